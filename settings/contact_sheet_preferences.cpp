@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/debug_log.h"
+
 namespace {
 
 constexpr float kCentringShift = 12.0f;
@@ -54,20 +56,33 @@ void ContactSheetSettingsToJson(nlohmann::json& settings, const ContactSheetSett
 void ReadContactSheetPositions(const nlohmann::json& settings, ContactSheetPositions& positions) {
     const nlohmann::json* stored = Member(settings, "contact_sheet_positions");
     if (stored == nullptr) return;
-    if (!stored->is_object())
-        throw std::runtime_error(std::string("contact_sheet_positions must be an object, not ") +
-                                 stored->type_name());
-    const nlohmann::json* centred = Member(settings, "contact_sheet_layout_centered");
-    const bool layout_centred = centred != nullptr && centred->is_boolean() && centred->get<bool>();
-
-    for (const auto& [name, point] : stored->items()) {
-        if (!point.is_object())
-            throw std::runtime_error("contact_sheet_positions: \"" + name + "\" must be an object, not " +
-                                     point.type_name());
-        ContactSheetPoint position{CoordinateOf(name, point, "x"), CoordinateOf(name, point, "y")};
-        if (!layout_centred) position.x -= kCentringShift;
-        positions[name] = position;
+    // A damaged member is left out whole, with one line naming it; the rest of
+    // the configuration is read as usual.
+    try {
+        if (!stored->is_object())
+            throw std::runtime_error(std::string("contact_sheet_positions must be an object, not ") +
+                                     stored->type_name());
+        const nlohmann::json* centred = Member(settings, "contact_sheet_layout_centered");
+        const bool layout_centred = centred != nullptr && centred->is_boolean() && centred->get<bool>();
+        ContactSheetPositions read;
+        for (const auto& [name, point] : stored->items()) {
+            if (!point.is_object())
+                throw std::runtime_error("contact_sheet_positions: \"" + name + "\" must be an object, not " +
+                                         point.type_name());
+            ContactSheetPoint position{CoordinateOf(name, point, "x"), CoordinateOf(name, point, "y")};
+            if (!layout_centred) position.x -= kCentringShift;
+            read[name] = position;
+        }
+        for (auto& [name, position] : read) positions[name] = position;
+    } catch (const std::runtime_error& error) {
+        WriteDebugLog(std::string("[Settings] left out: ") + error.what());
     }
+}
+
+void TrimContactSheetPositions(ContactSheetPositions& positions, const std::set<std::string>& live, size_t limit) {
+    for (auto it = positions.begin(); it != positions.end() && positions.size() > limit;)
+        it = live.count(it->first) == 0 ? positions.erase(it) : std::next(it);
+    while (positions.size() > limit) positions.erase(std::prev(positions.end()));
 }
 
 void WriteContactSheetPositions(nlohmann::json& settings, const ContactSheetPositions& positions) {

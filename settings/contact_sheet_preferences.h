@@ -3,6 +3,7 @@
 // the user gave them on the canvas.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -36,9 +37,14 @@ using ContactSheetPositions = std::map<std::string, ContactSheetPoint>;
 
 // Adds or updates every element of the `contact_sheet_positions` object.
 // Positions saved before the layout was centred (`contact_sheet_layout_centered`
-// not true) are moved 12 pixels left. The key is read without a kind test: a
-// value that is not an object, an element that is not one, or an `x` or `y`
-// that is not a number throws, which makes the whole settings file unreadable.
+// not true) are moved 12 pixels left. A value that is not an object, an
+// element that is not one, or an `x` or `y` that is not a number leaves the
+// whole member out (the map keeps what it held) and logs one line naming it.
 void ReadContactSheetPositions(const nlohmann::json& settings, ContactSheetPositions& positions);
+// Keeps at most `limit` positions (10,000 in the player): entries of paths not
+// in `live` (the playlist's paths) leave first, in name order; live ones are
+// dropped only when the live paths alone pass the limit.
+inline constexpr size_t kContactSheetPositionLimit = 10000;
+void TrimContactSheetPositions(ContactSheetPositions& positions, const std::set<std::string>& live, size_t limit);
 // The whole map as `contact_sheet_positions`, and `contact_sheet_layout_centered` true.
 void WriteContactSheetPositions(nlohmann::json& settings, const ContactSheetPositions& positions);

@@ -13,6 +13,7 @@
 #include "app/loop/skip_tally_tick.h"
 #include "app/loop/ab_difference_step.h"
 #include "app/loop/compare_commands.h"
+#include "app/loop/contact_sheet_canvas.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/timeline_track_rows.h"
 #include "app/loop/track_b_version_step.h"
@@ -218,13 +219,14 @@ void WriteAbViewStatus(json& answer, const MainLoopState& state) {
 // Neighbours whose areas this build does not have report an empty object.
 void AddAbsentAreas(json& answer) {
     for (const char* key :
-         {"annotations", "classique_mode_button", "console_ui", "contact_sheet_ui", "decode",
+         {"annotations", "classique_mode_button", "console_ui", "decode",
           "edit", "export_tab", "export_ui",
           "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window",
           "release_notes", "review_notes_ui", "steps",
           "ui_level_ui", "version_board_ui", "viewer_notices", "watermark"})
         answer[key] = json::object();
+    answer["contact_sheet_ui"] = ContactSheetStateJson();
     answer["r3d_gpu"] = R3dGpuStatusJson();
     answer["gpu_video_decode"] = GpuVideoDecodeStatusJson();
     answer["gpu_yuv"] = GpuYuvStatusJson();

@@ -172,7 +172,9 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
     w.Checked("Fit to Window", MenuAction::kFitToWindow, facts.fit_to_window, kCommandFit);
     w.Checked("1:1 Scale", MenuAction::kZoomOneToOne, !facts.fit_to_window && facts.zoom == 1.0f, kCommandZoomOne);
     w.Separator();
-    w.Later("Contact Sheet Layout", kCommandContactSheet);
+    w.Checked("Contact Sheet Layout", MenuAction::kToggleContactSheetLayout, facts.contact_sheet_layout,
+              kCommandContactSheet)
+        .tooltip = "The contact sheet in the viewer, in place of the picture: every shot, playing with the playhead.";
     w.Later("Edit");
     w.Later("Steps (beta)");
     w.Checked("Fullscreen", MenuAction::kToggleFullScreen, facts.full_screen, kCommandFullScreen);

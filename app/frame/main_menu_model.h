@@ -45,6 +45,7 @@ enum class MenuAction : int32_t {
     // channel, the row, or the track's layer (track * kLayerIndexTrackStep + layer).
     kViewerToolbar, kSetRotation, kSetChannel, kShowRow, kSelectLayer, kAskClearPlaylist,
     kWatermarkPlace,  // `index`: 0..4 the fixed places, 5 floating
+    kToggleContactSheetLayout,  // View > Contact Sheet Layout
 };
 
 inline constexpr int32_t kLayerIndexTrackStep = 1 << 16;
@@ -109,6 +110,7 @@ struct MainMenuFacts {
     bool presentation = false;
     bool wipe_line_shown = true;  // the A/B wipe divider is shown in the wipe view
     bool paint_bar_shown = false;  // a drawing tool (or the selection) is in hand
+    bool contact_sheet_layout = false;  // the contact sheet is in the viewer
     bool fit_to_window = true;
     float zoom = 1.0f;
     bool playing = false;

@@ -58,6 +58,7 @@
 #include "ui/shortcut_label.h"
 #include "ui/theme.h"
 #include "ui/theme_names.h"
+#include "viewer/view_mode_switch.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.full_screen = full_screen;
     facts.presentation = PresentationModeOn();
     facts.wipe_line_shown = WipeLineShown();
+    facts.contact_sheet_layout = ContactSheetLayoutOn();
     facts.draw_guides_items = DrawGuidesMenuItems;
     facts.paint_bar_shown = PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode);
     facts.fit_to_window = loop.state.view.fit;
@@ -185,6 +187,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kTogglePresentation: loop.state.presentation_request = PresentationModeOn() ? 0 : 1; break;
         case MenuAction::kToggleWipeLine: SetWipeLineShown(!WipeLineShown()); break;
         case MenuAction::kViewerToolbar: Toolbar(loop, static_cast<ToolbarAction>(choice.index)); break;
+        case MenuAction::kToggleContactSheetLayout: SetContactSheetLayout(!ContactSheetLayoutOn()); break;
         case MenuAction::kPlayPause: Toolbar(loop, ToolbarAction::kPlay); break;
         case MenuAction::kPlayReverse: Toolbar(loop, ToolbarAction::kPlayReverse); break;
         case MenuAction::kPreviousFrame: Toolbar(loop, ToolbarAction::kStepBack); break;

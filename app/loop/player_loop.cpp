@@ -19,6 +19,8 @@
 #include "app/automation/note_picture_commands.h"
 #include "app/loop/full_screen_keys.h"
 #include "app/loop/version_board_window.h"
+#include "app/loop/contact_sheet_canvas.h"
+#include "viewer/view_mode_switch.h"
 #include "versions/pending_version_requests.h"
 #include "versions/version_matrix.h"
 
@@ -800,6 +802,7 @@ PlayerContext TimelineContextOf(PlayerLoop& loop) {
     context.track_b_path = loop.facts.key_path_b;
     context.load_row = RowLoader(loop, false);
     context.draw_version_board = VersionBoardDrawer(loop);
+    context.draw_contact_sheet = ContactSheetTabDrawer(loop);
     return context;
 }
 
@@ -871,6 +874,13 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     BeginViewportWindow(loop.state, toolbar_height, panel_width, top_strip, right_column);
     ViewportPictureInputs inputs;
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
+    ValidateViewMode(nullptr);
+    if (ContactSheetLayoutOn()) {
+        DrawContactSheetInViewer(loop);
+        DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
+        EndViewportWindow();
+        return;
+    }
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
     DrawViewportOverlays(loop);
     HandlePickerInViewer(loop, loop.picture.picture_hovered);

@@ -183,7 +183,7 @@ std::vector<KeyCase> Catalogue() {
         {"right_panel_pinned", false, true, {}, {}, "no", true},
         {"top_bar_pinned", false, true, {}, {}, "no", true},
         {"contact_sheet_positions", json::object(), {{"/shots/a.mov", {{"x", 100.0}, {"y", 50.0}}}}, {}, {}, "left",
-         true, centred},
+         false, centred},
         {"contact_sheet_layout_centered", true, true, {}, {}, "yes", false},
         {"contact_sheet_reflow_grid", false, true, {}, {}, "no", true},
         {"contact_sheet_card_w", 220.0, 300.5, {}, {}, "wide", false},

@@ -198,7 +198,7 @@ TEST(OnionSkinJson, MembersAreTakenByKind) {
     EXPECT_EQ(OnionSkinFromJson(OnionSkinToJson(read), {}), read);
 }
 
-TEST(ContactSheetJson, SettingsAreTakenByKindAndPositionsUnreadableWhenDamaged) {
+TEST(ContactSheetJson, SettingsAreTakenByKindAndADamagedPositionsMemberIsLeftOut) {
     const ContactSheetSettings settings = ContactSheetSettingsFromJson(
         {{"contact_sheet_card_w", 300}, {"contact_sheet_labels", 0}, {"contact_sheet_storyboard_mode", 1.5}}, {});
     EXPECT_EQ(settings.card_w, 300.0f);
@@ -211,8 +211,25 @@ TEST(ContactSheetJson, SettingsAreTakenByKindAndPositionsUnreadableWhenDamaged) 
                               positions);
     EXPECT_EQ(positions.size(), 2u);
     EXPECT_EQ(positions.at("/a.mov"), (ContactSheetPoint{0, 7}));
-    EXPECT_THROW(ReadContactSheetPositions({{"contact_sheet_positions", {{"/a.mov", 3}}}}, positions),
-                 std::exception);
-    EXPECT_THROW(ReadContactSheetPositions({{"contact_sheet_positions", {{"/a.mov", {{"x", "1"}}}}}}, positions),
-                 std::exception);
+    // A damaged member is left out whole and the positions held are kept.
+    const ContactSheetPositions held = positions;
+    for (const nlohmann::json& damaged :
+         {nlohmann::json{{"contact_sheet_positions", 3}},
+          nlohmann::json{{"contact_sheet_positions", {{"/b.mov", {{"x", 1}}}, {"/a.mov", 3}}}},
+          nlohmann::json{{"contact_sheet_positions", {{"/b.mov", {{"x", "1"}}}}}}}) {
+        EXPECT_NO_THROW(ReadContactSheetPositions(damaged, positions)) << damaged.dump();
+        EXPECT_EQ(positions, held) << damaged.dump();
+    }
+}
+
+TEST(ContactSheetJson, PositionsBeyondTheLimitLoseThePathsNotInThePlaylistFirst) {
+    ContactSheetPositions positions{{"/a", {1, 1}}, {"/b", {2, 2}}, {"/c", {3, 3}}, {"/d", {4, 4}}};
+    TrimContactSheetPositions(positions, {"/a", "/d"}, 3);
+    EXPECT_EQ(positions.size(), 3u);
+    EXPECT_EQ(positions.count("/b"), 0u);  // the first path gone from the playlist
+    EXPECT_EQ(positions.count("/a") + positions.count("/d"), 2u);
+    TrimContactSheetPositions(positions, {"/a", "/d"}, 1);
+    EXPECT_EQ(positions, (ContactSheetPositions{{"/a", {1, 1}}}));
+    TrimContactSheetPositions(positions, {}, 5);
+    EXPECT_EQ(positions.size(), 1u);  // within the limit: nothing leaves
 }

@@ -316,7 +316,7 @@ void DrawTimelineContent(PlayerContext& context) {
         DrawTimelineTab(context);
         EndThemedTabItem();
     }
-    if (BeginThemedTabItem("Contact Sheet", nullptr, ImGuiTabItemFlags_None)) {
+    if (BeginThemedTabItem("Contact Sheet", nullptr, TabFlags(kept.select_contact_sheet))) {
         DrawCallableTab(context.draw_contact_sheet, kContactSheetTabText);
         EndThemedTabItem();
     }

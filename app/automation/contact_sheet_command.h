@@ -1,0 +1,29 @@
+#pragma once
+// The "contact-sheet" automation command: reads and checks the request, then
+// drives the contact sheet (its layout in the viewer, card width, zoom,
+// Multi-Play, reflow) and answers with its state.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct CommandTable;
+
+struct ContactSheetRequest {
+    std::optional<bool> open;  // the timeline panel's Contact Sheet tab, or its Timeline tab
+    std::optional<bool> reflow;
+    std::optional<bool> layout_view;
+    std::optional<bool> layout_clean;
+    bool press_layout_key = false;
+    std::optional<bool> synced;   // "mode": "synced" or "free"
+    std::optional<float> card_w;  // clamped to 80..960
+    std::optional<float> zoom;    // clamped to 0.15..5
+};
+
+// Reads the members in their fixed order; false with the reason of the first
+// bad one. Members of the sheet's picture cells (size, reset, trace,
+// trace_read, type_text) are refused as not in this build.
+bool ParseContactSheetRequest(const nlohmann::json& body, ContactSheetRequest& request, std::string& reason);
+
+void RegisterContactSheetCommand(CommandTable& table);

@@ -1,0 +1,648 @@
+#include "app/loop/contact_sheet_canvas.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/loop/player_loop.h"
+#include "foundation/main_loop_wake.h"
+#include "model/playlist_item.h"
+#include "playback/playlist_access.h"
+#include "playlist/move_playlist_row.h"
+#include "playlist/playlist_manager.h"
+#include "review/reports/row_decision.h"
+#include "settings/preference_store.h"
+#include "settings/session_config.h"
+#include "ui/contact_sheet/contact_sheet_geometry.h"
+#include "ui/contact_sheet/contact_sheet_order.h"
+#include "ui/shortcut_label.h"
+#include "ui/theme_colour_lookup.h"
+#include "viewer/view_mode_switch.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int32_t kCommandToggleLayout = 90;
+constexpr float kGap = 24.0f;
+constexpr int kCanvasColour = 259;
+constexpr int kGridLineColour = 260;
+constexpr int kCardGround = 283;
+constexpr int kCardOutline = 284;
+constexpr int kCardText = 263;
+constexpr int kPickedOutline = 267;
+constexpr int kCurrentOutline = 270;
+
+// One card as it was last drawn, for the state report.
+struct DrawnCard {
+    int32_t index = 0;
+    ContactSheetCardRects rects;
+    ContactSheetRect badge;
+    std::string badge_text;
+    int32_t frame = 0;
+};
+
+// The selection bar as last drawn: the text and its five buttons.
+struct DrawnSelectionBar {
+    bool drawn = false;
+    ContactSheetRect rect;
+    ContactSheetRect text, approved, pending, not_approved, apply_order, deselect_all;
+};
+
+// What the last canvas frame drew.
+struct DrawnCanvas {
+    int64_t frame = -1;
+    bool viewer_host = false;
+    ContactSheetGridGeometry grid;
+    ContactSheetLayoutFit fit;
+    ContactSheetRect region;
+    std::vector<DrawnCard> cards;
+    std::vector<float> lines_x, lines_y;
+    DrawnSelectionBar bar;
+};
+
+DrawnCanvas& Drawn() {
+    static DrawnCanvas drawn;
+    return drawn;
+}
+
+bool Current(int64_t frame) {
+    return frame >= 0 && ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - frame <= 2;
+}
+
+json RectJson(const ContactSheetRect& rect) { return json::array({rect.x0, rect.y0, rect.x1, rect.y1}); }
+
+// The row facts a card shows, read under the playlist lock.
+struct CardRow {
+    std::string path;
+    std::string label;
+    int32_t status = 0;
+    uint32_t texture = 0;
+    float aspect = 16.0f / 9.0f;
+};
+
+std::vector<CardRow> ReadCardRows() {
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard lock(playlist.RowMutex);
+    std::vector<CardRow> rows;
+    rows.reserve(playlist.size());
+    for (uint64_t i = 0; i < playlist.size(); ++i) {
+        const PlaylistItem& item = playlist.at(i);
+        CardRow row;
+        row.path = item.path;
+        row.label = item.display_name.empty() ? item.path.substr(item.path.find_last_of('/') + 1) : item.display_name;
+        if (!item.version_label.empty()) row.label += "  " + item.version_label;
+        row.status = item.status;
+        row.texture = item.thumb_texture;
+        if (item.thumb_width > 0 && item.thumb_height > 0)
+            row.aspect = static_cast<float>(item.thumb_width) / static_cast<float>(item.thumb_height);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+const char* BadgeText(int32_t status) {
+    if (status == kStatusApproved) return "APPROVED";
+    if (status == kStatusNotApproved) return "NOT APPROVED";
+    return "PENDING";
+}
+
+uint32_t BadgeColour(int32_t status) {
+    if (status == kStatusApproved) return IM_COL32(46, 160, 92, 255);
+    if (status == kStatusNotApproved) return IM_COL32(200, 56, 56, 255);
+    return IM_COL32(110, 116, 124, 255);
+}
+
+ImVec2 SlotPoint(const ContactSheetGridGeometry& grid, int32_t k) { return ImVec2(grid.SlotX(k), grid.SlotY(k)); }
+
+// The card points of the window host, in row order. With Auto-Reflow every
+// card takes the slot of its row; otherwise a row keeps its free position,
+// snapped into the nearest cell unless a card is being dragged, and a row
+// without one takes its slot, which is kept. Rows of one path share a point.
+std::vector<ImVec2> WindowCardPoints(const ContactSheetGridGeometry& grid, const std::vector<CardRow>& rows) {
+    ContactSheetPositions& positions = Preferences().contact_sheet_positions;
+    const bool dragging = !TheContactSheetCanvas().dragged_path.empty();
+    const bool reflow = Preferences().contact_sheet_reflow_grid && !dragging;
+    static std::optional<ContactSheetGridGeometry> previous;
+    std::vector<ImVec2> points;
+    points.reserve(rows.size());
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const ImVec2 slot = SlotPoint(grid, static_cast<int32_t>(k));
+        auto found = positions.find(rows[k].path);
+        if (reflow || found == positions.end()) {
+            positions[rows[k].path] = {slot.x, slot.y};
+            points.push_back(slot);
+            continue;
+        }
+        if (!dragging) {
+            // The cell under the grid of the last frame: a new card size or
+            // label band keeps every card in its cell.
+            const ContactSheetGridGeometry& cells = previous ? *previous : grid;
+            const float column = std::max(0.0f, std::round((found->second.x - cells.gap * 0.5f) / cells.ColumnStep()));
+            const float line = std::max(0.0f, std::round((found->second.y - cells.top) / cells.RowStep()));
+            found->second = {column * grid.ColumnStep() + grid.gap * 0.5f, line * grid.RowStep() + grid.top};
+        }
+        points.push_back(ImVec2(found->second.x, found->second.y));
+    }
+    if (!dragging) previous = grid;
+    if (positions.size() > kContactSheetPositionLimit) {
+        std::set<std::string> live;
+        for (const CardRow& row : rows) live.insert(row.path);
+        TrimContactSheetPositions(positions, live, kContactSheetPositionLimit);
+    }
+    return points;
+}
+
+// Every row's card point as placed, a missing one created at (0, 0).
+std::vector<ContactSheetPlacedCard> PlacedCards(const std::vector<CardRow>& rows) {
+    ContactSheetPositions& positions = Preferences().contact_sheet_positions;
+    std::vector<ContactSheetPlacedCard> cards;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const ContactSheetPoint point = positions[rows[k].path];
+        cards.push_back({static_cast<int32_t>(k), point.x, point.y});
+    }
+    return cards;
+}
+
+// "Playback Order": every card into the slot of its playlist position.
+void PlaceCardsInPlaybackOrder(const ContactSheetGridGeometry& grid, const std::vector<CardRow>& rows, int32_t frame) {
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const ImVec2 slot = SlotPoint(grid, static_cast<int32_t>(k));
+        Preferences().contact_sheet_positions[rows[k].path] = {slot.x, slot.y};
+    }
+    SaveSessionConfig(frame);
+}
+
+// "Tidy Up Grid": the cards keep their reading order in consecutive slots.
+void TidyUpContactSheetGrid(const ContactSheetGridGeometry& grid, const std::vector<CardRow>& rows, int32_t frame) {
+    const std::vector<int32_t> order = ContactSheetReadingOrder(PlacedCards(rows));
+    for (size_t i = 0; i < order.size(); ++i) {
+        const ImVec2 slot = SlotPoint(grid, static_cast<int32_t>(i));
+        Preferences().contact_sheet_positions[rows[static_cast<size_t>(order[i])].path] = {slot.x, slot.y};
+    }
+    SaveSessionConfig(frame);
+}
+
+// "Apply Order to Playlist": the rows moved into the cards' reading order,
+// one move at a time so that the current row stays on its media.
+void ApplyContactSheetOrderToPlaylist(const std::vector<CardRow>& rows, int32_t frame) {
+    const std::vector<int32_t> order = ContactSheetReadingOrder(PlacedCards(rows));
+    std::vector<int32_t> placed(rows.size());
+    for (size_t k = 0; k < placed.size(); ++k) placed[k] = static_cast<int32_t>(k);
+    for (size_t i = 0; i < order.size(); ++i) {
+        const auto at = std::find(placed.begin() + static_cast<std::ptrdiff_t>(i), placed.end(), order[i]);
+        if (at == placed.end()) continue;
+        const auto source = static_cast<int32_t>(at - placed.begin());
+        if (source == static_cast<int32_t>(i)) continue;
+        MovePlaylistRow(source, static_cast<int32_t>(i));
+        placed.erase(at);
+        placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(i), order[i]);
+    }
+    TheContactSheetCanvas().selection.clear();
+    SaveSessionConfig(frame);
+}
+
+// A click on a card: alone it picks the card, with Ctrl it adds or removes
+// it, with Shift it extends from the anchor.
+void PickCard(ContactSheetCanvasState& state, int32_t index) {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (io.KeyShift && state.selection_anchor >= 0) {
+        state.selection.clear();
+        for (int32_t i = std::min(index, state.selection_anchor); i <= std::max(index, state.selection_anchor); ++i)
+            state.selection.insert(i);
+        return;
+    }
+    if (io.KeyCtrl) {
+        if (!state.selection.erase(index)) state.selection.insert(index);
+    } else {
+        state.selection = {index};
+    }
+    state.selection_anchor = index;
+}
+
+void DrawCardPicture(ImDrawList* draw, const ContactSheetCardRects& rects, const CardRow& row) {
+    draw->AddRectFilled(ImVec2(rects.slot.x0, rects.slot.y0), ImVec2(rects.slot.x1, rects.slot.y1), IM_COL32(0, 0, 0, 255));
+    if (row.texture != 0) {
+        draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(row.texture)),
+                       ImVec2(rects.picture.x0, rects.picture.y0), ImVec2(rects.picture.x1, rects.picture.y1));
+    } else {
+        const char* text = "NO PICTURE YET";
+        const ImVec2 size = ImGui::CalcTextSize(text);
+        draw->AddText(ImVec2((rects.slot.x0 + rects.slot.x1 - size.x) / 2, (rects.slot.y0 + rects.slot.y1 - size.y) / 2),
+                      ThemeColorU32(kCardText), text);
+    }
+}
+
+// The label band: the name, and the decision badge under it.
+ContactSheetRect DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const CardRow& row, bool badges) {
+    const ContactSheetRect& band = rects.label_band;
+    if (band.y1 - band.y0 < ImGui::GetFontSize()) return {};
+    draw->PushClipRect(ImVec2(band.x0, band.y0), ImVec2(band.x1, band.y1), true);
+    draw->AddText(ImVec2(band.x0 + 6, band.y0 + 5), ThemeColorU32(kCardText), row.label.c_str());
+    ContactSheetRect badge;
+    if (badges) {
+        const char* text = BadgeText(row.status);
+        const ImVec2 size = ImGui::CalcTextSize(text);
+        badge = {band.x0 + 6, band.y0 + 9 + size.y, band.x0 + 14 + size.x, band.y0 + 13 + 2 * size.y};
+        draw->AddRectFilled(ImVec2(badge.x0, badge.y0), ImVec2(badge.x1, badge.y1), BadgeColour(row.status), 4.0f);
+        draw->AddText(ImVec2(badge.x0 + 4, badge.y0 + 2), IM_COL32(255, 255, 255, 255), text);
+    }
+    draw->PopClipRect();
+    return badge;
+}
+
+// A card dragged in the window host moves its free position with the
+// pointer; letting go writes the positions.
+void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, const CardRow& row) {
+    ContactSheetCanvasState& state = TheContactSheetCanvas();
+    const ImGuiIO& io = ImGui::GetIO();
+    if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !io.KeyAlt) {
+        state.dragged_path = row.path;
+        ContactSheetPoint& point = Preferences().contact_sheet_positions[row.path];
+        point.x += io.MouseDelta.x / grid.zoom;
+        point.y += io.MouseDelta.y / grid.zoom;
+    }
+    if (ImGui::IsItemDeactivated() && state.dragged_path == row.path) {
+        state.dragged_path.clear();
+        SaveSessionConfig(loop.state.current_frame);
+    }
+}
+
+void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t index,
+              const CardRow& row, bool labels, ImVec2 point, bool viewer_host) {
+    ContactSheetCanvasState& state = TheContactSheetCanvas();
+    ContactSheetGridGeometry card_grid = grid;
+    card_grid.aspect = row.aspect;
+    const ContactSheetCardRects rects = ContactSheetCardRectsAt(card_grid, point.x, point.y);
+    const bool picked = state.selection.count(index) != 0;
+    const bool current = index == CurrentRowIndex();
+    // "Pictures Only" in the viewer: the picture alone, no ground or outline.
+    const bool bare = grid.label_h == 0.0f;
+    if (!bare)
+        draw->AddRectFilled(ImVec2(rects.ground.x0, rects.ground.y0), ImVec2(rects.ground.x1, rects.ground.y1),
+                            ThemeColorU32(kCardGround), 4.0f);
+    DrawCardPicture(draw, rects, row);
+    DrawnCard drawn{index, rects, {}, BadgeText(row.status), current ? loop.state.current_frame : 0};
+    if (labels) drawn.badge = DrawCardLabel(draw, rects, row, Preferences().contact_sheet.badges);
+    const int outline = picked ? kPickedOutline : (current ? kCurrentOutline : kCardOutline);
+    if (!bare || picked)
+        draw->AddRect(ImVec2(rects.ground.x0, rects.ground.y0), ImVec2(rects.ground.x1, rects.ground.y1),
+                  ThemeColorU32(outline), 4.0f, 0, picked || current ? 2.0f : 1.0f);
+
+    ImGui::SetCursorScreenPos(ImVec2(rects.ground.x0, rects.ground.y0));
+    ImGui::PushID(index);
+    ImGui::InvisibleButton("card", ImVec2(std::max(1.0f, rects.ground.x1 - rects.ground.x0),
+                                          std::max(1.0f, rects.ground.y1 - rects.ground.y0)));
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) PickCard(state, index);
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) RowLoader(loop, false)(index);
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Right) && !state.selection.count(index)) PickCard(state, index);
+    if (!viewer_host) DragCard(loop, grid, row);
+    ImGui::PopID();
+    Drawn().cards.push_back(std::move(drawn));
+}
+
+void DrawGridLines(ImDrawList* draw, const ContactSheetGridGeometry& g, int32_t rows) {
+    const uint32_t colour = ThemeColorU32(kGridLineColour);
+    const float z = g.zoom;
+    for (int32_t k = 0; k <= g.columns; ++k) {
+        const float x = std::round(g.ColumnStep() * static_cast<float>(k) * z + g.scroll_x + g.origin_x);
+        if (x < g.origin_x || x > g.origin_x + g.width) continue;
+        draw->AddLine(ImVec2(x, g.origin_y), ImVec2(x, g.origin_y + g.height), colour);
+        Drawn().lines_x.push_back(x);
+    }
+    for (int32_t l = 0; l <= rows; ++l) {
+        const float y = std::round((g.top - g.gap * 0.5f + g.RowStep() * static_cast<float>(l)) * z + g.scroll_y + g.origin_y);
+        if (y < g.origin_y || y > g.origin_y + g.height) continue;
+        draw->AddLine(ImVec2(g.origin_x, y), ImVec2(g.origin_x + g.width, y), colour);
+        Drawn().lines_y.push_back(y);
+    }
+}
+
+ContactSheetRect LastItemRect() {
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    return {min.x, min.y, max.x, max.y};
+}
+
+// The strip over the cards: while shots are picked, how many, the three
+// decisions for all of them and "Deselect All". Its height is kept whether
+// or not shots are picked, so that picking never moves the cards.
+float SelectionBarHeight() { return std::round(ImGui::GetFrameHeight() + 12.0f); }
+
+void DrawSelectionBar(PlayerLoop& loop, const ImVec2& origin, float width) {
+    ContactSheetCanvasState& state = TheContactSheetCanvas();
+    DrawnSelectionBar& bar = Drawn().bar;
+    const float height = SelectionBarHeight();
+    bar.rect = {origin.x, origin.y, origin.x + width, origin.y + height};
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(origin, ImVec2(origin.x + width, origin.y + height), ThemeColorU32(kCardGround));
+    draw->AddLine(ImVec2(origin.x, origin.y + height - 1), ImVec2(origin.x + width, origin.y + height - 1),
+                  ThemeColorU32(kGridLineColour));
+    const auto picked = static_cast<int32_t>(state.selection.size());
+    if (picked == 0) return;
+    bar.drawn = true;
+    ImGui::SetCursorScreenPos(ImVec2(origin.x + 14, origin.y + 6));
+    const std::string text = std::to_string(picked) + (picked == 1 ? " shot selected" : " shots selected");
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(text.c_str());
+    bar.text = LastItemRect();
+    struct Choice {
+        const char* label;
+        int32_t status;
+        ContactSheetRect* rect;
+    };
+    for (const Choice& choice : {Choice{"Approved##CsSelStatus", kStatusApproved, &bar.approved},
+                                 Choice{"Pending##CsSelStatus", kStatusPending, &bar.pending},
+                                 Choice{"Not Approved##CsSelStatus", kStatusNotApproved, &bar.not_approved}}) {
+        ImGui::SameLine(0.0f, 10.0f);
+        ImGui::PushStyleColor(ImGuiCol_Button, BadgeColour(choice.status));
+        if (ImGui::Button(choice.label)) MarkSelectedDecision(choice.status, loop.state.current_frame);
+        ImGui::PopStyleColor();
+        *choice.rect = LastItemRect();
+    }
+    ImGui::SameLine(0.0f, 10.0f);
+    if (ImGui::Button("Apply Order to Playlist##CsSelApply"))
+        ApplyContactSheetOrderToPlaylist(ReadCardRows(), loop.state.current_frame);
+    bar.apply_order = LastItemRect();
+    ImGui::SameLine(0.0f, 10.0f);
+    if (ImGui::Button("Deselect All##CsSelDeselect")) {
+        state.selection.clear();
+        state.selection_anchor = -1;
+    }
+    bar.deselect_all = LastItemRect();
+}
+
+// The card size and what the label band shows; each change is written.
+void CardDisplayEntries(PlayerLoop& loop) {
+    ContactSheetSettings& settings = Preferences().contact_sheet;
+    const ContactSheetSettings before = settings;
+    ImGui::TextDisabled("CARD DISPLAY & SIZING");
+    if (ImGui::BeginMenu("Thumbnail Size")) {
+        struct Size {
+            const char* label;
+            float width;
+        };
+        for (const Size& size : {Size{"Small (160px)", 160}, Size{"Medium (220px)", 220}, Size{"Large (320px)", 320},
+                                 Size{"Extra Large (450px)", 450}})
+            if (ImGui::MenuItem(size.label, nullptr, settings.card_w == size.width)) settings.card_w = size.width;
+        ImGui::EndMenu();
+    }
+    ImGui::MenuItem("Show Name & Version Labels", nullptr, &settings.labels);
+    ImGui::MenuItem("Show Approval Status Badges", nullptr, &settings.badges);
+    if (!(settings == before)) SaveSessionConfig(loop.state.current_frame);
+}
+
+void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows) {
+    ContactSheetCanvasState& state = TheContactSheetCanvas();
+    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseReleased(ImGuiMouseButton_Right))
+        ImGui::OpenPopup("ContactSheetContextMenu");
+    if (!ImGui::BeginPopup("ContactSheetContextMenu")) return;
+    ImGui::TextDisabled("CONTACT SHEET");
+    ImGui::Separator();
+    if (viewer_host) {
+        if (ImGui::MenuItem("Back to the Picture", ShortcutLabelForCommand(kCommandToggleLayout).c_str()))
+            SetContactSheetLayout(false);
+        ImGui::MenuItem("Pictures Only (no borders, no info)", nullptr, &state.pictures_only);
+    }
+    if (ImGui::MenuItem(loop.state.playing ? "Pause All" : "Play All")) loop.state.playing = !loop.state.playing;
+    ImGui::Separator();
+    CardDisplayEntries(loop);
+    ImGui::Separator();
+    ImGui::TextDisabled("SELECTION & STATUS");
+    if (ImGui::MenuItem("Mark Selected as Approved")) MarkSelectedDecision(kStatusApproved, loop.state.current_frame);
+    if (ImGui::MenuItem("Mark Selected as Pending")) MarkSelectedDecision(kStatusPending, loop.state.current_frame);
+    if (ImGui::MenuItem("Mark Selected as Not Approved"))
+        MarkSelectedDecision(kStatusNotApproved, loop.state.current_frame);
+    if (ImGui::MenuItem("Select All Clips")) {
+        state.selection.clear();
+        for (int32_t i = 0; i < rows; ++i) state.selection.insert(i);
+    }
+    if (ImGui::MenuItem("Deselect All")) {
+        state.selection.clear();
+        state.selection_anchor = -1;
+    }
+    if (!viewer_host) {
+        ImGui::Separator();
+        ImGui::TextDisabled("GRID & LAYOUT");
+        if (ImGui::MenuItem("Auto-Reflow Grid", nullptr, &Preferences().contact_sheet_reflow_grid))
+            SaveSessionConfig(loop.state.current_frame);
+        if (ImGui::MenuItem("Tidy Up Grid (Align)")) {
+            Preferences().contact_sheet_reflow_grid = true;
+            Preferences().contact_sheet_positions.clear();
+            SaveSessionConfig(loop.state.current_frame);
+        }
+        const std::vector<CardRow> rows_now = ReadCardRows();
+        if (ImGui::MenuItem("Playback Order")) PlaceCardsInPlaybackOrder(Drawn().grid, rows_now, loop.state.current_frame);
+        if (ImGui::MenuItem("Tidy Up Grid")) TidyUpContactSheetGrid(Drawn().grid, rows_now, loop.state.current_frame);
+        if (ImGui::MenuItem("Apply Order to Playlist")) ApplyContactSheetOrderToPlaylist(rows_now, loop.state.current_frame);
+        ImGui::Separator();
+        ImGui::TextDisabled("CANVAS VIEW");
+        if (ImGui::MenuItem("Reset Zoom & Pan (1:1)")) {
+            state.zoom = 1.0f;
+            state.scroll_x = state.scroll_y = 0.0f;
+        }
+        if (ImGui::MenuItem("Fit All in View")) {
+            state.zoom = 0.8f;
+            state.scroll_x = state.scroll_y = 20.0f;
+        }
+    }
+    ImGui::EndPopup();
+}
+
+// The window host's zoom: the automation's pending zoom about the centre, then
+// the wheel about the pointer.
+void ZoomWindowCanvas(ContactSheetCanvasState& state, const ImVec2& origin, const ImVec2& size, bool hovered) {
+    auto zoom_about = [&state](float target, float px, float py) {
+        const float zoom = ClampCanvasZoom(target);
+        state.scroll_x = px - (px - state.scroll_x) / state.zoom * zoom;
+        state.scroll_y = py - (py - state.scroll_y) / state.zoom * zoom;
+        state.zoom = zoom;
+        state.scroll_x = std::clamp(state.scroll_x, -20000.0f, 20000.0f);
+        state.scroll_y = std::clamp(state.scroll_y, -20000.0f, 20000.0f);
+    };
+    if (state.pending_zoom > 0.0f) {
+        zoom_about(state.pending_zoom, size.x * 0.5f, size.y * 0.5f);
+        state.pending_zoom = -1.0f;
+        RequestMainLoopWake(WakeReason::Other);
+    }
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool panning = ImGui::IsMouseDragging(ImGuiMouseButton_Middle) ||
+                         (io.KeyAlt && ImGui::IsMouseDragging(ImGuiMouseButton_Left));
+    if (hovered && panning) {
+        state.scroll_x = std::clamp(state.scroll_x + io.MouseDelta.x, -20000.0f, 20000.0f);
+        state.scroll_y = std::clamp(state.scroll_y + io.MouseDelta.y, -20000.0f, 20000.0f);
+    }
+    const float wheel = io.MouseWheel;
+    if (hovered && wheel != 0.0f) {
+        const ImVec2 mouse = ImGui::GetIO().MousePos;
+        zoom_about(state.zoom + 0.12f * wheel * state.zoom, mouse.x - origin.x, mouse.y - origin.y);
+    }
+}
+
+void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
+    ContactSheetCanvasState& state = TheContactSheetCanvas();
+    if (!viewer_host && ContactSheetLayoutOn()) {
+        ImGui::TextWrapped("The contact sheet is in the viewer. %s, or View > Contact Sheet Layout, shows the picture again.",
+                           ShortcutLabelForCommand(kCommandToggleLayout).c_str());
+        return;
+    }
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    if (avail.x < 50.0f || avail.y < 50.0f) {
+        ImGui::Dummy(avail);
+        return;
+    }
+    ImGui::BeginChild("ContactSheetCanvas", avail, false,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoMove);
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(origin, ImVec2(origin.x + avail.x, origin.y + avail.y), ThemeColorU32(kCanvasColour));
+    const bool hovered = ImGui::IsWindowHovered();
+    DrawnCanvas& drawn = Drawn();
+    drawn = DrawnCanvas{};
+    DrawSelectionBar(loop, origin, avail.x);
+    const float bar_h = SelectionBarHeight();
+    const ImVec2 cards_origin(origin.x, origin.y + bar_h);
+    const ImVec2 cards_size(avail.x, avail.y - bar_h);
+
+    const std::vector<CardRow> rows = ReadCardRows();
+    const auto count = static_cast<int32_t>(rows.size());
+    const ContactSheetSettings& settings = Preferences().contact_sheet;
+    const bool labels = settings.labels || settings.badges;
+    ContactSheetGridGeometry grid;
+    grid.origin_x = cards_origin.x;
+    grid.origin_y = cards_origin.y;
+    grid.width = cards_size.x;
+    grid.height = cards_size.y;
+    grid.gap = kGap;
+    grid.label_h = labels ? 60.0f : 12.0f;
+    drawn.viewer_host = viewer_host;
+    drawn.region = {origin.x, origin.y, origin.x + avail.x, origin.y + avail.y};
+    draw->PushClipRect(cards_origin, ImVec2(origin.x + avail.x, origin.y + avail.y), true);
+    if (viewer_host) {
+        if (state.pictures_only) grid.label_h = 0.0f;
+        drawn.fit = FitContactSheetLayout(cards_size.x, cards_size.y, count, kGap, grid.label_h);
+        grid.columns = drawn.fit.columns;
+        grid.card_w = drawn.fit.card_w;
+        grid.top = 12.0f;
+        grid.scroll_x = drawn.fit.offset_x;
+        grid.scroll_y = drawn.fit.offset_y;
+        state.pending_zoom = -1.0f;
+    } else {
+        ZoomWindowCanvas(state, cards_origin, cards_size, hovered);
+        grid.card_w = settings.card_w;
+        grid.top = kGap;
+        grid.columns = ContactSheetColumnsFor(cards_size.x, grid.card_w, kGap);
+        grid.zoom = state.zoom;
+        grid.scroll_x = state.scroll_x;
+        grid.scroll_y = state.scroll_y;
+        DrawGridLines(draw, grid, (count + grid.columns - 1) / grid.columns);
+    }
+    drawn.grid = grid;
+    const bool show_labels = labels && !(viewer_host && state.pictures_only);
+    std::vector<ImVec2> points;
+    if (viewer_host) {
+        for (int32_t i = 0; i < count; ++i) points.push_back(SlotPoint(grid, i));
+    } else {
+        points = WindowCardPoints(grid, rows);
+    }
+    for (int32_t i = 0; i < count; ++i)
+        DrawCard(loop, draw, grid, i, rows[static_cast<size_t>(i)], show_labels, points[static_cast<size_t>(i)], viewer_host);
+    draw->PopClipRect();
+    if (count == 0) {
+        ImGui::SetCursorScreenPos(ImVec2(cards_origin.x + 12, cards_origin.y + 12));
+        ImGui::TextDisabled("The playlist is empty: add media to see its shots as cards.");
+    }
+    for (auto it = state.selection.begin(); it != state.selection.end();)
+        it = *it >= count ? state.selection.erase(it) : std::next(it);
+    ContextMenu(loop, viewer_host, count);
+    drawn.frame = ImGui::GetFrameCount();
+    ImGui::EndChild();
+}
+
+}  // namespace
+
+ContactSheetCanvasState& TheContactSheetCanvas() {
+    static ContactSheetCanvasState state;
+    return state;
+}
+
+std::function<void()> ContactSheetTabDrawer(PlayerLoop& loop) {
+    return [&loop] { DrawCanvas(loop, false); };
+}
+
+void DrawContactSheetInViewer(PlayerLoop& loop) { DrawCanvas(loop, true); }
+
+void MarkSelectedDecision(int32_t status, int32_t playhead) {
+    PlaylistManager& playlist = Playlist();
+    bool changed = false;
+    for (const int32_t row : TheContactSheetCanvas().selection) {
+        if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) continue;
+        changed = SetRowDecision(playlist, row, status) || changed;
+    }
+    // A decision is the review's work: it reaches the autosave at once.
+    if (changed) playlist.AutoSave();
+    SaveSessionConfig(playhead);
+    RequestMainLoopWake(WakeReason::Other);
+}
+
+nlohmann::json ContactSheetStateJson() {
+    const ContactSheetCanvasState& state = TheContactSheetCanvas();
+    const ContactSheetSettings& settings = Preferences().contact_sheet;
+    const DrawnCanvas& drawn = Drawn();
+    const bool current = Current(drawn.frame);
+    json answer = {{"card_w", settings.card_w},       {"labels", settings.labels},
+                   {"badges", settings.badges},       {"multi_play", state.multi_play},
+                   {"auto_reflow", Preferences().contact_sheet_reflow_grid}, {"selected", state.selection.size()},
+                   {"layout_view", ContactSheetLayoutOn()}, {"layout_clean", state.pictures_only},
+                   {"display", settings.storyboard ? (settings.storyboard_mode == 1 ? "storyboard_active" : "storyboard_all") : "grid"}};
+    json cards = json::array();
+    if (current) {
+        for (const DrawnCard& card : drawn.cards) {
+            json entry = {{"index", card.index},           {"thumb", RectJson(card.rects.picture)},
+                          {"frame", card.frame},           {"scrubbing", false},
+                          {"cell", RectJson(card.rects.cell)}, {"picture", RectJson(card.rects.picture)},
+                          {"ground", RectJson(card.rects.ground)}, {"badge_text", card.badge_text}};
+            entry["badge"] = card.badge.x1 > card.badge.x0 ? RectJson(card.badge) : json();
+            cards.push_back(std::move(entry));
+        }
+    }
+    answer["cards"] = std::move(cards);
+    answer["selection_bar"] = json();
+    if (current) {
+        const DrawnSelectionBar& bar = drawn.bar;
+        auto item = [&bar](const ContactSheetRect& rect) { return bar.drawn ? RectJson(rect) : json(); };
+        answer["selection_bar"] = {{"drawn", bar.drawn},
+                                   {"rect", RectJson(bar.rect)},
+                                   {"lines", bar.drawn ? 1 : 0},
+                                   {"items", {{"text", item(bar.text)},
+                                              {"approved", item(bar.approved)},
+                                              {"pending", item(bar.pending)},
+                                              {"not_approved", item(bar.not_approved)},
+                                              {"apply_order", item(bar.apply_order)},
+                                              {"deselect_all", item(bar.deselect_all)}}}};
+    }
+    answer["grid"] = json();
+    answer["layout"] = json();
+    if (current && !drawn.viewer_host) {
+        const ContactSheetGridGeometry& g = drawn.grid;
+        answer["grid"] = {{"zoom", g.zoom},           {"scroll", {g.scroll_x, g.scroll_y}},
+                          {"cols", g.columns},        {"col_w", g.ColumnStep()},
+                          {"row_h", g.RowStep()},     {"lines_x", drawn.lines_x},
+                          {"lines_y", drawn.lines_y}, {"host", "Contact Sheet 2D"}};
+    }
+    if (current && drawn.viewer_host) {
+        const ContactSheetLayoutFit& fit = drawn.fit;
+        answer["layout"] = {{"host", "Viewer"},         {"rect", RectJson(drawn.region)},
+                            {"cols", fit.columns},      {"rows", fit.rows},
+                            {"card_w", fit.card_w},     {"grid", {fit.total_w, fit.total_h}},
+                            {"offset", {fit.offset_x, fit.offset_y}}, {"scroll", 0.0}};
+    }
+    return answer;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The contact sheet: every playlist row as a card on a canvas, drawn in the
+// timeline panel's "Contact Sheet" tab or, while its layout is on, in place of
+// the viewer's picture. Cards are picked with a click (Ctrl adds, Shift
+// extends), a double click loads the row, and the context menu sets the
+// decision of the picked rows. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct PlayerLoop;
+
+// What the canvas keeps between frames; the settings it reads are the
+// preferences' contact-sheet record.
+struct ContactSheetCanvasState {
+    float zoom = 1.0f;  // the window host's zoom, [0.15, 5]
+    float scroll_x = 0.0f, scroll_y = 0.0f;
+    float pending_zoom = -1.0f;  // asked by automation; applied by the next frame
+    std::set<int32_t> selection;
+    int32_t selection_anchor = -1;
+    bool pictures_only = false;  // in the viewer: no label band
+    bool multi_play = true;
+    std::string dragged_path;  // the card being dragged in the window host
+};
+ContactSheetCanvasState& TheContactSheetCanvas();
+
+// The callback the timeline panel's tab draws (the window host).
+std::function<void()> ContactSheetTabDrawer(PlayerLoop& loop);
+// Draws the canvas in the viewer's remaining space (the viewer host).
+void DrawContactSheetInViewer(PlayerLoop& loop);
+
+// Sets the decision (0 pending, 1 approved, 2 not approved) of every picked
+// row, shares each change, then saves the session configuration, also when
+// nothing was picked.
+void MarkSelectedDecision(int32_t status, int32_t playhead);
+
+// The "contact_sheet_ui" object of "status": settings, the cards, grid and
+// layout last drawn (null or absent when not drawn within two frames).
+nlohmann::json ContactSheetStateJson();

@@ -1,0 +1,156 @@
+// The contact sheet on the running player: turned on in place of the picture
+// by "contact-sheet", its cards picked with clicks, a decision set for the
+// picked shots from the selection bar and autosaved, the layout key giving
+// the picture back, and in the Contact Sheet tab a dragged card giving the
+// playlist its order.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/app/end_to_end/review_notes_fixture.h"
+
+namespace {
+
+class ContactSheetEndToEnd : public ReviewNotesEndToEnd {
+protected:
+    static json Sheet(PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}}).value("contact_sheet_ui", json::object());
+    }
+    static json AskSheet(PlayerProcess& player, const json& members) {
+        json request = members;
+        request["cmd"] = "contact-sheet";
+        return player.Ask(request, 10s).value_or(json());
+    }
+};
+
+TEST_F(ContactSheetEndToEnd, CardsInTheViewerArePickedDecidedAndGiveThePictureBack) {
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
+                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "sheet.qjl", document.dump());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "sheet.qjl").string()}});
+
+    const json on = AskSheet(*player, {{"layout_view", true}, {"card_w", 10}});
+    EXPECT_EQ(on["status"], "ok") << on.dump();
+    EXPECT_EQ(on["layout_view"], true);
+    EXPECT_EQ(on["card_w"], 80.0);  // clamped
+    json sheet;
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["layout"].is_object() && sheet["cards"].size() == 2;
+    }, 60s)) << sheet.dump() << player->Log();
+    EXPECT_EQ(sheet["layout"]["host"], "Viewer");
+    EXPECT_EQ(sheet["layout"]["cols"], 2);
+    EXPECT_EQ(AskOk(*player, {{"cmd", "view"}}).value("layout", ""), "contact-sheet");
+
+    // A click picks the first card, Ctrl and a click adds the second.
+    ASSERT_TRUE(ClickRect(sheet["cards"][0]["ground"]));
+    ASSERT_TRUE(WaitFor([&] { return Sheet(*player).value("selected", 0) == 1; }, 10s));
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "keydown", "ctrl"}), 0);
+    testsupport::WaitForDrawnFrames(*player, 3);
+    ASSERT_TRUE(ClickRect(sheet["cards"][1]["ground"]));
+    testsupport::WaitForDrawnFrames(*player, 3);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "keyup", "ctrl"}), 0);
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet.value("selected", 0) == 2 && sheet["selection_bar"].value("drawn", false);
+    }, 10s)) << sheet.dump();
+
+    // "Approved" on the selection bar decides both shots; the autosave has them.
+    ASSERT_TRUE(ClickRect(sheet["selection_bar"]["items"]["approved"]));
+    EXPECT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["cards"].size() == 2 && sheet["cards"][0]["badge_text"] == "APPROVED" &&
+               sheet["cards"][1]["badge_text"] == "APPROVED";
+    }, 10s)) << sheet.dump() << player->Log();
+    json saved;
+    EXPECT_TRUE(WaitFor([&] {
+        saved = ReadJsonOr(Autosave());
+        return saved.is_object() && saved["playlist"].size() == 2 && saved["playlist"][0].value("status", 0) == 1 &&
+               saved["playlist"][1].value("status", 0) == 1;
+    }, 30s)) << saved.dump();
+
+    ASSERT_TRUE(ClickRect(sheet["selection_bar"]["items"]["deselect_all"]));
+    EXPECT_TRUE(WaitFor([&] { return Sheet(*player).value("selected", -1) == 0; }, 10s));
+
+    // The layout's key gives the picture back.
+    EXPECT_EQ(AskSheet(*player, {{"press_key", "layout"}})["status"], "ok");
+    EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "view"}}).value("layout", "") == "picture"; }, 10s));
+    EXPECT_TRUE(WaitFor([&] { return Sheet(*player)["layout"].is_null(); }, 10s));
+    Quit(*player);
+}
+
+TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
+                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "order.qjl", document.dump());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "order.qjl").string()}});
+    // The start-up's first 30 ticks keep the Timeline tab in front.
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 40));
+    EXPECT_EQ(AskSheet(*player, {{"open", true}, {"card_w", 160}})["status"], "ok");
+    json sheet;
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["grid"].is_object() && sheet["cards"].size() == 2;
+    }, 60s)) << sheet.dump() << player->Log();
+    EXPECT_EQ(sheet["grid"]["host"], "Contact Sheet 2D");
+
+    // The first card is dragged two cells right: the second card now reads first.
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window);
+    const json ground = sheet["cards"][0]["picture"];
+    const int x = window->x + static_cast<int>((ground[0].get<double>() + ground[2].get<double>()) / 2);
+    const int y = window->y + static_cast<int>((ground[1].get<double>() + ground[3].get<double>()) / 2);
+    const int step = static_cast<int>(2 * sheet["grid"]["col_w"].get<double>());
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"}), 0);
+    for (int moved = 10; moved <= step; moved += 10) {
+        testsupport::WaitForDrawnFrames(*player, 1);
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x + moved), std::to_string(y)});
+    }
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x + step), std::to_string(y)});
+    testsupport::WaitForDrawnFrames(*player, 3);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mouseup", "1"}), 0);
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["cards"].size() == 2 && sheet["cards"][0]["ground"][0] > sheet["cards"][1]["ground"][0] &&
+               sheet["selection_bar"].value("drawn", false);
+    }, 10s)) << sheet.dump();
+
+    ASSERT_TRUE(ClickRect(sheet["selection_bar"]["items"]["apply_order"]));
+    json saved;
+    EXPECT_TRUE(WaitFor([&] {
+        saved = ReadJsonOr(Autosave());
+        return saved.is_object() && saved["playlist"].size() == 2 &&
+               saved["playlist"][0].value("path", "") == Media("sh020_v002.mp4") &&
+               saved["playlist"][1].value("path", "") == Media("sh010_v001.mp4");
+    }, 30s)) << saved.dump();
+    Quit(*player);
+}
+
+TEST_F(ContactSheetEndToEnd, BadRequestsAreRefusedAndChangeNothing) {
+    auto player = Start();
+    struct Case {
+        json members;
+        std::string reason;
+    };
+    for (const Case& c : {Case{{{"card_w", "wide"}}, "card_w must be a number"},
+                          Case{{{"press_key", "Layout"}}, "press_key must be \"layout\""},
+                          Case{{{"mode", "fast"}}, "mode must be \"synced\" or \"free\""},
+                          Case{{{"layout_view", 1}}, "layout_view must be true or false"},
+                          Case{{{"layout_view", true}, {"zoom", "x"}}, "zoom must be a number"}}) {
+        const json answer = AskSheet(*player, c.members);
+        EXPECT_EQ(answer["status"], "error") << c.members.dump();
+        EXPECT_EQ(answer["reason"], c.reason) << c.members.dump();
+    }
+    EXPECT_EQ(Sheet(*player)["layout_view"], false);  // the refused zoom kept the layout off
+    const json free = AskSheet(*player, {{"mode", "free"}, {"zoom", 9}});
+    EXPECT_EQ(free["mode"], "free");
+    Quit(*player);
+}
+
+}  // namespace

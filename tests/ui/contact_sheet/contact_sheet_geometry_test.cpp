@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ui/contact_sheet/contact_sheet_geometry.h"
+
+namespace {
+
+TEST(ContactSheetGeometry, ColumnsCountWholeCellsAndNeverFallBelowOne) {
+    struct Case {
+        float width, card_w, gap;
+        int32_t columns;
+    };
+    for (const Case& c : {Case{1000, 220, 24, 4}, Case{487, 220, 24, 1}, Case{488, 220, 24, 2}, Case{0, 220, 24, 1},
+                          Case{500, -30, 24, 1}})
+        EXPECT_EQ(ContactSheetColumnsFor(c.width, c.card_w, c.gap), c.columns) << c.width << " " << c.card_w;
+}
+
+TEST(ContactSheetGeometry, CardRectsOnACellPointAndOffIt) {
+    ContactSheetGridGeometry grid;
+    grid.origin_x = 100;
+    grid.origin_y = 50;
+    grid.top = 24;
+    grid.columns = 3;
+    // The second card of the second row: slot corner at canvas (256, 24 + 207.75).
+    const ContactSheetCardRects on = ContactSheetCardRectsAt(grid, grid.SlotX(4), grid.SlotY(4));
+    EXPECT_FLOAT_EQ(on.slot.x0, 356);
+    EXPECT_FLOAT_EQ(on.slot.x1, 576);
+    EXPECT_FLOAT_EQ(on.slot.y1 - on.slot.y0, 124);  // 220 x 0.5625, rounded at both ends
+    EXPECT_FLOAT_EQ(on.cell.x0, 100 + 244);
+    EXPECT_FLOAT_EQ(on.cell.x1, 100 + 488);
+    EXPECT_FLOAT_EQ(on.label_band.y0, on.slot.y1);
+    EXPECT_FLOAT_EQ(on.ground.x0, on.slot.x0 - 4);
+    EXPECT_FLOAT_EQ(on.ground.y1, on.label_band.y1 + 4);
+    // A free point off the grid: the cell follows the point.
+    const ContactSheetCardRects off = ContactSheetCardRectsAt(grid, 30, 40);
+    EXPECT_FLOAT_EQ(off.cell.x0, 100 + 18);
+    EXPECT_FLOAT_EQ(off.cell.y0, 50 + 28);
+}
+
+TEST(ContactSheetGeometry, PictureIsLetterboxedInTheSlot) {
+    ContactSheetGridGeometry grid;
+    grid.aspect = 1.0f;  // square picture: pillarboxed, centred
+    const ContactSheetCardRects square = ContactSheetCardRectsAt(grid, 0, 0);
+    EXPECT_FLOAT_EQ(square.picture.y0, square.slot.y0);
+    EXPECT_FLOAT_EQ(square.picture.x1 - square.picture.x0, square.slot.y1 - square.slot.y0);
+    EXPECT_FLOAT_EQ(square.picture.x0 - square.slot.x0, std::floor((220.0f - 124.0f) / 2.0f));
+    grid.aspect = 2.39f;  // scope: letterboxed
+    const ContactSheetCardRects scope = ContactSheetCardRectsAt(grid, 0, 0);
+    EXPECT_FLOAT_EQ(scope.picture.x1 - scope.picture.x0, 220);
+    EXPECT_LT(scope.picture.y1 - scope.picture.y0, 124);
+}
+
+TEST(ContactSheetGeometry, FitPicksTheWidestCardAndCentresTheBlock) {
+    const ContactSheetLayoutFit none = FitContactSheetLayout(1000, 600, 0, 24, 60);
+    EXPECT_EQ(none.columns, 1);
+    EXPECT_EQ(none.rows, 0);
+    const ContactSheetLayoutFit four = FitContactSheetLayout(1280, 600, 4, 24, 60);
+    EXPECT_EQ(four.columns, 2);  // 384 wide in two rows beats 296 in one
+    EXPECT_EQ(four.rows, 2);
+    EXPECT_FLOAT_EQ(four.card_w, 384);
+    EXPECT_FLOAT_EQ(four.offset_x, std::floor((1280 - 2 * (384 + 24)) / 2));
+    EXPECT_FLOAT_EQ(four.offset_y, 0);
+    // Too many cards for the area: 48 wide, as many columns as fit.
+    const ContactSheetLayoutFit crowd = FitContactSheetLayout(300, 200, 500, 24, 60);
+    EXPECT_FLOAT_EQ(crowd.card_w, 48);
+    EXPECT_EQ(crowd.columns, 4);
+    EXPECT_EQ(crowd.rows, 125);
+}
+
+}  // namespace

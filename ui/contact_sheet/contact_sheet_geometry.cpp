@@ -1,0 +1,93 @@
+#include "ui/contact_sheet/contact_sheet_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kSlotAspect = 1.7777778f;
+constexpr float kSmallestFittedCard = 48.0f;
+
+float RoundPx(float value) { return std::round(value); }
+
+// The picture of aspect `aspect` letterboxed and centred in the slot.
+ContactSheetRect LetterboxedPicture(const ContactSheetRect& slot, float aspect) {
+    const float a = aspect > 0.0f ? aspect : kSlotAspect;
+    const float w = slot.x1 - slot.x0;
+    const float h = slot.y1 - slot.y0;
+    if (w <= 0.0f || h <= 0.0f) return slot;
+    float pw = w;
+    float ph = h;
+    if (a > w / h) {
+        ph = std::min(std::max(RoundPx(w / a), 1.0f), h);
+    } else {
+        pw = std::min(std::max(RoundPx(h * a), 1.0f), w);
+    }
+    const float x = slot.x0 + std::floor((w - pw) / 2.0f);
+    const float y = slot.y0 + std::floor((h - ph) / 2.0f);
+    return {x, y, x + pw, y + ph};
+}
+
+}  // namespace
+
+int32_t ContactSheetColumnsFor(float width, float card_w, float gap) {
+    if (width <= 0.0f || card_w + gap <= 0.0f) return 1;
+    const auto columns = static_cast<int32_t>(std::floor(width / (card_w + gap)));
+    return columns < 2 ? 1 : columns;
+}
+
+ContactSheetCardRects ContactSheetCardRectsAt(const ContactSheetGridGeometry& g, float x, float y) {
+    const float z = g.zoom > 0.0f ? g.zoom : 1.0f;
+    const float sx = g.scroll_x + g.origin_x;
+    const float sy = g.scroll_y + g.origin_y;
+    const float c = g.ColumnStep();
+    const float r = g.RowStep();
+    const float h = g.card_w * 0.5625f;
+    const float margin_left = g.gap * 0.5f;
+    ContactSheetCardRects rects;
+    const float col = std::round((x - margin_left) / c);
+    const float row = std::round((y - g.top) / r);
+    const bool on_cell = std::fabs(col * c + margin_left - x) < 0.001f && std::fabs(row * r + g.top - y) < 0.001f;
+    if (on_cell) {
+        rects.cell = {RoundPx(sx + col * c * z), RoundPx(sy + (row * r + g.top - margin_left) * z),
+                      RoundPx(sx + (col + 1) * c * z), RoundPx(sy + ((row + 1) * r + g.top - margin_left) * z)};
+    } else {
+        rects.cell = {RoundPx((x - margin_left) * z + sx), RoundPx((y - margin_left) * z + sy),
+                      RoundPx((x - margin_left + c) * z + sx), RoundPx((y - margin_left + r) * z + sy)};
+    }
+    rects.slot = {RoundPx(x * z + sx), RoundPx(y * z + sy), RoundPx((x + g.card_w) * z + sx), RoundPx((y + h) * z + sy)};
+    rects.picture = LetterboxedPicture(rects.slot, g.aspect);
+    rects.label_band = {rects.slot.x0, rects.slot.y1, rects.slot.x1, RoundPx((h + y + g.label_h) * z + sy)};
+    const float m = std::floor(std::min(g.gap * 0.25f * z, 4.0f));
+    rects.ground = {rects.slot.x0 - m, rects.slot.y0 - m, rects.slot.x1 + m, rects.label_band.y1 + m};
+    return rects;
+}
+
+ContactSheetLayoutFit FitContactSheetLayout(float width, float height, int32_t count, float gap, float label_h) {
+    ContactSheetLayoutFit fit;
+    if (count <= 0 || width <= 0.0f || height <= 0.0f) return fit;
+    float best = -1.0f;
+    int32_t best_columns = 1;
+    for (int32_t i = 1; i <= count; ++i) {
+        const int32_t rows = (count + i - 1) / i;
+        const float fitted = std::floor(std::min((height / static_cast<float>(rows) - gap - label_h) * kSlotAspect,
+                                                 width / static_cast<float>(i) - gap));
+        if (fitted > best) {
+            best = fitted;
+            best_columns = i;
+        }
+    }
+    fit.columns = best_columns;
+    fit.card_w = std::max(best, kSmallestFittedCard);
+    if (best < kSmallestFittedCard) {
+        fit.columns = std::max(std::min(static_cast<int32_t>(std::floor(width / (gap + kSmallestFittedCard))), count), 1);
+    }
+    fit.rows = (count + fit.columns - 1) / fit.columns;
+    fit.total_w = (fit.card_w + gap) * static_cast<float>(fit.columns);
+    fit.total_h = (fit.card_w * 0.5625f + label_h + gap) * static_cast<float>(fit.rows);
+    fit.offset_x = std::floor(std::max(0.0f, (width - fit.total_w) / 2.0f));
+    fit.offset_y = std::floor(std::max(0.0f, (height - fit.total_h) / 2.0f));
+    return fit;
+}
+
+float ClampCanvasZoom(float zoom) { return std::clamp(zoom, 0.15f, 5.0f); }

@@ -1,0 +1,53 @@
+#pragma once
+// Where the contact sheet's cards sit: the grid of the "Contact Sheet 2D"
+// window and the fitted layout of every card inside the viewer, and the
+// screen rectangles of one card. Canvas units are kept for positions; a
+// canvas point (x, y) is drawn at origin + scroll + zoom * (x, y).
+#include <cstdint>
+
+struct ContactSheetRect {
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    bool Contains(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+struct ContactSheetGridGeometry {
+    float origin_x = 0.0f, origin_y = 0.0f, width = 0.0f, height = 0.0f;  // canvas region, pixels
+    float zoom = 1.0f, scroll_x = 0.0f, scroll_y = 0.0f;
+    int32_t columns = 1;
+    float card_w = 220.0f;  // picture slot width; its height is card_w * 0.5625
+    float gap = 24.0f;
+    float top = 0.0f;       // canvas y of the first row of cards
+    float label_h = 60.0f;  // the band under the picture slot
+    float aspect = 16.0f / 9.0f;
+
+    float ColumnStep() const { return card_w + gap; }
+    float RowStep() const { return card_w * 0.5625f + label_h + gap; }
+    // The card point (slot's top-left corner) of index k laid out in reading order.
+    float SlotX(int32_t k) const { return static_cast<float>(k % columns) * ColumnStep() + gap * 0.5f; }
+    float SlotY(int32_t k) const { return static_cast<float>(k / columns) * RowStep() + top; }
+};
+
+struct ContactSheetCardRects {
+    ContactSheetRect cell, slot, picture, ground, label_band;
+};
+
+struct ContactSheetLayoutFit {
+    int32_t columns = 1, rows = 0;
+    float card_w = 0.0f;
+    float offset_x = 0.0f, offset_y = 0.0f;  // where the block of cards starts in the viewer
+    float total_w = 0.0f, total_h = 0.0f;
+};
+
+// floor(width / (card_w + gap)); 1 when that is below 2 or the inputs are not positive.
+int32_t ContactSheetColumnsFor(float width, float card_w, float gap);
+
+// The rectangles of a card whose slot's top-left corner is the canvas point
+// (x, y); the picture letterboxed with the geometry's aspect.
+ContactSheetCardRects ContactSheetCardRectsAt(const ContactSheetGridGeometry& geometry, float x, float y);
+
+// Every card fitted into a viewer area of width x height: the column count that
+// gives the widest card (the first such count), cards at least 48 wide.
+ContactSheetLayoutFit FitContactSheetLayout(float width, float height, int32_t count, float gap, float label_h);
+
+// Clamps the zoom of the window's canvas to [0.15, 5].
+float ClampCanvasZoom(float zoom);
