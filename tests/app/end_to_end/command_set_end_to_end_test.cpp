@@ -123,7 +123,7 @@ TEST_F(CommandSet, RefusalsNameTheMemberAndItsRange) {
         {{{"cmd", "set-playlist-playback"}, {"loop_mode", 7}}, "loop_mode must be 0, 1, 2 or 3"},
         {{{"cmd", "set-slow-decode-tier"}, {"value", 1}}, "unknown value \"\": auto or off"},
         {{{"cmd", "stream-enable"}, {"on", 1}}, "missing boolean 'on'"},
-        {{{"cmd", "set-gpu-decode"}, {"value", true}}, "GPU decoding is not in this build"},
+        {{{"cmd", "set-gpu-decode"}, {"value", "yes"}}, "value must be true or false"},
     };
     for (const Refusal& refusal : cases) {
         const json answer = Ask(refusal.request);
