@@ -217,6 +217,27 @@ TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
         << one_line().dump();
 }
 
+// The transport's frame-rate field takes the mouse wheel as a custom rate,
+// and the switch to the clip at start says how long the viewport stayed hidden.
+TEST_F(TimelineEndToEnd, FrameRateFieldTakesTheWheelAndTheSwitchIsTimed) {
+    Start(true);
+    const auto fps_rect = [&] { return Status().value("/timeline_ui/toolbar/items/fps"_json_pointer, json()); };
+    ASSERT_TRUE(WaitFor([&] { return fps_rect().is_array(); }, 20s)) << Status()["timeline_ui"].dump();
+    EXPECT_DOUBLE_EQ(Status()["playback"].value("fps", 0.0), 24.0);
+    const auto [x, y] = HandleCentreOf(fps_rect());
+    ASSERT_TRUE(MoveTo(x, y));
+    ASSERT_TRUE(TimelineXdotool({"click", "4"}));  // one notch up
+    EXPECT_TRUE(WaitFor([&] { return std::abs(Status()["playback"].value("fps", 0.0) - 24.5) < 1e-3; }, 10s))
+        << Status()["playback"].dump();
+    ASSERT_TRUE(TimelineXdotool({"click", "5"}));
+    ASSERT_TRUE(TimelineXdotool({"click", "5"}));
+    EXPECT_TRUE(WaitFor([&] { return std::abs(Status()["playback"].value("fps", 0.0) - 23.5) < 1e-3; }, 10s))
+        << Status()["playback"].dump();
+    EXPECT_TRUE(WaitFor([&] { return player_->Log().find("[Switch] viewport shown after ") != std::string::npos; }, 10s))
+        << player_->Log();
+    EXPECT_EQ(player_->Log().find("[Pacing] slow turn"), std::string::npos);
+}
+
 int MeanGreen(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1) {
     long sum = 0, count = 0;
     for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)
