@@ -69,7 +69,8 @@ TrackVersionChoices TrackVersionChoicesOf(const std::string& track_path) {
         const VersionMatrix::Department* department = DepartmentPlaying(TheVersionMatrix(), path, index);
         if (department != nullptr)
             for (const MatchedShot& version : department->versions) {
-                names.push_back(version.name);
+                // A version filed without a name shows its path's token.
+                names.push_back(version.name.empty() ? VersionLabelOfPath(version.item.path) : version.name);
                 paths.push_back(version.item.path);
             }
     }

@@ -279,6 +279,37 @@ TEST_F(TimelineEndToEnd, TrackVersionChooserSwitchesTrackAToTheOtherVersion) {
     EXPECT_NE(player_->Log().find("[Timeline] track A version v002"), std::string::npos) << player_->Log();
 }
 
+// The timeline's top edge is the split with the viewer: dragged up, the
+// timeline grows by the pointer's travel; it never takes the whole window.
+TEST_F(TimelineEndToEnd, TopEdgeDragsTheSplitWithTheViewer) {
+    Start(true);
+    const auto edge = [&] { return Status().value("/timeline_ui/top_edge"_json_pointer, json::object()); };
+    ASSERT_TRUE(WaitFor([&] { return edge()["rect"].is_array(); }, 20s)) << edge().dump();
+    const double top = edge()["rect"][1].get<double>();
+    const auto [x, y] = HandleCentreOf(edge()["rect"]);
+    ASSERT_TRUE(MoveTo(x, y));
+    ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));  // the press lands on the edge before it moves
+    for (int step = 1; step <= 5; ++step) ASSERT_TRUE(MoveTo(x, y - 20.0 * step));
+    ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
+    EXPECT_TRUE(WaitFor([&] {
+        const json rect = edge()["rect"];
+        return rect.is_array() && std::abs(rect[1].get<double>() - (top - 100.0)) <= 2.0;
+    }, 10s)) << edge().dump();
+    // Far up, the viewer keeps a quarter of the window.
+    ASSERT_TRUE(MoveTo(x, top - 100.0 + 3.0));
+    ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));  // the press lands on the edge before it moves
+    for (int step = 1; step <= 6; ++step) ASSERT_TRUE(MoveTo(x, std::max(top - 100.0 - 100.0 * step, 5.0)));
+    ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    EXPECT_TRUE(WaitFor([&] {
+        const json rect = edge()["rect"];
+        return rect.is_array() && rect[1].get<double>() >= window->h * 0.2;
+    }, 10s)) << edge().dump();
+}
+
 int MeanGreen(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1) {
     long sum = 0, count = 0;
     for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)
