@@ -1,6 +1,7 @@
 #include "app/loop/frame_end.h"
 #include "app/loop/paint_colour_pick.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/turn_diagnostics.h"
 
 #include "foundation/main_loop_wake.h"
 #include "settings/preference_store.h"
@@ -18,14 +19,13 @@
 
 namespace {
 
-// The monitor that holds the window (full screen) or else the primary one.
-// A virtual display reports 0 Hz; that is passed on as unknown rather than
-// replaced by a guess, so the pacer keeps its own timer.
+// The pacer asks what the monitor that holds the window reports. A virtual
+// display reports 0 Hz; that is passed on as unknown rather than replaced by
+// MonitorRefreshRate's 60, so the pacer keeps its own timer (swaps there do
+// not block) while its frame budget still counts 60 Hz.
 double ReportedRefreshRate(GLFWwindow* window) {
-    GLFWmonitor* monitor = glfwGetWindowMonitor(window);
-    if (monitor == nullptr) monitor = glfwGetPrimaryMonitor();
-    if (monitor == nullptr) return 0.0;
-    const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+    GLFWmonitor* monitor = MonitorOfWindow(window);
+    const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
     return mode != nullptr ? static_cast<double>(mode->refreshRate) : 0.0;
 }
 

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr double kRefreshPeriodShare = 1.5;  // a missed refresh still fits the budget
-constexpr double kSlowTurnShare = 2.0;       // presents further apart than this many budgets are logged
 
 std::atomic<double> g_frame_budget{1.0 / 60.0};
 
@@ -33,19 +32,6 @@ void CountPlayingFrame(FramePacingState& state, const PacingFacts& facts) {
     state.last_presented_frame = facts.shown_frame_a;
 }
 
-void LogSlowTurn(const FramePacingState& state, const PacingFacts& facts, double now, const LogSink& log) {
-    if (!facts.presenting_playing_frame || state.last_present < 0.0) return;
-    const double turn = now - state.last_present;
-    if (turn <= kSlowTurnShare * state.frame_budget) return;
-    const std::string line = "[Pacing] slow turn: " + std::to_string(std::lround(turn * 1000.0)) + " ms for a " +
-                             std::to_string(std::lround(state.frame_budget * 1000.0)) + " ms budget";
-    if (log) {
-        log(line);
-    } else {
-        WriteVerboseLog(line);
-    }
-}
-
 }  // namespace
 
 bool RefreshRateKnown(double refresh_rate) { return std::isfinite(refresh_rate) && refresh_rate > 1.0; }
@@ -64,13 +50,12 @@ double PresentDelay(const FramePacingState& state, double now) {
 double PublishedFrameBudget() { return g_frame_budget.load(std::memory_order_relaxed); }
 
 void PaceAndCountFrame(FramePacingState& state, const PacingFacts& facts, double now,
-                       const std::function<double()>& read_refresh_rate, const LogSink& verbose_log) {
+                       const std::function<double()>& read_refresh_rate, const LogSink&) {
     if (read_refresh_rate && now - state.last_refresh_read > kRefreshReadEverySeconds) {
         state.refresh_rate = read_refresh_rate();
         state.last_refresh_read = now;
     }
     state.frame_budget = FrameBudget(facts.clip_rate, state.refresh_rate);
     g_frame_budget.store(state.frame_budget, std::memory_order_relaxed);
-    LogSlowTurn(state, facts, now, verbose_log);
     CountPlayingFrame(state, facts);
 }

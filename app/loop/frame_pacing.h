@@ -53,7 +53,7 @@ double PresentDelay(const FramePacingState& state, double now);
 double PublishedFrameBudget();
 
 // Just before the swap, once per tick: reads the refresh rate again every
-// kRefreshReadEverySeconds, publishes the frame budget, counts the frame and
-// logs a playing frame that came later than twice the budget.
+// kRefreshReadEverySeconds, publishes the frame budget and counts the frame.
+// (Slow turns are told by the "[SlowTurn]" line at the top of the turn.)
 void PaceAndCountFrame(FramePacingState& state, const PacingFacts& facts, double now,
                        const std::function<double()>& read_refresh_rate, const LogSink& verbose_log = {});

@@ -142,6 +142,7 @@ PlaybackToolbarModel BuildPlaybackToolbarModel(const MainLoopState& state, int32
         hooks.full_screen_label ? hooks.full_screen_label : std::function<std::string(bool)>(ShortcutLabelSkippingEscape);
     model.full_screen_label_without_escape = full_screen_label(true);
     model.full_screen_label_with_escape = full_screen_label(false);
+    model.fps_field = hooks.fps_field;
     return model;
 }
 

@@ -54,6 +54,8 @@ struct PlaybackToolbarActionHooks {
     // Shortcut labels; empty: the command table's labels.
     std::function<std::string(int32_t command)> shortcut;
     std::function<std::string(bool skip_escape)> full_screen_label;
+    // Draws the transport's frame-rate field (width, height, tooltips allowed).
+    std::function<void(float width, float height, bool tooltips)> fps_field;
 };
 
 // The toolbar's model of this tick; the flips and rotation come from the

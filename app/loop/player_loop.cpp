@@ -79,6 +79,8 @@
 #include "app/loop/scopes_probe.h"
 #include "app/loop/scopes_window.h"
 #include "app/loop/technical_check_overlay.h"
+#include "app/loop/transport_fps_field.h"
+#include "app/loop/turn_diagnostics.h"
 #include "app/loop/tracker_wiring.h"
 #include "app/loop/about_windows.h"
 #include "app/loop/first_launch_question.h"
@@ -464,6 +466,10 @@ MovieStartInputs MovieStartInputsOf(const PlayerLoop& loop, bool playing, int32_
 
 void ConnectClock(PlayerLoop& loop) {
     ClockStepHooks& hooks = loop.clock_hooks;
+    hooks.log_switch_shown = [&loop](const std::string& how) { LogViewportShown(loop.media, SecondsSinceStart(), how); };
+    loop.intake_hooks.log_switch_shown = [&loop](const char* how) {
+        LogViewportShown(loop.media, SecondsSinceStart(), how);
+    };
     hooks.start_of_play_buffer_hold = [&loop](bool playing, int32_t gate_result, int32_t frame) {
         if (!loop.owner.ram_cache) return false;
         return HoldMovieStartForCache(SharedMovieStartContext(), MovieStartInputsOf(loop, playing, gate_result, frame),
@@ -532,7 +538,9 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     CacheHintInputs hints;
     hints.user_limit = loop.owner.ram_cache->Limit();
     SetRamCacheHints(loop.state, loop.facts, hints, *loop.owner.ram_cache);
-    TakeDecodedFrames(loop.state, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests(), loop.intake_hooks);
+    const DecodeIntakeResult drained =
+        TakeDecodedFrames(loop.state, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests(), loop.intake_hooks);
+    CountDrainedFrames(drained.stored);
     StepTickClock(loop.state.playing, glfwGetTime(), loop.facts, nullptr);
     return row;
 }
@@ -729,6 +737,9 @@ void ConnectToolbar(PlayerLoop& loop) {
         ShowWatermarkPopover(left, top, loop.state.ui_scale, loop.state.current_frame);
     };
     hooks.choose_track_b = AskVersionBFile;
+    hooks.fps_field = [&loop](float width, float height, bool tooltips) {
+        DrawTransportFpsField(loop.media, loop.state.ui_scale, width, height, tooltips);
+    };
     hooks.read_sound = [] {
         const TimelineTrackFlags& tracks = TimelineTracks();
         PlaybackToolbarSound sound;
@@ -997,6 +1008,8 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
 void RunPlayerTick(PlayerLoop& loop) {
     FlushDebugLogIfWritten();
     MainLoopState& state = loop.state;
+    BeginLoopTurn(glfwGetTime(), state.wait.slept, state.playing, state.current_frame);
+    MarkLoopTurnPhase(0, glfwGetTime());
     if (!RunTickHead(state, loop.upkeep, loop.upkeep_hooks)) return;
     HandleCloseRequest(state, loop.upkeep_hooks);
     if (state.quit) return;
@@ -1036,14 +1049,19 @@ void RunPlayerTick(PlayerLoop& loop) {
     RunPanelsAroundFullScreen(loop, keys);
     RunConsoleToggleKey(keys);
 
+    MarkLoopTurnPhase(2, glfwGetTime());
     const TickRow row = TakeClipFacts(loop);
+    MarkLoopTurnPhase(3, glfwGetTime());
     RunFrameStepKeys(state, keys, static_cast<int32_t>(std::min<uint64_t>(loop.facts.playable_count, INT32_MAX)),
                      loop.facts.frame_count_a, loop.key_hooks);
     const ClockTickFacts clock_facts = ClockFactsOf(loop, row);
     AdvancePlaybackTick(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     const ShotGateFacts gate{loop.clock.gate_result == WaitForCacheGate::kWaiting, loop.clock.hold};
+    const bool awaited_picture = state.awaiting_first_picture;
     UpdateDisplayedFrames(state, loop.shown, DisplayedClipsOf(loop.facts), *loop.owner.ram_cache, gate,
                           loop.upload_hooks);
+    if (awaited_picture && !state.awaiting_first_picture)
+        LogViewportShown(loop.media, SecondsSinceStart(), "decoded frame in cache");
     NoteShotWaitFrame(state, loop.clock, false, loop.shown.choice.frame_a, loop.shown.choice.picture_a != nullptr);
     PublishPlayheadAfterUpload(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     RequestDecodeAhead(loop);
@@ -1063,9 +1081,11 @@ void RunPlayerTick(PlayerLoop& loop) {
     ApplyKeyTapsToInterface();
     ApplyWaitingLayout(WindowFullScreen().on);
     NoteInterfaceBuildStart();
+    MarkLoopTurnPhase(4, glfwGetTime());
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);
     DrawUpdateInterface(loop, SessionStripHeight(WindowFullScreen().on, loop.state.ui_scale));
+    MarkLoopTurnPhase(5, glfwGetTime());
     DrawViewerAndTimeline(loop);
     DrawMediaPanelWindows(loop);
     DrawTrackerWindows();
@@ -1085,6 +1105,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     CaptureViewportForStream(loop);
     UpdateSkipTallyAtFrameEnd(loop);
     NoteInterfaceBuildEnd();
+    MarkLoopTurnPhase(6, glfwGetTime());
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
     KeepLayoutFile();
 }

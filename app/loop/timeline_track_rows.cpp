@@ -11,6 +11,7 @@
 #include "app/loop/compare_commands.h"
 #include "app/loop/compare_row_as_b.h"
 #include "app/loop/main_loop_state.h"
+#include "app/loop/track_version_choices.h"
 #include "foundation/debug_log.h"
 #include "media/decode/film_thread_shared.h"
 #include "playback/track_b_loading.h"
@@ -162,6 +163,7 @@ TrackHeaderModel HeaderModelOf(const MainLoopState& state, const TimelineTrackRo
     model.show_track_b_chips = !call.track_a && row.track_b_has_media;
     model.pinned = state.track_b_pinned;
     model.pin_tooltip = state.track_b_pinned ? kPinnedTip : kUnpinnedTip;
+    FillTrackChoosers(call.track_index, model);
     return model;
 }
 
@@ -296,6 +298,7 @@ void DrawTrackRow(MainLoopState& state, const TimelineTrackRowCall& call, TrackR
     hooks.draw_icon = DrawHeaderIcon;
     const TrackHeaderOut out = DrawTrackHeader(HeaderModelOf(state, call, row, height), hooks);
     ApplyHeader(state, call, out);
+    ApplyTrackChoosers(state, call.track_index, out);
     DrawnHeaderOf(call.track_index) = DrawnHeader{out, ImGui::GetFrameCount()};
     DrawLane(call, row, top + 1.0f, top + height - 1.0f);
     const bool empty_b = !call.track_a && (row.ab_with_empty_b || !row.track_b_has_media);

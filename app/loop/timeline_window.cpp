@@ -14,6 +14,7 @@
 #include "app/loop/panel_pins.h"
 #include "app/loop/review_notes_tab.h"
 #include "app/loop/timeline_track_rows.h"
+#include "ui/timeline/timeline_top_edge.h"
 #include "playback/ab_compare_state.h"
 #include "playback/playback_range.h"
 #include "ui/toolkit/layout_helpers.h"
@@ -83,7 +84,10 @@ float TimelineWindowHeight(float ui_scale, bool two_tracks) {
         return OneLineHeight(s) +
                (ImGui::GetCurrentContext() != nullptr ? 2.0f * std::round(ImGui::GetStyle().WindowPadding.y) : 0.0f);
     // Comparing, track B's row gets the room of one more row with its sound.
-    return std::round(kTimelineHeight * s) + (two_tracks ? std::round(kSecondTrackRowHeight * s) : 0.0f);
+    const float standard = std::round(kTimelineHeight * s) + (two_tracks ? std::round(kSecondTrackRowHeight * s) : 0.0f);
+    // The top edge is the split with the viewer: its drags are kept.
+    const float room = ImGui::GetCurrentContext() != nullptr ? ImGui::GetMainViewport()->WorkSize.y : 0.0f;
+    return TimelineHeightWithDrag(standard, room);
 }
 
 void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSources sources) {
@@ -162,6 +166,7 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
     // Sliding over the full-screen picture, the timeline must lie above the viewer.
     if (reveal < 1.0f || enlarged) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     if (shown && !DrawEssentialDockedPanel(2, context)) DrawTimelineContent(context);
+    if (shown && reveal >= 1.0f) DrawTimelineTopEdge(state.ui_scale);
     const bool copy = DrawPanelPinButton(kPanelTimeline, state.current_frame);
     DrawOneLineToggle(state.ui_scale);
     if (in_window) in_window(copy);

@@ -292,20 +292,6 @@ TEST(FramePacing, CountsRepeatedAndDroppedPlayingFrames) {
     EXPECT_EQ(pacing.frames_dropped, 2u);
 }
 
-TEST(FramePacing, SlowPlayingTurnIsLogged) {
-    FramePacingState pacing;
-    std::vector<std::string> log;
-    PacingFacts facts;
-    facts.presenting_playing_frame = true;
-    facts.clip_rate = 24.0;
-    pacing.last_present = 1.0;
-    PaceAndCountFrame(pacing, facts, 1.04, {}, [&](const std::string& line) { log.push_back(line); });
-    EXPECT_TRUE(log.empty());
-    PaceAndCountFrame(pacing, facts, 1.2, {}, [&](const std::string& line) { log.push_back(line); });
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], "[Pacing] slow turn: 200 ms for a 25 ms budget");
-}
-
 TEST(FrameEnd, GuestStreamSchedulesARedraw) {
     FakeWindow window;
     MainLoopState state;

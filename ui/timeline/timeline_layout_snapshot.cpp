@@ -7,6 +7,7 @@
 #include "playback/loop_modes.h"
 #include "playback/timeline_snapshot.h"
 #include "playback/toolbar_controls.h"
+#include "ui/timeline/timeline_top_edge.h"
 #include "settings/preference_store.h"
 #include "ui/theme.h"
 #include "ui/timeline/range_strip.h"
@@ -124,5 +125,6 @@ json TimelineLayoutSnapshot(const TimelineLayoutFacts& facts, const json& tracks
         {"tracks", tracks},
         {"range_strip", RangeStripJson(now)},
         {"one_line", OneLineJson()},
+        {"top_edge", TimelineTopEdgeJson()},
     };
 }

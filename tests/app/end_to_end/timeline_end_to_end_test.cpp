@@ -217,6 +217,99 @@ TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
         << one_line().dump();
 }
 
+// The transport's frame-rate field takes the mouse wheel as a custom rate,
+// and the switch to the clip at start says how long the viewport stayed hidden.
+TEST_F(TimelineEndToEnd, FrameRateFieldTakesTheWheelAndTheSwitchIsTimed) {
+    Start(true);
+    const auto fps_rect = [&] { return Status().value("/timeline_ui/toolbar/items/fps"_json_pointer, json()); };
+    ASSERT_TRUE(WaitFor([&] { return fps_rect().is_array(); }, 20s)) << Status()["timeline_ui"].dump();
+    EXPECT_DOUBLE_EQ(Status()["playback"].value("fps", 0.0), 24.0);
+    const auto [x, y] = HandleCentreOf(fps_rect());
+    ASSERT_TRUE(MoveTo(x, y));
+    ASSERT_TRUE(TimelineXdotool({"click", "4"}));  // one notch up
+    EXPECT_TRUE(WaitFor([&] { return std::abs(Status()["playback"].value("fps", 0.0) - 24.5) < 1e-3; }, 10s))
+        << Status()["playback"].dump();
+    ASSERT_TRUE(TimelineXdotool({"click", "5"}));
+    ASSERT_TRUE(TimelineXdotool({"click", "5"}));
+    EXPECT_TRUE(WaitFor([&] { return std::abs(Status()["playback"].value("fps", 0.0) - 23.5) < 1e-3; }, 10s))
+        << Status()["playback"].dump();
+    EXPECT_TRUE(WaitFor([&] { return player_->Log().find("[Switch] viewport shown after ") != std::string::npos; }, 10s))
+        << player_->Log();
+    EXPECT_EQ(player_->Log().find("[Pacing] slow turn"), std::string::npos);
+}
+
+// Two versions of one shot in the playlist: track A's version chooser lists
+// both, and picking the other one plays its row.
+TEST_F(TimelineEndToEnd, TrackVersionChooserSwitchesTrackAToTheOtherVersion) {
+    for (const char* name : {"sq1_sh2_comp_v001.mp4", "sq1_sh2_comp_v002.mp4"})
+        std::filesystem::copy_file(Media("grey.mp4"), Media(name));
+    Start(true, {"sq1_sh2_comp_v001.mp4", "sq1_sh2_comp_v002.mp4"});
+    // At this size the header folds its Version chooser into its "More" menu.
+    const auto more = [&] { return Status().value("/timeline_ui/tracks/a/more_button"_json_pointer, json()); };
+    ASSERT_TRUE(WaitFor([&] { return more().is_array(); }, 20s)) << Status()["timeline_ui"].dump();
+    EXPECT_EQ(Status()["playback"].value("currentPlaylistIdx", -1), 0);
+    const auto [mx, my] = HandleCentreOf(more());
+    ASSERT_TRUE(MoveTo(mx, my));
+    ASSERT_TRUE(TimelineXdotool({"click", "1"}));
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    // Right of the playlist panel, whose rows carry the versions' names too,
+    // and below the timeline's "Versions" tab.
+    const int menus_top = static_cast<int>(my) - 100;
+    const testsupport::Box menus{window->x + 262, window->y + menus_top, window->w - 262, window->h - menus_top};
+    const auto hover_word = [&](const std::string& word) {
+        std::optional<std::pair<int, int>> at;
+        if (!WaitFor([&] { return (at = testsupport::FindWordOnScreen(dir_.Path(), word, menus)).has_value(); }, 20s))
+            return false;
+        return TimelineXdotool({"mousemove", std::to_string(at->first), std::to_string(at->second)}) &&
+               testsupport::WaitForDrawnFrames(*player_, 3);
+    };
+    // "Version" is the menu's first item, next to where it opened: the
+    // pointer rests on it until its list shows (its small label reads poorly).
+    bool listed = false;
+    for (int dy = -4; dy <= 16 && !listed; dy += 4) {
+        ASSERT_TRUE(MoveTo(mx + 40.0, my + dy));
+        listed = testsupport::FindWordOnScreen(dir_.Path(), "v002", menus).has_value();
+    }
+    ASSERT_TRUE(listed) << "the Version menu shows no v002";
+    ASSERT_TRUE(hover_word("v002"));
+    ASSERT_TRUE(TimelineXdotool({"click", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return Status()["playback"].value("currentPlaylistIdx", -1) == 1; }, 20s))
+        << Status()["playback"].dump();
+    EXPECT_NE(player_->Log().find("[Timeline] track A version v002"), std::string::npos) << player_->Log();
+}
+
+// The timeline's top edge is the split with the viewer: dragged up, the
+// timeline grows by the pointer's travel; it never takes the whole window.
+TEST_F(TimelineEndToEnd, TopEdgeDragsTheSplitWithTheViewer) {
+    Start(true);
+    const auto edge = [&] { return Status().value("/timeline_ui/top_edge"_json_pointer, json::object()); };
+    ASSERT_TRUE(WaitFor([&] { return edge()["rect"].is_array(); }, 20s)) << edge().dump();
+    const double top = edge()["rect"][1].get<double>();
+    const auto [x, y] = HandleCentreOf(edge()["rect"]);
+    ASSERT_TRUE(MoveTo(x, y));
+    ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));  // the press lands on the edge before it moves
+    for (int step = 1; step <= 5; ++step) ASSERT_TRUE(MoveTo(x, y - 20.0 * step));
+    ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
+    EXPECT_TRUE(WaitFor([&] {
+        const json rect = edge()["rect"];
+        return rect.is_array() && std::abs(rect[1].get<double>() - (top - 100.0)) <= 2.0;
+    }, 10s)) << edge().dump();
+    // Far up, the viewer keeps a quarter of the window.
+    ASSERT_TRUE(MoveTo(x, top - 100.0 + 3.0));
+    ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));  // the press lands on the edge before it moves
+    for (int step = 1; step <= 6; ++step) ASSERT_TRUE(MoveTo(x, std::max(top - 100.0 - 100.0 * step, 5.0)));
+    ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    EXPECT_TRUE(WaitFor([&] {
+        const json rect = edge()["rect"];
+        return rect.is_array() && rect[1].get<double>() >= window->h * 0.2;
+    }, 10s)) << edge().dump();
+}
+
 int MeanGreen(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1) {
     long sum = 0, count = 0;
     for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)

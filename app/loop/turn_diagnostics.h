@@ -1,0 +1,46 @@
+#pragma once
+// Diagnostics of the main loop's turns: the "[SlowTurn]" line of a slow turn,
+// the "[Switch] viewport shown after" line of a clip switch, and the monitor
+// that holds the window with its refresh rate. Main thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MediaSwitchState;
+struct GLFWwindow;
+
+// At the top of each turn: logs the "[SlowTurn]" line of the turn that ended
+// (waited: seconds slept for events in it) and starts the next one.
+void BeginLoopTurn(double now, double waited, bool playing, int32_t frame);
+// Stamps a phase of the current turn (0 swap .. 6 render + present).
+void MarkLoopTurnPhase(int phase, double now);
+// Frames drained into the RAM cache this turn.
+void CountDrainedFrames(int32_t frames);
+
+// "[Switch] viewport shown after N ms via how", N the whole milliseconds
+// since the switch began; "" when no switch is pending (start at or below 0).
+std::string ViewportShownLine(double switch_start, double now, const std::string& how);
+// Logs that line and clears the switch's start time (seconds since start).
+void LogViewportShown(MediaSwitchState& media, double now, const std::string& how);
+
+struct MonitorPlace {
+    int x = 0;
+    int y = 0;
+    int width = 0;   // of its current video mode
+    int height = 0;
+    int refresh = 0;  // Hz as reported; 0 unknown
+};
+
+// The index of the monitor that holds a window: the one it is full screen on
+// (full_screen_on, -1 none), else the first whose rectangle holds the
+// window's centre, else the primary one (primary, -1 none).
+int MonitorHoldingWindow(const std::vector<MonitorPlace>& monitors, int full_screen_on, int primary, int window_x,
+                         int window_y, int window_width, int window_height);
+// A reported refresh rate, with 60 Hz for none or 0 Hz (virtual displays).
+double RefreshRateOrDefault(int reported);
+
+// The monitor that holds the window (nullptr: the primary one), as the
+// windowing library lists them; nullptr when there is none.
+struct GLFWmonitor* MonitorOfWindow(GLFWwindow* window);
+// Its refresh rate in hertz; 60 when unknown.
+double MonitorRefreshRate(GLFWwindow* window);

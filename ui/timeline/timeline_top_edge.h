@@ -1,0 +1,19 @@
+#pragma once
+// The timeline window's top edge, the split between the viewer and the
+// timeline: dragging it up or down changes the window's height for the run.
+// Main thread, inside the timeline window.
+#include <nlohmann/json_fwd.hpp>
+
+// The height the edge was dragged to: `standard` plus what the drags added,
+// kept between `standard` x 0.6 and `room` x 0.75 (`room`: the window's
+// work height; 0 or less: no upper bound).
+float TimelineHeightWithDrag(float standard, float room);
+
+// The grip across the top of the current window: a 10-pixel band (x scale)
+// with the up-down cursor; a drag moves the kept height by the pointer's
+// travel.
+void DrawTimelineTopEdge(float ui_scale);
+
+// {"rect": [x0, y0, x1, y1] of the grip drawn in the last 4 frames or null,
+//  "added": pixels the drags added, "dragging": bool}.
+nlohmann::json TimelineTopEdgeJson();
