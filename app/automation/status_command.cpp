@@ -8,6 +8,7 @@
 #include "app/automation/interface_commands.h"
 #include "app/automation/playback_health_report.h"
 #include "app/automation/scopes_commands.h"
+#include "app/loop/cache_inspector_tab.h"
 #include "app/loop/technical_check_overlay.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/automation/status_snapshot.h"
@@ -129,7 +130,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, fullscreen || figures.presentation);
     figures.ocio_json = OcioStateJsonText();
     figures.viewer_notices_json = ViewerNoticesReportText();
-    figures.inspector_cache_json = InspectorCacheReportText();
+    figures.inspector_cache_json = CacheInspectorReportText(loop);
     figures.review_notes_json = ReviewNotesReportText(loop);
     figures.note_attachments_json = NoteAttachmentsReportText();
     figures.review_context_json = JsonText(ReviewContextJson(CurrentRowOnScreen()));

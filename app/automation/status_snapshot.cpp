@@ -15,6 +15,7 @@
 #include "app/loop/compare_commands.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/timeline_track_rows.h"
+#include "app/loop/track_thumbnail_strip.h"
 #include "app/loop/track_b_version_step.h"
 #include "app/loop/wipe_divider_menu.h"
 #include "app/loop/track_b_keeping.h"
@@ -315,6 +316,7 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     WriteColourStatus(answer, figures);
     WriteAudioStatus(answer, figures, state.ab_compare_on);
     answer["timeline"] = {{"valid", false}};  // the timeline records no layout in this build
+    answer["timeline_thumbnails"] = TimelineThumbnailStripsJson();
     WriteTrackBStatus(answer, state, figures);
     WriteAbViewStatus(answer, state);
     answer["timeline_ui"] = TimelineLayoutSnapshot(

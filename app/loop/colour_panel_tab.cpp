@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/loop/cache_inspector_tab.h"
 #include "app/loop/cdl_rows.h"
 #include "app/loop/grade_cuts.h"
 #include "app/loop/player_loop.h"
@@ -297,6 +298,13 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom)
             // The panel scrolls inside the tab when the window is short.
             if (ImGui::BeginChild("##color_panel_body", ImVec2(0.0f, 0.0f), false) && !DrawColorPanelTab(loop))
                 ImGui::TextDisabled("The colour panel is not drawn in the classic theme.");
+            ImGui::EndChild();
+            EndThemedTabItem();
+        }
+        const bool cache_tab_open = BeginThemedTabItem("Cache & Performance", nullptr, 0);
+        NoteCacheInspectorTab();
+        if (cache_tab_open) {
+            if (ImGui::BeginChild("##cache_inspector_body", ImVec2(0.0f, 0.0f), false)) DrawCacheInspectorTab(loop);
             ImGui::EndChild();
             EndThemedTabItem();
         }

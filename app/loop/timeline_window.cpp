@@ -12,6 +12,7 @@
 #include "app/loop/panel_pins.h"
 #include "app/loop/review_notes_tab.h"
 #include "app/loop/timeline_track_rows.h"
+#include "app/loop/track_thumbnail_strip.h"
 #include "playback/ab_compare_state.h"
 #include "playback/playback_range.h"
 #include "ui/toolkit/layout_helpers.h"
@@ -110,6 +111,7 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
     };
     hooks.handle_dragged = [] { return LastRangeStrip().dragging != kNoPoint; };
     ConnectTimelineTrackRows(state, hooks);
+    ConnectTrackThumbnailStrips(state, hooks);
     SetTimelinePanelHooks(std::move(hooks));
 
     PlaybackToolbarBindings bindings;
