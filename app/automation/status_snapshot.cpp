@@ -15,7 +15,9 @@
 #include "app/loop/compare_commands.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/timeline_track_rows.h"
+#include "app/loop/seek_timing.h"
 #include "app/loop/track_thumbnail_strip.h"
+#include "media/decode/frame_latency_record.h"
 #include "app/loop/track_b_version_step.h"
 #include "app/loop/wipe_divider_menu.h"
 #include "app/loop/track_b_keeping.h"
@@ -85,7 +87,7 @@ json PlaybackObject(const MainLoopState& state, const StatusFigures& figures) {
     playback["in_point"] = state.in_point;
     playback["out_point"] = state.out_point;
     playback["in_out_locked"] = state.in_out_locked;
-    playback["seek"] = json::object();
+    playback["seek"] = SeekTimingJson(PlayerSeekTiming(), FrameLatency());
     playback["related_clips"] = {{"computes", figures.related_computes},
                                  {"count", static_cast<uint64_t>(figures.related_clips.size())},
                                  {"fingerprint", RelatedClipsFingerprint(figures.related_clips)}};

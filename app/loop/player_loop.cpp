@@ -1,4 +1,5 @@
 #include "app/loop/stream_capture.h"
+#include "app/loop/seek_timing.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/player_loop.h"
 
@@ -1011,8 +1012,10 @@ void RunPlayerTick(PlayerLoop& loop) {
     const ClockTickFacts clock_facts = ClockFactsOf(loop, row);
     AdvancePlaybackTick(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     const ShotGateFacts gate{loop.clock.gate_result == WaitForCacheGate::kWaiting, loop.clock.hold};
+    StartSeekTimingOfTurn(loop);
     UpdateDisplayedFrames(state, loop.shown, DisplayedClipsOf(loop.facts), *loop.owner.ram_cache, gate,
                           loop.upload_hooks);
+    UpdateSeekTimingOfTurn(loop);
     NoteShotWaitFrame(state, loop.clock, false, loop.shown.choice.frame_a, loop.shown.choice.picture_a != nullptr);
     PublishPlayheadAfterUpload(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     RequestDecodeAhead(loop);

@@ -1,6 +1,7 @@
 // The inspector's Cache & Performance tab on the running player: opened from
 // Window > Inspector & Tools, it tells how decoding keeps up, and its
-// controls change the clip's proxy tier and the RAM limit, clicked by hand.
+// controls change the clip's proxy tier and the RAM limit, clicked by hand;
+// and a paused seek is timed for scripts.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -107,6 +108,33 @@ TEST_F(CacheInspectorEndToEnd, TabShowsHealthAndChangesTheTierAndTheRamLimit) {
     EXPECT_EQ(memory.value("ram_limit_gb", 0), limit - 1);
     ASSERT_TRUE(ClickRect(View()["rects"]["memory_limit_plus"]));
     EXPECT_TRUE(WaitFor([&] { return Report().value("ram_limit_gb", 0) == limit; }, 10s)) << Report().dump();
+}
+
+}  // namespace
+
+namespace {
+
+// A paused jump is timed from the ask to the picture on screen; "status"
+// "playback" "seek" gives the record.
+TEST_F(CacheInspectorEndToEnd, PausedSeekIsTimedUntilTheFrameIsDrawn) {
+    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
+        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", testsupport::kSampleOut});
+    const std::filesystem::path clip = Dir() / "clip.mp4";
+    ASSERT_TRUE(testsupport::CopySharedSample("short_test_clip.mp4", recipe, clip));
+    AskOk(*player_, {{"cmd", "open"}, {"path", clip.string()}});
+    AskOk(*player_, {{"cmd", "pause"}});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
+    const uint64_t before = Status()["playback"]["seek"].is_object() ? Status()["playback"]["seek"].value("count", 0u) : 0u;
+    AskOk(*player_, {{"cmd", "seek"}, {"frame", 30}});
+    json seek;
+    ASSERT_TRUE(WaitFor([&] {
+        seek = Status()["playback"]["seek"];
+        return seek.is_object() && seek.value("target", -1) == 30 && seek["drawn_ms"].is_number();
+    }, 20s)) << seek.dump();
+    EXPECT_GT(seek.value("count", 0u), before);
+    EXPECT_GE(seek["drawn_ms"].get<double>(), 0.0);
+    EXPECT_GE(seek.value("turns", 0), 1);
+    EXPECT_GT(seek.value("drawn_scale", 0.0), 0.0);
 }
 
 }  // namespace
