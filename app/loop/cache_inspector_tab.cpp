@@ -66,6 +66,7 @@ void Publish(const CacheInspectorOutput& out) {
     view.window = "Inspector & Tools";
     view.frame = static_cast<uint64_t>(ImGui::GetFrameCount());
     view.verdict = out.health;
+    view.tier_combo = out.tier_combo;
     for (size_t i = 0; i < out.item_rects.size(); ++i) view.rects[i] = Published(out.item_rects[i]);
     for (size_t i = 0; i < out.tier_segment_rects.size(); ++i) view.tiers[i] = Published(out.tier_segment_rects[i]);
     for (size_t i = 0; i < out.card_rects.size(); ++i) view.cards[i] = Published(out.card_rects[i]);

@@ -6,9 +6,8 @@
 #include <string>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
-#include "ui/fonts.h"
-#include "ui/segmented_control.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
 
@@ -84,10 +83,9 @@ void EndCard(ViewRun& run, const Card& card, CacheInspectorRect& rect) {
 }
 
 void Title(const char* title, CacheInspectorRect& rect) {
-    ImFont* font = LockupFont600();
-    if (font != nullptr) ImGui::PushFont(font);
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(7));
     ImGui::TextUnformatted(title);
-    if (font != nullptr) ImGui::PopFont();
+    ImGui::PopStyleColor();
     rect = LastItemRect();
 }
 
@@ -108,25 +106,64 @@ void HealthPill(ViewRun& run) {
         SetTooltipInMainViewport("%s", run.model.verdict_sentence.c_str());
 }
 
+// Too narrow for the segments: a combo of the five tiers.
+void TierCombo(ViewRun& run, int chosen) {
+    static constexpr const char* kItems[5] = {"Full Res (1/1)", "Half Res (1/2)", "Quarter Res (1/4)",
+                                              "Eighth Res (1/8)", "Smart RAM-Fit"};
+    run.out.tier_combo = true;
+    ImGui::BeginDisabled(!run.model.row_valid);
+    ImGui::SetNextItemWidth(std::max(run.inner_width, 60.0f * run.s));
+    const int shown = std::clamp(run.model.tier_chosen, 0, 4);
+    if (ImGui::BeginCombo("##ci_tier_combo", kItems[shown])) {
+        for (int i = 0; i < 5; ++i) {
+            if (ImGui::Selectable(kItems[i], i == chosen) && run.model.row_valid) run.out.tier_pick = i;
+        }
+        ImGui::EndCombo();
+    }
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) SetTooltipInMainViewport("%s", kTierTooltip);
+    ImGui::EndDisabled();
+    run.out.item_rects[kCiTier] = LastItemRect();
+}
+
+// The five tier segments across the card, each as wide as its share of the
+// labels' widths, so "Smart RAM-Fit" is never cut.
 void TierControl(ViewRun& run) {
     const bool valid = run.model.row_valid;
+    const int chosen = valid && run.model.tier_chosen <= 4 ? run.model.tier_chosen : -1;
+    float widths[5], labels = 0.0f;
+    for (int i = 0; i < 5; ++i) labels += widths[i] = ImGui::CalcTextSize(kTierLabels[i], nullptr, true).x;
+    const float padding = (run.inner_width - labels) / 5.0f;
+    if (padding < 4.0f * run.s) {
+        TierCombo(run, chosen);
+        return;
+    }
+    float total = 0.0f;
+    for (float& w : widths) total += w += padding;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float width = run.inner_width, height = std::round(36.0f * run.s);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(at, ImVec2(at.x + width, at.y + height), ThemeColorU32(3), std::round(7.0f * run.s));
     ImGui::BeginDisabled(!valid);
-    const char* const* labels = kTierLabels;
-    std::array<ScreenRect, 5> segments{};
-    const int chosen = valid ? std::min(run.model.tier_chosen, 5) : -1;
-    const float width = std::max(run.inner_width, 60.0f * run.s);
-    const int clicked = DrawSegmentedControl("##ci_tier", labels, 5, chosen > 4 ? -1 : chosen, width,
-                                             std::round(36.0f * run.s), run.s, SegmentedControlStyle{}, segments.data());
-    run.out.item_rects[kCiTier] = LastItemRect();
-    for (size_t i = 0; i < segments.size(); ++i) {
-        run.out.tier_segment_rects[i] = std::array<float, 4>{segments[i].x0, segments[i].y0, segments[i].x1, segments[i].y1};
-        const ImVec2 mouse = ImGui::GetIO().MousePos;
-        if (mouse.x >= segments[i].x0 && mouse.x < segments[i].x1 && mouse.y >= segments[i].y0 &&
-            mouse.y < segments[i].y1 && ImGui::IsWindowHovered())
-            SetTooltipInMainViewport("%s", kTierTooltip);
+    float x = at.x;
+    for (int i = 0; i < 5; ++i) {
+        const float w = total > 0.0f ? width * widths[i] / total : width * 0.2f;
+        ImGui::SetCursorScreenPos(ImVec2(x, at.y));
+        const bool clicked = ImGui::InvisibleButton(kTierLabels[i], ImVec2(std::max(w, 1.0f), height));
+        const ImVec2 a(x, at.y), b(x + w, at.y + height);
+        if (i == chosen) draw->AddRectFilled(a, b, ThemeColorU32(11), std::round(7.0f * run.s));
+        else if (ImGui::IsItemHovered()) draw->AddRectFilled(a, b, ThemeColorU32(91), std::round(7.0f * run.s));
+        const ImVec2 text = ImGui::CalcTextSize(kTierLabels[i], nullptr, true);
+        draw->AddText(ImVec2(std::round(x + (w - text.x) * 0.5f), std::round(at.y + (height - text.y) * 0.5f)),
+                      ThemeColorU32(i == chosen ? 13 : 8), kTierLabels[i], ImGui::FindRenderedTextEnd(kTierLabels[i]));
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) SetTooltipInMainViewport("%s", kTierTooltip);
+        run.out.tier_segment_rects[static_cast<size_t>(i)] = std::array<float, 4>{a.x, a.y, b.x, b.y};
+        if (clicked && valid && i != chosen) run.out.tier_pick = i;
+        x += w;
     }
     ImGui::EndDisabled();
-    if (valid && clicked >= 0 && clicked != chosen) run.out.tier_pick = clicked;
+    run.out.item_rects[kCiTier] = std::array<float, 4>{at.x, at.y, at.x + width, at.y + height};
+    ImGui::SetCursorScreenPos(at);
+    ImGui::Dummy(ImVec2(width, height));
 }
 
 void ClipCard(ViewRun& run) {

@@ -62,6 +62,7 @@ struct CacheInspectorOutput {
     int32_t ram_limit_pick = -1;  // a RAM limit in GB the user asked for
     bool open_preferences = false;
     int32_t health = 3;
+    bool tier_combo = false;  // the card was too narrow for the segments
     std::array<CacheInspectorRect, kCiItemCount> item_rects{};
     std::array<CacheInspectorRect, 5> tier_segment_rects{};
     std::array<CacheInspectorRect, 5> card_rects{};  // "clip", "memory", "global_settings", "settings", "details"
