@@ -1,10 +1,12 @@
 // The track rows' timeline thumbnails on the running player: the background
 // strip workers make the pictures of the clip on screen and track A's row
-// fills with them, in slots across the strip, drawn in the clip's colours.
+// fills with them, in slots across the strip, drawn in the clip's colours;
+// a clip on track B fills B's row from its own strip.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -46,15 +48,23 @@ protected:
         EXPECT_EQ(player_->WaitForExit(60s), std::optional<int>(0)) << player_->Log();
     }
 
-    json StripA() {
+    json StripOf(const char* track) {
         const json status = player_->Ask({{"cmd", "status"}}, 20s).value_or(json::object());
-        return status.value("/timeline_thumbnails/a"_json_pointer, json::object());
+        return status["timeline_thumbnails"].value(track, json::object());
+    }
+    json StripA() { return StripOf("a"); }
+
+    // Every slot of the track's strip has a picture, and they show different frames.
+    bool StripFilled(const char* track, json& strip) {
+        strip = StripOf(track);
+        const int slots = strip.value("slots", 0);
+        return slots > 1 && strip.value("filled", 0) == slots && strip.value("pictures", 0) > 1;
     }
 
     std::unique_ptr<testsupport::PlayerProcess> player_;
 };
 
-TEST_F(TimelineThumbnailsEndToEnd, TrackARowFillsWithTheClipsPictures) {
+TEST_F(TimelineThumbnailsEndToEnd, TrackRowsFillWithTheirClipsPictures) {
     player_ = std::make_unique<testsupport::PlayerProcess>(
         dir_.Path(), std::vector<std::string>{Media("pattern.mp4"), "--ipc-port", std::to_string(port_)});
     ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
@@ -62,14 +72,7 @@ TEST_F(TimelineThumbnailsEndToEnd, TrackARowFillsWithTheClipsPictures) {
     // Every slot gets a picture once the strip's pictures have landed, and
     // the slots show different frames of the clip.
     json strip;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            strip = StripA();
-            const int slots = strip.value("slots", 0);
-            return slots > 1 && strip.value("filled", 0) == slots && strip.value("pictures", 0) > 1;
-        },
-        40s))
-        << strip.dump() << player_->Log();
+    ASSERT_TRUE(WaitFor([&] { return StripFilled("a", strip); }, 40s)) << strip.dump() << player_->Log();
     const json rect = strip["rect"];
     ASSERT_TRUE(rect.is_array() && rect.size() == 4) << strip.dump();
     const auto window = testsupport::WindowBox();
@@ -85,6 +88,13 @@ TEST_F(TimelineThumbnailsEndToEnd, TrackARowFillsWithTheClipsPictures) {
     const int area = (x1 - x0) * (y1 - y0);
     EXPECT_GT(CountColouredPixelsIn(screen, x0, y0, x1, y1), area / 4)
         << "the row shows the test pattern's colours, not an empty lane";
+
+    // A clip put on track B gets its own movie strip in B's row.
+    EXPECT_TRUE(WaitFor([&] { return StripOf("b").value("slots", 0) == 0; }, 5s)) << "B's row is empty";
+    std::filesystem::copy_file(Media("pattern.mp4"), Media("other.mp4"));
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
+    json strip_b;
+    EXPECT_TRUE(WaitFor([&] { return StripFilled("b", strip_b); }, 40s)) << strip_b.dump() << player_->Log();
 }
 
 }  // namespace
