@@ -106,6 +106,10 @@ TEST_F(CacheInspectorEndToEnd, TabShowsHealthAndChangesTheTierAndTheRamLimit) {
     EXPECT_TRUE(WaitFor([&] { return Report().value("ram_limit_gb", 0) == limit - 1; }, 10s)) << Report().dump();
     const json memory = AskOk(*player_, {{"cmd", "ram-info"}});
     EXPECT_EQ(memory.value("ram_limit_gb", 0), limit - 1);
+    // The fill states: the row on screen tells its fill, track B is empty.
+    ASSERT_EQ(memory["items"].size(), 1u) << memory.dump();
+    EXPECT_FALSE(memory["items"][0].value("fill_state", "").empty()) << memory.dump();
+    EXPECT_EQ(memory["track_b"], json({{"present", false}}));
     ASSERT_TRUE(ClickRect(View()["rects"]["memory_limit_plus"]));
     EXPECT_TRUE(WaitFor([&] { return Report().value("ram_limit_gb", 0) == limit; }, 10s)) << Report().dump();
 }

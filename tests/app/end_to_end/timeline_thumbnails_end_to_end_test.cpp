@@ -95,6 +95,12 @@ TEST_F(TimelineThumbnailsEndToEnd, TrackRowsFillWithTheirClipsPictures) {
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
     json strip_b;
     EXPECT_TRUE(WaitFor([&] { return StripFilled("b", strip_b); }, 40s)) << strip_b.dump() << player_->Log();
+    // "ram-info" describes B's clip and its fill.
+    const json track_b = AskOk(*player_, {{"cmd", "ram-info"}})["track_b"];
+    EXPECT_TRUE(track_b.value("present", false)) << track_b.dump();
+    EXPECT_EQ(track_b.value("kind", ""), "video");
+    EXPECT_EQ(track_b.value("path", ""), Media("other.mp4"));
+    EXPECT_FALSE(track_b.value("fill_state", "").empty());
 }
 
 }  // namespace
