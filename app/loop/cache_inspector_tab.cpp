@@ -52,15 +52,15 @@ struct KeptDrawing {
     OptionalRect body;  // the part of the tab on screen (it scrolls)
 };
 
-KeptDrawing& Kept() {
+KeptDrawing& KeptCacheInspector() {
     static KeptDrawing kept;
     return kept;
 }
 
 OptionalRect Published(const CacheInspectorRect& rect) { return rect; }
 
-void Publish(const CacheInspectorOutput& out) {
-    KeptDrawing& kept = Kept();
+void PublishCacheInspector(const CacheInspectorOutput& out) {
+    KeptDrawing& kept = KeptCacheInspector();
     CacheInspectorView& view = kept.view;
     view = CacheInspectorView{};
     view.window = "Inspector & Tools";
@@ -132,14 +132,14 @@ CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop) {
 
 void NoteCacheInspectorTab() {
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-    Kept().tab = std::array<float, 4>{a.x, a.y, b.x, b.y};
+    KeptCacheInspector().tab = std::array<float, 4>{a.x, a.y, b.x, b.y};
 }
 
 void DrawCacheInspectorTab(PlayerLoop& loop) {
     const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-    Kept().body = std::array<float, 4>{at.x, at.y, at.x + size.x, at.y + size.y};
+    KeptCacheInspector().body = std::array<float, 4>{at.x, at.y, at.x + size.x, at.y + size.y};
     const CacheInspectorOutput out = DrawCacheInspectorView(BuildCacheInspectorModel(loop));
-    Publish(out);
+    PublishCacheInspector(out);
     if (out.tier_pick >= 0) SetProxyTierOfClipOnScreen(out.tier_pick);
     if (out.ram_limit_pick >= 1) ApplyRamLimit(loop, out.ram_limit_pick);
     if (out.open_preferences) OpenPreferencesWindow(kCachePreferencesSection);
@@ -152,10 +152,10 @@ std::string CacheInspectorReportText(const PlayerLoop& loop) {
     facts.frame = static_cast<uint64_t>(ImGui::GetFrameCount());
     facts.verdict = DecodeVerdict(CaptureDecodeHealth(loop));
     facts.clip_tier = ClipTierOnScreen();
-    if (Kept().drawn) facts.views.push_back(Kept().view);
+    if (KeptCacheInspector().drawn) facts.views.push_back(KeptCacheInspector().view);
     nlohmann::json report = nlohmann::json::parse(CacheInspectorStateJson(facts));
-    report["tab"] = Kept().tab ? nlohmann::json(*Kept().tab) : nlohmann::json(nullptr);
-    report["body"] = Kept().body ? nlohmann::json(*Kept().body) : nlohmann::json(nullptr);
+    report["tab"] = KeptCacheInspector().tab ? nlohmann::json(*KeptCacheInspector().tab) : nlohmann::json(nullptr);
+    report["body"] = KeptCacheInspector().body ? nlohmann::json(*KeptCacheInspector().body) : nlohmann::json(nullptr);
     report["ram_limit_gb"] = Preferences().ram_limit_gb;
     return JsonText(report);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
+constexpr double kCiGiB = 1024.0 * 1024.0 * 1024.0;
 constexpr const char* kTierLabels[5] = {"1/1##ci_tier_0", "1/2##ci_tier_1", "1/4##ci_tier_2", "1/8##ci_tier_3",
                                         "Smart RAM-Fit##ci_tier_4"};
 constexpr const char* kTierTooltip =
@@ -23,13 +23,13 @@ constexpr const char* kLimitTooltip =
     "The most RAM the player may use for its cache (Preferences > Cache & Performance > RAM Limit).\n"
     "Auto: as much as the computer can spare; the player still leaves the RAM other apps need free.";
 
-std::string Gb(uint64_t bytes) {
+std::string CiGigabytes(uint64_t bytes) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / kGiB);
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / kCiGiB);
     return text;
 }
 
-CacheInspectorRect LastItemRect() {
+CacheInspectorRect CiLastItemRect() {
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
     return std::array<float, 4>{a.x, a.y, b.x, b.y};
 }
@@ -43,7 +43,7 @@ struct ViewRun {
 
 void Gap(const ViewRun& run, float units) { ImGui::Dummy(ImVec2(1.0f, std::round(units * run.s))); }
 
-void Text(int colour, const std::string& text) {
+void CiText(int colour, const std::string& text) {
     ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(colour));
     ImGui::TextWrapped("%s", text.c_str());
     ImGui::PopStyleColor();
@@ -51,13 +51,13 @@ void Text(int colour, const std::string& text) {
 
 // A card: a rounded, bordered box drawn behind its content once the content's
 // height is known (the content goes on the front channel first).
-struct Card {
+struct CiCard {
     ImVec2 at;
     float width = 0.0f;
 };
 
-Card BeginCard(ViewRun& run) {
-    Card card{ImGui::GetCursorScreenPos(), std::max(ImGui::GetContentRegionAvail().x, 1.0f)};
+CiCard BeginCiCard(ViewRun& run) {
+    CiCard card{ImGui::GetCursorScreenPos(), std::max(ImGui::GetContentRegionAvail().x, 1.0f)};
     ImGui::GetWindowDrawList()->ChannelsSplit(2);
     ImGui::GetWindowDrawList()->ChannelsSetCurrent(1);
     ImGui::SetCursorScreenPos(ImVec2(card.at.x + 22.0f * run.s, card.at.y + 20.0f * run.s));
@@ -67,7 +67,7 @@ Card BeginCard(ViewRun& run) {
     return card;
 }
 
-void EndCard(ViewRun& run, const Card& card, CacheInspectorRect& rect) {
+void EndCiCard(ViewRun& run, const CiCard& card, CacheInspectorRect& rect) {
     ImGui::PopTextWrapPos();
     ImGui::EndGroup();
     const float bottom = ImGui::GetItemRectMax().y + 20.0f * run.s;
@@ -82,11 +82,11 @@ void EndCard(ViewRun& run, const Card& card, CacheInspectorRect& rect) {
     rect = std::array<float, 4>{card.at.x, card.at.y, end.x, end.y};
 }
 
-void Title(const char* title, CacheInspectorRect& rect) {
+void CiTitle(const char* title, CacheInspectorRect& rect) {
     ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(7));
     ImGui::TextUnformatted(title);
     ImGui::PopStyleColor();
-    rect = LastItemRect();
+    rect = CiLastItemRect();
 }
 
 void HealthPill(ViewRun& run) {
@@ -100,7 +100,7 @@ void HealthPill(ViewRun& run) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), ThemeColorU32(kPill[v]), size.y * 0.5f);
     draw->AddText(ImVec2(at.x + 10.0f * run.s, at.y + 2.0f * run.s), ThemeColorU32(kWord[v]), word);
-    run.out.item_rects[kCiHealth] = LastItemRect();
+    run.out.item_rects[kCiHealth] = CiLastItemRect();
     run.out.health = v;
     if (ImGui::IsItemHovered() && !run.model.verdict_sentence.empty())
         SetTooltipInMainViewport("%s", run.model.verdict_sentence.c_str());
@@ -122,7 +122,7 @@ void TierCombo(ViewRun& run, int chosen) {
     }
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) SetTooltipInMainViewport("%s", kTierTooltip);
     ImGui::EndDisabled();
-    run.out.item_rects[kCiTier] = LastItemRect();
+    run.out.item_rects[kCiTier] = CiLastItemRect();
 }
 
 // The five tier segments across the card, each as wide as its share of the
@@ -167,16 +167,16 @@ void TierControl(ViewRun& run) {
 }
 
 void ClipCard(ViewRun& run) {
-    const Card card = BeginCard(run);
-    Title("This clip", run.out.item_rects[kCiClipTitle]);
+    const CiCard card = BeginCiCard(run);
+    CiTitle("This clip", run.out.item_rects[kCiClipTitle]);
     Gap(run, 6.0f);
     HealthPill(run);
     Gap(run, 10.0f);
-    Text(8, DecodeResolutionText(run.model.tier_chosen, run.model.decode_scale));
-    run.out.item_rects[kCiResolution] = LastItemRect();
+    CiText(8, DecodeResolutionText(run.model.tier_chosen, run.model.decode_scale));
+    run.out.item_rects[kCiResolution] = CiLastItemRect();
     Gap(run, 6.0f);
     TierControl(run);
-    EndCard(run, card, run.out.card_rects[0]);
+    EndCiCard(run, card, run.out.card_rects[0]);
 }
 
 // A meter: its label and value, a bar of the share used, and the line under it.
@@ -201,28 +201,28 @@ void Meter(ViewRun& run, int item, const char* label, const std::string& value, 
     const float share = std::clamp(fill, 0.0f, 1.0f);
     if (share > 0.0f)
         draw->AddRectFilled(at, ImVec2(at.x + width * share, at.y + height), ThemeColorU32(colour), height * 0.5f);
-    if (!under.empty()) Text(9, under);
+    if (!under.empty()) CiText(9, under);
     ImGui::EndGroup();
-    run.out.item_rects[static_cast<size_t>(item)] = LastItemRect();
+    run.out.item_rects[static_cast<size_t>(item)] = CiLastItemRect();
 }
 
 void Meters(ViewRun& run) {
     const CacheInspectorModel& m = run.model;
     const uint64_t b = m.ab_compare ? std::min(m.track_b_bytes, m.cache_bytes) : 0;
     const uint64_t a = m.cache_bytes - b;
-    const double limit = std::max(m.ram_limit_gb, 1) * kGiB;
-    const std::string ram_under = m.ab_compare ? "A " + Gb(a) + " GB · B " + Gb(b) + " GB" : "A " + Gb(a) + " GB";
-    Meter(run, kCiMeterRam, "Player RAM", Gb(m.cache_bytes) + " / " + std::to_string(m.ram_limit_gb) + " GB", ram_under,
+    const double limit = std::max(m.ram_limit_gb, 1) * kCiGiB;
+    const std::string ram_under = m.ab_compare ? "A " + CiGigabytes(a) + " GB · B " + CiGigabytes(b) + " GB" : "A " + CiGigabytes(a) + " GB";
+    Meter(run, kCiMeterRam, "Player RAM", CiGigabytes(m.cache_bytes) + " / " + std::to_string(m.ram_limit_gb) + " GB", ram_under,
           static_cast<float>(static_cast<double>(m.cache_bytes) / limit), 247);
     Gap(run, 10.0f);
     const double budget = static_cast<double>(std::max<uint64_t>(m.vram_budget_bytes, 1));
-    Meter(run, kCiMeterVram, "VRAM Ring (Instant Scrub Cache)", Gb(m.vram_used_bytes) + " / " + Gb(m.vram_budget_bytes) + " GB",
+    Meter(run, kCiMeterVram, "VRAM Ring (Instant Scrub Cache)", CiGigabytes(m.vram_used_bytes) + " / " + CiGigabytes(m.vram_budget_bytes) + " GB",
           "Auto", static_cast<float>(static_cast<double>(m.vram_used_bytes) / budget), 206);
     Gap(run, 10.0f);
     if (m.disk_cache_on) {
-        Meter(run, kCiMeterDisk, "NVMe Scratch Disk", Gb(m.disk_used_bytes) + " / " + std::to_string(m.disk_limit_gb) + " GB",
+        Meter(run, kCiMeterDisk, "NVMe Scratch Disk", CiGigabytes(m.disk_used_bytes) + " / " + std::to_string(m.disk_limit_gb) + " GB",
               std::to_string(m.disk_frames_written) + " frames written",
-              static_cast<float>(static_cast<double>(m.disk_used_bytes) / (std::max(m.disk_limit_gb, 1) * kGiB)), 207);
+              static_cast<float>(static_cast<double>(m.disk_used_bytes) / (std::max(m.disk_limit_gb, 1) * kCiGiB)), 207);
     } else {
         Meter(run, kCiMeterDisk, "NVMe Scratch Disk", "Off", "The L2 disk cache is off", 0.0f, 207);
     }
@@ -232,14 +232,14 @@ bool LimitButton(ViewRun& run, const char* label, bool enabled, int item) {
     ImGui::BeginDisabled(!enabled);
     const bool clicked = ImGui::Button(label);
     ImGui::EndDisabled();
-    run.out.item_rects[static_cast<size_t>(item)] = LastItemRect();
+    run.out.item_rects[static_cast<size_t>(item)] = CiLastItemRect();
     return clicked && enabled;
 }
 
 void RamLimitRow(ViewRun& run) {
     const CacheInspectorModel& m = run.model;
-    Text(7, "Memory for the player");
-    run.out.item_rects[kCiMemoryLimit] = LastItemRect();
+    CiText(7, "Memory for the player");
+    run.out.item_rects[kCiMemoryLimit] = CiLastItemRect();
     if (ImGui::IsItemHovered()) SetTooltipInMainViewport("%s", kLimitTooltip);
     Gap(run, 6.0f);
     const int32_t max_gb = std::max(m.ram_limit_max_gb, 1);
@@ -267,26 +267,26 @@ void RamLimitRow(ViewRun& run) {
 
 void MemoryCard(ViewRun& run) {
     const CacheInspectorModel& m = run.model;
-    const Card card = BeginCard(run);
+    const CiCard card = BeginCiCard(run);
     {
-        Title("Memory", run.out.item_rects[kCiMemoryTitle]);
+        CiTitle("Memory", run.out.item_rects[kCiMemoryTitle]);
         Gap(run, 10.0f);
         Meters(run);
         Gap(run, 10.0f);
-        Text(8, m.machine_known ? "Free now " + Gb(m.free_bytes) + " GB (on this computer)" : "Free now: unknown");
-        run.out.item_rects[kCiMemoryFree] = LastItemRect();
+        CiText(8, m.machine_known ? "Free now " + CiGigabytes(m.free_bytes) + " GB (on this computer)" : "Free now: unknown");
+        run.out.item_rects[kCiMemoryFree] = CiLastItemRect();
         Gap(run, 6.0f);
         const uint64_t used = m.total_bytes > m.free_bytes ? m.total_bytes - m.free_bytes : 0;
         const uint64_t others = used > m.player_resident_bytes ? used - m.player_resident_bytes : 0;
         char total[32];
-        std::snprintf(total, sizeof total, "%.0f", static_cast<double>(m.total_bytes) / kGiB);
-        Text(9, m.machine_known ? std::string("Computer ") + total + " GB · other apps " + Gb(others) + " GB"
+        std::snprintf(total, sizeof total, "%.0f", static_cast<double>(m.total_bytes) / kCiGiB);
+        CiText(9, m.machine_known ? std::string("Computer ") + total + " GB · other apps " + CiGigabytes(others) + " GB"
                                 : "Computer: unknown");
-        run.out.item_rects[kCiMemoryComputer] = LastItemRect();
+        run.out.item_rects[kCiMemoryComputer] = CiLastItemRect();
         Gap(run, 10.0f);
         RamLimitRow(run);
     }
-    EndCard(run, card, run.out.card_rects[1]);
+    EndCiCard(run, card, run.out.card_rects[1]);
 }
 
 void FooterBox(ViewRun& run) {
@@ -299,7 +299,7 @@ void FooterBox(ViewRun& run) {
     const float height = label.y + 6.0f * s + summary.y + 24.0f * s;
     const bool clicked = ImGui::InvisibleButton("##ci_global_settings", ImVec2(width, height));
     const bool hovered = ImGui::IsItemHovered();
-    run.out.card_rects[2] = LastItemRect();
+    run.out.card_rects[2] = CiLastItemRect();
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 end(at.x + width, at.y + height);
     draw->AddRectFilled(at, end, ThemeColorU32(hovered ? 29 : 2), 12.0f * s);
