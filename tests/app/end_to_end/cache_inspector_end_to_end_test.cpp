@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -54,6 +55,15 @@ protected:
         return false;
     }
 
+    // Clicks the rectangle until `holds` (a click a busy frame folded away is made again).
+    static bool ClickUntil(const std::function<json()>& rect, const std::function<bool()>& holds) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!ClickRect(rect())) return false;
+            if (WaitFor(holds, 5s)) return true;
+        }
+        return false;
+    }
+
     // Wheel notches over the tab until the item lies inside the display.
     static bool ScrollIntoView(const char* item) {
         const json body = Report()["body"];
@@ -87,7 +97,7 @@ TEST_F(CacheInspectorEndToEnd, TabShowsHealthAndChangesTheTierAndTheRamLimit) {
     AskOk(*player_, {{"cmd", "open"}, {"path", clip.string()}});
     AskOk(*player_, {{"cmd", "pause"}});
     ASSERT_TRUE(ShowInspector()) << player_->Log();
-    ASSERT_TRUE(ClickRect(Report()["tab"]));
+    ASSERT_TRUE(ClickUntil([] { return Report()["tab"]; }, [] { return View()["tiers"][1].is_array(); }));
     json view;
     ASSERT_TRUE(WaitFor([&] { return (view = View())["tiers"][1].is_array(); }, 20s)) << Report().dump();
     EXPECT_TRUE(view["rects"]["health"].is_array());
@@ -95,23 +105,25 @@ TEST_F(CacheInspectorEndToEnd, TabShowsHealthAndChangesTheTierAndTheRamLimit) {
 
     // A click on "1/2" sets the clip's tier, as "status" reads it.
     ASSERT_TRUE(ScrollIntoView("tier"));
-    ASSERT_TRUE(ClickRect(View()["tiers"][1]));
-    EXPECT_TRUE(WaitFor([] { return Report().value("clip_tier", -1) == 1; }, 10s)) << Report().dump();
+    EXPECT_TRUE(ClickUntil([] { return View()["tiers"][1]; }, [] { return Report().value("clip_tier", -1) == 1; }))
+        << Report().dump();
 
     // "-" lowers the RAM limit by one GB, "+" gives it back; the settings file keeps it.
     ASSERT_TRUE(ScrollIntoView("memory_limit_plus")) << View().dump();
     const int limit = Report().value("ram_limit_gb", 0);
     ASSERT_GT(limit, 1);
-    ASSERT_TRUE(ClickRect(View()["rects"]["memory_limit_minus"]));
-    EXPECT_TRUE(WaitFor([&] { return Report().value("ram_limit_gb", 0) == limit - 1; }, 10s)) << Report().dump();
+    EXPECT_TRUE(ClickUntil([] { return View()["rects"]["memory_limit_minus"]; },
+                           [&] { return Report().value("ram_limit_gb", 0) == limit - 1; }))
+        << Report().dump();
     const json memory = AskOk(*player_, {{"cmd", "ram-info"}});
     EXPECT_EQ(memory.value("ram_limit_gb", 0), limit - 1);
     // The fill states: the row on screen tells its fill, track B is empty.
     ASSERT_EQ(memory["items"].size(), 1u) << memory.dump();
     EXPECT_FALSE(memory["items"][0].value("fill_state", "").empty()) << memory.dump();
     EXPECT_EQ(memory["track_b"], json({{"present", false}}));
-    ASSERT_TRUE(ClickRect(View()["rects"]["memory_limit_plus"]));
-    EXPECT_TRUE(WaitFor([&] { return Report().value("ram_limit_gb", 0) == limit; }, 10s)) << Report().dump();
+    EXPECT_TRUE(ClickUntil([] { return View()["rects"]["memory_limit_plus"]; },
+                           [&] { return Report().value("ram_limit_gb", 0) == limit; }))
+        << Report().dump();
 }
 
 }  // namespace
