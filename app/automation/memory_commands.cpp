@@ -7,6 +7,12 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/track_fill_status.h"
+#include "media/cache/fill_status_texts.h"
+#include "media/decode/track_movie_state.h"
+#include "model/frame_id.h"
+#include "playback/clip_file_list.h"
+#include "playback/playlist_access.h"
 #include "foundation/debug_log.h"
 #include "media/cache/disk_cache.h"
 #include "media/cache/memory_budget.h"
@@ -139,11 +145,35 @@ json RamInfoItems(const RAMCache& cache, bool with_frames) {
                      {"duration", row.duration},
                      {"cached_frames", frames.size()},
                      {"cached_bytes", cache.BytesOfClip(row.path)},
-                     {"placeholder_frames", cache.CountPlaceholders(row.path, 0)}};
+                     {"placeholder_frames", cache.CountPlaceholders(row.path, 0)},
+                     {"fill_state", static_cast<int32_t>(i) == CurrentRowOnScreen() ? TrackFillStatusOf(0).Text()
+                                                                                    : FillStatusText(kFillNoThread, 0)}};
         if (with_frames) item["cached_frame_numbers"] = frames;
         items.push_back(std::move(item));
     }
     return items;
+}
+
+// Track B's clip in the cache: {"present": false} when B is empty.
+json TrackBRamStatus(const PlayerLoop& loop, const RAMCache& cache, bool with_frames) {
+    const std::string movie = TrackMovies().MoviePath(1);
+    const std::string path = movie.empty() ? TrackClipFiles(1).FirstPath() : movie;
+    if (path.empty()) return {{"present", false}};
+    const std::string clip_id = FrameID(loop.facts.key_path_b.empty() ? path : loop.facts.key_path_b).path;
+    const int32_t layer = movie.empty() ? loop.facts.layer_b : 0;
+    const std::vector<int32_t> frames = cache.CachedFrameList(clip_id, layer);
+    json status = {{"present", true},
+                   {"kind", movie.empty() ? "sequence" : "video"},
+                   {"path", path},
+                   {"clip_id", clip_id},
+                   {"layer", layer},
+                   {"cached_frames", frames.size()},
+                   {"placeholder_frames", cache.CountPlaceholders(clip_id, layer)},
+                   {"cached_bytes", cache.BytesOfClip(clip_id)},
+                   {"shown", loop.state.ab_compare_on && loop.state.ab_view != 0},
+                   {"fill_state", TrackFillStatusOf(1).Text()}};
+    if (with_frames) status["cached_frame_numbers"] = frames;
+    return status;
 }
 
 std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
@@ -160,10 +190,7 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
                    {"items", RamInfoItems(*cache, frames.value_or(false))},
                    {"is_playing_state", loop.state.playing},
                    {"preload_all_to_ram", Preferences().preload_all_to_ram},
-                   {"track_b", {{"path", loop.facts.key_path_b},
-                                {"cached_frames", loop.facts.key_path_b.empty()
-                                                      ? 0
-                                                      : cache->CachedFrameList(loop.facts.key_path_b, 0).size()}}},
+                   {"track_b", TrackBRamStatus(loop, *cache, frames.value_or(false))},
                    {"disk_cache_bytes", loop.owner.disk_cache ? loop.owner.disk_cache->UsedBytes() : 0},
                    {"vram_ring_budget_source", "not in this build"}};
     uint64_t counted = 0;

@@ -11,6 +11,7 @@
 #include "app/automation/playback_health_report.h"
 #include "app/automation/scopes_commands.h"
 #include "app/loop/finish_review_flow.h"
+#include "app/loop/cache_inspector_tab.h"
 #include "app/loop/technical_check_overlay.h"
 #include "app/loop/viewer_watermark.h"
 #include "app/loop/colour_panel_tab.h"
@@ -133,7 +134,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, fullscreen || figures.presentation);
     figures.ocio_json = OcioStateJsonText();
     figures.viewer_notices_json = ViewerNoticesReportText();
-    figures.inspector_cache_json = InspectorCacheReportText();
+    figures.inspector_cache_json = CacheInspectorReportText(loop);
     figures.review_notes_json = ReviewNotesReportText(loop);
     figures.metadata_json = MetadataPanelReportText(loop);
     figures.note_attachments_json = NoteAttachmentsReportText();

@@ -16,6 +16,9 @@
 #include "app/loop/contact_sheet_canvas.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/timeline_track_rows.h"
+#include "app/loop/seek_timing.h"
+#include "app/loop/track_thumbnail_strip.h"
+#include "media/decode/frame_latency_record.h"
 #include "app/loop/track_b_version_step.h"
 #include "app/loop/wipe_divider_menu.h"
 #include "app/loop/viewport_menu.h"
@@ -87,7 +90,7 @@ json PlaybackObject(const MainLoopState& state, const StatusFigures& figures) {
     playback["in_point"] = state.in_point;
     playback["out_point"] = state.out_point;
     playback["in_out_locked"] = state.in_out_locked;
-    playback["seek"] = json::object();
+    playback["seek"] = SeekTimingJson(PlayerSeekTiming(), FrameLatency());
     playback["related_clips"] = {{"computes", figures.related_computes},
                                  {"count", static_cast<uint64_t>(figures.related_clips.size())},
                                  {"fingerprint", RelatedClipsFingerprint(figures.related_clips)}};
@@ -322,6 +325,7 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     WriteColourStatus(answer, figures);
     WriteAudioStatus(answer, figures, state.ab_compare_on);
     answer["timeline"] = {{"valid", false}};  // the timeline records no layout in this build
+    answer["timeline_thumbnails"] = TimelineThumbnailStripsJson();
     WriteTrackBStatus(answer, state, figures);
     WriteAbViewStatus(answer, state);
     answer["timeline_ui"] = TimelineLayoutSnapshot(

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/loop/cache_inspector_tab.h"
 #include "app/loop/cdl_rows.h"
 #include "app/loop/grade_cuts.h"
 #include "app/loop/player_loop.h"
@@ -314,6 +315,13 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom)
         NoteMetadataTabRect(LastItemRect());
         if (metadata) {
             DrawMetadataPanel(loop);
+            EndThemedTabItem();
+        }
+        const bool cache_tab_open = BeginThemedTabItem("Cache & Performance", nullptr, 0);
+        NoteCacheInspectorTab();
+        if (cache_tab_open) {
+            if (ImGui::BeginChild("##cache_inspector_body", ImVec2(0.0f, 0.0f), false)) DrawCacheInspectorTab(loop);
+            ImGui::EndChild();
             EndThemedTabItem();
         }
         EndThemedTabBar();

@@ -1,4 +1,5 @@
 #include "app/loop/stream_capture.h"
+#include "app/loop/seek_timing.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/finish_review_flow.h"
 #include "app/loop/player_loop.h"
@@ -1058,8 +1059,10 @@ void RunPlayerTick(PlayerLoop& loop) {
     AdvancePlaybackTick(state, loop.clock, clock_facts, loop.owner.outlets, loop.clock_hooks);
     const ShotGateFacts gate{loop.clock.gate_result == WaitForCacheGate::kWaiting, loop.clock.hold};
     const bool awaited_picture = state.awaiting_first_picture;
+    StartSeekTimingOfTurn(loop);
     UpdateDisplayedFrames(state, loop.shown, DisplayedClipsOf(loop.facts), *loop.owner.ram_cache, gate,
                           loop.upload_hooks);
+    UpdateSeekTimingOfTurn(loop);
     if (awaited_picture && !state.awaiting_first_picture)
         LogViewportShown(loop.media, SecondsSinceStart(), "decoded frame in cache");
     NoteShotWaitFrame(state, loop.clock, false, loop.shown.choice.frame_a, loop.shown.choice.picture_a != nullptr);

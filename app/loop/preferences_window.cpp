@@ -71,19 +71,6 @@ void AddClipAndMemoryFacts(const PlayerLoop& loop, PreferencesFacts& facts) {
     facts.effective_proxy_tier = facts.proxy_tier;
 }
 
-// The proxy selector's choice for the clip on screen, kept with its row.
-void SetProxyTierOfClipOnScreen(int32_t tier) {
-    const int32_t row = CurrentRowOnScreen();
-    {
-        PlaylistManager& playlist = Playlist();
-        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-        if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return;
-        playlist.at(static_cast<uint64_t>(row)).proxy_idx = tier;
-    }
-    PublishClipProxyTiers(Playlist());
-    WriteDebugLog("[Preferences] proxy resolution of the clip on screen: tier " + std::to_string(tier));
-}
-
 PreferencesFacts FactsOf(const PlayerLoop& loop) {
     PreferencesFacts facts;
     facts.scale = loop.state.ui_scale;
@@ -130,6 +117,18 @@ nlohmann::json ProxySegmentsJson(const PreferencesWindowState& state) {
 }
 
 }  // namespace
+
+void SetProxyTierOfClipOnScreen(int32_t tier) {
+    const int32_t row = CurrentRowOnScreen();
+    {
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return;
+        playlist.at(static_cast<uint64_t>(row)).proxy_idx = tier;
+    }
+    PublishClipProxyTiers(Playlist());
+    WriteDebugLog("[Preferences] proxy resolution of the clip on screen: tier " + std::to_string(tier));
+}
 
 void OpenPreferencesWindow(int32_t section) {
     PreferencesWindowRun& run = PreferencesRun();

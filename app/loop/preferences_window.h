@@ -11,6 +11,11 @@ struct PlayerLoop;
 // Opens the window; `section` 0..10 opens it at that page with an empty search
 // (-1 keeps the page last shown).
 void OpenPreferencesWindow(int32_t section);
+
+// The proxy tier of the clip on screen, kept with its row (the Preferences and
+// inspector tier controls); nothing without a clip on screen.
+void SetProxyTierOfClipOnScreen(int32_t tier);
+
 bool PreferencesWindowOpen();
 // Interface frame.
 void DrawPreferencesWindow(PlayerLoop& loop);

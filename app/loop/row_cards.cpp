@@ -8,6 +8,7 @@
 #include "app/loop/thumbnail_intake.h"
 #include "app/loop/thumbnail_strips.h"
 #include "app/loop/thumbnail_textures.h"
+#include "app/loop/track_thumbnail_strip.h"
 #include "playlist/strip_pregeneration.h"
 #include "media/cache/texture_guard.h"
 #include "media/decode/track_movie_state.h"
@@ -101,6 +102,7 @@ TimelineThumbnailMap& ShownTimelineThumbnails() {
 }
 
 void TakeRowCards(PlayerLoop& loop) {
+    NoteThumbnailStripLayers(loop.facts.layer_a, loop.facts.layer_b);
     TakeStripPictures(loop);
     ImportDirectoryState& import = loop.state.drop.import_directory;
     ThumbnailCardHooks hooks;

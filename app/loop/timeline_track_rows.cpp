@@ -133,12 +133,32 @@ void DrawEmptyBLane(ImDrawList* draw, const TrackRowContext& row, float top, flo
     if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) AskVersionBFile();
 }
 
+// The track's timeline thumbnails between the in and out points, from the panel's strip hook.
+void DrawLaneThumbnails(const TimelineTrackRowCall& call, const TrackRowContext& row, float top, float bottom) {
+    const TimelinePanelHooks& hooks = CurrentTimelinePanelHooks();
+    if (!hooks.thumbnail_strip || row.context == nullptr || bottom <= top) return;
+    ThumbnailStripCall strip;
+    strip.track = call.track_index;
+    strip.draw_list = row.draw_list;
+    strip.strip_left = row.strip_left;
+    strip.strip_width = row.strip_width;
+    strip.top = top;
+    strip.height = bottom - top;
+    strip.in_x = row.in_x;
+    strip.out_x = row.out_x;
+    strip.files_a = row.files_a;
+    strip.files_b = row.files_b;
+    hooks.thumbnail_strip(*row.context, strip);
+}
+
 void DrawLane(const TimelineTrackRowCall& call, const TrackRowContext& row, float top, float bottom) {
     ImDrawList* draw = row.draw_list != nullptr ? row.draw_list : ImGui::GetWindowDrawList();
     const bool visible = call.flags == nullptr || call.flags->video_visible;
     draw->AddRectFilled(ImVec2(row.strip_left, top), ImVec2(row.strip_left + row.strip_width, bottom),
                         ThemePackedColourScaledAlpha(kThemeFieldBackground, visible ? 1.0f : 0.45f),
                         std::round(4.0f * std::max(ImGui::GetFontSize() / 13.0f, 1.0f)));
+    const bool b_shows_clip = !row.ab_with_empty_b && row.track_b_has_media;
+    if (visible && (call.track_a || b_shows_clip)) DrawLaneThumbnails(call, row, top, bottom);
     if (call.track_a) return;
     if (row.ab_with_empty_b || !row.track_b_has_media) {
         DrawEmptyBLane(draw, row, top, bottom);

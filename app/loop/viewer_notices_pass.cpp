@@ -16,7 +16,6 @@
 #include "settings/preference_words.h"
 #include "settings/session_config.h"
 #include "ui/theme.h"
-#include "viewer/cache_inspector_report.h"
 #include "viewer/viewer_notice.h"
 #include "viewer/viewer_notices_view.h"
 
@@ -121,11 +120,3 @@ void DrawViewerNoticesPass(const MainLoopState& loop_state, const SessionUiRect&
 }
 
 std::string ViewerNoticesReportText() { return Pass().report; }
-
-std::string InspectorCacheReportText() {
-    CacheInspectorFacts facts;
-    facts.skinned = ActiveThemeId() != 0;
-    facts.complete = InterfaceLevel() == kInterfaceComplete;
-    facts.frame = static_cast<uint64_t>(ImGui::GetFrameCount());
-    return CacheInspectorStateJson(facts);
-}

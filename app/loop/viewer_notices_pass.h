@@ -17,7 +17,3 @@ void DrawViewerNoticesPass(const MainLoopState& state, const SessionUiRect& trac
 
 // The "viewer_notices" report of the last frame, as JSON text; empty before one was drawn.
 std::string ViewerNoticesReportText();
-
-// The "inspector_cache_ui" report: no inspector window is drawn in this build,
-// so it tells the level and the theme with no views.
-std::string InspectorCacheReportText();

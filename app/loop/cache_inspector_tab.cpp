@@ -1,0 +1,161 @@
+#include "app/loop/cache_inspector_tab.h"
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/automation/playback_health_report.h"
+#include "app/loop/player_loop.h"
+#include "app/loop/preference_values_live.h"
+#include "app/loop/preferences_window.h"
+#include "foundation/debug_log.h"
+#include "foundation/json_text.h"
+#include "media/cache/disk_cache.h"
+#include "media/cache/memory_budget.h"
+#include "media/cache/ram_cache.h"
+#include "platform/system_memory.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "settings/preference_store.h"
+#include "settings/session_config.h"
+#include "settings/interface_state_level.h"
+#include "ui/theme.h"
+#include "viewer/cache_inspector_report.h"
+#include "viewer/decode_health.h"
+
+namespace {
+
+constexpr int32_t kCachePreferencesSection = 6;
+
+// The machine's memory, read again at most every half second of interface time.
+struct MachineReading {
+    double at = -1.0;
+    SystemMemory system;
+    ProcessMemory process;
+};
+
+const MachineReading& MachineNow() {
+    static MachineReading reading;
+    const double now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetTime() : 0.0;
+    if (reading.at < 0.0 || now - reading.at >= 0.5) {
+        reading.system = ReadSystemMemoryFigures(ReadMemorySimulation());
+        reading.process = ReadProcessMemory();
+        reading.at = now;
+    }
+    return reading;
+}
+
+// What the tab drew last, for the automation channel.
+struct KeptDrawing {
+    CacheInspectorView view;
+    bool drawn = false;
+    OptionalRect tab;
+    OptionalRect body;  // the part of the tab on screen (it scrolls)
+};
+
+KeptDrawing& KeptCacheInspector() {
+    static KeptDrawing kept;
+    return kept;
+}
+
+OptionalRect Published(const CacheInspectorRect& rect) { return rect; }
+
+void PublishCacheInspector(const CacheInspectorOutput& out) {
+    KeptDrawing& kept = KeptCacheInspector();
+    CacheInspectorView& view = kept.view;
+    view = CacheInspectorView{};
+    view.window = "Inspector & Tools";
+    view.frame = static_cast<uint64_t>(ImGui::GetFrameCount());
+    view.verdict = out.health;
+    view.tier_combo = out.tier_combo;
+    for (size_t i = 0; i < out.item_rects.size(); ++i) view.rects[i] = Published(out.item_rects[i]);
+    for (size_t i = 0; i < out.tier_segment_rects.size(); ++i) view.tiers[i] = Published(out.tier_segment_rects[i]);
+    for (size_t i = 0; i < out.card_rects.size(); ++i) view.cards[i] = Published(out.card_rects[i]);
+    kept.drawn = true;
+}
+
+void ApplyRamLimit(PlayerLoop& loop, int32_t gigabytes) {
+    const PreferenceValues before = CapturePreferenceValues();
+    PreferenceValues after = before;
+    after.ram_limit_gb = gigabytes;
+    PreferenceApplyTargets targets;
+    targets.ram_cache = loop.owner.ram_cache.get();
+    targets.playhead = loop.state.current_frame;
+    ApplyPreferenceValues(before, after, targets);
+    SaveSessionConfig(loop.state.current_frame);
+    WriteDebugLog("[Cache] RAM limit set to " + std::to_string(Preferences().ram_limit_gb) + " GB in the inspector");
+}
+
+int32_t ClipTierOnScreen() {
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard lock(playlist.RowMutex);
+    const int32_t row = CurrentRowOnScreen();
+    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return -1;
+    return playlist.at(static_cast<uint64_t>(row)).proxy_idx;
+}
+
+}  // namespace
+
+CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop) {
+    CacheInspectorModel model;
+    model.ui_scale = loop.state.ui_scale;
+    const DecodeHealth health = CaptureDecodeHealth(loop);
+    model.verdict = DecodeVerdict(health);
+    model.verdict_sentence = DecodeVerdictSentence(model.verdict, health.fps);
+    const int32_t tier = ClipTierOnScreen();
+    model.row_valid = tier >= 0;
+    model.tier_chosen = tier >= 0 ? tier : 4;
+    model.decode_scale = loop.shown.shown_decode_scale.load();
+    const LivePreferences& preferences = Preferences();
+    if (const RAMCache* cache = loop.owner.ram_cache.get()) {
+        model.cache_bytes = cache->UsedBytes();
+        model.ab_compare = loop.state.ab_compare_on;
+        if (model.ab_compare && !loop.facts.key_path_b.empty()) model.track_b_bytes = cache->BytesOfClip(loop.facts.key_path_b);
+    }
+    model.ram_limit_gb = preferences.ram_limit_gb;
+    model.ram_limit_max_gb = std::max(HardCeilingGiB(), 1);
+    model.vram_budget_bytes = VramRingBudget();
+    DiskCache& disk = ProcessDiskCache();
+    model.disk_cache_on = preferences.disk_cache_enabled;
+    model.disk_used_bytes = disk.UsedBytes();
+    model.disk_limit_gb = preferences.disk_cache_max_gb;
+    model.disk_frames_written = disk.WrittenCount();
+    const MachineReading& machine = MachineNow();
+    model.machine_known = machine.system.valid && machine.system.total_bytes > 0;
+    model.free_bytes = machine.system.ram_free_bytes;
+    model.total_bytes = machine.system.total_bytes;
+    model.player_resident_bytes = machine.process.resident_bytes;
+    model.settings_brief = CacheSettingsBriefText(preferences.ram_limit_gb, preferences.preload_all_to_ram,
+                                                  preferences.video_lookahead_frames, preferences.vram_ring_manual_gb,
+                                                  preferences.disk_cache_enabled, preferences.disk_cache_max_gb);
+    return model;
+}
+
+void NoteCacheInspectorTab() {
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    KeptCacheInspector().tab = std::array<float, 4>{a.x, a.y, b.x, b.y};
+}
+
+void DrawCacheInspectorTab(PlayerLoop& loop) {
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    KeptCacheInspector().body = std::array<float, 4>{at.x, at.y, at.x + size.x, at.y + size.y};
+    const CacheInspectorOutput out = DrawCacheInspectorView(BuildCacheInspectorModel(loop));
+    PublishCacheInspector(out);
+    if (out.tier_pick >= 0) SetProxyTierOfClipOnScreen(out.tier_pick);
+    if (out.ram_limit_pick >= 1) ApplyRamLimit(loop, out.ram_limit_pick);
+    if (out.open_preferences) OpenPreferencesWindow(kCachePreferencesSection);
+}
+
+std::string CacheInspectorReportText(const PlayerLoop& loop) {
+    CacheInspectorFacts facts;
+    facts.skinned = ActiveThemeId() != 0;  // 0: the classic look
+    facts.complete = InterfaceLevel() == kInterfaceComplete;
+    facts.frame = static_cast<uint64_t>(ImGui::GetFrameCount());
+    facts.verdict = DecodeVerdict(CaptureDecodeHealth(loop));
+    facts.clip_tier = ClipTierOnScreen();
+    if (KeptCacheInspector().drawn) facts.views.push_back(KeptCacheInspector().view);
+    nlohmann::json report = nlohmann::json::parse(CacheInspectorStateJson(facts));
+    report["tab"] = KeptCacheInspector().tab ? nlohmann::json(*KeptCacheInspector().tab) : nlohmann::json(nullptr);
+    report["body"] = KeptCacheInspector().body ? nlohmann::json(*KeptCacheInspector().body) : nlohmann::json(nullptr);
+    report["ram_limit_gb"] = Preferences().ram_limit_gb;
+    return JsonText(report);
+}

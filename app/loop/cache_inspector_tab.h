@@ -1,0 +1,22 @@
+#pragma once
+// The inspector's "Cache & Performance" tab on the running player: the model
+// from the live figures, the view, and the changes it asks for (the clip's
+// proxy tier, the RAM limit, the Preferences window on its cache page).
+#include <string>
+
+#include "ui/inspector/cache_inspector_view.h"
+
+struct PlayerLoop;
+
+CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop);
+
+// Keeps the rectangle of the tab's label (the last item drawn), for scripts that open it.
+void NoteCacheInspectorTab();
+
+// The tab's body; main thread, inside the inspector window.
+void DrawCacheInspectorTab(PlayerLoop& loop);
+
+// The "inspector_cache_ui" object of the "status" answer: what the tab drew
+// in the last frames, with the clip's health and tier, and "tab": where its
+// label was drawn last (null before the inspector was shown).
+std::string CacheInspectorReportText(const PlayerLoop& loop);

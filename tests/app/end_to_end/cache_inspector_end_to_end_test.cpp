@@ -1,0 +1,156 @@
+// The inspector's Cache & Performance tab on the running player: opened from
+// Window > Inspector & Tools, it tells how decoding keeps up, and its
+// controls change the clip's proxy tier and the RAM limit, clicked by hand;
+// and a paused seek is timed for scripts.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/suite_player.h"
+#include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::WaitFor;
+
+class CacheInspectorEndToEnd : public testsupport::SuitePlayerTest<CacheInspectorEndToEnd> {
+protected:
+    static json Report() { return Status().value("inspector_cache_ui", json::object()); }
+
+    static bool ClickRect(const json& rect) {
+        if (!rect.is_array() || rect.size() != 4) return false;
+        const int x = (rect[0].get<int>() + rect[2].get<int>()) / 2, y = (rect[1].get<int>() + rect[3].get<int>()) / 2;
+        return testsupport::ClickAt(x, y) && testsupport::WaitForDrawnFrames(*player_, 3);
+    }
+
+    // Window > Inspector & Tools, read on screen; tried again when a busy
+    // machine's menu was read before it was drawn.
+    static bool ShowInspector() {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (Report()["tab"].is_array()) return true;
+            std::optional<std::pair<int, int>> menu, entry;
+            if (WaitFor([&] { return (menu = testsupport::FindWordOnScreen(Dir(), "Window", {0, 0, 700, 24})).has_value(); }, 20s) &&
+                testsupport::ClickAt(menu->first, menu->second) && testsupport::WaitForDrawnFrames(*player_, 3) &&
+                WaitFor([&] {
+                    const testsupport::Box column{std::max(menu->first - 30, 0), 24, 320, 560};
+                    return (entry = testsupport::FindWordOnScreen(Dir(), "Inspector", column)).has_value();
+                }, 20s) &&
+                testsupport::ClickAt(entry->first, entry->second) &&
+                WaitFor([] { return Report()["tab"].is_array(); }, 20s))
+                return true;
+            testsupport::RunProgram({"xdotool", "key", "Escape"});
+            testsupport::WaitForDrawnFrames(*player_, 3);
+        }
+        return false;
+    }
+
+    // Clicks the rectangle until `holds` (a click a busy frame folded away is made again).
+    static bool ClickUntil(const std::function<json()>& rect, const std::function<bool()>& holds) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!ClickRect(rect())) return false;
+            if (WaitFor(holds, 5s)) return true;
+        }
+        return false;
+    }
+
+    // Wheel notches over the tab until the item lies inside the display.
+    static bool ScrollIntoView(const char* item) {
+        const json body = Report()["body"];
+        if (!body.is_array()) return false;
+        const int top = body[1].get<int>(), bottom = body[3].get<int>();
+        const std::string x = std::to_string((body[0].get<int>() + body[2].get<int>()) / 2);
+        const std::string y = std::to_string((top + bottom) / 2);
+        for (int notch = 0; notch < 40; ++notch) {
+            const json rect = View()["rects"][item];
+            if (!rect.is_array()) return false;
+            if (rect[1].get<int>() >= top && rect[3].get<int>() <= bottom) return true;
+            // Button 5 scrolls down, 4 up.
+            const char* button = rect[3].get<int>() > bottom ? "5" : "4";
+            testsupport::RunProgram({"xdotool", "mousemove", x, y, "click", button});
+            testsupport::WaitForDrawnFrames(*player_, 2);
+        }
+        return false;
+    }
+
+    static json View() {
+        const json views = Report().value("views", json::array());
+        return views.empty() ? json::object() : views[0];
+    }
+};
+
+TEST_F(CacheInspectorEndToEnd, TabShowsHealthAndChangesTheTierAndTheRamLimit) {
+    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
+        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", testsupport::kSampleOut});
+    const std::filesystem::path clip = Dir() / "clip.mp4";
+    ASSERT_TRUE(testsupport::CopySharedSample("short_test_clip.mp4", recipe, clip));
+    AskOk(*player_, {{"cmd", "open"}, {"path", clip.string()}});
+    AskOk(*player_, {{"cmd", "pause"}});
+    ASSERT_TRUE(ShowInspector()) << player_->Log();
+    ASSERT_TRUE(ClickUntil([] { return Report()["tab"]; }, [] { return View()["tiers"][1].is_array(); }));
+    json view;
+    ASSERT_TRUE(WaitFor([&] { return (view = View())["tiers"][1].is_array(); }, 20s)) << Report().dump();
+    EXPECT_TRUE(view["rects"]["health"].is_array());
+    EXPECT_TRUE(view["cards"]["memory"].is_array());
+
+    // A click on "1/2" sets the clip's tier, as "status" reads it.
+    ASSERT_TRUE(ScrollIntoView("tier"));
+    EXPECT_TRUE(ClickUntil([] { return View()["tiers"][1]; }, [] { return Report().value("clip_tier", -1) == 1; }))
+        << Report().dump();
+
+    // "-" lowers the RAM limit by one GB, "+" gives it back; the settings file keeps it.
+    ASSERT_TRUE(ScrollIntoView("memory_limit_plus")) << View().dump();
+    const int limit = Report().value("ram_limit_gb", 0);
+    ASSERT_GT(limit, 1);
+    EXPECT_TRUE(ClickUntil([] { return View()["rects"]["memory_limit_minus"]; },
+                           [&] { return Report().value("ram_limit_gb", 0) == limit - 1; }))
+        << Report().dump();
+    const json memory = AskOk(*player_, {{"cmd", "ram-info"}});
+    EXPECT_EQ(memory.value("ram_limit_gb", 0), limit - 1);
+    // The fill states: the row on screen tells its fill, track B is empty.
+    ASSERT_EQ(memory["items"].size(), 1u) << memory.dump();
+    EXPECT_FALSE(memory["items"][0].value("fill_state", "").empty()) << memory.dump();
+    EXPECT_EQ(memory["track_b"], json({{"present", false}}));
+    EXPECT_TRUE(ClickUntil([] { return View()["rects"]["memory_limit_plus"]; },
+                           [&] { return Report().value("ram_limit_gb", 0) == limit; }))
+        << Report().dump();
+}
+
+}  // namespace
+
+namespace {
+
+// A paused jump is timed from the ask to the picture on screen; "status"
+// "playback" "seek" gives the record.
+TEST_F(CacheInspectorEndToEnd, PausedSeekIsTimedUntilTheFrameIsDrawn) {
+    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
+        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", testsupport::kSampleOut});
+    const std::filesystem::path clip = Dir() / "clip.mp4";
+    ASSERT_TRUE(testsupport::CopySharedSample("short_test_clip.mp4", recipe, clip));
+    AskOk(*player_, {{"cmd", "open"}, {"path", clip.string()}});
+    AskOk(*player_, {{"cmd", "pause"}});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
+    const uint64_t before = Status()["playback"]["seek"].is_object() ? Status()["playback"]["seek"].value("count", 0u) : 0u;
+    AskOk(*player_, {{"cmd", "seek"}, {"frame", 30}});
+    json seek;
+    ASSERT_TRUE(WaitFor([&] {
+        seek = Status()["playback"]["seek"];
+        return seek.is_object() && seek.value("target", -1) == 30 && seek["drawn_ms"].is_number();
+    }, 20s)) << seek.dump();
+    EXPECT_GT(seek.value("count", 0u), before);
+    EXPECT_GE(seek["drawn_ms"].get<double>(), 0.0);
+    EXPECT_GE(seek.value("turns", 0), 1);
+    EXPECT_GT(seek.value("drawn_scale", 0.0), 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The track rows' timeline thumbnails on the running player: the background
+// strip workers make the pictures of the clip on screen and track A's row
+// fills with them, in slots across the strip, drawn in the clip's colours;
+// a clip on track B fills B's row from its own strip.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/short_clip_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::WaitFor;
+
+// Pixels of the rectangle with strong colour (test-pattern bars, never the
+// grey of an empty lane).
+int CountColouredPixelsIn(const testsupport::Rgb8Picture& picture, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, picture.height); ++y) {
+        for (int x = std::max(x0, 0); x < std::min(x1, picture.width); ++x) {
+            const unsigned char* p = &picture.pixels[(static_cast<size_t>(y) * picture.width + x) * 3];
+            const int high = std::max({p[0], p[1], p[2]}), low = std::min({p[0], p[1], p[2]});
+            if (high - low > 90) ++count;
+        }
+    }
+    return count;
+}
+
+class TimelineThumbnailsEndToEnd : public testsupport::ShortClipEndToEnd {
+protected:
+    void SetUp() override { SetUpWithClip("pattern.mp4"); }
+
+    void TearDown() override {
+        if (!player_) return;
+        player_->Ask({{"cmd", "quit"}}, 20s);
+        EXPECT_EQ(player_->WaitForExit(60s), std::optional<int>(0)) << player_->Log();
+    }
+
+    json StripOf(const char* track) {
+        const json status = player_->Ask({{"cmd", "status"}}, 20s).value_or(json::object());
+        return status["timeline_thumbnails"].value(track, json::object());
+    }
+    json StripA() { return StripOf("a"); }
+
+    // Every slot of the track's strip has a picture, and they show different frames.
+    bool StripFilled(const char* track, json& strip) {
+        strip = StripOf(track);
+        const int slots = strip.value("slots", 0);
+        return slots > 1 && strip.value("filled", 0) == slots && strip.value("pictures", 0) > 1;
+    }
+
+    std::unique_ptr<testsupport::PlayerProcess> player_;
+};
+
+TEST_F(TimelineThumbnailsEndToEnd, TrackRowsFillWithTheirClipsPictures) {
+    player_ = std::make_unique<testsupport::PlayerProcess>(
+        dir_.Path(), std::vector<std::string>{Media("pattern.mp4"), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+    AskOk(*player_, {{"cmd", "pause"}});
+    // Every slot gets a picture once the strip's pictures have landed, and
+    // the slots show different frames of the clip.
+    json strip;
+    ASSERT_TRUE(WaitFor([&] { return StripFilled("a", strip); }, 40s)) << strip.dump() << player_->Log();
+    const json rect = strip["rect"];
+    ASSERT_TRUE(rect.is_array() && rect.size() == 4) << strip.dump();
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const int x0 = window->x + static_cast<int>(std::lround(rect[0].get<double>()));
+    const int y0 = window->y + static_cast<int>(std::lround(rect[1].get<double>()));
+    const int x1 = window->x + static_cast<int>(std::lround(rect[2].get<double>()));
+    const int y1 = window->y + static_cast<int>(std::lround(rect[3].get<double>()));
+    ASSERT_GT(x1 - x0, 20);
+    ASSERT_GT(y1 - y0, 4);
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+    const int area = (x1 - x0) * (y1 - y0);
+    EXPECT_GT(CountColouredPixelsIn(screen, x0, y0, x1, y1), area / 4)
+        << "the row shows the test pattern's colours, not an empty lane";
+
+    // A clip put on track B gets its own movie strip in B's row.
+    EXPECT_TRUE(WaitFor([&] { return StripOf("b").value("slots", 0) == 0; }, 5s)) << "B's row is empty";
+    std::filesystem::copy_file(Media("pattern.mp4"), Media("other.mp4"));
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
+    json strip_b;
+    EXPECT_TRUE(WaitFor([&] { return StripFilled("b", strip_b); }, 40s)) << strip_b.dump() << player_->Log();
+    // "ram-info" describes B's clip and its fill.
+    const json track_b = AskOk(*player_, {{"cmd", "ram-info"}})["track_b"];
+    EXPECT_TRUE(track_b.value("present", false)) << track_b.dump();
+    EXPECT_EQ(track_b.value("kind", ""), "video");
+    EXPECT_EQ(track_b.value("path", ""), Media("other.mp4"));
+    EXPECT_FALSE(track_b.value("fill_state", "").empty());
+}
+
+}  // namespace
