@@ -41,6 +41,9 @@ enum class MenuAction : int32_t {
     kBringPanelCopyToFront, kClosePanelCopy,  // `index`: the open copy
     kCloseAllPanelCopies, kOpenProgramTerminal,
     kToggleWipeLine,
+    kCopyGrade, kPasteGrade,
+    kApplyColorPreset,  // `index`: the preset in list order
+    kSaveColorPreset, kImportColorPresets, kExportColorPresets,
 };
 
 struct MenuEntry {
@@ -89,6 +92,9 @@ struct GradeMenuFacts {
     bool before_after = false;
     bool row_cdl_present = false, row_cdl_on = false;  // the row on screen's CDL
     bool target_rows_have_cdl = false;                 // a row that Remove CDL may act on has a CDL
+    bool has_rows = false;
+    bool grade_copied = false;
+    std::vector<std::string> preset_names;  // the colour presets, in list order
     // The white-balance and offset fields; null: not offered.
     std::function<void()> draw_white_balance;
 };
