@@ -145,18 +145,21 @@ protected:
 
     static bool TryGradePresetsEntry(const std::string& word) {
         std::optional<std::pair<int, int>> menu, entry, item;
-        if (!WaitFor([&] { return (menu = testsupport::FindWordOnScreen(Dir(), "Color", {0, 0, 700, 24})).has_value(); },
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::GrabScreen(Dir(), screen)) return false;
+        if (!WaitFor([&] { return (menu = testsupport::FindWordOnScreen(Dir(), "Color", {0, 0, 900, 40})).has_value(); },
                      20s))
             return false;
         if (!testsupport::ClickAt(menu->first, menu->second) || !testsupport::WaitForDrawnFrames(*player_, 3)) return false;
-        const testsupport::Box column{std::max(menu->first - 30, 0), 24, 360, 696};
+        const testsupport::Box column{std::max(menu->first - 30, 0), 24, 480, screen.height - 24};
         if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(Dir(), "Presets", column)).has_value(); }, 20s))
             return false;
         testsupport::RunProgram({"xdotool", "mousemove", std::to_string(entry->first), std::to_string(entry->second)});
         testsupport::WaitForDrawnFrames(*player_, 4);
-        // The submenu opens beside the entry, above or below it; the area stays on the 1280x720 display.
+        // The submenu opens beside the entry, above or below it; the area stays on the display.
         const int top = std::max(entry->second - 200, 24);
-        const testsupport::Box submenu{entry->first + 40, top, 1280 - entry->first - 40, std::min(400, 720 - top)};
+        const testsupport::Box submenu{entry->first + 40, top, std::min(500, screen.width - entry->first - 40),
+                                       std::min(400, screen.height - top)};
         if (!WaitFor([&] { return (item = testsupport::FindWordOnScreen(Dir(), word, submenu)).has_value(); }, 10s))
             return false;
         // Along the entry's line first, so the pointer never crosses another entry.
@@ -183,7 +186,10 @@ TEST_F(ColourPresetDialogsEndToEnd, SaveExportAndImportThroughTheColorMenu) {
     const bool opened = WaitFor([] { return Status()["color_panel"].value("save_preset_open", false); }, 20s);
     KeepScreen("save_preset_dialog.png");
     ASSERT_TRUE(opened) << Status()["color_panel"].dump();
-    testsupport::RunProgram({"xdotool", "key", "ctrl+a"});
+    // The field takes the focus a frame after the dialog opens; keys wait for it.
+    testsupport::WaitForDrawnFrames(*player_, 3);
+    ASSERT_TRUE(testsupport::PressChord(*player_, "ctrl+a"));
+    testsupport::WaitForDrawnFrames(*player_, 2);
     testsupport::RunProgram({"xdotool", "type", "--delay", "40", "Night"});
     testsupport::WaitForDrawnFrames(*player_, 3);
     testsupport::RunProgram({"xdotool", "key", "Return"});
