@@ -138,6 +138,37 @@ std::string UniquePresetName(const std::vector<std::string>& existing, const std
     return base;
 }
 
+std::vector<ColorPreset> NameImportedPresets(const std::vector<ColorPreset>& kept, std::vector<ColorPreset> incoming) {
+    std::vector<std::string> names, files;
+    for (const ColorPreset& preset : kept) {
+        names.push_back(preset.name);
+        files.push_back(PresetFileName(preset.name));
+    }
+    const auto file_taken = [&](const std::string& name) {
+        return std::find(files.begin(), files.end(), PresetFileName(name)) != files.end();
+    };
+    for (ColorPreset& preset : incoming) {
+        std::vector<std::string> refused = names;
+        std::string name = UniquePresetName(refused, preset.name);
+        // A free name whose file is another preset's: refuse it too and ask again.
+        for (int tries = 0; file_taken(name) && tries < 1000; ++tries) {
+            refused.push_back(name);
+            name = UniquePresetName(refused, preset.name);
+        }
+        preset.name = name;
+        names.push_back(name);
+        files.push_back(PresetFileName(name));
+    }
+    return incoming;
+}
+
+std::string PresetSharingFile(const std::vector<ColorPreset>& kept, const std::string& name) {
+    const std::string clean = CleanPresetName(name), file = PresetFileName(name);
+    for (const ColorPreset& preset : kept)
+        if (preset.name != clean && PresetFileName(preset.name) == file) return preset.name;
+    return {};
+}
+
 json WriteColorPreset(const ColorPreset& preset) {
     return {{"format", "dovrane-color-preset"},
             {"version", 1},

@@ -25,6 +25,12 @@ std::string PresetFilePath(const std::string& folder, const std::string& name);
 // A clean name not in `existing`: base, base 2 ... base 999 (else base).
 std::string UniquePresetName(const std::vector<std::string>& existing, const std::string& wanted);
 
+// The presets of an import, each renamed with UniquePresetName until neither
+// its name nor its file name is taken by a kept preset or an earlier one.
+std::vector<ColorPreset> NameImportedPresets(const std::vector<ColorPreset>& kept, std::vector<ColorPreset> incoming);
+// The kept preset other than `name` whose file `name` would write over, or "".
+std::string PresetSharingFile(const std::vector<ColorPreset>& kept, const std::string& name);
+
 nlohmann::json WriteColorPreset(const ColorPreset& preset);
 nlohmann::json WriteColorPresetBundle(const std::vector<ColorPreset>& presets);
 bool ReadColorPreset(const nlohmann::json& value, ColorPreset& preset, std::string* error);

@@ -64,7 +64,8 @@ void FinishImport(const ImportRead& read) {
     std::string error = read.error;
     int32_t saved = 0;
     const std::string folder = ColorPresetsFolder();
-    for (const ColorPreset& preset : read.presets) {
+    // Never over a kept preset: each takes a free name and a free file.
+    for (const ColorPreset& preset : NameImportedPresets(PresetList(), read.presets)) {
         std::string failure;
         if (SaveColorPresetFile(folder, preset, failure)) ++saved;
         else error = failure;
@@ -188,9 +189,16 @@ void DrawColorPresetWindows(const MainLoopState& state) {
     const bool entered =
         ImGui::InputText("##color_preset_name", live.name, sizeof(live.name), ImGuiInputTextFlags_EnterReturnsTrue);
     const std::string clean = CleanPresetName(live.name);
+    const ThemeColour warn = ThemeStyleColor(kWarningStyleColour);
+    const ImVec4 warn_colour(warn.r, warn.g, warn.b, warn.a);
     if (!clean.empty() && FindColorPresetIndex(clean) >= 0) {
-        const ThemeColour warn = ThemeStyleColor(kWarningStyleColour);
-        ImGui::TextColored(ImVec4(warn.r, warn.g, warn.b, warn.a), "A preset has this name: Save replaces it.");
+        ImGui::TextColored(warn_colour, "A preset has this name: Save replaces it.");
+    } else if (const std::string other = clean.empty() ? std::string() : PresetSharingFile(PresetList(), clean);
+               !other.empty()) {
+        // Two names can give one file name; saving would silently lose the other preset.
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::TextColored(warn_colour, "Save replaces the preset \"%s\": both names give one file.", other.c_str());
+        ImGui::PopTextWrapPos();
     }
     const ThemeColour quiet = ThemeStyleColor(kQuietStyleColour);
     ImGui::PushTextWrapPos(0.0f);

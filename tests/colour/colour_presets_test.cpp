@@ -91,6 +91,16 @@ TEST(ColourPresetFiles, FolderListsEachNameOnceSortedAndRefusesFifosAndHugeFiles
     EXPECT_EQ(why, "a preset needs a name");
 }
 
+TEST(ColourPresetFiles, AnImportNeverTakesTheNameOrFileOfAnotherPreset) {
+    const std::vector<ColorPreset> kept = {{"Look:A", {}}, {"Shot10", {}}};
+    EXPECT_EQ(PresetSharingFile(kept, "Look/A"), "Look:A");  // both are Look_A.json
+    EXPECT_EQ(PresetSharingFile(kept, "Look:A"), "");        // its own file
+    const std::vector<ColorPreset> named = NameImportedPresets(kept, {{"Shot10", {}}, {"Look/A", {}}, {"Shot10", {}}, {"New", {}}});
+    std::vector<std::string> names;
+    for (const ColorPreset& preset : named) names.push_back(preset.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Shot10 2", "Look/A 2", "Shot10 3", "New"}));
+}
+
 TEST(ColourPresetFiles, AnImportKeepsAtMostItsLimit) {
     json bundle = WriteColorPresetBundle({});
     for (int i = 0; i < kPresetImportLimit + 5; ++i)

@@ -213,14 +213,15 @@ TEST_F(ColourPresetDialogsEndToEnd, SaveExportAndImportThroughTheColorMenu) {
     EXPECT_EQ(written["presets"][0].value("name", ""), "Night");
     EXPECT_FLOAT_EQ(written["presets"][1]["grade"].value("exposure", 0.0f), 0.5f);
 
-    // An import of that file and one more preset keeps the names it brings.
+    // An import of that file and one more preset keeps the names that are free.
     written["presets"][0]["name"] = "Dawn";
     const std::filesystem::path other = Dir() / "other.json";
     std::ofstream(other) << written.dump();
     AnswerDialogsWith(other.string());
     ASSERT_TRUE(ChooseGradePresetsEntry("Import")) << player_->Log();
     ASSERT_TRUE(WaitFor([] { return Notice() == "Presets imported: 2"; }, 20s)) << Notice();
-    EXPECT_EQ(Status()["color_panel"]["presets"], json::array({"Dawn", "Night", "Shot10"}));
+    // The imported Shot10 does not replace the kept one.
+    EXPECT_EQ(Status()["color_panel"]["presets"], json::array({"Dawn", "Night", "Shot10", "Shot10 2"}));
     // A file that is not JSON is refused with its reason.
     std::ofstream(other) << "not json";
     ASSERT_TRUE(ChooseGradePresetsEntry("Import")) << player_->Log();
