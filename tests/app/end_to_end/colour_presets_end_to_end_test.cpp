@@ -129,6 +129,24 @@ protected:
         testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", std::getenv("DISPLAY"),
                                  "-frames:v", "1", (std::filesystem::path(folder) / name).string()});
     }
+    // Window > Inspector & Tools, then the panel's menu button.
+    static bool ShowPanelMenu() {
+        std::optional<std::pair<int, int>> menu, entry;
+        if (!WaitFor([&] { return (menu = testsupport::FindWordOnScreen(Dir(), "Window", {0, 0, 900, 40})).has_value(); },
+                     20s))
+            return false;
+        if (!testsupport::ClickAt(menu->first, menu->second) || !testsupport::WaitForDrawnFrames(*player_, 3)) return false;
+        const testsupport::Box column{std::max(menu->first - 30, 0), 24, 320, 560};
+        if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(Dir(), "Inspector", column)).has_value(); }, 20s))
+            return false;
+        if (!testsupport::ClickAt(entry->first, entry->second)) return false;
+        json button;
+        if (!WaitFor([&] { return (button = Status()["color_panel"]["rects"]["menu"]).is_array(); }, 20s)) return false;
+        return testsupport::ClickAt((button[0].get<int>() + button[2].get<int>()) / 2,
+                                    (button[1].get<int>() + button[3].get<int>()) / 2) &&
+               testsupport::WaitForDrawnFrames(*player_, 3);
+    }
+
     static std::filesystem::path Answer() { return Dir() / "zenity_answer"; }
     static void AnswerDialogsWith(const std::string& path) { testsupport::WriteWholeFile(Answer(), path + "\n"); }
     static std::string Notice() { return Status()["color_panel"].value("notice", ""); }
@@ -222,6 +240,28 @@ TEST_F(ColourPresetDialogsEndToEnd, SaveExportAndImportThroughTheColorMenu) {
     ASSERT_TRUE(WaitFor([] { return Notice() == "Presets imported: 2"; }, 20s)) << Notice();
     // The imported Shot10 does not replace the kept one.
     EXPECT_EQ(Status()["color_panel"]["presets"], json::array({"Dawn", "Night", "Shot10", "Shot10 2"}));
+    // The colour panel's own menu applies a preset too.
+    AskOk(*player_, {{"cmd", "set-exposure"}, {"value", 0.0}});
+    ASSERT_TRUE(ShowPanelMenu()) << Status()["color_panel"].dump();
+    std::optional<std::pair<int, int>> presets, night;
+    const json menu = Status()["color_panel"]["rects"]["menu"];
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(Dir(), screen));
+    const int left = std::max(menu[0].get<int>() - 300, 0);
+    const testsupport::Box below{left, menu[3].get<int>(), std::min(400, screen.width - left), 200};
+    ASSERT_TRUE(WaitFor([&] { return (presets = testsupport::FindWordOnScreen(Dir(), "Presets", below)).has_value(); },
+                        20s));
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(presets->first), std::to_string(presets->second)});
+    testsupport::WaitForDrawnFrames(*player_, 4);
+    KeepScreen("panel_presets_menu.png");
+    const testsupport::Box beside{0, 24, presets->first - 40, 680};
+    ASSERT_TRUE(WaitFor([&] { return (night = testsupport::FindWordOnScreen(Dir(), "Night", beside)).has_value(); }, 20s));
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(night->first), std::to_string(presets->second)});
+    testsupport::WaitForDrawnFrames(*player_, 2);
+    ASSERT_TRUE(testsupport::ClickAt(night->first, night->second));
+    ASSERT_TRUE(WaitFor([] { return Notice() == "Preset applied: Night"; }, 20s)) << Notice();
+    EXPECT_FLOAT_EQ(Status()["color_panel"].value("exposure", 0.0f), 0.5f);
+
     // A file that is not JSON is refused with its reason.
     std::ofstream(other) << "not json";
     ASSERT_TRUE(ChooseGradePresetsEntry("Import")) << player_->Log();
