@@ -4,11 +4,13 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "app/frame/grade_menu_items.h"
 #include "app/loop/colour_panel_tab.h"
+#include "app/loop/colour_presets_live.h"
 #include "app/loop/grade_cuts.h"
 #include "app/loop/main_loop_state.h"
 #include "colour/scopes/level_pickers.h"
@@ -24,6 +26,7 @@ using nlohmann::json;
 struct ColourPanelRequest {
     std::optional<int32_t> target, picker;
     std::optional<bool> before_after, levels_auto;
+    std::optional<std::string> preset_save, preset_apply;
 };
 
 bool Absent(const json& body, const char* key) { return !body.contains(key) || body[key].is_null(); }
@@ -55,10 +58,16 @@ std::string ReadColourPanelRequest(const json& body, ColourPanelRequest& out) {
         else return "'picker' must be black, grey, white or none";
     }
     if (std::string refusal = ReadBoolKey(body, "levels_auto", out.levels_auto); !refusal.empty()) return refusal;
-    // The Curves and Hue Ranges windows and the colour presets are not built yet:
-    // a script that asks for them hears so rather than an "ok" that did nothing.
-    for (const char* key : {"curves_window", "hue_ranges_window", "preset_save", "preset_apply"})
+    // The Curves and Hue Ranges windows are not built yet: a script that asks
+    // for them hears so rather than an "ok" that did nothing.
+    for (const char* key : {"curves_window", "hue_ranges_window"})
         if (!Absent(body, key)) return std::string("'") + key + "' is not in this build";
+    for (const auto& [key, slot] : {std::pair{"preset_save", &out.preset_save}, std::pair{"preset_apply", &out.preset_apply}}) {
+        if (Absent(body, key)) continue;
+        if (!body[key].is_string() || body[key].get<std::string>().empty())
+            return std::string("'") + key + "' must be a preset's name";
+        *slot = body[key].get<std::string>();
+    }
     return {};
 }
 
@@ -69,9 +78,14 @@ std::string HandleColourPanel(IpcRequest& request, MainLoopState& state, PlayerS
     if (std::string refusal = ReadColourPanelRequest(request.Json(), asked); !refusal.empty())
         return JsonText(ErrorReply(refusal));
     if (asked.target && *asked.target > 0 && !TrackBHasSource()) return JsonText(ErrorReply("load a clip on track B first"));
+    const int32_t preset = asked.preset_apply ? FindColorPresetIndex(*asked.preset_apply) : -1;
+    if (asked.preset_apply && preset < 0) return JsonText(ErrorReply("no preset named '" + *asked.preset_apply + "'"));
     if (asked.target) ChooseEditTrack(state, *asked.target, TrackBHasSource());
     if (asked.before_after) ColourPanel().before_after = *asked.before_after;
     if (asked.picker) ColourPanel().picker = *asked.picker;
+    if (asked.preset_save && !SaveCurrentGradeAsPreset(state, *asked.preset_save, ColourPanel().notice))
+        return JsonText(ErrorReply(ColourPanel().notice));
+    if (asked.preset_apply) ApplyColorPresetByName(state, preset, ColourPanel().notice);
     if (asked.levels_auto.value_or(false) && !RunAutoLevels(state)) return JsonText(ErrorReply(ColourPanel().notice));
     MarkTrackAGradeEdited();
     json answer = ColorPanelStateJson(state);

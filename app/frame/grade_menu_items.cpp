@@ -2,7 +2,11 @@
 
 #include <imgui.h>
 
+#include "app/loop/colour_panel_tab.h"
+#include "app/loop/colour_presets_live.h"
 #include "app/loop/grade_cuts.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
 #include "app/loop/main_loop_state.h"
 #include "colour/grade_mirror.h"
 #include "model/grade_param_table.h"
@@ -40,6 +44,9 @@ GradeMenuFacts GradeMenuFactsOf(const MainLoopState& state, bool track_b_has_sou
     facts.target = static_cast<int32_t>(TargetOf(state));
     facts.track_b_has_source = track_b_has_source;
     facts.stages_off = ShownGrade(state).stages_off;
+    facts.has_rows = Playlist().size() > 0;
+    facts.grade_copied = ColourPanel().clipboard.full;
+    facts.preset_names = ColorPresetNames();
     const MainLoopState* live = &state;
     facts.draw_white_balance = [live] {
         if (DrawWhiteBalanceMenu(ShownGrade(*live)) && TargetOf(*live) != GradingTarget::kB) MarkTrackAGradeEdited();

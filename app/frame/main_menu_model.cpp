@@ -319,6 +319,29 @@ MenuEntry StagesSubmenu(const GradeMenuFacts& grade) {
     return submenu;
 }
 
+MenuEntry GradePresetsSubmenu(const GradeMenuFacts& grade) {
+    MenuEntry submenu;
+    submenu.label = "Grade & Presets";
+    MainMenuFacts none;
+    MenuWriter w(none, submenu.children);
+    w.Item("Copy Grade", MenuAction::kCopyGrade).enabled = grade.has_rows;
+    w.Item("Paste Grade", MenuAction::kPasteGrade).enabled = grade.has_rows && grade.grade_copied;
+    w.Separator();
+    if (grade.preset_names.empty()) w.Note("No presets yet");
+    for (size_t i = 0; i < grade.preset_names.size(); ++i) {
+        // An id of its own, so a preset may be named like any other entry.
+        MenuEntry& item = w.Item(grade.preset_names[i] + "###color_preset_" + std::to_string(i),
+                                 MenuAction::kApplyColorPreset);
+        item.index = static_cast<int32_t>(i);
+        item.enabled = grade.has_rows;
+    }
+    w.Separator();
+    w.Item("Save as Preset...", MenuAction::kSaveColorPreset).enabled = grade.has_rows;
+    w.Item("Import Presets...", MenuAction::kImportColorPresets);
+    w.Item("Export Presets...", MenuAction::kExportColorPresets).enabled = !grade.preset_names.empty();
+    return submenu;
+}
+
 // The grade entries close the Color menu; they act on the live grades of
 // the tracks, by the edit track's rule.
 void AddGradeItems(const GradeMenuFacts& grade, MenuWriter& w, std::vector<MenuEntry>& entries) {
@@ -331,7 +354,7 @@ void AddGradeItems(const GradeMenuFacts& grade, MenuWriter& w, std::vector<MenuE
     if (balance.enabled) balance.tooltip.clear();
     balance.draw_body = grade.draw_white_balance;
     entries.push_back(StagesSubmenu(grade));
-    w.Later("Grade & Presets");
+    entries.push_back(GradePresetsSubmenu(grade));
     w.Later("Curves...", -1, "Master and R, G, B curves, on the ACEScct axis (the Curves window)");
     w.Later("Hue Ranges...", -1,
             "Hue, saturation and lightness by range of hues, and the global ones (the Hue Ranges window)");

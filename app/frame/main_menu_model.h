@@ -46,6 +46,9 @@ enum class MenuAction : int32_t {
     kViewerToolbar, kSetRotation, kSetChannel, kShowRow, kSelectLayer, kAskClearPlaylist,
     kWatermarkPlace,  // `index`: 0..4 the fixed places, 5 floating
     kToggleContactSheetLayout,  // View > Contact Sheet Layout
+    kCopyGrade, kPasteGrade,
+    kApplyColorPreset,  // `index`: the preset in list order
+    kSaveColorPreset, kImportColorPresets, kExportColorPresets,
 };
 
 inline constexpr int32_t kLayerIndexTrackStep = 1 << 16;
@@ -96,6 +99,9 @@ struct GradeMenuFacts {
     bool before_after = false;
     bool row_cdl_present = false, row_cdl_on = false;  // the row on screen's CDL
     bool target_rows_have_cdl = false;                 // a row that Remove CDL may act on has a CDL
+    bool has_rows = false;
+    bool grade_copied = false;
+    std::vector<std::string> preset_names;  // the colour presets, in list order
     // The white-balance and offset fields; null: not offered.
     std::function<void()> draw_white_balance;
 };

@@ -14,6 +14,7 @@
 #include "app/frame/window_frame_glfw.h"
 #include "app/loop/wipe_divider_menu.h"
 #include "app/loop/cdl_rows.h"
+#include "app/loop/colour_presets_live.h"
 #include "app/loop/framing_guides_view.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/export_windows.h"
@@ -229,6 +230,14 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
             ChooseEditTrack(loop.state, choice.index, !loop.facts.key_path_b.empty());
             break;
         case MenuAction::kFlipGradeStage: FlipGradeStage(loop.state, choice.index); break;
+        case MenuAction::kCopyGrade: CopyGradeOfTarget(loop.state); break;
+        case MenuAction::kPasteGrade: PasteGradeToTargets(loop.state); break;
+        case MenuAction::kApplyColorPreset:
+            ApplyColorPresetByName(loop.state, choice.index, ColourPanel().notice);
+            break;
+        case MenuAction::kSaveColorPreset: OpenSavePresetDialog(); break;
+        case MenuAction::kImportColorPresets: ImportColorPresetsFromDialog(); break;
+        case MenuAction::kExportColorPresets: ExportColorPresetsFromDialog(); break;
         case MenuAction::kInstallUpdate: StartUpdateDownload(); break;
         case MenuAction::kSendLog: OpenSendLogWindow(SendLogReason::Manual); break;
         case MenuAction::kReleaseNotes: OpenUpdateNotesWindow(); break;

@@ -12,11 +12,13 @@
 
 #include "app/loop/cache_inspector_tab.h"
 #include "app/loop/cdl_rows.h"
+#include "app/loop/colour_presets_live.h"
 #include "app/loop/grade_cuts.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/scopes_probe.h"
 #include "app/loop/scopes_window.h"
 #include "app/frame/grade_menu_items.h"
+#include "colour/colour_presets.h"
 #include "colour/grade_mirror.h"
 #include "colour/scopes/auto_levels.h"
 #include "colour/scopes/level_pickers.h"
@@ -118,6 +120,7 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     m.picker_refusal = CurrentPickerRefusal(state);
     m.auto_refusal = CurrentAutoRefusal(state);
     m.notice = live.notice;
+    m.preset_names = ColorPresetNames();
     if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) {
         const ShotCdl cdl = Playlist().CopyItemAt(static_cast<uint64_t>(row)).cdl;
         m.cdl_note = RefuseCdlMessage(cdl);
@@ -207,9 +210,12 @@ void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {
     if (out.reset_grade) PressCommand(kResetAllGradingCommand);
     if (out.target_choice >= 0) ChooseEditTrack(state, out.target_choice, TrackBHasSource());
     if (out.toggle_before_after) ColourPanel().before_after = !ColourPanel().before_after;
-    if (out.copy_grade) CopyGrade(TargetGrade(state), ColourPanel().clipboard);
-    if (out.paste_grade && ColourPanel().clipboard.full)
-        WriteTargets(TargetOf(state), [](GradingParams& grade) { PasteGrade(ColourPanel().clipboard, grade); });
+    if (out.copy_grade) CopyGradeOfTarget(state);
+    if (out.paste_grade) PasteGradeToTargets(state);
+    if (out.apply_preset >= 0) ApplyColorPresetByName(state, out.apply_preset, ColourPanel().notice);
+    if (out.save_preset) OpenSavePresetDialog();
+    if (out.import_presets) ImportColorPresetsFromDialog();
+    if (out.export_presets) ExportColorPresetsFromDialog();
     (void)draw;
 }
 
@@ -231,6 +237,13 @@ json RectJson(const ScopeRect& r) {
 }
 
 }  // namespace
+
+void CopyGradeOfTarget(const MainLoopState& state) { CopyGrade(TargetGrade(state), ColourPanel().clipboard); }
+
+void PasteGradeToTargets(const MainLoopState& state) {
+    if (!ColourPanel().clipboard.full) return;
+    WriteTargets(TargetOf(state), [](GradingParams& grade) { PasteGrade(ColourPanel().clipboard, grade); });
+}
 
 ColourPanelLive& ColourPanel() {
     static ColourPanelLive live;
@@ -411,6 +424,9 @@ json ColorPanelStateJson(const MainLoopState& state) {
             {"tooltip", drawn ? live.last_output.tooltip : std::string()},
             {"header_lines", drawn ? live.last_output.header_lines : 0},
             {"grade_copied", live.clipboard.full},
+            {"presets", ColorPresetNames()},
+            {"presets_folder", ColorPresetsFolder()},
+            {"save_preset_open", SavePresetDialogOpen()},
             {"levels", {{"in_black", grade.in_black}, {"in_white", grade.in_white}, {"in_gamma", grade.in_gamma},
                         {"stage_on", (grade.stages_off & kStageLevels) == 0}}},
             {"rgb_gain", json::array({grade.rgb[0], grade.rgb[1], grade.rgb[2]})},

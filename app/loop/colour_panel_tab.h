@@ -53,5 +53,9 @@ bool RunAutoLevels(const MainLoopState& state);
 // Arms picker `kind` (0 to 2), or disarms with -1; false with the refusal.
 bool ArmPicker(const MainLoopState& state, int32_t kind, std::string& refusal);
 
+// Copy Grade and Paste Grade by the target's rule (paste: A first).
+void CopyGradeOfTarget(const MainLoopState& state);
+void PasteGradeToTargets(const MainLoopState& state);
+
 // "color_panel" of "status".
 nlohmann::json ColorPanelStateJson(const MainLoopState& state);

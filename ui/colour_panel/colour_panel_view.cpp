@@ -74,6 +74,22 @@ void Rule(float x0, float x1, float y) {
 }
 
 // The title, the target box, Before / After, Reset Grade and the menu button.
+void DrawPresetsMenu(ColorPanelOutput& out, const ColorPanelModel& m) {
+    if (!ImGui::BeginMenu("Presets")) return;
+    if (m.preset_names.empty()) ImGui::MenuItem("No presets yet", nullptr, false, false);
+    for (size_t i = 0; i < m.preset_names.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::MenuItem(m.preset_names[i].c_str(), nullptr, false, m.has_rows && m.seat_drives))
+            out.apply_preset = static_cast<int32_t>(i);
+        ImGui::PopID();
+    }
+    ImGui::Separator();
+    if (ImGui::MenuItem("Save as Preset...", nullptr, false, m.has_rows)) out.save_preset = true;
+    if (ImGui::MenuItem("Import Presets...")) out.import_presets = true;
+    if (ImGui::MenuItem("Export Presets...", nullptr, false, !m.preset_names.empty())) out.export_presets = true;
+    ImGui::EndMenu();
+}
+
 void DrawHeader(ColorPanelOutput& out, const ColorPanelModel& m, float left, float width, const Sizes& z) {
     const float row = z.Px(32), gap = z.Px(8), line_gap = z.Px(6);
     const ImVec2 top = ImGui::GetCursorScreenPos();
@@ -151,6 +167,8 @@ void DrawHeader(ColorPanelOutput& out, const ColorPanelModel& m, float left, flo
         if (ImGui::MenuItem("Copy Grade", nullptr, false, m.has_rows)) out.copy_grade = true;
         if (ImGui::MenuItem("Paste Grade", nullptr, false, m.has_rows && m.seat_drives && m.grade_copied))
             out.paste_grade = true;
+        ImGui::Separator();
+        DrawPresetsMenu(out, m);
         ImGui::EndPopup();
     }
 

@@ -27,6 +27,7 @@ struct ColorPanelModel {
     bool b_has_source = false;
     bool before_shown = false;
     bool grade_copied = false;
+    std::vector<std::string> preset_names;  // the colour presets, in list order
     int32_t channel_a = 0, channel_b = 0;
     int32_t picker = -1;  // -1 none, 0 black, 1 grey, 2 white
     std::string picker_refusal, auto_refusal;
@@ -50,6 +51,8 @@ struct ColorPanelOutput {
     int32_t target_choice = -1;
     bool toggle_before_after = false, copy_grade = false, paste_grade = false, reset_grade = false;
     bool menu_open = false;
+    int32_t apply_preset = -1;  // the preset chosen in the menu
+    bool save_preset = false, import_presets = false, export_presets = false;
     int32_t channel = -1;
     bool channel_alt = false;
     int32_t scope_index = -1;
