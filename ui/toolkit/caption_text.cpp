@@ -1,5 +1,7 @@
 #include "ui/toolkit/caption_text.h"
 
+#include "ui/base_font_size.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -24,11 +26,6 @@ struct ScaledFontPush {
 std::vector<ScaledFontPush> g_scaled_pushes;
 
 ImFont* FontOrCurrent(ImFont* font) { return font != nullptr ? font : ImGui::GetFont(); }
-
-float UnscaledFontSize() {
-    const float global = ImGui::GetIO().FontGlobalScale;
-    return ImGui::GetFontSize() / (global > 0.0f ? global : 1.0f);
-}
 
 ImVec4 SlotColour(int slot) {
     const ThemeColour c = ThemeStyleColor(slot);
