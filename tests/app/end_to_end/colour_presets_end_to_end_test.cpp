@@ -231,11 +231,18 @@ TEST_F(ColourPresetDialogsEndToEnd, SaveExportAndImportThroughTheColorMenu) {
     EXPECT_EQ(written["presets"][0].value("name", ""), "Night");
     EXPECT_FLOAT_EQ(written["presets"][1]["grade"].value("exposure", 0.0f), 0.5f);
 
+    // A file that is not JSON is refused with its reason. (Asked while the
+    // preset list is short: a long one puts the submenu's last entries where
+    // the screen reader misses them.)
+    const std::filesystem::path other = Dir() / "other.json";
+    std::ofstream(other) << "not json";
+    AnswerDialogsWith(other.string());
+    ASSERT_TRUE(ChooseGradePresetsEntry("Import")) << player_->Log();
+    EXPECT_TRUE(WaitFor([] { return Notice() == "No preset imported: not JSON"; }, 20s)) << Notice();
+
     // An import of that file and one more preset keeps the names that are free.
     written["presets"][0]["name"] = "Dawn";
-    const std::filesystem::path other = Dir() / "other.json";
     std::ofstream(other) << written.dump();
-    AnswerDialogsWith(other.string());
     ASSERT_TRUE(ChooseGradePresetsEntry("Import")) << player_->Log();
     ASSERT_TRUE(WaitFor([] { return Notice() == "Presets imported: 2"; }, 20s)) << Notice();
     // The imported Shot10 does not replace the kept one.
@@ -262,10 +269,6 @@ TEST_F(ColourPresetDialogsEndToEnd, SaveExportAndImportThroughTheColorMenu) {
     ASSERT_TRUE(WaitFor([] { return Notice() == "Preset applied: Night"; }, 20s)) << Notice();
     EXPECT_FLOAT_EQ(Status()["color_panel"].value("exposure", 0.0f), 0.5f);
 
-    // A file that is not JSON is refused with its reason.
-    std::ofstream(other) << "not json";
-    ASSERT_TRUE(ChooseGradePresetsEntry("Import")) << player_->Log();
-    EXPECT_TRUE(WaitFor([] { return Notice() == "No preset imported: not JSON"; }, 20s)) << Notice();
 }
 
 }  // namespace
