@@ -545,6 +545,8 @@ TEST_F(SessionEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAs
     AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
                    {"password", created.value("password", "")}, {"user_name", "Guest"}});
     ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+    // The host takes a proposal only from a seat it lists: wait until it lists the guest too.
+    ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 2; }, 30s)) << host->Log();
     AskOk(*host, {{"cmd", "seek"}, {"frame", 10}});
     ASSERT_TRUE(WaitFor([&] { return Frame(*guest) == 10; }, 30s));
 
