@@ -152,7 +152,16 @@ protected:
         PlayerProcess& player = *player_;
         // From the title bar's empty middle, where nothing shows a hover.
         SweepPointerTo(player, kRestX, kMenuY);
-        const Rgb8Picture before = Grab(opening.name + " before");
+        // The screen settles first: cards and checks that fill in as frames
+        // reach the cache must not count as what the opening left behind.
+        Rgb8Picture before = Grab(opening.name + " before");
+        WaitFor([&] {
+            testsupport::WaitForDrawnFrames(player, 4);
+            Rgb8Picture again = Grab(opening.name + " before");
+            const bool settled = BoxArea(SweepChangedBox(before, again)) == 0;
+            before = std::move(again);
+            return settled;
+        }, 20s);
         opening.open(player);
         Box changed;
         const bool drawn = WaitFor([&] {
