@@ -243,9 +243,9 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
     EXPECT_EQ(TypesOf(FrameStrokes(*player)), (std::vector<int>{0, 2, 3, 3, 1}));
 
     // Undo takes the text back, redo brings it again.
-    ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
+    ASSERT_TRUE(testsupport::PressChord(*player, "ctrl+z"));
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 4; }, 20s));
-    ASSERT_TRUE(Xdotool({"key", "ctrl+y"}));
+    ASSERT_TRUE(testsupport::PressChord(*player, "ctrl+y"));
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 5; }, 20s)) << player->Log();
 
     // The screenshot carries the four drawn shapes and the text.
@@ -409,19 +409,19 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
 
     ASSERT_TRUE(Xdotool({"key", "Delete"}));
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).empty(); }, 20s));
-    ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
+    ASSERT_TRUE(testsupport::PressChord(*player, "ctrl+z"));
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s));
 
     // Copy and paste make a second square, selected; the nudge keys move only it.
     // Each shortcut is read in frames of its own (a loaded machine draws slowly).
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
-    ASSERT_TRUE(Xdotool({"key", "ctrl+c"}));
+    ASSERT_TRUE(testsupport::PressChord(*player, "ctrl+c"));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
-    ASSERT_TRUE(Xdotool({"key", "ctrl+v"}));
+    ASSERT_TRUE(testsupport::PressChord(*player, "ctrl+v"));
     ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 2; }, 20s));
     const json pasted = FrameStrokes(*player)[1]["first"];
     EXPECT_EQ(pasted, FrameStrokes(*player)[0]["first"]);
-    ASSERT_TRUE(Xdotool({"key", "alt+Right"}));
+    ASSERT_TRUE(testsupport::PressChord(*player, "alt+Right"));
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player)[1]["first"][0].get<double>() > pasted[0].get<double>(); }, 20s));
     EXPECT_EQ(FrameStrokes(*player)[0]["first"], pasted) << "the copied square stays";
     Quit(*player);
@@ -478,7 +478,7 @@ TEST_F(DrawingsEndToEnd, TheEraserWipesOnlyTheDrawingItTouchesInOneUndoStep) {
     Status(*player);
     Status(*player);
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
-    ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
+    ASSERT_TRUE(testsupport::PressChord(*player, "ctrl+z"));
     EXPECT_TRUE(WaitFor([&] { return TypesOf(FrameStrokes(*player)) == std::vector<int>{0, 2}; }, 20s))
         << "one undo brings the erased line back";
     Quit(*player);
@@ -540,7 +540,7 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ADragFromJustOutsideACornerTurnsTheSe
     EXPECT_TRUE(WaitFor(upright, 20s)) << FrameStrokes(*player).dump();
     ASSERT_TRUE(Xdotool({"mouseup", "1"}));
     Status(*player);
-    ASSERT_TRUE(Xdotool({"key", "ctrl+z"}));
+    ASSERT_TRUE(testsupport::PressChord(*player, "ctrl+z"));
     EXPECT_TRUE(WaitFor([&] { return !upright(); }, 20s)) << "the turn is one undo step";
     Quit(*player);
 }

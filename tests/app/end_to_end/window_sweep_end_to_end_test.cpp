@@ -104,6 +104,17 @@ protected:
             << player_->Log();
         testsupport::AskOk(*player_, {{"cmd", "pause"}});
         testsupport::AskOk(*player_, {{"cmd", "set-theme"}, {"value", theme}});
+        // The background work that keeps drawing ends first: the timeline
+        // strip fills with pictures and the technical check reads every
+        // frame, and either would otherwise count as an opening left open.
+        json status;
+        EXPECT_TRUE(WaitFor([&] {
+            status = testsupport::AskOk(*player_, {{"cmd", "status"}});
+            const json strip = status["timeline_thumbnails"].value("a", json::object());
+            const json check = status.value("technical_check", json::object());
+            return strip.value("slots", 0) > 0 && strip.value("filled", 0) == strip.value("slots", 0) &&
+                   check.value("idle", false) && check.value("analysed", 0) >= check.value("frames", 1);
+        }, 60s)) << status["timeline_thumbnails"].dump() << status["technical_check"].dump();
     }
 
     // The screen without the pointer, which would otherwise count as a change
