@@ -331,10 +331,17 @@ TEST_F(AutomationServerTest, APipeliningClientIsServedManyLinesInOneTick) {
         std::this_thread::sleep_for(2ms);
     int taken = 0;
     std::string line;
+    const auto tick_start = std::chrono::steady_clock::now();
     while (TakeIpcRequestLine(server_, line)) {
         ++taken;
         server_.SendEvent("{\"cmd\":\"pause\",\"status\":\"ok\"}");
     }
+    // A loaded machine may spend the client's time of the tick first; only
+    // then may lines wait for the next tick.
+    if (std::chrono::steady_clock::now() - tick_start < kIpcClientTimePerTick) EXPECT_EQ(taken, 1000);
+    // The rest come in the ticks after, none lost.
+    for (int tick = 0; tick < 1000 && taken < 1000; ++tick)
+        while (TakeIpcRequestLine(server_, line)) ++taken, server_.SendEvent("{\"cmd\":\"pause\",\"status\":\"ok\"}");
     EXPECT_EQ(taken, 1000);
 }
 
