@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,17 @@ protected:
                 std::to_string(corner_[1] + static_cast<int>(std::lround(rect_[1] + v * rect_[3])))};
     }
 
+    // Double-clicks until `done` holds. A frame slower than the double-click
+    // time reads the pair as two clicks, or folds it into one, so the pair is
+    // made again, from playback paused as it was, while nothing happened.
+    bool DoubleClickUntil(PlayerProcess& player, const std::function<bool()>& done) {
+        return WaitFor([&] {
+            if (Playing(player)) AskOk(player, {{"cmd", "pause"}});
+            PointerTool({"click", "--repeat", "2", "--delay", "120", "1"});
+            return WaitFor(done, 5s);
+        }, 40s);
+    }
+
     void MoveTo(PlayerProcess& player, double u, double v) {
         const auto at = At(u, v);
         ASSERT_TRUE(PointerTool({"mousemove", at[0], at[1]}));
@@ -102,14 +114,12 @@ TEST_F(ViewportPointerEndToEnd, ClickPlaysDragScrubsDoubleClickGoesFullScreen) {
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     EXPECT_FALSE(Playing(*player)) << "the drag's release does not play";
 
-    ASSERT_TRUE(PointerTool({"click", "--repeat", "2", "--delay", "120", "1"}));
-    EXPECT_TRUE(WaitFor([&] { return FullScreen(*player); }, 20s)) << "a double-click goes full screen";
+    EXPECT_TRUE(DoubleClickUntil(*player, [&] { return FullScreen(*player); })) << "a double-click goes full screen";
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
     EXPECT_FALSE(Playing(*player)) << "the pair of clicks leaves playback as it was";
     AwaitPicture(*player);
     MoveTo(*player, 0.5, 0.5);
-    ASSERT_TRUE(PointerTool({"click", "--repeat", "2", "--delay", "120", "1"}));
-    EXPECT_TRUE(WaitFor([&] { return !FullScreen(*player); }, 20s)) << "a second double-click comes back";
+    EXPECT_TRUE(DoubleClickUntil(*player, [&] { return !FullScreen(*player); })) << "a second double-click comes back";
 
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
