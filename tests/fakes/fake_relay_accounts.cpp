@@ -37,11 +37,17 @@ FakeRelayAccounts::FakeRelayAccounts() : server_(std::make_unique<httplib::Serve
                   }));
     server_->Post("/api/v1/sessions", Route([this](const httplib::Request& req, httplib::Response& res) {
         const auto body = nlohmann::json::parse(req.body, nullptr, false);
+        std::string ws_url;
+        {
+            std::lock_guard lock(mu_);
+            ws_url = session_address_;
+        }
+        if (ws_url.empty()) ws_url = "ws://127.0.0.1:" + std::to_string(port_) + "/ws?t=jwt.host";
         res.status = 201;
         res.set_content(nlohmann::json{{"session_id", "SESS-abc123"},
                                        {"name", body.is_object() ? body.value("name", "") : ""},
                                        {"host_token", "host-secret"},
-                                       {"ws_url", "ws://127.0.0.1:" + std::to_string(port_) + "/ws?t=jwt.host"}}
+                                       {"ws_url", ws_url}}
                             .dump(),
                         "application/json");
     }));
@@ -134,6 +140,11 @@ int FakeRelayAccounts::MostAtOnce() const {
 void FakeRelayAccounts::SetStreamTokenReply(const std::string& body) {
     std::lock_guard lock(mu_);
     stream_token_reply_ = body;
+}
+
+void FakeRelayAccounts::SetSessionAddress(const std::string& ws_url) {
+    std::lock_guard lock(mu_);
+    session_address_ = ws_url;
 }
 
 std::vector<RelayRequestSeen> FakeRelayAccounts::Requests() const {
