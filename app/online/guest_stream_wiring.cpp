@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop.h"
+#include "app/online/online_review_window.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_policy_sharing.h"
 #include "foundation/debug_log.h"
@@ -126,14 +127,17 @@ void TickStreamCompanion(const SessionState& session) {
     uint32_t attached = 0;
     if (wanted) {
         config.player_pid = static_cast<uint32_t>(getpid());
-        config.relay_url = RelayBaseFromSessionAddress(links.joined_url);
+        // The address as the relay gave it, with its token: the session link keeps neither.
+        const std::string& given = OnlineReviewSessionAddress();
+        const std::string& address = given.empty() ? links.joined_url : given;
+        config.relay_url = RelayBaseFromSessionAddress(address);
         // The companion refuses an empty relay address: on the loopback test
         // relay it gets the test relay's own (plain http to this computer).
         if (config.relay_url.empty() && SessionOnLoopbackRelay(session) && OnlineReviewIfBuilt() != nullptr)
             config.relay_url = OnlineReviewIfBuilt()->RelayBase();
         config.session_id = session.local.session_id;
         config.session_name = session.local.session_id.empty() ? "Review session" : session.local.session_id;
-        credentials.host_jwt = LinkTokenParam(links.joined_url);
+        credentials.host_jwt = LinkTokenParam(address);
         credentials.host_token = session.local.host_token;
         attached = TheViewportShmWriter().StateWord().companion_pid;
     }

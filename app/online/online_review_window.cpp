@@ -386,6 +386,8 @@ bool OnlineReviewIsLive() {
 
 bool OnlineReviewWindowOpen() { return Window().open; }
 
+const std::string& OnlineReviewSessionAddress() { return Window().session_address; }
+
 std::string CodeOnItsWayText(const std::string& email) {
     return "If " + email + " belongs to a Dovrane Review studio, a code is on its way. It is valid for 10 minutes.";
 }

@@ -41,6 +41,9 @@ void OpenOnlineReviewWindow(const std::string& review_name);
 // "Invite people" while the review is live opens this window instead.
 bool OnlineReviewIsLive();
 bool OnlineReviewWindowOpen();
+// The relay session address (with its token) the player joined as host;
+// empty when none.
+const std::string& OnlineReviewSessionAddress();
 
 // Each frame after the session modals, open or not.
 void TickOnlineReviewWindow(PlayerLoop& loop);

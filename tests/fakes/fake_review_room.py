@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The relay's room of one online review session, on 127.0.0.1, for tests.
 
-A seat connects to ws://127.0.0.1:PORT/<session id>; its first text must be
+A seat connects to ws://127.0.0.1:PORT (or PORT/<session id>); its first text must be
 a "presence" and, for the host seat, carry the host token the relay gave.
 The room then sends "relay_info", passes texts between its seats and writes
 every text it hears, one JSON line each, to the log file (the tests look for
@@ -23,7 +23,7 @@ def record(log_path, text):
 
 
 async def serve_seat(ws, path, args):
-    if path.split("?")[0] != "/" + args.session:
+    if path.split("?")[0] not in ("/", "/" + args.session):
         await ws.close(1008, "no such session")
         return
     try:
@@ -31,7 +31,8 @@ async def serve_seat(ws, path, args):
     except (ValueError, websockets.ConnectionClosed):
         return
     record(args.log, json.dumps({"seen": "first", "type": first.get("type"),
-                                 "host_token_ok": first.get("host_token") == args.host_token}))
+                                 "host_token_ok": first.get("host_token") == args.host_token,
+                                 "session_ok": first.get("session_id", args.session) == args.session}))
     if first.get("type") != "presence" or ("host_token" in first and first["host_token"] != args.host_token):
         await ws.close(1008, "Could not authenticate with the session: wrong host token")
         return

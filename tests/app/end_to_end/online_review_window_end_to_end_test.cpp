@@ -1,0 +1,161 @@
+// The whole road of an online review in the running player, against the
+// loopback fake relay and its room: the Online review window opens, the host
+// signs in with the mailed code, presses Start, the player joins the room as
+// its host and starts dovrane-stream, which comes back after being killed;
+// End deletes the review on the relay and leaves no companion and no
+// credentials file. The "status" report never shows a token or a full link.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/fakes/fake_kitsu_site.h"
+#include "tests/fakes/fake_process.h"
+#include "tests/fakes/fake_relay_accounts.h"
+#include "tests/support/build_paths.h"
+#include "tests/support/temp_dir.h"
+
+namespace online_review_window_end_to_end {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+json Ask(testsupport::PlayerProcess& player, const json& command) {
+    const auto answer = player.Ask(command, 20s);
+    return answer ? *answer : json();
+}
+
+json Report(testsupport::PlayerProcess& player) { return Ask(player, {{"cmd", "status"}})["online_review"]; }
+
+bool WaitPhase(testsupport::PlayerProcess& player, const std::string& phase) {
+    return testsupport::WaitFor([&] { return Report(player)["phase"] == phase; }, 30s);
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool HasFileNamed(const std::filesystem::path& root, const std::string& prefix) {
+    std::error_code ignored;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+        if (it->path().filename().string().rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+class OnlineReviewWindowRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        ASSERT_TRUE(keyring_.Running());
+        const std::filesystem::path port_file = dir_.Path() / "room.port";
+        room_ = testsupport::SpawnWith({"/usr/bin/python3", testsupport::kFakeReviewRoomScript, "--port-file",
+                                        port_file.string(), "--log", room_log_.string(), "--session", "SESS-abc123",
+                                        "--host-token", "host-secret"},
+                                       {}, (dir_.Path() / "room.out").string());
+        const std::string port = testsupport::WaitForFile(port_file);
+        ASSERT_FALSE(port.empty()) << ReadAll(dir_.Path() / "room.out");
+        relay_.SetSessionAddress("ws://127.0.0.1:" + port + "/SESS-abc123?t=jwt.host");
+    }
+    void TearDown() override {
+        if (room_ > 0) testsupport::EndGroup(room_);
+    }
+
+    testsupport::TempDir dir_;
+    testsupport::PrivateKeyring keyring_{dir_ / "keyring"};
+    testsupport::FakeRelayAccounts relay_;
+    std::filesystem::path room_log_ = dir_.Path() / "room.log";
+    pid_t room_ = -1;
+};
+
+TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir_.Path() / "player", {"--ipc-port", std::to_string(port)},
+                                      {keyring_.BusVariable(), "DOVRANE_RELAY_URL=" + relay_.BaseUrl()});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    EXPECT_EQ(Report(player), json({{"made", false}, {"open", false}})) << "nothing built before it is asked";
+
+    ASSERT_EQ(Ask(player, {{"cmd", "online-review"}, {"action", "open"}, {"name", "Dailies"}})["status"], "ok");
+    ASSERT_TRUE(WaitPhase(player, "signed_out")) << Report(player);
+    json report = Report(player);
+    EXPECT_TRUE(report["open"]);
+    EXPECT_TRUE(report["rects"]["window"].is_array());
+    EXPECT_TRUE(report["rects"]["start"].is_null()) << "not signed in yet";
+
+    ASSERT_EQ(Ask(player, {{"cmd", "online-review"}, {"action", "send-code"}, {"email", "ann@example.com"}})["status"],
+              "ok");
+    ASSERT_TRUE(WaitPhase(player, "code_sent"));
+    report = Report(player);
+    EXPECT_EQ(report["email"], "a***@example.com");
+    EXPECT_EQ(report["sent_to"], "a***@example.com");
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return Ask(player, {{"cmd", "online-review"}, {"action", "verify"}, {"code", "123456"}})["status"] == "ok"; },
+        20s));
+    ASSERT_TRUE(WaitPhase(player, "signed_in")) << Report(player);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Report(player)["rects"]["start"].is_array(); }, 20s));
+
+    // The window's own Start button, pressed by the pointer.
+    ASSERT_TRUE(testsupport::ScriptedClickRect(player, Report(player)["rects"]["start"]));
+    ASSERT_TRUE(WaitPhase(player, "live")) << Report(player) << player.Log();
+    EXPECT_NE(player.Log().find("[Online review] joined SESS-abc123 as its host"), std::string::npos);
+    EXPECT_NE(ReadAll(room_log_).find(R"("host_token_ok": true)"), std::string::npos) << ReadAll(room_log_);
+    report = Report(player);
+    EXPECT_EQ(report["session_id"], "SESS-abc123");
+    EXPECT_EQ(report["link_shown"], "http://127.0.0.1:" + relay_.BaseUrl().substr(relay_.BaseUrl().rfind(':') + 1) +
+                                        "/join/SESS-abc123#t=[hidden]");
+    EXPECT_TRUE(report["rects"]["end"].is_array());
+    ASSERT_FALSE(report["people"].empty());
+    EXPECT_EQ(report["people"][0]["role"], "Pilot \u00b7 in control") << "the host drives its review";
+    EXPECT_EQ(report["people"][0]["name"], "Host (you)");
+
+    // The companion runs for the host; killed, it is started again.
+    const auto launched = [&] { return Ask(player, {{"cmd", "stream-status"}})["companion_launched_pid"]; };
+    ASSERT_TRUE(testsupport::WaitFor([&] { return launched().get<uint32_t>() != 0; }, 20s)) << player.Log();
+    EXPECT_TRUE(Ask(player, {{"cmd", "stream-status"}})["enabled"]);
+    const pid_t first = static_cast<pid_t>(launched().get<uint32_t>());
+    kill(first, SIGKILL);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return player.Log().find(", launch 2)") != std::string::npos; }, 30s))
+        << player.Log();
+    EXPECT_NE(player.Log().find("[Stream] dovrane-stream exited with code "), std::string::npos);
+
+    const json refused = Ask(player, {{"cmd", "stream-enable"}, {"on", true}, {"width", "wide"}});
+    EXPECT_EQ(refused["status"], "error");
+    EXPECT_EQ(refused["reason"], "'width' must be an integer (16 to 4096)");
+    const json clamped = Ask(player, {{"cmd", "stream-enable"}, {"on", true}, {"width", 99999999999}, {"height", 10}});
+    EXPECT_EQ(clamped["status"], "ok") << clamped;
+    EXPECT_EQ(clamped["width"], 4096);
+    EXPECT_EQ(clamped["height"], 16);
+
+    const std::string status = Ask(player, {{"cmd", "status"}}).dump();
+    for (const char* secret : {"host-secret", "relay-token-1", "#t=guest", "jwt.host", "123456"})
+        EXPECT_EQ(status.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(Report(player).dump().find("ann@example.com"), std::string::npos) << "the address is masked";
+
+    ASSERT_TRUE(testsupport::ScriptedClickRect(player, Report(player)["rects"]["end"]));
+    ASSERT_TRUE(WaitPhase(player, "signed_in")) << Report(player);
+    size_t deletes = 0;
+    for (const auto& seen : relay_.Requests()) deletes += seen.method == "DELETE" && seen.path == "/api/v1/sessions/SESS-abc123";
+    EXPECT_EQ(deletes, 1u);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Count(player.Log(), "[Stream] stopping dovrane-stream") >= 1; }, 20s))
+        << player.Log();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return launched().get<uint32_t>() == 0; }, 20s));
+    EXPECT_FALSE(HasFileNamed(dir_.Path() / "player", "companion-credentials-")) << "removed with its companion";
+    testsupport::AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), 0);
+    EXPECT_EQ(player.Log().find("host-secret"), std::string::npos) << "the host token is never logged";
+}
+
+}  // namespace online_review_window_end_to_end
