@@ -133,7 +133,11 @@ void DrawCodeSent(OnlineReviewWindowOutput& out, const OnlineReviewView& view, f
     ImGui::SameLine();
     out.sign_in = Primary("Sign in##online", s, enabled, nullptr) || (entered && enabled);
     out.send_code = Outline("Send a New Code##online", {0, 0}, enabled, nullptr);
-    ImGui::SameLine();
+    // Beside it when it fits, else on the next line: never cut at the window's edge.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float next = ImGui::CalcTextSize("Use Another Address").x + 2 * style.FramePadding.x;
+    if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + next <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x)
+        ImGui::SameLine();
     out.use_another_address = Outline("Use Another Address##online", {0, 0}, enabled, nullptr);
     ImGui::Dummy({0, Scaled(4, s)});
     std::string console = OnlineReviewConsoleUrl();
