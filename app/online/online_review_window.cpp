@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop.h"
+#include "app/online/review_note_sender.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_policy_sharing.h"
 #include "foundation/debug_log.h"
@@ -443,6 +444,7 @@ OnlineReviewPlacement PlaceOnlineReviewWindow(PlainRect work, PlainRect viewer, 
 }
 
 void TickOnlineReviewWindow(PlayerLoop& loop) {
+    SendReviewNotes(loop, glfwGetTime());
     OnlineReview* client = OnlineReviewIfBuilt();
     if (client == nullptr) return;
     OnlineWindowState& w = Window();

@@ -19,6 +19,7 @@
 #include "tests/fakes/fake_process.h"
 #include "tests/fakes/fake_relay_accounts.h"
 #include "tests/support/build_paths.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace online_review_window_end_to_end {
@@ -87,6 +88,14 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
                                       {keyring_.BusVariable(), "DOVRANE_RELAY_URL=" + relay_.BaseUrl()});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     EXPECT_EQ(Report(player), json({{"made", false}, {"open", false}})) << "nothing built before it is asked";
+    // A shot with its note, to be mirrored to the review's web page.
+    const std::string still = (dir_.Path() / "sh010.png").string();
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=gray:s=64x48:d=1",
+                                       "-frames:v", "1", still}),
+              0);
+    const std::filesystem::path review = dir_.Path() / "day.qjl";
+    std::ofstream(review) << json{{"current_idx", 0}, {"playlist", {{{"path", still}, {"notes", "Grain is too strong"}}}}}.dump();
+    testsupport::AskOk(player, {{"cmd", "load-playlist"}, {"path", review.string()}});
 
     ASSERT_EQ(Ask(player, {{"cmd", "online-review"}, {"action", "open"}, {"name", "Dailies"}})["status"], "ok");
     ASSERT_TRUE(WaitPhase(player, "signed_out")) << Report(player);
@@ -120,6 +129,18 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
     ASSERT_FALSE(report["people"].empty());
     EXPECT_EQ(report["people"][0]["role"], "Pilot \u00b7 in control") << "the host drives its review";
     EXPECT_EQ(report["people"][0]["name"], "Host (you)");
+
+    // The shot's note reaches the room as a "review_note" of the host.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ReadAll(room_log_).find("Grain is too strong") != std::string::npos; }, 20s))
+        << ReadAll(room_log_);
+    const std::string heard = ReadAll(room_log_);
+    const json note = json::parse(heard.substr(heard.rfind('\n', heard.find("Grain is too strong")) + 1,
+                                               heard.find('\n', heard.find("Grain is too strong")) -
+                                                   heard.rfind('\n', heard.find("Grain is too strong")) - 1));
+    EXPECT_EQ(note["type"], "review_note");
+    EXPECT_EQ(note["item_id"], "sh010.png");
+    EXPECT_EQ(note["is_host"], true);
+    EXPECT_EQ(note["session_id"], "SESS-abc123");
 
     // The companion runs for the host; killed, it is started again.
     const auto launched = [&] { return Ask(player, {{"cmd", "stream-status"}})["companion_launched_pid"]; };
