@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/loop/player_loop.h"
+#include "app/online/note_picture_relay.h"
 #include "app/online/review_note_message.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_policy_sharing.h"
@@ -51,6 +52,8 @@ void QueueChangedNotes(PlayerLoop& loop, NoteSender& sender, double now, bool fi
     envelope.author_name = loop.session.local.name.empty() ? "Host" : loop.session.local.name;
     envelope.timestamp = now;
     envelope.client_time_ms = NoteClientTimeMs();
+    const SessionState& session = loop.session;
+    sender.publisher.relay_id_of = [&session](const NoteAttachment& picture) { return NoteRelayIdOf(session, picture); };
     PlaylistManager& playlist = Playlist();
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
     const auto& rows = playlist.rows();
@@ -92,6 +95,7 @@ bool TakeReviewNoteTurn(ReviewNotePacing& pacing, double now, std::size_t bytes,
 }
 
 void SendReviewNotes(PlayerLoop& loop, double now) {
+    TakeNoteRelayResults();
     NoteSender& sender = Sender();
     if (!HostsOnlineReview(loop.session)) {
         if (sender.active) sender = NoteSender{};

@@ -36,7 +36,8 @@ async def serve_seat(ws, path, args):
     if first.get("type") != "presence" or ("host_token" in first and first["host_token"] != args.host_token):
         await ws.close(1008, "Could not authenticate with the session: wrong host token")
         return
-    await ws.send(json.dumps({"type": "relay_info", "session_id": args.session, "region": "test"}))
+    await ws.send(json.dumps({"type": "relay_info", "session_id": args.session, "region": "test",
+                              "features": args.features.split(",") if args.features else []}))
     seats.add(ws)
     try:
         async for text in ws:
@@ -56,6 +57,7 @@ async def main():
     parser.add_argument("--log", required=True)
     parser.add_argument("--session", required=True)
     parser.add_argument("--host-token", required=True)
+    parser.add_argument("--features", default="", help="comma-separated, e.g. attachments")
     args = parser.parse_args()
     async with websockets.serve(lambda ws, path: serve_seat(ws, path, args), "127.0.0.1", 0) as server:
         port = server.sockets[0].getsockname()[1]

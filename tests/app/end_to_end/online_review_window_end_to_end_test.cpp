@@ -65,7 +65,7 @@ protected:
         const std::filesystem::path port_file = dir_.Path() / "room.port";
         room_ = testsupport::SpawnWith({"/usr/bin/python3", testsupport::kFakeReviewRoomScript, "--port-file",
                                         port_file.string(), "--log", room_log_.string(), "--session", "SESS-abc123",
-                                        "--host-token", "host-secret"},
+                                        "--host-token", "host-secret", "--features", "attachments"},
                                        {}, (dir_.Path() / "room.out").string());
         const std::string port = testsupport::WaitForFile(port_file);
         ASSERT_FALSE(port.empty()) << ReadAll(dir_.Path() / "room.out");
@@ -96,6 +96,11 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
     const std::filesystem::path review = dir_.Path() / "day.qjl";
     std::ofstream(review) << json{{"current_idx", 0}, {"playlist", {{{"path", still}, {"notes", "Grain is too strong"}}}}}.dump();
     testsupport::AskOk(player, {{"cmd", "load-playlist"}, {"path", review.string()}});
+    const std::string picture = (dir_.Path() / "ref.png").string();
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=orange:s=32x24:d=1",
+                                       "-frames:v", "1", picture}),
+              0);
+    testsupport::AskOk(player, {{"cmd", "note-attach"}, {"row", 0}, {"path", picture}});
 
     ASSERT_EQ(Ask(player, {{"cmd", "online-review"}, {"action", "open"}, {"name", "Dailies"}})["status"], "ok");
     ASSERT_TRUE(WaitPhase(player, "signed_out")) << Report(player);
@@ -141,6 +146,14 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
     EXPECT_EQ(note["item_id"], "sh010.png");
     EXPECT_EQ(note["is_host"], true);
     EXPECT_EQ(note["session_id"], "SESS-abc123");
+    // Its picture goes up once and the note is sent again naming the relay's id.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ReadAll(room_log_).find("\"id\":\"att-") != std::string::npos; }, 20s))
+        << ReadAll(room_log_) << player.Log();
+    size_t uploads = 0;
+    for (const auto& seen : relay_.Requests())
+        uploads += seen.method == "POST" && seen.path == "/api/v1/sessions/SESS-abc123/attachments";
+    EXPECT_EQ(uploads, 1u);
+    EXPECT_NE(player.Log().find("[Session] the relay keeps images attached to notes"), std::string::npos);
 
     // The companion runs for the host; killed, it is started again.
     const auto launched = [&] { return Ask(player, {{"cmd", "stream-status"}})["companion_launched_pid"]; };

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/online/note_picture_relay.h"
 #include "app/online/review_note_message.h"
 #include "app/online/review_note_sender.h"
 
@@ -87,3 +88,21 @@ TEST(ReviewNotePacing, FourMessagesATenthOfASecondWithinTheByteBudget) {
 }
 
 }  // namespace review_note_message_test
+
+namespace note_picture_relay_test {
+
+TEST(NotePictureRelay, TheFeatureIsAnArrayEntryAndDownloadsStopAt4096ASession) {
+    EXPECT_TRUE(RelayOffersAttachments(nlohmann::json::parse(R"({"type":"relay_info","features":["x","attachments"]})")));
+    EXPECT_FALSE(RelayOffersAttachments(nlohmann::json::parse(R"({"type":"relay_info","features":"attachments"})")));
+    EXPECT_FALSE(RelayOffersAttachments(nlohmann::json::parse(R"({"type":"relay_info"})")));
+
+    SessionNoteImageState& state = SessionNoteImageStateFor("SESS-cap");
+    EXPECT_TRUE(NoteRelayAskDownload(state, "att-0"));
+    EXPECT_FALSE(NoteRelayAskDownload(state, "att-0")) << "asked once";
+    for (int k = 1; k < 5000; ++k) NoteRelayAskDownload(state, "att-" + std::to_string(k));
+    EXPECT_EQ(state.downloads_asked.size(), kMostNoteDownloadsPerSession);
+    EXPECT_TRUE(state.download_cap_logged);
+    EXPECT_TRUE(SessionNoteImageStateFor("SESS-next").downloads_asked.empty()) << "a new session starts afresh";
+}
+
+}  // namespace note_picture_relay_test
