@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -201,7 +202,12 @@ json StreamEnableReply(const SessionState& session, const json& request) {
 void ConnectGuestStream(PlayerLoop& loop) {
     TickUpkeepHooks& hooks = loop.upkeep_hooks;
     hooks.guest_stream_on = RemoteGuestStreamOn;
-    hooks.may_stream_to_guests = [&loop] { return LocalSeatMayStream(loop.session); };
+    // The test switch of the environment streams outside any session.
+    static const bool test_switch = [] {
+        const char* value = std::getenv("DOVRANE_TEST_REMOTE_GUEST_STREAM");
+        return value != nullptr && std::string(value) == "1";
+    }();
+    hooks.may_stream_to_guests = [&loop] { return test_switch || LocalSeatMayStream(loop.session); };
     hooks.stop_guest_stream = [] { SetRemoteGuestStream(false, 1920, 1080); };
     hooks.tick_stream_companion = [&loop] { TickStreamCompanion(loop.session); };
 }

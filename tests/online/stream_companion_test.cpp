@@ -184,7 +184,7 @@ TEST_F(Launcher, AGrandchildHoldingTheOutputNeverBlocksTheStop) {
     if (!grandchild.empty()) kill(static_cast<pid_t>(std::stoi(grandchild)), SIGKILL);
 }
 
-TEST(CompanionChildren, AWriteToADeadChildFailsWithoutEndingTheProgram) {
+TEST(CompanionChildWrites, AWriteToADeadChildFailsWithoutEndingTheProgram) {
     Child child;
     std::string error;
     ASSERT_TRUE(StartChild({"/bin/true"}, {}, {true, false, false}, child, error)) << error;
