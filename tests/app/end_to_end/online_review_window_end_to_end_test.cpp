@@ -104,9 +104,10 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
 
     ASSERT_EQ(Ask(player, {{"cmd", "online-review"}, {"action", "open"}, {"name", "Dailies"}})["status"], "ok");
     ASSERT_TRUE(WaitPhase(player, "signed_out")) << Report(player);
+    // The phase may settle between two frames: the window's rectangle comes with the next drawn one.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Report(player)["rects"]["window"].is_array(); }, 20s));
     json report = Report(player);
     EXPECT_TRUE(report["open"]);
-    EXPECT_TRUE(report["rects"]["window"].is_array());
     EXPECT_TRUE(report["rects"]["start"].is_null()) << "not signed in yet";
 
     ASSERT_EQ(Ask(player, {{"cmd", "online-review"}, {"action", "send-code"}, {"email", "ann@example.com"}})["status"],
@@ -130,7 +131,7 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
     EXPECT_EQ(report["session_id"], "SESS-abc123");
     EXPECT_EQ(report["link_shown"], "http://127.0.0.1:" + relay_.BaseUrl().substr(relay_.BaseUrl().rfind(':') + 1) +
                                         "/join/SESS-abc123#t=[hidden]");
-    EXPECT_TRUE(report["rects"]["end"].is_array());
+    EXPECT_TRUE(testsupport::WaitFor([&] { return Report(player)["rects"]["end"].is_array(); }, 20s));
     ASSERT_FALSE(report["people"].empty());
     EXPECT_EQ(report["people"][0]["role"], "Pilot \u00b7 in control") << "the host drives its review";
     EXPECT_EQ(report["people"][0]["name"], "Host (you)");
