@@ -225,7 +225,7 @@ void AddAbsentAreas(json& answer) {
          {"annotations", "classique_mode_button", "console_ui", "decode",
           "edit", "export_tab", "export_ui",
           "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
-          "ocio", "paint_bar", "paint_over", "playlist_ui", "preload_window",
+          "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window",
           "release_notes", "review_notes_ui", "steps",
           "ui_level_ui", "version_board_ui", "viewer_notices", "watermark"})
         answer[key] = json::object();
