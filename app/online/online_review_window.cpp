@@ -389,6 +389,11 @@ bool OnlineReviewIsLive() {
     return client != nullptr && client->PhaseIsOneOf({Phase::live});
 }
 
+void ShowOnlineReviewWindow() {
+    Window().open = true;
+    Window().place_next = true;
+}
+
 bool OnlineReviewWindowOpen() { return Window().open; }
 
 const std::string& OnlineReviewSessionAddress() { return Window().session_address; }

@@ -38,8 +38,10 @@ struct PlainRect {
 // Opens the window (the New review session modal's online-review entry):
 // builds the client, reads the kept sign-in, names the review to start.
 void OpenOnlineReviewWindow(const std::string& review_name);
-// "Invite people" while the review is live opens this window instead.
+// "Invite people" while the review is live opens this window instead:
+// `if (OnlineReviewIsLive()) ShowOnlineReviewWindow(); else <the modal>`.
 bool OnlineReviewIsLive();
+void ShowOnlineReviewWindow();
 bool OnlineReviewWindowOpen();
 // The relay session address (with its token) the player joined as host;
 // empty when none.
