@@ -109,7 +109,7 @@ private:
 
     bool configured_ = false;
     std::atomic<bool> available_{false};
-    bool active_ = false;
+    std::atomic<bool> active_{false};  // read without the lock by the per-frame Start
     std::string companion_path_, ffmpeg_path_, stream_folder_;
     LogSink log_sink_;
 

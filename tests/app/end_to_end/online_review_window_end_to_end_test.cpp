@@ -136,6 +136,24 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
     EXPECT_EQ(report["people"][0]["role"], "Pilot \u00b7 in control") << "the host drives its review";
     EXPECT_EQ(report["people"][0]["name"], "Host (you)");
 
+    // A Decider link: "Invite as" Decider, their e-mail, Make a Decider Link.
+    ASSERT_TRUE(testsupport::ScriptedClickRect(player, Report(player)["rects"]["invite_role"]));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Report(player)["rects"]["invite_role_items"].size() == 3; }, 20s))
+        << Report(player);
+    ASSERT_TRUE(testsupport::ScriptedClickRect(player, Report(player)["rects"]["invite_role_items"][2]));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Report(player)["rects"]["decider_email"].is_array(); }, 20s));
+    EXPECT_EQ(Report(player)["invite_role"], "decider");
+    ASSERT_TRUE(testsupport::ScriptedClickRect(player, Report(player)["rects"]["decider_email"]));
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "dee@example.com"}), 0);
+    testsupport::WaitForDrawnFrames(player, 3);
+    ASSERT_TRUE(testsupport::ScriptedClickRect(player, Report(player)["rects"]["decider_link"]));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !Report(player)["decider_link_shown"].get<std::string>().empty(); }, 20s))
+        << Report(player) << player.Log();
+    EXPECT_EQ(Report(player)["decider_link_shown"].get<std::string>().substr(
+                  Report(player)["decider_link_shown"].get<std::string>().size() - 11),
+              "#t=[hidden]");
+    EXPECT_NE(player.Log().find("[Session] decisions allowed for a Decider link (1 allowed)"), std::string::npos);
+
     // The shot's note reaches the room as a "review_note" of the host.
     ASSERT_TRUE(testsupport::WaitFor([&] { return ReadAll(room_log_).find("Grain is too strong") != std::string::npos; }, 20s))
         << ReadAll(room_log_);
