@@ -7,6 +7,7 @@
 #include "app/online/note_picture_relay.h"
 #include "app/online/review_note_message.h"
 #include "app/session/session_hosting.h"
+#include "app/session/session_pilot_send.h"
 #include "app/session/session_policy_sharing.h"
 #include "foundation/debug_log.h"
 #include "playlist/playlist_manager.h"
@@ -35,11 +36,6 @@ NoteSender& Sender() {
     return sender;
 }
 
-std::string FileNameOf(const std::string& path) {
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 int64_t NoteClientTimeMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -59,7 +55,7 @@ void QueueChangedNotes(PlayerLoop& loop, NoteSender& sender, double now, bool fi
     const auto& rows = playlist.rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::vector<SessionNote> notes;
-        const std::string item_id = FileNameOf(rows[i].path);
+        const std::string item_id = FileNameOfPath(rows[i].path);
         CollectRowNoteMessages(sender.publisher, rows[i], static_cast<int32_t>(i), item_id, first, notes);
         for (const SessionNote& note : notes) {
             bool cut = false;

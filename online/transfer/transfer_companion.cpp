@@ -28,7 +28,7 @@ constexpr std::size_t kTransferPipeBytes = 1 << 20;
 constexpr std::size_t kReadBlock = 65536;
 constexpr std::size_t kLongestLine = 4096;
 
-bool IsRegularFile(const std::string& path) {
+bool ProgramFileExists(const std::string& path) {
     struct stat info {};
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
@@ -75,7 +75,7 @@ bool TransferCompanionProcess::Start(const std::string& program, LogCallback log
                                      Distrib::CompanionPort::OutputCallback output,
                                      Distrib::CompanionPort::ExitCallback exit, std::string& error) {
     Stop();
-    if (!IsRegularFile(program)) {
+    if (!ProgramFileExists(program)) {
         error = "the dovrane-stream companion is not bundled";
         return false;
     }
@@ -169,7 +169,7 @@ void TransferCompanionProcess::Kill() {
     if (record_ && record_->child.pid > 0) kill(-record_->child.pid, SIGKILL);
 }
 
-bool PlayerTransferCompanion::IsAvailable() const { return IsRegularFile(path_); }
+bool PlayerTransferCompanion::IsAvailable() const { return ProgramFileExists(path_); }
 
 bool PlayerTransferCompanion::Start(OutputCallback output, ExitCallback exit, std::string& error) {
     return process_.Start(path_, WriteDebugLog, std::move(output), std::move(exit), error);
