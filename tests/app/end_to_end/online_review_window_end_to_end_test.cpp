@@ -212,3 +212,37 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
 }
 
 }  // namespace online_review_window_end_to_end
+
+namespace online_review_window_end_to_end {
+
+// A relay that hands out a plain ws:// room elsewhere would carry the host
+// token in clear: the player never joins it.
+class OnlineReviewRoomAddress : public OnlineReviewWindowRoad {};
+
+TEST_F(OnlineReviewRoomAddress, APlainRoomAddressOffThisComputerIsNotJoined) {
+    relay_.SetSessionAddress("ws://relay.example:80/SESS-abc123?t=jwt.host");
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir_.Path() / "player", {"--ipc-port", std::to_string(port)},
+                                      {keyring_.BusVariable(), "DOVRANE_RELAY_URL=" + relay_.BaseUrl()});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    ASSERT_EQ(Ask(player, {{"cmd", "online-review"}, {"action", "open"}})["status"], "ok");
+    ASSERT_TRUE(WaitPhase(player, "signed_out"));
+    Ask(player, {{"cmd", "online-review"}, {"action", "send-code"}, {"email", "ann@example.com"}});
+    ASSERT_TRUE(WaitPhase(player, "code_sent"));
+    Ask(player, {{"cmd", "online-review"}, {"action", "verify"}, {"code", "123456"}});
+    ASSERT_TRUE(WaitPhase(player, "signed_in"));
+    ASSERT_EQ(Ask(player, {{"cmd", "online-review"}, {"action", "start"}, {"name", "Dailies"}})["status"], "ok");
+    // The relay's reply is refused as it is read (the join would refuse it too):
+    // the player reports it and asks nothing more.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !Report(player)["error"].get<std::string>().empty(); }, 20s));
+    EXPECT_EQ(Report(player)["error"],
+              "The Dovrane relay answered something this player does not understand. Try again, or update the player.");
+    ASSERT_TRUE(WaitPhase(player, "signed_in"));
+    EXPECT_EQ(player.Log().find("[Online review] joining"), std::string::npos) << player.Log();
+    EXPECT_EQ(ReadAll(room_log_), "") << "nothing reached any room";
+    EXPECT_EQ(Ask(player, {{"cmd", "stream-status"}})["companion_launched_pid"], 0);
+    testsupport::AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), 0);
+}
+
+}  // namespace online_review_window_end_to_end
