@@ -42,6 +42,7 @@
 #include "app/startup/single_shot_launcher.h"
 #include "app/startup/review_dir_close.h"
 #include "online/review/online_review.h"
+#include "online/stream/stream_companion.h"
 #include "platform/files.h"
 #include "playlist/current_playlist_file.h"
 #include "playlist/playlist_manager.h"
@@ -265,6 +266,8 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
             case CloseStep::Services:
                 // GL objects go while the context is still current.
                 if (RunningLoop()) ReleaseGpuObjectsAtClose(*RunningLoop());
+                // The companion reads the writer's section: it goes first.
+                TheStreamCompanion().Shutdown();
                 TheViewportShmWriter().Shutdown();
                 ScopesShutdown(TheScopesEngine());
                 StopCdlLoads(2000);

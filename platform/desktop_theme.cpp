@@ -20,7 +20,7 @@ extern char** environ;
 
 namespace {
 
-constexpr std::size_t kMaxAnswerBytes = 4096;
+constexpr std::size_t kMaxThemeAnswerBytes = 4096;
 
 std::string_view TrimAnswer(std::string_view text) {
     const auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
@@ -31,7 +31,7 @@ std::string_view TrimAnswer(std::string_view text) {
 
 bool RunForAnswer(const std::string& program, std::vector<std::string> arguments,
                   std::chrono::milliseconds time_limit, std::string& output) {
-    return RunProgramForOutput(program, std::move(arguments), time_limit, kMaxAnswerBytes, output);
+    return RunProgramForOutput(program, std::move(arguments), time_limit, kMaxThemeAnswerBytes, output);
 }
 
 }  // namespace

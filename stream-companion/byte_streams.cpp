@@ -1,5 +1,7 @@
 #include "stream-companion/byte_streams.h"
 
+#include "platform/sigpipe_guard.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@ ReadExact ReadFully(ByteSource& source, void* buffer, size_t size, std::string& 
 }
 
 bool FdSink::Write(const void* data, size_t size, std::string& error) {
+    const SigpipeGuard guard;  // a reader that died is an error here, not the end of the program
     size_t done = 0;
     while (done < size) {
         const ssize_t n = write(fd_, static_cast<const char*>(data) + done, size - done);

@@ -8,7 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "stream-companion/child_processes.h"
+#include "platform/companion_children.h"
 #include "stream-companion/companion_log.h"
 #include "stream-companion/encoder_select.h"
 #include "stream-companion/frame_log.h"
@@ -150,6 +150,7 @@ int RunCompanion(const std::vector<std::string>& args) {
     }
     CompanionLog("player pid " + std::to_string(options.player_pid) + ", relay " + relay.Base() + ", session " +
                  options.session);
+    BecomeChildSubreaper();
     std::atexit(KillAllChildren);
     const EncoderSelection encoder = SelectEncoder(options.ffmpeg_path, options.encoder, "linux");
     for (const std::string& reason : encoder.passed_over) CompanionLog("encoder passed over: " + reason);

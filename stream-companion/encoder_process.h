@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "stream-companion/child_processes.h"
+#include "platform/companion_children.h"
 #include "stream-companion/encoder_select.h"
 #include "stream-companion/flv_reader.h"
 

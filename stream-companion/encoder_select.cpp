@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "foundation/text.h"
-#include "stream-companion/child_processes.h"
+#include "platform/companion_children.h"
 
 namespace {
 

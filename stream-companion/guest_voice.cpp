@@ -1,5 +1,7 @@
 #include "stream-companion/guest_voice.h"
 
+#include "platform/sigpipe_guard.h"
+
 #include <fcntl.h>
 #include <ogg/ogg.h>
 #include <poll.h>
@@ -32,6 +34,7 @@ void PutLe32(std::string& out, uint32_t value) {
 // Writes all of `size` bytes to a non-blocking pipe, waiting at most 2 s for
 // room: a child that stopped reading makes an error, never a hang.
 bool WriteAll(int fd, const unsigned char* data, size_t size, std::string& error) {
+    const SigpipeGuard guard;
     size_t done = 0;
     while (done < size) {
         const ssize_t n = write(fd, data + done, size - done);

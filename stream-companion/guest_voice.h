@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "stream-companion/child_processes.h"
+#include "platform/companion_children.h"
 #include "stream-companion/options.h"
 
 // At most this many voices play at once; further tracks are refused.

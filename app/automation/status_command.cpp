@@ -1,5 +1,8 @@
 #include "app/automation/status_command.h"
 
+#include "app/online/guest_stream_wiring.h"
+#include "app/online/online_review_window.h"
+
 #include "app/loop/metadata_panel.h"
 
 #include <GLFW/glfw3.h>
@@ -176,6 +179,8 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},
                                                                 {"local_idx", loop.session.pilot_local_row}};
                         answer["session_ui"] = SessionUiSnapshotJson();
+                        answer["session_ui"]["stream_menu"] = StreamMenuJson(loop.session);
+                        answer["online_review"] = OnlineReviewStateJson(loop.session);
                         answer["ui_level_ui"]["finish_review"] = FinishReviewStateJson();
                         answer["watermark"] = ViewerWatermarkStateJson();
                         answer["console_ui"] = ConsoleStateJson(TheConsoleView(), ConsoleWindowStates(), true);

@@ -99,6 +99,7 @@
 #include "app/loop/window_layout.h"
 #include "app/loop/console_panel.h"
 #include "app/loop/clip_sound.h"
+#include "app/online/online_review_window.h"
 #include "app/online/online_review_wiring.h"
 #include "app/startup/first_playlist.h"
 #include "app/startup/primary_monitor_size.h"
@@ -838,6 +839,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     // the timeline: a short window still shows several rows of the playlist.
     DrawMediaPanelWindow(loop, left.panel_width, 0.0f, left.reveal);
     if (!full_screen || loop.session.session_active) DrawTopSessionBar(loop, left.column);
+    TickOnlineReviewWindow(loop);  // after the session modals, drawn or not
     DrawInspectorWindow(loop, right_column, session_strip, bottom_strip);
     loop.timeline.model = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
     loop.timeline.out = PlaybackToolbarOutput{};

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
+#include "app/online/guest_stream_wiring.h"
+#include "app/online/online_review_window.h"
 #include "app/loop/player_loop.h"
 #include "app/session/session_hosting.h"
 #include "online/review/online_review.h"
@@ -14,7 +16,7 @@ using nlohmann::json;
 
 std::string Answer(const std::string& action, bool accepted) {
     json answer{{"cmd", "online-review"}, {"status", accepted ? "ok" : "error"}, {"action", action}};
-    if (!accepted) answer["message"] = "not accepted: not at this step, or an action of the Online review window only";
+    if (!accepted) answer["message"] = "not accepted: not at this step";
     return JsonText(answer);
 }
 
@@ -29,9 +31,15 @@ bool ActsOnTestRelayOnly(const std::string& action) {
     return action == "send-code" || action == "verify" || action == "sign-out";
 }
 
+std::string ReviewNameOf(const json& request) {
+    const std::string name = Member(request, "name");
+    return name.empty() ? "Online review" : name;
+}
+
 }  // namespace
 
 void ConnectOnlineReview(PlayerLoop& loop) {
+    ConnectGuestStream(loop);
     RegisterCommand(loop.commands, "online-review",
                     [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
                         const json& r = request.Json();
@@ -43,11 +51,17 @@ void ConnectOnlineReview(PlayerLoop& loop) {
                         if (action == "send-code") accepted = client.SendCode(Member(r, "email"));
                         else if (action == "verify") accepted = client.Verify(Member(r, "code"));
                         else if (action == "sign-out") accepted = client.SignOut();
-                        else if (action == "end" && client.End()) {
+                        else if (action == "open") {
+                            OpenOnlineReviewWindow(ReviewNameOf(r));
+                            accepted = true;
+                        } else if (action == "start") {
+                            // What the window's Start does: refused while a local session is open.
+                            OpenOnlineReviewWindow(ReviewNameOf(r));
+                            accepted = !loop.session.session_active && client.Start(ReviewNameOf(r));
+                        } else if (action == "end" && client.End()) {
                             LeaveSyncSession(loop.session);
                             accepted = true;
                         }
-                        // "open" and "start" belong to the online review window.
                         return Answer(action, accepted);
                     });
 }

@@ -10,6 +10,7 @@
 #include "foundation/redaction.h"
 #include "foundation/text.h"
 #include "platform/local_addresses.h"
+#include "online/stream/stream_companion.h"
 #include "session/session_codes.h"
 #include "session/sync_client.h"
 #include "session/sync_server.h"
@@ -205,6 +206,7 @@ bool JoinSyncSession(SessionState& session, const std::string& address_text, con
 }
 
 void LeaveSyncSession(SessionState& session) {
+    TheStreamCompanion().RequestStop("the session ended");
     SessionLinks& links = CurrentSessionLinks();
     if (links.client && links.client->IsConnected()) {
         try {

@@ -1,5 +1,7 @@
 #include "app/session/session_messages.h"
 
+#include "app/online/note_picture_relay.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -274,6 +276,10 @@ bool HandleReviewDecisionMessage(const json& message, SessionState& session, con
     if (HandleNoteTakerMessages(type, session)) return true;
     if (type == "session_policy") {
         ApplySessionPolicyMessage(message, session);
+        return true;
+    }
+    if (type == "relay_info") {
+        NoteRelayReadRelayInfo(message, session);
         return true;
     }
     if (type != "review_decision") return false;

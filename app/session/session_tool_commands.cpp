@@ -1,5 +1,7 @@
 #include "app/session/session_tool_commands.h"
 
+#include "app/online/guest_stream_wiring.h"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -161,68 +163,15 @@ std::string IpcLaserStatus(IpcRequest& request, PlayerLoop& loop) {
                     {"status", "ok"}});
 }
 
-json StreamStatusJson() {
-    const ViewportShmStatus status = TheViewportShmWriter().StateWord();
-    return {{"enabled", status.enabled},
-            {"state", status.state_word},
-            {"error", status.error_text},
-            {"companion_pid", status.companion_pid},
-            {"subscribers", status.subscribers},
-            {"width", status.width},
-            {"height", status.height},
-            {"generation", status.generation},
-            {"slots_allocated", status.slots_allocated},
-            {"gl_resources", status.gl_resources},
-            {"frames_captured", status.frames_captured},
-            {"frames_published", status.frames_published},
-            {"frames_dropped", status.frames_dropped},
-            {"render_cost_us", status.render_cost_us},
-            {"publish_latency_us", status.publish_latency_us},
-            {"source_width", status.source_width},
-            {"source_height", status.source_height}};
-}
-
-// Why this seat may not send the picture to web guests; empty when it may.
-std::string StreamRefusalText(const SessionState& session) {
-    const bool host = LocalSeatHosts(session);
-    if (CurrentSessionLinks().joined_over_relay && !host) return "Only the host's player sends the picture to web guests.";
-    const bool pilots = session.session_active && LocalSeatDrives(true, session.participants, session.local.sender_id);
-    if (!session.session_active || (!host && !pilots)) return "not hosting or piloting a review session";
-    return {};
-}
-
+// The guest stream's switch and status live with the online review.
 std::string IpcStreamStatus(IpcRequest&, PlayerLoop& loop) {
-    json answer = StreamStatusJson();
-    answer["allowed"] = StreamRefusalText(loop.session).empty();
-    return CommandOk("stream-status", std::move(answer));
+    json answer{{"cmd", "stream-status"}, {"status", "ok"}};
+    StreamStatusJson(loop.session, answer);
+    return Written(answer);
 }
 
 std::string IpcStreamEnable(IpcRequest& request, PlayerLoop& loop) {
-    const json& body = request.Json();
-    json answer = StreamStatusJson();
-    const std::string refusal = StreamRefusalText(loop.session);
-    answer["allowed"] = refusal.empty();
-    answer["cmd"] = "stream-enable";
-    const auto on = body.find("on");
-    std::string reason;
-    if (on == body.end() || !on->is_boolean()) reason = "missing boolean 'on'";
-    std::optional<int64_t> width;
-    std::optional<int64_t> height;
-    if (reason.empty()) reason = ReadWholeInRange(body, "width", INT32_MIN, INT32_MAX, width);
-    if (reason.empty()) reason = ReadWholeInRange(body, "height", INT32_MIN, INT32_MAX, height);
-    if (reason.empty() && on->get<bool>() && !refusal.empty()) reason = refusal;
-    if (!reason.empty()) {
-        answer["status"] = "error";
-        answer["reason"] = reason;
-        return Written(answer);
-    }
-    const auto side = [](std::optional<int64_t> value, int64_t fallback) {
-        return static_cast<int32_t>(std::clamp(value.value_or(fallback), kLeastStreamSide, kLargestStreamSide));
-    };
-    SetRemoteGuestStream(on->get<bool>(), side(width, 1920), side(height, 1080));
-    json after = StreamStatusJson();
-    after["allowed"] = refusal.empty();
-    return CommandOk("stream-enable", std::move(after));
+    return Written(StreamEnableReply(loop.session, request.Json()));
 }
 
 }  // namespace

@@ -229,6 +229,39 @@ bool OnlineReview::MakeNotesLink() {
     return Post([this, token, session_id] { NotesLinkJob(token, session_id); }, false);
 }
 
+bool OnlineReview::PhaseIsOneOf(std::initializer_list<OnlineReviewPhase> phases) const {
+    std::lock_guard lock(mu_);
+    return PhaseIn(phases);
+}
+
+void OnlineReview::OpenConsole() const {
+    if (!url_hook) return;
+    Log("console opened in the browser");
+    url_hook(OnlineReviewConsoleUrl());
+}
+
+std::string OnlineReviewConsoleUrl() { return std::string(kBuiltInRelayUrl) + "/console/"; }
+
+std::string MaskEmailAddress(const std::string& email) {
+    if (email.empty()) return "";
+    size_t first = 1;
+    const auto lead = static_cast<unsigned char>(email[0]);
+    if (lead >= 0xF0) first = 4;
+    else if (lead >= 0xE0) first = 3;
+    else if (lead >= 0xC0) first = 2;
+    first = std::min(first, email.size());
+    const auto at = email.find('@', first);
+    if (at == std::string::npos || email.find('@') < first) return "";
+    return email.substr(0, first) + "***" + email.substr(at);
+}
+
+std::string HideLinkToken(const std::string& link) {
+    auto at = link.find("#t=");
+    if (at == std::string::npos) at = link.find("?t=");
+    if (at == std::string::npos) return link;
+    return link.substr(0, std::min(at + 3, link.size())) + "[hidden]";
+}
+
 OnlineReviewView OnlineReview::Snapshot() const {
     std::lock_guard lock(mu_);
     return view_;

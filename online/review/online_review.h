@@ -95,6 +95,13 @@ public:
     bool MakeDeciderLink(const std::string& email);
     bool MakeNotesLink();
     OnlineReviewView Snapshot() const;
+    // The phase is one of these, under the lock.
+    bool PhaseIsOneOf(std::initializer_list<OnlineReviewPhase> phases) const;
+    // The service console in the browser (through the URL hook), whatever
+    // relay is in use.
+    void OpenConsole() const;
+    // Shown under the window's phase body; kind 0 clears it.
+    void SetError(int32_t kind, const std::string& text);
     // The signed-in user's relay access token while it has more than two
     // minutes left; empty otherwise.
     std::string CurrentAccessToken(int64_t now_s) const;
@@ -112,7 +119,6 @@ private:
     bool Post(std::function<void()> job, bool force);
     bool PostAfterKeptSignIn(std::initializer_list<OnlineReviewPhase> phases, std::function<void()> job);
     void RunJobs(std::function<void()> first);
-    void SetError(int32_t kind, const std::string& text);
     void Fail(const RelayOutcome& error, OnlineReviewPhase phase);
     void Log(const std::string& text) const;
     bool PhaseIn(std::initializer_list<OnlineReviewPhase> phases) const;  // caller holds the lock
@@ -156,6 +162,16 @@ private:
     std::condition_variable idle_;
     std::string pending_close_id_;
 };
+
+// "a***@host" of an e-mail address: its first character (whole), "***" and
+// the text from its first at sign; empty when no at sign follows the first
+// character.
+std::string MaskEmailAddress(const std::string& email);
+// The link cut after its first "#t=" (else "?t=") and "[hidden]" put after it;
+// a link without one unchanged.
+std::string HideLinkToken(const std::string& link);
+// The service console's address: the built-in relay's "/console/".
+std::string OnlineReviewConsoleUrl();
 
 // The process's client, built on first use (UI thread only) from
 // DOVRANE_RELAY_URL and the profile folder.

@@ -1,5 +1,7 @@
 #include "online/stream/viewport_shm_writer.h"
 
+#include "foundation/debug_log.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -577,8 +579,11 @@ std::atomic<bool> g_remote_guest_stream{false};
 }
 
 void SetRemoteGuestStream(bool on, int32_t width, int32_t height) {
+    // Switching off what is off is nothing; switching on again applies the size again.
+    if (!on && !g_remote_guest_stream) return;
     g_remote_guest_stream = on;
     TheViewportShmWriter().Request(on, width, height);
+    WriteDebugLog(std::string("[Stream] remote-guest stream ") + (on ? "on" : "off"));
 }
 
 bool RemoteGuestStreamOn() { return g_remote_guest_stream; }

@@ -1,6 +1,9 @@
 #include "tests/fakes/fake_relay_accounts.h"
 
 #include <httplib.h>
+#include <openssl/sha.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <chrono>
@@ -35,13 +38,51 @@ FakeRelayAccounts::FakeRelayAccounts() : server_(std::make_unique<httplib::Serve
                       std::lock_guard lock(mu_);
                       res.set_content(stream_token_reply_, "application/json");
                   }));
+    // Note pictures: a PNG kept under an id, its record answered as the relay does.
+    server_->Post(R"(/api/v1/sessions/([A-Za-z0-9_-]+)/attachments)",
+                  Route([](const httplib::Request& req, httplib::Response& res) {
+                      const std::string& png = req.body;
+                      if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) {
+                          res.status = 415;
+                          res.set_content(R"({"error":"unsupported_type"})", "application/json");
+                          return;
+                      }
+                      const auto be32 = [&png](size_t at) {
+                          uint32_t v = 0;
+                          for (size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(png[at + k]);
+                          return v;
+                      };
+                      unsigned char digest[32];
+                      SHA256(reinterpret_cast<const unsigned char*>(png.data()), png.size(), digest);
+                      std::string sha;
+                      char hex[3];
+                      for (unsigned char byte : digest) {
+                          std::snprintf(hex, sizeof hex, "%02x", byte);
+                          sha += hex;
+                      }
+                      res.status = 201;
+                      res.set_content(nlohmann::json{{"attachment_id", "att-" + sha.substr(0, 32)},
+                                                     {"content_type", req.get_header_value("Content-Type")},
+                                                     {"bytes", png.size()},
+                                                     {"sha256", sha},
+                                                     {"width", be32(16)},
+                                                     {"height", be32(20)}}
+                                          .dump(),
+                                      "application/json");
+                  }));
     server_->Post("/api/v1/sessions", Route([this](const httplib::Request& req, httplib::Response& res) {
         const auto body = nlohmann::json::parse(req.body, nullptr, false);
+        std::string ws_url;
+        {
+            std::lock_guard lock(mu_);
+            ws_url = session_address_;
+        }
+        if (ws_url.empty()) ws_url = "ws://127.0.0.1:" + std::to_string(port_) + "/ws?t=jwt.host";
         res.status = 201;
         res.set_content(nlohmann::json{{"session_id", "SESS-abc123"},
                                        {"name", body.is_object() ? body.value("name", "") : ""},
                                        {"host_token", "host-secret"},
-                                       {"ws_url", "ws://127.0.0.1:" + std::to_string(port_) + "/ws?t=jwt.host"}}
+                                       {"ws_url", ws_url}}
                             .dump(),
                         "application/json");
     }));
@@ -134,6 +175,11 @@ int FakeRelayAccounts::MostAtOnce() const {
 void FakeRelayAccounts::SetStreamTokenReply(const std::string& body) {
     std::lock_guard lock(mu_);
     stream_token_reply_ = body;
+}
+
+void FakeRelayAccounts::SetSessionAddress(const std::string& ws_url) {
+    std::lock_guard lock(mu_);
+    session_address_ = ws_url;
 }
 
 std::vector<RelayRequestSeen> FakeRelayAccounts::Requests() const {

@@ -39,6 +39,8 @@ public:
     void SetAnswerDelayMs(int delay_ms);
     // The most requests ever answered at the same time.
     int MostAtOnce() const;
+    // The "ws_url" of created sessions (the relay's room); its own address by default.
+    void SetSessionAddress(const std::string& ws_url);
     // What the stream-token route answers with status 200.
     void SetStreamTokenReply(const std::string& body);
     std::vector<RelayRequestSeen> Requests() const;
@@ -62,6 +64,7 @@ private:
     int in_flight_ = 0;
     int most_at_once_ = 0;
     std::vector<RelayRequestSeen> requests_;
+    std::string session_address_;
     std::string stream_token_reply_ =
         R"({"status":"ok","room":"r1","server_url":"ws://127.0.0.1:7880","livekit_token":"lk","identity":"host-stream",)"
         R"("role":"publisher","expires_in":600})";

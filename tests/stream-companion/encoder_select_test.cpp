@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "stream-companion/child_processes.h"
+#include "platform/companion_children.h"
 #include "stream-companion/encoder_select.h"
 
 namespace encoder_select_test {

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "stream-companion/child_processes.h"
+#include "platform/companion_children.h"
 #include "stream-companion/guest_voice.h"
 #include "tests/support/temp_dir.h"
 

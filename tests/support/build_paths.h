@@ -19,6 +19,7 @@ extern const char* const kFakeGoogleScript;
 extern const char* const kFakeFlowScript;
 extern const char* const kFakeFtrackScript;
 extern const char* const kFakeMediaRoomScript;
+extern const char* const kFakeReviewRoomScript;  // the relay's room of one online review
 extern const char* const kFakeCameraRawAdapterDir;  // the fake camera-raw SDK adapters
 
 }  // namespace testsupport

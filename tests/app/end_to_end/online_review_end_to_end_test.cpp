@@ -45,8 +45,7 @@ TEST(OnlineReviewEndToEnd, TheClientSignsInKeepsItInTheKeyringAcrossARestartAndS
         ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
         const json refused = OnlineReview(player, {{"action", "verify"}, {"code", "123456"}});
         EXPECT_EQ(refused["status"], "error") << "no code was asked";
-        EXPECT_EQ(refused["message"], "not accepted: not at this step, or an action of the Online review window only");
-        EXPECT_EQ(OnlineReview(player, {{"action", "start"}})["status"], "error") << "the window's action";
+        EXPECT_EQ(refused["message"], "not accepted: not at this step");
 
         EXPECT_EQ(OnlineReview(player, {{"action", "send-code"}, {"email", "ann@example.com"}})["status"], "ok");
         // Accepted once the code was sent.

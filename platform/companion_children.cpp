@@ -1,9 +1,12 @@
-#include "stream-companion/child_processes.h"
+#include "platform/companion_children.h"
+
+#include "platform/sigpipe_guard.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,10 +48,7 @@ public:
     }
 
 private:
-    SpawnThread() {
-        prctl(PR_SET_CHILD_SUBREAPER, 1);
-        std::thread([this] { Loop(); }).detach();
-    }
+    SpawnThread() { std::thread([this] { Loop(); }).detach(); }
     void Loop() {
         for (;;) {
             std::function<void()> job;
@@ -98,6 +98,9 @@ bool Fork(std::vector<std::string> argv, std::vector<std::string> env, const Chi
         dup2(pipes.pipe_stdin ? in[0] : null_fd, STDIN_FILENO);
         dup2(pipes.pipe_stdout ? out[1] : null_fd, STDOUT_FILENO);
         if (pipes.pipe_stderr) dup2(err[1], STDERR_FILENO);
+        // Only the three standard descriptors reach the child: a socket of
+        // the parent opened without O_CLOEXEC must not leak into it.
+        syscall(SYS_close_range, 3u, ~0u, 0u);
         execve(args[0], args.data(), envp.data());
         _exit(127);
     }
@@ -131,8 +134,44 @@ bool StartChild(const std::vector<std::string>& argv, const std::vector<std::str
         error = (argv.empty() ? std::string("no program") : argv[0]) + ": " + std::strerror(errno ? errno : ENOENT);
         return false;
     }
-    signal(SIGPIPE, SIG_IGN);  // a child that closed its input is an error value, not our end
     return SpawnThread::Get().Run([&] { return Fork(argv, env, pipes, child, error); });
+}
+
+void BecomeChildSubreaper() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+bool ChildExited(Child& child, int& exit_code) {
+    if (child.pid <= 0) return false;
+    siginfo_t info{};
+    // Looked at without reaping, so that the group still has its id while
+    // whatever the child left running in it is killed.
+    if (waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != child.pid)
+        return false;
+    kill(-child.pid, SIGKILL);
+    int status = 0;
+    while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    Forget(child.pid);
+    for (int* fd : {&child.stdin_fd, &child.stdout_fd, &child.stderr_fd})
+        if (*fd >= 0) close(*fd), *fd = -1;
+    exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    child.pid = -1;
+    return true;
+}
+
+bool WriteToChild(int fd, const void* data, size_t size) {
+    // The reader may have died: its closed pipe answers EPIPE, never a
+    // SIGPIPE that ends the whole program.
+    const SigpipeGuard guard;
+    const auto* bytes = static_cast<const char*>(data);
+    if (fd < 0) return false;
+    while (size > 0) {
+        const ssize_t n = write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
 }
 
 int WaitChild(Child& child) {
@@ -164,12 +203,7 @@ CollectedRun RunAndCollect(const std::vector<std::string>& argv, const std::vect
     if (!StartChild(argv, env, {true, true, true}, child, run.error)) return run;
     run.started = true;
     std::thread feeder([fd = child.stdin_fd, &input] {
-        size_t done = 0;
-        while (done < input.size()) {
-            const ssize_t n = write(fd, input.data() + done, input.size() - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
+        WriteToChild(fd, input.data(), input.size());
         close(fd);
     });
     child.stdin_fd = -1;

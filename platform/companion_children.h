@@ -1,12 +1,16 @@
 #pragma once
-// The companion's children (encoder, voice players, microphone capture) must
-// never outlive it. Each child is started from one long-lived thread (the
-// parent-death signal fires when the *thread* that forked ends), in its own
-// process group, with SIGKILL as its parent-death signal set before exec; the
-// companion is a subreaper and kills every group still running when it ends.
+// Helper processes that must never outlive the program that started them
+// (the player's stream companion, the companion's encoder, voice players and
+// microphone capture). Each child is started from one long-lived thread (the
+// parent-death signal fires when the *thread* that forked ends), from an
+// argument vector, in its own process group, with /dev/null for any standard
+// stream not piped, SIGKILL as its parent-death signal set before exec and no
+// descriptor beyond the three standard ones; KillAllChildren ends every group
+// still running.
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,14 @@ struct Child {
 // Starts `argv` (argv[0] a path) with `env`; false with the reason.
 bool StartChild(const std::vector<std::string>& argv, const std::vector<std::string>& env, const ChildPipes& pipes,
                 Child& child, std::string& error);
+// The companion adopts its grandchildren, so that none is left behind.
+void BecomeChildSubreaper();
+// True once the child has ended (reaped, its pipes closed): `exit_code` is its
+// code, or minus the signal that ended it.
+bool ChildExited(Child& child, int& exit_code);
+// Writes all of `data` to a pipe of a child; false when the child is gone
+// (no SIGPIPE reaches the program).
+bool WriteToChild(int fd, const void* data, size_t size);
 // Waits for the child; its exit code, or -1 when a signal ended it.
 int WaitChild(Child& child);
 // Kills the child's process group and reaps it.

@@ -1,0 +1,28 @@
+#pragma once
+// The remote-guest stream on the player's side: who may stream, the
+// companion launcher's per-frame driver, and the stream's status for the
+// session menu and the automation channel ("stream-status", "stream-enable").
+// Main thread only.
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct PlayerLoop;
+struct SessionState;
+
+// A local session: its host or pilot; a relay session: its host only.
+bool LocalSeatMayStream(const SessionState& session);
+std::string StreamRefusalReason(const SessionState& session);
+// A warning for the host of a relay session whose guests cannot get the picture.
+std::string GuestPictureBanner(const SessionState& session);
+
+// Finds the companion on the first call, then tells the launcher what is wanted.
+void TickStreamCompanion(const SessionState& session);
+
+void StreamStatusJson(const SessionState& session, nlohmann::json& reply);
+nlohmann::json StreamMenuJson(const SessionState& session);
+// "stream-enable": the reply (status, reason, full status) after the change.
+nlohmann::json StreamEnableReply(const SessionState& session, const nlohmann::json& request);
+
+// The main loop's stream hooks.
+void ConnectGuestStream(PlayerLoop& loop);

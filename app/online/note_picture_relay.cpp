@@ -1,0 +1,180 @@
+#include "app/online/note_picture_relay.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "app/online/online_review_window.h"
+#include "app/session/session_messages.h"
+#include "app/session/session_policy_sharing.h"
+#include "foundation/debug_log.h"
+#include "model/note_attachment.h"
+#include "online/relay/relay_requests.h"
+#include "online/review/online_review.h"
+#include "platform/threads.h"
+#include "review/note_attachment_store.h"
+#include "review/notes/note_relay.h"
+#include "session/session_codes.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct UploadResult {
+    std::string key, sha256, id, error;
+};
+
+// One worker for the relay's picture calls; results wait for the main thread.
+class NoteRelayWorker {
+public:
+    void Post(std::function<UploadResult()> job) {
+        std::lock_guard lock(mu_);
+        jobs_.push_back(std::move(job));
+        if (!thread_.joinable()) {
+            thread_ = std::thread([this] {
+                SetCurrentThreadName("qj-note-relay");
+                Run();
+            });
+            thread_.detach();  // lives until the process ends, as the relay calls are bounded
+        }
+        wake_.notify_one();
+    }
+    std::deque<UploadResult> Take() {
+        std::lock_guard lock(mu_);
+        return std::exchange(results_, {});
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            std::function<UploadResult()> job;
+            {
+                std::unique_lock lock(mu_);
+                wake_.wait(lock, [this] { return !jobs_.empty(); });
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            UploadResult result = job();
+            std::lock_guard lock(mu_);
+            results_.push_back(std::move(result));
+        }
+    }
+    std::mutex mu_;
+    std::condition_variable wake_;
+    std::deque<std::function<UploadResult()>> jobs_;
+    std::deque<UploadResult> results_;
+    std::thread thread_;
+};
+
+NoteRelayWorker& Worker() {
+    static NoteRelayWorker* worker = new NoteRelayWorker();  // never destroyed: its thread is detached
+    return *worker;
+}
+
+SessionNoteImageState& State() {
+    static SessionNoteImageState state;
+    return state;
+}
+
+void NoteRelayLog(SessionNoteImageState& state, const std::string& text) {
+    if (state.log_budget <= 0) return;
+    --state.log_budget;
+    WriteDebugLog("[Session] note images: " + text + (state.log_budget == 0 ? " (further lines not logged)" : ""));
+}
+
+bool UploadableType(const std::string& type) {
+    return type == "image/png" || type == "image/jpeg" || type == "image/webp";
+}
+
+UploadResult Upload(NoteAttachment picture, std::string base, std::string token, std::string session_id,
+                    std::string key) {
+    UploadResult result{key, picture.sha256, "", ""};
+    std::string bytes;
+    if (picture.bytes < 1 || !TheNoteAttachmentStore().ReadPicture(picture, bytes) ||
+        static_cast<int64_t>(bytes.size()) != picture.bytes) {
+        result.error = "not_found";
+        return result;
+    }
+    HttpRequest request;
+    request.method = "POST";
+    request.url = "/api/v1/sessions/" + session_id + "/attachments";
+    request.content_type = picture.content_type;
+    request.body = std::move(bytes);
+    request.headers = {{"Authorization", "Bearer " + token}, {"Accept", "application/json"}};
+    const HttpResponse response = SendRelayRequest(base, request, 15);
+    const UploadAnswer answer = ReadAttachmentUploadAnswer(response.status, response.body, picture);
+    result.id = answer.id;
+    result.error = answer.error;
+    return result;
+}
+
+}  // namespace
+
+SessionNoteImageState& SessionNoteImageStateFor(const std::string& session_id) {
+    SessionNoteImageState& state = State();
+    if (state.key != session_id) state = SessionNoteImageState{session_id};
+    return state;
+}
+
+bool RelayOffersAttachments(const json& message) {
+    if (!message.is_object()) return false;
+    const auto features = message.find("features");
+    if (features == message.end() || !features->is_array()) return false;
+    for (const json& feature : *features)
+        if (feature.is_string() && feature.get<std::string>() == "attachments") return true;
+    return false;
+}
+
+void NoteRelayReadRelayInfo(const json& message, const SessionState& session) {
+    SessionNoteImageState& state = SessionNoteImageStateFor(session.local.session_id);
+    const bool offered = RelayOffersAttachments(message);
+    if (offered && !state.features) WriteDebugLog("[Session] the relay keeps images attached to notes");
+    state.features = offered;
+}
+
+std::string NoteRelayIdOf(const SessionState& session, const NoteAttachment& picture) {
+    SessionNoteImageState& state = SessionNoteImageStateFor(session.local.session_id);
+    if (!state.features || !HostsOnlineReview(session)) return "";
+    if (const auto known = state.uploaded.find(picture.sha256); known != state.uploaded.end()) return known->second;
+    const OnlineReview* client = OnlineReviewIfBuilt();
+    if (client == nullptr || !UploadableType(picture.content_type) || !state.uploads_asked.insert(picture.sha256).second)
+        return "";
+    Worker().Post([picture, base = client->RelayBase(), token = LinkTokenParam(OnlineReviewSessionAddress()),
+                   id = session.local.session_id, key = state.key] { return Upload(picture, base, token, id, key); });
+    return "";
+}
+
+bool NoteRelayAskDownload(SessionNoteImageState& state, const std::string& attachment_id) {
+    if (state.downloads_asked.count(attachment_id) != 0) return false;
+    // Note-takers announce ids at will: a session asks for a bounded number.
+    if (state.downloads_asked.size() >= kMostNoteDownloadsPerSession) {
+        if (!state.download_cap_logged) {
+            state.download_cap_logged = true;
+            WriteDebugLog("[Session] note images: 4096 downloads asked in this session; no more are fetched");
+        }
+        return false;
+    }
+    state.downloads_asked.insert(attachment_id);
+    return true;
+}
+
+void TakeNoteRelayResults() {
+    for (const UploadResult& result : Worker().Take()) {
+        SessionNoteImageState& state = State();
+        if (state.key != result.key) continue;  // the session changed meanwhile
+        if (!result.id.empty()) state.uploaded[result.sha256] = result.id;
+        else NoteRelayLog(state, "an upload refused (" + result.error + ")");
+    }
+}
+
+json NoteRelayStateJson() {
+    const SessionNoteImageState& state = State();
+    return {{"features", state.features},
+            {"uploaded", state.uploaded.size()},
+            {"uploads_asked", state.uploads_asked.size()},
+            {"downloads_asked", state.downloads_asked.size()}};
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Note pictures of an online review through the relay: once the relay says it
+// keeps them ("relay_info" with "attachments" among its features), each
+// PNG, JPEG or WebP of the host's notes is uploaded once per session on the
+// worker "qj-note-relay" and its attachment id goes into the notes' messages.
+// Everything is kept per session id. Main thread, except the worker.
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct NoteAttachment;
+struct SessionState;
+
+inline constexpr std::size_t kMostNoteDownloadsPerSession = 4096;
+
+struct SessionNoteImageState {
+    std::string key;  // the session id
+    bool features = false;
+    std::map<std::string, std::string> uploaded;  // SHA-256 -> attachment id
+    std::set<std::string> uploads_asked;
+    std::set<std::string> downloads_asked;
+    int log_budget = 8;
+    bool download_cap_logged = false;
+};
+
+// The record of the current session, fresh when the session id changed.
+SessionNoteImageState& SessionNoteImageStateFor(const std::string& session_id);
+
+bool RelayOffersAttachments(const nlohmann::json& message);
+// A "relay_info" of the relay's room.
+void NoteRelayReadRelayInfo(const nlohmann::json& message, const SessionState& session);
+// The picture's attachment id when the relay has it; else "" (and its upload
+// asked once, when the relay keeps pictures and this player hosts the review).
+std::string NoteRelayIdOf(const SessionState& session, const NoteAttachment& picture);
+// Whether a note-taker's picture may be fetched: a new id, and fewer than
+// 4096 asked in this session (the cap is logged once).
+bool NoteRelayAskDownload(SessionNoteImageState& state, const std::string& attachment_id);
+// Applies the finished uploads (main thread, each frame).
+void TakeNoteRelayResults();
+// {"features", "uploaded", "uploads_asked", "downloads_asked"}.
+nlohmann::json NoteRelayStateJson();

@@ -1,0 +1,65 @@
+#pragma once
+// The "Online review" window: a pure view over the online review client
+// (sign-in by e-mail code, start, links, people, end), and the per-frame tick
+// that turns its presses into the client's calls, finishes the player's own
+// join of the review as its host and ends a live review whose session was
+// left. Main thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "model/item_rect.h"
+
+struct PlayerLoop;
+struct SessionState;
+
+struct OnlineReviewWindowOutput {
+    bool drawn = false;
+    bool send_code = false, sign_in = false, start = false, end = false, sign_out = false, copy_link = false;
+    bool use_another_address = false, make_notes_link = false, copy_notes_link = false;
+    bool make_decider_link = false, copy_decider_link = false, create_studio = false;
+    int32_t remove_index = -1;
+    ItemRect invite_role_rect, decider_email_rect, decider_link_rect, console_rect, start_rect, end_rect, sign_out_rect,
+        copy_rect, notes_link_rect, close_rect, window_rect;
+    std::vector<ItemRect> invite_role_item_rects;
+};
+
+struct OnlineReviewPlacement {
+    float x = 0.0f, y = 0.0f, width = 0.0f, max_height = 0.0f;
+    uint32_t overlaps_viewer = 0;
+};
+
+struct PlainRect {
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+};
+
+// Opens the window (the New review session modal's online-review entry):
+// builds the client, reads the kept sign-in, names the review to start.
+void OpenOnlineReviewWindow(const std::string& review_name);
+// "Invite people" while the review is live opens this window instead:
+// `if (OnlineReviewIsLive()) ShowOnlineReviewWindow(); else <the modal>`.
+bool OnlineReviewIsLive();
+void ShowOnlineReviewWindow();
+bool OnlineReviewWindowOpen();
+// The relay session address (with its token) the player joined as host;
+// empty when none.
+const std::string& OnlineReviewSessionAddress();
+
+// Each frame after the session modals, open or not.
+void TickOnlineReviewWindow(PlayerLoop& loop);
+
+// Right of the viewer when there is room, else left, else over it; below
+// or above the session bar `avoid`.
+OnlineReviewPlacement PlaceOnlineReviewWindow(PlainRect work, PlainRect viewer, float preferred_width,
+                                              float minimum_width, float margin, PlainRect avoid);
+
+std::string CodeOnItsWayText(const std::string& email);
+// The relay session address the host may join: "wss://", or "ws://" to this
+// computer while the relay itself is on this computer. Empty when allowed,
+// else why not.
+std::string HostJoinRefusal(const std::string& ws_url, const std::string& relay_base);
+
+// The "online_review" member of "status": masked, never a token.
+nlohmann::json OnlineReviewStateJson(const SessionState& session);
