@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/automation/cache_commands.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "app/loop/player_loop.h"
@@ -129,10 +130,6 @@ std::string IpcCacheClipFrames(IpcRequest& request, PlayerLoop& loop) {
                                            {"ram_max_bytes", cache->EffectiveLimit()}});
 }
 
-std::string IpcCompressionCache(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
-    return CommandRefusal(request.Command(), "the compression cache is not in this build");
-}
-
 json RamInfoItems(const RAMCache& cache, bool with_frames) {
     json items = json::array();
     PlaylistManager& playlist = Playlist();
@@ -215,8 +212,7 @@ void RegisterMemoryCommands(CommandTable& table, PlayerLoop& loop) {
     RegisterCommand(table, "precache-playlist", IpcPrecachePlaylist);
     RegisterCommand(table, "full-quality", IpcFullQuality);
     RegisterCommand(table, "ram-fit-apply", IpcRamFitApply);
-    RegisterCommand(table, "cache-info", IpcCompressionCache);
-    RegisterCommand(table, "cache-purge", IpcCompressionCache);
+    RegisterCacheCommands(table, loop.cache_commands);
     for (const char* name : {"set-gpu-decode", "set-gpu-yuv", "set-gpu-prores", "set-gpu-video-decode"}) {
         RegisterCommand(table, name, [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
             return IpcGpuSwitch(request, state);
