@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/cache_commands.h"
+#include "app/loop/memory_upkeep.h"
+#include "media/cache/memory_accounts.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "app/loop/player_loop.h"
@@ -101,8 +103,13 @@ std::string IpcSetSlowDecodeTier(IpcRequest& request, MainLoopState& state, Play
     return CommandOk("set-slow-decode-tier", {{"value", word()}});
 }
 
-std::string IpcPrecachePlaylist(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
-    return CommandRefusal("precache-playlist", "preloading the whole playlist into RAM is not in this build");
+// A boolean "value" is the wanted state; anything else flips the mode.
+std::string IpcPrecachePlaylist(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const auto value = request.Json().find("value");
+    const bool on = WholePlaylistPrecacheOn();
+    const bool wanted = value != request.Json().end() && value->is_boolean() ? value->get<bool>() : !on;
+    if (wanted != on) ToggleWholePlaylistPrecacheWithNotice();
+    return json{{"status", "ok"}, {"cmd", "precache-playlist"}, {"value", WholePlaylistPrecacheOn()}}.dump();
 }
 
 std::string IpcFullQuality(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
