@@ -112,11 +112,14 @@ std::string IpcPrecachePlaylist(IpcRequest& request, MainLoopState&, PlayerServi
     return json{{"status", "ok"}, {"cmd", "precache-playlist"}, {"value", WholePlaylistPrecacheOn()}}.dump();
 }
 
+// A boolean "value" is the wanted state; anything else flips it. Without a
+// clip on screen nothing changes and the answer is false.
 std::string IpcFullQuality(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
-    std::optional<bool> value;
-    if (std::string refusal = ReadBoolean(request.Json(), "value", value); !refusal.empty())
-        return CommandRefusal("full-quality", refusal);
-    return CommandRefusal("full-quality", "full quality for the clip on screen is not in this build");
+    const auto value = request.Json().find("value");
+    const bool forced = CurrentClipFullQualityForced();
+    const bool wanted = value != request.Json().end() && value->is_boolean() ? value->get<bool>() : !forced;
+    if (wanted != forced) ToggleFullQualityForCurrentClip();
+    return json{{"status", "ok"}, {"cmd", "full-quality"}, {"value", CurrentClipFullQualityForced()}}.dump();
 }
 
 std::string IpcRamFitApply(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {

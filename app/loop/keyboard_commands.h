@@ -41,6 +41,8 @@ struct KeyboardCommandHooks {
     std::function<std::vector<int32_t>(int32_t count)> annotated_frames;
     // "Precache Whole Playlist" (command 86).
     std::function<void()> toggle_precache_whole_playlist;
+    // "Full Quality for the Clip on Screen" (command 87).
+    std::function<void()> toggle_full_quality;
 };
 
 // The first block. `frame_count` is track A's frame count.

@@ -8,7 +8,11 @@
 #include "app/loop/player_loop.h"
 #include "foundation/toasts.h"
 #include "media/cache/disk_cache.h"
+#include "foundation/debug_log.h"
+#include "media/cache/full_quality.h"
 #include "media/cache/memory_accounts.h"
+#include "media/decode/frame_requests_clip.h"
+#include "media/readers/image_sequence.h"
 #include "media/cache/memory_pool.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_ready_queue.h"
@@ -73,4 +77,17 @@ nlohmann::json PreloadWindowJson() {
     return {{"paused", published.plan.interactive},
             {"precache_whole_playlist", WholePlaylistPrecacheOn()},
             {"entries", std::move(entries)}};
+}
+
+bool ToggleFullQualityForCurrentClip() {
+    const std::string path = CurrentClipPath();
+    if (path.empty()) return false;
+    const bool forced = ToggleFullQualityForKey(ClipPathKey(path));
+    WriteDebugLog(std::string("[Memory] full quality ") + (forced ? "forced" : "released") + " for " + path);
+    return forced;
+}
+
+bool CurrentClipFullQualityForced() {
+    const std::string path = CurrentClipPath();
+    return !path.empty() && IsFullQualityForced(ClipPathKey(path));
 }

@@ -12,6 +12,12 @@ void ToggleWholePlaylistPrecacheWithNotice();
 
 #include <nlohmann/json_fwd.hpp>
 
+// "Full Quality for the Clip on Screen" (command 87, "full-quality"): forces
+// the clip on screen to full quality or releases it, and logs it; nothing
+// without a clip. True when the clip on screen is forced afterwards.
+bool ToggleFullQualityForCurrentClip();
+bool CurrentClipFullQualityForced();
+
 // "preload_window" of "status": the fill plan published last, its pause and
 // the precache mode.
 nlohmann::json PreloadWindowJson();

@@ -764,6 +764,7 @@ void ConnectToolbar(PlayerLoop& loop) {
 void ConnectKeyboardCommands(PlayerLoop& loop) {
     KeyboardCommandHooks& hooks = loop.key_hooks;
     hooks.toggle_precache_whole_playlist = ToggleWholePlaylistPrecacheWithNotice;
+    hooks.toggle_full_quality = [] { ToggleFullQualityForCurrentClip(); };
     hooks.toolbar = &loop.toolbar_hooks;
     hooks.track_b_empty = [&loop] { return loop.facts.key_path_b.empty(); };
     hooks.ask_version_b_file = AskVersionBFile;

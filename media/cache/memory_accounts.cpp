@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
+#include "media/cache/full_quality.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
 #include "platform/system_memory.h"
@@ -267,6 +268,7 @@ json MemoryStatusJson() {
             {"posts", ComponentsJson(accounts.posts)},
             {"reserved", ComponentsJson(accounts.reserved)},
             {"counted_total_bytes", counted},
+            {"smart", {{"forced_full_clips", ForcedFullQualityCount()}}},
             {"pressure",
              {{"level", PressureLevelName(record.pressure.level)},
               {"cap_bytes", record.pressure.cap},

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -52,6 +53,34 @@ TEST(MemoryRecordEndToEnd, StatusCarriesTheMemoryRecordAndThePrecacheMode) {
         20s));
     EXPECT_NE(player.Log().find("[Memory] precache whole playlist off"), std::string::npos);
 
+    // Without a clip on screen full quality stays off and nothing is logged.
+    EXPECT_EQ(testsupport::AskOk(player, {{"cmd", "full-quality"}, {"value", true}})["value"], false);
+    EXPECT_EQ(player.Log().find("[Memory] full quality"), std::string::npos);
+
+    testsupport::AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(60s), 0) << player.Log();
+}
+
+TEST(MemoryRecordEndToEnd, FullQualityIsForcedAndReleasedForTheClipOnScreen) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
+        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+         testsupport::kSampleOut});
+    ASSERT_TRUE(testsupport::CopySharedSample("short_test_clip.mp4", recipe, dir / "Shot.mp4"));
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port), (dir / "Shot.mp4").string()});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    // "value" true is wanted-state: asking again while the clip arrives changes nothing twice.
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return testsupport::AskOk(player, {{"cmd", "full-quality"}, {"value", true}})["value"] == true; }, 30s))
+        << player.Log();
+    EXPECT_EQ(testsupport::AskOk(player, {{"cmd", "status"}})["memory"]["smart"]["forced_full_clips"], 1);
+    EXPECT_EQ(testsupport::AskOk(player, {{"cmd", "full-quality"}})["value"], false);
+    EXPECT_EQ(testsupport::AskOk(player, {{"cmd", "status"}})["memory"]["smart"]["forced_full_clips"], 0);
+    const std::string log = player.Log();
+    EXPECT_NE(log.find("[Memory] full quality forced for "), std::string::npos) << log;
+    EXPECT_NE(log.find("[Memory] full quality released for "), std::string::npos) << log;
     testsupport::AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(60s), 0) << player.Log();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "media/cache/full_quality.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/memory_pool.h"
 #include "media/cache/ram_cache.h"
@@ -128,6 +129,23 @@ TEST_F(MemoryAccountsPass, PressureCapsTheCacheAndTheCeilingNoticeComesOnce) {
     ToggleWholePlaylistPrecache(Readers().notice);
     EXPECT_EQ(notices.back(), "Precache of the whole playlist stopped: the clips around the one on screen only");
     EXPECT_FALSE(NeedsCeilingCount());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FullQualityForcing, TogglesPerKeyAndAsksForANewFit) {
+    detail::ResetFullQualityForTest();
+    EXPECT_TRUE(ToggleFullQualityForKey("/shots/a.mov"));
+    EXPECT_TRUE(TakeRamFitRecomputeRequest());
+    EXPECT_FALSE(TakeRamFitRecomputeRequest());
+    EXPECT_TRUE(IsFullQualityForced("/shots/a.mov"));
+    EXPECT_FALSE(IsFullQualityForced("/shots/b.mov"));
+    EXPECT_EQ(ForcedFullQualityCount(), 1u);
+    EXPECT_FALSE(ToggleFullQualityForKey("/shots/a.mov"));
+    EXPECT_EQ(ForcedFullQualityCount(), 0u);
+    detail::ResetFullQualityForTest();
 }
 
 }  // namespace
