@@ -51,7 +51,8 @@ TEST(MemoryRecordEndToEnd, StatusCarriesTheMemoryRecordAndThePrecacheMode) {
                    false;
         },
         20s));
-    EXPECT_NE(player.Log().find("[Memory] precache whole playlist off"), std::string::npos);
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return player.Log().find("[Memory] precache whole playlist off") != std::string::npos; }, 20s));
 
     // Without a clip on screen full quality stays off and nothing is logged.
     EXPECT_EQ(testsupport::AskOk(player, {{"cmd", "full-quality"}, {"value", true}})["value"], false);
@@ -78,9 +79,15 @@ TEST(MemoryRecordEndToEnd, FullQualityIsForcedAndReleasedForTheClipOnScreen) {
     EXPECT_EQ(testsupport::AskOk(player, {{"cmd", "status"}})["memory"]["smart"]["forced_full_clips"], 1);
     EXPECT_EQ(testsupport::AskOk(player, {{"cmd", "full-quality"}})["value"], false);
     EXPECT_EQ(testsupport::AskOk(player, {{"cmd", "status"}})["memory"]["smart"]["forced_full_clips"], 0);
-    const std::string log = player.Log();
-    EXPECT_NE(log.find("[Memory] full quality forced for "), std::string::npos) << log;
-    EXPECT_NE(log.find("[Memory] full quality released for "), std::string::npos) << log;
+    // The log reaches the file a little later than the answer.
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            const std::string log = player.Log();
+            return log.find("[Memory] full quality forced for ") != std::string::npos &&
+                   log.find("[Memory] full quality released for ") != std::string::npos;
+        },
+        20s))
+        << player.Log();
     testsupport::AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(60s), 0) << player.Log();
 }
