@@ -91,25 +91,49 @@ std::vector<std::string> ListFolder(int fd) {
     return names;
 }
 
+// A deletion target reached below the root without links: its folder, its
+// elements below the root and its own status (not followed).
+struct DeletionTarget {
+    FolderHandle parent;
+    std::vector<std::string> below;
+    struct stat info {};
+};
+
+enum class TargetReach { kFound, kGone, kRefused };
+
+TargetReach ReachDeletionTarget(const std::string& root, const std::string& path, uint64_t& refused,
+                                const std::function<void(const std::string&)>& log, DeletionTarget& target) {
+    std::string reason;
+    if (!CheckPathInsideRoot(root, path, &reason)) {
+        ++refused;
+        log("refused to delete " + Utf8PathForMessage(path) + ": " + reason);
+        return TargetReach::kRefused;
+    }
+    target.below = ElementsBelowRoot(root, path);
+    target.parent = OpenParentInsideRoot(root, target.below);
+    if (!target.parent.valid()) {
+        if (errno == ENOENT) return TargetReach::kGone;
+        ++refused;
+        log("refused to delete " + Utf8PathForMessage(path) + ": goes through a link or reparse point");
+        return TargetReach::kRefused;
+    }
+    if (::fstatat(target.parent.get(), target.below.back().c_str(), &target.info, AT_SYMLINK_NOFOLLOW) != 0)
+        return TargetReach::kGone;
+    return TargetReach::kFound;
+}
+
 }  // namespace
 
 bool CompressionCache::DeleteFile(const std::string& path, uint64_t& refused) {
-    std::string reason;
-    if (!CheckPathInsideRoot(root_, path, &reason)) {
-        ++refused;
-        Log("refused to delete " + Utf8PathForMessage(path) + ": " + reason);
-        return false;
+    DeletionTarget target;
+    switch (ReachDeletionTarget(root_, path, refused, [this](const std::string& line) { Log(line); }, target)) {
+        case TargetReach::kRefused: return false;
+        case TargetReach::kGone: return true;
+        case TargetReach::kFound: break;
     }
-    const std::vector<std::string> below = ElementsBelowRoot(root_, path);
-    const FolderHandle parent = OpenParentInsideRoot(root_, below);
-    if (!parent.valid()) {
-        if (errno == ENOENT) return true;
-        ++refused;
-        Log("refused to delete " + Utf8PathForMessage(path) + ": goes through a link or reparse point");
-        return false;
-    }
-    struct stat info {};
-    if (::fstatat(parent.get(), below.back().c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    const FolderHandle& parent = target.parent;
+    const std::vector<std::string>& below = target.below;
+    const struct stat& info = target.info;
     if (!S_ISREG(info.st_mode)) {
         ++refused;
         Log("refused to delete " + Utf8PathForMessage(path) + ": not a regular file");
@@ -163,22 +187,15 @@ void EmptyFolderAt(int folder, const std::string& shown, TreeDeletion& run) {
 }  // namespace
 
 bool CompressionCache::DeleteTree(const std::string& path, uint64_t& refused, uint64_t* deleted) {
-    std::string reason;
-    if (!CheckPathInsideRoot(root_, path, &reason)) {
-        ++refused;
-        Log("refused to delete " + Utf8PathForMessage(path) + ": " + reason);
-        return false;
+    DeletionTarget target;
+    switch (ReachDeletionTarget(root_, path, refused, [this](const std::string& line) { Log(line); }, target)) {
+        case TargetReach::kRefused: return false;
+        case TargetReach::kGone: return true;
+        case TargetReach::kFound: break;
     }
-    const std::vector<std::string> below = ElementsBelowRoot(root_, path);
-    const FolderHandle parent = OpenParentInsideRoot(root_, below);
-    if (!parent.valid()) {
-        if (errno == ENOENT) return true;
-        ++refused;
-        Log("refused to delete " + Utf8PathForMessage(path) + ": goes through a link or reparse point");
-        return false;
-    }
-    struct stat info {};
-    if (::fstatat(parent.get(), below.back().c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    const FolderHandle& parent = target.parent;
+    const std::vector<std::string>& below = target.below;
+    const struct stat& info = target.info;
     if (!S_ISDIR(info.st_mode)) {
         const bool gone = DeleteFile(path, refused);
         if (gone && deleted) ++*deleted;
@@ -194,7 +211,8 @@ bool CompressionCache::DeleteTree(const std::string& path, uint64_t& refused, ui
     TreeDeletion run{refused, deleted, log};
     EmptyFolderAt(folder.get(), Utf8PathForMessage(path), run);
     ::unlinkat(parent.get(), below.back().c_str(), AT_REMOVEDIR);
-    return ::fstatat(parent.get(), below.back().c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0;
+    struct stat after {};
+    return ::fstatat(parent.get(), below.back().c_str(), &after, AT_SYMLINK_NOFOLLOW) != 0;
 }
 
 void CompressionCache::SweepFolder(const std::string& folder, uint64_t& refused, int64_t min_age) {
