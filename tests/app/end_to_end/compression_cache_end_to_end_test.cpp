@@ -84,4 +84,22 @@ TEST(CompressionCacheEndToEnd, InfoAndPurgeAnswerFromAPrivateRepairedStore) {
     EXPECT_EQ(player.WaitForExit(60s), 0) << player.Log();
 }
 
+TEST(CompressionCacheEndToEnd, ANewUsersStoreIsMadePrivate) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    const fs::path root = dir / "local" / "DovraneReview" / "CompressionCache";
+    EXPECT_FALSE(fs::exists(root)) << "made only when a cache command first asks";
+    const json info = testsupport::AskOk(player, {{"cmd", "cache-info"}});
+    EXPECT_EQ(info["enabled"], true) << info.dump();
+    EXPECT_EQ(info["entry_count"], 0);
+    for (const fs::path& folder : {root.parent_path(), root, root / "entries", root / "tmp"})
+        EXPECT_EQ(CacheModeOf(folder), 0700u) << folder;
+    EXPECT_EQ(CacheModeOf(root / ".dovrane-compression-cache"), 0600u);
+    testsupport::AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(60s), 0) << player.Log();
+}
+
 }  // namespace
