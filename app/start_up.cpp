@@ -49,6 +49,7 @@
 #include "maintenance/launch_handoff.h"
 #include "platform/termination_signals.h"
 #include "platform/threads.h"
+#include "media/cache/compression_cache.h"
 #include "media/gpu/gpu_decode_preferences.h"
 #include "review/notes/note_images_beside.h"
 #include "settings/playback_history_close.h"
@@ -108,6 +109,17 @@ void LoadSettingsAndLists() {
     InstallSessionKeepingHooks();
     InstallOcioPreferenceEffects();
     LoadSessionConfig();
+}
+
+// The compression cache moves once from the player's older name.
+LibrarySetUpHooks CompressionCacheMove() {
+    LibrarySetUpHooks hooks;
+    hooks.compression_cache_roots = [](std::string& legacy_root, std::string& current_root) {
+        legacy_root = LegacyCompressionCacheRoot();
+        current_root = DefaultCompressionCacheRoot();
+        return !legacy_root.empty() && !current_root.empty();
+    };
+    return hooks;
 }
 
 void LogLaunchFiles(const std::vector<std::string>& files) {
@@ -259,6 +271,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
                 // An open file dialog is ended with the player, never waited for.
                 StopNativeDialogs();
                 TimedCloseStep("[IPC] server stopped in ", [&] {
+                    if (RunningLoop()) RunningLoop()->cache_commands.Stop();
                     if (RunningLoop()) StopAutomationServer(RunningLoop()->owner);
                     else if (services.ipc != nullptr) services.ipc->Stop();
                 });
@@ -333,10 +346,11 @@ int RunPlayerWith(int argc, char** argv, const PlayerRunSteps& steps) {
     }
 
     WatchForTerminationRequests();
-    PrepareLibrariesAndLists();
+    PrepareLibrariesAndLists(CompressionCacheMove());
     LoadSettingsAndLists();
     const LaunchOptions options = ParseLaunchOptions(arguments);
     SetSingleShotChildLaunch(options.singleshot_child);
+    SetCompressionCacheShared(options.singleshot_child);
     LogLaunchFiles(options.files);
 
     MainWindow window;

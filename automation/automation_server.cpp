@@ -485,6 +485,10 @@ void IpcServer::BroadcastEvent(const std::string& text) {
     for (const auto& client : targets) QueueLineTo(*client, text);
 }
 
+void IpcServer::SendToConnection(uint64_t number, const std::string& text) {
+    if (auto client = FindClient(number)) QueueLineTo(*client, text);
+}
+
 uint64_t IpcServer::CurrentConnectionNumber() const {
     if (tAnsweringServer != this) return 0;
     return FindClient(tAnsweringConnection) ? tAnsweringConnection : 0;

@@ -113,6 +113,10 @@ public:
     // Sends one event line to every connected client, whatever the thread answers.
     void BroadcastEvent(const std::string& text);
 
+    // Sends one line to the client of that number, from any thread (an answer
+    // finished off the main loop); nothing when that client has gone.
+    void SendToConnection(uint64_t number, const std::string& text);
+
     // The number of the client whose line the calling thread is answering
     // (clients are numbered from 1 in the order they connect); 0 when the
     // thread answers no line or that client has gone.

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "foundation/text.h"
+#include "platform/disk_space.h"
 #include "platform/files_query.h"
 #include "platform/folder_tree_copy.h"
 
@@ -29,6 +30,32 @@ std::string SummaryOfCopy(const FolderMigrationPlan& plan, const FolderMigration
     std::string summary = std::to_string(report.files) + " files, " + std::to_string(report.bytes) + " bytes";
     if (!plan.skipped_names.empty()) summary += "; not copied: " + JoinSkippedNames(plan);
     return summary;
+}
+
+// The bytes of the regular files a copy would take (links are never copied).
+uint64_t BytesToCopy(const std::string& legacy, const FolderMigrationPlan& plan) {
+    uint64_t total = 0;
+    std::error_code code;
+    for (fs::directory_iterator top(legacy, code), end; !code && top != end; top.increment(code)) {
+        const std::string name = top->path().filename().string();
+        bool skipped = false;
+        for (const std::string& skip : plan.skipped_names) skipped = skipped || skip == name;
+        if (skipped) continue;
+        if (fs::is_regular_file(top->symlink_status(code))) total += top->file_size(code);
+        if (!fs::is_directory(top->symlink_status(code))) continue;
+        std::error_code inner_code;
+        for (fs::recursive_directory_iterator inner(top->path(), inner_code), inner_end;
+             !inner_code && inner != inner_end; inner.increment(inner_code))
+            if (fs::is_regular_file(inner->symlink_status(inner_code))) total += inner->file_size(inner_code);
+    }
+    return total;
+}
+
+std::optional<uint64_t> FreeBytesOf(const FolderMigrationPlan& plan, const std::string& folder) {
+    if (plan.free_bytes) return plan.free_bytes(folder);
+    const std::optional<DiskSpace> space = ReadDiskSpace(folder);
+    if (!space) return std::nullopt;
+    return space->available_bytes;
 }
 
 FolderMigrationReport Failed(std::string text) {
@@ -93,6 +120,14 @@ FolderMigrationReport MigrateLegacyProfileFolder(const std::string& legacy, cons
         fs::remove_all(staging, code);
     }
     fs::create_directories(fs::path(current).parent_path(), code);
+
+    // A copy that cannot fit would fill the disk and fail half-way: copy nothing then.
+    const uint64_t needed = BytesToCopy(legacy, plan);
+    const std::optional<uint64_t> free = FreeBytesOf(plan, fs::path(current).parent_path().string());
+    if (free && needed > *free)
+        return Failed(plan.tag + " could not copy the DovranePlayer folder " + legacy + " (" + std::to_string(needed) +
+                      " bytes to copy, " + std::to_string(*free) + " bytes free): starting with a new " + current +
+                      ", " + kOldFolderLeft);
 
     std::string error;
     FolderCopyCounters counters;

@@ -4,6 +4,7 @@
 // folder and for the compression cache.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct FolderMigrationPlan {
     // Copies one regular file (source, target, error out); true on success.
     // Empty: an owner-only copy of a regular file, which never overwrites.
     std::function<bool(const std::string& source, const std::string& target, std::string& error)> copy_file;
+    // Bytes free for this user on the volume holding a folder; nothing when
+    // unknown. Empty: statvfs.
+    std::function<std::optional<uint64_t>(const std::string& folder)> free_bytes;
 };
 
 // Values of FolderMigrationReport::state.

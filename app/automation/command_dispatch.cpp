@@ -23,6 +23,11 @@ public:
     explicit ServerAnswerSink(IpcServer& server) : server_(server) {}
     void Send(const std::string& line) override { server_.SendEvent(line); }
     uint64_t SentCount() const override { return IpcServer::SentLineCountOfThisThread(); }
+    std::function<void(const std::string&)> LaterSender() override {
+        IpcServer* server = &server_;
+        const uint64_t connection = server_.CurrentConnectionNumber();
+        return [server, connection](const std::string& line) { server->SendToConnection(connection, line); };
+    }
 
 private:
     IpcServer& server_;
@@ -38,6 +43,10 @@ public:
         console_.PostReply(line);
     }
     uint64_t SentCount() const override { return sent_ + IpcServer::SentLineCountOfThisThread(); }
+    std::function<void(const std::string&)> LaterSender() override {
+        IpcConsoleChannel* console = &console_;
+        return [console](const std::string& line) { console->PostReply(line); };
+    }
 
 private:
     IpcConsoleChannel& console_;
@@ -123,7 +132,12 @@ IpcRequest::~IpcRequest() {
 
 void IpcRequest::Send(const std::string& line) { sink_.Send(line); }
 
-bool IpcRequest::Answered() const { return sink_.SentCount() != answer_mark_; }
+bool IpcRequest::Answered() const { return answer_promised_ || sink_.SentCount() != answer_mark_; }
+
+std::function<void(const std::string&)> IpcRequest::AnswerLater() {
+    answer_promised_ = true;
+    return sink_.LaterSender();
+}
 
 void IpcRequest::Fail(std::string_view text) {
     if (Answered()) return;

@@ -24,6 +24,9 @@ public:
     virtual ~AnswerSink() = default;
     virtual void Send(const std::string& line) = 0;
     virtual uint64_t SentCount() const = 0;
+    // A sender of one later answer to the same requester, callable from any
+    // thread while the server and the console live.
+    virtual std::function<void(const std::string&)> LaterSender() = 0;
 };
 
 // The request being handled: built from one line, ended (and, when nothing
@@ -47,6 +50,9 @@ public:
     bool Answered() const;
     // The failure answer, once, when nothing was sent yet.
     void Fail(std::string_view text);
+    // For a handler that answers off the main loop: the sender of its one
+    // answer line; the request then counts as answered.
+    std::function<void(const std::string&)> AnswerLater();
 
 private:
     AnswerSink& sink_;
@@ -54,6 +60,7 @@ private:
     std::string command_;
     std::string refusal_;
     bool accepted_ = false;
+    bool answer_promised_ = false;
     uint64_t answer_mark_ = 0;
 };
 

@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/automation/cache_commands.h"
+#include "app/loop/memory_upkeep.h"
+#include "media/cache/memory_accounts.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "app/loop/player_loop.h"
@@ -100,15 +103,23 @@ std::string IpcSetSlowDecodeTier(IpcRequest& request, MainLoopState& state, Play
     return CommandOk("set-slow-decode-tier", {{"value", word()}});
 }
 
-std::string IpcPrecachePlaylist(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
-    return CommandRefusal("precache-playlist", "preloading the whole playlist into RAM is not in this build");
+// A boolean "value" is the wanted state; anything else flips the mode.
+std::string IpcPrecachePlaylist(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    const auto value = request.Json().find("value");
+    const bool on = WholePlaylistPrecacheOn();
+    const bool wanted = value != request.Json().end() && value->is_boolean() ? value->get<bool>() : !on;
+    if (wanted != on) ToggleWholePlaylistPrecacheWithNotice();
+    return json{{"status", "ok"}, {"cmd", "precache-playlist"}, {"value", WholePlaylistPrecacheOn()}}.dump();
 }
 
+// A boolean "value" is the wanted state; anything else flips it. Without a
+// clip on screen nothing changes and the answer is false.
 std::string IpcFullQuality(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
-    std::optional<bool> value;
-    if (std::string refusal = ReadBoolean(request.Json(), "value", value); !refusal.empty())
-        return CommandRefusal("full-quality", refusal);
-    return CommandRefusal("full-quality", "full quality for the clip on screen is not in this build");
+    const auto value = request.Json().find("value");
+    const bool forced = CurrentClipFullQualityForced();
+    const bool wanted = value != request.Json().end() && value->is_boolean() ? value->get<bool>() : !forced;
+    if (wanted != forced) ToggleFullQualityForCurrentClip();
+    return json{{"status", "ok"}, {"cmd", "full-quality"}, {"value", CurrentClipFullQualityForced()}}.dump();
 }
 
 std::string IpcRamFitApply(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
@@ -127,10 +138,6 @@ std::string IpcCacheClipFrames(IpcRequest& request, PlayerLoop& loop) {
                                            {"frame_count", cache->CachedFrameList(*clip, 0).size()},
                                            {"ram_current_bytes", cache->UsedBytes()},
                                            {"ram_max_bytes", cache->EffectiveLimit()}});
-}
-
-std::string IpcCompressionCache(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
-    return CommandRefusal(request.Command(), "the compression cache is not in this build");
 }
 
 json RamInfoItems(const RAMCache& cache, bool with_frames) {
@@ -215,8 +222,7 @@ void RegisterMemoryCommands(CommandTable& table, PlayerLoop& loop) {
     RegisterCommand(table, "precache-playlist", IpcPrecachePlaylist);
     RegisterCommand(table, "full-quality", IpcFullQuality);
     RegisterCommand(table, "ram-fit-apply", IpcRamFitApply);
-    RegisterCommand(table, "cache-info", IpcCompressionCache);
-    RegisterCommand(table, "cache-purge", IpcCompressionCache);
+    RegisterCacheCommands(table, loop.cache_commands);
     for (const char* name : {"set-gpu-decode", "set-gpu-yuv", "set-gpu-prores", "set-gpu-video-decode"}) {
         RegisterCommand(table, name, [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
             return IpcGpuSwitch(request, state);

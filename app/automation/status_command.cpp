@@ -38,6 +38,7 @@
 #include "app/loop/viewer_notices_pass.h"
 #include "app/session/session_window.h"
 #include "app/session/session_sign_in.h"
+#include "media/cache/memory_accounts.h"
 #include "media/cache/memory_budget.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_b_alignment.h"
@@ -118,12 +119,9 @@ void GatherTrackB(const PlayerLoop& loop, StatusFigures& figures) {
 }
 
 nlohmann::json MemoryJson() {
-    return {{"machine_ram_bytes", MachineRam()},
-            {"hard_ceiling_bytes", HardCeiling()},
-            {"hard_ceiling_gb", HardCeilingGiB()},
-            {"ceiling_bytes", MemoryCeiling()},
-            {"cache_allowance_bytes", CacheAllowance()},
-            {"ram_limit_gb", Preferences().ram_limit_gb}};
+    nlohmann::json memory = MemoryStatusJson();
+    memory["ram_limit_gb"] = Preferences().ram_limit_gb;
+    return memory;
 }
 
 StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {

@@ -18,6 +18,7 @@
 #include "app/loop/timeline_track_rows.h"
 #include "app/loop/seek_timing.h"
 #include "app/loop/track_thumbnail_strip.h"
+#include "app/loop/memory_upkeep.h"
 #include "media/decode/frame_latency_record.h"
 #include "app/loop/track_b_version_step.h"
 #include "app/loop/wipe_divider_menu.h"
@@ -225,11 +226,12 @@ void AddAbsentAreas(json& answer) {
          {"annotations", "classique_mode_button", "console_ui", "decode",
           "edit", "export_tab", "export_ui",
           "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
-          "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui", "preload_window",
+          "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui",
           "release_notes", "review_notes_ui", "steps",
           "ui_level_ui", "version_board_ui", "viewer_notices", "watermark"})
         answer[key] = json::object();
     answer["contact_sheet_ui"] = ContactSheetStateJson();
+    answer["preload_window"] = PreloadWindowJson();
     answer["r3d_gpu"] = R3dGpuStatusJson();
     answer["gpu_video_decode"] = GpuVideoDecodeStatusJson();
     answer["gpu_yuv"] = GpuYuvStatusJson();

@@ -221,7 +221,8 @@ MenuColumn PlaybackMenu(const MainMenuFacts& facts) {
     w.Checked("Continuous Playback", MenuAction::kToggleContinuous, facts.continuous);
     w.Checked("Don't wait for incomplete shots", MenuAction::kToggleDontWaitIncomplete, facts.dont_wait_incomplete);
     w.Separator();
-    w.Later("Precache Whole Playlist", kCommandPrecache);
+    w.Checked("Precache Whole Playlist", MenuAction::kTogglePrecacheWholePlaylist, facts.precache_whole_playlist,
+              kCommandPrecache);
     return menu;
 }
 

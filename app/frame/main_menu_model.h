@@ -16,7 +16,7 @@ enum class MenuAction : int32_t {
     kSavePlaylist, kSavePlaylistAs, kExportPlaylistWithImages, kClearPlaylist, kOpenTerminal, kRevealMedia, kQuit,
     kFitToWindow, kZoomOneToOne, kToggleFullScreen, kTogglePresentation,
     kPlayPause, kPlayReverse, kPreviousFrame, kNextFrame, kGoToInPoint, kGoToOutPoint,
-    kToggleLoop, kToggleContinuous, kToggleDontWaitIncomplete,
+    kToggleLoop, kToggleContinuous, kToggleDontWaitIncomplete, kTogglePrecacheWholePlaylist,
     kToggleAutoHidePanels, kToggleMediaPanel, kToggleTimeline, kToggleInspector,
     kToggleBeforeAfter, kLoadCdl, kToggleRowCdl, kRemoveCdl,
     kOpenLogFolder,
@@ -123,6 +123,7 @@ struct MainMenuFacts {
     bool loop_on = false;
     bool continuous = false;
     bool dont_wait_incomplete = false;  // "dont_wait_incomplete_shots"
+    bool precache_whole_playlist = false;
     bool auto_hide_panels = true;
     bool media_panel_shown = true;
     bool inspector_shown = false;

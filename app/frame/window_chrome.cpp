@@ -40,6 +40,8 @@
 #include "foundation/profile_folder.h"
 #include "foundation/shell_openers.h"
 #include "maintenance/update_install.h"
+#include "app/loop/memory_upkeep.h"
+#include "media/cache/memory_accounts.h"
 #include "media/decode/track_movie_state.h"
 #include "playback/clip_file_list.h"
 #include "playback/loop_settings.h"
@@ -89,6 +91,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.playing = loop.state.playing;
     facts.loop_on = loop.state.loop_mode != LoopMode::Off;
     facts.continuous = PlaybackLoopSettings().continuous_playback;
+    facts.precache_whole_playlist = WholePlaylistPrecacheOn();
     facts.dont_wait_incomplete = Preferences().dont_wait_incomplete_shots;
     facts.auto_hide_panels = chrome.auto_hide_panels;
     facts.media_panel_shown = !chrome.panels.choices.media_closed;
@@ -206,6 +209,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
             PlaybackLoopSettings().continuous_playback = !PlaybackLoopSettings().continuous_playback;
             SaveSessionConfig(loop.state.current_frame);
             break;
+        case MenuAction::kTogglePrecacheWholePlaylist: ToggleWholePlaylistPrecacheWithNotice(); break;
         case MenuAction::kToggleDontWaitIncomplete:
             Preferences().dont_wait_incomplete_shots = !Preferences().dont_wait_incomplete_shots;
             SaveSessionConfig(loop.state.current_frame);

@@ -271,6 +271,9 @@ void MarkJumps(MainLoopState& state, const KeyboardReading& keys, int32_t frame_
 
 namespace {
 
+constexpr int32_t kCommandPrecacheWholePlaylist = 86;
+constexpr int32_t kCommandFullQuality = 87;
+
 // The decision keys: the row on screen gets the decision, then the next shot is loaded.
 void DecisionCommands(const KeyboardReading& keys, const KeyboardCommandHooks& hooks) {
     constexpr std::pair<int32_t, int32_t> kKeys[] = {
@@ -314,6 +317,9 @@ void RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const
     ViewCommands(state, keys);
     InOutCommands(state, keys, frame_count);
     DecisionCommands(keys, hooks);
+    if (Fired(keys, kCommandPrecacheWholePlaylist) && hooks.toggle_precache_whole_playlist)
+        hooks.toggle_precache_whole_playlist();
+    if (Fired(keys, kCommandFullQuality) && hooks.toggle_full_quality) hooks.toggle_full_quality();
 }
 
 namespace {

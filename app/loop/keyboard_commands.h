@@ -39,6 +39,10 @@ struct KeyboardCommandHooks {
     std::function<void(int32_t direction)> step_still_to_neighbour_row;
     // The frames of track A's row that hold drawings, below the given count.
     std::function<std::vector<int32_t>(int32_t count)> annotated_frames;
+    // "Precache Whole Playlist" (command 86).
+    std::function<void()> toggle_precache_whole_playlist;
+    // "Full Quality for the Clip on Screen" (command 87).
+    std::function<void()> toggle_full_quality;
 };
 
 // The first block. `frame_count` is track A's frame count.

@@ -1,3 +1,4 @@
+#include "app/loop/memory_upkeep.h"
 #include "app/loop/stream_capture.h"
 #include "app/loop/seek_timing.h"
 #include "app/loop/export_windows.h"
@@ -312,6 +313,7 @@ void ConnectUpkeep(PlayerLoop& loop) {
     hooks.refresh_playlist_path_table = [&loop] {
         PublishClipProxyTiers(Playlist());
         if (loop.owner.ram_cache) PublishCachedFrameCounts(Playlist(), *loop.owner.ram_cache, loop.facts.key_path_b);
+        RunMemoryAccountsPass(loop);
     };
 }
 
@@ -762,6 +764,8 @@ void ConnectToolbar(PlayerLoop& loop) {
 // The keys act on the playlist and the tracks as the toolbar's buttons do.
 void ConnectKeyboardCommands(PlayerLoop& loop) {
     KeyboardCommandHooks& hooks = loop.key_hooks;
+    hooks.toggle_precache_whole_playlist = ToggleWholePlaylistPrecacheWithNotice;
+    hooks.toggle_full_quality = [] { ToggleFullQualityForCurrentClip(); };
     hooks.toolbar = &loop.toolbar_hooks;
     hooks.track_b_empty = [&loop] { return loop.facts.key_path_b.empty(); };
     hooks.ask_version_b_file = AskVersionBFile;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "foundation/console_channel.h"
+#include "app/automation/cache_commands.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_hooks.h"
 #include "app/frame/viewport_picture.h"
@@ -57,6 +58,7 @@ struct PlayerLoop {
     IpcConsoleChannel console;
     CommandTable commands;
     DispatchState dispatch;
+    CacheCommandRunner cache_commands;  // after owner and console: joined before they go
 
     TickUpkeepHooks upkeep_hooks;
     SessionStepHooks session_hooks;

@@ -20,6 +20,7 @@
 #include "playlist/add_media_rows_probe.h"
 #include "playlist/add_media_rows_restore.h"
 #include "playlist/clear_rows.h"
+#include "media/cache/memory_accounts.h"
 #include "media/readers/clip_probe.h"
 #include "media/readers/picture_attributes_probe.h"
 #include "playback/loop_settings.h"
@@ -209,6 +210,7 @@ void RunMediaUpkeep(PlayerLoop& loop) {
     facts.playlist_loop = state.loop_mode == LoopMode::Playlist;
     facts.continuous_playback = PlaybackLoopSettings().continuous_playback;
     facts.playing = state.playing;
+    facts.precache_whole_playlist = WholePlaylistPrecacheOn();
     PublishPrefetchPlan(facts);
     TakeRowCards(loop);
     // What the film threads found wrong with the clips (a short movie, a frame that stays unreadable).

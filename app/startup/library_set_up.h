@@ -7,8 +7,7 @@
 
 struct LibrarySetUpHooks {
     // The compression cache's old and current root folders; false (or empty)
-    // when the cache has nothing to move. Empty until the compression cache
-    // is part of the player: the move is then skipped.
+    // when the cache has nothing to move (an empty hook skips the move).
     std::function<bool(std::string& legacy_root, std::string& current_root)> compression_cache_roots;
 };
 

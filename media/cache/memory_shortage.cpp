@@ -37,7 +37,7 @@ int64_t NowMs() {
         .count();
 }
 
-uint64_t Distance(uint64_t a, uint64_t b) { return a > b ? a - b : b - a; }
+uint64_t ShortageDistance(uint64_t a, uint64_t b) { return a > b ? a - b : b - a; }
 
 // The rate limits of an unforced check; true when this caller runs the check.
 bool ClaimUnforcedCheck(RAMCache& cache, int64_t now) {
@@ -125,7 +125,7 @@ void CheckSystemShortage(bool force) {
 
     const uint64_t cap = detail::ShortageCapFor(reading, margin, held);
     const uint64_t current = cache->ShortageCap();
-    if (cap == current || (current != kNoByteCap && Distance(cap, current) <= kCapDeadBand)) return;
+    if (cap == current || (current != kNoByteCap && ShortageDistance(cap, current) <= kCapDeadBand)) return;
     cache->ExchangeShortageCap(cap);
     if (cap < held) {
         // The main loop's next SetLimit makes the cache give back down to the cap.

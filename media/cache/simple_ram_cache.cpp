@@ -3,14 +3,9 @@
 #include <cmath>
 
 #include "foundation/paths.h"
+#include "media/cache/ram_cache_detail.h"
 
-namespace {
-
-constexpr float kScaleTolerance = 0.01f;
-
-bool SameScale(float a, float b) { return std::fabs(a - b) <= kScaleTolerance; }
-
-}  // namespace
+using ramcache_detail::SameScale;
 
 void SimpleRamCache::Store(const FrameDataPtr& frame) {
     if (!frame) return;

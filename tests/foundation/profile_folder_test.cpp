@@ -163,6 +163,21 @@ TEST_F(ProfileMigration, AFailedCopyRemovesTheStagingFolderAndChangesNothing) {
     }
 }
 
+// 24 bytes would be copied: with less room than that nothing is, not even a staging folder.
+TEST_F(ProfileMigration, CopiesNothingWhenTheCopyCannotFit) {
+    FolderMigrationPlan plan = ProfileMigrationPlan();
+    plan.free_bytes = [](const std::string&) { return std::optional<uint64_t>(23); };
+    FolderMigrationReport report = Migrate(plan);
+    EXPECT_EQ(report.state, kMigrationFailed);
+    EXPECT_EQ(report.text, "[Profile] could not copy the DovranePlayer folder " + legacy_.string() +
+                               " (24 bytes to copy, 23 bytes free): starting with a new " + current_.string() +
+                               ", the old folder is left as it was");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(staging_)));
+    EXPECT_FALSE(fs::exists(current_));
+    plan.free_bytes = [](const std::string&) { return std::optional<uint64_t>(24); };
+    ExpectCopied(Migrate(plan));
+}
+
 TEST_F(ProfileMigration, EmptyRootsMeanNothingToDo) {
     EXPECT_EQ(MigrateLegacyProfileFolder("", current_.string(), ProfileMigrationPlan()).state, kMigrationNothingToDo);
     EXPECT_EQ(MigrateLegacyProfileFolder(legacy_.string(), "", ProfileMigrationPlan()).state, kMigrationNothingToDo);

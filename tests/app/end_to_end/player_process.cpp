@@ -27,13 +27,15 @@ std::vector<std::string> ChildEnvironment(const std::filesystem::path& home) {
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
         if (text.rfind("APPDATA=", 0) == 0 || text.rfind("XDG_RUNTIME_DIR=", 0) == 0 ||
-            text.rfind("XDG_CONFIG_HOME=", 0) == 0)
+            text.rfind("XDG_CONFIG_HOME=", 0) == 0 || text.rfind("LOCALAPPDATA=", 0) == 0)
             continue;
         entries.push_back(text);
     }
     entries.push_back("APPDATA=" + (home / "profile").string());
     entries.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
     entries.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
+    // The compression cache and anything else kept in the local cache stay in the test's folder.
+    entries.push_back("LOCALAPPDATA=" + (home / "local").string());
     return entries;
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+// "cache-info" and "cache-purge" answered off the main loop: opening and
+// repairing the compression cache, and waiting out a maintenance pass that
+// holds its lock, happen on the thread "qj-kvbx-cache", which sends each
+// answer line when it is ready. A bounded queue; the thread is joined when
+// the runner goes (before the automation server and the console it answers
+// through).
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class CompressionCache;
+struct CommandTable;
+
+inline constexpr std::size_t kCacheCommandsWaiting = 16;
+
+class CacheCommandRunner {
+public:
+    using StoreReader = std::function<CompressionCache&()>;
+    using Sender = std::function<void(const std::string&)>;
+
+    // Empty reader: the player's store (CompressionCacheStore).
+    explicit CacheCommandRunner(StoreReader store = {});
+    ~CacheCommandRunner();
+    CacheCommandRunner(const CacheCommandRunner&) = delete;
+    CacheCommandRunner& operator=(const CacheCommandRunner&) = delete;
+
+    // Queues the command; false when kCacheCommandsWaiting already wait or
+    // the thread cannot start (the caller answers at once then).
+    bool Post(const std::string& command, std::string request_text, Sender send);
+
+    // Ends the thread after the command it runs (queued ones are dropped);
+    // later posts are refused. Called before the automation server stops.
+    void Stop();
+
+private:
+    struct Job {
+        std::string command;
+        std::string request_text;
+        Sender send;
+    };
+    void Run();
+
+    StoreReader store_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+// Registers "cache-info" and "cache-purge" on the runner.
+void RegisterCacheCommands(CommandTable& table, CacheCommandRunner& runner);

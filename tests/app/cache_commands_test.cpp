@@ -1,0 +1,120 @@
+// "cache-info" and "cache-purge" are answered from the thread qj-kvbx-cache:
+// the dispatcher returns at once while the store is busy, and the answer
+// reaches the socket client (or the console) that asked, once.
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/automation/cache_commands.h"
+#include "app/automation/command_dispatch.h"
+#include "app/automation/command_hooks.h"
+#include "app/loop/main_loop_state.h"
+#include "automation/automation_server.h"
+#include "foundation/console_channel.h"
+#include "media/cache/compression_cache.h"
+#include "platform/tcp_socket.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Lines until `count` arrived or `rounds` waits of 20 ms passed.
+std::vector<std::string> ReadCacheAnswerLines(const TcpSocket& socket, std::size_t count, int rounds = 250) {
+    SocketWakePipe wake;
+    std::string received;
+    std::vector<std::string> lines;
+    for (int round = 0; round < rounds && lines.size() < count; ++round) {
+        std::vector<bool> readable;
+        WaitForReadableSockets({&socket}, wake, 20, readable);
+        if (readable.empty() || !readable[0]) continue;
+        char buffer[4096];
+        std::size_t got = 0;
+        if (ReadSomeFromSocket(socket, buffer, sizeof buffer, got) != SocketReadStatus::Data) break;
+        received.append(buffer, got);
+        for (std::size_t newline; (newline = received.find('\n')) != std::string::npos;) {
+            lines.push_back(received.substr(0, newline));
+            received.erase(0, newline + 1);
+        }
+    }
+    return lines;
+}
+
+class CacheCommands : public ::testing::Test {
+protected:
+    CacheCommands() : store_(Policy(), {}) {}
+    static CompressionCachePolicy Policy() {
+        CompressionCachePolicy policy;
+        policy.run_worker = false;
+        return policy;
+    }
+    // The store reader waits until the test lets it go, as a pass holding the lock would.
+    CacheCommandRunner::StoreReader GatedStore() {
+        return [this]() -> CompressionCache& {
+            gate_.wait();
+            return store_;
+        };
+    }
+    testsupport::TempDir folder_;
+    CompressionCache store_;
+    std::promise<void> release_;
+    std::shared_future<void> gate_ = release_.get_future().share();
+    CommandTable table_;
+    MainLoopState state_;
+    PlayerServices services_;
+    CommandHooks hooks_;
+    DispatchState dispatch_;
+};
+
+TEST_F(CacheCommands, TheLoopGoesOnAndTheAnswerFollowsToItsClient) {
+    ASSERT_TRUE(store_.Open((folder_ / "CompressionCache").string()));
+    CacheCommandRunner runner(GatedStore());
+    RegisterCacheCommands(table_, runner);
+    IpcServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(0, error)) << error;
+    services_.ipc = &server;
+    TcpSocket asking, other;
+    ASSERT_TRUE(ConnectToLoopback(server.Port(), asking, error)) << error;
+    ASSERT_TRUE(ConnectToLoopback(server.Port(), other, error)) << error;
+    ASSERT_TRUE(WriteToSocketWithin(asking, "{\"cmd\":\"cache-info\"}\n", 1000));
+    for (int round = 0; round < 400 && server.HeldRequestBytes() == 0; ++round)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    const auto start = std::chrono::steady_clock::now();
+    DispatchAutomationCommands(table_, nullptr, state_, services_, hooks_, dispatch_);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_TRUE(ReadCacheAnswerLines(asking, 1, 25).empty()) << "no answer while the store is busy, and no fallback";
+
+    release_.set_value();
+    const std::vector<std::string> lines = ReadCacheAnswerLines(asking, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    const json answer = json::parse(lines[0]);
+    EXPECT_EQ(answer["cmd"], "cache-info");
+    EXPECT_EQ(answer["enabled"], true);
+    EXPECT_TRUE(ReadCacheAnswerLines(other, 1, 25).empty()) << "the answer goes to the asking client only";
+    runner.Stop();
+    server.Stop();
+}
+
+TEST_F(CacheCommands, ConsoleLinesAreAnsweredIntoTheConsole) {
+    release_.set_value();
+    CacheCommandRunner runner(GatedStore());
+    RegisterCacheCommands(table_, runner);
+    IpcConsoleChannel console;
+    ASSERT_TRUE(console.PostRequest(R"({"cmd":"cache-purge","scope":"all"})"));
+    DispatchAutomationCommands(table_, &console, state_, services_, hooks_, dispatch_);
+    std::string reply;
+    for (int round = 0; round < 400 && !console.TakeReply(reply); ++round)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The store was never opened: the purge says why.
+    EXPECT_EQ(json::parse(reply)["reason"], "the cache is off: ");
+    EXPECT_FALSE(console.TakeReply(reply));
+}
+
+}  // namespace
