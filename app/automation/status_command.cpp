@@ -175,7 +175,7 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         // The row the session's driver last named, and the local row showing its clip.
                         answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},
                                                                 {"local_idx", loop.session.pilot_local_row}};
-                        answer["session_ui"] = SessionUiSnapshotJson();
+                        answer["session_ui"] = SessionUiSnapshotJson(loop);
                         answer["ui_level_ui"]["finish_review"] = FinishReviewStateJson();
                         answer["watermark"] = ViewerWatermarkStateJson();
                         answer["console_ui"] = ConsoleStateJson(TheConsoleView(), ConsoleWindowStates(), true);
