@@ -186,8 +186,13 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
     const float right = origin.x + size.x - Px(10, s) - text_buttons - Px(102, s) - Px(10, s) - sync_w - Px(10, s);
     const int people_count = static_cast<int>(summary.rows.size());
     const int discs = std::min(people_count, 3) + (people_count > 3 ? 1 : 0);
+    // A host asked about a hand shows the notice in place of the count; the
+    // name gives way to it first.
+    const bool notice = summary.hosts && !summary.pending_hand.sender_id.empty();
+    const float notice_buttons = ImGui::CalcTextSize("Give ControlNot Now").x + Px(32, s) + Px(8, s) + Px(24, s) + Px(8, s);
+    const float notice_want = notice_buttons + ImGui::CalcTextSize(RaisesAHandText(summary.pending_hand.name).c_str()).x;
     const float people_w = (discs > 0 ? Px(24, s) + Px(19, s) * static_cast<float>(discs - 1) + Px(8, s) : 0.0f) +
-                           ImGui::CalcTextSize(PeopleInRoomText(people_count).c_str()).x + Px(8, s);
+                           (notice ? notice_want : ImGui::CalcTextSize(PeopleInRoomText(people_count).c_str()).x) + Px(8, s);
     // The session's name and subtitle open the dropdown.
     const float name_w = std::max(Px(60, s), std::min(std::max(ImGui::CalcTextSize(summary.title.c_str()).x + Px(12, s),
                                                                ImGui::CalcTextSize(summary.subtitle.c_str()).x),
@@ -253,25 +258,31 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
         x += width + Px(8, s);
     }
     const std::string room = PeopleInRoomText(people);
-    draw->AddText(ImVec2(x, middle - line / 2), ThemeColorU32(9), room.c_str());
-    x += ImGui::CalcTextSize(room.c_str()).x + Px(8, s);
+    if (!notice) {
+        draw->AddText(ImVec2(x, middle - line / 2), ThemeColorU32(9), room.c_str());
+        x += ImGui::CalcTextSize(room.c_str()).x + Px(8, s);
+    }
     const int hands = static_cast<int>(std::count_if(summary.rows.begin(), summary.rows.end(),
                                                       [](const SummaryRow& row) { return row.hand_up; }));
-    if (summary.hosts && !summary.pending_hand.sender_id.empty()) {
-        const float room_left = right - Px(10, s) - x;
-        const float want = Px(24, s) + ImGui::CalcTextSize(RaisesAHandText(summary.pending_hand.name).c_str()).x +
-                           ImGui::CalcTextSize("Give ControlNot Now").x + Px(56, s);
-        const float w = std::max(0.0f, std::min(want, room_left));
-        if (w > Px(60, s)) {
+    bool notice_drawn = false;
+    if (notice) {
+        const float w = std::min(notice_want, right - Px(10, s) - x);
+        // Too narrow for its two buttons: the hands pill stands in for it.
+        if (w >= notice_buttons) {
+            notice_drawn = true;
             DrawRaisedHandNotice(summary.pending_hand, ImVec2(x, middle - Px(11, s)), w, Px(22, s), s, out.changes);
             out.hands = {x, middle - Px(11, s), x + w, middle + Px(11, s), true};
+            if (ImGui::IsMouseHoveringRect(ImVec2(x, middle - Px(11, s)), ImVec2(x + w, middle + Px(11, s))) &&
+                ImGui::IsWindowHovered())
+                ImGui::SetTooltip("%s", RaisesAHandText(summary.pending_hand.name).c_str());
         }
-    } else if (hands > 0) {
+    }
+    if (!notice_drawn && hands > 0) {
         const std::string text = HandsUpText(hands);
         const float w = Px(26, s) + ImGui::CalcTextSize(text.c_str()).x;
         draw->AddRectFilled(ImVec2(x, middle - Px(10, s)), ImVec2(x + w, middle + Px(10, s)),
-                            ThemeColorWithAlpha(247, 0.14f), Px(10, s));
-        draw->AddText(ImVec2(x + Px(22, s), middle - line / 2), ThemeColorU32(247), text.c_str());
+                            ThemeColorWithAlpha(kHandColourSlot, 0.14f), Px(10, s));
+        draw->AddText(ImVec2(x + Px(22, s), middle - line / 2), ThemeColorU32(kHandColourSlot), text.c_str());
         out.hands = {x, middle - Px(10, s), x + w, middle + Px(10, s), true};
     }
     // The right block: sync pill, icon buttons, text buttons.
@@ -310,9 +321,9 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
                           std::max(s, 1.0f));
         if (button == SessionBarButton::Hand) {
             if (summary.hand_raised)
-                draw->AddRectFilled(ImVec2(rect.x1, rect.y1), ImVec2(rect.x2, rect.y2), ThemeColorWithAlpha(247, 0.18f), Px(8, s));
+                draw->AddRectFilled(ImVec2(rect.x1, rect.y1), ImVec2(rect.x2, rect.y2), ThemeColorWithAlpha(kHandColourSlot, 0.18f), Px(8, s));
             DrawHandIcon(draw, ImVec2((rect.x1 + rect.x2) / 2, middle - Px(2, s)), Px(15, s),
-                         summary.hand_raised ? ThemeColorU32(247) : on ? ThemeColorU32(7) : ThemeColorU32(8),
+                         summary.hand_raised ? ThemeColorU32(kHandColourSlot) : on ? ThemeColorU32(7) : ThemeColorU32(8),
                          std::max(1.3f * s, 1.0f));
             out.buttons.push_back({button, rect});
             x = rect.x2 + Px(3, s);

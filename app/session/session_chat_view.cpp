@@ -404,7 +404,10 @@ void DrawChatWindow(PlayerLoop& loop) {
     ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
     bool open = true;
     if (ImGui::Begin(kChatWindow, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
-        ApplyChatOutput(loop.session, DrawChatView(loop.session, ui.draft, ui.window_view, s));
+        if (loop.session.session_active)
+            ApplyChatOutput(loop.session, DrawChatView(loop.session, ui.draft, ui.window_view, s));
+        else
+            ImGui::TextWrapped("Messages with the people of a review session: start or join one from Sessions at the top.");
     }
     ImGui::End();
     if (!open) ui.window_open = false;

@@ -234,8 +234,16 @@ void DrawPasswordRow(InviteForm& form, InviteOutput& out, const std::string& pas
         form.password_copied_at = now;
     }
     out.copy_password = LastItemRect();
-    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorWithAlpha(21, 1.0f)), "/!\\");
-    ImGui::SameLine();
+    // A warning mark: a triangle with a short stroke inside.
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float h = Px(13, s), line = std::max(1.0f, 1.5f * s);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImU32 warn = ThemeColorU32(21);
+    const float top = at.y + (ImGui::GetTextLineHeight() - h) / 2;
+    draw->AddTriangle(ImVec2(at.x + h / 2, top), ImVec2(at.x + h, top + h), ImVec2(at.x, top + h), warn, line);
+    draw->AddLine(ImVec2(at.x + h / 2, top + h * 0.35f), ImVec2(at.x + h / 2, top + h * 0.7f), warn, line);
+    ImGui::Dummy(ImVec2(h, ImGui::GetTextLineHeight()));
+    ImGui::SameLine(0, Px(8, s));
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorWithAlpha(21, 1.0f)),
                        "Send it through another channel than the link: a phone message, a call.");

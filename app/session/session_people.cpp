@@ -184,9 +184,9 @@ void DrawPeopleRow(const PeopleRow& row, bool hosting, bool local_hand_raised, f
         const ImVec2 text = ImGui::CalcTextSize("Hand up");
         const float pill_w = text.x + Px(14, s);
         const float x2 = right_most - Px(8, s), x1 = x2 - pill_w;
-        draw->AddRectFilled(ImVec2(x1, middle - Px(10, s)), ImVec2(x2, middle + Px(10, s)), ThemeColorWithAlpha(247, 0.14f),
+        draw->AddRectFilled(ImVec2(x1, middle - Px(10, s)), ImVec2(x2, middle + Px(10, s)), ThemeColorWithAlpha(kHandColourSlot, 0.14f),
                             Px(10, s));
-        draw->AddText(ImVec2(x1 + Px(7, s), middle - text.y / 2), ThemeColorU32(247), "Hand up");
+        draw->AddText(ImVec2(x1 + Px(7, s), middle - text.y / 2), ThemeColorU32(kHandColourSlot), "Hand up");
         right_most = x1;
         if (hosting && !row.is_local && !row.is_pilot) {
             const ImVec2 badge(x1 - Px(4, s) - Px(8, s), middle);
@@ -333,7 +333,7 @@ void DrawHandIcon(ImDrawList* draw, const ImVec2& centre, float size, unsigned i
 
 void DrawHandBadge(ImDrawList* draw, const ImVec2& centre, float scale) {
     const float radius = Px(8, scale);
-    draw->AddCircleFilled(centre, radius, ThemeColorU32(247));
+    draw->AddCircleFilled(centre, radius, ThemeColorU32(kHandColourSlot));
     DrawHandIcon(draw, ImVec2(centre.x + 0.05f * radius, centre.y - 0.18f * radius), 1.45f * radius, ThemeColorU32(74),
                  std::max(1.1f * scale, 1.0f));
 }
@@ -383,9 +383,9 @@ void DrawRaisedHandNotice(const WaitingHand& hand, const ImVec2& at, float width
     const float s = scale > 0.0f ? scale : 1.0f;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 end(at.x + width, at.y + height);
-    draw->AddRectFilled(at, end, ThemeColorWithAlpha(247, 0.16f), height / 2);
-    draw->AddRect(at, end, ThemeColorWithAlpha(247, 0.55f), height / 2, 0, std::max(s, 1.0f));
-    DrawHandIcon(draw, ImVec2(at.x + Px(13, s), at.y + height / 2), Px(12, s), ThemeColorU32(247), std::max(1.3f * s, 1.0f));
+    draw->AddRectFilled(at, end, ThemeColorWithAlpha(kHandColourSlot, 0.16f), height / 2);
+    draw->AddRect(at, end, ThemeColorWithAlpha(kHandColourSlot, 0.55f), height / 2, 0, std::max(s, 1.0f));
+    DrawHandIcon(draw, ImVec2(at.x + Px(13, s), at.y + height / 2), Px(12, s), ThemeColorU32(kHandColourSlot), std::max(1.3f * s, 1.0f));
     const float button_h = height - Px(4, s);
     const float later_w = ImGui::CalcTextSize("Not Now").x + Px(16, s);
     const float give_w = ImGui::CalcTextSize("Give Control").x + Px(16, s);

@@ -17,6 +17,9 @@ struct SessionState;
 struct SessionStepHooks;
 
 inline constexpr const char* kPeoplePopup = "##session_people";
+// Raised hands are drawn in the theme's warning amber: its slot 247 reads as
+// dark grey on the dark panels.
+inline constexpr int kHandColourSlot = 21;
 
 // This seat's microphone and hand: the flags change and the room hears it
 // through a presence.

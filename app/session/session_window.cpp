@@ -136,7 +136,7 @@ void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
     session_ui::DrawModals(loop);
     sso_ui::DrawSignInModal(loop);
     ImGui::End();
-    if (in_session) session_ui::DrawChatWindow(loop);
+    session_ui::DrawChatWindow(loop);
 }
 
 json SessionUiSnapshotJson(const PlayerLoop& loop) {
