@@ -48,6 +48,7 @@ protected:
         environment.push_back("PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH"));
         environment.push_back("FAKE_BROWSER_CA=" + google_->CaFile());
         environment.push_back("FAKE_MAIL_LINKS=" + MailLinks().string());
+        environment.push_back("SDL_AUDIODRIVER=dummy");
         environment.push_back("DOVRANE_SSO_LISTENER_PORT=" + std::to_string(testsupport::PickFreeLoopbackPort()));
         const uint16_t port = testsupport::PickFreeLoopbackPort();
         player_ = std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port)},
