@@ -37,6 +37,7 @@ enum class MenuAction : int32_t {
     kUserGuide, kApiDocumentation,
     kToggleScopes,  // Window > Scopes and Color > Scopes
     kToggleConsole,  // Window > Console
+    kToggleChat,     // Window > Chat & Comms
     kNewPanelCopy,          // `index`: the panel kind
     kBringPanelCopyToFront, kClosePanelCopy,  // `index`: the open copy
     kCloseAllPanelCopies, kOpenProgramTerminal,
@@ -151,6 +152,7 @@ struct MainMenuFacts {
     bool keyboard_mapping_built = false;  // the Keyboard Mapping window is in this build
     bool scopes_open = false;             // the Scopes window is open
     bool console_open = false;            // the Console window is shown
+    bool chat_open = false;               // the Chat & Comms window is shown
     // The Window menu from "New Window" on (copies, terminal, layouts); null:
     // those entries are not in this build.
     std::function<std::vector<MenuEntry>()> window_copies_and_layouts;

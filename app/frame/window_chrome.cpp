@@ -58,6 +58,7 @@
 #include "ui/layout/factory_layout.h"
 #include "ui/media_panel/relink_window.h"
 #include "app/loop/version_board_window.h"
+#include "app/session/session_chat_view.h"
 #include "ui/shortcut_label.h"
 #include "ui/theme.h"
 #include "ui/theme_names.h"
@@ -99,6 +100,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.timeline_shown = chrome.panels.flags[kPanelTimeline];
     facts.scopes_open = InterfaceState().scopes.open;
     facts.console_open = ConsoleShown();
+    facts.chat_open = session_ui::ChatWindowOpen();
     facts.shortcut = MenuShortcut;
     facts.versions = VersionMenuEntries;
     facts.ocio = OcioMenuFactsNow();
@@ -256,6 +258,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kAbout: OpenAboutWindow(); break;
         case MenuAction::kToggleScopes: SetScopesOpen(!InterfaceState().scopes.open, loop.state.current_frame); break;
         case MenuAction::kToggleConsole: ToggleConsole(); break;
+        case MenuAction::kToggleChat: session_ui::ToggleChatWindow(); break;
         case MenuAction::kPickVersion: PickVersionMenuEntry(loop, choice.index); break;
         case MenuAction::kLoadOcioConfig: AskOcioConfigFile(); break;
         case MenuAction::kUseBuiltinColors: ChooseBuiltinColours(loop.state.current_frame); break;

@@ -22,6 +22,7 @@
 #include "app/loop/save_notes_close.h"
 #include "app/loop/window_drop.h"
 #include "app/loop/window_layout.h"
+#include "app/session/session_chat_view.h"
 #include "foundation/debug_log.h"
 #include "playback/player_context.h"
 #include "ui/toolkit/layout_helpers.h"
@@ -188,6 +189,7 @@ void DrawRows(MediaPanelWindowState& panel, const MediaPanelRowsFacts& facts, Pl
 void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     MediaPanelHooks& hooks = panel.hooks;
     hooks.playlist = &Playlist();
+    hooks.draw_chat_host = [&loop] { session_ui::DrawChatHost(loop); };
     hooks.auto_detect_sequence = [] { return Preferences().auto_detect_sequence.Load(); };
     hooks.set_auto_detect_sequence = [&loop](bool on) {
         Preferences().auto_detect_sequence.Store(on);

@@ -12,8 +12,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop.h"
+#include "app/session/session_chat_view.h"
 #include "app/session/session_hosting.h"
+#include "app/session/session_invite.h"
 #include "app/session/session_messages.h"
+#include "app/session/session_people.h"
+#include "app/session/session_policy_sharing.h"
+#include "app/session/session_sign_in.h"
+#include "online/stream/viewport_shm_writer.h"
 #include "platform/local_addresses.h"
 #include "session/session_panel_texts.h"
 #include "session/session_reach.h"
@@ -33,7 +39,7 @@ using session_ui::RectJson;
 constexpr const char* kDropdownPopup = "ActiveSessionDropdownPopup";
 
 struct SummaryRow {
-    std::string initials, name;
+    std::string initials, name, sender_id;
     std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
     bool is_pilot = false, hand_up = false, is_local = false;
 };
@@ -48,6 +54,7 @@ struct SessionSummary {
     bool muted = false, hand_raised = false, chat_open = false;
     int unread = 0;
     SessionRoute route = SessionRoute::ThisComputer;
+    WaitingHand pending_hand;  // the host's first unanswered hand
 };
 
 struct SessionBarOutput {
@@ -62,6 +69,7 @@ struct SessionBarOutput {
     };
     std::vector<Drawn> buttons;
     int avatars_shown = 0, avatars_hidden = 0;
+    std::vector<ParticipantChange> changes;  // from the raised-hand notice and confirmation
 };
 
 struct BarState {
@@ -73,7 +81,6 @@ struct BarState {
     double session_started = -1.0;
     std::string status_choice = "Waiting";  // kept for the run, shown only in the dropdown
     size_t chat_read = 0;
-    bool chat_open = false;
 };
 
 BarState& Bar() {
@@ -119,7 +126,7 @@ SessionSummary BuildSessionPanelModel(const SessionState& session, float scale) 
     const Participant* pilot = nullptr;
     for (const Participant& seat : session.participants) {
         const bool local = !session.local.sender_id.empty() && seat.sender_id == session.local.sender_id;
-        summary.rows.push_back({seat.initials, seat.name, seat.colour, seat.is_driver, seat.hand_raised, local});
+        summary.rows.push_back({seat.initials, seat.name, seat.sender_id, seat.colour, seat.is_driver, seat.hand_raised, local});
         if (seat.is_driver) pilot = &seat;
     }
     const bool local_pilot = pilot != nullptr && pilot->sender_id == session.local.sender_id;
@@ -127,19 +134,13 @@ SessionSummary BuildSessionPanelModel(const SessionState& session, float scale) 
     summary.sync_tooltip = SyncTooltip(summary.sync.state, pilot ? pilot->name : std::string(), local_pilot);
     summary.muted = session.local.muted;
     summary.hand_raised = session.local.hand_raised;
-    summary.chat_open = ui.chat_open;
+    if (summary.hosts) summary.pending_hand = FirstWaitingHand(session);
+    summary.chat_open = session_ui::ChatWindowOpen();
     const std::deque<ChatEntry>& history = session.chat.history;
-    if (ui.chat_open || ui.chat_read > history.size()) ui.chat_read = history.size();
+    if (summary.chat_open || ui.chat_read > history.size()) ui.chat_read = history.size();
     for (size_t k = ui.chat_read; k < history.size(); ++k)
         if (history[k].sender_id != session.local.sender_id) ++summary.unread;
     return summary;
-}
-
-// This seat's hand or microphone changed: the others learn it from a presence.
-void SendOwnPresence(const SessionState& session) {
-    SyncClient* client = CurrentSessionClient();
-    if (client != nullptr && client->IsConnected() && session.opening_presence_sent)
-        client->Send(BuildPresenceText(session, false, ImGui::GetTime()));
 }
 
 void DrawAvatarDisc(ImDrawList* draw, ImVec2 centre, float diameter, float scale, const SummaryRow& row) {
@@ -148,6 +149,7 @@ void DrawAvatarDisc(ImDrawList* draw, ImVec2 centre, float diameter, float scale
     draw->AddCircleFilled(centre, diameter / 2 - Px(2, scale), fill);
     const ImVec2 size = ImGui::CalcTextSize(row.initials.c_str());
     draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), ThemeColorU32(74), row.initials.c_str());
+    if (row.hand_up) DrawHandBadge(draw, ImVec2(centre.x + 0.36f * diameter, centre.y + 0.36f * diameter), scale);
 }
 
 // An invisible button over a rectangle of the bar; true when clicked.
@@ -184,8 +186,13 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
     const float right = origin.x + size.x - Px(10, s) - text_buttons - Px(102, s) - Px(10, s) - sync_w - Px(10, s);
     const int people_count = static_cast<int>(summary.rows.size());
     const int discs = std::min(people_count, 3) + (people_count > 3 ? 1 : 0);
+    // A host asked about a hand shows the notice in place of the count; the
+    // name gives way to it first.
+    const bool notice = summary.hosts && !summary.pending_hand.sender_id.empty();
+    const float notice_buttons = ImGui::CalcTextSize("Give ControlNot Now").x + Px(32, s) + Px(8, s) + Px(24, s) + Px(8, s);
+    const float notice_want = notice_buttons + ImGui::CalcTextSize(RaisesAHandText(summary.pending_hand.name).c_str()).x;
     const float people_w = (discs > 0 ? Px(24, s) + Px(19, s) * static_cast<float>(discs - 1) + Px(8, s) : 0.0f) +
-                           ImGui::CalcTextSize(PeopleInRoomText(people_count).c_str()).x + Px(8, s);
+                           (notice ? notice_want : ImGui::CalcTextSize(PeopleInRoomText(people_count).c_str()).x) + Px(8, s);
     // The session's name and subtitle open the dropdown.
     const float name_w = std::max(Px(60, s), std::min(std::max(ImGui::CalcTextSize(summary.title.c_str()).x + Px(12, s),
                                                                ImGui::CalcTextSize(summary.subtitle.c_str()).x),
@@ -228,9 +235,18 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
                 ImGui::SetTooltip("Everyone in the room");
             }
         }
-        for (int k = 0; k < out.avatars_shown; ++k)
-            DrawAvatarDisc(draw, ImVec2(x + disc / 2 + step * static_cast<float>(k), middle), disc, s,
-                           summary.rows[static_cast<size_t>(k)]);
+        bool badge_clicked = false;
+        for (int k = 0; k < out.avatars_shown; ++k) {
+            const SummaryRow& row = summary.rows[static_cast<size_t>(k)];
+            const ImVec2 centre(x + disc / 2 + step * static_cast<float>(k), middle);
+            DrawAvatarDisc(draw, centre, disc, s, row);
+            // The host answers a hand from its badge: one confirmation per click.
+            if (summary.hosts && row.hand_up && !row.is_local && !row.is_pilot &&
+                RaisedHandBadge(row.sender_id, row.name, ImVec2(centre.x + 0.36f * disc, centre.y + 0.36f * disc), s,
+                                !badge_clicked))
+                badge_clicked = true;
+        }
+        if (badge_clicked) out.open_people = false;
         if (out.avatars_hidden > 0) {
             const ImVec2 centre(x + disc / 2 + step * static_cast<float>(out.avatars_shown), middle);
             draw->AddCircleFilled(centre, disc / 2, ThemeColorU32(63));
@@ -242,16 +258,31 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
         x += width + Px(8, s);
     }
     const std::string room = PeopleInRoomText(people);
-    draw->AddText(ImVec2(x, middle - line / 2), ThemeColorU32(9), room.c_str());
-    x += ImGui::CalcTextSize(room.c_str()).x + Px(8, s);
+    if (!notice) {
+        draw->AddText(ImVec2(x, middle - line / 2), ThemeColorU32(9), room.c_str());
+        x += ImGui::CalcTextSize(room.c_str()).x + Px(8, s);
+    }
     const int hands = static_cast<int>(std::count_if(summary.rows.begin(), summary.rows.end(),
                                                       [](const SummaryRow& row) { return row.hand_up; }));
-    if (hands > 0) {
+    bool notice_drawn = false;
+    if (notice) {
+        const float w = std::min(notice_want, right - Px(10, s) - x);
+        // Too narrow for its two buttons: the hands pill stands in for it.
+        if (w >= notice_buttons) {
+            notice_drawn = true;
+            DrawRaisedHandNotice(summary.pending_hand, ImVec2(x, middle - Px(11, s)), w, Px(22, s), s, out.changes);
+            out.hands = {x, middle - Px(11, s), x + w, middle + Px(11, s), true};
+            if (ImGui::IsMouseHoveringRect(ImVec2(x, middle - Px(11, s)), ImVec2(x + w, middle + Px(11, s))) &&
+                ImGui::IsWindowHovered())
+                ImGui::SetTooltip("%s", RaisesAHandText(summary.pending_hand.name).c_str());
+        }
+    }
+    if (!notice_drawn && hands > 0) {
         const std::string text = HandsUpText(hands);
         const float w = Px(26, s) + ImGui::CalcTextSize(text.c_str()).x;
         draw->AddRectFilled(ImVec2(x, middle - Px(10, s)), ImVec2(x + w, middle + Px(10, s)),
-                            ThemeColorWithAlpha(247, 0.14f), Px(10, s));
-        draw->AddText(ImVec2(x + Px(22, s), middle - line / 2), ThemeColorU32(247), text.c_str());
+                            ThemeColorWithAlpha(kHandColourSlot, 0.14f), Px(10, s));
+        draw->AddText(ImVec2(x + Px(22, s), middle - line / 2), ThemeColorU32(kHandColourSlot), text.c_str());
         out.hands = {x, middle - Px(10, s), x + w, middle + Px(10, s), true};
     }
     // The right block: sync pill, icon buttons, text buttons.
@@ -288,10 +319,17 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
         if (!icon && button != SessionBarButton::Invite)
             draw->AddRect(ImVec2(rect.x1, rect.y1), ImVec2(rect.x2, rect.y2), ThemeColorWithAlpha(25, 0.45f), Px(8, s), 0,
                           std::max(s, 1.0f));
-        const char* shown = icon ? (button == SessionBarButton::Microphone ? (summary.muted ? "M/" : "M")
-                                    : button == SessionBarButton::Chat   ? "C"
-                                                                         : "H")
-                                 : label;
+        if (button == SessionBarButton::Hand) {
+            if (summary.hand_raised)
+                draw->AddRectFilled(ImVec2(rect.x1, rect.y1), ImVec2(rect.x2, rect.y2), ThemeColorWithAlpha(kHandColourSlot, 0.18f), Px(8, s));
+            DrawHandIcon(draw, ImVec2((rect.x1 + rect.x2) / 2, middle - Px(2, s)), Px(15, s),
+                         summary.hand_raised ? ThemeColorU32(kHandColourSlot) : on ? ThemeColorU32(7) : ThemeColorU32(8),
+                         std::max(1.3f * s, 1.0f));
+            out.buttons.push_back({button, rect});
+            x = rect.x2 + Px(3, s);
+            continue;
+        }
+        const char* shown = icon ? (button == SessionBarButton::Microphone ? (summary.muted ? "M/" : "M") : "C") : label;
         const ImVec2 text = ImGui::CalcTextSize(shown);
         const ImU32 ink = button == SessionBarButton::Invite ? ThemeColorU32(13)
                           : !icon                             ? ThemeColorU32(25)
@@ -307,6 +345,7 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
         out.buttons.push_back({button, rect});
         x = rect.x2 + (icon ? Px(3, s) : Px(8, s));
     }
+    DrawRaisedHandConfirm(s, out.changes);
     return out;
 }
 
@@ -319,6 +358,20 @@ void SnapBackToPilot(PlayerLoop& loop) {
     loop.state.playing = session.pilot.playing;
     loop.state.reverse = session.pilot.reverse;
     if (loop.command_hooks.request_track_a_reseek) loop.command_hooks.request_track_a_reseek();
+}
+
+// The picture to the web guests: only the host, or a pilot that is not a
+// guest of an online session, sends it.
+void DrawStreamToGuestsItem(const SessionState& session, bool hosts) {
+    const bool online_guest = SessionThroughRelay(session) && !hosts;
+    const bool pilot = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+    const bool enabled = hosts || (pilot && !online_guest);
+    const bool on = RemoteGuestStreamOn();
+    if (ImGui::MenuItem("Stream to Remote Guests", on ? "on" : "off", on, enabled)) SetRemoteGuestStream(!on, 1920, 1080);
+    if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
+    if (enabled) ImGui::SetTooltip("Send what the Viewport shows to the web guests\n(through the dovrane-stream companion)");
+    else if (online_guest) ImGui::SetTooltip("Only the host's player sends the picture to web guests.");
+    else ImGui::SetTooltip("Only the host or the pilot can stream");
 }
 
 void DrawActiveSessionDropdown(PlayerLoop& loop) {
@@ -344,6 +397,8 @@ void DrawActiveSessionDropdown(PlayerLoop& loop) {
         ImGui::TextDisabled("Send it through another channel than the link.");
     }
     ImGui::Separator();
+    const bool hosts = LocalSeatHosts(session);
+    if (hosts && ImGui::MenuItem("[+] Invite Users...")) session_ui::RequestInvite();
     const bool local_review = !session.sync_locked;
     if (ImGui::MenuItem("Local Review", nullptr, local_review)) {
         if (local_review) SnapBackToPilot(loop);
@@ -357,7 +412,13 @@ void DrawActiveSessionDropdown(PlayerLoop& loop) {
             if (ImGui::MenuItem(choice, nullptr, ui.status_choice == choice)) ui.status_choice = choice;
         ImGui::EndMenu();
     }
-    const bool hosts = LocalSeatHosts(session);
+    DrawStreamToGuestsItem(session, hosts);
+    const SsoSignIn& account = sso_ui::CurrentSignIn();
+    if (account.signed_in) {
+        if (ImGui::MenuItem(("[-] Sign Out (" + account.email + ")").c_str())) sso_ui::SignOut(loop);
+    } else if (ImGui::MenuItem("[*] Sign in via SSO...")) {
+        sso_ui::RequestSignIn();
+    }
     if (ImGui::MenuItem(hosts ? "[x] End Session" : "[x] Leave Session")) LeaveSyncSession(session);
     ImGui::Separator();
     if (ImGui::MenuItem("Create New Session...")) session_ui::RequestNewSession();
@@ -369,16 +430,10 @@ void ApplyBarButtons(PlayerLoop& loop, const SessionBarOutput& out) {
     SessionState& session = loop.session;
     for (SessionBarButton button : out.clicked) {
         switch (button) {
-            case SessionBarButton::Microphone:
-                session.local.muted = !session.local.muted;
-                SendOwnPresence(session);
-                break;
-            case SessionBarButton::Chat: Bar().chat_open = !Bar().chat_open; break;
-            case SessionBarButton::Hand:
-                session.local.hand_raised = !session.local.hand_raised;
-                SendOwnPresence(session);
-                break;
-            case SessionBarButton::Invite: break;  // the invite modal is not part of this build
+            case SessionBarButton::Microphone: SetLocalMuted(session, !session.local.muted); break;
+            case SessionBarButton::Chat: session_ui::ToggleChatWindow(); break;
+            case SessionBarButton::Hand: SetLocalHandRaised(session, !session.local.hand_raised); break;
+            case SessionBarButton::Invite: session_ui::RequestInvite(); break;
             case SessionBarButton::EndSession:
             case SessionBarButton::Leave: LeaveSyncSession(session); return;
         }
@@ -409,7 +464,7 @@ json BarReport() {
             {"hands_rect", RectJson(out.hands)},
             {"mic_muted", summary.muted},
             {"name_rect", RectJson(out.name)},
-            {"raised_hand", nullptr},
+            {"raised_hand", RaisedHandUiJson()},
             {"role", summary.hosts ? "host" : "guest"},
             {"room", PeopleInRoomText(static_cast<int>(summary.rows.size()))},
             {"subtitle", summary.subtitle},
@@ -432,8 +487,12 @@ void ShowBar(PlayerLoop& loop, float x, float y, float width, float height) {
     ui.summary = BuildSessionPanelModel(loop.session, loop.state.ui_scale);
     ui.bar = DrawSessionBar(ui.summary, ImVec2(x, y), ImVec2(width, height));
     if (ui.bar.open_dropdown) ImGui::OpenPopup(kDropdownPopup);
+    if (ui.bar.open_people || ui.bar.avatar_index >= 0) ImGui::OpenPopup(kPeoplePopup);
     ApplyBarButtons(loop, ui.bar);
+    if (!loop.session.session_active) return ForgetBar();
+    ApplyParticipantChanges(loop.session, loop.session_hooks, ui.bar.changes);
     DrawActiveSessionDropdown(loop);
+    ShowSessionPeople(loop.session, loop.session_hooks, loop.state.ui_scale, ui.bar.avatars, false);
     ui.bar_drawn = loop.session.session_active;
     ui.bar_frame = ImGui::GetFrameCount();
 }

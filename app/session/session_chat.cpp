@@ -29,6 +29,7 @@ void RemoveFirst(std::vector<std::string>& list, const std::string& value) {
 
 void AppendChatMessage(SessionChat& chat, ChatEntry entry) {
     chat.history.push_back(std::move(entry));
+    ++chat.appended;
     while (chat.history.size() > kChatHistoryLimit) chat.history.pop_front();
 }
 

@@ -37,6 +37,7 @@ inline constexpr std::size_t kChatReactionSenders = 256;
 
 struct SessionChat {
     std::deque<ChatEntry> history;  // oldest first
+    uint64_t appended = 0;          // messages ever appended (the view scrolls down on a new one)
     std::map<std::string, std::vector<Stroke>> picture_drawings;  // by chat picture name
 };
 

@@ -13,6 +13,7 @@
 
 #include "app/loop/player_loop.h"
 #include "app/session/session_hosting.h"
+#include "app/session/session_invite.h"
 #include "app/session/session_messages.h"
 #include "app/session/session_sign_in.h"
 #include "platform/local_addresses.h"
@@ -223,6 +224,8 @@ bool StartSessionFromForm(PlayerLoop& loop, CreateSessionForm& form, std::string
     if (!HostSyncSession(loop.session, form.session_name, form.host_name, form.host_email, password,
                          SessionReach::Network, error))
         return false;
+    // The typed addresses are invited once the room is up.
+    session_ui::SendSessionInvitations(loop.session, form.invite_tags, form.session_name);
     form.invite_tags.clear();
     form.password[0] = '\0';
     form.password_shown = false;
@@ -417,6 +420,7 @@ void DrawSessionModals(PlayerLoop& loop) {
     ui.create_frame = frame;
     ui.join_out = DrawJoinSessionModal(loop.session, ui.join, loop.state.ui_scale);
     ui.join_frame = frame;
+    session_ui::DrawInvite(loop);
 }
 
 // Drawn in this or the previous interface frame.

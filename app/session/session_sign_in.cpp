@@ -226,7 +226,7 @@ const char* PhaseWord(Phase phase) {
 }
 
 void DrawWaitingLine(SignInUi& ui, float s) {
-    ImGui::TextWrapped("%s", ui.phase == Phase::Exchanging ? "Signing in..."
+    ImGui::TextWrapped("%s", ui.phase == Phase::Exchanging ? "Exchanging OAuth2 code for tokens..."
                                                            : "Waiting for the browser: finish signing in there.");
     if (ui.phase == Phase::Waiting) {
         if (OutlineButton("Cancel Sign In", ImVec2(ImGui::CalcTextSize("Cancel Sign In").x + Px(32, s), Px(32, s)))) {

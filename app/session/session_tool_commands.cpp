@@ -13,6 +13,7 @@
 #include "app/automation/command_readers.h"
 #include "app/loop/player_loop.h"
 #include "app/session/session_chat.h"
+#include "app/session/session_chat_view.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_lasers.h"
 #include "foundation/debug_log.h"
@@ -59,19 +60,7 @@ std::string IpcChatSend(IpcRequest& request, PlayerLoop& loop) {
     if (text->size() > kChatTextLimitBytes)
         return CommandRefusal("chat-send", "text is " + std::to_string(text->size()) + " bytes, more than " +
                                                std::to_string(kChatTextLimitBytes));
-    SessionState& session = loop.session;
-    const bool host = LocalSeatHosts(session);
-    ChatEntry entry;
-    entry.time_of_day = ChatTimeOfDay();
-    entry.sender_name = session.local.name.empty() ? std::string(std::getenv("USER") ? std::getenv("USER") : "")
-                                                   : session.local.name;
-    entry.sender_id = session.local.sender_id;
-    entry.text = BoundedUtf8(*text, kChatTextLimitBytes);
-    entry.is_host = host;
-    entry.colour = session.local.colour;
-    const json message = WriteChatMessage(EnvelopeOf(session), entry.sender_name, entry.text, host, "", "");
-    AppendChatMessage(session.chat, entry);
-    SendToSession(message, "chat message");
+    session_ui::SendChatText(loop.session, *text, "", "");
     return Written({{"cmd", "chat-send"}, {"status", "ok"}});
 }
 
@@ -85,7 +74,14 @@ std::string IpcChatLog(IpcRequest& request, PlayerLoop& loop) {
     json messages = json::array();
     for (size_t i = first; i < history.size(); ++i) {
         const ChatEntry& entry = history[i];
+        json reactions = json::array();
+        for (const ChatReaction& reaction : entry.reactions)
+            reactions.push_back({{"emoji", reaction.emoji_name}, {"count", reaction.sender_ids.size()},
+                                 {"sender_ids", reaction.sender_ids}});
         messages.push_back({{"is_host", entry.is_host},
+                            {"parent_sender_name", entry.parent_sender_name},
+                            {"parent_text", entry.parent_text},
+                            {"reactions", reactions},
                             {"sender_id", entry.sender_id},
                             {"sender_name", entry.sender_name},
                             {"text", entry.text},

@@ -9,7 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop.h"
+#include "app/session/session_chat_view.h"
+#include "app/session/session_invite.h"
 #include "app/session/session_messages.h"
+#include "app/session/session_people.h"
 #include "app/session/session_sign_in.h"
 #include "app/session/session_ui_parts.h"
 #include "playback/playlist_access.h"
@@ -133,14 +136,16 @@ void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
     session_ui::DrawModals(loop);
     sso_ui::DrawSignInModal(loop);
     ImGui::End();
+    session_ui::DrawChatWindow(loop);
 }
 
-json SessionUiSnapshotJson() {
+json SessionUiSnapshotJson(const PlayerLoop& loop) {
     return {{"bar", session_ui::BarStateJson()},
             {"create", session_ui::NewSessionStateJson()},
             {"join", session_ui::JoinStateJson()},
-            {"invite", nullptr},
-            {"people", nullptr},
+            {"invite", session_ui::InviteStateJson()},
+            {"people", SessionPeopleStateJson(loop.session)},
+            {"chat", session_ui::ChatStateJson()},
             {"sign_in", sso_ui::SignInStateJson()}};
 }
 

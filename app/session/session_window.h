@@ -12,8 +12,8 @@ struct PlayerLoop;
 void DrawTopSessionBar(PlayerLoop& loop, float left_column_width);
 
 // The "session_ui" object of the automation snapshot: "bar", "create",
-// "join" (null while not drawn in this or the previous interface frame),
-// and "invite" and "people", which this build does not draw (null).
-nlohmann::json SessionUiSnapshotJson();
+// "join", "invite", "people" and "chat", each null while not drawn in this
+// or the previous interface frame.
+nlohmann::json SessionUiSnapshotJson(const PlayerLoop& loop);
 // The strip's rectangles for the automation snapshot.
 nlohmann::json SessionBarNodeJson();

@@ -2,11 +2,12 @@
 """A local stand-in for Google's sign-in and APIs over HTTPS, for tests: the
 authorisation page (answered with the 302 to the loopback redirect that
 Google's page gives once the user agrees), the token endpoint with PKCE
-checks, the OpenID userinfo and the People API's connections, each with the
-error answers of the service.
+checks, the OpenID userinfo, the People API's connections and Gmail's send,
+each with the error answers of the service.
 
 Controls: GET /_fake/requests ("METHOD path" lines, query left out),
-GET /_fake/tokens (the access tokens issued), POST /_fake/deny (the next
+GET /_fake/tokens (the access tokens issued), GET /_fake/mails (the raw
+messages sent), POST /_fake/deny (the next
 authorisation is refused by the user), GET /_fake/big (9 MiB),
 GET /_fake/redirect (a 302 elsewhere).
 """
@@ -37,6 +38,7 @@ class Google:
     codes = {}    # code -> (client_id, redirect_uri, challenge)
     tokens = []
     requests = []
+    mails = []    # the raw messages sent through Gmail
     deny_next = False
 
 
@@ -62,6 +64,9 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
         if url.path == "/_fake/requests":
             with Google.lock:
                 return self.reply(200, Google.requests)
+        if url.path == "/_fake/mails":
+            with Google.lock:
+                return self.reply(200, Google.mails)
         if url.path == "/_fake/tokens":
             with Google.lock:
                 return self.reply(200, Google.tokens)
@@ -107,14 +112,34 @@ class Handler(JsonReplies, BaseHTTPRequestHandler):
         self.send_header("Content-Length", "0")
         self.end_headers()
 
+    def send_mail(self):
+        # Gmail's send: a known bearer token and {"raw": base64url of the message}.
+        token = self.headers.get("Authorization", "").removeprefix("Bearer ")
+        with Google.lock:
+            known = token in Google.tokens
+        if not known:
+            return self.reply(401, {"error": {"code": 401, "message": "Invalid Credentials"}})
+        try:
+            raw = json.loads(self.raw_body)["raw"]
+            message = base64.urlsafe_b64decode(raw + "=" * (-len(raw) % 4)).decode()
+        except (ValueError, KeyError, TypeError):
+            return self.reply(400, {"error": {"code": 400, "message": "Invalid raw"}})
+        with Google.lock:
+            Google.mails.append(message)
+            number = len(Google.mails)
+        self.reply(200, {"id": "mail-%d" % number, "threadId": "thread-%d" % number, "labelIds": ["SENT"]})
+
     def do_POST(self):
         self.note()
         url = urllib.parse.urlsplit(self.path)
-        form = dict(urllib.parse.parse_qsl(self.body().decode()))
+        self.raw_body = self.body().decode()
+        form = dict(urllib.parse.parse_qsl(self.raw_body))
         if url.path == "/_fake/deny":
             with Google.lock:
                 Google.deny_next = True
             return self.reply(200, {"deny": True})
+        if url.path == "/gmail/v1/users/me/messages/send":
+            return self.send_mail()
         if url.path != "/token":
             return self.reply(404, {"error": "not_found"})
         if self.headers.get("Content-Type", "") != "application/x-www-form-urlencoded":

@@ -28,9 +28,12 @@ std::vector<std::string> FakeGoogleSite::Environment() const {
             "DOVRANE_GOOGLE_TOKEN_URL=" + Origin() + "/token",
             "DOVRANE_GOOGLE_USERINFO_URL=" + Origin() + "/v1/userinfo",
             "DOVRANE_GOOGLE_PEOPLE_URL=" + Origin(),
+            "DOVRANE_GOOGLE_GMAIL_URL=" + Origin(),
             std::string("DOVRANE_GOOGLE_CLIENT_ID=") + kFakeGoogleClientId,
             "SSL_CERT_FILE=" + CaFile()};
 }
+
+nlohmann::json FakeGoogleSite::Mails() const { return Control("GET", "/_fake/mails"); }
 
 nlohmann::json FakeGoogleSite::Control(const std::string& method, const std::string& path) const {
     httplib::SSLClient client("127.0.0.1", port_);

@@ -29,6 +29,8 @@ public:
     // The access tokens issued so far, and the requests seen ("METHOD path").
     nlohmann::json Tokens() const;
     nlohmann::json Requests() const;
+    // The raw messages sent through Gmail, in order.
+    nlohmann::json Mails() const;
     // The next authorisation is refused by the user.
     void DenyNext() const;
 

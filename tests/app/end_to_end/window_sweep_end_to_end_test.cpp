@@ -237,7 +237,7 @@ protected:
         std::vector<SweepOpening> openings;
         const auto back_to = [](int x, int y) { return OpenByClick(x, y); };
         openings.push_back({"Review Notes tab", OpenByClick(kReviewNotesTabX, kPanelTabY), back_to(kPlaylistTabX, kPanelTabY), ""});
-        openings.push_back({"Chat tab", OpenByClick(kChatTabX, kPanelTabY), back_to(kPlaylistTabX, kPanelTabY), "this build"});
+        openings.push_back({"Chat tab", OpenByClick(kChatTabX, kPanelTabY), back_to(kPlaylistTabX, kPanelTabY), "Sessions"});
         openings.push_back({"Contact Sheet tab", OpenByClick(kContactSheetTabX, kBottomTabY), back_to(kTimelineTabX, kBottomTabY), ""});
         openings.push_back({"Versions tab", OpenByClick(kVersionsTabX, kBottomTabY), back_to(kTimelineTabX, kBottomTabY), ""});
         openings.push_back({"Export tab", OpenByClick(kExportTabX, kBottomTabY), back_to(kTimelineTabX, kBottomTabY), "this build"});

@@ -1,0 +1,484 @@
+#include "app/session/session_chat_view.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/player_loop.h"
+#include "app/session/session_hosting.h"
+#include "app/session/session_messages.h"
+#include "app/session/session_ui_parts.h"
+#include "foundation/debug_log.h"
+#include "session/session_message_writers.h"
+#include "session/session_people_rules.h"
+#include "session/sync_client.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/themed_buttons.h"
+
+namespace {
+
+using nlohmann::json;
+using session_ui::LastItemRect;
+using session_ui::Px;
+using session_ui::Rect;
+using session_ui::RectJson;
+
+constexpr const char* kChatWindow = "Chat & Comms";
+constexpr std::size_t kDraftCapacity = 512;
+
+struct ChatDraft {
+    char text[kDraftCapacity] = {};
+    std::string reply_name, reply_text;
+};
+
+struct DrawnMessage {
+    Rect bubble, react, reply;
+    std::vector<std::pair<std::string, Rect>> chips;
+};
+
+struct ChatViewOutput {
+    bool open = false;
+    Rect input, send_button, reply_cancel;
+    std::vector<DrawnMessage> messages;
+    int picker_for = -1;  // the message whose reaction picker is open
+    std::vector<std::pair<std::string, Rect>> picker;
+    int reaction_index = -1;
+    std::string reaction_emoji;
+    bool send = false;
+    bool empty = false;
+};
+
+// Per window that shows the chat.
+struct ChatViewState {
+    int hovered = -1, popup = -1;
+    std::uint64_t seen = 0;
+    bool focus_input = false;
+};
+
+struct ChatUi {
+    bool window_open = false;
+    ChatDraft draft;
+    ChatViewState window_view, tab_view;
+    ChatViewOutput last;
+    int frame = -100;
+};
+
+ChatUi& Chat() {
+    static ChatUi ui;
+    return ui;
+}
+
+SessionEnvelope EnvelopeOfSeat(const SessionState& session) {
+    return {session.local.session_id, session.local.sender_id, ImGui::GetTime()};
+}
+
+void SendToRoom(const json& message, const char* what) {
+    SyncClient* client = CurrentSessionClient();
+    if (client == nullptr || !client->IsConnected()) return;
+    try {
+        client->Send(SessionMessageText(message));
+    } catch (const std::exception& error) {
+        WriteDebugLog(std::string("[Session] ") + what + " not sent: " + error.what());
+    }
+}
+
+std::string EmojiLabel(const std::string& code) {
+    return code.size() > 2 && code.front() == ':' && code.back() == ':' ? code.substr(1, code.size() - 2) : code;
+}
+
+bool StartsGroup(const std::deque<ChatEntry>& history, std::size_t k) {
+    if (k == 0) return true;
+    const ChatEntry& entry = history[k];
+    const ChatEntry& before = history[k - 1];
+    return entry.sender_id != before.sender_id || !entry.parent_sender_name.empty() ||
+           entry.time_of_day.substr(0, 5) != before.time_of_day.substr(0, 5);
+}
+
+// The text with its emoji codes drawn as bracketed names, wrapped.
+std::string ShownText(const std::string& text) {
+    std::string shown;
+    for (const ChatTextSegment& segment : ChatTextSegments(text, ChatEmojiCodes()))
+        shown += segment.is_emoji ? "[" + EmojiLabel(segment.text) + "]" : segment.text;
+    return shown;
+}
+
+DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, int index, bool group, float s,
+                         ChatViewState& view, ChatViewOutput& out) {
+    DrawnMessage drawn;
+    ImGui::PushID(index);
+    const bool own = !session.local.sender_id.empty() && entry.sender_id == session.local.sender_id;
+    const float left = ImGui::GetCursorScreenPos().x;
+    const float region = ImGui::GetContentRegionAvail().x;
+    const float avatar = Px(30, s);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    ImGui::Dummy(ImVec2(0, group && index > 0 ? Px(10, s) : Px(2, s)));
+    const float top = ImGui::GetCursorScreenPos().y;
+    if (group) {
+        const std::string time = entry.time_of_day.substr(0, 5);
+        if (own) {
+            const float w = ImGui::CalcTextSize(time.c_str()).x;
+            ImGui::SetCursorScreenPos(ImVec2(left + region - w, top));
+            ImGui::TextDisabled("%s", time.c_str());
+        } else {
+            const ImVec4 c(entry.colour[0], entry.colour[1], entry.colour[2], entry.colour[3]);
+            const ImVec2 centre(left + avatar / 2, top + avatar / 2);
+            draw->AddCircleFilled(centre, avatar / 2, ImGui::ColorConvertFloat4ToU32(c));
+            std::string initials = entry.sender_name.substr(0, 1);
+            const ImVec2 size = ImGui::CalcTextSize(initials.c_str());
+            draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), ThemeColorU32(74), initials.c_str());
+            ImGui::SetCursorScreenPos(ImVec2(left + avatar + Px(8, s), top));
+            ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorU32(8)), "%s", entry.sender_name.c_str());
+            ImGui::SameLine();
+            ImGui::TextDisabled("%s", time.c_str());
+        }
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", entry.time_of_day.c_str());
+    }
+    const float bubble_left_others = left + avatar + Px(8, s);
+    const float available = std::max(Px(60, s), region - (own ? 0.0f : avatar + Px(8, s)));
+    const float max_bubble = std::min(std::max(std::min(Px(420, s), 0.75f * available), Px(120, s)), available);
+    const std::string text = ShownText(entry.text);
+    const float pad_x = Px(12, s), pad_y = Px(8, s);
+    const float wrap = max_bubble - 2 * pad_x;
+    std::string quote_head, quote_text;
+    if (!entry.parent_sender_name.empty()) {
+        quote_head = "\u201c @" + entry.parent_sender_name;
+        quote_text = "\"" + entry.parent_text + "\"";
+    }
+    float content_w = std::min(wrap, ImGui::CalcTextSize(text.c_str()).x);
+    if (!quote_head.empty())
+        content_w = std::max({content_w, std::min(wrap, ImGui::CalcTextSize(quote_head.c_str()).x + Px(10, s)),
+                              std::min(wrap, ImGui::CalcTextSize(quote_text.c_str()).x + Px(10, s))});
+    content_w = std::max(content_w, Px(8, s));
+    const float bubble_x = own ? left + region - content_w - 2 * pad_x : bubble_left_others;
+    const float content_top = ImGui::GetCursorScreenPos().y + pad_y;
+    // Content first on a second channel, the bubble behind it afterwards.
+    draw->ChannelsSplit(2);
+    draw->ChannelsSetCurrent(1);
+    ImGui::SetCursorScreenPos(ImVec2(bubble_x + pad_x, content_top));
+    const ImU32 ink = own ? ThemeColorU32(13) : ThemeColorU32(7);
+    ImGui::PushTextWrapPos(bubble_x + pad_x + content_w);
+    if (!quote_head.empty()) {
+        const float quote_top = ImGui::GetCursorScreenPos().y;
+        ImGui::SetCursorScreenPos(ImVec2(bubble_x + pad_x + Px(8, s), quote_top));
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(own ? ink : ThemeColorU32(11)), "%s", quote_head.c_str());
+        ImGui::SetCursorScreenPos(ImVec2(bubble_x + pad_x + Px(8, s), ImGui::GetCursorScreenPos().y));
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(own ? ink : ThemeColorU32(9)), "%s", quote_text.c_str());
+        draw->AddRectFilled(ImVec2(bubble_x + pad_x + Px(2, s), quote_top),
+                            ImVec2(bubble_x + pad_x + Px(5, s), ImGui::GetCursorScreenPos().y - Px(2, s)),
+                            own ? ink : ThemeColorU32(11));
+        ImGui::SetCursorScreenPos(ImVec2(bubble_x + pad_x, ImGui::GetCursorScreenPos().y + Px(2, s)));
+    }
+    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ink), "%s", text.c_str());
+    ImGui::PopTextWrapPos();
+    const float content_bottom = ImGui::GetItemRectMax().y;
+    draw->ChannelsSetCurrent(0);
+    drawn.bubble = {bubble_x, content_top - pad_y, bubble_x + content_w + 2 * pad_x,
+                    std::max(content_top + pad_y + Px(13, s), content_bottom) + pad_y, true};
+    draw->AddRectFilled(ImVec2(drawn.bubble.x1, drawn.bubble.y1), ImVec2(drawn.bubble.x2, drawn.bubble.y2),
+                        own ? ThemeColorU32(11) : ThemeColorU32(3), Px(12, s));
+    draw->ChannelsMerge();
+    ImGui::SetCursorScreenPos(ImVec2(left, drawn.bubble.y2));
+    // Reaction chips under the bubble.
+    if (!entry.reactions.empty()) {
+        ImGui::Dummy(ImVec2(0, Px(2, s)));
+        float x = own ? drawn.bubble.x2 : drawn.bubble.x1;
+        std::vector<std::string> labels;
+        float total = 0.0f;
+        for (const ChatReaction& reaction : entry.reactions) {
+            labels.push_back(EmojiLabel(reaction.emoji_name) + " " + std::to_string(reaction.sender_ids.size()));
+            total += ImGui::CalcTextSize(labels.back().c_str()).x + Px(16, s) + Px(6, s);
+        }
+        if (own) x -= total - Px(6, s);
+        const float y = ImGui::GetCursorScreenPos().y;
+        for (size_t k = 0; k < entry.reactions.size(); ++k) {
+            const ChatReaction& reaction = entry.reactions[k];
+            const bool mine = std::find(reaction.sender_ids.begin(), reaction.sender_ids.end(), session.local.sender_id) !=
+                              reaction.sender_ids.end();
+            const float w = ImGui::CalcTextSize(labels[k].c_str()).x + Px(16, s);
+            ImGui::SetCursorScreenPos(ImVec2(x, y));
+            const std::string id = "##chip_" + reaction.emoji_name;
+            if (ImGui::InvisibleButton(id.c_str(), ImVec2(w, Px(22, s)))) {
+                out.reaction_index = index;
+                out.reaction_emoji = reaction.emoji_name;
+            }
+            const Rect chip = LastItemRect();
+            draw->AddRectFilled(ImVec2(chip.x1, chip.y1), ImVec2(chip.x2, chip.y2),
+                                mine ? ThemeColorWithAlpha(11, 0.35f) : ImGui::IsItemHovered() ? ThemeColorU32(4) : ThemeColorU32(2),
+                                Px(11, s));
+            if (mine) draw->AddRect(ImVec2(chip.x1, chip.y1), ImVec2(chip.x2, chip.y2), ThemeColorU32(11), Px(11, s), 0, std::max(s, 1.0f));
+            draw->AddText(ImVec2(chip.x1 + Px(8, s), (chip.y1 + chip.y2 - ImGui::GetTextLineHeight()) / 2), ThemeColorU32(7),
+                          labels[k].c_str());
+            if (ImGui::IsItemHovered()) {
+                std::string who;
+                for (const std::string& id_of : reaction.sender_ids) who += (who.empty() ? "" : ", ") + id_of;
+                ImGui::SetTooltip("%s", who.c_str());
+            }
+            drawn.chips.push_back({reaction.emoji_name, chip});
+            x = chip.x2 + Px(6, s);
+        }
+        ImGui::SetCursorScreenPos(ImVec2(left, y + Px(22, s)));
+    }
+    const float bottom = ImGui::GetCursorScreenPos().y;
+    // Hover tracking and the two hover buttons.
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const bool inside = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && mouse.y >= top &&
+                        mouse.y < bottom && mouse.x >= left && mouse.x < left + region;
+    if (inside) view.hovered = index;
+    else if (view.hovered == index && view.popup != index) view.hovered = -1;
+    const std::string popup = "ReactionPopup_" + std::to_string(index);
+    if (view.hovered == index || view.popup == index) {
+        const float b = Px(22, s);
+        const float y = (drawn.bubble.y1 + drawn.bubble.y2 - b) / 2;
+        const float x = own ? drawn.bubble.x1 - Px(6, s) - 2 * b - Px(4, s) : drawn.bubble.x2 + Px(6, s);
+        for (int k = 0; k < 2; ++k) {
+            ImGui::SetCursorScreenPos(ImVec2(x + static_cast<float>(k) * (b + Px(4, s)), y));
+            const bool clicked = ImGui::InvisibleButton(k == 0 ? "##react" : "##reply", ImVec2(b, b));
+            const Rect rect = LastItemRect();
+            draw->AddCircleFilled(ImVec2((rect.x1 + rect.x2) / 2, (rect.y1 + rect.y2) / 2), b / 2,
+                                  ImGui::IsItemHovered() ? ThemeColorU32(4) : ThemeColorU32(2));
+            const char* glyph = k == 0 ? "+" : "<";
+            const ImVec2 g = ImGui::CalcTextSize(glyph);
+            draw->AddText(ImVec2((rect.x1 + rect.x2 - g.x) / 2, (rect.y1 + rect.y2 - g.y) / 2), ThemeColorU32(8), glyph);
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip(k == 0 ? "Add reaction" : "Reply");
+            if (k == 0) {
+                drawn.react = rect;
+                if (clicked) {
+                    ImGui::OpenPopup(popup.c_str());
+                    view.popup = index;
+                }
+            } else {
+                drawn.reply = rect;
+                if (clicked) {
+                    ChatDraft& draft = Chat().draft;
+                    draft.reply_name = entry.sender_name;
+                    draft.reply_text = entry.text;
+                    view.focus_input = true;
+                }
+            }
+        }
+        ImGui::SetCursorScreenPos(ImVec2(left, bottom));
+    }
+    ImGui::PushStyleVar(ImGuiStyleVar_PopupRounding, Px(22, s));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(Px(10, s), Px(6, s)));
+    if (ImGui::BeginPopup(popup.c_str())) {
+        view.popup = index;
+        out.picker.clear();
+        for (size_t k = 0; k < ChatEmojiCodes().size(); ++k) {
+            const std::string& code = ChatEmojiCodes()[k];
+            if (k > 0) ImGui::SameLine();
+            const std::string id = EmojiLabel(code) + "##picker_emoji_" + code;
+            const bool chosen = ImGui::SmallButton(id.c_str());
+            out.picker.push_back({code, LastItemRect()});
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", code.c_str());
+            if (chosen) {
+                out.reaction_index = index;
+                out.reaction_emoji = code;
+                ImGui::CloseCurrentPopup();
+                view.popup = -1;
+            }
+        }
+        out.picker_for = index;
+        ImGui::EndPopup();
+    } else if (view.popup == index) {
+        view.popup = -1;
+    }
+    ImGui::PopStyleVar(2);
+    ImGui::SetCursorScreenPos(ImVec2(left, bottom));
+    ImGui::Dummy(ImVec2(region, 0));
+    ImGui::PopID();
+    return drawn;
+}
+
+void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput& out) {
+    ImGui::Separator();
+    ImGui::Dummy(ImVec2(0, Px(4, s)));
+    if (!draft.reply_name.empty()) {
+        const float cancel_w = ImGui::CalcTextSize("Cancel").x + Px(16, s);
+        const float avail = ImGui::GetContentRegionAvail().x;
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw->AddRectFilled(at, ImVec2(at.x + avail, at.y + Px(28, s)), ThemeColorU32(2), Px(8, s));
+        draw->PushClipRect(at, ImVec2(at.x + avail - cancel_w - Px(8, s), at.y + Px(28, s)), true);
+        draw->AddText(ImVec2(at.x + Px(8, s), at.y + (Px(28, s) - ImGui::GetTextLineHeight()) / 2), ThemeColorU32(8),
+                      ReplyingToLabel(draft.reply_name, draft.reply_text).c_str());
+        draw->PopClipRect();
+        ImGui::SetCursorScreenPos(ImVec2(at.x + avail - cancel_w, at.y));
+        if (ImGui::InvisibleButton("Cancel##ReplyCancel", ImVec2(cancel_w, Px(28, s)))) {
+            draft.reply_name.clear();
+            draft.reply_text.clear();
+        }
+        out.reply_cancel = LastItemRect();
+        draw->AddText(ImVec2(out.reply_cancel.x1 + Px(8, s), at.y + (Px(28, s) - ImGui::GetTextLineHeight()) / 2),
+                      ImGui::IsItemHovered() ? ThemeColorU32(7) : ThemeColorU32(11), "Cancel");
+        ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + Px(28, s) + Px(6, s)));
+    }
+    const float send_w = Px(60, s);
+    ImGui::SetNextItemWidth(std::max(Px(60, s), ImGui::GetContentRegionAvail().x - send_w - ImGui::GetStyle().ItemSpacing.x));
+    if (view.focus_input) {
+        ImGui::SetKeyboardFocusHere();
+        view.focus_input = false;
+    }
+    if (ImGui::InputTextWithHint("##ChatInput", "Message the room", draft.text, sizeof draft.text,
+                                 ImGuiInputTextFlags_EnterReturnsTrue)) {
+        out.send = true;
+        view.focus_input = true;  // keep typing after Enter
+    }
+    out.input = LastItemRect();
+    ImGui::SameLine();
+    if (PrimaryButton("Send##SendBtn", ImVec2(send_w, 0))) out.send = true;
+    out.send_button = LastItemRect();
+}
+
+ChatViewOutput DrawChatView(const SessionState& session, ChatDraft& draft, ChatViewState& view, float scale) {
+    ChatViewOutput out;
+    out.open = true;
+    const float s = scale > 0.0f ? scale : 1.0f;
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Chat");
+    const char* hint = "Hover a message: react \u00b7 reply";
+    const float hint_w = ImGui::CalcTextSize(hint).x;
+    if (ImGui::GetContentRegionAvail().x > hint_w + ImGui::CalcTextSize("Chat").x + Px(24, s)) {
+        ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - hint_w);
+        ImGui::TextDisabled("%s", hint);
+    }
+    ImGui::Separator();
+    const float composer = ImGui::GetFrameHeightWithSpacing() + Px(14, s) + (draft.reply_name.empty() ? 0.0f : Px(34, s));
+    const std::deque<ChatEntry>& history = session.chat.history;
+    ImGui::BeginChild("##chat_messages", ImVec2(0, -composer), false);
+    if (history.empty()) {
+        out.empty = true;
+        const char* none = "No messages yet.";
+        const ImVec2 size = ImGui::CalcTextSize(none);
+        ImGui::SetCursorPos(ImVec2((ImGui::GetWindowWidth() - size.x) / 2, (ImGui::GetWindowHeight() - size.y) / 2));
+        ImGui::TextDisabled("%s", none);
+    }
+    ImGui::Indent(Px(8, s));
+    for (std::size_t k = 0; k < history.size(); ++k)
+        out.messages.push_back(DrawMessage(session, history[k], static_cast<int>(k), StartsGroup(history, k), s, view, out));
+    ImGui::Unindent(Px(8, s));
+    ImGui::Dummy(ImVec2(0, Px(10, s)));
+    const std::uint64_t total = session.chat.appended;
+    if (total > view.seen) {
+        ImGui::SetScrollHereY(1.0f);
+        view.seen = total;
+    }
+    ImGui::EndChild();
+    DrawComposer(draft, view, s, out);
+    return out;
+}
+
+// Sends what the view asked for and keeps its output for the snapshot.
+void ApplyChatOutput(SessionState& session, const ChatViewOutput& out) {
+    ChatUi& ui = Chat();
+    if (out.send && session_ui::SendChatText(session, ui.draft.text, ui.draft.reply_name, ui.draft.reply_text)) {
+        ui.draft.text[0] = '\0';
+        ui.draft.reply_name.clear();
+        ui.draft.reply_text.clear();
+    }
+    if (out.reaction_index >= 0) session_ui::ToggleChatReaction(session, out.reaction_index, out.reaction_emoji);
+    ui.last = out;
+    ui.frame = ImGui::GetFrameCount();
+}
+
+}  // namespace
+
+namespace session_ui {
+
+bool ChatWindowOpen() { return Chat().window_open; }
+void ToggleChatWindow() { Chat().window_open = !Chat().window_open; }
+
+void DrawChatWindow(PlayerLoop& loop) {
+    ChatUi& ui = Chat();
+    if (!ui.window_open) return;
+    const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    const ImVec2 size(std::min(Px(380, s), main->WorkSize.x * 0.45f), std::min(Px(460, s), main->WorkSize.y * 0.7f));
+    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x - size.x - Px(16, s), main->WorkPos.y + Px(56, s)),
+                            ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
+    bool open = true;
+    if (ImGui::Begin(kChatWindow, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+        if (loop.session.session_active)
+            ApplyChatOutput(loop.session, DrawChatView(loop.session, ui.draft, ui.window_view, s));
+        else
+            ImGui::TextWrapped("Messages with the people of a review session: start or join one from Sessions at the top.");
+    }
+    ImGui::End();
+    if (!open) ui.window_open = false;
+}
+
+void DrawChatHost(PlayerLoop& loop) {
+    ChatUi& ui = Chat();
+    if (!loop.session.session_active) {
+        ImGui::TextWrapped("Messages with the people of a review session: start or join one from Sessions at the top.");
+        return;
+    }
+    ApplyChatOutput(loop.session, DrawChatView(loop.session, ui.draft, ui.tab_view, loop.state.ui_scale));
+}
+
+bool SendChatText(SessionState& session, const std::string& text, const std::string& reply_name,
+                  const std::string& reply_text) {
+    std::string trimmed = text;
+    trimmed.erase(0, trimmed.find_first_not_of(" \t\r\n"));
+    trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);
+    if (trimmed.empty() || !session.session_active) return false;
+    ChatEntry entry;
+    entry.time_of_day = ChatTimeOfDay();
+    const char* user = std::getenv("USER");
+    entry.sender_name = BoundedUtf8(session.local.name.empty() ? std::string(user ? user : "") : session.local.name,
+                                    kChatNameLimitBytes);
+    entry.sender_id = session.local.sender_id;
+    entry.text = BoundedUtf8(trimmed, kChatTextLimitBytes);
+    entry.is_host = LocalSeatHosts(session);
+    entry.parent_sender_name = BoundedUtf8(reply_name, kChatNameLimitBytes);
+    entry.parent_text = BoundedUtf8(reply_text, kChatTextLimitBytes);
+    entry.colour = session.local.colour;
+    SendToRoom(WriteChatMessage(EnvelopeOfSeat(session), entry.sender_name, entry.text, entry.is_host,
+                                entry.parent_sender_name, entry.parent_text),
+               "chat message");
+    AppendChatMessage(session.chat, std::move(entry));
+    return true;
+}
+
+void ToggleChatReaction(SessionState& session, int message_index, const std::string& emoji) {
+    if (message_index < 0 || static_cast<std::size_t>(message_index) >= session.chat.history.size()) return;
+    const ChatEntry& entry = session.chat.history[static_cast<std::size_t>(message_index)];
+    bool mine = false;
+    for (const ChatReaction& reaction : entry.reactions)
+        if (reaction.emoji_name == emoji)
+            mine = std::find(reaction.sender_ids.begin(), reaction.sender_ids.end(), session.local.sender_id) !=
+                   reaction.sender_ids.end();
+    ApplyChatReaction(session.chat, message_index, session.local.sender_id, emoji, !mine);
+    SendToRoom(WriteChatReactionMessage(EnvelopeOfSeat(session), message_index, emoji, !mine), "chat reaction");
+}
+
+json ChatStateJson() {
+    const ChatUi& ui = Chat();
+    if (!DrawnRecently(ui.last.open, ui.frame)) return nullptr;
+    json messages = json::array();
+    for (const DrawnMessage& drawn : ui.last.messages) {
+        json chips = json::array();
+        for (const auto& [emoji, rect] : drawn.chips) chips.push_back({{"emoji", emoji}, {"rect", RectJson(rect)}});
+        messages.push_back({{"bubble", RectJson(drawn.bubble)}, {"react", RectJson(drawn.react)},
+                            {"reply", RectJson(drawn.reply)}, {"chips", chips}});
+    }
+    json picker = json::array();
+    for (const auto& [emoji, rect] : ui.last.picker) picker.push_back({{"emoji", emoji}, {"rect", RectJson(rect)}});
+    return {{"frame", ui.frame},
+            {"window_open", ui.window_open},
+            {"empty", ui.last.empty},
+            {"messages", messages},
+            {"picker", picker},
+            {"replying_to", ui.draft.reply_name},
+            {"draft", ui.draft.text},
+            {"rects", {{"input", RectJson(ui.last.input)}, {"send", RectJson(ui.last.send_button)},
+                       {"reply_cancel", RectJson(ui.last.reply_cancel)}}}};
+}
+
+}  // namespace session_ui

@@ -1,0 +1,32 @@
+#pragma once
+// The session chat as people use it: the message list with replies and
+// reactions, the composer, and the two places it shows (the "Chat & Comms"
+// window the bar's chat button opens, and the media panel's Chat tab).
+// Main thread only.
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct PlayerLoop;
+struct SessionState;
+
+namespace session_ui {
+
+bool ChatWindowOpen();
+void ToggleChatWindow();
+// The fixed "Chat & Comms" window, while open.
+void DrawChatWindow(PlayerLoop& loop);
+// The chat inside the current window (the media panel's Chat tab).
+void DrawChatHost(PlayerLoop& loop);
+
+// Sends one chat message (a reply when `reply_name` is set) and keeps it in
+// this seat's history; false when there is nothing to send.
+bool SendChatText(SessionState& session, const std::string& text, const std::string& reply_name,
+                  const std::string& reply_text);
+// This seat's reaction on a message, taken back when it was already given.
+void ToggleChatReaction(SessionState& session, int message_index, const std::string& emoji);
+
+// "chat" of "session_ui"; null unless drawn in this or the previous frame.
+nlohmann::json ChatStateJson();
+
+}  // namespace session_ui

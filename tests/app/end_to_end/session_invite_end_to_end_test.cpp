@@ -1,0 +1,159 @@
+// Invitations from a live session's "Invite people" (port 9000, in a network
+// of the test's own): without an account the addresses go to the mail
+// program as one mail link (a fake xdg-open keeps it); signed in with Google
+// Workspace (a local fake Google with a test CA) each address gets its mail
+// through Gmail.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/app/end_to_end/private_network.h"
+#include "tests/fakes/fake_google_site.h"
+#include "tests/fakes/fake_kitsu_site.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace session_invite_end_to_end {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+class SessionInviteEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        const std::string refusal = testsupport::EnterPrivateNetwork();
+        if (!refusal.empty()) GTEST_SKIP() << "sessions use the fixed port 9000 and need a private network: " << refusal;
+        google_ = std::make_unique<testsupport::FakeGoogleSite>(dir_ / "google");
+        ASSERT_TRUE(google_->Running());
+        keyring_ = std::make_unique<testsupport::PrivateKeyring>(dir_ / "keyring");
+        ASSERT_TRUE(keyring_->Running());
+        // The desktop: mail links are kept, anything else is the browser (curl).
+        std::filesystem::create_directories(dir_ / "bin");
+        testsupport::WriteWholeFile(dir_ / "bin" / "xdg-open",
+                                    "#!/bin/sh\ncase \"$1\" in mailto:*) printf '%s\\n' \"$1\" >> \"$FAKE_MAIL_LINKS\";;\n"
+                                    "*) exec curl -sS -L --max-redirs 2 --cacert \"$FAKE_BROWSER_CA\" \"$1\" > /dev/null 2>&1;;\nesac\n");
+        std::filesystem::permissions(dir_ / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+        const std::filesystem::path home = dir_ / "host";
+        std::filesystem::create_directories(home / "profile" / "DovraneReview");
+        std::vector<std::string> environment = google_->Environment();
+        environment.push_back(keyring_->BusVariable());
+        environment.push_back("PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH"));
+        environment.push_back("FAKE_BROWSER_CA=" + google_->CaFile());
+        environment.push_back("FAKE_MAIL_LINKS=" + MailLinks().string());
+        environment.push_back("SDL_AUDIODRIVER=dummy");
+        environment.push_back("DOVRANE_SSO_LISTENER_PORT=" + std::to_string(testsupport::PickFreeLoopbackPort()));
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        player_ = std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port)},
+                                                  environment);
+        ASSERT_TRUE(player_->Connect(port, 60s)) << player_->Log();
+    }
+
+    void TearDown() override {
+        if (player_) player_->Ask({{"cmd", "quit"}}, 20s);
+    }
+
+    std::filesystem::path MailLinks() const { return dir_ / "mail-links.txt"; }
+    json Ui() { return AskOk(*player_, {{"cmd", "status"}})["session_ui"]; }
+    json Strip() { return AskOk(*player_, {{"cmd", "status"}})["session_bar_node"]; }
+    void Click(const json& rect) { ASSERT_TRUE(testsupport::ScriptedClickRect(*player_, rect)) << rect.dump(); }
+
+    void SignIn() {
+        // The menu opens on a click the strip has seen: clicked again until it shows.
+        json item;
+        ASSERT_TRUE(WaitFor([&] {
+            const json button = Strip()["sessions_button"];
+            if (!button.is_array()) return false;
+            if ((item = Strip()["menu"]["sign_in"]).is_array()) return true;
+            testsupport::ScriptedClickRect(*player_, button);
+            return (item = Strip()["menu"]["sign_in"]).is_array();
+        }, 30s));
+        Click(item);
+        ASSERT_TRUE(WaitFor([&] { return Ui()["sign_in"].is_object(); }, 20s)) << player_->Log();
+        Click(Ui()["sign_in"]["rects"]["start"]);
+        ASSERT_TRUE(WaitFor([&] { return AskOk(*player_, {{"cmd", "status"}})["identity"].value("signed_in", false); }, 30s))
+            << Ui().dump() << player_->Log();
+        ASSERT_TRUE(WaitFor([&] { return Ui()["sign_in"].is_null(); }, 20s));
+    }
+
+    // Hosts a session and opens "Invite people" from the bar; the link guests paste.
+    std::string HostAndOpenInvite() {
+        const json created = AskOk(*player_, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"name", "Dailies"}});
+        json bar;
+        EXPECT_TRUE(WaitFor([&] { return (bar = Ui()["bar"]).is_object(); }, 30s)) << player_->Log();
+        for (const json& button : bar["buttons"])
+            if (button.value("id", "") == "invite") Click(button["rect"]);
+        EXPECT_TRUE(WaitFor([&] { return Ui()["invite"].is_object(); }, 20s)) << Ui().dump();
+        return created.value("link", "");
+    }
+
+    // Types addresses into the e-mail field (the one window has the keyboard) and sends.
+    void SendTo(const std::string& addresses) {
+        const json field = Ui()["invite"]["rects"]["send_field"];
+        ASSERT_TRUE(field.is_array());
+        testsupport::HoverAndClick(*player_, static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2),
+                                   static_cast<int>((field[1].get<double>() + field[3].get<double>()) / 2));
+        ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "20", addresses}), 0);
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+        Click(Ui()["invite"]["rects"]["send"]);
+    }
+
+    testsupport::TempDir dir_;
+    std::unique_ptr<testsupport::FakeGoogleSite> google_;
+    std::unique_ptr<testsupport::PrivateKeyring> keyring_;
+    std::unique_ptr<PlayerProcess> player_;
+};
+
+TEST_F(SessionInviteEndToEnd, WithoutAnAccountTheAddressesGoToTheMailProgramAsOneLink) {
+    const std::string link = HostAndOpenInvite();
+    const json invite = Ui()["invite"];
+    EXPECT_EQ(invite["route"], 0);
+    EXPECT_EQ(invite["shown_link"], link);
+    EXPECT_TRUE(invite.value("copy_link_enabled", false));
+    EXPECT_TRUE(invite.value("send_enabled", false));
+    EXPECT_EQ(invite["blocked"], "");
+    Click(invite["rects"]["send"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui()["invite"].value("send_result", "") ==
+                                     "Type one address or more, separated by commas."; }, 20s));
+    SendTo("ann@studio.example, bob@studio.example");
+    ASSERT_TRUE(WaitFor([&] { return Ui()["invite"].value("send_result", "") == "Opened in your mail program."; }, 20s))
+        << Ui()["invite"].dump();
+    ASSERT_TRUE(WaitFor([&] { return !testsupport::ReadWholeFile(MailLinks()).empty(); }, 20s)) << player_->Log();
+    const std::string mail = testsupport::ReadWholeFile(MailLinks());
+    EXPECT_EQ(mail.rfind("mailto:ann@studio.example,bob@studio.example?subject=Dovrane%20Review%20session%20invitation&body=", 0),
+              0u)
+        << mail;
+    EXPECT_NE(mail.find("Link%20to%20connect:%20" + link), std::string::npos) << mail;
+    EXPECT_EQ(std::count(mail.begin(), mail.end(), '\n'), 1) << "one link for all";
+    Click(Ui()["invite"]["rects"]["done"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui()["invite"].is_null(); }, 20s));
+}
+
+TEST_F(SessionInviteEndToEnd, SignedInEachAddressGetsItsMailThroughGmail) {
+    SignIn();
+    const std::string link = HostAndOpenInvite();
+    SendTo("ann@studio.example; bob@studio.example");
+    ASSERT_TRUE(WaitFor([&] { return Ui()["invite"].value("send_result", "") == "Sent to 2 people."; }, 30s))
+        << Ui()["invite"].dump() << player_->Log();
+    const json mails = google_->Mails();
+    ASSERT_EQ(mails.size(), 2u) << mails.dump();
+    const std::string first = mails[0].get<std::string>();
+    EXPECT_EQ(first.rfind("From: mira@studio.example\r\nTo: ann@studio.example\r\nSubject: Dovrane Review session invitation\r\n", 0),
+              0u)
+        << first.substr(0, 300);
+    EXPECT_NE(first.find("Mira Okafor"), std::string::npos);
+    EXPECT_NE(first.find(link), std::string::npos);
+    EXPECT_NE(mails[1].get<std::string>().find("To: bob@studio.example\r\n"), std::string::npos);
+    EXPECT_TRUE(testsupport::ReadWholeFile(MailLinks()).empty()) << "nothing fell back to a mail link";
+    const std::string log = player_->Log();
+    EXPECT_EQ(log.find(google_->Tokens()[0].get<std::string>()), std::string::npos) << "the token is never logged";
+}
+
+}  // namespace session_invite_end_to_end

@@ -1,0 +1,219 @@
+// The people of a live session between two real players on one display
+// (port 9000, in a network of the test's own): the host answers a raised
+// hand from the bar's notice and gives control from the people list, and
+// the two chat with a reply and a reaction through their chat windows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/app/end_to_end/private_network.h"
+#include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
+#include "tests/support/temp_dir.h"
+
+namespace session_people_end_to_end {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+// Each seat has a half of the display's height, so the whole width of its
+// session bar shows; the real pointer and keyboard reach it there.
+struct Seat {
+    std::unique_ptr<PlayerProcess> player;
+    int window_y = 0;
+};
+
+Seat OpenSeat(const testsupport::TempDir& dir, const std::string& name, int window_y, const std::filesystem::path& clip) {
+    const std::filesystem::path home = dir / name;
+    std::filesystem::create_directories(home / "profile" / "DovraneReview");
+    const json settings{{"window", {{"x", 0}, {"y", window_y}, {"w", 1280}, {"h", 350}, {"max_x", 0}, {"max_y", 0},
+                                    {"maximized", false}}}};
+    testsupport::WriteWholeFile(home / "profile" / "DovraneReview" / "session_config.json", settings.dump());
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    Seat seat{std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port), clip.string()},
+                                              std::vector<std::string>{"SDL_AUDIODRIVER=dummy"}),
+              window_y};
+    EXPECT_TRUE(seat.player->Connect(port, 60s)) << seat.player->Log();
+    return seat;
+}
+
+json Ui(const Seat& seat) { return AskOk(*seat.player, {{"cmd", "status"}})["session_ui"]; }
+json SessionStatus(const Seat& seat) {
+    const std::optional<json> answer = seat.player->Ask({{"cmd", "session-status"}}, 20s);
+    return answer ? *answer : json::object();
+}
+
+void Click(const Seat& seat, const json& rect) {
+    ASSERT_TRUE(testsupport::ScriptedClickRect(*seat.player, rect)) << rect.dump();
+}
+
+// The real pointer: a click of `button` in the middle of a rectangle of the
+// seat's window (the keyboard follows the pointer to that window).
+void RealClick(const Seat& seat, const json& rect, const char* button) {
+    ASSERT_TRUE(rect.is_array()) << rect.dump();
+    const int x = static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
+    const int y = seat.window_y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*seat.player, 2));
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", button}), 0);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*seat.player, 2));
+}
+void RightClick(const Seat& seat, const json& rect) { RealClick(seat, rect, "3"); }
+
+// The scripted pointer rests over a point until the seat has drawn it there.
+void Hover(const Seat& seat, const json& rect) {
+    ASSERT_TRUE(rect.is_array()) << rect.dump();
+    AskOk(*seat.player, {{"cmd", "debug-mouse"},
+                         {"x", (rect[0].get<double>() + rect[2].get<double>()) / 2},
+                         {"y", (rect[1].get<double>() + rect[3].get<double>()) / 2}});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*seat.player, 2));
+}
+
+// Types into the chat's input of a seat and sends it with Enter. With no
+// window manager the keyboard stays with the window mapped last: the host's.
+void SendFromChat(const Seat& seat, const std::string& text) {
+    RealClick(seat, Ui(seat)["chat"]["rects"]["input"], "1");
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "30", text}), 0);
+    const bool typed = WaitFor([&] { return Ui(seat)["chat"].value("draft", "") == text; }, 20s);
+    ASSERT_TRUE(typed) << Ui(seat)["chat"].dump();
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Return"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return Ui(seat)["chat"].value("draft", "x").empty(); }, 20s));
+}
+
+json ChatLog(const Seat& seat) { return AskOk(*seat.player, {{"cmd", "chat-log"}})["messages"]; }
+
+json BarButton(const json& bar, const std::string& id) {
+    for (const json& button : bar["buttons"])
+        if (button.value("id", "") == id) return button["rect"];
+    return nullptr;
+}
+
+class SessionPeopleEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        const std::string refusal = testsupport::EnterPrivateNetwork();
+        if (!refusal.empty()) GTEST_SKIP() << "sessions use the fixed port 9000 and need a private network: " << refusal;
+        clip_ = dir_ / "clip.mp4";
+        ASSERT_TRUE(testsupport::CopySharedSample(
+            "session_clip.mp4",
+            testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=24:duration=10", "-pix_fmt",
+                                       "yuv420p", testsupport::kSampleOut}),
+            clip_));
+        guest_ = OpenSeat(dir_, "guest", 360, clip_);
+        host_ = OpenSeat(dir_, "host", 0, clip_);
+        AskOk(*host_.player, {{"cmd", "pause"}});
+        AskOk(*guest_.player, {{"cmd", "pause"}});
+        const json created =
+            AskOk(*host_.player, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
+        AskOk(*guest_.player, {{"cmd", "session-join"}, {"address", created.value("link", "")},
+                               {"password", created.value("password", "")}, {"user_name", "Viewer"}});
+        ASSERT_TRUE(WaitFor([&] { return SessionStatus(host_)["participants"].size() == 2; }, 30s)) << host_.player->Log();
+        ASSERT_TRUE(WaitFor([&] { return Ui(guest_)["bar"].is_object() && Ui(host_)["bar"].is_object(); }, 30s));
+    }
+
+    void TearDown() override {
+        for (Seat* seat : {&guest_, &host_})
+            if (seat->player) seat->player->Ask({{"cmd", "quit"}}, 20s);
+    }
+
+    testsupport::TempDir dir_;
+    std::filesystem::path clip_;
+    Seat host_, guest_;
+};
+
+TEST_F(SessionPeopleEndToEnd, TheHostAnswersARaisedHandAndGivesControlFromThePeopleList) {
+    // The guest raises a hand; the host's bar offers it in place of the count.
+    Click(guest_, BarButton(Ui(guest_)["bar"], "hand"));
+    json notice;
+    ASSERT_TRUE(WaitFor([&] { return (notice = Ui(host_)["bar"]["raised_hand"]["notice"]).is_object(); }, 30s))
+        << Ui(host_)["bar"].dump();
+    EXPECT_EQ(notice["text"], "Viewer raises a hand");
+    // Not now: the guest's hand comes down.
+    Click(host_, notice["not_now"]);
+    ASSERT_TRUE(WaitFor([&] { return !Ui(guest_)["bar"].value("hand_raised", true); }, 30s)) << guest_.player->Log();
+    ASSERT_TRUE(WaitFor([&] { return Ui(host_)["bar"]["raised_hand"]["notice"].is_null(); }, 30s));
+
+    // The guest's people list: itself first, its own menu raises the hand again.
+    Click(guest_, Ui(guest_)["bar"]["avatars"]["rect"]);
+    json people;
+    ASSERT_TRUE(WaitFor([&] { return (people = Ui(guest_)["people"]).is_object(); }, 20s)) << Ui(guest_).dump();
+    EXPECT_EQ(people["header"], "In the room \u00b7 2");
+    EXPECT_EQ(people["rows"][0]["name"], "Viewer (you)");
+    EXPECT_EQ(people["rows"][1]["role"], "Pilot \u00b7 in control");
+    EXPECT_EQ(people["footer"], "Right-click yourself: raise your hand or mute your microphone.");
+    RightClick(guest_, people["rows"][0]["rect"]);
+    json menu;
+    ASSERT_TRUE(WaitFor([&] { return (menu = Ui(guest_)["people"]["menu"]).is_object(); }, 20s)) << Ui(guest_).dump();
+    ASSERT_EQ(menu["items"].size(), 3u) << menu.dump();
+    EXPECT_EQ(menu["items"][0]["label"], "Give Control");
+    EXPECT_FALSE(menu["items"][0].value("enabled", true)) << "only the host gives control";
+    EXPECT_EQ(menu["items"][1]["label"], "Raise Hand");
+    Click(guest_, menu["items"][1]["rect"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui(guest_)["bar"].value("hand_raised", false); }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return Ui(host_)["bar"]["raised_hand"]["notice"].is_object(); }, 30s));
+
+    // The host gives control from its people list.
+    Click(host_, Ui(host_)["bar"]["avatars"]["rect"]);
+    ASSERT_TRUE(WaitFor([&] { return (people = Ui(host_)["people"]).is_object(); }, 20s)) << Ui(host_).dump();
+    EXPECT_EQ(people["rows"][0]["role"], "Pilot \u00b7 in control");
+    EXPECT_EQ(people["rows"][1]["name"], "Viewer");
+    EXPECT_TRUE(people["rows"][1].value("hand_up", false));
+    EXPECT_EQ(people["footer"], "Right-click a person: Give Control.");
+    RightClick(host_, people["rows"][1]["rect"]);
+    ASSERT_TRUE(WaitFor([&] { return (menu = Ui(host_)["people"]["menu"]).is_object(); }, 20s)) << Ui(host_).dump();
+    ASSERT_EQ(menu["items"][0]["label"], "Give Control");
+    ASSERT_TRUE(menu["items"][0].value("enabled", false));
+    Click(host_, menu["items"][0]["rect"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui(guest_)["bar"]["sync"].value("state", "") == "leading"; }, 30s))
+        << Ui(guest_)["bar"].dump() << guest_.player->Log();
+    ASSERT_TRUE(WaitFor([&] { return Ui(host_)["bar"]["sync"].value("state", "") == "following"; }, 30s));
+}
+
+TEST_F(SessionPeopleEndToEnd, SeatsChatWithAReplyAndAReaction) {
+    Click(guest_, BarButton(Ui(guest_)["bar"], "chat"));
+    ASSERT_TRUE(WaitFor([&] { return Ui(guest_)["chat"].is_object(); }, 20s)) << Ui(guest_).dump();
+    EXPECT_TRUE(Ui(guest_)["chat"].value("empty", false));
+    AskOk(*guest_.player, {{"cmd", "chat-send"}, {"text", "Shot 12 looks dark :-)"}});
+    ASSERT_TRUE(WaitFor([&] { return Ui(guest_)["chat"]["messages"].size() == 1; }, 20s)) << "the guest's own message shows";
+    ASSERT_TRUE(WaitFor([&] { return ChatLog(host_).size() == 1; }, 30s)) << host_.player->Log();
+    EXPECT_EQ(ChatLog(host_)[0]["text"], "Shot 12 looks dark :-)");
+    EXPECT_EQ(ChatLog(host_)[0]["sender_name"], "Viewer");
+    ASSERT_TRUE(WaitFor([&] { return Ui(host_)["bar"].value("chat_unread", 0) == 1; }, 20s));
+
+    // The host opens its chat, reacts to the message and replies to it.
+    Click(host_, BarButton(Ui(host_)["bar"], "chat"));
+    json chat;
+    ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"]).is_object() && chat["messages"].size() == 1; }, 20s));
+    EXPECT_EQ(Ui(host_)["bar"].value("chat_unread", -1), 0);
+    Hover(host_, chat["messages"][0]["bubble"]);
+    ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"])["messages"][0]["react"].is_array(); }, 20s)) << chat.dump();
+    Click(host_, chat["messages"][0]["react"]);
+    ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"])["picker"].size() == 8; }, 20s)) << chat.dump();
+    ASSERT_EQ(chat["picker"][2]["emoji"], ":like:");
+    Click(host_, chat["picker"][2]["rect"]);
+    ASSERT_TRUE(WaitFor([&] { return ChatLog(guest_)[0]["reactions"].size() == 1; }, 30s)) << ChatLog(guest_).dump();
+    EXPECT_EQ(ChatLog(guest_)[0]["reactions"][0]["emoji"], ":like:");
+    EXPECT_EQ(ChatLog(guest_)[0]["reactions"][0]["count"], 1);
+
+    Hover(host_, Ui(host_)["chat"]["messages"][0]["bubble"]);
+    ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"])["messages"][0]["reply"].is_array(); }, 20s));
+    Click(host_, chat["messages"][0]["reply"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui(host_)["chat"].value("replying_to", "") == "Viewer"; }, 20s));
+    SendFromChat(host_, "Agreed, lifting it");
+    ASSERT_TRUE(WaitFor([&] { return ChatLog(guest_).size() == 2; }, 30s)) << guest_.player->Log();
+    const json reply = ChatLog(guest_)[1];
+    EXPECT_EQ(reply["text"], "Agreed, lifting it");
+    EXPECT_EQ(reply["parent_sender_name"], "Viewer");
+    EXPECT_EQ(reply["parent_text"], "Shot 12 looks dark :-)");
+    EXPECT_TRUE(reply.value("is_host", false));
+}
+
+}  // namespace session_people_end_to_end
