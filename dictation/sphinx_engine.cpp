@@ -16,8 +16,11 @@ namespace {
 
 constexpr size_t kAbortBlock = 1600;  // 0.1 s between two looks at the abort flag
 
+// Set while the engine warms up on silence, which it reports as an error.
+std::atomic<bool> g_quiet_warm_up{false};
+
 void EngineErrorsOnly(void*, err_lvl_t level, const char* format, ...) {
-    if (level < ERR_ERROR || format == nullptr) return;
+    if (level < ERR_ERROR || format == nullptr || g_quiet_warm_up.load()) return;
     char text[512];
     va_list arguments;
     va_start(arguments, format);
@@ -101,7 +104,9 @@ std::unique_ptr<DictationThread::Engine> CreatePocketsphinxEngine(const std::str
     }
     auto engine = std::make_unique<PocketsphinxEngine>(config, decoder);
     if (cancel.load()) return nullptr;
+    g_quiet_warm_up.store(true);
     engine->Transcribe(std::vector<float>(16000, 0.0f), "en");
+    g_quiet_warm_up.store(false);
     return engine;
 }
 

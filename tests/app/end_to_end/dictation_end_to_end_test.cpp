@@ -1,0 +1,145 @@
+// Dictation in the running player: switched on, speech injected from a WAV
+// recording becomes an AI draft under the shot's card in the Review Notes tab,
+// on the frame shown when speaking began; Validate moves it into the note.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/app/end_to_end/review_notes_fixture.h"
+
+namespace {
+
+constexpr const char* kModelDir = "/usr/share/pocketsphinx/model/en-us";
+constexpr const char* kGoForward = "/usr/share/pocketsphinx/test/data/goforward.raw";
+
+void PutLe(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// 16 kHz 16-bit mono: a second of silence, the recording, 1.5 s of silence.
+std::string SpeechWav(const std::string& raw) {
+    const std::string pcm = std::string(32000, '\0') + raw + std::string(48000, '\0');
+    std::string wav = "RIFF";
+    PutLe(wav, static_cast<uint32_t>(36 + pcm.size()), 4);
+    wav += "WAVEfmt ";
+    PutLe(wav, 16, 4);
+    PutLe(wav, 1, 2);
+    PutLe(wav, 1, 2);
+    PutLe(wav, 16000, 4);
+    PutLe(wav, 32000, 4);
+    PutLe(wav, 2, 2);
+    PutLe(wav, 16, 2);
+    wav += "data";
+    PutLe(wav, static_cast<uint32_t>(pcm.size()), 4);
+    return wav + pcm;
+}
+
+// What the package's own decoder hears in the recording.
+std::string ContinuousWords(const std::string& raw_path) {
+    const std::string m = kModelDir;
+    std::string out = testsupport::ShellOutput("pocketsphinx_continuous -infile " + raw_path + " -hmm " + m +
+                                               "/en-us -lm " + m + "/en-us.lm.bin -dict " + m +
+                                               "/cmudict-en-us.dict -logfn /dev/null 2>/dev/null");
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+using testsupport::WaitForDrawnFrames;
+
+class DictationEndToEnd : public ReviewNotesEndToEnd {
+protected:
+    std::filesystem::path Data() const { return dir_ / "data"; }
+    std::filesystem::path Models() const { return Data() / "dovrane-review" / "models"; }
+
+    static json Dictation(PlayerProcess& player, const json& extra = json::object()) {
+        json command = {{"cmd", "dictation"}};
+        command.update(extra);
+        return AskOk(player, command);
+    }
+
+    static bool WaitForState(PlayerProcess& player, const std::string& state, json& status) {
+        return WaitFor([&] { return (status = Dictation(player)).value("state", "") == state; }, 60s);
+    }
+};
+
+TEST_F(DictationEndToEnd, InjectedSpeechBecomesADraftOnItsFrameAndValidatesIntoTheNote) {
+    std::filesystem::create_directories(Models());
+    std::filesystem::copy_file(std::string(kModelDir) + "/en-us.lm.bin", Models() / "en-us.lm.bin");
+    testsupport::WriteWholeFile(dir_ / "speech.wav", SpeechWav(testsupport::ReadWholeFile(kGoForward)));
+    const json document = {{"current_idx", 0}, {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
+
+    auto player = Start({"XDG_DATA_HOME=" + Data().string()});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+    OpenTab(*player, 1);
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 12}});
+
+    json status = Dictation(*player, {{"enabled", true}, {"language", "en"}});
+    ASSERT_TRUE(WaitForState(*player, "ready", status)) << status.dump() << player->Log();
+    EXPECT_EQ(status.value("engine", ""), "pocketsphinx en-us cpu");
+    EXPECT_EQ(status.value("hangover_ms", 0), 500);
+    EXPECT_TRUE(status["models"]["needed"].empty());
+    // The Dictate button of the shot on screen is drawn.
+    ASSERT_TRUE(WaitFor([&] { return (status = Dictation(*player))["ui"].is_object() &&
+                                     status["ui"].contains("0") && status["ui"]["0"].contains("dictate"); },
+                        30s))
+        << status.dump();
+
+    const json injected = AskOk(*player, {{"cmd", "dictation-inject"}, {"wav", (dir_ / "speech.wav").string()}});
+    EXPECT_GT(injected.value("source", 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return (status = Dictation(*player))["drafts"].size() == 1 && !status.value("busy", true); },
+                        60s))
+        << status.dump() << player->Log();
+    EXPECT_EQ(status.value("inject_error", "?"), "");
+    const json draft = status["drafts"][0];
+    EXPECT_EQ(draft.value("text", ""), ContinuousWords(kGoForward)) << draft.dump();
+    EXPECT_EQ(draft.value("row", -1), 0);
+    EXPECT_EQ(draft.value("media_frame", -1), 12) << "the frame on screen when speaking began";
+    EXPECT_EQ(draft.value("language", ""), "en");
+    EXPECT_EQ(draft.value("state", ""), "proposed");
+    EXPECT_EQ(player->Log().find(draft.value("text", "-")), std::string::npos) << "no draft text in the log";
+
+    // Validate, clicked under the card, moves the draft into the note.
+    json rects;
+    ASSERT_TRUE(WaitFor([&] {
+        rects = Dictation(*player)["ui"];
+        if (!rects.is_object() || !rects.contains("0") || rects["0"]["drafts"].size() != 1) return false;
+        const json button = rects["0"]["drafts"][0].value("validate", json());
+        const json list = Report(*player).value("list", json());
+        if (!button.is_array() || !list.is_array()) return false;
+        if (button[3].get<double>() <= list[3].get<double>()) return true;
+        // Below the list's bottom: the wheel scrolls the cards up.
+        const auto window = testsupport::WindowBox();
+        if (!window) return false;
+        const int x = window->x + static_cast<int>((list[0].get<double>() + list[2].get<double>()) / 2);
+        const int y = window->y + static_cast<int>((list[1].get<double>() + list[3].get<double>()) / 2);
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "5"});
+        return false;
+    }, 30s)) << rects.dump();
+    ASSERT_TRUE(WaitForDrawnFrames(*player, 3));
+    rects = Dictation(*player)["ui"];
+    ASSERT_TRUE(ClickRect(rects["0"]["drafts"][0]["validate"])) << rects.dump();
+    json report;
+    ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["cards"][0].value("note", "") == draft.value("text", "-"); },
+                        30s))
+        << report.dump() << player->Log();
+    EXPECT_TRUE(Dictation(*player)["drafts"].empty());
+    Quit(*player);
+}
+
+TEST_F(DictationEndToEnd, OtherLanguagesAreRefusedAtLoadWithTheReason) {
+    const json document = {{"current_idx", 0}, {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
+    auto player = Start({"XDG_DATA_HOME=" + Data().string()});
+    json status = Dictation(*player, {{"enabled", true}, {"language", "fr"}});
+    ASSERT_TRUE(WaitForState(*player, "failed", status)) << status.dump();
+    EXPECT_NE(status.value("reason", "").find("\"fr\""), std::string::npos) << status.dump();
+    EXPECT_NE(status.value("reason", "").find("English only"), std::string::npos);
+    const auto refused = player->Ask({{"cmd", "dictation-inject"}, {"samples", json::array({0.1})}}, 20s);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->value("reason", ""), "the dictation is not ready");
+    Quit(*player);
+}
+
+}  // namespace
