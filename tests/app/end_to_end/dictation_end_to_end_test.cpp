@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/app/end_to_end/review_notes_fixture.h"
+#include "tests/dictation/model_mirror.h"
 
 namespace {
 
@@ -58,6 +59,30 @@ protected:
         return AskOk(player, command);
     }
 
+    // A rectangle of row 0's strip, scrolled into the card list's view and
+    // settled there for a few drawn frames.
+    json StripRectInView(PlayerProcess& player, const std::function<json(const json&)>& pick) {
+        json rect;
+        WaitFor([&] {
+            const json ui = Dictation(player)["ui"];
+            rect = ui.is_object() && ui.contains("0") ? pick(ui["0"]) : json();
+            const json list = Report(player).value("list", json());
+            const auto window = testsupport::WindowBox();
+            if (!rect.is_array() || !list.is_array() || !window) return false;
+            if (rect[1].get<double>() >= list[1].get<double>() && rect[3].get<double>() <= list[3].get<double>())
+                return true;
+            const int x = window->x + static_cast<int>((list[0].get<double>() + list[2].get<double>()) / 2);
+            const int y = window->y + static_cast<int>((list[1].get<double>() + list[3].get<double>()) / 2);
+            const bool down = rect[3].get<double>() > list[3].get<double>();
+            testsupport::RunProgram(
+                {"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", down ? "5" : "4"});
+            return false;
+        }, 30s);
+        WaitForDrawnFrames(player, 3);
+        const json ui = Dictation(player)["ui"];
+        return ui.is_object() && ui.contains("0") ? pick(ui["0"]) : json();
+    }
+
     static bool WaitForState(PlayerProcess& player, const std::string& state, json& status) {
         return WaitFor([&] { return (status = Dictation(player)).value("state", "") == state; }, 60s);
     }
@@ -101,31 +126,71 @@ TEST_F(DictationEndToEnd, InjectedSpeechBecomesADraftOnItsFrameAndValidatesIntoT
     EXPECT_EQ(player->Log().find(draft.value("text", "-")), std::string::npos) << "no draft text in the log";
 
     // Validate, clicked under the card, moves the draft into the note.
-    json rects;
-    ASSERT_TRUE(WaitFor([&] {
-        rects = Dictation(*player)["ui"];
-        if (!rects.is_object() || !rects.contains("0") || rects["0"]["drafts"].size() != 1) return false;
-        const json button = rects["0"]["drafts"][0].value("validate", json());
-        const json list = Report(*player).value("list", json());
-        if (!button.is_array() || !list.is_array()) return false;
-        if (button[3].get<double>() <= list[3].get<double>()) return true;
-        // Below the list's bottom: the wheel scrolls the cards up.
-        const auto window = testsupport::WindowBox();
-        if (!window) return false;
-        const int x = window->x + static_cast<int>((list[0].get<double>() + list[2].get<double>()) / 2);
-        const int y = window->y + static_cast<int>((list[1].get<double>() + list[3].get<double>()) / 2);
-        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "5"});
-        return false;
-    }, 30s)) << rects.dump();
-    ASSERT_TRUE(WaitForDrawnFrames(*player, 3));
-    rects = Dictation(*player)["ui"];
-    ASSERT_TRUE(ClickRect(rects["0"]["drafts"][0]["validate"])) << rects.dump();
+    const json validate = StripRectInView(*player, [](const json& strip) {
+        return strip["drafts"].size() == 1 ? strip["drafts"][0].value("validate", json()) : json();
+    });
+    ASSERT_TRUE(ClickRect(validate)) << validate.dump();
     json report;
     ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["cards"][0].value("note", "") == draft.value("text", "-"); },
                         30s))
         << report.dump() << player->Log();
     EXPECT_TRUE(Dictation(*player)["drafts"].empty());
     Quit(*player);
+}
+
+// A new user: the strip asks for the speech model, Download fetches it from
+// the studio mirror (resumed after a cut, checked) and dictation gets ready.
+TEST_F(DictationEndToEnd, TheMissingModelIsDownloadedFromTheStudioMirrorOnRequest) {
+    std::filesystem::create_directories(dir_ / "mirror");
+    testsupport::ModelMirror mirror(std::string(kModelDir) + "/en-us.lm.bin", dir_ / "mirror");
+    ASSERT_TRUE(mirror.Ready());
+    ASSERT_TRUE(mirror.SetMode("cut:5000000"));
+    const json document = {{"current_idx", 0}, {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
+    auto player = Start({"XDG_DATA_HOME=" + Data().string(), "SSL_CERT_FILE=" + mirror.CaFile()});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+    OpenTab(*player, 1);
+    json status = Dictation(*player, {{"model_mirror", mirror.Base()}, {"enabled", true}, {"language", "en"}});
+    ASSERT_TRUE(WaitForState(*player, "failed", status)) << status.dump();
+    ASSERT_EQ(status["models"]["needed"].size(), 1u) << status.dump();
+    EXPECT_EQ(status["models"]["needed"][0].value("file", ""), "en-us.lm.bin");
+    EXPECT_EQ(status["models"]["needed"][0].value("host", ""), mirror.Base().substr(8));
+    const std::string question = status["models"].value("question", "");
+    EXPECT_EQ(question.rfind("Dictation needs its speech models: pocketsphinx en-us (27 MB) from 127.0.0.1:", 0), 0u)
+        << question;
+    EXPECT_EQ(player->Log().find("[Dictation] the user agreed"), std::string::npos) << "nothing without a request";
+
+    // The strip's Download button, clicked.
+    const json download = StripRectInView(*player, [](const json& strip) { return strip.value("download", json()); });
+    ASSERT_TRUE(ClickRect(download)) << download.dump();
+    ASSERT_TRUE(WaitFor([&] { return (status = Dictation(*player))["models"]["fetch"].value("state", "") == "done"; }, 60s))
+        << status.dump() << player->Log();
+    EXPECT_GE(status["models"]["fetch"].value("requests", 0), 2) << "the cut is resumed";
+    EXPECT_EQ(testsupport::ReadWholeFile(Models() / "en-us.lm.bin"), testsupport::ReadWholeFile(std::string(kModelDir) + "/en-us.lm.bin"));
+    ASSERT_TRUE(WaitForState(*player, "ready", status)) << status.dump() << player->Log();
+    EXPECT_TRUE(status["models"]["needed"].empty());
+    Quit(*player);
+}
+
+// Quitting while the model downloads ends the player at once and cleanly; the
+// part file waits for the next try.
+TEST_F(DictationEndToEnd, QuittingMidDownloadEndsCleanlyAndKeepsThePart) {
+    std::filesystem::create_directories(dir_ / "mirror");
+    testsupport::ModelMirror mirror(std::string(kModelDir) + "/en-us.lm.bin", dir_ / "mirror");
+    ASSERT_TRUE(mirror.Ready());
+    ASSERT_TRUE(mirror.SetMode("slow"));
+    auto player = Start({"XDG_DATA_HOME=" + Data().string(), "SSL_CERT_FILE=" + mirror.CaFile()});
+    json status = Dictation(*player, {{"model_mirror", mirror.Base()}, {"enabled", true}, {"language", "en"}});
+    ASSERT_TRUE(WaitForState(*player, "failed", status)) << status.dump();
+    Dictation(*player, {{"download", true}});
+    ASSERT_TRUE(WaitFor([&] { return Dictation(*player)["models"]["fetch"].value("received", 0) > 200000; }, 30s));
+    const auto asked = std::chrono::steady_clock::now();
+    Quit(*player);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 15s);
+    EXPECT_NE(player->Log().find("[Close] dictation stopped in"), std::string::npos) << player->Log();
+    EXPECT_EQ(player->Log().find("did not end within"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(Models() / "en-us.lm.bin.part"));
+    EXPECT_FALSE(std::filesystem::exists(Models() / "en-us.lm.bin"));
 }
 
 TEST_F(DictationEndToEnd, OtherLanguagesAreRefusedAtLoadWithTheReason) {
