@@ -193,6 +193,39 @@ TEST_F(DictationEndToEnd, QuittingMidDownloadEndsCleanlyAndKeepsThePart) {
     EXPECT_FALSE(std::filesystem::exists(Models() / "en-us.lm.bin"));
 }
 
+// The microphone through SDL's disk capture driver: what it hears while
+// listening becomes a draft, as the injected recording does.
+TEST_F(DictationEndToEnd, SpeechHeardByTheMicrophoneBecomesADraft) {
+    std::filesystem::create_directories(Models());
+    std::filesystem::copy_file(std::string(kModelDir) + "/en-us.lm.bin", Models() / "en-us.lm.bin");
+    // The device's own format: 32-bit float, mono, 16 kHz, after half a second of silence.
+    const std::string raw = testsupport::ReadWholeFile(kGoForward);
+    std::string capture(8000 * sizeof(float), '\0');
+    for (size_t i = 0; i + 1 < raw.size(); i += 2) {
+        const auto sample = static_cast<int16_t>(static_cast<uint8_t>(raw[i]) | (static_cast<uint8_t>(raw[i + 1]) << 8));
+        const float value = static_cast<float>(sample) / 32768.0f;
+        capture.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    capture.append(16000 * 3 * sizeof(float), '\0');
+    testsupport::WriteWholeFile(dir_ / "microphone.raw", capture);
+    const json document = {{"current_idx", 0}, {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
+    auto player = Start({"XDG_DATA_HOME=" + Data().string(), "SDL_AUDIODRIVER=disk",
+                         "SDL_DISKAUDIOFILEIN=" + (dir_ / "microphone.raw").string(), "SDL_DISKAUDIOFILE=/dev/null"});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+    OpenTab(*player, 1);
+    json status = Dictation(*player, {{"enabled", true}, {"language", "en"}});
+    ASSERT_TRUE(WaitForState(*player, "ready", status)) << status.dump() << player->Log();
+    status = Dictation(*player, {{"listen", true}});
+    EXPECT_TRUE(status.value("listening", false)) << status.dump();
+    ASSERT_TRUE(WaitFor([&] { return (status = Dictation(*player))["drafts"].size() == 1; }, 60s))
+        << status.dump() << player->Log();
+    EXPECT_EQ(status["drafts"][0].value("text", ""), ContinuousWords(kGoForward));
+    status = Dictation(*player, {{"listen", false}});
+    EXPECT_FALSE(status.value("listening", true));
+    Quit(*player);
+}
+
 TEST_F(DictationEndToEnd, OtherLanguagesAreRefusedAtLoadWithTheReason) {
     const json document = {{"current_idx", 0}, {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}}};
     testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
