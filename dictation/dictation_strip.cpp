@@ -14,8 +14,6 @@
 #include "dictation/model_download.h"
 #include "playlist/playlist_manager.h"
 #include "ui/shortcut_label.h"
-#include "ui/theme_colour_lookup.h"
-#include "ui/theme_palette.h"
 
 namespace {
 
@@ -43,10 +41,8 @@ StripLayout& Layout() {
     return layout;
 }
 
-ImVec4 StyleColour(int slot) {
-    const ThemeColour c = ThemeStyleColor(slot);
-    return ImVec4(c.r, c.g, c.b, c.a);
-}
+// The applied style's own colours, so the strip follows the theme.
+ImVec4 StyleColour(ImGuiCol slot) { return ImGui::GetStyleColorVec4(slot); }
 
 json RectJson(const ImVec2& min, const ImVec2& max) {
     return json::array({std::lround(min.x), std::lround(min.y), std::lround(max.x), std::lround(max.y)});
