@@ -216,11 +216,22 @@ TEST_F(DictationEndToEnd, SpeechHeardByTheMicrophoneBecomesADraft) {
     OpenTab(*player, 1);
     json status = Dictation(*player, {{"enabled", true}, {"language", "en"}});
     ASSERT_TRUE(WaitForState(*player, "ready", status)) << status.dump() << player->Log();
+    // Holding the push-to-talk key (D) listens while it is down.
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "keydown", "d"}), 0);
+    const bool held = WaitFor([&] { return Dictation(*player).value("listening", false); }, 20s);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "keyup", "d"}), 0);
+    EXPECT_TRUE(held);
+    ASSERT_TRUE(WaitFor([&] { return !(status = Dictation(*player)).value("listening", true); }, 20s));
+    EXPECT_GE(status.value("push_to_talk_presses", 0), 1);
     status = Dictation(*player, {{"listen", true}});
     EXPECT_TRUE(status.value("listening", false)) << status.dump();
-    ASSERT_TRUE(WaitFor([&] { return (status = Dictation(*player))["drafts"].size() == 1; }, 60s))
-        << status.dump() << player->Log();
-    EXPECT_EQ(status["drafts"][0].value("text", ""), ContinuousWords(kGoForward));
+    // The short hold may have left a draft of its own; the whole recording gives this one.
+    const std::string expected = ContinuousWords(kGoForward);
+    ASSERT_TRUE(WaitFor([&] {
+        for (const json& draft : (status = Dictation(*player))["drafts"])
+            if (draft.value("text", "") == expected) return true;
+        return false;
+    }, 60s)) << status.dump() << player->Log();
     status = Dictation(*player, {{"listen", false}});
     EXPECT_FALSE(status.value("listening", true));
     Quit(*player);
