@@ -24,6 +24,7 @@ namespace ModelDownload {
 namespace {
 
 constexpr size_t kResumeBlock = 1048576;
+constexpr size_t kWriteBlock = 1048576;
 constexpr int kMostFailures = 5;
 
 bool IsRedirect(int32_t status) {
@@ -44,6 +45,8 @@ std::string HostPart(const std::string& url) {
     return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+bool WriteAll(int fd, const char* data, size_t length);
+
 // The part file and the digest of the bytes in it.
 struct PartFile {
     std::string path;
@@ -52,16 +55,26 @@ struct PartFile {
     std::unique_ptr<Sha256Stream> digest = std::make_unique<Sha256Stream>();
     bool digest_usable = true;
 
+    // Bytes gathered before they are written: the transport hands over small blocks.
+    std::string pending;
+
     ~PartFile() { Close(); }
+    bool Flush();
+    bool Write(const char* data, size_t length) {
+        pending.append(data, length);
+        return pending.size() < kWriteBlock || Flush();
+    }
     bool Close() {
         if (fd < 0) return true;
-        const bool synced = fsync(fd) == 0;
+        const bool flushed = Flush();
+        const bool synced = flushed && fsync(fd) == 0;
         const bool closed = close(fd) == 0;
         fd = -1;
         return synced && closed;
     }
     bool Open(bool append) {
         Close();
+        pending.clear();
         fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0600);
         return fd >= 0;
     }
@@ -70,6 +83,7 @@ struct PartFile {
         digest_usable = digest->IsOpen();
     }
     void Reset() {
+        pending.clear();
         Close();
         unlink(path.c_str());
         done = 0;
@@ -87,6 +101,12 @@ bool WriteAll(int fd, const char* data, size_t length) {
         length -= static_cast<size_t>(wrote);
     }
     return true;
+}
+
+bool PartFile::Flush() {
+    const bool wrote = pending.empty() || WriteAll(fd, pending.data(), pending.size());
+    pending.clear();
+    return wrote;
 }
 
 // Hashes an earlier part file; false when it was cut short or cancelled.
@@ -343,7 +363,7 @@ ModelResult RunModelDownload(const ModelPlan& plan, const RangeGet& get, const s
                 overflow = true;
                 return false;
             }
-            if (!WriteAll(part.fd, data, length)) {
+            if (!part.Write(data, length)) {
                 write_error = true;
                 return false;
             }
