@@ -49,24 +49,12 @@ DictationRuntimeState& Runtime() {
     return *state;
 }
 
-int64_t SteadyNowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 int64_t UnixNowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
 uint64_t NextSource() { return Runtime().next_source++; }
-
-std::string HostOf(const std::string& url) {
-    const size_t scheme = url.find("://");
-    if (scheme == std::string::npos) return "";
-    const size_t end = url.find('/', scheme + 3);
-    return url.substr(scheme + 3, end == std::string::npos ? std::string::npos : end - scheme - 3);
-}
 
 uint64_t PartBytesOf(const std::string& path) {
     std::error_code error;
@@ -109,7 +97,7 @@ json ModelsJson() {
                           {"label", model.name},
                           {"size", model.size},
                           {"partial_bytes", PartBytesOf(record.path)},
-                          {"host", HostOf(record.url)}});
+                          {"host", ModelUrlHost(record.url)}});
     }
     const ModelDownload::FetchSnapshot fetch = ModelDownload::TheModelFetcher().Snapshot();
     return {{"needed", needed},
@@ -187,7 +175,7 @@ json InjectCommand(const json& request) {
                 return refuse("a sample is not a number within [-1, 1]");
             chunk.samples.push_back(static_cast<float>(sample));
         }
-        chunk.first_sample_ns = SteadyNowNs();
+        chunk.first_sample_ns = DictationThread::SteadyNowNs();
         service->PushAudio(std::move(chunk));
     }
     return {{"status", "ok"}, {"cmd", "dictation-inject"}, {"source", source}};
@@ -261,7 +249,7 @@ std::string StartDictationMic() {
         [service, source](const float* samples, uint64_t frames) {
             DictationThread::AudioChunk chunk;
             chunk.source = source;
-            chunk.first_sample_ns = SteadyNowNs() - static_cast<int64_t>(frames) * DictationThread::kNsPerSample;
+            chunk.first_sample_ns = DictationThread::SteadyNowNs() - static_cast<int64_t>(frames) * DictationThread::kNsPerSample;
             chunk.samples.assign(samples, samples + frames);
             service->PushAudio(std::move(chunk));
         },
@@ -323,7 +311,7 @@ void TakeDictatedPhrases() {
     std::vector<DictationThread::Phrase> phrases;
     if (!service || !service->TakePhrases(phrases) || phrases.empty()) return;
     const std::string engine = ReadEngineStatus().engine;
-    const int64_t steady_now = SteadyNowNs(), wall_now = UnixNowMs();
+    const int64_t steady_now = DictationThread::SteadyNowNs(), wall_now = UnixNowMs();
     const int32_t setting = DictationLanguage();
     for (const DictationThread::Phrase& phrase : phrases) {
         ShownFrame shown;
@@ -359,7 +347,7 @@ void DictationTick(int32_t row, int32_t media_frame) {
         if (service && service->GetState() == DictationThread::kServiceFailed) StartDictation();
     });
     PushToTalkTick();
-    if (row >= 0 && media_frame >= 0) RecordShownFrame(row, media_frame, SteadyNowNs());
+    if (row >= 0 && media_frame >= 0) RecordShownFrame(row, media_frame, DictationThread::SteadyNowNs());
     TakeDictatedPhrases();
 }
 

@@ -15,11 +15,6 @@
 namespace DictationThread {
 namespace {
 
-int64_t SteadyNowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 int64_t PositionTime(int64_t source_start, int64_t position) {
     return position < 0 ? source_start : source_start + position * kNsPerSample;
 }
@@ -27,6 +22,11 @@ int64_t PositionTime(int64_t source_start, int64_t position) {
 constexpr size_t kPacedBlock = 320;  // 20 ms
 
 }  // namespace
+
+int64_t SteadyNowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 const char* ServiceStateName(int state) {
     switch (state) {

@@ -166,6 +166,9 @@ std::shared_ptr<Service> StartDictationService(ServiceConfig config);
 // Live threads "qj-dictate", "qj-dictate-vad" and "qj-dictate-inject".
 std::atomic<int>& DictationThreadCount();
 
+// The steady clock in nanoseconds, the time base of audio and phrases.
+int64_t SteadyNowNs();
+
 // Lowers the calling thread below normal priority (a nice value of its own).
 void LowerCurrentThreadPriority();
 

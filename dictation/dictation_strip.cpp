@@ -192,13 +192,8 @@ std::string DictationModelsPrompt(const std::vector<std::string>& names, uint64_
     if (names.empty()) return "";
     std::string joined;
     for (size_t i = 0; i < names.size(); ++i) joined += (i > 0 ? " and " : "") + names[i];
-    const size_t scheme = url.find("://");
-    std::string host;
-    if (scheme != std::string::npos) {
-        const size_t end = url.find('/', scheme + 3);
-        host = url.substr(scheme + 3, end == std::string::npos ? std::string::npos : end - scheme - 3);
-    }
-    return "Dictation needs its speech models: " + joined + " (" + FormatMegabytes(total_size) + ") from " + host +
+    return "Dictation needs its speech models: " + joined + " (" + FormatMegabytes(total_size) + ") from " +
+           ModelUrlHost(url) +
            ". They are downloaded once and kept on this computer. Dictation runs 100 % locally: the audio is never "
            "saved and nothing else leaves this machine.";
 }

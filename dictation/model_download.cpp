@@ -37,14 +37,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-std::string HostPart(const std::string& url) {
-    const size_t scheme = url.find("://");
-    if (scheme == std::string::npos) return "";
-    const size_t start = scheme + 3;
-    const size_t end = url.find('/', start);
-    return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 bool WriteAll(int fd, const char* data, size_t length);
 
 // The part file and the digest of the bytes in it.
@@ -191,13 +183,13 @@ std::string ResolveRedirectLocation(const std::string& current, const std::strin
         return "";
     if (location.rfind("//", 0) == 0) return "";
     if (location[0] == '/') {
-        const std::string host = HostPart(current);
+        const std::string host = ModelUrlHost(current);
         return host.empty() ? "" : scheme + "://" + host + location;
     }
     const bool https = location.rfind("https://", 0) == 0;
     if (!https && location.rfind("http://", 0) != 0) return "";
     if (scheme == "https" && !https) return "";
-    const std::string host = HostPart(location);
+    const std::string host = ModelUrlHost(location);
     if (host.empty() || host.find('@') != std::string::npos) return "";
     return location;
 }

@@ -154,6 +154,14 @@ std::string ModelFolderFor(const char* xdg_data_home, const char* home) {
     return "";
 }
 
+std::string ModelUrlHost(const std::string& url) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return "";
+    const size_t start = scheme + 3;
+    const size_t end = url.find('/', start);
+    return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 std::string DictationModelFolder() { return ModelFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }
 
 std::string FormatMegabytes(uint64_t bytes) {

@@ -72,6 +72,9 @@ struct MissingModelList {
 MissingModelList& TheMissingModelList();
 std::vector<MissingModel> MissingSpeechModels();
 
+// The text after "://" up to the next "/" (or the end); "" without "://".
+std::string ModelUrlHost(const std::string& url);
+
 // Linux: XDG_DATA_HOME + "/dovrane-review/models", else HOME +
 // "/.local/share/dovrane-review/models"; empty when neither is absolute.
 std::string ModelFolderFor(const char* xdg_data_home, const char* home);

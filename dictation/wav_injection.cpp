@@ -43,11 +43,6 @@ bool IsRemoteFilesystem(long type) {
            type == kNineP || type == kAfs || type == kCeph;
 }
 
-int64_t SteadyNowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 }  // namespace
 
 std::vector<float> ResampleTo16k(const std::vector<float>& samples, int32_t rate) {
@@ -196,7 +191,7 @@ std::string StartWavInjection(std::shared_ptr<DictationThread::Service> service,
             if (wav.ok) {
                 DictationThread::AudioChunk chunk;
                 chunk.source = source;
-                chunk.first_sample_ns = SteadyNowNs();
+                chunk.first_sample_ns = DictationThread::SteadyNowNs();
                 chunk.paced = true;
                 chunk.flush = true;
                 chunk.samples = std::move(wav.samples);
