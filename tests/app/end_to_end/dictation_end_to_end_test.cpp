@@ -237,6 +237,24 @@ TEST_F(DictationEndToEnd, SpeechHeardByTheMicrophoneBecomesADraft) {
     Quit(*player);
 }
 
+// The Essential inspector draws the same strip under the shot's note.
+TEST_F(DictationEndToEnd, TheEssentialInspectorShowsTheStripOfTheShotOnScreen) {
+    std::filesystem::create_directories(Models());
+    std::filesystem::copy_file(std::string(kModelDir) + "/en-us.lm.bin", Models() / "en-us.lm.bin");
+    const json document = {{"current_idx", 0}, {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
+    auto player = Start({"XDG_DATA_HOME=" + Data().string()});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+    AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    json status = Dictation(*player, {{"enabled", true}, {"language", "en"}});
+    ASSERT_TRUE(WaitForState(*player, "ready", status)) << status.dump();
+    ASSERT_TRUE(WaitFor([&] { return (status = Dictation(*player))["ui"].is_object() && status["ui"].contains("0") &&
+                                     status["ui"]["0"].contains("dictate"); }, 30s))
+        << status.dump();
+    AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "complete"}});
+    Quit(*player);
+}
+
 TEST_F(DictationEndToEnd, OtherLanguagesAreRefusedAtLoadWithTheReason) {
     const json document = {{"current_idx", 0}, {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}}};
     testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
