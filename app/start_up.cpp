@@ -1,5 +1,7 @@
 #include "app/loop/cdl_rows.h"
 #include "app/start_up.h"
+#include "app/loop/dictation_step.h"
+#include "dictation/dictation_control.h"
 
 #include <algorithm>
 #include <chrono>
@@ -108,6 +110,7 @@ void LoadSettingsAndLists() {
     InstallGpuDecodePreferences();
     InstallSessionKeepingHooks();
     InstallOcioPreferenceEffects();
+    InstallDictationPreferenceEffect();
     LoadSessionConfig();
 }
 
@@ -290,6 +293,9 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
                 // A log upload still running gets 2 s, then finishes on its own.
                 TheSendLogSender().Stop(2000);
                 if (RunningLoop()) StopPlayerServices(RunningLoop()->owner);
+                // A dictation thread that overruns is left running: the process
+                // ends by _Exit, destroying nothing it uses.
+                TimedCloseStep("[Close] dictation stopped in ", [] { ShutDownDictation(3000); });
                 break;
             case CloseStep::DiskCacheFiles:
                 if (RunningLoop()) CloseDiskCache(RunningLoop()->owner);

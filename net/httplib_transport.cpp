@@ -290,6 +290,13 @@ public:
                 return request.on_body(data, size);
             };
         }
+        if (request.on_response) {
+            out.response_handler = [&request](const httplib::Response& head) {
+                HttpHeaders headers;
+                for (const auto& [name, value] : head.headers) headers.emplace_back(name, value);
+                return request.on_response(head.status, headers);
+            };
+        }
         out.progress = [this, &request](uint64_t received, uint64_t total) {
             if (aborted_.load()) return false;
             return !request.on_progress || request.on_progress(received, total);

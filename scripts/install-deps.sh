@@ -36,6 +36,15 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice
   gstreamer1.0-libav python3-gi gir1.2-gst-plugins-base-1.0 gir1.2-gst-plugins-bad-1.0 iproute2
+  # dictation: the speech engine with its US English models, the voice detection,
+  # and for the tests the recordings, the package's own decoder and curl
+  libpocketsphinx-dev
+  libsphinxbase-dev
+  pocketsphinx-en-us
+  libwebrtc-audio-processing-dev
+  pocketsphinx-testdata
+  pocketsphinx
+  curl
   # pointer moves and keys sent to the player by the end-to-end tests
   xdotool
   # a window manager under the test display, so the window can be maximized

@@ -27,10 +27,14 @@ const char* DictationLanguageName(int32_t language) {
 
 void DictationSettings::Apply() const {
     DictationSettings& live = Preferences().dictated_notes;
+    const bool was_enabled = live.enabled;
+    const int32_t old_language = live.language;
     live.language = language;
     live.enabled = enabled;
-    WriteDebugLog(enabled ? std::string("[Dictation] on, language ") + DictationLanguageName(language)
-                          : std::string("[Dictation] off"));
+    // Logged when something changes, not on every apply.
+    if (enabled && (!was_enabled || old_language != language))
+        WriteDebugLog(std::string("[Dictation] on, language ") + DictationLanguageName(language));
+    if (!enabled && was_enabled) WriteDebugLog("[Dictation] off");
     if (const auto& apply = CurrentPreferenceEffects().apply_dictation) apply(enabled, language);
 }
 

@@ -22,7 +22,8 @@ struct DictationSettings {
     bool operator==(const DictationSettings&) const = default;
 
     // Makes the switch and the language the live ones, logs "[Dictation] on,
-    // language xx" or "[Dictation] off", and lets the dictation engine follow.
+    // language xx" or "[Dictation] off" when either changed, and lets the
+    // dictation engine follow.
     void Apply() const;
 };
 

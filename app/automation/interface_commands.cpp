@@ -8,6 +8,7 @@
 
 #include "app/automation/channel_command.h"
 #include "app/automation/contact_sheet_command.h"
+#include "app/automation/dictation_commands.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "foundation/main_loop_wake.h"
@@ -174,6 +175,5 @@ void RegisterInterfaceCommands(CommandTable& table) {
     RegisterContactSheetCommand(table);
     RegisterMissing(table, "set-curve", "the grade curve command is not in this build");
     RegisterMissing(table, "set-hue-range", "the hue range command is not in this build");
-    RegisterMissing(table, "dictation", "dictation is not in this build");
-    RegisterMissing(table, "dictation-inject", "dictation is not in this build");
+    RegisterDictationCommands(table);
 }

@@ -1,4 +1,5 @@
 #include "app/loop/essential_panels.h"
+#include "app/loop/dictation_step.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -221,6 +222,10 @@ EssentialInspectorModel InspectorModelOf(PlayerLoop& loop, const NotesShotCard* 
     // Only the main thread adds or removes rows: the note outlives this frame's drawing.
     model.note = &item.notes;
     model.note_editor_id = NoteEditorId(row, item);
+    model.dictation_painter = [row](float width) {
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        DrawDictationStripOfRow(row, at.x, at.y, width, ImGui::GetFontSize() / 13.0f);
+    };
     float aspect = item.thumb_width > 0 && item.thumb_height > 0
                        ? static_cast<float>(item.thumb_width) / static_cast<float>(item.thumb_height)
                        : 0.0f;

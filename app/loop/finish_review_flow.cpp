@@ -1,5 +1,10 @@
 #include "app/loop/finish_review_flow.h"
 
+#include <algorithm>
+#include <climits>
+
+#include "dictation/dictated_drafts.h"
+
 #include <set>
 #include <vector>
 
@@ -90,8 +95,8 @@ int32_t RowsStillToPublish() {
     return CountTrackerRowsToPublish(Tracker(), Playlist().rows());
 }
 
-// Dictated drafts are validated as they are placed in this build.
-int32_t UnvalidatedDrafts() { return 0; }
+// Every shot's dictated drafts still waiting for validation.
+int32_t UnvalidatedDrafts() { return static_cast<int32_t>(std::min<size_t>(TotalDraftCount(), INT32_MAX)); }
 
 void CloseWindow() {
     FinishReviewFlow& flow = FinishFlow();

@@ -4,6 +4,7 @@
 #include "app/loop/export_windows.h"
 #include "app/loop/finish_review_flow.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/dictation_step.h"
 
 #include "app/loop/gpu_upkeep.h"
 #include "app/loop/essential_panels.h"
@@ -1118,5 +1119,6 @@ void RunPlayerTick(PlayerLoop& loop) {
     NoteInterfaceBuildEnd();
     MarkLoopTurnPhase(6, glfwGetTime());
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
+    RunDictationStep(loop);
     KeepLayoutFile();
 }

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop.h"
+#include "app/loop/dictation_step.h"
 #include "app/loop/notes_tracker_actions.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -341,6 +342,10 @@ NotesViewHooks ViewHooks(PlayerLoop& loop) {
     // The pipeline tool that sent the rows' identities is still connected.
     const bool pipeline_connected = loop.owner.ipc.IsClientConnected(loop.dispatch.pipeline_connection);
     hooks.draw_tracker_strip = [pipeline_connected] { DrawNotesTrackerStripInTab(pipeline_connected); };
+    const float scale = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    hooks.dictation_strip = [scale](int32_t row, float x, float y, float width) {
+        DrawDictationStripOfRow(row, x, y, width, scale);
+    };
     return hooks;
 }
 

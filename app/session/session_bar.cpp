@@ -1,4 +1,5 @@
 #include "app/session/session_ui_parts.h"
+#include "ui/microphone_glyph.h"
 
 #include <algorithm>
 #include <array>
@@ -335,7 +336,10 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
                           : !icon                             ? ThemeColorU32(25)
                           : on                                ? ThemeColorU32(7)
                                                               : ThemeColorU32(8);
-        draw->AddText(ImVec2((rect.x1 + rect.x2 - text.x) / 2, middle - text.y / 2), ink, shown);
+        if (icon && button == SessionBarButton::Microphone)
+            DrawMicrophoneGlyph(draw, (rect.x1 + rect.x2) / 2, middle, Px(18, s), ink, summary.muted, std::max(1.5f * s, 1.0f));
+        else
+            draw->AddText(ImVec2((rect.x1 + rect.x2 - text.x) / 2, middle - text.y / 2), ink, shown);
         if (button == SessionBarButton::Chat && summary.unread > 0) {
             const std::string badge = BadgeCountText(summary.unread);
             draw->AddRectFilled(ImVec2(rect.x2 - Px(13, s), rect.y1 - Px(4, s)), ImVec2(rect.x2 + Px(2, s), rect.y1 + Px(9, s)),

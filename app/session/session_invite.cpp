@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop.h"
+#include "app/online/online_review_window.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_messages.h"
 #include "app/session/session_policy_sharing.h"
@@ -373,9 +374,9 @@ void DrawInvite(PlayerLoop& loop) {
     PumpSends();
     if (ui.request) {
         ui.request = false;
-        // In an online review guests join with its browser link, which the Online review window hands out.
-        // Coordinator: call OpenOnlineReviewWindow() here when HostsOnlineReview(loop.session) once it exists in main.
-        ImGui::OpenPopup(kInviteModal);
+        // In a live online review guests join with its browser link, which the Online review window hands out.
+        if (OnlineReviewIsLive()) ShowOnlineReviewWindow();
+        else ImGui::OpenPopup(kInviteModal);
     }
     const bool open = ImGui::IsPopupOpen(kInviteModal);
     if (open && !ui.was_open) ui.reach = CurrentReach(loop.session);

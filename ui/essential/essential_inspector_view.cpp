@@ -219,6 +219,7 @@ void DrawNotesCard(const EssentialInspectorModel& model, EssentialInspectorOutpu
         }
     }
     DrawNotesBox(model, out, s);
+    if (model.dictation_painter) model.dictation_painter(ImGui::GetContentRegionAvail().x);
     DrawPaintOvers(model, out, s);
 }
 

@@ -32,6 +32,8 @@ struct EssentialInspectorModel {
     std::vector<EssentialPaintOver> paint_overs;
     // Draws paint-over i's strokes into the picture rectangle.
     std::function<void(int32_t index, ImVec2 min, ImVec2 max)> paint_over_painter;
+    // Draws the dictation strip of the shot under its note, `width` wide.
+    std::function<void(float width)> dictation_painter;
     bool playlist_empty = true;
     EssentialColourCardModel colour;
 };

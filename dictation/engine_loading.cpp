@@ -1,0 +1,194 @@
+#include "dictation/engine_loading.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <thread>
+
+#include "dictation/sphinx_engine.h"
+#include "foundation/debug_log.h"
+#include "ui/toolkit/hex_digest.h"
+
+namespace {
+
+std::mutex& EngineStatusMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+EngineStatusRecord& EngineStatusSlot() {
+    static EngineStatusRecord status;
+    return status;
+}
+
+struct VerifiedFile {
+    int64_t size = 0;
+    int64_t mtime_ns = 0;
+};
+
+std::mutex& VerifiedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::string, VerifiedFile>& VerifiedModels() {
+    static std::map<std::string, VerifiedFile> verified;
+    return verified;
+}
+
+bool StatOf(const std::string& path, VerifiedFile& out) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    out.size = info.st_size;
+    out.mtime_ns = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return true;
+}
+
+}  // namespace
+
+EngineStatusRecord ReadEngineStatus() {
+    std::lock_guard lock(EngineStatusMutex());
+    return EngineStatusSlot();
+}
+
+void SetEngineStatus(EngineStatusRecord status) {
+    std::lock_guard lock(EngineStatusMutex());
+    EngineStatusSlot() = std::move(status);
+}
+
+std::vector<GpuDevice> ListGpuDevices() { return {}; }
+
+bool IsSoftwareRenderer(const std::string& description) {
+    std::string lower = description;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    for (const char* name : {"llvmpipe", "lavapipe", "swiftshader", "microsoft basic render"})
+        if (lower.find(name) != std::string::npos) return true;
+    return false;
+}
+
+EnginePlan ChooseEnginePlan(const std::vector<GpuDevice>& devices, unsigned processors) {
+    EnginePlan plan;
+    plan.threads = processors >= 1 && processors <= 3 ? static_cast<int>(processors) : 4;
+    for (size_t i = 0; i < devices.size(); ++i) {
+        const GpuDevice& device = devices[i];
+        if (device.integrated || IsSoftwareRenderer(device.description) || device.total_memory < 2147483648ull) continue;
+        plan.model_kind = 0;
+        plan.cpu = false;
+        plan.device_index = static_cast<int>(i);
+        plan.device_name = device.description;
+        break;
+    }
+    plan.hangover_ms = plan.cpu ? 500 : 400;
+    return plan;
+}
+
+std::string EngineLabel(const EnginePlan& plan) {
+    return "pocketsphinx " + FindSpeechModel(plan.model_kind).name.substr(std::string("pocketsphinx ").size()) +
+           (plan.cpu ? " cpu" : " gpu");
+}
+
+std::string Sha256OfFile(const std::string& path, const std::atomic<bool>& cancel) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return "";
+    Sha256Stream digest;
+    std::vector<char> block(1 << 20);
+    bool good = digest.IsOpen();
+    while (good) {
+        if (cancel.load()) {
+            good = false;
+            break;
+        }
+        const ssize_t got = read(fd, block.data(), block.size());
+        if (got < 0) good = false;
+        if (got <= 0) break;
+        good = digest.Update(block.data(), static_cast<size_t>(got));
+    }
+    close(fd);
+    return good ? digest.FinishHex() : "";
+}
+
+ModelProbe ProbeModelFile(const SpeechModel& model, const std::string& path, const std::atomic<bool>& cancel) {
+    ModelProbe probe;
+    VerifiedFile facts;
+    if (path.empty() || !StatOf(path, facts)) return probe;
+    probe.present = true;
+    probe.size = facts.size;
+    if (static_cast<uint64_t>(probe.size) == model.size) probe.sha256 = Sha256OfFile(path, cancel);
+    return probe;
+}
+
+std::string ResolveSpeechModel(const SpeechModel& model, const std::string& folder, std::string& error,
+                               const std::atomic<bool>& cancel, const std::string& mirror,
+                               std::vector<MissingModel>* missing) {
+    const std::string path = folder.empty() ? "" : folder + "/" + model.file_name;
+    VerifiedFile facts;
+    const bool stated = !path.empty() && StatOf(path, facts);
+    if (stated) {
+        std::lock_guard lock(VerifiedMutex());
+        const auto found = VerifiedModels().find(path);
+        if (found != VerifiedModels().end() && found->second.size == facts.size &&
+            found->second.mtime_ns == facts.mtime_ns && static_cast<uint64_t>(facts.size) == model.size)
+            return path;
+    }
+    const ModelProbe probe = ProbeModelFile(model, path, cancel);
+    const SpeechModelFileCheck check = CheckSpeechModelFile(model, path, probe, mirror);
+    if (check.status == kModelReady) {
+        if (stated) {
+            std::lock_guard lock(VerifiedMutex());
+            VerifiedModels()[path] = facts;
+        }
+        return path;
+    }
+    if ((check.status == kModelMissing || check.status == kModelDamaged) && missing != nullptr) {
+        missing->push_back({model.kind, check.url, path});
+        error = "Dictation needs its speech models: download them (the notes panel asks).";
+        return "";
+    }
+    if (path.empty())
+        error = "Dictated notes have no folder for their speech models on this computer.";
+    else if (check.status == kModelBadMirror)
+        error = "The studio mirror of the speech models is not an http(s)://host[:port] address: nothing is downloaded.";
+    else if (check.status == kModelNoAddress)
+        error = "The speech model " + model.name + " has no fixed revision: it is not downloaded.";
+    else if (check.damaged)
+        error = "The speech model " + model.name + " in " + folder +
+                " is not the expected file (its size or its SHA-256 differ).";
+    else
+        error = "The speech model " + model.name + " (" + FormatMegabytes(model.size) + ") is not in " + folder + " yet.";
+    return "";
+}
+
+DictationThread::LoadedEngine LoadDictationEngine(const std::string& folder, const std::string& mirror,
+                                                  const std::string& language, int64_t generation,
+                                                  const std::atomic<bool>& cancel) {
+    DictationThread::LoadedEngine result;
+    if (language != "auto" && language != "en") {
+        // Never English words for another language.
+        result.error = "Dictation in \"" + language +
+                       "\" is not in this build: its speech engine knows English only (choose English or Auto).";
+        return result;
+    }
+    DictationRuntime::InstallEngineLogHook();
+    const EnginePlan plan = ChooseEnginePlan(ListGpuDevices(), std::thread::hardware_concurrency());
+    const SpeechModel& model = FindSpeechModel(plan.model_kind);
+    std::vector<MissingModel> missing;
+    const std::string path = ResolveSpeechModel(model, folder, result.error, cancel, mirror, &missing);
+    if (cancel.load()) return result;
+    {
+        MissingModelList& list = TheMissingModelList();
+        std::lock_guard lock(list.mutex);
+        if (!cancel.load() && list.generation == generation)
+            list.models.insert(list.models.end(), missing.begin(), missing.end());
+    }
+    if (path.empty() || cancel.load()) return result;
+    SetEngineStatus({EngineLabel(plan), plan.cpu ? "cpu" : "gpu", plan.device_name, plan.hangover_ms});
+    WriteDebugLog("[Dictation] loading " + EngineLabel(plan) +
+                  (plan.device_name.empty() ? std::string() : " on " + plan.device_name));
+    result.engine = DictationRuntime::CreatePocketsphinxEngine(path, result.error, cancel);
+    result.hangover_ms = plan.hangover_ms;
+    return result;
+}

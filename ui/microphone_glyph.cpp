@@ -1,0 +1,14 @@
+#include "ui/microphone_glyph.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+void DrawMicrophoneGlyph(ImDrawList* draw, float x, float y, float s, uint32_t colour, bool struck, float thickness) {
+    // The capsule, the holder under it, the stem.
+    draw->AddRect(ImVec2(x - 0.26f * s, y - 0.44f * s), ImVec2(x + 0.26f * s, y + 0.02f * s), colour, 0.26f * s, 0,
+                  thickness);
+    draw->PathArcTo(ImVec2(x, y - 0.08f * s), 0.3f * s, 0.0f, IM_PI, 12);
+    draw->PathStroke(colour, 0, thickness);
+    draw->AddLine(ImVec2(x, y + 0.22f * s), ImVec2(x, y + 0.42f * s), colour, thickness);
+    if (struck) draw->AddLine(ImVec2(x - 0.4f * s, y - 0.4f * s), ImVec2(x + 0.4f * s, y + 0.4f * s), colour, thickness);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The outline of a microphone, struck through when it is muted, for the
+// session bar and the people lists.
+#include <cstdint>
+
+struct ImDrawList;
+
+// Centred on (x, y), `size` tall; lines of `thickness` in the packed colour.
+void DrawMicrophoneGlyph(ImDrawList* draw, float x, float y, float size, uint32_t colour, bool struck,
+                         float thickness);
