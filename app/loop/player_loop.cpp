@@ -1,4 +1,5 @@
 #include "app/loop/stream_capture.h"
+#include "app/loop/steps_view.h"
 #include "app/loop/seek_timing.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/finish_review_flow.h"
@@ -402,6 +403,16 @@ void ConnectClearRows(PlayerLoop& loop) {
     hooks.clear_version_state = ClearVersionMatrixAndRequests;
     hooks.clear_notes_state = [&loop] { ForgetEarlierNotesOfPlaylist(loop); };
     SetClearRowsHooks(std::move(hooks));
+}
+
+// The view modes' per-frame work: the Steps view runs from the mode check.
+void ConnectViewModes(PlayerLoop& loop) {
+    ViewModeHooks hooks;
+    hooks.send_event = AutomationEventSender(&loop.owner.ipc);
+    hooks.steps_banner = [&loop] {
+        StepsViewFrame(loop.state, loop.owner.services.playlist, loop.owner.ram_cache.get());
+    };
+    SetViewModeHooks(std::move(hooks));
 }
 
 void ConnectEvents(PlayerLoop& loop) {
@@ -964,6 +975,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectOnlineReview(loop);
     RegisterStatusCommand(loop.commands, loop, [] { return WindowFullScreen().on; });
     RegisterPresentationCommands(loop.commands);
+    ConnectViewModes(loop);
     RegisterSystemInfoCommand(loop.commands);
     RegisterSendLogCommand(loop.commands);
     ConnectEvents(loop);
