@@ -1,5 +1,6 @@
 #include "app/loop/stream_capture.h"
 #include "app/loop/steps_view.h"
+#include "versions/version_discovery.h"
 #include "app/loop/seek_timing.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/finish_review_flow.h"
@@ -400,9 +401,31 @@ void ConnectClearRows(PlayerLoop& loop) {
         loop.state.shown_frame_b = -1;
     };
     hooks.version_board_mutex = &VersionMatrixMutex();
-    hooks.clear_version_state = ClearVersionMatrixAndRequests;
+    hooks.clear_version_state = [] {
+        ClearVersionMatrixAndRequests();
+        VersionDiscovery::TheScanner().Forget();
+    };
     hooks.clear_notes_state = [&loop] { ForgetEarlierNotesOfPlaylist(loop); };
     SetClearRowsHooks(std::move(hooks));
+}
+
+// Other versions of the shot on screen, looked for beside its file.
+void TickVersionDiscovery(PlayerLoop& loop) {
+    PlaylistManager* playlist = loop.owner.services.playlist;
+    if (playlist == nullptr) return;
+    VersionDiscovery::Scanner& scanner = VersionDiscovery::TheScanner();
+    if (!scanner.on_done) scanner.on_done = [] { RequestMainLoopWake(0x40); };
+    VersionDiscovery::TickInputs inputs;
+    inputs.active = loop.state.shown_frame_a >= 0;
+    inputs.row = CurrentRowIndex();
+    inputs.playlist_change = playlist->change_count.load();
+    inputs.try_row_path = [playlist, row = inputs.row](std::string& path) {
+        std::unique_lock<std::recursive_mutex> lock(playlist->RowMutex, std::try_to_lock);
+        if (!lock.owns_lock()) return false;
+        if (row >= 0 && static_cast<uint64_t>(row) < playlist->size()) path = playlist->at(static_cast<uint64_t>(row)).path;
+        return true;
+    };
+    scanner.Tick(inputs);
 }
 
 // The view modes' per-frame work: the Steps view runs from the mode check.
@@ -1045,6 +1068,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     SendFrameChangeEvents(state, loop.reported, loop.event_hooks);
     PublishFilmTargets(state, 0, &FilmThreads());
     PlacePendingDrop(loop);
+    TickVersionDiscovery(loop);
     ServeTrackBChoice(state, *loop.owner.ram_cache);
     RestorePendingTrackB(state, *loop.owner.ram_cache);
     TakePinnedTrackBCheck(state, *loop.owner.ram_cache, loop.media.last_pinned_b_switch);
