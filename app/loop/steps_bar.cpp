@@ -10,6 +10,7 @@
 #include "ui/shell/dialog_service.h"
 #include "ui/shell/dialog_works.h"
 #include "versions/naming_rules.h"
+#include "versions/step_line_marks.h"
 #include "versions/steps_load.h"
 #include "app/loop/presentation_step.h"
 
@@ -87,7 +88,9 @@ void AddStepFromBar(int32_t kind, PlaylistManager* playlist) {
 void StepsBarFrame(int32_t line, int32_t playlist_rows, PlaylistManager* playlist) {
     if (PresentationModeOn()) return;
     const StepsStack& stack = TheStepsStack();
-    const StepsBarModel model = BarCache().Update(stack, 0, {}, line, playlist_rows);
+    const StepLineMarks& marks = CurrentStepLineMarks();
+    const StepsBarModel model = BarCache().Update(stack, marks.content_generation, LineMarkText(marks, stack, line),
+                                                  line, playlist_rows);
     StepsViewState& view = TheStepsView();
     const float s = InterfaceScale();
     const float p = std::round(10.0f * s), g = std::round(4.0f * s);
@@ -125,6 +128,10 @@ void StepsBarFrame(int32_t line, int32_t playlist_rows, PlaylistManager* playlis
     view.bar_grid = LastItemBox();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("The grid of every step is not in this build yet");
+    if (!model.line_mark.empty()) {
+        ImGui::SameLine();
+        ImGui::TextUnformatted(model.line_mark.c_str());
+    }
     ImGui::EndGroup();
     ImGui::PopStyleVar();
 

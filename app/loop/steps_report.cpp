@@ -8,6 +8,7 @@
 #include "app/loop/steps_send.h"
 #include "app/loop/steps_view.h"
 #include "playback/playlist_access.h"
+#include "versions/step_line_marks.h"
 #include "versions/steps_load.h"
 
 namespace {
@@ -67,8 +68,16 @@ json StepsStateJson(const MainLoopState& state) {
     answer["generation"] = stack.generation;
     answer["steps"] = StepsArray(stack);
     answer["line"] = line;
-    answer["line_mark"] = "";
-    answer["marks"] = {{"lines", 0}, {"differing", 0}, {"missing", 0}, {"listed", json::array()}};
+    const StepLineMarks& marks = CurrentStepLineMarks();
+    answer["line_mark"] = line >= 0 ? LineMarkText(marks, stack, line) : std::string();
+    json listed = json::array();
+    for (std::size_t i = 0; i < marks.flagged.size() && i < 50; ++i) {
+        const StepLineFlag& flag = marks.flagged[i];
+        listed.push_back({{"line", flag.line}, {"token_differs", flag.differ}, {"missing", flag.missing},
+                          {"tokens", flag.codes}});
+    }
+    answer["marks"] = {{"lines", marks.lines}, {"differing", marks.differing}, {"missing", marks.missing},
+                       {"listed", listed}};
     const std::string on_b = TrackBPathNow();
     answer["b"] = {{"step", plan.step},
                    {"path", plan.path},

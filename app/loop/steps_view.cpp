@@ -238,6 +238,19 @@ StepsTrackBPlan StepsBPlanStack(const StepsStack& stack, int32_t line, int32_t l
 
 bool StepsViewActive() { return TheStepsView().active && ViewMode() == kViewSteps; }
 
+void StepsKeyNextStep(int32_t by) {
+    StepsStack& stack = TheStepsStack();
+    const int32_t n = static_cast<int32_t>(stack.steps.size());
+    if (n == 0) return;
+    const int32_t c = stack.current;
+    stack.SetCurrentStep(c < 0 || c >= n ? 0 : (c + by + n) % n);
+}
+
+void StepsKeyToggleLook() {
+    StepsViewState& view = TheStepsView();
+    view.look = view.look == kStepsLookStack ? kStepsLookWipe : kStepsLookStack;
+}
+
 std::vector<StepsStack::Row> RowsOfPlaylistOnScreen(PlaylistManager* playlist) {
     std::vector<StepsStack::Row> rows;
     if (playlist == nullptr) return rows;

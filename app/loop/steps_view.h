@@ -72,6 +72,12 @@ void StepsViewFrame(MainLoopState& state, PlaylistManager* playlist, RAMCache* c
 // The view is on and shown.
 bool StepsViewActive();
 
+// The keys while it is: "A/B: Next/Previous Version on B" show the next or
+// previous step (round the stack); "Toggle A/B Compare Mode" swaps the
+// stack look and the wipe (the difference goes back to the stack look).
+void StepsKeyNextStep(int32_t by);
+void StepsKeyToggleLook();
+
 // Rows of the playlist on screen, under its lock.
 std::vector<StepsStack::Row> RowsOfPlaylistOnScreen(PlaylistManager* playlist);
 // The playlist on screen as a step ("current"), named by its rows or "Current".

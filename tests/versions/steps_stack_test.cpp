@@ -1,6 +1,7 @@
 // The Steps stack's operations, names and bar snapshot.
 #include <gtest/gtest.h>
 
+#include "versions/step_line_marks.h"
 #include "versions/steps_stack.h"
 
 namespace {
@@ -105,6 +106,37 @@ TEST(StepsStack, ReplacingNeverTurnsCountersBackAndTheBarRebuildsOnlyOnChange) {
     local.SetCurrentStep(1);
     EXPECT_TRUE(cache.Update(local, 0, {}, 0, 1).entries[1].is_current);
     EXPECT_EQ(cache.rebuilds, 2);
+}
+
+}  // namespace
+
+namespace {
+
+StepsStack::Step StepOfPaths(const std::string& name, const std::vector<std::string>& paths) {
+    StepsStack::Step step{name, "api", {}};
+    for (const std::string& path : paths) step.rows.push_back({path, {}, 0, 1});
+    return step;
+}
+
+TEST(StepLineMarks, CodesDifferOrMissByLine) {
+    EXPECT_EQ(ShotCodeIn("SH010_comp.exr"), "sh010");
+    EXPECT_EQ(ShotCodeIn("A001sh20.mov"), "sh20");
+    EXPECT_EQ(ShotCodeIn("fish010"), "");
+    EXPECT_EQ(ShotCodeIn("sh_010"), "");
+    StepsStack stack;
+    std::string message;
+    ASSERT_TRUE(stack.AddStep(StepOfPaths("Anim", {"/a/sh010_anim.mov", "/a/sh020.mov", "/a/fish010", "/a/sh040"}),
+                              message));
+    ASSERT_TRUE(stack.AddStep(StepOfPaths("Comp", {"/c/SH10_comp.exr", "/c/sh030.exr", "/c/sh020", ""}), message));
+    ASSERT_TRUE(stack.AddStep(StepOfPaths("Light", {"/l/sh010.exr", "/l/sh020.exr"}), message));
+    const StepLineMarks marks = BuildStepLineMarks(stack);
+    EXPECT_EQ(marks.lines, 4);
+    EXPECT_EQ(marks.differing, 1);
+    EXPECT_EQ(marks.missing, 2);
+    EXPECT_EQ(LineMarkText(marks, stack, 0), "");
+    EXPECT_EQ(LineMarkText(marks, stack, 1), "Line 2: sh020 / sh030 differ");
+    EXPECT_EQ(LineMarkText(marks, stack, 2), "Line 3: missing in Light");
+    EXPECT_EQ(LineMarkText(marks, stack, 3), "Line 4: missing in Comp, Light");
 }
 
 }  // namespace
