@@ -171,7 +171,6 @@ void RegisterInterfaceCommands(CommandTable& table) {
     RegisterCommand(table, "dump-thumbnails", IpcDumpThumbnails);
     RegisterMissing(table, "edit", "the edit view's report is not in this build");
     RegisterStepsCommands(table);
-    RegisterMissing(table, "steps-of", "finding steps by name is not in this build yet");
     RegisterContactSheetCommand(table);
     RegisterMissing(table, "set-curve", "the grade curve command is not in this build");
     RegisterMissing(table, "set-hue-range", "the hue range command is not in this build");

@@ -187,7 +187,14 @@ std::string RunAction(const std::string& action, const json& body, MainLoopState
     if (action == "status") return Ok(state);
     if (action == "build") return RunBuild(body, state, playlist);
     if (action == "add") return RunAdd(body, state, playlist);
-    if (action == "find-by-name") return Refuse("finding steps by name is not in this build yet");
+    if (action == "find-by-name") {
+        std::string message;
+        if (!FindStepsByName(playlist, message)) {
+            StepsRefusal() = message;
+            return Refuse(message);
+        }
+        return Ok(state);
+    }
     if (action == "set-current" || action == "remove") {
         if (std::string refusal = StepIndexArg(body, step); !refusal.empty()) return Refuse(refusal);
         if (action == "set-current") stack.SetCurrentStep(step);
@@ -258,4 +265,14 @@ std::string IpcSteps(IpcRequest& request, MainLoopState& state, PlayerServices& 
 
 }  // namespace
 
-void RegisterStepsCommands(CommandTable& table) { RegisterCommand(table, "steps", IpcSteps); }
+void RegisterStepsCommands(CommandTable& table) {
+    RegisterCommand(table, "steps", IpcSteps);
+    RegisterCommand(table, "steps-of", [](IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks&) {
+        const json& body = request.Json();
+        int32_t row = -1;
+        if (body.is_object() && body.contains("row"))
+            if (std::string refusal = IntArg(body, "row", 0, kMaxStepRows - 1, row); !refusal.empty())
+                return CommandRefusal("steps-of", refusal);
+        return StepsOfRowAnswer(services.playlist, row);
+    });
+}

@@ -81,6 +81,9 @@ void AddStepFromBar(int32_t kind, PlaylistManager* playlist) {
         if (!TheStepsStack().AddStep(StepFromPlaylistOnScreen(playlist), message)) StepsRefusal() = message;
     } else if (kind == 1) {
         StepsChoosePlaylistFile();
+    } else if (kind == 2) {
+        std::string message;
+        if (!FindStepsByName(playlist, message)) RefuseSteps(message, "Find steps by name: ");
     }
     RequestMainLoopWake(2);
 }
@@ -151,6 +154,7 @@ void StepsBarFrame(int32_t line, int32_t playlist_rows, PlaylistManager* playlis
         if (ImGui::MenuItem("Open playlist...", nullptr, false, model.can_add_file)) AddStepFromBar(1, playlist);
         if (!model.can_add_file && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             ImGui::SetTooltip("%s", model.add_file_reason.c_str());
+        if (ImGui::MenuItem("Find steps by name")) AddStepFromBar(2, playlist);
         const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
         view.bar_popup = {pos.x, pos.y, pos.x + size.x, pos.y + size.y};
         view.bar_popup_shown = true;

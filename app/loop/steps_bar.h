@@ -11,7 +11,7 @@ class PlaylistManager;
 // nothing in presentation mode.
 void StepsBarFrame(int32_t line, int32_t playlist_rows, PlaylistManager* playlist);
 
-// The add menu's actions: 0 "Current playlist", 1 "Open playlist...".
+// The add menu's actions: 0 "Current playlist", 1 "Open playlist...", 2 "Find steps by name".
 void AddStepFromBar(int32_t kind, PlaylistManager* playlist);
 
 // Widths in interface pixels for the scale.

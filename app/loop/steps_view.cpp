@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "app/loop/clip_facts.h"
 #include "app/loop/compare_commands.h"
@@ -22,7 +23,9 @@
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading.h"
 #include "playlist/playlist_manager.h"
+#include "versions/find_steps_by_name.h"
 #include "versions/naming_rules.h"
+#include "versions/version_matrix.h"
 #include "versions/step_playlist_file.h"
 #include "versions/steps_load.h"
 #include "viewer/viewer_draw_state.h"
@@ -305,4 +308,68 @@ void StepsViewFrame(MainLoopState& state, PlaylistManager* playlist, RAMCache* c
     const int32_t rows = playlist != nullptr ? static_cast<int32_t>(playlist->size()) : 0;
     StepsBarFrame(line, rows, playlist);
     ApplyPlan(state, StepsBPlanStack(TheStepsStack(), line, view.look));
+}
+
+namespace {
+
+std::vector<RowNamingKeys> RowNamingSnapshot(PlaylistManager* playlist) {
+    std::vector<RowNamingKeys> keys;
+    if (playlist == nullptr) return keys;
+    std::lock_guard<std::recursive_mutex> lock(playlist->RowMutex);
+    for (uint64_t i = 0; i < playlist->size(); ++i) {
+        const PlaylistItem& item = playlist->at(i);
+        keys.push_back({item.path, item.x_tracking.shot_name, item.x_tracking.task,
+                        item.x_tracking.version_id.empty() ? item.version_label : item.x_tracking.version_id});
+    }
+    return keys;
+}
+
+}  // namespace
+
+bool FindStepsByName(PlaylistManager* playlist, std::string& message) {
+    const std::vector<RowNamingKeys> keys = RowNamingSnapshot(playlist);
+    const std::vector<StepsStack::Row> rows = RowsOfPlaylistOnScreen(playlist);
+    FoundStepsResult result;
+    {
+        std::lock_guard<std::mutex> lock(VersionMatrixMutex());
+        result = FindStepsByNameIn(TheVersionMatrix(), keys, rows, TheStepRules());
+    }
+    if (!result.ok) {
+        message = result.message;
+        return false;
+    }
+    const std::size_t count = result.stack.steps.size();
+    ReplaceStack(std::move(result.stack));
+    std::string line = "[Steps] found by name: " + std::to_string(count) + " steps";
+    if (result.left_out > 0) line += ", " + std::to_string(result.left_out) + " more left out";
+    WriteDebugLog(line);
+    return true;
+}
+
+std::string StepsOfRowAnswer(PlaylistManager* playlist, int32_t row) {
+    using nlohmann::json;
+    const std::vector<RowNamingKeys> keys = RowNamingSnapshot(playlist);
+    if (row < 0) row = CurrentRowOnScreen();
+    if (row < 0 || row >= static_cast<int32_t>(keys.size()))
+        return json{{"cmd", "steps-of"}, {"status", "error"}, {"reason", "no row " + std::to_string(row)}}.dump();
+    RowStepChoice choice;
+    {
+        std::lock_guard<std::mutex> lock(VersionMatrixMutex());
+        const FindByNameIndex index = BuildFindByNameIndex(TheVersionMatrix(), keys);
+        choice = FoundStepsOfRow(TheVersionMatrix(), index, keys, row, TheStepRules());
+    }
+    json steps = json::array();
+    for (const FoundStepGroup& group : choice.steps) {
+        json versions = json::array();
+        for (const FoundStepCandidate& c : group.versions)
+            versions.push_back({{"department", c.department}, {"name", c.name}, {"number", c.number},
+                                {"path", c.path}, {"available", c.available}, {"board_active", c.board_active},
+                                {"playlist_row", c.playlist_row}});
+        steps.push_back({{"name", group.name}, {"versions", versions}, {"default_version", group.default_version}});
+    }
+    return json{{"cmd", "steps-of"},  {"status", "ok"},          {"row", row},
+                {"sequence", choice.sequence}, {"shot", choice.shot}, {"builds", 0},
+                {"steps", steps},     {"found", choice.found},   {"hidden", choice.hidden},
+                {"current_step", choice.current_step}}
+        .dump(-1, ' ', false, json::error_handler_t::replace);
 }

@@ -88,3 +88,9 @@ std::string TrackBPathNow();
 
 // The feature's refusals: `StepsRefusal`, a "[Steps] " log line and a toast.
 void RefuseSteps(const std::string& text, const std::string& toast_prefix);
+
+// Replaces the stack with the steps found by name for the playlist on
+// screen; false with `message` (the stack unchanged).
+bool FindStepsByName(PlaylistManager* playlist, std::string& message);
+// The "steps-of" answer for a row of the playlist on screen.
+std::string StepsOfRowAnswer(PlaylistManager* playlist, int32_t row);
