@@ -199,4 +199,48 @@ TEST_F(StepsEndToEnd, ASentRowIsUndoneAndHostileFilesAreRefusedAtOnce) {
     EXPECT_EQ(state["steps"][2].value("rows", 0), 3);
 }
 
+// A reviewer sends a row from the playlist's row menu, then takes it back
+// with the Undo shortcut: the step is as before and no drawing was undone.
+TEST_F(StepsEndToEnd, SendToStepFromTheRowMenuIsUndoneByTheShortcut) {
+    OpenWithThreeSteps();
+    json rows, state;
+    ASSERT_TRUE(WaitFor([&] {
+        rows = Status()["review_notes_ui"]["playlist_rows"];
+        return rows.is_array() && rows.size() == 2 && rows[1]["rect"].is_array();
+    }, 20s)) << rows.dump();
+    const auto centre = [](const json& box) {
+        return std::pair<int, int>{static_cast<int>((box[0].get<double>() + box[2].get<double>()) / 2),
+                                   static_cast<int>((box[1].get<double>() + box[3].get<double>()) / 2)};
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        testsupport::RunProgram({"xdotool", "key", "Escape"});
+        const auto [x, y] = centre(rows[1]["rect"]);
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+        testsupport::WaitForDrawnFrames(*player_, 2);
+        testsupport::RunProgram({"xdotool", "click", "3"});
+        if (!WaitFor([&] { return Steps({{"action", "status"}})["send"].value("menu_drawn", false); }, 5s)) return false;
+        testsupport::WaitForDrawnFrames(*player_, 2);
+        const auto [mx, my] = centre(Steps({{"action", "status"}})["send"]["menu_box"]);
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(mx), std::to_string(my)});
+        return WaitFor([&] {
+            state = Steps({{"action", "status"}});
+            return state["send"]["items"].size() == 3;
+        }, 5s);
+    }, 40s)) << state.dump();
+    EXPECT_EQ(state["send"]["items"][0].value("words", ""), "Anim");
+    EXPECT_EQ(state["send"]["items"][2].value("words", ""), "New step");
+    const auto [ix, iy] = centre(state["send"]["items"][0]["box"]);
+    testsupport::HoverAndClick(*player_, ix, iy);
+    ASSERT_TRUE(WaitFor([&] {
+        state = Steps({{"action", "status"}});
+        return state["steps"][1].value("rows", 0) == 2 && state["send"].value("undo_armed", false);
+    }, 10s)) << state.dump();
+    EXPECT_EQ(state["send"].value("toast", ""), "1 row sent to Anim");
+    ASSERT_TRUE(testsupport::PressChord(*player_, "ctrl+z"));
+    ASSERT_TRUE(WaitFor([&] {
+        state = Steps({{"action", "status"}});
+        return state["steps"][1].value("rows", 0) == 1 && state["send"].value("toast", "") == "Send undone";
+    }, 10s)) << state.dump() << player_->Log();
+}
+
 }  // namespace
