@@ -1,5 +1,8 @@
 #include "app/loop/stream_capture.h"
 #include "app/loop/steps_view.h"
+#include "app/loop/still_hold.h"
+#include "session/session_participants.h"
+#include "settings/preference_store.h"
 #include "versions/version_discovery.h"
 #include "app/loop/seek_timing.h"
 #include "app/loop/export_windows.h"
@@ -515,6 +518,21 @@ void ConnectClock(PlayerLoop& loop) {
         return NeighbourPlaylistIndex(direction, wrap);
     };
     hooks.load_playlist_item = RowLoader(loop, false);
+    hooks.still_picture_end_hold = [&loop](double now, double fps) {
+        static StillHoldState hold;
+        const TrackSource a = ReadTrackSource(0, &FilmThreads());
+        StillHoldInputs inputs;
+        inputs.now = now;
+        inputs.fps = fps;
+        inputs.row = CurrentRowIndex();
+        inputs.still = !a.is_movie && a.sequence_count == 1 && !loop.state.ab_compare_on;
+        const SessionState& session = loop.session;
+        inputs.follower = session.session_active &&
+                          !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+        inputs.continuous = loop.state.playlist_playback;
+        inputs.still_seconds = Preferences().still_seconds.Load();
+        return HoldStillAtEnd(hold, inputs);
+    };
     hooks.frame_cached_at_scale = [&loop](int track, int32_t frame) {
         const std::string& path = track == 0 ? loop.facts.key_path_a : loop.facts.key_path_b;
         const float scale = ProxyScaleFor(path, track == 0 ? TrackMovies().movie_a.load() : TrackMovies().movie_b.load(), false);
