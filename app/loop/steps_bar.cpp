@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -50,20 +51,32 @@ void StepsChoosePlaylistFile() {
 
 void TabMenu(int32_t index, const StepsBarModel& model) {
     StepsStack& stack = TheStepsStack();
-    static char rename_text[80] = {};
-    if (ImGui::BeginPopup("##step_tab_menu")) {
-        ImGui::TextUnformatted(model.entries[static_cast<std::size_t>(index)].label.c_str());
-        ImGui::Separator();
-        ImGui::SetNextItemWidth(ImGui::GetFontSize() * 12.0f);
-        if (ImGui::InputText("Rename", rename_text, sizeof(rename_text), ImGuiInputTextFlags_EnterReturnsTrue)) {
+    static char rename_text[kStepNameBytes + 1] = {};
+    bool open_rename = false;
+    if (ImGui::BeginPopup("##StepsBarStep")) {
+        if (ImGui::MenuItem("Rename...")) {
+            const std::string& name = model.entries[static_cast<std::size_t>(index)].name;
+            const std::size_t size = std::min(name.size(), static_cast<std::size_t>(kStepNameBytes));
+            name.copy(rename_text, size);
+            rename_text[size] = '\0';
+            open_rename = true;
+        }
+        if (ImGui::MenuItem("Remove")) stack.RemoveStepAt(index);
+        if (ImGui::MenuItem("Move left", nullptr, false, index > 0)) stack.MoveStep(index, -1);
+        if (ImGui::MenuItem("Move right", nullptr, false, index + 1 < static_cast<int32_t>(stack.steps.size())))
+            stack.MoveStep(index, 1);
+        ImGui::EndPopup();
+    }
+    if (open_rename) ImGui::OpenPopup("##StepsBarRename");
+    if (ImGui::BeginPopup("##StepsBarRename")) {
+        if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+        ImGui::SetNextItemWidth(std::round(180.0f * InterfaceScale()));
+        if (ImGui::InputText("##step_name", rename_text, sizeof(rename_text),
+                             ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll)) {
             std::string message;
             if (!stack.RenameStep(index, rename_text, message)) StepsRefusal() = message;
             ImGui::CloseCurrentPopup();
         }
-        if (ImGui::MenuItem("Move Left", nullptr, false, index > 0)) stack.MoveStep(index, -1);
-        if (ImGui::MenuItem("Move Right", nullptr, false, index + 1 < static_cast<int32_t>(stack.steps.size())))
-            stack.MoveStep(index, 1);
-        if (ImGui::MenuItem("Remove")) stack.RemoveStepAt(index);
         ImGui::EndPopup();
     }
 }
@@ -114,7 +127,7 @@ void StepsBarFrame(int32_t line, int32_t playlist_rows, PlaylistManager* playlis
         const StepsBarEntry& entry = model.entries[i];
         ImGui::PushID(static_cast<int>(i));
         if (entry.is_current) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
-        if (ImGui::Button(entry.name.c_str())) clicked = static_cast<int32_t>(i);
+        if (ImGui::Button((entry.name + "##step").c_str())) clicked = static_cast<int32_t>(i);
         if (entry.is_current) ImGui::PopStyleColor();
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", entry.label.c_str());
         if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) menu_tab = static_cast<int32_t>(i);
@@ -122,15 +135,16 @@ void StepsBarFrame(int32_t line, int32_t playlist_rows, PlaylistManager* playlis
         ImGui::PopID();
         ImGui::SameLine();
     }
-    if (ImGui::Button("+")) ImGui::OpenPopup("##steps_add_menu");
+    if (ImGui::Button("+##steps_plus")) ImGui::OpenPopup("##StepsBarPlus");
     view.bar_plus = LastItemBox();
+    if (ImGui::IsItemHovered() && !ImGui::IsPopupOpen("##StepsBarPlus")) ImGui::SetTooltip("Add a step");
     ImGui::SameLine();
     ImGui::BeginDisabled(true);
     ImGui::Button("Grid");
     ImGui::EndDisabled();
     view.bar_grid = LastItemBox();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("The grid of every step is not in this build yet");
+        ImGui::SetTooltip("The steps side by side, in lockstep: not in this build yet");
     if (!model.line_mark.empty()) {
         ImGui::SameLine();
         ImGui::TextUnformatted(model.line_mark.c_str());
@@ -141,13 +155,12 @@ void StepsBarFrame(int32_t line, int32_t playlist_rows, PlaylistManager* playlis
     static int32_t menu_index = -1;
     if (menu_tab >= 0) {
         menu_index = menu_tab;
-        ImGui::OpenPopup("##step_tab_menu");
+        ImGui::OpenPopup("##StepsBarStep");
     }
     if (menu_index >= 0 && menu_index < static_cast<int32_t>(model.entries.size())) TabMenu(menu_index, model);
-    view.bar_menu_open = ImGui::BeginPopup("##steps_add_menu");
+    view.bar_menu_open = ImGui::BeginPopup("##StepsBarPlus");
     view.bar_popup_shown = false;
     if (view.bar_menu_open) {
-        ImGui::TextDisabled("Add a step");
         if (ImGui::MenuItem("Current playlist", nullptr, false, model.can_add_current)) AddStepFromBar(0, playlist);
         if (!model.can_add_current && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             ImGui::SetTooltip("%s", model.add_current_reason.c_str());
