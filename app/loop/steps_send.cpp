@@ -113,8 +113,10 @@ void DrawSendToStepMenu(const std::vector<int32_t>& rows, PlaylistManager* playl
     ImGui::Separator();
     const bool no_clock = stack.clock < 0 || stack.steps.empty();
     const bool enabled = !no_clock && !rows.empty();
+    // The entry's own row: once its submenu is open the last item is another.
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    state.menu_box = {at.x, at.y, at.x + ImGui::GetContentRegionAvail().x, at.y + ImGui::GetTextLineHeightWithSpacing()};
     const bool open = ImGui::BeginMenu("Send to step", enabled);
-    state.menu_box = ItemBox();
     if (!enabled && no_clock && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", kNoClockStep);
     if (!open) return;

@@ -111,6 +111,12 @@ protected:
         return {static_cast<double>(left) / half, static_cast<double>(right) / half};
     }
 
+    // Waits until the picture's left and right halves show these colours
+    // (decoding may trail track B's switch on a loaded machine).
+    bool HalvesShow(const std::array<int, 3>& left, const std::array<int, 3>& right) {
+        return WaitFor([&] { return Halves(left).first > 0.8 && Halves(right).second > 0.8; }, 30s);
+    }
+
     std::unique_ptr<testsupport::PlayerProcess> player_;
 };
 
@@ -121,16 +127,12 @@ TEST_F(StepsEndToEnd, SameShotOfEveryStepAloneAndWipedAndTheBarChangesStep) {
     AskOk(*player_, {{"cmd", "steps"}, {"action", "set-current"}, {"step", 1}});
     ASSERT_TRUE(TrackBHolds(Media("sh010_anim_v1.mp4"), state)) << state.dump() << player_->Log();
     EXPECT_EQ(state["b"].value("mode", -1), 1);
-    auto [left, right] = Halves(kGreen);
-    EXPECT_GT(left, 0.8);
-    EXPECT_GT(right, 0.8);
+    EXPECT_TRUE(HalvesShow(kGreen, kGreen));
 
     // Wiped: the playlist on screen on the left, the step on the right.
     AskOk(*player_, {{"cmd", "steps"}, {"action", "look"}, {"value", "wipe"}});
     ASSERT_TRUE(WaitFor([&] { return Status().value("/playback/ab_view"_json_pointer, "") == "wipe"; }, 20s));
-    testsupport::WaitForDrawnFrames(*player_, 3);
-    EXPECT_GT(Halves(kRed).first, 0.8);
-    EXPECT_GT(Halves(kGreen).second, 0.8);
+    EXPECT_TRUE(HalvesShow(kRed, kGreen));
 
     // Playing keeps both tracks at one frame; a click on the bar's third
     // button brings the light step to the wipe.
@@ -144,8 +146,7 @@ TEST_F(StepsEndToEnd, SameShotOfEveryStepAloneAndWipedAndTheBarChangesStep) {
                                                  state["bar"]["buttons"][2][3].get<double>()) / 2));
     ASSERT_TRUE(TrackBHolds(Media("sh010_light_v1.mp4"), state)) << state.dump();
     EXPECT_EQ(state.value("current", -1), 2);
-    EXPECT_GT(Halves(kRed).first, 0.8);
-    EXPECT_GT(Halves(kBlue).second, 0.8);
+    EXPECT_TRUE(HalvesShow(kRed, kBlue));
     AskOk(*player_, {{"cmd", "pause"}});
 
     // The second line exists only on screen: nothing is asked of track B.
@@ -212,6 +213,7 @@ TEST_F(StepsEndToEnd, SendToStepFromTheRowMenuIsUndoneByTheShortcut) {
         return std::pair<int, int>{static_cast<int>((box[0].get<double>() + box[2].get<double>()) / 2),
                                    static_cast<int>((box[1].get<double>() + box[3].get<double>()) / 2)};
     };
+    // A hand opens the row's menu, rests on "Send to step" and picks the step.
     ASSERT_TRUE(WaitFor([&] {
         testsupport::RunProgram({"xdotool", "key", "Escape"});
         const auto [x, y] = centre(rows[1]["rect"]);
@@ -222,19 +224,25 @@ TEST_F(StepsEndToEnd, SendToStepFromTheRowMenuIsUndoneByTheShortcut) {
         testsupport::WaitForDrawnFrames(*player_, 2);
         const auto [mx, my] = centre(Steps({{"action", "status"}})["send"]["menu_box"]);
         testsupport::RunProgram({"xdotool", "mousemove", std::to_string(mx), std::to_string(my)});
-        return WaitFor([&] {
-            state = Steps({{"action", "status"}});
-            return state["send"]["items"].size() == 3;
-        }, 5s);
-    }, 40s)) << state.dump();
-    EXPECT_EQ(state["send"]["items"][0].value("words", ""), "Anim");
-    EXPECT_EQ(state["send"]["items"][2].value("words", ""), "New step");
-    const auto [ix, iy] = centre(state["send"]["items"][0]["box"]);
-    testsupport::HoverAndClick(*player_, ix, iy);
-    ASSERT_TRUE(WaitFor([&] {
-        state = Steps({{"action", "status"}});
-        return state["steps"][1].value("rows", 0) == 2 && state["send"].value("undo_armed", false);
-    }, 10s)) << state.dump();
+        // The submenu has its place once two readings a few frames apart agree.
+        json items;
+        if (!WaitFor([&] {
+                const json before = Steps({{"action", "status"}})["send"]["items"];
+                testsupport::WaitForDrawnFrames(*player_, 3);
+                items = Steps({{"action", "status"}})["send"]["items"];
+                return items.size() == 3 && items == before;
+            }, 5s))
+            return false;
+        EXPECT_EQ(items[0].value("words", ""), "Anim");
+        EXPECT_EQ(items[2].value("words", ""), "New step");
+        state["send"]["items"] = items;
+        // Along the submenu's row first, so the pointer never crosses the row menu.
+        const auto [ix, iy] = centre(state["send"]["items"][0]["box"]);
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(ix), std::to_string(my)});
+        testsupport::WaitForDrawnFrames(*player_, 2);
+        testsupport::HoverAndClick(*player_, ix, iy);
+        return WaitFor([&] { return (state = Steps({{"action", "status"}}))["steps"][1].value("rows", 0) == 2; }, 5s);
+    }, 60s)) << state.dump();
     EXPECT_EQ(state["send"].value("toast", ""), "1 row sent to Anim");
     ASSERT_TRUE(testsupport::PressChord(*player_, "ctrl+z"));
     ASSERT_TRUE(WaitFor([&] {
