@@ -9,23 +9,13 @@
 
 namespace {
 
-std::string TrimLowered(const std::string& text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
-    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
-    std::string out = text.substr(begin, end - begin);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 FoundStepGroup* GroupFor(std::vector<FoundStepGroup>& groups, const std::string& text,
                          const ShotSteps::Rules& rules) {
     const std::string name = CanonicalStepName(text, rules.synonyms);
     if (name.empty()) return nullptr;
-    const std::string key = TrimLowered(name);
+    const std::string key = StepNameKey(name);
     for (FoundStepGroup& group : groups)
-        if (TrimLowered(group.name) == key) return &group;
+        if (StepNameKey(group.name) == key) return &group;
     groups.push_back({name, {}, 0});
     return &groups.back();
 }
@@ -84,11 +74,11 @@ std::vector<FoundStepGroup> StepGroupsOfShot(const VersionMatrix::Shot* shot, co
             }
         }
     }
-    const std::string wanted = TrimLowered(shot_text);
+    const std::string wanted = StepNameKey(shot_text);
     if (!wanted.empty()) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const RowNamingKeys& row = rows[i];
-            if (TrimLowered(row.shot) != wanted || remembered.count(row.path)) continue;
+            if (StepNameKey(row.shot) != wanted || remembered.count(row.path)) continue;
             FoundStepGroup* group = GroupFor(groups, row.department, rules);
             if (group == nullptr) continue;
             group->versions.push_back({{}, -1, row.version, ParseVersionDigits(row.version), row.path,
@@ -162,7 +152,7 @@ RowStepChoice FoundStepsOfRow(const VersionMatrix& matrix, const FindByNameIndex
     };
     if (const auto hit = index.filed.find(keys.path); !keys.path.empty() && hit != index.filed.end()) {
         locate(hit->second);
-    } else if (!TrimLowered(keys.shot).empty()) {
+    } else if (!StepNameKey(keys.shot).empty()) {
         shot_text = keys.shot;
     } else if (const auto fallback = index.filed_default.find(keys.path);
                !keys.path.empty() && fallback != index.filed_default.end()) {

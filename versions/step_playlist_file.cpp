@@ -23,13 +23,6 @@ std::string TrimBlanks(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-std::string TrimLower(const std::string& text) {
-    std::string out = TrimBlanks(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::vector<std::string> NameTokens(const std::string& text) {
     std::vector<std::string> tokens;
     std::string token;
@@ -78,11 +71,11 @@ bool JsonRows(const std::string& text, const std::string& path, std::vector<std:
 }  // namespace
 
 std::string CanonicalStepName(const std::string& text, const std::vector<ShotSteps::Synonyms>& synonyms) {
-    const std::string wanted = TrimLower(text);
+    const std::string wanted = StepNameKey(text);
     for (const ShotSteps::Synonyms& entry : synonyms) {
-        if (TrimLower(entry.name) == wanted) return entry.name;
+        if (StepNameKey(entry.name) == wanted) return entry.name;
         for (const std::string& alias : entry.aliases)
-            if (TrimLower(alias) == wanted) return entry.name;
+            if (StepNameKey(alias) == wanted) return entry.name;
     }
     return TrimBlanks(text);
 }
@@ -90,9 +83,9 @@ std::string CanonicalStepName(const std::string& text, const std::vector<ShotSte
 int32_t StepOrderIndex(const std::string& name, const std::vector<std::string>& order,
                        const std::vector<ShotSteps::Synonyms>& synonyms) {
     if (order.empty()) return 0;
-    const std::string wanted = TrimLower(name);
+    const std::string wanted = StepNameKey(name);
     for (std::size_t i = 0; i < order.size(); ++i)
-        if (TrimLower(CanonicalStepName(order[i], synonyms)) == wanted) return static_cast<int32_t>(i);
+        if (StepNameKey(CanonicalStepName(order[i], synonyms)) == wanted) return static_cast<int32_t>(i);
     return static_cast<int32_t>(order.size());
 }
 

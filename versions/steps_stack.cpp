@@ -7,16 +7,6 @@
 
 namespace {
 
-std::string TrimLowerForClash(const std::string& text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
-    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
-    std::string out = text.substr(begin, end - begin);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 void TrimSpaces(std::string& text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     std::size_t begin = 0;
@@ -25,6 +15,16 @@ void TrimSpaces(std::string& text) {
 }
 
 }  // namespace
+
+std::string StepNameKey(const std::string& text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
+    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+    std::string out = text.substr(begin, end - begin);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
 
 std::string SanitizeStepName(const std::string& text, int32_t budget) {
     std::string out;
@@ -51,10 +51,10 @@ void StepsStack::Touch() {
 }
 
 bool StepsStack::IsStepNameTaken(const std::string& name, int32_t skip) const {
-    const std::string wanted = TrimLowerForClash(name);
+    const std::string wanted = StepNameKey(name);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (static_cast<int32_t>(i) == skip) continue;
-        if (TrimLowerForClash(steps[i].name) == wanted) return true;
+        if (StepNameKey(steps[i].name) == wanted) return true;
     }
     return false;
 }

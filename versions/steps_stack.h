@@ -44,6 +44,10 @@ struct StepsStack {
     void Touch();
 };
 
+// A step or department name as names are compared: blanks and tabs trimmed
+// at both ends, ASCII letters lowered, nothing else.
+std::string StepNameKey(const std::string& text);
+
 // Drops control bytes, outer spaces, and cuts to `budget` bytes without
 // splitting a UTF-8 character.
 std::string SanitizeStepName(const std::string& text, int32_t budget);
