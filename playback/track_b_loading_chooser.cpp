@@ -7,6 +7,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/thread_names.h"
+#include "platform/x11_child_window.h"
 #include "platform/thread_priority.h"
 #include "playback/track_b_loading_state.h"
 
@@ -78,6 +79,11 @@ std::vector<FileDialogFilter> TrackBFileFilters() {
 bool TryBeginVersionBChooser(const std::string& text) {
     bool expected = false;
     if (TrackBLoading().chooser_open.compare_exchange_strong(expected, true)) return true;
+    if (!expected) return false;  // another thread took it in between
+    if (RaiseOwnWindowTitled("Select Version B")) {
+        WriteDebugLog("[VersionB] " + text + ": a chooser is already open, brought to the front");
+        return false;
+    }
     WriteDebugLog("[VersionB] " + text + ": a chooser is already open");
     return false;
 }

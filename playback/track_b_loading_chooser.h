@@ -19,9 +19,10 @@ struct AbCompareState;
 std::vector<FileDialogFilter> TrackBFileFilters();
 
 // Takes the process-wide chooser flag when it is free and gives true.
-// Otherwise gives false and logs "[VersionB] " + text + ": a chooser is
-// already open". (The open dialog is zenity's window, not one of this
-// process, so there is none of ours to bring to the front.)
+// Otherwise gives false: the open picker (zenity's window, a child of this
+// process) is brought to the front and "[VersionB] " + text + ": a chooser
+// is already open, brought to the front" logged, or without its window
+// "...: a chooser is already open".
 bool TryBeginVersionBChooser(const std::string& text);
 // Clears the chooser flag.
 void EndVersionBChooser();

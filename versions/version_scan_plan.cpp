@@ -27,16 +27,20 @@ std::string SuffixShape(const std::string& rest) {
 
 size_t LastSeparator(const std::string& path, size_t before) {
     if (before == 0) return std::string::npos;
-    return path.find_last_of("\\/", before - 1);
+    return path.find_last_of('/', before - 1);
 }
 
 }  // namespace
 
-NamingRuleMatch MatchNamingRule(const std::string& name, const NamingRegex& regex, const NamingRules& groups) {
+NamingRuleMatch MatchNamingRule(const std::string& name, const NamingRegex& regex, const NamingRules& groups,
+                                std::string* error) {
     NamingRuleMatch result;
     RegexMatch match;
-    std::string error;
-    if (!regex.Search(name, match, error)) return result;
+    std::string search_error;
+    if (!regex.Search(name, match, search_error)) {
+        if (error != nullptr) *error = search_error;
+        return result;
+    }
     const int32_t top = LargestGroup(groups);
     if (top <= 0 || top >= static_cast<int32_t>(match.groups.size())) return result;
     result.version = "v" + GroupText(match.groups, groups.version_group);
@@ -76,7 +80,7 @@ std::string FolderOfDriveRoot(const std::string& text) {
 
 VersionScanPlan PlanVersionScan(const std::string& path, const NamingRules& rules) {
     VersionScanPlan plan;
-    const size_t sep = path.find_last_of("\\/");
+    const size_t sep = path.find_last_of('/');
     if (sep == std::string::npos) return plan;
     if (path.size() > 2 && path.find("://") != std::string::npos) return plan;  // web addresses are not scanned
     static NamingRegexCache cache;

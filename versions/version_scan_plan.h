@@ -35,8 +35,10 @@ struct VersionScanPlan {
     int32_t version_group = 4;
 };
 
-// Splits a file name by the first match of the rule's pattern.
-NamingRuleMatch MatchNamingRule(const std::string& name, const NamingRegex& regex, const NamingRules& groups);
+// Splits a file name by the first match of the rule's pattern. A search that
+// reached the pattern's effort limits gives no match and sets `error`.
+NamingRuleMatch MatchNamingRule(const std::string& name, const NamingRegex& regex, const NamingRules& groups,
+                                std::string* error = nullptr);
 
 // The number of the last "v<digits>" token of a folder name that stands
 // apart from letters and digits around it; -1 when none (or above
@@ -47,5 +49,5 @@ int32_t FolderVersionNumber(const std::string& text);
 std::string FolderOfDriveRoot(const std::string& text);
 
 // The plan for the clip at `path`; not valid for a bare name, a web address
-// or a name the rule does not split.
+// or a name the rule does not split. Only "/" separates folders.
 VersionScanPlan PlanVersionScan(const std::string& path, const NamingRules& rules);

@@ -9,6 +9,7 @@
 #include "app/automation/channel_command.h"
 #include "app/automation/contact_sheet_command.h"
 #include "app/automation/dictation_commands.h"
+#include "app/automation/steps_commands.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "foundation/main_loop_wake.h"
@@ -170,8 +171,7 @@ void RegisterInterfaceCommands(CommandTable& table) {
     });
     RegisterCommand(table, "dump-thumbnails", IpcDumpThumbnails);
     RegisterMissing(table, "edit", "the edit view's report is not in this build");
-    RegisterMissing(table, "steps", "the steps view is not in this build");
-    RegisterMissing(table, "steps-of", "the steps view is not in this build");
+    RegisterStepsCommands(table);
     RegisterContactSheetCommand(table);
     RegisterMissing(table, "set-curve", "the grade curve command is not in this build");
     RegisterMissing(table, "set-hue-range", "the hue range command is not in this build");

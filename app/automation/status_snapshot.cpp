@@ -1,3 +1,4 @@
+#include "app/loop/steps_report.h"
 #include "app/automation/status_snapshot.h"
 
 #include <cmath>
@@ -227,7 +228,7 @@ void AddAbsentAreas(json& answer) {
           "edit", "export_tab", "export_ui",
           "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui",
-          "release_notes", "review_notes_ui", "steps",
+          "release_notes", "review_notes_ui",
           "ui_level_ui", "version_board_ui", "viewer_notices", "watermark"})
         answer[key] = json::object();
     answer["contact_sheet_ui"] = ContactSheetStateJson();
@@ -296,6 +297,7 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     answer["color_panel"] = {{"drawn", nullptr},
                              {"target", GradingTargetName(GradingTargetOf(state.edit_target, state.edit_both_tracks))}};
     AddAbsentAreas(answer);
+    answer["steps"] = StepsStateJson(state);
     answer["export_ui"] = ExportQueueJson();
     AddVersionBoardAreas(answer);
     if (!figures.ocio_json.empty()) answer["ocio"] = json::parse(figures.ocio_json);

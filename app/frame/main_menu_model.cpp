@@ -176,7 +176,11 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
               kCommandContactSheet)
         .tooltip = "The contact sheet in the viewer, in place of the picture: every shot, playing with the playhead.";
     w.Later("Edit");
-    w.Later("Steps (beta)");
+    MenuEntry& steps = w.Checked("Steps (beta)", MenuAction::kToggleStepsView, facts.steps_view);
+    steps.enabled = facts.steps_view || facts.steps_refusal.empty();
+    steps.tooltip = facts.steps_refusal.empty()
+                        ? "The same shot of every pipeline step, one playlist per step, against the playlist on screen."
+                        : facts.steps_refusal;
     w.Checked("Fullscreen", MenuAction::kToggleFullScreen, facts.full_screen, kCommandFullScreen);
     w.Checked("Presentation Mode", MenuAction::kTogglePresentation, facts.presentation, kCommandPresentation);
     w.Separator();

@@ -47,6 +47,7 @@ enum class MenuAction : int32_t {
     kViewerToolbar, kSetRotation, kSetChannel, kShowRow, kSelectLayer, kAskClearPlaylist,
     kWatermarkPlace,  // `index`: 0..4 the fixed places, 5 floating
     kToggleContactSheetLayout,  // View > Contact Sheet Layout
+    kToggleStepsView,           // View > Steps (beta)
     kCopyGrade, kPasteGrade,
     kApplyColorPreset,  // `index`: the preset in list order
     kSaveColorPreset, kImportColorPresets, kExportColorPresets,
@@ -118,6 +119,8 @@ struct MainMenuFacts {
     bool wipe_line_shown = true;  // the A/B wipe divider is shown in the wipe view
     bool paint_bar_shown = false;  // a drawing tool (or the selection) is in hand
     bool contact_sheet_layout = false;  // the contact sheet is in the viewer
+    bool steps_view = false;            // the Steps view is in the viewer
+    std::string steps_refusal;          // why the Steps view cannot open now; empty when it can
     bool fit_to_window = true;
     float zoom = 1.0f;
     bool playing = false;

@@ -27,6 +27,7 @@
 #include "app/loop/update_interface.h"
 #include "app/loop/send_log_window.h"
 #include "app/loop/paint_layer.h"
+#include "app/loop/steps_send.h"
 #include "review/annotations/paint_bar.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
@@ -62,6 +63,7 @@
 #include "ui/shortcut_label.h"
 #include "ui/theme.h"
 #include "ui/theme_names.h"
+#include "viewer/view_mode.h"
 #include "viewer/view_mode_switch.h"
 
 namespace {
@@ -85,6 +87,8 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.presentation = PresentationModeOn();
     facts.wipe_line_shown = WipeLineShown();
     facts.contact_sheet_layout = ContactSheetLayoutOn();
+    facts.steps_view = ViewMode() == kViewSteps;
+    facts.steps_refusal = ViewModeRefusal(kViewSteps, CurrentViewAvailability());
     facts.draw_guides_items = DrawGuidesMenuItems;
     facts.paint_bar_shown = PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode);
     facts.fit_to_window = loop.state.view.fit;
@@ -194,6 +198,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleWipeLine: SetWipeLineShown(!WipeLineShown()); break;
         case MenuAction::kViewerToolbar: Toolbar(loop, static_cast<ToolbarAction>(choice.index)); break;
         case MenuAction::kToggleContactSheetLayout: SetContactSheetLayout(!ContactSheetLayoutOn()); break;
+        case MenuAction::kToggleStepsView: ChooseViewMode(kViewSteps); break;
         case MenuAction::kPlayPause: Toolbar(loop, ToolbarAction::kPlay); break;
         case MenuAction::kPlayReverse: Toolbar(loop, ToolbarAction::kPlayReverse); break;
         case MenuAction::kPreviousFrame: Toolbar(loop, ToolbarAction::kStepBack); break;
@@ -268,7 +273,9 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kPublishToTracker: OpenTrackerWindow(true); break;
         case MenuAction::kOpenTrackerPlaylist: OpenTrackerWindowAtPlaylist(); break;
         case MenuAction::kFinishReview: StartFinishReview(PendingShotCount()); break;
-        case MenuAction::kUndoDrawings: UndoDrawingsOnScreen(loop); break;
+        case MenuAction::kUndoDrawings:
+            if (!UndoLastSend()) UndoDrawingsOnScreen(loop);
+            break;
         case MenuAction::kRedoDrawings: RedoDrawingsOnScreen(loop); break;
         case MenuAction::kExportFramesMovie: OpenExportWindow(); break;
         case MenuAction::kExportNotesPdf: AskNotesFileExport(NotesFileFormat::Pdf, loop.state.current_frame); break;

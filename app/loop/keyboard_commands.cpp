@@ -1,5 +1,6 @@
 #include "app/loop/keyboard_commands.h"
 #include "app/loop/view_zoom_preset.h"
+#include "app/loop/steps_view.h"
 
 #include <algorithm>
 #include <optional>
@@ -142,6 +143,13 @@ void GradeSwitchCommands(MainLoopState& state, KeyboardCommandState& kept, const
 }
 
 void AbCommands(MainLoopState& state, const KeyboardReading& keys, const KeyboardCommandHooks& hooks) {
+    // The Steps view owns track B: its keys change the step and the look.
+    if (StepsViewActive()) {
+        if (Fired(keys, id::NextVersionB, true)) StepsKeyNextStep(1);
+        if (Fired(keys, id::PreviousVersionB, true)) StepsKeyNextStep(-1);
+        if (Fired(keys, id::AbCompare)) StepsKeyToggleLook();
+        return;
+    }
     if (Fired(keys, id::AbCompare)) {
         state.ab_compare_on = !state.ab_compare_on;
         if (state.ab_compare_on && hooks.track_b_empty && hooks.track_b_empty() && hooks.ask_version_b_file)

@@ -1,3 +1,4 @@
+#include "app/loop/steps_send.h"
 #include "app/loop/media_panel_window.h"
 
 #include "ui/essential/essential_docked_panel.h"
@@ -113,6 +114,7 @@ void ConnectRowHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     panel.menu_hooks = PlaylistRowMenuHooksForPlaylist();
     panel.menu_hooks.shortcut_of_command = ShortcutLabelForCommand;
     panel.menu_hooks.export_clip = OpenExportWindowForClip;
+    panel.menu_hooks.draw_step_submenu = [](const std::vector<int32_t>& rows) { DrawSendToStepMenu(rows, &Playlist()); };
     panel.menu_hooks.export_playlist = OpenExportWindowForPlaylist;
     panel.menu_hooks.compare_as_b = [&loop](int32_t row, const std::string& how) {
         std::string refusal;

@@ -1,3 +1,4 @@
+#include "app/loop/steps_send.h"
 #include "app/loop/paint_layer.h"
 
 #include <algorithm>
@@ -617,7 +618,8 @@ void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {
     const ShownDrawings shown;
     const int32_t frame = DrawingFrameOfTrack(loop, shown.track());
     DrawingsMap& map = shown.map();
-    if (keys.command(kCommandUndo, false)) UndoDrawingsOnScreen(loop);
+    // A send to a step under 6 s old is undone before any drawing.
+    if (keys.command(kCommandUndo, false) && !UndoLastSend()) UndoDrawingsOnScreen(loop);
     if (keys.command(kCommandRedo, false)) RedoDrawingsOnScreen(loop);
     if (keys.command(kCommandClear, false) && ClearFrameStrokes(map[frame])) CommitFrameDrawings(PaintTrack(), frame, true);
     if (keys.command(kCommandCopy, false)) CopyDrawings(map, frame);

@@ -1,5 +1,10 @@
 #include "app/loop/memory_upkeep.h"
 #include "app/loop/stream_capture.h"
+#include "app/loop/steps_view.h"
+#include "app/loop/still_hold.h"
+#include "session/session_participants.h"
+#include "settings/preference_store.h"
+#include "versions/version_discovery.h"
 #include "app/loop/seek_timing.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/finish_review_flow.h"
@@ -403,9 +408,41 @@ void ConnectClearRows(PlayerLoop& loop) {
         loop.state.shown_frame_b = -1;
     };
     hooks.version_board_mutex = &VersionMatrixMutex();
-    hooks.clear_version_state = ClearVersionMatrixAndRequests;
+    hooks.clear_version_state = [] {
+        ClearVersionMatrixAndRequests();
+        VersionDiscovery::TheScanner().Forget();
+    };
     hooks.clear_notes_state = [&loop] { ForgetEarlierNotesOfPlaylist(loop); };
     SetClearRowsHooks(std::move(hooks));
+}
+
+// Other versions of the shot on screen, looked for beside its file.
+void TickVersionDiscovery(PlayerLoop& loop) {
+    PlaylistManager* playlist = loop.owner.services.playlist;
+    if (playlist == nullptr) return;
+    VersionDiscovery::Scanner& scanner = VersionDiscovery::TheScanner();
+    if (!scanner.on_done) scanner.on_done = [] { RequestMainLoopWake(0x40); };
+    VersionDiscovery::TickInputs inputs;
+    inputs.active = loop.state.shown_frame_a >= 0;
+    inputs.row = CurrentRowIndex();
+    inputs.playlist_change = playlist->change_count.load();
+    inputs.try_row_path = [playlist, row = inputs.row](std::string& path) {
+        std::unique_lock<std::recursive_mutex> lock(playlist->RowMutex, std::try_to_lock);
+        if (!lock.owns_lock()) return false;
+        if (row >= 0 && static_cast<uint64_t>(row) < playlist->size()) path = playlist->at(static_cast<uint64_t>(row)).path;
+        return true;
+    };
+    scanner.Tick(inputs);
+}
+
+// The view modes' per-frame work: the Steps view runs from the mode check.
+void ConnectViewModes(PlayerLoop& loop) {
+    ViewModeHooks hooks;
+    hooks.send_event = AutomationEventSender(&loop.owner.ipc);
+    hooks.steps_banner = [&loop] {
+        StepsViewFrame(loop.state, loop.owner.services.playlist, loop.owner.ram_cache.get());
+    };
+    SetViewModeHooks(std::move(hooks));
 }
 
 void ConnectEvents(PlayerLoop& loop) {
@@ -485,6 +522,21 @@ void ConnectClock(PlayerLoop& loop) {
         return NeighbourPlaylistIndex(direction, wrap);
     };
     hooks.load_playlist_item = RowLoader(loop, false);
+    hooks.still_picture_end_hold = [&loop](double now, double fps) {
+        static StillHoldState hold;
+        const TrackSource a = ReadTrackSource(0, &FilmThreads());
+        StillHoldInputs inputs;
+        inputs.now = now;
+        inputs.fps = fps;
+        inputs.row = CurrentRowIndex();
+        inputs.still = !a.is_movie && a.sequence_count == 1 && !loop.state.ab_compare_on;
+        const SessionState& session = loop.session;
+        inputs.follower = session.session_active &&
+                          !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+        inputs.continuous = loop.state.playlist_playback;
+        inputs.still_seconds = Preferences().still_seconds.Load();
+        return HoldStillAtEnd(hold, inputs);
+    };
     hooks.frame_cached_at_scale = [&loop](int track, int32_t frame) {
         const std::string& path = track == 0 ? loop.facts.key_path_a : loop.facts.key_path_b;
         const float scale = ProxyScaleFor(path, track == 0 ? TrackMovies().movie_a.load() : TrackMovies().movie_b.load(), false);
@@ -971,6 +1023,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectOnlineReview(loop);
     RegisterStatusCommand(loop.commands, loop, [] { return WindowFullScreen().on; });
     RegisterPresentationCommands(loop.commands);
+    ConnectViewModes(loop);
     RegisterSystemInfoCommand(loop.commands);
     RegisterSendLogCommand(loop.commands);
     ConnectEvents(loop);
@@ -1040,6 +1093,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     SendFrameChangeEvents(state, loop.reported, loop.event_hooks);
     PublishFilmTargets(state, 0, &FilmThreads());
     PlacePendingDrop(loop);
+    TickVersionDiscovery(loop);
     ServeTrackBChoice(state, *loop.owner.ram_cache);
     RestorePendingTrackB(state, *loop.owner.ram_cache);
     TakePinnedTrackBCheck(state, *loop.owner.ram_cache, loop.media.last_pinned_b_switch);

@@ -73,7 +73,9 @@ TEST(VersionScanPlan, VersionFoldersAreScannedFromTheFolderAbove) {
     EXPECT_EQ(flat.folder, "/shows/abc/sh010");
     EXPECT_FALSE(flat.version_folders);
 
-    const VersionScanPlan drive = PlanVersionScan("C:\\sh010_comp_v002.mov", rules);
+    // "\\" is an ordinary character of a Linux name, never a separator.
+    EXPECT_FALSE(PlanVersionScan("C:\\sh010_comp_v002.mov", rules).valid);
+    const VersionScanPlan drive = PlanVersionScan("C:/sh010_comp_v002.mov", rules);
     ASSERT_TRUE(drive.valid);
     EXPECT_EQ(drive.folder, "C:/");
 

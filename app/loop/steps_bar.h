@@ -1,0 +1,18 @@
+#pragma once
+// The steps bar over the viewer while the Steps view is shown: one button
+// per step (a click shows it; a right-click renames, removes or moves it),
+// the add button ("+") with its menu, and the Grid button. Main thread,
+// inside the viewer's window.
+#include <cstdint>
+
+class PlaylistManager;
+
+// Places the bar at the viewer's top left, draws it and applies its clicks;
+// nothing in presentation mode.
+void StepsBarFrame(int32_t line, int32_t playlist_rows, PlaylistManager* playlist);
+
+// The add menu's actions: 0 "Current playlist", 1 "Open playlist...", 2 "Find steps by name".
+void AddStepFromBar(int32_t kind, PlaylistManager* playlist);
+
+// Widths in interface pixels for the scale.
+float StepsBarButtonWidth(const char* label, float scale);

@@ -1,0 +1,96 @@
+#pragma once
+// The Steps view: one line of the Steps stack, the same shot of every step.
+// The playlist on screen plays on track A; the step shown against it goes on
+// track B through the main loop's pending-drop hand-over, and the A/B compare
+// shows the two alone, wiped or differenced. The view borrows track B and
+// the compare settings while it is open and gives them back when it closes.
+// Main thread.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "versions/steps_stack.h"
+
+struct MainLoopState;
+class PlaylistManager;
+class RAMCache;
+
+inline constexpr int32_t kStepsLookStack = 0, kStepsLookWipe = 1, kStepsLookDifference = 2;
+
+// What the view wants of track B for a line.
+struct StepsTrackBPlan {
+    bool active = false;
+    int32_t step = -1;
+    std::string path;
+    int32_t mode = 0;  // 0 track A only, 1 track B alone, 2 the wipe, 3 the difference
+    bool has_b = false;
+    bool sound_a = true;
+    bool sound_b = false;
+    bool missing = false;
+};
+
+// The stack display's plan: the current step against the clock step; when
+// they are one, track B holds the step before it (step 1 for the first).
+StepsTrackBPlan StepsBPlanStack(const StepsStack& stack, int32_t line, int32_t look);
+
+struct StepsViewState {
+    bool active = false;
+    bool leaving = false;
+    bool asked = false;
+    int32_t look = kStepsLookStack;
+    int32_t display = 0;
+    std::string asked_path;
+    double asked_at_ms = 0.0;
+    int32_t reasks = 0;
+    int32_t last_mode = 0;
+    bool ready = true;
+    uint64_t seen_playlist_change = ~0ull;
+    bool saved = false;
+    bool saved_compare_on = false;
+    int32_t saved_view = 0;
+    bool saved_difference = false;
+    std::string saved_b_path;
+    bool saved_pinned = false;
+    // Where the bar was last drawn, for the state report.
+    int64_t bar_frame = -1000;
+    std::vector<std::array<float, 4>> bar_buttons;
+    std::array<float, 4> bar_plus{};
+    std::array<float, 4> bar_grid{};
+    bool bar_menu_open = false;
+    std::array<float, 4> bar_popup{};
+    bool bar_popup_shown = false;
+};
+
+StepsViewState& TheStepsView();
+
+// The per-frame work, whichever view is shown: takes finished loads, and
+// while the Steps view is shown refreshes the clock step, draws the bar and
+// puts the wanted step on track B. The view mode's per-frame hook.
+void StepsViewFrame(MainLoopState& state, PlaylistManager* playlist, RAMCache* cache);
+
+// The view is on and shown.
+bool StepsViewActive();
+
+// The keys while it is: "A/B: Next/Previous Version on B" show the next or
+// previous step (round the stack); "Toggle A/B Compare Mode" swaps the
+// stack look and the wipe (the difference goes back to the stack look).
+void StepsKeyNextStep(int32_t by);
+void StepsKeyToggleLook();
+
+// Rows of the playlist on screen, under its lock.
+std::vector<StepsStack::Row> RowsOfPlaylistOnScreen(PlaylistManager* playlist);
+// The playlist on screen as a step ("current"), named by its rows or "Current".
+StepsStack::Step StepFromPlaylistOnScreen(PlaylistManager* playlist);
+
+// Track B's movie path or the first frame of its sequence; empty when none.
+std::string TrackBPathNow();
+
+// The feature's refusals: `StepsRefusal`, a "[Steps] " log line and a toast.
+void RefuseSteps(const std::string& text, const std::string& toast_prefix);
+
+// Replaces the stack with the steps found by name for the playlist on
+// screen; false with `message` (the stack unchanged).
+bool FindStepsByName(PlaylistManager* playlist, std::string& message);
+// The "steps-of" answer for a row of the playlist on screen.
+std::string StepsOfRowAnswer(PlaylistManager* playlist, int32_t row);

@@ -1,0 +1,254 @@
+// The Steps view on the running player, as a reviewer and a pipeline script
+// drive it: the playlist on screen becomes the first step, steps come from a
+// playlist file (its relative paths counted from the file's folder) and
+// from media paths, the same shot of another step shows on track B alone and
+// wiped against the playlist on screen, a click on the bar changes step, a
+// row sent to a step is undone, and hostile files never stall the player.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/short_clip_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::WaitFor;
+
+constexpr std::array<int, 3> kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
+
+class StepsEndToEnd : public testsupport::ShortClipEndToEnd {
+protected:
+    void SetUp() override {
+        SetUpWithClip("unused.mp4");
+        if (HasFatalFailure() || IsSkipped()) return;
+        for (const auto& [name, colour] : {std::pair{"sh010_layout_v1.mp4", "red"}, {"sh020_layout_v1.mp4", "red"},
+                                           {"sh010_anim_v1.mp4", "lime"}, {"sh010_light_v1.mp4", "blue"}})
+            ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                               std::string("color=c=") + colour + ":s=160x90:r=24:d=2", "-c:v",
+                                               "libx264", "-qp", "0", "-pix_fmt", "yuv444p", Media(name)}),
+                      0);
+        // The step file sits beside its media and names them relatively.
+        std::ofstream(Media("anim.json")) << R"({"playlist": [{"path": "sh010_anim_v1.mp4"}]})";
+        std::vector<std::string> arguments{Media("sh010_layout_v1.mp4"), Media("sh020_layout_v1.mp4"), "--ipc-port",
+                                           std::to_string(port_)};
+        player_ = std::make_unique<testsupport::PlayerProcess>(dir_.Path(), arguments);
+        ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+        ASSERT_TRUE(WaitFor([&] {
+            const json now = Status();
+            return now.value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0 &&
+                   now.value("/track_b/last_switch"_json_pointer, "") == "cleared";
+        }, 30s)) << player_->Log();
+    }
+
+    void TearDown() override {
+        if (!player_) return;
+        player_->Ask({{"cmd", "quit"}}, 20s);
+        EXPECT_EQ(player_->WaitForExit(60s), std::optional<int>(0)) << player_->Log();
+    }
+
+    json Ask(const json& request) {
+        const std::optional<json> answer = player_->Ask(request, 20s);
+        EXPECT_TRUE(answer.has_value()) << request.dump() << "\n" << player_->Log();
+        return answer.value_or(json::object());
+    }
+    json Status() { return Ask({{"cmd", "status"}}); }
+    json Steps(json request) {
+        request["cmd"] = "steps";
+        return Ask(request);
+    }
+
+    // Opens the Steps view and adds the file step and a step of paths.
+    void OpenWithThreeSteps() {
+        AskOk(*player_, {{"cmd", "view"}, {"layout", "steps"}});
+        ASSERT_TRUE(WaitFor([&] { return Steps({{"action", "status"}}).value("active", false); }, 20s));
+        EXPECT_EQ(Steps({{"action", "status"}})["steps"][0].value("source", ""), "current");
+        AskOk(*player_, {{"cmd", "steps"}, {"action", "add"}, {"step", {{"playlist", Media("anim.json")}}}});
+        // The file is read off the main thread; it joins the stack when read.
+        ASSERT_TRUE(WaitFor([&] { return Steps({{"action", "status"}})["steps"].size() == 2; }, 20s));
+        AskOk(*player_, {{"cmd", "steps"},
+                         {"action", "add"},
+                         {"step", {{"name", "light"}, {"rows", {Media("sh010_light_v1.mp4")}}}}});
+        json state;
+        ASSERT_TRUE(WaitFor([&] {
+            state = Steps({{"action", "status"}});
+            return state["steps"].size() == 3 && state.value("loading", -1) == 0;
+        }, 20s)) << state.dump();
+        EXPECT_EQ(state["steps"][1].value("name", ""), "Anim");
+        EXPECT_EQ(state["steps"][1].value("rows", 0), 1);
+        EXPECT_EQ(state.value("clock", -1), 0);
+    }
+
+    // Waits until track B holds `path` and the compare shows it.
+    bool TrackBHolds(const std::string& path, json& state) {
+        return WaitFor([&] {
+            state = Steps({{"action", "status"}});
+            return state["b"].value("on_track_b", "") == path && state["b"].value("ready", false) &&
+                   state["b"].value("compare_on", false) && testsupport::WaitForDrawnFrames(*player_, 3);
+        }, 30s);
+    }
+
+    // The share of the picture's left and right halves near a colour.
+    std::pair<double, double> Halves(const std::array<int, 3>& colour) {
+        const json rect = Status()["viewport"]["picture_rect"];
+        const int x = rect[0].get<int>(), y = rect[1].get<int>(), w = rect[2].get<int>(), h = rect[3].get<int>();
+        testsupport::Rgb8Picture screen;
+        EXPECT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+        const int half = std::max(1, (w / 2 - 8) * (h - 16));
+        const int left = testsupport::CountPixelsNearIn(screen, x + 4, y + 8, x + w / 2 - 4, y + h - 8, colour, 60);
+        const int right = testsupport::CountPixelsNearIn(screen, x + w / 2 + 4, y + 8, x + w - 4, y + h - 8, colour, 60);
+        return {static_cast<double>(left) / half, static_cast<double>(right) / half};
+    }
+
+    // Waits until the picture's left and right halves show these colours
+    // (decoding may trail track B's switch on a loaded machine).
+    bool HalvesShow(const std::array<int, 3>& left, const std::array<int, 3>& right) {
+        return WaitFor([&] { return Halves(left).first > 0.8 && Halves(right).second > 0.8; }, 30s);
+    }
+
+    std::unique_ptr<testsupport::PlayerProcess> player_;
+};
+
+TEST_F(StepsEndToEnd, SameShotOfEveryStepAloneAndWipedAndTheBarChangesStep) {
+    OpenWithThreeSteps();
+    json state;
+    // The file step's line 1 on track B alone: the picture turns green.
+    AskOk(*player_, {{"cmd", "steps"}, {"action", "set-current"}, {"step", 1}});
+    ASSERT_TRUE(TrackBHolds(Media("sh010_anim_v1.mp4"), state)) << state.dump() << player_->Log();
+    EXPECT_EQ(state["b"].value("mode", -1), 1);
+    EXPECT_TRUE(HalvesShow(kGreen, kGreen));
+
+    // Wiped: the playlist on screen on the left, the step on the right.
+    AskOk(*player_, {{"cmd", "steps"}, {"action", "look"}, {"value", "wipe"}});
+    ASSERT_TRUE(WaitFor([&] { return Status().value("/playback/ab_view"_json_pointer, "") == "wipe"; }, 20s));
+    EXPECT_TRUE(HalvesShow(kRed, kGreen));
+
+    // Playing keeps both tracks at one frame; a click on the bar's third
+    // button brings the light step to the wipe.
+    AskOk(*player_, {{"cmd", "play"}});
+    state = Steps({{"action", "status"}});
+    ASSERT_TRUE(state["bar"].is_object()) << state.dump();
+    testsupport::HoverAndClick(*player_,
+                               static_cast<int>((state["bar"]["buttons"][2][0].get<double>() +
+                                                 state["bar"]["buttons"][2][2].get<double>()) / 2),
+                               static_cast<int>((state["bar"]["buttons"][2][1].get<double>() +
+                                                 state["bar"]["buttons"][2][3].get<double>()) / 2));
+    ASSERT_TRUE(TrackBHolds(Media("sh010_light_v1.mp4"), state)) << state.dump();
+    EXPECT_EQ(state.value("current", -1), 2);
+    EXPECT_TRUE(HalvesShow(kRed, kBlue));
+    AskOk(*player_, {{"cmd", "pause"}});
+
+    // The second line exists only on screen: nothing is asked of track B.
+    AskOk(*player_, {{"cmd", "playlist-play"}, {"index", 1}});
+    ASSERT_TRUE(WaitFor([&] {
+        state = Steps({{"action", "status"}});
+        return state.value("line", -1) == 1 && state["b"].value("missing", false) &&
+               !state["b"].value("compare_on", true);
+    }, 20s)) << state.dump();
+
+    // Back to the picture: track B was empty at opening and is empty again.
+    AskOk(*player_, {{"cmd", "view"}, {"layout", "picture"}});
+    ASSERT_TRUE(WaitFor([&] {
+        state = Steps({{"action", "status"}});
+        return !state.value("active", true) && state["b"].value("on_track_b", "?").empty() &&
+               !Status().value("/playback/ab_mode"_json_pointer, true);
+    }, 20s)) << state.dump();
+}
+
+TEST_F(StepsEndToEnd, ASentRowIsUndoneAndHostileFilesAreRefusedAtOnce) {
+    OpenWithThreeSteps();
+    json state = Steps({{"action", "send"}, {"lines", {1}}, {"step", 1}});
+    ASSERT_EQ(state.value("status", ""), "ok") << state.dump();
+    EXPECT_EQ(state["steps"][1].value("rows", 0), 2);
+    EXPECT_EQ(state["send"].value("toast", ""), "1 row sent to Anim");
+    EXPECT_TRUE(state["send"].value("undo_armed", false));
+    state = Steps({{"action", "undo"}});
+    EXPECT_EQ(state["steps"][1].value("rows", 0), 1);
+    EXPECT_FALSE(state["send"].value("undo_armed", true));
+    EXPECT_EQ(state["send"].value("toast", ""), "Send undone");
+    EXPECT_EQ(Steps({{"action", "send"}, {"lines", {0}}, {"step", 0}}).value("reason", ""),
+              "\"Layout\" is the playlist on screen");
+
+    // A FIFO in place of a playlist, and a playlist naming an address and a FIFO.
+    ASSERT_EQ(::mkfifo(Media("steps.fifo").c_str(), 0600), 0);
+    AskOk(*player_, {{"cmd", "steps"}, {"action", "remove"}, {"step", 2}});
+    AskOk(*player_, {{"cmd", "steps"}, {"action", "add"}, {"step", {{"playlist", Media("steps.fifo")}}}});
+    ASSERT_TRUE(WaitFor([&] {
+        state = Steps({{"action", "status"}});
+        return state.value("loading", -1) == 0 && !state.value("refusal", "").empty();
+    }, 10s)) << state.dump();
+    EXPECT_EQ(state.value("refusal", ""), "cannot read " + Media("steps.fifo") + ": not a regular file");
+    std::ofstream(Media("hostile.json")) << R"({"playlist": [{"path": "https://example.com/a.mp4"},
+        {"path": "steps.fifo"}, {"path": "sh010_light_v1.mp4"}]})";
+    AskOk(*player_, {{"cmd", "steps"}, {"action", "add"}, {"step", {{"playlist", Media("hostile.json")}}}});
+    ASSERT_TRUE(WaitFor([&] {
+        state = Steps({{"action", "status"}});
+        return state.value("loading", -1) == 0 && state["steps"].size() == 3;
+    }, 10s)) << state.dump();
+    EXPECT_EQ(state.value("refusal", ""), "line 1: https://example.com/a.mp4 is an address, not a media file");
+    EXPECT_EQ(state["steps"][2].value("rows", 0), 3);
+}
+
+// A reviewer sends a row from the playlist's row menu, then takes it back
+// with the Undo shortcut: the step is as before and no drawing was undone.
+TEST_F(StepsEndToEnd, SendToStepFromTheRowMenuIsUndoneByTheShortcut) {
+    OpenWithThreeSteps();
+    json rows, state;
+    ASSERT_TRUE(WaitFor([&] {
+        rows = Status()["review_notes_ui"]["playlist_rows"];
+        return rows.is_array() && rows.size() == 2 && rows[1]["rect"].is_array();
+    }, 20s)) << rows.dump();
+    const auto centre = [](const json& box) {
+        return std::pair<int, int>{static_cast<int>((box[0].get<double>() + box[2].get<double>()) / 2),
+                                   static_cast<int>((box[1].get<double>() + box[3].get<double>()) / 2)};
+    };
+    // A hand opens the row's menu, rests on "Send to step" and picks the step.
+    ASSERT_TRUE(WaitFor([&] {
+        testsupport::RunProgram({"xdotool", "key", "Escape"});
+        const auto [x, y] = centre(rows[1]["rect"]);
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+        testsupport::WaitForDrawnFrames(*player_, 2);
+        testsupport::RunProgram({"xdotool", "click", "3"});
+        if (!WaitFor([&] { return Steps({{"action", "status"}})["send"].value("menu_drawn", false); }, 5s)) return false;
+        testsupport::WaitForDrawnFrames(*player_, 2);
+        const auto [mx, my] = centre(Steps({{"action", "status"}})["send"]["menu_box"]);
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(mx), std::to_string(my)});
+        // The submenu has its place once two readings a few frames apart agree.
+        json items;
+        if (!WaitFor([&] {
+                const json before = Steps({{"action", "status"}})["send"]["items"];
+                testsupport::WaitForDrawnFrames(*player_, 3);
+                items = Steps({{"action", "status"}})["send"]["items"];
+                return items.size() == 3 && items == before;
+            }, 5s))
+            return false;
+        EXPECT_EQ(items[0].value("words", ""), "Anim");
+        EXPECT_EQ(items[2].value("words", ""), "New step");
+        state["send"]["items"] = items;
+        // Along the submenu's row first, so the pointer never crosses the row menu.
+        const auto [ix, iy] = centre(state["send"]["items"][0]["box"]);
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(ix), std::to_string(my)});
+        testsupport::WaitForDrawnFrames(*player_, 2);
+        testsupport::HoverAndClick(*player_, ix, iy);
+        return WaitFor([&] { return (state = Steps({{"action", "status"}}))["steps"][1].value("rows", 0) == 2; }, 5s);
+    }, 60s)) << state.dump();
+    EXPECT_EQ(state["send"].value("toast", ""), "1 row sent to Anim");
+    ASSERT_TRUE(testsupport::PressChord(*player_, "ctrl+z"));
+    ASSERT_TRUE(WaitFor([&] {
+        state = Steps({{"action", "status"}});
+        return state["steps"][1].value("rows", 0) == 1 && state["send"].value("toast", "") == "Send undone";
+    }, 10s)) << state.dump() << player_->Log();
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// Raising a window of this process found by its title's start.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/x11_child_window.h"
+
+namespace {
+
+TEST(RaiseOwnWindow, FindsOnlyAWindowOfThisProcessWithTheTitle) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 100, 0, 0, 0);
+    XStoreName(display, window, "Select Version B: a clip");
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    XSync(display, False);  // left unmapped, as a minimized picker: raising maps it
+    EXPECT_FALSE(RaiseOwnWindowTitled("Open a playlist"));
+    EXPECT_TRUE(RaiseOwnWindowTitled("Select Version B"));
+    XWindowAttributes attributes{};
+    XSync(display, False);
+    XGetWindowAttributes(display, window, &attributes);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    const unsigned long stranger = 1;
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&stranger), 1);
+    XSync(display, False);
+    EXPECT_FALSE(RaiseOwnWindowTitled("Select Version B"));
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+}
+
+}  // namespace
