@@ -31,6 +31,7 @@ struct RecipeFrame {
     RecipeTabLayout& layout;
     float s = 1.0f;
     int32_t clips = 0;
+    float total_left = 0;  // where the total line starts, left of the run button
     float Px(float units) const { return std::round(units * s); }
 };
 
@@ -184,7 +185,8 @@ void DrawRunButton(RecipeFrame& f, float bar_right, float bar_top, float bar_hei
         ImGui::SetTooltip("%s", layout.blocker.c_str());
     PushFontScaled(nullptr, 0.85f);
     const float total_width = ImGui::CalcTextSize(layout.total_line.c_str()).x;
-    draw->AddText(ImVec2(layout.run.box[0] - f.Px(14) - total_width,
+    f.total_left = layout.run.box[0] - f.Px(14) - total_width;
+    draw->AddText(ImVec2(f.total_left,
                          bar_top + (bar_height - ImGui::GetFontSize()) / 2),
                   ThemeColorU32(8), layout.total_line.c_str());
     PopFontScaled();
@@ -233,8 +235,7 @@ void DrawTopBar(RecipeFrame& f, ImVec2 origin, float width, float height) {
     if (!message.empty()) {
         PushFontScaled(nullptr, 0.78f);
         const float left = layout.duplicate.box[2] + f.Px(16);
-        const float total_width = ImGui::CalcTextSize(layout.total_line.c_str()).x * 0.78f / 0.85f;
-        const float room = layout.run.box[0] - f.Px(14) - total_width - f.Px(12) - left;
+        const float room = f.total_left - f.Px(12) - left;
         const int colour = !layout.ready ? 45 : f.editor.status_is_error ? 42 : 9;
         DrawCutLine(draw, ImVec2(left, origin.y + (height - ImGui::GetFontSize()) / 2), ThemeColorU32(colour),
                     message, room);

@@ -98,8 +98,6 @@ int32_t RecipeClipCount(const ExportRecipe& recipe, const std::vector<bool>& tic
 std::string RecipeSelectionLine(int32_t visible, int32_t total, int32_t ticked);
 // "Export 6 files"; 0 when either count is not above 0.
 std::string RecipeRunLabel(int32_t clips, int32_t outputs);
-// The output's name, else its preset's label, else "Custom".
-std::string RecipeOutputTitle(const RecipeOutput& output);
 // "MOV · ProRes 422 HQ"; for sequences the format key and its depth, chroma or compression.
 std::string RecipeFormatLabel(const ExportJob& job);
 // The size target, "Source" for the source size.

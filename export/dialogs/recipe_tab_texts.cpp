@@ -45,11 +45,6 @@ std::string RecipeRunLabel(int32_t clips, int32_t outputs) {
     return "Export " + CountedWord(files, " file", " files");
 }
 
-std::string RecipeOutputTitle(const RecipeOutput& output) {
-    if (!output.name.empty()) return output.name;
-    return output.preset.empty() ? "Custom" : ExportPresetLabel(output.preset);
-}
-
 std::string RecipeFormatLabel(const ExportJob& job) {
     std::string key = ExportFormatKey(job.format);
     std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
