@@ -185,17 +185,23 @@ TEST_F(RecipeTabEndToEnd, ARecipeIsBuiltSavedAndRunIntoWatermarkedMovies) {
     testsupport::WaitForDrawnFrames(player, 2);
     ASSERT_TRUE(testsupport::PressChord(player, "ctrl+a"));
     ASSERT_TRUE(Type("REVIEW COPY "));
+    ASSERT_TRUE(WaitFor([&] { return Tab(player)["watermark_window"]["watermark"]["text"] == "REVIEW COPY "; }, 20s));
+    ASSERT_TRUE(testsupport::TypeKeys("Return"));  // the field lets go of the text
+    testsupport::WaitForDrawnFrames(player, 2);
     json clip_chip;
     for (const json& token : window["tokens"])
         if (token["token"] == "clip") clip_chip = token["rect"];
-    ASSERT_TRUE(ClickRect(clip_chip));
-    ASSERT_TRUE(ClickRect(window["cells"][4]));
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            window = Tab(player)["watermark_window"];
-            return window["watermark"]["text"] == "REVIEW COPY {clip}" && window["watermark"]["position"] == "center";
-        },
-        20s))
+    // A click, again if a slow frame lost it, until the window shows its effect.
+    const auto click_until = [&](const json& rect, const std::function<bool(const json&)>& shown) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!ClickRect(rect)) return false;
+            if (WaitFor([&] { return shown(window = Tab(player)["watermark_window"]); }, 5s)) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(click_until(clip_chip, [](const json& w) { return w["watermark"]["text"] == "REVIEW COPY {clip}"; }))
+        << window.dump();
+    ASSERT_TRUE(click_until(window["cells"][4], [](const json& w) { return w["watermark"]["position"] == "center"; }))
         << window.dump();
     EXPECT_EQ(window["preview_text"], "REVIEW COPY grey") << "the clip on screen in the preview";
     ASSERT_FALSE(window["marks"].empty());
