@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,60 @@ TEST_F(RecipeTabEndToEnd, ARecipeIsBuiltSavedAndRunIntoWatermarkedMovies) {
         EXPECT_GT(marked_in("400:40:120:160"), 20) << clip << ": the mark in the centre";
         EXPECT_EQ(marked_in("100:40:0:160"), 0) << clip << ": nothing beside it";
     }
+
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
+}
+
+// Its own suite, so that each stays within a minute on a loaded machine.
+class SavedRecipesEndToEnd : public RecipeTabEndToEnd {};
+
+TEST_F(SavedRecipesEndToEnd, TheyAreListedChosenAndSetAside) {
+    // Two recipes the studio saved before: the first by name comes up at once.
+    const std::filesystem::path folder = dir_ / "profile" / "DovraneReview" / "export_recipes";
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, preset] : {std::pair<const char*, const char*>{"Client", "client_h264"},
+                                       {"Archive", "master_prores_hq"}}) {
+        const json recipe = {{"dovrane_export_recipe", 1},
+                             {"name", name},
+                             {"source", "clip"},
+                             {"start_from", "source"},
+                             {"studio", "North"},
+                             {"outputs", json::array({{{"name", ""}, {"preset", preset}, {"output", "/tmp/<clip>.mov"}}})}};
+        std::ofstream(folder / (std::string(name) + ".json")) << recipe.dump();
+    }
+    const auto started = StartOnTwoClips();
+    PlayerProcess& player = *started;
+    ASSERT_TRUE(OpenTab(player)) << Tab(player).dump() << player.Log();
+    json tab = Tab(player);
+    EXPECT_EQ(tab["saved"], json({"Archive", "Client"}));
+    EXPECT_EQ(tab["recipe"], "Archive");
+    EXPECT_EQ(tab["selected"], 0);
+    EXPECT_EQ(tab["source"], "clip");
+    EXPECT_EQ(tab["start_from"], "source");
+    EXPECT_EQ(tab["sources"]["line"], "The clip on screen alone");
+    ASSERT_EQ(tab["cards"].size(), 1u);
+    EXPECT_EQ(tab["cards"][0]["out_space"], "Source, no grade");
+    EXPECT_EQ(tab["total_line"], "1 clip \xC3\x97 1 output = 1 file");
+
+    // The combo: the other recipe, then a new one.
+    const auto choose = [&](const std::string& word) {
+        if (!ClickRect(Tab(player)["recipe_list"])) return false;
+        std::optional<std::pair<int, int>> found;
+        if (!WaitFor([&] { return (found = testsupport::FindWordOnScreen(dir_.Path(), word, 1280, 720)).has_value(); }, 20s))
+            return false;
+        return testsupport::ClickAt(found->first, found->second);
+    };
+    ASSERT_TRUE(choose("Client"));
+    ASSERT_TRUE(WaitFor([&] { return (tab = Tab(player))["recipe"] == "Client"; }, 20s)) << tab.dump();
+    EXPECT_EQ(tab["selected"], 1);
+    EXPECT_EQ(tab["outputs"][0]["preset"], "client_h264");
+    ASSERT_TRUE(choose("New"));
+    ASSERT_TRUE(WaitFor([&] { return (tab = Tab(player))["selected"] == -1; }, 20s)) << tab.dump();
+    EXPECT_EQ(tab["recipe"], "New Recipe");
+    EXPECT_EQ(tab["outputs"], json::array());
+    EXPECT_EQ(tab["dirty"], false);
+    EXPECT_EQ(tab["source"], "playlist");
 
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();
