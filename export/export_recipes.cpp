@@ -276,9 +276,9 @@ bool SaveExportRecipe(const ExportRecipe& recipe, std::string& path, std::string
     return true;
 }
 
-std::string RecipeOutputLabel(const RecipeOutput& output) {
+std::string RecipeOutputTitle(const RecipeOutput& output) {
     if (!output.name.empty()) return output.name;
-    return output.preset.empty() ? "Custom" : output.preset;
+    return output.preset.empty() ? "Custom" : ExportPresetLabel(output.preset);
 }
 
 std::string CheckRecipeOutput(const RecipeOutput& output) {
@@ -313,12 +313,12 @@ std::string CheckRecipeOutputs(const ExportRecipe& recipe, int32_t clip_count, b
     if (clip_count <= 0) return recipe.source == kRecipeSourceClip ? "No clip on screen." : "Tick a clip of the playlist.";
     for (const RecipeOutput& output : recipe.outputs) {
         if (const std::string problem = CheckRecipeOutput(output); !problem.empty())
-            return RecipeOutputLabel(output) + ": " + problem;
+            return RecipeOutputTitle(output) + ": " + problem;
     }
     for (std::size_t i = 0; i < recipe.outputs.size(); ++i) {
         for (std::size_t j = i + 1; j < recipe.outputs.size(); ++j) {
             if (recipe.outputs[i].job.output == recipe.outputs[j].job.output)
-                return RecipeOutputLabel(recipe.outputs[i]) + " and " + RecipeOutputLabel(recipe.outputs[j]) +
+                return RecipeOutputTitle(recipe.outputs[i]) + " and " + RecipeOutputTitle(recipe.outputs[j]) +
                        " write the same files: give one another path.";
         }
     }

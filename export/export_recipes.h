@@ -61,7 +61,8 @@ bool SaveExportRecipe(const ExportRecipe& recipe, std::string& path, std::string
 std::string CheckRecipeOutputs(const ExportRecipe& recipe, int32_t clip_count, bool recipient_given);
 std::string CheckRecipeOutput(const RecipeOutput& output);
 bool RecipeNeedsRecipient(const ExportRecipe& recipe);
-std::string RecipeOutputLabel(const RecipeOutput& output);
+// The output's name, else its preset's label, else "Custom".
+std::string RecipeOutputTitle(const RecipeOutput& output);
 // Clip after clip, each through the outputs in order.
 std::vector<std::pair<int32_t, int32_t>> RecipeJobPairs(int32_t clip_count, int32_t output_count);
 // The output's job for one clip, without its source.

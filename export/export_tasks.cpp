@@ -72,7 +72,7 @@ bool QueueRecipeRun(const ExportRecipe& recipe, const std::vector<int32_t>& rows
         if (!CompleteJob(job, playlist, clip_recipe ? -1 : kept[static_cast<std::size_t>(clip)], current_row, error))
             return false;
         const RecipeOutput& made = recipe.outputs[static_cast<std::size_t>(output)];
-        labels.push_back(!made.name.empty() ? made.name : made.preset.empty() ? "Custom" : ExportPresetLabel(made.preset));
+        labels.push_back(RecipeOutputTitle(made));
         jobs.push_back(std::move(job));
     }
     if (const std::string clash = FindExportOutputClash(jobs); !clash.empty()) {

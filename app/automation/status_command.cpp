@@ -17,6 +17,7 @@
 #include "app/loop/cache_inspector_tab.h"
 #include "app/loop/technical_check_overlay.h"
 #include "app/loop/viewer_watermark.h"
+#include "app/loop/recipe_tab_panel.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/automation/status_snapshot.h"
 #include "app/automation/window_snapshot.h"
@@ -181,6 +182,7 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["online_review"] = OnlineReviewStateJson(loop.session);
                         answer["ui_level_ui"]["finish_review"] = FinishReviewStateJson();
                         answer["watermark"] = ViewerWatermarkStateJson();
+                        answer["export_tab"] = ExportTabStateJson();
                         answer["console_ui"] = ConsoleStateJson(TheConsoleView(), ConsoleWindowStates(), true);
                         answer["view_control"] = AppearanceButtonSnapshot(ImGui::GetFrameCount());
                         if (answer["view_control"].is_object())

@@ -13,6 +13,7 @@
 
 #include "app/frame/viewport_picture.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/recipe_tab_panel.h"
 #include "export/dialogs/export_dialog_json.h"
 #include "export/dialogs/export_window.h"
 #include "export/encoder_probe.h"
@@ -186,6 +187,11 @@ void OpenExportWindow() { State().export_open = true; }
 
 bool ExportWindowOpen() { return State().export_open; }
 
+void ShowExportQueueWindow() {
+    State().queue_open = true;
+    State().queue_focus = true;
+}
+
 void RecordExportMenuItem(const std::map<std::string, ItemRect>& drawn) {
     const auto found = drawn.find("Export Frames / Movie...");
     if (found == drawn.end() || !found->second.drawn) return;
@@ -228,6 +234,7 @@ void DrawExportWindows(const PlayerLoop& loop) {
     const bool take_focus = state.queue_open && std::exchange(state.queue_focus, false);
     state.queue_layout = DrawExportQueue(state.queue_open, tasks, actions, take_focus);
     if (state.queue_layout.drawn) state.queue_frame = frame;
+    DrawRecipeOutputWindows(loop);
     if (!state.export_open) return;
     if (!state.presets_loaded) LoadPresets(state);
     ExportSettingsView view;

@@ -14,6 +14,8 @@ struct PlayerLoop;
 // The File menu's "Export Frames / Movie...".
 void OpenExportWindow();
 bool ExportWindowOpen();
+// Opens the Exports window and gives it the focus (a recipe run queued).
+void ShowExportQueueWindow();
 // A playlist row's "Export This Clip...": that clip, whatever is on screen.
 void OpenExportWindowForClip(const std::string& media_path);
 // The row menu's "Export Whole Playlist...": every row, one job each.

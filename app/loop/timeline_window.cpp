@@ -16,6 +16,7 @@
 #include "app/loop/timeline_track_rows.h"
 #include "ui/timeline/timeline_top_edge.h"
 #include "app/loop/track_thumbnail_strip.h"
+#include "app/loop/recipe_tab_panel.h"
 #include "playback/ab_compare_state.h"
 #include "playback/playback_range.h"
 #include "ui/toolkit/layout_helpers.h"
@@ -118,6 +119,7 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
     hooks.handle_dragged = [] { return LastRangeStrip().dragging != kNoPoint; };
     ConnectTimelineTrackRows(state, hooks);
     ConnectTrackThumbnailStrips(state, hooks);
+    ConnectRecipeTab(hooks);
     SetTimelinePanelHooks(std::move(hooks));
 
     PlaybackToolbarBindings bindings;

@@ -29,7 +29,24 @@ std::string PresetLabel(const ExportForm& form, const ExportSettingsView& view) 
     return ExportPresetLabel(view.presets[static_cast<std::size_t>(form.preset_index)].name);
 }
 
+// A recipe output covers every clip of the run: its title stands for the scope.
+void DrawOutputHeader(const ExportSettingsView& view, ExportWindowLayout& layout, bool& close) {
+    ImGui::TextUnformatted("Output settings");
+    ImGui::SameLine(0, 24);
+    ImGui::TextDisabled("%s", view.output_title.c_str());
+    layout.header_summary = view.output_title;
+    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 30);
+    close = ImGui::Button("X##export_close", ImVec2(30, 0));
+    layout.close = WindowLastItem();
+    ImGui::Separator();
+}
+
 void DrawHeader(ExportForm& form, const ExportSettingsView& view, ExportWindowLayout& layout, bool& close) {
+    if (view.recipe_output) {
+        form.whole_playlist = true;
+        DrawOutputHeader(view, layout, close);
+        return;
+    }
     ImGui::TextUnformatted("Export");
     ImGui::SameLine(0, 24);
     layout.scope_clip_label = ExportScopeClipLabel(form);
@@ -185,9 +202,11 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
                 bool& close) {
     ImGui::Separator();
     const auto* offered = WindowOfferedFor(view, form.job.codec);
-    layout.blocker = ExportRunBlocker(form, view.clip_count, view.clip_on_screen,
-                                      offered != nullptr && *offered ? &**offered : nullptr);
-    layout.main_label = ExportButtonLabel(form, view.clip_count);
+    // An output is checked again when its recipe runs: the playlist may be
+    // empty now, and OK stays enabled whatever the blocker says.
+    layout.blocker = ExportRunBlocker(form, view.recipe_output ? std::max(view.clip_count, 1) : view.clip_count,
+                                      view.clip_on_screen, offered != nullptr && *offered ? &**offered : nullptr);
+    layout.main_label = view.recipe_output ? "OK" : ExportButtonLabel(form, view.clip_count);
     layout.preset_label = PresetLabel(form, view);
     layout.preset_name = form.preset_index >= 0 && form.preset_index < static_cast<int32_t>(view.presets.size())
                              ? view.presets[static_cast<std::size_t>(form.preset_index)].name
@@ -210,7 +229,7 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
         const bool error = !layout.blocker.empty() || form.status_is_error;
         ImGui::TextColored(error ? ImVec4(1.0f, 0.45f, 0.4f, 1.0f) : ImVec4(0.7f, 0.7f, 0.7f, 1.0f), "%s", line.c_str());
     }
-    if (view.queued_tasks > 0) {
+    if (view.queued_tasks > 0 && !view.recipe_output) {
         if (ImGui::Button("Exports##export_show_queue") && hooks.show_queue) hooks.show_queue();
         layout.show_queue = WindowLastItem();
         if (ImGui::IsItemHovered() && !view.queue_summary.empty()) ImGui::SetTooltip("%s", view.queue_summary.c_str());
@@ -223,7 +242,7 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
     if (ImGui::Button("Cancel##export_cancel")) close = true;
     layout.cancel = WindowLastItem();
     ImGui::SameLine();
-    ImGui::BeginDisabled(!layout.blocker.empty());
+    ImGui::BeginDisabled(!layout.blocker.empty() && !view.recipe_output);
     const bool go = ImGui::Button((layout.main_label + "##export_go").c_str(), ImVec2(0, 38));
     ImGui::EndDisabled();
     layout.main_button = WindowLastItem();
@@ -234,9 +253,15 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
         std::string error;
         layout.started = hooks.start(form, queued, error);
         form.status_is_error = !layout.started;
-        form.status = !layout.started ? "Cannot start: " + error
-                      : form.whole_playlist ? std::to_string(queued) + (queued == 1 ? " export queued" : " exports queued")
-                                            : "Export queued";
+        if (view.recipe_output) {
+            form.status = layout.started ? "" : error;
+            if (layout.started) close = true;
+        } else {
+            form.status = !layout.started ? "Cannot start: " + error
+                          : form.whole_playlist
+                              ? std::to_string(queued) + (queued == 1 ? " export queued" : " exports queued")
+                              : "Export queued";
+        }
     }
     layout.status = form.status;
     layout.status_is_error = form.status_is_error;
@@ -284,7 +309,8 @@ ExportWindowLayout DrawExportWindow(bool& open, ExportForm& form, const ExportSe
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
     bool close = false;
-    if (ImGui::Begin("Export##export_window", nullptr, flags)) {
+    const char* const name = view.recipe_output ? "Output settings##export_output_settings" : "Export##export_window";
+    if (ImGui::Begin(name, nullptr, flags)) {
         // Pulled back when it sticks out, for instance after the main window shrank.
         const ImVec2 at = ImGui::GetWindowPos();
         const std::array<float, 2> inside = ClampIntoWorkArea({at.x, at.y}, {width, height}, view.viewport);

@@ -36,6 +36,7 @@ struct ExportSettingsView {
     // The grid edits one output of a recipe: the scope is every clip, the
     // watermark row is shown and the plates' formats carry none.
     bool recipe_output = false;
+    std::string output_title;  // the recipe output's title, shown for the scope
     // What opened for H.264 and HEVC on this machine (nothing while the probe
     // runs) and what the last export of each opened; the window takes the
     // pair of the codec the form holds after its edits of the frame.

@@ -68,7 +68,7 @@ TEST(ExportRecipes, ChecksAndJobsOfARun) {
     same.outputs[1].job.output = same.outputs[0].job.output;
     same.outputs[1].job.format = kExportMov;
     same.outputs[1].job.audio = kAudioPcm;
-    EXPECT_EQ(CheckRecipeOutputs(same, 1, true), "master and client_h264 write the same files: give one another path.");
+    EXPECT_EQ(CheckRecipeOutputs(same, 1, true), "master and Client \xC2\xB7 H.264 write the same files: give one another path.");
     ExportRecipe no_clip = recipe;
     no_clip.outputs[0].job.output = "/o/m.mov";
     EXPECT_EQ(CheckRecipeOutputs(no_clip, 1, true),

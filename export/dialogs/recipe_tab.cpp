@@ -1,0 +1,440 @@
+#include "export/dialogs/recipe_tab.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include <imgui.h>
+
+#include "export/dialogs/export_grid_rules.h"
+#include "export/burnin/watermark_segments.h"
+#include "export/export_preset_groups.h"
+#include "export/output_names.h"
+#include "foundation/text.h"
+#include "ui/interface_helpers.h"
+#include "ui/segmented_control.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/themed_buttons.h"
+
+namespace {
+
+constexpr const char* kSavePopup = "##tab_save_recipe";
+constexpr const char* kRecipientPopup = "##tab_recipient";
+
+// One frame's drawing context: the scale and the layout being filled.
+struct RecipeFrame {
+    const RecipeTabModel& model;
+    RecipeEditor& editor;
+    const RecipeTabActions& actions;
+    RecipeTabLayout& layout;
+    float s = 1.0f;
+    int32_t clips = 0;
+    float total_left = 0;  // where the total line starts, left of the run button
+    float Px(float units) const { return std::round(units * s); }
+};
+
+ControlRect ItemBox() {
+    const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+    return {{lo.x, lo.y, hi.x, hi.y}, true};
+}
+
+ControlRect BoxOf(ImVec2 lo, ImVec2 hi) { return {{lo.x, lo.y, hi.x, hi.y}, true}; }
+
+// A text cut with "..." to `width` at the current font size.
+void DrawCutLine(ImDrawList* draw, ImVec2 at, uint32_t colour, const std::string& text, float width) {
+    const ImVec4 clip(at.x, at.y - 2, at.x + std::max(width, 0.0f), at.y + ImGui::GetFontSize() + 2);
+    std::string shown = text;
+    if (ImGui::CalcTextSize(shown.c_str()).x > width) {
+        while (!shown.empty() && ImGui::CalcTextSize((shown + "...").c_str()).x > width) {
+            shown.pop_back();
+            while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
+        }
+        shown += "...";
+    }
+    draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, colour, shown.c_str(), nullptr, 0.0f, &clip);
+}
+
+void SetStatus(RecipeEditor& editor, std::string text, bool error) {
+    editor.status = std::move(text);
+    editor.status_is_error = error;
+}
+
+void DrawRecipeCombo(RecipeFrame& f) {
+    RecipeEditor& editor = f.editor;
+    PushFontScaled(nullptr, 0.8f);
+    ImGui::AlignTextToFramePadding();
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(8));
+    ImGui::TextUnformatted("Recipe");
+    ImGui::PopStyleColor();
+    PopFontScaled();
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(f.Px(220));
+    const std::string preview =
+        (editor.recipe.name.empty() ? std::string("New Recipe") : editor.recipe.name) + (editor.dirty ? " *" : "");
+    if (ImGui::BeginCombo("##tab_recipe", preview.c_str())) {
+        const std::vector<std::string>& names = f.model.recipe_names;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            if (ImGui::Selectable(names[i].c_str(), static_cast<int32_t>(i) == editor.selected) && f.actions.select)
+                f.actions.select(static_cast<int32_t>(i));
+            ImGui::PopID();
+        }
+        if (!names.empty()) ImGui::Separator();
+        if (ImGui::Selectable("New Recipe##tab_new_recipe") && f.actions.new_recipe) f.actions.new_recipe();
+        ImGui::EndCombo();
+    }
+    f.layout.recipe_list = ItemBox();
+}
+
+void DrawSavePopup(RecipeFrame& f) {
+    RecipeEditor& editor = f.editor;
+    f.layout.save_popup_open = ImGui::IsPopupOpen(kSavePopup);
+    if (!ImGui::BeginPopup(kSavePopup)) return;
+    ImGui::TextUnformatted("Save This Recipe");
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(f.Px(260));
+    const bool entered = ImGui::InputTextWithHint("##tab_recipe_name", "Recipe name", editor.save_name.data(),
+                                                  editor.save_name.size(), ImGuiInputTextFlags_EnterReturnsTrue);
+    f.layout.save_field = ItemBox();
+    const std::string name = TrimSpaces(editor.save_name.data());
+    ImGui::BeginDisabled(name.empty());
+    const bool save = ImGui::Button("Save##tab_recipe_save");
+    ImGui::EndDisabled();
+    f.layout.save_button = ItemBox();
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel##tab_recipe_cancel")) ImGui::CloseCurrentPopup();
+    if ((save || entered) && !name.empty()) {
+        std::string error;
+        if (f.actions.save && f.actions.save(name, error))
+            SetStatus(editor, "Recipe saved: " + name, false);
+        else
+            SetStatus(editor, "Cannot save the recipe: " + error, true);
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+void RunRecipe(RecipeFrame& f, const std::string& recipient) {
+    int32_t queued = 0;
+    std::string error;
+    if (f.actions.run && f.actions.run(recipient, queued, error)) {
+        f.layout.ran = true;
+        f.layout.queued = queued;
+        SetStatus(f.editor, std::to_string(queued) + (queued == 1 ? " export queued" : " exports queued"), false);
+    } else {
+        SetStatus(f.editor, "Cannot start: " + error, true);
+    }
+}
+
+void WipeRecipient(RecipeEditor& editor) { editor.recipient.fill('\0'); }
+
+void DrawRecipientPopup(RecipeFrame& f) {
+    RecipeEditor& editor = f.editor;
+    if (!ImGui::BeginPopup(kRecipientPopup)) {
+        // The name never outlives its popup.
+        if (editor.recipient[0] != '\0') WipeRecipient(editor);
+        return;
+    }
+    f.layout.recipient_popup_open = true;
+    ImGui::TextUnformatted("Who receives this export?");
+    PushFontScaled(nullptr, 0.85f);
+    ImGui::TextDisabled("The name goes into the watermark and the file names that ask for it. It is not saved.");
+    PopFontScaled();
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(f.Px(320));
+    const bool entered = ImGui::InputTextWithHint("##tab_recipient_name", "Recipient", editor.recipient.data(),
+                                                  editor.recipient.size(), ImGuiInputTextFlags_EnterReturnsTrue);
+    f.layout.recipient_field = ItemBox();
+    const std::string typed = editor.recipient.data();
+    f.layout.recipient_entered = !typed.empty();
+    const bool usable = !SanitizeFileName(typed).empty();
+    ImGui::BeginDisabled(!usable);
+    const bool go = ImGui::Button((f.layout.run_label + "##tab_recipient_go").c_str());
+    ImGui::EndDisabled();
+    f.layout.recipient_button = ItemBox();
+    ImGui::SameLine();
+    const bool cancel = ImGui::Button("Cancel##tab_recipient_cancel");
+    f.layout.recipient_cancel = ItemBox();
+    if ((go || entered) && usable) {
+        WipeRecipient(editor);
+        ImGui::CloseCurrentPopup();
+        RunRecipe(f, typed);
+    } else if (cancel) {
+        WipeRecipient(editor);
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+void DrawRunButton(RecipeFrame& f, float bar_right, float bar_top, float bar_height) {
+    RecipeTabLayout& layout = f.layout;
+    PushFontScaled(nullptr, 0.9f);
+    const float width = ImGui::CalcTextSize(layout.run_label.c_str()).x + f.Px(48);
+    const float height = f.Px(34);
+    ImGui::SetCursorScreenPos(ImVec2(bar_right - f.Px(16) - width, bar_top + (bar_height - height) / 2));
+    const bool clicked = PrimaryButton((layout.run_label + "##tab_run").c_str(), ImVec2(width, height), layout.ready);
+    PopFontScaled();
+    layout.run = ItemBox();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float cx = layout.run.box[0] + f.Px(14), cy = (layout.run.box[1] + layout.run.box[3]) / 2;
+    draw->AddTriangleFilled(ImVec2(cx - f.Px(4), cy - f.Px(5)), ImVec2(cx - f.Px(4), cy + f.Px(5)),
+                            ImVec2(cx + f.Px(5), cy), ThemeColorU32(layout.ready ? 13 : 10));
+    if (!layout.ready && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("%s", layout.blocker.c_str());
+    PushFontScaled(nullptr, 0.85f);
+    const float total_width = ImGui::CalcTextSize(layout.total_line.c_str()).x;
+    f.total_left = layout.run.box[0] - f.Px(14) - total_width;
+    draw->AddText(ImVec2(f.total_left,
+                         bar_top + (bar_height - ImGui::GetFontSize()) / 2),
+                  ThemeColorU32(8), layout.total_line.c_str());
+    PopFontScaled();
+    if (clicked && layout.ready) {
+        if (RecipeNeedsRecipient(f.editor.recipe)) {
+            WipeRecipient(f.editor);
+            ImGui::OpenPopup(kRecipientPopup);
+        } else {
+            RunRecipe(f, "");
+        }
+    }
+}
+
+void DrawTopBar(RecipeFrame& f, ImVec2 origin, float width, float height) {
+    RecipeTabLayout& layout = f.layout;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    layout.bar = BoxOf(origin, ImVec2(origin.x + width, origin.y + height));
+    draw->AddLine(ImVec2(origin.x, origin.y + height - 1), ImVec2(origin.x + width, origin.y + height - 1),
+                  ThemeColorU32(5));
+    const float row = f.Px(32);
+    ImGui::SetCursorScreenPos(ImVec2(origin.x + f.Px(14), origin.y + (height - ImGui::GetFrameHeight()) / 2));
+    DrawRecipeCombo(f);
+    ImGui::SameLine(0, f.Px(10));
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, origin.y + (height - row) / 2));
+    const float save_w = ImGui::CalcTextSize("Save Recipe").x + f.Px(24);
+    if (OutlineToggleButton("Save Recipe##tab_save", ImVec2(save_w, row), false)) {
+        CopyTextToBufferAtCharacter(f.editor.recipe.name, f.editor.save_name.data(), f.editor.save_name.size());
+        ImGui::OpenPopup(kSavePopup);
+    }
+    layout.save = ItemBox();
+    ImGui::SameLine(0, f.Px(10));
+    const float dup_w = ImGui::CalcTextSize("Duplicate").x + f.Px(24);
+    if (OutlineToggleButton("Duplicate##tab_duplicate", ImVec2(dup_w, row), false)) {
+        std::string error;
+        if (f.actions.duplicate && f.actions.duplicate(error))
+            SetStatus(f.editor, "Duplicated: " + f.editor.recipe.name, false);
+        else
+            SetStatus(f.editor, "Cannot duplicate: " + error, true);
+    }
+    layout.duplicate = ItemBox();
+    DrawSavePopup(f);
+    DrawRunButton(f, origin.x + width, origin.y, height);
+    DrawRecipientPopup(f);
+    // The status or the blocker, between Duplicate and the total line.
+    const std::string& message = layout.ready ? f.editor.status : layout.blocker;
+    if (!message.empty()) {
+        PushFontScaled(nullptr, 0.78f);
+        const float left = layout.duplicate.box[2] + f.Px(16);
+        const float room = f.total_left - f.Px(12) - left;
+        const int colour = !layout.ready ? 45 : f.editor.status_is_error ? 42 : 9;
+        DrawCutLine(draw, ImVec2(left, origin.y + (height - ImGui::GetFontSize()) / 2), ThemeColorU32(colour),
+                    message, room);
+        PopFontScaled();
+    }
+    layout.message = f.editor.status;
+}
+
+void DrawCaption(const char* text) {
+    PushFontScaled(nullptr, 0.8f);
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(9));
+    ImGui::TextUnformatted(text);
+    ImGui::PopStyleColor();
+    PopFontScaled();
+}
+
+void DrawClipRow(RecipeFrame& f, int32_t row, float width) {
+    RecipeEditor& editor = f.editor;
+    const bool clip_source = editor.recipe.source == kRecipeSourceClip;
+    const bool ticked = clip_source ? row == f.model.current_clip : editor.ticked[static_cast<std::size_t>(row)];
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::PushID(row);
+    ImGui::BeginDisabled(clip_source);
+    if (ImGui::InvisibleButton("##tab_clip_row", ImVec2(std::max(width, 1.0f), f.Px(28))))
+        editor.ticked[static_cast<std::size_t>(row)] = !editor.ticked[static_cast<std::size_t>(row)];
+    ImGui::EndDisabled();
+    ImGui::PopID();
+    const ControlRect rect = ItemBox();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    if (!clip_source && ImGui::IsItemHovered())
+        draw->AddRectFilled(at, ImVec2(at.x + width, at.y + f.Px(28)), ThemeColorU32(2), f.Px(6));
+    const float mid = at.y + f.Px(14);
+    const ImVec2 box0(at.x + f.Px(6), mid - f.Px(7)), box1(at.x + f.Px(20), mid + f.Px(7));
+    if (ticked) draw->AddRectFilled(box0, box1, ThemeColorU32(11), f.Px(4));
+    draw->AddRect(box0, box1, ThemeColorU32(ticked ? 11 : 6), f.Px(4));
+    const ImVec2 sw0(at.x + f.Px(28), mid - f.Px(11)), sw1(at.x + f.Px(66), mid + f.Px(11));
+    draw->AddRectFilled(sw0, sw1, ThemeColorU32(3), f.Px(3));
+    PushFontScaled(nullptr, 0.8f);
+    const float text_x = sw1.x + f.Px(8);
+    DrawCutLine(draw, ImVec2(text_x, mid - ImGui::GetFontSize() / 2), ThemeColorU32(ticked ? 7 : 10),
+                f.model.clip_names[static_cast<std::size_t>(row)], at.x + width - text_x - f.Px(4));
+    PopFontScaled();
+    f.layout.clip_rows.push_back({f.model.clip_names[static_cast<std::size_t>(row)], rect});
+    f.layout.clip_ticks.push_back(ticked);
+    ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + f.Px(30)));
+}
+
+void DrawSourcesColumn(RecipeFrame& f) {
+    RecipeEditor& editor = f.editor;
+    RecipeTabLayout& layout = f.layout;
+    const int32_t rows = static_cast<int32_t>(f.model.clip_names.size());
+    const float width = ImGui::GetContentRegionAvail().x;
+    DrawCaption("SOURCES");
+    const std::string count = "Playlist \xC2\xB7 " + std::to_string(rows) + (rows == 1 ? " clip" : " clips");
+    PushFontScaled(nullptr, 0.8f);
+    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x -
+                                                         ImGui::CalcTextSize(count.c_str()).x));
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(11));
+    ImGui::TextUnformatted(count.c_str());
+    ImGui::PopStyleColor();
+    PopFontScaled();
+    const char* labels[] = {"Playlist##tab_source_playlist", "Clip on screen##tab_source_clip"};
+    ScreenRect segments[2];
+    const int clicked = DrawSegmentedControl("##tab_source", labels, 2, editor.recipe.source, width, f.Px(30), f.s,
+                                             SegmentedControlStyle{}, segments);
+    if (clicked >= 0 && clicked != editor.recipe.source) {
+        editor.recipe.source = clicked;
+        editor.dirty = true;
+    }
+    layout.playlist_segment = {{segments[0].x0, segments[0].y0, segments[0].x1, segments[0].y1}, true};
+    layout.clip_segment = {{segments[1].x0, segments[1].y0, segments[1].x1, segments[1].y1}, true};
+    ImGui::Dummy(ImVec2(1, f.Px(4)));
+    const float line_height = ImGui::GetTextLineHeightWithSpacing();
+    const float list_height = std::max(ImGui::GetContentRegionAvail().y - line_height - f.Px(4), f.Px(40));
+    int32_t visible = 0;
+    if (ImGui::BeginChild("##tab_clips", ImVec2(width, list_height), false)) {
+        const float top = ImGui::GetWindowPos().y, bottom = top + ImGui::GetWindowHeight();
+        if (rows == 0) ImGui::TextWrapped("%s", "The playlist is empty: a recipe runs on the clips it holds.");
+        for (int32_t row = 0; row < rows; ++row) {
+            DrawClipRow(f, row, ImGui::GetContentRegionAvail().x);
+            const ControlRect& rect = layout.clip_rows.back().rect;
+            if (rect.box[1] >= top && rect.box[3] <= bottom) ++visible;
+        }
+    }
+    ImGui::EndChild();
+    const int32_t ticked = static_cast<int32_t>(std::count(editor.ticked.begin(), editor.ticked.end(), true));
+    layout.sources_line = editor.recipe.source == kRecipeSourceClip ? "The clip on screen alone"
+                                                                     : RecipeSelectionLine(visible, rows, ticked);
+    PushFontScaled(nullptr, 0.8f);
+    ImGui::TextDisabled("%s", layout.sources_line.c_str());
+    PopFontScaled();
+}
+
+void DrawStartColumn(RecipeFrame& f) {
+    RecipeEditor& editor = f.editor;
+    const float width = ImGui::GetContentRegionAvail().x;
+    DrawCaption("START FROM");
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 box0 = ImGui::GetCursorScreenPos();
+    const float box_h = f.Px(3) * 2 + f.Px(30) * 2 + f.Px(4);
+    draw->AddRectFilled(box0, ImVec2(box0.x + width, box0.y + box_h), ThemeColorU32(3), f.Px(9));
+    draw->AddRect(box0, ImVec2(box0.x + width, box0.y + box_h), ThemeColorU32(4), f.Px(9));
+    const struct {
+        const char* id;
+        const char* label;
+        int32_t value;
+    } rows[] = {{"##tab_start_grade", "Grade as shown", kRecipeStartGradeAsShown},
+                {"##tab_start_source", "Source, no grade", kRecipeStartSource}};
+    for (int i = 0; i < 2; ++i) {
+        const ImVec2 at(box0.x + f.Px(3), box0.y + f.Px(3) + i * (f.Px(30) + f.Px(4)));
+        const ImVec2 size(std::max(width - f.Px(6), 1.0f), f.Px(30));
+        ImGui::SetCursorScreenPos(at);
+        const bool chosen = editor.recipe.start_from == rows[i].value;
+        if (ImGui::InvisibleButton(rows[i].id, size) && !chosen) {
+            editor.recipe.start_from = rows[i].value;
+            editor.dirty = true;
+        }
+        if (chosen || ImGui::IsItemHovered())
+            draw->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), ThemeColorU32(chosen ? 6 : 2), f.Px(6));
+        const ImVec2 text = ImGui::CalcTextSize(rows[i].label);
+        draw->AddText(ImVec2(at.x + (size.x - text.x) / 2, at.y + (size.y - text.y) / 2),
+                      ThemeColorU32(editor.recipe.start_from == rows[i].value ? 7 : 8), rows[i].label);
+        f.layout.start_rows.push_back(BoxOf(at, ImVec2(at.x + size.x, at.y + size.y)));
+    }
+    ImGui::SetCursorScreenPos(ImVec2(box0.x, box0.y + box_h + f.Px(10)));
+    DrawHintText("Input space");
+    f.layout.input_line = RecipeInputSpaceLine(f.model.clip_input_spaces);
+    const ImVec2 line0 = ImGui::GetCursorScreenPos();
+    const float line_h = ImGui::GetTextLineHeight() + f.Px(14);
+    draw->AddRectFilled(line0, ImVec2(line0.x + width, line0.y + line_h), ThemeColorU32(3), f.Px(7));
+    draw->AddRect(line0, ImVec2(line0.x + width, line0.y + line_h), ThemeColorU32(4), f.Px(7));
+    DrawCutLine(draw, ImVec2(line0.x + f.Px(8), line0.y + f.Px(7)), ThemeColorU32(7), f.layout.input_line,
+                width - f.Px(16));
+    ImGui::Dummy(ImVec2(width, line_h + f.Px(8)));
+    const ImVec2 arrow = ImGui::GetCursorScreenPos();
+    draw->AddTriangleFilled(ImVec2(arrow.x + f.Px(4), arrow.y), ImVec2(arrow.x + f.Px(14), arrow.y),
+                            ImVec2(arrow.x + f.Px(9), arrow.y + f.Px(6)), ThemeColorU32(6));
+    ImGui::Dummy(ImVec2(1, f.Px(10)));
+    PushFontScaled(nullptr, 0.8f);
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextWrapped("%s", "Each output below takes these frames and applies its own space, size, burn-in and watermark.");
+    ImGui::PopStyleColor();
+    PopFontScaled();
+}
+
+}  // namespace
+
+RecipeTabLayout DrawRecipeTab(const RecipeTabModel& model, RecipeEditor& editor, const RecipeTabActions& actions) {
+    RecipeTabLayout layout;
+    RecipeFrame f{model, editor, actions, layout, model.scale > 0 ? model.scale : 1.0f};
+    layout.drawn = true;
+    FitRecipeTicks(editor.ticked, model.clip_names.size());
+    f.clips = RecipeClipCount(editor.recipe, editor.ticked, model.current_clip);
+    const int32_t outputs = static_cast<int32_t>(editor.recipe.outputs.size());
+    layout.name = editor.recipe.name;
+    layout.total_line = RecipeCountSummary(f.clips, outputs);
+    layout.run_label = RecipeRunLabel(f.clips, outputs);
+    layout.blocker = CheckRecipeOutputs(editor.recipe, f.clips, true);
+    layout.ready = layout.blocker.empty();
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const ImVec2 region = ImGui::GetContentRegionAvail();
+    layout.area = BoxOf(origin, ImVec2(origin.x + region.x, origin.y + region.y));
+    const float bar = std::min(f.Px(54), region.y);
+    DrawTopBar(f, origin, region.x, bar);
+    const float rest = region.y - bar;
+    ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + bar));
+    if (rest < 1) {
+        ImGui::Dummy(ImVec2(region.x, 1));
+        return layout;
+    }
+    const float sources_w = std::min(std::floor(0.30f * region.x), f.Px(280));
+    const float start_w = std::min(std::floor(0.25f * region.x), f.Px(250));
+    const float outputs_w = std::max(region.x - sources_w - start_w, 1.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(f.Px(14), f.Px(14)));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::GetStyleColorVec4(ImGuiCol_ChildBg));
+    ImGui::BeginChild("##tab_sources_column", ImVec2(std::max(sources_w, 1.0f), rest), false,
+                      ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar);
+    layout.sources_column = BoxOf(ImGui::GetWindowPos(), ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowWidth(),
+                                                                ImGui::GetWindowPos().y + ImGui::GetWindowHeight()));
+    DrawSourcesColumn(f);
+    ImGui::EndChild();
+    ImGui::SameLine(0, 0);
+    ImGui::BeginChild("##tab_start_column", ImVec2(std::max(start_w, 1.0f), rest), false,
+                      ImGuiWindowFlags_AlwaysUseWindowPadding);
+    layout.start_column = BoxOf(ImGui::GetWindowPos(), ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowWidth(),
+                                                              ImGui::GetWindowPos().y + ImGui::GetWindowHeight()));
+    DrawStartColumn(f);
+    ImGui::EndChild();
+    ImGui::SameLine(0, 0);
+    ImGui::BeginChild("##tab_outputs_column", ImVec2(outputs_w, rest), false,
+                      ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_HorizontalScrollbar);
+    layout.outputs_column = BoxOf(ImGui::GetWindowPos(), ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowWidth(),
+                                                                ImGui::GetWindowPos().y + ImGui::GetWindowHeight()));
+    DrawRecipeOutputs(model, editor, actions, layout, f.s);
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    for (const float x : {layout.sources_column.box[2], layout.start_column.box[2]})
+        draw->AddLine(ImVec2(x, origin.y + bar), ImVec2(x, origin.y + region.y), ThemeColorU32(5));
+    return layout;
+}
