@@ -545,6 +545,43 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ADragFromJustOutsideACornerTurnsTheSe
     Quit(*player);
 }
 
+// A rectangle turned an eighth of a turn can no longer be drawn upright: it
+// becomes the closed outline of its turned corners.
+TEST_F(DrawingSelectionPenAndViewEndToEnd, ATurnedRectangleKeepsItsTurnedCorners) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "rectangle"}});
+    Drag(*player, {0.4, 0.4}, {0.6, 0.6}, 3);
+    ASSERT_EQ(FrameStrokes(*player)[0].value("type", -1), 3) << FrameStrokes(*player).dump();
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+    const auto mouse = [&](std::array<int, 2> at) {
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1])}));
+        Status(*player);
+    };
+    mouse(At(0.5, 0.4));
+    ASSERT_TRUE(Xdotool({"click", "1"}));  // picks the rectangle by its top edge
+    Status(*player);
+    Status(*player);
+    // From just outside the top-right corner round to straight right of the centre.
+    const auto corner = At(0.6, 0.4);
+    mouse({corner[0] + 14, corner[1] - 14});
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    Status(*player);
+    const auto centre = At(0.5, 0.5);
+    mouse({centre[0] + 120, centre[1] - 60});
+    mouse({centre[0] + 150, centre[1]});
+    const auto outlined = [&] {
+        const json box = FrameStrokes(*player)[0];
+        return box.value("type", -1) == 0 && box.value("points", 0) == 14;
+    };
+    EXPECT_TRUE(WaitFor(outlined, 20s)) << FrameStrokes(*player).dump();
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    Status(*player);
+    EXPECT_TRUE(outlined()) << FrameStrokes(*player).dump();
+    Quit(*player);
+}
+
 // A view turned a quarter clockwise: a line drawn across the screen lies down
 // the picture, where the turned picture shows it.
 TEST_F(DrawingSelectionPenAndViewEndToEnd, DrawingsFollowTheViewsQuarterTurn) {
