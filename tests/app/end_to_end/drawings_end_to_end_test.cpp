@@ -5,6 +5,7 @@
 // "annotations": true.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -833,6 +834,18 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
     // The bar says where it and each of its controls are: a click there works.
     ASSERT_TRUE(WaitFor([&] { return (status = Status(*player))["paint_bar"].value("drawn", false); }, 20s));
     EXPECT_TRUE(status["paint_bar"]["rect"].is_array()) << status["paint_bar"].dump();
+    // The windows' stacking order names the floating bar, in front of the picture.
+    json over_now;
+    EXPECT_TRUE(WaitFor([&] { return (over_now = Status(*player)["paint_over"])["bar"].value("drawn", false); }, 20s))
+        << over_now.dump();
+    const json& place = over_now["bar"];
+    const json& order = over_now["display_order"];
+    ASSERT_GE(place.value("z", -1), 0) << order.dump();
+    EXPECT_EQ(order[place["z"].get<size_t>()].value("name", ""), "Paint Tools Floating");
+    const auto picture = std::find_if(order.begin(), order.end(), [](const json& w) { return w.value("picture", false); });
+    ASSERT_NE(picture, order.end()) << order.dump();
+    EXPECT_LT(picture - order.begin(), place["z"].get<int>()) << order.dump();
+    EXPECT_TRUE(place["order_holds"].is_boolean());
     EXPECT_EQ(status["paint_bar"]["history"].value("undo", ""), "unavailable");
     EXPECT_EQ(status["paint_bar"]["list_swatches"].size(), 9u);
     json hide;
