@@ -83,14 +83,19 @@ RowFrameNumbering CurrentRowFrameNumbering() {
 }
 
 RowFrameNumbering CachedCurrentRowFrameNumbering() {
-    static std::mutex mutex;  // the interface asks; a stray other thread must not tear the record
+    // The interface asks; a stray other thread must not tear the record. The
+    // lock is never held while the rows are read, so it cannot meet theirs.
+    static std::mutex mutex;
     static RowFrameNumbering stored;
     static std::optional<uint64_t> stored_frame;
     const std::optional<uint64_t> frame = InterfaceFrameCounter();
-    std::lock_guard lock(mutex);
-    if (!frame || frame != stored_frame) {
-        stored = CurrentRowFrameNumbering();
-        stored_frame = frame;
+    if (frame) {
+        std::lock_guard lock(mutex);
+        if (frame == stored_frame) return stored;
     }
-    return stored;
+    RowFrameNumbering fresh = CurrentRowFrameNumbering();
+    std::lock_guard lock(mutex);
+    stored = fresh;
+    stored_frame = frame;
+    return fresh;
 }

@@ -96,6 +96,12 @@ protected:
 
     // Every step waits for the player to have seen it: the press for the new
     // drawing, each move for the drawing's last point to change.
+    // Moves the pointer and lets the player draw a frame that saw it.
+    void PointerTo(PlayerProcess& player, std::array<int, 2> at) {
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1])}));
+        Status(player);
+    }
+
     void Drag(PlayerProcess& player, std::array<double, 2> from, std::array<double, 2> to, int steps,
               const char* track = "a") {
         const std::size_t before = FrameStrokes(player, track).size();
@@ -516,10 +522,7 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ADragFromJustOutsideACornerTurnsTheSe
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
     Drag(*player, {0.3, 0.5}, {0.6, 0.5}, 3);
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
-    const auto mouse = [&](std::array<int, 2> at) {
-        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1])}));
-        Status(*player);
-    };
+    const auto mouse = [&](std::array<int, 2> at) { PointerTo(*player, at); };
     mouse(At(0.45, 0.5));
     ASSERT_TRUE(Xdotool({"click", "1"}));  // picks the line
     Status(*player);
@@ -556,10 +559,7 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ATurnedRectangleKeepsItsTurnedCorners
     Drag(*player, {0.4, 0.4}, {0.6, 0.6}, 3);
     ASSERT_EQ(FrameStrokes(*player)[0].value("type", -1), 3) << FrameStrokes(*player).dump();
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
-    const auto mouse = [&](std::array<int, 2> at) {
-        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1])}));
-        Status(*player);
-    };
+    const auto mouse = [&](std::array<int, 2> at) { PointerTo(*player, at); };
     mouse(At(0.5, 0.4));
     ASSERT_TRUE(Xdotool({"click", "1"}));  // picks the rectangle by its top edge
     Status(*player);
