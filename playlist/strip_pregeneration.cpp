@@ -76,6 +76,7 @@ void StripPreGenerator::Stop() {
     workers_.clear();
     std::lock_guard lock(mutex_);
     jobs_.clear();
+    frame_asks_.clear();
     in_hand_.clear();
 }
 
@@ -95,7 +96,7 @@ void StripPreGenerator::Work(const std::atomic<bool>& running) {
     while (!stopping_ && running.load()) {
         if (RunOneJob()) continue;
         std::unique_lock lock(mutex_);
-        wake_.wait_for(lock, 200ms, [this] { return stopping_.load() || !jobs_.empty(); });
+        wake_.wait_for(lock, 200ms, [this] { return stopping_.load() || !jobs_.empty() || !frame_asks_.empty(); });
     }
 }
 
@@ -119,8 +120,36 @@ bool StripPreGenerator::QueueNextRow() {
     return false;
 }
 
+void StripPreGenerator::AskFrame(int32_t row, std::string path, int32_t frame, bool movie) {
+    if (row < 0 || frame < 0 || path.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        if (frame_asks_.size() >= kFrameAskLimit) frame_asks_.pop_front();
+        Job job{row, std::move(path), movie, 0, frame};
+        frame_asks_.push_back(std::move(job));
+    }
+    wake_.notify_all();
+}
+
+void StripPreGenerator::MakeOneFrame(const Job& job) {
+    if (!Pause() || !Wanted(job)) return;
+    FloatThumbnail picture = job.movie ? ReadMovieThumbnail(job.path, job.frame) : ReadPictureThumbnail(job.path, job.frame);
+    if (!picture.empty()) Publish(job, job.frame, std::move(picture));
+}
+
 bool StripPreGenerator::RunOneJob() {
     Job job;
+    {
+        std::lock_guard lock(mutex_);
+        if (!frame_asks_.empty()) {
+            job = std::move(frame_asks_.front());
+            frame_asks_.pop_front();
+        }
+    }
+    if (job.frame >= 0) {
+        MakeOneFrame(job);
+        return true;
+    }
     {
         std::lock_guard lock(mutex_);
         if (jobs_.empty()) return false;
@@ -314,4 +343,11 @@ std::optional<StripPicture> TakeTrackBStripPicture() {
 std::optional<StripPicture> TakeStripPicture() {
     std::lock_guard lock(InstalledGeneratorMutex());
     return InstalledGenerator() != nullptr ? InstalledGenerator()->TakePicture() : std::nullopt;
+}
+
+bool AskRowFrameThumbnail(int32_t row, const std::string& path, int32_t frame, bool movie) {
+    std::lock_guard lock(InstalledGeneratorMutex());
+    if (InstalledGenerator() == nullptr) return false;
+    InstalledGenerator()->AskFrame(row, path, frame, movie);
+    return true;
 }

@@ -8,6 +8,8 @@
 // shows the clip, pauses while playback runs, and reads only regular files
 // under the movie decoder's deadline. Finished pictures wait, bounded, for
 // the main loop (which files them as the rows' timeline thumbnails).
+// A single frame a panel asks for (a row picture being scrubbed) goes ahead
+// of the strips.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -27,6 +29,8 @@ struct PlaylistItem;
 
 inline constexpr int32_t kStripWorkers = 2;
 inline constexpr size_t kStripResultLimit = 64;  // a job waits while this many are untaken
+// Single frames asked for and not yet read; beyond this the oldest is dropped.
+inline constexpr size_t kFrameAskLimit = 256;
 
 // The frames of a movie of `frames` frames a strip shows.
 std::vector<int32_t> MovieStripFrames(int32_t frames);
@@ -63,6 +67,9 @@ public:
     // Runs one queued job on the calling thread (the pool's step, and tests); false when none waits.
     bool RunOneJob();
     std::optional<StripPicture> TakePicture();
+    // Asks for frame `frame` of the row's clip alone (a file index for an
+    // image sequence), ahead of the strips; it is filed like a strip picture.
+    void AskFrame(int32_t row, std::string path, int32_t frame, bool movie);
 
     // Track B's movie strip: each call starts a new generation, and the job
     // of an older one stops at its next picture. Its pictures carry the path
@@ -81,6 +88,7 @@ private:
         std::string path;
         bool movie = false;
         int64_t track_b_generation = 0;  // above 0 for track B's strip
+        int32_t frame = -1;              // 0 or more: this picture alone
     };
     void Schedule(const std::atomic<bool>& running);
     void Work(const std::atomic<bool>& running);
@@ -89,12 +97,14 @@ private:
     void Publish(const Job& job, int32_t frame, FloatThumbnail picture);
     bool MakeMovieStrip(const Job& job);
     bool MakeSequenceStrip(const Job& job);
+    void MakeOneFrame(const Job& job);
 
     PlaylistManager& playlist_;
     RowThumbnailHooks hooks_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;
+    std::deque<Job> frame_asks_;
     std::set<std::string> in_hand_;  // paths queued or running
     std::set<std::string> made_;     // paths whose strip is complete
     std::deque<StripPicture> pictures_;
@@ -108,6 +118,8 @@ private:
 // The pre-generator the start-up runs; null when none.
 void SetStripPreGenerator(StripPreGenerator* generator);
 std::optional<StripPicture> TakeStripPicture();
+// AskFrame of the installed pre-generator; false when there is none.
+bool AskRowFrameThumbnail(int32_t row, const std::string& path, int32_t frame, bool movie);
 // Track B's movie strip through the installed pre-generator.
 void StartTrackBMovieStrip(const std::string& movie_path);
 int64_t TrackBStripGeneration();

@@ -5,7 +5,13 @@
 #include <algorithm>
 #include <limits>
 
+#include <filesystem>
+#include <system_error>
+
+#include "model/note_attachment.h"
+#include "playlist/note_images.h"
 #include "playlist/row_frame_numbering.h"
+#include "review/reports/review_folder.h"
 
 namespace {
 
@@ -50,6 +56,46 @@ std::vector<TrackerNoteAttachment> TrackerNoteFrameImages(const PlaylistItem& it
         images.push_back(image);
     }
     return images;
+}
+
+std::vector<TrackerNoteAttachment> TrackerAttachmentsOf(const PlaylistItem& row, int32_t row_number,
+                                                        const std::string& folder) {
+    std::vector<TrackerNoteAttachment> records;
+    int32_t k = 0;
+    for (const NoteAttachment& picture : NoteAttachmentsOfRow(row)) {
+        ++k;
+        TrackerNoteAttachment record;
+        record.frame = 0;
+        record.index = -1;
+        record.is_attachment = true;
+        record.file_name = picture.name;
+        record.content_type = picture.content_type;
+        record.sha256 = picture.sha256;
+        // Only a picture named by its digest and kept on this machine can go;
+        // a guest's still on the relay has no file here.
+        if (IsAttachmentDigest(picture.sha256)) record.source = NoteImageSource(picture);
+        if (!folder.empty()) {
+            const std::string stem = "row" + std::to_string(row_number) + "_image" + std::to_string(k);
+            record.file = folder + "/" + NoteImageFileName(stem, picture.content_type);  // the stem and the kind's extension
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::optional<std::string> CopyNotePicturesForSending(const std::vector<TrackerNoteAttachment>& attachments) {
+    for (const TrackerNoteAttachment& picture : attachments) {
+        if (!picture.is_attachment) continue;
+        const std::string missing = "an image attached to the note is missing (" + picture.file_name + ")";
+        if (picture.file.empty() || !IsRegularFile(picture.source)) return missing;
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(picture.file).parent_path(), error);
+        if (!error)
+            std::filesystem::copy_file(picture.source, picture.file, std::filesystem::copy_options::overwrite_existing,
+                                       error);
+        if (error) return missing + ": " + error.message();
+    }
+    return std::nullopt;
 }
 
 std::optional<TrackerError> RenderFramePictures(const std::vector<TrackerNoteAttachment>& pictures,

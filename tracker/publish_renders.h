@@ -28,6 +28,17 @@ std::string TrackerFrameFileName(const std::string& folder, int32_t row, int32_t
 // One entry per frame holding drawings, in frame order; no files for an empty folder.
 std::vector<TrackerNoteAttachment> TrackerNoteFrameImages(const PlaylistItem& item, int32_t row,
                                                           const TrackerRowNumbering& numbering, const std::string& folder);
+// The note pictures of a row as a tracker note carries them: its own, then
+// its guests' that are named by a real digest, each digest once. With a
+// folder, the k-th is copied for the sending to folder/row<row>_image<k>
+// with its kind's extension; with none the files stay empty.
+std::vector<TrackerNoteAttachment> TrackerAttachmentsOf(const PlaylistItem& row, int32_t row_number,
+                                                        const std::string& folder);
+// Copies each note picture from the store to its file (the folder made
+// first); the error names the first picture that is not on this machine or
+// could not be copied.
+std::optional<std::string> CopyNotePicturesForSending(const std::vector<TrackerNoteAttachment>& attachments);
+
 // Runs the render of every frame picture of the note (entries that are not
 // attachments, in order, paired with `renders`); the first failure, kind
 // "export_failed", names the frame. A drawn frame is never sent without its drawings.

@@ -104,11 +104,11 @@ std::optional<TrackerError> RenderPreparedFrames(const std::vector<TrackerNoteAt
     return RenderFramePictures(pictures, renders);
 }
 
-// The frame pictures are made for one sending only.
+// The frame pictures and the note pictures' copies are made for one sending only.
 void RemoveFramePictures(const std::vector<TrackerNoteAttachment>& pictures) {
     std::error_code ignored;
     for (const TrackerNoteAttachment& picture : pictures)
-        if (!picture.is_attachment && !picture.file.empty()) std::filesystem::remove(picture.file, ignored);
+        if (!picture.file.empty()) std::filesystem::remove(picture.file, ignored);
 }
 
 }  // namespace
@@ -940,17 +940,8 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
             renders.push_back(hooks.make_render ? hooks.make_render(row, frame.index, frame.frame, folder, index)
                                                 : TrackerRender());
         note.attachments = std::move(frames);
-        for (const NoteAttachment& attached : attached_files) {
-            TrackerNoteAttachment attachment;
-            // Only a picture kept under its digest in our store goes out; a
-            // digest that could be a path, or a picture still elsewhere, is missing.
-            if (IsAttachmentDigest(attached.sha256) && !IsRelayAttachmentId(attached.local_path))
-                attachment.file = attached.local_path;
-            attachment.is_attachment = true;
-            attachment.file_name = attached.name;
-            attachment.content_type = attached.content_type;
-            note.attachments.push_back(attachment);
-        }
+        for (TrackerNoteAttachment& picture : TrackerAttachmentsOf(row, index, folder))
+            note.attachments.push_back(std::move(picture));
         note.text = AppendFrameNoteTags(note);
         note.status = status;
         note.author_name = author;
@@ -990,12 +981,7 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         const std::string decision = DecisionWord(rows[static_cast<std::size_t>(prepared.row)].status);
         Enqueue("publishing", [this, prepared, outcome, hash, status_sent, dry_run, decision, described,
                                       kind = site_.kind, connector = connector_](const std::atomic<bool>& cancel) {
-            std::string error;
-            for (const TrackerNoteAttachment& attached : prepared.note.attachments)
-                if (attached.is_attachment && !IsRegularFile(attached.file)) {
-                    error = "an image attached to the note is missing (" + attached.file_name + ")";
-                    break;
-                }
+            std::string error = CopyNotePicturesForSending(prepared.note.attachments).value_or("");
             std::optional<TrackerError> unrendered;
             if (error.empty()) unrendered = RenderPreparedFrames(prepared.note.attachments, prepared.renders);
             const std::string note_print =

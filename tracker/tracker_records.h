@@ -71,9 +71,13 @@ struct TrackerNoteAttachment {
     std::string file;  // local path of the picture or the attached file
     int32_t index = -1;
     std::string label;
-    bool is_attachment = false;
+    bool is_attachment = false;  // a note picture, not a rendered frame
     std::string file_name;
     std::string content_type;
+    std::string sha256;  // a note picture's digest
+    // Where a note picture lies in the picture store; it is copied to `file`
+    // for the sending. Empty when the picture is not on this machine.
+    std::string source;
 };
 
 struct TrackerNote {

@@ -37,6 +37,7 @@
 #include "playlist/move_playlist_row.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/review_work.h"
+#include "playlist/strip_pregeneration.h"
 #include "playback/loop_settings.h"
 #include "review/reports/row_decision.h"
 #include "settings/preference_store.h"
@@ -167,6 +168,10 @@ void DrawRowsLocked(MediaPanelWindowState& panel, const MediaPanelRowsFacts& fac
 
     PlaylistRowsHooks hooks;
     hooks.is_row_picked = panel.row_hooks.is_row_picked;
+    // A row card scrubbed to a frame not made yet asks the strip maker for it (target row + 200).
+    hooks.push_strip_thumbnail = [](TimelineThumbnailRequest&& request) {
+        return AskRowFrameThumbnail(request.row_index - 200, request.path, request.frame, request.movie != 0);
+    };
     hooks.interact_row = [&panel](const PlaylistRowDrawnArgs& drawn) {
         PlaylistRowInteractionArgs args = InteractionArgs(drawn, drawn.row_min, drawn.row_max, panel.rows_facts);
         RunPlaylistRowInteraction(args, panel.row_hooks, panel.row_state);

@@ -1,9 +1,14 @@
 #include "app/loop/paint_bar_report.h"
 
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
+
+#include <cstring>
 
 #include "review/annotations/paint_bar.h"
 #include "review/notes/item_rect_json.h"
+#include "ui/layout/panel_table.h"
 
 namespace {
 
@@ -62,4 +67,52 @@ void AddPaintBarGeometry(json& bar, int64_t now) {
                                   {"redo_steps", report.redo_steps},
                                   {"strokes", report.strokes}}
                            : json();
+}
+
+bool PaintBarOrderHolds(const std::vector<int32_t>& kinds) {
+    int64_t last_bar = -1, last_picture = -1;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i] == 2) last_bar = static_cast<int64_t>(i);
+        if (kinds[i] == 1) last_picture = static_cast<int64_t>(i);
+    }
+    if (last_bar < 0) return true;
+    if (last_bar < last_picture) return false;
+    for (int64_t i = last_picture + 1; i < last_bar; ++i)
+        if (kinds[static_cast<size_t>(i)] == 0) return false;
+    return true;
+}
+
+void AddPaintWindowOrder(json& paint_over, int64_t now) {
+    json order = json::array();
+    std::vector<int32_t> kinds;
+    int64_t bar_z = -1;
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (context != nullptr) {
+        // Ordinary windows first, then tooltips; each list back to front.
+        for (const bool tooltips : {false, true}) {
+            for (ImGuiWindow* window : context->Windows) {
+                if (!window->WasActive || window->Hidden || window->RootWindow != window) continue;
+                const bool tooltip = (window->Flags & ImGuiWindowFlags_Tooltip) != 0;
+                if (tooltip != tooltips) continue;
+                const bool picture = std::strcmp(window->Name, "Viewport") == 0;
+                const bool bar = std::strcmp(window->Name, kPaintToolsFloatingWindowName) == 0;
+                if (bar) bar_z = static_cast<int64_t>(order.size());
+                kinds.push_back(bar ? 2 : picture ? 1 : 0);
+                order.push_back({{"name", window->Name},
+                                 {"layer", tooltip ? 1 : 0},
+                                 {"popup", (window->Flags & ImGuiWindowFlags_Popup) != 0},
+                                 {"modal", (window->Flags & ImGuiWindowFlags_Modal) != 0},
+                                 {"picture", picture},
+                                 {"rect", json::array({window->Pos.x, window->Pos.y, window->Pos.x + window->Size.x,
+                                                       window->Pos.y + window->Size.y})}});
+            }
+        }
+    }
+    const PaintBarReport& report = LastPaintBarReport();
+    const bool drawn = bar_z >= 0 && Recent(report.frame, now);
+    paint_over["display_order"] = std::move(order);
+    paint_over["bar"] = {{"drawn", drawn},
+                         {"z", bar_z},
+                         {"rect", drawn ? ItemRectJson(report.rect) : json()},
+                         {"order_holds", PaintBarOrderHolds(kinds)}};
 }

@@ -3,8 +3,20 @@
 // drawn lately, its rectangle, each control with its group, the colour dots,
 // the history buttons' states and the open popovers, so scripts can click it.
 #include <cstdint>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 // Adds the geometry members to the report `bar` at interface frame `now`.
 void AddPaintBarGeometry(nlohmann::json& bar, int64_t now);
+
+// The interface's visible root windows back to front (ordinary ones, then
+// tooltips), each with its kind and rectangle ("display_order"), and the
+// floating paint bar's place among them ("bar"): it must lie in front of the
+// picture with no ordinary window between them.
+void AddPaintWindowOrder(nlohmann::json& paint_over, int64_t now);
+
+// Window kinds for the order rule: 0 ordinary, 1 the picture, 2 the paint bar.
+// True when the list holds no bar, or its last bar comes after the last
+// picture window with no ordinary window between them.
+bool PaintBarOrderHolds(const std::vector<int32_t>& kinds);

@@ -734,7 +734,7 @@ json PaintOverSnapshotJson(const PlayerLoop& loop) {
     onion_json["ghosts"] = ghosts;
     const std::array<float, 4>& seat = loop.session.local.colour;
     const ProposalBook& book = SentProposals();
-    return {{"tool", loop.state.paint_tool},
+    json snapshot = {{"tool", loop.state.paint_tool},
             {"tool_name", PaintToolLabel(loop.state.paint_tool, tools.shape_kind)},
             {"shape", tools.shape_kind},
             {"select_kept", loop.keys.selection_mode},
@@ -758,6 +758,8 @@ json PaintOverSnapshotJson(const PlayerLoop& loop) {
             {"selection", SelectionJson(loop)},
             {"want_text_input", ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput},
             {"proposals", PaintProposalsJson(loop.session, book.proposals_sent, book.pending.size(), ProposalChipsJson())}};
+    AddPaintWindowOrder(snapshot, ImGui::GetFrameCount());
+    return snapshot;
 }
 
 json PaintBarStateJson(const PlayerLoop& loop) {

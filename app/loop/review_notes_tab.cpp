@@ -51,6 +51,7 @@
 #include "ui/toolkit/texture_delete_queue.h"
 #include "ui/toolkit/texture_upload.h"
 #include "ui/media_panel/playlist_panel_layout.h"
+#include "review/notes/notes_row_thumbnail.h"
 #include "review/notes/notes_view.h"
 #include "settings/interface_state_store.h"
 #include "settings/preference_store.h"
@@ -319,23 +320,13 @@ void DrawRowDrawings(int32_t row, int32_t frame, float x, float y, float width, 
 
 // The picture of a row's frame for the card's scrubbing header: the nearest
 // timeline thumbnail the row holds, at the steps movies are thumbnailed at.
-uint32_t PictureOfRowFrame(int32_t row, int32_t frame) {
-    std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-    if (!InRange(row)) return 0;
-    const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
-    const auto layer = item.timeline_textures.find(0);
-    if (layer == item.timeline_textures.end() || item.duration <= 0) return 0;
-    const int32_t shown = SnapMovieFrame(frame, item.is_video, item.duration);
-    return layer->second.Nearest(shown, 0);
-}
-
 NotesViewHooks ViewHooks(PlayerLoop& loop) {
     NotesViewHooks hooks;
     hooks.draw_drawings = [&loop](int32_t row, int32_t frame, float x, float y, float w, float h) {
         DrawRowDrawings(row, frame, x, y, w, h);
         DrawFramePictureLabels(loop, row, frame, x, y, w, h);
     };
-    hooks.picture_of_frame = PictureOfRowFrame;
+    hooks.picture_of_frame = NotesRowThumbnail;
     hooks.status_choices = [&loop](int32_t row) {
         return DrawTrackerStatusPill(row, false, loop.media_panel.window.row_hooks);
     };
@@ -643,6 +634,17 @@ void WriteViewMembers(const LastNotesView& last, json& report) {
     }
 }
 
+// Whether the row's timeline thumbnails hold the picture its card shows for `frame`.
+bool RowPictureMade(int32_t row, int32_t frame) {
+    std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+    if (!InRange(row)) return false;
+    const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
+    const auto layer = item.timeline_textures.find(0);
+    if (layer == item.timeline_textures.end()) return false;
+    const auto found = layer->second.find(NotesRowThumbnailFrame(frame, item.is_video, item.duration));
+    return found != layer->second.end() && found->second != 0;
+}
+
 // The card members named as the view draws them, added beside the older ones.
 void AddCardMembers(const NotesViewState& state, size_t i, json& card) {
     card["field"] = RectAt(state.editor_rects, i);
@@ -651,6 +653,14 @@ void AddCardMembers(const NotesViewState& state, size_t i, json& card) {
     card["crosses"] = RectsAt(state.cross_rects, i);
     card["images"] = RectsAt(state.picture_rects, i);
     card["image_crosses"] = RectsAt(state.picture_cross_rects, i);
+    if (i < state.row_pictures.size()) {
+        const NotesRowPicture& picture = state.row_pictures[i];
+        card["row_picture"] = {{"rect", ItemRectJson(picture.rect)},
+                               {"frame", picture.frame},
+                               {"shown", picture.texture != 0},
+                               {"made", i < state.rows.size() && RowPictureMade(state.rows[i], picture.frame)},
+                               {"scrubbed", picture.hovered}};
+    }
     if (i < state.picture_rects.size() && !state.picture_rects[i].empty())
         card["image_refusal"] = RectAt(state.image_refusal_rects, i);
 }
@@ -891,6 +901,7 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
         AddCardMembers(state, i, cards.back());
     }
     report["cards"] = cards;
+    report["row_picture_requests"] = NotesRowThumbnailRequests();
     WriteViewMembers(last, report);
     std::vector<PlaylistItem> playlist_rows;
     {

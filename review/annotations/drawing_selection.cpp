@@ -323,12 +323,30 @@ void RotateStrokes(std::vector<Stroke>& strokes, const std::vector<int32_t>& ind
                    float w, float h) {
     if (!std::isfinite(angle) || w <= 0.0f || h <= 0.0f) return;
     const float c = std::cos(angle), s = std::sin(angle);
+    const auto turned = [&](float u, float v) {
+        const float dx = (u - pivot.x) * w, dy = (v - pivot.y) * h;
+        return PixelPoint{pivot.x * w + dx * c - dy * s, pivot.y * h + dx * s + dy * c};
+    };
+    // A turn off the quarter turns leaves no rectangle upright: it is kept as
+    // the brush outline of its turned corners.
+    const float e = 0.0001f * std::max({std::fabs(c), std::fabs(s), 0.000001f});
+    const bool stays_upright = std::fabs(s) <= e || std::fabs(c) <= e;
+    const PictureMapping picture{0.0f, 0.0f, w, h};
     for (int32_t index : indices) {
         if (index < 0 || index >= static_cast<int32_t>(strokes.size())) continue;
-        for (StrokePoint& point : strokes[static_cast<std::size_t>(index)].points) {
-            const float dx = (point.x - pivot.x) * w, dy = (point.y - pivot.y) * h;
-            point.x = pivot.x + (dx * c - dy * s) / w;
-            point.y = pivot.y + (dx * s + dy * c) / h;
+        Stroke& stroke = strokes[static_cast<std::size_t>(index)];
+        if (!stays_upright && stroke.type == kStrokeShape && stroke.shape_type == 0 && stroke.points.size() >= 2) {
+            const StrokePoint a = stroke.points.front(), b = stroke.points.back();
+            const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+            const float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+            stroke.points = PolygonOutlinePoints({turned(x0, y0), turned(x1, y0), turned(x1, y1), turned(x0, y1)}, picture);
+            stroke.type = kStrokeBrush;
+            continue;
+        }
+        for (StrokePoint& point : stroke.points) {
+            const PixelPoint at = turned(point.x, point.y);
+            point.x = at.x / w;
+            point.y = at.y / h;
         }
     }
 }

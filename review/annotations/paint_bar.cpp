@@ -8,6 +8,8 @@
 
 #include <imgui.h>
 
+#include "ui/layout/panel_table.h"
+
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/paint_bar_layout.h"
 #include "review/annotations/paint_settings.h"
@@ -295,7 +297,7 @@ void DrawPaintBar(const PaintBarContext& context) {
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
     // The bar sits tight around its controls; its popovers keep the theme's padding.
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-    const bool open = ImGui::Begin("##paint_bar", nullptr, kFlags);
+    const bool open = ImGui::Begin(kPaintToolsFloatingWindowName, nullptr, kFlags);
     ImGui::PopStyleVar();
     PaintBarReport& report = Report();
     report = PaintBarReport{};

@@ -18,7 +18,7 @@ struct PaintToolsState {
     std::array<ToolSettings, 4> tools;
     int32_t tool = 0;  // 0..3
     int32_t circle = 0;
-    float eraser_size = 20.0f;
+    float eraser_size = 0.0f;  // read only when has_eraser_size
     bool has_eraser_size = false;
 };
 bool PaintToolsStateEqual(const PaintToolsState& a, const PaintToolsState& b);

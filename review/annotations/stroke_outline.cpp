@@ -135,3 +135,34 @@ std::vector<int32_t> StrokesInLasso(const std::vector<Stroke>& strokes, const Pi
         return p.x >= bounds[0] && p.x <= bounds[2] && p.y >= bounds[1] && p.y <= bounds[3] && InsidePolygon(polygon, p);
     });
 }
+
+void AppendOutlinePoint(const PictureMapping& mapping, std::vector<StrokePoint>& out, PixelPoint point) {
+    // `> 0` is false for a size that is not a number as well.
+    float u = mapping.w > 0.0f ? (point.x - mapping.x) / mapping.w : 0.0f;
+    float v = mapping.h > 0.0f ? (point.y - mapping.y) / mapping.h : 0.0f;
+    if (mapping.flip_x) u = 1.0f - u;
+    if (mapping.flip_y) v = 1.0f - v;
+    out.push_back({u, v, 1.0f});
+}
+
+std::vector<StrokePoint> PolygonOutlinePoints(const std::vector<PixelPoint>& corners, const PictureMapping& mapping) {
+    std::vector<StrokePoint> out;
+    const size_t n = corners.size();
+    if (n < 2) return out;
+    const auto toward = [](PixelPoint from, PixelPoint to) {
+        constexpr float kShare = 0.002f;
+        return PixelPoint{from.x + (to.x - from.x) * kShare, from.y + (to.y - from.y) * kShare};
+    };
+    const PixelPoint start{(corners[0].x + corners[1].x) * 0.5f, (corners[0].y + corners[1].y) * 0.5f};
+    out.reserve(3 * n + 2);
+    AppendOutlinePoint(mapping, out, start);
+    for (size_t step = 1; step <= n; ++step) {
+        const size_t i = step % n;
+        const PixelPoint corner = corners[i];
+        AppendOutlinePoint(mapping, out, toward(corner, corners[(i + n - 1) % n]));
+        AppendOutlinePoint(mapping, out, corner);
+        AppendOutlinePoint(mapping, out, toward(corner, corners[(i + 1) % n]));
+    }
+    AppendOutlinePoint(mapping, out, start);
+    return out;
+}

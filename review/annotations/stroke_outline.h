@@ -24,3 +24,14 @@ std::vector<int32_t> StrokesInRect(const std::vector<Stroke>& strokes, const Pic
 std::vector<int32_t> StrokesInLasso(const std::vector<Stroke>& strokes, const PictureMapping& mapping,
                                     const std::vector<const PixelBox*>& text_boxes,
                                     const std::vector<PixelPoint>& polygon);
+
+// One screen point of an outline as a drawing point of pressure 1: picture
+// fractions of the mapping's rectangle (0 on an axis without size), flipped
+// as the mapping is (the view's turn is not applied).
+void AppendOutlinePoint(const PictureMapping& mapping, std::vector<StrokePoint>& out, PixelPoint point);
+
+// The closed outline through the screen corners as drawing points of
+// pressure 1, with sharp corners: it starts and ends in the middle of the
+// first edge, and each corner is framed by points 0.2 % of the way to its
+// neighbours. Fewer than two corners give nothing.
+std::vector<StrokePoint> PolygonOutlinePoints(const std::vector<PixelPoint>& corners, const PictureMapping& mapping);

@@ -92,34 +92,39 @@ void DrawEditor(const NotesShotCard& card, const NoteEditTarget& target, const N
     ImGui::PopStyleVar(3);
 }
 
-// The frame the header picture shows: the one under the pointer while it is
-// over the picture, else the middle of the clip.
-int32_t ScrubbedFrame(int32_t frame_count, float left, float width, bool hovered, float pointer_x) {
-    if (frame_count <= 0) return 0;
-    if (!hovered || width <= 0.0f) return frame_count / 2;
-    const float fraction = std::clamp((pointer_x - left) / width, 0.0f, 1.0f);
-    return std::clamp(static_cast<int32_t>(fraction * static_cast<float>(frame_count)), 0, frame_count - 1);
+}  // namespace
+
+NotesRowPicture DrawNotesRowThumbnail(const NotesViewHooks& hooks, const NotesShotCard& item, float x, float y,
+                                      float width, float height, float scale) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 position(x, y);
+    const ImVec2 end(position.x + width, position.y + height);
+    const ImVec2 mouse = ImGui::GetMousePos();
+    NotesRowPicture drawn;
+    drawn.rect = RectOf(position, end);
+    drawn.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && mouse.x >= position.x &&
+                    mouse.x <= end.x && mouse.y >= position.y && mouse.y <= end.y;
+    const int32_t frames = item.frame_count;
+    drawn.frame = frames >= 1 ? frames / 2 : 0;
+    if (drawn.hovered && frames > 0 && width > 0.0f) {
+        const float f = std::clamp((mouse.x - position.x) / width, 0.0f, 1.0f);
+        drawn.frame = std::clamp(static_cast<int32_t>(static_cast<float>(frames) * f), 0, frames - 1);
+    }
+    drawn.texture = hooks.picture_of_frame ? hooks.picture_of_frame(item.row, drawn.frame) : 0;
+    if (drawn.texture != 0) {
+        draw->AddImage(TextureId(drawn.texture), position, end);
+    } else {
+        draw->AddRectFilled(position, end, ThemeColorU32(kCardBorderSlot), Px(4, scale));
+    }
+    if (!drawn.hovered || frames <= 0) return drawn;
+    const float bar = Px(2, scale);
+    const float filled = static_cast<float>(drawn.frame) * width / static_cast<float>(frames);
+    draw->AddRectFilled(ImVec2(position.x, end.y - bar), end, ThemeColorU32(kCardBorderSlot));
+    draw->AddRectFilled(ImVec2(position.x, end.y - bar), ImVec2(position.x + filled, end.y), ThemeColorU32(kAccentSlot));
+    return drawn;
 }
 
-void DrawScrubPicture(const NotesShotCard& card, ImVec2 at, ImVec2 end, float s, const NotesViewHooks& hooks) {
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    const ImVec2 mouse = ImGui::GetMousePos();
-    const bool hovered = card.frame_count > 0 && ImGui::IsWindowHovered() && mouse.x >= at.x && mouse.x < end.x &&
-                         mouse.y >= at.y && mouse.y < end.y;
-    const int32_t frame = ScrubbedFrame(card.frame_count, at.x, end.x - at.x, hovered, mouse.x);
-    uint32_t texture = hooks.picture_of_frame && card.frame_count > 0 ? hooks.picture_of_frame(card.row, frame) : 0;
-    if (texture == 0) texture = card.picture;
-    if (texture != 0) {
-        draw->AddImage(TextureId(texture), at, end);
-    } else {
-        draw->AddRectFilled(at, end, ThemeColorU32(kCardBorderSlot), Px(4, s));
-    }
-    if (!hovered) return;
-    const float bar = std::max(Px(2, s), 1.0f);
-    const float filled = (end.x - at.x) * static_cast<float>(frame + 1) / static_cast<float>(card.frame_count);
-    draw->AddRectFilled(ImVec2(at.x, end.y - bar), end, ThemeColorU32(kCardBorderSlot));
-    draw->AddRectFilled(ImVec2(at.x, end.y - bar), ImVec2(at.x + filled, end.y), ThemeColorU32(kAccentSlot));
-}
+namespace {
 
 // The pill of a narrow card is its decision's icon alone, so the shot's name keeps some room.
 void DrawStatusPill(const NotesShotCard& card, const NotesShotView& view, const NotesViewHooks& hooks, ImVec2 at,
@@ -170,7 +175,7 @@ void DrawHeader(const NotesShotCard& card, const NotesShotView& view, const Note
                   ThemeColorU32(card.current ? kAccentSlot : kMutedSlot), card.number.c_str());
     const ImVec2 picture(inner.x + number_width + gap, inner.y);
     const ImVec2 picture_end(picture.x + Px(80, s), picture.y + header);
-    DrawScrubPicture(card, picture, picture_end, s, hooks);
+    out.row_pictures.push_back(DrawNotesRowThumbnail(hooks, card, picture.x, picture.y, picture_end.x - picture.x, header, s));
 
     const float text_x = picture_end.x + gap;
     ImVec2 pill_size = CaptionBadgeSize(0, s);

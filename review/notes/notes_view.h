@@ -54,6 +54,14 @@ struct NotesViewHooks {
     std::function<void()> draw_tracker_strip;
 };
 
+// The picture at the head of a card as it was drawn.
+struct NotesRowPicture {
+    ItemRect rect;
+    int32_t frame = 0;      // the frame shown: the one under the pointer, else the middle
+    uint32_t texture = 0;   // 0: the placeholder was drawn
+    bool hovered = false;   // the pointer scrubs it (the progress bar is drawn)
+};
+
 struct NotesViewState {
     bool filter_changed = false;
     bool filter_value = false;
@@ -119,9 +127,16 @@ struct NotesViewState {
     std::vector<std::vector<ItemRect>> thumbnail_rects;
     std::vector<std::vector<ItemRect>> cross_rects;
     int32_t visible_crosses = 0;  // paint-over crosses drawn this frame (the mouse over them or their thumbnail)
+    std::vector<NotesRowPicture> row_pictures;  // one per card, the picture at its head
 };
 
 NotesViewState DrawNotesView(const NotesShotView& view, const NotesViewHooks& hooks);
+
+// The picture of a card's row with its top-left corner at (x, y): the frame under the pointer
+// while the pointer is over it (with a bar telling where that frame lies),
+// else the middle frame; the hooks' picture, or a placeholder without one.
+NotesRowPicture DrawNotesRowThumbnail(const NotesViewHooks& hooks, const NotesShotCard& item, float x, float y,
+                                      float width, float height, float scale);
 
 // clamp(lines, 3, 12) x line height + 2 x padding, at most `maximum`, never
 // below the three-line height.

@@ -79,24 +79,6 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
 
 bool PublicationClosed(const ReviewDirJob& job) { return job.publication && job.publication->IsClosed(); }
 
-// Where this computer keeps the note image: its own file, or the store's copy.
-std::string NoteImageSource(const NoteAttachment& image) {
-    std::error_code error;
-    std::vector<std::string> candidates;
-    if (!image.local_path.empty() && !IsRelayAttachmentId(image.local_path)) candidates.push_back(image.local_path);
-    if (IsAttachmentDigest(image.sha256)) {
-        NoteAttachmentStore& store = TheNoteAttachmentStore();
-        std::lock_guard lock(store.mutex);
-        const std::string folder = store.folder_hook ? store.folder_hook() : "";
-        if (!folder.empty()) candidates.push_back(folder + "/" + image.sha256);
-        const auto known = store.known_paths.images.find(image.sha256);
-        if (known != store.known_paths.images.end())
-            candidates.insert(candidates.end(), known->second.begin(), known->second.end());
-    }
-    for (const std::string& path : candidates)
-        if (std::filesystem::is_regular_file(path, error)) return path;
-    return "";
-}
 
 bool CopyNoteImage(ExportRun& run, const std::string& file, const std::string& source) {
     if (run.job.publication) {
@@ -242,6 +224,20 @@ void FinishPublication(const ReviewDirJob& job) {
 }
 
 }  // namespace
+
+std::string NoteImageSource(const NoteAttachment& image) {
+    // The store's own file, or a copy it knows of, each checked against the
+    // picture's size and digest; else the picture's own file.
+    if (IsAttachmentDigest(image.sha256)) {
+        std::string stored = TheNoteAttachmentStore().LocalPathOf(image);
+        if (!stored.empty()) return stored;
+    }
+    std::error_code error;
+    if (!image.local_path.empty() && !IsRelayAttachmentId(image.local_path) &&
+        std::filesystem::is_regular_file(image.local_path, error))
+        return image.local_path;
+    return "";
+}
 
 ReviewDirOutcome WriteReviewDir(const ReviewDirJob& job) {
     ReviewDirOutcome outcome;

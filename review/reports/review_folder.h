@@ -60,6 +60,11 @@ struct ReviewDirOutcome {
 // Writes the whole folder on the calling thread; never throws.
 ReviewDirOutcome WriteReviewDir(const ReviewDirJob& job);
 
+// Where this computer keeps a note picture: its own file, else the picture
+// store's copy under its digest; "" when it is not here (a guest's picture
+// still on the relay). Regular files only.
+std::string NoteImageSource(const NoteAttachment& image);
+
 // Starts the export thread; false (nothing started) while another export runs.
 bool StartReviewDirExport(ReviewDirJob job);
 // True while an export thread runs.

@@ -78,19 +78,7 @@ std::string GuestNotesJson(const PlaylistItem& row) {
 std::string AttachmentsJson(const PlaylistItem& row, uint64_t index, const std::string& name) {
     const std::vector<NoteAttachment> images = NoteAttachmentsOfRow(row);
     if (images.empty()) return "";
-    json list = json::array();
-    int32_t number = 0;
-    for (const NoteAttachment& image : images) {
-        ++number;
-        list.push_back({{"bytes", image.bytes},
-                        {"content_type", image.content_type},
-                        {"height", image.height},
-                        {"image", NoteImageFileName(name, index, number, image)},
-                        {"name", image.name},
-                        {"sha256", image.sha256},
-                        {"width", image.width}});
-    }
-    return "      " + Key("attachments") + Compact(list) + ",\n";
+    return "      " + Key("attachments") + Compact(ReportImagesJson(images, name, index)) + ",\n";
 }
 
 std::string TrackingJson(const TrackingMetadata& tracking) {
@@ -184,6 +172,22 @@ RowFrameNumbering RowFrameNumberingOfRow(const PlaylistItem& row, int32_t defaul
 std::string ReviewDecidedByText(const PlaylistItem& row) {
     if (row.decided_status < 0 || row.decided_status != row.status || row.decided_by_name.empty()) return "";
     return DecisionStatusLabel(row.decided_status) + " by " + row.decided_by_name + " (online review)";
+}
+
+json ReportImagesJson(const std::vector<NoteAttachment>& pictures, std::string_view row_name, uint64_t row_index) {
+    json list = json::array();
+    int32_t number = 0;
+    for (const NoteAttachment& image : pictures) {
+        ++number;
+        list.push_back({{"bytes", image.bytes},
+                        {"content_type", image.content_type},
+                        {"height", image.height},
+                        {"image", NoteImageFileName(row_name, row_index, number, image)},
+                        {"name", image.name},
+                        {"sha256", image.sha256},
+                        {"width", image.width}});
+    }
+    return list;
 }
 
 std::vector<NoteAttachment> NoteAttachmentsOfRow(const PlaylistItem& row) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "model/note_attachment.h"
 #include "model/playlist_item.h"
 #include "playlist/row_frame_numbering.h"
@@ -44,6 +46,12 @@ std::string ReviewDecidedByText(const PlaylistItem& row);
 // The row's own note images, all of them, then those of its guest notes that a
 // true digest names and the list does not hold yet.
 std::vector<NoteAttachment> NoteAttachmentsOfRow(const PlaylistItem& row);
+
+// The pictures of a row as a report lists them, one object each with the
+// name of its copy in the report folder ("image"), "name", "content_type",
+// "bytes", "width", "height" and "sha256".
+nlohmann::json ReportImagesJson(const std::vector<NoteAttachment>& pictures, std::string_view row_name,
+                                uint64_t row_index);
 
 // The name's bytes that are no ASCII letter or digit become "_".
 std::string SafeNamePart(std::string_view name);

@@ -326,6 +326,26 @@ TEST_F(StripPreGeneratorTest, AJobWhoseRowNowShowsAnotherClipStopsAndIsMadeAgain
     EXPECT_TRUE(strips.QueueNextRow());  // the row's new clip gets its own strip
 }
 
+TEST_F(StripPreGeneratorTest, AnAskedFrameGoesAheadOfTheStripsAndIsReadAlone) {
+    const std::filesystem::path sequence = GreenMiddleSequence(dir_.Path());
+    AddRow(sequence.string(), 3, false);
+    StripPreGenerator strips(playlist_, PlainHooks(playing_));
+    ASSERT_TRUE(strips.QueueNextRow());
+    strips.AskFrame(0, sequence.string(), 1, false);
+    strips.AskFrame(0, (dir_.Path() / "gone.exr").string(), 1, false);  // no longer the row's clip
+    EXPECT_TRUE(strips.RunOneJob());
+    std::optional<StripPicture> picture = strips.TakePicture();
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->row, 0);
+    EXPECT_EQ(picture->frame, 1);
+    EXPECT_FALSE(strips.TakePicture().has_value()) << "one frame, not the strip";
+    EXPECT_TRUE(strips.RunOneJob());
+    EXPECT_FALSE(strips.TakePicture().has_value()) << "a frame of a clip the row no longer shows is dropped";
+    EXPECT_EQ(strips.StripsMade(), 0u) << "asked frames leave the strips to be made";
+    EXPECT_TRUE(strips.RunOneJob());
+    EXPECT_EQ(strips.StripsMade(), 1u);
+}
+
 TEST_F(StripPreGeneratorTest, TheThreadsStartAndStopPromptly) {
     const std::string movie = RedMovie();
     AddRow(movie, 48, true);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
 #include "tracker/publish_renders.h"
 
 namespace {
@@ -67,6 +72,53 @@ TEST(PublishRenders, AttachmentsOfTheRowAndItsGuests) {
     std::vector<std::string> digests;
     for (const NoteAttachment& attached : NoteAttachmentsOfRow(row)) digests.push_back(attached.sha256);
     EXPECT_EQ(digests, (std::vector<std::string>{a, a, b}));
+}
+
+// Each note picture becomes a tracker record copied to row<n>_image<k> with
+// its kind's extension; a guest's picture still downloading stays out.
+TEST(PublishRenders, NotePicturesBecomeTrackerRecordsCopiedBesideTheFramePictures) {
+    testsupport::TempDir dir;
+    const std::filesystem::path stored = dir.Path() / "store.png";
+    testsupport::WriteWholeFile(stored, "picture bytes");
+    NoteAttachment own;
+    own.sha256 = std::string(64, 'c');
+    own.name = "ref.png";
+    own.content_type = "image/png";
+    own.local_path = stored.string();
+    NoteAttachment second = own;
+    second.sha256 = std::string(64, 'd');
+    second.name = "grade.jpg";
+    second.content_type = "image/jpeg";
+    second.local_path = (dir.Path() / "not_there.jpg").string();
+    PlaylistItem row;
+    row.attachments = {own, second};
+    GuestNote guest;
+    NoteAttachment downloading;  // no digest yet
+    downloading.name = "late.png";
+    guest.attachments = {own, downloading};
+    row.guest_notes = {guest};
+
+    const std::string folder = (dir.Path() / "publish").string();
+    const std::vector<TrackerNoteAttachment> records = TrackerAttachmentsOf(row, 12, folder);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].file, folder + "/row12_image1.png");
+    EXPECT_EQ(records[1].file, folder + "/row12_image2.jpg");
+    EXPECT_TRUE(records[0].is_attachment);
+    EXPECT_EQ(records[0].index, -1);
+    EXPECT_EQ(records[0].frame, 0);
+    EXPECT_TRUE(records[0].label.empty());
+    EXPECT_EQ(records[0].file_name, "ref.png");
+    EXPECT_EQ(records[1].content_type, "image/jpeg");
+    EXPECT_EQ(records[1].sha256, second.sha256);
+    EXPECT_EQ(TrackerAttachmentsOf(row, -1, folder)[0].file, folder + "/row-1_image1.png");
+    EXPECT_TRUE(TrackerAttachmentsOf(row, 3, "")[0].file.empty());
+
+    // The second picture is not on this machine: the sending is refused by its name.
+    const std::optional<std::string> refused = CopyNotePicturesForSending(records);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_NE(refused->find("grade.jpg"), std::string::npos) << *refused;
+    EXPECT_EQ(testsupport::ReadWholeFile(records[0].file), "picture bytes") << "copied from the store";
+    EXPECT_FALSE(CopyNotePicturesForSending({records[0]}).has_value());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // "annotations": true.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -95,6 +96,12 @@ protected:
 
     // Every step waits for the player to have seen it: the press for the new
     // drawing, each move for the drawing's last point to change.
+    // Moves the pointer and lets the player draw a frame that saw it.
+    void PointerTo(PlayerProcess& player, std::array<int, 2> at) {
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1])}));
+        Status(player);
+    }
+
     void Drag(PlayerProcess& player, std::array<double, 2> from, std::array<double, 2> to, int steps,
               const char* track = "a") {
         const std::size_t before = FrameStrokes(player, track).size();
@@ -515,10 +522,7 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ADragFromJustOutsideACornerTurnsTheSe
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
     Drag(*player, {0.3, 0.5}, {0.6, 0.5}, 3);
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
-    const auto mouse = [&](std::array<int, 2> at) {
-        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1])}));
-        Status(*player);
-    };
+    const auto mouse = [&](std::array<int, 2> at) { PointerTo(*player, at); };
     mouse(At(0.45, 0.5));
     ASSERT_TRUE(Xdotool({"click", "1"}));  // picks the line
     Status(*player);
@@ -542,6 +546,40 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ADragFromJustOutsideACornerTurnsTheSe
     Status(*player);
     ASSERT_TRUE(testsupport::PressChord(*player, "ctrl+z"));
     EXPECT_TRUE(WaitFor([&] { return !upright(); }, 20s)) << "the turn is one undo step";
+    Quit(*player);
+}
+
+// A rectangle turned an eighth of a turn can no longer be drawn upright: it
+// becomes the closed outline of its turned corners.
+TEST_F(DrawingSelectionPenAndViewEndToEnd, ATurnedRectangleKeepsItsTurnedCorners) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "rectangle"}});
+    Drag(*player, {0.4, 0.4}, {0.6, 0.6}, 3);
+    ASSERT_EQ(FrameStrokes(*player)[0].value("type", -1), 3) << FrameStrokes(*player).dump();
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+    const auto mouse = [&](std::array<int, 2> at) { PointerTo(*player, at); };
+    mouse(At(0.5, 0.4));
+    ASSERT_TRUE(Xdotool({"click", "1"}));  // picks the rectangle by its top edge
+    Status(*player);
+    Status(*player);
+    // From just outside the top-right corner round to straight right of the centre.
+    const auto corner = At(0.6, 0.4);
+    mouse({corner[0] + 14, corner[1] - 14});
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    Status(*player);
+    const auto centre = At(0.5, 0.5);
+    mouse({centre[0] + 120, centre[1] - 60});
+    mouse({centre[0] + 150, centre[1]});
+    const auto outlined = [&] {
+        const json box = FrameStrokes(*player)[0];
+        return box.value("type", -1) == 0 && box.value("points", 0) == 14;
+    };
+    EXPECT_TRUE(WaitFor(outlined, 20s)) << FrameStrokes(*player).dump();
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    Status(*player);
+    EXPECT_TRUE(outlined()) << FrameStrokes(*player).dump();
     Quit(*player);
 }
 
@@ -796,6 +834,18 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
     // The bar says where it and each of its controls are: a click there works.
     ASSERT_TRUE(WaitFor([&] { return (status = Status(*player))["paint_bar"].value("drawn", false); }, 20s));
     EXPECT_TRUE(status["paint_bar"]["rect"].is_array()) << status["paint_bar"].dump();
+    // The windows' stacking order names the floating bar, in front of the picture.
+    json over_now;
+    EXPECT_TRUE(WaitFor([&] { return (over_now = Status(*player)["paint_over"])["bar"].value("drawn", false); }, 20s))
+        << over_now.dump();
+    const json& place = over_now["bar"];
+    const json& order = over_now["display_order"];
+    ASSERT_GE(place.value("z", -1), 0) << order.dump();
+    EXPECT_EQ(order[place["z"].get<size_t>()].value("name", ""), "Paint Tools Floating");
+    const auto picture = std::find_if(order.begin(), order.end(), [](const json& w) { return w.value("picture", false); });
+    ASSERT_NE(picture, order.end()) << order.dump();
+    EXPECT_LT(picture - order.begin(), place["z"].get<int>()) << order.dump();
+    EXPECT_TRUE(place["order_holds"].is_boolean());
     EXPECT_EQ(status["paint_bar"]["history"].value("undo", ""), "unavailable");
     EXPECT_EQ(status["paint_bar"]["list_swatches"].size(), 9u);
     json hide;

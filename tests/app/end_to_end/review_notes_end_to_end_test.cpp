@@ -655,4 +655,48 @@ TEST_F(ReviewNotesEndToEnd, TheSearchFieldsClearButtonBringsEveryRowBack) {
     Quit(*player);
 }
 
+// The picture at the head of a card scrubs through its clip: the frame under
+// the pointer is asked of the strip maker and shows once it is made; away
+// from it the middle frame is back.
+TEST_F(ReviewNotesEndToEnd, TheCardsPictureShowsTheFrameUnderThePointer) {
+    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
+        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24", "-frames:v", "1000", "-c:v", "libx264", "-g", "24", "-pix_fmt",
+         "yuv420p", testsupport::kSampleOut});
+    ASSERT_TRUE(testsupport::CopySharedSample("review_notes_long_clip.mp4", recipe, dir_ / "sh030_v001.mp4"));
+    const json document = {{"current_idx", 0}, {"playlist", {{{"path", Media("sh030_v001.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "scrub.qjl", document.dump());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "scrub.qjl").string()}});
+    AskOk(*player, {{"cmd", "pause"}});
+    json report = OpenTab(*player, 1);
+    const auto card_picture = [&] { return (report = Report(*player))["cards"][0].value("row_picture", json()); };
+    json picture;
+    ASSERT_TRUE(WaitFor([&] { return (picture = card_picture()).value("frame", -1) == 500; }, 30s))
+        << report.dump() << player->Log();
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const json rect = picture["rect"];
+    const double width = rect[2].get<double>() - rect[0].get<double>();
+    // About three quarters of the way across; a 1000-frame movie is sampled every 10 frames.
+    const int offset = static_cast<int>(width * 0.73);
+    const int frame = static_cast<int>(1000.0 * offset / width);  // give or take one for the float division
+    const int x = window->x + static_cast<int>(rect[0].get<double>()) + offset;
+    const int y = window->y + static_cast<int>(std::lround((rect[1].get<double>() + rect[3].get<double>()) / 2));
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            picture = card_picture();
+            return picture.value("scrubbed", false) && std::abs(picture.value("frame", -9) - frame) <= 1 &&
+                   picture.value("shown", false) && picture.value("made", false);
+        },
+        30s))
+        << report.dump() << player->Log();
+    EXPECT_GE(report.value("row_picture_requests", 0), 1) << report.dump();
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + 5), std::to_string(window->y + 5)}),
+              0);
+    EXPECT_TRUE(WaitFor([&] { return !(picture = card_picture()).value("scrubbed", true); }, 20s)) << report.dump();
+    EXPECT_EQ(picture.value("frame", -1), 500);
+    Quit(*player);
+}
+
 }  // namespace

@@ -498,6 +498,43 @@ TEST_F(TrackerEndToEnd, ADrawnFrameGoesAsAPictureOfThatFrame) {
     Quit(*player);
 }
 
+// A picture attached to a note goes with the published note under its own
+// name and bytes, copied for the sending only.
+TEST_F(TrackerEndToEnd, ANotesPictureGoesWithThePublishedNote) {
+    GiveReviewerName();
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "48x32", "3", "--fill:color=1,0.5,0", "0,0,48,32", "-o",
+                                       (dir_ / "ref.png").string()}),
+              0);
+    const std::string picture = testsupport::ReadWholeFile(dir_ / "ref.png");
+    auto player = Start();
+    ConnectToSite(*player);
+    json saved = LoadSitePlaylist(*player);
+    ASSERT_EQ(saved["playlist"].size(), 2u);
+    saved["playlist"][0]["path"] = (dir_ / "preview.mp4").string();
+    saved["playlist"][0]["notes"] = "Match this orange";
+    saved["playlist"].erase(1);
+    LoadDocument(*player, "pictured.qjl", saved);
+    AskOk(*player, {{"cmd", "note-attach"}, {"row", 0}, {"path", (dir_ / "ref.png").string()}});
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const json rows = AskOk(*player, {{"cmd", "status"}})["note_attachments"].value("rows", json::array());
+            return !rows.empty() && rows[0].value("attachments", json::array()).size() == 1;
+        },
+        30s))
+        << player->Log();
+    const json reply = AskOk(*player, {{"cmd", "tracker-publish"}});
+    EXPECT_EQ(reply["notes"], 1) << reply.dump();
+    const json done = AwaitEvent(*player, events_, "tracker-publish-done");
+    EXPECT_EQ(done["published"], 1) << done.dump() << player->Log();
+    ASSERT_EQ(site_->Comments().size(), 1u);
+    const json comment = site_->Comments()[0];
+    ASSERT_EQ(comment["files"].size(), 1u) << comment.dump();
+    EXPECT_EQ(comment["files"][0]["name"], "ref.png");
+    EXPECT_EQ(testsupport::ReadWholeFile(site_->UploadDir() / "ref.png"), picture);
+    EXPECT_TRUE(std::filesystem::is_empty(Profile("tracker-publish"))) << player->Log();
+    Quit(*player);
+}
+
 // File > Publish Notes to Tracker... asks first about the missing preview
 // and fetches it on Download All; then its Publish button sends the note.
 TEST_F(TrackerEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePreview) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "review/annotations/drawing_selection.h"
+#include "review/annotations/stroke_outline.h"
 
 namespace {
 
@@ -24,6 +25,66 @@ TEST(SelectionTurn, TurnsAboutThePivotAsSeenOnScreenAndLeavesOthersAlone) {
     RotateStrokes(strokes, {5}, {0.5f, 0.5f, 1.0f}, 1.0f, 200.0f, 100.0f);
     RotateStrokes(strokes, {0}, {0.5f, 0.5f, 1.0f}, std::nanf(""), 200.0f, 100.0f);
     EXPECT_EQ(strokes, kept);
+}
+
+TEST(OutlinePoints, ScreenPointsBecomePictureFractionsFlippedAsTheMappingIs) {
+    struct Case {
+        PictureMapping mapping;
+        PixelPoint point;
+        float u, v;
+    };
+    const std::vector<Case> cases = {
+        {{100, 50, 200, 100}, {150, 75}, 0.25f, 0.25f},
+        {{100, 50, 200, 100, true, false}, {150, 75}, 0.75f, 0.25f},
+        {{100, 50, 200, 100, true, true}, {100, 50}, 1.0f, 1.0f},
+        {{100, 50, 0, 100}, {150, 75}, 0.0f, 0.25f},          // no width: u is 0
+        {{100, 50, 0, 100, true, false}, {150, 75}, 1.0f, 0.25f},  // ... flipped to 1
+        {{100, 50, 200, std::nanf("")}, {150, 75}, 0.25f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        std::vector<StrokePoint> out;
+        AppendOutlinePoint(c.mapping, out, c.point);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_FLOAT_EQ(out[0].x, c.u);
+        EXPECT_FLOAT_EQ(out[0].y, c.v);
+        EXPECT_FLOAT_EQ(out[0].pressure, 1.0f);
+    }
+}
+
+TEST(OutlinePoints, APolygonIsClosedFromTheMiddleOfItsFirstEdgeWithSharpCorners) {
+    const PictureMapping mapping{0, 0, 100, 100};
+    EXPECT_TRUE(PolygonOutlinePoints({{10, 10}}, mapping).empty());
+    const std::vector<StrokePoint> square = PolygonOutlinePoints({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, mapping);
+    ASSERT_EQ(square.size(), 14u);  // start, three a corner, the start again
+    EXPECT_FLOAT_EQ(square.front().x, 0.5f);
+    EXPECT_FLOAT_EQ(square.front().y, 0.0f);
+    EXPECT_EQ(square.back(), square.front());
+    // Corner 1 (100, 0) comes first, framed by points 0.2 % towards its neighbours.
+    EXPECT_NEAR(square[1].x, 0.998f, 1e-5f);
+    EXPECT_FLOAT_EQ(square[2].x, 1.0f);
+    EXPECT_NEAR(square[3].y, 0.002f, 1e-5f);
+    // Corner 0 closes the round.
+    EXPECT_FLOAT_EQ(square[11].x, 0.0f);
+    EXPECT_FLOAT_EQ(square[11].y, 0.0f);
+}
+
+TEST(SelectionTurn, ARectangleTurnedOffAQuarterTurnBecomesTheOutlineOfItsTurnedCorners) {
+    Stroke box;
+    box.type = kStrokeShape;
+    box.shape_type = 0;
+    box.points = {{0.4f, 0.4f, 1.0f}, {0.6f, 0.6f, 1.0f}};
+    std::vector<Stroke> strokes = {box, box};
+    RotateStrokes(strokes, {0}, {0.5f, 0.5f, 1.0f}, 0.7853982f, 100.0f, 100.0f);  // an eighth turn
+    ASSERT_EQ(strokes[0].type, kStrokeBrush);
+    ASSERT_EQ(strokes[0].points.size(), 14u);
+    // The corner (0.6, 0.4) turns to straight right of the centre.
+    EXPECT_NEAR(strokes[0].points[2].x, 0.5f + 0.1f * std::sqrt(2.0f), 1e-4f);
+    EXPECT_NEAR(strokes[0].points[2].y, 0.5f, 1e-4f);
+    EXPECT_EQ(strokes[0].color, box.color);
+    // A quarter turn keeps it a rectangle.
+    RotateStrokes(strokes, {1}, {0.5f, 0.5f, 1.0f}, 1.5707964f, 100.0f, 100.0f);
+    EXPECT_EQ(strokes[1].type, kStrokeShape);
+    EXPECT_EQ(strokes[1].points.size(), 2u);
 }
 
 }  // namespace

@@ -154,12 +154,23 @@ TEST_F(OffPlaylistDrawn, CardsAskForGuestPicturesScrubbedFramesEarlierPicturesAn
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(), 50) << "at rest the middle frame";
 
-    // Over the header picture's left end the first frames are shown.
-    const ItemRect header = out.header_rects.at(0);
+    ASSERT_EQ(out.row_pictures.size(), 1u);
+    EXPECT_FALSE(out.row_pictures[0].hovered);
+    EXPECT_EQ(out.row_pictures[0].texture, 0u) << "the placeholder without a picture";
+
+    // A quarter of the way across the picture shows frame 25 of 100.
+    const ItemRect picture = out.row_pictures[0].rect;
     asked.clear();
-    Draw(ImVec2(header.min_x + 40, header.min_y + 10));
+    Draw(ImVec2(picture.min_x + (picture.max_x - picture.min_x) * 0.25f, picture.min_y + 5));
+    const NotesViewState scrubbed = Draw(ImVec2(picture.min_x + (picture.max_x - picture.min_x) * 0.25f, picture.min_y + 5));
     ASSERT_FALSE(asked.empty());
-    EXPECT_LT(asked.back(), 50);
+    EXPECT_EQ(asked.back(), 25);
+    EXPECT_TRUE(scrubbed.row_pictures.at(0).hovered);
+    EXPECT_EQ(scrubbed.row_pictures.at(0).frame, 25);
+    // Leaving it shows the middle frame again.
+    const NotesViewState left = Draw(ImVec2(picture.max_x + 200, picture.max_y + 200));
+    EXPECT_FALSE(left.row_pictures.at(0).hovered);
+    EXPECT_EQ(left.row_pictures.at(0).frame, 50);
 
     ASSERT_EQ(out.guest_image_rects.size(), 1u);
     ASSERT_EQ(out.guest_note_rects.size(), 1u);
