@@ -22,6 +22,8 @@ struct TimelineThumbnailMap;
 // The timeline thumbnails of the clip on screen (current row, track A's
 // layer) as the strip pictures arrive; the timeline draws from it.
 TimelineThumbnailMap& ShownTimelineThumbnails();
+// Empties it under its mutex: a new clip was loaded (the rows own the textures).
+void ClearTimelineThumbsA();
 
 struct TrackBStrip;
 // Track B's movie strip, renewed with each clip B loads.
