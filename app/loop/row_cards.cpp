@@ -108,6 +108,12 @@ void ClearTimelineThumbsA() {
     map.textures = FrameValueMap{};
 }
 
+int64_t TimelineThumbsACount() {
+    TimelineThumbnailMap& map = ShownTimelineThumbnails();
+    std::lock_guard lock(map.mutex);
+    return static_cast<int64_t>(map.textures.size());
+}
+
 void TakeRowCards(PlayerLoop& loop) {
     NoteThumbnailStripLayers(loop.facts.layer_a, loop.facts.layer_b);
     TakeStripPictures(loop);

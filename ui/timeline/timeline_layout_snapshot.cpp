@@ -58,7 +58,8 @@ json LegendJson(int64_t now) {
     json parts = json::array();
     for (const LegendPart& part : legend.parts)
         parts.push_back(part.shown ? json::array({part.x0, part.y0, part.x1, part.y1}) : json(nullptr));
-    return {{"parts", std::move(parts)}};
+    return {{"parts", std::move(parts)},
+            {"tabs", {{"range", legend.tips.range_tip}, {"paint", legend.tips.paint_tip}, {"cache", legend.tips.cache_tip}}}};
 }
 
 // The range strip drawn in the last few frames; null otherwise.
@@ -126,5 +127,6 @@ json TimelineLayoutSnapshot(const TimelineLayoutFacts& facts, const json& tracks
         {"range_strip", RangeStripJson(now)},
         {"one_line", OneLineJson()},
         {"top_edge", TimelineTopEdgeJson()},
+        {"thumbnails_a", facts.thumbnails_a},
     };
 }

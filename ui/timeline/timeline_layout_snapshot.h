@@ -14,6 +14,7 @@ struct TimelineToolbarOut;
 struct TimelineLayoutFacts {
     int32_t loop_mode = 0;
     int32_t active_tool = -1;  // -1 none, 0 brush, 1 text, 2 arrow, 3 shape, 4 laser
+    int64_t thumbnails_a = 0;  // track A's timeline thumbnails held for the clip on screen
 };
 
 // A toolbar's stored layout: its fold, counter lines, groups, More menu and
