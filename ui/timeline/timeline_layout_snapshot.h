@@ -1,8 +1,10 @@
 #pragma once
 // The timeline's part of the automation's interface snapshot ("timeline_ui"):
 // which skin draws the toolbar, the loop and timecode switches, the drawing
-// tool, the transport icons drawn lately and the toolbar's last layout with
-// the rectangle of every control, so that scripts can find and click them.
+// tool, the transport icons drawn lately, the toolbar's last layout with the
+// rectangle of every control, the ruler with its tabs and legend tips, what
+// the track area fitted and the waveform strips, so that scripts can find and
+// click them.
 // Read on the main thread after the frame that drew the records.
 #include <cstdint>
 

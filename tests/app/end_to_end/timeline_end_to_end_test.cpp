@@ -100,6 +100,12 @@ TEST_F(TimelineEndToEnd, OutTabDragsAndInPointIsTyped) {
     EXPECT_EQ(tabs.value("cache", ""), "RAM cache");
     const std::string first_range = tabs.value("range", "");
     EXPECT_EQ(first_range.rfind("In ", 0), 0u) << first_range;
+    const json timeline_ui = Status()["timeline_ui"];
+    EXPECT_EQ(timeline_ui["ruler"]["tabs"], tabs) << "the ruler carries the legend's tips";
+    EXPECT_TRUE(timeline_ui["ruler"]["band"].is_array()) << timeline_ui["ruler"].dump();
+    EXPECT_EQ(timeline_ui["ruler"]["grabbable"], json::array({true, true}));
+    EXPECT_GE(timeline_ui["fit"].value("tracks", 0), 1) << timeline_ui["fit"].dump();
+    EXPECT_TRUE(timeline_ui["waveform"]["a"].is_null()) << "a clip without sound draws no waveform";
     const double left = strip["strip"][0], right = strip["strip"][2];
     const auto [out_x, out_y] = HandleCentreOf(strip["out_handle"]["rect"]);
     ASSERT_TRUE(Point("out_point") == 47 || Point("out_point") == -1) << "the whole clip";
