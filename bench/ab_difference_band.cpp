@@ -1,7 +1,8 @@
 // The A/B difference band's comparison of one pair of frames: the block
 // comparison of A's and B's luma samples, against a plain loop that sums the
-// absolute differences of the same samples. The goal: the band compares at
-// least 0.5x as many frames a second as the plain loop walks.
+// absolute differences of the same samples, for frames alike and frames
+// changed in a corner. The goal: the band compares at least 0.5x as many
+// frames a second as the plain loop walks.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,22 +17,24 @@ namespace {
 
 constexpr double kBandGoal = 0.5;
 
+// B differs from A by a little everywhere, and with `changed_corner` a lot
+// in one corner (the walk's verdict is then known after two rows).
 struct SamplePair {
     std::vector<uint8_t> a, b;
-    SamplePair() : a(kAbSampleCount), b(kAbSampleCount) {
+    explicit SamplePair(bool changed_corner) : a(kAbSampleCount), b(kAbSampleCount) {
         uint32_t seed = 12345;
         for (size_t i = 0; i < kAbSampleCount; ++i) {
             seed = seed * 1664525u + 1013904223u;
             a[i] = static_cast<uint8_t>(seed >> 24);
-            // B differs from A by a little everywhere and a lot in one corner.
-            b[i] = static_cast<uint8_t>(a[i] + ((i % 256) < 32 && i < kAbSampleCount / 8 ? 60 : 2));
+            const bool corner = changed_corner && (i % 256) < 32 && i < kAbSampleCount / 8;
+            b[i] = static_cast<uint8_t>(a[i] + (corner ? 60 : 2));
         }
     }
 };
 
-const SamplePair& Samples() {
-    static const SamplePair pair;
-    return pair;
+const SamplePair& Samples(bool changed_corner = false) {
+    static const SamplePair alike(false), changed(true);
+    return changed_corner ? changed : alike;
 }
 
 void Rate(benchmark::State& state) {
@@ -39,8 +42,15 @@ void Rate(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Frames that look alike: every sample is checked for a changed square.
 void BM_BandComparesAFramePair(benchmark::State& state) {
     const SamplePair& pair = Samples();
+    for (auto _ : state) benchmark::DoNotOptimize(AbDifferenceBand::CompareLumaSamples(pair.a, pair.b));
+    Rate(state);
+}
+
+void BM_BandComparesAChangedFramePair(benchmark::State& state) {
+    const SamplePair& pair = Samples(true);
     for (auto _ : state) benchmark::DoNotOptimize(AbDifferenceBand::CompareLumaSamples(pair.a, pair.b));
     Rate(state);
 }
@@ -57,6 +67,7 @@ void BM_PlainLoopOverTheSamples(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BandComparesAFramePair)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BandComparesAChangedFramePair)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainLoopOverTheSamples)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -66,12 +77,13 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), "frames_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double band = reporter.RateOf("BM_BandComparesAFramePair");
     const double plain = reporter.RateOf("BM_PlainLoopOverTheSamples");
-    if (band > 0.0 && plain > 0.0) {
-        std::printf("\nDifference band: %.0f frame pairs a second, %.2fx the plain loop over the same samples "
+    for (const char* name : {"BM_BandComparesAFramePair", "BM_BandComparesAChangedFramePair"}) {
+        const double band = reporter.RateOf(name);
+        if (band <= 0.0 || plain <= 0.0) continue;
+        std::printf("%s: %.0f frame pairs a second, %.2fx the plain loop over the same samples "
                     "(goal: at least %.1fx) %s\n",
-                    band, band / plain, kBandGoal, band / plain >= kBandGoal ? "MET" : "NOT MET");
+                    name, band, band / plain, kBandGoal, band / plain >= kBandGoal ? "MET" : "NOT MET");
     }
     benchmark::Shutdown();
     return 0;
