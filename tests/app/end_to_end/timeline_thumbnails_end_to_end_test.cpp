@@ -115,7 +115,19 @@ TEST_F(TimelineThumbnailsEndToEnd, TrackRowsFillWithTheirClipsPictures) {
     const json unknown = player_->Ask({{"cmd", "dump-thumbnails"}, {"track", 2}}, 20s).value_or(json::object());
     EXPECT_EQ(unknown.value("reason", ""), "unknown track (A or B)") << unknown.dump();
     const std::string sheet = (dir_.Path() / "dumps" / "a.png").string();
-    const json dump = AskOk(*player_, {{"cmd", "dump-thumbnails"}, {"output", sheet}});
+    // The strip workers may still be adding frames: two dumps in a row over
+    // the same frames show the thumbnails have settled.
+    const auto frames_of = [](const json& answer) {
+        json frames = json::array();
+        for (const json& frame : answer.value("frames", json::array())) frames.push_back(frame.value("frame", -1));
+        return frames;
+    };
+    json dump, again;
+    ASSERT_TRUE(WaitFor([&] {
+        dump = again;
+        again = AskOk(*player_, {{"cmd", "dump-thumbnails"}, {"output", sheet}});
+        return !dump.is_null() && frames_of(dump) == frames_of(again);
+    }, 30s)) << again.dump();
     EXPECT_EQ(dump.value("track", ""), "A");
     EXPECT_GT(dump.value("count", 0), 1) << dump.dump();
     EXPECT_EQ(dump.value("missing_raw_pixels", -1), 0) << dump.dump();
@@ -123,8 +135,7 @@ TEST_F(TimelineThumbnailsEndToEnd, TrackRowsFillWithTheirClipsPictures) {
     EXPECT_GT(dump["frames"][0].value("raw_width", 0), 0);
     EXPECT_EQ(dump.value("checksum", "").size(), 16u);
     EXPECT_EQ(PngSize(sheet), GridSizeOf(dump)) << "the grid picture holds every thumbnail";
-    const json again = AskOk(*player_, {{"cmd", "dump-thumbnails"}, {"output", sheet}});
-    EXPECT_EQ(again.value("checksum", ""), dump.value("checksum", ""));
+    EXPECT_EQ(again.value("checksum", ""), dump.value("checksum", "")) << "the same thumbnails give the same checksum";
 
     // A clip put on track B gets its own movie strip in B's row.
     EXPECT_TRUE(WaitFor([&] { return StripOf("b").value("slots", 0) == 0; }, 5s)) << "B's row is empty";
