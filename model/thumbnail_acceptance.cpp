@@ -14,6 +14,17 @@ bool SameThumbnailPath(std::string_view a, std::string_view b) {
     return NormalizePathKey(a) == NormalizePathKey(b);
 }
 
+namespace {
+
+std::atomic<uint64_t>& RawSizeRefusalCount() {
+    static std::atomic<uint64_t> count{0};
+    return count;
+}
+
+}  // namespace
+
+uint64_t RawSizeRefusals() { return RawSizeRefusalCount().load(); }
+
 KeptPixelsVerdict JudgeKeptPixels(size_t float_count, int32_t width, int32_t height) {
     if (width < 0 || height < 0) return KeptPixelsVerdict::kWrongLength;
     // 64-bit so that large sizes cannot wrap into a matching length.
@@ -34,6 +45,7 @@ bool AcceptKeptPixels(std::string_view place, const std::vector<float>& pixels, 
                       int32_t height) {
     const KeptPixelsVerdict verdict = JudgeKeptPixels(pixels.size(), width, height);
     if (verdict == KeptPixelsVerdict::kWrongLength) {
+        RawSizeRefusalCount().fetch_add(1);
         // Once a run: a broken producer would otherwise flood the log every tick.
         static std::atomic<bool> logged{false};
         if (!logged.exchange(true)) {

@@ -97,22 +97,46 @@ AbLumaComparison AbDifferenceBand::CompareLumaSamples(const std::vector<uint8_t>
     AbLumaComparison result;
     if (a.size() != kAbSampleCount || b.size() != kAbSampleCount) return result;
     std::array<int32_t, kBlockCount> sums{};
-    std::array<bool, kAbSampleGridSide> previous_row{};
-    std::array<bool, kAbSampleGridSide> this_row{};
+    // Per sample of the row: 1 when it changed by more than kChangedLevels.
+    std::array<uint8_t, kAbSampleGridSide> previous_row{};
+    std::array<uint8_t, kAbSampleGridSide> this_row{};
+    uint8_t previous_any = 0;  // the previous row holds a changed sample
     for (int32_t row = 0; row < kAbSampleGridSide; ++row) {
-        for (int32_t column = 0; column < kAbSampleGridSide; ++column) {
-            const size_t index = static_cast<size_t>(row * kAbSampleGridSide + column);
-            const int32_t difference = static_cast<int32_t>(a[index]) - static_cast<int32_t>(b[index]);
-            sums[static_cast<size_t>((row / kBlockSide) * kBlocksPerRow + column / kBlockSide)] += difference;
-            const bool changed = std::abs(difference) > kChangedLevels;
-            this_row[static_cast<size_t>(column)] = changed;
-            // A 2 x 2 square of changed samples is a real change, however small.
-            if (changed && !result.cluster && row > 0 && column > 0 && this_row[static_cast<size_t>(column - 1)] &&
-                previous_row[static_cast<size_t>(column)] && previous_row[static_cast<size_t>(column - 1)]) {
-                result.cluster = true;
+        uint8_t this_any = 0;
+        const uint8_t* row_a = a.data() + static_cast<size_t>(row) * kAbSampleGridSide;
+        const uint8_t* row_b = b.data() + static_cast<size_t>(row) * kAbSampleGridSide;
+        int32_t* block_sums = sums.data() + static_cast<size_t>((row / kBlockSide) * kBlocksPerRow);
+        // Whole-row passes without division, so that each vectorises; once a
+        // square is found the changed samples are not needed any more.
+        std::array<int16_t, kAbSampleGridSide> difference;
+        for (size_t column = 0; column < kAbSampleGridSide; ++column)
+            difference[column] =
+                static_cast<int16_t>(static_cast<int16_t>(row_a[column]) - static_cast<int16_t>(row_b[column]));
+        if (!result.cluster) {
+            for (size_t column = 0; column < kAbSampleGridSide; ++column) {
+                // |d| > 25 as one unsigned comparison: d + 25 leaves 0..50.
+                const uint8_t changed = static_cast<uint8_t>(
+                    static_cast<uint16_t>(difference[column] + kChangedLevels) > 2 * kChangedLevels);
+                this_row[column] = changed;
+                this_any |= changed;
             }
         }
+        for (int32_t block = 0; block < kBlocksPerRow; ++block) {
+            int32_t sum = 0;
+            for (int32_t k = 0; k < kBlockSide; ++k) sum += difference[static_cast<size_t>(block * kBlockSide + k)];
+            block_sums[block] += sum;
+        }
+        // A 2 x 2 square of changed samples is a real change, however small.
+        if (!result.cluster && this_any != 0 && previous_any != 0) {
+            uint8_t square = 0;
+            for (int32_t column = 1; column < kAbSampleGridSide; ++column) {
+                const auto c = static_cast<size_t>(column);
+                square |= this_row[c] & this_row[c - 1] & previous_row[c] & previous_row[c - 1];
+            }
+            result.cluster = square != 0;
+        }
         std::swap(previous_row, this_row);
+        previous_any = this_any;
     }
     float total = 0.0f;
     for (const int32_t sum : sums) {

@@ -1,10 +1,13 @@
 #include "playback/frame_counter_texts.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
 constexpr const char* kCounterDot = " \xC2\xB7 ";  // " · "
+constexpr float kSilentGain = 1.0f / 4096.0f;            // 2^-12
 
 }  // namespace
 
@@ -20,3 +23,19 @@ FrameCounterTexts MakeFrameCounterTexts(int32_t start, int32_t index, int32_t co
 }
 
 std::string DifferenceGainLabel(int32_t gain) { return "x" + std::to_string(std::clamp(gain, 1, 16)); }
+
+TimelineLegendTips BuildTimelineLegendTips(const std::string& in_text, const std::string& out_text,
+                                           const std::string& paint_shortcut) {
+    TimelineLegendTips tips;
+    tips.range_tip = "In " + in_text + kCounterDot + "Out " + out_text + kCounterDot + "right-click: set, type, reset, lock";
+    tips.paint_tip = "paint-overs (" + paint_shortcut + ")";
+    tips.cache_tip = "RAM cache";
+    return tips;
+}
+
+std::string GainDbText(float gain) {
+    if (!(gain > kSilentGain)) return "\u2212\u221E dB";
+    const long decibels = std::lround(20.0 * std::log10(static_cast<double>(gain)));
+    if (decibels == 0) return "0 dB";
+    return (decibels > 0 ? "+" : "\u2212") + std::to_string(std::labs(decibels)) + " dB";
+}

@@ -1,6 +1,7 @@
 #pragma once
-// The texts of the skinned toolbar's frame counter and the label of the
-// true-difference gain. Pure functions.
+// The texts of the skinned toolbar's frame counter, the timeline legend's
+// tips, a track's waveform level and the label of the true-difference gain.
+// Pure functions.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,3 +20,17 @@ FrameCounterTexts MakeFrameCounterTexts(int32_t start, int32_t index, int32_t co
 
 // "x" and the gain limited to 1 .. 16.
 std::string DifferenceGainLabel(int32_t gain);
+
+// The legend's range, paint-over and RAM-cache entries, also kept for the
+// timeline's layout snapshot.
+struct TimelineLegendTips {
+    std::string range_tip;  // "In <in> · Out <out> · right-click: set, type, reset, lock"
+    std::string paint_tip;  // "paint-overs (<shortcut>)"
+    std::string cache_tip;  // "RAM cache"
+};
+TimelineLegendTips BuildTimelineLegendTips(const std::string& in_text, const std::string& out_text,
+                                           const std::string& paint_shortcut);
+
+// A linear gain in whole decibels: "0 dB", "+6 dB", "−6 dB" (minus sign
+// U+2212); "−∞ dB" for a gain at or below 2^-12.
+std::string GainDbText(float gain);

@@ -1,5 +1,7 @@
 #include "playback/toolbar_controls.h"
 
+#include <algorithm>
+
 #include <array>
 
 namespace {
@@ -72,6 +74,19 @@ int32_t ToolbarGroupOf(int32_t control) {
     }
     return kTlGroupCount;
 }
+
+namespace {
+
+int32_t ToolbarOrderKey(int32_t control) {
+    const int32_t group = ToolbarGroupOf(control);
+    const std::vector<int32_t>& members = ToolbarGroupIds(group);
+    const auto place = std::find(members.begin(), members.end(), control);
+    return group * 100 + (place == members.end() ? 0 : static_cast<int32_t>(place - members.begin()));
+}
+
+}  // namespace
+
+bool ToolbarOrderLess(int32_t a, int32_t b) { return ToolbarOrderKey(a) < ToolbarOrderKey(b); }
 
 bool IsPaintToolControl(int32_t control) { return control >= kTlBrush && control <= kTlShape; }
 

@@ -59,6 +59,10 @@ const std::vector<int32_t>& ToolbarGroupIds(int32_t group);
 // else 4.
 int32_t ToolbarGroupOf(int32_t control);
 
+// The toolbar's order of controls: by group (ToolbarGroupOf) x 100 + the
+// control's place in its group's list (0 when not listed there).
+bool ToolbarOrderLess(int32_t a, int32_t b);
+
 // The paint tools (Brush, Text, Arrow, Shape) are disabled while painting is.
 bool IsPaintToolControl(int32_t control);
 

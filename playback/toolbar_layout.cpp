@@ -115,6 +115,7 @@ ToolbarLayout LayOutAtLevel(int32_t level, bool one_line, const ToolbarMeasures&
         layout.group_present[static_cast<size_t>(group)] = !plans[static_cast<size_t>(group)].controls.empty();
         layout.group_width[static_cast<size_t>(group)] = plans[static_cast<size_t>(group)].width;
     }
+    std::stable_sort(layout.folded.begin(), layout.folded.end(), ToolbarOrderLess);
     const bool more = !layout.folded.empty();
 
     // The width asked for: the margins, the present groups and the More

@@ -220,6 +220,8 @@ public:
     bool RelinkKeptNotes(const std::string& old_path, const std::string& new_path);
     // Moves whenever the set or order of rows changes; read without the lock.
     std::atomic<int64_t> generation{0};
+    // Code that changes rows outside the manager's own operations moves it
+    // through BumpPlaylistGeneration, below.
     uint8_t paths_relative = 0;
     // Bits 0-2 guide mask, bit 3 safe areas, bit 4 centre cross, bits 8-14
     // opacity in percent; 0x3C00 is no guide at 60 %.
@@ -249,3 +251,7 @@ int32_t PlaylistRowOfPath(const std::string& path);
 // CurrentRowIndex; `wrap` lets the search pass the ends. -1 when none.
 int32_t NeighbourPlaylistIndex(const PlaylistManager& playlist, int32_t step, bool wrap);
 int32_t NeighbourPlaylistIndex(int32_t step, bool wrap);
+
+// One more change of the rows' generation (atomic): rows were changed
+// outside the manager's own operations.
+void BumpPlaylistGeneration(PlaylistManager& playlist);

@@ -100,3 +100,5 @@ bool PlaylistManager::SetKeptNotesEntry(const std::string& key, const KeptNotesC
     AutoSave();
     return true;
 }
+
+void BumpPlaylistGeneration(PlaylistManager& playlist) { playlist.generation.fetch_add(1); }

@@ -148,7 +148,7 @@ int32_t LoadTrackerItemsIntoPlaylist(PlaylistManager& playlist, const std::vecto
             playlist.AppendRowAsIs(items[i]);
         }
     }
-    if (merged) playlist.generation.fetch_add(1);
+    if (merged) BumpPlaylistGeneration(playlist);
     if (!items.empty()) PlaylistUnsavedChanges().MarkAll();
     return static_cast<int32_t>(items.size());
 }

@@ -41,7 +41,7 @@ const char* AppearanceWord(int32_t id) {
     return kAppearanceWords[static_cast<std::size_t>(id)];
 }
 
-int32_t ResolveThemeId(int32_t chosen, int32_t system_reading) {
+int32_t ResolveThemeChoice(int32_t chosen, int32_t system_reading) {
     if (chosen != kThemeSystem) return chosen;
     return system_reading == kSystemThemeLight ? kThemeLight : kThemeDark;
 }

@@ -32,7 +32,7 @@ const char* AppearanceWord(int32_t id);
 
 // The theme to apply for a chosen one: "system" becomes light when the reading
 // is light and dark otherwise; other ids are kept.
-int32_t ResolveThemeId(int32_t chosen, int32_t system_reading);
+int32_t ResolveThemeChoice(int32_t chosen, int32_t system_reading);
 
 // `appearance` when it holds a known word of an offered theme; dark in every
 // other case (a saved "classique" loads as dark).

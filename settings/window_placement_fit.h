@@ -25,20 +25,23 @@ struct FittedWindowPlacement {
     bool operator==(const FittedWindowPlacement&) const = default;
 };
 
+// The first monitor whose work area holds the point (left and top edges
+// inside, right and bottom outside); -1 for none.
+int32_t MonitorIndexAt(int64_t x, int64_t y, const std::vector<MonitorWorkArea>& monitors);
+
 // Without a valid placement or without monitors: does not fit, maximised.
 //
-// Maximised: it fits on the monitor holding the point 8 pixels right of and
-// below the maximised corner (the first monitor when none does). When the
-// normal rectangle's centre is not on that monitor, the rectangle is shrunk to
-// the monitor and centred on it, so the window maximises there again and comes
-// back onto it when restored.
+// Maximised: it goes to the monitor holding the point 8 pixels right of and
+// below the maximised corner (monitor 0 when none does). When the normal
+// rectangle's centre is on another monitor, the rectangle is shrunk to the
+// chosen one and centred on it; either way it is then kept inside it, so the
+// window maximises there again and comes back onto it when restored.
 //
 // Normal: it fits when at least 1536 square pixels of its top strip (32 pixels
 // high, where the title bar is) lie on one monitor, so the user can still
-// grab it. It is then moved onto the monitor holding the point at half its
-// width and 16 pixels down (else 48 right and 1 down, else the monitor under
-// the strip), shrunk to that monitor and moved inside it.
+// grab it. It is then kept inside the monitor holding the point at half its
+// width and 16 pixels down (else 48 right and 1 down); on neither, it stays
+// where it was saved.
 //
-// Otherwise it does not fit and the window opens maximised.
-FittedWindowPlacement FitWindowPlacement(const WindowPlacement& placement,
-                                         const std::vector<MonitorWorkArea>& monitors);
+// Otherwise it does not fit and the start-up centres a default window.
+FittedWindowPlacement PlaceSavedWindow(const WindowPlacement& placement, const std::vector<MonitorWorkArea>& monitors);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "ui/command_table.h"
+#include "ui/command_triggers.h"
 #include "ui/keymap.h"
 
 namespace {
@@ -41,6 +42,17 @@ std::string FormatShortcutPair(const KeyBinding& primary, const KeyBinding& seco
 std::string ShortcutLabelForCommand(int32_t command) {
     return FormatShortcutPair(BindingOf(PrimaryKeymap(), command), BindingOf(SecondaryKeymap(), command),
                               KeyboardLayoutTable(), ShortcutModifierNames());
+}
+
+std::string PaintOverJumpShortcutText() {
+    const auto with_ctrl = [](int32_t command) {
+        KeyBinding chord = BindingOf(PrimaryKeymap(), command);
+        chord.ctrl = true;
+        chord.shift = false;
+        chord.alt = false;
+        return FormatShortcut(chord, KeyboardLayoutTable(), ShortcutModifierNames());
+    };
+    return with_ctrl(kCommandPreviousFrame) + " / " + with_ctrl(kCommandNextFrame);
 }
 
 std::string ShortcutSuffix(int32_t command) { return " [" + ShortcutLabelForCommand(command) + "]"; }

@@ -48,7 +48,7 @@ void SetUpThemeAtStart(ImGuiContext* context) {
     SetFontBuildScale(scale);
 
     SetThemeIfOffered(ReadEarlyAppearance());
-    SetActiveThemeId(ResolveThemeId(ChosenThemeId(), SystemThemeReading()));
+    SetActiveThemeId(ResolveThemeChoice(ChosenThemeId(), SystemThemeReading()));
 
     LoadInterfaceFonts(nullptr, scale);
     LoadBrandFonts(nullptr, scale);
@@ -58,7 +58,7 @@ void SetUpThemeAtStart(ImGuiContext* context) {
 }
 
 bool ApplyThemeIfChanged(ImGuiContext* context) {
-    const int32_t wanted = ResolveThemeId(ChosenThemeId(), SystemThemeReading());
+    const int32_t wanted = ResolveThemeChoice(ChosenThemeId(), SystemThemeReading());
     const int32_t old_theme = ActiveThemeId();
     if (wanted == old_theme) return false;
     SetActiveThemeId(wanted);

@@ -62,7 +62,7 @@ void CollectReading(Following& state) {
     state.ever_logged = true;
     state.reading = reading;
     WriteDebugLog(std::string("[Theme] system setting: ") + SystemThemeName(reading) + " -> " +
-                  ThemeConfigName(ResolveThemeId(kThemeSystem, reading)));
+                  ThemeConfigName(ResolveThemeChoice(kThemeSystem, reading)));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/automation/contact_sheet_command.h"
 #include "app/automation/dictation_commands.h"
 #include "app/automation/steps_commands.h"
+#include "app/automation/dump_thumbnails_command.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "foundation/main_loop_wake.h"
@@ -140,8 +141,6 @@ std::string IpcSetGuides(IpcRequest& request, MainLoopState& state, PlayerServic
     return GuidesAnswer("set-guides", state);
 }
 
-// Thumbnails are read from the timeline's raw copies, which this build does
-// not keep yet: the track and the output are checked, then it says so.
 std::string IpcDumpThumbnails(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
     const json& body = request.Json();
     const int track = ParseIpcTrackArg(body);
@@ -149,9 +148,7 @@ std::string IpcDumpThumbnails(IpcRequest& request, MainLoopState&, PlayerService
     std::optional<std::string> output;
     if (std::string refusal = ReadText(body, "output", output); !refusal.empty())
         return CommandRefusal("dump-thumbnails", refusal);
-    if (track == 0 && (!output || output->empty() || CurrentRowOnScreen() < 0))
-        return R"({"status":"error","cmd":"dump-thumbnails","reason":"no output path or no active clip"})";
-    return CommandRefusal("dump-thumbnails", "the timeline's raw thumbnails are not in this build");
+    return track == 1 ? DumpTrackBThumbnails(output.value_or("")) : DumpTrackAThumbnails(output.value_or(""));
 }
 
 void RegisterMissing(CommandTable& table, const char* name, const char* reason) {

@@ -94,13 +94,7 @@ bool DecodePictureFrame(const std::string& path, int64_t frame, ScreenshotPictur
 }
 
 bool WritePng(const std::string& output, const ScreenshotPicture& picture) {
-    const std::filesystem::path parent = std::filesystem::path(output).parent_path();
-    if (!parent.empty()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(parent, ignored);  // a failure shows as a failed write
-    }
-    return stbi_write_png(output.c_str(), picture.width, picture.height, 4, picture.rgba.data(),
-                          picture.width * 4) != 0;
+    return WriteRgbaPng(output, picture.rgba.data(), picture.width, picture.height);
 }
 
 std::string FailedDecodeAnswer(int64_t frame) {
@@ -109,6 +103,16 @@ std::string FailedDecodeAnswer(int64_t frame) {
 }
 
 }  // namespace
+
+bool WriteRgbaPng(const std::string& output, const uint8_t* rgba, int32_t width, int32_t height) {
+    if (rgba == nullptr || width <= 0 || height <= 0) return false;
+    const std::filesystem::path parent = std::filesystem::path(output).parent_path();
+    if (!parent.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(parent, ignored);  // a failure shows as a failed write
+    }
+    return stbi_write_png(output.c_str(), width, height, 4, rgba, width * 4) != 0;
+}
 
 bool DecodeScreenshotFrame(const std::string& path, bool is_video, int64_t frame, ScreenshotPicture& picture) {
     if (frame < 0 || frame > std::numeric_limits<int32_t>::max()) return false;

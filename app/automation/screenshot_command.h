@@ -24,6 +24,10 @@ struct ScreenshotSource {
     ThumbnailColour colour = StoredPictureColour();
 };
 
+// Writes 8-bit RGBA rows (top to bottom) as a PNG, making the file's
+// folders first; false when it could not be written.
+bool WriteRgbaPng(const std::string& output, const uint8_t* rgba, int32_t width, int32_t height);
+
 // A decoded frame as 8-bit RGBA, rows top to bottom.
 struct ScreenshotPicture {
     int32_t width = 0;

@@ -18,6 +18,7 @@
 #include "app/loop/main_loop_state.h"
 #include "app/loop/timeline_track_rows.h"
 #include "app/loop/seek_timing.h"
+#include "app/loop/row_cards.h"
 #include "app/loop/track_thumbnail_strip.h"
 #include "app/loop/memory_upkeep.h"
 #include "media/decode/frame_latency_record.h"
@@ -333,7 +334,7 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     WriteTrackBStatus(answer, state, figures);
     WriteAbViewStatus(answer, state);
     answer["timeline_ui"] = TimelineLayoutSnapshot(
-        {static_cast<int32_t>(state.loop_mode), state.paint_tool}, TrackHeadersJson());
+        {static_cast<int32_t>(state.loop_mode), state.paint_tool, TimelineThumbsACount()}, TrackHeadersJson());
     WriteViewportStatus(answer, state, figures);
     // No fit of the playlist into memory is made in this build: no plan rows.
     answer["ram_fit"] = {{"track_b", {{"present", false}}}};

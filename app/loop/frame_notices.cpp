@@ -229,7 +229,7 @@ bool HandleNextThumbnailCard(PlaylistManager& playlist, const ThumbnailCardHooks
 
 void KeepTimelineThumbnailPicture(PlaylistItem& row, int32_t layer, int32_t frame, const std::vector<float>& pixels,
                                   int32_t width, int32_t height) {
-    if (JudgeKeptPixels(pixels.size(), width, height) != KeptPixelsVerdict::kKeep) return;
+    if (!AcceptKeptPixels("timeline", pixels, width, height)) return;
     std::vector<float>& kept = row.kept_thumb_pixels[layer][frame];
     row.kept_thumb_bytes -= static_cast<int64_t>(kept.size()) * 4;
     kept = pixels;

@@ -1,7 +1,6 @@
 #pragma once
-// Small deciding rules of the main loop whose callers come with later
-// features: the pilot's transport message, a held frame's release and a row
-// re-probed as the other kind of media.
+// Small deciding rules of the main loop: the pilot's transport message, a
+// held frame's release and a row re-probed as the other kind of media.
 #include <string>
 
 // Following the pilot: a frame of 0 or more cancels the pending seek timer

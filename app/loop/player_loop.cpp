@@ -335,6 +335,7 @@ void ConnectSession(PlayerLoop& loop) {
     hooks.load_row = RowLoader(loop, true);
     hooks.shown_layer_a = [&loop] { return loop.facts.layer_a; };
     hooks.add_media = [](const std::string& path) { AddMediaProbedInBackground(path); };
+    hooks.forget_clip_colour_info = InvalidateClipColorCache;
 }
 
 int32_t TrackAFrameCount() { return TrackFrameCount(ReadTrackSource(0, &FilmThreads())); }
@@ -558,6 +559,7 @@ void ConnectRowSwitch(PlayerLoop& loop) {
     hooks.track_b_has_source = TrackBHasSource;
     hooks.capture_track_b_state = [&loop] { return CaptureLiveTrackB(loop.state); };
     hooks.remember_row_layer = RememberRowLayerOnSwitch;
+    hooks.invalidate_row_frame_numbering = InvalidateClipColorCache;
     hooks.interface_input_queued = [] {
         return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
     };

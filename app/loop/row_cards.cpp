@@ -1,5 +1,6 @@
 #include "app/loop/row_cards.h"
 
+#include <mutex>
 #include <utility>
 
 #include "app/loop/frame_notices.h"
@@ -99,6 +100,18 @@ TrackBStrip& ShownTrackBStrip() {
 TimelineThumbnailMap& ShownTimelineThumbnails() {
     static TimelineThumbnailMap map;
     return map;
+}
+
+void ClearTimelineThumbsA() {
+    TimelineThumbnailMap& map = ShownTimelineThumbnails();
+    std::lock_guard lock(map.mutex);
+    map.textures = FrameValueMap{};
+}
+
+int64_t TimelineThumbsACount() {
+    TimelineThumbnailMap& map = ShownTimelineThumbnails();
+    std::lock_guard lock(map.mutex);
+    return static_cast<int64_t>(map.textures.size());
 }
 
 void TakeRowCards(PlayerLoop& loop) {

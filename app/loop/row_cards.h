@@ -3,6 +3,7 @@
 // start-up runs the row thumbnail worker with the viewer's colours, and each
 // tick the finished cards become the rows' textures.
 #include <atomic>
+#include <cstdint>
 
 #include "playlist/row_thumbnail_worker.h"
 
@@ -22,6 +23,10 @@ struct TimelineThumbnailMap;
 // The timeline thumbnails of the clip on screen (current row, track A's
 // layer) as the strip pictures arrive; the timeline draws from it.
 TimelineThumbnailMap& ShownTimelineThumbnails();
+// Empties it under its mutex: a new clip was loaded (the rows own the textures).
+void ClearTimelineThumbsA();
+// How many it holds, read under its mutex.
+int64_t TimelineThumbsACount();
 
 struct TrackBStrip;
 // Track B's movie strip, renewed with each clip B loads.

@@ -10,8 +10,10 @@
 #include "app/loop/main_loop_state.h"
 #include "app/loop/media_switch.h"
 #include "app/loop/playback_clock_step.h"
+#include "app/loop/row_cards.h"
 #include "app/loop/row_switch_tracks.h"
 #include "app/loop/shown_picture_space.h"
+#include "app/loop/track_version_choices.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/decode_records.h"
@@ -332,6 +334,7 @@ void LoadPlaylistItem(RowLoadContext& context, int32_t row, bool force) {
     if (!keep_b) TrackLoads().active_layer_b.store(0);
     HoldPreviousPicture(context, keep_b, Now(hooks), hooks);
     DropClipTextures(context, keep_b, hooks);
+    ClearTimelineThumbsA();
     LeaveRow(context, hooks);
     EnterRowTrackB(item.path, keep_b);
 
@@ -344,6 +347,7 @@ void LoadPlaylistItem(RowLoadContext& context, int32_t row, bool force) {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
         hooks.resolve_thumbnail_input_space(row);
     }
+    ForgetClipTrackData();
     HandTrackASource(row, item, hooks);
     ResetClipCounters(hooks);
     WriteDebugLog("[Switch] LoadPlaylistItem body " +

@@ -25,10 +25,12 @@
 #include "playback/track_b_loading_chooser.h"
 #include "ui/timeline/playback_toolbar.h"
 #include "ui/timeline/range_strip.h"
+#include "playback/frame_counter_texts.h"
 #include "playback/frame_index_label.h"
 #include "playback/timeline_sources.h"
 #include "ui/timeline/timeline_one_line.h"
 #include "ui/interface_helpers.h"
+#include "ui/shortcut_label.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
 #include "playback/clip_file_list.h"
@@ -114,7 +116,8 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
             return FrameIndexLabelWith(index, TimelineStartNumber(), ShownClipFps(), preferences.display_in_timecode,
                                        preferences.timecode_drop_frame);
         };
-        DrawTimelineLegendRange(call, label(range.in_point), label(range.out_point));
+        DrawTimelineLegendRange(
+            call, BuildTimelineLegendTips(label(range.in_point), label(range.out_point), PaintOverJumpShortcutText()));
     };
     hooks.handle_dragged = [] { return LastRangeStrip().dragging != kNoPoint; };
     ConnectTimelineTrackRows(state, hooks);

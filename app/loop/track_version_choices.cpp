@@ -1,6 +1,7 @@
 #include "app/loop/track_version_choices.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 #include "app/loop/compare_commands.h"
@@ -103,21 +104,32 @@ namespace {
 
 std::string TrackPath(int32_t track) { return track == 1 ? TrackBSourcePath() : CurrentRowMediaPath(); }
 
-// The choices of a track, found again only when its path or the matrix changed.
-const TrackVersionChoices& ChoicesOfTrack(int32_t track) {
-    struct Kept {
-        std::string path;
-        uint64_t generation = ~uint64_t{0};
-        size_t rows = 0;
-        TrackVersionChoices choices;
-    };
-    static Kept kept[2];
-    Kept& k = kept[track == 1 ? 1 : 0];
+// What a track's header keeps for its clip: the choices, found again only
+// when the clip's path, the matrix or the row count changed.
+struct KeptTrackChoices {
+    std::mutex mutex;
+    std::string path;  // the key
+    uint64_t generation = ~uint64_t{0};
+    size_t rows = 0;
+    std::shared_ptr<const TrackVersionChoices> choices;
+};
+
+KeptTrackChoices& KeptChoicesOf(int32_t track) {
+    static KeptTrackChoices kept[2];
+    return kept[track == 1 ? 1 : 0];
+}
+
+std::shared_ptr<const TrackVersionChoices> ChoicesOfTrack(int32_t track) {
+    KeptTrackChoices& k = KeptChoicesOf(track);
     const std::string path = TrackPath(track);
     const uint64_t generation = VersionMatrixGeneration().load();
     const size_t rows = Playlist().size();
-    if (path != k.path || generation != k.generation || rows != k.rows) {
-        k = Kept{path, generation, rows, TrackVersionChoicesOf(path)};
+    std::lock_guard lock(k.mutex);
+    if (!k.choices || path != k.path || generation != k.generation || rows != k.rows) {
+        k.path = path;
+        k.generation = generation;
+        k.rows = rows;
+        k.choices = std::make_shared<const TrackVersionChoices>(TrackVersionChoicesOf(path));
     }
     return k.choices;
 }
@@ -144,7 +156,8 @@ void PutPathOnTrack(MainLoopState& state, int32_t track, const std::string& path
 }  // namespace
 
 void FillTrackChoosers(int32_t track, TrackHeaderModel& model) {
-    const TrackVersionChoices& choices = ChoicesOfTrack(track);
+    const std::shared_ptr<const TrackVersionChoices> kept = ChoicesOfTrack(track);
+    const TrackVersionChoices& choices = *kept;
     model.versions = choices.labels;
     model.version_index = choices.selected;
     model.version_text = choices.found ? std::string() : choices.path_label;
@@ -160,11 +173,19 @@ void FillTrackChoosers(int32_t track, TrackHeaderModel& model) {
 void ApplyTrackChoosers(MainLoopState& state, int32_t track, const TrackHeaderOut& out) {
     if (out.layer_pick >= 0) (track == 1 ? TrackLoads().active_layer_b : TrackLoads().active_layer_a).store(out.layer_pick);
     if (out.version_pick < 0) return;
-    const TrackVersionChoices choices = ChoicesOfTrack(track);
+    const std::shared_ptr<const TrackVersionChoices> kept = ChoicesOfTrack(track);
+    const TrackVersionChoices& choices = *kept;
     if (!choices.found || out.version_pick >= static_cast<int32_t>(choices.entries.size())) return;
     const auto pick = static_cast<size_t>(out.version_pick);
     MakeTrackVersionCurrent(TrackPath(track), choices.entries[pick]);
     WriteDebugLog(std::string("[Timeline] track ") + (track == 1 ? "B" : "A") + " version " + choices.labels[pick] +
                   ": " + choices.paths[pick]);
     PutPathOnTrack(state, track, choices.paths[pick]);
+}
+
+void ForgetClipTrackData() {
+    KeptTrackChoices& k = KeptChoicesOf(0);
+    std::lock_guard lock(k.mutex);
+    k.path.clear();
+    k.choices.reset();
 }

@@ -42,3 +42,7 @@ void FillTrackChoosers(int32_t track, TrackHeaderModel& model);
 // current and its path goes on the track (track A switches to its playlist
 // row, added when absent; track B loads it).
 void ApplyTrackChoosers(MainLoopState& state, int32_t track, const TrackHeaderOut& out);
+
+// Empties the key and lets go of what track A's header keeps for the clip on
+// screen; called before a new clip opens on track A.
+void ForgetClipTrackData();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/loop/loop_rules.h"
 #include "app/loop/main_loop_state.h"
 #include "app/session/session_decisions.h"
 #include "app/session/session_hosting.h"
@@ -72,10 +73,7 @@ void ApplyTransport(const json& message, MainLoopState& state, SessionState& ses
                                             transport.is_playing_reverse, transport.frame);
     state.playing = transport.is_playing;
     state.reverse = transport.is_playing_reverse;
-    if (jump >= 0) {
-        session.stall.start = -1.0;
-        state.current_frame = jump;
-    }
+    state.current_frame = TakeTransportFrame(session.stall.start, jump, state.current_frame);
     if (!transport.is_playing && transport.frame >= 0) {
         state.current_frame = transport.frame;
         if (hooks.raise_reseek_a) hooks.raise_reseek_a();

@@ -107,3 +107,5 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& arguments) {
     }
     return options;
 }
+
+bool StartsAutomationServer(bool singleshot_child, bool port_given) { return !singleshot_child || port_given; }

@@ -32,3 +32,7 @@ std::vector<std::string> CollectArguments(int argc, char** argv);
 // carries a link opens the link only, so files and the review folder are
 // dropped when any link is present.
 LaunchOptions ParseLaunchOptions(const std::vector<std::string>& arguments);
+
+// The automation server starts unless this is a single-shot child that was
+// not given "--ipc-port" (its parent talks to it another way).
+bool StartsAutomationServer(bool singleshot_child, bool port_given);

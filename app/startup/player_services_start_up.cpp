@@ -136,7 +136,7 @@ void KeepLaunchFacts(PlayerServicesOwner& owner, const LaunchOptions& launch) {
 }
 
 void StartAutomation(PlayerServicesOwner& owner, const LaunchOptions& launch) {
-    if (launch.singleshot_child && !launch.automation_port_given) return;
+    if (!StartsAutomationServer(launch.singleshot_child, launch.automation_port_given)) return;
     const auto port = static_cast<uint16_t>(launch.automation_port);
     std::string error;
     if (StartIpcServer(owner.ipc, port, error)) {

@@ -31,6 +31,11 @@ struct OffsetMemo {
     int32_t offset = 0;
 };
 
+OffsetMemo& ShownClipOffsetMemo() {
+    static OffsetMemo memo;  // main thread
+    return memo;
+}
+
 int32_t WorkOutOffset() {
     const int64_t difference = static_cast<int64_t>(CurrentFirstFrameNumber()) - TrackBFirstFrameNumber();
     return static_cast<int32_t>(std::clamp<int64_t>(difference, std::numeric_limits<int32_t>::min(),
@@ -70,7 +75,7 @@ int32_t TrackBFirstFrameNumber() {
 
 int32_t CurrentFrameCached() {
     if (Preferences().align_start_frames) return 0;
-    static OffsetMemo memo;  // main thread
+    OffsetMemo& memo = ShownClipOffsetMemo();
     const std::optional<uint64_t> frame = InterfaceFrameCounter();
     if (!frame) return WorkOutOffset();
     if (!memo.valid || memo.interface_frame != *frame) {
@@ -80,6 +85,8 @@ int32_t CurrentFrameCached() {
     }
     return memo.offset;
 }
+
+void InvalidateClipColorCache() { ShownClipOffsetMemo().valid = false; }
 
 int32_t TrackBFrameFor(int32_t frame_a, int32_t count_b) {
     if (count_b <= 0) return 0;

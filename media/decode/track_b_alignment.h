@@ -28,6 +28,10 @@ int32_t TrackBFirstFrameNumber();
 // interface frame (every call when there is no interface).
 int32_t CurrentFrameCached();
 
+// Forgets this interface frame's offset, so the next CurrentFrameCached()
+// works it out again: a row's start frame or the row on screen changed.
+void InvalidateClipColorCache();
+
 // Track B's frame index for track A's `frame_a`: frame_a + the offset,
 // limited to 0 .. count_b - 1; 0 when count_b is not positive.
 int32_t TrackBFrameFor(int32_t frame_a, int32_t count_b);

@@ -121,4 +121,11 @@ TEST(CollectArguments, SkipsTheProgramNameAndKeepsNullEntriesAsEmptyTexts) {
     EXPECT_TRUE(CollectArguments(3, nullptr).empty());
 }
 
+TEST(LaunchOptions, OnlyASingleShotChildWithoutAPortStartsNoAutomationServer) {
+    EXPECT_FALSE(StartsAutomationServer(true, false));
+    EXPECT_TRUE(StartsAutomationServer(true, true));
+    EXPECT_TRUE(StartsAutomationServer(false, false));
+    EXPECT_TRUE(StartsAutomationServer(false, true));
+}
+
 }  // namespace

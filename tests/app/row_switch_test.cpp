@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "app/loop/main_loop_state.h"
 #include "app/loop/media_switch.h"
 #include "app/loop/playback_clock_step.h"
+#include "app/loop/row_cards.h"
 #include "app/loop/row_switch_tracks.h"
+#include "app/loop/thumbnail_strips.h"
 #include "media/cache/memory_pool.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_thread_shared.h"
@@ -135,6 +138,14 @@ TEST_F(RowSwitchTest, MovieRowBecomesTheSwitchOfTheNextTicks) {
     EXPECT_EQ(TrackLoads().AwaitedFirstFramePath(), "/clips/a.mov");
     EXPECT_TRUE(RowSwitch().hold.armed);
     EXPECT_TRUE(RowSwitch().viewport_hidden);
+}
+
+TEST_F(RowSwitchTest, ANewClipStartsWithoutTheLastClipsTimelineThumbnails) {
+    Playlist().AppendRowAsIs(Row("/clips/a.mov", true, 100));
+    StoreTimelineTexture(ShownTimelineThumbnails(), 10, 77);
+    Load(0);
+    std::lock_guard lock(ShownTimelineThumbnails().mutex);
+    EXPECT_EQ(ShownTimelineThumbnails().textures.AtFrame(10, 0), 0u);
 }
 
 TEST_F(RowSwitchTest, CachedFirstFrameRaisesTheLatchAtOnce) {

@@ -257,3 +257,19 @@ TEST(ToolbarMeasures, TransportStrip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TimelineToolbarLayout, ControlsSortByGroupThenPlaceInTheGroup) {
+    std::vector<int32_t> controls{kTlFullscreen, kTlPlayPause, kTlSelect, kTlLaserPointer, kTlBrush, kTlStatus,
+                                  kTlAbMode};
+    std::stable_sort(controls.begin(), controls.end(), ToolbarOrderLess);
+    EXPECT_EQ(controls, (std::vector<int32_t>{kTlBrush, kTlLaserPointer, kTlSelect, kTlPlayPause, kTlStatus, kTlAbMode,
+                                              kTlFullscreen}))
+        << "the status box has the compare group's first place, as the A/B button, and keeps its order beside it";
+    EXPECT_FALSE(ToolbarOrderLess(kTlStatus, kTlAbMode));
+    EXPECT_FALSE(ToolbarOrderLess(kTlAbMode, kTlStatus));
+    EXPECT_TRUE(ToolbarOrderLess(kTlFullscreen, 99)) << "a control of no group comes last";
+}
+
+}  // namespace

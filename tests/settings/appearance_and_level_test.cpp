@@ -50,11 +50,11 @@ TEST(Appearance, WritesTheWordOfEachTheme) {
 }
 
 TEST(Appearance, SystemResolvesToLightOnlyWhenTheSystemSaysLight) {
-    EXPECT_EQ(ResolveThemeId(kThemeSystem, kSystemThemeLight), kThemeLight);
-    EXPECT_EQ(ResolveThemeId(kThemeSystem, kSystemThemeDark), kThemeDark);
-    EXPECT_EQ(ResolveThemeId(kThemeSystem, kSystemThemeUnknown), kThemeDark);
-    EXPECT_EQ(ResolveThemeId(kThemeNeon, kSystemThemeLight), kThemeNeon);
-    EXPECT_EQ(ResolveThemeId(kThemeClassic, kSystemThemeLight), kThemeClassic);
+    EXPECT_EQ(ResolveThemeChoice(kThemeSystem, kSystemThemeLight), kThemeLight);
+    EXPECT_EQ(ResolveThemeChoice(kThemeSystem, kSystemThemeDark), kThemeDark);
+    EXPECT_EQ(ResolveThemeChoice(kThemeSystem, kSystemThemeUnknown), kThemeDark);
+    EXPECT_EQ(ResolveThemeChoice(kThemeNeon, kSystemThemeLight), kThemeNeon);
+    EXPECT_EQ(ResolveThemeChoice(kThemeClassic, kSystemThemeLight), kThemeClassic);
 }
 
 TEST(Appearance, OnlyOfferedThemesCanBeChosen) {

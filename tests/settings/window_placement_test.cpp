@@ -111,23 +111,26 @@ TEST(MergeWindowPlacement, TakesTheCaptureAndFallsBackForATinyRectangle) {
 
 // ---- Fitting to the monitors present -----------------------------------------------
 
-TEST(FitWindowPlacement, MaximizedPlacements) {
+TEST(PlaceSavedWindow, MaximizedPlacements) {
     // Nothing saved, or no monitor: maximised where the system puts it.
-    EXPECT_EQ(FitWindowPlacement(WindowPlacement{}, kTwoMonitors), FittedWindowPlacement{});
-    EXPECT_EQ(FitWindowPlacement(Normal(0, 0, 800, 600), {}), FittedWindowPlacement{});
+    EXPECT_EQ(PlaceSavedWindow(WindowPlacement{}, kTwoMonitors), FittedWindowPlacement{});
+    EXPECT_EQ(PlaceSavedWindow(Normal(0, 0, 800, 600), {}), FittedWindowPlacement{});
 
     // Maximised on the right monitor with the normal rectangle there: kept as it was.
-    EXPECT_EQ(FitWindowPlacement(Maximized(2000, 100, 1600, 900, 1920, 0), kTwoMonitors),
+    EXPECT_EQ(PlaceSavedWindow(Maximized(2000, 100, 1600, 900, 1920, 0), kTwoMonitors),
               (FittedWindowPlacement{true, 2000, 100, 1600, 900, true}));
     // Maximised on the right monitor, normal rectangle on the left one: shrunk and centred on the right.
-    EXPECT_EQ(FitWindowPlacement(Maximized(100, 100, 3000, 900, 1920, 0), kTwoMonitors),
+    EXPECT_EQ(PlaceSavedWindow(Maximized(100, 100, 3000, 900, 1920, 0), kTwoMonitors),
               (FittedWindowPlacement{true, 1920, 270, 2560, 900, true}));
+    // Maximised where its normal rectangle's centre is, but reaching past the monitor: kept inside it.
+    EXPECT_EQ(PlaceSavedWindow(Maximized(3600, 100, 1000, 900, 1920, 0), kTwoMonitors),
+              (FittedWindowPlacement{true, 3480, 100, 1000, 900, true}));
     // Maximised on a monitor that is gone: the first monitor takes it.
-    EXPECT_EQ(FitWindowPlacement(Maximized(5000, 100, 800, 600, 4480, 0), kTwoMonitors),
+    EXPECT_EQ(PlaceSavedWindow(Maximized(5000, 100, 800, 600, 4480, 0), kTwoMonitors),
               (FittedWindowPlacement{true, 560, 260, 800, 600, true}));
 }
 
-TEST(FitWindowPlacement, NormalPlacements) {
+TEST(PlaceSavedWindow, NormalPlacements) {
     struct Case {
         const char* what;
         WindowPlacement placement;
@@ -135,16 +138,28 @@ TEST(FitWindowPlacement, NormalPlacements) {
     };
     const std::vector<Case> cases = {
         {"inside the left monitor", Normal(100, 80, 1600, 900), {true, 100, 80, 1600, 900, false}},
-        {"above the panel: moved into the work area", Normal(100, 10, 800, 600), {true, 100, 40, 800, 600, false}},
+        {"title bar partly above the panel, probe points on no monitor: left where it was", Normal(100, 10, 800, 600),
+         {true, 100, 10, 800, 600, false}},
+        {"above the panel with its probe point inside: moved into the work area", Normal(100, 30, 800, 600),
+         {true, 100, 40, 800, 600, false}},
         {"across both: placed on the one under its middle", Normal(1500, 100, 1000, 700),
          {true, 1920, 100, 1000, 700, false}},
         {"larger than the monitor: shrunk", Normal(2000, 0, 3000, 2000), {true, 1920, 0, 2560, 1440, false}},
         {"monitor removed", Normal(-2000, 100, 1280, 720), {}},
         {"only a corner of the title strip shows (40 x 32)", Normal(-1240, 40, 1280, 720), {}},
-        {"enough of the title strip shows (48 x 32)", Normal(-1232, 40, 1280, 720),
-         {true, 0, 40, 1280, 720, false}},
+        {"enough of the title strip shows (48 x 32), on no monitor's probe points: left where it was",
+         Normal(-1232, 40, 1280, 720), {true, -1232, 40, 1280, 720, false}},
+        {"wider than its monitor: narrowed to it at its left edge", Normal(10, 100, 2400, 700),
+         {true, 0, 100, 1920, 700, false}},
     };
-    for (const Case& c : cases) EXPECT_EQ(FitWindowPlacement(c.placement, kTwoMonitors), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(PlaceSavedWindow(c.placement, kTwoMonitors), c.expected) << c.what;
+}
+
+TEST(PlaceSavedWindow, MonitorIndexAtTakesLeftAndTopEdgesOnly) {
+    EXPECT_EQ(MonitorIndexAt(0, 40, kTwoMonitors), 0);
+    EXPECT_EQ(MonitorIndexAt(1920, 40, kTwoMonitors), 1) << "a right edge is outside";
+    EXPECT_EQ(MonitorIndexAt(100, 39, kTwoMonitors), -1);
+    EXPECT_EQ(MonitorIndexAt(5, 5, {{0, 0, 0, 100}, {0, 0, 50, 50}}), 1) << "a monitor without area holds nothing";
 }
 
 // ---- Restore at start and capture at each save ------------------------------------------

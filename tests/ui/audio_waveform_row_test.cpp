@@ -7,14 +7,6 @@
 
 namespace {
 
-TEST(AudioWaveformRow, PeakLabels) {
-    EXPECT_EQ(PeakDbLabel(1.0f), "0 dB");
-    EXPECT_EQ(PeakDbLabel(0.5f), "\u22126 dB");
-    EXPECT_EQ(PeakDbLabel(2.0f), "+6 dB");
-    EXPECT_EQ(PeakDbLabel(1.0f / 4096.0f), "\u2212\u221E dB") << "2^-12 counts as silence";
-    EXPECT_EQ(PeakDbLabel(0.0f), "\u2212\u221E dB");
-}
-
 TEST(AudioWaveformRow, ColumnsTakeTheLoudestBucketTheyCover) {
     // Four buckets (left, right) over two columns, normalised to the loudest 0.8.
     const std::vector<float> peaks{0.1f, 0.2f, 0.4f, 0.1f, 0.8f, 0.05f, 0.2f, 0.6f};

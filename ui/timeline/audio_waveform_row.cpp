@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "playback/audio_waveforms.h"
+#include "playback/frame_counter_texts.h"
 #include "ui/theme_colour_alpha.h"
 
 namespace {
@@ -65,13 +66,6 @@ void DrawLevelLabel(ImDrawList* draw, const WaveformRowPlace& place, AudioRowSum
 
 }  // namespace
 
-std::string PeakDbLabel(float peak) {
-    if (!(peak > kSilentPeak)) return "\u2212\u221E dB";
-    const long n = std::lround(20.0 * std::log10(static_cast<double>(peak)));
-    if (n == 0) return "0 dB";
-    return (n > 0 ? "+" : "\u2212") + std::to_string(std::labs(n)) + " dB";
-}
-
 uint32_t DimColorUnlessActive(uint32_t colour, bool active) {
     if (active) return colour;
     const uint32_t alpha = colour >> 24;
@@ -122,7 +116,7 @@ void DrawAudioWaveformRow(ImDrawList* draw, const WaveformRowPlace& place) {
     const float half = place.height / 2.0f;
     const float centre = place.top + half;
     summary = AudioRowSummary{ImGui::GetFrameCount(), place.left, place.top, place.left + place.width,
-                              place.top + place.height, shown.peak, shown.gain, PeakDbLabel(shown.peak), false};
+                              place.top + place.height, shown.peak, shown.gain, GainDbText(shown.peak), false};
     const auto colour = [&](int index) { return DimColorUnlessActive(ThemePackedColour(index), place.audio_on); };
     const uint32_t upper_top = colour(kUpperTop), upper_bottom = colour(kUpperBottom);
     const uint32_t lower_top = colour(kLowerTop), lower_bottom = colour(kLowerBottom);

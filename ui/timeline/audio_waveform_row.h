@@ -11,10 +11,6 @@
 
 struct ImDrawList;
 
-// "0 dB", "+3 dB", "−12 dB" (minus sign U+2212); "−∞ dB" for a peak at or
-// below 2^-12.
-std::string PeakDbLabel(float peak);
-
 // The colour unchanged when `active`, else with its alpha at 35 %.
 uint32_t DimColorUnlessActive(uint32_t colour, bool active);
 

@@ -302,9 +302,9 @@ void BeginTypingPoint(int32_t point, int32_t start) {
 
 const RangeStripRecord& LastRangeStrip() { return Record(); }
 
-LegendRecord DrawTimelineLegendRange(const TimelineLegendCall& call, const std::string& in_label,
-                                     const std::string& out_label) {
+LegendRecord DrawTimelineLegendRange(const TimelineLegendCall& call, const TimelineLegendTips& tips) {
     LegendRecord record;
+    record.tips = tips;
     const float s = UiScale() > 0.0f ? UiScale() : 1.0f;
     const float d = std::round(12.0f * s), g = std::round(6.0f * s), bar = std::round(3.0f * s);
     const float key = std::round(10.0f * s);
@@ -312,7 +312,7 @@ LegendRecord DrawTimelineLegendRange(const TimelineLegendCall& call, const std::
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const uint32_t text_colour = ThemePackedColour(kThemeDimText);
     const ImVec2 at(call.strip_left, call.top + std::round(4.0f * s));
-    const std::string range = "In " + in_label + " \u00B7 Out " + out_label + " \u00B7 right-click: set, type, reset, lock";
+    const std::string& range = tips.range_tip;
     const ImVec2 range_size = font->CalcTextSizeA(d, 1e6f, 0.0f, range.c_str());
     ImGui::SetCursorScreenPos(at);
     ImGui::InvisibleButton("##TimelineLegendRange", ImVec2(std::max(range_size.x, 1.0f), std::max(range_size.y, 1.0f)));
@@ -323,7 +323,7 @@ LegendRecord DrawTimelineLegendRange(const TimelineLegendCall& call, const std::
     }
     draw->AddText(font, d, at, text_colour, range.c_str());
     const float mid = at.y + range_size.y / 2.0f;
-    const std::string paint = "paint-overs (Ctrl+Left / Ctrl+Right)";
+    const std::string& paint = tips.paint_tip;
     const ImVec2 paint_size = font->CalcTextSizeA(d, 1e6f, 0.0f, paint.c_str());
     const float o = std::round((call.strip_width - (g + bar + paint_size.x)) / 2.0f + at.x);
     if (o > at.x + range_size.x + g) {
@@ -332,7 +332,7 @@ LegendRecord DrawTimelineLegendRange(const TimelineLegendCall& call, const std::
         draw->AddText(font, d, ImVec2(o + bar + g, at.y), text_colour, paint.c_str());
         record.parts[1] = {o, at.y, o + bar + g + paint_size.x, at.y + paint_size.y, true};
     }
-    const std::string cache = "RAM cache";
+    const std::string& cache = tips.cache_tip;
     const ImVec2 cache_size = font->CalcTextSizeA(d, 1e6f, 0.0f, cache.c_str());
     const float a = std::round(at.x + call.strip_width - cache_size.x - g - key);
     const float b = record.parts[1].shown ? record.parts[1].x1 : at.x + range_size.x;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "playback/clock_helpers.h"
+#include "playback/frame_counter_texts.h"
 #include "playback/in_out_handles.h"
 #include "playback/player_context.h"
 #include "ui/timeline/cached_frames_bar.h"
@@ -48,11 +49,11 @@ struct LegendPart {
 };
 struct LegendRecord {
     LegendPart parts[3];  // range text, paint-overs key, cache key
+    TimelineLegendTips tips;
     bool right_clicked = false;
     int64_t frame = -1;
 };
-LegendRecord DrawTimelineLegendRange(const TimelineLegendCall& call, const std::string& in_label,
-                                     const std::string& out_label);
+LegendRecord DrawTimelineLegendRange(const TimelineLegendCall& call, const TimelineLegendTips& tips);
 LegendRecord& LastLegend();
 
 // A track row's Alt+press hands the nearer point to the strip's drag, which

@@ -10,6 +10,7 @@
 #include "ui/timeline/timeline_top_edge.h"
 #include "settings/preference_store.h"
 #include "ui/theme.h"
+#include "ui/timeline/audio_waveform_row.h"
 #include "ui/timeline/range_strip.h"
 #include "ui/timeline/timeline_one_line.h"
 #include "ui/toolkit/transport_button_log.h"
@@ -58,7 +59,8 @@ json LegendJson(int64_t now) {
     json parts = json::array();
     for (const LegendPart& part : legend.parts)
         parts.push_back(part.shown ? json::array({part.x0, part.y0, part.x1, part.y1}) : json(nullptr));
-    return {{"parts", std::move(parts)}};
+    return {{"parts", std::move(parts)},
+            {"tabs", {{"range", legend.tips.range_tip}, {"paint", legend.tips.paint_tip}, {"cache", legend.tips.cache_tip}}}};
 }
 
 // The range strip drawn in the last few frames; null otherwise.
@@ -111,6 +113,65 @@ json ToolbarOutputJson(const TimelineToolbarOut& out) {
     };
 }
 
+json TimelineRectJson(const TimelineRect& rect) {
+    if (!rect.drawn) return nullptr;
+    return json::array({rect.x0, rect.y0, rect.x1, rect.y1});
+}
+
+// The themed ruler as last drawn: the band, the current-frame tag, the
+// texts, the in and out tabs and the legend with its tips; null when stale.
+json RulerJson(int64_t now) {
+    const TimelineInterfaceSnapshot& timeline = TimelineSnapshot();
+    if (!timeline.themed || timeline.frame < 0 || now - timeline.frame >= kFreshToolbarFrames) return nullptr;
+    const RangeStripRecord& strip = LastRangeStrip();
+    const bool strip_fresh = strip.frame >= 0 && now - strip.frame < kFreshToolbarFrames;
+    const json legend = LegendJson(now);
+    return {{"header_w", timeline.left_column},
+            {"band", TimelineRectJson(timeline.strip)},
+            {"tag", TimelineRectJson(timeline.current_badge)},
+            {"tag_text", timeline.current_text},
+            {"start", timeline.start_text},
+            {"end", timeline.end_text},
+            {"range", timeline.range_text},
+            {"in", strip_fresh ? HandleJson(strip.in_handle)["rect"] : json(nullptr)},
+            {"out", strip_fresh ? HandleJson(strip.out_handle)["rect"] : json(nullptr)},
+            {"grabbable", json::array({strip_fresh && strip.in_handle.shown, strip_fresh && strip.out_handle.shown})},
+            {"tabs", legend.is_object() ? legend["tabs"] : json(nullptr)},
+            {"range_rect", legend.is_object() ? legend["parts"][0] : json(nullptr)},
+            {"legend", legend}};
+}
+
+// What the track area fitted into its height.
+json FitJson() {
+    const TimelineInterfaceSnapshot& timeline = TimelineSnapshot();
+    return {{"show_b", timeline.show_b},
+            {"audio_a", timeline.audio_a},
+            {"audio_b", timeline.audio_b},
+            {"strips", timeline.strips},
+            {"tracks", timeline.tracks}};
+}
+
+// Each track's waveform strip: null when stale, else its rectangle, peak,
+// gain, half height and level label.
+json WaveformJson(int64_t now) {
+    json waveform = json::object();
+    for (const int32_t track : {0, 1}) {
+        const AudioRowSummary& row = LastAudioRow(track);
+        json& entry = waveform[track == 1 ? "b" : "a"];
+        if (row.frame < 0 || now - row.frame >= kFreshToolbarFrames) {
+            entry = nullptr;
+            continue;
+        }
+        entry = {{"rect", json::array({row.x0, row.y0, row.x1, row.y1})},
+                 {"peak", row.peak},
+                 {"gain", row.gain},
+                 {"half_h", (row.y1 - row.y0) / 2.0f},
+                 {"label", row.label},
+                 {"label_drawn", row.label_drawn}};
+    }
+    return waveform;
+}
+
 json TimelineLayoutSnapshot(const TimelineLayoutFacts& facts, const json& tracks) {
     const int64_t now = ToolbarSnapshotFrameNow();
     const PlaybackToolbarRecord& toolbar = PlaybackToolbarLastDraw();
@@ -126,5 +187,10 @@ json TimelineLayoutSnapshot(const TimelineLayoutFacts& facts, const json& tracks
         {"range_strip", RangeStripJson(now)},
         {"one_line", OneLineJson()},
         {"top_edge", TimelineTopEdgeJson()},
+        {"ruler", RulerJson(now)},
+        {"tag_held", TimelineSnapshot().tag_held},
+        {"fit", FitJson()},
+        {"waveform", WaveformJson(now)},
+        {"thumbnails_a", facts.thumbnails_a},
     };
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The timeline's part of the automation's interface snapshot ("timeline_ui"):
 // which skin draws the toolbar, the loop and timecode switches, the drawing
-// tool, the transport icons drawn lately and the toolbar's last layout with
-// the rectangle of every control, so that scripts can find and click them.
+// tool, the transport icons drawn lately, the toolbar's last layout with the
+// rectangle of every control, the ruler with its tabs and legend tips, what
+// the track area fitted and the waveform strips, so that scripts can find and
+// click them.
 // Read on the main thread after the frame that drew the records.
 #include <cstdint>
 
@@ -14,6 +16,7 @@ struct TimelineToolbarOut;
 struct TimelineLayoutFacts {
     int32_t loop_mode = 0;
     int32_t active_tool = -1;  // -1 none, 0 brush, 1 text, 2 arrow, 3 shape, 4 laser
+    int64_t thumbnails_a = 0;  // track A's timeline thumbnails held for the clip on screen
 };
 
 // A toolbar's stored layout: its fold, counter lines, groups, More menu and

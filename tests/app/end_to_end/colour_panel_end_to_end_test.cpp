@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/suite_player.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
@@ -57,15 +58,7 @@ protected:
 
     static bool ChooseInspector() {
         if (Panel().value("inspector_shown", false)) return WaitFor([] { return Panel().value("drawn", false); }, 20s);
-        std::optional<std::pair<int, int>> menu, entry;
-        if (!WaitFor([&] { return (menu = testsupport::FindWordOnScreen(Dir(), "Window", {0, 0, 700, 24})).has_value(); },
-                     20s))
-            return false;
-        if (!testsupport::ClickAt(menu->first, menu->second) || !testsupport::WaitForDrawnFrames(*player_, 3)) return false;
-        const testsupport::Box column{std::max(menu->first - 30, 0), 24, 320, 560};
-        if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(Dir(), "Inspector", column)).has_value(); }, 20s))
-            return false;
-        if (!testsupport::ClickAt(entry->first, entry->second)) return false;
+        if (!testsupport::ChooseWindowMenuEntry(*player_, Dir(), "Inspector", {0, 0, 700, 24})) return false;
         testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
         return WaitFor([] { return Panel().value("drawn", false); }, 20s);
     }

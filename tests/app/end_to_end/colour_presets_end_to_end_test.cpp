@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/suite_player.h"
 #include "tests/support/run_program.h"
@@ -131,15 +132,7 @@ protected:
     }
     // Window > Inspector & Tools, then the panel's menu button.
     static bool ShowPanelMenu() {
-        std::optional<std::pair<int, int>> menu, entry;
-        if (!WaitFor([&] { return (menu = testsupport::FindWordOnScreen(Dir(), "Window", {0, 0, 900, 40})).has_value(); },
-                     20s))
-            return false;
-        if (!testsupport::ClickAt(menu->first, menu->second) || !testsupport::WaitForDrawnFrames(*player_, 3)) return false;
-        const testsupport::Box column{std::max(menu->first - 30, 0), 24, 320, 560};
-        if (!WaitFor([&] { return (entry = testsupport::FindWordOnScreen(Dir(), "Inspector", column)).has_value(); }, 20s))
-            return false;
-        if (!testsupport::ClickAt(entry->first, entry->second)) return false;
+        if (!testsupport::ChooseWindowMenuEntry(*player_, Dir(), "Inspector", {0, 0, 900, 40})) return false;
         json button;
         if (!WaitFor([&] { return (button = Status()["color_panel"]["rects"]["menu"]).is_array(); }, 20s)) return false;
         return testsupport::ClickAt((button[0].get<int>() + button[2].get<int>()) / 2,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -72,27 +73,14 @@ protected:
 
     // Waits until the 4:3 picture is placed, and learns where it lies on the display.
     void AwaitPicture(PlayerProcess& player) {
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                const json rect = Status(player)["viewport"]["picture_rect"];
-                // Until the first picture arrives the rectangle is the empty viewer's.
-                if (!rect.is_array() || rect.size() != 4 || rect[2].get<double>() < 100.0) return false;
-                if (std::fabs(rect[2].get<double>() * 3.0 - rect[3].get<double>() * 4.0) > 8.0) return false;
-                rect_ = {rect[0].get<double>(), rect[1].get<double>(), rect[2].get<double>(), rect[3].get<double>()};
-                return true;
-            },
-            60s))
-            << player.Log();
-        const auto window = testsupport::WindowBox();
-        ASSERT_TRUE(window.has_value());
-        corner_ = {window->x, window->y};
+        testsupport::PicturePlace place;
+        ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 4.0, 3.0, 60s)) << player.Log();
+        rect_ = place.rect;
+        corner_ = place.corner;
     }
 
     // The display point at picture fractions (u, v).
-    std::array<int, 2> At(double u, double v) const {
-        return {corner_[0] + static_cast<int>(std::lround(rect_[0] + u * rect_[2])),
-                corner_[1] + static_cast<int>(std::lround(rect_[1] + v * rect_[3]))};
-    }
+    std::array<int, 2> At(double u, double v) const { return testsupport::PicturePlace{rect_, corner_}.At(u, v); }
 
     // Every step waits for the player to have seen it: the press for the new
     // drawing, each move for the drawing's last point to change.
@@ -592,19 +580,10 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, DrawingsFollowTheViewsQuarterTurn) {
     auto player = Start();
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "turned.qjl").string()}});
     // The turned picture stands upright: 3 wide by 4 high.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const json rect = Status(*player)["viewport"]["picture_rect"];
-            if (!rect.is_array() || rect.size() != 4 || rect[3].get<double>() < 100.0) return false;
-            if (std::fabs(rect[2].get<double>() * 4.0 - rect[3].get<double>() * 3.0) > 8.0) return false;
-            rect_ = {rect[0].get<double>(), rect[1].get<double>(), rect[2].get<double>(), rect[3].get<double>()};
-            return true;
-        },
-        30s))
-        << Status(*player)["viewport"].dump();
-    const auto window = testsupport::WindowBox();
-    ASSERT_TRUE(window.has_value());
-    corner_ = {window->x, window->y};
+    testsupport::PicturePlace place;
+    ASSERT_TRUE(testsupport::AwaitPicturePlace(*player, place, 3.0, 4.0, 30s)) << Status(*player)["viewport"].dump();
+    rect_ = place.rect;
+    corner_ = place.corner;
 
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
     Drag(*player, {0.2, 0.5}, {0.6, 0.5}, 3);

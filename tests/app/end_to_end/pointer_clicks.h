@@ -1,11 +1,18 @@
 #pragma once
 // Clicks as a hand makes them: the pointer moves, rests for two drawn frames
 // (a menu or a button answers only a pointer it has seen hover), then clicks.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 
 namespace testsupport {
@@ -38,6 +45,54 @@ inline bool ScriptedClickRect(PlayerProcess& player, const nlohmann::json& rect)
         if (!WaitForDrawnFrames(player, 2)) return false;
     }
     AskOk(player, {{"cmd", "debug-mouse"}, {"release", true}});
+    return true;
+}
+
+// Opens `entry` of the menu bar's "Window" menu: the menu's word is read on
+// screen inside `bar`, the entry's in the column under it. False when a word
+// was not found (the entry's click is not waited on).
+inline bool ChooseWindowMenuEntry(PlayerProcess& player, const std::filesystem::path& folder, const std::string& entry,
+                                  const Box& bar) {
+    using namespace std::chrono_literals;
+    std::optional<std::pair<int, int>> menu, item;
+    if (!WaitFor([&] { return (menu = FindWordOnScreen(folder, "Window", bar)).has_value(); }, 20s)) return false;
+    if (!ClickAt(menu->first, menu->second) || !WaitForDrawnFrames(player, 3)) return false;
+    const Box column{std::max(menu->first - 30, 0), 24, 320, 560};
+    if (!WaitFor([&] { return (item = FindWordOnScreen(folder, entry, column)).has_value(); }, 20s)) return false;
+    return ClickAt(item->first, item->second);
+}
+
+// Where the viewer's picture lies on the display: its rectangle in the
+// window (x, y, width, height) and the window's corner.
+struct PicturePlace {
+    std::array<double, 4> rect{};
+    std::array<int, 2> corner{};
+
+    // The display point at picture fractions (u, v).
+    std::array<int, 2> At(double u, double v) const {
+        return {corner[0] + static_cast<int>(std::lround(rect[0] + u * rect[2])),
+                corner[1] + static_cast<int>(std::lround(rect[1] + v * rect[3]))};
+    }
+};
+
+// Waits until the picture is placed in the shape `wide`:`high` (until the
+// first picture arrives the rectangle is the empty viewer's) and learns where
+// it lies on the display; false when it never was or the window is not found.
+inline bool AwaitPicturePlace(PlayerProcess& player, PicturePlace& place, double wide, double high,
+                              std::chrono::seconds limit) {
+    const bool placed = WaitFor(
+        [&] {
+            const nlohmann::json rect = AskOk(player, {{"cmd", "status"}})["viewport"]["picture_rect"];
+            if (!rect.is_array() || rect.size() != 4) return false;
+            const double w = rect[2].get<double>(), h = rect[3].get<double>();
+            if (std::max(w, h) < 100.0 || std::fabs(w * high - h * wide) > 8.0) return false;
+            place.rect = {rect[0].get<double>(), rect[1].get<double>(), w, h};
+            return true;
+        },
+        limit);
+    const auto window = WindowBox();
+    if (!placed || !window) return false;
+    place.corner = {window->x, window->y};
     return true;
 }
 

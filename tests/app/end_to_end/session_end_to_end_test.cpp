@@ -159,6 +159,23 @@ protected:
             clip_));
     }
 
+    // A host and a guest side by side, both paused, the guest joined as
+    // "Guest" to the host's session on this computer, opened as `host_name`.
+    void StartPausedSession(std::unique_ptr<PlayerProcess>& host, std::unique_ptr<PlayerProcess>& guest,
+                            const std::string& host_name, json& created) {
+        uint16_t host_port = 0, guest_port = 0;
+        host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
+        guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
+        ConnectSeat(*host, host_port);
+        ConnectSeat(*guest, guest_port);
+        AskOk(*host, {{"cmd", "pause"}});
+        AskOk(*guest, {{"cmd", "pause"}});
+        created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", host_name}});
+        AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
+                       {"password", created.value("password", "")}, {"user_name", "Guest"}});
+        ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+    }
+
     testsupport::TempDir dir_;
     std::filesystem::path clip_;
 };
@@ -487,17 +504,9 @@ json ProposalBanner(PlayerProcess& player, int frame) {
 // The pilot points with the laser over its picture: the guest receives the
 // pointer named after the pilot, and its end when the pointer leaves.
 TEST_F(SessionEndToEnd, ThePilotsLaserReachesTheGuestNamed) {
-    uint16_t host_port = 0, guest_port = 0;
-    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
-    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
-    ConnectSeat(*host, host_port);
-    ConnectSeat(*guest, guest_port);
-    AskOk(*host, {{"cmd", "pause"}});
-    AskOk(*guest, {{"cmd", "pause"}});
-    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
-    AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
-                   {"password", created.value("password", "")}, {"user_name", "Guest"}});
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+    std::unique_ptr<PlayerProcess> host, guest;
+    json created;
+    ASSERT_NO_FATAL_FAILURE(StartPausedSession(host, guest, "Pilot", created));
 
     json rect;
     ASSERT_TRUE(WaitFor([&] {
@@ -534,17 +543,9 @@ TEST_F(SessionEndToEnd, ThePilotsLaserReachesTheGuestNamed) {
 }
 
 TEST_F(SessionEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAsProposals) {
-    uint16_t host_port = 0, guest_port = 0;
-    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
-    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
-    ConnectSeat(*host, host_port);
-    ConnectSeat(*guest, guest_port);
-    AskOk(*host, {{"cmd", "pause"}});
-    AskOk(*guest, {{"cmd", "pause"}});
-    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
-    AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
-                   {"password", created.value("password", "")}, {"user_name", "Guest"}});
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
+    std::unique_ptr<PlayerProcess> host, guest;
+    json created;
+    ASSERT_NO_FATAL_FAILURE(StartPausedSession(host, guest, "Pilot", created));
     // The host takes a proposal only from a seat it lists: wait until it lists the guest too.
     ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 2; }, 30s)) << host->Log();
     AskOk(*host, {{"cmd", "seek"}, {"frame", 10}});
@@ -640,18 +641,10 @@ class SessionExchangeEndToEnd : public SessionEndToEnd {};
 // ordinary strokes; a guest's proposal that the pilot refuses is taken back
 // from the guest's frame with the reason shown.
 TEST_F(SessionExchangeEndToEnd, AfterAHandOverTheHostsDrawingsReachThePilotAndARefusedProposalIsTakenBack) {
-    uint16_t host_port = 0, guest_port = 0;
-    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port);
-    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
-    ConnectSeat(*host, host_port);
-    ConnectSeat(*guest, guest_port);
-    AskOk(*host, {{"cmd", "pause"}});
-    AskOk(*guest, {{"cmd", "pause"}});
-    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Host"}});
+    std::unique_ptr<PlayerProcess> host, guest;
+    json created;
+    ASSERT_NO_FATAL_FAILURE(StartPausedSession(host, guest, "Host", created));
     const std::string password = created.value("password", "");
-    AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")}, {"password", password},
-                   {"user_name", "Guest"}});
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
     ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 2; }, 30s)) << host->Log();
     AskOk(*host, {{"cmd", "seek"}, {"frame", 12}});
     ASSERT_TRUE(WaitFor([&] { return Frame(*guest) == 12; }, 30s));

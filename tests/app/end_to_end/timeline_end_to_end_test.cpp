@@ -95,6 +95,17 @@ TEST_F(TimelineEndToEnd, OutTabDragsAndInPointIsTyped) {
     json strip = Strip();
     ASSERT_TRUE(strip["out_handle"].value("shown", false)) << strip.dump();
     EXPECT_TRUE(strip["legend"]["parts"][0].is_array()) << "the legend repeats the range under the rows";
+    const json tabs = strip["legend"]["tabs"];
+    EXPECT_EQ(tabs.value("paint", ""), "paint-overs (Ctrl+Left / Ctrl+Right)") << tabs.dump();
+    EXPECT_EQ(tabs.value("cache", ""), "RAM cache");
+    const std::string first_range = tabs.value("range", "");
+    EXPECT_EQ(first_range.rfind("In ", 0), 0u) << first_range;
+    const json timeline_ui = Status()["timeline_ui"];
+    EXPECT_EQ(timeline_ui["ruler"]["tabs"], tabs) << "the ruler carries the legend's tips";
+    EXPECT_TRUE(timeline_ui["ruler"]["band"].is_array()) << timeline_ui["ruler"].dump();
+    EXPECT_EQ(timeline_ui["ruler"]["grabbable"], json::array({true, true}));
+    EXPECT_GE(timeline_ui["fit"].value("tracks", 0), 1) << timeline_ui["fit"].dump();
+    EXPECT_TRUE(timeline_ui["waveform"]["a"].is_null()) << "a clip without sound draws no waveform";
     const double left = strip["strip"][0], right = strip["strip"][2];
     const auto [out_x, out_y] = HandleCentreOf(strip["out_handle"]["rect"]);
     ASSERT_TRUE(Point("out_point") == 47 || Point("out_point") == -1) << "the whole clip";
@@ -123,6 +134,8 @@ TEST_F(TimelineEndToEnd, OutTabDragsAndInPointIsTyped) {
     ASSERT_TRUE(testsupport::TypeKeys("Return"));
     EXPECT_TRUE(WaitFor([&] { return Point("in_point") == 5 && Strip().value("typing", "") == "none"; }, 10s))
         << Point("in_point") << " " << Strip().dump();
+    EXPECT_TRUE(WaitFor([&] { return Strip()["legend"]["tabs"].value("range", "") != first_range; }, 10s))
+        << "the legend's range tip follows the points: " << Strip().dump();
 }
 
 // A playlist row dragged with the pointer held, a few steps at a time, and

@@ -16,6 +16,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -61,8 +62,25 @@ protected:
         return slots > 1 && strip.value("filled", 0) == slots && strip.value("pictures", 0) > 1;
     }
 
+    // The PNG's "width,height" as ffprobe reads it.
+    std::string PngSize(const std::string& path) {
+        std::string size = testsupport::ShellOutput("ffprobe -v error -show_entries stream=width,height -of csv=p=0 '" +
+                                                    path + "'");
+        while (!size.empty() && (size.back() == '\n' || size.back() == '\r')) size.pop_back();
+        return size;
+    }
+
     std::unique_ptr<testsupport::PlayerProcess> player_;
 };
+
+// The grid of a dump: ceil(sqrt(n)) columns of cells thumb_width x thumb_height.
+std::string GridSizeOf(const json& dump) {
+    const int n = dump.value("count", 0);
+    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    const int rows = columns > 0 ? (n + columns - 1) / columns : 0;
+    return std::to_string(columns * dump.value("thumb_width", 0)) + "," +
+           std::to_string(rows * dump.value("thumb_height", 0));
+}
 
 TEST_F(TimelineThumbnailsEndToEnd, TrackRowsFillWithTheirClipsPictures) {
     player_ = std::make_unique<testsupport::PlayerProcess>(
@@ -89,12 +107,47 @@ TEST_F(TimelineThumbnailsEndToEnd, TrackRowsFillWithTheirClipsPictures) {
     EXPECT_GT(CountColouredPixelsIn(screen, x0, y0, x1, y1), area / 4)
         << "the row shows the test pattern's colours, not an empty lane";
 
+    // "dump-thumbnails" grades the row's kept raw pictures again and lays
+    // them out in one PNG; the same thumbnails give the same checksums.
+    EXPECT_EQ(AskOk(*player_, {{"cmd", "status"}})["timeline_ui"].value("thumbnails_a", -1) >= 0, true);
+    const json no_output = player_->Ask({{"cmd", "dump-thumbnails"}}, 20s).value_or(json::object());
+    EXPECT_EQ(no_output.value("reason", ""), "no output path or no active clip") << no_output.dump();
+    const json unknown = player_->Ask({{"cmd", "dump-thumbnails"}, {"track", 2}}, 20s).value_or(json::object());
+    EXPECT_EQ(unknown.value("reason", ""), "unknown track (A or B)") << unknown.dump();
+    const std::string sheet = (dir_.Path() / "dumps" / "a.png").string();
+    // The strip workers may still be adding frames: two dumps in a row over
+    // the same frames show the thumbnails have settled.
+    const auto frames_of = [](const json& answer) {
+        json frames = json::array();
+        for (const json& frame : answer.value("frames", json::array())) frames.push_back(frame.value("frame", -1));
+        return frames;
+    };
+    json dump, again;
+    ASSERT_TRUE(WaitFor([&] {
+        dump = again;
+        again = AskOk(*player_, {{"cmd", "dump-thumbnails"}, {"output", sheet}});
+        return !dump.is_null() && frames_of(dump) == frames_of(again);
+    }, 30s)) << again.dump();
+    EXPECT_EQ(dump.value("track", ""), "A");
+    EXPECT_GT(dump.value("count", 0), 1) << dump.dump();
+    EXPECT_EQ(dump.value("missing_raw_pixels", -1), 0) << dump.dump();
+    ASSERT_EQ(dump["frames"].size(), static_cast<size_t>(dump.value("count", 0)));
+    EXPECT_GT(dump["frames"][0].value("raw_width", 0), 0);
+    EXPECT_EQ(dump.value("checksum", "").size(), 16u);
+    EXPECT_EQ(PngSize(sheet), GridSizeOf(dump)) << "the grid picture holds every thumbnail";
+    EXPECT_EQ(again.value("checksum", ""), dump.value("checksum", "")) << "the same thumbnails give the same checksum";
+
     // A clip put on track B gets its own movie strip in B's row.
     EXPECT_TRUE(WaitFor([&] { return StripOf("b").value("slots", 0) == 0; }, 5s)) << "B's row is empty";
     std::filesystem::copy_file(Media("pattern.mp4"), Media("other.mp4"));
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
     json strip_b;
     EXPECT_TRUE(WaitFor([&] { return StripFilled("b", strip_b); }, 40s)) << strip_b.dump() << player_->Log();
+    const std::string sheet_b = (dir_.Path() / "dumps" / "b.png").string();
+    const json dump_b = AskOk(*player_, {{"cmd", "dump-thumbnails"}, {"track", "b"}, {"output", sheet_b}});
+    EXPECT_EQ(dump_b.value("track", ""), "B");
+    EXPECT_GT(dump_b.value("count", 0), 1) << dump_b.dump();
+    EXPECT_EQ(PngSize(sheet_b), GridSizeOf(dump_b)) << "track B's strip read back from its textures";
     // "ram-info" describes B's clip and its fill.
     const json track_b = AskOk(*player_, {{"cmd", "ram-info"}})["track_b"];
     EXPECT_TRUE(track_b.value("present", false)) << track_b.dump();

@@ -43,24 +43,15 @@ protected:
 
     // Waits for the 4:3 picture and learns where it lies on the display.
     void AwaitPicture(PlayerProcess& player) {
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                const json rect = Status(player)["viewport"]["picture_rect"];
-                if (!rect.is_array() || rect.size() != 4 || rect[2].get<double>() < 100.0) return false;
-                if (std::fabs(rect[2].get<double>() * 3.0 - rect[3].get<double>() * 4.0) > 8.0) return false;
-                rect_ = {rect[0].get<double>(), rect[1].get<double>(), rect[2].get<double>(), rect[3].get<double>()};
-                return true;
-            },
-            60s))
-            << player.Log();
-        const auto window = testsupport::WindowBox();
-        ASSERT_TRUE(window.has_value());
-        corner_ = {window->x, window->y};
+        testsupport::PicturePlace place;
+        ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 4.0, 3.0, 60s)) << player.Log();
+        rect_ = place.rect;
+        corner_ = place.corner;
     }
 
     std::array<std::string, 2> At(double u, double v) const {
-        return {std::to_string(corner_[0] + static_cast<int>(std::lround(rect_[0] + u * rect_[2]))),
-                std::to_string(corner_[1] + static_cast<int>(std::lround(rect_[1] + v * rect_[3])))};
+        const std::array<int, 2> at = testsupport::PicturePlace{rect_, corner_}.At(u, v);
+        return {std::to_string(at[0]), std::to_string(at[1])};
     }
 
     // Double-clicks until `done` holds. A frame slower than the double-click

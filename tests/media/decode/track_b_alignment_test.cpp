@@ -137,6 +137,9 @@ TEST_F(TrackBAlignment, TheOffsetIsWorkedOutOncePerInterfaceFrame) {
     EXPECT_EQ(CurrentFrameCached(), 0);  // same interface frame: kept
     player.interface_frame = 8;
     EXPECT_EQ(CurrentFrameCached(), 19);
+    player.first_numbers[0] = 1030;  // the pilot set the row's start frame within this interface frame
+    InvalidateClipColorCache();
+    EXPECT_EQ(CurrentFrameCached(), 29);
     player.interface_frame.reset();  // no interface: every call works it out
     player.first_numbers[0] = 1030;
     EXPECT_EQ(CurrentFrameCached(), 29);

@@ -1,0 +1,179 @@
+#include "app/automation/dump_thumbnails_command.h"
+
+#include <cstdint>
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/automation/screenshot_command.h"
+#include "app/loop/ocio_view_pump.h"
+#include "app/loop/row_cards.h"
+#include "app/loop/row_switch_tracks.h"
+#include "app/loop/thumbnail_strip_store.h"
+#include "app/loop/thumbnail_strips.h"
+#include "foundation/json_text.h"
+#include "model/playlist_item.h"
+#include "model/thumbnail_acceptance.h"
+#include "model/thumbnail_sheet.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/thumbnail_grade.h"
+#include "ui/toolkit/shared_helpers.h"
+#include "viewer/gl_texture_readback.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr const char* kNoClipAnswer =
+    R"({"status":"error","cmd":"dump-thumbnails","reason":"no output path or no active clip"})";
+constexpr const char* kNoThumbnailsAnswer =
+    R"({"status":"error","cmd":"dump-thumbnails","reason":"no timeline thumbnails yet"})";
+
+json MeanJson(const PixelChecksum& checksum) {
+    const std::array<double, 3> mean = checksum.Mean();
+    return json::array({mean[0], mean[1], mean[2]});
+}
+
+// The frames of the layer's timeline map that hold a thumbnail, ascending.
+std::vector<int32_t> ThumbnailFrames(const PlaylistItem& item, int32_t layer) {
+    std::vector<int32_t> frames;
+    const auto textures = item.timeline_textures.find(layer);
+    if (textures == item.timeline_textures.end()) return frames;
+    for (const auto& [frame, texture] : textures->second)
+        if (texture != 0) frames.push_back(frame);
+    return frames;
+}
+
+}  // namespace
+
+std::string DumpTrackAThumbnails(const std::string& output) {
+    const int32_t row = CurrentRowOnScreen();
+    if (output.empty() || row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return kNoClipAnswer;
+    const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
+    const int32_t layer = TrackLoads().active_layer_a.load();
+    const std::vector<int32_t> frames = ThumbnailFrames(item, layer);
+    const auto raw = item.kept_thumb_pixels.find(layer);
+    const auto sizes = item.kept_thumb_sizes.find(layer);
+    if (frames.empty() || raw == item.kept_thumb_pixels.end() || sizes == item.kept_thumb_sizes.end() ||
+        sizes->second.empty())
+        return kNoThumbnailsAnswer;
+
+    const std::pair<int32_t, int32_t> first = sizes->second.begin()->second;
+    const int32_t thumb_width = ScaleSize(first.first, ThumbnailPixelAspect(item.par_idx, item.custom_par));
+    const int32_t thumb_height = first.second;
+    const ThumbnailColourState colour = ThumbnailColourStateOfItem(item);
+    const ColorTwinPtr twin = RowOcioTwin(item);
+
+    PixelChecksum whole;
+    int64_t missing = 0;
+    json reports = json::array();
+    std::vector<SheetPicture> pictures(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const int32_t frame = frames[i];
+        const auto pixels = raw->second.find(frame);
+        const auto size = sizes->second.find(frame);
+        if (pixels == raw->second.end() || size == sizes->second.end()) {
+            ++missing;
+            continue;
+        }
+        SheetPicture& picture = pictures[i];
+        picture.width = size->second.first;
+        picture.height = size->second.second;
+        if (!GradeThumbnailPixels(pixels->second, picture.width, picture.height, colour, item, twin, picture.rgba)) {
+            picture = SheetPicture{};
+            ++missing;
+            continue;
+        }
+        PixelChecksum own;
+        const auto tag = static_cast<uint32_t>(frame);
+        own.Add(tag, picture.rgba.data(), picture.width, picture.height);
+        whole.Add(tag, picture.rgba.data(), picture.width, picture.height);
+        reports.push_back({{"frame", frame},
+                           {"width", picture.width},
+                           {"height", picture.height},
+                           {"raw_width", size->second.first},
+                           {"raw_height", size->second.second},
+                           {"mean_rgb", MeanJson(own)},
+                           {"checksum", FrameChecksumText(own.hash)}});
+    }
+    const SheetPicture sheet = LayOutThumbnailSheet(pictures, thumb_width, thumb_height);
+    const bool written = WriteRgbaPng(output, sheet.rgba.data(), sheet.width, sheet.height);
+    const json answer = {{"status", written ? "ok" : "error"},
+                         {"cmd", "dump-thumbnails"},
+                         {"output", output},
+                         {"count", frames.size()},
+                         {"missing_raw_pixels", missing},
+                         {"thumb_width", thumb_width},
+                         {"thumb_height", thumb_height},
+                         {"track", "A"},
+                         {"mean_rgb", MeanJson(whole)},
+                         {"checksum", FrameChecksumText(whole.hash)},
+                         {"frames", std::move(reports)},
+                         {"raw_size_refusals", RawSizeRefusals()}};
+    return JsonText(answer);
+}
+
+std::string DumpTrackBThumbnails(const std::string& output) {
+    const int32_t layer = TrackLoads().active_layer_b.load();
+    std::vector<std::pair<int32_t, uint32_t>> listed;
+    int64_t missing = 0;
+    {
+        TrackBStrip& strip = ShownTrackBStrip();
+        std::lock_guard lock(strip.mutex);
+        const auto textures = strip.layers.find(layer);
+        if (textures != strip.layers.end())
+            for (const auto& [frame, texture] : textures->second)
+                if (texture != 0) listed.emplace_back(frame, texture);
+        const ThumbnailStripStore& store = SharedThumbnailStripStore();
+        const auto kept = store.layers.find(layer);
+        for (const auto& entry : listed)
+            if (kept == store.layers.end() || kept->second.count(entry.first) == 0) ++missing;
+    }
+    if (listed.empty())
+        return R"({"cmd":"dump-thumbnails","reason":"no track-B thumbnails yet","status":"error","track":"B"})";
+
+    PixelChecksum whole;
+    json reports = json::array();
+    std::vector<SheetPicture> pictures;
+    int32_t widest = 0, highest = 0;
+    for (const auto& [frame, texture] : listed) {
+        SheetPicture picture;
+        if (!ReadTextureRGBA(texture, picture.width, picture.height, picture.rgba) || picture.width < 1 ||
+            picture.height < 1)
+            continue;
+        PixelChecksum own;
+        const auto tag = static_cast<uint32_t>(frame);
+        own.Add(tag, picture.rgba.data(), picture.width, picture.height);
+        whole.Add(tag, picture.rgba.data(), picture.width, picture.height);
+        widest = std::max(widest, picture.width);
+        highest = std::max(highest, picture.height);
+        reports.push_back({{"checksum", FrameChecksumText(own.hash)},
+                           {"frame", frame},
+                           {"height", picture.height},
+                           {"mean_rgb", MeanJson(own)},
+                           {"width", picture.width}});
+        pictures.push_back(std::move(picture));
+    }
+    json answer = {{"cmd", "dump-thumbnails"},
+                   {"track", "B"},
+                   {"checksum", FrameChecksumText(whole.hash)},
+                   {"count", pictures.size()},
+                   {"frames", std::move(reports)},
+                   {"mean_rgb", MeanJson(whole)},
+                   {"missing_raw_pixels", missing},
+                   {"raw_size_refusals", RawSizeRefusals()},
+                   {"status", "ok"},
+                   {"thumb_height", highest},
+                   {"thumb_width", widest}};
+    if (!output.empty() && !pictures.empty()) {
+        const SheetPicture sheet = LayOutThumbnailSheet(pictures, widest, highest);
+        if (!WriteRgbaPng(output, sheet.rgba.data(), sheet.width, sheet.height)) answer["status"] = "error";
+        answer["output"] = output;
+    }
+    return JsonText(answer);
+}
