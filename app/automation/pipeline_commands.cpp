@@ -11,6 +11,7 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_hooks.h"
 #include "app/automation/command_readers.h"
+#include "app/loop/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/name_checks.h"
 #include "playback/playlist_access.h"
