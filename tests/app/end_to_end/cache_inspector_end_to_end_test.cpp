@@ -4,6 +4,7 @@
 // and a paused seek is timed for scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -32,6 +33,16 @@ protected:
         if (!rect.is_array() || rect.size() != 4) return false;
         const int x = (rect[0].get<int>() + rect[2].get<int>()) / 2, y = (rect[1].get<int>() + rect[3].get<int>()) / 2;
         return testsupport::ClickAt(x, y) && testsupport::WaitForDrawnFrames(*player_, 3);
+    }
+
+    // The tab near its left end: in a narrow column the tab bar scrolls, and
+    // the last tab's right part lies out of view until it is chosen.
+    static bool ClickTab() {
+        const json rect = Report()["tab"];
+        if (!rect.is_array() || rect.size() != 4) return false;
+        const int x = rect[0].get<int>() + std::min(12, (rect[2].get<int>() - rect[0].get<int>()) / 2);
+        return testsupport::ClickAt(x, (rect[1].get<int>() + rect[3].get<int>()) / 2) &&
+               testsupport::WaitForDrawnFrames(*player_, 3);
     }
 
     // Window > Inspector & Tools, read on screen; tried again when a busy
@@ -97,7 +108,11 @@ TEST_F(CacheInspectorEndToEnd, TabShowsHealthAndChangesTheTierAndTheRamLimit) {
     AskOk(*player_, {{"cmd", "open"}, {"path", clip.string()}});
     AskOk(*player_, {{"cmd", "pause"}});
     ASSERT_TRUE(ShowInspector()) << player_->Log();
-    ASSERT_TRUE(ClickUntil([] { return Report()["tab"]; }, [] { return View()["tiers"][1].is_array(); }));
+    ASSERT_TRUE([] {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (ClickTab() && WaitFor([] { return View()["tiers"][1].is_array(); }, 5s)) return true;
+        return false;
+    }());
     json view;
     ASSERT_TRUE(WaitFor([&] { return (view = View())["tiers"][1].is_array(); }, 20s)) << Report().dump();
     EXPECT_TRUE(view["rects"]["health"].is_array());
