@@ -73,10 +73,8 @@ BENCHMARK(BM_PlainLoopOverTheSamples)->MinTime(1.0)->Unit(benchmark::kMicrosecon
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), "frames_per_second");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!benchmedia::RunMeasures(&argc, argv, reporter)) return 1;
     const double plain = reporter.RateOf("BM_PlainLoopOverTheSamples");
     for (const char* name : {"BM_BandComparesAFramePair", "BM_BandComparesAChangedFramePair"}) {
         const double band = reporter.RateOf(name);

@@ -52,6 +52,16 @@ inline benchmark::ConsoleReporter::OutputOptions ConsoleOptions() {
     return benchmark::ConsoleReporter::OO_ColorTabular;
 }
 
+// Google Benchmark's options read and the chosen measures run, their rates
+// kept in `reporter` for the summary. False when an option is not one of its
+// own (it has said so), and nothing ran.
+inline bool RunMeasures(int* argc, char** argv, RateCollector& reporter) {
+    benchmark::Initialize(argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(*argc, argv)) return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    return true;
+}
+
 // One line of progress while media are generated, shown at once.
 inline void PrintProgressLine(const std::string& line) {
     std::printf("%s\n", line.c_str());

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "bench/bench_folder.h"
 #include "bench/bench_rates.h"
 #include "media/cache/compression_cache.h"
 #include "platform/private_folder.h"
@@ -71,14 +72,7 @@ std::string PythonCommand(const char* name, const char* script, const std::strin
 }
 
 bool MakeStore(std::string& error) {
-    const char* tmp = std::getenv("TMPDIR");
-    gFolder = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/dovrane-bench-store-u" +
-              std::to_string(::geteuid());
-    const PrivateFolderCheck check = EnsurePrivateFolder(gFolder);
-    if (!check.usable) {
-        error = check.problem;
-        return false;
-    }
+    if (!benchmedia::PrivateBenchFolder("dovrane-bench-store-u", gFolder, error)) return false;
     const fs::path source = fs::path(gFolder) / "source";
     if (fs::exists(source / "entries")) return true;
     benchmedia::PrintProgressLine("Writing a store of 1,000 entries...");
@@ -129,21 +123,22 @@ void OpenPython(benchmark::State& state) {
     Report(state, entries);
 }
 
-// A fresh copy of the store for each run of a purge.
-bool CopyStore(const std::string& target) {
+// A fresh copy of the store for each run of a purge, made with the timing
+// paused (and left paused). False, with the run marked failed, when it could
+// not be made.
+bool CopyStoreUntimed(benchmark::State& state, const std::string& target) {
+    state.PauseTiming();
     fs::remove_all(target);
-    return std::system(("cp -a " + Quoted(gFolder + "/source") + " " + Quoted(target)).c_str()) == 0;
+    if (std::system(("cp -a " + Quoted(gFolder + "/source") + " " + Quoted(target)).c_str()) == 0) return true;
+    state.SkipWithError("cp -a failed");
+    return false;
 }
 
 void PurgeOurs(benchmark::State& state) {
     const std::string target = gFolder + "/ours";
     int64_t entries = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        if (!CopyStore(target)) {
-            state.SkipWithError("cp -a failed");
-            break;
-        }
+        if (!CopyStoreUntimed(state, target)) break;
         CompressionCache store(BenchPolicy(), {});
         store.Open(target);
         PurgeRequest all;
@@ -159,11 +154,7 @@ void PurgeRm(benchmark::State& state) {
     const std::string target = gFolder + "/rm";
     int64_t entries = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        if (!CopyStore(target)) {
-            state.SkipWithError("cp -a failed");
-            break;
-        }
+        if (!CopyStoreUntimed(state, target)) break;
         state.ResumeTiming();
         if (std::system(("rm -rf " + Quoted(target + "/entries")).c_str()) != 0) {
             state.SkipWithError("rm -rf failed");

@@ -100,10 +100,8 @@ void Summary(const benchmedia::RateCollector& reporter, const char* what, const 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), "frames_per_second");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!benchmedia::RunMeasures(&argc, argv, reporter)) return 1;
     std::printf("\n");
     Summary(reporter, "Shots to review, 1,000 cards against 10", "BM_ShotsTen", "BM_ShotsThousand");
     Summary(reporter, "Metadata panel, 2,000 keys against 20", "BM_MetadataTwenty", "BM_MetadataTwoThousand");

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "bench/bench_folder.h"
 #include "bench/bench_rates.h"
 #include "platform/folder_tree_copy.h"
 #include "platform/private_folder.h"
@@ -28,14 +29,7 @@ constexpr const char* kCp = "tree_copy_cp_r";
 std::string gFolder;
 
 bool MakeTree(std::string& error) {
-    const char* tmp = std::getenv("TMPDIR");
-    gFolder = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/dovrane-bench-tree-u" +
-              std::to_string(::geteuid());
-    const PrivateFolderCheck check = EnsurePrivateFolder(gFolder);
-    if (!check.usable) {
-        error = check.problem;
-        return false;
-    }
+    if (!benchmedia::PrivateBenchFolder("dovrane-bench-tree-u", gFolder, error)) return false;
     const fs::path source = fs::path(gFolder) / "source";
     if (fs::exists(source / "done")) return true;
     benchmedia::PrintProgressLine("Writing 1,000 files of 1 MiB...");

@@ -86,10 +86,8 @@ BENCHMARK(BM_MediaPanelWithTwoCopies)->MinTime(2.0)->Unit(benchmark::kMicrosecon
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), "frames_per_second");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!benchmedia::RunMeasures(&argc, argv, reporter)) return 1;
     const double alone = reporter.RateOf("BM_MediaPanelAlone");
     const double copies = reporter.RateOf("BM_MediaPanelWithTwoCopies");
     if (alone > 0.0 && copies > 0.0) {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "bench/bench_media.h"
+#include "bench/bench_folder.h"
 #include "bench/bench_rates.h"
 #include "model/playlist_item_note.h"
 #include "platform/private_folder.h"
@@ -91,12 +92,10 @@ void Python(benchmark::State& state) {
 }
 
 bool MakeFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    gFolder = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/dovrane-bench-playlist-u" +
-              std::to_string(::geteuid());
-    const PrivateFolderCheck check = EnsurePrivateFolder(gFolder);
-    if (!check.usable) std::fprintf(stderr, "%s\n", check.problem.c_str());
-    return check.usable;
+    std::string problem;
+    if (benchmedia::PrivateBenchFolder("dovrane-bench-playlist-u", gFolder, problem)) return true;
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return false;
 }
 
 }  // namespace

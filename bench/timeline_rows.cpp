@@ -118,10 +118,8 @@ BENCHMARK(BM_CacheBarOf100000Frames)->MinTime(1.0)->Unit(benchmark::kMicrosecond
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmedia::RateCollector reporter(benchmedia::ConsoleOptions(), "frames_per_second");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!benchmedia::RunMeasures(&argc, argv, reporter)) return 1;
     const double steady = reporter.RateOf("BM_BothAudioRowsSteady");
     const double again = reporter.RateOf("BM_BothAudioRowsLaidOutAgain");
     const double bar = reporter.RateOf("BM_CacheBarOf100000Frames");

@@ -10,6 +10,7 @@
 #include "export/dialogs/export_summaries.h"
 #include "export/export_preset_groups.h"
 #include "foundation/text.h"
+#include "ui/toolkit/escape_closes_menus.h"
 
 namespace {
 
@@ -555,9 +556,7 @@ ExportQueueLayout DrawExportQueue(bool& open, const std::vector<ExportTask>& tas
         layout.window = WindowRect();
         DrawQueueHeader(close, tasks, actions, layout);
         DrawQueueRows(tasks, actions, layout);
-        if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !ImGui::IsAnyItemActive() &&
-            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
-            close = true;
+        if (EscapeClosesFocusedWindow()) close = true;
     } else {
         ImGui::PopStyleVar(3);
     }

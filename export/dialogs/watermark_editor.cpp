@@ -12,6 +12,7 @@
 #include "foundation/text.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/escape_closes_menus.h"
 #include "ui/toolkit/themed_buttons.h"
 
 namespace {
@@ -349,9 +350,7 @@ ExportWatermarkEditorLayout DrawExportWatermarkEditor(ExportWatermarkEditorState
             close = true;
         }
         layout.done = EditorItemBox();
-        if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !ImGui::IsAnyItemActive() &&
-            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
-            close = true;
+        if (EscapeClosesFocusedWindow()) close = true;
     } else {
         ImGui::PopStyleVar(3);
     }

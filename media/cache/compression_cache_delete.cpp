@@ -126,20 +126,15 @@ TargetReach ReachDeletionTarget(const std::string& root, const std::string& path
 
 bool CompressionCache::DeleteFile(const std::string& path, uint64_t& refused) {
     DeletionTarget target;
-    switch (ReachDeletionTarget(root_, path, refused, [this](const std::string& line) { Log(line); }, target)) {
-        case TargetReach::kRefused: return false;
-        case TargetReach::kGone: return true;
-        case TargetReach::kFound: break;
-    }
-    const FolderHandle& parent = target.parent;
-    const std::vector<std::string>& below = target.below;
-    const struct stat& info = target.info;
-    if (!S_ISREG(info.st_mode)) {
+    const TargetReach reach =
+        ReachDeletionTarget(root_, path, refused, [this](const std::string& line) { Log(line); }, target);
+    if (reach != TargetReach::kFound) return reach == TargetReach::kGone;  // already gone counts as deleted
+    if (!S_ISREG(target.info.st_mode)) {
         ++refused;
         Log("refused to delete " + Utf8PathForMessage(path) + ": not a regular file");
         return false;
     }
-    if (::unlinkat(parent.get(), below.back().c_str(), 0) != 0 && errno != ENOENT) {
+    if (::unlinkat(target.parent.get(), target.below.back().c_str(), 0) != 0 && errno != ENOENT) {
         Log("could not delete " + Utf8PathForMessage(path) + ": " + std::strerror(errno));
         return false;
     }
@@ -188,11 +183,9 @@ void EmptyFolderAt(int folder, const std::string& shown, TreeDeletion& run) {
 
 bool CompressionCache::DeleteTree(const std::string& path, uint64_t& refused, uint64_t* deleted) {
     DeletionTarget target;
-    switch (ReachDeletionTarget(root_, path, refused, [this](const std::string& line) { Log(line); }, target)) {
-        case TargetReach::kRefused: return false;
-        case TargetReach::kGone: return true;
-        case TargetReach::kFound: break;
-    }
+    const TargetReach reach =
+        ReachDeletionTarget(root_, path, refused, [this](const std::string& line) { Log(line); }, target);
+    if (reach != TargetReach::kFound) return reach == TargetReach::kGone;  // already gone counts as deleted
     const FolderHandle& parent = target.parent;
     const std::vector<std::string>& below = target.below;
     const struct stat& info = target.info;

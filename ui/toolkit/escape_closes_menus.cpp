@@ -15,3 +15,8 @@ void CloseMenusOnEscape() {
     }
     if (keep < context.OpenPopupStack.Size) ImGui::ClosePopupToLevel(keep, true);
 }
+
+bool EscapeClosesFocusedWindow() {
+    return ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !ImGui::IsAnyItemActive() &&
+           ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
+}

@@ -5,3 +5,8 @@
 // Modal dialogs answer Escape themselves (Cancel) and are kept open here, with
 // everything below them. Call once per interface frame, after NewFrame.
 void CloseMenusOnEscape();
+
+// True when Escape was pressed while the window being drawn (or one of its
+// children) has focus and no item is in use, so a field being edited keeps
+// Escape for itself. Call between Begin and End of that window.
+bool EscapeClosesFocusedWindow();

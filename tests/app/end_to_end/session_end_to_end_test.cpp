@@ -17,6 +17,7 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/private_network.h"
 #include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/session_clip_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scripted_peer.h"
 #include "tests/support/shared_sample.h"
@@ -144,21 +145,8 @@ int ChangedPixels(const std::filesystem::path& dir, const std::filesystem::path&
     return changed;
 }
 
-class SessionEndToEnd : public ::testing::Test {
+class SessionEndToEnd : public testsupport::SessionClipEndToEnd {
 protected:
-    void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        const std::string refusal = testsupport::EnterPrivateNetwork();
-        if (!refusal.empty()) GTEST_SKIP() << "sessions use the fixed port 9000 and need a private network: " << refusal;
-        clip_ = dir_ / "clip.mp4";
-        // Made once per build: encoding it took a second of every case.
-        ASSERT_TRUE(testsupport::CopySharedSample(
-            "session_clip.mp4",
-            testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=24:duration=10", "-pix_fmt",
-                                       "yuv420p", testsupport::kSampleOut}),
-            clip_));
-    }
-
     // A host and a guest side by side, both paused, the guest joined as
     // "Guest" to the host's session on this computer, opened as `host_name`.
     void StartPausedSession(std::unique_ptr<PlayerProcess>& host, std::unique_ptr<PlayerProcess>& guest,
@@ -175,9 +163,6 @@ protected:
                        {"password", created.value("password", "")}, {"user_name", "Guest"}});
         ASSERT_TRUE(WaitFor([&] { return Status(*guest)["participants"].size() == 2; }, 30s)) << guest->Log();
     }
-
-    testsupport::TempDir dir_;
-    std::filesystem::path clip_;
 };
 
 TEST_F(SessionEndToEnd, AFollowerKeepsToThePilotLooksAroundAndTakesControl) {

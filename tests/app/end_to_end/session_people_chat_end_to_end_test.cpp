@@ -11,6 +11,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/private_network.h"
+#include "tests/app/end_to_end/session_clip_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -95,18 +96,11 @@ json BarButton(const json& bar, const std::string& id) {
     return nullptr;
 }
 
-class SessionPeopleEndToEnd : public ::testing::Test {
+class SessionPeopleEndToEnd : public testsupport::SessionClipEndToEnd {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-        const std::string refusal = testsupport::EnterPrivateNetwork();
-        if (!refusal.empty()) GTEST_SKIP() << "sessions use the fixed port 9000 and need a private network: " << refusal;
-        clip_ = dir_ / "clip.mp4";
-        ASSERT_TRUE(testsupport::CopySharedSample(
-            "session_clip.mp4",
-            testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=24:duration=10", "-pix_fmt",
-                                       "yuv420p", testsupport::kSampleOut}),
-            clip_));
+        SessionClipEndToEnd::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         guest_ = OpenSeat(dir_, "guest", 360, clip_);
         host_ = OpenSeat(dir_, "host", 0, clip_);
         AskOk(*host_.player, {{"cmd", "pause"}});
@@ -124,8 +118,6 @@ protected:
             if (seat->player) seat->player->Ask({{"cmd", "quit"}}, 20s);
     }
 
-    testsupport::TempDir dir_;
-    std::filesystem::path clip_;
     Seat host_, guest_;
 };
 
