@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -105,7 +106,10 @@ ChildFailure StartDetached(const std::string& program, const std::vector<std::st
     if (intermediate == 0) {
         close(report[0]);
         setsid();
-        const pid_t detached = fork();
+        // A bare fork: glibc's fork would run the handlers other libraries
+        // registered with pthread_atfork, and one whose lock another thread
+        // of the player held at the first fork spins here for ever.
+        const pid_t detached = static_cast<pid_t>(syscall(SYS_clone, SIGCHLD, nullptr, nullptr, nullptr, 0));
         if (detached < 0) FailInChild(report[1], ChildStage::Fork, errno);
         if (detached == 0) ExecuteDetached(report[1], program.c_str(), argv.data(), folder_text);
         _exit(0);

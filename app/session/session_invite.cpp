@@ -78,7 +78,10 @@ struct InviteState {
     bool was_open = false;
     std::vector<ReachEntry> reach;
     std::vector<JoinRoute> routes;
-    std::future<SendOutcome> modal_send, start_send;
+    std::future<SendOutcome> modal_send;
+    // One per session started with invitations; a future of std::async waits
+    // for its worker when dropped, so none is replaced while it still runs.
+    std::vector<std::future<SendOutcome>> start_sends;
     bool outlook_logged = false;
 };
 
@@ -114,30 +117,37 @@ SendOutcome SendSignedIn(const SsoSignIn& account, const std::vector<std::string
     return outcome;
 }
 
-void OpenLeftMailLinks(const SendOutcome& outcome) {
+// On the worker too: starting the mail program waits until it runs, which on
+// a busy machine takes long enough to freeze the window if done there.
+void OpenMailLinks(const SendOutcome& outcome) {
+    for (const std::string& link : outcome.mail_links) OpenURLInBrowser(link);
+}
+
+void LogMailLinkFallback(const SendOutcome& outcome) {
     InviteState& ui = Invite();
     if (!outcome.mail_links.empty() && !outcome.through_mail_link && !ui.outlook_logged) {
         WriteDebugLog("[Session] invitation: Outlook is not available on this system; sent as a mail link");
         ui.outlook_logged = true;
     }
-    for (const std::string& link : outcome.mail_links) OpenURLInBrowser(link);
 }
 
 std::future<SendOutcome> StartSending(const std::vector<std::string>& recipients, const std::string& session_name,
                                       const std::string& link, bool host_start) {
     const SsoSignIn account = sso_ui::CurrentSignIn();
     if (!account.signed_in) {
-        SendOutcome outcome;
-        outcome.through_mail_link = true;
-        outcome.mail_links.push_back(InvitationMailtoText(recipients, session_name, link));
-        outcome.result_text = "Opened in your mail program.";
-        outcome.toast = host_start ? "Invitation opened in your mail program" : "";
-        std::promise<SendOutcome> ready;
-        ready.set_value(std::move(outcome));
-        return ready.get_future();
+        return std::async(std::launch::async, [recipients, session_name, link, host_start] {
+            SendOutcome outcome;
+            outcome.through_mail_link = true;
+            outcome.mail_links.push_back(InvitationMailtoText(recipients, session_name, link));
+            OpenMailLinks(outcome);
+            outcome.result_text = "Opened in your mail program.";
+            outcome.toast = host_start ? "Invitation opened in your mail program" : "";
+            return outcome;
+        });
     }
     return std::async(std::launch::async, [account, recipients, session_name, link, host_start] {
         SendOutcome outcome = SendSignedIn(account, recipients, session_name, link);
+        OpenMailLinks(outcome);
         outcome.result_text = SentToText(recipients.size());
         if (host_start) outcome.toast = InvitationsSentToast(recipients.size());
         return outcome;
@@ -152,17 +162,19 @@ void PumpSends() {
     InviteState& ui = Invite();
     if (Finished(ui.modal_send)) {
         const SendOutcome outcome = ui.modal_send.get();
-        OpenLeftMailLinks(outcome);
+        LogMailLinkFallback(outcome);
         ui.form.send_result = outcome.result_text;
     }
-    if (Finished(ui.start_send)) {
-        const SendOutcome outcome = ui.start_send.get();
-        OpenLeftMailLinks(outcome);
+    for (std::future<SendOutcome>& job : ui.start_sends) {
+        if (!Finished(job)) continue;
+        const SendOutcome outcome = job.get();
+        LogMailLinkFallback(outcome);
         if (!outcome.toast.empty()) {
             const ImVec4 c = ImGui::ColorConvertU32ToFloat4(ThemeColorWithAlpha(outcome.through_mail_link ? 56 : 57, 1.0f));
             PushToast(outcome.toast, ToastColour{c.x, c.y, c.z, c.w});
         }
     }
+    std::erase_if(ui.start_sends, [](const std::future<SendOutcome>& job) { return !job.valid(); });
 }
 
 bool IsSecureAddress(const std::string& address) {
@@ -391,7 +403,7 @@ void SendSessionInvitations(const SessionState& session, const std::vector<std::
     if (recipients.empty()) return;
     const std::vector<ReachEntry> reach = CurrentReach(session);
     const std::string link = reach.empty() ? CurrentSessionLinks().session_link : reach.front().link;
-    Invite().start_send = StartSending(recipients, session_name, link, true);
+    Invite().start_sends.push_back(StartSending(recipients, session_name, link, true));
 }
 
 nlohmann::json InviteStateJson() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -44,6 +45,8 @@ struct Handover {
     std::optional<SsoSignIn> loaded;
     std::optional<std::vector<SsoContact>> contacts;
     std::optional<GoogleSignInResult> finished;
+    // The browser's start, tagged with the sign-in it belongs to.
+    std::optional<std::pair<int, DesktopLaunch>> browser;
 };
 
 Handover& Handed() {
@@ -64,6 +67,7 @@ struct SignInUi {
     std::string verifier, redirect_uri, message;
     bool open = false;
     bool close_after_sign_in = false;
+    int browser_launch = 0;
     int frame = -100;
     Rect start, cancel, close, sign_out;
 };
@@ -142,6 +146,20 @@ void ExchangeThread(GoogleEndpoints endpoints, std::string client_id, std::strin
     RequestMainLoopWake(WakeReason::Session);
 }
 
+// Starting the browser waits until it runs, which on a busy machine takes
+// long enough to freeze the window: it starts here, off the main thread.
+void BrowserThread(int launch, std::string url) {
+    SetCurrentThreadName("qj-sso-browser");
+    DesktopLaunch started = OpenAddressWithDesktop(url);
+    // Never the address: it carries the state.
+    if (started.started) WriteDebugLog("[SSO] sign-in started: the browser was sent to Google's sign-in page");
+    {
+        std::lock_guard lock(Handed().mutex);
+        Handed().browser = std::make_pair(launch, std::move(started));
+    }
+    RequestMainLoopWake(WakeReason::Session);
+}
+
 void BeginSignIn(SignInUi& ui) {
     ui.message.clear();
     const std::string client_id = TrimSpaces(ui.client_id);
@@ -163,15 +181,17 @@ void BeginSignIn(SignInUi& ui) {
     ui.redirect_uri = "http://127.0.0.1:" + std::to_string(port) + "/";
     const std::string url = GoogleAuthorizationUrl(GoogleEndpointsFromSettings(), client_id, ui.redirect_uri, state,
                                                    PkceChallenge(ui.verifier), ui.sign_in.email);
-    const DesktopLaunch launch = OpenAddressWithDesktop(url);
-    if (!launch.started) {
-        TheSsoLoopbackListener().Stop();
-        ui.message = "The browser did not open: " + launch.error;
-        return;
-    }
-    // Never the address: it carries the state.
-    WriteDebugLog("[SSO] sign-in started: the browser was sent to Google's sign-in page");
+    std::thread(BrowserThread, ++ui.browser_launch, url).detach();
     ui.phase = Phase::Waiting;
+}
+
+// A browser that did not start gives the sign-in up, unless it belonged to
+// one given up already.
+void ApplyBrowserStart(SignInUi& ui, const std::pair<int, DesktopLaunch>& browser) {
+    if (browser.first != ui.browser_launch || browser.second.started || ui.phase != Phase::Waiting) return;
+    TheSsoLoopbackListener().Stop();
+    ui.message = "The browser did not open: " + browser.second.error;
+    ui.phase = Phase::Ready;
 }
 
 // The listener's news, once per frame while the browser has the sign-in.
@@ -285,12 +305,15 @@ void PumpSignIn(PlayerLoop& loop) {
     std::optional<SsoSignIn> loaded;
     std::optional<std::vector<SsoContact>> contacts;
     std::optional<GoogleSignInResult> finished;
+    std::optional<std::pair<int, DesktopLaunch>> browser;
     {
         std::lock_guard lock(Handed().mutex);
         loaded.swap(Handed().loaded);
         contacts.swap(Handed().contacts);
         finished.swap(Handed().finished);
+        browser.swap(Handed().browser);
     }
+    if (browser) ApplyBrowserStart(ui, *browser);
     if (loaded && !ui.sign_in.signed_in) {
         ui.sign_in = *loaded;
         if (!ui.sign_in.client_id.empty()) CopyField(ui.client_id, ui.sign_in.client_id);
