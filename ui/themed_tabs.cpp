@@ -36,9 +36,6 @@ bool BeginThemedTabBar(const char* id, int flags) {
     const PanelTabBarMetrics metrics = CurrentPanelTabBarMetrics();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, metrics.menu_padding));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(metrics.side_padding, metrics.vertical_padding));
-    // A narrow panel scrolls its tabs rather than squeezing them: a squeezed
-    // tab cuts its label short ("Cache & Per..."), a scrolled one stays whole.
-    if ((flags & ImGuiTabBarFlags_FittingPolicyMask_) == 0) flags |= ImGuiTabBarFlags_FittingPolicyScroll;
     const bool open = ImGui::BeginTabBar(id, flags);
     ImGui::PopStyleVar(2);
     return open;

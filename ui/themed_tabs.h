@@ -11,9 +11,7 @@
 #include <imgui.h>
 
 // Pushes the bar's item spacing and frame padding (from the panel tab-bar
-// metrics) around the library's tab bar. Tabs that do not fit scroll, each
-// keeping its whole label, unless `flags` names another fitting policy.
-// False when the window skips its items.
+// metrics) around the library's tab bar. False when the window skips its items.
 bool BeginThemedTabBar(const char* id, int flags);
 // Shows the short label of a panel name, the selected tab's text in the
 // theme's text colour and the others dimmed, and underlines the selected tab
