@@ -316,7 +316,9 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom)
         ImGui::End();
         return;
     }
-    if (shown && BeginThemedTabBar("##inspector_tabs", 0)) {
+    // The column is too narrow for the three labels: the tabs scroll rather
+    // than cut their labels short ("Cache & Per...").
+    if (shown && BeginThemedTabBar("##inspector_tabs", ImGuiTabBarFlags_FittingPolicyScroll)) {
         if (BeginThemedTabItem("Color & Image", nullptr, 0)) {
             // The panel scrolls inside the tab when the window is short.
             if (ImGui::BeginChild("##color_panel_body", ImVec2(0.0f, 0.0f), false) && !DrawColorPanelTab(loop))
