@@ -231,8 +231,8 @@ protected:
         return openings;
     }
 
-    // The tabs, each closed by going back to the first tab of its row; an
-    // empty one says what comes there.
+    // The tabs, each closed by going back to the first tab of its row, with a
+    // word each must read where it has one.
     std::vector<SweepOpening> TabOpenings() {
         std::vector<SweepOpening> openings;
         const auto back_to = [](int x, int y) { return OpenByClick(x, y); };
@@ -240,7 +240,7 @@ protected:
         openings.push_back({"Chat tab", OpenByClick(kChatTabX, kPanelTabY), back_to(kPlaylistTabX, kPanelTabY), "Sessions"});
         openings.push_back({"Contact Sheet tab", OpenByClick(kContactSheetTabX, kBottomTabY), back_to(kTimelineTabX, kBottomTabY), ""});
         openings.push_back({"Versions tab", OpenByClick(kVersionsTabX, kBottomTabY), back_to(kTimelineTabX, kBottomTabY), ""});
-        openings.push_back({"Export tab", OpenByClick(kExportTabX, kBottomTabY), back_to(kTimelineTabX, kBottomTabY), "this build"});
+        openings.push_back({"Export tab", OpenByClick(kExportTabX, kBottomTabY), back_to(kTimelineTabX, kBottomTabY), "Recipe"});
         return openings;
     }
 
