@@ -11,6 +11,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
+#include "ui/timeline/timeline_one_line.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/icon_button.h"
 #include "ui/toolkit/layout_helpers.h"
@@ -351,8 +352,8 @@ EssentialTransportOutput DrawEssentialTransport(const EssentialTransportModel& m
     const float left = origin.x + m, right = origin.x + std::max(avail.x - m, m + 1.0f);
     out.row = RectOf(left, origin.y, right, origin.y + out.layout.top_row_height);
     const float buttons_right = DrawButtonRow(model, left, origin.y, s, out);
-    // The panel's pin and copy buttons sit in the top right corner.
-    DrawCounters(model, buttons_right, right - TPx(48, s), origin.y + out.layout.top_row_height / 2.0f, s, out);
+    // The panel's corner buttons (copy, pin, menu chip, fold) sit at the top right.
+    DrawCounters(model, buttons_right, origin.x + avail.x - TimelineCornerButtonsWidth(s), origin.y + out.layout.top_row_height / 2.0f, s, out);
     DrawRulerAndTag(model, left, right, origin.y + out.layout.ruler_y, out.layout.ruler_height, s, out);
     DrawMarksAndCache(model, left, right, out.layout, origin.y, s, out);
     StripPlace strip{left, right, origin.y + out.layout.strip_y, out.layout.strip_height, TPx(6, s)};

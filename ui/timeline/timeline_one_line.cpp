@@ -94,8 +94,7 @@ bool DrawTimelineOneLine(PlayerContext& context) {
     const ImRect inner = window->InnerRect;
     const float work_left = window->WorkRect.Min.x, work_right = window->WorkRect.Max.x;
     const float scrub_bottom = inner.Min.y + std::round(14.0f * s);
-    // Room for the window's copy, pin, menu chip and fold buttons at the right.
-    const float buttons = 4.0f * (ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x) + std::round(6.0f * s);
+    const float buttons = TimelineCornerButtonsWidth(s);
     ImGui::PushClipRect(inner.Min, inner.Max, true);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, 4.0f));
     ImGui::SetCursorScreenPos(ImVec2(work_left, scrub_bottom));
@@ -108,6 +107,10 @@ bool DrawTimelineOneLine(PlayerContext& context) {
     ImGui::PopStyleVar();
     ImGui::PopClipRect();
     return true;
+}
+
+float TimelineCornerButtonsWidth(float scale) {
+    return 4.0f * (ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x) + std::round(6.0f * scale);
 }
 
 void DrawOneLineToggle(float scale) {

@@ -25,5 +25,9 @@ bool DrawTimelineOneLine(PlayerContext& context);
 // buttons and the panel menu's chip; flips the level's choice when pressed.
 void DrawOneLineToggle(float scale);
 
+// Width kept free at the timeline window's top right for its copy, pin,
+// menu chip and fold buttons, so nothing drawn in the row lies under them.
+float TimelineCornerButtonsWidth(float scale);
+
 // "one_line" of the timeline's layout report.
 nlohmann::json OneLineJson();

@@ -92,6 +92,14 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     EXPECT_EQ(shown["shots"]["cards"].size(), 3u);
     EXPECT_EQ(shown["status_row"]["lit"], "pending");
     EXPECT_EQ(shown["status_row"]["next_label"], "Next Shot");
+    // The frame counter keeps clear of the window's corner buttons (the fold chevron first).
+    json toggle;
+    ASSERT_TRUE(WaitFor([&] {
+        toggle = AskOk(*player, {{"cmd", "status"}})["timeline_ui"]["one_line"]["toggle"];
+        return toggle.is_array() && Essential(*player)["transport"]["counter"].is_array();
+    }, 20s)) << toggle.dump();
+    EXPECT_LT(Essential(*player)["transport"]["counter"][2].get<double>(), toggle[0].get<double>())
+        << Essential(*player)["transport"]["counter"].dump() << " " << toggle.dump();
 
     // The colour card: unfolded, its R segment shows the red channel.
     const json before = AskOk(*player, {{"cmd", "status"}})["color"]["channel"];
