@@ -325,6 +325,37 @@ std::string Utf8ToUtf16LeBytes(std::string_view text) {
     return bytes;
 }
 
+namespace {
+
+// The allowed range of a sequence's second byte, from its lead byte.
+bool SecondByteFits(unsigned char lead, unsigned char next) {
+    if (lead == 0xE0) return next >= 0xA0 && next <= 0xBF;
+    if (lead == 0xED) return next >= 0x80 && next <= 0x9F;
+    if (lead == 0xF0) return next >= 0x90 && next <= 0xBF;
+    if (lead == 0xF4) return next >= 0x80 && next <= 0x8F;
+    return next >= 0x80 && next <= 0xBF;
+}
+
+}  // namespace
+
+Utf8Character DecodeUtf8At(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return {};
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return {lead, 1, true};
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0) return {0xFFFD, 1, false};
+    char32_t value = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+    for (std::size_t k = 1; k < length; ++k) {
+        if (at + k >= text.size()) return {0xFFFD, k, false};
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        const bool fits = k == 1 ? SecondByteFits(lead, next) : (next & 0xC0) == 0x80;
+        if (!fits) return {0xFFFD, k, false};
+        value = (value << 6) | (next & 0x3F);
+    }
+    return {value, length, true};
+}
+
 std::u32string DecodeUtf8CodePoints(std::string_view text) {
     std::u32string points;
     std::size_t i = 0;

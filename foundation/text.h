@@ -51,6 +51,17 @@ std::vector<const char*> CStringPointers(const std::vector<std::string>& texts);
 // Appends one code point (at most U+10FFFF, not a surrogate) as UTF-8.
 void AppendUtf8(std::string& out, char32_t code_point);
 
+// The character starting at byte `at` by the strict UTF-8 rules (no overlong
+// forms, surrogates or values above U+10FFFF) and the bytes it takes. An
+// ill-formed sequence reads as U+FFFD over the bytes read before the byte
+// that broke it (at least one), so reading goes on at that byte.
+struct Utf8Character {
+    char32_t code_point = 0;
+    std::size_t length = 0;
+    bool well_formed = false;
+};
+Utf8Character DecodeUtf8At(std::string_view text, std::size_t at);
+
 // UTF-16 to UTF-8; a surrogate without its partner becomes U+FFFD.
 std::string Utf16ToUtf8(const char16_t* units, std::size_t count);
 std::string Utf16ToUtf8(std::u16string_view units);

@@ -34,9 +34,11 @@
 #include "playback/annotation_tool.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading_rows.h"
+#include "platform/user_name.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "review/annotations/author_tags.h"
+#include "settings/user_identity.h"
 #include "review/annotations/draw_list_clip.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/laser_pointer_draw.h"
@@ -139,7 +141,14 @@ std::array<float, 4> DefaultPaintColor() {
     return {colour.x, colour.y, colour.z, colour.w};
 }
 
-AuthorStamp LocalAuthor(const PlayerLoop& loop) { return {LocalUserName(), ColourToRgb(loop.session.local.colour)}; }
+// The local user's stamp on new drawings: none under his own system name.
+AuthorStamp LocalAuthorStamp(const PlayerLoop& loop) {
+    static const std::string system_user = [] {
+        const std::string name = SystemUserName();
+        return name.empty() ? std::string("User") : name;
+    }();
+    return MakeAuthorStamp(loop.session.local.name, ColourToRgb(loop.session.local.colour), system_user);
+}
 
 // A seat of a session that is not its host proposes its drawings to the host.
 bool ProposesDrawings(const PlayerLoop& loop) {
@@ -168,7 +177,7 @@ PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& 
     if (!LocalSeatMayPaint(loop.session) && context.tool != 4 && context.tool != 6) context.tool = -1;
     context.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
     context.version = shown.version();
-    context.author = LocalAuthor(loop);
+    context.author = LocalAuthorStamp(loop);
     context.proposed = ProposesDrawings(loop);
     context.pen_pressure = SamplePenPressure(AutomationPointerState().active);
     return context;
@@ -332,7 +341,7 @@ void PasteDrawings(const PlayerLoop& loop, const ShownDrawings& shown, int32_t f
     for (Stroke stroke : DrawingsClipboard()) {
         stroke.track = PaintTrack();
         stroke.version = SanitizeUtf8(shown.version());
-        if (stroke.author.name.empty()) stroke.author = LocalAuthor(loop);
+        if (stroke.author.name.empty()) stroke.author = LocalAuthorStamp(loop);
         stroke.proposed = ProposesDrawings(loop);
         entry.strokes.push_back(std::move(stroke));
     }

@@ -14,6 +14,7 @@
 #include "session/session_codes.h"
 #include "session/sync_client.h"
 #include "session/sync_server.h"
+#include "settings/user_identity.h"
 #include "foundation/json_text.h"
 
 namespace {
@@ -21,22 +22,6 @@ namespace {
 using nlohmann::json;
 
 const std::string kNoSecureToken = "Could not create a secure session token";
-
-std::string InitialsOfName(const std::string& name) {
-    std::string initials;
-    bool word_start = true;
-    for (char c : name) {
-        if (c == ' ') {
-            word_start = true;
-            continue;
-        }
-        if (word_start && initials.size() < 2 && static_cast<unsigned char>(c) < 0x80) {
-            initials.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
-        }
-        word_start = false;
-    }
-    return initials.empty() ? "ME" : initials;
-}
 
 void RetireClient(SessionLinks& links) {
     if (!links.client) return;
@@ -92,7 +77,7 @@ void SetLocalIdentity(SessionState& session, const std::string& display_name, co
     if (!email.empty()) session.local.email = SanitizeUtf8(email);
     if (!display_name.empty()) session.local.name = SanitizeUtf8(display_name);
     if (session.local.name.empty()) session.local.name = "Guest";
-    session.local.initials = InitialsOfName(session.local.name);
+    session.local.initials = InitialsOf(session.local.name);
 }
 
 void FreeFinishedSessionLinks() {

@@ -197,4 +197,32 @@ TEST(TextBuffers, AWholeCopyFitsOrLeavesTheBufferAndACutNeverSplitsACharacter) {
     EXPECT_STREQ(small.data(), "ok");
 }
 
+TEST(Utf8Reading, StrictRulesAndWhereReadingGoesOn) {
+    struct Case {
+        const char* bytes;
+        char32_t code_point;
+        std::size_t length;
+        bool well_formed;
+    } const cases[] = {
+        {"A", 'A', 1, true},
+        {"\xC3\xA9", 0xE9, 2, true},
+        {"\xE2\x82\xAC", 0x20AC, 3, true},
+        {"\xF0\x9F\x98\x80", 0x1F600, 4, true},
+        {"\xC0\xAF", 0xFFFD, 1, false},          // overlong lead
+        {"\xE0\x80\x80", 0xFFFD, 1, false},     // overlong three-byte form
+        {"\xED\xA0\x80", 0xFFFD, 1, false},     // a surrogate
+        {"\xF4\x90\x80\x80", 0xFFFD, 1, false}, // above U+10FFFF
+        {"\xE2\x82" "A", 0xFFFD, 2, false},      // broken off: goes on at "A"
+        {"\xE2\x82", 0xFFFD, 2, false},          // cut by the end
+        {"\x80", 0xFFFD, 1, false},
+    };
+    for (const Case& c : cases) {
+        const Utf8Character read = DecodeUtf8At(c.bytes, 0);
+        EXPECT_EQ(read.code_point, c.code_point) << c.bytes;
+        EXPECT_EQ(read.length, c.length) << c.bytes;
+        EXPECT_EQ(read.well_formed, c.well_formed) << c.bytes;
+    }
+    EXPECT_EQ(DecodeUtf8At("ab", 2).length, 0u);
+}
+
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(SignInEndToEnd, ANewUserSignsInWithGoogleWorkspaceAndIsThatNameAfterARest
     identity = Identity(*player);
     EXPECT_EQ(identity["name"], "Mira Okafor");
     EXPECT_EQ(identity["email"], "mira@studio.example");
-    EXPECT_EQ(identity["initials"], "MO");
+    EXPECT_EQ(identity["initials"], "MI");  // the first two visible characters
     EXPECT_EQ(identity["identity_label"], "Google Workspace");
     EXPECT_EQ(identity["contacts"], 2);
     EXPECT_NE(testsupport::ReadWholeFile(BrowserPage()).find("Authentication Successful!"), std::string::npos);

@@ -1,0 +1,150 @@
+#include "settings/user_identity.h"
+
+#include <algorithm>
+#include <array>
+
+#include "foundation/name_checks.h"
+#include "foundation/text.h"
+
+namespace {
+
+// The blanks that initials pass over.
+bool IsInitialsBlank(char32_t c) {
+    return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200F) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || (c >= 0x205F && c <= 0x2064) || c == 0x3000 ||
+           (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF;
+}
+
+struct CaseRange {
+    char32_t first, last;
+};
+
+// Ranges where a capital and its small letter sit side by side: the capital
+// is the even code point in the first list, the odd one in the second.
+constexpr std::array<CaseRange, 11> kEvenCapitalPairs{{{0x0100, 0x012F},
+                                                      {0x0132, 0x0137},
+                                                      {0x014A, 0x0177},
+                                                      {0x01DE, 0x01EF},
+                                                      {0x01F8, 0x021F},
+                                                      {0x0222, 0x0233},
+                                                      {0x0460, 0x0481},
+                                                      {0x048A, 0x04BF},
+                                                      {0x04D0, 0x052F},
+                                                      {0x1E00, 0x1E95},
+                                                      {0x1EA0, 0x1EFF}}};
+constexpr std::array<CaseRange, 4> kOddCapitalPairs{{{0x0139, 0x0148}, {0x0179, 0x017E}, {0x01CD, 0x01DC}, {0x04C1, 0x04CE}}};
+
+bool InCodeRange(char32_t c, char32_t first, char32_t last) { return c >= first && c <= last; }
+
+char32_t UpperCaseOfPair(char32_t c) {
+    for (const CaseRange& r : kEvenCapitalPairs)
+        if (InCodeRange(c, r.first, r.last) && (c & 1u) == 1u) return c - 1;
+    for (const CaseRange& r : kOddCapitalPairs)
+        if (InCodeRange(c, r.first, r.last) && (c & 1u) == 0u) return c - 1;
+    return c;
+}
+
+char32_t UpperCaseOfSingle(char32_t c) {
+    if (InCodeRange(c, 'a', 'z') || InCodeRange(c, 0xE0, 0xF6) || InCodeRange(c, 0xF8, 0xFE)) return c - 0x20;
+    switch (c) {
+        case 0xB5: return 0x039C;
+        case 0xFF: return 0x0178;
+        case 0x0131: return 'I';
+        case 0x017F: return 'S';
+        case 0x01DD: return 0x018E;
+        case 0x03AC: return 0x0386;
+        case 0x03C2: return 0x03A3;
+        case 0x03CC: return 0x038C;
+        case 0x04CF: return 0x04C0;
+        default: break;
+    }
+    if (InCodeRange(c, 0x03AD, 0x03AF)) return c - 37;
+    if (InCodeRange(c, 0x03B1, 0x03C1) || InCodeRange(c, 0x03C3, 0x03CB)) return c - 0x20;
+    if (c == 0x03CD || c == 0x03CE) return c - 63;
+    if (InCodeRange(c, 0x0430, 0x044F)) return c - 0x20;
+    if (InCodeRange(c, 0x0450, 0x045F)) return c - 0x50;
+    if (InCodeRange(c, 0x0561, 0x0586)) return c - 0x30;
+    if (InCodeRange(c, 0xFF41, 0xFF5A)) return c - 0x20;
+    return UpperCaseOfPair(c);
+}
+
+char32_t UpperCaseForInitials(char32_t c) {
+    const char32_t upper = UpperCaseOfSingle(c);
+    return (upper >= 0xD800 && upper <= 0xDFFF) || upper > 0x10FFFF ? 0xFFFD : upper;
+}
+
+// The characters a name shown to others may not carry.
+bool IsDroppedFromAuthorName(char32_t c) {
+    return c <= 0x1F || InCodeRange(c, 0x7F, 0x9F) || c == 0x061C || c == 0xFFFD || c == 0x200E || c == 0x200F ||
+           InCodeRange(c, 0x202A, 0x202E) || InCodeRange(c, 0x2066, 0x2069);
+}
+
+std::size_t CharacterStartAtOrBefore(std::string_view text, std::size_t cut) {
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
+constexpr std::size_t kLongestAuthorStampName = 128;
+constexpr std::array<std::string_view, 2> kPublicGoogleMailDomains{"gmail.com", "googlemail.com"};
+
+}  // namespace
+
+std::string InitialsOf(std::string_view name) {
+    std::string initials;
+    int collected = 0;
+    for (std::size_t at = 0; at < name.size() && collected < 2;) {
+        const Utf8Character c = DecodeUtf8At(name, at);
+        at += std::max<std::size_t>(c.length, 1);
+        if (IsInitialsBlank(c.code_point)) continue;
+        AppendUtf8(initials, UpperCaseForInitials(c.code_point));
+        ++collected;
+    }
+    return collected == 0 ? "ME" : initials;
+}
+
+AuthorStamp MakeAuthorStamp(std::string_view display_name, int32_t rgb, std::string_view system_user_name) {
+    AuthorStamp stamp{"", -1};
+    if (display_name.empty() || display_name == system_user_name) return stamp;
+    std::string cleaned;
+    for (std::size_t at = 0; at < display_name.size();) {
+        const Utf8Character c = DecodeUtf8At(display_name, at);
+        at += std::max<std::size_t>(c.length, 1);
+        if (c.well_formed && !IsDroppedFromAuthorName(c.code_point)) AppendUtf8(cleaned, c.code_point);
+    }
+    if (cleaned.size() > kLongestAuthorStampName)
+        cleaned.resize(CharacterStartAtOrBefore(cleaned, kLongestAuthorStampName));
+    if (!IsCleanDisplayName(cleaned)) return stamp;
+    stamp.name = std::move(cleaned);
+    stamp.rgb = rgb < 0 ? -1 : (rgb & 0xFFFFFF);
+    return stamp;
+}
+
+bool IsPlausibleEmail(std::string_view text) {
+    if (text.size() < 3 || text.size() > 254) return false;
+    const std::size_t at = text.find('@');
+    if (at == std::string_view::npos || at == 0 || at == text.size() - 1) return false;
+    if (text.find('@', at + 1) != std::string_view::npos) return false;
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= 0x20 || byte == 0x7F;
+    });
+}
+
+bool IsPublicGoogleMailAddress(std::string_view email) {
+    const std::size_t first = email.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return false;
+    email = email.substr(first, email.find_last_not_of(" \t") - first + 1);
+    const std::size_t at = email.find('@');
+    if (at == std::string_view::npos || at == 0) return false;
+    const std::string domain = ToLowerAscii(email.substr(at + 1));
+    return std::find(kPublicGoogleMailDomains.begin(), kPublicGoogleMailDomains.end(), domain) !=
+           kPublicGoogleMailDomains.end();
+}
+
+UserIdentity ResolveProfileIdentity(const UserIdentity& profile, std::string_view system_user_name) {
+    UserIdentity identity;
+    identity.name = TrimIdentityField(profile.name);
+    if (identity.name.empty()) identity.name = system_user_name.empty() ? "User" : std::string(system_user_name);
+    identity.email = TrimIdentityField(profile.email);
+    return identity;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Small texts built from who the local user is: the two initials on avatars,
+// the author stamp on new drawings, and the e-mail checks of the sign-in
+// windows. Pure functions; main thread or any.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/stroke.h"
+#include "settings/interface_state_identity.h"
+
+// The first two visible characters of the name, upper-cased ("Anna" gives
+// "AN"); "ME" for an empty or blank name.
+std::string InitialsOf(std::string_view name);
+
+// No explicit name for the local user under his own system name (or none);
+// else the name without control, direction and replacement characters, cut
+// to 128 bytes at a character start, when what is left is a clean display
+// name. The colour is kept to 0xRRGGBB (-1 stays -1).
+AuthorStamp MakeAuthorStamp(std::string_view display_name, int32_t rgb, std::string_view system_user_name);
+
+// 3 to 254 bytes, exactly one "@" that is neither first nor last, no byte at
+// or below a space and no DEL.
+bool IsPlausibleEmail(std::string_view text);
+
+// True when the address (blanks cut from both ends) is at one of the public
+// Google mail domains, which belong to the Google sign-in, not a studio's.
+bool IsPublicGoogleMailAddress(std::string_view email);
+
+// The identity taken at start while no display name is stored: the typed
+// profile name, else the system user name, else "User"; the typed e-mail.
+UserIdentity ResolveProfileIdentity(const UserIdentity& profile, std::string_view system_user_name);
