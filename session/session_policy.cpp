@@ -7,6 +7,7 @@
 
 #include "foundation/json_text.h"
 #include "foundation/text.h"
+#include "settings/user_identity.h"
 
 using nlohmann::json;
 
@@ -27,15 +28,7 @@ std::string Lower(std::string text) {
 
 // Usable for a decider: 3 to 254 bytes, one at sign neither first nor last,
 // no control byte, space or DEL. Lower-cased; empty when not usable.
-std::string UsableEmail(const std::string& email) {
-    if (email.size() < 3 || email.size() > 254) return {};
-    const std::size_t at = email.find('@');
-    if (at == std::string::npos || at == 0 || at + 1 == email.size() || email.find('@', at + 1) != std::string::npos)
-        return {};
-    for (unsigned char c : email)
-        if (c <= ' ' || c == 0x7f) return {};
-    return Lower(email);
-}
+std::string UsableEmail(const std::string& email) { return IsPlausibleEmail(email) ? Lower(email) : std::string(); }
 
 bool EraseOne(std::vector<std::string>& list, const std::string& item) {
     if (item.empty()) return false;

@@ -102,6 +102,24 @@ std::string InitialsOf(std::string_view name) {
     return collected == 0 ? "ME" : initials;
 }
 
+std::string WordInitialsOf(std::string_view name) {
+    std::string firsts;
+    int words = 0;
+    bool in_word = false;
+    for (std::size_t at = 0; at < name.size() && words < 2;) {
+        const Utf8Character c = DecodeUtf8At(name, at);
+        const std::size_t length = std::max<std::size_t>(c.length, 1);
+        const bool blank = IsInitialsBlank(c.code_point);
+        if (!blank && !in_word) {
+            firsts.append(name.substr(at, length));
+            ++words;
+        }
+        in_word = !blank;
+        at += length;
+    }
+    return InitialsOf(firsts);
+}
+
 AuthorStamp MakeAuthorStamp(std::string_view display_name, int32_t rgb, std::string_view system_user_name) {
     AuthorStamp stamp{"", -1};
     if (display_name.empty() || display_name == system_user_name) return stamp;

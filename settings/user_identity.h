@@ -13,6 +13,10 @@
 // "AN"); "ME" for an empty or blank name.
 std::string InitialsOf(std::string_view name);
 
+// The chat's avatar text: the initials of the first character of each of the
+// first two words of the name ("Mira Okafor" gives "MO").
+std::string WordInitialsOf(std::string_view name);
+
 // No explicit name for the local user under his own system name (or none);
 // else the name without control, direction and replacement characters, cut
 // to 128 bytes at a character start, when what is left is a clean display

@@ -20,6 +20,7 @@
 #include "session/sync_client.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/themed_buttons.h"
+#include "settings/user_identity.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
             const ImVec4 c(entry.colour[0], entry.colour[1], entry.colour[2], entry.colour[3]);
             const ImVec2 centre(left + avatar / 2, top + avatar / 2);
             draw->AddCircleFilled(centre, avatar / 2, ImGui::ColorConvertFloat4ToU32(c));
-            std::string initials = entry.sender_name.substr(0, 1);
+            const std::string initials = WordInitialsOf(entry.sender_name);
             const ImVec2 size = ImGui::CalcTextSize(initials.c_str());
             draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), ThemeColorU32(74), initials.c_str());
             ImGui::SetCursorScreenPos(ImVec2(left + avatar + Px(8, s), top));

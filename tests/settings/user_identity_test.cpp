@@ -27,6 +27,13 @@ TEST(UserIdentityTexts, InitialsAreTheFirstTwoVisibleCharactersUpperCased) {
     for (const Case& c : cases) EXPECT_EQ(InitialsOf(c.name), c.initials) << c.name;
 }
 
+TEST(UserIdentityTexts, ChatAvatarsTakeEachWordsFirstCharacter) {
+    EXPECT_EQ(WordInitialsOf("Mira Okafor"), "MO");
+    EXPECT_EQ(WordInitialsOf("  \xC3\xA9lise  du Pont"), "\xC3\x89" "D");  // a two-byte letter stays whole
+    EXPECT_EQ(WordInitialsOf("ana"), "A");
+    EXPECT_EQ(WordInitialsOf(""), "ME");
+}
+
 TEST(UserIdentityTexts, AuthorStampsNameOnlyOthersThanTheSystemUser) {
     EXPECT_EQ(MakeAuthorStamp("", 0x123456, "ana").name, "");
     const AuthorStamp own = MakeAuthorStamp("ana", 0x123456, "ana");
