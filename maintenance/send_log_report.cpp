@@ -62,23 +62,23 @@ bool ReadFileRange(const std::string& path, uint64_t offset, uint64_t count, std
     return ok;
 }
 
-std::vector<SendLogFile> CollectSendLogFiles(const std::string& profile_folder) {
-    std::vector<SendLogFile> files;
-    SendLogFile log{"log", "player_debug.log", JoinPath(profile_folder, "player_debug.log"), 0};
+std::vector<LogReportFile> CollectSendLogFiles(const std::string& profile_folder) {
+    std::vector<LogReportFile> files;
+    LogReportFile log{"log", "player_debug.log", JoinPath(profile_folder, "player_debug.log"), 0};
     RegularFileSize(log.path, log.size);
     files.push_back(log);
-    SendLogFile previous{"log1", "player_debug.log.1", JoinPath(profile_folder, "player_debug.log.1"), 0};
+    LogReportFile previous{"log1", "player_debug.log.1", JoinPath(profile_folder, "player_debug.log.1"), 0};
     if (RegularFileSize(previous.path, previous.size)) files.push_back(previous);
     const std::string crashes = JoinPath(profile_folder, "crashes");
     const std::string newest = NewestCrashFile(ListFileNames(crashes));
-    SendLogFile crash{"crash", newest, JoinPath(crashes, newest), 0};
+    LogReportFile crash{"crash", newest, JoinPath(crashes, newest), 0};
     if (!newest.empty() && RegularFileSize(crash.path, crash.size)) files.push_back(crash);
     return files;
 }
 
-std::vector<SendLogFile> FilterSendLogFiles(const std::vector<SendLogFile>& files, bool include_crash) {
-    std::vector<SendLogFile> kept;
-    for (const SendLogFile& file : files)
+std::vector<LogReportFile> FilterSendLogFiles(const std::vector<LogReportFile>& files, bool include_crash) {
+    std::vector<LogReportFile> kept;
+    for (const LogReportFile& file : files)
         if (include_crash || file.kind != "crash") kept.push_back(file);
     return kept;
 }
@@ -115,7 +115,7 @@ std::string UserLocaleTag() {
     return "und";
 }
 
-std::string BuildSendLogMetadataJson(const SendLogMetadata& metadata) {
+std::string BuildSendLogMetadataJson(const LogReportInfo& metadata) {
     nlohmann::json meta = {{"version", metadata.version},
                            {"build", metadata.build},
                            {"platform", metadata.platform},
@@ -126,7 +126,7 @@ std::string BuildSendLogMetadataJson(const SendLogMetadata& metadata) {
     return JsonText(meta);
 }
 
-bool FitSendLogBudget(std::vector<SendLogUpload>& uploads, uint64_t metadata_bytes, uint64_t note_bytes) {
+bool FitLogReportBudget(std::vector<SendLogUpload>& uploads, uint64_t metadata_bytes, uint64_t note_bytes) {
     uint64_t total = 0, fixed_files = 0;
     for (SendLogUpload& upload : uploads) {
         upload.bytes_to_send = upload.current_size;

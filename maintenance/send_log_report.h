@@ -4,6 +4,7 @@
 // build and the system, and the user's note, within 20 MiB (the oldest log
 // lines give way first), laid out as the parts of one multipart POST.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,7 @@ inline constexpr uint64_t kSendLogRequestOverhead = 576;
 inline constexpr uint64_t kSendLogLogRoom = 66112;
 inline constexpr std::size_t kSendLogNoteChars = 4000;
 
-struct SendLogFile {
+struct LogReportFile {
     std::string kind;  // "log", "log1" or "crash": also the form part's name
     std::string name;
     std::string path;
@@ -25,30 +26,32 @@ struct SendLogFile {
 
 enum class SendLogReason : int32_t { Manual = 0, Crash = 1 };
 
-struct SendLogMetadata {
+struct LogReportInfo {
     std::string version, build, platform, os, locale, session_id;
     SendLogReason reason = SendLogReason::Manual;
 };
 
-struct SendLogRequest {
+struct LogReport {
     std::string address;
     std::string token;
-    SendLogMetadata metadata;
-    std::vector<SendLogFile> files;
+    LogReportInfo metadata;
+    std::vector<LogReportFile> files;
     std::string note;
+    // Called once on the sending thread when the report fits and is about to be read and sent.
+    std::function<void()> on_sending;
 };
 
 // One file on its way out: its size now, the bytes that fit and what was read.
 struct SendLogUpload {
-    SendLogFile file;
+    LogReportFile file;
     uint64_t current_size = 0;
     uint64_t bytes_to_send = 0;
     std::string content;
 };
 
 // The current log (always listed), the previous one and the newest crash report.
-std::vector<SendLogFile> CollectSendLogFiles(const std::string& profile_folder);
-std::vector<SendLogFile> FilterSendLogFiles(const std::vector<SendLogFile>& files, bool include_crash);
+std::vector<LogReportFile> CollectSendLogFiles(const std::string& profile_folder);
+std::vector<LogReportFile> FilterSendLogFiles(const std::vector<LogReportFile>& files, bool include_crash);
 
 // DOVRANE_SEND_LOG_URL when it names this machine; the relay's support route otherwise.
 std::string SendLogUrl(const char* environment_value);
@@ -58,12 +61,12 @@ std::string TokenForRelayOrigin(const std::string& address, const std::string& r
 std::string NormaliseLocaleTag(std::string_view name);
 std::string UserLocaleTag();
 
-std::string BuildSendLogMetadataJson(const SendLogMetadata& metadata);
+std::string BuildSendLogMetadataJson(const LogReportInfo& metadata);
 
 // Sets each upload's bytes to send: the crash file, the metadata and the note
 // are never cut; the current log keeps its newest bytes before the previous
 // log gets any. False when even without the logs the report is too large.
-bool FitSendLogBudget(std::vector<SendLogUpload>& uploads, uint64_t metadata_bytes, uint64_t note_bytes);
+bool FitLogReportBudget(std::vector<SendLogUpload>& uploads, uint64_t metadata_bytes, uint64_t note_bytes);
 std::string SendLogLeftOutLine(uint64_t bytes);
 // Reads what fits of each file; answers the bytes of the logs left out. A
 // previous log with no room gets no content and is left out whole.

@@ -42,8 +42,8 @@ SendLogState StateOfStatus(int32_t status) {
     }
 }
 
-SendLogResult Offline(const std::string& error, const SendLogResult& so_far) {
-    SendLogResult result = so_far;
+LogUploadResult Offline(const std::string& error, const LogUploadResult& so_far) {
+    LogUploadResult result = so_far;
     result.state = SendLogState::Offline;
     result.error = error;
     return result;
@@ -67,7 +67,7 @@ std::string SendLogStateWord(int32_t state) {
     return state >= 0 && state <= 9 ? kWords[state] : "idle";
 }
 
-int64_t ParseRetryAfterSeconds(const std::string& value) {
+int64_t ParseDigits(const std::string& value) {
     std::string digits;
     for (char c : value)
         if (!std::isspace(static_cast<unsigned char>(c))) digits += c;
@@ -77,8 +77,8 @@ int64_t ParseRetryAfterSeconds(const std::string& value) {
     return std::stoll(digits);
 }
 
-SendLogResult ReadSendLogAnswer(const HttpResponse& response) {
-    SendLogResult result;
+LogUploadResult ReadSendLogAnswer(const HttpResponse& response) {
+    LogUploadResult result;
     result.http_status = response.status;
     if (response.status == 0) {
         result.state = SendLogState::Offline;
@@ -96,18 +96,18 @@ SendLogResult ReadSendLogAnswer(const HttpResponse& response) {
     result.state = StateOfStatus(response.status);
     if (result.state == SendLogState::TooLarge && result.error.empty()) result.error = "too_large";
     if (result.state == SendLogState::RateLimited)
-        result.retry_after = ParseRetryAfterSeconds(HeaderNamed(response.headers, "Retry-After"));
+        result.retry_after = ParseDigits(HeaderNamed(response.headers, "Retry-After"));
     return result;
 }
 
-SendLogResult UploadSendLog(const SendLogRequest& request, const SendLogTransportFactory& factory) {
-    SendLogResult result;
+LogUploadResult UploadLogReport(const LogReport& request, const TransportMaker& factory) {
+    LogUploadResult result;
     result.files = request.files.size();
     const std::string meta = BuildSendLogMetadataJson(request.metadata);
     const std::string note = Utf8Prefix(request.note, kSendLogNoteChars);
     std::vector<SendLogUpload> uploads;
     uint64_t sizes = 0;
-    for (const SendLogFile& file : request.files) {
+    for (const LogReportFile& file : request.files) {
         SendLogUpload upload{file, 0, 0, {}};
         if (!RegularFileSize(file.path, upload.current_size)) upload.current_size = 0;
         sizes += upload.current_size;
@@ -115,11 +115,12 @@ SendLogResult UploadSendLog(const SendLogRequest& request, const SendLogTranspor
     }
     result.bytes = (request.files.size() + (note.empty() ? 0 : 1)) * kSendLogPartOverhead + note.size() + meta.size() +
                    sizes + kSendLogRequestOverhead;
-    if (!FitSendLogBudget(uploads, meta.size(), note.size())) {
+    if (!FitLogReportBudget(uploads, meta.size(), note.size())) {
         result.state = SendLogState::TooLarge;
         return result;
     }
-    result.left_out = ReadSendLogUploads(uploads);
+    if (request.on_sending) request.on_sending();
+    result.omitted = ReadSendLogUploads(uploads);
     HttpRequest http;
     http.method = "POST";
     http.parts = BuildSendLogParts(meta, uploads, request.note);
@@ -139,7 +140,7 @@ SendLogResult UploadSendLog(const SendLogRequest& request, const SendLogTranspor
     if (!transport) return Offline(factory_error.empty() ? "no transport" : factory_error, result);
     if (!request.token.empty()) http.headers.emplace_back("Authorization", "Bearer " + request.token);
 
-    SendLogResult answer = ReadSendLogAnswer(transport->Send(http));
+    LogUploadResult answer = ReadSendLogAnswer(transport->Send(http));
     answer.attempts = 1;
     if (!request.token.empty() && answer.state == SendLogState::Unauthorized) {
         http.headers.pop_back();
@@ -148,11 +149,11 @@ SendLogResult UploadSendLog(const SendLogRequest& request, const SendLogTranspor
     }
     answer.bytes = result.bytes;
     answer.files = result.files;
-    answer.left_out = result.left_out;
+    answer.omitted = result.omitted;
     return answer;
 }
 
-std::string SendLogResultLine(const SendLogResult& result, SendLogReason reason) {
+std::string SendLogResultLine(const LogUploadResult& result, SendLogReason reason) {
     std::string line = std::string("[SendLog] ") + (reason == SendLogReason::Crash ? "crash" : "manual") + ", " +
                        std::to_string(result.files) + " file(s), " + FormatByteSize(result.bytes) + ", " +
                        std::to_string(result.attempts) + " request(s): " +
@@ -161,16 +162,16 @@ std::string SendLogResultLine(const SendLogResult& result, SendLogReason reason)
     if (!result.error.empty()) line += " " + result.error;
     if (result.retry_after >= 0) line += ", retry after " + std::to_string(result.retry_after) + " s";
     if (!result.report_id.empty()) line += " " + result.report_id;
-    if (result.left_out != 0) line += ", logs' start left out: " + FormatByteSize(result.left_out);
+    if (result.omitted != 0) line += ", logs' start left out: " + FormatByteSize(result.omitted);
     return line;
 }
 
-bool SendLogSender::Start(const SendLogRequest& request, SendLogTransportFactory factory,
+bool SendLogSender::Start(const LogReport& request, TransportMaker factory,
                           std::function<void()> on_start, std::function<void()> on_done) {
     {
         std::lock_guard lock(shared_->mutex);
         if (shared_->last.state == SendLogState::Sending || shared_->stopping) return false;
-        shared_->last = SendLogResult{};
+        shared_->last = LogUploadResult{};
         shared_->last.state = SendLogState::Sending;
         shared_->last.files = request.files.size();
         shared_->result_ready = false;
@@ -181,11 +182,11 @@ bool SendLogSender::Start(const SendLogRequest& request, SendLogTransportFactory
                            on_done = std::move(on_done)] {
         SetCurrentThreadName("qj-send-log");
         CallUnlessStopping(*shared, on_start);
-        SendLogResult result;
+        LogUploadResult result;
         try {
-            result = UploadSendLog(request, factory);
+            result = UploadLogReport(request, factory);
         } catch (...) {
-            result = SendLogResult{};
+            result = LogUploadResult{};
             result.state = SendLogState::Offline;
             result.error = "files";
             result.files = request.files.size();
@@ -220,14 +221,14 @@ void SendLogSender::Stop(int32_t timeout_ms) {
     else thread_.detach();
 }
 
-SendLogResult SendLogSender::Snapshot() {
+LogUploadResult SendLogSender::Snapshot() {
     std::lock_guard lock(shared_->mutex);
     return shared_->last;
 }
 
 void SendLogSender::Reset() {
     std::lock_guard lock(shared_->mutex);
-    if (shared_->last.state != SendLogState::Sending) shared_->last = SendLogResult{};
+    if (shared_->last.state != SendLogState::Sending) shared_->last = LogUploadResult{};
 }
 
 bool SendLogSender::TakeResultReady() {
@@ -258,7 +259,7 @@ std::string RetryDelayWords(int64_t seconds) {
     return "in about " + std::to_string(hours) + (hours == 1 ? " hour" : " hours");
 }
 
-std::string SendLogMessage(const SendLogResult& r) {
+std::string SendLogMessage(const LogUploadResult& r) {
     const std::string folder_hint = "Try again later, or open the log folder.";
     switch (r.state) {
         case SendLogState::Idle: return {};
@@ -266,8 +267,8 @@ std::string SendLogMessage(const SendLogResult& r) {
         case SendLogState::Sent: {
             std::string text = r.report_id.empty() ? "Sent. Thank you."
                                                    : "Sent. Your report ID is " + r.report_id + ": give it to the Dovrane team.";
-            if (r.left_out != 0)
-                text += " The oldest log lines (" + FormatByteSize(r.left_out) + ") were left out: 20 MB at most in all.";
+            if (r.omitted != 0)
+                text += " The oldest log lines (" + FormatByteSize(r.omitted) + ") were left out: 20 MB at most in all.";
             return text;
         }
         case SendLogState::TooLarge:

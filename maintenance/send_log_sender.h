@@ -19,7 +19,7 @@ enum class SendLogState : int32_t {
 };
 std::string SendLogStateWord(int32_t state);
 
-struct SendLogResult {
+struct LogUploadResult {
     SendLogState state = SendLogState::Idle;
     std::string report_id;
     int32_t http_status = 0;
@@ -28,22 +28,22 @@ struct SendLogResult {
     int32_t attempts = 0;
     uint64_t bytes = 0;
     uint64_t files = 0;
-    uint64_t left_out = 0;
+    uint64_t omitted = 0;  // bytes of the log files left out
 };
 
-using SendLogTransportFactory = std::function<std::unique_ptr<ITransport>(const HttpTransportConfig&, std::string*)>;
+using TransportMaker = std::function<std::unique_ptr<ITransport>(const HttpTransportConfig&, std::string*)>;
 
-int64_t ParseRetryAfterSeconds(const std::string& value);
-SendLogResult ReadSendLogAnswer(const HttpResponse& response);
+int64_t ParseDigits(const std::string& value);
+LogUploadResult ReadSendLogAnswer(const HttpResponse& response);
 // Builds, fits and sends the report; every failure ends in a result.
-SendLogResult UploadSendLog(const SendLogRequest& request, const SendLogTransportFactory& factory);
-std::string SendLogResultLine(const SendLogResult& result, SendLogReason reason);
+LogUploadResult UploadLogReport(const LogReport& request, const TransportMaker& factory);
+std::string SendLogResultLine(const LogUploadResult& result, SendLogReason reason);
 
 class SendLogSender {
 public:
     struct Shared {
         std::mutex mutex;
-        SendLogResult last;
+        LogUploadResult last;
         bool result_ready = false;
         int32_t requests = 0;
         bool stopping = false;
@@ -58,12 +58,12 @@ public:
     ~SendLogSender() { Stop(2000); }
 
     // False when an upload runs or the sender was stopped.
-    bool Start(const SendLogRequest& request, SendLogTransportFactory factory, std::function<void()> on_start,
+    bool Start(const LogReport& request, TransportMaker factory, std::function<void()> on_start,
                std::function<void()> on_done);
     // After it nothing starts again; a running upload gets `timeout_ms`, then is let go.
     void Stop(int32_t timeout_ms);
 
-    SendLogResult Snapshot();
+    LogUploadResult Snapshot();
     // Back to idle unless an upload runs (the window opened again).
     void Reset();
     // Reads and clears the flag of a finished result not yet logged.
@@ -81,4 +81,4 @@ SendLogSender& TheSendLogSender();
 // "later", "in N minute(s)" or "in about N hour(s)".
 std::string RetryDelayWords(int64_t seconds);
 // What the send-log window says of a result (empty while idle).
-std::string SendLogMessage(const SendLogResult& result);
+std::string SendLogMessage(const LogUploadResult& result);

@@ -58,7 +58,7 @@ struct SendLogWindow {
     bool raise = false;
     bool placed = false;
     SendLogReason reason = SendLogReason::Manual;
-    std::vector<SendLogFile> files;
+    std::vector<LogReportFile> files;
     bool include_crash = false;
     std::string system_line;
     std::string system_text;
@@ -115,7 +115,7 @@ std::string SendLogAccessToken(const std::string& address) {
 void StartSendingLog(const std::string& session_id) {
     FlushDebugLog();
     SendLogWindow& w = Window();
-    SendLogRequest request;
+    LogReport request;
     request.address = SendLogUrl(std::getenv("DOVRANE_SEND_LOG_URL"));
     request.token = SendLogAccessToken(request.address);
     request.metadata.version = kVersion;
@@ -136,7 +136,7 @@ void StartSendingLog(const std::string& session_id) {
 }
 
 void ShowFileRows(SendLogWindow& w, SendLogWindowFrame& frame) {
-    for (const SendLogFile& file : w.files) {
+    for (const LogReportFile& file : w.files) {
         if (file.kind != "crash") {
             ImGui::BulletText("%s  %s", file.name.c_str(), FormatByteSize(file.size).c_str());
             continue;
@@ -157,11 +157,11 @@ void ShowFileRows(SendLogWindow& w, SendLogWindowFrame& frame) {
 
 uint64_t ListedTotal(const SendLogWindow& w) {
     uint64_t total = 0;
-    for (const SendLogFile& file : FilterSendLogFiles(w.files, w.include_crash)) total += file.size;
+    for (const LogReportFile& file : FilterSendLogFiles(w.files, w.include_crash)) total += file.size;
     return total;
 }
 
-SendLogWindowFrame DrawSendLogWindow(SendLogWindow& w, const SendLogResult& r, float scale, bool injected) {
+SendLogWindowFrame DrawSendLogWindow(SendLogWindow& w, const LogUploadResult& r, float scale, bool injected) {
     SendLogWindowFrame frame;
     if (!w.open) return frame;
     if (scale <= 0.0f) scale = 1.0f;
@@ -250,9 +250,9 @@ SendLogWindowFrame DrawSendLogWindow(SendLogWindow& w, const SendLogResult& r, f
 
 json SendLogStateJson() {
     const SendLogWindow& w = Window();
-    const SendLogResult r = TheSendLogSender().Snapshot();
+    const LogUploadResult r = TheSendLogSender().Snapshot();
     json files = json::array();
-    for (const SendLogFile& file : w.files) files.push_back({{"part", file.kind}, {"name", file.name}, {"bytes", file.size}});
+    for (const LogReportFile& file : w.files) files.push_back({{"part", file.kind}, {"name", file.name}, {"bytes", file.size}});
     const char* test_url = std::getenv("DOVRANE_SEND_LOG_URL");
     return {{"window_open", w.open},
             {"reason", w.reason == SendLogReason::Crash ? "crash" : "manual"},

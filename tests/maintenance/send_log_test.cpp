@@ -4,6 +4,8 @@
 #include "maintenance/send_log_sender.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -38,7 +40,7 @@ TEST(SendLogReport, OnlyTheLogsGiveWayAndTheCurrentLogKeepsItsNewestBytesFirst) 
         std::vector<SendLogUpload> uploads{Upload("log", c.log)};
         if (c.log1 > 0) uploads.push_back(Upload("log1", c.log1));
         if (c.crash > 0) uploads.push_back(Upload("crash", c.crash));
-        EXPECT_EQ(FitSendLogBudget(uploads, 200, 0), c.fits) << c.log;
+        EXPECT_EQ(FitLogReportBudget(uploads, 200, 0), c.fits) << c.log;
         if (!c.fits) continue;
         EXPECT_EQ(uploads[0].bytes_to_send, c.log_sent) << c.log;
         if (c.log1 > 0) {
@@ -59,7 +61,7 @@ TEST(SendLogReport, FilesAreListedInOrderAndACutLogSaysWhatWasLeftOut) {
     testsupport::WriteWholeFile(profile / "crashes" / "crash-20261217-090000-1.0.0630.dmp", "newest crash");
     testsupport::WriteWholeFile(profile / "crashes" / "send_log_offered.txt", "x");
 
-    const std::vector<SendLogFile> files = CollectSendLogFiles(profile.Path().string());
+    const std::vector<LogReportFile> files = CollectSendLogFiles(profile.Path().string());
     ASSERT_EQ(files.size(), 3u);
     EXPECT_EQ(files[0].kind, "log");
     EXPECT_EQ(files[0].size, 18u);
@@ -69,7 +71,7 @@ TEST(SendLogReport, FilesAreListedInOrderAndACutLogSaysWhatWasLeftOut) {
 
     // A missing current log is still listed (empty); a missing previous one is not.
     testsupport::TempDir empty;
-    const std::vector<SendLogFile> bare = CollectSendLogFiles(empty.Path().string());
+    const std::vector<LogReportFile> bare = CollectSendLogFiles(empty.Path().string());
     ASSERT_EQ(bare.size(), 1u);
     EXPECT_EQ(bare[0].size, 0u);
 
@@ -101,7 +103,7 @@ TEST(SendLogReport, AddressTokenLocaleAndNoteRules) {
     EXPECT_EQ(Utf8Prefix("ab", 5), "ab");
     EXPECT_EQ(Utf8CharacterCount("aé€b"), 4u);
 
-    SendLogMetadata meta{"1.0.0630", "unknown", "linux", "Linux 6.1", "", "", SendLogReason::Crash};
+    LogReportInfo meta{"1.0.0630", "unknown", "linux", "Linux 6.1", "", "", SendLogReason::Crash};
     EXPECT_EQ(BuildSendLogMetadataJson(meta),
               R"({"build":"unknown","locale":"und","os":"Linux 6.1","platform":"linux","reason":"crash","version":"1.0.0630"})");
 }
@@ -138,7 +140,7 @@ TEST(SendLogReport, TheServicesAnswersBecomeStatesAndWords) {
         response.status = c.status;
         response.body = c.body;
         response.headers = c.headers;
-        const SendLogResult result = ReadSendLogAnswer(response);
+        const LogUploadResult result = ReadSendLogAnswer(response);
         EXPECT_EQ(SendLogStateWord(static_cast<int32_t>(result.state)), c.state) << c.status << c.body;
         EXPECT_EQ(result.report_id, c.id) << c.body;
         EXPECT_EQ(result.retry_after, c.retry) << c.status;
@@ -200,11 +202,11 @@ private:
     std::thread thread_;
 };
 
-SendLogTransportFactory RealTransport() {
+TransportMaker RealTransport() {
     return [](const HttpTransportConfig& config, std::string* error) { return MakeHttplibTransport(config, error); };
 }
 
-SendLogResult SendAndWait(SendLogSender& sender, const SendLogRequest& request) {
+LogUploadResult SendAndWait(SendLogSender& sender, const LogReport& request) {
     EXPECT_TRUE(sender.Start(request, RealTransport(), {}, {}));
     for (int i = 0; i < 1000 && sender.Snapshot().state == SendLogState::Sending; ++i) std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(sender.TakeResultReady());
@@ -217,14 +219,14 @@ TEST(SendLogUpload, AReportReachesTheServiceAsOneMultipartForm) {
     fs::create_directories(profile / "crashes");
     testsupport::WriteWholeFile(profile / "crashes" / "crash-20261217-090000-1.0.0630.dmp", "crash bytes");
     FakeSupportService service({{201, R"({"id":"VK-7Q2"})"}});
-    SendLogRequest request;
+    LogReport request;
     request.address = service.Url();
     request.metadata = {"1.0.0630", "unknown", "linux", "Linux 6.1", "en-US", "", SendLogReason::Crash};
     request.files = CollectSendLogFiles(profile.Path().string());
     request.note = "it froze";
 
     SendLogSender sender;
-    const SendLogResult result = SendAndWait(sender, request);
+    const LogUploadResult result = SendAndWait(sender, request);
     EXPECT_EQ(result.state, SendLogState::Sent);
     EXPECT_EQ(result.report_id, "VK-7Q2");
     EXPECT_EQ(result.attempts, 1);
@@ -250,13 +252,16 @@ TEST(SendLogUpload, ARefusedSignInIsSentOnceMoreWithoutItAndNothingGoesWhenTooLa
     testsupport::TempDir profile;
     testsupport::WriteWholeFile(profile / "player_debug.log", "line\n");
     FakeSupportService service({{401, R"({"error":"expired"})"}, {429, ""}});
-    SendLogRequest request;
+    LogReport request;
     request.address = service.Url();
     request.token = "relay-token";
     request.files = CollectSendLogFiles(profile.Path().string());
+    std::atomic<int> sending{0};
+    request.on_sending = [&sending] { ++sending; };
 
     SendLogSender sender;
-    const SendLogResult result = SendAndWait(sender, request);
+    const LogUploadResult result = SendAndWait(sender, request);
+    EXPECT_EQ(sending.load(), 1) << "told once, for both requests";
     EXPECT_EQ(result.state, SendLogState::RateLimited);
     EXPECT_EQ(result.attempts, 2);
     EXPECT_EQ(sender.Requests(), 2);
@@ -268,9 +273,10 @@ TEST(SendLogUpload, ARefusedSignInIsSentOnceMoreWithoutItAndNothingGoesWhenTooLa
     // A crash report the budget cannot hold: too_large, and no request.
     testsupport::WriteWholeFile(profile / "big.dmp", std::string(kSendLogBudgetBytes, 'c'));
     request.files.push_back({"crash", "big.dmp", (profile / "big.dmp").string(), kSendLogBudgetBytes});
-    const SendLogResult too_large = SendAndWait(sender, request);
+    const LogUploadResult too_large = SendAndWait(sender, request);
     EXPECT_EQ(too_large.state, SendLogState::TooLarge);
     EXPECT_EQ(too_large.attempts, 0);
+    EXPECT_EQ(sending.load(), 1) << "a report that does not fit is never about to be sent";
     EXPECT_EQ(service.Requests().size(), 2u);
 
     // Nothing answers: offline with the transport's word.
