@@ -9,6 +9,7 @@
 #include "foundation/url_helpers.h"
 #include "net/http_url.h"
 #include "platform/threads.h"
+#include "net/request_helpers.h"
 
 namespace {
 
@@ -127,14 +128,12 @@ LogUploadResult UploadLogReport(const LogReport& request, const TransportMaker& 
     result.bytes = 64;
     for (const HttpFormPart& part : http.parts) result.bytes += part.data.size() + kSendLogPartOverhead;
 
-    const HttpUrl address = ParseHttpUrl(request.address);
+    const UrlParts address = SplitRequestUrl(request.address);
     if (!address.ok) return Offline("not an http:// or https:// URL", result);
-    const std::size_t scheme_end = request.address.find("://");
-    const std::size_t path_start = request.address.find('/', scheme_end + 3);
-    http.url = path_start == std::string::npos ? "/" : request.address.substr(path_start);
+    http.url = address.target;
     HttpTransportConfig config;
-    config.base_url = address.Origin();
-    config.proxy = IsLoopbackHost(address.host) ? "direct" : "";
+    config.base_url = address.origin;
+    config.proxy = IsLoopbackHost(address.url.host) ? "direct" : "";
     std::string factory_error;
     const std::unique_ptr<ITransport> transport = factory ? factory(config, &factory_error) : nullptr;
     if (!transport) return Offline(factory_error.empty() ? "no transport" : factory_error, result);

@@ -15,6 +15,7 @@
 #include "settings/previous_session_marker.h"
 #include "update-waiter/archive_install.h"
 #include "update-waiter/waiter_formats.h"
+#include "net/request_helpers.h"
 
 #include <cerrno>
 #include <cstring>
@@ -46,14 +47,14 @@ std::string ReadSmallFile(const std::string& path, std::size_t limit) {
 // One GET of `url`; the body goes to `on_body` when given.
 HttpResponse Get(const std::string& url, const HttpHeaders& headers,
                  std::function<bool(const char*, std::size_t)> on_body = {}) {
-    const HttpUrl parsed = ParseHttpUrl(url);
+    const UrlParts parsed = SplitRequestUrl(url);
     if (!parsed.ok) {
         HttpResponse refused;
         refused.error_message = "not an http(s) address: " + url;
         return refused;
     }
     HttpTransportConfig config;
-    config.base_url = parsed.Origin();
+    config.base_url = parsed.origin;
     std::string error;
     auto transport = MakeHttplibTransport(config, &error);
     if (!transport) {
@@ -62,7 +63,7 @@ HttpResponse Get(const std::string& url, const HttpHeaders& headers,
         return refused;
     }
     HttpRequest request;
-    request.url = parsed.path.empty() ? "/" : parsed.path;
+    request.url = parsed.target;
     request.headers = headers;
     request.headers.emplace_back("User-Agent", "DovraneReview/update");
     request.on_body = std::move(on_body);
@@ -118,7 +119,7 @@ bool FetchInto(const std::string& url, const std::string& part, DownloadOutcome&
     }
     bool failed = false, started = false;
     HttpHeaders headers;
-    if (have > 0) headers.emplace_back("Range", "bytes=" + std::to_string(have) + "-");
+    if (have > 0) headers.emplace_back("Range", RangeHeaderValue(have));
     ++outcome.requests;
     const HttpResponse response = Get(url, headers, [&](const char* data, std::size_t size) {
         if (!started) {

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "online/relay/relay_requests.h"
-#include "foundation/json_text.h"
+#include "net/request_helpers.h"
 
 namespace {
 
@@ -27,13 +27,6 @@ HttpRequest Bearer(const std::string& method, const std::string& path, const std
     return request;
 }
 
-HttpRequest BearerJson(const std::string& path, const std::string& token, const nlohmann::json& body) {
-    HttpRequest request = Bearer("POST", path, token);
-    request.content_type = "application/json";
-    request.body = JsonText(body);
-    return request;
-}
-
 }  // namespace
 
 bool IsRelaySessionId(const std::string& id) {
@@ -45,7 +38,7 @@ HttpRequest MakeCreateSessionRequest(const std::string& access_token, const std:
     nlohmann::json body = {{"close_previous", true}};
     const std::string name = CleanOneLineText(session_name, 128);
     if (!name.empty()) body["name"] = name;
-    return BearerJson("/api/v1/sessions", access_token, body);
+    return MakeBearerJsonPost("/api/v1/sessions", body, access_token);
 }
 
 std::optional<RelaySession> ReadCreateSessionReply(const std::string& body) {
@@ -73,19 +66,19 @@ HttpRequest MakeEndSessionRequest(const std::string& access_token, const std::st
 }
 
 HttpRequest MakeGuestInviteRequest(const std::string& access_token, const std::string& session_id) {
-    return BearerJson("/api/v1/sessions/" + session_id + "/invites", access_token,
-                      {{"role", "web"}, {"display_name", "Guest"}});
+    return MakeBearerJsonPost("/api/v1/sessions/" + session_id + "/invites",
+                              {{"role", "web"}, {"display_name", "Guest"}}, access_token);
 }
 
 HttpRequest MakeDeciderInviteRequest(const std::string& access_token, const std::string& session_id,
                                      const std::string& email) {
-    return BearerJson("/api/v1/sessions/" + session_id + "/invites", access_token,
-                      {{"role", "web"}, {"display_name", "Decider"}, {"email", email}});
+    return MakeBearerJsonPost("/api/v1/sessions/" + session_id + "/invites",
+                              {{"role", "web"}, {"display_name", "Decider"}, {"email", email}}, access_token);
 }
 
 HttpRequest MakeNoteTakerInviteRequest(const std::string& access_token, const std::string& session_id) {
-    return BearerJson("/api/v1/sessions/" + session_id + "/invites", access_token,
-                      {{"role", "web"}, {"display_name", "Note-taker"}, {"notes", true}});
+    return MakeBearerJsonPost("/api/v1/sessions/" + session_id + "/invites",
+                              {{"role", "web"}, {"display_name", "Note-taker"}, {"notes", true}}, access_token);
 }
 
 std::optional<std::string> ReadInviteReply(const std::string& body) {

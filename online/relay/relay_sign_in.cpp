@@ -4,21 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "net/credential_store.h"
+#include "net/request_helpers.h"
 #include "online/relay/relay_requests.h"
 #include "foundation/json_text.h"
 
-namespace {
-
-HttpRequest JsonPost(const std::string& path, const nlohmann::json& body) {
-    HttpRequest request;
-    request.method = "POST";
-    request.url = path;
-    request.content_type = "application/json";
-    request.body = JsonText(body);  // nlohmann::json keeps members in byte order of their names
-    return request;
-}
-
-}  // namespace
 
 bool SignInUsable(const SignInToken& token, int64_t now_s) {
     return !token.access_token.empty() && now_s < token.expires_at - 120;
@@ -34,7 +23,7 @@ bool IsPlausibleEmail(const std::string& email) {
 }
 
 HttpRequest MakeEmailCodeRequest(const std::string& email) {
-    return JsonPost("/api/v1/auth/email/start", {{"email", email}});
+    return MakeBearerJsonPost("/api/v1/auth/email/start", {{"email", email}}, "");
 }
 
 bool ReadEmailCodeReply(const std::string& body, std::string& sent_to) {
@@ -45,7 +34,7 @@ bool ReadEmailCodeReply(const std::string& body, std::string& sent_to) {
 }
 
 HttpRequest MakeEmailVerifyRequest(const std::string& email, const std::string& code) {
-    return JsonPost("/api/v1/auth/email/verify", {{"email", email}, {"code", code}});
+    return MakeBearerJsonPost("/api/v1/auth/email/verify", {{"email", email}, {"code", code}}, "");
 }
 
 std::optional<SignInToken> ReadSignInReply(const std::string& body, int64_t now_s, const std::string& email) {
