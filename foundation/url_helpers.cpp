@@ -1,6 +1,7 @@
 #include "foundation/url_helpers.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "foundation/text.h"
 
@@ -145,4 +146,82 @@ bool FormDecode(std::string_view text, std::string& out) {
         }
     }
     return true;
+}
+
+
+bool IsSecureUrl(bool this_player_hosts, std::string_view url) {
+    if (this_player_hosts || url.size() <= 2) return false;
+    const std::size_t marker = url.find("://");
+    if (marker == std::string_view::npos) return false;
+    const std::string scheme = ToLowerAscii(url.substr(0, marker));
+    return scheme == "wss" || scheme == "https";
+}
+
+std::string SchemeOf(std::string_view url) {
+    if (url.rfind("https://", 0) == 0) return "https";
+    if (url.rfind("http://", 0) == 0) return "http";
+    return {};
+}
+
+std::string SanitizeWebUrl(std::string_view url) {
+    const std::size_t colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0) return {};
+    const std::string scheme = ToLowerAscii(url.substr(0, colon));
+    if (scheme != "ws" && scheme != "wss" && scheme != "http" && scheme != "https") return {};
+    if (url.compare(colon + 1, 2, "//") != 0 || url.size() - colon - 1 <= 2) return {};
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\' || c == '`')
+            return {};
+    }
+    return std::string(url);
+}
+
+std::string PercentDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 && HexDigitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string PartPathOf(std::string_view path) { return std::string(path) + ".part"; }
+
+uint64_t PartFileSize(std::string_view path) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(PartPathOf(path), error);
+    return error ? 0 : static_cast<uint64_t>(size);
+}
+
+std::string StripTrailingSeparators(std::string_view path) {
+    std::size_t end = path.size();
+    while (end > 1 && (path[end - 1] == '/' || path[end - 1] == '\\')) --end;
+    return std::string(path.substr(0, end));
+}
+
+std::string PartPathFor(std::string_view path) { return StripTrailingSeparators(path) + ".part"; }
+
+std::vector<std::string> SplitAddressList(std::string_view text) {
+    std::vector<std::string> entries, lowered;
+    std::string piece;
+    const auto take = [&] {
+        const std::string lower = ToLowerAscii(piece);
+        if (!piece.empty() && std::find(lowered.begin(), lowered.end(), lower) == lowered.end()) {
+            entries.push_back(piece);
+            lowered.push_back(lower);
+        }
+        piece.clear();
+    };
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) <= 0x20 || c == ',' || c == ';') take();
+        else piece += c;
+    }
+    take();
+    return entries;
 }

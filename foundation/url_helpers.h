@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The lower-cased scheme, "://" and authority of an http or https address, or
 // an empty text for another scheme, no "://", an empty authority or an
@@ -29,3 +30,33 @@ std::string PercentEncode(std::string_view text);
 // A form-encoded key or value ("+" is a space, "%XX" a byte) decoded into
 // `out`; false when a "%" is not followed by two hexadecimal digits.
 bool FormDecode(std::string_view text, std::string& out);
+
+// False when this player hosts the session (its own address says nothing);
+// else true when the scheme before "://", in any case, is "wss" or "https".
+bool IsSecureUrl(bool this_player_hosts, std::string_view url);
+
+// "https" or "http" for a text beginning with "https://" or "http://" (exact
+// case), else an empty text.
+std::string SchemeOf(std::string_view url);
+
+// The link unchanged when it may stand in an HTML page: a ws, wss, http or
+// https scheme followed by "//" and more, no byte at or below a space, no DEL
+// and none of " ' < > \ `; else an empty text.
+std::string SanitizeWebUrl(std::string_view url);
+
+// Every "%" and two hexadecimal digits as that byte; any other "%" and "+"
+// stay as they are.
+std::string PercentDecode(std::string_view text);
+
+// Download and export names: "<path>.part"; the size of that file (0 when it
+// is missing or unreadable); a path without its trailing "/" and "\" (never
+// the first character), and that followed by ".part".
+std::string PartPathOf(std::string_view path);
+uint64_t PartFileSize(std::string_view path);
+std::string StripTrailingSeparators(std::string_view path);
+std::string PartPathFor(std::string_view path);
+
+// The entries of an address list split at blanks, control characters, ","
+// and ";", in order, without empty entries and without later entries equal to
+// an earlier one in lower case (the first spelling kept).
+std::vector<std::string> SplitAddressList(std::string_view text);

@@ -107,11 +107,6 @@ bool IsDistribMessageType(const std::string& type) {
     return std::find(std::begin(kEngineTypes), std::end(kEngineTypes), type) != std::end(kEngineTypes);
 }
 
-bool IsSecureSessionUrl(const std::string& url) {
-    const std::string lower = ToLowerAscii(url);
-    return lower.rfind("wss://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
-
 bool HandleDistribMessage(const nlohmann::json& message, DistribPeerTable& table, DistribEngine& engine,
                           const DistribContext& context) {
     if (!message.is_object()) return false;

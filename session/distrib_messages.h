@@ -59,5 +59,3 @@ bool IsDistribMessageType(const std::string& type);
 bool HandleDistribMessage(const nlohmann::json& message, DistribPeerTable& table, DistribEngine& engine,
                           const DistribContext& context);
 
-// "wss" or "https", any case.
-bool IsSecureSessionUrl(const std::string& url);

@@ -10,12 +10,6 @@ namespace {
 
 constexpr const char* kFont = "font-family:'Segoe UI',Roboto,Helvetica,Arial,sans-serif;";
 
-bool HasSchemePrefix(const std::string& link) {
-    for (const char* scheme : {"ws://", "wss://", "http://", "https://"})
-        if (link.rfind(scheme, 0) == 0) return true;
-    return false;
-}
-
 std::string Cell(const std::string& style, const std::string& content) {
     return "<td style=\"" + std::string(kFont) + style + "\">" + content + "</td>";
 }
@@ -42,13 +36,6 @@ std::string Mark() {
 
 }  // namespace
 
-std::string SafeHrefLink(const std::string& link) {
-    if (!HasSchemePrefix(link)) return {};
-    for (unsigned char c : link)
-        if (c <= 0x20 || c == 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\' || c == '`') return {};
-    return link;
-}
-
 std::string MailHeaderValue(const std::string& text) {
     std::string out;
     for (char c : text)
@@ -57,7 +44,7 @@ std::string MailHeaderValue(const std::string& text) {
 }
 
 std::string InvitationHtmlBody(const std::string& host_name, const std::string& session_name, const std::string& link) {
-    const std::string href = HtmlEscape(SafeHrefLink(link));
+    const std::string href = HtmlEscape(SanitizeWebUrl(link));
     std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
                        "<style>.button:hover{background:#A4C0FF !important;}</style></head>"

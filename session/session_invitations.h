@@ -7,9 +7,6 @@
 
 inline constexpr const char* kInvitationSubject = "Dovrane Review session invitation";
 
-// The link itself when it is ws, wss, http or https with "://" and holds no
-// blank, control byte, quote, "<", ">", backslash or backtick; else empty.
-std::string SafeHrefLink(const std::string& link);
 // A header value without its CR and LF bytes.
 std::string MailHeaderValue(const std::string& text);
 std::string InvitationHtmlBody(const std::string& host_name, const std::string& session_name, const std::string& link);

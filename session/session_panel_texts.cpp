@@ -1,4 +1,5 @@
 #include "session/session_panel_texts.h"
+#include "foundation/url_helpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -191,16 +192,8 @@ bool LooksLikeInviteAddress(const std::string& entry) {
 
 std::vector<std::string> ValidInvitationRecipients(const std::string& text) {
     std::vector<std::string> kept;
-    std::string piece;
-    auto take = [&] {
-        if (LooksLikeInviteAddress(piece)) AddInviteTag(kept, piece);
-        piece.clear();
-    };
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) <= 0x20 || c == ',' || c == ';') take();
-        else piece += c;
-    }
-    take();
+    for (const std::string& entry : SplitAddressList(text))
+        if (LooksLikeInviteAddress(entry)) kept.push_back(entry);
     return kept;
 }
 

@@ -16,6 +16,7 @@
 #include "session/sync_server.h"
 #include "settings/user_identity.h"
 #include "foundation/json_text.h"
+#include "foundation/url_helpers.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ bool JoinSyncSession(SessionState& session, const std::string& address_text, con
     session.runs_session_server = false;
     links.hosting = false;
     links.joined_over_relay = address.url.rfind("wss://", 0) == 0;
-    session.secure_relay = IsSecureSessionUrl(address.url);
+    session.secure_relay = IsSecureUrl(session.runs_session_server, address.url);
     links.joined_host = address.host;
     links.joined_url = address.url;
     links.session_link = SessionDisplayAddress(address, session.local.session_id);

@@ -28,6 +28,7 @@
 #include "session/session_reach.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/themed_buttons.h"
+#include "foundation/url_helpers.h"
 
 // "Invite people" and the invitations it sends. Mail goes out on a worker:
 // the Gmail requests wait up to ten seconds each, and the window must not.
@@ -177,12 +178,6 @@ void PumpSends() {
     std::erase_if(ui.start_sends, [](const std::future<SendOutcome>& job) { return !job.valid(); });
 }
 
-bool IsSecureAddress(const std::string& address) {
-    std::string lower = address.substr(0, 8);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower.rfind("wss://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
-
 void DrawBox(const Rect& rect, float s) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(ImVec2(rect.x1, rect.y1), ImVec2(rect.x2, rect.y2), ThemeColorU32(3), Px(8, s));
@@ -316,7 +311,7 @@ InviteOutput DrawInviteModal(const SessionState& session, InviteForm& form, cons
     ImGui::TextDisabled("%s", title.c_str());
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     DrawRouteChoice(form, out, routes, s);
-    if (!session.runs_session_server && IsSecureAddress(CurrentSessionLinks().joined_url))
+    if (IsSecureUrl(session.runs_session_server, CurrentSessionLinks().joined_url))
         out.blocked = "Invite guests with the browser link of Online review (Copy link in its window)";
     const std::string full_link = out.route >= 0 && out.blocked.empty() ? routes[static_cast<size_t>(out.route)].link : "";
     if (!out.blocked.empty()) out.shown_link.clear();

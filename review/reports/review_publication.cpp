@@ -14,13 +14,9 @@
 
 #include "foundation/debug_log.h"
 #include "platform/files.h"
+#include "foundation/url_helpers.h"
 
 namespace {
-
-std::string WithoutTrailingSeparators(std::string folder) {
-    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-    return folder;
-}
 
 // Makes renames into the folder survive a power cut.
 void SyncFolder(const std::string& folder) {
@@ -84,7 +80,7 @@ bool CreateStagingMarker(const std::string& folder) {
 }  // namespace
 
 ReviewExportProgress::ReviewExportProgress(std::string target_folder)
-    : target_(std::move(target_folder)), staging_(WithoutTrailingSeparators(target_) + ".part") {}
+    : target_(std::move(target_folder)), staging_(PartPathFor(target_)) {}
 
 void ReviewExportProgress::SetPictures(const std::vector<PictureSlot>& slots) {
     std::lock_guard lock(mutex_);

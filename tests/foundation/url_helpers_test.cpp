@@ -109,4 +109,38 @@ TEST(PercentEncode, KeepsOnlyTheSafeCharacters) {
     EXPECT_EQ(PercentEncode(""), "");
 }
 
+TEST(UrlHelpers, SchemeTests) {
+    EXPECT_TRUE(IsSecureUrl(false, "WSS://relay.example/room"));
+    EXPECT_TRUE(IsSecureUrl(false, "https://relay.example"));
+    EXPECT_FALSE(IsSecureUrl(false, "ws://127.0.0.1:9000/SESS"));
+    EXPECT_FALSE(IsSecureUrl(false, "wss:relay"));
+    EXPECT_FALSE(IsSecureUrl(true, "wss://relay.example/room")) << "a session this player hosts";
+    EXPECT_EQ(SchemeOf("https://a"), "https");
+    EXPECT_EQ(SchemeOf("http://a"), "http");
+    EXPECT_EQ(SchemeOf("HTTPS://a"), "");
+    EXPECT_EQ(SchemeOf("ftp://a"), "");
+}
+
+TEST(UrlHelpers, PercentDecodingKeepsWhatIsNotAnEscape) {
+    EXPECT_EQ(PercentDecode("a%20b%2fc"), "a b/c");
+    EXPECT_EQ(PercentDecode("100%zz+1"), "100%zz+1");
+    EXPECT_EQ(PercentDecode("end%2"), "end%2");
+    EXPECT_EQ(PercentDecode("%"), "%");
+}
+
+TEST(UrlHelpers, PartNames) {
+    EXPECT_EQ(PartPathFor("/exports/review/"), "/exports/review.part");
+    EXPECT_EQ(PartPathFor("/exports/review\\/"), "/exports/review.part");
+    EXPECT_EQ(PartPathFor("/"), "/.part");
+    EXPECT_EQ(StripTrailingSeparators("//"), "/");
+    EXPECT_EQ(PartPathOf("/m/model.bin"), "/m/model.bin.part");
+    EXPECT_EQ(PartFileSize("/nonexistent/dovrane/model.bin"), 0u);
+}
+
+TEST(UrlHelpers, AddressListsSplitAndDropRepeats) {
+    EXPECT_EQ(SplitAddressList("Ann@Studio.example;ann@studio.example,ben@x  cy@y\t\n"),
+              (std::vector<std::string>{"Ann@Studio.example", "ben@x", "cy@y"}));
+    EXPECT_TRUE(SplitAddressList(" ,; ").empty());
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "session/session_hand_messages.h"
+#include "foundation/url_helpers.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ TEST(DistribMessages, TheEngineHearsOnlyASecureRelaySessionAndItsTypesAreUsedUp)
     EXPECT_TRUE(HandleDistribMessage(json{{"type", "p2p_signal"}}, table, engine, SecureRelay()));
     EXPECT_EQ(engine.StatusJson()["received"], (json{{"distrib_key", 1}, {"p2p_signal", 1}}));
     EXPECT_FALSE(HandleDistribMessage(json{{"type", "chat_message"}}, table, engine, SecureRelay()));
-    EXPECT_TRUE(IsSecureSessionUrl("WSS://relay.example/room"));
-    EXPECT_FALSE(IsSecureSessionUrl("ws://127.0.0.1:9000/SESS"));
+    EXPECT_TRUE(IsSecureUrl(false, "WSS://relay.example/room"));
+    EXPECT_FALSE(IsSecureUrl(false, "ws://127.0.0.1:9000/SESS"));
 }
 
 TEST(DistribMessages, PresencesAndTheRelaysClockReachTheEngineAndArePassedOn) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/base64.h"
+#include "foundation/url_helpers.h"
 
 namespace {
 
@@ -22,9 +23,11 @@ TEST(Invitations, TheHtmlBodyEscapesWhatPeopleTyped) {
 }
 
 TEST(Invitations, LinksAreCheckedBeforeTheyBecomeButtons) {
-    for (const char* bad : {"javascript:alert(1)", "ws://a\"b", "https://x/<", "file:///etc", "ws://a`b", "wss://a\\b"})
-        EXPECT_EQ(SafeHrefLink(bad), "") << bad;
-    EXPECT_EQ(SafeHrefLink("wss://relay/s/SESS-1"), "wss://relay/s/SESS-1");
+    for (const char* bad : {"javascript:alert(1)", "ws://a\"b", "https://x/<", "file:///etc", "ws://a`b", "wss://a\\b",
+                            "mailto:ann@x", "https:/x", "http://", "ws://a'b", "ws://a b"})
+        EXPECT_EQ(SanitizeWebUrl(bad), "") << bad;
+    EXPECT_EQ(SanitizeWebUrl("wss://relay/s/SESS-1"), "wss://relay/s/SESS-1");
+    EXPECT_EQ(SanitizeWebUrl("WSS://relay/s/\xC3\xA9"), "WSS://relay/s/\xC3\xA9");
 }
 
 TEST(Invitations, OneMailLinkCarriesEveryRecipient) {
