@@ -7,6 +7,7 @@
 #include "foundation/main_loop_wake.h"
 #include "media/cache/ram_cache.h"
 #include "media/gpu/gpu_yuv_upload.h"
+#include "media/gpu/kvbx_gpu_decoder.h"
 
 void ConnectGpuUpkeep(PlayerLoop& loop) {
     GpuYuvUploadHooks hooks;
@@ -23,10 +24,15 @@ void ConnectGpuUpkeep(PlayerLoop& loop) {
         return loop.state.ab_compare_on ? loop.facts.key_path_b : std::string();
     };
     InstallGpuYuvUploadHooks(std::move(hooks));
-    loop.upkeep_hooks.tick_gpu_upkeep = TickGpuYuvUpload;
+    InstallKvbxGpuLookup(glfwGetProcAddress);
+    loop.upkeep_hooks.tick_gpu_upkeep = [] {
+        TickGpuYuvUpload();
+        TickKvbxGpuDecoder();
+    };
 }
 
 void ReleaseGpuObjectsAtClose(PlayerLoop& loop) {
     TheGpuYuvUpload().ReleaseGl();
+    ReleaseKvbxGpuDecoder();
     if (loop.upload_hooks.release_gl) loop.upload_hooks.release_gl();
 }
