@@ -8,6 +8,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "media/gpu/kvbx_gpu_decoder.h"
+#include "media/gpu/vram_budget.h"
 
 void ConnectGpuUpkeep(PlayerLoop& loop) {
     GpuYuvUploadHooks hooks;
@@ -24,10 +25,11 @@ void ConnectGpuUpkeep(PlayerLoop& loop) {
         return loop.state.ab_compare_on ? loop.facts.key_path_b : std::string();
     };
     InstallGpuYuvUploadHooks(std::move(hooks));
-    InstallKvbxGpuLookup(glfwGetProcAddress);
+    InstallGlProcLookup(glfwGetProcAddress);
     loop.upkeep_hooks.tick_gpu_upkeep = [] {
         TickGpuYuvUpload();
         TickKvbxGpuDecoder();
+        TickVramBudget(glfwGetTime());
     };
 }
 

@@ -6,6 +6,7 @@
 #include "media/gpu/gpu_compute_entry_points.h"
 #include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/ht_cleanup_vlc_tables.h"
+#include "media/gpu/vram_budget.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ struct KvbxGpuDecoder {
     GLuint vlc_buffer = 0;
     bool set_up = false;
     std::string reason;
-    GlProcLookup lookup = nullptr;
 };
 
 KvbxGpuDecoder& Decoder() {
@@ -44,7 +44,7 @@ std::string UploadVlcTables(KvbxGpuDecoder& d, const HtVlcTables& tables) {
 }
 
 std::string SetUp(KvbxGpuDecoder& d) {
-    if (!LoadGpuComputeEntryPoints(d.gl, d.lookup)) return kEntryPointsMissing;
+    if (!LoadGpuComputeEntryPoints(d.gl, InstalledGlProcLookup())) return kEntryPointsMissing;
     const HtVlcTables& tables = HtCleanupVlcTables();
     if (!tables.valid) return kTablesIncomplete;
     if (std::string failed = UploadVlcTables(d, tables); !failed.empty()) return failed;
@@ -53,8 +53,6 @@ std::string SetUp(KvbxGpuDecoder& d) {
 
 }  // namespace
 
-void InstallKvbxGpuLookup(GlProcLookup lookup) { Decoder().lookup = lookup; }
-
 void TickKvbxGpuDecoder() {
     KvbxGpuDecoder& d = Decoder();
     const bool on = GpuDecode().kvor_gpu_decode.load();
@@ -62,8 +60,11 @@ void TickKvbxGpuDecoder() {
         d.set_up = true;
         d.reason = SetUp(d);
         WriteDebugLog("[KVOR GPU] " + d.reason);
+        if (d.vlc_buffer != 0) ComputeVramRingBudget();  // its buffer now counts against the ring
     } else if (!on && d.set_up) {
+        const bool held = d.vlc_buffer != 0;
         ReleaseKvbxGpuDecoder();
+        if (held) ComputeVramRingBudget();
     }
 }
 
@@ -76,9 +77,7 @@ uint64_t KvbxGpuVramBytes() { return Decoder().vlc_buffer != 0 ? 8192 : 0; }
 void ReleaseKvbxGpuDecoder() {
     KvbxGpuDecoder& d = Decoder();
     if (d.vlc_buffer != 0 && d.gl.glDeleteBuffers) d.gl.glDeleteBuffers(1, &d.vlc_buffer);
-    const GlProcLookup lookup = d.lookup;
     d = KvbxGpuDecoder{};
-    d.lookup = lookup;
 }
 
 void ResetKvbxGpuDecoderForTest() { Decoder() = KvbxGpuDecoder{}; }

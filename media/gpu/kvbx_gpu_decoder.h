@@ -8,12 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "media/gpu/gl_proc_lookup.h"
 
-// The window library's lookup; filled once in app/.
-void InstallKvbxGpuLookup(GlProcLookup lookup);
-
-// Runs the set-up once after the switch turns on, and releases its buffer
+// Runs the set-up once after the switch turns on (through the installed
+// OpenGL lookup), and releases its buffer
 // after it turns off. Main thread, context current.
 void TickKvbxGpuDecoder();
 

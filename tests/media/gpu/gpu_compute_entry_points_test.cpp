@@ -18,6 +18,7 @@
 #include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/ht_cleanup_vlc_tables.h"
 #include "media/gpu/kvbx_gpu_decoder.h"
+#include "media/gpu/vram_budget.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST_F(GpuComputeOnMesa, AContextLackingOneFunctionGivesFalseWithTheOthersFilled
 }
 
 TEST_F(GpuComputeOnMesa, TheKvbxSwitchUploadsTheWidenedTablesThenSaysTheDecoderIsNotBuilt) {
-    InstallKvbxGpuLookup(glfwGetProcAddress);
+    InstallGlProcLookup(glfwGetProcAddress);
     SetGpuKvbxDecode(true);
     const std::string notBuilt = "the .kvbx compute decoder is not in this build; the processor decodes .kvbx frames";
     EXPECT_EQ(KvbxGpuReason(), notBuilt);
@@ -128,11 +129,29 @@ TEST_F(GpuComputeOnMesa, TheKvbxSwitchUploadsTheWidenedTablesThenSaysTheDecoderI
 }
 
 TEST_F(GpuComputeOnMesa, WithoutACurrentContextTheSwitchSaysTheEntryPointsAreMissing) {
-    InstallKvbxGpuLookup(glfwGetProcAddress);
+    InstallGlProcLookup(glfwGetProcAddress);
     glfwMakeContextCurrent(nullptr);
     SetGpuKvbxDecode(true);
     EXPECT_EQ(KvbxGpuReason(), "OpenGL 4.3 entry points missing");
     EXPECT_EQ(GpuDecodeStatusText(), "Unavailable on this graphics card: OpenGL 4.3 entry points missing");
     EXPECT_EQ(GpuDecodeStatusJson().value("vram_bytes", 1), 0);
     EXPECT_EQ(KvbxGpuVlcBuffer(), 0u);
+}
+
+TEST_F(GpuComputeOnMesa, MesasSoftwareCardHasNoMemoryOfItsOwnAndTheBudgetFallsBack) {
+    EXPECT_EQ(AdapterDedicatedVideoMemory(glfwGetProcAddress), 0u);  // llvmpipe: unified memory
+    EXPECT_NE(glfwGetProcAddress("glXQueryCurrentRendererIntegerMESA"), nullptr);
+    EXPECT_EQ(AdapterDedicatedVideoMemory(nullptr), 0u);
+    InstallGlProcLookup(glfwGetProcAddress);
+    ResetVramBudgetForTest();
+    ComputeVramRingBudget();
+    const VramBudgetFigures figures = ReadVramBudgetFigures();
+    EXPECT_EQ(figures.source, "fixed fallback");  // no NVIDIA or AMD memory query on Mesa's software card
+    EXPECT_EQ(figures.process_budget, 0u);
+    EXPECT_LE(figures.ring_budget, kVramFallbackBytes);
+    // The .kvbx decoder's buffer counts against the fallback.
+    GpuDecode().kvor_gpu_decode.store(true);
+    TickKvbxGpuDecoder();
+    EXPECT_EQ(ReadVramBudgetFigures().auto_budget, kVramFallbackBytes - 8192);
+    ResetVramBudgetForTest();
 }
