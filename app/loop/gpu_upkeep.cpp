@@ -26,10 +26,12 @@ void ConnectGpuUpkeep(PlayerLoop& loop) {
     };
     InstallGpuYuvUploadHooks(std::move(hooks));
     InstallGlProcLookup(glfwGetProcAddress);
+    ComputeVramRingBudget();  // the context exists from here on
+    loop.upkeep_hooks.compute_vram_ring_budget = ComputeVramRingBudget;
     loop.upkeep_hooks.tick_gpu_upkeep = [] {
         TickGpuYuvUpload();
         TickKvbxGpuDecoder();
-        TickVramBudget(glfwGetTime());
+        RefreshDecodeEngineVramBudget();
     };
 }
 

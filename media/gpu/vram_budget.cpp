@@ -11,6 +11,7 @@
 #include "media/gpu/gpu_decode_engine.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "media/gpu/kvbx_gpu_decoder.h"
+#include "platform/system_memory.h"
 #include "settings/preference_store.h"
 
 namespace {
@@ -27,8 +28,6 @@ struct VramBudgetState {
     std::mutex mutex;  // the figures are read by the status on the same thread, and by tests
     VramBudgetFigures figures;
     bool logged = false;
-    bool ticked = false;
-    double last_tick = 0.0;
 };
 
 VramBudgetState& State() {
@@ -37,6 +36,11 @@ VramBudgetState& State() {
 }
 
 uint64_t LessAtMostToZero(uint64_t value, uint64_t taken) { return value > taken ? value - taken : 0; }
+
+// The machine's RAM before the memory budget has counted it (simulated or real).
+uint64_t PhysicalRamBytes() {
+    return SimulatedMachineRam(ReadMemInfo().total_bytes, ReadMemorySimulation().ram_bytes);
+}
 
 uint64_t Mib(uint64_t bytes) { return bytes >> 20; }
 
@@ -75,7 +79,7 @@ VramBudgetInputs GatherInputs() {
     in.manual_gb = VramRingManualGb(Preferences().vram_ring_manual_gb);
     in.memory_ceiling = MemoryCeiling();
     in.shares_system_memory = GpuSharesSystemRam();
-    in.total_ram = MachineRam();
+    in.total_ram = MachineRam() > 0 ? MachineRam() : PhysicalRamBytes();
     in.prores_bytes = 0;  // GPU ProRes is not in this build
     in.yuv_bytes = TheGpuYuvUpload().vram_bytes + TheGpuYuvUpload().staging_bytes;
     gpu_decode::Engine& engine = gpu_decode::TheEngine();
@@ -150,13 +154,7 @@ VramBudgetFigures ReadVramBudgetFigures() {
     return State().figures;
 }
 
-void TickVramBudget(double now) {
-    VramBudgetState& state = State();
-    if (!state.ticked || now - state.last_tick >= 5.0 || now < state.last_tick) {
-        state.ticked = true;
-        state.last_tick = now;
-        ComputeVramRingBudget();
-    }
+void RefreshDecodeEngineVramBudget() {
     gpu_decode::Engine& engine = gpu_decode::TheEngine();
     if (engine.state.load() != kGpuStateReady) return;
     if (engine.kind == gpu_decode::kEngineNvdec && GpuSharesSystemRam())
@@ -179,5 +177,4 @@ void ResetVramBudgetForTest() {
     std::lock_guard lock(State().mutex);
     State().figures = VramBudgetFigures{};
     State().logged = false;
-    State().ticked = false;
 }

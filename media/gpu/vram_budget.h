@@ -1,8 +1,8 @@
 #pragma once
 // The video memory the clip texture ring may use, and the process's video
 // memory figures, recomputed on the main thread: once the OpenGL context
-// exists, every 5 s, when the ring limit changes and when a GPU path's
-// memory changes. On Linux the measured sources are the NVIDIA and AMD
+// exists, every 5 s (the main loop's cache upkeep), when the ring limit
+// changes and when a GPU path's memory changes. On Linux the measured sources are the NVIDIA and AMD
 // free-memory queries of the current context; without either the budget is
 // the fixed fallback.
 #include <cstdint>
@@ -54,12 +54,11 @@ int32_t VramRingManualGb(int32_t setting);
 void ComputeVramRingBudget();
 VramBudgetFigures ReadVramBudgetFigures();
 
-// The main loop's GPU upkeep, every tick (`now` in seconds of the interface
-// clock): the budget at the first call and every 5 s after; the decode
-// engine's budget refresh (halved unless it is an NVIDIA engine on a card
-// that shares the system's memory, and then only while no process budget
-// was measured).
-void TickVramBudget(double now);
+// The GPU upkeep's refresh of the decode engine's budget, every tick (the
+// engine limits itself to every 2 s): halved unless it is an NVIDIA engine on
+// a card that shares the system's memory, and then only while no process
+// budget was measured.
+void RefreshDecodeEngineVramBudget();
 
 // Dedicated video memory of the current context's card in bytes: Mesa's
 // GLX_MESA_query_renderer figure, 0 for a card that shares the system's

@@ -152,6 +152,10 @@ TEST_F(CommandSet, SettingsTakeCheckedValuesAndAnswerThemInForce) {
     EXPECT_LE(Ask({{"cmd", "ram-info"}}).value("vram_ring_budget_bytes", 0ull), 1ull << 30);
     EXPECT_EQ(Ask({{"cmd", "ram-info"}}).value("vram_ring_manual_gb", -1), 1);
     EXPECT_EQ(Ask({{"cmd", "set-vram-ring-limit-gb"}, {"value", "2"}}).value("status", ""), "error");
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return player_->Log().find("[VRAM] ring budget 1024 MB (fixed fallback: budget 0 MB, usage 0 MB)") !=
+               std::string::npos;
+    }, 10s)) << player_->Log();
     EXPECT_EQ(AskOk(*player_, {{"cmd", "set-volume"}, {"value", 7}}).value("value", 0.0), 1.0);
     EXPECT_TRUE(AskOk(*player_, {{"cmd", "toggle-mute"}}).value("mute", false));
     AskOk(*player_, {{"cmd", "zoom"}, {"value", 500}});
