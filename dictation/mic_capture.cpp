@@ -1,40 +1,29 @@
 #include "dictation/mic_capture.h"
 
-#include <SDL.h>
+#include <utility>
+
+#include "platform/voice_audio.h"
+
+namespace {
+
+constexpr SdlDeviceFormat kDictationMicFormat{16000, true, 1, 512, true};
+
+}  // namespace
 
 DictationMicCapture::~DictationMicCapture() { Close(); }
 
-void DictationMicCapture::OnData(void* user, uint8_t* stream, int length) {
-    auto* capture = static_cast<DictationMicCapture*>(user);
-    if (stream == nullptr || length <= 0 || !capture->on_data_) return;
-    capture->on_data_(reinterpret_cast<const float*>(stream), static_cast<uint64_t>(length) / sizeof(float));
-}
-
 bool DictationMicCapture::Open(std::function<void(const float*, uint64_t)> on_data, std::string& error) {
     Close();
-    on_data_ = std::move(on_data);
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    auto take = [on_data = std::move(on_data)](uint8_t* bytes, int32_t count) {
+        if (on_data) on_data(reinterpret_cast<const float*>(bytes), static_cast<uint64_t>(count) / sizeof(float));
+    };
+    std::string why;
+    device_ = OpenAudioCapture(kDictationMicFormat, std::move(take), why);
+    if (!device_) {
         error = "no microphone could be opened";
         return false;
     }
-    subsystem_up_ = true;
-    SDL_AudioSpec wanted{};
-    wanted.freq = 16000;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = 1;
-    wanted.samples = 512;
-    wanted.callback = OnData;
-    wanted.userdata = this;
-    SDL_AudioSpec obtained{};
-    device_ = SDL_OpenAudioDevice(nullptr, 1, &wanted, &obtained, 0);  // SDL converts to the asked format
-    if (device_ == 0) {
-        Close();
-        error = "no microphone could be opened";
-        return false;
-    }
-    SDL_PauseAudioDevice(device_, 0);
-    if (SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING) {
+    if (!device_->Start(why)) {
         Close();
         error = "the microphone refused to start";
         return false;
@@ -42,9 +31,4 @@ bool DictationMicCapture::Open(std::function<void(const float*, uint64_t)> on_da
     return true;
 }
 
-void DictationMicCapture::Close() {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for a running callback
-    device_ = 0;
-    if (subsystem_up_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    subsystem_up_ = false;
-}
+void DictationMicCapture::Close() { device_.reset(); }  // waits for a running callback

@@ -1,10 +1,13 @@
 #pragma once
-// The default microphone through SDL2 capture, in the engine's own format
-// (32-bit float, mono, 16 kHz): each buffer the device delivers becomes one
-// audio chunk of the dictation service.
+// The default microphone through the platform's SDL2 capture device, in the
+// engine's own format (32-bit float, mono, 16 kHz): each buffer the device
+// delivers becomes one audio chunk of the dictation service.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+class VoiceAudioDevice;
 
 class DictationMicCapture {
 public:
@@ -12,11 +15,8 @@ public:
     // false with `error` set: "no microphone could be opened" or "the microphone refused to start".
     bool Open(std::function<void(const float* samples, uint64_t frames)> on_data, std::string& error);
     void Close();
-    bool IsOpen() const { return device_ != 0; }
+    bool IsOpen() const { return device_ != nullptr; }
 
 private:
-    static void OnData(void* user, uint8_t* stream, int length);
-    uint32_t device_ = 0;
-    bool subsystem_up_ = false;
-    std::function<void(const float*, uint64_t)> on_data_;
+    std::unique_ptr<VoiceAudioDevice> device_;
 };

@@ -174,21 +174,15 @@ std::string ResolveRedirectLocation(const std::string& current, const std::strin
     if (location.empty()) return "";
     for (const char c : location)
         if (static_cast<unsigned char>(c) <= 32 || c == 127) return "";
-    std::string scheme;
-    if (current.rfind("https://", 0) == 0)
-        scheme = "https";
-    else if (current.rfind("http://", 0) == 0)
-        scheme = "http";
-    else
-        return "";
+    const std::string scheme = ModelUrlScheme(current);
+    if (scheme.empty()) return "";
     if (location.rfind("//", 0) == 0) return "";
     if (location[0] == '/') {
         const std::string host = ModelUrlHost(current);
         return host.empty() ? "" : scheme + "://" + host + location;
     }
-    const bool https = location.rfind("https://", 0) == 0;
-    if (!https && location.rfind("http://", 0) != 0) return "";
-    if (scheme == "https" && !https) return "";
+    const std::string target = ModelUrlScheme(location);
+    if (target.empty() || (scheme == "https" && target != "https")) return "";
     const std::string host = ModelUrlHost(location);
     if (host.empty() || host.find('@') != std::string::npos) return "";
     return location;

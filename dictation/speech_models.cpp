@@ -83,14 +83,9 @@ MirrorUrl NormalizeMirrorUrl(const std::string& mirror) {
     if (begin == std::string::npos) return {"", true};
     const size_t end = mirror.find_last_not_of(" \t");
     const std::string text = mirror.substr(begin, end - begin + 1);
-    std::string scheme;
-    if (text.rfind("https://", 0) == 0)
-        scheme = "https://";
-    else if (text.rfind("http://", 0) == 0)
-        scheme = "http://";
-    else
-        return {};
-    std::string rest = text.substr(scheme.size());
+    const std::string scheme = ModelUrlScheme(text);
+    if (scheme.empty()) return {};
+    std::string rest = text.substr(scheme.size() + 3);
     if (!rest.empty() && rest.back() == '/') rest.pop_back();
     if (rest.empty()) return {};
     std::string host = rest, port;
@@ -102,7 +97,7 @@ MirrorUrl NormalizeMirrorUrl(const std::string& mirror) {
         if (value < 1 || value > 65535) return {};
     }
     if (!ValidHost(host)) return {};
-    return {scheme + host + (port.empty() ? "" : ":" + port), true};
+    return {scheme + "://" + host + (port.empty() ? "" : ":" + port), true};
 }
 
 std::string SpeechModelUrl(const SpeechModel& model, const std::string& base) {
@@ -160,6 +155,12 @@ std::string ModelUrlHost(const std::string& url) {
     const size_t start = scheme + 3;
     const size_t end = url.find('/', start);
     return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::string ModelUrlScheme(const std::string& url) {
+    for (const char* scheme : {"https", "http"})
+        if (url.rfind(std::string(scheme) + "://", 0) == 0) return scheme;
+    return "";
 }
 
 std::string DictationModelFolder() { return ModelFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }

@@ -19,37 +19,14 @@ class SdlAudioDevice final : public AudioDevice {
 public:
     explicit SdlAudioDevice(AudioPullCallback pull) : pull_(std::move(pull)) {}
 
-    ~SdlAudioDevice() override {
-        if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for a running callback
-        if (subsystem_up_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    ~SdlAudioDevice() override { CloseSdlDevice(device_); }
 
     bool Open(std::string& error) {
-        // SDL would otherwise turn SIGTERM and SIGINT into quit events that
-        // nothing here reads; the program serves them itself
-        // (platform/termination_signals.h).
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            error = SDL_GetError();
-            return false;
-        }
-        subsystem_up_ = true;
-        SDL_AudioSpec wanted{};
-        wanted.freq = kAudioDeviceRate;
-        wanted.format = AUDIO_F32SYS;
-        wanted.channels = kAudioDeviceChannels;
-        wanted.samples = kAudioDevicePeriodFrames;
-        wanted.callback = &SdlAudioDevice::Fill;
-        wanted.userdata = this;
-        SDL_AudioSpec obtained{};
-        // No changes allowed: SDL converts to whatever the hardware takes.
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-        if (device_ == 0) {
-            error = SDL_GetError();
-            return false;
-        }
-        latency_frames_ = static_cast<int32_t>(obtained.samples) * kAssumedPeriods;
-        return true;
+        const SdlDeviceFormat format{kAudioDeviceRate, true, kAudioDeviceChannels, kAudioDevicePeriodFrames, false};
+        int32_t period = 0;
+        device_ = OpenSdlDevice(format, &SdlAudioDevice::Fill, this, error, &period);
+        latency_frames_ = period * kAssumedPeriods;
+        return device_ != 0;
     }
 
     bool Start(std::string& error) override {
@@ -75,7 +52,6 @@ private:
 
     AudioPullCallback pull_;
     SDL_AudioDeviceID device_ = 0;
-    bool subsystem_up_ = false;
     int32_t latency_frames_ = 0;
     std::atomic<bool> running_{false};
 };

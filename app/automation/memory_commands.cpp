@@ -1,5 +1,6 @@
 #include "app/automation/memory_commands.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/decode_records_prune.h"
 #include "media/gpu/gpu_beta_status.h"
+#include "media/gpu/vram_budget.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
@@ -32,7 +34,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int64_t kLargestVramRingGb = 256;
 constexpr int32_t kSlowDecodeAutoSetting = 0;
 constexpr int32_t kSlowDecodeOffSetting = 1;
 constexpr uint64_t kGiB = 1024ull * 1024ull * 1024ull;
@@ -51,13 +52,23 @@ std::string IpcSetRamLimitGb(IpcRequest& request, PlayerLoop& loop) {
     return JsonText(RamLimitCommandAnswer(result));
 }
 
+// A number, cut to whole GiB and clamped to 0 ... 256 (0 automatic); the
+// budget is worked out again at once.
 std::string IpcSetVramRingLimitGb(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
     const json& body = request.Json();
-    if (!body.contains("value")) return {};
-    std::optional<int64_t> value;
-    if (std::string refusal = ReadWholeInRange(body, "value", 0, kLargestVramRingGb, value); !refusal.empty())
-        return CommandRefusal("set-vram-ring-limit-gb", refusal);
-    return CommandRefusal("set-vram-ring-limit-gb", "the video-memory frame ring is not in this build");
+    const auto value = body.find("value");
+    if (value == body.end()) return {};
+    if (!value->is_number())
+        return CommandRefusal("set-vram-ring-limit-gb", "value must be a number of GiB, 0 (automatic) to " +
+                                                            std::to_string(kLargestVramRingLimitGb));
+    const double wanted = std::clamp(value->get<double>(), 0.0, static_cast<double>(kLargestVramRingLimitGb));
+    Preferences().vram_ring_manual_gb = static_cast<int32_t>(wanted);
+    ComputeVramRingBudget();
+    return json{{"status", "ok"},
+                {"cmd", "set-vram-ring-limit-gb"},
+                {"value", Preferences().vram_ring_manual_gb},
+                {"vram_ring_budget_bytes", VramRingBudget()}}
+        .dump();
 }
 
 std::string IpcSetHardwareDecode(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
@@ -70,8 +81,6 @@ std::string IpcSetHardwareDecode(IpcRequest& request, MainLoopState& state, Play
     return json{{"status", "ok"}, {"cmd", "set-hardware-decode"}, {"value", *value}}.dump();
 }
 
-// The GPU decode switches belong to the GPU decoders, which this build does
-// not have: "value" is checked, then the command says so.
 // The four beta GPU switches; a change is saved with the session configuration.
 std::string IpcGpuSwitch(IpcRequest& request, MainLoopState& state) {
     const json answer = HandleGpuBetaCommand(request.Command(), request.Json(),
@@ -199,7 +208,13 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
                    {"preload_all_to_ram", Preferences().preload_all_to_ram},
                    {"track_b", TrackBRamStatus(loop, *cache, frames.value_or(false))},
                    {"disk_cache_bytes", loop.owner.disk_cache ? loop.owner.disk_cache->UsedBytes() : 0},
-                   {"vram_ring_budget_source", "not in this build"}};
+                   {"vram_ring_manual_gb", Preferences().vram_ring_manual_gb}};
+    const VramBudgetFigures vram = ReadVramBudgetFigures();
+    answer["vram_ring_budget_bytes"] = VramRingBudget();
+    answer["vram_ring_auto_bytes"] = vram.auto_budget;
+    answer["vram_ring_budget_source"] = vram.source;
+    answer["vram_process_budget_bytes"] = vram.process_budget;
+    answer["vram_process_usage_bytes"] = vram.process_usage;
     uint64_t counted = 0;
     json breakdown = json::array();
     for (const CacheBreakdownGroup& group : cache->Breakdown(counted))

@@ -7,6 +7,8 @@
 #include "foundation/main_loop_wake.h"
 #include "media/cache/ram_cache.h"
 #include "media/gpu/gpu_yuv_upload.h"
+#include "media/gpu/kvbx_gpu_decoder.h"
+#include "media/gpu/vram_budget.h"
 
 void ConnectGpuUpkeep(PlayerLoop& loop) {
     GpuYuvUploadHooks hooks;
@@ -23,10 +25,18 @@ void ConnectGpuUpkeep(PlayerLoop& loop) {
         return loop.state.ab_compare_on ? loop.facts.key_path_b : std::string();
     };
     InstallGpuYuvUploadHooks(std::move(hooks));
-    loop.upkeep_hooks.tick_gpu_upkeep = TickGpuYuvUpload;
+    InstallGlProcLookup(glfwGetProcAddress);
+    ComputeVramRingBudget();  // the context exists from here on
+    loop.upkeep_hooks.compute_vram_ring_budget = ComputeVramRingBudget;
+    loop.upkeep_hooks.tick_gpu_upkeep = [] {
+        TickGpuYuvUpload();
+        TickKvbxGpuDecoder();
+        RefreshDecodeEngineVramBudget();
+    };
 }
 
 void ReleaseGpuObjectsAtClose(PlayerLoop& loop) {
     TheGpuYuvUpload().ReleaseGl();
+    ReleaseKvbxGpuDecoder();
     if (loop.upload_hooks.release_gl) loop.upload_hooks.release_gl();
 }

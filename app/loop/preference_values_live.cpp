@@ -12,6 +12,7 @@
 #include "media/gpu/gpu_beta_status.h"
 #include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/gpu_yuv_upload.h"
+#include "media/gpu/vram_budget.h"
 #include "settings/interface_state_appearance.h"
 #include "settings/interface_state_identity_apply.h"
 #include "settings/interface_state_level.h"
@@ -95,6 +96,7 @@ void ApplyCacheFields(const PreferenceValues& before, const PreferenceValues& af
     }
     if (after.vram_ring_manual_gb != before.vram_ring_manual_gb) {
         live.vram_ring_manual_gb = std::clamp(after.vram_ring_manual_gb, 0, 64);
+        ComputeVramRingBudget();
         changed.push_back("vram_ring_manual_gb");
     }
     live.tracker_cache_days = std::clamp(after.tracker_cache_days, 1, 365);

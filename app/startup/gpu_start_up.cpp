@@ -2,10 +2,11 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <GLFW/glfw3.h>
 
 #include "foundation/debug_log.h"
-#include "media/cache/dedicated_video_memory.h"
 #include "media/cache/memory_budget.h"
+#include "media/gpu/vram_budget.h"
 #include "session/gl_device_identity.h"
 #include "viewer/gl_functions.h"
 #include "viewer/gpu_capabilities.h"
@@ -55,7 +56,7 @@ void ApplyGlDriverTexts(const GlDriverTexts& texts) {
     WriteDebugLog("OpenGL Vendor: " + texts.vendor + ", Renderer: " + texts.renderer);
     SetGlDeviceIdentity(texts.vendor, texts.renderer);
     // Logs "[Memory] GPU shares the system RAM..." or "...has its own memory".
-    NoteGpuSharesSystemRam(GpuSharesSystemMemory(texts.renderer, DedicatedVideoMemory()));
+    NoteGpuSharesSystemRam(GpuSharesSystemMemory(texts.renderer, AdapterDedicatedVideoMemory(glfwGetProcAddress)));
     if (IsIntelGpu(texts.vendor, texts.renderer)) {
         SetSafeTextureUploadMode(true);
         WriteDebugLog("Intel GPU detected (robust match). Enabling safe mode for texture uploads.");

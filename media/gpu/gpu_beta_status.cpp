@@ -8,6 +8,7 @@
 #include "media/gpu/gpu_decode_engine.h"
 #include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/gpu_yuv_upload.h"
+#include "media/gpu/kvbx_gpu_decoder.h"
 #include "settings/preference_store.h"
 
 using nlohmann::json;
@@ -15,8 +16,6 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kMeasured = "still being measured on more graphics cards";
-constexpr const char* kNoKvbxCompute =
-    "the .kvbx compute decoder is not in this build; the processor decodes .kvbx frames";
 constexpr const char* kNoVulkan = "this build has no Vulkan support";
 constexpr const char* kValueError = "value must be true or false";
 
@@ -162,14 +161,14 @@ void SetGpuKvbxDecode(bool on) {
     if (on == switches.kvor_gpu_decode.load()) return;
     switches.kvor_gpu_decode.store(on);
     WriteDebugLog(std::string("[KVOR GPU] GPU decode for KVOR (beta) turned ") + (on ? "on" : "off"));
-    if (on) WriteDebugLog(std::string("[KVOR GPU] ") + kNoKvbxCompute);
+    TickKvbxGpuDecoder();
 }
 
 std::string GpuDecodeStatusText() {
     const GpuDecodeSwitches& switches = GpuDecode();
     if (!switches.kvor_gpu_decode.load())
         return OffStatusText(switches.kvor_gpu_decode_chosen, kMeasured, "the processor decodes .kvbx frames.");
-    return std::string("Unavailable on this graphics card: ") + kNoKvbxCompute;
+    return "Unavailable on this graphics card: " + KvbxGpuReason();
 }
 
 json GpuDecodeStatusJson() {
@@ -180,10 +179,10 @@ json GpuDecodeStatusJson() {
              {"on_by_default", false},
              {"summary", GpuDecodeStatusText()},
              {"state", on ? GpuStateWord(kGpuStateUnavailable) : "off"}};
-    if (on) out["reason"] = kNoKvbxCompute;
+    if (on) out["reason"] = KvbxGpuReason();
     out["decoder_allocated"] = false;
-    for (const char* key : {"frames_prepared", "frames_gpu", "ring_copies", "fallbacks", "failed_codeblocks", "vram_bytes"})
-        out[key] = 0;
+    for (const char* key : {"frames_prepared", "frames_gpu", "ring_copies", "fallbacks", "failed_codeblocks"}) out[key] = 0;
+    out["vram_bytes"] = KvbxGpuVramBytes();
     out["clip"] = on ? "none" : "cpu";
     return out;
 }

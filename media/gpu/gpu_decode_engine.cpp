@@ -40,6 +40,31 @@ double Engine::NowSeconds() const {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+bool Engine::RefreshVramBudget(bool halve) {
+    constexpr uint64_t kSmallestReserve = 512ull << 20;
+    const double now = NowSeconds();
+    std::function<bool(uint64_t&, uint64_t&)> source;
+    {
+        std::lock_guard lock(vramMutex);
+        if (vramRefreshed && now - lastVramRefresh < 2.0) return vramKnown;
+        vramRefreshed = true;
+        lastVramRefresh = now;
+        source = memoryInfo;
+    }
+    uint64_t freeBytes = 0, totalBytes = 0;
+    const bool obtained = source && source(freeBytes, totalBytes);  // the device query, unlocked
+    std::lock_guard lock(vramMutex);
+    vramFree = freeBytes;
+    vramTotal = totalBytes;
+    vramKnown = obtained && totalBytes != 0;
+    if (!vramKnown) return false;
+    const uint64_t base = vramBytesUsed + std::min(freeBytes, totalBytes);
+    const uint64_t reserve = totalBytes / 10 <= kSmallestReserve ? kSmallestReserve : totalBytes / 10;
+    vramBudget = halve ? base / 2 : (base > reserve ? base - reserve : 0);
+    vramBudgetSet = true;
+    return true;
+}
+
 bool Engine::UserSwitchOn() { return GpuDecode().gpu_video_decode.load(); }
 
 void Engine::Enable(uint8_t engineKind, DeviceRef hardwareDevice) {
@@ -220,6 +245,9 @@ void ResetEngineForTest() {
     engine.framesNotKept.store(0);
     std::lock_guard lock(engine.vramMutex);
     engine.vramBudget = kDefaultVramBudgetBytes;
+    engine.memoryInfo = nullptr;
+    engine.vramRefreshed = engine.vramKnown = engine.vramBudgetSet = false;
+    engine.vramFree = engine.vramTotal = 0;
 }
 
 }  // namespace detail

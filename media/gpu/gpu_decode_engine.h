@@ -87,10 +87,25 @@ struct Engine {
     int32_t openDecoders = 0;
     uint64_t vramBytesUsed = 0;
     uint64_t vramBudget = kDefaultVramBudgetBytes;
+    // The card's free and total memory where the device can tell (none of
+    // this build's interfaces installs one); set before the engine runs.
+    std::function<bool(uint64_t& freeBytes, uint64_t& totalBytes)> memoryInfo;
+    bool vramRefreshed = false;
+    double lastVramRefresh = 0.0;  // engine clock
+    bool vramKnown = false;
+    bool vramBudgetSet = false;
+    uint64_t vramFree = 0;
+    uint64_t vramTotal = 0;
 
     // Seconds on the steady clock; replaceable so that tests can move time.
     std::function<double()> clock;
     double NowSeconds() const;
+
+    // At most every 2 s: asks the memory source, and when it knows, sets the
+    // budget from the used bytes plus what is free: half of it with `halve`,
+    // else less a reserve (512 MiB, or a tenth of the card when larger).
+    // True when the card's memory is known.
+    bool RefreshVramBudget(bool halve);
 
     // The user's "GPU video decode" switch (the preference of that name).
     static bool UserSwitchOn();

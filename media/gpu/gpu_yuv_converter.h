@@ -8,10 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "media/gpu/gl_proc_lookup.h"
 #include "media/gpu/plane_layout.h"
-
-// Looks an OpenGL entry point up by name (the window library's lookup).
-using GlProcLookup = void (*(*)(const char* name))();
 
 inline constexpr int kGpuYuvOutputRgba8 = 0;
 inline constexpr int kGpuYuvOutputRgb10A2 = 1;

@@ -135,6 +135,7 @@ TEST(SpeechModels, FilesAreCheckedAndMirrorsNormalised) {
     EXPECT_EQ(CheckSpeechModelFile(model, "", {}, "").status, kModelNoPath);
 
     EXPECT_EQ(NormalizeMirrorUrl(" \thttps://m.studio:8443/ ").base, "https://m.studio:8443");
+    EXPECT_EQ(NormalizeMirrorUrl("http://m.studio/").base, "http://m.studio");
     for (const char* bad : {"https://m/path", "HTTPS://m", "ftp://m", "https://-m", "https://a..b", "https://m:0",
                             "https://m:123456", "https://[::1]"})
         EXPECT_FALSE(NormalizeMirrorUrl(bad).valid) << bad;

@@ -137,6 +137,25 @@ TEST_F(CommandSet, SettingsTakeCheckedValuesAndAnswerThemInForce) {
     EXPECT_EQ(AskOk(*player_, {{"cmd", "set-ram-limit-gb"}, {"value", 0}}).value("value", -1), 1);
     const json capped = AskOk(*player_, {{"cmd", "set-ram-limit-gb"}, {"value", 100000}});
     EXPECT_LE(capped.value("value", 100000), Ask({{"cmd", "ram-info"}}).value("ram_hard_ceiling_gb", 0));
+    // The ring limit is cut to whole GiB and clamped; the budget follows it
+    // at once, from the fixed fallback on Mesa's software card.
+    const json fallback = Ask({{"cmd", "ram-info"}});
+    EXPECT_EQ(fallback.value("vram_ring_budget_source", ""), "fixed fallback") << fallback.dump();
+    EXPECT_EQ(fallback.value("vram_ring_auto_bytes", 0ull), 1610612736ull);
+    EXPECT_EQ(fallback.value("vram_process_budget_bytes", 1ull), 0u);
+    const std::pair<double, int> limits[] = {{300, 256}, {-5, 0}, {2.9, 2}, {1, 1}};
+    for (const auto& [wanted, set] : limits) {
+        const json limit = AskOk(*player_, {{"cmd", "set-vram-ring-limit-gb"}, {"value", wanted}});
+        EXPECT_EQ(limit.value("value", -1), set) << wanted;
+        EXPECT_EQ(limit.value("vram_ring_budget_bytes", 0ull), Ask({{"cmd", "ram-info"}}).value("vram_ring_budget_bytes", 1ull));
+    }
+    EXPECT_LE(Ask({{"cmd", "ram-info"}}).value("vram_ring_budget_bytes", 0ull), 1ull << 30);
+    EXPECT_EQ(Ask({{"cmd", "ram-info"}}).value("vram_ring_manual_gb", -1), 1);
+    EXPECT_EQ(Ask({{"cmd", "set-vram-ring-limit-gb"}, {"value", "2"}}).value("status", ""), "error");
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return player_->Log().find("[VRAM] ring budget 1024 MB (fixed fallback: budget 0 MB, usage 0 MB)") !=
+               std::string::npos;
+    }, 10s)) << player_->Log();
     EXPECT_EQ(AskOk(*player_, {{"cmd", "set-volume"}, {"value", 7}}).value("value", 0.0), 1.0);
     EXPECT_TRUE(AskOk(*player_, {{"cmd", "toggle-mute"}}).value("mute", false));
     AskOk(*player_, {{"cmd", "zoom"}, {"value", 500}});

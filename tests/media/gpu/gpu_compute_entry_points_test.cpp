@@ -1,0 +1,157 @@
+// The compute entry points and the `.kvbx` decoder's set-up on the display's
+// OpenGL (Mesa under xvfb-run gives a 4.5 core context).
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GLFW/glfw3.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "media/gpu/gpu_beta_status.h"
+#include "media/gpu/gpu_compute_entry_points.h"
+#include "media/gpu/gpu_decode_preferences.h"
+#include "media/gpu/ht_cleanup_vlc_tables.h"
+#include "media/gpu/kvbx_gpu_decoder.h"
+#include "media/gpu/vram_budget.h"
+
+namespace {
+
+const char* g_missing_entry = nullptr;
+
+GLFWglproc LookupAllBut(const char* name) {
+    if (g_missing_entry != nullptr && std::strcmp(name, g_missing_entry) == 0) return nullptr;
+    return glfwGetProcAddress(name);
+}
+
+std::vector<const char*> FoundNames(const GpuComputeEntryPoints& table) {
+    std::vector<const char*> found;
+    const auto* slots = reinterpret_cast<void* const*>(&table);
+    for (std::size_t i = 0; i < kGpuComputeEntryPointCount; ++i)
+        if (slots[i] != nullptr) found.push_back(GpuComputeEntryPointNames()[i]);
+    return found;
+}
+
+class GpuComputeOnMesa : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY: the OpenGL tests run under xvfb-run";
+        ASSERT_TRUE(glfwInit());
+        previous_ = glfwGetCurrentContext();
+        glfwDefaultWindowHints();
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 5);
+        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+        window_ = glfwCreateWindow(8, 8, "compute tests", nullptr, nullptr);
+        glfwDefaultWindowHints();
+        ASSERT_NE(window_, nullptr) << "no OpenGL 4.5 context on this display";
+        glfwMakeContextCurrent(window_);
+        ResetKvbxGpuDecoderForTest();
+        GpuDecode().kvor_gpu_decode.store(false);
+    }
+    void TearDown() override {
+        g_missing_entry = nullptr;
+        if (window_ == nullptr) return;
+        glfwMakeContextCurrent(window_);
+        GpuDecode().kvor_gpu_decode.store(false);
+        ReleaseKvbxGpuDecoder();
+        ResetKvbxGpuDecoderForTest();
+        glfwMakeContextCurrent(previous_);
+        glfwDestroyWindow(window_);
+    }
+    GLFWwindow* window_ = nullptr;
+    GLFWwindow* previous_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GpuComputeOnMesa, EveryEntryPointIsFoundWithTheContextCurrentAndNoneWithout) {
+    GpuComputeEntryPoints table;
+    EXPECT_TRUE(LoadGpuComputeEntryPoints(table, glfwGetProcAddress));
+    EXPECT_EQ(FoundNames(table).size(), kGpuComputeEntryPointCount);
+    EXPECT_EQ(std::string(GpuComputeEntryPointNames().front()), "glGetIntegerv");
+    EXPECT_EQ(std::string(GpuComputeEntryPointNames().back()), "glCopyImageSubData");
+    EXPECT_EQ(reinterpret_cast<void*>(table.glDispatchCompute), reinterpret_cast<void*>(glfwGetProcAddress("glDispatchCompute")));
+
+    glfwMakeContextCurrent(nullptr);
+    EXPECT_FALSE(LoadGpuComputeEntryPoints(table, glfwGetProcAddress));
+    EXPECT_TRUE(FoundNames(table).empty());
+    EXPECT_FALSE(LoadGpuComputeEntryPoints(table, nullptr));
+}
+
+TEST_F(GpuComputeOnMesa, AContextLackingOneFunctionGivesFalseWithTheOthersFilled) {
+    for (const char* missing : {"glGetIntegerv", "glDispatchCompute", "glTextureView", "glCopyImageSubData"}) {
+        SCOPED_TRACE(missing);
+        g_missing_entry = missing;
+        GpuComputeEntryPoints table;
+        EXPECT_FALSE(LoadGpuComputeEntryPoints(table, LookupAllBut));
+        const std::vector<const char*> found = FoundNames(table);
+        EXPECT_EQ(found.size(), kGpuComputeEntryPointCount - 1);
+        for (const char* name : found) EXPECT_STRNE(name, missing);
+    }
+}
+
+TEST_F(GpuComputeOnMesa, TheKvbxSwitchUploadsTheWidenedTablesThenSaysTheDecoderIsNotBuilt) {
+    InstallGlProcLookup(glfwGetProcAddress);
+    SetGpuKvbxDecode(true);
+    const std::string notBuilt = "the .kvbx compute decoder is not in this build; the processor decodes .kvbx frames";
+    EXPECT_EQ(KvbxGpuReason(), notBuilt);
+    const nlohmann::json status = GpuDecodeStatusJson();
+    EXPECT_EQ(status.value("reason", ""), notBuilt);
+    EXPECT_EQ(status.value("state", ""), "unavailable");
+    EXPECT_EQ(status.value("vram_bytes", 0), 8192);
+
+    ASSERT_NE(KvbxGpuVlcBuffer(), 0u);
+    auto bind = reinterpret_cast<PFNGLBINDBUFFERPROC>(glfwGetProcAddress("glBindBuffer"));
+    auto read = reinterpret_cast<PFNGLGETBUFFERSUBDATAPROC>(glfwGetProcAddress("glGetBufferSubData"));
+    auto size = reinterpret_cast<PFNGLGETBUFFERPARAMETERIVPROC>(glfwGetProcAddress("glGetBufferParameteriv"));
+    bind(GL_SHADER_STORAGE_BUFFER, KvbxGpuVlcBuffer());
+    GLint bytes = 0;
+    size(GL_SHADER_STORAGE_BUFFER, GL_BUFFER_SIZE, &bytes);
+    EXPECT_EQ(bytes, 8192);
+    std::vector<uint32_t> back(kHtVlcWideWords);
+    read(GL_SHADER_STORAGE_BUFFER, 0, 8192, back.data());
+    bind(GL_SHADER_STORAGE_BUFFER, 0);
+    const auto wide = WidenHtVlcTables(HtCleanupVlcTables());
+    EXPECT_TRUE(std::equal(back.begin(), back.end(), wide.begin()));
+
+    SetGpuKvbxDecode(false);
+    TickKvbxGpuDecoder();
+    EXPECT_EQ(KvbxGpuVlcBuffer(), 0u);
+    EXPECT_EQ(GpuDecodeStatusJson().value("vram_bytes", 1), 0);
+}
+
+TEST_F(GpuComputeOnMesa, WithoutACurrentContextTheSwitchSaysTheEntryPointsAreMissing) {
+    InstallGlProcLookup(glfwGetProcAddress);
+    glfwMakeContextCurrent(nullptr);
+    SetGpuKvbxDecode(true);
+    EXPECT_EQ(KvbxGpuReason(), "OpenGL 4.3 entry points missing");
+    EXPECT_EQ(GpuDecodeStatusText(), "Unavailable on this graphics card: OpenGL 4.3 entry points missing");
+    EXPECT_EQ(GpuDecodeStatusJson().value("vram_bytes", 1), 0);
+    EXPECT_EQ(KvbxGpuVlcBuffer(), 0u);
+}
+
+TEST_F(GpuComputeOnMesa, MesasSoftwareCardHasNoMemoryOfItsOwnAndTheBudgetFallsBack) {
+    EXPECT_EQ(AdapterDedicatedVideoMemory(glfwGetProcAddress), 0u);  // llvmpipe: unified memory
+    EXPECT_NE(glfwGetProcAddress("glXQueryCurrentRendererIntegerMESA"), nullptr);
+    EXPECT_EQ(AdapterDedicatedVideoMemory(nullptr), 0u);
+    InstallGlProcLookup(glfwGetProcAddress);
+    ResetVramBudgetForTest();
+    ComputeVramRingBudget();
+    const VramBudgetFigures figures = ReadVramBudgetFigures();
+    EXPECT_EQ(figures.source, "fixed fallback");  // no NVIDIA or AMD memory query on Mesa's software card
+    EXPECT_EQ(figures.process_budget, 0u);
+    EXPECT_LE(figures.ring_budget, kVramFallbackBytes);
+    // The .kvbx decoder's buffer counts against the fallback.
+    GpuDecode().kvor_gpu_decode.store(true);
+    TickKvbxGpuDecoder();
+    EXPECT_EQ(ReadVramBudgetFigures().auto_budget, kVramFallbackBytes - 8192);
+    ResetVramBudgetForTest();
+}
