@@ -25,6 +25,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/not_built.h"
 #include "ui/toolkit/themed_buttons.h"
+#include "settings/interface_state_identity_apply.h"
 
 // The session modals: "New review session" and "Join a session", each a view
 // over a form kept for the whole run.
@@ -485,6 +486,13 @@ json NewSessionReport() {
 namespace session_ui {
 
 void RequestNewSession() { Modals().request_create = true; }
+void ReplaceIdentityInSessionDialogs(const UserIdentity& before, const UserIdentity& after) {
+    ModalState& modals = Modals();
+    ReplaceIfEqual(modals.join.name, sizeof modals.join.name, before.name, after.name);
+    ReplaceIfEqual(modals.join.email, sizeof modals.join.email, before.email, after.email);
+    ReplaceIfEqual(modals.create.host_name, sizeof modals.create.host_name, before.name, after.name);
+    ReplaceIfEqual(modals.create.host_email, sizeof modals.create.host_email, before.email, after.email);
+}
 void RequestJoin() { Modals().request_join = true; }
 void DrawModals(PlayerLoop& loop) { DrawSessionModals(loop); }
 json NewSessionStateJson() { return NewSessionReport(); }

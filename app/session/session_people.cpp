@@ -94,20 +94,6 @@ RaisedHandUi& RaisedHandUiThisFrame() {
     return record;
 }
 
-void SendPresenceOfLocalSeat(SessionState& session) {
-    if (Participant* seat = FindParticipant(session.participants, session.local.sender_id)) {
-        seat->hand_raised = session.local.hand_raised;
-        seat->is_muted = session.local.muted;
-    }
-    SyncClient* client = CurrentSessionClient();
-    if (client == nullptr || !client->IsConnected() || !session.opening_presence_sent) return;
-    try {
-        client->Send(BuildPresenceText(session, false, ImGui::GetTime()));
-    } catch (const std::exception& error) {
-        WriteDebugLog(std::string("[Session] presence not sent: ") + error.what());
-    }
-}
-
 bool IsLocalSeat(const SessionState& session, const Participant& seat) {
     return !session.local.sender_id.empty() && seat.sender_id == session.local.sender_id;
 }
@@ -253,6 +239,20 @@ PeopleOutput DrawSessionPeople(const std::vector<PeopleRow>& rows, bool hosting,
 }
 
 }  // namespace
+
+void SendPresenceOfLocalSeat(SessionState& session) {
+    if (Participant* seat = FindParticipant(session.participants, session.local.sender_id)) {
+        seat->hand_raised = session.local.hand_raised;
+        seat->is_muted = session.local.muted;
+    }
+    SyncClient* client = CurrentSessionClient();
+    if (client == nullptr || !client->IsConnected() || !session.opening_presence_sent) return;
+    try {
+        client->Send(BuildPresenceText(session, false, ImGui::GetTime()));
+    } catch (const std::exception& error) {
+        WriteDebugLog(std::string("[Session] presence not sent: ") + error.what());
+    }
+}
 
 void SetLocalMuted(SessionState& session, bool muted) {
     session.local.muted = muted;

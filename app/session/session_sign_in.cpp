@@ -27,6 +27,8 @@
 #include "settings/interface_state_identity_apply.h"
 #include "settings/interface_state_store.h"
 #include "ui/toolkit/themed_buttons.h"
+#include "app/session/session_people.h"
+#include "session/session_participants.h"
 
 namespace {
 
@@ -418,6 +420,16 @@ void InstallIdentityHooks(PlayerLoop& loop) {
         PublishedName().name = loop.session.local.name;
     };
     hooks.set_local_email = [&loop](const std::string& email) { loop.session.local.email = email; };
+    hooks.replace_in_session_dialogs = session_ui::ReplaceIdentityInSessionDialogs;
+    hooks.update_local_participant = [&loop](const UserIdentity& identity) {
+        SessionState& session = loop.session;
+        if (Participant* seat = FindParticipant(session.participants, session.local.sender_id)) {
+            seat->name = session.local.name;
+            seat->initials = session.local.initials;
+            seat->email = identity.email;
+        }
+    };
+    hooks.broadcast_local_presence = [&loop] { SendPresenceOfLocalSeat(loop.session); };
     SetIdentityHooks(std::move(hooks));
     // Drawings, notes and tracker comments are signed with the resolved name
     // (the system's while there is none); other threads read it, so a copy.

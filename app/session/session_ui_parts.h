@@ -7,6 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "settings/interface_state_identity.h"
+
 struct PlayerLoop;
 
 namespace session_ui {
@@ -29,6 +31,9 @@ bool DrawnRecently(bool open, int frame);
 // The session modals: opened by a request in the next run of DrawModals,
 // drawn every frame, their last output kept for the automation snapshot.
 void RequestNewSession();
+// The join and new-session dialogs' name and e-mail fields that still hold
+// the old identity take the new one.
+void ReplaceIdentityInSessionDialogs(const UserIdentity& before, const UserIdentity& after);
 void RequestJoin();
 void DrawModals(PlayerLoop& loop);
 nlohmann::json NewSessionStateJson();
