@@ -592,6 +592,7 @@ void ConnectRowSwitch(PlayerLoop& loop) {
     hooks.interface_input_queued = [] {
         return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
     };
+    hooks.reopen_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, true); };
     InstallRowSwitchHooks(std::move(hooks));
     loop.switch_hooks.apply_clip_probe_results = [](MainLoopState&) { ApplyClipProbeResults(); };
 }
