@@ -171,8 +171,12 @@ std::string RedactPersonalText(const std::string& text, const std::vector<std::s
     return TrimSpaces(MaskIpv4Addresses(clean));
 }
 
+std::string SystemInfoValue(const std::string& text, const std::vector<std::string>& redact_words) {
+    return OrUnknown(RedactPersonalText(text, redact_words));
+}
+
 std::vector<SystemInfoLine> SystemInfoLines(const AboutInfo& info) {
-    const auto r = [&info](const std::string& text) { return OrUnknown(RedactPersonalText(text, info.redact_words)); };
+    const auto r = [&info](const std::string& text) { return SystemInfoValue(text, info.redact_words); };
     char ram[32] = "unknown";
     if (info.ram_bytes != 0) std::snprintf(ram, sizeof(ram), "%.1f GB", static_cast<double>(info.ram_bytes) / 1073741824.0);
     return {

@@ -44,6 +44,10 @@ struct SystemInfoLine {
 
 std::string ShortenPaths(const std::string& text);
 std::string RedactPersonalText(const std::string& text, const std::vector<std::string>& words);
+// A value of the system information table: control characters become
+// blanks, personal words, paths and addresses are masked, and an empty
+// result reads "unknown".
+std::string SystemInfoValue(const std::string& text, const std::vector<std::string>& redact_words);
 std::vector<SystemInfoLine> SystemInfoLines(const AboutInfo& info);
 std::string SystemInfoText(const AboutInfo& info);
 // The compact JSON answer of "system-info".

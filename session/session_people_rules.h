@@ -24,6 +24,9 @@ struct ParticipantChange {
     std::string sender_id;
 };
 
+// The name a seat is shown by: its own, or "Guest" when it gave none.
+std::string SessionDisplayName(const std::string& name);
+
 // "Give Control", "Raise Hand", …; empty for a value outside the table.
 const char* ParticipantChangeLabel(ParticipantChangeKind kind);
 

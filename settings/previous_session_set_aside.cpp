@@ -17,18 +17,10 @@
 
 namespace {
 
-std::string ComparablePath(const std::string& path) {
+std::string ComparablePath(const std::string& path, bool ignore_case) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return NormalizePathLexically(error ? path : absolute.string(), kPathKeysFoldCase);
-}
-
-bool LaunchOpensFile(const std::vector<std::string>& launch_files, const std::string& file) {
-    const std::string wanted = ComparablePath(file);
-    for (const std::string& launch_file : launch_files) {
-        if (!launch_file.empty() && ComparablePath(launch_file) == wanted) return true;
-    }
-    return false;
+    return NormalizePathLexically(error ? path : absolute.string(), ignore_case);
 }
 
 std::string LocalMinuteNow() {
@@ -46,6 +38,17 @@ std::size_t EntryCount(const nlohmann::json& document) {
 
 }  // namespace
 
+int32_t LaunchOpensLastPlaylist(bool launch_names_files, bool has_last_playlist,
+                                const std::vector<std::string>& launch_paths, const std::string& last_playlist_path,
+                                bool ignore_case) {
+    if (!launch_names_files || !has_last_playlist) return kLaunchLeavesLastPlaylist;
+    const std::string wanted = ComparablePath(last_playlist_path, ignore_case);
+    for (const std::string& launch_path : launch_paths) {
+        if (!launch_path.empty() && ComparablePath(launch_path, ignore_case) == wanted) return kLaunchOpensLastPlaylist;
+    }
+    return kLaunchSetsLastPlaylistAside;
+}
+
 bool SetAsideLastSession(const nlohmann::json& last_session, const std::string& previous_session_path) {
     if (!WriteFileAtomically(previous_session_path, LastSessionAsPlaylistJson(last_session))) return false;
     AddRecentPlaylist(previous_session_path);
@@ -56,7 +59,8 @@ bool SetAsideLastSessionForLaunch(const nlohmann::json& last_session,
                                   const std::vector<std::string>& launch_files,
                                   const std::string& previous_session_path) {
     const std::string shown_path = SanitizeUtf8(previous_session_path);
-    if (LaunchOpensFile(launch_files, previous_session_path)) {
+    if (LaunchOpensLastPlaylist(true, true, launch_files, previous_session_path, kPathKeysFoldCase) ==
+        kLaunchOpensLastPlaylist) {
         WriteDebugLog("[Session] this launch opens " + shown_path +
                       " itself: it is left as it is, and the last session is not set aside");
         return false;

@@ -17,7 +17,7 @@ ItemRect WelcomeItemRect() {
 }
 
 // A full-width card with a title and a wrapped line; true when clicked.
-bool AnswerCard(const char* id, const char* title, const char* text, float s, ImFont* title_font, ItemRect& rect) {
+bool WelcomeAnswerCard(const char* id, const char* title, const char* text, float s, ImFont* title_font, ItemRect& rect) {
     const float width = ImGui::GetContentRegionAvail().x;
     const float pad = std::round(14.0f * s);
     const float text_height = ImGui::CalcTextSize(text, nullptr, false, width - 2.0f * pad).y;
@@ -64,11 +64,11 @@ WelcomeResult DrawWelcomeModal(const WelcomeInput& input) {
     ImGui::TextUnformatted("How will you use Dovrane Review?");
     PopFontScaled();
     ImGui::Dummy(ImVec2(0, u(6)));
-    if (AnswerCard("##answer_review", kWelcomeAnswers[0], "The shots, the picture, notes, paint-overs and sessions.", s,
+    if (WelcomeAnswerCard("##answer_review", kWelcomeAnswers[0], "The shots, the picture, notes, paint-overs and sessions.", s,
                    input.title_font, result.controls[0]))
         result.choice = 0;
     ImGui::Dummy(ImVec2(0, u(2)));
-    if (AnswerCard("##answer_all", kWelcomeAnswers[1], "Every panel: cache, metadata, Version Board, export, console.",
+    if (WelcomeAnswerCard("##answer_all", kWelcomeAnswers[1], "Every panel: cache, metadata, Version Board, export, console.",
                    s, input.title_font, result.controls[1]))
         result.choice = 1;
     ImGui::Dummy(ImVec2(0, u(4)));

@@ -41,7 +41,7 @@ std::string DeadKeyCharacter(std::string_view name) {
 }
 
 // The text one level of a key types, and whether it is a dead key.
-std::string LevelCharacter(xkb_keymap* keymap, xkb_keycode_t code, uint32_t layout, uint32_t level, bool& dead) {
+std::string KeyCharText(xkb_keymap* keymap, xkb_keycode_t code, uint32_t layout, uint32_t level, bool& dead) {
     dead = false;
     const xkb_keysym_t* syms = nullptr;
     if (xkb_keymap_key_get_syms_by_level(keymap, code, layout, level, &syms) < 1 || syms == nullptr) return {};
@@ -68,15 +68,15 @@ KeyboardLayout LayoutFromXkbKeymap(xkb_keymap* keymap, uint32_t layout_index) {
         const auto code = static_cast<xkb_keycode_t>(ScanCodeOfKey(key) + kEvdevOffset);
         if (xkb_keymap_num_levels_for_key(keymap, code, layout_index) == 0) continue;
         KeyCaps caps;
-        caps.plain = LevelCharacter(keymap, code, layout_index, 0, caps.dead_plain);
-        caps.shifted = LevelCharacter(keymap, code, layout_index, 1, caps.dead_shifted);
-        caps.alt_gr = LevelCharacter(keymap, code, layout_index, 2, caps.dead_alt_gr);
+        caps.plain = KeyCharText(keymap, code, layout_index, 0, caps.dead_plain);
+        caps.shifted = KeyCharText(keymap, code, layout_index, 1, caps.dead_shifted);
+        caps.alt_gr = KeyCharText(keymap, code, layout_index, 2, caps.dead_alt_gr);
         if (!caps.alt_gr.empty()) layout.has_alt_gr = true;
         layout.keys[key] = caps;
     }
     // The keypad's decimal key types its character with Num Lock on, its second level.
     bool dead = false;
-    layout.keypad_decimal = LevelCharacter(keymap, kKeypadDecimalScanCode + kEvdevOffset, layout_index, 1, dead);
+    layout.keypad_decimal = KeyCharText(keymap, kKeypadDecimalScanCode + kEvdevOffset, layout_index, 1, dead);
     return layout;
 }
 

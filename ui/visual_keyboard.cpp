@@ -17,14 +17,15 @@ constexpr int32_t kVkLeft = 513, kVkRight = 514, kVkUp = 515, kVkDown = 516, kVk
 class GeometryBuilder {
 public:
     explicit GeometryBuilder(float shift) : shift_(shift) {}
-    void Key(int32_t key, float x, float y, float w = 1.0f, float h = 1.0f) {
+    // Appends one key cap at (column, row) in key units.
+    void AddKeyCap(int32_t key, float x, float y, float w = 1.0f, float h = 1.0f) {
         keys_.push_back(KeyboardKeyRect{key, x, y - shift_, w, h, false, 0.0f, 0.0f});
     }
     void Run(int32_t first, int32_t count, float x, float y) {
-        for (int32_t i = 0; i < count; ++i) Key(first + i, x + static_cast<float>(i), y);
+        for (int32_t i = 0; i < count; ++i) AddKeyCap(first + i, x + static_cast<float>(i), y);
     }
     void Letters(const char* letters, float x, float y) {
-        for (int32_t i = 0; letters[i] != '\0'; ++i) Key(kKeyA + (letters[i] - 'A'), x + static_cast<float>(i), y);
+        for (int32_t i = 0; letters[i] != '\0'; ++i) AddKeyCap(kKeyA + (letters[i] - 'A'), x + static_cast<float>(i), y);
     }
     std::vector<KeyboardKeyRect>& Keys() { return keys_; }
 
@@ -54,87 +55,87 @@ std::vector<KeyboardKeyRect> BuildKeyboardGeometry(bool iso, bool show_top_row) 
         }
     }
     // Row 1: Escape, the function keys in groups of four, the three system keys.
-    b.Key(kKeyEscape, 0, 1);
+    b.AddKeyCap(kKeyEscape, 0, 1);
     b.Run(kKeyF1, 4, 2, 1);
     b.Run(kKeyF1 + 4, 4, 6.5f, 1);
     b.Run(kKeyF1 + 8, 4, 11, 1);
-    b.Key(kVkPrintScreen, 15.25f, 1);
-    b.Key(kVkScrollLock, 16.25f, 1);
-    b.Key(kVkPause, 17.25f, 1);
+    b.AddKeyCap(kVkPrintScreen, 15.25f, 1);
+    b.AddKeyCap(kVkScrollLock, 16.25f, 1);
+    b.AddKeyCap(kVkPause, 17.25f, 1);
     // Row 2: digits.
-    b.Key(kKeyGraveAccent, 0, 2.25f);
+    b.AddKeyCap(kKeyGraveAccent, 0, 2.25f);
     b.Run(kKey0 + 1, 9, 1, 2.25f);
-    b.Key(kKey0, 10, 2.25f);
-    b.Key(kKeyMinus, 11, 2.25f);
-    b.Key(kKeyEqual, 12, 2.25f);
-    b.Key(kVkBackspace, 13, 2.25f, 2);
-    b.Key(kVkInsert, 15.25f, 2.25f);
-    b.Key(kVkHome, 16.25f, 2.25f);
-    b.Key(kVkPageUp, 17.25f, 2.25f);
-    b.Key(kVkNumLock, 18.5f, 2.25f);
-    b.Key(kVkKeypadDivide, 19.5f, 2.25f);
-    b.Key(kVkKeypadMultiply, 20.5f, 2.25f);
-    b.Key(kVkKeypadSubtract, 21.5f, 2.25f);
+    b.AddKeyCap(kKey0, 10, 2.25f);
+    b.AddKeyCap(kKeyMinus, 11, 2.25f);
+    b.AddKeyCap(kKeyEqual, 12, 2.25f);
+    b.AddKeyCap(kVkBackspace, 13, 2.25f, 2);
+    b.AddKeyCap(kVkInsert, 15.25f, 2.25f);
+    b.AddKeyCap(kVkHome, 16.25f, 2.25f);
+    b.AddKeyCap(kVkPageUp, 17.25f, 2.25f);
+    b.AddKeyCap(kVkNumLock, 18.5f, 2.25f);
+    b.AddKeyCap(kVkKeypadDivide, 19.5f, 2.25f);
+    b.AddKeyCap(kVkKeypadMultiply, 20.5f, 2.25f);
+    b.AddKeyCap(kVkKeypadSubtract, 21.5f, 2.25f);
     // Row 3: Q to P.
-    b.Key(kKeyTab, 0, 3.25f, 1.5f);
+    b.AddKeyCap(kKeyTab, 0, 3.25f, 1.5f);
     b.Letters("QWERTYUIOP", 1.5f, 3.25f);
-    b.Key(kKeyLeftBracket, 11.5f, 3.25f);
-    b.Key(kKeyRightBracket, 12.5f, 3.25f);
-    if (!iso) b.Key(kKeyBackslash, 13.5f, 3.25f, 1.5f);
-    b.Key(kVkDelete, 15.25f, 3.25f);
-    b.Key(kVkEnd, 16.25f, 3.25f);
-    b.Key(kVkPageDown, 17.25f, 3.25f);
-    b.Key(kVkKeypad0 + 7, 18.5f, 3.25f);
-    b.Key(kVkKeypad0 + 8, 19.5f, 3.25f);
-    b.Key(kVkKeypad0 + 9, 20.5f, 3.25f);
-    b.Key(kVkKeypadAdd, 21.5f, 3.25f, 1, 2);
+    b.AddKeyCap(kKeyLeftBracket, 11.5f, 3.25f);
+    b.AddKeyCap(kKeyRightBracket, 12.5f, 3.25f);
+    if (!iso) b.AddKeyCap(kKeyBackslash, 13.5f, 3.25f, 1.5f);
+    b.AddKeyCap(kVkDelete, 15.25f, 3.25f);
+    b.AddKeyCap(kVkEnd, 16.25f, 3.25f);
+    b.AddKeyCap(kVkPageDown, 17.25f, 3.25f);
+    b.AddKeyCap(kVkKeypad0 + 7, 18.5f, 3.25f);
+    b.AddKeyCap(kVkKeypad0 + 8, 19.5f, 3.25f);
+    b.AddKeyCap(kVkKeypad0 + 9, 20.5f, 3.25f);
+    b.AddKeyCap(kVkKeypadAdd, 21.5f, 3.25f, 1, 2);
     if (iso) {
-        b.Key(kVkEnter, 13.5f, 3.25f, 1.5f, 2);
+        b.AddKeyCap(kVkEnter, 13.5f, 3.25f, 1.5f, 2);
         b.Keys().back().l_shape = true;
         b.Keys().back().lower_x = 13.75f;
         b.Keys().back().lower_w = 1.25f;
     }
     // Row 4: A to L.
-    b.Key(kVkCapsLock, 0, 4.25f, 1.75f);
+    b.AddKeyCap(kVkCapsLock, 0, 4.25f, 1.75f);
     b.Letters("ASDFGHJKL", 1.75f, 4.25f);
-    b.Key(kKeySemicolon, 10.75f, 4.25f);
-    b.Key(kKeyApostrophe, 11.75f, 4.25f);
-    if (iso) b.Key(kKeyBackslash, 12.75f, 4.25f);
-    else b.Key(kVkEnter, 12.75f, 4.25f, 2.25f);
-    b.Key(kVkKeypad0 + 4, 18.5f, 4.25f);
-    b.Key(kVkKeypad0 + 5, 19.5f, 4.25f);
-    b.Key(kVkKeypad0 + 6, 20.5f, 4.25f);
+    b.AddKeyCap(kKeySemicolon, 10.75f, 4.25f);
+    b.AddKeyCap(kKeyApostrophe, 11.75f, 4.25f);
+    if (iso) b.AddKeyCap(kKeyBackslash, 12.75f, 4.25f);
+    else b.AddKeyCap(kVkEnter, 12.75f, 4.25f, 2.25f);
+    b.AddKeyCap(kVkKeypad0 + 4, 18.5f, 4.25f);
+    b.AddKeyCap(kVkKeypad0 + 5, 19.5f, 4.25f);
+    b.AddKeyCap(kVkKeypad0 + 6, 20.5f, 4.25f);
     // Row 5: Z to Slash.
     if (iso) {
-        b.Key(kVkLeftShift, 0, 5.25f, 1.25f);
-        b.Key(kKeyOem102, 1.25f, 5.25f);
+        b.AddKeyCap(kVkLeftShift, 0, 5.25f, 1.25f);
+        b.AddKeyCap(kKeyOem102, 1.25f, 5.25f);
     } else {
-        b.Key(kVkLeftShift, 0, 5.25f, 2.25f);
+        b.AddKeyCap(kVkLeftShift, 0, 5.25f, 2.25f);
     }
     b.Letters("ZXCVBNM", 2.25f, 5.25f);
-    b.Key(kKeyComma, 9.25f, 5.25f);
-    b.Key(kKeyPeriod, 10.25f, 5.25f);
-    b.Key(kKeySlash, 11.25f, 5.25f);
-    b.Key(kVkRightShift, 12.25f, 5.25f, 2.75f);
-    b.Key(kVkUp, 16.25f, 5.25f);
-    b.Key(kVkKeypad0 + 1, 18.5f, 5.25f);
-    b.Key(kVkKeypad0 + 2, 19.5f, 5.25f);
-    b.Key(kVkKeypad0 + 3, 20.5f, 5.25f);
-    b.Key(kVkKeypadEnter, 21.5f, 5.25f, 1, 2);
+    b.AddKeyCap(kKeyComma, 9.25f, 5.25f);
+    b.AddKeyCap(kKeyPeriod, 10.25f, 5.25f);
+    b.AddKeyCap(kKeySlash, 11.25f, 5.25f);
+    b.AddKeyCap(kVkRightShift, 12.25f, 5.25f, 2.75f);
+    b.AddKeyCap(kVkUp, 16.25f, 5.25f);
+    b.AddKeyCap(kVkKeypad0 + 1, 18.5f, 5.25f);
+    b.AddKeyCap(kVkKeypad0 + 2, 19.5f, 5.25f);
+    b.AddKeyCap(kVkKeypad0 + 3, 20.5f, 5.25f);
+    b.AddKeyCap(kVkKeypadEnter, 21.5f, 5.25f, 1, 2);
     // Row 6: the space bar row.
-    b.Key(kVkLeftCtrl, 0, 6.25f, 1.25f);
-    b.Key(kVkLeftSuper, 1.25f, 6.25f, 1.25f);
-    b.Key(kVkLeftAlt, 2.5f, 6.25f, 1.25f);
-    b.Key(kVkSpace, 3.75f, 6.25f, 6.25f);
-    b.Key(kVkRightAlt, 10, 6.25f, 1.25f);
-    b.Key(kVkRightSuper, 11.25f, 6.25f, 1.25f);
-    b.Key(kVkMenu, 12.5f, 6.25f, 1.25f);
-    b.Key(kVkRightCtrl, 13.75f, 6.25f, 1.25f);
-    b.Key(kVkLeft, 15.25f, 6.25f);
-    b.Key(kVkDown, 16.25f, 6.25f);
-    b.Key(kVkRight, 17.25f, 6.25f);
-    b.Key(kVkKeypad0, 18.5f, 6.25f, 2);
-    b.Key(kKeyKeypadDecimal, 20.5f, 6.25f);
+    b.AddKeyCap(kVkLeftCtrl, 0, 6.25f, 1.25f);
+    b.AddKeyCap(kVkLeftSuper, 1.25f, 6.25f, 1.25f);
+    b.AddKeyCap(kVkLeftAlt, 2.5f, 6.25f, 1.25f);
+    b.AddKeyCap(kVkSpace, 3.75f, 6.25f, 6.25f);
+    b.AddKeyCap(kVkRightAlt, 10, 6.25f, 1.25f);
+    b.AddKeyCap(kVkRightSuper, 11.25f, 6.25f, 1.25f);
+    b.AddKeyCap(kVkMenu, 12.5f, 6.25f, 1.25f);
+    b.AddKeyCap(kVkRightCtrl, 13.75f, 6.25f, 1.25f);
+    b.AddKeyCap(kVkLeft, 15.25f, 6.25f);
+    b.AddKeyCap(kVkDown, 16.25f, 6.25f);
+    b.AddKeyCap(kVkRight, 17.25f, 6.25f);
+    b.AddKeyCap(kVkKeypad0, 18.5f, 6.25f, 2);
+    b.AddKeyCap(kKeyKeypadDecimal, 20.5f, 6.25f);
     return std::move(b.Keys());
 }
 

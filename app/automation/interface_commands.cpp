@@ -137,7 +137,7 @@ std::string IpcSetGuides(IpcRequest& request, MainLoopState& state, PlayerServic
     FramingGuides guides = CurrentFramingGuides();
     std::string error;
     if (!ParseFramingGuides(guides, request.Json(), error, true)) return CommandRefusal("set-guides", error);
-    ApplyFramingGuides(guides);
+    StoreFramingGuidesInPlaylist(guides);
     return GuidesAnswer("set-guides", state);
 }
 

@@ -19,6 +19,8 @@
 #include "app/loop/timeline_track_rows.h"
 #include "app/loop/seek_timing.h"
 #include "app/loop/row_cards.h"
+#include "app/loop/thumbnail_regrade_pass.h"
+#include "app/loop/thumbnail_regrade_worker.h"
 #include "app/loop/track_thumbnail_strip.h"
 #include "app/loop/memory_upkeep.h"
 #include "media/decode/frame_latency_record.h"
@@ -331,6 +333,8 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     WriteAudioStatus(answer, figures, state.ab_compare_on);
     answer["timeline"] = {{"valid", false}};  // the timeline records no layout in this build
     answer["timeline_thumbnails"] = TimelineThumbnailStripsJson();
+    answer["thumbnail_regrade"] =
+        ThumbnailRegradeJson(ShownRegradeLoop().tally, RegradeJobsGraded(), RegradeJobsDropped());
     WriteTrackBStatus(answer, state, figures);
     WriteAbViewStatus(answer, state);
     answer["timeline_ui"] = TimelineLayoutSnapshot(

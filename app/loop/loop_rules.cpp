@@ -14,3 +14,7 @@ bool SameClipKindFlipped(bool on, bool old_is_video, const std::string& old_path
                          const std::string& new_path) {
     return on && old_is_video != new_is_video && old_path == new_path;
 }
+
+bool CloseNeedsPrompt(bool unsaved_changes, bool no_review_folder, const std::function<bool()>& content_changed) {
+    return unsaved_changes && no_review_folder && content_changed && content_changed();
+}

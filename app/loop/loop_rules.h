@@ -1,6 +1,7 @@
 #pragma once
 // Small deciding rules of the main loop: the pilot's transport message, a
 // held frame's release and a row re-probed as the other kind of media.
+#include <functional>
 #include <string>
 
 // Following the pilot: a frame of 0 or more cancels the pending seek timer
@@ -16,3 +17,9 @@ bool ReleaseHeldFrame(bool playing, int index, bool hold, bool texture_ready);
 // be opened again as the new kind. Paths compare exactly.
 bool SameClipKindFlipped(bool on, bool old_is_video, const std::string& old_path, bool new_is_video,
                          const std::string& new_path);
+
+// A close asks first only when the playlist has unsaved changes, no review
+// folder is open (that one is published at close instead) and the content
+// test finds the playlist's content changed since it was last saved; the
+// test runs only when the first two hold.
+bool CloseNeedsPrompt(bool unsaved_changes, bool no_review_folder, const std::function<bool()>& content_changed);

@@ -82,6 +82,12 @@
 #include "app/loop/row_switch_tracks.h"
 #include "app/loop/resume_offer.h"
 #include "app/loop/row_write_back.h"
+#include "playlist/row_thumbnail_worker.h"
+#include "app/loop/row_cards.h"
+#include "app/loop/thumbnail_regrade_pass.h"
+#include "app/loop/thumbnail_regrade_worker.h"
+#include "app/loop/thumbnail_strip_store.h"
+#include "app/loop/thumbnail_textures.h"
 #include "app/loop/grade_cuts.h"
 #include "session/session_participants.h"
 #include "app/loop/viewer_notices_pass.h"
@@ -238,15 +244,16 @@ void StartCutsOfIncoming(PlayerLoop& loop, const IncomingMedia& media, int32_t r
 }
 
 // At the frame end the live look and view of the shown clip go back into its
-// row, so the row keeps them when the playlist moves on and is saved.
-void WriteBackShownRow(PlayerLoop& loop) {
+// row, so the row keeps them when the playlist moves on and is saved. Says
+// which row took them (-1 for none) and what that made stale.
+int32_t WriteBackShownRow(PlayerLoop& loop, RowLookChange& change) {
     const MainLoopState& state = loop.state;
     const int32_t row = CurrentRowOnScreen();
-    if (row < 0 || state.playlist_transitioning || state.switch_state != 0 || state.awaiting_first_picture) return;
+    if (row < 0 || state.playlist_transitioning || state.switch_state != 0 || state.awaiting_first_picture) return -1;
     const ViewerDrawState& viewer = MainViewerDrawState();
     PlaylistManager& playlist = Playlist();
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-    if (static_cast<uint64_t>(row) >= playlist.size()) return;
+    if (static_cast<uint64_t>(row) >= playlist.size()) return -1;
     PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
     LiveLook look;
     // While the pilot's look is shown the row and its cut keep their own.
@@ -260,7 +267,29 @@ void WriteBackShownRow(PlayerLoop& loop) {
     look.target_fps_idx = loop.media.fps_preset_index;
     look.custom_fps = static_cast<float>(loop.media.custom_fps);
     if (own_look) StoreLiveLookInCut(loop.cuts, CutOfLook(look, state.view));
-    WriteBackRowState(look, state.view, item);
+    change = WriteBackRowState(look, state.view, item);
+    return row;
+}
+
+// After the write-back: thumbnails of a changed grade (the row's, or track
+// B's strip) are graded again from their kept pictures.
+void RegradeChangedThumbnails(PlayerLoop& loop, int32_t row, const RowLookChange& change) {
+    RegradeFrameFacts facts;
+    facts.now = glfwGetTime();
+    facts.shown_row = row;
+    facts.look_changed = change.look_changed;
+    facts.geometry_changed = change.geometry_changed;
+    facts.track_b_shown = !loop.facts.key_path_b.empty();
+    facts.track_b_grade = &MainViewerDrawState().grade_b;
+    facts.track_b_path = TrackMovies().MoviePath(1);
+    if (facts.track_b_path.empty()) facts.track_b_path = loop.facts.key_path_b;
+    RegradeServices services;
+    services.queue = QueueThumbnailRegrade;
+    services.take_result = TakeThumbnailRegradeResult;
+    services.read_card_again = QueueRowPathRequest;
+    services.refill = RefillThumbnailTexture;
+    RunThumbnailRegrades(ShownRegradeLoop(), facts, Playlist(), ShownTrackBStrip(), SharedThumbnailStripStore(),
+                         RegradeGenerations(), services);
 }
 
 bool SeatDrives(const PlayerLoop& loop) {
@@ -563,6 +592,7 @@ void ConnectRowSwitch(PlayerLoop& loop) {
     hooks.interface_input_queued = [] {
         return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
     };
+    hooks.reopen_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, true); };
     InstallRowSwitchHooks(std::move(hooks));
     loop.switch_hooks.apply_clip_probe_results = [](MainLoopState&) { ApplyClipProbeResults(); };
 }
@@ -1169,7 +1199,9 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawNativeDialogVeil();
     RunSessionAfterPanels(loop);
     MirrorGradeEdits(loop);
-    WriteBackShownRow(loop);
+    RowLookChange look_change;
+    const int32_t written_row = WriteBackShownRow(loop, look_change);
+    RegradeChangedThumbnails(loop, written_row, look_change);
     CaptureViewportForStream(loop);
     UpdateSkipTallyAtFrameEnd(loop);
     NoteInterfaceBuildEnd();

@@ -156,6 +156,13 @@ PreferenceValues CapturePreferenceValues() {
     return values;
 }
 
+bool CommitProfileIdentity(const std::string& name, const std::string& email) {
+    const UserIdentity typed{TrimIdentityField(name), TrimIdentityField(email)};
+    if (typed == InterfaceState().typed_identity) return false;
+    ApplyIdentityPreferences(typed);
+    return true;
+}
+
 std::vector<const char*> ApplyPreferenceValues(const PreferenceValues& before, const PreferenceValues& after,
                                                const PreferenceApplyTargets& targets) {
     std::vector<const char*> changed;
@@ -167,10 +174,9 @@ std::vector<const char*> ApplyPreferenceValues(const PreferenceValues& before, c
         dictation.Apply();
         changed.push_back("dictated_notes");
     }
-    if (after.user_name != before.user_name || after.user_email != before.user_email) {
-        ApplyIdentityPreferences(UserIdentity{TrimIdentityField(after.user_name), TrimIdentityField(after.user_email)});
+    if ((after.user_name != before.user_name || after.user_email != before.user_email) &&
+        CommitProfileIdentity(after.user_name, after.user_email))
         changed.push_back("identity");
-    }
 #define DOVRANE_APPLY(field)                                        \
     if (after.field != before.field) changed.push_back(#field); \
     live.field = after.field;

@@ -4,6 +4,7 @@
 // back and runs what each changed field does beyond holding a value. Writing
 // the settings file is the caller's part (the level change saves on its own).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/preference_values.h"
@@ -17,6 +18,10 @@ struct PreferenceApplyTargets {
 };
 
 PreferenceValues CapturePreferenceValues();
+
+// The typed name and e-mail, trimmed, become the profile's identity when
+// either differs from the stored one; true then (the settings changed).
+bool CommitProfileIdentity(const std::string& name, const std::string& email);
 
 // Writes `after` into the live settings; a field that differs from `before`
 // runs its side effect. Values out of range are clamped, not refused. Returns

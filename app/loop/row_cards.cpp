@@ -7,6 +7,8 @@
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/thumbnail_intake.h"
+#include "app/loop/thumbnail_strip_store.h"
+#include "app/loop/thumbnail_regrade_worker.h"
 #include "app/loop/thumbnail_strips.h"
 #include "app/loop/thumbnail_textures.h"
 #include "app/loop/track_thumbnail_strip.h"
@@ -65,6 +67,9 @@ std::optional<ReadyStripThumbnail> TakeTrackBStripThumbnail() {
     ready.height = picture->height;
     ready.pixels = std::move(picture->pixels);
     ready.generation = picture->generation;
+    ready.kept_pixels = std::move(picture->kept_pixels);
+    ready.kept_width = picture->kept_width;
+    ready.kept_height = picture->kept_height;
     return ready;
 }
 
@@ -73,6 +78,8 @@ void RenewTrackBStripWhenStale() {
     if (!TakeTrackBThumbnailsStale()) return;
     TrackBStrip& strip = ShownTrackBStrip();
     for (const uint32_t texture : TakeAllStripTextures(strip)) ReleaseGuardedTexture(texture, "track B strip");
+    // Re-grades of the old clip's pictures must not land on textures reusing their names.
+    RegradeGenerations().Advance(kRegradeTrackB);
     std::lock_guard lock(strip.mutex);
     strip.generation = TrackBStripGeneration();
     strip.stale = false;
@@ -87,6 +94,13 @@ void TakeStripPictures(PlayerLoop& loop) {
     hooks.current_row = CurrentRowIndex;
     hooks.track_layer = [&loop](int32_t track) { return track == 0 ? loop.facts.layer_a : loop.facts.layer_b; };
     hooks.textures = GlThumbnailTextureHooks();
+    // B's ungraded pictures stay with the strip, so a grade change re-grades them.
+    hooks.keep_strip_picture = [](const ReadyStripThumbnail& thumbnail) {
+        if (!AcceptKeptPixels("re-grade", thumbnail.kept_pixels, thumbnail.kept_width, thumbnail.kept_height)) return;
+        std::lock_guard lock(ShownTrackBStrip().mutex);
+        StoreThumbnailStrip(SharedThumbnailStripStore(), thumbnail.path, thumbnail.layer, thumbnail.frame,
+                            thumbnail.kept_pixels, thumbnail.kept_height);
+    };
     TakeReadyThumbnails(Playlist(), ShownTimelineThumbnails(), ShownTrackBStrip(), hooks);
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/loop/clip_facts.h"
+#include "app/loop/loop_rules.h"
 #include "app/loop/displayed_frames.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/media_switch.h"
@@ -23,6 +24,8 @@
 #include "media/readers/picture_attributes_probe.h"
 #include "model/frame_id.h"
 #include "model/playlist_item.h"
+#include "playback/clip_file_list.h"
+#include "foundation/paths.h"
 #include "playback/playlist_access.h"
 #include "playlist/clip_probe_results.h"
 #include "playlist/picture_facts.h"
@@ -266,6 +269,34 @@ void WaitBrieflyForProbe(const RowSwitchHooks& hooks) {
                        [] { return ClipProbeResultQueue().size_approx() > 0; });
 }
 
+// Track A's clip as it was opened: a movie and its path, or pictures and the first file.
+std::pair<bool, std::string> ShownClipOfTrackA() {
+    const bool movie = TrackMovies().movie_a.load();
+    if (movie) return {true, NormalizePathKey(TrackMovies().MoviePath(0))};
+    return {false, NormalizePathKey(TrackClipFiles(0).FirstPath())};
+}
+
+// The probe of the row on screen found it to be the other kind (a picture
+// named like a movie, or the reverse): track A opens it again as that kind.
+void ReopenWhenKindFlipped(int32_t row, const RowSwitchHooks& hooks) {
+    if (!hooks.reopen_row || row < 0 || row != CurrentRowIndex()) return;
+    bool is_video = false;
+    std::string path;
+    {
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard lock(playlist.RowMutex);
+        if (static_cast<uint64_t>(row) >= playlist.size()) return;
+        const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+        is_video = item.is_video;
+        path = item.path;
+    }
+    const auto [shown_movie, shown_path] = ShownClipOfTrackA();
+    if (!SameClipKindFlipped(true, shown_movie, shown_path, is_video, path)) return;
+    WriteDebugLog(std::string("[Switch] the shown clip is ") + (is_video ? "a movie" : "pictures") +
+                  " after all; opening it again: " + path);
+    hooks.reopen_row(row);
+}
+
 void LandProbe(const SequenceLogic::ClipProbeResult& result, const RowSwitchHooks& hooks) {
     const int32_t row = ProbeTagRow(result.request_tag);
     if (ProbeTagPending(result.request_tag) && PendingClipProbes().Erase(result.path)) {
@@ -275,6 +306,7 @@ void LandProbe(const SequenceLogic::ClipProbeResult& result, const RowSwitchHook
         } else {
             Playlist().ApplyClipProbeResult(static_cast<uint64_t>(target), result.path, FactsOfProbe(result), "", true);
         }
+        ReopenWhenKindFlipped(target, hooks);
     }
     if (!result.files.empty()) CachedSequenceLists().Store(result.path, result.files);
 

@@ -91,6 +91,9 @@ struct RowSwitchHooks {
     std::function<void(const ClipProbeJob& job)> start_clip_probe;
     // Empty: the playlist manager takes the facts for the row.
     std::function<void(int32_t row, const std::string& path, const ClipProbeFacts& facts)> apply_probe_facts;
+    // Opens the row again (a forced load), when its probe found the shown
+    // clip to be the other kind of media than track A opened it as.
+    std::function<void(int32_t row)> reopen_row;
     std::function<void(int32_t row, const PlaylistItem& item, MemoryPool& pool)> start_video_cache_fill;
     std::function<bool()> precaching_whole_playlist;
     // Empty: a detached "qj-pin-check-b" thread.

@@ -7,6 +7,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "playlist/add_media_rows_hooks.h"
+#include "app/loop/loop_rules.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "review/notes/notes_fingerprint.h"
 #include "review/notes/save_notes_prompt.h"
@@ -18,9 +19,8 @@ constexpr const char* kNotSavedStaysOpen =
     "The player stays open: the notes were not saved. Save the playlist, or close again and choose Don't Save.";
 
 bool NotesWouldBeLost(const PlayerLoop& loop) {
-    if (!loop.owner.facts.review_dir.empty()) return false;
-    if (PlaylistUnsavedChanges().dirty == 0) return false;
-    return NotesChangedSinceBaseline();
+    return CloseNeedsPrompt(PlaylistUnsavedChanges().dirty != 0, loop.owner.facts.review_dir.empty(),
+                            [] { return NotesChangedSinceBaseline(); });
 }
 
 void KeepWindowOpen(PlayerLoop& loop) {

@@ -43,6 +43,9 @@ struct ReadyStripThumbnail {
     int32_t height = 0;
     std::vector<uint8_t> pixels;  // RGBA8, rows top to bottom
     int64_t generation = 0;       // the strip generation it was made for
+    std::vector<float> kept_pixels;  // the ungraded picture, kept for re-grades
+    int32_t kept_width = 0;
+    int32_t kept_height = 0;
 };
 
 struct ThumbnailIntakeHooks {

@@ -33,3 +33,7 @@ bool IsUploadablePicture(const ThumbnailPicture& picture);
 
 // The hooks over the viewer's GL table; the context must be current.
 ThumbnailTextureHooks GlThumbnailTextureHooks();
+
+// Writes a picture into an existing texture (its size may change), over the
+// viewer's GL table; false for texture 0 or a picture the guard refuses.
+bool RefillThumbnailTexture(uint32_t texture, const ThumbnailPicture& picture);

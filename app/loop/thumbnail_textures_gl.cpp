@@ -40,4 +40,17 @@ void DeleteThumbnail(uint32_t texture) {
 
 }  // namespace
 
+bool RefillThumbnailTexture(uint32_t texture, const ThumbnailPicture& picture) {
+    GlFunctions& gl = Gl();
+    if (texture == 0 || !IsUploadablePicture(picture) || !gl.glBindTexture || !gl.glTexImage2D || !gl.glPixelStorei)
+        return false;
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, InternalFormatFor(picture.gl_type), picture.width, picture.height, 0, GL_RGBA,
+                    static_cast<GLenum>(picture.gl_type), picture.pixels);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+}
+
 ThumbnailTextureHooks GlThumbnailTextureHooks() { return {UploadThumbnail, DeleteThumbnail}; }

@@ -88,7 +88,7 @@ TrackVersionChoices TrackVersionChoicesOf(const std::string& track_path) {
     return choices;
 }
 
-bool MakeTrackVersionCurrent(const std::string& track_path, int32_t entry) {
+bool PickTrackVersion(const std::string& track_path, int32_t entry) {
     std::lock_guard lock(VersionMatrixMutex());
     int32_t index = -1;
     VersionMatrix::Department* department = DepartmentPlaying(TheVersionMatrix(), ForwardSlashes(track_path), index);
@@ -177,7 +177,7 @@ void ApplyTrackChoosers(MainLoopState& state, int32_t track, const TrackHeaderOu
     const TrackVersionChoices& choices = *kept;
     if (!choices.found || out.version_pick >= static_cast<int32_t>(choices.entries.size())) return;
     const auto pick = static_cast<size_t>(out.version_pick);
-    MakeTrackVersionCurrent(TrackPath(track), choices.entries[pick]);
+    PickTrackVersion(TrackPath(track), choices.entries[pick]);
     WriteDebugLog(std::string("[Timeline] track ") + (track == 1 ? "B" : "A") + " version " + choices.labels[pick] +
                   ": " + choices.paths[pick]);
     PutPathOnTrack(state, track, choices.paths[pick]);

@@ -30,7 +30,7 @@ TrackVersionChoices TrackVersionChoicesOf(const std::string& track_path);
 // Makes version `entry` of the track's department current (the matrix's
 // generation is raised only when it changes); false when the path is not
 // a version or the entry is out of range.
-bool MakeTrackVersionCurrent(const std::string& track_path, int32_t entry);
+bool PickTrackVersion(const std::string& track_path, int32_t entry);
 
 struct MainLoopState;
 struct TrackHeaderModel;

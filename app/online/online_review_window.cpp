@@ -21,6 +21,7 @@
 #include "online/review/online_review.h"
 #include "online/stream/viewport_shm_writer.h"
 #include "session/session_codes.h"
+#include "session/session_people_rules.h"
 #include "session/sync_client.h"
 #include "settings/role_memory.h"
 #include "ui/toolkit/caption_text.h"
@@ -99,7 +100,7 @@ std::vector<PeopleRow> PeopleOf(const SessionState& session) {
     for (const Participant& p : session.participants) {
         const bool local = p.sender_id == session.local.sender_id;
         const std::string word = p.is_driver ? "Pilot \u00b7 in control" : (local && host ? "Host" : "Guest");
-        std::string label = p.name.empty() ? "Guest" : p.name;
+        std::string label = SessionDisplayName(p.name);
         if (local) label += " (you)";
         rows.push_back({label, word});
     }
@@ -514,7 +515,7 @@ json OnlineReviewStateJson(const SessionState& session) {
             const bool local = p.sender_id == session.local.sender_id;
             json roles = json::array();
             if (p.is_driver) roles.push_back("pilot");
-            people.push_back({{"name", (p.name.empty() ? std::string("Guest") : p.name) + (local ? " (you)" : "")},
+            people.push_back({{"name", SessionDisplayName(p.name) + (local ? " (you)" : "")},
                               {"notes_taker", false},
                               {"role", p.is_driver ? "Pilot \u00b7 in control" : (local && host ? "Host" : "Guest")},
                               {"roles", roles}});

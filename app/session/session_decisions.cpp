@@ -15,6 +15,7 @@
 #include "model/decision_status.h"
 #include "review/reports/decision_request.h"
 #include "session/session_participants.h"
+#include "session/session_people_rules.h"
 #include "viewer/viewer_notice.h"
 #include "foundation/debug_log.h"
 #include "playlist/playlist_manager.h"
@@ -71,7 +72,7 @@ bool HostAppliesGuestRequest(const nlohmann::json& message, const SessionState& 
     }
     const Participant* seat = FindParticipant(session.participants, request.sender_id);
     const std::string email = seat != nullptr ? seat->email : std::string();
-    const std::string name = seat != nullptr && !seat->name.empty() ? seat->name : "Guest";
+    const std::string name = SessionDisplayName(seat != nullptr ? seat->name : std::string());
     int32_t row = -1;
     {
         std::lock_guard lock(playlist.RowMutex);

@@ -21,6 +21,8 @@
 #include "playback/track_b_loading_state.h"
 #include "model/frame_id.h"
 #include "app/loop/row_cards.h"
+#include "app/loop/thumbnail_regrade_worker.h"
+#include "model/playlist_item.h"
 #include "media/cache/disk_cache.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/memory_pool.h"
@@ -100,6 +102,15 @@ void StartRowThumbnails(PlayerServicesOwner& owner) {
     owner.strips = std::make_unique<StripPreGenerator>(Playlist(), RowCardWorkerHooks(owner.outlets.playing));
     owner.strips->Start(RunningFlag());
     SetStripPreGenerator(owner.strips.get());
+    // Re-grades grade as the row cards and strips were graded.
+    owner.regrade = std::make_unique<ThumbnailRegradeWorker>(
+        RegradeGenerations(), [grade = RowCardWorkerHooks(owner.outlets.playing).grade](
+                                  std::vector<float> pixels, int32_t& width, int32_t& height, const PlaylistItem& item,
+                                  std::vector<uint8_t>& out) {
+            return grade(std::move(pixels), width, height, item, true, out);
+        });
+    owner.regrade->Start(RunningFlag());
+    SetThumbnailRegradeWorker(owner.regrade.get());
     TrackBLoadingHooks track_b;
     track_b.start_movie_thumbnails = StartTrackBMovieStrip;
     SetTrackBLoadingHooks(std::move(track_b));
@@ -304,6 +315,9 @@ void StopRowThumbnails(PlayerServicesOwner& owner) {
     SetRowThumbnailWorker(nullptr);
     if (owner.row_thumbnails) owner.row_thumbnails->Stop();
     owner.row_thumbnails.reset();
+    SetThumbnailRegradeWorker(nullptr);
+    if (owner.regrade) owner.regrade->Stop();
+    owner.regrade.reset();
     SetStripPreGenerator(nullptr);
     SetTrackBLoadingHooks({});
     if (owner.strips) owner.strips->Stop();

@@ -23,6 +23,7 @@
 #include "playlist/autosave_thread.h"
 #include "playlist/row_thumbnail_worker.h"
 #include "playlist/strip_pregeneration.h"
+#include "app/loop/thumbnail_regrade_worker.h"
 
 class AudioDevice;
 
@@ -79,6 +80,7 @@ struct PlayerServicesOwner {
     std::unique_ptr<RowThumbnailWorker> row_thumbnails;  // "qj-thumb-list"
     std::unique_ptr<MovieStartFill> movie_fill;          // "qj-video-cache"
     std::unique_ptr<StripPreGenerator> strips;           // "qj-pregen" and its pool
+    std::unique_ptr<ThumbnailRegradeWorker> regrade;     // "qj-thumb-regrad"
     IpcServer ipc;
     IpcStartRetry ipc_retry;
     std::unique_ptr<AudioDevice> audio;

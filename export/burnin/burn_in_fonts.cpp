@@ -128,16 +128,26 @@ BurnInFont::Glyph BurnInFont::Render(char32_t code_point, float scale, float shi
     return glyph;
 }
 
+namespace {
+
+void AddMatchedFile(const char* family, bool bold, bool italic, std::vector<std::string>& paths) {
+    const std::string file = MatchFile(family, bold, italic);
+    if (!file.empty()) paths.push_back(file);
+}
+
+// The family's file of the style, then its regular file, as fontconfig finds them.
+void AddFontCandidates(const char* family, bool bold, bool italic, std::vector<std::string>& paths) {
+    AddMatchedFile(family, bold, italic, paths);
+    AddMatchedFile(family, false, false, paths);
+}
+
+}  // namespace
+
 std::vector<std::string> BurnInFontCandidates(int family, bool bold, bool italic) {
     std::vector<std::string> paths;
-    auto add = [&](const char* name, bool b, bool i) {
-        const std::string file = MatchFile(name, b, i);
-        if (!file.empty()) paths.push_back(file);
-    };
-    add(FamilyName(family), bold, italic);
-    add(FamilyName(family), false, false);
-    add("Liberation Sans", bold, false);
-    add("DejaVu Sans", false, false);
+    AddFontCandidates(FamilyName(family), bold, italic, paths);
+    AddMatchedFile("Liberation Sans", bold, false, paths);
+    AddMatchedFile("DejaVu Sans", false, false, paths);
     return paths;
 }
 

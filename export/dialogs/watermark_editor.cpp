@@ -168,7 +168,8 @@ void DrawPositionColumn(EditorFrame& f, float column) {
     PopFontScaled();
 }
 
-void DrawSliderRow(const char* label, const std::string& value, float column) {
+// A hint-text label with its value right-aligned to the column, smaller.
+void LabelWithValueRight(const char* label, const std::string& value, float column) {
     const float x = ImGui::GetCursorPosX();
     DrawHintText(label);
     ImGui::SameLine();
@@ -181,7 +182,7 @@ void DrawSliderRow(const char* label, const std::string& value, float column) {
 void DrawSlidersColumn(EditorFrame& f, float column) {
     ExportWatermark& mark = f.state.watermark;
     f.layout.opacity_text = WatermarkOpacityText(mark.opacity);
-    DrawSliderRow("Opacity", f.layout.opacity_text, column);
+    LabelWithValueRight("Opacity", f.layout.opacity_text, column);
     ImGui::PushStyleColor(ImGuiCol_SliderGrab, ThemeColorU32(11));
     ImGui::SetNextItemWidth(column);
     int opacity = ShownOpacity(mark.opacity);
@@ -189,7 +190,7 @@ void DrawSlidersColumn(EditorFrame& f, float column) {
     f.layout.opacity = EditorItemBox();
     ImGui::Dummy(ImVec2(1, f.Px(6) - ImGui::GetStyle().ItemSpacing.y));
     f.layout.size_text = WatermarkSizeText(mark.size);
-    DrawSliderRow("Size", f.layout.size_text, column);
+    LabelWithValueRight("Size", f.layout.size_text, column);
     ImGui::SetNextItemWidth(column);
     float size = ClampExportWatermarkSize(mark.size);
     if (ImGui::SliderFloat("##watermark_size", &size, 1.0f, 20.0f, "")) mark.size = SnapWatermarkSize(size);

@@ -5,13 +5,14 @@
 #include <imgui.h>
 
 #include "foundation/main_loop_wake.h"
+#include "ui/theme_colour_alpha.h"
+#include "ui/theme_palette.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/themed_buttons.h"
 
 namespace {
 
 constexpr const char* kDialogId = "Finish Review##finish_review";
-const ImVec4 kFinishErrorColour{0.95f, 0.35f, 0.35f, 1.0f};
 
 bool FinishKeyPressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
 bool ReturnPressed() { return FinishKeyPressed(ImGuiKey_Enter) || FinishKeyPressed(ImGuiKey_KeyPadEnter); }
@@ -23,33 +24,23 @@ std::string VisibleLabel(const char* label) {
     return whole.substr(0, whole.find("##"));
 }
 
-// One dialog's buttons: each records its rectangle under its visible label.
-class FinishButtons {
-public:
-    explicit FinishButtons(std::map<std::string, ItemRect>& rects) : rects_(rects) {}
+// A dialog button, on the same line when asked (a primary one in the accent
+// colours); its rectangle is recorded under its visible label for the report.
+bool FinishButton(std::map<std::string, ItemRect>& rects, const char* label, bool primary, bool same_line = false,
+                  bool enabled = true) {
+    if (same_line) ImGui::SameLine();
+    const bool clicked = primary ? PrimaryButton(label, ImVec2(0, 0), enabled) : ImGui::Button(label);
+    rects[VisibleLabel(label)] = LastItemRect();
+    return clicked;
+}
 
-    bool Primary(const char* label, bool same_line = false, bool enabled = true) {
-        if (same_line) ImGui::SameLine();
-        const bool clicked = PrimaryButton(label, ImVec2(0, 0), enabled);
-        rects_[VisibleLabel(label)] = LastItemRect();
-        return clicked;
-    }
-    bool Plain(const char* label, bool same_line = false) {
-        if (same_line) ImGui::SameLine();
-        const bool clicked = ImGui::Button(label);
-        rects_[VisibleLabel(label)] = LastItemRect();
-        return clicked;
-    }
-
-private:
-    std::map<std::string, ItemRect>& rects_;
-};
-
-void ShowText(FinishReviewDialogOutput& out, const std::string& text, bool error = false) {
+// The dialog's status line: kept as its shown text for the report, then drawn
+// in the palette slot's colour, wrapped at 30 font sizes.
+void FinishStatusLine(FinishReviewDialogOutput& out, const std::string& text, int slot = kThemeText) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 30.0f * ImGui::GetFontSize());
-    if (error) ImGui::PushStyleColor(ImGuiCol_Text, kFinishErrorColour);
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemePackedColour(slot));
     ImGui::TextUnformatted(text.c_str());
-    if (error) ImGui::PopStyleColor();
+    ImGui::PopStyleColor();
     ImGui::PopTextWrapPos();
     out.shown_text = text;
 }
@@ -59,60 +50,60 @@ bool DialogShouldShow(const FinishReviewDialogModel& model) {
     return !(model.stage == FinishReviewStage::WaitingNoteTakers && model.waiting_acknowledged);
 }
 
-void ExportButtons(FinishReviewDialogOutput& out, FinishButtons& buttons, bool offer) {
+void ExportButtons(FinishReviewDialogOutput& out, std::map<std::string, ItemRect>& buttons, bool offer) {
     static constexpr std::array<const char*, 3> kPublishedLabels{"Export as PDF", "Export as CSV", "Export as HTML"};
     static constexpr std::array<const char*, 3> kOfferLabels{"PDF", "CSV", "HTML"};
     for (int32_t i = 0; i < 3; ++i) {
-        const bool clicked = offer ? buttons.Primary(kOfferLabels[static_cast<std::size_t>(i)])
-                                   : buttons.Plain(kPublishedLabels[static_cast<std::size_t>(i)], true);
+        const bool clicked = offer ? FinishButton(buttons, kOfferLabels[static_cast<std::size_t>(i)], true)
+                                   : FinishButton(buttons, kPublishedLabels[static_cast<std::size_t>(i)], false, true);
         if (clicked) out.export_choice = i;
     }
 }
 
 void DrawStageBody(const FinishReviewDialogModel& model, FinishReviewDialogOutput& out) {
-    FinishButtons buttons(out.buttons);
+    std::map<std::string, ItemRect>& buttons = out.buttons;
     const char* anyway = model.publish_target ? "Publish Anyway" : "Finish Anyway";
     switch (model.stage) {
         case FinishReviewStage::Confirm:
-            ShowText(out, PendingShotsText(model.undecided_shots) + ". Their notes and statuses are not sent.");
-            if (buttons.Primary(anyway)) out.anyway_confirm = true;
-            if (buttons.Plain("Go Back", true) || FinishKeyPressed(ImGuiKey_Escape)) out.go_back = true;
+            FinishStatusLine(out, PendingShotsText(model.undecided_shots) + ". Their notes and statuses are not sent.");
+            if (FinishButton(buttons, anyway, true)) out.anyway_confirm = true;
+            if (FinishButton(buttons, "Go Back", false, true) || FinishKeyPressed(ImGuiKey_Escape)) out.go_back = true;
             break;
         case FinishReviewStage::Publishing:
-            ShowText(out, model.progress_text.empty() ? "Publishing the review..." : model.progress_text);
+            FinishStatusLine(out, model.progress_text.empty() ? "Publishing the review..." : model.progress_text);
             if (FinishKeyPressed(ImGuiKey_Escape)) out.cancel_publishing = true;
             break;
         case FinishReviewStage::Published:
-            ShowText(out, PublishedText(model.notes_published, model.statuses_published) +
+            FinishStatusLine(out, PublishedText(model.notes_published, model.statuses_published) +
                               NotLinkedText(model.not_linked, model.site_name));
             if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-            if (buttons.Primary("Close Player") || ReturnPressed()) out.close_player = true;
-            if (buttons.Plain("Keep Working", true) || FinishKeyPressed(ImGuiKey_Escape)) out.keep_working = true;
+            if (FinishButton(buttons, "Close Player", true) || ReturnPressed()) out.close_player = true;
+            if (FinishButton(buttons, "Keep Working", false, true) || FinishKeyPressed(ImGuiKey_Escape)) out.keep_working = true;
             if (model.not_linked >= 1) ExportButtons(out, buttons, false);
             break;
         case FinishReviewStage::Failed:
-            ShowText(out, model.outcome_text, true);
-            if (buttons.Primary("Retry")) out.retry = true;
-            if (buttons.Plain("Keep Working", true) || FinishKeyPressed(ImGuiKey_Escape)) out.keep_working = true;
+            FinishStatusLine(out, model.outcome_text, kThemeRed);
+            if (FinishButton(buttons, "Retry", true)) out.retry = true;
+            if (FinishButton(buttons, "Keep Working", false, true) || FinishKeyPressed(ImGuiKey_Escape)) out.keep_working = true;
             break;
         case FinishReviewStage::ExportOffer:
             if (model.save_state == kFinishReviewSaving) {
-                ShowText(out, "Choose where to save the review.");
+                FinishStatusLine(out, "Choose where to save the review.");
                 break;
             }
-            ShowText(out, model.save_state == kFinishReviewSaved ? "Review saved. Export the review notes?"
+            FinishStatusLine(out, model.save_state == kFinishReviewSaved ? "Review saved. Export the review notes?"
                                                                   : "Review not saved. Export the review notes?");
             ExportButtons(out, buttons, true);
-            if (buttons.Plain("Not Now", true) || FinishKeyPressed(ImGuiKey_Escape)) out.not_now = true;
+            if (FinishButton(buttons, "Not Now", false, true) || FinishKeyPressed(ImGuiKey_Escape)) out.not_now = true;
             break;
         case FinishReviewStage::WaitingNoteTakers:
-            ShowText(out, model.still_writing_text.empty() ? "Waiting for the note-takers..." : model.still_writing_text);
-            if (buttons.Plain("Wait") || FinishKeyPressed(ImGuiKey_Escape)) out.wait = true;
-            if (buttons.Primary(anyway, true)) out.anyway_waiting = true;
-            if (buttons.Plain("Back to Review", true)) out.back_to_review = true;
+            FinishStatusLine(out, model.still_writing_text.empty() ? "Waiting for the note-takers..." : model.still_writing_text);
+            if (FinishButton(buttons, "Wait", false) || FinishKeyPressed(ImGuiKey_Escape)) out.wait = true;
+            if (FinishButton(buttons, anyway, true, true)) out.anyway_waiting = true;
+            if (FinishButton(buttons, "Back to Review", false, true)) out.back_to_review = true;
             break;
         case FinishReviewStage::AskName: {
-            ShowText(out, "Your name for these notes:");
+            FinishStatusLine(out, "Your name for these notes:");
             const bool valid = model.reviewer_name != nullptr && ReviewerNameValid(model.reviewer_name->data());
             bool entered = false;
             if (model.reviewer_name != nullptr) {
@@ -121,8 +112,8 @@ void DrawStageBody(const FinishReviewDialogModel& model, FinishReviewDialogOutpu
                 entered = ImGui::InputText("##finish_review_name", model.reviewer_name->data(),
                                            model.reviewer_name->size(), ImGuiInputTextFlags_EnterReturnsTrue);
             }
-            if ((buttons.Primary("Continue", false, valid) || entered) && valid) out.continue_name = true;
-            if (buttons.Plain("Cancel", true) || FinishKeyPressed(ImGuiKey_Escape)) out.cancel_name = true;
+            if ((FinishButton(buttons, "Continue", true, false, valid) || entered) && valid) out.continue_name = true;
+            if (FinishButton(buttons, "Cancel", false, true) || FinishKeyPressed(ImGuiKey_Escape)) out.cancel_name = true;
             break;
         }
         default: break;
@@ -200,14 +191,14 @@ CloseQuestionOutput DrawCloseQuestionView(const CloseQuestionModel& model) {
     if (!out.text.empty()) ImGui::TextUnformatted(out.text.c_str());
     if (!out.drafts_text.empty()) ImGui::TextUnformatted(out.drafts_text.c_str());
     ImGui::Spacing();
-    FinishButtons buttons(out.buttons);
+    std::map<std::string, ItemRect>& buttons = out.buttons;
     bool first = true;
     if (model.rows_to_publish > 0) {
-        if (buttons.Primary("Publish and Close") || ReturnPressed()) out.answer = CloseQuestionAnswer::PublishAndClose;
+        if (FinishButton(buttons, "Publish and Close", true) || ReturnPressed()) out.answer = CloseQuestionAnswer::PublishAndClose;
         first = false;
     }
-    if (buttons.Plain("Close Without Publishing", !first)) out.answer = CloseQuestionAnswer::CloseWithoutPublishing;
-    if (buttons.Plain("Cancel", true) || FinishKeyPressed(ImGuiKey_Escape)) out.answer = CloseQuestionAnswer::Cancel;
+    if (FinishButton(buttons, "Close Without Publishing", false, !first)) out.answer = CloseQuestionAnswer::CloseWithoutPublishing;
+    if (FinishButton(buttons, "Cancel", false, true) || FinishKeyPressed(ImGuiKey_Escape)) out.answer = CloseQuestionAnswer::Cancel;
     if (out.answer != CloseQuestionAnswer::None) {
         ImGui::CloseCurrentPopup();
         RequestMainLoopWake(WakeReason::Other);

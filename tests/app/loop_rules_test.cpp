@@ -28,3 +28,25 @@ TEST(LoopRules, AKindFlipIsTheSamePathExactlyProbedAsTheOtherKind) {
 }
 
 }  // namespace
+
+TEST(CloseNeedsPrompt, AsksOnlyForUnsavedChangedContentWithoutAReviewFolder) {
+    struct Case {
+        bool unsaved, no_review_folder, content_changed, asks, tested;
+    };
+    const Case cases[] = {
+        {true, true, true, true, true},
+        {true, true, false, false, true},
+        {false, true, true, false, false},
+        {true, false, true, false, false},  // the review folder is published at close instead
+    };
+    for (const Case& c : cases) {
+        int tests = 0;
+        const bool asks = CloseNeedsPrompt(c.unsaved, c.no_review_folder, [&] {
+            ++tests;
+            return c.content_changed;
+        });
+        EXPECT_EQ(asks, c.asks) << c.unsaved << c.no_review_folder << c.content_changed;
+        EXPECT_EQ(tests, c.tested ? 1 : 0) << "the content is worked out only when it can matter";
+    }
+    EXPECT_FALSE(CloseNeedsPrompt(true, true, nullptr));
+}

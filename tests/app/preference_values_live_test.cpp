@@ -4,7 +4,9 @@
 
 #include "app/loop/first_launch_question.h"
 #include "app/loop/preference_values_live.h"
+#include "settings/interface_state_identity.h"
 #include "settings/interface_state_level.h"
+#include "settings/interface_state_store.h"
 #include "settings/machine_ram_limit.h"
 #include "settings/preference_store.h"
 
@@ -71,6 +73,15 @@ TEST_F(PreferenceValuesLiveTest, ChangedFieldsAreWrittenAndNamed) {
     EXPECT_FALSE(named("ram_limit_gb"));
     EXPECT_EQ(Preferences().timecode_drop_frame, after.timecode_drop_frame);
     EXPECT_EQ(Preferences().watermark_custom_text.size(), 127u);
+}
+
+TEST_F(PreferenceValuesLiveTest, TheProfileIdentityIsStoredTrimmedAndOnlyWhenItChanges) {
+    ASSERT_TRUE(CommitProfileIdentity("  Ada Q  ", " ada@x.org"));
+    EXPECT_EQ(InterfaceState().typed_identity, (UserIdentity{"Ada Q", "ada@x.org"}));
+    EXPECT_FALSE(CommitProfileIdentity("Ada Q ", "ada@x.org")) << "blanks around the same name change nothing";
+    EXPECT_TRUE(CommitProfileIdentity("Ada Q", "")) << "the e-mail alone changed";
+    EXPECT_EQ(InterfaceState().typed_identity.email, "");
+    CommitProfileIdentity("", "");
 }
 
 TEST(FirstLaunchWelcomeTest, TheAnswerSetsTheLevelAndTheIdentityWithoutNamingThem) {

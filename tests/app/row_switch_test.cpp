@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -79,7 +81,13 @@ protected:
         hooks.apply_probe_facts = [this](int32_t row, const std::string&, const ClipProbeFacts& facts) {
             facts_rows_.push_back(row);
             last_facts_ = facts;
+            // As the content check does when the file's bytes contradict its name.
+            if (kind_found_ && row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) {
+                std::lock_guard lock(Playlist().RowMutex);
+                Playlist().at(static_cast<uint64_t>(row)).is_video = *kind_found_;
+            }
         };
+        hooks.reopen_row = [this](int32_t row) { reopened_.push_back(row); };
         hooks.start_video_cache_fill = [this](int32_t row, const PlaylistItem&, MemoryPool&) { fills_.push_back(row); };
         hooks.start_pin_check = [this](const std::string& path) { pin_checks_.push_back(path); };
         hooks.seconds_since_start = [this] { return now_; };
@@ -110,6 +118,8 @@ protected:
     int b_texture_deletes_ = 0;
     std::vector<ClipProbeJob> probes_;
     std::vector<int32_t> facts_rows_;
+    std::optional<bool> kind_found_;  // the kind the probe finds, when it differs from the name's
+    std::vector<int32_t> reopened_;
     ClipProbeFacts last_facts_;
     std::vector<int32_t> fills_;
     std::vector<std::string> pin_checks_;
@@ -379,3 +389,42 @@ TEST(RowSwitchTracksTest, PinCheckResultIsTakenOnce) {
 }
 
 }  // namespace
+
+TEST_F(RowSwitchTest, TheShownRowProbedAsTheOtherKindOpensAgain) {
+    struct Case {
+        const char* what;
+        bool row_is_movie;
+        std::optional<bool> found;  // what the probe finds
+        bool shown_is_movie;        // how track A opened it
+        int32_t current;            // the row on screen when the probe lands
+        bool reopens;
+    };
+    const Case cases[] = {
+        {"a picture named like a movie", true, false, true, 0, true},
+        {"a movie named like a picture", false, true, false, 0, true},
+        {"the probe agrees with the name", true, std::nullopt, true, 0, false},
+        {"another row is on screen now", true, false, true, 1, false},
+        {"track A already shows the found kind", true, false, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        Playlist().clear();
+        PendingClipProbes().Clear();
+        probes_.clear();
+        reopened_.clear();
+        const std::string path = c.row_is_movie ? "/clips/still.mov" : "/clips/film.png";
+        Playlist().AppendRowAsIs(Row(path, c.row_is_movie));
+        Playlist().AppendRowAsIs(Row("/clips/other.mov", true));
+        PendingClipProbes().Add(path);
+        Load(0, true);
+        ASSERT_FALSE(probes_.empty()) << c.what;
+        TrackMovies().SetMovie(0, c.shown_is_movie, c.shown_is_movie ? path : "");
+        TrackClipFiles(0).Assign(c.shown_is_movie ? std::vector<std::string>{} : std::vector<std::string>{path});
+        SetCurrentRowIndex(c.current);
+        kind_found_ = c.found;
+        Deliver(ProbeResultOf(probes_.back(), {path}));
+        ApplyClipProbeResults();
+        EXPECT_EQ(reopened_, c.reopens ? std::vector<int32_t>{0} : std::vector<int32_t>{}) << c.what;
+    }
+    kind_found_.reset();
+    TrackMovies().SetMovie(0, false, "");
+}

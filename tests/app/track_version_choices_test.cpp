@@ -60,12 +60,12 @@ TEST_F(TrackVersionChoicesTest, AVersionSpelledWithBackslashesListsItsDepartment
 TEST_F(TrackVersionChoicesTest, PickingMovesTheGenerationOnlyOnAChange) {
     const std::string path = "/shows/sh010/comp/sh010_v003.mov";
     const uint64_t before = VersionMatrixGeneration().load();
-    EXPECT_TRUE(MakeTrackVersionCurrent(path, 2));  // already current
+    EXPECT_TRUE(PickTrackVersion(path, 2));  // already current
     EXPECT_EQ(VersionMatrixGeneration().load(), before);
-    EXPECT_TRUE(MakeTrackVersionCurrent(path, 1));
+    EXPECT_TRUE(PickTrackVersion(path, 1));
     EXPECT_EQ(VersionMatrixGeneration().load(), before + 1);
-    EXPECT_FALSE(MakeTrackVersionCurrent(path, 3));
-    EXPECT_FALSE(MakeTrackVersionCurrent("/elsewhere/a.mov", 0));
+    EXPECT_FALSE(PickTrackVersion(path, 3));
+    EXPECT_FALSE(PickTrackVersion("/elsewhere/a.mov", 0));
 }
 
 }  // namespace

@@ -28,6 +28,13 @@ TEST(SystemInfo, RedactionRemovesNamesPathsAndAddresses) {
     for (const Case& c : cases) EXPECT_EQ(RedactPersonalText(c.text, words), c.expected) << c.text;
 }
 
+TEST(SystemInfo, TableValuesBlankControlCharactersAndNameNothingUnknown) {
+    EXPECT_EQ(SystemInfoValue("Mesa\x01Intel\x7f GPU", {}), "Mesa Intel  GPU");
+    EXPECT_EQ(SystemInfoValue("\n\t", {}), "unknown") << "nothing but control characters";
+    EXPECT_EQ(SystemInfoValue("", {}), "unknown");
+    EXPECT_EQ(SystemInfoValue("card of jo", {"jo"}), "card of <redacted>");
+}
+
 TEST(SystemInfo, AnswerHasEveryLineAndUnknownsForMissingFacts) {
     AboutInfo info;
     info.version = "1.0.0630";

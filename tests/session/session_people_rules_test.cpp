@@ -43,6 +43,9 @@ TEST(PeopleTexts, RolesHeadersAndHints) {
     EXPECT_EQ(PeopleFooterHint(true, true), "Right-click a person: Give Control, Stop Decisions.");
     EXPECT_EQ(PeopleFooterHint(false, true), "Right-click yourself: raise your hand or mute your microphone.");
     EXPECT_EQ(NameWithHandUp("Ann", true), "Ann \u00b7 Hand up");
+    EXPECT_EQ(SessionDisplayName(""), "Guest") << "a seat that gave no name";
+    EXPECT_EQ(SessionDisplayName(" "), " ") << "a given name is shown as given";
+    EXPECT_EQ(SessionDisplayName("Ann"), "Ann");
     EXPECT_EQ(RaisesAHandText("Ann"), "Ann raises a hand");
     EXPECT_EQ(GiveControlQuestion("Ann"), "Give control to Ann?");
     EXPECT_EQ(ReplyingToLabel("Ann", "ok"), "Replying to @Ann: \"ok\"");

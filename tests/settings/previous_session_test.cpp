@@ -70,6 +70,30 @@ TEST(PreviousSessionLabel, NamesThePreviousSessionOrTheFile) {
     EXPECT_EQ(PreviousSessionLabel("C:\\shows\\day2.qjl", previous, written, true), "day2.qjl");
 }
 
+TEST(LaunchOpensLastPlaylist, SaysWhetherTheLaunchLeavesSetsAsideOrOpensTheLastPlaylist) {
+    struct Case {
+        const char* what;
+        bool names_files;
+        bool has_last;
+        std::vector<std::string> launch;
+        bool ignore_case;
+        int32_t expected;
+    };
+    const std::string last = "/p/Previous_Session.qjl";
+    const Case cases[] = {
+        {"no launch files", false, true, {"/p/Previous_Session.qjl"}, false, kLaunchLeavesLastPlaylist},
+        {"no last playlist", true, false, {"/p/Previous_Session.qjl"}, false, kLaunchLeavesLastPlaylist},
+        {"other files", true, true, {"/m/a.mov"}, false, kLaunchSetsLastPlaylistAside},
+        {"that very file, spelled longer", true, true, {"/m/a.mov", "/p/x/../Previous_Session.qjl"}, false,
+         kLaunchOpensLastPlaylist},
+        {"another case is another file", true, true, {"/p/previous_session.qjl"}, false, kLaunchSetsLastPlaylistAside},
+        {"unless case is ignored", true, true, {"/p/previous_session.qjl"}, true, kLaunchOpensLastPlaylist},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LaunchOpensLastPlaylist(c.names_files, c.has_last, c.launch, last, c.ignore_case), c.expected)
+            << c.what;
+}
+
 TEST(RestoreMarker, TwoLfLinesAndAStrictFirstLine) {
     EXPECT_EQ(RestoreMarkerText(false, "/p/day1.qjl"), "restore_session=1 review_unsaved=0\n/p/day1.qjl\n");
     EXPECT_EQ(RestoreMarkerText(true, ""), "restore_session=1 review_unsaved=1\n\n");

@@ -36,6 +36,15 @@ void Tooltip(const char* text) {
     if (text != nullptr && text[0] != '\0' && ImGui::IsItemHovered()) SetTooltipInMainViewport("%s", text);
 }
 
+// The drawer a header icon's button calls: the hooks' icon drawer for the
+// captured icon kind, or nothing when the hooks have none.
+std::function<void(ImDrawList*, float, float, float, float, uint32_t)> HeaderIconDrawHook(
+    const TrackHeaderHooks& hooks, TrackHeaderIcon icon) {
+    return [&hooks, icon](ImDrawList* draw, float x0, float y0, float x1, float y1, uint32_t colour) {
+        if (hooks.draw_icon) hooks.draw_icon(icon, draw, x0, y0, x1, y1, colour);
+    };
+}
+
 // A square icon button; a struck-through icon when `on` is false.
 bool HeaderIcon(const char* id, TrackHeaderIcon icon, const TrackHeaderHooks& hooks, float size, bool on,
                 const HeaderScale& scale) {
@@ -47,7 +56,7 @@ bool HeaderIcon(const char* id, TrackHeaderIcon icon, const TrackHeaderHooks& ho
     if (hovered) draw->AddRectFilled(p0, p1, ThemePackedColour(kThemeHoveredBackground), scale.R(7.0f));
     const float inset = std::round(size * 0.24f);
     const uint32_t ink = ThemePackedColour(hovered ? kThemeText : kIdleGlyph);
-    if (hooks.draw_icon) hooks.draw_icon(icon, draw, p0.x + inset, p0.y + inset, p1.x - inset, p1.y - inset, ink);
+    HeaderIconDrawHook(hooks, icon)(draw, p0.x + inset, p0.y + inset, p1.x - inset, p1.y - inset, ink);
     if (!on) {
         const float c = std::round(size * 0.22f);
         draw->AddLine(ImVec2(p0.x + c, p0.y + c), ImVec2(p1.x - c, p1.y - c), ThemePackedColour(kStrikeColour),
@@ -185,7 +194,7 @@ void DrawChipsRow(const TrackHeaderModel& model, const TrackHeaderHooks& hooks, 
     OptionToggleIcon pin_icon;
     if (hooks.draw_icon)
         pin_icon = [&hooks](ImDrawList* draw, const ImVec2& a, const ImVec2& b, uint32_t colour) {
-            hooks.draw_icon(TrackHeaderIcon::Pin, draw, a.x, a.y, b.x, b.y, colour);
+            HeaderIconDrawHook(hooks, TrackHeaderIcon::Pin)(draw, a.x, a.y, b.x, b.y, colour);
         };
     out.pin_clicked = Chip("##PinTrackBChip", "Pin", model.pinned, scale, pin_icon, scale.R(12.0f), out.pin,
                            model.pin_tooltip.c_str());
