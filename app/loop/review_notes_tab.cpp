@@ -622,6 +622,9 @@ void WriteViewMembers(const LastNotesView& last, json& report) {
                                               {"card", state.earlier_picture_keys[i][1]},
                                               {"picture", state.earlier_picture_keys[i][2]},
                                               {"rect", ItemRectJson(state.earlier_picture_rects[i])}});
+    const auto& asked = AskedEarlierPictures();
+    report["earlier_pictures_failed"] =
+        std::count_if(asked.begin(), asked.end(), [](const auto& entry) { return entry.second; });
     report["ranges"] = json::array();
     report["earlier"] = json::array();
     report["links"] = json::array();
@@ -730,6 +733,11 @@ void ForgetEarlierNotesOfPlaylist(PlayerLoop& loop) {
     // The tool hears which shots it may stop watching; nothing of the old rows stays.
     SendEvent(loop, earlier_notes::TheEarlierNotesStore().Reset());
     DropEarlierNotePictures();
+}
+
+void RetryFailedEarlierPictures() {
+    std::map<std::string, bool>& asked = AskedEarlierPictures();
+    for (auto entry = asked.begin(); entry != asked.end();) entry = entry->second ? asked.erase(entry) : std::next(entry);
 }
 
 void DropEarlierNotePictures() {

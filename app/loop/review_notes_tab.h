@@ -27,6 +27,10 @@ void ForgetEarlierNotesOfPlaylist(PlayerLoop& loop);
 // textures queued for deletion after the frame: the tool that sent them left.
 void DropEarlierNotePictures();
 
+// Earlier-note pictures that could not be read are asked again when next
+// drawn (a new page of cards may name them afresh).
+void RetryFailedEarlierPictures();
+
 // The earlier note's picture shown full size ("earlier_full_picture"), as JSON text.
 std::string EarlierFullPictureReportText();
 

@@ -152,6 +152,23 @@ TEST_F(CommandSet, SettingsTakeCheckedValuesAndAnswerThemInForce) {
     EXPECT_EQ(scale.value("percent", 0), 100);
 }
 
+TEST_F(CommandSet, MetadataTrackChoiceHoldsUntilTheCompareChanges) {
+    const json off = Ask({{"cmd", "set-metadata-track"}, {"value", "b"}});
+    EXPECT_EQ(off.value("reason", ""), "A/B mode is off (set-ab-mode first)") << off.dump();
+    AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", true}});
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "a"}});
+    EXPECT_EQ(Status().value("/metadata/mode"_json_pointer, ""), "a");
+    EXPECT_EQ(AskOk(*player_, {{"cmd", "set-metadata-track"}, {"value", "AB"}}).value("value", ""), "ab");
+    json metadata = Status()["metadata"];
+    EXPECT_EQ(metadata.value("mode", ""), "ab") << metadata.dump();
+    EXPECT_TRUE(metadata.value("manual", false));
+    // A new A/B view hands the panel back to the compare: B alone lists b.
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "b"}});
+    metadata = Status()["metadata"];
+    EXPECT_EQ(metadata.value("mode", ""), "b") << metadata.dump();
+    EXPECT_FALSE(metadata.value("manual", true));
+}
+
 // The mean red and green of the picture on screen, inside the viewer's picture rectangle.
 std::optional<std::array<double, 2>> PictureMeans(const std::filesystem::path& folder, const json& status) {
     const json rect = status.value("/viewport/picture_rect"_json_pointer, json());
