@@ -57,6 +57,27 @@ public:
         return true;
     }
 
+    // The next line that is not an event, without its newline; false on a close or after 20 s.
+    bool NextAnswer(std::string& line) {
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < deadline) {
+            for (std::size_t newline; (newline = buffer_.find('\n')) != std::string::npos;) {
+                const bool event = buffer_.compare(0, 9, "{\"event\":") == 0;
+                if (!event) line.assign(buffer_, 0, newline);
+                buffer_.erase(0, newline + 1);
+                if (!event) return true;
+            }
+            std::vector<bool> readable;
+            WaitForReadableSockets({&socket_}, wake_, 100, readable);
+            if (!readable[0]) continue;
+            char chunk[65536];
+            std::size_t got = 0;
+            if (ReadSomeFromSocket(socket_, chunk, sizeof chunk, got) != SocketReadStatus::Data) return false;
+            buffer_.append(chunk, got);
+        }
+        return false;
+    }
+
     // Reads for `span` and counts the events named `event` ("frame_changed").
     int CountEvents(std::string_view event, std::chrono::milliseconds span) {
         wanted_ = "{\"event\":\"" + std::string(event) + "\"";

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 struct PlayerLoop;
 
 // Inside the media panel's tab bar, once per interface frame.
@@ -52,5 +54,5 @@ void DrawNotePassageOnStrip(const TimelineStripCall& call);
 
 // The tab's state for automation ("review_notes_ui"): its tab and, when it was
 // drawn lately, its cards with their rectangles; the playlist rows and row
-// menu a deletion is asked from, and the question; as JSON text.
-std::string ReviewNotesReportText(const PlayerLoop& loop);
+// menu a deletion is asked from, and the question.
+nlohmann::json ReviewNotesReportJson(const PlayerLoop& loop);
