@@ -124,6 +124,8 @@ TEST_F(CommandSet, RefusalsNameTheMemberAndItsRange) {
         {{{"cmd", "set-slow-decode-tier"}, {"value", 1}}, "unknown value \"\": auto or off"},
         {{{"cmd", "stream-enable"}, {"on", 1}}, "missing boolean 'on'"},
         {{{"cmd", "set-gpu-decode"}, {"value", "yes"}}, "value must be true or false"},
+        {{{"cmd", "session-pass-baton"}, {"participant_id", "x"}}, "only the host can pass the baton"},
+        {{{"cmd", "set-metadata-track"}, {"value", "c"}}, "value must be \"a\", \"b\" or \"ab\""},
     };
     for (const Refusal& refusal : cases) {
         const json answer = Ask(refusal.request);
