@@ -154,6 +154,27 @@ TEST_F(CommandSet, SettingsTakeCheckedValuesAndAnswerThemInForce) {
     EXPECT_EQ(scale.value("percent", 0), 100);
 }
 
+TEST_F(CommandSet, RamInfoCountsTheCachedFramesOfTheRowOnScreen) {
+    json report;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        report = AskOk(*player_, {{"cmd", "ram-info"}, {"frames", true}});
+        return report["items"].size() == 1 && report["items"][0].value("cached_frames", 0) > 0;
+    }, 30s)) << report.dump().substr(0, 2000);
+    const json item = report["items"][0];
+    EXPECT_EQ(item["cached_frame_numbers"].size(), item.value("cached_frames", 0u));
+    double on_screen = 0.0;
+    for (const json& group : report["breakdown"]) {
+        EXPECT_EQ(group.value("item_index", -2), 0) << group.dump();
+        EXPECT_EQ(group.value("role", ""), "on_screen") << group.dump();
+        EXPECT_EQ(group.value("pixel_type", ""), "u8") << group.dump();
+        on_screen += group.value("bytes", 0.0);
+    }
+    EXPECT_GT(on_screen, 0.0);
+    EXPECT_DOUBLE_EQ(item.value("cached_bytes", -1.0), on_screen);
+    EXPECT_EQ(report.value("unlisted_bytes", -1.0), 0.0);
+    EXPECT_TRUE(report["memory"].is_object());
+}
+
 TEST_F(CommandSet, MetadataTrackChoiceHoldsUntilTheCompareChanges) {
     const json off = Ask({{"cmd", "set-metadata-track"}, {"value", "b"}});
     EXPECT_EQ(off.value("reason", ""), "A/B mode is off (set-ab-mode first)") << off.dump();
