@@ -45,14 +45,7 @@ public:
                 buffer_.erase(0, newline + 1);
             }
             if (count == 0) return true;
-            std::vector<bool> readable;
-            if (Clock::now() > deadline) return false;
-            WaitForReadableSockets({&socket_}, wake_, 100, readable);
-            if (!readable[0]) continue;
-            char chunk[65536];
-            std::size_t got = 0;
-            if (ReadSomeFromSocket(socket_, chunk, sizeof chunk, got) != SocketReadStatus::Data) return false;
-            buffer_.append(chunk, got);
+            if (Clock::now() > deadline || !ReadMore(100)) return false;
         }
         return true;
     }
@@ -67,13 +60,7 @@ public:
                 buffer_.erase(0, newline + 1);
                 if (!event) return true;
             }
-            std::vector<bool> readable;
-            WaitForReadableSockets({&socket_}, wake_, 100, readable);
-            if (!readable[0]) continue;
-            char chunk[65536];
-            std::size_t got = 0;
-            if (ReadSomeFromSocket(socket_, chunk, sizeof chunk, got) != SocketReadStatus::Data) return false;
-            buffer_.append(chunk, got);
+            if (!ReadMore(100)) return false;
         }
         return false;
     }
@@ -88,18 +75,24 @@ public:
                 if (IsWantedEvent(newline)) ++seen;
                 buffer_.erase(0, newline + 1);
             }
-            std::vector<bool> readable;
-            WaitForReadableSockets({&socket_}, wake_, 20, readable);
-            if (!readable[0]) continue;
-            char chunk[65536];
-            std::size_t got = 0;
-            if (ReadSomeFromSocket(socket_, chunk, sizeof chunk, got) != SocketReadStatus::Data) break;
-            buffer_.append(chunk, got);
+            if (!ReadMore(20)) break;
         }
         return seen;
     }
 
 private:
+    // Waits up to `wait_ms` for bytes and appends them; false when the player closed the connection.
+    bool ReadMore(int wait_ms) {
+        std::vector<bool> readable;
+        WaitForReadableSockets({&socket_}, wake_, wait_ms, readable);
+        if (!readable[0]) return true;
+        char chunk[65536];
+        std::size_t got = 0;
+        if (ReadSomeFromSocket(socket_, chunk, sizeof chunk, got) != SocketReadStatus::Data) return false;
+        buffer_.append(chunk, got);
+        return true;
+    }
+
     bool IsWantedEvent(std::size_t line_end) const {
         return !wanted_.empty() && buffer_.compare(0, std::min(wanted_.size(), line_end), wanted_) == 0;
     }
