@@ -13,6 +13,7 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/track_fill_status.h"
 #include "media/cache/fill_status_texts.h"
+#include "media/decode/decode_workers.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
 #include "model/frame_id.h"
@@ -213,6 +214,11 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
                    {"disk_spills_skipped_cheap", disk.spills_skipped_cheap},
                    {"disk_read_gbps", disk.read_gbps},
                    {"memory", MemoryStatusJson()},
+                   {"scrubbing_tracks", loop.clock.was_scrubbing},
+                   // The paused fill runs in the main loop: no fill of this build has a thread of its own.
+                   {"bg_fills_running", 0},
+                   {"sequence_decodes", static_cast<double>(DecodeCounters().frames_decoded.load())},
+                   {"sequence_decodes_skipped", static_cast<double>(DecodeCounters().frames_already_cached.load())},
                    {"vram_ring_budget_source", "not in this build"}};
     uint64_t counted = 0;
     RamInfoSums sums;

@@ -173,6 +173,10 @@ TEST_F(CommandSet, RamInfoCountsTheCachedFramesOfTheRowOnScreen) {
     EXPECT_DOUBLE_EQ(item.value("cached_bytes", -1.0), on_screen);
     EXPECT_EQ(report.value("unlisted_bytes", -1.0), 0.0);
     EXPECT_TRUE(report["memory"].is_object());
+    for (const char* key : {"disk_read_gbps", "disk_spills_written", "sequence_decodes", "other_layer_bytes"})
+        EXPECT_TRUE(report[key].is_number()) << key;
+    for (const char* key : {"viewer_watching", "scrubbing_tracks", "streaming_seek_requested"})
+        EXPECT_TRUE(report[key].is_boolean()) << key;
 }
 
 TEST_F(CommandSet, MetadataTrackChoiceHoldsUntilTheCompareChanges) {
