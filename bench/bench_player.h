@@ -45,16 +45,24 @@ public:
                 buffer_.erase(0, newline + 1);
             }
             if (count == 0) return true;
-            std::vector<bool> readable;
-            if (Clock::now() > deadline) return false;
-            WaitForReadableSockets({&socket_}, wake_, 100, readable);
-            if (!readable[0]) continue;
-            char chunk[65536];
-            std::size_t got = 0;
-            if (ReadSomeFromSocket(socket_, chunk, sizeof chunk, got) != SocketReadStatus::Data) return false;
-            buffer_.append(chunk, got);
+            if (Clock::now() > deadline || !ReadMore(100)) return false;
         }
         return true;
+    }
+
+    // The next line that is not an event, without its newline; false on a close or after 20 s.
+    bool NextAnswer(std::string& line) {
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < deadline) {
+            for (std::size_t newline; (newline = buffer_.find('\n')) != std::string::npos;) {
+                const bool event = buffer_.compare(0, 9, "{\"event\":") == 0;
+                if (!event) line.assign(buffer_, 0, newline);
+                buffer_.erase(0, newline + 1);
+                if (!event) return true;
+            }
+            if (!ReadMore(100)) return false;
+        }
+        return false;
     }
 
     // Reads for `span` and counts the events named `event` ("frame_changed").
@@ -67,18 +75,24 @@ public:
                 if (IsWantedEvent(newline)) ++seen;
                 buffer_.erase(0, newline + 1);
             }
-            std::vector<bool> readable;
-            WaitForReadableSockets({&socket_}, wake_, 20, readable);
-            if (!readable[0]) continue;
-            char chunk[65536];
-            std::size_t got = 0;
-            if (ReadSomeFromSocket(socket_, chunk, sizeof chunk, got) != SocketReadStatus::Data) break;
-            buffer_.append(chunk, got);
+            if (!ReadMore(20)) break;
         }
         return seen;
     }
 
 private:
+    // Waits up to `wait_ms` for bytes and appends them; false when the player closed the connection.
+    bool ReadMore(int wait_ms) {
+        std::vector<bool> readable;
+        WaitForReadableSockets({&socket_}, wake_, wait_ms, readable);
+        if (!readable[0]) return true;
+        char chunk[65536];
+        std::size_t got = 0;
+        if (ReadSomeFromSocket(socket_, chunk, sizeof chunk, got) != SocketReadStatus::Data) return false;
+        buffer_.append(chunk, got);
+        return true;
+    }
+
     bool IsWantedEvent(std::size_t line_end) const {
         return !wanted_.empty() && buffer_.compare(0, std::min(wanted_.size(), line_end), wanted_) == 0;
     }

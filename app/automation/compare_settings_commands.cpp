@@ -6,6 +6,7 @@
 #include "app/automation/command_readers.h"
 #include "app/loop/compare_commands.h"
 #include "app/loop/frame_change_events.h"
+#include "app/loop/metadata_panel.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/track_b_version_step.h"
 #include <GLFW/glfw3.h>
@@ -50,16 +51,17 @@ std::string IpcSetAbLabelMode(IpcRequest& request, MainLoopState& state, PlayerS
     return JsonText(HandleSetAbLabelModeCommand(compare, request.Json(), hooks));
 }
 
-// The metadata panel that lists one track's facts is not built yet: the
-// word and the compare are checked, then the command says so.
+// The inspector's Metadata tab lists the chosen track until the A/B view
+// or switch changes.
 std::string IpcSetMetadataTrack(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
     const auto value = request.Json().find("value");
     std::string word = value != request.Json().end() && value->is_string() ? value->get<std::string>() : "";
     for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (word != "a" && word != "b" && word != "ab")
-        return CommandRefusal("set-metadata-track", R"(value must be "a", "b" or "ab")");
+    const int32_t track = word == "a" ? 0 : word == "b" ? 1 : word == "ab" ? 2 : -1;
+    if (track < 0) return CommandRefusal("set-metadata-track", R"(value must be "a", "b" or "ab")");
     if (!state.ab_compare_on) return CommandRefusal("set-metadata-track", kAbOff);
-    return CommandRefusal("set-metadata-track", "the metadata panel's track choice is not in this build");
+    ChooseMetadataTrack(state, track);
+    return json{{"status", "ok"}, {"cmd", "set-metadata-track"}, {"value", word}}.dump();
 }
 
 std::string IpcSetAlignStartFrames(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
+#include "app/loop/review_notes_tab.h"
 #include "foundation/debug_log.h"
 #include "review/notes/earlier_notes_store.h"
 #include "foundation/json_text.h"
@@ -24,6 +25,7 @@ std::string AnswerEarlierNotes(IpcRequest& request, MainLoopState&, PlayerServic
         return JsonText(json{{"status", "error"}, {"cmd", "earlier-notes"}, {"reason", refusal}});
     }
     const earlier_notes::AnswerOutcome outcome = store.Apply(answer);
+    if (outcome.kept) RetryFailedEarlierPictures();
     return JsonText(json{{"status", "ok"}, {"cmd", "earlier-notes"}, {"key", answer.key}, {"kept", outcome.kept},
                          {"cards", outcome.cards}});
 }

@@ -1,4 +1,5 @@
 #include "app/automation/memory_commands.h"
+#include "app/automation/ram_info_breakdown.h"
 
 #include <algorithm>
 #include <mutex>
@@ -13,6 +14,8 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/track_fill_status.h"
 #include "media/cache/fill_status_texts.h"
+#include "media/decode/decode_workers.h"
+#include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
 #include "model/frame_id.h"
 #include "playback/clip_file_list.h"
@@ -149,18 +152,18 @@ std::string IpcCacheClipFrames(IpcRequest& request, PlayerLoop& loop) {
                                            {"ram_max_bytes", cache->EffectiveLimit()}});
 }
 
-json RamInfoItems(const RAMCache& cache, bool with_frames) {
+json RamInfoItems(const RAMCache& cache, bool with_frames, RamInfoRows& rows) {
     json items = json::array();
     PlaylistManager& playlist = Playlist();
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
     for (uint64_t i = 0; i < playlist.size(); ++i) {
         const PlaylistItem& row = playlist.at(i);
+        rows.keys.push_back(FrameID(row.path).path);
         const std::vector<int32_t> frames = cache.CachedFrameList(row.path, 0);
         json item = {{"index", i},
                      {"path", row.path},
                      {"duration", row.duration},
                      {"cached_frames", frames.size()},
-                     {"cached_bytes", cache.BytesOfClip(row.path)},
                      {"placeholder_frames", cache.CountPlaceholders(row.path, 0)},
                      {"fill_state", static_cast<int32_t>(i) == CurrentRowOnScreen() ? TrackFillStatusOf(0).Text()
                                                                                     : FillStatusText(kFillNoThread, 0)}};
@@ -198,16 +201,33 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
         return CommandRefusal("ram-info", refusal);
     const RAMCache* cache = loop.owner.ram_cache.get();
     if (cache == nullptr) return CommandRefusal("ram-info", "the RAM cache is not running");
+    RamInfoRows rows;
+    rows.current_row = CurrentRowOnScreen();
+    rows.shown_layer = TrackMovies().MoviePath(0).empty() ? loop.facts.layer_a : 0;
+    json items = RamInfoItems(*cache, frames.value_or(false), rows);
+    const DiskCacheFigures disk =
+        loop.owner.disk_cache ? ReadDiskCacheFigures(*loop.owner.disk_cache) : DiskCacheFigures{};
     json answer = {{"available_ram_gb", MachineRam() / kGiB},
                    {"ram_limit_gb", Preferences().ram_limit_gb},
                    {"ram_hard_ceiling_gb", HardCeilingGiB()},
                    {"cache_bytes", cache->UsedBytes()},
                    {"cache_max_bytes", cache->EffectiveLimit()},
-                   {"items", RamInfoItems(*cache, frames.value_or(false))},
                    {"is_playing_state", loop.state.playing},
+                   {"viewer_watching", loop.state.playing || loop.state.switch_state != 0},
+                   {"streaming_seek_requested", FilmThreads().Track(kFilmTrackA).seek_requested.load()},
+                   {"streaming_seek_requested_b", FilmThreads().Track(kFilmTrackB).seek_requested.load()},
                    {"preload_all_to_ram", Preferences().preload_all_to_ram},
                    {"track_b", TrackBRamStatus(loop, *cache, frames.value_or(false))},
-                   {"disk_cache_bytes", loop.owner.disk_cache ? loop.owner.disk_cache->UsedBytes() : 0},
+                   {"disk_cache_bytes", disk.used_bytes},
+                   {"disk_spills_written", disk.spills_written},
+                   {"disk_spills_skipped_cheap", disk.spills_skipped_cheap},
+                   {"disk_read_gbps", disk.read_gbps},
+                   {"memory", MemoryStatusJson()},
+                   {"scrubbing_tracks", loop.clock.was_scrubbing},
+                   // The paused fill runs in the main loop: no fill of this build has a thread of its own.
+                   {"bg_fills_running", 0},
+                   {"sequence_decodes", static_cast<double>(DecodeCounters().frames_decoded.load())},
+                   {"sequence_decodes_skipped", static_cast<double>(DecodeCounters().frames_already_cached.load())},
                    {"vram_ring_manual_gb", Preferences().vram_ring_manual_gb}};
     const VramBudgetFigures vram = ReadVramBudgetFigures();
     answer["vram_ring_budget_bytes"] = VramRingBudget();
@@ -216,12 +236,12 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
     answer["vram_process_budget_bytes"] = vram.process_budget;
     answer["vram_process_usage_bytes"] = vram.process_usage;
     uint64_t counted = 0;
-    json breakdown = json::array();
-    for (const CacheBreakdownGroup& group : cache->Breakdown(counted))
-        breakdown.push_back({{"clip_id", group.path}, {"layer", group.layer}, {"frames", group.entries}, {"scale", group.scale}, {"placeholder", group.placeholder},
-                             {"bytes", group.bytes}});
-    answer["breakdown"] = std::move(breakdown);
+    RamInfoSums sums;
+    answer["breakdown"] = RamInfoBreakdownJson(cache->Breakdown(counted), rows, items, sums);
+    answer["items"] = std::move(items);
     answer["cache_bytes_counted"] = counted;
+    answer["unlisted_bytes"] = sums.unlisted_bytes;
+    answer["other_layer_bytes"] = sums.other_layer_bytes;
     return CommandOk("ram-info", std::move(answer));
 }
 

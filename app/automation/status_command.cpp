@@ -137,7 +137,6 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.ocio_json = OcioStateJsonText();
     figures.viewer_notices_json = ViewerNoticesReportText();
     figures.inspector_cache_json = CacheInspectorReportText(loop);
-    figures.review_notes_json = ReviewNotesReportText(loop);
     figures.metadata_json = MetadataPanelReportText(loop);
     figures.note_attachments_json = NoteAttachmentsReportText();
     figures.review_context_json = JsonText(ReviewContextJson(CurrentRowOnScreen()));
@@ -164,16 +163,17 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
 void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<bool()> full_screen) {
     RegisterCommand(table, "status",
                     [&loop, full_screen](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
-                        const std::string snapshot =
-                            BuildStatusSnapshot(state, GatherStatusFigures(loop, full_screen && full_screen()));
-                        nlohmann::json answer = nlohmann::json::parse(snapshot, nullptr, false);
-                        if (answer.is_discarded()) return snapshot;
+                        // Built as one value and written once: at a thousand rows the
+                        // notes' reports are most of its bytes.
+                        nlohmann::json answer =
+                            BuildStatusSnapshotJson(state, GatherStatusFigures(loop, full_screen && full_screen()));
+                        answer["review_notes_ui"] = ReviewNotesReportJson(loop);
                         answer["annotations"] = AnnotationsSnapshotJson(loop);
                         WritePlaybackHealth(answer, loop);
                         answer["paint_over"] = PaintOverSnapshotJson(loop);
                         answer["paint_bar"] = PaintBarStateJson(loop);
                         answer["color_panel"] = ColorPanelStateJson(state);
-                        answer["media_notes"] = nlohmann::json::parse(MediaNotesStateText());
+                        answer["media_notes"] = MediaNotesStateJson();
                         // The row the session's driver last named, and the local row showing its clip.
                         answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},
                                                                 {"local_idx", loop.session.pilot_local_row}};

@@ -276,7 +276,7 @@ std::string RelatedClipsFingerprint(const std::vector<std::string>& paths) {
     return text;
 }
 
-std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures& figures) {
+json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& figures) {
     json answer = json::object();
     answer["status"] = "ok";
     answer["cmd"] = "status";
@@ -314,7 +314,6 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
         answer[key] = text->empty() ? json::object() : json::parse(*text);
     if (!figures.viewer_notices_json.empty()) answer["viewer_notices"] = json::parse(figures.viewer_notices_json);
     if (!figures.inspector_cache_json.empty()) answer["inspector_cache_ui"] = json::parse(figures.inspector_cache_json);
-    if (!figures.review_notes_json.empty()) answer["review_notes_ui"] = json::parse(figures.review_notes_json);
     if (!figures.metadata_json.empty()) answer["metadata"] = json::parse(figures.metadata_json);
     if (!figures.note_attachments_json.empty()) answer["note_attachments"] = json::parse(figures.note_attachments_json);
     answer["review_context"] =
@@ -343,6 +342,10 @@ std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures&
     // No fit of the playlist into memory is made in this build: no plan rows.
     answer["ram_fit"] = {{"track_b", {{"present", false}}}};
     answer["playlist"] = json::array();
-    // Invalid UTF-8 in a path throws here: the dispatcher answers with the failure.
-    return JsonText(answer);
+    return answer;
+}
+
+std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures& figures) {
+    // Bytes that are not UTF-8 (a path) are written replaced.
+    return JsonText(BuildStatusSnapshotJson(state, figures));
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "model/grading_params.h"
 
 struct MainLoopState;
@@ -20,7 +22,6 @@ struct StatusFigures {
     std::string ocio_json;
     std::string viewer_notices_json;  // the same for "viewer_notices"
     std::string inspector_cache_json; // and for "inspector_cache_ui"
-    std::string review_notes_json;    // and for "review_notes_ui"
     std::string metadata_json;        // and for "metadata"
     std::string note_attachments_json;  // and for "note_attachments"
     std::string review_context_json;    // and for "review_context"
@@ -93,6 +94,10 @@ struct StatusFigures {
     bool align_start_frames = true;
     std::string track_b_last_switch = "none";
 };
+
+// The whole answer, for the running player to add its live reports to
+// before it is written once.
+nlohmann::json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& figures);
 
 // The whole answer line (without its newline), keys in ascending byte order.
 std::string BuildStatusSnapshot(const MainLoopState& state, const StatusFigures& figures);

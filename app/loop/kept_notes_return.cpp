@@ -133,7 +133,7 @@ void RememberDrawnRowNotesNotice(const RowNotesNoticeDrawn& drawn) {
     LastDrawnNotice() = DrawnNotice{drawn, ImGui::GetFrameCount()};
 }
 
-std::string MediaNotesStateText() {
+nlohmann::json MediaNotesStateJson() {
     PlaylistManager& playlist = Playlist();
     nlohmann::json report = nlohmann::json::object();
     {
@@ -150,5 +150,5 @@ std::string MediaNotesStateText() {
                        {"shown", recent && drawn.drawn.shown},
                        {"box", recent ? BoxJson(drawn.drawn.box) : nlohmann::json()},
                        {"undo_box", recent ? BoxJson(drawn.drawn.undo_box) : nlohmann::json()}};
-    return JsonText(report);
+    return report;
 }

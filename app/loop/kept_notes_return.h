@@ -5,6 +5,8 @@
 // the notes notice, and the notice's "Undo" of the removal that kept them.
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "review/notes/row_notes_notice.h"
 
 struct PlayerLoop;
@@ -23,4 +25,4 @@ void RememberDrawnRowNotesNotice(const RowNotesNoticeDrawn& drawn);
 
 // The "media_notes" member of "status": each row's notes and drawings, the
 // kept notes of removed rows, the notice with its Undo, and where they were drawn.
-std::string MediaNotesStateText();
+nlohmann::json MediaNotesStateJson();

@@ -36,16 +36,16 @@ MetadataPanelLive& Live() {
     return live;
 }
 
-// 0 A alone, 1 both, 2 B alone; -1 while A/B compare is off.
-int32_t AbModeOf(const PlayerLoop& loop) {
-    if (!loop.state.ab_compare_on) return -1;
-    return 1;
+// The A/B view shown: 0 A alone, 1 the wipe, 2 B alone; -1 while A/B compare is off.
+int32_t AbModeOf(const MainLoopState& state) {
+    if (!state.ab_compare_on) return -1;
+    return state.ab_view >= 0 && state.ab_view <= 2 ? state.ab_view : 1;
 }
 
 // The listed track: the user's choice until the A/B mode changes, else the mode's.
-int32_t MetadataTrackChoice(const PlayerLoop& loop) {
+int32_t MetadataTrackChoice(const MainLoopState& state) {
     MetadataPanelLive& live = Live();
-    const int32_t mode = AbModeOf(loop);
+    const int32_t mode = AbModeOf(state);
     if (mode != live.mode_seen) {
         live.mode_seen = mode;
         live.user_choice = -1;
@@ -54,6 +54,15 @@ int32_t MetadataTrackChoice(const PlayerLoop& loop) {
     if (live.user_choice >= 0 && live.user_choice <= 2) return live.user_choice;
     return mode == 2 ? 1 : mode == 1 ? 2 : 0;
 }
+
+}  // namespace
+
+void ChooseMetadataTrack(const MainLoopState& state, int32_t track) {
+    MetadataTrackChoice(state);  // notes the A/B view the choice is made under
+    Live().user_choice = track;
+}
+
+namespace {
 
 // A clip's metadata as its readers left it: the clip record (pictures and
 // movies), else the film thread's copy of track A's movie.
@@ -129,7 +138,7 @@ void NoteMetadataTabRect(const ItemRect& rect) {
 
 void DrawMetadataPanel(PlayerLoop& loop) {
     MetadataPanelLive& live = Live();
-    const int32_t track = MetadataTrackChoice(loop);
+    const int32_t track = MetadataTrackChoice(loop.state);
     const MetadataMap a = ClipMetadata(loop.facts.key_path_a, true);
     const MetadataMap b = track != 0 && TrackBHasSource() ? ClipMetadata(loop.facts.key_path_b, false) : MetadataMap{};
     MetadataPanelModel model;
@@ -155,7 +164,7 @@ void DrawMetadataPanel(PlayerLoop& loop) {
 }
 
 std::string MetadataPanelReportText(const PlayerLoop& loop) {
-    const int32_t track = MetadataTrackChoice(loop);
+    const int32_t track = MetadataTrackChoice(loop.state);
     const MetadataMap a = ClipMetadata(loop.facts.key_path_a, true);
     const MetadataMap b = loop.state.ab_compare_on ? ClipMetadata(loop.facts.key_path_b, false) : MetadataMap{};
     const MetadataPanelLive& live = Live();

@@ -622,6 +622,9 @@ void WriteViewMembers(const LastNotesView& last, json& report) {
                                               {"card", state.earlier_picture_keys[i][1]},
                                               {"picture", state.earlier_picture_keys[i][2]},
                                               {"rect", ItemRectJson(state.earlier_picture_rects[i])}});
+    const auto& asked = AskedEarlierPictures();
+    report["earlier_pictures_failed"] =
+        std::count_if(asked.begin(), asked.end(), [](const auto& entry) { return entry.second; });
     report["ranges"] = json::array();
     report["earlier"] = json::array();
     report["links"] = json::array();
@@ -732,6 +735,11 @@ void ForgetEarlierNotesOfPlaylist(PlayerLoop& loop) {
     DropEarlierNotePictures();
 }
 
+void RetryFailedEarlierPictures() {
+    std::map<std::string, bool>& asked = AskedEarlierPictures();
+    for (auto entry = asked.begin(); entry != asked.end();) entry = entry->second ? asked.erase(entry) : std::next(entry);
+}
+
 void DropEarlierNotePictures() {
     auto& entries = PanelPictureTextureCache().Entries();
     for (const std::string& key : EarlierPictureKeys()) {
@@ -822,7 +830,7 @@ void DrawNotePassageOnStrip(const TimelineStripCall& call) {
         PlayPassageInLoop(*loop, row);
 }
 
-std::string ReviewNotesReportText(const PlayerLoop& loop) {
+json ReviewNotesReportJson(const PlayerLoop& loop) {
     const LastNotesView& last = Last();
     const int64_t now = ImGui::GetFrameCount();
     json report = {{"tab", ItemRectJson(last.tab)}, {"shown", last.shown}, {"frame", last.frame}};
@@ -860,7 +868,7 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
                           {"show_in_folder", ItemRectJson(exported_drawn.folder_rect)},
                           {"copy_path", ItemRectJson(exported_drawn.copy_rect)},
                           {"close", ItemRectJson(exported_drawn.close_rect)}};
-    if (!last.shown) return JsonText(report);
+    if (!last.shown) return report;
     const NotesViewState& state = last.state;
     report["filter"] = ItemRectJson(state.filter_rect);
     report["empty_text_shown"] = state.empty_text_shown;
@@ -914,7 +922,7 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
     json tracker = TrackerJson(summary);
     if (const json strip = NotesTrackerStripReport(); strip.is_object()) tracker.update(strip);
     report["tracker"] = tracker;
-    return JsonText(report);
+    return report;
 }
 
 void DeleteRowPaintOver(PlayerLoop& loop, int32_t row, int32_t frame) { DeletePaintOver(loop, row, frame); }

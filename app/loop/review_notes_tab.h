@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 struct PlayerLoop;
 
 // Inside the media panel's tab bar, once per interface frame.
@@ -27,6 +29,10 @@ void ForgetEarlierNotesOfPlaylist(PlayerLoop& loop);
 // textures queued for deletion after the frame: the tool that sent them left.
 void DropEarlierNotePictures();
 
+// Earlier-note pictures that could not be read are asked again when next
+// drawn (a new page of cards may name them afresh).
+void RetryFailedEarlierPictures();
+
 // The earlier note's picture shown full size ("earlier_full_picture"), as JSON text.
 std::string EarlierFullPictureReportText();
 
@@ -48,5 +54,5 @@ void DrawNotePassageOnStrip(const TimelineStripCall& call);
 
 // The tab's state for automation ("review_notes_ui"): its tab and, when it was
 // drawn lately, its cards with their rectangles; the playlist rows and row
-// menu a deletion is asked from, and the question; as JSON text.
-std::string ReviewNotesReportText(const PlayerLoop& loop);
+// menu a deletion is asked from, and the question.
+nlohmann::json ReviewNotesReportJson(const PlayerLoop& loop);

@@ -195,7 +195,7 @@ json VoiceStateJson() {
             {"error", voice.last_error}};
 }
 
-bool PlayVoiceTestTone(double seconds, std::string& error) {
+bool PlayVoiceTestTone(double& seconds, std::string& error) {
     VoiceDevice& voice = Voice();
     if (!OpenOutput(voice)) {
         error = voice.last_error;

@@ -21,6 +21,7 @@ void ReceiveVoiceClip(const SessionState& session, const nlohmann::json& message
 // The "voice" object of "session-status".
 nlohmann::json VoiceStateJson();
 
-// "voice-test": a 440 Hz tone of `seconds` (clamped to 0..2, 0 or less is 1)
-// through the play-out ring; false with `error` when no output opens.
-bool PlayVoiceTestTone(double seconds, std::string& error);
+// "voice-test": a 440 Hz tone of `seconds` (clamped to 0..2, 0 or less is 1;
+// `seconds` becomes the length played) through the play-out ring; false with
+// `error` when no output opens.
+bool PlayVoiceTestTone(double& seconds, std::string& error);

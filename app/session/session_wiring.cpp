@@ -15,6 +15,7 @@
 #include "app/session/session_hosting.h"
 #include "app/session/session_pilot_send.h"
 #include "app/session/session_voice.h"
+#include "platform/voice_audio.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "media/decode/track_b_alignment.h"
@@ -262,10 +263,10 @@ void RegisterSessionCommands(PlayerLoop& loop) {
     });
     RegisterCommand(loop.commands, "voice-test", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
         const json& r = request.Json();
-        const double seconds = r.contains("seconds") && r["seconds"].is_number() ? r["seconds"].get<double>() : 1.0;
+        double seconds = r.contains("seconds") && r["seconds"].is_number() ? r["seconds"].get<double>() : 1.0;
         std::string error;
         if (!PlayVoiceTestTone(seconds, error)) return Error("voice-test", error);
-        return Ok("voice-test");
+        return Ok("voice-test", {{"seconds", seconds}, {"backend", VoiceAudioBackendName()}});
     });
     RegisterCommand(loop.commands, "session-status", [&loop](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
         return Ok("session-status", SessionStatusJson(loop));
@@ -273,10 +274,9 @@ void RegisterSessionCommands(PlayerLoop& loop) {
     RegisterCommand(loop.commands, "session-pass-baton", [&loop](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
         const std::string target = TextOr(request.Json(), "participant_id", "");
         if (!loop.session.session_active || !LocalSeatHosts(loop.session))
-            return Error("session-pass-baton", "only the host of a session gives control");
-        if (target.empty()) return Error("session-pass-baton", "participant_id: give the sender id of a participant");
-        if (!GiveControlTo(loop.session, target, ImGui::GetTime()))
-            return Error("session-pass-baton", "participant_id names no participant of this session");
+            return Error("session-pass-baton", "only the host can pass the baton");
+        if (target.empty() || !GiveControlTo(loop.session, target, ImGui::GetTime()))
+            return Error("session-pass-baton", "no participant with id " + target);
         return Ok("session-pass-baton");
     });
     RegisterCommand(loop.commands, "session-set-sync", [&loop](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {

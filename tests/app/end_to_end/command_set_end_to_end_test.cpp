@@ -124,6 +124,8 @@ TEST_F(CommandSet, RefusalsNameTheMemberAndItsRange) {
         {{{"cmd", "set-slow-decode-tier"}, {"value", 1}}, "unknown value \"\": auto or off"},
         {{{"cmd", "stream-enable"}, {"on", 1}}, "missing boolean 'on'"},
         {{{"cmd", "set-gpu-decode"}, {"value", "yes"}}, "value must be true or false"},
+        {{{"cmd", "session-pass-baton"}, {"participant_id", "x"}}, "only the host can pass the baton"},
+        {{{"cmd", "set-metadata-track"}, {"value", "c"}}, "value must be \"a\", \"b\" or \"ab\""},
     };
     for (const Refusal& refusal : cases) {
         const json answer = Ask(refusal.request);
@@ -169,6 +171,48 @@ TEST_F(CommandSet, SettingsTakeCheckedValuesAndAnswerThemInForce) {
     const json scale = AskOk(*player_, {{"cmd", "set-ui-scale"}});
     EXPECT_FALSE(scale.value("saved", true));
     EXPECT_EQ(scale.value("percent", 0), 100);
+}
+
+TEST_F(CommandSet, RamInfoCountsTheCachedFramesOfTheRowOnScreen) {
+    json report;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        report = AskOk(*player_, {{"cmd", "ram-info"}, {"frames", true}});
+        return report["items"].size() == 1 && report["items"][0].value("cached_frames", 0) > 0;
+    }, 30s)) << report.dump().substr(0, 2000);
+    const json item = report["items"][0];
+    EXPECT_EQ(item["cached_frame_numbers"].size(), item.value("cached_frames", 0u));
+    double on_screen = 0.0;
+    for (const json& group : report["breakdown"]) {
+        EXPECT_EQ(group.value("item_index", -2), 0) << group.dump();
+        EXPECT_EQ(group.value("role", ""), "on_screen") << group.dump();
+        EXPECT_EQ(group.value("pixel_type", ""), "u8") << group.dump();
+        on_screen += group.value("bytes", 0.0);
+    }
+    EXPECT_GT(on_screen, 0.0);
+    EXPECT_DOUBLE_EQ(item.value("cached_bytes", -1.0), on_screen);
+    EXPECT_EQ(report.value("unlisted_bytes", -1.0), 0.0);
+    EXPECT_TRUE(report["memory"].is_object());
+    for (const char* key : {"disk_read_gbps", "disk_spills_written", "sequence_decodes", "other_layer_bytes"})
+        EXPECT_TRUE(report[key].is_number()) << key;
+    for (const char* key : {"viewer_watching", "scrubbing_tracks", "streaming_seek_requested"})
+        EXPECT_TRUE(report[key].is_boolean()) << key;
+}
+
+TEST_F(CommandSet, MetadataTrackChoiceHoldsUntilTheCompareChanges) {
+    const json off = Ask({{"cmd", "set-metadata-track"}, {"value", "b"}});
+    EXPECT_EQ(off.value("reason", ""), "A/B mode is off (set-ab-mode first)") << off.dump();
+    AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", true}});
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "a"}});
+    EXPECT_EQ(Status().value("/metadata/mode"_json_pointer, ""), "a");
+    EXPECT_EQ(AskOk(*player_, {{"cmd", "set-metadata-track"}, {"value", "AB"}}).value("value", ""), "ab");
+    json metadata = Status()["metadata"];
+    EXPECT_EQ(metadata.value("mode", ""), "ab") << metadata.dump();
+    EXPECT_TRUE(metadata.value("manual", false));
+    // A new A/B view hands the panel back to the compare: B alone lists b.
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "b"}});
+    metadata = Status()["metadata"];
+    EXPECT_EQ(metadata.value("mode", ""), "b") << metadata.dump();
+    EXPECT_FALSE(metadata.value("manual", true));
 }
 
 // The mean red and green of the picture on screen, inside the viewer's picture rectangle.

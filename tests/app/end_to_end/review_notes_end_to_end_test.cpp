@@ -297,8 +297,8 @@ TEST_F(ReviewNotesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes) {
         return (report = Report(*player))["cards"][0].value("earlier_status", "") == "Dovrane's answer could not be read.";
     }, 30s)) << report.dump();
 
-    // One picture file, and a FIFO named like one: it is never opened, so nothing waits on it.
-    MakePng(dir_ / "a.png", "1,0.5,0");
+    // One picture file not written yet, and a FIFO named like one: it is never
+    // opened, so nothing waits on it. Both fail.
     ASSERT_EQ(testsupport::RunProgram({"mkfifo", (dir_ / "pipe.png").string()}), 0);
     note["thumbnails"][0]["path"] = (dir_ / "a.png").string();
     note["thumbnails"].push_back({{"path", (dir_ / "pipe.png").string()}});
@@ -307,6 +307,12 @@ TEST_F(ReviewNotesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes) {
     EXPECT_EQ(kept.value("cards", 0), 2);
     ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["cards"][0]["earlier_cards"].size() == 2; }, 30s))
         << report.dump();
+    ASSERT_TRUE(WaitFor([&] { return (report = Report(*player)).value("earlier_pictures_failed", 0) == 2; }, 30s))
+        << report.dump();
+    // The tool sends the page again once the picture is there: the failed pictures are tried again.
+    MakePng(dir_ / "a.png", "1,0.5,0");
+    EXPECT_TRUE(AskOk(*player, {{"cmd", "earlier-notes"}, {"key", key}, {"row", 0}, {"cards", {correction, note}}})
+                    .value("kept", false));
     const json cards = report["cards"][0]["earlier_cards"];
     EXPECT_EQ(cards[0].value("kind", ""), "Correction \u00b7 Not Approved");
     EXPECT_EQ(cards[0].value("header", ""), "v000 \u00b7 Ann \u00b7 2024-05-01 10:30");

@@ -229,6 +229,13 @@ TEST_F(SessionEndToEnd, AFollowerKeepsToThePilotLooksAroundAndTakesControl) {
 
     // Handed control, the guest drives and the host follows.
     const std::string guest_id = Status(*guest).value("sender_id", "");
+    const std::optional<json> from_guest =
+        guest->Ask({{"cmd", "session-pass-baton"}, {"participant_id", Status(*host).value("sender_id", "")}}, 20s);
+    ASSERT_TRUE(from_guest.has_value());
+    EXPECT_EQ(from_guest->value("message", ""), "only the host can pass the baton") << from_guest->dump();
+    const std::optional<json> nobody = host->Ask({{"cmd", "session-pass-baton"}, {"participant_id", "nobody"}}, 20s);
+    ASSERT_TRUE(nobody.has_value());
+    EXPECT_EQ(nobody->value("message", ""), "no participant with id nobody") << nobody->dump();
     AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", guest_id}});
     ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("is_driver", false); }, 30s)) << guest->Log();
     ASSERT_TRUE(WaitFor([&] { return !Status(*host).value("is_driver", true); }, 30s));

@@ -1,0 +1,193 @@
+// Answer times of the player's two largest reports, "status" and "ram-info"
+// with every cached frame number, on a playlist of 1,000 rows while frames
+// of the row on screen are cached; held against a "pause" asked of the same
+// player at the same moment (the least a request costs there). Each is
+// timed from the answer of a "pause" written just before it (see Measure).
+// Needs a display: run it under xvfb-run. Starts the player built beside it
+// with a private profile (DOVRANE_BENCH_PLAYER names another).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/bench_media.h"
+#include "bench/bench_player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using benchplayer::LineClient;
+using nlohmann::json;
+using namespace nlohmann::literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRows = 1000;
+constexpr double kStatusGoalSeconds = 0.010;
+constexpr double kRamInfoGoalSeconds = 0.050;
+
+constexpr const char* kStatus = "status_1000_rows/player";
+constexpr const char* kRamInfo = "ram_info_frames_1000_rows/player";
+constexpr const char* kPause = "pause/player";
+
+LineClient gClient;
+std::map<std::string, std::vector<double>> gTimes;
+
+json Ask(const json& request) {
+    std::string line;
+    if (!gClient.Send(request.dump() + "\n") || !gClient.NextAnswer(line)) return nullptr;
+    return json::parse(line, nullptr, false);
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds patience) {
+    for (const auto deadline = Clock::now() + patience; Clock::now() < deadline;) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+}
+
+// After a short rest, a "pause" and the request written together: both are
+// run in the same tick, so the time from the pause's answer to the request's
+// is the request's own cost, whatever frame the player was drawing when they
+// came. The time from the write to the request's answer is kept as well.
+void Measure(benchmark::State& state, const char* name, const std::string& request) {
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::string first, line;
+        const auto start = Clock::now();
+        if (!gClient.Send("{\"cmd\":\"pause\"}\n" + request) || !gClient.NextAnswer(first)) state.SkipWithError("no answer");
+        const auto paused = Clock::now();
+        if (!gClient.NextAnswer(line)) state.SkipWithError("no answer");
+        const auto end = Clock::now();
+        const double own = std::chrono::duration<double>(end - paused).count();
+        state.SetIterationTime(own);
+        state.counters["answer_bytes"] = static_cast<double>(line.size());
+        gTimes[name].push_back(own);
+        gTimes[std::string(name) + "/whole"].push_back(std::chrono::duration<double>(end - start).count());
+    }
+}
+
+double Median(std::vector<double> times) {
+    if (times.empty()) return 0.0;
+    std::sort(times.begin(), times.end());
+    const std::size_t middle = times.size() / 2;
+    return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2.0;
+}
+
+void PrintLine(const char* ours, double goal) {
+    const double a = Median(gTimes[ours]), b = Median(gTimes[kPause]);
+    const double whole = Median(gTimes[std::string(ours) + "/whole"]);
+    if (a <= 0.0 || b <= 0.0) return;
+    std::printf("%-34s own %8.3f ms (pause's own %6.3f ms)  from the write %8.3f ms  goal <= %.0f ms: %s\n", ours,
+                a * 1e3, b * 1e3, whole * 1e3, goal * 1e3, a <= goal ? "met" : "NOT met");
+}
+
+// 1,000 rows, each a hard link of one short clip, in a playlist file.
+bool MakePlaylist(const fs::path& home, fs::path& playlist, std::string& first) {
+    const fs::path clip = home / "clip.mp4";
+    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=4", "-c:v",
+                                "libx264", "-pix_fmt", "yuv420p", clip.string()},
+                               benchmedia::ErrorOutput::Show) != 0)
+        return false;
+    fs::create_directories(home / "rows");
+    json rows = json::array();
+    for (int i = 0; i < kRows; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "sh%04d_v001.mp4", i);
+        const fs::path row = home / "rows" / name;
+        std::error_code error;
+        fs::create_hard_link(clip, row, error);
+        if (error) return false;
+        rows.push_back({{"path", row.string()}, {"is_video", true}});
+    }
+    first = rows[0]["path"].get<std::string>();
+    playlist = home / "rows.qjl";
+    std::ofstream(playlist) << json{{"current_idx", 0}, {"playlist", rows}}.dump();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "Needs a display: run it under xvfb-run.\n");
+        return 1;
+    }
+    char pattern[] = "/tmp/dovrane-bench-status-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return 1;
+    const fs::path home = pattern;
+    fs::path playlist;
+    std::string first;
+    if (!MakePlaylist(home, playlist, first)) {
+        std::fprintf(stderr, "Could not make the 1,000 rows in %s.\n", home.c_str());
+        return 1;
+    }
+    const uint16_t port = benchplayer::FreePort();
+    if (!benchplayer::StartPlayer(home, first, port) || !gClient.Connect(port, std::chrono::seconds(60))) {
+        std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
+        return 1;
+    }
+    Ask({{"cmd", "load-playlist"}, {"path", playlist.string()}});
+    const bool loaded = WaitUntil([] { return Ask({{"cmd", "ram-info"}}).value("items", json::array()).size() == kRows; },
+                                  std::chrono::seconds(120));
+    Ask({{"cmd", "playlist-play"}, {"index", 0}});
+    Ask({{"cmd", "play"}});
+    // Half the clip's frames cached, then the player rests.
+    const bool cached = WaitUntil(
+        [] {
+            const json items = Ask({{"cmd", "ram-info"}}).value("items", json::array());
+            return !items.empty() && items[0].value("cached_frames", 0) >= 48;
+        },
+        std::chrono::seconds(60));
+    Ask({{"cmd", "pause"}});
+    // Every row probed (the probes run on the main loop), then the cards and
+    // the paused fill done: the player draws no frames of its own.
+    const bool probed = WaitUntil(
+        [] {
+            const json items = Ask({{"cmd", "ram-info"}}).value("items", json::array());
+            return std::all_of(items.begin(), items.end(), [](const json& row) { return row.value("duration", 0) > 0; });
+        },
+        std::chrono::seconds(300));
+    const bool settled = probed && WaitUntil([] {
+        return Ask({{"cmd", "status"}}).value("/redraw/count"_json_pointer, 99) <= 1;
+    }, std::chrono::seconds(60));
+    if (!settled) std::fprintf(stderr, "The player kept drawing; the times include its frames.\n");
+    if (!loaded || !cached) {
+        std::fprintf(stderr, "The rows did not load or no frames were cached; see %s/player.log.\n", home.c_str());
+        benchplayer::StopPlayer();
+        return 1;
+    }
+
+    benchmark::RegisterBenchmark(kStatus, [](benchmark::State& s) { Measure(s, kStatus, "{\"cmd\":\"status\"}\n"); })
+        ->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kRamInfo, [](benchmark::State& s) {
+        Measure(s, kRamInfo, "{\"cmd\":\"ram-info\",\"frames\":true}\n");
+    })->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kPause, [](benchmark::State& s) { Measure(s, kPause, "{\"cmd\":\"pause\"}\n"); })
+        ->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+    const std::string load_before = benchmedia::LoadAverages();
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nMedians; load averages before: %s, after: %s\n", load_before.c_str(),
+                benchmedia::LoadAverages().c_str());
+    PrintLine(kStatus, kStatusGoalSeconds);
+    PrintLine(kRamInfo, kRamInfoGoalSeconds);
+    benchmark::Shutdown();
+    Ask({{"cmd", "quit"}});
+    benchplayer::StopPlayer();
+    fs::remove_all(home);
+    return 0;
+}
