@@ -1,6 +1,7 @@
 #include "app/loop/colour_panel_tab.h"
 
 #include "app/loop/metadata_panel.h"
+#include "ui/layout/dock_space.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/essential/essential_docked_panel.h"
 
@@ -310,7 +311,9 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom)
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                         ImGuiWindowFlags_NoTitleBar;
+    const bool bring_up = PlaceDockedPanel("Inspector & Tools");
     const bool shown = ImGui::Begin("Inspector & Tools", nullptr, kFlags);
+    if (bring_up) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     PlayerContext context;
     if (shown && DrawEssentialDockedPanel(1, context)) {
         ImGui::End();

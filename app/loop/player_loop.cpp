@@ -150,6 +150,7 @@
 #include "ui/keymap_window.h"
 #include "ui/preferences/preferences_sections.h"
 #include "ui/shell/dialog_service.h"
+#include "ui/layout/dock_space.h"
 #include "ui/layout/full_screen.h"
 #include "ui/layout/factory_layout.h"
 #include "ui/layout/full_screen_glfw.h"
@@ -879,6 +880,32 @@ PlayerContext TimelineContextOf(PlayerLoop& loop) {
     return context;
 }
 
+// The dock tree laid out for this frame from the panels' wanted sizes and
+// which of them are shown.
+void LayOutPanelTree(const PlayerLoop& loop, const LeftPanelPlace& left, float session_strip, float timeline_height,
+                     float timeline_reveal) {
+    const float width = ImGui::GetMainViewport()->WorkSize.x, s = loop.state.ui_scale;
+    DockSizes sizes;
+    sizes.side_column = left.panel_width;
+    sizes.right_column = std::max(InspectorColumnWidth(width, s, false), FactorySideWidth(width, s));
+    sizes.session_bar = session_strip;
+    sizes.timeline = timeline_height;
+    sizes.least = std::round(120.0f * (s > 0.0f ? s : 1.0f));
+    const bool media = left.reveal > 0.0f, inspector = ColourPanel().inspector_shown, timeline = timeline_reveal > 0.0f;
+    LayOutDockSpace(sizes, [=](const std::string& window) {
+        if (window == "Media & Session") return media;
+        if (window == "Inspector & Tools") return inspector;
+        if (window == "Timeline & Version Board") return timeline;
+        return window == "Viewport" || window == "Review Session";
+    }, s);
+}
+
+// The session bar's left edge: where the tree puts it, else right of the media column.
+float SessionBarLeftEdge(float left_column) {
+    const std::optional<PanelRect> bar = DockedPanelRect("Review Session");
+    return bar ? bar->x - ImGui::GetMainViewport()->WorkPos.x : left_column;
+}
+
 // The media panel in the left column; the viewer beside it above the
 // timeline, whose toolbar clicks act on the state.
 void DrawViewerAndTimeline(PlayerLoop& loop) {
@@ -893,13 +920,16 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     const float session_strip = SessionStripHeight(full_screen, loop.state.ui_scale);
     const float right_column =
         InspectorColumnWidth(ImGui::GetMainViewport()->WorkSize.x, loop.state.ui_scale, full_screen);
+    // Outside full screen the dock tree places the panels; in full screen they slide over the picture.
+    if (full_screen) SuspendDockSpace();
+    else LayOutPanelTree(loop, left, session_strip, timeline_height, timeline_reveal);
     DrawViewport(loop, bottom_strip, left.column, session_strip, right_column);
     // The media panel runs the window's whole height beside the viewer and
     // the timeline: a short window still shows several rows of the playlist.
-    DrawMediaPanelWindow(loop, left.panel_width, 0.0f, left.reveal);
-    if (!full_screen || loop.session.session_active) DrawTopSessionBar(loop, left.column);
+    DrawMediaPanelWindow(loop, left.panel_width, 0.0f, DockPanelDrawnNow("Media & Session") ? left.reveal : 0.0f);
+    if (!full_screen || loop.session.session_active) DrawTopSessionBar(loop, SessionBarLeftEdge(left.column));
     TickOnlineReviewWindow(loop);  // after the session modals, drawn or not
-    DrawInspectorWindow(loop, right_column, session_strip, bottom_strip);
+    DrawInspectorWindow(loop, DockPanelDrawnNow("Inspector & Tools") ? right_column : 0.0f, session_strip, bottom_strip);
     loop.timeline.model = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
     loop.timeline.out = PlaybackToolbarOutput{};
     PlayerContext context = TimelineContextOf(loop);
@@ -907,7 +937,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
         --loop.chrome.timeline_tab_countdown;
         TimelinePanelKept().select_timeline = true;
     }
-    if (timeline_reveal > 0.0f)
+    if (timeline_reveal > 0.0f && DockPanelDrawnNow("Timeline & Version Board"))
         DrawTimelineWindow(loop.state, context, timeline_height, timeline_reveal, full_screen ? 0.0f : left.column,
                            [&loop](bool copy) {
                                if (copy) OpenPanelCopyOf(loop, PanelKind::Timeline);
@@ -917,6 +947,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     // draw before its toolbar's clicks are carried out.
     // In full screen the picture has the window: copies wait for its end.
     if (!full_screen) DrawPanelCopies(loop, context);
+    DrawDockSpaceChrome(loop.state.ui_scale);
     KeepEnlargementValid(full_screen);
     ApplyPlaybackToolbarOutput(loop.timeline.out, loop.state, count, loop.toolbar_hooks);
     ApplyFullScreenRequest(loop);
