@@ -9,10 +9,12 @@
 #include <imgui_internal.h>
 
 #include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
 #include "ui/layout/panel_menu.h"
 #include "ui/layout/panel_table.h"
 #include "ui/layout/panel_titles.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/themed_tabs.h"
 
 namespace {
 
@@ -50,6 +52,12 @@ struct ParsedDock {
 ParsedDock& Parsed() {
     static ParsedDock parsed;
     return parsed;
+}
+
+// The layout text is due for saving and the next frame shows the change.
+void TreeChanged() {
+    ImGui::MarkIniSettingsDirty();
+    RequestMainLoopWake(WakeReason::Input);
 }
 
 float Px(float value, float scale) { return std::round(value * (scale > 0.0f ? scale : 1.0f)); }
@@ -119,16 +127,20 @@ void DrawTabStrip(DockSpaceLive& live, int32_t leaf, const std::vector<std::stri
                                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoScrollWithMouse;
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(Px(6.0f, live.scale), Px(2.0f, live.scale)));
     const std::string name = "##DockTabs" + std::to_string(node.id);
-    if (ImGui::Begin(name.c_str(), nullptr, kFlags) && ImGui::BeginTabBar("##dock_tabs")) {
+    if (ImGui::Begin(name.c_str(), nullptr, kFlags) && BeginThemedTabBar("##dock_tabs", 0)) {
         for (const std::string& tab : tabs) {
+            // The tree's choice leads whenever the strip (re)appears; then a click chooses.
             const ImGuiTabItemFlags flags = force && tab == drawn ? ImGuiTabItemFlags_SetSelected : 0;
-            if (ImGui::BeginTabItem((TabLabel(tab) + "##" + tab).c_str(), nullptr, flags)) {
-                const auto at = std::find(node.tabs.begin(), node.tabs.end(), tab);
-                node.selected = static_cast<int32_t>(at - node.tabs.begin());
-                ImGui::EndTabItem();
+            if (BeginThemedTabItem((TabLabel(tab) + "##" + tab).c_str(), nullptr, flags)) {
+                const auto at = static_cast<int32_t>(std::find(node.tabs.begin(), node.tabs.end(), tab) - node.tabs.begin());
+                if (!force && at != node.selected) {
+                    node.selected = at;
+                    TreeChanged();
+                }
+                EndThemedTabItem();
             }
         }
-        ImGui::EndTabBar();
+        EndThemedTabBar();
     }
     ImGui::End();
     ImGui::PopStyleVar();
@@ -161,7 +173,7 @@ void DrawSplitterBand(DockSpaceLive& live, int32_t index, const PanelRect& band)
         split.ratio = SplitRatioAt(live.placement.rects[static_cast<std::size_t>(index)], split.axis,
                                    split.axis == 0 ? mouse.x : mouse.y, live.sizes.least);
     }
-    if (ImGui::IsItemDeactivated()) ImGui::MarkIniSettingsDirty();
+    if (ImGui::IsItemDeactivated()) TreeChanged();
     ImGui::End();
 }
 
@@ -178,7 +190,7 @@ void RunSplitters(DockSpaceLive& live) {
     const float least = axis == 0 ? ImGui::GetStyle().WindowMinSize.x : ImGui::GetStyle().WindowMinSize.y;
     if (!ResetSplitToMemory(live.tree, live.placement, live.memory, marked, least)) return;
     ++live.splitter_resets;
-    ImGui::MarkIniSettingsDirty();
+    TreeChanged();
     WriteDebugLog("[UI] splitter put back to its first share");
 }
 
@@ -253,7 +265,7 @@ bool DrawFloatGrip(DockSpaceLive& live, std::size_t index) {
                       ImGui::GetColorU32(ImGuiCol_DragDropTarget), 0.0f, 0, std::max(1.0f, Px(2.0f, live.scale)));
     }
     if (!released) return false;
-    ImGui::MarkIniSettingsDirty();
+    TreeChanged();
     if (drop < 0) return false;
     const std::string window = panel.window;
     DockPanelAsTab(live.tree, window, drop);
@@ -338,7 +350,7 @@ void FloatDockedPanel(const std::string& window) {
     if (!FloatPanel(live.tree, window, rect)) return;
     live.bring_up = window;
     ++live.moves;
-    ImGui::MarkIniSettingsDirty();
+    TreeChanged();
     WriteDebugLog("[UI] panel floated: " + window);
 }
 
@@ -392,6 +404,9 @@ nlohmann::json DockSpaceSnapshot() {
         if (node.axis < 0) {
             entry["tabs"] = node.tabs;
             entry["selected"] = node.selected;
+            const bool strip = placed && ShownTabsOf(live.tree, static_cast<int32_t>(i), live.shown).size() > 1;
+            const PanelRect& r = placed ? live.placement.rects[i] : PanelRect{};
+            entry["tab_strip"] = strip ? rect_json({r.x, r.y, r.w, live.tab_band}) : json();
         } else {
             entry["axis"] = node.axis == 0 ? "x" : "y";
             entry["ratio"] = node.ratio < 0.0f ? json() : json(node.ratio);
