@@ -27,6 +27,7 @@ constexpr int32_t kCommandConsole = 82;
 constexpr int32_t kCommandPrecache = 86;
 constexpr int32_t kMenuCommandOpenFile = 89;
 constexpr int32_t kCommandContactSheet = 90;
+constexpr int32_t kCommandEditView = 94;
 constexpr int32_t kCommandPresentation = 98;
 
 class MenuWriter {
@@ -175,7 +176,9 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
     w.Checked("Contact Sheet Layout", MenuAction::kToggleContactSheetLayout, facts.contact_sheet_layout,
               kCommandContactSheet)
         .tooltip = "The contact sheet in the viewer, in place of the picture: every shot, playing with the playhead.";
-    w.Later("Edit");
+    MenuEntry& edit = w.Checked("Edit", MenuAction::kToggleEditView, facts.edit_view, kCommandEditView);
+    edit.enabled = facts.edit_view || facts.edit_refusal.empty();
+    edit.tooltip = facts.edit_refusal.empty() ? "The playlist played as one film, shot after shot." : facts.edit_refusal;
     MenuEntry& steps = w.Checked("Steps (beta)", MenuAction::kToggleStepsView, facts.steps_view);
     steps.enabled = facts.steps_view || facts.steps_refusal.empty();
     steps.tooltip = facts.steps_refusal.empty()

@@ -28,6 +28,7 @@
 #include "app/loop/full_screen_keys.h"
 #include "app/loop/version_board_window.h"
 #include "app/loop/contact_sheet_canvas.h"
+#include "viewer/view_switch.h"
 #include "viewer/view_mode_switch.h"
 #include "versions/pending_version_requests.h"
 #include "versions/version_matrix.h"
@@ -975,6 +976,14 @@ void RunTechnicalCheckOverlay(PlayerLoop& loop) {
     if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(go_to);
 }
 
+// The view switch at the viewer's top right (Complete level, outside full screen).
+void DrawViewSwitchOver(const ImVec2& at, const ImVec2& size) {
+    ViewSwitchSurroundings around;
+    around.viewer = {at.x, at.y, at.x + size.x, at.y + size.y};
+    around.full_screen = WindowFullScreen().on;
+    PlaceViewSwitch(ScreenRect{}, around);
+}
+
 void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip, float right_column) {
     BeginViewportWindow(loop.state, toolbar_height, panel_width, top_strip, right_column);
     ViewportPictureInputs inputs;
@@ -983,7 +992,9 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     if (ContactSheetLayoutOn()) {
         DrawContactSheetInViewer(loop);
         DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
+        const ImVec2 sheet_position = ImGui::GetWindowPos(), sheet_size = ImGui::GetWindowSize();
         EndViewportWindow();
+        DrawViewSwitchOver(sheet_position, sheet_size);
         return;
     }
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
@@ -1003,6 +1014,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     HideRestingPointer(loop);
     EndViewportWindow();
     DrawEssentialViewerOverlays(loop, viewer_position, viewer_size);
+    DrawViewSwitchOver(viewer_position, viewer_size);
 }
 
 FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {

@@ -189,6 +189,14 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
     EXPECT_GT(appearance.value("margin_to_window_buttons", 0.0), 0.0);
     EXPECT_TRUE(appearance["popover"].is_null());
     EXPECT_EQ(status["theme_button_rect"], appearance["rect"]);
+
+    // The view switch at the viewer's top right, inside the viewer.
+    const json control = status["view"]["control"];
+    ASSERT_TRUE(control.value("drawn", false)) << status["view"].dump();
+    const json viewer = status["density_ui"]["dock"]["nodes"][6]["rect"];
+    EXPECT_LE(control["rect"][2].get<double>(), viewer[2].get<double>());
+    EXPECT_GE(control["rect"][1].get<double>(), viewer[1].get<double>());
+    EXPECT_EQ(status["view"].value("layout", ""), "picture");
 }
 
 TEST_F(WindowLayoutEndToEnd, TheWindowAndItsCopiesAreWhereTheyWereLeftAfterARestart) {
