@@ -705,6 +705,7 @@ AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
     in.button_down = io.MouseDown[ImGuiMouseButton_Left];
     in.pointer_tool_free = loop.state.paint_tool < 0 || loop.state.paint_tool == kLaserPointerTool;
     in.just_entered = now - panels.entered_at < kQuietAfterFullScreenEntry;
+    in.now = now;
     return in;
 }
 
