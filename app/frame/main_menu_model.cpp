@@ -6,6 +6,7 @@
 
 #include "model/grading_params.h"
 #include "ui/shell/playback_toolbar.h"
+#include "ui/shortcut_label.h"
 #include "ui/toolkit/not_built.h"
 
 namespace {
@@ -125,7 +126,7 @@ MenuColumn FileMenu(const MainMenuFacts& facts) {
     w.Item("Open Terminal at Current Media", MenuAction::kOpenTerminal).enabled = has_rows;
     w.Item("Reveal Current Media in File Manager", MenuAction::kRevealMedia).enabled = has_rows;
     w.Separator();
-    w.Item("Quit", MenuAction::kQuit).shortcut = "Alt+F4";
+    w.Item("Quit", MenuAction::kQuit).shortcut = QuitShortcutLabel(0, ShortcutModifierNames());
     return menu;
 }
 
