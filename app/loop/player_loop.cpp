@@ -684,6 +684,16 @@ constexpr int32_t kCommandToggleTimeline = 6;
 constexpr int32_t kCommandToggleMediaPanel = 7;
 constexpr int32_t kLaserPointerTool = 4;
 
+// A frame step on a single picture moves to the neighbouring row (wrapping),
+// except while comparing: track A keeps its pair. True when it moved.
+bool StepToNeighbourPictureClip(PlayerLoop& loop, int32_t direction) {
+    if (loop.state.ab_compare_on || TrackMovies().movie_a.load() || loop.facts.frame_count_a != 1) return false;
+    const int32_t row = NeighbourPlaylistIndex(direction, true);
+    if (row < 0 || row == CurrentRowIndex()) return false;
+    LoadPlaylistItem(loop, row, false);
+    return true;
+}
+
 AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
     const ImGuiIO& io = ImGui::GetIO();
     const ImGuiViewport* main = ImGui::GetMainViewport();
@@ -833,10 +843,8 @@ void ConnectKeyboardCommands(PlayerLoop& loop) {
             StepVersionOnB(loop.state, *loop.owner.ram_cache, direction, AutomationEventSender(&loop.owner.ipc));
         if (!step.ok) WriteDebugLog((direction < 0 ? "[A/B] previous version: " : "[A/B] next version: ") + step.reason);
     };
-    hooks.shows_single_still = [&loop] { return !TrackMovies().movie_a.load() && loop.facts.frame_count_a == 1; };
-    hooks.step_still_to_neighbour_row = [&loop](int32_t direction) {
-        const int32_t row = NeighbourPlaylistIndex(direction, true);
-        if (row >= 0 && row != CurrentRowIndex()) LoadPlaylistItem(loop, row, false);
+    hooks.step_to_neighbour_picture_clip = [&loop](int32_t direction) {
+        return StepToNeighbourPictureClip(loop, direction);
     };
     hooks.annotated_frames = [](int32_t count) {
         std::vector<int32_t> frames;
