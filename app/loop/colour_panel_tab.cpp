@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/loop/cache_inspector_tab.h"
+#include "app/loop/window_layout.h"
 #include "app/loop/cdl_rows.h"
 #include "app/loop/colour_presets_live.h"
 #include "app/loop/grade_cuts.h"
@@ -344,6 +345,7 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom)
         }
         EndThemedTabBar();
     }
+    if (shown) RunPanelMenu(loop, PanelKind::Inspector);
     ImGui::End();
 }
 

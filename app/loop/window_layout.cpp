@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/loop/colour_panel_tab.h"
 #include "app/loop/console_panel.h"
 #include "app/loop/media_panel_window.h"
 #include "app/loop/panel_auto_hide.h"
@@ -354,6 +355,7 @@ void RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
         if (EnlargedPanel() == facts.window_name) TogglePanelEnlargement(facts.window_name, true, false);
         if (kind == PanelKind::MediaSession) ChooseMediaPanelClosed(loop.chrome.panels, true, PanelsAutoHideNow(loop));
         if (kind == PanelKind::Timeline) SetTimelineShown(loop.chrome.panels, false, loop.state.current_frame);
+        if (kind == PanelKind::Inspector) ColourPanel().inspector_shown = false;
         WriteDebugLog(std::string("[UI] panel closed from its menu: ") + facts.window_name);
     }
 }

@@ -26,7 +26,7 @@ using testsupport::WaitFor;
 
 // Places in the first window (1280 x 720, interface scale 1, Complete level).
 constexpr int kLayoutMenuY = 11, kLayoutWindowMenuX = 428;
-constexpr int kLayoutMediaSessionY = 143, kLayoutNewWindowY = 413, kLayoutTerminalY = 475, kLayoutLayoutsY = 547;
+constexpr int kLayoutMediaSessionY = 143, kLayoutInspectorY = 169, kLayoutNewWindowY = 413, kLayoutTerminalY = 475, kLayoutLayoutsY = 547;
 constexpr int kLayoutSubmenuX = 860;  // the submenus open right of the Window menu
 constexpr int kLayoutSaveY = 547, kLayoutLoadY = 573;
 
@@ -179,7 +179,7 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
     EXPECT_TRUE(status["window"]["fullscreen_monitor"].is_null());
     EXPECT_EQ(status["window"].value("ui_scale_percent", 0), 100);
     EXPECT_EQ(status["density_ui"]["panels"][0]["tab_bar"]["tabs"][0].value("label", ""), "Playlist");
-    EXPECT_FALSE(status["density_ui"]["panels"][1].value("drawn", true)) << "no inspector in this build";
+    EXPECT_FALSE(status["density_ui"]["panels"][1].value("drawn", true)) << "the inspector starts hidden";
     EXPECT_EQ(status["session_bar_node"].value("bar_px", 0.0), 42.0);
     EXPECT_FALSE(status["session_bar_node"].value("cut", true));
     const json appearance = status["view_control"];
@@ -329,6 +329,18 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
     AskOk(*player, {{"cmd", "reset-layout"}});
     EXPECT_TRUE(WaitFor([&] { return DockNode(*player, 2).value("live", false); }, 20s)) << DockNodes(*player).dump();
     EXPECT_EQ(DockNode(*player, 9)["tabs"].size(), 1u);
+
+    // Window › Inspector & Tools: its column with a band beside the viewer, and Move in its panel menu.
+    ChooseWindowMenu(*player, kLayoutInspectorY);
+    ASSERT_TRUE(WaitFor([&] { return DockNode(*player, 8).value("live", false); }, 20s)) << DockNodes(*player).dump();
+    EXPECT_TRUE(DockNode(*player, 6)["band"].is_array()) << DockNodes(*player).dump();
+    const json inspector = DockNode(*player, 8)["rect"];
+    json chip;
+    EXPECT_TRUE(WaitFor([&] {
+        LayoutPointerTo(*player, static_cast<int>((inspector[0].get<double>() + inspector[2].get<double>()) / 2), 400);
+        chip = LayoutStatus(*player)["density_ui"]["chip"];
+        return chip.is_object() && chip.value("window", "") == "Inspector & Tools" && chip.value("move", false);
+    }, 20s)) << LayoutStatus(*player)["density_ui"].dump();
 }
 
 // The "Pos=" value of the window section `name` in a layout text, "" when absent.
