@@ -16,6 +16,8 @@ void AppendModifierName(std::string& text, bool held, const std::string& name, c
 
 }  // namespace
 
+std::string QuitShortcutLabel(int32_t, const ModifierNames& names) { return names.alt + names.joiner + "F4"; }
+
 const ModifierNames& ShortcutModifierNames() {
     static const ModifierNames names;
     return names;

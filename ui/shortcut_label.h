@@ -17,6 +17,11 @@ struct ModifierNames {
 
 const ModifierNames& ShortcutModifierNames();
 
+// The window-closing chord shown beside File > Quit: the Alt name, the joiner
+// and "F4" ("Alt+F4" with the default names). `platform` is 0 on every
+// system this player runs on.
+std::string QuitShortcutLabel(int32_t platform, const ModifierNames& names);
+
 // "Unbound" for key 0; otherwise each held modifier (Ctrl, Shift, Alt, in
 // that order) followed by the joiner, then the key's label on the layout.
 std::string FormatShortcut(const KeyBinding& chord, const KeyboardLayout& layout, const ModifierNames& names);

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <imgui.h>
+
 #include "app/automation/channel_command.h"
 #include "app/automation/contact_sheet_command.h"
 #include "app/automation/dictation_commands.h"
@@ -22,6 +24,7 @@
 #include "playlist/playlist_manager.h"
 #include "ui/command_triggers.h"
 #include "ui/keymap.h"
+#include "viewer/view_switch.h"
 #include "viewer/view_mode.h"
 #include "viewer/view_mode_switch.h"
 #include "foundation/json_text.h"
@@ -44,9 +47,25 @@ json ViewLayoutsLayoutList() {
     return layouts;
 }
 
+// The view switch at the viewer's top right as last drawn (within two frames).
+json ViewSwitchControlJson() {
+    const ViewSwitchPublished& published = PublishedViewSwitch();
+    const bool drawn = ImGui::GetCurrentContext() != nullptr && !published.drawn.IsEmpty() &&
+                       ImGui::GetFrameCount() - published.drawn_frame <= 2;
+    const auto rect = [](const ScreenRect& r) { return json::array({r.x0, r.y0, r.x1, r.y1}); };
+    json rows = json::array();
+    if (drawn && published.output.menu_open)
+        for (int32_t i = 0; i < published.output.row_count; ++i)
+            rows.push_back({{"layout", ViewLayoutName(published.output.row_modes[static_cast<size_t>(i)])},
+                            {"rect", rect(published.output.row_rects[static_cast<size_t>(i)])}});
+    return {{"drawn", drawn},
+            {"menu_open", drawn && published.output.menu_open},
+            {"menu_rows", rows},
+            {"rect", drawn ? rect(published.drawn) : json(nullptr)}};
+}
+
 json ViewLayoutsJson() {
-    // The view-mode control of the viewer's top bar is not drawn in this build.
-    return {{"control", {{"drawn", false}, {"menu_open", false}, {"menu_rows", json::array()}, {"rect", nullptr}}},
+    return {{"control", ViewSwitchControlJson()},
             {"layout", ViewLayoutName(ViewMode())},
             {"layouts", ViewLayoutsLayoutList()}};
 }

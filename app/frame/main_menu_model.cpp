@@ -6,6 +6,7 @@
 
 #include "model/grading_params.h"
 #include "ui/shell/playback_toolbar.h"
+#include "ui/shortcut_label.h"
 #include "ui/toolkit/not_built.h"
 
 namespace {
@@ -27,6 +28,7 @@ constexpr int32_t kCommandConsole = 82;
 constexpr int32_t kCommandPrecache = 86;
 constexpr int32_t kMenuCommandOpenFile = 89;
 constexpr int32_t kCommandContactSheet = 90;
+constexpr int32_t kCommandEditView = 94;
 constexpr int32_t kCommandPresentation = 98;
 
 class MenuWriter {
@@ -124,7 +126,7 @@ MenuColumn FileMenu(const MainMenuFacts& facts) {
     w.Item("Open Terminal at Current Media", MenuAction::kOpenTerminal).enabled = has_rows;
     w.Item("Reveal Current Media in File Manager", MenuAction::kRevealMedia).enabled = has_rows;
     w.Separator();
-    w.Item("Quit", MenuAction::kQuit).shortcut = "Alt+F4";
+    w.Item("Quit", MenuAction::kQuit).shortcut = QuitShortcutLabel(0, ShortcutModifierNames());
     return menu;
 }
 
@@ -175,7 +177,9 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
     w.Checked("Contact Sheet Layout", MenuAction::kToggleContactSheetLayout, facts.contact_sheet_layout,
               kCommandContactSheet)
         .tooltip = "The contact sheet in the viewer, in place of the picture: every shot, playing with the playhead.";
-    w.Later("Edit");
+    MenuEntry& edit = w.Checked("Edit", MenuAction::kToggleEditView, facts.edit_view, kCommandEditView);
+    edit.enabled = facts.edit_view || facts.edit_refusal.empty();
+    edit.tooltip = facts.edit_refusal.empty() ? "The playlist played as one film, shot after shot." : facts.edit_refusal;
     MenuEntry& steps = w.Checked("Steps (beta)", MenuAction::kToggleStepsView, facts.steps_view);
     steps.enabled = facts.steps_view || facts.steps_refusal.empty();
     steps.tooltip = facts.steps_refusal.empty()

@@ -48,6 +48,7 @@ enum class MenuAction : int32_t {
     kWatermarkPlace,  // `index`: 0..4 the fixed places, 5 floating
     kToggleContactSheetLayout,  // View > Contact Sheet Layout
     kToggleStepsView,           // View > Steps (beta)
+    kToggleEditView,            // View > Edit
     kCopyGrade, kPasteGrade,
     kApplyColorPreset,  // `index`: the preset in list order
     kSaveColorPreset, kImportColorPresets, kExportColorPresets,
@@ -120,6 +121,8 @@ struct MainMenuFacts {
     bool paint_bar_shown = false;  // a drawing tool (or the selection) is in hand
     bool contact_sheet_layout = false;  // the contact sheet is in the viewer
     bool steps_view = false;            // the Steps view is in the viewer
+    bool edit_view = false;             // the edit view (the playlist as one film) is in the viewer
+    std::string edit_refusal;           // why the edit view cannot open now; empty when it can
     std::string steps_refusal;          // why the Steps view cannot open now; empty when it can
     bool fit_to_window = true;
     float zoom = 1.0f;

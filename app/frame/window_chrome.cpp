@@ -89,6 +89,8 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.contact_sheet_layout = ContactSheetLayoutOn();
     facts.steps_view = ViewMode() == kViewSteps;
     facts.steps_refusal = ViewModeRefusal(kViewSteps, CurrentViewAvailability());
+    facts.edit_view = ViewMode() == kViewEdit;
+    facts.edit_refusal = ViewModeRefusal(kViewEdit, CurrentViewAvailability());
     facts.draw_guides_items = DrawGuidesMenuItems;
     facts.paint_bar_shown = PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode);
     facts.fit_to_window = loop.state.view.fit;
@@ -199,6 +201,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kViewerToolbar: Toolbar(loop, static_cast<ToolbarAction>(choice.index)); break;
         case MenuAction::kToggleContactSheetLayout: SetContactSheetLayout(!ContactSheetLayoutOn()); break;
         case MenuAction::kToggleStepsView: ChooseViewMode(kViewSteps); break;
+        case MenuAction::kToggleEditView: ChooseViewMode(kViewEdit); break;
         case MenuAction::kPlayPause: Toolbar(loop, ToolbarAction::kPlay); break;
         case MenuAction::kPlayReverse: Toolbar(loop, ToolbarAction::kPlayReverse); break;
         case MenuAction::kPreviousFrame: Toolbar(loop, ToolbarAction::kStepBack); break;

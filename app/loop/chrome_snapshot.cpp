@@ -10,6 +10,7 @@
 
 #include "app/loop/player_loop.h"
 #include "app/loop/timeline_window.h"
+#include "ui/layout/dock_space.h"
 #include "ui/layout/factory_layout.h"
 #include "ui/layout/panel_menu.h"
 #include "ui/layout/panel_titles.h"
@@ -93,6 +94,7 @@ json DensitySnapshot(const PlayerLoop& loop) {
                     {"timeline_body_top", nullptr},
                     {"notice_open", PopupOpenNamed("##TimelineCloseNotice")}};
     AddPanelMenuSnapshot(density, ImGui::GetFrameCount());
+    density["dock"] = DockSpaceSnapshot();
     json panels = json::array();
     for (const TabbedPanel& panel : kTabbedPanels) panels.push_back(PanelJson(panel, tabs.menu_padding));
     density["panels"] = panels;

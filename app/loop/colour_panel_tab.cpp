@@ -1,6 +1,7 @@
 #include "app/loop/colour_panel_tab.h"
 
 #include "app/loop/metadata_panel.h"
+#include "ui/layout/dock_space.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/essential/essential_docked_panel.h"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 
 #include "app/loop/cache_inspector_tab.h"
+#include "app/loop/window_layout.h"
 #include "app/loop/cdl_rows.h"
 #include "app/loop/colour_presets_live.h"
 #include "app/loop/grade_cuts.h"
@@ -310,7 +312,9 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom)
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                         ImGuiWindowFlags_NoTitleBar;
+    const bool bring_up = PlaceDockedPanel("Inspector & Tools");
     const bool shown = ImGui::Begin("Inspector & Tools", nullptr, kFlags);
+    if (bring_up) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     PlayerContext context;
     if (shown && DrawEssentialDockedPanel(1, context)) {
         ImGui::End();
@@ -341,6 +345,7 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom)
         }
         EndThemedTabBar();
     }
+    if (shown) RunPanelMenu(loop, PanelKind::Inspector);
     ImGui::End();
 }
 

@@ -225,10 +225,7 @@ void InOutCommands(MainLoopState& state, const KeyboardReading& keys, int32_t fr
 }
 
 void StepBy(MainLoopState& state, int32_t n, int32_t count, const KeyboardCommandHooks& hooks) {
-    if (hooks.shows_single_still && hooks.shows_single_still() && hooks.step_still_to_neighbour_row) {
-        hooks.step_still_to_neighbour_row(n > 0 ? 1 : -1);
-        return;
-    }
+    if (hooks.step_to_neighbour_picture_clip && hooks.step_to_neighbour_picture_clip(n > 0 ? 1 : -1)) return;
     if (count <= 0) return;
     const int64_t c = count;
     const int64_t moved = n >= 0 ? (state.current_frame + int64_t{n}) % c : (10 * c + state.current_frame + n) % c;

@@ -34,9 +34,9 @@ struct KeyboardCommandHooks {
     std::function<void()> ask_version_b_file;
     // Steps B to the previous (-1) or next (+1) version of its shot.
     std::function<void(int32_t direction)> step_version_b;
-    // Track A shows one still picture, and the move to the neighbouring row (-1 or +1, wrapping).
-    std::function<bool()> shows_single_still;
-    std::function<void(int32_t direction)> step_still_to_neighbour_row;
+    // On a single picture, the move to the neighbouring row (-1 or +1, wrapping); true when it moved
+    // (otherwise the frame step is an ordinary one).
+    std::function<bool(int32_t direction)> step_to_neighbour_picture_clip;
     // The frames of track A's row that hold drawings, below the given count.
     std::function<std::vector<int32_t>(int32_t count)> annotated_frames;
     // "Precache Whole Playlist" (command 86).

@@ -10,6 +10,7 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include "ui/layout/dock_space.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/escape_closes_menus.h"
 
@@ -48,6 +49,7 @@ void BeginViewportWindow(MainLoopState& state, float bottom_strip_height, float 
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
     // The viewer stands on the theme's neutral viewer colour, not the window colour.
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ViewerBackgroundColour());
+    PlaceDockedPanel("Viewport");
     ImGui::Begin("Viewport", nullptr, kFlags);
     // The padding is the window's own from its Begin on: popped here, the
     // tooltips and popups opened over the picture keep the theme's padding.

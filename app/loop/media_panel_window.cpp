@@ -1,6 +1,7 @@
 #include "app/loop/steps_send.h"
 #include "app/loop/media_panel_window.h"
 
+#include "ui/layout/dock_space.h"
 #include "ui/essential/essential_docked_panel.h"
 #include "playlist/row_picks.h"
 
@@ -287,7 +288,7 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
         constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                             ImGuiWindowFlags_NoBringToFrontOnFocus;
-        const bool enlarged = PlaceEnlargedPanel("Media & Session");
+        const bool enlarged = PlaceDockedPanel("Media & Session");
         const bool padded = PushPanelWindowPadding();
         const bool shown = ImGui::Begin("Media & Session", nullptr, kFlags);
         if (padded) ImGui::PopStyleVar();

@@ -23,6 +23,19 @@ bool PointerInside(const AutoHideInput& in) {
     return in.pointer_x >= 0.0f && in.pointer_y >= 0.0f && in.pointer_x < in.width && in.pointer_y < in.height;
 }
 
+bool TimelineWanted(TimelineAutoHide& timeline, const AutoHideInput& in) {
+    TimelineAutoHideInput t;
+    t.now = in.now;
+    t.forced = in.peeking[kPanelTimeline];
+    t.in_zone = !in.just_entered && in.edge_reveal[kPanelTimeline] && PointerInside(in);
+    t.pointer_y = in.pointer_y;
+    t.reveal_line = in.height - kBottomEdgeZone * in.scale;
+    t.keep_line = in.height - in.extent[kPanelTimeline];
+    t.button_held = in.button_down;
+    t.tool_allows = in.pointer_tool_free;
+    return timeline.Step(t);
+}
+
 bool PanelWanted(int32_t slot, float amount, const AutoHideInput& in) {
     if (in.peeking[slot]) return true;
     if (in.just_entered || !in.edge_reveal[slot] || !PointerInside(in)) return false;
@@ -34,6 +47,41 @@ bool PanelWanted(int32_t slot, float amount, const AutoHideInput& in) {
 }
 
 }  // namespace
+
+bool TimelineAutoHide::Step(const TimelineAutoHideInput& in) {
+    if (in.forced) {
+        shown = true;
+        reveal_since = hide_since = -1.0;
+        return shown;
+    }
+    if (!shown) {
+        hide_since = -1.0;
+        if (!in.in_zone || in.pointer_y < in.reveal_line) {
+            armed = true;
+            reveal_since = -1.0;
+        } else if (in.button_held || in.comparing || !in.tool_allows) {
+            armed = false;
+            reveal_since = -1.0;
+        } else if (armed) {
+            if (reveal_since < 0.0) reveal_since = in.now;
+            if (in.now - reveal_since >= kTimelineRevealDelay) {
+                shown = true;
+                reveal_since = -1.0;
+            }
+        }
+        return shown;
+    }
+    if (in.in_zone && in.pointer_y >= in.keep_line) {
+        hide_since = -1.0;
+        return shown;
+    }
+    if (hide_since < 0.0) hide_since = in.now;
+    if (in.now - hide_since >= kTimelineHideDelay) {
+        shown = armed = false;
+        reveal_since = hide_since = -1.0;
+    }
+    return shown;
+}
 
 uint32_t ComputePanelLayout(uint32_t layout, bool previous_auto_hide, bool previous_full_screen,
                             const PanelFlags& flags, const PanelChoices& choices) {
@@ -83,11 +131,14 @@ AutoHideResult AnimateAutoHidePanels(PanelSlides& slides, const AutoHideInput& i
         float& amount = slides.amount[slot];
         const float before = amount;
         const float move = input.speed * step;
-        result.wanted[slot] = PanelWanted(slot, amount, input);
+        result.wanted[slot] = slot == kPanelTimeline ? TimelineWanted(slides.timeline, input)
+                                                     : PanelWanted(slot, amount, input);
         amount = std::clamp(amount + (result.wanted[slot] ? move : -move), 0.0f, 1.0f);
         slides.velocity[slot] = step > 0.0f ? (amount - before) / step : 0.0f;
         if (amount != before || (amount > 0.0f && amount < 1.0f)) result.moving = true;
     }
+    // A timeline waiting out its delay needs the frames that end it.
+    if (slides.timeline.Waiting()) result.moving = true;
     result.reveal = slides.amount;
     return result;
 }

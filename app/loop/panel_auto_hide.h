@@ -24,9 +24,39 @@ struct PanelChoices {
     bool inspector_closed = false;
 };
 
+inline constexpr double kTimelineRevealDelay = 0.35;  // the pointer rests at the bottom this long first
+inline constexpr double kTimelineHideDelay = 0.8;     // and has left it this long before it hides
+
+struct TimelineAutoHideInput {
+    double now = 0.0;             // seconds
+    bool forced = false;          // pinned, a peek or the shortcut
+    bool in_zone = false;         // the pointer is in the work area and may call the timeline
+    float pointer_y = 0.0f;
+    float reveal_line = 0.0f;     // the bottom of the area - 30 x scale
+    float keep_line = 0.0f;       // the bottom of the area - the timeline's height
+    bool button_held = false;
+    bool tool_allows = true;      // no drawing tool, or the laser pointer
+    bool comparing = false;       // the A/B wipe moved within the last second
+};
+
+// Whether the full-screen timeline shows: it comes a moment after the pointer
+// rests at the bottom edge (never while a button is held or a drawing tool is
+// out; the pointer then has to leave and come back) and goes a moment after
+// the pointer leaves it.
+struct TimelineAutoHide {
+    bool shown = false;
+    bool armed = false;
+    double reveal_since = -1.0;
+    double hide_since = -1.0;
+    bool Step(const TimelineAutoHideInput& in);
+    bool Waiting() const { return reveal_since >= 0.0 || hide_since >= 0.0; }
+    bool operator==(const TimelineAutoHide&) const = default;
+};
+
 struct PanelSlides {
     std::array<float, 4> amount{};    // 0 hidden, 1 in place
     std::array<float, 4> velocity{};  // slide amount per second at the last step
+    TimelineAutoHide timeline;
 };
 
 struct FullScreenPanels {
@@ -61,6 +91,7 @@ struct AutoHideInput {
     std::array<bool, 3> edge_reveal{};           // may slide in when the pointer reaches its edge
     std::array<bool, 3> peeking{};               // shown by a panel command for a while
     float step = 0.0f;                           // seconds, already capped
+    double now = 0.0;                            // seconds, for the timeline's delays
     float speed = kPanelSlideSpeed;
     bool button_down = false;        // a drag that started elsewhere does not call a panel
     bool pointer_tool_free = true;   // no drawing tool, or only the laser pointer

@@ -28,6 +28,7 @@
 #include "app/loop/full_screen_keys.h"
 #include "app/loop/version_board_window.h"
 #include "app/loop/contact_sheet_canvas.h"
+#include "viewer/view_switch.h"
 #include "viewer/view_mode_switch.h"
 #include "versions/pending_version_requests.h"
 #include "versions/version_matrix.h"
@@ -156,6 +157,7 @@
 #include "ui/keymap_window.h"
 #include "ui/preferences/preferences_sections.h"
 #include "ui/shell/dialog_service.h"
+#include "ui/layout/dock_space.h"
 #include "ui/layout/full_screen.h"
 #include "ui/layout/factory_layout.h"
 #include "ui/layout/full_screen_glfw.h"
@@ -712,6 +714,16 @@ constexpr int32_t kCommandToggleTimeline = 6;
 constexpr int32_t kCommandToggleMediaPanel = 7;
 constexpr int32_t kLaserPointerTool = 4;
 
+// A frame step on a single picture moves to the neighbouring row (wrapping),
+// except while comparing: track A keeps its pair. True when it moved.
+bool StepToNeighbourPictureClip(PlayerLoop& loop, int32_t direction) {
+    if (loop.state.ab_compare_on || TrackMovies().movie_a.load() || loop.facts.frame_count_a != 1) return false;
+    const int32_t row = NeighbourPlaylistIndex(direction, true);
+    if (row < 0 || row == CurrentRowIndex()) return false;
+    LoadPlaylistItem(loop, row, false);
+    return true;
+}
+
 AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
     const ImGuiIO& io = ImGui::GetIO();
     const ImGuiViewport* main = ImGui::GetMainViewport();
@@ -733,6 +745,7 @@ AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
     in.button_down = io.MouseDown[ImGuiMouseButton_Left];
     in.pointer_tool_free = loop.state.paint_tool < 0 || loop.state.paint_tool == kLaserPointerTool;
     in.just_entered = now - panels.entered_at < kQuietAfterFullScreenEntry;
+    in.now = now;
     return in;
 }
 
@@ -860,10 +873,8 @@ void ConnectKeyboardCommands(PlayerLoop& loop) {
             StepVersionOnB(loop.state, *loop.owner.ram_cache, direction, AutomationEventSender(&loop.owner.ipc));
         if (!step.ok) WriteDebugLog((direction < 0 ? "[A/B] previous version: " : "[A/B] next version: ") + step.reason);
     };
-    hooks.shows_single_still = [&loop] { return !TrackMovies().movie_a.load() && loop.facts.frame_count_a == 1; };
-    hooks.step_still_to_neighbour_row = [&loop](int32_t direction) {
-        const int32_t row = NeighbourPlaylistIndex(direction, true);
-        if (row >= 0 && row != CurrentRowIndex()) LoadPlaylistItem(loop, row, false);
+    hooks.step_to_neighbour_picture_clip = [&loop](int32_t direction) {
+        return StepToNeighbourPictureClip(loop, direction);
     };
     hooks.annotated_frames = [](int32_t count) {
         std::vector<int32_t> frames;
@@ -909,6 +920,32 @@ PlayerContext TimelineContextOf(PlayerLoop& loop) {
     return context;
 }
 
+// The dock tree laid out for this frame from the panels' wanted sizes and
+// which of them are shown.
+void LayOutPanelTree(const PlayerLoop& loop, const LeftPanelPlace& left, float session_strip, float timeline_height,
+                     float timeline_reveal) {
+    const float width = ImGui::GetMainViewport()->WorkSize.x, s = loop.state.ui_scale;
+    DockSizes sizes;
+    sizes.side_column = left.panel_width;
+    sizes.right_column = std::max(InspectorColumnWidth(width, s, false), FactorySideWidth(width, s));
+    sizes.session_bar = session_strip;
+    sizes.timeline = timeline_height;
+    sizes.least = std::round(120.0f * (s > 0.0f ? s : 1.0f));
+    const bool media = left.reveal > 0.0f, inspector = ColourPanel().inspector_shown, timeline = timeline_reveal > 0.0f;
+    LayOutDockSpace(sizes, [=](const std::string& window) {
+        if (window == "Media & Session") return media;
+        if (window == "Inspector & Tools") return inspector;
+        if (window == "Timeline & Version Board") return timeline;
+        return window == "Viewport" || window == "Review Session";
+    }, s);
+}
+
+// The session bar's left edge: where the tree puts it, else right of the media column.
+float SessionBarLeftEdge(float left_column) {
+    const std::optional<PanelRect> bar = DockedPanelRect("Review Session");
+    return bar ? bar->x - ImGui::GetMainViewport()->WorkPos.x : left_column;
+}
+
 // The media panel in the left column; the viewer beside it above the
 // timeline, whose toolbar clicks act on the state.
 void DrawViewerAndTimeline(PlayerLoop& loop) {
@@ -923,13 +960,16 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     const float session_strip = SessionStripHeight(full_screen, loop.state.ui_scale);
     const float right_column =
         InspectorColumnWidth(ImGui::GetMainViewport()->WorkSize.x, loop.state.ui_scale, full_screen);
+    // Outside full screen the dock tree places the panels; in full screen they slide over the picture.
+    if (full_screen) SuspendDockSpace();
+    else LayOutPanelTree(loop, left, session_strip, timeline_height, timeline_reveal);
     DrawViewport(loop, bottom_strip, left.column, session_strip, right_column);
     // The media panel runs the window's whole height beside the viewer and
     // the timeline: a short window still shows several rows of the playlist.
-    DrawMediaPanelWindow(loop, left.panel_width, 0.0f, left.reveal);
-    if (!full_screen || loop.session.session_active) DrawTopSessionBar(loop, left.column);
+    DrawMediaPanelWindow(loop, left.panel_width, 0.0f, DockPanelDrawnNow("Media & Session") ? left.reveal : 0.0f);
+    if (!full_screen || loop.session.session_active) DrawTopSessionBar(loop, SessionBarLeftEdge(left.column));
     TickOnlineReviewWindow(loop);  // after the session modals, drawn or not
-    DrawInspectorWindow(loop, right_column, session_strip, bottom_strip);
+    DrawInspectorWindow(loop, DockPanelDrawnNow("Inspector & Tools") ? right_column : 0.0f, session_strip, bottom_strip);
     loop.timeline.model = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
     loop.timeline.out = PlaybackToolbarOutput{};
     PlayerContext context = TimelineContextOf(loop);
@@ -937,7 +977,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
         --loop.chrome.timeline_tab_countdown;
         TimelinePanelKept().select_timeline = true;
     }
-    if (timeline_reveal > 0.0f)
+    if (timeline_reveal > 0.0f && DockPanelDrawnNow("Timeline & Version Board"))
         DrawTimelineWindow(loop.state, context, timeline_height, timeline_reveal, full_screen ? 0.0f : left.column,
                            [&loop](bool copy) {
                                if (copy) OpenPanelCopyOf(loop, PanelKind::Timeline);
@@ -947,6 +987,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     // draw before its toolbar's clicks are carried out.
     // In full screen the picture has the window: copies wait for its end.
     if (!full_screen) DrawPanelCopies(loop, context);
+    DrawDockSpaceChrome(loop.state.ui_scale);
     KeepEnlargementValid(full_screen);
     ApplyPlaybackToolbarOutput(loop.timeline.out, loop.state, count, loop.toolbar_hooks);
     ApplyFullScreenRequest(loop);
@@ -974,6 +1015,14 @@ void RunTechnicalCheckOverlay(PlayerLoop& loop) {
     if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(go_to);
 }
 
+// The view switch at the viewer's top right (Complete level, outside full screen).
+void DrawViewSwitchOver(const ImVec2& at, const ImVec2& size) {
+    ViewSwitchSurroundings around;
+    around.viewer = {at.x, at.y, at.x + size.x, at.y + size.y};
+    around.full_screen = WindowFullScreen().on;
+    PlaceViewSwitch(ScreenRect{}, around);
+}
+
 void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip, float right_column) {
     BeginViewportWindow(loop.state, toolbar_height, panel_width, top_strip, right_column);
     ViewportPictureInputs inputs;
@@ -982,7 +1031,9 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     if (ContactSheetLayoutOn()) {
         DrawContactSheetInViewer(loop);
         DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
+        const ImVec2 sheet_position = ImGui::GetWindowPos(), sheet_size = ImGui::GetWindowSize();
         EndViewportWindow();
+        DrawViewSwitchOver(sheet_position, sheet_size);
         return;
     }
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
@@ -1002,6 +1053,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     HideRestingPointer(loop);
     EndViewportWindow();
     DrawEssentialViewerOverlays(loop, viewer_position, viewer_size);
+    DrawViewSwitchOver(viewer_position, viewer_size);
 }
 
 FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {

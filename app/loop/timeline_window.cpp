@@ -1,5 +1,6 @@
 #include "app/loop/timeline_window.h"
 
+#include "ui/layout/dock_space.h"
 #include "ui/essential/essential_docked_panel.h"
 
 #include <algorithm>
@@ -166,7 +167,7 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar |
                                         ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing |
                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
-    const bool enlarged = PlaceEnlargedPanel("Timeline & Version Board");
+    const bool enlarged = PlaceDockedPanel("Timeline & Version Board");
     const bool padded = PushPanelWindowPadding();
     const bool shown = BeginTimelineWindow(nullptr, kFlags);
     if (padded) ImGui::PopStyleVar();

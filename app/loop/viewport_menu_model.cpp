@@ -138,11 +138,8 @@ MenuEntry PlaylistSubmenu(const ViewportMenuFacts& facts) {
 MenuEntry HelpSubmenu(const ViewportMenuFacts& facts) {
     MenuEntry submenu = SubmenuNamed("Help");
     ViewportMenuWriter w(facts, submenu.children);
-    for (const char* later : {"User Guide", "API Documentation"}) {
-        MenuEntry& entry = w.Item(later, MenuAction::kNone);
-        entry.enabled = false;
-        entry.tooltip = kNotInThisBuildYet;
-    }
+    w.Item("User Guide", MenuAction::kUserGuide);
+    w.Item("API Documentation", MenuAction::kApiDocumentation);
     w.Separator();
     w.Item("Send Log to the Dovrane Team...", MenuAction::kSendLog);
     w.Item("Open Log Folder", MenuAction::kOpenLogFolder);

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/loop/colour_panel_tab.h"
 #include "app/loop/console_panel.h"
 #include "app/loop/media_panel_window.h"
 #include "app/loop/panel_auto_hide.h"
@@ -16,6 +17,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/folders.h"
 #include "settings/interface_state_level.h"
+#include "ui/layout/dock_space.h"
 #include "ui/layout/full_screen.h"
 #include "ui/layout/layout_files.h"
 #include "ui/layout/layout_stash.h"
@@ -211,6 +213,7 @@ bool EnlargeAllowed() { return InterfaceLevel() == 1; }
 void ConnectWindowLayout(PlayerLoop& loop) {
     InstallSavedViewsHooks([&loop] { return CaptureViews(loop); },
                            [&loop](const SavedViews& views) { ApplyViews(loop, views); });
+    InstallDockSpaceSettings();
     LoadInterfaceLayoutAtStart(InterfaceLayoutFilePath());
 }
 
@@ -328,6 +331,7 @@ void ResetLayoutToFactory(PlayerLoop& loop) {
     ChooseMediaPanelClosed(panels, false, PanelsAutoHideNow(loop));
     panels.choices.inspector_closed = false;
     CloseAllPanelCopies();
+    ResetDockSpace();
     if (!EnlargedPanel().empty()) TogglePanelEnlargement(EnlargedPanel(), true, false);
     WriteDebugLog("[Window] layout reset to the factory layout");
 }
@@ -342,13 +346,16 @@ void RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
     facts.top = box.y;
     facts.side = box.w;
     facts.enlarge_allowed = EnlargeAllowed();
+    facts.move_allowed = PanelMayFloat(facts.window_name);
     facts.scale = loop.state.ui_scale;
     const PanelMenuChoice choice = DrawPanelMenu(facts);
     if (choice.enlarge) TogglePanelEnlargement(facts.window_name, EnlargeAllowed(), false);
+    if (choice.move) FloatDockedPanel(facts.window_name);
     if (choice.close) {
         if (EnlargedPanel() == facts.window_name) TogglePanelEnlargement(facts.window_name, true, false);
         if (kind == PanelKind::MediaSession) ChooseMediaPanelClosed(loop.chrome.panels, true, PanelsAutoHideNow(loop));
         if (kind == PanelKind::Timeline) SetTimelineShown(loop.chrome.panels, false, loop.state.current_frame);
+        if (kind == PanelKind::Inspector) ColourPanel().inspector_shown = false;
         WriteDebugLog(std::string("[UI] panel closed from its menu: ") + facts.window_name);
     }
 }

@@ -9,6 +9,7 @@
 
 #include "foundation/main_loop_wake.h"
 #include "foundation/text.h"
+#include "model/playlist_item_note.h"
 #include "model/stroke_json.h"
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/stroke_capture.h"
@@ -86,9 +87,7 @@ void BeginTextEditing(const DrawingsMap* map, int32_t index, int32_t frame, cons
     gesture.text_frame = frame;
     gesture.focus_frames = kFocusFrames;
     gesture.text_active = false;
-    const std::size_t length = std::min(text.size(), kTextBufferBytes - 1);
-    std::memcpy(gesture.text_buffer, text.data(), length);
-    gesture.text_buffer[length] = '\0';
+    CopyIntoTextBuffer(gesture.text_buffer, kTextBufferBytes, text);
 }
 
 void PressWithTool(const PaintCanvasContext& context, FrameAnnotations& frame) {
@@ -154,9 +153,7 @@ void KeepEarlyCharacters(CanvasGesture& gesture) {
     for (ImWchar character : queued)
         if (character >= 0x20 && character != 0x7F) AppendUtf8(text, static_cast<char32_t>(character));
     queued.resize(0);
-    const std::size_t length = std::min(text.size(), kTextBufferBytes - 1);
-    std::memcpy(gesture.text_buffer, text.data(), length);
-    gesture.text_buffer[length] = '\0';
+    CopyIntoTextBuffer(gesture.text_buffer, kTextBufferBytes, text);
 }
 
 // The text box editor in place: an input field at the box's anchor whose text
@@ -396,4 +393,11 @@ void DrawCanvasOverlays(const PaintCanvasContext& context) {
     }
     auto own = drawings.find(context.frame);
     if (own != drawings.end()) DrawFrameDrawings(context, own->second, 1.0f, nullptr, 0);
+}
+
+void CopyIntoTextBuffer(char* buffer, std::size_t size, std::string_view text) {
+    if (buffer == nullptr || size == 0) return;
+    const std::size_t length = Utf8PrefixLength(text, size - 1);
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
 }

@@ -5,6 +5,7 @@
 // the onion skin's ghosts of the neighbouring frames.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,3 +53,8 @@ std::vector<OnionGhost> OnionGhosts(int32_t before, int32_t after, float opacity
 // The text box of a text drawing on the target (the anchor's top-left and
 // the laid-out size); false for a stroke that is not a text box.
 bool TextStrokeBox(const Stroke& stroke, const PictureMapping& mapping, PixelBox& box);
+
+// The text box's edit buffer (`size` bytes) takes `text`, cut so that it ends
+// on a character boundary: a character cut in half would leave the drawing's
+// text invalid UTF-8 for the autosave and the snapshot.
+void CopyIntoTextBuffer(char* buffer, std::size_t size, std::string_view text);

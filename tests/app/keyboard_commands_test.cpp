@@ -51,8 +51,10 @@ protected:
         hooks_.toolbar = &toolbar_;
         hooks_.track_b_empty = [this] { return track_b_empty_; };
         hooks_.ask_version_b_file = [this] { ++b_pickers_; };
-        hooks_.shows_single_still = [this] { return still_; };
-        hooks_.step_still_to_neighbour_row = [this](int32_t direction) { still_steps_.push_back(direction); };
+        hooks_.step_to_neighbour_picture_clip = [this](int32_t direction) {
+            if (still_) still_steps_.push_back(direction);
+            return still_;
+        };
     }
     void TearDown() override {
         MainViewerDrawState() = saved_draw_;
@@ -209,6 +211,11 @@ TEST_F(KeyboardCommands, AStillPictureStepsToTheNeighbouringRow) {
     Steps({{}, {kLeftArrow}, false, true});
     EXPECT_EQ(still_steps_, (std::vector<int32_t>{1, -1}));
     EXPECT_EQ(state_.current_frame, 0);
+    // Where the move does not apply (comparing, a clip of many frames) the step is an ordinary one.
+    still_ = false;
+    Steps({{}, {kRightArrow}});
+    EXPECT_EQ(state_.current_frame, 1);
+    EXPECT_EQ(still_steps_.size(), 2u);
 }
 
 TEST_F(KeyboardCommands, SkipsLoadTheNeighbourRowsAndShuttleStartsAndStops) {

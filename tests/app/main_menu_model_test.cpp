@@ -268,3 +268,31 @@ TEST(MainMenuModelTest, TheLevelItemsCheckTheLevelAndShowTheToggleBesideTheOther
     EXPECT_EQ(Find(menus, "Help", "User Guide")->action, MenuAction::kUserGuide);
     EXPECT_EQ(Find(menus, "Help", "API Documentation")->action, MenuAction::kApiDocumentation);
 }
+
+namespace {
+
+// View › Edit and View › Steps (beta): checked while current, greyed with
+// the rule's reason while it refuses, still choosable (to leave) while current.
+TEST(MainMenuModelTest, TheEditAndStepsViewEntriesFollowTheSwitchRule) {
+    struct Case {
+        bool current;
+        std::string refusal;
+        bool enabled;
+    } cases[] = {{false, "", true}, {false, "the playlist is empty", false}, {true, "the playlist is empty", true}};
+    for (const Case& c : cases) {
+        MainMenuFacts facts;
+        facts.edit_view = facts.steps_view = c.current;
+        facts.edit_refusal = facts.steps_refusal = c.refusal;
+        const std::vector<MenuColumn> menus = BuildMainMenus(facts);
+        for (const char* label : {"Edit", "Steps (beta)"}) {
+            const MenuEntry* entry = Find(menus, "View", label);
+            ASSERT_NE(entry, nullptr) << label;
+            EXPECT_EQ(entry->enabled, c.enabled) << label << " " << c.refusal;
+            EXPECT_EQ(entry->checked, c.current) << label;
+            if (!c.refusal.empty()) EXPECT_EQ(entry->tooltip, c.refusal) << label;
+        }
+        EXPECT_EQ(Find(menus, "View", "Edit")->action, MenuAction::kToggleEditView);
+    }
+}
+
+}  // namespace

@@ -17,6 +17,7 @@ AutoHideResult Tick(FullScreenPanels& panels, bool full_screen, double now, floa
     in.edge_reveal = {true, !panels.choices.media_closed, false};
     in.step = 1.0f / 30.0f;
     in.just_entered = now - panels.entered_at < kQuietAfterFullScreenEntry;
+    in.now = now;
     in.peeking = PeekingPanels(panels, now);
     const AutoHideResult result = AnimateAutoHidePanels(panels.slides, in);
     PublishAutoHideResult(panels, result);
@@ -89,6 +90,9 @@ TEST(PanelAutoHideTest, SlidesFollowThePointerToTheirEdges) {
     for (const Case& c : cases) {
         PanelSlides slides;
         slides.amount[c.slot] = c.amount_before;
+        // The timeline's own state as the slide shows it, the pointer seen away from its edge before.
+        slides.timeline.shown = c.slot == kPanelTimeline && c.amount_before > 0.0f;
+        slides.timeline.armed = true;
         AutoHideInput in;
         in.pointer_x = c.x;
         in.pointer_y = c.y;
@@ -102,6 +106,10 @@ TEST(PanelAutoHideTest, SlidesFollowThePointerToTheirEdges) {
         in.button_down = c.button_down;
         in.pointer_tool_free = !c.tool_busy;
         in.just_entered = c.just_entered;
+        // Two steps a second apart: longer than the timeline's delays either way.
+        in.now = 10.0;
+        AnimateAutoHidePanels(slides, in);
+        in.now = 11.0;
         AnimateAutoHidePanels(slides, in);
         const float moved = slides.amount[c.slot] - c.amount_before;
         if (c.wanted) {
@@ -114,6 +122,7 @@ TEST(PanelAutoHideTest, SlidesFollowThePointerToTheirEdges) {
 
 TEST(PanelAutoHideTest, SlideSpeedIsCappedOnSlowFramesAndStaysInRange) {
     PanelSlides slides;
+    slides.timeline.shown = true;  // its reveal delay is over: this is about the slide
     AutoHideInput in;
     in.pointer_x = 640;
     in.pointer_y = 715;
@@ -160,6 +169,58 @@ TEST(PanelAutoHideTest, ClosingTheMediaPanelFromTheMenuTakesItAwayAtOnce) {
     EXPECT_FALSE(panels.flags[kPanelMedia]) << "under auto-hide the pointer brings it";
     ChooseMediaPanelClosed(panels, false, false);
     EXPECT_FLOAT_EQ(PanelReveal(panels, kPanelMedia, false), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The timeline's delays: in 0.35 s after the pointer rests at the bottom, out
+// 0.8 s after it leaves; a held button or a drawing tool disarms it until the
+// pointer has left the zone.
+TEST(TimelineAutoHideTest, TheTimelineComesAndGoesAfterItsDelays) {
+    const auto at = [](double now, float y, bool button = false, bool tool = true) {
+        TimelineAutoHideInput in;
+        in.now = now;
+        in.in_zone = true;
+        in.pointer_y = y;
+        in.reveal_line = 690;
+        in.keep_line = 510;
+        in.button_held = button;
+        in.tool_allows = tool;
+        return in;
+    };
+    struct Step {
+        double now;
+        float y;
+        bool button, tool, shown;
+    } steps[] = {
+        {0.0, 300, false, true, false},   // away from the edge: armed
+        {1.0, 700, false, true, false},   // rests at the bottom...
+        {1.34, 705, false, true, false},  // ...not long enough yet
+        {1.36, 705, false, true, true},   // shown
+        {2.0, 520, false, true, true},    // over the timeline it stays
+        {3.0, 400, false, true, true},    // left: the hide delay starts
+        {3.79, 400, false, true, true},
+        {3.81, 400, false, true, false},  // hidden
+        {4.0, 700, false, true, false},   // back at the edge at once: must leave first
+        {5.0, 700, false, true, false},
+        {5.1, 300, false, true, false},   // left, armed again
+        {5.2, 700, true, true, false},    // a held button disarms
+        {6.0, 700, false, true, false},
+        {6.1, 300, false, true, false},
+        {6.2, 700, false, false, false},  // a drawing tool disarms
+        {7.0, 700, false, true, false},
+    };
+    TimelineAutoHide timeline;
+    for (const Step& step : steps)
+        EXPECT_EQ(timeline.Step(at(step.now, step.y, step.button, step.tool)), step.shown) << step.now;
+
+    // Forced (pinned, peek, shortcut): shown at once and the delays cleared.
+    TimelineAutoHideInput forced = at(8.0, 300);
+    forced.forced = true;
+    EXPECT_TRUE(timeline.Step(forced));
+    EXPECT_FALSE(timeline.Waiting());
 }
 
 }  // namespace

@@ -31,6 +31,10 @@ TEST(ViewportMenu, WithoutMediaTheFileItemsWaitAndTheRestStands) {
     for (const char* label : {"Next Frame", "Fit to Window", "Clear Playlist", "Enter Fullscreen"})
         EXPECT_TRUE(Entry(menu, label).enabled) << label;
     EXPECT_FALSE(Entry(menu, "Empty Playlist").enabled);
+    // The documentation opens from the picture's menu as from the Help menu.
+    EXPECT_TRUE(Entry(menu, "User Guide").enabled);
+    EXPECT_EQ(Entry(menu, "User Guide").action, MenuAction::kUserGuide);
+    EXPECT_EQ(Entry(menu, "API Documentation").action, MenuAction::kApiDocumentation);
     EXPECT_EQ(Find(menu, "Track B AOV / Layers"), nullptr) << "only while comparing";
     const MenuEntry& beauty = Entry(menu, "Beauty");
     EXPECT_TRUE(beauty.checked);

@@ -105,3 +105,15 @@ TEST_F(ShortcutLabelTest, TextsThatCarryShortcuts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QuitShortcutLabelTest, TheAltNameTheJoinerAndF4) {
+    EXPECT_EQ(QuitShortcutLabel(0, ModifierNames{}), "Alt+F4");
+    ModifierNames names;
+    names.alt = "Option";
+    names.joiner = " - ";
+    EXPECT_EQ(QuitShortcutLabel(0, names), "Option - F4");
+}
+
+}  // namespace

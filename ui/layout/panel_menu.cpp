@@ -32,6 +32,7 @@ struct ChipRecord {
     std::string name;
     int frame = -1000;
     float rect[4] = {0, 0, 0, 0};
+    bool move = false;
     bool enlarge = false;
     bool enlarged = false;
     bool menu_open = false;
@@ -103,6 +104,7 @@ PanelMenuChoice DrawPanelMenu(const PanelMenuChipFacts& facts) {
     chip.name = VisibleLabel(ShortPanelLabel(facts.window_name, true).c_str());
     chip.frame = ImGui::GetFrameCount();
     chip.rect[0] = box.Min.x, chip.rect[1] = box.Min.y, chip.rect[2] = box.Max.x, chip.rect[3] = box.Max.y;
+    chip.move = facts.move_allowed && !enlarged;
     chip.enlarge = facts.enlarge_allowed || enlarged;
     chip.enlarged = enlarged;
     chip.menu_open = open;
@@ -110,6 +112,10 @@ PanelMenuChoice DrawPanelMenu(const PanelMenuChipFacts& facts) {
     ImGui::SetNextWindowPos(ImVec2(box.Max.x, box.Max.y + ChipPx(2.0f, facts.scale)), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
     if (ImGui::BeginPopupEx(popup, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings |
                                        ImGuiWindowFlags_AlwaysAutoResize)) {
+        if (chip.move) {
+            if (ImGui::MenuItem("Move")) choice.move = true;
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", PanelMenuTooltip(0, enlarged, "").c_str());
+        }
         if (chip.enlarge) {
             if (ImGui::MenuItem(enlarged ? "Put back" : "Enlarge")) choice.enlarge = true;
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", PanelMenuTooltip(1, enlarged, "").c_str());
@@ -159,7 +165,7 @@ void AddPanelMenuSnapshot(nlohmann::json& density, int frame) {
                            {"name", chip.name},
                            {"rect", {chip.rect[0], chip.rect[1], chip.rect[2], chip.rect[3]}},
                            {"menu_open", chip.menu_open},
-                           {"move", false},
+                           {"move", chip.move},
                            {"enlarge", chip.enlarge},
                            {"close", true},
                            {"enlarged", chip.enlarged}};

@@ -1,6 +1,7 @@
 #pragma once
 // The panel menu: a small "more" chip in a panel's top row, shown while the
-// mouse is over the panel, opening "Enlarge" (or "Put back") and "Close";
+// mouse is over the panel, opening "Move" (float it out of the dock tree),
+// "Enlarge" (or "Put back") and "Close";
 // and the enlargement itself, which lets one panel take the main window's
 // whole work area until it is put back. An enlargement is never saved in a
 // layout. Main thread.
@@ -13,12 +14,14 @@ struct PanelMenuChipFacts {
     const char* window_name = nullptr;  // the panel's window (the current window)
     float left = 0.0f, top = 0.0f, side = 0.0f;  // the chip's square
     bool enlarge_allowed = true;
+    bool move_allowed = false;  // docked in a leaf whose panels may float
     float scale = 1.0f;
 };
 
 // What the panel menu chose this frame.
 struct PanelMenuChoice {
     bool close = false;
+    bool move = false;
     bool enlarge = false;  // "Enlarge" or "Put back"
 };
 

@@ -26,7 +26,7 @@ using testsupport::WaitFor;
 
 // Places in the first window (1280 x 720, interface scale 1, Complete level).
 constexpr int kLayoutMenuY = 11, kLayoutWindowMenuX = 428;
-constexpr int kLayoutMediaSessionY = 143, kLayoutNewWindowY = 413, kLayoutTerminalY = 475, kLayoutLayoutsY = 547;
+constexpr int kLayoutMediaSessionY = 143, kLayoutInspectorY = 169, kLayoutNewWindowY = 413, kLayoutTerminalY = 475, kLayoutLayoutsY = 547;
 constexpr int kLayoutSubmenuX = 860;  // the submenus open right of the Window menu
 constexpr int kLayoutSaveY = 547, kLayoutLoadY = 573;
 
@@ -131,7 +131,8 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
         return chip.is_object() && chip.value("window", "") == "Timeline & Version Board";
     }, 20s)) << LayoutStatus(*player)["density_ui"].dump();
     ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"]));
-    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 30)) << "the menu's first entry, Enlarge";
+    EXPECT_TRUE(chip.value("move", false)) << "a docked panel may float";
+    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 56)) << "the menu's second entry, Enlarge";
     ASSERT_TRUE(WaitFor([&] {
         return LayoutStatus(*player)["density_ui"].value("enlarged", json()) == "Timeline & Version Board";
     }, 20s)) << player->Log();
@@ -143,7 +144,8 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
         return chip.is_object() && chip.value("enlarged", false);
     }, 20s));
     ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"]));
-    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 30)) << "Put back";
+    EXPECT_FALSE(chip.value("move", true)) << "no Move while enlarged";
+    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 30)) << "Put back, the first entry while enlarged";
     EXPECT_TRUE(WaitFor([&] {
         const json density = LayoutStatus(*player)["density_ui"];
         return density["enlarged"].is_null() && density.value("restores", 0) == 1;
@@ -157,7 +159,7 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
         return chip.is_object() && chip.value("window", "") == "Media & Session";
     }, 20s)) << LayoutStatus(*player)["density_ui"].dump();
     ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"]));
-    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 56)) << "the second entry, Close";
+    ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 82)) << "the third entry, Close";
     const auto media_shown = [&] { return AskOk(*player, {{"cmd", "windows"}})["views"][0].value("on_screen", true); };
     ASSERT_TRUE(WaitFor([&] { return !media_shown(); }, 20s)) << player->Log();
     ChooseWindowMenu(*player, kLayoutMediaSessionY);
@@ -177,7 +179,7 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
     EXPECT_TRUE(status["window"]["fullscreen_monitor"].is_null());
     EXPECT_EQ(status["window"].value("ui_scale_percent", 0), 100);
     EXPECT_EQ(status["density_ui"]["panels"][0]["tab_bar"]["tabs"][0].value("label", ""), "Playlist");
-    EXPECT_FALSE(status["density_ui"]["panels"][1].value("drawn", true)) << "no inspector in this build";
+    EXPECT_FALSE(status["density_ui"]["panels"][1].value("drawn", true)) << "the inspector starts hidden";
     EXPECT_EQ(status["session_bar_node"].value("bar_px", 0.0), 42.0);
     EXPECT_FALSE(status["session_bar_node"].value("cut", true));
     const json appearance = status["view_control"];
@@ -187,6 +189,14 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
     EXPECT_GT(appearance.value("margin_to_window_buttons", 0.0), 0.0);
     EXPECT_TRUE(appearance["popover"].is_null());
     EXPECT_EQ(status["theme_button_rect"], appearance["rect"]);
+
+    // The view switch at the viewer's top right, inside the viewer.
+    const json control = status["view"]["control"];
+    ASSERT_TRUE(control.value("drawn", false)) << status["view"].dump();
+    const json viewer = status["density_ui"]["dock"]["nodes"][6]["rect"];
+    EXPECT_LE(control["rect"][2].get<double>(), viewer[2].get<double>());
+    EXPECT_GE(control["rect"][1].get<double>(), viewer[1].get<double>());
+    EXPECT_EQ(status["view"].value("layout", ""), "picture");
 }
 
 TEST_F(WindowLayoutEndToEnd, TheWindowAndItsCopiesAreWhereTheyWereLeftAfterARestart) {
@@ -215,6 +225,122 @@ TEST_F(WindowLayoutEndToEnd, TheWindowAndItsCopiesAreWhereTheyWereLeftAfterARest
     EXPECT_TRUE(Copies(*player).empty());
     EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "profile" / "DovraneReview" / "default_layout.txt"));
     EXPECT_TRUE(AskOk(*player, {{"cmd", "windows"}})["views"][0].value("on_screen", false));
+}
+
+json DockNodes(PlayerProcess& player) { return LayoutStatus(player)["density_ui"]["dock"]["nodes"]; }
+
+// The node of the tree with `id`; null when there is none.
+json DockNode(PlayerProcess& player, int id) {
+    for (const json& node : DockNodes(player))
+        if (node.value("id", 0) == id) return node;
+    return nullptr;
+}
+
+double RectWidth(const json& rect) { return rect.is_array() ? rect[2].get<double>() - rect[0].get<double>() : -1.0; }
+
+// Presses at (x, y), drags through two steps to (to_x, to_y) and lets go.
+void LayoutDrag(PlayerProcess& player, int x, int y, int to_x, int to_y) {
+    LayoutPointerTo(player, x, y);
+    testsupport::RunProgram({"xdotool", "mousedown", "1"});
+    testsupport::WaitForDrawnFrames(player, 2);
+    LayoutPointerTo(player, (x + to_x) / 2, (y + to_y) / 2);
+    LayoutPointerTo(player, to_x, to_y);
+    testsupport::RunProgram({"xdotool", "mouseup", "1"});
+    testsupport::WaitForDrawnFrames(player, 2);
+}
+
+// The media column's split (node 1), its leaf (node 2) and the timeline's leaf (node 9).
+TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATabThatStaysAfterARestart) {
+    const std::filesystem::path ini = dir_.Path() / "profile" / "DovraneReview" / "imgui.ini";
+    {
+        auto player = Start();
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(WaitFor([&] { return RectWidth(DockNode(*player, 2)["rect"]) == 256.0; }, 20s))
+            << DockNodes(*player).dump();
+        const json band = DockNode(*player, 1)["band"];
+        ASSERT_TRUE(band.is_array()) << DockNodes(*player).dump();
+        const int band_x = static_cast<int>((band[0].get<double>() + band[2].get<double>()) / 2);
+
+        // The band dragged 150 px right widens the media column with it.
+        LayoutDrag(*player, band_x, 400, band_x + 150, 400);
+        ASSERT_TRUE(WaitFor([&] { return std::abs(RectWidth(DockNode(*player, 2)["rect"]) - 406.0) <= 2.0; }, 20s))
+            << DockNodes(*player).dump();
+        const json viewer = DockNode(*player, 7)["rect"];
+        EXPECT_EQ(viewer[0], DockNode(*player, 2)["rect"][2]) << "the viewer starts where the column ends";
+
+        // A double click on the band puts the split back to the share of the first click.
+        ASSERT_TRUE(WaitFor([&] {
+            LayoutPointerTo(*player, band_x + 150, 400);
+            testsupport::RunProgram({"xdotool", "click", "--repeat", "2", "--delay", "170", "1"});
+            testsupport::WaitForDrawnFrames(*player, 3);
+            return LayoutStatus(*player)["density_ui"]["dock"].value("splitter_resets", 0) >= 1;
+        }, 30s)) << player->Log();
+        EXPECT_TRUE(WaitFor([&] { return RectWidth(DockNode(*player, 2)["rect"]) == 256.0; }, 20s))
+            << DockNodes(*player).dump();
+
+        // Move: the media panel floats; its column goes to the viewer.
+        json chip;
+        ASSERT_TRUE(WaitFor([&] {
+            LayoutPointerTo(*player, 120, 400);
+            chip = LayoutStatus(*player)["density_ui"]["chip"];
+            return chip.is_object() && chip.value("window", "") == "Media & Session";
+        }, 20s));
+        ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"]));
+        ASSERT_TRUE(ClickCornersCentre(*player, chip["rect"], 30)) << "the first entry, Move";
+        json floating;
+        ASSERT_TRUE(WaitFor([&] {
+            floating = LayoutStatus(*player)["density_ui"]["dock"]["floating"];
+            return floating.size() == 1;
+        }, 20s)) << player->Log();
+        EXPECT_EQ(floating[0].value("window", ""), "Media & Session");
+        EXPECT_TRUE(WaitFor([&] { return DockNode(*player, 7)["rect"][0] == 0.0; }, 20s)) << DockNodes(*player).dump();
+
+        // Its grip dragged onto the timeline docks it there as the chosen tab.
+        const json grip = floating[0]["grip"];
+        LayoutDrag(*player, static_cast<int>(grip[0].get<double>()) + 60,
+                   static_cast<int>((grip[1].get<double>() + grip[3].get<double>()) / 2), 700, 640);
+        ASSERT_TRUE(WaitFor([&] { return DockNode(*player, 9)["tabs"].size() == 2; }, 20s)) << DockNodes(*player).dump();
+        json timeline_leaf = DockNode(*player, 9);
+        EXPECT_EQ(timeline_leaf["tabs"][1], "Media & Session");
+        EXPECT_EQ(timeline_leaf.value("selected", -1), 1);
+        EXPECT_TRUE(LayoutStatus(*player)["density_ui"]["dock"]["floating"].empty());
+        EXPECT_TRUE(WaitFor([&] {
+            const json panels = LayoutStatus(*player)["density_ui"]["panels"];
+            return panels[0].value("drawn", false) && !panels[2].value("drawn", true);
+        }, 20s)) << "the chosen tab is drawn, the other is not";
+
+        // The strip's first tab brings the timeline back.
+        const json strip = timeline_leaf["tab_strip"];
+        ASSERT_TRUE(strip.is_array()) << timeline_leaf.dump();
+        LayoutClick(*player, static_cast<int>(strip[0].get<double>()) + 30,
+                    static_cast<int>((strip[1].get<double>() + strip[3].get<double>()) / 2));
+        EXPECT_TRUE(WaitFor([&] { return DockNode(*player, 9).value("selected", -1) == 0; }, 20s));
+        AskOk(*player, {{"cmd", "quit"}});
+        ASSERT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+    }
+    const std::string text = testsupport::ReadWholeFile(ini);
+    EXPECT_NE(text.find("[DovraneDock][Tree]\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Leaf=9,0,Timeline & Version Board|Media & Session\n"), std::string::npos) << text;
+
+    auto player = Start();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(WaitFor([&] { return DockNode(*player, 9)["tabs"].size() == 2; }, 20s)) << DockNodes(*player).dump();
+    EXPECT_FALSE(DockNode(*player, 2).value("live", true)) << "the media column stays empty";
+    AskOk(*player, {{"cmd", "reset-layout"}});
+    EXPECT_TRUE(WaitFor([&] { return DockNode(*player, 2).value("live", false); }, 20s)) << DockNodes(*player).dump();
+    EXPECT_EQ(DockNode(*player, 9)["tabs"].size(), 1u);
+
+    // Window › Inspector & Tools: its column with a band beside the viewer, and Move in its panel menu.
+    ChooseWindowMenu(*player, kLayoutInspectorY);
+    ASSERT_TRUE(WaitFor([&] { return DockNode(*player, 8).value("live", false); }, 20s)) << DockNodes(*player).dump();
+    EXPECT_TRUE(DockNode(*player, 6)["band"].is_array()) << DockNodes(*player).dump();
+    const json inspector = DockNode(*player, 8)["rect"];
+    json chip;
+    EXPECT_TRUE(WaitFor([&] {
+        LayoutPointerTo(*player, static_cast<int>((inspector[0].get<double>() + inspector[2].get<double>()) / 2), 400);
+        chip = LayoutStatus(*player)["density_ui"]["chip"];
+        return chip.is_object() && chip.value("window", "") == "Inspector & Tools" && chip.value("move", false);
+    }, 20s)) << LayoutStatus(*player)["density_ui"].dump();
 }
 
 // The "Pos=" value of the window section `name` in a layout text, "" when absent.

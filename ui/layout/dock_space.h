@@ -1,0 +1,46 @@
+#pragma once
+// The live dock tree of the main window: laid out once per frame before the
+// panels, it places each panel window (`PlaceDockedPanel`, called right
+// before the panel's window begins), tells which tab of a shared leaf is
+// drawn, and after the panels draws the tab strips of shared leaves, the
+// splitter bands (drag to move, double-click to put back the first share
+// seen) and the grips of floating panels, whose drop on a leaf docks them
+// there as a tab. The tree is a section of the layout text. Main thread.
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "ui/layout/dock_tree.h"
+
+// Lays the tree out over the main window's work area (outside full screen).
+void LayOutDockSpace(const DockSizes& sizes, const PanelShown& shown, float scale);
+// In full screen the panels slide over the picture: the tree places nothing.
+void SuspendDockSpace();
+
+// False for a panel that shares its leaf and is not its drawn tab.
+bool DockPanelDrawnNow(const char* window);
+// Before the panel's window begins: its place in the tree (or the whole work
+// area while enlarged). True when the caller should bring the window to the
+// front this frame (enlarged, just floated, or its grip pressed).
+bool PlaceDockedPanel(const char* window);
+// The panel's rectangle from the last layout; nothing when the tree does not place it.
+std::optional<PanelRect> DockedPanelRect(const std::string& window);
+
+// Whether "Move" applies: the panel is docked in a leaf whose panels may float.
+bool PanelMayFloat(const std::string& window);
+// "Move": floats the panel near its place.
+void FloatDockedPanel(const std::string& window);
+
+// Tab strips, splitter bands with their memory, grips and drops. After the panels.
+void DrawDockSpaceChrome(float scale);
+
+// The factory tree again (Reset Layout).
+void ResetDockSpace();
+// Registers the layout-text section handler with the current interface context (once).
+void InstallDockSpaceSettings();
+
+// The tree, its places, bands and floating panels for "density_ui" › "dock".
+nlohmann::json DockSpaceSnapshot();
+
+// The live tree, for tests and the snapshot.
+const DockTree& LiveDockTree();
