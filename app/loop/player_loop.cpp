@@ -1,5 +1,6 @@
 #include "app/loop/memory_upkeep.h"
 #include "app/loop/stream_capture.h"
+#include "app/loop/steps_grid.h"
 #include "app/loop/steps_view.h"
 #include "app/loop/still_hold.h"
 #include "session/session_participants.h"
@@ -519,6 +520,10 @@ void ConnectClock(PlayerLoop& loop) {
         return HoldMovieStartForCache(SharedMovieStartContext(), MovieStartInputsOf(loop, playing, gate_result, frame),
                                       *loop.owner.ram_cache, {});
     };
+    hooks.steps_playback_hold = [&loop](bool playing, int32_t frame) {
+        return StepsGridWaitGate(loop.state, playing, frame);
+    };
+    hooks.steps_limit_advance = LimitCatchUpInGrid;
     hooks.neighbour_playlist_index = [](int32_t direction, bool wrap) {
         return NeighbourPlaylistIndex(direction, wrap);
     };
@@ -949,6 +954,10 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     ViewportPictureInputs inputs;
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
     ValidateViewMode(nullptr);
+    if (StepsGridShown()) {
+        EndViewportWindow();
+        return;
+    }
     if (ContactSheetLayoutOn()) {
         DrawContactSheetInViewer(loop);
         DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));

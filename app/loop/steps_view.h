@@ -34,6 +34,10 @@ struct StepsTrackBPlan {
 // they are one, track B holds the step before it (step 1 for the first).
 StepsTrackBPlan StepsBPlanStack(const StepsStack& stack, int32_t line, int32_t look);
 
+// The layout display's plan: track B holds the first step (heard) when the
+// clock step is another; the grid draws every pane itself.
+StepsTrackBPlan StepsBPlanGrid(const StepsStack& stack, int32_t line);
+
 struct StepsViewState {
     bool active = false;
     bool leaving = false;
