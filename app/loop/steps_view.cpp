@@ -25,6 +25,7 @@
 #include "model/frame_id.h"
 #include "playback/ab_compare_state.h"
 #include "playback/playlist_access.h"
+#include "playback/track_view_flags.h"
 #include "playback/track_b_loading.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
@@ -80,6 +81,14 @@ void PutBackSavedCompare(MainLoopState& state) {
     state.ab_view = view.saved_view;
     MainViewerViewSwitches().wipe_difference = view.saved_difference;
     state.track_b_pinned = view.saved_pinned;
+    TimelineTracks().tracks[0].audio_on = view.saved_sound_a;
+    TimelineTracks().tracks[1].audio_on = view.saved_sound_b;
+}
+
+// Which track is heard while the view owns the sound.
+void HearTracks(bool a, bool b) {
+    TimelineTracks().tracks[0].audio_on = a;
+    TimelineTracks().tracks[1].audio_on = b;
 }
 
 void EnterStepsView(MainLoopState& state, PlaylistManager* playlist) {
@@ -89,6 +98,8 @@ void EnterStepsView(MainLoopState& state, PlaylistManager* playlist) {
     view.saved_difference = MainViewerViewSwitches().wipe_difference;
     view.saved_b_path = TrackBPathNow();
     view.saved_pinned = state.track_b_pinned;
+    view.saved_sound_a = TimelineTracks().tracks[0].audio_on;
+    view.saved_sound_b = TimelineTracks().tracks[1].audio_on;
     view.saved = true;
     state.track_b_pinned = true;
     view.asked_path = view.saved_b_path;
@@ -194,6 +205,7 @@ void ApplyPlan(MainLoopState& state, const StepsTrackBPlan& plan) {
             MainViewerViewSwitches().wipe_difference = false;
             view.last_mode = 0;
         }
+        HearTracks(true, false);
         return;
     }
     if (!plan.path.empty() && plan.path != view.asked_path) {
@@ -213,6 +225,7 @@ void ApplyPlan(MainLoopState& state, const StepsTrackBPlan& plan) {
     state.ab_view = mode == 0 ? 0 : mode == 1 ? 2 : 1;
     MainViewerViewSwitches().wipe_difference = mode == 3;
     view.last_mode = mode;
+    HearTracks(plan.sound_a, plan.sound_b);
 }
 
 }  // namespace

@@ -56,6 +56,8 @@ struct StepsViewState {
     bool saved_difference = false;
     std::string saved_b_path;
     bool saved_pinned = false;
+    bool saved_sound_a = true;
+    bool saved_sound_b = true;
     // Where the bar was last drawn, for the state report.
     int64_t bar_frame = -1000;
     std::vector<std::array<float, 4>> bar_buttons;

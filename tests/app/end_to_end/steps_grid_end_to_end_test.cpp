@@ -105,6 +105,7 @@ protected:
 };
 
 TEST_F(StepsGridEndToEnd, EveryStepShowsItsShotAtOnceInLockstepAndAPaneClickPicksItsStep) {
+    const json speakers_at_start = Status()["audio"]["speakers_lit"];
     OpenWithThreeSteps();
     json state;
     // The bar has its third button, and its place holds over a few frames.
@@ -161,13 +162,18 @@ TEST_F(StepsGridEndToEnd, EveryStepShowsItsShotAtOnceInLockstepAndAPaneClickPick
         return state["panes"].empty() && state["b"].value("ready", false) &&
                state["b"].value("on_track_b", "") == Media("light/sh010_light.1001.png");
     }, 30s)) << state.dump();
+    // The step shown alone is the one heard.
+    ASSERT_TRUE(WaitFor([&] { return Status()["audio"]["speakers_lit"] == json::array({false, true}); }, 20s))
+        << Status()["audio"].dump();
 
-    // Leaving the view lets the grid's tables go.
+    // Leaving the view lets the grid's tables go and gives the sound back.
     AskOk(*player_, {{"cmd", "view"}, {"layout", "picture"}});
     ASSERT_TRUE(WaitFor([&] {
         state = Steps();
         return !state.value("active", true) && state["grade_table"].value("tables", -1) == 0;
     }, 20s)) << state.dump();
+    ASSERT_TRUE(WaitFor([&] { return Status()["audio"]["speakers_lit"] == speakers_at_start; }, 20s))
+        << Status()["audio"].dump();
 }
 
 }  // namespace
