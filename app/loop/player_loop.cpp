@@ -134,6 +134,7 @@
 #include "playlist/add_media_rows_probe.h"
 #include "playlist/clear_rows.h"
 #include "playlist/playlist_manager.h"
+#include "playback/current_edit_model.h"
 #include "versions/neighbour_shots.h"
 #include "playlist/sequence_files.h"
 #include "settings/recent_lists.h"
@@ -437,8 +438,23 @@ void TickVersionDiscovery(PlayerLoop& loop) {
     scanner.Tick(inputs);
 }
 
+// The edit film reads the playlist's rows under the playlist's lock.
+void LendEditFilmRows(PlayerLoop& loop) {
+    SetEditFilmRowLender([&loop](const EditFilmRowsVisit& visit) {
+        PlaylistManager* playlist = loop.owner.services.playlist;
+        if (playlist == nullptr) return;
+        std::lock_guard<std::recursive_mutex> lock(playlist->RowMutex);
+        EditFilmRowsView rows;
+        rows.row_count = static_cast<int32_t>(playlist->size());
+        rows.storage = rows.row_count > 0 ? static_cast<const void*>(&playlist->at(0)) : playlist;
+        rows.read_row = [playlist](int32_t index) { return EditFilmRowOf(playlist->at(static_cast<uint64_t>(index))); };
+        visit(rows);
+    });
+}
+
 // The view modes' per-frame work: the Steps view runs from the mode check.
 void ConnectViewModes(PlayerLoop& loop) {
+    LendEditFilmRows(loop);
     ViewModeHooks hooks;
     hooks.send_event = AutomationEventSender(&loop.owner.ipc);
     hooks.steps_banner = [&loop] {

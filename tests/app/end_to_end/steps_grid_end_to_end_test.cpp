@@ -177,3 +177,33 @@ TEST_F(StepsGridEndToEnd, EveryStepShowsItsShotAtOnceInLockstepAndAPaneClickPick
 }
 
 }  // namespace
+
+namespace {
+
+// The playlist as one edit, read by a script: its shots, its length and
+// where the frame on screen falls; the command takes no field.
+TEST_F(StepsGridEndToEnd, TheEditCommandReadsThePlaylistAsOneEdit) {
+    AskOk(*player_, {{"cmd", "seek"}, {"frame", 10}});
+    json edit;
+    ASSERT_TRUE(WaitFor([&] {
+        edit = Ask({{"cmd", "edit"}});
+        return edit.value("frame", -1) == 10;
+    }, 20s)) << edit.dump();
+    EXPECT_EQ(edit.value("status", ""), "ok");
+    EXPECT_EQ(edit.value("shots", 0u), 1u);
+    EXPECT_EQ(edit.value("total", 0), 48);
+    EXPECT_EQ(edit.value("fps", 0.0), 24.0);
+    EXPECT_EQ(edit.value("total_timecode", ""), "00:00:02:00");
+    EXPECT_EQ(edit.value("timecode", ""), "00:00:00:10");
+    EXPECT_EQ(edit.value("shot", -1), 0);
+    ASSERT_EQ(edit["shot_list"].size(), 1u);
+    EXPECT_EQ(edit["shot_list"][0], json({{"row", 0}, {"first", 0}, {"length", 48}, {"start", 0},
+                                          {"edit_length", 48}, {"fps", 24.0}}));
+    EXPECT_EQ(Status()["edit"].value("frame", -1), 10);
+    const json refused = Ask({{"cmd", "edit"}, {"x", 1}});
+    EXPECT_EQ(refused.value("status", ""), "error");
+    EXPECT_EQ(refused.value("reason", ""), "edit reads only: it takes no field");
+    EXPECT_FALSE(refused.contains("shot_list"));
+}
+
+}  // namespace
