@@ -14,6 +14,7 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
+#include "tests/app/end_to_end/steps_player_fixture.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -25,16 +26,13 @@ using testsupport::WaitFor;
 
 constexpr std::array<int, 3> kGridRed{255, 0, 0}, kGridGreen{0, 255, 0}, kGridBlue{0, 0, 255};
 
-class StepsGridEndToEnd : public testsupport::ShortClipEndToEnd {
+class StepsGridEndToEnd : public testsupport::StepsPlayerEndToEnd {
 protected:
     void SetUp() override {
         SetUpWithClip("unused.mp4");
         if (HasFatalFailure() || IsSkipped()) return;
-        for (const auto& [name, colour] : {std::pair{"sh010_layout_v1.mp4", "red"}, {"sh010_anim_v1.mp4", "lime"}})
-            ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                               std::string("color=c=") + colour + ":s=160x90:r=24:d=2", "-c:v",
-                                               "libx264", "-qp", "0", "-pix_fmt", "yuv444p", Media(name)}),
-                      0);
+        MakeColourClip("sh010_layout_v1.mp4", "red");
+        MakeColourClip("sh010_anim_v1.mp4", "lime");
         // The light step is a picture sequence numbered from 1001, like the movies.
         std::filesystem::create_directories(Media("light"));
         ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
@@ -42,9 +40,8 @@ protected:
                                            Media("light/sh010_light.%04d.png")}),
                   0);
         std::ofstream(Media("anim.json")) << R"({"playlist": [{"path": "sh010_anim_v1.mp4"}]})";
-        std::vector<std::string> arguments{Media("sh010_layout_v1.mp4"), "--ipc-port", std::to_string(port_)};
-        player_ = std::make_unique<testsupport::PlayerProcess>(dir_.Path(), arguments);
-        ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+        StartPlayer({"sh010_layout_v1.mp4"});
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(WaitFor([&] {
             return Status().value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0;
         }, 30s)) << player_->Log();
@@ -53,18 +50,6 @@ protected:
         AskOk(*player_, {{"cmd", "seek"}, {"frame", 0}});
     }
 
-    void TearDown() override {
-        if (!player_) return;
-        player_->Ask({{"cmd", "quit"}}, 20s);
-        EXPECT_EQ(player_->WaitForExit(60s), std::optional<int>(0)) << player_->Log();
-    }
-
-    json Ask(const json& request) {
-        const std::optional<json> answer = player_->Ask(request, 20s);
-        EXPECT_TRUE(answer.has_value()) << request.dump() << "\n" << player_->Log();
-        return answer.value_or(json::object());
-    }
-    json Status() { return Ask({{"cmd", "status"}}); }
     json Steps() { return Ask({{"cmd", "steps"}, {"action", "status"}}); }
 
     void OpenWithThreeSteps() {
@@ -101,7 +86,6 @@ protected:
         return static_cast<double>(testsupport::CountPixelsNearIn(screen, ax, ay, bx, by, colour, 60)) / area;
     }
 
-    std::unique_ptr<testsupport::PlayerProcess> player_;
 };
 
 TEST_F(StepsGridEndToEnd, EveryStepShowsItsShotAtOnceInLockstepAndAPaneClickPicksItsStep) {
