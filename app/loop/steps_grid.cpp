@@ -388,6 +388,10 @@ bool LimitCatchUpInGrid(int32_t stepped, double& accumulator, double frame_durat
     return true;
 }
 
+uint64_t StepsGridMemoryBytes() {
+    return StepsGridGrade::FiguresOf(StepsGridGrade::TheGradeTables()).bytes + StepsPaneTextureBytes();
+}
+
 void DropStepsGrid() {
     DropStepsPaneCells();
     StepsGridGrade::DropAllTables(StepsGridGrade::TheGradeTables());

@@ -48,5 +48,8 @@ const StepsWaitGate& TheStepsWaitGate();
 // accumulator clipped to one frame) once a frame was stepped.
 bool LimitCatchUpInGrid(int32_t stepped, double& accumulator, double frame_duration);
 
+// What the grid holds in memory: its grade tables and pane pictures.
+uint64_t StepsGridMemoryBytes();
+
 // Everything the grid holds goes: pane pictures, tables and items.
 void DropStepsGrid();

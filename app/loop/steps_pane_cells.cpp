@@ -326,6 +326,14 @@ void TakeStepsPaneResults() {
     }
 }
 
+uint64_t StepsPaneTextureBytes() {
+    uint64_t bytes = 0;
+    for (const auto& [key, cell] : Cells())
+        for (const StepsPaneSlot& slot : cell.ring)
+            bytes += static_cast<uint64_t>(std::max(slot.width, 0)) * static_cast<uint64_t>(std::max(slot.height, 0)) * 4u;
+    return bytes;
+}
+
 void DropStepsPaneCells() {
     {
         std::lock_guard<std::mutex> lock(Worker().mutex);

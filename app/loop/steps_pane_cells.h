@@ -56,6 +56,8 @@ const StepsPaneCell* FindStepsPaneCell(const std::string& key);
 const StepsPaneSlot* NearestRingSlot(const StepsPaneCell& cell, int32_t frame);
 // Main thread, once a frame: uploads finished pictures.
 void TakeStepsPaneResults();
+// Main thread: the bytes the pane textures hold (RGBA8).
+uint64_t StepsPaneTextureBytes();
 // Main thread: every cell and texture goes, waiting jobs are forgotten.
 void DropStepsPaneCells();
 

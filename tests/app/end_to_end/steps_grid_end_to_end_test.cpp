@@ -108,6 +108,11 @@ TEST_F(StepsGridEndToEnd, EveryStepShowsItsShotAtOnceInLockstepAndAPaneClickPick
     ASSERT_TRUE(PanesExactAt(0, state)) << state.dump() << player_->Log();
     EXPECT_GT(state["grade_table"].value("tables", 0), 0) << state.dump();
     EXPECT_GT(state["grade_table"].value("table_pictures", 0), 0u) << state.dump();
+    // The tables and pane pictures count in the memory accounts.
+    const uint64_t table_bytes = state["grade_table"].value("bytes", uint64_t{0});
+    EXPECT_TRUE(WaitFor([&] {
+        return Status().value("/memory/posts/contact_sheet"_json_pointer, uint64_t{0}) > table_bytes;
+    }, 20s)) << Status()["memory"].dump();
     const json panes = state["panes"];
     // Three panes: two columns, two rows; the fourth place stays empty.
     EXPECT_LT(panes[0]["box"][0].get<double>(), panes[1]["box"][0].get<double>());
@@ -158,6 +163,7 @@ TEST_F(StepsGridEndToEnd, EveryStepShowsItsShotAtOnceInLockstepAndAPaneClickPick
     }, 20s)) << state.dump();
     ASSERT_TRUE(WaitFor([&] { return Status()["audio"]["speakers_lit"] == speakers_at_start; }, 20s))
         << Status()["audio"].dump();
+    EXPECT_TRUE(WaitFor([&] { return Status().value("/memory/posts/contact_sheet"_json_pointer, 1) == 0; }, 20s));
 }
 
 }  // namespace
