@@ -7,9 +7,9 @@
 
 namespace {
 
-void ReadBoardVersionEntry(const nlohmann::json& value, std::vector<BoardVersionEntry>& list) {
+void ReadBoardVersionSpec(const nlohmann::json& value, std::vector<BoardVersionSpec>& list) {
     if (!value.is_object()) return;
-    BoardVersionEntry entry;
+    BoardVersionSpec entry;
     entry.version = JsonStringOr(value, "version", "v01");
     entry.path = JsonStringOr(value, "path", "");
     entry.version_id = JsonStringOr(value, "version_id", "");
@@ -18,7 +18,7 @@ void ReadBoardVersionEntry(const nlohmann::json& value, std::vector<BoardVersion
     entry.playlist = entry.available && JsonBoolOr(value, "playlist", true);
     entry.active = JsonBoolOr(value, "active", false);
     if (const auto tracking = value.find("x_tracking"); tracking != value.end())
-        entry.tracking = TrackingMetadataFromJson(*tracking);
+        entry.x_tracking = TrackingMetadataFromJson(*tracking);
     // An available version with no path has nothing to play.
     if (entry.available && entry.path.empty()) return;
     list.push_back(std::move(entry));
@@ -26,12 +26,12 @@ void ReadBoardVersionEntry(const nlohmann::json& value, std::vector<BoardVersion
 
 }  // namespace
 
-std::vector<BoardVersionEntry> ReadBoardVersionEntries(const nlohmann::json& versions) {
-    std::vector<BoardVersionEntry> list;
+std::vector<BoardVersionSpec> BoardVersionSpecsFromJson(const nlohmann::json& versions) {
+    std::vector<BoardVersionSpec> list;
     if (versions.is_array()) {
-        for (const auto& element : versions) ReadBoardVersionEntry(element, list);
+        for (const auto& element : versions) ReadBoardVersionSpec(element, list);
     } else {
-        ReadBoardVersionEntry(versions, list);
+        ReadBoardVersionSpec(versions, list);
     }
     return list;
 }

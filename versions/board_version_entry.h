@@ -10,7 +10,7 @@
 
 #include "model/tracking_metadata.h"
 
-struct BoardVersionEntry {
+struct BoardVersionSpec {
     std::string version = "v01";  // the label
     std::string path;             // the media path
     std::string version_id;
@@ -18,10 +18,10 @@ struct BoardVersionEntry {
     bool available = true;        // the media is on this computer
     bool playlist = true;         // belongs in the playlist; only when available
     bool active = false;          // the version the board shows for its department
-    TrackingMetadata tracking;
+    TrackingMetadata x_tracking;
 };
 
 // The records of a department's versions value: an array's elements in
 // order, or the value itself. Values that are not objects, and available
 // versions without a path, give no record.
-std::vector<BoardVersionEntry> ReadBoardVersionEntries(const nlohmann::json& versions);
+std::vector<BoardVersionSpec> BoardVersionSpecsFromJson(const nlohmann::json& versions);

@@ -15,7 +15,7 @@ namespace {
 // The playlist row of the version's path, added when the playlist has none;
 // none, with the reason, when the playlist would not take it. Row paths
 // compare as stored.
-std::optional<int32_t> RowOfVersion(const BoardVersionEntry& version_entry, const MatrixPlaylistHooks& hooks,
+std::optional<int32_t> RowOfVersion(const BoardVersionSpec& version_entry, const MatrixPlaylistHooks& hooks,
                                     std::string& reason) {
     const std::string key = NormalizePathKey(version_entry.path);
     const int32_t count = hooks.row_count();
@@ -29,7 +29,7 @@ std::optional<int32_t> RowOfVersion(const BoardVersionEntry& version_entry, cons
     return std::nullopt;
 }
 
-std::optional<MatchedShot> MatchedShotOf(const BoardVersionEntry& version_entry, const std::string& shot,
+std::optional<MatchedShot> MatchedShotOf(const BoardVersionSpec& version_entry, const std::string& shot,
                                          const MatrixPlaylistHooks& hooks, std::vector<SkippedVersionPath>* skipped) {
     MatchedShot version{version_entry.version_id, version_entry.version, PlaylistItem{}, version_entry.available};
     if (!version_entry.playlist) {
@@ -43,7 +43,7 @@ std::optional<MatchedShot> MatchedShotOf(const BoardVersionEntry& version_entry,
         return std::nullopt;
     }
     // A row that already has tracking data keeps it.
-    if (TrackingHasAny(version_entry.tracking) && !hooks.row_has_tracking(*row)) hooks.set_row_tracking(*row, version_entry.tracking);
+    if (TrackingHasAny(version_entry.x_tracking) && !hooks.row_has_tracking(*row)) hooks.set_row_tracking(*row, version_entry.x_tracking);
     version.item = hooks.copy_row(*row);
     return version;
 }
@@ -58,11 +58,11 @@ std::vector<MatchedShot>::iterator FindSameVersion(std::vector<MatchedShot>& ver
 
 }  // namespace
 
-PlaylistItem PlaylistItemFromBoardVersion(const BoardVersionEntry& version_entry, const std::string& shot) {
+PlaylistItem PlaylistItemFromBoardVersion(const BoardVersionSpec& version_entry, const std::string& shot) {
     PlaylistItem item = PlaylistItemForPath(version_entry.path);
     item.display_name = shot;
     item.version_label = version_entry.version;
-    item.x_tracking = version_entry.tracking;
+    item.x_tracking = version_entry.x_tracking;
     return item;
 }
 
@@ -70,7 +70,7 @@ void MatrixTakeDepartmentVersions(VersionMatrix& matrix, const std::string& sequ
                                   const std::string& department, const nlohmann::json& versions,
                                   const MatrixPlaylistHooks& hooks, std::atomic<uint64_t>& generation,
                                   std::vector<SkippedVersionPath>* skipped) {
-    for (const BoardVersionEntry& version_entry : ReadBoardVersionEntries(versions)) {
+    for (const BoardVersionSpec& version_entry : BoardVersionSpecsFromJson(versions)) {
         std::optional<MatchedShot> incoming = MatchedShotOf(version_entry, shot, hooks, skipped);
         if (!incoming) continue;  // the playlist refused the path
         if (!incoming->item.path.empty())

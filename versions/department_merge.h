@@ -14,7 +14,7 @@
 #include "model/tracking_metadata.h"
 
 struct VersionMatrix;
-struct BoardVersionEntry;
+struct BoardVersionSpec;
 
 struct MatrixPlaylistHooks {
     std::function<int32_t()> row_count;
@@ -37,7 +37,7 @@ struct SkippedVersionPath {
 };
 
 // The row a version that is not in the playlist is shown with.
-PlaylistItem PlaylistItemFromBoardVersion(const BoardVersionEntry& entry, const std::string& shot);
+PlaylistItem PlaylistItemFromBoardVersion(const BoardVersionSpec& entry, const std::string& shot);
 
 // Merges one department's versions value (one version object or an array of
 // them) into department (sequence, shot, department), creating the entries,

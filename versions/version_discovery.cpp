@@ -131,7 +131,7 @@ int32_t FileFoundVersionsInDepartment(VersionMatrix::Department& department, con
             if (version.number < v) insert_at = i;
         }
         if (known) continue;
-        BoardVersionEntry entry;
+        BoardVersionSpec entry;
         entry.version = version.label;
         entry.path = version.path;
         entry.playlist = false;

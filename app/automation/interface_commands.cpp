@@ -11,6 +11,7 @@
 #include "app/automation/channel_command.h"
 #include "app/automation/contact_sheet_command.h"
 #include "app/automation/dictation_commands.h"
+#include "app/automation/edit_command.h"
 #include "app/automation/steps_commands.h"
 #include "app/automation/dump_thumbnails_command.h"
 #include "app/automation/command_dispatch.h"
@@ -186,7 +187,7 @@ void RegisterInterfaceCommands(CommandTable& table) {
         return GuidesAnswer("get-guides", state);
     });
     RegisterCommand(table, "dump-thumbnails", IpcDumpThumbnails);
-    RegisterMissing(table, "edit", "the edit view's report is not in this build");
+    RegisterEditCommand(table);
     RegisterStepsCommands(table);
     RegisterContactSheetCommand(table);
     RegisterMissing(table, "set-curve", "the grade curve command is not in this build");

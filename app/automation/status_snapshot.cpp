@@ -1,4 +1,5 @@
 #include "app/loop/steps_report.h"
+#include "app/automation/edit_command.h"
 #include "app/automation/status_snapshot.h"
 
 #include <cmath>
@@ -228,7 +229,7 @@ void WriteAbViewStatus(json& answer, const MainLoopState& state) {
 void AddAbsentAreas(json& answer) {
     for (const char* key :
          {"annotations", "classique_mode_button", "console_ui", "decode",
-          "edit", "export_tab", "export_ui",
+          "export_tab", "export_ui",
           "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui",
           "release_notes", "review_notes_ui",
@@ -301,6 +302,7 @@ json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& fi
                              {"target", GradingTargetName(GradingTargetOf(state.edit_target, state.edit_both_tracks))}};
     AddAbsentAreas(answer);
     answer["steps"] = StepsStateJson(state);
+    answer["edit"] = EditSummaryJson(state.shown_frame_a);
     answer["export_ui"] = ExportQueueJson();
     AddVersionBoardAreas(answer);
     if (!figures.ocio_json.empty()) answer["ocio"] = json::parse(figures.ocio_json);

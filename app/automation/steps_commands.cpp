@@ -238,8 +238,7 @@ std::string RunAction(const std::string& action, const json& body, MainLoopState
         ValueArg(body, value);
         if (!body.contains("value") || !body["value"].is_string() || (value != "stack" && value != "layout"))
             return Refuse("value must be \"stack\" or \"layout\"");
-        if (value == "layout") return Refuse("the steps grid is not in this build yet");
-        view.display = 0;
+        view.display = value == "layout" ? 1 : 0;
         return Ok(state);
     }
     if (action == "send") return RunSend(body, state, playlist);

@@ -1,3 +1,4 @@
+#include "app/loop/steps_grid.h"
 #include "app/loop/memory_upkeep.h"
 
 #include <mutex>
@@ -55,6 +56,8 @@ void RunMemoryAccountsPass(PlayerLoop& loop) {
     const int64_t shown = loop.shown.shown_byte_size.load();
     inputs.shown_frame_bytes = shown > 0 ? static_cast<uint64_t>(shown) : 0;
     inputs.disk_write_queue = owner.disk_cache ? owner.disk_cache->QueuedBytes() : 0;
+    // The Steps grid's panes are contact-sheet cells: their tables and pictures count there.
+    inputs.contact_sheet = StepsGridMemoryBytes();
     MemoryPassReaders readers;
     readers.notice = ShowMemoryNotice;
     int32_t clips = 0, in_ram = 0;

@@ -1,5 +1,6 @@
 #include "app/loop/memory_upkeep.h"
 #include "app/loop/stream_capture.h"
+#include "app/loop/steps_grid.h"
 #include "app/loop/steps_view.h"
 #include "app/loop/still_hold.h"
 #include "session/session_participants.h"
@@ -140,6 +141,7 @@
 #include "playlist/add_media_rows_probe.h"
 #include "playlist/clear_rows.h"
 #include "playlist/playlist_manager.h"
+#include "playback/current_edit_model.h"
 #include "versions/neighbour_shots.h"
 #include "playlist/sequence_files.h"
 #include "settings/recent_lists.h"
@@ -467,8 +469,23 @@ void TickVersionDiscovery(PlayerLoop& loop) {
     scanner.Tick(inputs);
 }
 
+// The edit film reads the playlist's rows under the playlist's lock.
+void LendEditFilmRows(PlayerLoop& loop) {
+    SetEditFilmRowLender([&loop](const EditFilmRowsVisit& visit) {
+        PlaylistManager* playlist = loop.owner.services.playlist;
+        if (playlist == nullptr) return;
+        std::lock_guard<std::recursive_mutex> lock(playlist->RowMutex);
+        EditFilmRowsView rows;
+        rows.row_count = static_cast<int32_t>(playlist->size());
+        rows.storage = rows.row_count > 0 ? static_cast<const void*>(&playlist->at(0)) : playlist;
+        rows.read_row = [playlist](int32_t index) { return EditFilmRowOf(playlist->at(static_cast<uint64_t>(index))); };
+        visit(rows);
+    });
+}
+
 // The view modes' per-frame work: the Steps view runs from the mode check.
 void ConnectViewModes(PlayerLoop& loop) {
+    LendEditFilmRows(loop);
     ViewModeHooks hooks;
     hooks.send_event = AutomationEventSender(&loop.owner.ipc);
     hooks.steps_banner = [&loop] {
@@ -550,10 +567,21 @@ void ConnectClock(PlayerLoop& loop) {
         return HoldMovieStartForCache(SharedMovieStartContext(), MovieStartInputsOf(loop, playing, gate_result, frame),
                                       *loop.owner.ram_cache, {});
     };
+    hooks.steps_playback_hold = [&loop](bool playing, int32_t frame) {
+        return StepsGridWaitGate(loop.state, playing, frame);
+    };
+    hooks.steps_limit_advance = LimitCatchUpInGrid;
     hooks.neighbour_playlist_index = [](int32_t direction, bool wrap) {
         return NeighbourPlaylistIndex(direction, wrap);
     };
     hooks.load_playlist_item = RowLoader(loop, false);
+    hooks.follower_end_hold = [&loop](double now, double fps) {
+        static FollowerHoldState hold;
+        const SessionState& session = loop.session;
+        const bool follower = session.session_active && session.sync_locked &&
+                              !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+        return FollowerEndHold(hold, follower, now, fps);
+    };
     hooks.still_picture_end_hold = [&loop](double now, double fps) {
         static StillHoldState hold;
         const TrackSource a = ReadTrackSource(0, &FilmThreads());
@@ -1028,6 +1056,10 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     ViewportPictureInputs inputs;
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
     ValidateViewMode(nullptr);
+    if (StepsGridShown()) {
+        EndViewportWindow();
+        return;
+    }
     if (ContactSheetLayoutOn()) {
         DrawContactSheetInViewer(loop);
         DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));

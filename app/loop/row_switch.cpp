@@ -21,7 +21,9 @@
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/clip_probe.h"
+#include "media/readers/picture_attributes_aspect.h"
 #include "media/readers/picture_attributes_probe.h"
+#include "app/loop/pixel_aspect_preset.h"
 #include "model/frame_id.h"
 #include "model/playlist_item.h"
 #include "playback/clip_file_list.h"
@@ -320,6 +322,12 @@ void LandProbe(const SequenceLogic::ClipProbeResult& result, const RowSwitchHook
     switched.probe_measured = result.attributes_read;
     if (switched.probe_measured) {
         switched.probe_pixel_aspect = ProbePixelAspect(result.pixel_aspect, result.x_resolution, result.y_resolution);
+        // The clip's own pixel aspect, while the viewer's control is on auto.
+        const PixelAspectPreset preset = PixelAspectPresetOf(switched.probe_pixel_aspect);
+        if (preset.set && PixelAspectMode() == 0) {
+            SetPixelAspectMode(preset.preset);
+            SetCustomPixelAspect(preset.value);
+        }
     }
     state.switch_probe = false;
     if (hooks.media->switch_start_time > 0.0) {

@@ -139,12 +139,12 @@ void StepsBarFrame(int32_t line, int32_t playlist_rows, PlaylistManager* playlis
     view.bar_plus = LastItemBox();
     if (ImGui::IsItemHovered() && !ImGui::IsPopupOpen("##StepsBarPlus")) ImGui::SetTooltip("Add a step");
     ImGui::SameLine();
-    ImGui::BeginDisabled(true);
-    ImGui::Button("Grid");
-    ImGui::EndDisabled();
+    const bool grid_on = view.display == 1;
+    if (grid_on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
+    const bool grid_clicked = ImGui::Button("Grid##steps_grid");
+    if (grid_on) ImGui::PopStyleColor();
     view.bar_grid = LastItemBox();
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("The steps side by side, in lockstep: not in this build yet");
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip(grid_on ? "Back to one step at a time" : "Every step side by side, in lockstep");
     if (!model.line_mark.empty()) {
         ImGui::SameLine();
         ImGui::TextUnformatted(model.line_mark.c_str());
@@ -177,4 +177,5 @@ void StepsBarFrame(int32_t line, int32_t playlist_rows, PlaylistManager* playlis
     ImGui::PopStyleVar();
     view.bar_frame = ImGui::GetFrameCount();
     if (clicked >= 0) TheStepsStack().SetCurrentStep(clicked);
+    if (grid_clicked) view.display = grid_on ? 0 : 1;
 }

@@ -5,10 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/main_loop_state.h"
+#include "app/loop/steps_grid.h"
 #include "app/loop/steps_send.h"
 #include "app/loop/steps_view.h"
 #include "playback/playlist_access.h"
 #include "versions/step_line_marks.h"
+#include "versions/steps_grade_table.h"
 #include "versions/steps_load.h"
 
 namespace {
@@ -47,6 +49,19 @@ json BarJson(const StepsViewState& view) {
             {"popup", view.bar_popup_shown ? Box(view.bar_popup) : json(nullptr)}};
 }
 
+json PanesJson() {
+    json panes = json::array();
+    if (!StepsGridDrawnLately()) return panes;
+    for (const StepsPaneState& pane : StepsPaneStates())
+        panes.push_back({{"step", pane.step},
+                         {"row", pane.row},
+                         {"wanted", pane.wanted},
+                         {"drawn", pane.drawn},
+                         {"state", pane.state},
+                         {"box", Box(pane.box)}});
+    return panes;
+}
+
 const char* LookName(int32_t look) {
     return look == kStepsLookWipe ? "wipe" : look == kStepsLookDifference ? "difference" : "stack";
 }
@@ -57,7 +72,8 @@ json StepsStateJson(const MainLoopState& state) {
     const StepsStack& stack = TheStepsStack();
     const StepsViewState& view = TheStepsView();
     const int32_t line = CurrentRowOnScreen();
-    const StepsTrackBPlan plan = StepsBPlanStack(stack, line, view.look);
+    const StepsTrackBPlan plan =
+        view.display == 1 ? StepsBPlanGrid(stack, line) : StepsBPlanStack(stack, line, view.look);
     json answer;
     answer["active"] = view.active;
     answer["max_steps"] = kMaxSteps;
@@ -95,12 +111,14 @@ json StepsStateJson(const MainLoopState& state) {
     answer["leaving"] = view.leaving;
     answer["refusal"] = StepsRefusal();
     answer["bar"] = BarJson(view);
-    answer["panes"] = json::array();
-    answer["gate"] = {{"waiting", false}, {"waits", 0}, {"longest_wait_ms", 0.0}};
-    answer["grade_table"] = {{"tables", 0},
-                             {"bytes", 0u},
-                             {"max_table_bytes", 33554432u},
-                             {"table_pictures", 0u},
-                             {"exact_pictures", 0u}};
+    answer["panes"] = PanesJson();
+    const StepsWaitGate& gate = TheStepsWaitGate();
+    answer["gate"] = {{"waiting", gate.waiting}, {"waits", gate.waits}, {"longest_wait_ms", gate.longest_wait_ms}};
+    const StepsGridGrade::CacheFigures tables = StepsGridGrade::FiguresOf(StepsGridGrade::TheGradeTables());
+    answer["grade_table"] = {{"tables", tables.tables},
+                             {"bytes", tables.bytes},
+                             {"max_table_bytes", uint64_t{StepsGridGrade::kBlockBytes} * 131072u},
+                             {"table_pictures", StepsGridGrade::TableGradedPictures().load()},
+                             {"exact_pictures", StepsGridGrade::ExactGradedPictures().load()}};
     return answer;
 }

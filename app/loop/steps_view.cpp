@@ -12,21 +12,28 @@
 #include "app/loop/compare_commands.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/steps_bar.h"
+#include "app/loop/steps_grid.h"
+#include "app/loop/steps_pane_cells.h"
 #include "app/loop/steps_send.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/paths.h"
 #include "foundation/toasts.h"
+#include "media/decode/track_b_alignment.h"
+#include "media/readers/image_sequence.h"
 #include "media/decode/film_thread_shared.h"
 #include "model/frame_id.h"
 #include "playback/ab_compare_state.h"
 #include "playback/playlist_access.h"
+#include "playback/track_view_flags.h"
 #include "playback/track_b_loading.h"
 #include "playlist/playlist_manager.h"
+#include "settings/preference_store.h"
 #include "versions/find_steps_by_name.h"
 #include "versions/naming_rules.h"
 #include "versions/version_matrix.h"
 #include "versions/step_playlist_file.h"
+#include "versions/steps_grid.h"
 #include "versions/steps_load.h"
 #include "viewer/viewer_draw_state.h"
 #include "viewer/view_mode.h"
@@ -74,6 +81,14 @@ void PutBackSavedCompare(MainLoopState& state) {
     state.ab_view = view.saved_view;
     MainViewerViewSwitches().wipe_difference = view.saved_difference;
     state.track_b_pinned = view.saved_pinned;
+    TimelineTracks().tracks[0].audio_on = view.saved_sound_a;
+    TimelineTracks().tracks[1].audio_on = view.saved_sound_b;
+}
+
+// Which track is heard while the view owns the sound.
+void HearTracks(bool a, bool b) {
+    TimelineTracks().tracks[0].audio_on = a;
+    TimelineTracks().tracks[1].audio_on = b;
 }
 
 void EnterStepsView(MainLoopState& state, PlaylistManager* playlist) {
@@ -83,6 +98,8 @@ void EnterStepsView(MainLoopState& state, PlaylistManager* playlist) {
     view.saved_difference = MainViewerViewSwitches().wipe_difference;
     view.saved_b_path = TrackBPathNow();
     view.saved_pinned = state.track_b_pinned;
+    view.saved_sound_a = TimelineTracks().tracks[0].audio_on;
+    view.saved_sound_b = TimelineTracks().tracks[1].audio_on;
     view.saved = true;
     state.track_b_pinned = true;
     view.asked_path = view.saved_b_path;
@@ -121,6 +138,7 @@ void LeaveStepsView(MainLoopState& state, RAMCache* cache) {
     view.asked = false;
     view.ready = true;
     view.active = false;
+    DropStepsGrid();
     WriteDebugLog("[Steps] off");
 }
 
@@ -187,6 +205,7 @@ void ApplyPlan(MainLoopState& state, const StepsTrackBPlan& plan) {
             MainViewerViewSwitches().wipe_difference = false;
             view.last_mode = 0;
         }
+        HearTracks(true, false);
         return;
     }
     if (!plan.path.empty() && plan.path != view.asked_path) {
@@ -206,6 +225,7 @@ void ApplyPlan(MainLoopState& state, const StepsTrackBPlan& plan) {
     state.ab_view = mode == 0 ? 0 : mode == 1 ? 2 : 1;
     MainViewerViewSwitches().wipe_difference = mode == 3;
     view.last_mode = mode;
+    HearTracks(plan.sound_a, plan.sound_b);
 }
 
 }  // namespace
@@ -213,6 +233,21 @@ void ApplyPlan(MainLoopState& state, const StepsTrackBPlan& plan) {
 StepsViewState& TheStepsView() {
     static StepsViewState view;
     return view;
+}
+
+StepsTrackBPlan StepsBPlanGrid(const StepsStack& stack, int32_t line) {
+    StepsTrackBPlan plan;
+    if (stack.clock < 0 || stack.clock >= static_cast<int32_t>(stack.steps.size())) return plan;
+    plan.active = true;
+    const StepsStack::Row* first = RowOfLine(stack, 0, line);
+    if (stack.clock != 0 && first != nullptr && !first->path.empty()) {
+        plan.step = 0;
+        plan.path = first->path;
+        plan.has_b = true;
+        plan.sound_a = false;
+        plan.sound_b = true;
+    }
+    return plan;
 }
 
 StepsTrackBPlan StepsBPlanStack(const StepsStack& stack, int32_t line, int32_t look) {
@@ -266,6 +301,10 @@ std::vector<StepsStack::Row> RowsOfPlaylistOnScreen(PlaylistManager* playlist) {
         row.path = item.path;
         row.name = item.display_name.empty() ? FileNameAfterSeparator(item.path, false) : item.display_name;
         row.frames = std::max(item.duration, 0);
+        const bool movie = IsMoviePath(item.path);
+        const std::string digits =
+            movie ? std::string() : !item.frame_number_text.empty() ? item.frame_number_text : FrameNumberTextOfPath(item.path);
+        row.first_frame = FirstFrameNumberOfClip(item.start_frame, movie, digits, Preferences().default_start_number);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -295,6 +334,8 @@ void RefuseSteps(const std::string& text, const std::string& toast_prefix) {
 void StepsViewFrame(MainLoopState& state, PlaylistManager* playlist, RAMCache* cache) {
     DrawStepsToast();
     TakeStepsLoadResults();
+    TakeStepsProbeResults();
+    TakeStepsPaneResults();
     StepsViewState& view = TheStepsView();
     if (ViewMode() != kViewSteps) {
         if (view.active) LeaveStepsView(state, cache);
@@ -306,8 +347,14 @@ void StepsViewFrame(MainLoopState& state, PlaylistManager* playlist, RAMCache* c
     FollowCompareControls(state);
     const int32_t line = CurrentRowOnScreen();
     const int32_t rows = playlist != nullptr ? static_cast<int32_t>(playlist->size()) : 0;
+    const bool grid = view.display == 1;
+    if (grid) {
+        StartStepsProbe(line);
+        if (line + 1 < rows) StartStepsProbe(line + 1);
+        DrawStepsGrid(state, playlist, line);
+    }
     StepsBarFrame(line, rows, playlist);
-    ApplyPlan(state, StepsBPlanStack(TheStepsStack(), line, view.look));
+    ApplyPlan(state, grid ? StepsBPlanGrid(TheStepsStack(), line) : StepsBPlanStack(TheStepsStack(), line, view.look));
 }
 
 namespace {

@@ -34,6 +34,10 @@ struct StepsTrackBPlan {
 // they are one, track B holds the step before it (step 1 for the first).
 StepsTrackBPlan StepsBPlanStack(const StepsStack& stack, int32_t line, int32_t look);
 
+// The layout display's plan: track B holds the first step (heard) when the
+// clock step is another; the grid draws every pane itself.
+StepsTrackBPlan StepsBPlanGrid(const StepsStack& stack, int32_t line);
+
 struct StepsViewState {
     bool active = false;
     bool leaving = false;
@@ -52,6 +56,8 @@ struct StepsViewState {
     bool saved_difference = false;
     std::string saved_b_path;
     bool saved_pinned = false;
+    bool saved_sound_a = true;
+    bool saved_sound_b = true;
     // Where the bar was last drawn, for the state report.
     int64_t bar_frame = -1000;
     std::vector<std::array<float, 4>> bar_buttons;

@@ -17,6 +17,7 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
+#include "tests/app/end_to_end/steps_player_fixture.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -28,23 +29,20 @@ using testsupport::WaitFor;
 
 constexpr std::array<int, 3> kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
 
-class StepsEndToEnd : public testsupport::ShortClipEndToEnd {
+class StepsEndToEnd : public testsupport::StepsPlayerEndToEnd {
 protected:
     void SetUp() override {
         SetUpWithClip("unused.mp4");
         if (HasFatalFailure() || IsSkipped()) return;
         for (const auto& [name, colour] : {std::pair{"sh010_layout_v1.mp4", "red"}, {"sh020_layout_v1.mp4", "red"},
-                                           {"sh010_anim_v1.mp4", "lime"}, {"sh010_light_v1.mp4", "blue"}})
-            ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                               std::string("color=c=") + colour + ":s=160x90:r=24:d=2", "-c:v",
-                                               "libx264", "-qp", "0", "-pix_fmt", "yuv444p", Media(name)}),
-                      0);
+                                           {"sh010_anim_v1.mp4", "lime"}, {"sh010_light_v1.mp4", "blue"}}) {
+            MakeColourClip(name, colour);
+            if (HasFatalFailure()) return;
+        }
         // The step file sits beside its media and names them relatively.
         std::ofstream(Media("anim.json")) << R"({"playlist": [{"path": "sh010_anim_v1.mp4"}]})";
-        std::vector<std::string> arguments{Media("sh010_layout_v1.mp4"), Media("sh020_layout_v1.mp4"), "--ipc-port",
-                                           std::to_string(port_)};
-        player_ = std::make_unique<testsupport::PlayerProcess>(dir_.Path(), arguments);
-        ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+        StartPlayer({"sh010_layout_v1.mp4", "sh020_layout_v1.mp4"});
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(WaitFor([&] {
             const json now = Status();
             return now.value("/playback/currentPlaylistIdx"_json_pointer, -1) == 0 &&
@@ -52,18 +50,6 @@ protected:
         }, 30s)) << player_->Log();
     }
 
-    void TearDown() override {
-        if (!player_) return;
-        player_->Ask({{"cmd", "quit"}}, 20s);
-        EXPECT_EQ(player_->WaitForExit(60s), std::optional<int>(0)) << player_->Log();
-    }
-
-    json Ask(const json& request) {
-        const std::optional<json> answer = player_->Ask(request, 20s);
-        EXPECT_TRUE(answer.has_value()) << request.dump() << "\n" << player_->Log();
-        return answer.value_or(json::object());
-    }
-    json Status() { return Ask({{"cmd", "status"}}); }
     json Steps(json request) {
         request["cmd"] = "steps";
         return Ask(request);
@@ -117,7 +103,6 @@ protected:
         return WaitFor([&] { return Halves(left).first > 0.8 && Halves(right).second > 0.8; }, 30s);
     }
 
-    std::unique_ptr<testsupport::PlayerProcess> player_;
 };
 
 TEST_F(StepsEndToEnd, SameShotOfEveryStepAloneAndWipedAndTheBarChangesStep) {
