@@ -827,6 +827,7 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
     EXPECT_EQ(over["pen"]["eraser_factor"], 1.0);
     EXPECT_FALSE(over["pen"]["eraser_end"]["on"].get<bool>());
     EXPECT_TRUE(over["pen"].contains("gesture_windows"));
+    EXPECT_EQ(over["pen"]["right_click_from_pen"], false) << "no pen has pressed the right button";
     EXPECT_EQ(over["proposals"]["thumbs"], json::array());
 
     // The bar says where it and each of its controls are: a click there works.
