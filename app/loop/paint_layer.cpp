@@ -612,6 +612,16 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     return divider_has_pointer;
 }
 
+namespace {
+
+// The interface frame in which the selection's keys last listened.
+int64_t& SelectionKeysFrame() {
+    static int64_t frame = -1;  // main thread
+    return frame;
+}
+
+}  // namespace
+
 void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {
     if (keys.text_field || keys.modal_input || !keys.command || PaintGestureUnderWay()) return;
     RunToolShortcuts(loop, keys);
@@ -632,7 +642,9 @@ void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {
         for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int32_t>(i);
         SelectStrokes(&map, frame, std::move(all));
     }
-    if (selecting) NudgeSelection(loop, keys, map, frame);
+    if (!selecting) return;
+    SelectionKeysFrame() = ImGui::GetFrameCount();
+    NudgeSelection(loop, keys, map, frame);
 }
 
 DrawingHistoryDepths DrawingHistoryOnScreen(const PlayerLoop& loop) {
@@ -719,6 +731,7 @@ json SelectionJson(const PlayerLoop& loop) {
             {"sizes", std::move(sizes)},
             {"undo_steps", undo_steps},
             {"nudges", overlay.nudges},
+            {"keys_answer", SelectionKeysFrame() >= 0 && SelectionKeysFrame() + 1 >= ImGui::GetFrameCount()},
             {"gesture", {{"kind", overlay.gesture}, {"handle", CornerName(overlay.handle)},
                          {"angle_deg", overlay.angle * 180.0f / 3.1415927f}}},
             {"box", drawn ? json::array({overlay.box[0], overlay.box[1], overlay.box[2], overlay.box[3]}) : json()},
@@ -771,6 +784,7 @@ json PaintOverSnapshotJson(const PlayerLoop& loop) {
             {"masks",
              {{"kept", ViewerStrokeTextures().kept()},
               {"empty_kept", ViewerStrokeTextures().empty_kept()},
+              {"built_last_frame", ViewerStrokeTextures().built_this_frame()},
               {"built_total", ViewerStrokeTextures().built()}}},
             {"pen", PenSnapshotJson()},
             {"onion", std::move(onion_json)},

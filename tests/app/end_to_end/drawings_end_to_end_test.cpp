@@ -374,6 +374,12 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     AwaitPicture(*player);
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "rect"}});
     Drag(*player, {0.2, 0.2}, {0.4, 0.4}, 2);
+    // The finished square is rastered once; the still frame that shows it builds nothing more.
+    json masks;
+    EXPECT_TRUE(WaitFor([&] {
+        masks = Status(*player)["paint_over"]["masks"];
+        return masks.value("built_total", 0) >= 1 && masks.value("kept", 0) >= 1 && masks.value("built_last_frame", -1) == 0;
+    }, 20s)) << masks.dump();
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
 
     // Press on the square's left side and drag: every step must reach the drawing.
@@ -419,7 +425,9 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     ASSERT_TRUE(testsupport::PressChord(*player, "alt+Right"));
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player)[1]["first"][0].get<double>() > pasted[0].get<double>(); }, 20s));
     EXPECT_EQ(FrameStrokes(*player)[0]["first"], pasted) << "the copied square stays";
-    EXPECT_EQ(Status(*player)["paint_over"]["selection"].value("nudges", 0), 1);
+    const json selection = Status(*player)["paint_over"]["selection"];
+    EXPECT_EQ(selection.value("nudges", 0), 1) << selection.dump();
+    EXPECT_TRUE(selection.value("keys_answer", false)) << "the select tool's keys listen";
     Quit(*player);
 }
 
