@@ -156,7 +156,8 @@ CurveLut BuildCurveLut(const GradeCurves& curves, int size) {
 float CurveLut::Apply(int channel, float x) const {
     if (channel < 0 || channel > 2 || (channel_mask & (1 << channel)) == 0 || !std::isfinite(x)) return x;
     float a = AcesCctEncode(x);
-    if (!identity && size > 1 && width > 1) {
+    // A table shorter than its entries (never built, or changed by hand) moves nothing.
+    if (!identity && size > 1 && width > 1 && table.size() >= static_cast<size_t>(width) * 4) {
         const auto entry = [this, channel](int i) { return table[static_cast<size_t>(i) * 4 + channel]; };
         if (a < 0.0f) {
             a = a + entry(0) + (low_slope[channel] - 1.0f) * a;

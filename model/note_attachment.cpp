@@ -11,10 +11,10 @@ bool IsLowerHexDigit(char c) {
 
 }  // namespace
 
-bool IsRelayAttachmentId(std::string_view local_path) {
-    if (local_path.size() != kRelayIdPrefix.size() + kRelayIdDigits) return false;
-    if (!local_path.starts_with(kRelayIdPrefix)) return false;
-    for (char c : local_path.substr(kRelayIdPrefix.size())) {
+bool IsRelayAttachmentId(std::string_view id) {
+    if (id.size() != kRelayIdPrefix.size() + kRelayIdDigits) return false;
+    if (!id.starts_with(kRelayIdPrefix)) return false;
+    for (char c : id.substr(kRelayIdPrefix.size())) {
         if (!IsLowerHexDigit(c)) return false;
     }
     return true;

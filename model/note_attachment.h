@@ -11,8 +11,10 @@ struct NoteAttachment {
     int64_t bytes = 0;
     int32_t width = 0;         // 0 for a file that is not a picture
     int32_t height = 0;
-    // Where the file lies on this computer, never written to JSON. For a guest's
-    // picture still on the relay it holds the relay's id instead (see IsRelayAttachmentId).
+    // A guest note's picture that came through the relay: the relay's id of it
+    // (see IsRelayAttachmentId); empty otherwise. Never written to files.
+    std::string relay_id;
+    // Where the file lies on this computer, never written to JSON.
     std::string local_path;
     // The copy beside a playlist file, relative to its folder, as the document
     // named it ("file"); only read, the document's writer sets it afresh.
@@ -22,7 +24,7 @@ struct NoteAttachment {
 };
 
 // True for "att-" followed by exactly 32 lower-case hexadecimal digits.
-bool IsRelayAttachmentId(std::string_view local_path);
+bool IsRelayAttachmentId(std::string_view id);
 
 // True for a stored picture's digest: exactly 64 lower-case hex digits, so
 // it can name a file and never a path.

@@ -527,13 +527,6 @@ void TrackerController::ListPlaylists(const std::string& project_id) {
     });
 }
 
-std::string TrackerController::CachedPreviewPath(const TrackerItem& item) const {
-    if (item.media_url.empty() || profile_folder.empty()) return {};
-    const std::string path = TrackerMediaPath(profile_folder, SiteKeyOfUrl(site_.base_url), item.media_url);
-    std::error_code code;
-    return std::filesystem::is_regular_file(path, code) ? path : std::string();
-}
-
 namespace {
 
 // A site names paths on our disks: only a regular file or a folder (an image
@@ -560,7 +553,6 @@ std::vector<TrackerPlaylistRow> TrackerController::BuildPreviewRows(const std::v
         std::string path = item.local_path.empty() ? std::string() : MapPathByRules(item.local_path, site_.path_map, kRunningPathSystem).path;
         if (!IsLocalMediaCandidate(path)) path.clear();
         if (!path.empty()) built.media_state = path == item.local_path ? 0 : 1;
-        if (path.empty()) path = built.cached_path = CachedPreviewPath(item);
         row.path = path;
         row.display_name = item.shot_name;
         row.version_label = item.version_name;
@@ -578,6 +570,13 @@ std::vector<TrackerPlaylistRow> TrackerController::BuildPreviewRows(const std::v
         tracking.media_ref = item.media_url;
         tracking.studio_status = item.status;
         rows.push_back(std::move(built));
+    }
+    // Rows without media here play the site's preview when a fresh copy is kept.
+    const std::map<std::string, std::string> kept = CachedTrackerMediaOfRows(rows, site_, profile_folder, cache_days_);
+    for (TrackerPlaylistRow& built : rows) {
+        if (!built.item.path.empty()) continue;
+        if (const auto found = kept.find(built.item.x_tracking.media_ref); found != kept.end())
+            built.item.path = built.cached_path = found->second;
     }
     return rows;
 }

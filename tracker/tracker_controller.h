@@ -222,7 +222,6 @@ private:
     std::function<void(const std::string&)> LogFunction() const;
     std::vector<PlaylistItem> RowsFromItems(const std::vector<TrackerItem>& items, const std::string& playlist_id) const;
     bool IsStaleListing(const std::shared_ptr<TrackerConnector>& asked_on) const;
-    std::string CachedPreviewPath(const TrackerItem& item) const;
     // Fills an empty status map of the connected site from its statuses and saves it.
     void ProposeStatusMapIfEmpty();
     // Loads the rows into the playlist and says so; their count.

@@ -1,5 +1,6 @@
 #include "tracker/tracker_media_cache.h"
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "tracker/note_fingerprint.h"
+#include "tracker/request_helpers.h"
 
 namespace {
 
@@ -155,4 +157,67 @@ TrackerResult<int64_t> DownloadPreview(TrackerConnector& connector, const std::s
     }
     std::filesystem::remove(part, code);
     return result;
+}
+
+namespace {
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
+
+bool AllDigits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// "/api/v1.1/entity/versions/<id>/uploaded_movie" with an optional "/<id>" after it.
+bool IsFlowUploadedMovie(const std::string& path) {
+    const std::string start = "/api/v1.1/entity/versions/";
+    if (!StartsWith(path, start)) return false;
+    const std::string rest = path.substr(start.size());
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string::npos || !AllDigits(rest.substr(0, slash))) return false;
+    const std::string tail = rest.substr(slash);
+    const std::string movie = "/uploaded_movie";
+    if (tail == movie) return true;
+    return StartsWith(tail, movie + "/") && AllDigits(tail.substr(movie.size() + 1));
+}
+
+}  // namespace
+
+bool TrackerMediaRefOfSite(const TrackerSiteConfig& site, const std::string& media_ref) {
+    std::string root = site.base_url;
+    while (!root.empty() && root.back() == '/') root.pop_back();
+    if (root.empty() || !StartsWith(media_ref, root)) return false;
+    const std::string path = media_ref.substr(root.size());
+    if (path.find("..") != std::string::npos || path.find("://") != std::string::npos) return false;
+    if (site.kind == "kitsu") return StartsWith(path, "/api/");
+    if (site.kind == "ftrack") {
+        const std::string component = "/component/get?id=";
+        return StartsWith(path, component) && path.size() > component.size();
+    }
+    if (site.kind == "flow") return IsFlowUploadedMovie(path);
+    return false;
+}
+
+std::string TrackerMediaCachedFile(const std::string& root, const TrackerSiteConfig& site, const std::string& media_ref,
+                                   int32_t days, int64_t now_seconds) {
+    const std::string path = TrackerMediaPath(root, SiteKeyOfUrl(site.base_url), media_ref);
+    struct stat facts {};
+    if (::lstat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_size <= 0) return {};
+    const int64_t age = now_seconds - static_cast<int64_t>(facts.st_mtime);
+    return age < int64_t{86400} * ClampTrackerCacheDays(days) ? path : std::string();
+}
+
+std::map<std::string, std::string> CachedTrackerMediaOfRows(const std::vector<TrackerPlaylistRow>& rows,
+                                                            const TrackerSiteConfig& site, const std::string& root,
+                                                            int32_t days) {
+    std::map<std::string, std::string> kept;
+    if (root.empty()) return kept;
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+    for (const TrackerPlaylistRow& row : rows) {
+        const std::string& reference = row.item.x_tracking.media_ref;
+        if (!row.item.path.empty() || !TrackerMediaRefOfSite(site, reference) || kept.count(reference) > 0) continue;
+        if (std::string file = TrackerMediaCachedFile(root, site, reference, days, now); !file.empty())
+            kept.emplace(reference, std::move(file));
+    }
+    return kept;
 }

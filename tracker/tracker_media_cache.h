@@ -2,9 +2,12 @@
 // Previews downloaded from tracker sites, kept under the profile folder: one
 // folder per site, one file per media reference.
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tracker/tracker_connector.h"
+#include "tracker/tracker_records.h"
 
 // The site folder's name: the site key lower-cased, bytes other than letters,
 // digits, '-' and '.' as '_'; "_" for an empty, "." or ".." result.
@@ -38,3 +41,20 @@ std::string DownloadPreviewLabel(int64_t bytes);
 // A known `announced_bytes` that the disk has no room for fails before any request.
 TrackerResult<int64_t> DownloadPreview(TrackerConnector& connector, const std::string& url, const std::string& target,
                                        int32_t days, int64_t announced_bytes = -1);
+
+// Whether a media reference names a preview of the site: the site's address
+// followed by the kind's own media path ("/api/..." for Kitsu,
+// "/component/get?id=<id>" for ftrack, a version's uploaded movie for Flow),
+// with no ".." and no further "://" after the address.
+bool TrackerMediaRefOfSite(const TrackerSiteConfig& site, const std::string& media_ref);
+// The kept copy of a reference under `root` when it is a regular, non-empty
+// file (never a link) written less than `days` (1..365) before `now_seconds`;
+// empty otherwise.
+std::string TrackerMediaCachedFile(const std::string& root, const TrackerSiteConfig& site, const std::string& media_ref,
+                                   int32_t days, int64_t now_seconds);
+// The kept copies of the rows that have no media on this computer: media
+// reference -> kept file, each reference once, only references of the site.
+// An empty root gives an empty map.
+std::map<std::string, std::string> CachedTrackerMediaOfRows(const std::vector<TrackerPlaylistRow>& rows,
+                                                            const TrackerSiteConfig& site, const std::string& root,
+                                                            int32_t days);

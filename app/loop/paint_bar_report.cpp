@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 #include "review/annotations/paint_bar.h"
@@ -26,13 +27,46 @@ bool Inside(const ItemRect& inner, const ItemRect& outer) {
            inner.max_x <= outer.max_x && inner.max_y <= outer.max_y;
 }
 
+// The tool buttons are the bar's tool box: every tool is shown at once, so
+// it has no list to open. Its rectangle holds all the tool buttons.
+struct ToolBox {
+    bool drawn = false;
+    ItemRect rect;
+    json items = json::object();
+};
+
+ToolBox ToolBoxOf(const PaintBarReport& report, int64_t now) {
+    ToolBox box;
+    if (!Recent(report.frame, now)) return box;
+    for (const PaintBarItem& item : report.items) {
+        if (item.group != "tool" || !item.rect.drawn) continue;
+        box.items[item.item] = ItemRectJson(item.rect);
+        if (!box.drawn) box.rect = item.rect;
+        box.rect.min_x = std::min(box.rect.min_x, item.rect.min_x);
+        box.rect.min_y = std::min(box.rect.min_y, item.rect.min_y);
+        box.rect.max_x = std::max(box.rect.max_x, item.rect.max_x);
+        box.rect.max_y = std::max(box.rect.max_y, item.rect.max_y);
+        box.drawn = true;
+    }
+    return box;
+}
+
 }  // namespace
+
+void AddPaintToolBox(json& paint_over, int64_t now) {
+    const ToolBox box = ToolBoxOf(LastPaintBarReport(), now);
+    paint_over["tool_box"] = {{"drawn", box.drawn},
+                              {"rect", box.drawn ? ItemRectJson(box.rect) : json()},
+                              {"list_open", false},
+                              {"tooltip", nullptr}};
+    paint_over["items"] = box.items;
+}
 
 void AddPaintBarGeometry(json& bar, int64_t now) {
     const PaintBarReport& report = LastPaintBarReport();
     const bool drawn = Recent(report.frame, now);
     // The bar of this build is one floating window that fits its controls;
-    // it has no essential row, no grip and no tool box.
+    // it has no essential row and no grip.
     bar["skinned"] = true;
     bar["drawn"] = drawn;
     bar["essential_row"] = nullptr;
@@ -41,7 +75,10 @@ void AddPaintBarGeometry(json& bar, int64_t now) {
     bar["fits"] = true;
     bar["tool_name_shown"] = false;
     bar["labels_shown"] = true;
-    bar["tool_box"] = {{"drawn", false}, {"rect", nullptr}, {"inside_bar", false}};
+    const ToolBox box = ToolBoxOf(report, now);
+    bar["tool_box"] = {{"drawn", box.drawn},
+                       {"rect", box.drawn ? ItemRectJson(box.rect) : json()},
+                       {"inside_bar", Inside(box.rect, report.rect)}};
     bar["grip"] = {{"drawn", false}, {"rect", nullptr}, {"hovered", false}, {"dragging", false}};
     const json at = report.rect.drawn ? json::array({report.rect.min_x, report.rect.min_y}) : json::array({0, 0});
     bar["place"] = {{"moved", false}, {"at", at}, {"default", at}};

@@ -10,6 +10,10 @@
 // Adds the geometry members to the report `bar` at interface frame `now`.
 void AddPaintBarGeometry(nlohmann::json& bar, int64_t now);
 
+// The paint bar's tool box ("tool_box": drawn, rect, list_open, tooltip) and
+// its tool buttons by name ("items"), as drawn in the last three frames.
+void AddPaintToolBox(nlohmann::json& paint_over, int64_t now);
+
 // The interface's visible root windows back to front (ordinary ones, then
 // tooltips), each with its kind and rectangle ("display_order"), and the
 // floating paint bar's place among them ("bar"): it must lie in front of the

@@ -374,6 +374,7 @@ void NudgeSelection(const PlayerLoop& loop, const KeyboardReading& keys, Drawing
     PushFrameHistory(entry);
     MoveStrokes(entry.strokes, selected, (viewer.flip_h ? -dx : dx) / rect.width, (viewer.flip_v ? -dy : dy) / rect.height);
     CommitFrameDrawings(PaintTrack(), frame, true);
+    CountSelectionNudge();
 }
 
 // Square and Circle switch the shape tool; a second press of the same puts it down.
@@ -620,6 +621,16 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     return divider_has_pointer;
 }
 
+namespace {
+
+// The interface frame in which the selection's keys last listened.
+int64_t& SelectionKeysFrame() {
+    static int64_t frame = -1;  // main thread
+    return frame;
+}
+
+}  // namespace
+
 void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {
     if (keys.text_field || keys.modal_input || !keys.command || PaintGestureUnderWay()) return;
     RunToolShortcuts(loop, keys);
@@ -640,7 +651,9 @@ void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {
         for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int32_t>(i);
         SelectStrokes(&map, frame, std::move(all));
     }
-    if (selecting) NudgeSelection(loop, keys, map, frame);
+    if (!selecting) return;
+    SelectionKeysFrame() = ImGui::GetFrameCount();
+    NudgeSelection(loop, keys, map, frame);
 }
 
 DrawingHistoryDepths DrawingHistoryOnScreen(const PlayerLoop& loop) {
@@ -681,7 +694,22 @@ json ColourJson(const std::array<float, 4>& colour) { return json::array({colour
 
 std::string PaintToolLabel(int32_t tool, int32_t shape) { return tool == 0 ? "Draw" : PaintToolName(tool, shape); }
 
+constexpr const char* kCornerNames[4] = {"top_left", "top_right", "bottom_right", "bottom_left"};
+
+const char* CornerName(int32_t corner) { return corner >= 0 && corner < 4 ? kCornerNames[corner] : "none"; }
+
+// The corner handles the overlay draws and the centre a turn goes about.
+json HandlesJson(const SelectionOverlayReport& overlay) {
+    json handles = json::object();
+    for (int32_t i = 0; i < 4; ++i) handles[kCornerNames[i]] = {overlay.handles[i][0], overlay.handles[i][1]};
+    handles["pivot"] = {overlay.handles[4][0], overlay.handles[4][1]};
+    return handles;
+}
+
 json SelectionJson(const PlayerLoop& loop) {
+    const SelectionOverlayReport& overlay = LastSelectionOverlay();
+    // Drawn in the last interface frame (the report is read between frames).
+    const bool drawn = overlay.drawn_frame >= 0 && overlay.drawn_frame + 1 >= ImGui::GetFrameCount();
     const std::vector<int32_t>& selected = SelectedStrokes();
     json indices = json::array();
     for (int32_t index : selected) indices.push_back(index);
@@ -710,7 +738,16 @@ json SelectionJson(const PlayerLoop& loop) {
             {"mode", SelectModeKind() == kSelectLasso ? "lasso" : "rectangle"},
             {"select_tool", loop.state.paint_tool < 0 && loop.keys.selection_mode},
             {"sizes", std::move(sizes)},
-            {"undo_steps", undo_steps}};
+            {"undo_steps", undo_steps},
+            {"nudges", overlay.nudges},
+            {"keys_answer", SelectionKeysFrame() >= 0 && SelectionKeysFrame() + 1 >= ImGui::GetFrameCount()},
+            {"gesture", {{"kind", overlay.gesture}, {"handle", CornerName(overlay.handle)},
+                         {"angle_deg", overlay.angle * 180.0f / 3.1415927f}}},
+            {"box", drawn ? json::array({overlay.box[0], overlay.box[1], overlay.box[2], overlay.box[3]}) : json()},
+            {"rotate_cue", drawn ? json::array({overlay.rotate_cue[0], overlay.rotate_cue[1], overlay.rotate_cue[2],
+                                                overlay.rotate_cue[3]})
+                                 : json()},
+            {"handles", drawn ? HandlesJson(overlay) : json()}};
 }
 
 // Frames whose drawings are held over later frames, per track.
@@ -756,6 +793,7 @@ json PaintOverSnapshotJson(const PlayerLoop& loop) {
             {"masks",
              {{"kept", ViewerStrokeTextures().kept()},
               {"empty_kept", ViewerStrokeTextures().empty_kept()},
+              {"built_last_frame", ViewerStrokeTextures().built_this_frame()},
               {"built_total", ViewerStrokeTextures().built()}}},
             {"pen", PenSnapshotJson()},
             {"onion", std::move(onion_json)},
@@ -768,6 +806,7 @@ json PaintOverSnapshotJson(const PlayerLoop& loop) {
             {"want_text_input", ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput},
             {"proposals", PaintProposalsJson(loop.session, book.proposals_sent, book.pending.size(), ProposalChipsJson())}};
     AddPaintWindowOrder(snapshot, ImGui::GetFrameCount());
+    AddPaintToolBox(snapshot, ImGui::GetFrameCount());
     return snapshot;
 }
 

@@ -74,6 +74,7 @@
 #include "app/loop/viewer_watermark.h"
 #include "app/loop/viewer_watermark_popover.h"
 #include "app/loop/wipe_divider_menu.h"
+#include "playlist/playlist_manager_clip_list_hooks.h"
 #include "playlist/note_images.h"
 #include "review/note_attachment_store.h"
 #include "ui/timeline/playback_toolbar.h"
@@ -618,7 +619,10 @@ void ConnectRowSwitch(PlayerLoop& loop) {
     hooks.track_b_has_source = TrackBHasSource;
     hooks.capture_track_b_state = [&loop] { return CaptureLiveTrackB(loop.state); };
     hooks.remember_row_layer = RememberRowLayerOnSwitch;
-    hooks.invalidate_row_frame_numbering = InvalidateClipColorCache;
+    hooks.invalidate_row_frame_numbering = [] {
+        InvalidateClipColorCache();
+        ForgetCurrentRowFrameNumbering();
+    };
     hooks.interface_input_queued = [] {
         return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
     };

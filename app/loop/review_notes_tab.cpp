@@ -1,6 +1,7 @@
 #include "app/loop/kept_notes_return.h"
 #include "app/loop/review_notes_tab.h"
 #include "app/automation/review_report_commands.h"
+#include "app/online/note_picture_relay.h"
 
 #include "app/loop/proposal_chips.h"
 
@@ -766,6 +767,7 @@ std::string NoteAttachmentsReportText() {
     for (const NoteAttachmentZone& zone : Last().drop_zones)
         targets.push_back({{"row", zone.row}, {"field", {zone.rect.x0, zone.rect.y0, zone.rect.x1, zone.rect.y1}}});
     state["drop_targets"] = targets;
+    state["relay"] = NoteRelayStateJson();
     return JsonText(state);
 }
 

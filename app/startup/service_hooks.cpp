@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "app/decoder_hand_over_slot.h"
@@ -82,7 +83,11 @@ void InstallReaderHooks(PlaylistManager& playlist) {
 
     PlaylistClipListSources sources;
     sources.default_start_number = [] { return Preferences().default_start_number; };
-    sources.interface_frame = []() -> std::optional<uint64_t> { return std::nullopt; };
+    // The interface's frame count while it exists; before and after it, nothing.
+    sources.interface_frame = []() -> std::optional<uint64_t> {
+        if (ImGui::GetCurrentContext() == nullptr) return std::nullopt;
+        return static_cast<uint64_t>(ImGui::GetFrameCount());
+    };
     InstallPlaylistClipListHooks(playlist, std::move(sources));
 
     PlaylistAccessHooks access;

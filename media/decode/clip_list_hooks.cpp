@@ -40,6 +40,11 @@ std::optional<int32_t> PlaylistRowFirstFrameNumber(int32_t row) {
     return hooks->row_first_frame_number ? hooks->row_first_frame_number(row) : std::nullopt;
 }
 
+std::optional<int32_t> PlaylistCurrentFirstFrameNumber() {
+    const auto hooks = Slot().Current();
+    return hooks->current_first_frame_number ? std::optional<int32_t>(hooks->current_first_frame_number()) : std::nullopt;
+}
+
 int32_t PlaylistCurrentRow() {
     const auto hooks = Slot().Current();
     return hooks->current_row ? hooks->current_row() : -1;

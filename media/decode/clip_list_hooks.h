@@ -26,6 +26,10 @@ struct ClipListHooks {
     std::function<std::string(int track)> first_frame_file;
     // The interface's frame counter; nothing while there is no interface context.
     std::function<std::optional<uint64_t>()> interface_frame;
+    // The first frame number of the row on screen as the playlist numbers it
+    // (worked out at most once per interface frame); without it the decode
+    // floor works it out from the readers above.
+    std::function<int32_t()> current_first_frame_number;
 };
 
 void SetClipListHooks(ClipListHooks hooks);
@@ -39,3 +43,5 @@ std::optional<int32_t> PlaylistRowFirstFrameNumber(int32_t row);
 int32_t PlaylistCurrentRow();
 std::string TrackFirstFrameFile(int track);
 std::optional<uint64_t> InterfaceFrameCounter();
+// The installed reader of the on-screen row's first frame number; nothing without one.
+std::optional<int32_t> PlaylistCurrentFirstFrameNumber();

@@ -54,6 +54,7 @@ int32_t FirstFrameNumberOfClip(int32_t start_frame, bool is_movie, const std::st
 }
 
 int32_t CurrentFirstFrameNumber() {
+    if (const std::optional<int32_t> number = PlaylistCurrentFirstFrameNumber()) return *number;
     const int32_t row = PlaylistCurrentRow();
     if (row >= 0) {
         if (const std::optional<int32_t> number = PlaylistRowFirstFrameNumber(row)) return *number;

@@ -40,6 +40,24 @@ SelectState& Selection() {
     return state;
 }
 
+SelectionOverlayReport& OverlayReport() {
+    static SelectionOverlayReport report;  // main thread
+    return report;
+}
+
+const char* GestureName(GestureKind kind) {
+    switch (kind) {
+        case GestureKind::kMove: return "move";
+        case GestureKind::kScale: return "scale";
+        case GestureKind::kRotate: return "rotate";
+        case GestureKind::kMarquee: return "marquee";
+        case GestureKind::kMarqueeAdd: return "marquee_add";
+        case GestureKind::kToggle: return "toggle";
+        case GestureKind::kNone: break;
+    }
+    return "none";
+}
+
 float Distance(PixelPoint p, PixelPoint a, PixelPoint b) { return PointSegmentDistance({p.x, p.y}, {a.x, a.y}, {b.x, b.y}); }
 
 // How far the point lies outside the drawn stroke (0 or less: on it).
@@ -127,6 +145,9 @@ bool SelectionValid(const PaintCanvasContext& context) {
 void BeginGesture(const PaintCanvasContext& context, FrameAnnotations& frame, GestureKind kind) {
     SelectState& state = Selection();
     state.gesture = kind;
+    OverlayReport().gesture = GestureName(kind);
+    OverlayReport().handle = -1;
+    OverlayReport().angle = 0.0f;
     state.press = ToPicture(context.mapping, ImGui::GetIO().MousePos);
     state.before = frame.strokes;
     state.changed = false;
@@ -142,6 +163,7 @@ void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
             const int32_t opposite = (handle + 2) % 4;
             const ImVec2 corner(opposite == 0 || opposite == 3 ? box[0] : box[2], opposite < 2 ? box[1] : box[3]);
             BeginGesture(context, frame, GestureKind::kScale);
+            OverlayReport().handle = handle;
             state.pivot = ToPicture(context.mapping, corner);
             return;
         }
@@ -239,7 +261,8 @@ void Drag(const PaintCanvasContext& context, FrameAnnotations& frame) {
         const bool turned = (context.mapping.rotation & 1) != 0;
         const float w = std::max(turned ? context.mapping.h : context.mapping.w, 1.0f);
         const float h = std::max(turned ? context.mapping.w : context.mapping.h, 1.0f);
-        RotateStrokes(strokes, state.indices, state.pivot, TurnAngle(state, now, w, h), w, h);
+        OverlayReport().angle = TurnAngle(state, now, w, h);
+        RotateStrokes(strokes, state.indices, state.pivot, OverlayReport().angle, w, h);
     } else {
         const float dx = state.press.x - state.pivot.x, dy = state.press.y - state.pivot.y;
         const float sx = std::fabs(dx) > 1e-6f ? (now.x - state.pivot.x) / dx : 1.0f;
@@ -430,4 +453,18 @@ void DrawSelectionOverlay(const PaintCanvasContext& context) {
                                          colour);
     // Just outside the top-right corner: the place a drag turns the selection.
     context.draw_list->AddCircle(ImVec2(box[2] + 12.0f, box[1] - 12.0f), 5.0f, colour, 16, 1.5f);
+    SelectionOverlayReport& report = OverlayReport();
+    report.drawn_frame = ImGui::GetFrameCount();
+    report.box = box;
+    report.handles = {{{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]},
+                       {(box[0] + box[2]) * 0.5f, (box[1] + box[3]) * 0.5f}}};
+    report.rotate_cue = {box[2] + 7.0f, box[1] - 17.0f, box[2] + 17.0f, box[1] - 7.0f};
 }
+
+const SelectionOverlayReport& LastSelectionOverlay() {
+    SelectionOverlayReport& report = OverlayReport();
+    if (Selection().gesture == GestureKind::kNone) report.gesture = "none";
+    return report;
+}
+
+void CountSelectionNudge() { ++OverlayReport().nudges; }

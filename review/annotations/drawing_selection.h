@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <string>
 // The one selection of drawings on the frame on screen and the select tool's
 // gestures: a press picks the drawing under the pointer, a drag moves the
 // selection, a drag on a corner handle scales it about the opposite corner, a
@@ -49,3 +51,20 @@ int32_t& SelectModeKind();
 // selection box and its handles over the picture.
 void RunSelectTool(const PaintCanvasContext& context);
 void DrawSelectionOverlay(const PaintCanvasContext& context);
+
+// What the selection overlay drew last and the gesture under way, for the
+// status report. Points and rectangles are screen pixels.
+struct SelectionOverlayReport {
+    int64_t drawn_frame = -1;  // the interface frame the box was last drawn in
+    std::array<float, 4> box{};
+    // The four corner handles in the order top-left, top-right, bottom-right,
+    // bottom-left, then the centre a turn goes about.
+    std::array<std::array<float, 2>, 5> handles{};
+    std::array<float, 4> rotate_cue{};
+    std::string gesture = "none";  // "none", "move", "scale", "rotate", "marquee", "marquee_add", "toggle"
+    int32_t handle = -1;            // the corner a scale drags, -1 for none
+    float angle = 0.0f;             // the turn of a rotate gesture, radians
+    int32_t nudges = 0;             // arrow-key nudges of a selection since start
+};
+const SelectionOverlayReport& LastSelectionOverlay();
+void CountSelectionNudge();

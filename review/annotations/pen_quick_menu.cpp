@@ -94,6 +94,7 @@ nlohmann::json PenStateJson(const TabletPen& pen, bool scripted) {
             {"barrel", pen.barrel},
             {"has_pressure", pen.has_pressure},
             {"pressure", pen.pressure},
+            {"right_click_from_pen", RightClickFromPen()},
             {"quick_menu",
              {{"open", open}, {"rect", rect}, {"opened", menu.opened}, {"closed_by", menu.closed_by}, {"any_popup_open", any_popup}}},
             {"ipc", scripted}};

@@ -9,6 +9,11 @@ TabletPen& TabletPenState() {
     return pen;
 }
 
+bool& RightClickFromPen() {
+    static bool from_pen = false;  // main thread, like the pen state
+    return from_pen;
+}
+
 float PressureFromValuator(double value, double min, double max) {
     if (!std::isfinite(value) || !std::isfinite(min) || !std::isfinite(max) || !(max > min)) return -1.0f;
     const double fraction = std::clamp((value - min) / (max - min), 0.0, 1.0);
@@ -33,6 +38,7 @@ PenDevice ClassifyPointerDevice(int32_t id, const std::string& name, const std::
 }
 
 void ApplyPenEvent(TabletPen& pen, const PenDevice* device, const double* pressure_value, int32_t button_change) {
+    if (button_change == 3) RightClickFromPen() = device && device->pressure_valuator >= 0;
     if (!device || device->pressure_valuator < 0) {
         pen = TabletPen{};
         return;

@@ -19,6 +19,8 @@ struct TabletPen {
     float pressure = 1.0f;    // 0..1 in 1/1024 steps; 1 without a reading
 };
 TabletPen& TabletPenState();
+// The last right-button press came from a pen (its barrel button), not a mouse.
+bool& RightClickFromPen();
 
 // A valuator's value as a pressure 0..1 in 1/1024 steps; negative when the
 // range is empty or the value is not a number.
@@ -38,7 +40,8 @@ PenDevice ClassifyPointerDevice(int32_t id, const std::string& name, const std::
 
 // One raw pointer event: its device (null for one that is no pen), the
 // pressure valuator's value when the event carries it, and a button change
-// (0 none; +n pressed, -n released).
+// (0 none; +n pressed, -n released). A right-button press also says whether a
+// pen made it (`RightClickFromPen`).
 void ApplyPenEvent(TabletPen& pen, const PenDevice* device, const double* pressure_value, int32_t button_change);
 
 // The handles of `current` that are neither null nor in `remembered`, in

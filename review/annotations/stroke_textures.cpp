@@ -88,6 +88,7 @@ std::optional<StrokeRaster> StrokeTextureCache::RasterFor(const Stroke& stroke, 
 
 void StrokeTextureCache::Trim(uint64_t frame_count, uint64_t frames_kept) {
     frame_ = frame_count;
+    built_at_trim_ = built_;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.last_used + frames_kept >= frame_count) {
             ++it;

@@ -19,6 +19,8 @@ public:
     // Frees the textures not asked for since `frames_kept` interface frames.
     void Trim(uint64_t frame_count, uint64_t frames_kept = 2);
     uint64_t built() const { return built_; }
+    // Textures built since the frame's Trim: none while a still frame is redrawn.
+    uint64_t built_this_frame() const { return built_ - built_at_trim_; }
     // Entries holding a texture, and entries without one.
     std::size_t kept() const;
     std::size_t empty_kept() const { return entries_.size() - kept(); }
@@ -32,6 +34,7 @@ private:
     std::unordered_map<uint64_t, Entry> entries_;
     uint64_t frame_ = 0;
     uint64_t built_ = 0;
+    uint64_t built_at_trim_ = 0;
 };
 
 // The process's one cache of the viewer's drawings (main thread).

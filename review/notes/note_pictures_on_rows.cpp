@@ -170,7 +170,7 @@ nlohmann::json NotePictures::StateJson(PlaylistManager& playlist) const {
                                              : own == "unreadable"                 ? "loading"
                                                                                    : own;
                     guest_images.push_back({{"note_id", note.note_id},
-                                            {"relay_id", IsRelayAttachmentId(picture.local_path) ? picture.local_path : ""},
+                                            {"relay_id", picture.relay_id},
                                             {"sha256", picture.sha256}, {"bytes", picture.bytes},
                                             {"width", picture.width}, {"height", picture.height}, {"tile", tile}});
                 }

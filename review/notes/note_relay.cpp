@@ -106,7 +106,7 @@ std::vector<NoteAttachment> GuestAttachmentsFromMessage(const std::vector<NoteIm
     std::vector<NoteAttachment> pictures;
     for (const NoteImage& image : images) {
         const auto kept = std::find_if(previous.begin(), previous.end(),
-                                       [&](const NoteAttachment& held) { return held.local_path == image.attachment_id; });
+                                       [&](const NoteAttachment& held) { return held.relay_id == image.attachment_id; });
         if (kept != previous.end()) {
             pictures.push_back(*kept);
             continue;
@@ -118,7 +118,7 @@ std::vector<NoteAttachment> GuestAttachmentsFromMessage(const std::vector<NoteIm
         picture.bytes = image.bytes;
         picture.width = image.width;
         picture.height = image.height;
-        picture.local_path = image.attachment_id;  // a relay picture's place holds its relay id
+        picture.relay_id = image.attachment_id;
         pictures.push_back(std::move(picture));
     }
     return pictures;

@@ -114,8 +114,8 @@ void CollectRowNoteMessages(RowNotePublisher& publisher, const PlaylistItem& row
         SessionNote note;
         // A guest's picture still on the relay is named by its relay id.
         for (const NoteAttachment& picture : guest.attachments)
-            if (IsRelayAttachmentId(picture.local_path))
-                note.attachments.push_back(MessageAttachmentEntry(picture, picture.local_path));
+            if (IsRelayAttachmentId(picture.relay_id))
+                note.attachments.push_back(MessageAttachmentEntry(picture, picture.relay_id));
         const int64_t guest_print = NoteFingerprint(guest.text, {}, note.attachments);
         if (!ShouldSendRowNote(publisher.guest_notes_sent, guest.note_id, guest_print, published_index, name, force))
             continue;

@@ -233,7 +233,7 @@ std::string NoteImageSource(const NoteAttachment& image) {
         if (!stored.empty()) return stored;
     }
     std::error_code error;
-    if (!image.local_path.empty() && !IsRelayAttachmentId(image.local_path) &&
+    if (!image.local_path.empty() &&
         std::filesystem::is_regular_file(image.local_path, error))
         return image.local_path;
     return "";

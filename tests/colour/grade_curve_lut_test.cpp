@@ -122,4 +122,14 @@ TEST(CurveLut, ApplyFollowsTheCurveOnTheAcesCctAxis) {
     EXPECT_EQ(lut.Apply(0, INFINITY), INFINITY);
     const CurveLut identity = BuildCurveLut(GradeCurves{}, 1024);
     EXPECT_EQ(identity.Apply(0, 0.37f), 0.37f);
+    // A record that was never built holds no table: whatever its flags say, it moves nothing.
+    CurveLut unbuilt;
+    EXPECT_EQ(unbuilt.width, 0);
+    unbuilt.identity = false;
+    unbuilt.channel_mask = 7;
+    for (const int size : {0, 2}) {
+        unbuilt.size = size;
+        unbuilt.width = size + size / 2;
+        EXPECT_NEAR(unbuilt.Apply(0, 0.18f), 0.18f, 1e-6f) << size;
+    }
 }

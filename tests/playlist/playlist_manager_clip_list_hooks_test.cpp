@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "media/decode/clip_list_hooks.h"
+#include "media/decode/track_b_alignment.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -63,6 +64,58 @@ TEST_F(PlaylistClipListHooksTest, MissingSourcesFallBackToQuietDefaults) {
     InstallPlaylistClipListHooks(playlist_, {});
     EXPECT_EQ(PlaylistRowFirstFrameNumber(0), 1001);
     EXPECT_EQ(InterfaceFrameCounter(), std::nullopt);
+}
+
+// The on-screen row's numbering is worked out once per interface frame; a
+// change shows from the next frame, and without an interface at once.
+TEST_F(PlaylistClipListHooksTest, TheShownRowsNumberingIsWorkedOutOncePerInterfaceFrame) {
+    PlaylistItem sequence = PlaylistItemForPath("/seq/shot.0101.exr");
+    sequence.frame_number_text = "0101";
+    playlist_.AppendRowAsIs(sequence);
+    std::optional<uint64_t> frame = 5;
+    InstallPlaylistClipListHooks(playlist_, {[] { return 1001; }, [&frame] { return frame; }});
+    SetCurrentRowIndex(0);
+    EXPECT_EQ(CachedCurrentRowFrameNumbering().first_number_text, "0101");
+    EXPECT_EQ(CurrentFirstFrameNumber(), 101);
+    {
+        std::lock_guard lock(playlist_.RowMutex);
+        playlist_.at(0).start_frame = 2000;
+    }
+    EXPECT_EQ(CurrentFirstFrameNumber(), 101) << "the same interface frame keeps its record";
+    EXPECT_EQ(CurrentRowFrameNumbering().start_frame, 2000);
+    frame = 6;
+    EXPECT_EQ(CurrentFirstFrameNumber(), 2000);
+    frame = std::nullopt;
+    {
+        std::lock_guard lock(playlist_.RowMutex);
+        playlist_.at(0).start_frame = 3000;
+    }
+    EXPECT_EQ(CurrentFirstFrameNumber(), 3000) << "without an interface every call works it out";
+
+    // Within one frame: a row switched in is numbered at once, and a forgotten
+    // record is worked out again.
+    frame = 9;
+    PlaylistItem second = PlaylistItemForPath("/seq/other.0500.exr");
+    second.frame_number_text = "0500";
+    playlist_.AppendRowAsIs(second);
+    EXPECT_EQ(CurrentFirstFrameNumber(), 3000);
+    SetCurrentRowIndex(1);
+    EXPECT_EQ(CurrentFirstFrameNumber(), 500) << "the row on screen changed within the frame";
+    {
+        std::lock_guard lock(playlist_.RowMutex);
+        playlist_.at(1).start_frame = 700;
+    }
+    EXPECT_EQ(CurrentFirstFrameNumber(), 500);
+    ForgetCurrentRowFrameNumbering();
+    EXPECT_EQ(CurrentFirstFrameNumber(), 700);
+
+    // No row on screen: track A's image sequence numbers itself.
+    SetCurrentRowIndex(-1);
+    TrackClipFiles(0).Assign({"/seq/plate.0042.exr"});
+    const RowFrameNumbering track_a = CachedCurrentRowFrameNumbering();
+    EXPECT_EQ(track_a.start_frame, -1);
+    EXPECT_EQ(track_a.first_number_text, "0042");
+    EXPECT_EQ(CurrentFirstFrameNumber(), 42);
 }
 
 }  // namespace

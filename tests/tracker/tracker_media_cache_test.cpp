@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tracker/request_helpers.h"
 #include "tracker/tracker_media_cache.h"
 
 namespace {
@@ -62,6 +65,71 @@ TEST(TrackerMediaCache, NamesAndBounds) {
     EXPECT_EQ(ClampTrackerCacheDays(0), 1);
     EXPECT_EQ(ClampTrackerCacheDays(500), 365);
     EXPECT_EQ(ClampTrackerCacheDays(7), 7);
+}
+
+// References name a site's preview only in the kind's own media path under
+// the site's address; anything that climbs out or points elsewhere is not one.
+TEST(TrackerMediaCache, AReferenceBelongsToItsSiteOnlyInTheKindsMediaPath) {
+    struct Case {
+        const char* kind;
+        const char* reference;
+        bool of_site;
+    };
+    const std::vector<Case> cases = {
+        {"kitsu", "https://k.example/api/movies/originals/preview-files/abc.mp4", true},
+        {"kitsu", "https://k.example/api/../etc/passwd", false},
+        {"kitsu", "https://k.example/other/abc.mp4", false},
+        {"kitsu", "https://evil.example/api/movies/abc.mp4", false},
+        {"kitsu", "https://k.example/api/x?u=http://evil.example/", false},
+        {"ftrack", "https://k.example/component/get?id=8f1c", true},
+        {"ftrack", "https://k.example/component/get?id=", false},
+        {"flow", "https://k.example/api/v1.1/entity/versions/42/uploaded_movie", true},
+        {"flow", "https://k.example/api/v1.1/entity/versions/42/uploaded_movie/7", true},
+        {"flow", "https://k.example/api/v1.1/entity/versions/x42/uploaded_movie", false},
+        {"other", "https://k.example/api/a.mp4", false},
+    };
+    for (const Case& c : cases) {
+        TrackerSiteConfig site;
+        site.kind = c.kind;
+        site.base_url = "https://k.example/";
+        EXPECT_EQ(TrackerMediaRefOfSite(site, c.reference), c.of_site) << c.kind << " " << c.reference;
+    }
+}
+
+// After a fetch, the rows without media here get their kept copies: fresh,
+// non-empty, regular files only, each reference looked up once.
+TEST(TrackerMediaCache, RowsWithoutMediaHereGetTheirFreshKeptCopies) {
+    testsupport::TempDir profile;
+    TrackerSiteConfig site;
+    site.kind = "kitsu";
+    site.base_url = "https://k.example";
+    const std::string root = profile.Path().string();
+    const auto reference = [](const std::string& name) { return "https://k.example/api/movies/" + name + ".mp4"; };
+    const auto keep = [&](const std::string& name, const std::string& bytes, int hours_old) {
+        const std::filesystem::path path = TrackerMediaPath(root, SiteKeyOfUrl(site.base_url), reference(name));
+        std::filesystem::create_directories(path.parent_path());
+        testsupport::WriteWholeFile(path, bytes);
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(hours_old));
+        return path.string();
+    };
+    const std::string fresh = keep("fresh", "movie", 1);
+    keep("stale", "movie", 24 * 8);
+    keep("empty", "", 1);
+    const std::filesystem::path linked = TrackerMediaPath(root, SiteKeyOfUrl(site.base_url), reference("linked"));
+    std::filesystem::create_symlink(fresh, linked);
+
+    std::vector<TrackerPlaylistRow> rows;
+    for (const std::string name : {"fresh", "stale", "empty", "linked", "fresh", "local"}) {
+        TrackerPlaylistRow row;
+        row.item.x_tracking.media_ref = reference(name);
+        if (name == "local") row.item.path = "/shots/local.mov";
+        rows.push_back(row);
+    }
+    keep("local", "movie", 1);
+    const std::map<std::string, std::string> kept = CachedTrackerMediaOfRows(rows, site, root, 7);
+    EXPECT_EQ(kept, (std::map<std::string, std::string>{{reference("fresh"), fresh}}));
+    EXPECT_TRUE(CachedTrackerMediaOfRows(rows, site, "", 7).empty());
+    EXPECT_EQ(CachedTrackerMediaOfRows(rows, site, root, 30).size(), 2u) << "eight days are fresh within thirty";
 }
 
 }  // namespace

@@ -374,6 +374,12 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     AwaitPicture(*player);
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "rect"}});
     Drag(*player, {0.2, 0.2}, {0.4, 0.4}, 2);
+    // The finished square is rastered once; the still frame that shows it builds nothing more.
+    json masks;
+    EXPECT_TRUE(WaitFor([&] {
+        masks = Status(*player)["paint_over"]["masks"];
+        return masks.value("built_total", 0) >= 1 && masks.value("kept", 0) >= 1 && masks.value("built_last_frame", -1) == 0;
+    }, 20s)) << masks.dump();
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
 
     // Press on the square's left side and drag: every step must reach the drawing.
@@ -419,6 +425,9 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     ASSERT_TRUE(testsupport::PressChord(*player, "alt+Right"));
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player)[1]["first"][0].get<double>() > pasted[0].get<double>(); }, 20s));
     EXPECT_EQ(FrameStrokes(*player)[0]["first"], pasted) << "the copied square stays";
+    const json selection = Status(*player)["paint_over"]["selection"];
+    EXPECT_EQ(selection.value("nudges", 0), 1) << selection.dump();
+    EXPECT_TRUE(selection.value("keys_answer", false)) << "the select tool's keys listen";
     Quit(*player);
 }
 
@@ -515,14 +524,32 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ADragFromJustOutsideACornerTurnsTheSe
     ASSERT_TRUE(Xdotool({"click", "1"}));  // picks the line
     Status(*player);
     Status(*player);
-    // Just outside the selection box's top-right corner, then round to below the centre.
+    // The status places the drawn box, its corner handles and its turn cue on the screen.
+    json selection;
+    ASSERT_TRUE(WaitFor([&] { return (selection = Status(*player)["paint_over"]["selection"])["handles"].is_object(); },
+                        20s)) << selection.dump();
     const auto end = At(0.6, 0.5);
+    const json& box = selection["box"];
+    const json& handles = selection["handles"];
+    EXPECT_EQ(handles["top_right"], json::array({box[2], box[1]})) << selection.dump();
+    EXPECT_EQ(handles["bottom_left"], json::array({box[0], box[3]}));
+    EXPECT_NEAR(handles["pivot"][0].get<double>(), (box[0].get<double>() + box[2].get<double>()) / 2.0, 0.01);
+    EXPECT_NEAR(box[2].get<double>(), end[0] - corner_[0], 12.0) << "the box ends at the line's end";
+    const json& cue = selection["rotate_cue"];
+    EXPECT_GT(cue[0].get<double>(), box[2].get<double>()) << "the turn cue lies just outside the top-right corner";
+    EXPECT_LT(cue[3].get<double>(), box[1].get<double>());
+    EXPECT_EQ(selection["gesture"]["kind"], "none");
+    // Just outside the selection box's top-right corner, then round to below the centre.
     mouse({end[0] + 14, end[1] - 14});
     ASSERT_TRUE(Xdotool({"mousedown", "1"}));
     Status(*player);
     const auto below = At(0.45, 0.5);
     mouse({below[0] + 20, below[1] + 60});
     mouse({below[0] + 2, below[1] + 120});
+    EXPECT_TRUE(WaitFor([&] {
+        const json gesture = Status(*player)["paint_over"]["selection"]["gesture"];
+        return gesture.value("kind", "") == "rotate" && std::fabs(gesture.value("angle_deg", 0.0)) > 45.0;
+    }, 20s)) << Status(*player)["paint_over"]["selection"].dump();
     const auto upright = [&] {
         const json line = FrameStrokes(*player)[0];
         const double dx = (line["last"][0].get<double>() - line["first"][0].get<double>()) * rect_[2];
@@ -808,6 +835,7 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
     EXPECT_EQ(over["pen"]["eraser_factor"], 1.0);
     EXPECT_FALSE(over["pen"]["eraser_end"]["on"].get<bool>());
     EXPECT_TRUE(over["pen"].contains("gesture_windows"));
+    EXPECT_EQ(over["pen"]["right_click_from_pen"], false) << "no pen has pressed the right button";
     EXPECT_EQ(over["proposals"]["thumbs"], json::array());
 
     // The bar says where it and each of its controls are: a click there works.
@@ -840,6 +868,19 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
                                      window->y + static_cast<int>((hide[1].get<double>() + hide[3].get<double>()) / 2)));
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"].value("drawings_shown", shown_before) != shown_before; },
                         20s));
+
+    // The tool box holds every tool button; its Text button, clicked where it is said to be, takes the Text tool.
+    const json over_box = Status(*player)["paint_over"];
+    ASSERT_TRUE(over_box["tool_box"].value("drawn", false)) << over_box["tool_box"].dump();
+    EXPECT_FALSE(over_box["tool_box"].value("list_open", true));
+    const json text = over_box["items"]["text"];
+    ASSERT_TRUE(text.is_array()) << over_box["items"].dump();
+    const json& box = over_box["tool_box"]["rect"];
+    EXPECT_TRUE(box[0] <= text[0] && box[2] >= text[2]) << box.dump() << " " << text.dump();
+    EXPECT_TRUE(over_box["items"].contains("select") && !over_box["items"].contains("undo")) << over_box["items"].dump();
+    ASSERT_TRUE(testsupport::ClickAt(window->x + static_cast<int>((text[0].get<double>() + text[2].get<double>()) / 2),
+                                     window->y + static_cast<int>((text[1].get<double>() + text[3].get<double>()) / 2)));
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("tool", 0) == 1; }, 20s));
 
     // The bar ends in its presets and close buttons; the close button puts the tool down.
     const json close = Status(*player)["paint_bar"]["close"];

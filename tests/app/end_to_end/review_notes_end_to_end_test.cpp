@@ -200,6 +200,9 @@ TEST_F(ReviewNotesEndToEnd, NotePicturesAreTakenIntoTheStoreAndShowOnTheirCards)
         << state.dump() << player->Log();
     EXPECT_EQ(state["last"].value("code", "x"), "");
     EXPECT_EQ(testsupport::ReadWholeFile(Stored(orange_sha)), orange);
+    // Outside an online review the relay holds none of them.
+    EXPECT_EQ(state["relay"], (json{{"features", false}, {"uploaded", 0}, {"uploads_asked", 0}, {"downloads_asked", 0}}))
+        << state.dump();
 
     AskOk(*player, {{"cmd", "note-attach"}, {"row", 1}, {"path", (dir_ / "notes.txt").string()}});
     ASSERT_TRUE(WaitFor([&] { return (state = Pictures(*player))["last"].value("code", "") == "unsupported_type"; }, 30s))

@@ -337,7 +337,10 @@ TEST_F(TrackerEndToEnd, LoadDownloadAndPublishOnceAcrossARestart) {
     std::filesystem::copy_file(Profile("autosave.qjl"), dir_ / "published.qjl");
     // Replacing the rows from the site keeps the playlist they replace, note included.
     AskOk(*player, {{"cmd", "tracker-load-playlist"}, {"playlist_id", "pl1"}});
-    ASSERT_EQ(AwaitEvent(*player, events_, "tracker-loaded")["ok"], true);
+    const json reloaded = AwaitEvent(*player, events_, "tracker-loaded");
+    ASSERT_EQ(reloaded["ok"], true);
+    // The fetched rows play the kept preview: only the still-processing one lacks media.
+    EXPECT_EQ(reloaded["missing_media"], 1) << reloaded.dump();
     const json before = ReadJsonOr(Profile("autosave.before-tracker.qjl"));
     ASSERT_TRUE(before.is_object()) << player->Log();
     EXPECT_EQ(before["playlist"][0]["notes"], "Warm up the key light");

@@ -46,9 +46,14 @@ TEST(TabletPen, EventsFollowThePenAndAMouseLeavesPressureOne) {
     EXPECT_FLOAT_EQ(pen.pressure, 0.25f);
     EXPECT_FLOAT_EQ(SamplePenPressure(false), 0.25f);
     ApplyPenEvent(pen, &stylus, &firm, 0);
+    RightClickFromPen() = false;
     ApplyPenEvent(pen, &stylus, nullptr, 3);
     EXPECT_FLOAT_EQ(pen.pressure, 0.75f) << "an event without the valuator keeps the last reading";
     EXPECT_TRUE(pen.barrel);
+    EXPECT_TRUE(RightClickFromPen()) << "the barrel's right press";
+    ApplyPenEvent(pen, &stylus, nullptr, -3);
+    ApplyPenEvent(pen, &stylus, nullptr, 2);
+    EXPECT_TRUE(RightClickFromPen()) << "only a right press changes it; a release or a middle press leaves it";
     ApplyPenEvent(pen, &stylus, nullptr, -1);
     EXPECT_FALSE(pen.in_contact);
     ApplyPenEvent(pen, &eraser, &light, 1);
@@ -60,6 +65,9 @@ TEST(TabletPen, EventsFollowThePenAndAMouseLeavesPressureOne) {
     EXPECT_FALSE(pen.present);
     EXPECT_FLOAT_EQ(pen.pressure, 1.0f);
     EXPECT_LT(SamplePenPressure(false), 0.0f);
+    EXPECT_TRUE(RightClickFromPen()) << "a mouse moving is no right press";
+    ApplyPenEvent(pen, &mouse, nullptr, 3);
+    EXPECT_FALSE(RightClickFromPen()) << "the mouse's right press";
     ApplyPenEvent(pen, nullptr, &firm, 1);
     EXPECT_FALSE(pen.present) << "an unknown device is no pen";
 }

@@ -72,7 +72,7 @@ TEST(NotePicturesOnRows, TheStateShowsEachThumbnailsTileAndAsksAgainOnlyForNewFi
     guest.note_id = "n1";
     NoteAttachment on_relay;
     on_relay.sha256 = "pending";
-    on_relay.local_path = "att-" + std::string(32, '0');
+    on_relay.relay_id = "att-" + std::string(32, '0');
     guest.attachments.push_back(on_relay);
     item.guest_notes.push_back(guest);
     playlist.AppendRowAsIs(item);
@@ -109,7 +109,7 @@ TEST(NotePicturesOnRows, TheStateShowsEachThumbnailsTileAndAsksAgainOnlyForNewFi
     EXPECT_EQ(state["textures"], 1);
     ASSERT_EQ(state["rows"][0]["guest_images"].size(), 1u);
     EXPECT_EQ(state["rows"][0]["guest_images"][0]["tile"], "downloading");
-    EXPECT_EQ(state["rows"][0]["guest_images"][0]["relay_id"], on_relay.local_path);
+    EXPECT_EQ(state["rows"][0]["guest_images"][0]["relay_id"], on_relay.relay_id);
     EXPECT_EQ(state["rows"][0]["attachments"][0]["content_type"], "image/png");
 }
 

@@ -116,4 +116,31 @@ TEST_F(NoteRelayFetch, APictureComesIntoTheStoreAndARelayThatSendsMoreIsCutOff) 
     EXPECT_EQ(relay_->Paths().size(), 4u) << "the unsafe session id never reached the relay";
 }
 
+// A guest note's pictures are known by their relay ids from message to
+// message: a picture seen before keeps what its download gave it, a new id
+// makes a new picture, an id no longer named is dropped.
+TEST(NoteRelayMessages, GuestPicturesAreKeptByTheirRelayIds) {
+    const auto image = [](char digit) {
+        NoteImage reference;
+        reference.attachment_id = "att-" + std::string(32, digit);
+        reference.name = std::string("frame") + digit + ".png";
+        reference.content_type = "image/png";
+        reference.bytes = 100;
+        reference.width = 8;
+        reference.height = 6;
+        return reference;
+    };
+    std::vector<NoteAttachment> pictures = GuestAttachmentsFromMessage({image('1'), image('2')}, {});
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0].relay_id, image('1').attachment_id);
+    EXPECT_TRUE(pictures[0].local_path.empty()) << "a relay id is no place on this computer";
+    EXPECT_TRUE(pictures[0].sha256.empty()) << "not downloaded yet";
+    pictures[1].sha256 = std::string(64, 'b');  // its download ended
+
+    const std::vector<NoteAttachment> next = GuestAttachmentsFromMessage({image('2'), image('3')}, pictures);
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[0], pictures[1]) << "kept as it was, digest included";
+    EXPECT_EQ(next[1].relay_id, image('3').attachment_id);
+}
+
 }  // namespace

@@ -111,7 +111,7 @@ TEST(RowNoteMessages, GuestNotesAreRelayedWithTheirRelayPictures) {
     guest.author_id = "seat-2";
     guest.author_name = "Ana";
     NoteAttachment on_relay = Picture('3');
-    on_relay.local_path = "att-" + std::string(32, 'a');
+    on_relay.relay_id = "att-" + std::string(32, 'a');
     NoteAttachment fetched = Picture('4');
     fetched.local_path = "/profile/note_attachments/x.png";
     guest.attachments = {on_relay, fetched};
@@ -125,7 +125,7 @@ TEST(RowNoteMessages, GuestNotesAreRelayedWithTheirRelayPictures) {
     EXPECT_EQ(out[0].author_name, "Ana");
     EXPECT_EQ(out[0].passage_in, -1);
     ASSERT_EQ(out[0].attachments.size(), 1u);
-    EXPECT_EQ(out[0].attachments[0]["id"], on_relay.local_path);
+    EXPECT_EQ(out[0].attachments[0]["id"], on_relay.relay_id);
     EXPECT_EQ(publisher.note_version, 0) << "guest notes keep their own revision";
     out.clear();
     CollectRowNoteMessages(publisher, row, 0, "item-2", false, out);
