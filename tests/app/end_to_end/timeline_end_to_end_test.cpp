@@ -104,6 +104,31 @@ TEST_F(TimelineEndToEnd, OutTabDragsAndInPointIsTyped) {
     EXPECT_EQ(timeline_ui["ruler"]["tabs"], tabs) << "the ruler carries the legend's tips";
     EXPECT_TRUE(timeline_ui["ruler"]["band"].is_array()) << timeline_ui["ruler"].dump();
     EXPECT_EQ(timeline_ui["ruler"]["grabbable"], json::array({true, true}));
+    // The ruler's numbers: ticks on round frames within the clip's 48, left to
+    // right, labelled with their frame numbers where there is room.
+    const json ticks = timeline_ui["ruler"]["ticks"];
+    ASSERT_GE(ticks.size(), 2u) << timeline_ui["ruler"].dump();
+    EXPECT_TRUE(timeline_ui["ruler"]["numbers"].is_array());
+    int labelled = 0;
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        const int frame = ticks[i].value("frame", -1);
+        EXPECT_LE(frame - ticks[0].value("frame", 0), 47) << ticks.dump();
+        if (i > 0) EXPECT_GT(ticks[i].value("x", 0.0), ticks[i - 1].value("x", 0.0));
+        if (!ticks[i]["label"].is_string()) continue;
+        ++labelled;
+        EXPECT_EQ(ticks[i]["label"], std::to_string(frame));
+    }
+    EXPECT_GT(labelled, 0);
+    // The View menu's title is on the bar; its wipe line item shows once the menu opens.
+    const json header = timeline_ui["view_menu"]["header"];
+    ASSERT_TRUE(header.is_array()) << timeline_ui["view_menu"].dump();
+    const auto [view_x, view_y] = OnScreen((header[0].get<double>() + header[2].get<double>()) / 2.0,
+                                           (header[1].get<double>() + header[3].get<double>()) / 2.0);
+    ASSERT_TRUE(testsupport::ClickAt(view_x, view_y));
+    EXPECT_TRUE(WaitFor([&] { return Status()["timeline_ui"]["view_menu"]["wipe_line"].is_array(); }, 10s))
+        << Status()["timeline_ui"]["view_menu"].dump();
+    ASSERT_TRUE(testsupport::TypeKeys("Escape"));
+    EXPECT_TRUE(WaitFor([&] { return Status()["timeline_ui"]["view_menu"]["wipe_line"].is_null(); }, 10s));
     EXPECT_GE(timeline_ui["fit"].value("tracks", 0), 1) << timeline_ui["fit"].dump();
     EXPECT_TRUE(timeline_ui["waveform"]["a"].is_null()) << "a clip without sound draws no waveform";
     const double left = strip["strip"][0], right = strip["strip"][2];
