@@ -190,7 +190,8 @@ nlohmann::json TimelineThumbnailStripsJson() {
         const FilmstripDrawn& drawn = strip.drawn;
         answer[track == 0 ? "a" : "b"] = {
             {"slots", drawn.cells},
-            {"filled", drawn.pictures},
+            {"filled", drawn.good},
+            {"shown", drawn.pictures},
             {"pictures", drawn.distinct},
             {"placeholders", drawn.placeholders},
             {"hatched", drawn.hatched},

@@ -20,6 +20,7 @@ void NoteTimelineThumbnailAspect(int32_t track, float aspect);
 // Fills the timeline's thumbnail-strip hook.
 void ConnectTrackThumbnailStrips(const MainLoopState& state, TimelinePanelHooks& hooks);
 
-// What each track's strip drew last: {"a"|"b": {"slots", "filled", "pictures", "placeholders", "hatched",
+// What each track's strip drew last ("filled": cells with their own or a close
+// picture; "shown": cells with any): {"a"|"b": {"slots", "filled", "shown", "pictures", "placeholders", "hatched",
 // "requests", "requested", "cell_w", "available", "painted_right", "frame", "rect"}} for the "status" answer.
 nlohmann::json TimelineThumbnailStripsJson();

@@ -75,6 +75,7 @@ TEST_F(FilmstripTest, ASequenceStillBeingListedIsPaintedToItsShareAndHatchedAfte
     EXPECT_FLOAT_EQ(drawn.painted_right, 100.0f + 1000.0f * 50.0f / 200.0f);
     EXPECT_GT(drawn.hatched, 0);
     EXPECT_EQ(drawn.placeholders, 0);
+    EXPECT_LE(drawn.cells, 7) << "cells past the listed files are not drawn: 250 of 1000 pixels in 64-pixel cells";
     // Each asked frame is one of the listed files, read by its own path.
     ASSERT_FALSE(pushed.empty());
     for (const TimelineThumbnailRequest& request : pushed) {
@@ -132,6 +133,7 @@ TEST_F(FilmstripTest, ANearbyThumbnailCountsAsGoodAndAFarOneIsShownWhileAsking) 
         const int32_t frame = FilmstripCellFrame(i, drawn.cell_width, call.width, 24000);
         if (std::abs(frame - 100) <= 120) ++good;
     }
+    EXPECT_EQ(drawn.good, good);
     EXPECT_EQ(static_cast<int32_t>(pushed.size()), drawn.cells - good);
     for (const TimelineThumbnailRequest& request : pushed) EXPECT_GT(std::abs(request.frame - 100), 120);
 }

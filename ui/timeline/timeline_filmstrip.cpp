@@ -158,15 +158,16 @@ int32_t DrawTimelineFilmstrip(const PlayerContext& context, const FilmstripTrack
         if (left > call.x + call.width) break;
         const float right = left + cell;
         if (right < call.visible_left || left > call.visible_right) continue;
-        ++drawn.cells;
         const ImVec2 from(left, call.top), to(right, bottom);
         int32_t frame = FilmstripCellFrame(i, cell, call.width, frames);
         if (available <= 0) {
             draw->AddRectFilled(from, to, ThemePackedColour(kThemeFilmstripPlaceholder));
+            ++drawn.cells;
             ++drawn.placeholders;
             continue;
         }
         if (frame >= available) continue;
+        ++drawn.cells;
         frame = SnapFilmstripFrame(frame, facts.is_movie, frames, available);
         FilmstripPick pick;
         {
@@ -182,7 +183,8 @@ int32_t DrawTimelineFilmstrip(const PlayerContext& context, const FilmstripTrack
             draw->AddRectFilled(from, to, ThemePackedColour(kThemeFilmstripPlaceholder));
             pick.good = false;
         }
-        if (!pick.good) AskForCell(facts, call, store, hooks, frame, drawn);
+        if (pick.good) ++drawn.good;
+        else AskForCell(facts, call, store, hooks, frame, drawn);
     }
     draw->PopClipRect();
     if (painted_end < call.x + call.width) DrawUnknownHatch(draw, call, painted_end, cell, drawn);

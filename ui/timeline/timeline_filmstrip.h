@@ -72,6 +72,7 @@ struct FilmstripHooks {
 struct FilmstripDrawn {
     int32_t cells = 0;         // cells drawn inside the visible range
     int32_t pictures = 0;      // cells drawn with a texture
+    int32_t good = 0;          // cells showing their own frame or one close enough: nothing more to ask
     int32_t distinct = 0;      // distinct textures among them
     int32_t placeholders = 0;  // cells filled while no frame is known
     int32_t hatched = 0;       // cells of the not-yet-known part
