@@ -289,28 +289,25 @@ TEST_F(TimelineEndToEnd, TrackVersionChooserSwitchesTrackAToTheOtherVersion) {
     const auto [mx, my] = HandleCentreOf(more());
     ASSERT_TRUE(MoveTo(mx, my));
     ASSERT_TRUE(TimelineXdotool({"click", "1"}));
-    const auto window = testsupport::WindowBox();
-    ASSERT_TRUE(window.has_value());
-    // Right of the playlist panel, whose rows carry the versions' names too,
-    // and below the timeline's "Versions" tab.
-    const int menus_top = static_cast<int>(my) - 100;
-    const testsupport::Box menus{window->x + 262, window->y + menus_top, window->w - 262, window->h - menus_top};
-    const auto hover_word = [&](const std::string& word) {
-        std::optional<std::pair<int, int>> at;
-        if (!WaitFor([&] { return (at = testsupport::FindWordOnScreen(dir_.Path(), word, menus)).has_value(); }, 20s))
-            return false;
-        return TimelineXdotool({"mousemove", std::to_string(at->first), std::to_string(at->second)}) &&
-               testsupport::WaitForDrawnFrames(*player_, 3);
-    };
-    // "Version" is the menu's first item, next to where it opened: the
-    // pointer rests on it until its list shows (its small label reads poorly).
-    bool listed = false;
-    for (int dy = -4; dy <= 16 && !listed; dy += 4) {
-        ASSERT_TRUE(MoveTo(mx + 40.0, my + dy));
-        listed = testsupport::FindWordOnScreen(dir_.Path(), "v002", menus).has_value();
-    }
-    ASSERT_TRUE(listed) << "the Version menu shows no v002";
-    ASSERT_TRUE(hover_word("v002"));
+    // The menu's entries come back in "status" as they are drawn: the pointer
+    // goes to "Version", then to the other version's entry in its list.
+    const auto items = [&] { return Status().value("/timeline_ui/tracks/a/item"_json_pointer, json::object()); };
+    json drawn;
+    ASSERT_TRUE(WaitFor([&] { return (drawn = items()).contains("Version"); }, 20s)) << drawn.dump();
+    const auto [vx, vy] = HandleCentreOf(drawn["Version"]);
+    ASSERT_TRUE(MoveTo(vx, vy));
+    std::string other;
+    ASSERT_TRUE(WaitFor([&] {
+        const json now = items();
+        for (const auto& [label, rect] : now.items())
+            if (label.rfind("Version/", 0) == 0 && label.find("v002") != std::string::npos && rect.is_array()) {
+                other = label;
+                drawn = rect;
+            }
+        return !other.empty();
+    }, 20s)) << "the Version menu shows no v002: " << items().dump();
+    const auto [ox, oy] = HandleCentreOf(drawn);
+    ASSERT_TRUE(MoveTo(ox, oy));
     ASSERT_TRUE(TimelineXdotool({"click", "1"}));
     EXPECT_TRUE(WaitFor([&] { return Status()["playback"].value("currentPlaylistIdx", -1) == 1; }, 20s))
         << Status()["playback"].dump();
