@@ -294,10 +294,8 @@ TEST_F(TimelineEndToEnd, TrackVersionChooserSwitchesTrackAToTheOtherVersion) {
     const auto items = [&] { return Status().value("/timeline_ui/tracks/a/item"_json_pointer, json::object()); };
     json drawn;
     ASSERT_TRUE(WaitFor([&] { return (drawn = items()).contains("Version"); }, 20s)) << drawn.dump();
-    const auto [vx, vy] = HandleCentreOf(drawn["Version"]);
-    ASSERT_TRUE(MoveTo(vx, vy));
     std::string other;
-    ASSERT_TRUE(WaitFor([&] {
+    const auto listed = [&] {
         const json now = items();
         for (const auto& [label, rect] : now.items())
             if (label.rfind("Version/", 0) == 0 && label.find("v002") != std::string::npos && rect.is_array()) {
@@ -305,7 +303,14 @@ TEST_F(TimelineEndToEnd, TrackVersionChooserSwitchesTrackAToTheOtherVersion) {
                 drawn = rect;
             }
         return !other.empty();
-    }, 20s)) << "the Version menu shows no v002: " << items().dump();
+    };
+    // The pointer rests on "Version", the menu's first item next to where it
+    // opened, until its list shows; a busy player may need it to move again.
+    for (int dy = -4; dy <= 16 && !listed(); dy += 4) {
+        ASSERT_TRUE(MoveTo(mx + 40.0, my + dy));
+        WaitFor(listed, 3s);
+    }
+    ASSERT_FALSE(other.empty()) << "the Version menu shows no v002: " << items().dump();
     const auto [ox, oy] = HandleCentreOf(drawn);
     ASSERT_TRUE(MoveTo(ox, oy));
     ASSERT_TRUE(TimelineXdotool({"click", "1"}));
