@@ -6,6 +6,10 @@
 
 #include <Imath/half.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "playback/ab_difference_band.h"
 #include "playback/ab_difference_frame.h"
 
@@ -93,6 +97,105 @@ bool SampleLumaGrid(const TcFrameRead& frame, std::vector<uint8_t>& samples) {
     return true;
 }
 
+namespace {
+
+// The block scores of the summed differences: their mean and their largest.
+void ScoreBlocks(const std::array<int32_t, kBlockCount>& sums, AbLumaComparison& result) {
+    float total = 0.0f;
+    for (const int32_t sum : sums) {
+        const float score = static_cast<float>(std::abs(sum)) / kBlockScale;
+        total += score;
+        result.largest = std::max(result.largest, score);
+    }
+    result.mean = total / static_cast<float>(kBlockCount);
+}
+
+#if defined(__SSE2__)
+
+constexpr int32_t kChunks = kAbSampleGridSide / 16;  // 16 samples a register
+constexpr int32_t kMaskWords = kAbSampleGridSide / 64;
+using RowMask = std::array<uint64_t, kMaskWords>;
+
+// Bit c set: sample c of the row changed by more than kChangedLevels.
+RowMask ChangedSamples(const uint8_t* row_a, const uint8_t* row_b) {
+    RowMask mask{};
+    const __m128i levels = _mm_set1_epi8(static_cast<char>(kChangedLevels));
+    const __m128i zero = _mm_setzero_si128();
+    for (int32_t chunk = 0; chunk < kChunks; ++chunk) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row_a) + chunk);
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row_b) + chunk);
+        const __m128i distance = _mm_or_si128(_mm_subs_epu8(va, vb), _mm_subs_epu8(vb, va));
+        const __m128i beyond = _mm_subs_epu8(distance, levels);  // 0 where |a - b| <= 25
+        const auto unchanged = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, zero)));
+        const uint64_t changed = ~unchanged & 0xFFFFu;
+        mask[static_cast<size_t>(chunk / 4)] |= changed << (16 * (chunk % 4));
+    }
+    return mask;
+}
+
+// Two neighbouring changed samples in both rows: a 2 x 2 square.
+bool HoldsSquare(const RowMask& above, const RowMask& row) {
+    uint64_t carry = 0;
+    for (int32_t word = 0; word < kMaskWords; ++word) {
+        const uint64_t both = above[static_cast<size_t>(word)] & row[static_cast<size_t>(word)];
+        if ((both & ((both << 1) | carry)) != 0) return true;
+        carry = both >> 63;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Each 8-sample block's sum of A minus B is the difference of two byte sums,
+// which the SAD instruction gives for 8 bytes at once; the changed samples
+// are a bit mask per row, so the square test is a few word operations.
+AbLumaComparison AbDifferenceBand::CompareLumaSamples(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    AbLumaComparison result;
+    if (a.size() != kAbSampleCount || b.size() != kAbSampleCount) return result;
+    std::array<int32_t, kBlockCount> sums{};
+    const __m128i zero = _mm_setzero_si128();
+    RowMask previous{};
+    bool previous_any = false;
+    for (int32_t block_row = 0; block_row < kBlocksPerRow; ++block_row) {
+        std::array<__m128i, kChunks> total_a, total_b;
+        total_a.fill(zero);
+        total_b.fill(zero);
+        for (int32_t line = 0; line < kBlockSide; ++line) {
+            const size_t row = static_cast<size_t>(block_row * kBlockSide + line);
+            const uint8_t* row_a = a.data() + row * kAbSampleGridSide;
+            const uint8_t* row_b = b.data() + row * kAbSampleGridSide;
+            for (int32_t chunk = 0; chunk < kChunks; ++chunk) {
+                const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row_a) + chunk);
+                const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row_b) + chunk);
+                total_a[static_cast<size_t>(chunk)] = _mm_add_epi64(total_a[static_cast<size_t>(chunk)], _mm_sad_epu8(va, zero));
+                total_b[static_cast<size_t>(chunk)] = _mm_add_epi64(total_b[static_cast<size_t>(chunk)], _mm_sad_epu8(vb, zero));
+            }
+            // Once a square is found the changed samples are not needed any more.
+            if (result.cluster) continue;
+            const RowMask changed = ChangedSamples(row_a, row_b);
+            bool any = false;
+            for (const uint64_t word : changed) any |= word != 0;
+            if (any && previous_any) result.cluster = HoldsSquare(previous, changed);
+            previous = changed;
+            previous_any = any;
+        }
+        int32_t* block_sums = sums.data() + static_cast<size_t>(block_row * kBlocksPerRow);
+        for (int32_t chunk = 0; chunk < kChunks; ++chunk) {
+            alignas(16) int64_t lanes_a[2], lanes_b[2];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes_a), total_a[static_cast<size_t>(chunk)]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes_b), total_b[static_cast<size_t>(chunk)]);
+            block_sums[2 * chunk] = static_cast<int32_t>(lanes_a[0] - lanes_b[0]);
+            block_sums[2 * chunk + 1] = static_cast<int32_t>(lanes_a[1] - lanes_b[1]);
+        }
+    }
+    ScoreBlocks(sums, result);
+    return result;
+}
+
+#else
+
+}  // namespace
+
 AbLumaComparison AbDifferenceBand::CompareLumaSamples(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     AbLumaComparison result;
     if (a.size() != kAbSampleCount || b.size() != kAbSampleCount) return result;
@@ -138,15 +241,12 @@ AbLumaComparison AbDifferenceBand::CompareLumaSamples(const std::vector<uint8_t>
         std::swap(previous_row, this_row);
         previous_any = this_any;
     }
-    float total = 0.0f;
-    for (const int32_t sum : sums) {
-        const float score = static_cast<float>(std::abs(sum)) / kBlockScale;
-        total += score;
-        result.largest = std::max(result.largest, score);
-    }
-    result.mean = total / static_cast<float>(kBlockCount);
+    ScoreBlocks(sums, result);
     return result;
 }
+
+
+#endif
 
 bool AbDifferenceBand::SamplesDiffer(const AbLumaComparison& comparison) {
     return comparison.mean > kMeanLimit || comparison.largest > kLargestLimit || comparison.cluster;

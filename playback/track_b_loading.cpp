@@ -123,6 +123,9 @@ void LoadSequenceOnTrackB(RAMCache& cache, const std::string& file, AbCompareSta
     // which exists only while B does not hold a movie.
     AliasTrackBToPlaylistRow(cache, file);
     TrackBLoading().thumbnails_stale.store(true);
+    // A new strip generation with no movie to make: the sequence's cells are asked for one by one.
+    const TrackBLoadingHooks hooks = CurrentTrackBLoadingHooks();
+    if (hooks.start_movie_thumbnails) hooks.start_movie_thumbnails(std::string());
     compare.ab_mode = true;
 }
 

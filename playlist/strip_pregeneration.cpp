@@ -131,6 +131,17 @@ void StripPreGenerator::AskFrame(int32_t row, std::string path, int32_t frame, b
     wake_.notify_all();
 }
 
+void StripPreGenerator::AskTrackBFrame(std::string path, int32_t frame, bool movie) {
+    if (frame < 0 || path.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        if (track_b_generation_ <= 0) return;  // no clip has been put on B through the strip pool
+        if (frame_asks_.size() >= kFrameAskLimit) frame_asks_.pop_front();
+        frame_asks_.push_back(Job{-1, std::move(path), movie, track_b_generation_, frame});
+    }
+    wake_.notify_all();
+}
+
 void StripPreGenerator::MakeOneFrame(const Job& job) {
     if (!Pause() || !Wanted(job)) return;
     FloatThumbnail picture = job.movie ? ReadMovieThumbnail(job.path, job.frame) : ReadPictureThumbnail(job.path, job.frame);
@@ -233,6 +244,7 @@ void StripPreGenerator::Publish(const Job& job, int32_t frame, FloatThumbnail pi
     out.path = job.path;
     out.frame = frame;
     out.generation = job.track_b_generation;
+    out.exact = !job.movie;
     out.kept_pixels = picture.rgba;
     out.kept_width = out.width = picture.width;
     out.kept_height = out.height = picture.height;
@@ -343,6 +355,13 @@ std::optional<StripPicture> TakeTrackBStripPicture() {
 std::optional<StripPicture> TakeStripPicture() {
     std::lock_guard lock(InstalledGeneratorMutex());
     return InstalledGenerator() != nullptr ? InstalledGenerator()->TakePicture() : std::nullopt;
+}
+
+bool AskTrackBFrameThumbnail(const std::string& path, int32_t frame, bool movie) {
+    std::lock_guard lock(InstalledGeneratorMutex());
+    if (InstalledGenerator() == nullptr) return false;
+    InstalledGenerator()->AskTrackBFrame(path, frame, movie);
+    return true;
 }
 
 bool AskRowFrameThumbnail(int32_t row, const std::string& path, int32_t frame, bool movie) {

@@ -50,6 +50,7 @@ struct StripPicture {
     int32_t kept_width = 0;
     int32_t kept_height = 0;
     int64_t generation = 0;  // track B's strip generation it was made for; 0 for a row
+    bool exact = false;      // a sequence's own frame file (a movie's picture may land near its frame)
 };
 
 class StripPreGenerator {
@@ -70,6 +71,9 @@ public:
     // Asks for frame `frame` of the row's clip alone (a file index for an
     // image sequence), ahead of the strips; it is filed like a strip picture.
     void AskFrame(int32_t row, std::string path, int32_t frame, bool movie);
+    // The same for a frame of track B's clip (its movie, or the first file of
+    // its sequence), filed into B's strip unless B has moved on meanwhile.
+    void AskTrackBFrame(std::string path, int32_t frame, bool movie);
 
     // Track B's movie strip: each call starts a new generation, and the job
     // of an older one stops at its next picture. Its pictures carry the path
@@ -120,6 +124,8 @@ void SetStripPreGenerator(StripPreGenerator* generator);
 std::optional<StripPicture> TakeStripPicture();
 // AskFrame of the installed pre-generator; false when there is none.
 bool AskRowFrameThumbnail(int32_t row, const std::string& path, int32_t frame, bool movie);
+// AskTrackBFrame of the installed pre-generator; false when there is none.
+bool AskTrackBFrameThumbnail(const std::string& path, int32_t frame, bool movie);
 // Track B's movie strip through the installed pre-generator.
 void StartTrackBMovieStrip(const std::string& movie_path);
 int64_t TrackBStripGeneration();

@@ -14,8 +14,9 @@ constexpr int kRulerColour = 9;
 }  // namespace
 
 void DrawFrameRuler(ImDrawList* draw_list, ImFont* font, const FrameRulerDraw& ruler, const RulerLabelText& label_text,
-                    std::vector<int32_t>* drawn_ticks) {
+                    std::vector<int32_t>* drawn_ticks, FrameRulerLayout* drawn) {
     if (drawn_ticks != nullptr) drawn_ticks->clear();
+    if (drawn != nullptr) *drawn = FrameRulerLayout{};
     if (ruler.frame_count <= 0 || font == nullptr || draw_list == nullptr) return;
     FrameRulerInput input;
     input.strip_left = ruler.strip_left;
@@ -42,6 +43,7 @@ void DrawFrameRuler(ImDrawList* draw_list, ImFont* font, const FrameRulerDraw& r
             draw_list->AddText(font, layout.font_size, ImVec2(mark.label_x, mark.label_y), colour, mark.label.c_str());
         }
     }
+    if (drawn != nullptr) *drawn = layout;
 }
 
 bool DrawFrameMarkersOnStrip(ImDrawList* draw_list, const std::vector<FrameMarker>* markers,

@@ -27,8 +27,9 @@ struct FrameRulerDraw {
 // Ticks and labels in theme colour 9. `drawn_ticks`, when given, is emptied
 // and then receives the frame offset of every tick drawn. Nothing is drawn
 // for a frame count of 0 or less or without a font.
+// `drawn`, when given, receives the layout that was drawn (no marks when nothing was).
 void DrawFrameRuler(ImDrawList* draw_list, ImFont* font, const FrameRulerDraw& ruler, const RulerLabelText& label_text,
-                    std::vector<int32_t>* drawn_ticks);
+                    std::vector<int32_t>* drawn_ticks, FrameRulerLayout* drawn = nullptr);
 
 // Outlined markers in theme colour 9 for the markers whose frame lies in
 // [first, first + shown). With `tooltip_allowed`, the label of the first

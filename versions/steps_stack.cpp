@@ -211,3 +211,9 @@ const StepsBarModel& StepsBarModelCache::Update(const StepsStack& stack, uint64_
     ++rebuilds;
     return model;
 }
+
+int32_t StepTrackOf(const StepsStack& stack, int32_t index) {
+    const auto count = static_cast<int32_t>(stack.steps.size());
+    if (index < 0 || index >= count || stack.clock < 0 || stack.clock >= count) return -1;
+    return index == stack.clock ? 0 : 1;
+}

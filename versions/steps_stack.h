@@ -44,6 +44,11 @@ struct StepsStack {
     void Touch();
 };
 
+// The track step `index` plays on: 0 for the live step (the clock, on track
+// A), 1 for any other; -1 for an index outside the steps or when the live
+// step is not a step.
+int32_t StepTrackOf(const StepsStack& stack, int32_t index);
+
 // A step or department name as names are compared: blanks and tabs trimmed
 // at both ends, ASCII letters lowered, nothing else.
 std::string StepNameKey(const std::string& text);

@@ -39,6 +39,8 @@
 #include "settings/interface_state_level.h"
 #include "tracker/tracker_controller.h"
 #include "ui/theme_names.h"
+#include "app/loop/wipe_divider_layer.h"
+#include "app/loop/wipe_divider_menu.h"
 #include "ui/timeline/timeline_layout_snapshot.h"
 #include "foundation/json_text.h"
 
@@ -338,8 +340,12 @@ json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& fi
         ThumbnailRegradeJson(ShownRegradeLoop().tally, RegradeJobsGraded(), RegradeJobsDropped());
     WriteTrackBStatus(answer, state, figures);
     WriteAbViewStatus(answer, state);
-    answer["timeline_ui"] = TimelineLayoutSnapshot(
-        {static_cast<int32_t>(state.loop_mode), state.paint_tool, TimelineThumbsACount()}, TrackHeadersJson());
+    TimelineLayoutFacts timeline_facts{static_cast<int32_t>(state.loop_mode), state.paint_tool, TimelineThumbsACount()};
+    const WipeLineLook wipe = LastWipeLineLook();
+    timeline_facts.wipe_shown = WipeLineShown();
+    timeline_facts.wipe_alpha = wipe.alpha;
+    timeline_facts.wipe_wanted = wipe.wanted;
+    answer["timeline_ui"] = TimelineLayoutSnapshot(timeline_facts, TrackHeadersJson());
     WriteViewportStatus(answer, state, figures);
     // No fit of the playlist into memory is made in this build: no plan rows.
     answer["ram_fit"] = {{"track_b", {{"present", false}}}};

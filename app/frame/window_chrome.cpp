@@ -13,6 +13,7 @@
 #include "app/frame/main_menu_bar.h"
 #include "app/frame/window_frame_glfw.h"
 #include "app/loop/wipe_divider_menu.h"
+#include "ui/timeline/timeline_layout_snapshot.h"
 #include "app/loop/cdl_rows.h"
 #include "app/loop/colour_presets_live.h"
 #include "app/loop/framing_guides_view.h"
@@ -342,6 +343,7 @@ void DrawWindowChrome(PlayerLoop& loop, bool full_screen) {
         RecordLevelSwitch(out.level_switch);
         RecordWhatsNewMenuPlaces(out.drawn_rects);
         RecordExportMenuItem(out.drawn_rects);
+        RecordViewMenuItems(out.drawn_rects);
         RecordFinishReviewMenuItem(out.drawn_rects);
         CarryOutChoice(loop, chrome, out.choice);
         CarryOutWindowButtons(loop, out);

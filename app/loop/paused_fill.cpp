@@ -5,6 +5,7 @@
 
 #include "app/loop/track_fill_status.h"
 #include "media/cache/fill_status_texts.h"
+#include "media/cache/pregen_room_test.h"
 #include "media/cache/ram_cache.h"
 #include "media/cache/ram_fit_track_b.h"
 #include "media/decode/frame_requests.h"
@@ -61,6 +62,11 @@ public:
             if (!TrackActive(tick_, track)) {
                 finished_[track] = true;
                 TrackFillStatusOf(track).Set(kFillNoThread, 0);
+                continue;
+            }
+            if (track == kTrackA && tick_.room_a != kPregenGoOn) {
+                finished_[track] = true;
+                TrackFillStatusOf(track).Set(tick_.room_a == kPregenNoRoom ? kFillWaitingRamLimit : kFillComplete, 0);
                 continue;
             }
             ResetIfMoved(track, StartFrame(track));

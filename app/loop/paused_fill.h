@@ -61,6 +61,9 @@ struct PausedFillTick {
     std::string first_path_b;   // first frame file of B's sequence (its measured figure)
     uint64_t ram_fit_system_cap = UINT64_MAX;  // UINT64_MAX: none
     uint64_t computed_cache_limit = 0;         // CacheAllowance(); 0: not yet computed
+    // The room test of the row on screen (kPregen... of pregen_room_test.h): track A
+    // waits while the budget is used up and stops once its clip is whole in RAM.
+    int32_t room_a = 0;
 };
 
 // What the fill asks of the decode side.

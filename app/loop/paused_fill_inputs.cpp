@@ -4,6 +4,10 @@
 #include "app/loop/decode_ahead.h"
 #include "app/loop/main_loop_state.h"
 #include "media/cache/memory_budget.h"
+#include "media/cache/pregen_room_test.h"
+#include "model/playlist_item.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
 #include "playback/clip_file_list.h"
 
 namespace {
@@ -49,4 +53,16 @@ NeighbourVersionTick NeighbourVersionTickFor(const MainLoopState& state, const C
     tick.layer_b = facts.layer_b;
     tick.proxy_scale = inputs.proxy_scale;
     return tick;
+}
+
+int32_t RowOnScreenRoom(const RAMCache& cache, const PausedFillTick& tick) {
+    std::string row_path;
+    {
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard lock(playlist.RowMutex);
+        const int32_t row = CurrentRowOnScreen();
+        if (row >= 0 && static_cast<uint64_t>(row) < playlist.size()) row_path = playlist.at(static_cast<uint64_t>(row)).path;
+    }
+    const int32_t frames = static_cast<int32_t>(std::min<uint64_t>(tick.frame_count_a, INT32_MAX));
+    return PregenRoomTest(cache, tick.path_a, frames, CurrentPregenRoomFigures(row_path, tick.proxy_scale));
 }

@@ -4,6 +4,7 @@
 #include "app/loop/neighbour_preloads.h"
 #include "app/loop/paused_fill.h"
 
+class RAMCache;
 struct ClipFacts;
 struct DecodeAheadInputs;
 struct MainLoopState;
@@ -16,3 +17,6 @@ PausedFillTick PausedFillTickFor(const MainLoopState& state, const ClipFacts& fa
 
 NeighbourVersionTick NeighbourVersionTickFor(const MainLoopState& state, const ClipFacts& facts,
                                              const DecodeAheadInputs& inputs, bool preload_b_versions);
+
+// The room test of the row on screen for this tick's track A clip.
+int32_t RowOnScreenRoom(const RAMCache& cache, const PausedFillTick& tick);

@@ -721,7 +721,9 @@ void RequestDecodeAhead(PlayerLoop& loop) {
     inputs.b_is_movie = TrackMovies().movie_b.load();
     inputs.current_row = CurrentRowOnScreen();
     const auto fill_tick = [&loop, &inputs, &cache] {
-        return PausedFillTickFor(loop.state, loop.facts, inputs, cache.IsBelowShare(0.95));
+        PausedFillTick tick = PausedFillTickFor(loop.state, loop.facts, inputs, cache.IsBelowShare(0.95));
+        tick.room_a = RowOnScreenRoom(cache, tick);
+        return tick;
     };
     if (loop.state.playing) NotePlayingTick(ThePausedFillState(), fill_tick());
 

@@ -17,6 +17,7 @@
 #include "media/decode/track_movie_state.h"
 #include "playback/track_b_loading_state.h"
 #include "model/playlist_item.h"
+#include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "model/thumbnail_acceptance.h"
 #include "playlist/import_directory.h"
@@ -53,6 +54,7 @@ std::optional<ReadyTimelineThumbnail> TakeStripAsTimelineThumbnail() {
     ready.kept_pixels = std::move(picture->kept_pixels);
     ready.kept_width = picture->kept_width;
     ready.kept_height = picture->kept_height;
+    ready.exact = picture->exact;
     return ready;
 }
 
@@ -70,6 +72,7 @@ std::optional<ReadyStripThumbnail> TakeTrackBStripThumbnail() {
     ready.kept_pixels = std::move(picture->kept_pixels);
     ready.kept_width = picture->kept_width;
     ready.kept_height = picture->kept_height;
+    ready.exact = picture->exact;
     return ready;
 }
 
@@ -90,7 +93,10 @@ void TakeStripPictures(PlayerLoop& loop) {
     ThumbnailIntakeHooks hooks;
     hooks.take_timeline = TakeStripAsTimelineThumbnail;
     hooks.take_strip = TakeTrackBStripThumbnail;
-    hooks.first_file_of_track_b = [] { return TrackMovies().MoviePath(1); };
+    hooks.first_file_of_track_b = [] {
+        return TrackMovies().movie_b.load() ? TrackMovies().MoviePath(1) : TrackClipFiles(1).FirstPath();
+    };
+    hooks.note_aspect = NoteTimelineThumbnailAspect;
     hooks.current_row = CurrentRowIndex;
     hooks.track_layer = [&loop](int32_t track) { return track == 0 ? loop.facts.layer_a : loop.facts.layer_b; };
     hooks.textures = GlThumbnailTextureHooks();

@@ -33,7 +33,7 @@ json StepsArray(const StepsStack& stack) {
                          {"rows", step.rows.size()},
                          {"clock", index == stack.clock},
                          {"on_screen", index == stack.current},
-                         {"track", stack.clock < 0 ? -1 : (index == stack.clock ? 0 : 1)}});
+                         {"track", StepTrackOf(stack, index)}});
     }
     return steps;
 }

@@ -32,6 +32,7 @@ struct ReadyTimelineThumbnail {
     std::vector<float> kept_pixels;     // the ungraded picture kept with the row
     int32_t kept_width = 0;
     int32_t kept_height = 0;
+    bool exact = false;  // the frame's own picture (a sequence's file), not one read near it
 };
 
 // A finished picture of track B's thumbnail strip.
@@ -46,7 +47,25 @@ struct ReadyStripThumbnail {
     std::vector<float> kept_pixels;  // the ungraded picture, kept for re-grades
     int32_t kept_width = 0;
     int32_t kept_height = 0;
+    bool exact = false;           // the frame's own picture (a sequence's file)
 };
+
+// Which picture a finished thumbnail is, for asking whether it is held already.
+// `target`: 0 the current row, 1 track B, 100 … 199 row target − 100, 200 and above row target − 200.
+struct TimelineThumbnailKey {
+    std::string path;
+    int32_t target = 0;
+    int32_t frame = 0;
+    int32_t layer = 0;
+    bool exact = false;
+};
+
+// True when the store already holds a picture for the key's target, layer and
+// frame, so a second upload of it can be skipped. A movie's picture (not
+// exact) is never held: it always replaces the one read near its frame.
+// Takes track B's strip mutex or the rows' mutex.
+bool TimelineThumbAlreadyStored(const TimelineThumbnailKey& key, PlaylistManager& playlist, TrackBStrip& strip,
+                                int32_t current_row);
 
 struct ThumbnailIntakeHooks {
     std::function<std::optional<ReadyTimelineThumbnail>()> take_timeline;  // required
@@ -57,6 +76,8 @@ struct ThumbnailIntakeHooks {
     std::function<std::string()> first_file_of_track_b;  // "" for a movie or an empty track
     // Keeps a strip picture for the strip cache of the shown clip.
     std::function<void(const ReadyStripThumbnail& thumbnail)> keep_strip_picture;
+    // Notes the width / height of a thumbnail of track 0 (A, the current row) or 1 (B).
+    std::function<void(int32_t track, float aspect)> note_aspect;
 
     ThumbnailTextureHooks textures;
 };

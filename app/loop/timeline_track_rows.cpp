@@ -203,6 +203,8 @@ nlohmann::json RectJson(const std::optional<TrackHeaderRect>& rect) {
 }
 
 nlohmann::json HeaderJson(const TrackHeaderOut& out) {
+    nlohmann::json items = nlohmann::json::object();
+    for (const auto& [label, rect] : out.items) items[label] = RectJson(rect);
     nlohmann::json overflow = nlohmann::json::array();
     for (const TrackHeaderItem item : out.overflow) overflow.push_back(TrackHeaderItemName(item));
     return {{"overflow", std::move(overflow)}, {"box", RectJson(out.box)},         {"eye", RectJson(out.eye)},
@@ -210,7 +212,7 @@ nlohmann::json HeaderJson(const TrackHeaderOut& out) {
             {"layers", RectJson(out.layers)},  {"hear", RectJson(out.hear)},       {"equalizer", RectJson(out.equalizer)},
             {"pin", RectJson(out.pin)},        {"replace", RectJson(out.replace)}, {"clear", RectJson(out.clear)},
             {"row2", out.row2},                {"row3", out.row3},                 {"more_button", RectJson(out.more)},
-            {"more_open", out.more_open}};
+            {"more_open", out.more_open},      {"item", std::move(items)}};
 }
 
 // The track's own frame count: its sequence's files, else the timeline's.

@@ -1,9 +1,9 @@
 #include "app/loop/track_thumbnail_strip.h"
 
 #include <algorithm>
-#include <cmath>
+#include <atomic>
 #include <mutex>
-#include <set>
+#include <string>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -11,17 +11,18 @@
 #include "app/loop/main_loop_state.h"
 #include "app/loop/row_cards.h"
 #include "app/loop/thumbnail_strips.h"
-#include "model/frame_value_map.h"
+#include "media/decode/film_thread_shared.h"
+#include "media/decode/track_movie_state.h"
+#include "media/readers/picture_attributes_aspect.h"
 #include "model/playlist_item.h"
 #include "playback/player_context.h"
 #include "playback/playlist_access.h"
-#include "playback/scrub_position.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/strip_pregeneration.h"
+#include "ui/timeline/timeline_filmstrip.h"
 #include "ui/timeline/timeline_panel_hooks.h"
 
 namespace {
-
-constexpr float kMinimumSlotWidth = 8.0f;
 
 struct StripLayers {
     int32_t a = 0;
@@ -33,103 +34,142 @@ StripLayers& ShownStripLayers() {
     return layers;
 }
 
-// What a track's strip drew in its last frame, for the automation channel.
-struct DrawnStrip {
-    int32_t slots = 0;
-    int32_t filled = 0;    // slots that had a picture
-    int32_t pictures = 0;  // distinct pictures among them
-    int64_t frame = -1;    // the interface frame it was drawn in
+// One track's copy of its thumbnails for drawing, its asked frames, and the
+// clip they belong to: a new clip empties the asked set and the measured shape.
+struct TrackFilmstrip {
+    FilmstripStore store;
+    std::string clip;
+    std::atomic<float> measured_aspect{0.0f};
+    FilmstripDrawn drawn;
+    int64_t frame = -1;                         // the interface frame it was drawn in
     float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // the drawn x range and the row's top and bottom
 };
 
-DrawnStrip& DrawnStripOf(int32_t track) {
-    static DrawnStrip strips[2];
+TrackFilmstrip& FilmstripOf(int32_t track) {
+    static TrackFilmstrip strips[2];
     return strips[track == 1 ? 1 : 0];
 }
 
-// The current row's strip pictures of the layer, copied under the playlist's lock.
-FrameValueMap CurrentRowStrip(int32_t layer) {
-    PlaylistManager& playlist = Playlist();
-    std::lock_guard lock(playlist.RowMutex);
-    const int32_t row = CurrentRowOnScreen();
-    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return {};
-    const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
-    const auto found = item.timeline_textures.find(layer);
-    return found == item.timeline_textures.end() ? FrameValueMap{} : found->second;
+void RenewForClip(TrackFilmstrip& strip, const std::string& clip, FrameValueMap textures) {
+    std::lock_guard lock(strip.store.mutex);
+    if (strip.clip != clip) {
+        strip.clip = clip;
+        strip.store.requested.clear();
+        strip.measured_aspect.store(0.0f);
+    }
+    strip.store.textures = std::move(textures);
 }
 
-// Track B's strip of the layer; its only layer when the selected one has none.
-FrameValueMap TrackBStripOf(int32_t layer) {
-    TrackBStrip& strip = ShownTrackBStrip();
-    std::lock_guard lock(strip.mutex);
-    auto found = strip.layers.find(layer);
-    if (found == strip.layers.end() && strip.layers.size() == 1) found = strip.layers.begin();
-    return found == strip.layers.end() ? FrameValueMap{} : found->second;
+// Track A: the current row's thumbnails of the layer, copied under the rows' lock.
+FilmstripTrackFacts TrackAFacts(const PlayerContext& context, std::string& row_path) {
+    FilmstripTrackFacts facts;
+    facts.track = 0;
+    facts.layer = ShownStripLayers().a;
+    FrameValueMap textures;
+    {
+        PlaylistManager& playlist = Playlist();
+        std::lock_guard lock(playlist.RowMutex);
+        const int32_t row = CurrentRowOnScreen();
+        if (row >= 0 && static_cast<uint64_t>(row) < playlist.size()) {
+            const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+            facts.row = row;
+            row_path = item.path;
+            const auto found = item.timeline_textures.find(facts.layer);
+            if (found != item.timeline_textures.end()) textures = found->second;
+        }
+    }
+    const FilmTrackShared& film = FilmThreads().Track(kFilmTrackA);
+    facts.is_movie = TrackMovies().movie_a.load();
+    facts.movie_path = TrackMovies().MoviePath(0);
+    const int32_t reported = film.total_frames.load();
+    facts.movie_frames = reported > 0 ? reported : static_cast<int32_t>(std::min<int64_t>(context.frame_count, INT32_MAX));
+    facts.movie_width = static_cast<float>(film.source_width.load());
+    facts.movie_height = static_cast<float>(film.source_height.load());
+    ShownPictureSize(facts.picture_width, facts.picture_height);
+    TrackFilmstrip& strip = FilmstripOf(0);
+    RenewForClip(strip, std::to_string(facts.row) + "|" + std::to_string(facts.layer) + "|" + row_path,
+                 std::move(textures));
+    facts.measured_aspect = strip.measured_aspect.load();
+    return facts;
 }
 
-float PictureAspect(const MainLoopState& state) {
-    const PictureRect& picture = state.picture_rect;
-    if (picture.width <= 1.0f || picture.height <= 1.0f) return 16.0f / 9.0f;
-    return std::clamp(picture.width / picture.height, 0.2f, 8.0f);
+// Track B: its strip's layer (its only layer when the selected one has none).
+FilmstripTrackFacts TrackBFacts(const ThumbnailStripCall& call) {
+    FilmstripTrackFacts facts;
+    facts.track = 1;
+    facts.layer = ShownStripLayers().b;
+    FrameValueMap textures;
+    {
+        TrackBStrip& shown = ShownTrackBStrip();
+        std::lock_guard lock(shown.mutex);
+        auto found = shown.layers.find(facts.layer);
+        if (found == shown.layers.end() && shown.layers.size() == 1) found = shown.layers.begin();
+        if (found != shown.layers.end()) textures = found->second;
+        facts.track_b_generation = static_cast<uint64_t>(std::max<int64_t>(shown.generation, 0));
+    }
+    facts.is_movie = TrackMovies().movie_b.load();
+    facts.movie_path = TrackMovies().MoviePath(1);
+    facts.movie_frames = FilmThreads().Track(kFilmTrackB).total_frames.load();
+    const std::string first = call.files_b && !call.files_b->empty() ? call.files_b->front() : std::string();
+    TrackFilmstrip& strip = FilmstripOf(1);
+    RenewForClip(strip,
+                 std::to_string(facts.track_b_generation) + "|" + std::to_string(facts.layer) + "|" +
+                     (facts.is_movie ? facts.movie_path : first),
+                 std::move(textures));
+    facts.measured_aspect = strip.measured_aspect.load();
+    return facts;
+}
+
+// Track A's frames are asked of the row (a sequence by file index); B's of its movie or its first file.
+FilmstripHooks StripHooks(const FilmstripTrackFacts& facts, const std::string& row_path, const ThumbnailStripCall& call) {
+    FilmstripHooks hooks;
+    hooks.pixel_aspect = EffectivePixelAspect;
+    if (facts.track == 0) {
+        hooks.push = [row_path](TimelineThumbnailRequest&& request) {
+            AskRowFrameThumbnail(request.row_index, row_path, request.frame, request.movie != 0);
+        };
+    } else {
+        const std::string first = call.files_b && !call.files_b->empty() ? call.files_b->front() : std::string();
+        hooks.push = [first](TimelineThumbnailRequest&& request) {
+            AskTrackBFrameThumbnail(request.movie != 0 ? request.path : first, request.frame, request.movie != 0);
+        };
+    }
+    return hooks;
 }
 
 int32_t DrawStrip(const MainLoopState& state, PlayerContext& context, const ThumbnailStripCall& call) {
-    const bool track_a = call.track == 0;
-    const SharedFileList& files = track_a ? call.files_a : call.files_b;
-    const int64_t clip_frames = files && !files->empty() ? static_cast<int64_t>(files->size()) : context.frame_count;
-    DrawnStrip drawn;
-    drawn.frame = ImGui::GetFrameCount();
-    drawn.rect[0] = std::max(call.in_x, call.strip_left);
-    drawn.rect[1] = call.top;
-    drawn.rect[2] = std::min(call.out_x, call.strip_left + call.strip_width);
-    drawn.rect[3] = call.top + call.height;
-    const FrameValueMap textures =
-        track_a ? CurrentRowStrip(ShownStripLayers().a) : TrackBStripOf(ShownStripLayers().b);
-    const std::vector<ThumbnailSlot> slots = ThumbnailStripSlots(
-        call.strip_left, call.strip_width, call.height, PictureAspect(state), call.in_x, call.out_x, clip_frames);
-    drawn.slots = static_cast<int32_t>(slots.size());
-    ImDrawList* draw = call.draw_list != nullptr ? call.draw_list : ImGui::GetWindowDrawList();
-    if (!textures.empty() && !slots.empty()) {
-        std::set<uint32_t> pictures;
-        draw->PushClipRect(ImVec2(std::max(call.in_x, call.strip_left), call.top),
-                           ImVec2(std::min(call.out_x, call.strip_left + call.strip_width), call.top + call.height),
-                           true);
-        for (const ThumbnailSlot& slot : slots) {
-            const uint32_t texture = textures.Nearest(slot.frame, 0);
-            if (texture == 0) continue;
-            ++drawn.filled;
-            pictures.insert(texture);
-            draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)), ImVec2(slot.x0, call.top),
-                           ImVec2(slot.x1, call.top + call.height));
-        }
-        draw->PopClipRect();
-        drawn.pictures = static_cast<int32_t>(pictures.size());
-    }
-    DrawnStripOf(call.track) = drawn;
-    return static_cast<int32_t>(std::min<int64_t>(clip_frames, INT32_MAX));
+    std::string row_path;
+    FilmstripTrackFacts facts = call.track == 1 ? TrackBFacts(call) : TrackAFacts(context, row_path);
+    facts.drop_pending = state.drop.pending.pending;
+    FilmstripCall strip;
+    strip.draw_list = call.draw_list;
+    strip.x = call.strip_left;
+    strip.width = call.strip_width;
+    strip.top = call.top;
+    strip.height = call.height;
+    strip.visible_left = std::max(call.in_x, call.strip_left);
+    strip.visible_right = std::min(call.out_x, call.strip_left + call.strip_width);
+    strip.files_a = call.files_a;
+    strip.files_b = call.files_b;
+    TrackFilmstrip& kept = FilmstripOf(call.track);
+    const int32_t available =
+        DrawTimelineFilmstrip(context, facts, strip, kept.store, StripHooks(facts, row_path, call), &kept.drawn);
+    kept.frame = ImGui::GetFrameCount();
+    kept.rect[0] = strip.visible_left;
+    kept.rect[1] = call.top;
+    kept.rect[2] = strip.visible_right;
+    kept.rect[3] = call.top + call.height;
+    return available;
 }
 
 }  // namespace
 
-std::vector<ThumbnailSlot> ThumbnailStripSlots(float left, float width, float height, float aspect, float in_x,
-                                               float out_x, int64_t count) {
-    std::vector<ThumbnailSlot> slots;
-    const float from = std::max(in_x, left), to = std::min(out_x, left + width);
-    if (count <= 0 || width <= 0.0f || height <= 0.0f || to <= from) return slots;
-    const float slot = std::max(height * std::max(aspect, 0.0f), kMinimumSlotWidth);
-    const int64_t first = static_cast<int64_t>(std::floor((from - left) / slot));
-    for (int64_t index = first;; ++index) {
-        const float x0 = left + static_cast<float>(index) * slot;
-        if (x0 >= to) break;
-        const float x1 = std::min(x0 + slot, left + width);
-        const float centre = std::clamp((x0 + x1) * 0.5f, from, to);
-        slots.push_back(ThumbnailSlot{x0, x1, FrameAtStripX(centre - left, width, count)});
-    }
-    return slots;
-}
-
 void NoteThumbnailStripLayers(int32_t layer_a, int32_t layer_b) {
     ShownStripLayers() = StripLayers{layer_a, layer_b};
+}
+
+void NoteTimelineThumbnailAspect(int32_t track, float aspect) {
+    if (aspect > 0.0f) FilmstripOf(track).measured_aspect.store(aspect);
 }
 
 void ConnectTrackThumbnailStrips(const MainLoopState& state, TimelinePanelHooks& hooks) {
@@ -141,10 +181,27 @@ void ConnectTrackThumbnailStrips(const MainLoopState& state, TimelinePanelHooks&
 nlohmann::json TimelineThumbnailStripsJson() {
     nlohmann::json answer = nlohmann::json::object();
     for (const int32_t track : {0, 1}) {
-        const DrawnStrip& drawn = DrawnStripOf(track);
+        TrackFilmstrip& strip = FilmstripOf(track);
+        size_t requested = 0;
+        {
+            std::lock_guard lock(strip.store.mutex);
+            requested = strip.store.requested.size();
+        }
+        const FilmstripDrawn& drawn = strip.drawn;
         answer[track == 0 ? "a" : "b"] = {
-            {"slots", drawn.slots}, {"filled", drawn.filled}, {"pictures", drawn.pictures}, {"frame", drawn.frame},
-            {"rect", {drawn.rect[0], drawn.rect[1], drawn.rect[2], drawn.rect[3]}}};
+            {"slots", drawn.cells},
+            {"filled", drawn.good},
+            {"shown", drawn.pictures},
+            {"pictures", drawn.distinct},
+            {"placeholders", drawn.placeholders},
+            {"hatched", drawn.hatched},
+            {"requests", drawn.requests},
+            {"requested", requested},
+            {"cell_w", drawn.cell_width},
+            {"available", drawn.available},
+            {"painted_right", drawn.painted_right},
+            {"frame", strip.frame},
+            {"rect", {strip.rect[0], strip.rect[1], strip.rect[2], strip.rect[3]}}};
     }
     return answer;
 }

@@ -32,6 +32,7 @@ struct DividerState {
     bool near = false;
     double press_time = 0.0;  // when the last press began, for the hint
     float fade = 0.0f;
+    bool wanted = false;  // the line was wanted at the last draw
     double last_move = 0.0;
 };
 
@@ -141,11 +142,14 @@ bool RunWipeDividerInput(PlayerLoop& loop, bool busy) {
     return divider.near || gesture || divider.right_pressed;
 }
 
+WipeLineLook LastWipeLineLook() { return {Divider().fade, Divider().wanted}; }
+
 void DrawWipeDivider(PlayerLoop& loop) {
     const MainLoopState& state = loop.state;
     DividerState& divider = Divider();
     if (!WipeModeActive(state)) {
         divider.fade = 0.0f;
+        divider.wanted = false;
         return;
     }
     const WipeViewGeometry view = ViewOf(state);
@@ -154,6 +158,7 @@ void DrawWipeDivider(PlayerLoop& loop) {
     const double idle = glfwGetTime() - divider.last_move;
     const bool visible = WipeLineVisible(true, gesture, OverPicture(view, pointer), true, idle);
     divider.fade = StepWipeFade(divider.fade, visible, std::min(ImGui::GetIO().DeltaTime, 1.0f / 30.0f));
+    divider.wanted = visible;
     if (WipeFadeAnimating(divider.fade, visible)) RequestAnimation("wipe line fade");
     // Wakes the loop when the resting pointer should let the divider fade.
     if (visible && !gesture) ScheduleRedrawAt(divider.last_move + kIdleBeforeFade);

@@ -11,5 +11,11 @@ struct PlayerLoop;
 bool RunWipeDividerInput(PlayerLoop& loop, bool busy);
 // After the drawings, so the divider stays on top of them.
 void DrawWipeDivider(PlayerLoop& loop);
+// The line's opacity after the last draw and whether it was wanted then (0, false outside the wipe).
+struct WipeLineLook {
+    float alpha = 0.0f;
+    bool wanted = false;
+};
+WipeLineLook LastWipeLineLook();
 // The handle's circle with its reach, while the wipe shows; false otherwise.
 bool WipeHandleCircle(const PlayerLoop& loop, float& x, float& y, float& radius);

@@ -100,4 +100,9 @@ void NoteShownPictureSize(float width, float height) {
     g_shown_height.store(height);
 }
 
+void ShownPictureSize(float& width, float& height) {
+    width = g_shown_width.load();
+    height = g_shown_height.load();
+}
+
 float ShownPixelAspect() { return EffectivePixelAspect(g_shown_width.load(), g_shown_height.load()); }

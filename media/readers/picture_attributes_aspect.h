@@ -30,6 +30,8 @@ float EffectivePixelAspect(float width, float height);
 // pixel aspect field shows). Any thread.
 void NoteShownPictureSize(float width, float height);
 float ShownPixelAspect();
+// The size noted last (0 x 0 before any picture was shown).
+void ShownPictureSize(float& width, float& height);
 
 // The leading number of a text as the standard text-to-float reading takes it
 // (leading white space skipped, trailing text ignored); nothing when there is

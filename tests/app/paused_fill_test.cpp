@@ -4,6 +4,7 @@
 #include "app/loop/neighbour_preloads.h"
 #include "app/loop/track_fill_status.h"
 #include "media/cache/fill_status_texts.h"
+#include "media/cache/pregen_room_test.h"
 #include "media/cache/ram_cache.h"
 #include "media/cache/ram_fit_track_b.h"
 #include "media/decode/frame_requests.h"
@@ -167,6 +168,27 @@ TEST_F(FillFixture, AOneFrameClipIsCompleteOnceACycleFindsNothingToRequest) {
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(StatusText(0), "complete at this proxy scale");
     EXPECT_EQ(StatusText(1), "no fill thread");
+}
+
+// The room test of the row on screen stops track A alone: a used-up budget
+// waits, a clip whole in RAM is complete; track B goes on filling.
+TEST_F(FillFixture, TheRowsRoomTestStopsTrackAAndLeavesB) {
+    SetClips(10, 10, true, kAbViewWipe);
+    struct Case {
+        int32_t room;
+        const char* status;
+    };
+    for (const Case& c : {Case{kPregenNoRoom, "waiting: RAM soft limit reached"}, Case{kPregenClipInRam, "complete at this proxy scale"}}) {
+        tick.room_a = c.room;
+        Pass();
+        EXPECT_TRUE(PostedOf(0).empty()) << c.room;
+        EXPECT_FALSE(PostedOf(1).empty()) << c.room;
+        EXPECT_EQ(StatusText(0), c.status);
+        in_flight.clear();
+    }
+    tick.room_a = kPregenGoOn;
+    Pass();
+    EXPECT_FALSE(PostedOf(0).empty());
 }
 
 TEST_F(FillFixture, TheStatusFigureIsTheStrideOfTheCyclesFirstRequest) {

@@ -140,3 +140,58 @@ TEST_F(ThumbnailIntakeTest, StripKeepsOnlyTrackBClipAndReleasesWhatItReplaced) {
 }
 
 }  // namespace
+
+// Whether a finished picture is held already: by target, layer and frame;
+// movies' pictures always replace; a row target found by its path when the
+// row moved, and the path compared exactly (only slashes are read alike).
+TEST_F(ThumbnailIntakeTest, AHeldPictureIsFoundByItsTargetAndAMoviesNever) {
+    ASSERT_TRUE(playlist.AddTimelineThumbnail(0, "/shots/a.mov", 0, 10, 70));
+    ASSERT_TRUE(playlist.AddTimelineThumbnail(1, "/shots/b.mov", 2, 20, 71));
+    StoreStripTexture(strip, 1, 30, 72);
+    struct Case {
+        const char* why;
+        TimelineThumbnailKey key;
+        bool held;
+    };
+    const Case cases[] = {
+        {"current row, held", {"/shots/a.mov", 0, 10, 0, true}, true},
+        {"current row, other frame", {"/shots/a.mov", 0, 11, 0, true}, false},
+        {"current row, other layer", {"/shots/a.mov", 0, 10, 1, true}, false},
+        {"a movie's picture always replaces", {"/shots/a.mov", 0, 10, 0, false}, false},
+        {"track B, held", {"/seq/b.0001.exr", 1, 30, 1, true}, true},
+        {"track B, other layer", {"/seq/b.0001.exr", 1, 30, 0, true}, false},
+        {"row 1 by 200 + row", {"/shots/b.mov", 201, 20, 2, true}, true},
+        {"row 1 by 100 + row", {"/shots/b.mov", 101, 20, 2, true}, true},
+        {"row moved: found by its path", {"/shots/b.mov", 200, 20, 2, true}, true},
+        {"backslashes read as slashes", {"\\shots\\b.mov", 205, 20, 2, true}, true},
+        {"other case is another file", {"/shots/B.mov", 201, 20, 2, true}, false},
+        {"no row shows the path", {"/shots/c.mov", 201, 20, 2, true}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TimelineThumbAlreadyStored(c.key, playlist, strip, 0), c.held) << c.why;
+    }
+}
+
+// The intake skips a sequence picture it holds already (no second upload),
+// takes a movie's again, and notes the pictures' shape for each track.
+TEST_F(ThumbnailIntakeTest, AHeldSequencePictureIsNotUploadedAgain) {
+    std::vector<std::pair<int32_t, float>> aspects;
+    hooks.note_aspect = [&](int32_t track, float aspect) { aspects.emplace_back(track, aspect); };
+    ReadyTimelineThumbnail exact = Timeline(0, "/shots/a.mov", 4);
+    exact.exact = true;
+    timeline.push_back(exact);
+    timeline.push_back(exact);
+    timeline.push_back(Timeline(0, "/shots/a.mov", 4));  // a movie's: replaces
+    ReadyStripThumbnail b = Strip("C:/seq/b.0001.exr", 7, 0);
+    b.exact = true;
+    strips.push_back(b);
+    strips.push_back(b);
+    const ThumbnailIntakeResult result = TakeAll();
+    EXPECT_EQ(result.timeline_taken, 3);
+    EXPECT_EQ(result.timeline_filed, 2) << "the second exact copy is skipped";
+    EXPECT_EQ(result.strip_taken, 2);
+    EXPECT_EQ(result.strip_filed, 1);
+    ASSERT_FALSE(aspects.empty());
+    EXPECT_EQ(aspects.front(), std::make_pair(0, 2.0f));
+    EXPECT_EQ(aspects.back(), std::make_pair(1, 1.0f));
+}

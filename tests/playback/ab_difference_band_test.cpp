@@ -117,6 +117,67 @@ TEST(AbLumaComparisonTest, VerdictsOfTheBlockComparison) {
         << "a set of another size compares as no difference";
 }
 
+// The comparison against a direct reading of its rules: each 8 x 8 block's
+// |sum of a - b| / (64 x 255), and a 2 x 2 square of samples changed by more
+// than 25 anywhere, squares placed across the boundaries of the walk's words
+// and blocks, over noisy pairs, wrapping bytes included.
+TEST(AbLumaCompareTest, MatchesTheDirectReadingOfItsRulesEverywhere) {
+    const auto direct = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        AbLumaComparison out;
+        const int32_t side = kAbSampleGridSide;
+        float total = 0.0f;
+        for (int32_t by = 0; by < side / 8; ++by)
+            for (int32_t bx = 0; bx < side / 8; ++bx) {
+                int32_t sum = 0;
+                for (int32_t y = by * 8; y < by * 8 + 8; ++y)
+                    for (int32_t x = bx * 8; x < bx * 8 + 8; ++x) sum += a[y * side + x] - b[y * side + x];
+                const float score = static_cast<float>(std::abs(sum)) / (64.0f * 255.0f);
+                total += score;
+                out.largest = std::max(out.largest, score);
+            }
+        out.mean = total / static_cast<float>((side / 8) * (side / 8));
+        const auto changed = [&](int32_t y, int32_t x) { return std::abs(a[y * side + x] - b[y * side + x]) > 25; };
+        for (int32_t y = 1; y < side && !out.cluster; ++y)
+            for (int32_t x = 1; x < side && !out.cluster; ++x)
+                out.cluster = changed(y, x) && changed(y, x - 1) && changed(y - 1, x) && changed(y - 1, x - 1);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        int32_t row;     // the square's top-left sample; -1 for none
+        int32_t column;
+        int32_t noise;   // b = a + up to this much
+    };
+    const Case cases[] = {
+        {"noise only", -1, 0, 2},          {"square across a 64-sample word", 10, 63, 2},
+        {"square across a 16-sample run", 7, 15, 3}, {"square across a block row", 7, 100, 1},
+        {"square at the last column", 254, 254, 2},  {"square at the first sample", 0, 0, 0},
+        {"strong noise", -1, 0, 40},
+    };
+    uint32_t seed = 777;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::vector<uint8_t> a(kAbSampleCount), b(kAbSampleCount);
+        for (size_t i = 0; i < kAbSampleCount; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            a[i] = static_cast<uint8_t>(seed >> 24);
+            b[i] = static_cast<uint8_t>(a[i] + (test.noise > 0 ? (seed >> 8) % (test.noise + 1) : 0));
+        }
+        if (test.row >= 0) {
+            for (const auto& [dy, dx] : {std::pair{0, 0}, {0, 1}, {1, 0}, {1, 1}}) {
+                const size_t at = static_cast<size_t>((test.row + dy) * kAbSampleGridSide + test.column + dx);
+                b[at] = static_cast<uint8_t>(a[at] + 128);
+            }
+        }
+        const AbLumaComparison fast = AbDifferenceBand::CompareLumaSamples(a, b);
+        const AbLumaComparison reference = direct(a, b);
+        EXPECT_EQ(fast.cluster, reference.cluster);
+        EXPECT_NEAR(fast.mean, reference.mean, 1e-6f);
+        EXPECT_NEAR(fast.largest, reference.largest, 1e-6f);
+        if (test.row >= 0) EXPECT_TRUE(fast.cluster);
+    }
+}
+
 TEST(AbLumaSamplingTest, FramesOfAnySizeAndTypeSampleTheSameGrid) {
     // The same mid grey as a 4-channel float frame and a 3-channel 8-bit frame of another size.
     const TcFrameRead as_float = FloatFrame(300, 200, 128.0f / 255.0f);

@@ -60,7 +60,8 @@ TEST_F(TrackBLoadingTest, OneFrameBringsItsWholeSequenceAndALaterLoadTakesTheSca
     EXPECT_TRUE(TrackMovies().MoviePath(1).empty());
     EXPECT_TRUE(compare_.ab_mode);
     EXPECT_EQ(TrackBClipKey(), "seq_b_" + frames.front());
-    EXPECT_TRUE(thumbnail_starts_.empty());
+    // A new strip generation with no movie to make: the cells ask for their frames.
+    EXPECT_EQ(thumbnail_starts_, std::vector<std::string>{std::string()});
     EXPECT_EQ(listings_, 1);
 
     // The same frame again, and the first frame, come from the scan cache.

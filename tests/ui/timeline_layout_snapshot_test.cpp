@@ -49,6 +49,46 @@ TEST(TimelineLayoutSnapshot, TheToolbarIsReportedByIconNameOnlyWhileFresh) {
     detail::ClearTransportButtonLogForTest();
 }
 
+// The View menu's places last only 3 frames, the Essential strip 4; the wipe
+// line's look comes from the facts; parts nothing draws stay null or empty.
+TEST(TimelineLayoutSnapshot, MenuPlacesStripAndWipeAreReportedWhileFresh) {
+    testsupport::HeadlessFrames frames;
+    TimelineSnapshot() = TimelineInterfaceSnapshot{};
+    frames.Step(ImVec2(0, 0), false, [] {});
+    TimelineLayoutFacts facts;
+    json snapshot = TimelineLayoutSnapshot(facts, json::object());
+    EXPECT_EQ(snapshot["view_menu"], json({{"header", nullptr}, {"paint_bar", nullptr}, {"wipe_line", nullptr}}));
+    EXPECT_EQ(snapshot["earlier_marks"], json::array());
+    EXPECT_EQ(snapshot["note_band"], json({{"ruler", nullptr}, {"one_line", nullptr}, {"essential", nullptr}}));
+    EXPECT_EQ(snapshot["audio_hover"], json({false, false}));
+    EXPECT_EQ(snapshot["essential_strip"], nullptr);
+    EXPECT_EQ(snapshot["ab_wipe"], json({{"shown", false}, {"alpha", 0.0}, {"wanted", false}}));
+
+    RecordViewMenuItems({{"View", {40, 0, 80, 20, true}},
+                         {"A/B Wipe Line", {40, 200, 240, 220, true}},
+                         {"Paint Bar", {40, 180, 240, 200, false}}});
+    TimelineInterfaceSnapshot& timeline = TimelineSnapshot();
+    timeline.essential_strip = TimelineRect{10, 600, 900, 640, true};
+    timeline.essential_strip_frame = ImGui::GetFrameCount();
+    facts.wipe_shown = true;
+    facts.wipe_alpha = 0.5f;
+    facts.wipe_wanted = true;
+    snapshot = TimelineLayoutSnapshot(facts, json::object());
+    EXPECT_EQ(snapshot["view_menu"]["header"], json({40.0, 0.0, 80.0, 20.0}));
+    EXPECT_EQ(snapshot["view_menu"]["wipe_line"], json({40.0, 200.0, 240.0, 220.0}));
+    EXPECT_EQ(snapshot["view_menu"]["paint_bar"], nullptr) << "an item not drawn";
+    EXPECT_EQ(snapshot["essential_strip"], json({10.0, 600.0, 900.0, 640.0}));
+    EXPECT_EQ(snapshot["ab_wipe"], json({{"shown", true}, {"alpha", 0.5}, {"wanted", true}}));
+
+    for (int i = 0; i < 3; ++i) frames.Step(ImVec2(0, 0), false, [] {});
+    snapshot = TimelineLayoutSnapshot(facts, json::object());
+    EXPECT_EQ(snapshot["view_menu"]["header"], nullptr) << "3 frames old";
+    EXPECT_EQ(snapshot["essential_strip"], json({10.0, 600.0, 900.0, 640.0})) << "3 frames is still fresh";
+    frames.Step(ImVec2(0, 0), false, [] {});
+    EXPECT_EQ(TimelineLayoutSnapshot(facts, json::object())["essential_strip"], nullptr) << "4 frames old";
+    TimelineSnapshot() = TimelineInterfaceSnapshot{};
+}
+
 TEST(TimelineLayoutSnapshot, EveryControlHasAnIconName) {
     EXPECT_EQ(TlControlIconName(kTlFps), "fps");
     EXPECT_EQ(TlControlIconName(kTlAbSegmented), "ab_view");

@@ -139,4 +139,21 @@ TEST(StepLineMarks, CodesDifferOrMissByLine) {
     EXPECT_EQ(LineMarkText(marks, stack, 3), "Line 4: missing in Comp, Light");
 }
 
+// The live step plays on A, the others on B; with no valid live step, or an
+// index outside the steps, no track.
+TEST(StepTrackOfTest, TheLiveStepIsOnAAndTheOthersOnB) {
+    StepsStack stack;
+    stack.steps.resize(3);
+    struct Case {
+        int32_t clock;
+        int32_t index;
+        int32_t track;
+    };
+    for (const Case& c : {Case{1, 1, 0}, Case{1, 0, 1}, Case{1, 2, 1}, Case{1, 3, -1}, Case{1, -1, -1},
+                          Case{-1, 0, -1}, Case{-1, 2, -1}, Case{3, 0, -1}, Case{7, 1, -1}}) {
+        stack.clock = c.clock;
+        EXPECT_EQ(StepTrackOf(stack, c.index), c.track) << "clock " << c.clock << ", index " << c.index;
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "ui/scopes/scope_block_parts.h"
+#include "ui/themed_tabs.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/inspector_row_pieces.h"
@@ -40,9 +41,12 @@ void Keep(ColorPanelOutput& out, const char* name, const ScopeRect& rect) { out.
 // Shows a hint over the last item (also when disabled) and keeps its text.
 void Hint(ColorPanelOutput& out, const std::string& text) {
     if (text.empty() || !ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
-    ImGui::SetTooltip("%s", text.c_str());
-    out.tooltip = text;
+    out.ShowGradeTooltip(text);
 }
+
+constexpr int32_t kResetAllTooltip = 0;
+constexpr int32_t kEditTargetTooltip = 1;
+constexpr int32_t kFirstChannelTooltip = 2;
 
 uint32_t Slot(int slot, float alpha = 1.0f) { return ThemeStyleColorU32(slot, alpha); }
 
@@ -128,8 +132,9 @@ void DrawHeader(ColorPanelOutput& out, const ColorPanelModel& m, float left, flo
             m.target != i)
             out.target_choice = i;
         Keep(out, kTargetNames[i], LastItem());
-        if (i == 2) Hint(out, "A+B: every change is written on both tracks\nToggle Edit Target (Track A/B)");
-        else Hint(out, enabled || i == 0 ? "Toggle Edit Target (Track A/B)" : "Load a clip on track B first");
+        const std::string target = GradeControlTooltip(m, kEditTargetTooltip);
+        if (i == 2) Hint(out, "A+B: every change is written on both tracks\n" + target);
+        else Hint(out, enabled || i == 0 ? target : "Load a clip on track B first");
         x += w + z.Px(3);
     }
 
@@ -152,7 +157,7 @@ void DrawHeader(ColorPanelOutput& out, const ColorPanelModel& m, float left, flo
         out.grade = neutral;
     }
     Keep(out, "reset_grade", LastItem());
-    Hint(out, "Reset All Grading");
+    Hint(out, GradeControlTooltip(m, kResetAllTooltip));
 
     at(3);
     if (ImGui::InvisibleButton("##menu", ImVec2(row, row))) ImGui::OpenPopup("##color_menu");
@@ -204,7 +209,8 @@ void DrawChannelRow(ColorPanelOutput& out, const ColorPanelModel& m, float left,
             out.channel_alt = ImGui::GetIO().KeyAlt;
         }
         Keep(out, kNames[i], LastItem());
-        Hint(out, std::string(kChannelCommands[i]) + "\nClick: both tracks \xC2\xB7 Alt+Click: the active track");
+        Hint(out, GradeControlTooltip(m, kFirstChannelTooltip + i) +
+                      "\nClick: both tracks \xC2\xB7 Alt+Click: the active track");
         x += w + pad;
     }
     float below = pill_b.y;
@@ -486,4 +492,23 @@ void DrawColorPanel(ColorPanelOutput& out, const ColorPanelModel& model) {
     DrawScopeBox(out, model, left, width, z);
     DrawGradeControls(out, model, left, width, z);
     ImGui::PopID();
+}
+
+void ColorPanelOutput::ShowGradeTooltip(const std::string& text) {
+    if (text.empty()) return;
+    SetTooltipInMainViewport("%s", text.c_str());
+    tooltip = text;
+}
+
+std::string GradeControlTooltip(const ColorPanelModel& model, int32_t index) {
+    static constexpr std::array<const char*, kGradeTooltipCount> kDefaults = {
+        "Reset All Grading", "Toggle Edit Target (Track A/B)", kChannelCommands[0], kChannelCommands[1],
+        kChannelCommands[2], kChannelCommands[3], kChannelCommands[4], kChannelCommands[5],
+        "Toggle Exposure Mode (Drag L/R)",
+        "Toggle Gamma Mode (Drag L/R)", "Reset RGB Multiplier", "Reset Brightness", "Reset Contrast", "Reset Levels",
+        "Reset Hue", "Reset Saturation", "Input Color Space", "Display Space", "Toggle Highlight Clipping",
+        "Toggle 3D LUT", "Load .cube LUT..."};
+    if (index < 0 || index >= kGradeTooltipCount) return {};
+    const std::string& own = model.tooltip_overrides[static_cast<size_t>(index)];
+    return own.empty() ? kDefaults[static_cast<size_t>(index)] : own;
 }

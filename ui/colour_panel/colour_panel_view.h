@@ -3,6 +3,7 @@
 // live colour state in, an output record of what the user asked for out. The
 // host applies the output in one place and one fixed order. Drawn at the
 // cursor of the current window; interface thread only.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,6 +16,12 @@
 
 struct ImDrawList;
 struct ImFont;
+
+// The colour panel's controls with a tooltip of their own: reset all, edit
+// target, the six channels, exposure and gamma modes, the resets of the
+// multiplier, brightness, contrast, levels, hue and saturation, the input
+// and display spaces, highlight clipping, the 3D LUT and loading a .cube.
+inline constexpr int32_t kGradeTooltipCount = 21;
 
 struct ColorPanelModel {
     float ui_scale = 1.0f;  // not above 0 reads as 1
@@ -43,7 +50,13 @@ struct ColorPanelModel {
     float scope_height = 0.0f;   // pixels
     bool scopes_folded = false;
     float* scope_drag_start = nullptr;  // kept by the host across frames of a drag
+    // A control's own tooltip in place of its default; empty keeps the default.
+    std::array<std::string, kGradeTooltipCount> tooltip_overrides;
 };
+
+// The tooltip of control `index`: the model's override when set, else the
+// default text; empty outside 0 .. kGradeTooltipCount - 1.
+std::string GradeControlTooltip(const ColorPanelModel& model, int32_t index);
 
 struct ColorPanelOutput {
     GradingParams grade;
@@ -59,7 +72,9 @@ struct ColorPanelOutput {
     int32_t picker = -1;
     bool auto_levels = false;
     bool toggle_shot_cdl = false;
-    std::string tooltip;
+    std::string tooltip;  // the last tooltip shown
+    // Shows a non-empty text as a tooltip in the main viewport and keeps it as the last one.
+    void ShowGradeTooltip(const std::string& text);
     std::vector<std::pair<std::string, ScopeRect>> rectangles;  // by item name, as drawn this frame
     int32_t header_lines = 0;
     bool scope_fold_pressed = false, scope_window_pressed = false, scope_block_folded = false;

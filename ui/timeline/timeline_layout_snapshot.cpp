@@ -1,5 +1,7 @@
 #include "ui/timeline/timeline_layout_snapshot.h"
 
+#include <array>
+
 #include <nlohmann/json.hpp>
 
 #include <imgui.h>
@@ -21,6 +23,21 @@ using nlohmann::json;
 
 // A record drawn fewer than this many interface frames ago is current.
 constexpr int64_t kFreshToolbarFrames = 4;
+constexpr int64_t kFreshMenuFrames = 3;
+
+struct ViewMenuItem {
+    const char* key;
+    const char* label;
+    ItemRect rect;
+    int64_t frame = -1;
+};
+
+std::array<ViewMenuItem, 3>& ViewMenuItems() {
+    static std::array<ViewMenuItem, 3> items{{{"header", "View", {}, -1},
+                                               {"paint_bar", "Paint Bar", {}, -1},
+                                               {"wipe_line", "A/B Wipe Line", {}, -1}}};
+    return items;
+}
 
 json ToolbarRectToJson(const ToolbarRect& rect) {
     if (!rect.drawn) return nullptr;
@@ -118,6 +135,17 @@ json TimelineRectJson(const TimelineRect& rect) {
     return json::array({rect.x0, rect.y0, rect.x1, rect.y1});
 }
 
+// Each tick of the ruler: its frame, x and label (null where the label was left out for room).
+json RulerTicksJson(const TimelineInterfaceSnapshot& timeline) {
+    json ticks = json::array();
+    for (const FrameRulerMark& mark : timeline.ruler.marks) {
+        ticks.push_back({{"frame", timeline.ruler_first_frame + mark.frame_offset},
+                         {"x", mark.x},
+                         {"label", mark.label_shown ? json(mark.label) : json(nullptr)}});
+    }
+    return ticks;
+}
+
 // The themed ruler as last drawn: the band, the current-frame tag, the
 // texts, the in and out tabs and the legend with its tips; null when stale.
 json RulerJson(int64_t now) {
@@ -133,6 +161,8 @@ json RulerJson(int64_t now) {
             {"start", timeline.start_text},
             {"end", timeline.end_text},
             {"range", timeline.range_text},
+            {"numbers", TimelineRectJson(timeline.ruler_numbers)},
+            {"ticks", RulerTicksJson(timeline)},
             {"in", strip_fresh ? HandleJson(strip.in_handle)["rect"] : json(nullptr)},
             {"out", strip_fresh ? HandleJson(strip.out_handle)["rect"] : json(nullptr)},
             {"grabbable", json::array({strip_fresh && strip.in_handle.shown, strip_fresh && strip.out_handle.shown})},
@@ -172,6 +202,56 @@ json WaveformJson(int64_t now) {
     return waveform;
 }
 
+namespace {
+
+json ViewMenuJson(int64_t now) {
+    json menu = json::object();
+    for (const ViewMenuItem& item : ViewMenuItems()) {
+        const bool fresh = item.frame >= 0 && now - item.frame < kFreshMenuFrames && item.rect.drawn;
+        menu[item.key] = fresh ? json::array({item.rect.min_x, item.rect.min_y, item.rect.max_x, item.rect.max_y})
+                               : json(nullptr);
+    }
+    return menu;
+}
+
+// The pointer is over the audio strip of track A, of track B (strips drawn lately).
+json AudioHoverJson(int64_t now) {
+    json hover = json::array();
+    const ImVec2 mouse = ImGui::GetCurrentContext() != nullptr ? ImGui::GetIO().MousePos : ImVec2(-1.0f, -1.0f);
+    for (const int32_t track : {0, 1}) {
+        const AudioRowSummary& row = LastAudioRow(track);
+        const bool fresh = row.frame >= 0 && now - row.frame < kFreshToolbarFrames;
+        hover.push_back(fresh && mouse.x >= row.x0 && mouse.x < row.x1 && mouse.y >= row.y0 && mouse.y < row.y1);
+    }
+    return hover;
+}
+
+json EssentialStripJson(int64_t now) {
+    const TimelineInterfaceSnapshot& timeline = TimelineSnapshot();
+    const bool fresh = timeline.essential_strip_frame >= 0 && now - timeline.essential_strip_frame < kFreshToolbarFrames;
+    return fresh ? TimelineRectJson(timeline.essential_strip) : json(nullptr);
+}
+
+}  // namespace
+
+void RecordViewMenuItems(const std::map<std::string, ItemRect>& drawn) {
+    const int64_t now = ToolbarSnapshotFrameNow();
+    for (ViewMenuItem& item : ViewMenuItems()) {
+        const auto found = drawn.find(item.label);
+        if (found == drawn.end() || !found->second.drawn) continue;
+        item.rect = found->second;
+        item.frame = now;
+    }
+}
+
+namespace {
+
+// Nothing draws earlier-notes marks or note passage bands on these strips in
+// this build: their records stay empty.
+json NoteBandJson() { return {{"ruler", nullptr}, {"one_line", nullptr}, {"essential", nullptr}}; }
+
+}  // namespace
+
 json TimelineLayoutSnapshot(const TimelineLayoutFacts& facts, const json& tracks) {
     const int64_t now = ToolbarSnapshotFrameNow();
     const PlaybackToolbarRecord& toolbar = PlaybackToolbarLastDraw();
@@ -182,6 +262,14 @@ json TimelineLayoutSnapshot(const TimelineLayoutFacts& facts, const json& tracks
         {"timecode", Preferences().display_in_timecode},
         {"active_tool", facts.active_tool},
         {"transport_icons", TransportIconsJson(now)},
+        {"view_menu", ViewMenuJson(now)},
+        {"ab_wipe", {{"shown", facts.wipe_shown}, {"alpha", facts.wipe_alpha}, {"wanted", facts.wipe_wanted}}},
+        {"earlier_marks", json::array()},
+        {"note_band", NoteBandJson()},
+        // The version board draws no skinned toolbar of its own in this build.
+        {"version_board_toolbar", nullptr},
+        {"audio_hover", AudioHoverJson(now)},
+        {"essential_strip", EssentialStripJson(now)},
         {"toolbar", fresh ? ToolbarOutputJson(toolbar.out) : json(nullptr)},
         {"tracks", tracks},
         {"range_strip", RangeStripJson(now)},

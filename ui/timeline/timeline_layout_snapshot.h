@@ -7,8 +7,12 @@
 // click them.
 // Read on the main thread after the frame that drew the records.
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "model/item_rect.h"
 
 struct TimelineToolbarOut;
 
@@ -17,7 +21,14 @@ struct TimelineLayoutFacts {
     int32_t loop_mode = 0;
     int32_t active_tool = -1;  // -1 none, 0 brush, 1 text, 2 arrow, 3 shape, 4 laser
     int64_t thumbnails_a = 0;  // track A's timeline thumbnails held for the clip on screen
+    bool wipe_shown = false;   // the "A/B Wipe Line" setting
+    float wipe_alpha = 0.0f;   // the wipe line's opacity now (it fades in and out)
+    bool wipe_wanted = false;  // the line is wanted in this frame
 };
+
+// Notes the View menu's title ("View") and its "Paint Bar" and "A/B Wipe
+// Line" items from the rectangles the menu bar drew this frame.
+void RecordViewMenuItems(const std::map<std::string, ItemRect>& drawn);
 
 // A toolbar's stored layout: its fold, counter lines, groups, More menu and
 // the controls drawn, keyed by their icon names; rectangles as

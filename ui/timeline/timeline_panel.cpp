@@ -360,4 +360,7 @@ void DrawEssentialThumbnailStrip(PlayerContext& context, ImDrawList* draw_list, 
     call.in_x = std::max(visible_left, rect.x0);
     call.out_x = std::min(visible_right, rect.x1);
     Hooks().thumbnail_strip(context, call);
+    TimelineSnapshot().essential_strip = rect;
+    TimelineSnapshot().essential_strip.drawn = true;
+    TimelineSnapshot().essential_strip_frame = ImGui::GetFrameCount();
 }

@@ -171,8 +171,14 @@ void DrawThemedRuler(const TabFrame& frame) {
     ruler.label_right_limit = frame.end_label_x;
     ruler.scale = layout.s;
     const double fps = frame.fps;
+    TimelineInterfaceSnapshot& snapshot = TimelineSnapshot();
     DrawFrameRuler(
-        frame.draw_list, frame.font, ruler, [fps](int32_t number) { return FrameLabelText(number, fps); }, nullptr);
+        frame.draw_list, frame.font, ruler, [fps](int32_t number) { return FrameLabelText(number, fps); }, nullptr,
+        &snapshot.ruler);
+    snapshot.ruler_first_frame = ruler.first_frame;
+    snapshot.ruler_numbers = TimelineRect{ruler.strip_left, ruler.label_row_top, ruler.strip_left + ruler.strip_width,
+                                          ruler.label_row_top + ruler.label_row_height};
+    snapshot.ruler_numbers.drawn = true;
 }
 
 void ScrubWithLabel(const TabFrame& frame) {

@@ -206,13 +206,26 @@ void DrawChipsRow(const TrackHeaderModel& model, const TrackHeaderHooks& hooks, 
                              "Take the clip off track B and turn A/B off");
 }
 
-// A submenu of checkable entries; the picked index, else -1.
-int32_t PickFromMenu(const char* title, const std::vector<std::string>& labels, int32_t current, bool enabled) {
+// A submenu of checkable entries; the picked index, else -1. The title and
+// the entries drawn go into `out.items`.
+int32_t PickFromMenu(const char* title, const std::vector<std::string>& labels, int32_t current, bool enabled,
+                     TrackHeaderOut& out) {
     int32_t pick = -1;
-    if (!ImGui::BeginMenu(title, enabled)) return pick;
-    for (size_t i = 0; i < labels.size(); ++i)
+    // An open submenu's window is current after BeginMenu, so its title's
+    // place is taken from the parent's cursor around it.
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float wide = ImGui::GetContentRegionAvail().x;
+    if (!ImGui::BeginMenu(title, enabled)) {
+        out.items.emplace_back(title, LastItemRect());
+        return pick;
+    }
+    for (size_t i = 0; i < labels.size(); ++i) {
         if (ImGui::MenuItem(labels[i].c_str(), nullptr, static_cast<int32_t>(i) == current)) pick = static_cast<int32_t>(i);
+        out.items.emplace_back(std::string(title) + "/" + labels[i], LastItemRect());
+    }
     ImGui::EndMenu();
+    const float bottom = ImGui::GetCursorScreenPos().y - ImGui::GetStyle().ItemSpacing.y;
+    out.items.emplace_back(title, TrackHeaderRect{at.x, at.y, at.x + wide, std::max(bottom, at.y + 1.0f)});
     return pick;
 }
 
@@ -222,12 +235,12 @@ void DrawMoreMenu(const TrackHeaderModel& model, TrackHeaderOut& out) {
     for (const TrackHeaderItem item : out.overflow) {
         switch (item) {
             case TrackHeaderItem::Version: {
-                const int32_t pick = PickFromMenu("Version", model.versions, model.version_index, !model.versions.empty());
+                const int32_t pick = PickFromMenu("Version", model.versions, model.version_index, !model.versions.empty(), out);
                 if (pick >= 0) out.version_pick = pick;
                 break;
             }
             case TrackHeaderItem::Layers: {
-                const int32_t pick = PickFromMenu("Layers", LayerLabels(model), model.layer_index, model.layers.size() >= 2);
+                const int32_t pick = PickFromMenu("Layers", LayerLabels(model), model.layer_index, model.layers.size() >= 2, out);
                 if (pick >= 0) out.layer_pick = pick;
                 break;
             }
@@ -236,18 +249,23 @@ void DrawMoreMenu(const TrackHeaderModel& model, TrackHeaderOut& out) {
                     out.hear_clicked = true;
                     out.hear_ctrl = ImGui::GetIO().KeyCtrl;
                 }
+                out.items.emplace_back("Solo", LastItemRect());
                 break;
             case TrackHeaderItem::Equalizer:
                 if (ImGui::MenuItem("Equalizer", nullptr, model.equalizer_on)) out.equalizer_clicked = true;
+                out.items.emplace_back("Equalizer", LastItemRect());
                 break;
             case TrackHeaderItem::Pin:
                 if (ImGui::MenuItem("Pin", nullptr, model.pinned)) out.pin_clicked = true;
+                out.items.emplace_back("Pin", LastItemRect());
                 break;
             case TrackHeaderItem::Replace:
                 if (ImGui::MenuItem("Replace...")) out.replace_clicked = true;
+                out.items.emplace_back("Replace...", LastItemRect());
                 break;
             case TrackHeaderItem::Clear:
                 if (ImGui::MenuItem("Clear")) out.clear_clicked = true;
+                out.items.emplace_back("Clear", LastItemRect());
                 break;
         }
     }

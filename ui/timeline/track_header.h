@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ImDrawList;
@@ -75,6 +76,9 @@ struct TrackHeaderOut {
     float title_top = 0.0f, row2_top = 0.0f, row3_top = 0.0f, title_height = 0.0f;
     std::optional<TrackHeaderRect> box, more, eye, tag, expand, version, layers, hear, equalizer, pin, replace, clear;
     bool more_open = false;
+    // The open "More" menu's entries as drawn: its items by label, a
+    // submenu's entries as "<submenu>/<entry>".
+    std::vector<std::pair<std::string, TrackHeaderRect>> items;
 };
 
 struct TrackHeaderMetrics {

@@ -104,6 +104,31 @@ TEST_F(TimelineEndToEnd, OutTabDragsAndInPointIsTyped) {
     EXPECT_EQ(timeline_ui["ruler"]["tabs"], tabs) << "the ruler carries the legend's tips";
     EXPECT_TRUE(timeline_ui["ruler"]["band"].is_array()) << timeline_ui["ruler"].dump();
     EXPECT_EQ(timeline_ui["ruler"]["grabbable"], json::array({true, true}));
+    // The ruler's numbers: ticks on round frames within the clip's 48, left to
+    // right, labelled with their frame numbers where there is room.
+    const json ticks = timeline_ui["ruler"]["ticks"];
+    ASSERT_GE(ticks.size(), 2u) << timeline_ui["ruler"].dump();
+    EXPECT_TRUE(timeline_ui["ruler"]["numbers"].is_array());
+    int labelled = 0;
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        const int frame = ticks[i].value("frame", -1);
+        EXPECT_LE(frame - ticks[0].value("frame", 0), 47) << ticks.dump();
+        if (i > 0) EXPECT_GT(ticks[i].value("x", 0.0), ticks[i - 1].value("x", 0.0));
+        if (!ticks[i]["label"].is_string()) continue;
+        ++labelled;
+        EXPECT_EQ(ticks[i]["label"], std::to_string(frame));
+    }
+    EXPECT_GT(labelled, 0);
+    // The View menu's title is on the bar; its wipe line item shows once the menu opens.
+    const json header = timeline_ui["view_menu"]["header"];
+    ASSERT_TRUE(header.is_array()) << timeline_ui["view_menu"].dump();
+    const auto [view_x, view_y] = OnScreen((header[0].get<double>() + header[2].get<double>()) / 2.0,
+                                           (header[1].get<double>() + header[3].get<double>()) / 2.0);
+    ASSERT_TRUE(testsupport::ClickAt(view_x, view_y));
+    EXPECT_TRUE(WaitFor([&] { return Status()["timeline_ui"]["view_menu"]["wipe_line"].is_array(); }, 10s))
+        << Status()["timeline_ui"]["view_menu"].dump();
+    ASSERT_TRUE(testsupport::TypeKeys("Escape"));
+    EXPECT_TRUE(WaitFor([&] { return Status()["timeline_ui"]["view_menu"]["wipe_line"].is_null(); }, 10s));
     EXPECT_GE(timeline_ui["fit"].value("tracks", 0), 1) << timeline_ui["fit"].dump();
     EXPECT_TRUE(timeline_ui["waveform"]["a"].is_null()) << "a clip without sound draws no waveform";
     const double left = strip["strip"][0], right = strip["strip"][2];
@@ -264,28 +289,30 @@ TEST_F(TimelineEndToEnd, TrackVersionChooserSwitchesTrackAToTheOtherVersion) {
     const auto [mx, my] = HandleCentreOf(more());
     ASSERT_TRUE(MoveTo(mx, my));
     ASSERT_TRUE(TimelineXdotool({"click", "1"}));
-    const auto window = testsupport::WindowBox();
-    ASSERT_TRUE(window.has_value());
-    // Right of the playlist panel, whose rows carry the versions' names too,
-    // and below the timeline's "Versions" tab.
-    const int menus_top = static_cast<int>(my) - 100;
-    const testsupport::Box menus{window->x + 262, window->y + menus_top, window->w - 262, window->h - menus_top};
-    const auto hover_word = [&](const std::string& word) {
-        std::optional<std::pair<int, int>> at;
-        if (!WaitFor([&] { return (at = testsupport::FindWordOnScreen(dir_.Path(), word, menus)).has_value(); }, 20s))
-            return false;
-        return TimelineXdotool({"mousemove", std::to_string(at->first), std::to_string(at->second)}) &&
-               testsupport::WaitForDrawnFrames(*player_, 3);
+    // The menu's entries come back in "status" as they are drawn: the pointer
+    // goes to "Version", then to the other version's entry in its list.
+    const auto items = [&] { return Status().value("/timeline_ui/tracks/a/item"_json_pointer, json::object()); };
+    json drawn;
+    ASSERT_TRUE(WaitFor([&] { return (drawn = items()).contains("Version"); }, 20s)) << drawn.dump();
+    std::string other;
+    const auto listed = [&] {
+        const json now = items();
+        for (const auto& [label, rect] : now.items())
+            if (label.rfind("Version/", 0) == 0 && label.find("v002") != std::string::npos && rect.is_array()) {
+                other = label;
+                drawn = rect;
+            }
+        return !other.empty();
     };
-    // "Version" is the menu's first item, next to where it opened: the
-    // pointer rests on it until its list shows (its small label reads poorly).
-    bool listed = false;
-    for (int dy = -4; dy <= 16 && !listed; dy += 4) {
+    // The pointer rests on "Version", the menu's first item next to where it
+    // opened, until its list shows; a busy player may need it to move again.
+    for (int dy = -4; dy <= 16 && !listed(); dy += 4) {
         ASSERT_TRUE(MoveTo(mx + 40.0, my + dy));
-        listed = testsupport::FindWordOnScreen(dir_.Path(), "v002", menus).has_value();
+        WaitFor(listed, 3s);
     }
-    ASSERT_TRUE(listed) << "the Version menu shows no v002";
-    ASSERT_TRUE(hover_word("v002"));
+    ASSERT_FALSE(other.empty()) << "the Version menu shows no v002: " << items().dump();
+    const auto [ox, oy] = HandleCentreOf(drawn);
+    ASSERT_TRUE(MoveTo(ox, oy));
     ASSERT_TRUE(TimelineXdotool({"click", "1"}));
     EXPECT_TRUE(WaitFor([&] { return Status()["playback"].value("currentPlaylistIdx", -1) == 1; }, 20s))
         << Status()["playback"].dump();

@@ -156,4 +156,28 @@ TEST_F(TimelineThumbnailsEndToEnd, TrackRowsFillWithTheirClipsPictures) {
     EXPECT_FALSE(track_b.value("fill_state", "").empty());
 }
 
+// An image sequence on track B has no strip made ahead: B's cells ask for
+// their own frames, each once, and the row fills with different pictures.
+TEST_F(TimelineThumbnailsEndToEnd, ASequenceOnTrackBFillsItsCellsFrameByFrame) {
+    const std::filesystem::path folder = dir_.Path() / "seq";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2",
+                                       (folder / "shot.%04d.png").string()}),
+              0);
+    player_ = std::make_unique<testsupport::PlayerProcess>(
+        dir_.Path(), std::vector<std::string>{Media("pattern.mp4"), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+    AskOk(*player_, {{"cmd", "pause"}});
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", (folder / "shot.0001.png").string()}});
+    json strip_b;
+    ASSERT_TRUE(WaitFor([&] { return StripFilled("b", strip_b); }, 40s)) << strip_b.dump() << player_->Log();
+    EXPECT_EQ(strip_b.value("available", 0), 48) << strip_b.dump();
+    EXPECT_EQ(strip_b.value("hatched", -1), 0) << "as long as A: nothing left unknown";
+    EXPECT_GT(strip_b.value("requested", 0), 1) << "the cells asked for their frames";
+    EXPECT_LE(strip_b.value("requested", 0), 48) << "each frame asked once at most";
+    EXPECT_EQ(strip_b.value("placeholders", -1), 0);
+    // Track A's movie cells asked too, on top of the strip made ahead.
+    EXPECT_GT(StripA().value("requested", 0), 0) << StripA().dump();
+}
+
 }  // namespace

@@ -77,6 +77,35 @@ TEST_F(ColourPanelView, PressesComeBackThroughTheOutput) {
     EXPECT_EQ(reset.grade.exposure, 0.0f);
 }
 
+// Each control's tooltip is its default until the panel's state gives it
+// its own; a hovered control shows it and the output keeps it.
+TEST_F(ColourPanelView, ControlTooltipsTakeTheirOverrides) {
+    ColorPanelModel model;
+    struct Case {
+        int32_t index;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "Reset All Grading"}, Case{1, "Toggle Edit Target (Track A/B)"},
+                          Case{7, "Channel: Luminance (Rec. 709 Luma)"}, Case{13, "Reset Levels"},
+                          Case{20, "Load .cube LUT..."}, Case{21, ""}, Case{-1, ""}}) {
+        EXPECT_EQ(GradeControlTooltip(model, c.index), c.text) << c.index;
+    }
+    model.tooltip_overrides[0] = "Reset the shot's grade";
+    EXPECT_EQ(GradeControlTooltip(model, 0), "Reset the shot's grade");
+    EXPECT_EQ(GradeControlTooltip(model, 1), "Toggle Edit Target (Track A/B)") << "only the overridden one changes";
+
+    model.has_rows = true;
+    ScopeRect reset{};
+    for (const auto& [item, rect] : Draw(model).rectangles)
+        if (item == "reset_grade") reset = rect;
+    const ImVec2 over((reset.x0 + reset.x1) / 2, (reset.y0 + reset.y1) / 2);
+    Draw(model, over);
+    EXPECT_EQ(Draw(model, over).tooltip, "Reset the shot's grade");
+    ColorPanelOutput quiet;
+    quiet.ShowGradeTooltip("");
+    EXPECT_EQ(quiet.tooltip, "") << "an empty text shows nothing";
+}
+
 TEST_F(ColourPanelView, DisabledControlsGiveNothingAndFoldedScopesNoBox) {
     ColorPanelModel model;
     model.has_rows = true;
