@@ -21,6 +21,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "model/playlist_item_note.h"
+#include "app/loop/notes_decision_bar.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
@@ -676,6 +677,7 @@ void DrawReviewNotesTab(PlayerLoop& loop) {
         return;
     }
     PanelTabBarHeader("##TabBody");
+    if (!Playlist().empty()) DrawNotesDecisionBar(loop.state.ui_scale);
     const NotesShotView view = BuildView(loop);
     const NotesViewState out = DrawNotesView(view, ViewHooks(loop));
     ApplyProposalDecisions(loop);
@@ -847,6 +849,7 @@ std::string ReviewNotesReportText(const PlayerLoop& loop) {
             bar.push_back(ItemRectJson(ItemRect{r.x0, r.y0, r.x1, r.y1, r.drawn}));
     }
     report["decision_bar"] = bar;
+    report["summary_bar"] = NotesDecisionBarJson();
     const PassageBandRecord band = NotePassageBandRecord(0);
     report["timeline_passage"] = band.frame + 1 >= now ? ItemRectJson(band.rect) : json();
     report["tracker"] = NotesTrackerStripReport();

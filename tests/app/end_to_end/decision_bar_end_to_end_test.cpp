@@ -57,4 +57,35 @@ TEST_F(DecisionBarEndToEnd, AClickSetsTheShotOnScreenThenBothPickedShotsAndIsAut
     Quit(*player);
 }
 
+// The Review Notes tab carries the bar with its detail row: the decided
+// share follows a click on a column.
+TEST_F(DecisionBarEndToEnd, TheNotesTabBarShowsTheDecidedShareAndSetsTheShotOnScreen) {
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
+                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "bar.qjl", document.dump());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "bar.qjl").string()}});
+    json report;
+    ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["tab"].is_array(); }, 60s)) << report.dump();
+    ASSERT_TRUE(ClickRect(report["tab"]));
+    json bar;
+    ASSERT_TRUE(WaitFor([&] {
+        bar = Report(*player)["summary_bar"];
+        return bar.value("shown", false) && bar["columns"][2].is_array();
+    }, 30s)) << bar.dump() << player->Log();
+    EXPECT_EQ(bar["detail"], "0 / 2 shots decided (0%)");
+    EXPECT_TRUE(bar["strip"].is_array() && bar["detail_rect"].is_array()) << bar.dump();
+    EXPECT_EQ(bar["active"], 0) << "the shot on screen is pending";
+    EXPECT_EQ(bar["tooltips"][2], "Set the shot on screen to Approved (its key also moves to the next shot)");
+    ASSERT_TRUE(ClickRect(bar["columns"][2]));
+    ASSERT_TRUE(WaitFor([&] { return (bar = Report(*player)["summary_bar"])["detail"] == "1 / 2 shots decided (50%)"; }, 30s))
+        << bar.dump();
+    EXPECT_EQ(bar["active"], 1);
+    json saved;
+    EXPECT_TRUE(AutosavedDecisionsAre({1, 0}, saved)) << saved.dump();
+    Quit(*player);
+}
+
 }  // namespace
