@@ -327,7 +327,7 @@ std::string CheckRecipeOutputs(const ExportRecipe& recipe, int32_t clip_count, b
     return {};
 }
 
-std::vector<std::pair<int32_t, int32_t>> RecipeJobPairs(int32_t clip_count, int32_t output_count) {
+std::vector<std::pair<int32_t, int32_t>> RecipeSourceOutputPairs(int32_t clip_count, int32_t output_count) {
     std::vector<std::pair<int32_t, int32_t>> pairs;
     for (int32_t clip = 0; clip < clip_count; ++clip) {
         for (int32_t output = 0; output < output_count; ++output) pairs.emplace_back(clip, output);
@@ -338,7 +338,7 @@ std::vector<std::pair<int32_t, int32_t>> RecipeJobPairs(int32_t clip_count, int3
 ExportJob RecipeOutputJob(const ExportRecipe& recipe, int32_t output_index, const ExportIdentity& identity) {
     const bool known = output_index >= 0 && output_index < static_cast<int32_t>(recipe.outputs.size());
     ExportJob job = known ? recipe.outputs[static_cast<std::size_t>(output_index)].job : ExportJob{};
-    job.color = recipe.start_from == kRecipeStartGradeAsShown ? kColorViewer : kColorSource;
+    job.color = recipe.start_from != kRecipeStartSource ? kColorViewer : kColorSource;
     job.input_space.clear();
     job.source.clear();
     job.sources.clear();
@@ -348,6 +348,18 @@ ExportJob RecipeOutputJob(const ExportRecipe& recipe, int32_t output_index, cons
     if (job.identity.studio.empty()) job.identity.studio = recipe.studio;
     job.preset = known ? recipe.outputs[static_cast<std::size_t>(output_index)].preset : std::string();
     return job;
+}
+
+std::vector<ExportJob> ExpandRecipeJobs(const ExportRecipe& recipe, const std::vector<std::string>& sources,
+                                        const ExportIdentity& identity) {
+    std::vector<ExportJob> jobs;
+    for (const auto& [source, output] : RecipeSourceOutputPairs(static_cast<int32_t>(sources.size()),
+                                                                static_cast<int32_t>(recipe.outputs.size()))) {
+        ExportJob job = RecipeOutputJob(recipe, output, identity);
+        job.source = sources[static_cast<std::size_t>(source)];
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
 }
 
 std::string RecipeCountSummary(int32_t clip_count, int32_t output_count) {

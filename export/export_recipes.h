@@ -64,8 +64,12 @@ bool RecipeNeedsRecipient(const ExportRecipe& recipe);
 // The output's name, else its preset's label, else "Custom".
 std::string RecipeOutputTitle(const RecipeOutput& output);
 // Clip after clip, each through the outputs in order.
-std::vector<std::pair<int32_t, int32_t>> RecipeJobPairs(int32_t clip_count, int32_t output_count);
+std::vector<std::pair<int32_t, int32_t>> RecipeSourceOutputPairs(int32_t clip_count, int32_t output_count);
 // The output's job for one clip, without its source.
 ExportJob RecipeOutputJob(const ExportRecipe& recipe, int32_t output_index, const ExportIdentity& identity);
+// One job per source and output, all outputs of the first source before the
+// second's: each the output's job for this run with `source` set to the clip.
+std::vector<ExportJob> ExpandRecipeJobs(const ExportRecipe& recipe, const std::vector<std::string>& sources,
+                                        const ExportIdentity& identity);
 // "3 clips × 2 outputs = 6 files".
 std::string RecipeCountSummary(int32_t clip_count, int32_t output_count);

@@ -67,7 +67,7 @@ bool QueueRecipeRun(const ExportRecipe& recipe, const std::vector<int32_t>& rows
     }
     std::vector<ExportJob> jobs;
     std::vector<std::string> labels;
-    for (const auto& [clip, output] : RecipeJobPairs(clips, static_cast<int32_t>(recipe.outputs.size()))) {
+    for (const auto& [clip, output] : RecipeSourceOutputPairs(clips, static_cast<int32_t>(recipe.outputs.size()))) {
         ExportJob job = RecipeOutputJob(recipe, output, identity);
         if (!CompleteJob(job, playlist, clip_recipe ? -1 : kept[static_cast<std::size_t>(clip)], current_row, error))
             return false;

@@ -441,12 +441,9 @@ int RunHeadlessRecipe(const std::vector<std::string>& arguments) {
     BurnInValues::StampNow(stamp);
     walked.identity.date = stamp.date;
     walked.identity.time = stamp.time;
-    std::vector<ExportJob> jobs;
+    std::vector<ExportJob> jobs = ExpandRecipeJobs(recipe, walked.clips, walked.identity);
     bool told_custom = false;
-    for (const auto& [clip, output] : RecipeJobPairs(static_cast<int32_t>(walked.clips.size()),
-                                                      static_cast<int32_t>(recipe.outputs.size()))) {
-        ExportJob job = RecipeOutputJob(recipe, output, walked.identity);
-        job.source = walked.clips[static_cast<std::size_t>(clip)];
+    for (ExportJob& job : jobs) {
         job.program_folder = ExecutableFolder();
         if (job.color == kColorViewer || job.color == kColorClip) {
             job.color = kColorCustom;
@@ -455,7 +452,6 @@ int RunHeadlessRecipe(const std::vector<std::string>& arguments) {
                            stderr);
             told_custom = true;
         }
-        jobs.push_back(std::move(job));
     }
     if (const std::string clash = FindExportOutputClash(jobs); !clash.empty())
         return RefuseRecipe({clash}, walked.identity.recipient);

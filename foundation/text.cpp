@@ -397,3 +397,12 @@ void CopyTextToBufferAtCharacter(std::string_view text, char* buffer, std::size_
     text.copy(buffer, length);
     buffer[length] = '\0';
 }
+
+std::string HexDigitsOnly(std::string_view text) {
+    std::string digits;
+    for (char c : text) {
+        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) digits += c;
+    }
+    return digits;
+}

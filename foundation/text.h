@@ -23,6 +23,9 @@ std::string ToUpperAscii(std::string text);
 std::string TrimLower(std::string_view text);
 // Drops space, tab, LF, VT, FF and CR at both ends.
 std::string TrimSpaces(std::string_view text);
+// The hexadecimal digits of a typed code, lower-cased; every other byte
+// (dashes, blanks, colons, letters past 'f') dropped.
+std::string HexDigitsOnly(std::string_view text);
 
 // ---- Tests ----------------------------------------------------------------------
 

@@ -26,6 +26,14 @@ std::string DecisionCountsText(const DecisionCountsRecord& counts) {
            " \xC2\xB7 Not Approved " + std::to_string(counts.not_approved);
 }
 
+std::string DecisionProgressText(const DecisionCountsRecord& counts) {
+    const int64_t decided = int64_t{counts.approved} + counts.not_approved;
+    const int64_t total = decided + counts.pending;
+    const int64_t share = total > 0 ? decided * 100 / total : 0;
+    return std::to_string(decided) + " / " + std::to_string(total) + (total == 1 ? " shot" : " shots") + " decided (" +
+           std::to_string(share) + "%)";
+}
+
 DecisionBarWidths SplitDecisionBarWidths(const DecisionCountsRecord& counts, float width, float gap) {
     const std::array<int32_t, 3> parts{counts.pending, counts.approved, counts.not_approved};
     DecisionBarWidths widths{0.0f, 0.0f, 0.0f};

@@ -23,6 +23,10 @@ DecisionCountsRecord DecisionCounts(const PlaylistManager& playlist);
 // "Pending N · Approved N · Not Approved N".
 std::string DecisionCountsText(const DecisionCountsRecord& counts);
 
+// "D / T shots decided (P%)": decided = approved + not approved, the total
+// with the pending ones, the share truncated ("shot" for a total of 1).
+std::string DecisionProgressText(const DecisionCountsRecord& counts);
+
 // Widths of the pending, approved and not-approved parts, in that order.
 using DecisionBarWidths = std::array<float, 3>;
 

@@ -10,6 +10,7 @@
 
 #include "ui/media_panel/status_badges.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/theme_palette.h"
 #include "ui/toolkit/packed_colour_math.h"
 #include "ui/toolkit/style_scale.h"
 
@@ -142,7 +143,17 @@ DecisionSummaryOutput DrawDecisionSummaryBar(const DecisionSummaryModel& model, 
         DrawColumn(model, column, ImVec2(left, top), ImVec2(right, top + h), s, icon_only, out);
     }
     if (model.detail_row) {
-        const float strip_top = top + h + e + ScaledPixels(12.0f, s) + e;
+        const float f = ScaledPixels(12.0f, s);
+        const ImVec2 text_at(origin.x, top + h + e);
+        const std::string progress = DecisionProgressText(model.counts);
+        const float text_width = std::min(ImGui::GetFont()->CalcTextSizeA(f, FLT_MAX, 0.0f, progress.c_str()).x,
+                                          available_width);
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw->PushClipRect(text_at, ImVec2(text_at.x + available_width, text_at.y + f), true);
+        draw->AddText(ImGui::GetFont(), f, text_at, ThemeColorU32(kThemeDimText), progress.c_str());
+        draw->PopClipRect();
+        out.detail_text = RectOf(text_at, ImVec2(text_at.x + text_width, text_at.y + f));
+        const float strip_top = top + h + e + f + e;
         DrawStrip(model, ImVec2(origin.x, strip_top), available_width, s, out);
     }
     const float height = DecisionSummaryBar::Height(model);

@@ -24,6 +24,7 @@
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "ui/shell/dialog_service.h"
+#include "ui/shell/dialog_works.h"
 #include "foundation/json_text.h"
 
 namespace {
@@ -105,13 +106,7 @@ void ExportReviewNotes(PlaylistManager& playlist, const std::string& folder, boo
     if (playlist.empty()) return;
     if (folder.empty()) {
         StartDialogOffRenderThread(
-            "Select Export Folder",
-            [](DialogRunner& runner) {
-                DialogRequest request;
-                request.kind = DialogKind::ChooseFolder;
-                request.title = "Select Export Folder";
-                return runner.Run(request).paths;
-            },
+            "Select Export Folder", MakeDialogWork(ChooseFolderDialogRequest("Select Export Folder")),
             [&playlist](const DialogPaths& paths) {
                 if (!paths.empty()) ExportReviewNotes(playlist, paths.front(), false);
             });

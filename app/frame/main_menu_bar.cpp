@@ -36,6 +36,7 @@ void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice, std:
         }
         if (entry.draw_body || !entry.children.empty()) {
             const bool open = ImGui::BeginMenu(entry.label.c_str(), entry.enabled);
+            NoteDrawn(rects, entry.label);  // a script hovers it to open the submenu
             // A closed submenu's own tooltip; an open one shows its entries instead.
             if (!open) ShowEntryTooltip(entry);
             if (!open) continue;

@@ -18,6 +18,7 @@
 #include "app/loop/export_windows.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
+#include "ui/media_panel/decision_filter_chips.h"
 #include "app/loop/review_notes_tab.h"
 #include "app/loop/finish_review_flow.h"
 #include "app/loop/playlist_with_images.h"
@@ -169,6 +170,9 @@ void DrawRowsLocked(MediaPanelWindowState& panel, const MediaPanelRowsFacts& fac
 
     PlaylistRowsHooks hooks;
     hooks.is_row_picked = panel.row_hooks.is_row_picked;
+    hooks.draw_decision_pill = [](int32_t decision, bool hovered, ImVec2 min, ImVec2 max, float font_size, float scale) {
+        DrawDecisionPill(ImGui::GetWindowDrawList(), min, max, decision, hovered, nullptr, font_size, scale);
+    };
     // A row card scrubbed to a frame not made yet asks the strip maker for it (target row + 200).
     hooks.push_strip_thumbnail = [](TimelineThumbnailRequest&& request) {
         return AskRowFrameThumbnail(request.row_index - 200, request.path, request.frame, request.movie != 0);
@@ -236,6 +240,12 @@ void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     };
     hooks.row_popups_open = [&panel] { return panel.row_state.popup_row >= 0; };
     hooks.apply_summary_bar_click = DecideRows;
+    hooks.filter_chip_widths = [](float scale) {
+        const std::array<float, 4> widths = DecisionFilterChipWidths(scale);
+        return std::vector<float>(widths.begin(), widths.end());
+    };
+    hooks.shown_count_width = ShownCountWidth;
+    hooks.draw_filter_chips = DrawDecisionFilterChips;
     hooks.set_playlist_popup_open = [&panel](bool open) { panel.popup_open = open; };
 }
 

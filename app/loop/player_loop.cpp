@@ -103,6 +103,7 @@
 #include "app/loop/about_windows.h"
 #include "app/loop/first_launch_question.h"
 #include "app/loop/preferences_window.h"
+#include "app/loop/watermark_settings_window.h"
 #include "app/loop/preload_hooks.h"
 #include "platform/process_names.h"
 #include "app/loop/send_log_window.h"
@@ -1280,6 +1281,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawExportWindows(loop);
     TickSendLogWindow(loop.state.ui_scale, loop.session.session_active ? loop.session.local.session_id : std::string());
     DrawPreferencesWindow(loop);
+    DrawWatermarkSettingsWindow(loop);
     DrawAboutWindows(loop.state.ui_scale);
     if (DrawKeymapWindow(loop.state.ui_scale)) SaveSessionConfig(loop.state.current_frame);
     DrawScopesWindow({state.current_frame, PresentationModeOn(), Playlist().size() == 0, state.ui_scale});

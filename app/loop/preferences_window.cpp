@@ -15,6 +15,7 @@
 #include "viewer/gpu_capabilities.h"
 #include "app/loop/preference_values_live.h"
 #include "app/loop/tracker_wiring.h"
+#include "app/loop/watermark_settings_window.h"
 #include "colour/builtin_colour_spaces.h"
 #include "media/cache/disk_cache.h"
 #include "media/cache/ram_cache.h"
@@ -39,6 +40,7 @@ struct PreferencesWindowRun {
     int frame = -1;
     // A path picked in a file dialog, taken into the working copy at the next frame.
     std::string picked_ruffle_exporter;
+    std::string picked_watermark_image;
 };
 
 PreferencesWindowRun& PreferencesRun() {
@@ -96,6 +98,8 @@ void CarryOutRequests(const PreferencesRequests& requests, int32_t playhead) {
                                    [](const DialogPaths& paths) {
                                        if (!paths.empty()) PreferencesRun().picked_ruffle_exporter = paths[0];
                                    });
+    if (requests.browse_watermark_image)
+        BrowseWatermarkImage([](const std::string& path) { PreferencesRun().picked_watermark_image = path; });
     if (requests.clear_disk_cache) ProcessDiskCache().RemoveStoreFiles();
     if (requests.reset_dismissed_notices) {
         Preferences().dismissed_notices = 0;
@@ -158,6 +162,7 @@ void DrawPreferencesWindow(PlayerLoop& loop) {
         run.picked_ruffle_exporter.clear();
         requests.changed = true;
     }
+    if (TakeWatermarkImagePath(run.picked_watermark_image, values)) requests.changed = true;
     DrawPreferencesWindowView(run.state, values, FactsOf(loop), requests, run.open);
     run.frame = ImGui::GetFrameCount();
     CarryOutRequests(requests, playhead);

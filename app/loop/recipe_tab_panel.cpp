@@ -24,6 +24,7 @@
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/playlist_manager.h"
 #include "ui/shell/dialog_service.h"
+#include "ui/shell/dialog_works.h"
 #include "ui/timeline/timeline_panel_hooks.h"
 
 namespace {
@@ -168,13 +169,7 @@ RecipeTabModel GatherRecipeModel(const RecipeTabState& state, float scale) {
 void BrowseOutputFolder(ExportForm& form) {
     const int32_t format = form.job.format;
     StartDialogOffRenderThread(
-        "Export folder",
-        [](DialogRunner& runner) {
-            DialogRequest request;
-            request.kind = DialogKind::ChooseFolder;
-            request.title = "Export folder";
-            return runner.Run(request).paths;
-        },
+        "Export folder", MakeDialogWork(ChooseFolderDialogRequest("Export folder")),
         [format](const DialogPaths& paths) {
             if (paths.empty()) return;
             const std::string path = OutputPathInFolder(paths.front(), format);

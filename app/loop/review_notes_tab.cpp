@@ -22,6 +22,8 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "model/playlist_item_note.h"
+#include "app/loop/notes_decision_bar.h"
+#include "ui/media_panel/decision_filter_chips.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
@@ -680,6 +682,7 @@ void DrawReviewNotesTab(PlayerLoop& loop) {
         return;
     }
     PanelTabBarHeader("##TabBody");
+    if (!Playlist().empty()) DrawNotesDecisionBar(loop.state.ui_scale);
     const NotesShotView view = BuildView(loop);
     const NotesViewState out = DrawNotesView(view, ViewHooks(loop));
     ApplyProposalDecisions(loop);
@@ -857,6 +860,15 @@ json ReviewNotesReportJson(const PlayerLoop& loop) {
             bar.push_back(ItemRectJson(ItemRect{r.x0, r.y0, r.x1, r.y1, r.drawn}));
     }
     report["decision_bar"] = bar;
+    // The playlist tab's decision filter: its chips (All, Pending, Not Approved, Approved) and its word.
+    json chips = json::array();
+    for (const PlaylistPanelLayout& layout : PlaylistPanelLayouts()) {
+        if (!chips.empty()) break;
+        for (const SessionUiRect& r : layout.chip_rects) chips.push_back(ItemRectJson(ItemRect{r.x0, r.y0, r.x1, r.y1, r.drawn}));
+        report["filter_word"] = DecisionFilterWord(layout.status_filter);
+    }
+    report["filter_chips"] = chips;
+    report["summary_bar"] = NotesDecisionBarJson();
     const PassageBandRecord band = NotePassageBandRecord(0);
     report["timeline_passage"] = band.frame + 1 >= now ? ItemRectJson(band.rect) : json();
     report["tracker"] = NotesTrackerStripReport();

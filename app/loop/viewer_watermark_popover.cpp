@@ -8,6 +8,7 @@
 
 #include "app/loop/preferences_window.h"
 #include "foundation/text.h"
+#include "review/notes/item_rect_json.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "settings/watermark_layout.h"
@@ -16,6 +17,7 @@
 #include "ui/segmented_control.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/layout_helpers.h"
+#include "ui/viewport/watermark_cell_picker.h"
 
 namespace {
 
@@ -23,10 +25,6 @@ using nlohmann::json;
 
 constexpr const char* kPopoverId = "##watermark_popover";
 constexpr int kPopoverFreshFrames = 2;
-constexpr std::array<const char*, 9> kCellLabels{"Top Left",    "Top Center",    "Top Right",
-                                                 "Middle Left", "Center",        "Middle Right",
-                                                 "Bottom Left", "Bottom Center", "Bottom Right"};
-
 struct PopoverState {
     ImVec2 anchor;
     std::array<char, 128> text{};
@@ -55,18 +53,6 @@ void PopoverSegments(const char* id, const char* const* labels, int count, int32
     if (clicked >= 0 && clicked != value) {
         value = clicked;
         changed = true;
-    }
-}
-
-// The fixed positions a corner or the centre also names.
-int32_t FixedPositionOfCell(int32_t cell) {
-    switch (cell) {
-        case 0: return 0;
-        case 2: return 1;
-        case 6: return 2;
-        case 8: return 3;
-        case 4: return 4;
-        default: return -1;
     }
 }
 
@@ -176,37 +162,6 @@ bool DrawAllSettingsLink(float s) {
 
 }  // namespace
 
-int32_t DrawWatermarkCellPicker(const char* id, int32_t selected, float scale, std::array<ItemRect, 9>* rects) {
-    const float s = scale > 0.0f ? scale : 1.0f;
-    const float a = PopoverPx(22, s), b = PopoverPx(4, s), f = 4 * b + 3 * a;
-    const ImVec2 origin = ImGui::GetCursorScreenPos();
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    const float line = std::max(PopoverPx(1, s), 1.0f);
-    draw->AddRectFilled(origin, ImVec2(origin.x + f, origin.y + f), ThemeColorU32(3), PopoverPx(10, s));
-    draw->AddRect(origin, ImVec2(origin.x + f, origin.y + f), ThemeColorU32(6), PopoverPx(10, s), 0, line);
-    int32_t clicked = -1;
-    for (int32_t i = 0; i < 9; ++i) {
-        const ImVec2 min(origin.x + b + static_cast<float>(i % 3) * (a + b), origin.y + b + static_cast<float>(i / 3) * (a + b));
-        ImGui::SetCursorScreenPos(min);
-        char button_id[64];
-        std::snprintf(button_id, sizeof button_id, "##%s_cell%d", id, i);
-        if (ImGui::InvisibleButton(button_id, ImVec2(a, a))) clicked = i;
-        const bool hovered = ImGui::IsItemHovered();
-        if (hovered) ImGui::SetTooltip("%s", kCellLabels[static_cast<std::size_t>(i)]);
-        if (rects != nullptr) (*rects)[static_cast<std::size_t>(i)] = LastItemRect();
-        const ImVec2 max(min.x + a, min.y + a);
-        if (i == selected) {
-            draw->AddRectFilled(min, max, ThemeColorU32(11), b);
-        } else {
-            if (hovered) draw->AddRectFilled(min, max, ThemeColorU32(91), b);
-            draw->AddRect(min, max, ThemeColorU32(6), b, 0, line);
-        }
-    }
-    ImGui::SetCursorScreenPos(origin);
-    ImGui::Dummy(ImVec2(f, f));
-    return clicked;
-}
-
 void ShowWatermarkPopover(float left, float top, float scale, int32_t playhead) {
     PopoverState& state = WatermarkPopoverState();
     const float s = scale > 0.0f ? scale : 1.0f;
@@ -249,9 +204,24 @@ void ShowWatermarkPopover(float left, float top, float scale, int32_t playhead) 
 json WatermarkPopoverJson() {
     const PopoverState& state = WatermarkPopoverState();
     const int frame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : 0;
-    if (!state.drawn || frame - state.frame > kPopoverFreshFrames) return {{"open", false}};
-    json rects = json::object();
-    for (const auto& [name, rect] : state.rects)
-        if (rect.drawn) rects[name] = json::array({rect.min_x, rect.min_y, rect.max_x, rect.max_y});
-    return {{"open", true}, {"controls", rects}};
+    if (!state.drawn || frame - state.frame >= kPopoverFreshFrames) return {{"open", false}};
+    const auto rect = [&state](const std::string& name) {
+        const auto found = state.rects.find(name);
+        return found == state.rects.end() ? json() : ItemRectJson(found->second);
+    };
+    const auto rects = [&rect](std::initializer_list<const char*> names) {
+        json list = json::array();
+        for (const char* name : names) list.push_back(rect(name));
+        return list;
+    };
+    json out{{"open", true}};
+    for (const char* name : {"window", "enable", "text", "angle", "spacing", "scale", "opacity", "link"})
+        out[name] = rect(name);
+    out["types"] = rects({"type_text", "type_logo"});
+    out["sources"] = rects({"source_user", "source_custom"});
+    out["modes"] = rects({"mode_fixed", "mode_floating", "mode_tiled"});
+    json cells = json::array();
+    for (int i = 0; i < 9; ++i) cells.push_back(rect("cell_" + std::to_string(i)));
+    out["cells"] = cells;
+    return out;
 }

@@ -12,10 +12,6 @@
 
 #include "model/item_rect.h"
 
-// The 3 by 3 picker at the cursor: the clicked cell or -1; the cells'
-// rectangles go to `rects` when given.
-int32_t DrawWatermarkCellPicker(const char* id, int32_t selected, float scale, std::array<ItemRect, 9>* rects);
-
 // Called every frame by the toolbar's watermark button, whose right click
 // opens the popup: draws it above the button's top-left (left, top) while it
 // is open; a change is applied at once and saved with `playhead`.

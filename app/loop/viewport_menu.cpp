@@ -197,8 +197,8 @@ void CarryOutViewportChoice(PlayerLoop& loop, const MenuChoice& choice) {
         case MenuAction::kAskClearPlaylist: AskBeforeClearing(); return;
         case MenuAction::kWatermarkPlace: {
             auto& prefs = Preferences();
-            if (choice.index == 5) {
-                prefs.watermark_pos_mode = 1;
+            if (choice.index == 5 || choice.index == 6) {
+                prefs.watermark_pos_mode = choice.index - 4;
             } else if (choice.index >= 0 && choice.index < 5) {
                 prefs.watermark_pos_mode = 0;
                 prefs.watermark_fixed_pos = choice.index;

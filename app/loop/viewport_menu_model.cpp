@@ -114,9 +114,7 @@ MenuEntry WatermarkSubmenu(const ViewportMenuFacts& facts) {
         w.Item(kPlaces[place], MenuAction::kWatermarkPlace, place).checked =
             facts.watermark_mode == 0 && facts.watermark_cell == kCells[place];
     w.Item("Floating (Dynamic)", MenuAction::kWatermarkPlace, 5).checked = facts.watermark_mode == 1;
-    MenuEntry& tiled = w.Item("Tiled (diagonal)", MenuAction::kNone);
-    tiled.enabled = false;
-    tiled.tooltip = kNotInThisBuildYet;
+    w.Item("Tiled (diagonal)", MenuAction::kWatermarkPlace, 6).checked = facts.watermark_mode == 2;
     w.Separator();
     w.Toolbar("Watermark Settings...", ToolbarAction::kOpenWatermarkSettings);
     return submenu;

@@ -74,7 +74,7 @@ TEST(ExportRecipes, ChecksAndJobsOfARun) {
     EXPECT_EQ(CheckRecipeOutputs(no_clip, 1, true),
               "master: Put <clip> in the file name, so that each clip gets its own file.");
 
-    EXPECT_EQ(RecipeJobPairs(2, 3), (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}));
+    EXPECT_EQ(RecipeSourceOutputPairs(2, 3), (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}));
     ExportIdentity identity;
     identity.recipient = "Jane";
     const ExportJob job = RecipeOutputJob(recipe, 1, identity);
@@ -102,3 +102,40 @@ TEST(ExportRecipes, ANewNameNeverTakesAnotherRecipesFile) {
 }
 
 }  // namespace export_recipes_test
+
+TEST(ExportRecipes, ExpandingARecipeGivesEveryOutputOfEachSourceInTurn) {
+    ExportRecipe recipe;
+    recipe.studio = "North";
+    for (const char* name : {"one", "two", "three"}) {
+        RecipeOutput output;
+        output.name = name;
+        output.preset = std::string("preset-") + name;
+        output.job.output = std::string("/out/<clip>_") + name + ".mov";
+        output.job.source = "/stale/source.mov";
+        output.job.in = 10;
+        recipe.outputs.push_back(output);
+    }
+    recipe.outputs[2].job.format = recipe.outputs[0].job.format + 1;
+    ExportIdentity identity;
+    std::vector<ExportJob> jobs = ExpandRecipeJobs(recipe, {"/a.mov", "/b.mov"}, identity);
+    ASSERT_EQ(jobs.size(), 6u);
+    const char* order[6][2] = {{"/a.mov", "one"}, {"/a.mov", "two"}, {"/a.mov", "three"},
+                               {"/b.mov", "one"}, {"/b.mov", "two"}, {"/b.mov", "three"}};
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        EXPECT_EQ(jobs[i].source, order[i][0]) << i;
+        EXPECT_EQ(jobs[i].preset, std::string("preset-") + order[i][1]) << i;
+        EXPECT_EQ(jobs[i].output, std::string("/out/<clip>_") + order[i][1] + ".mov") << "the output keeps its own path";
+        EXPECT_EQ(jobs[i].in, -1);
+        EXPECT_EQ(jobs[i].identity.studio, "North") << "no studio given: the recipe's";
+        EXPECT_EQ(jobs[i].color, kColorViewer);
+    }
+    EXPECT_EQ(jobs[2].format, recipe.outputs[2].job.format) << "each output keeps its format";
+
+    recipe.start_from = kRecipeStartSource;
+    identity.studio = "South";
+    jobs = ExpandRecipeJobs(recipe, {"/a.mov"}, identity);
+    ASSERT_EQ(jobs.size(), 3u);
+    EXPECT_EQ(jobs[0].color, kColorSource);
+    EXPECT_EQ(jobs[1].identity.studio, "South") << "a given studio wins";
+    EXPECT_TRUE(ExpandRecipeJobs(recipe, {}, identity).empty());
+}

@@ -226,3 +226,9 @@ TEST(Utf8Reading, StrictRulesAndWhereReadingGoesOn) {
 }
 
 }  // namespace
+
+TEST(HexDigitsOnly, KeepsTheLowerCasedHexDigitsOfATypedCode) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"AB-CD EF:01", "abcdef01"}, {"9f:3E-aa", "9f3eaa"}, {"xyz - ghij", ""}, {"", ""}, {"G0F", "0f"}};
+    for (const auto& [typed, kept] : cases) EXPECT_EQ(HexDigitsOnly(typed), kept) << typed;
+}

@@ -60,3 +60,13 @@ TEST(DecisionCountsTest, SplitNeverGoesNegativeOnASliver) {
 }
 
 }  // namespace
+
+TEST(DecisionProgressText, CountsTheDecidedShareTruncated) {
+    struct Case {
+        DecisionCountsRecord counts;  // pending, approved, not approved
+        const char* expected;
+    };
+    for (const Case& c : {Case{{0, 0, 0}, "0 / 0 shots decided (0%)"}, Case{{0, 1, 0}, "1 / 1 shot decided (100%)"},
+                          Case{{2, 0, 1}, "1 / 3 shots decided (33%)"}, Case{{1, 1, 1}, "2 / 3 shots decided (66%)"}})
+        EXPECT_EQ(DecisionProgressText(c.counts), c.expected);
+}

@@ -18,6 +18,7 @@
 #include "playlist/summary_texts.h"
 #include "ui/command_triggers.h"
 #include "ui/decision_summary_bar.h"
+#include "ui/media_panel/decision_filter_chips.h"
 #include "ui/media_panel/playlist_footer.h"
 #include "ui/media_panel/playlist_header.h"
 #include "ui/media_panel/playlist_panel_layout.h"
@@ -189,8 +190,8 @@ SearchRowPlan BeginSearchRow(TabFrame& frame, int32_t row_count) {
     plan.origin = ImGui::GetCursorScreenPos();
     if (!frame.skinned) return plan;
     MediaPanelHooks& hooks = frame.hooks;
-    const std::vector<float> chip_widths =
-        hooks.filter_chip_widths ? hooks.filter_chip_widths(frame.scale) : std::vector<float>{};
+    const bool chips_shown = hooks.filter_chip_widths && ShowDecisionFilterChips(frame.counts, frame.state.status_filter);
+    const std::vector<float> chip_widths = chips_shown ? hooks.filter_chip_widths(frame.scale) : std::vector<float>{};
     const float count_width = frame.state.status_filter != 0 && hooks.shown_count_width
                                   ? hooks.shown_count_width(row_count, row_count, frame.scale)
                                   : 0.0f;
@@ -243,6 +244,7 @@ void DrawSkinnedSearchExtras(TabFrame& frame, SearchRowPlan& plan, const ShownRo
     std::copy(std::begin(result.chips), std::end(result.chips), frame.layout.chip_rects.begin());
     frame.layout.count_rect = result.count;
     if (result.clicked >= 0) state.status_filter = result.clicked;
+    frame.layout.status_filter = state.status_filter;
 }
 
 void DrawClassicFilter(TabFrame& frame, const ShownRowCount& count) {

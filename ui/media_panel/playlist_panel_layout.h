@@ -27,6 +27,7 @@ struct PlaylistPanelLayout {
     bool chips_inline = false;
     bool classic_filter_shown = false;
     std::array<SessionUiRect, 4> chip_rects;   // skinned: All, Pending, Not Approved, Approved
+    int32_t status_filter = 0;                 // the decision filter in force (0 All)
     SessionUiRect count_rect;                  // skinned: the shown-count text
     std::array<SessionUiRect, 4> radio_rects;  // classic, in the same order
     SessionUiRect search_rect;                 // skinned

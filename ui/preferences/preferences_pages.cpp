@@ -126,70 +126,13 @@ void ColorPage(Page& p, PreferenceValues& v) {
     p.EndCardHere();
 }
 
-// The picture logo's rows: the viewer draws only the text watermark in this
-// build, so the path and its buttons stay grey with the reason.
-void WatermarkPictureRows(Page& p, const PreferenceValues& v) {
-    constexpr const char* kReason = "Picture logos are not drawn in this build: the watermark shows as text.";
-    ImGui::BeginDisabled();
-    std::string path = v.watermark_image_path.empty() ? std::string("No picture chosen") : v.watermark_image_path;
-    ImGui::TextUnformatted(("Picture: " + path).c_str());
-    p.Button("Browse...##watermark_image", false, kReason);
-    ImGui::SameLine();
-    p.Button("Clear##watermark_image", false, kReason);
-    ImGui::EndDisabled();
-    p.Hint(kReason);
-}
-
-void WatermarkPresetsCard(Page& p, PreferenceValues& v) {
-    WatermarkPresetBlock& block = p.state_.presets;
-    p.BeginCardWith("##card_watermark_presets", "Presets", "Named sets of the watermark's settings, to switch between clients.");
-    if (FindWatermarkPreset(v.watermark_presets, block.selected) < 0) block.selected.clear();
-    if (ImGui::BeginCombo("Presets", block.selected.empty() ? "Choose a preset" : block.selected.c_str())) {
-        for (const WatermarkPreset& preset : v.watermark_presets)
-            if (ImGui::Selectable(preset.name.c_str(), preset.name == block.selected)) block.selected = preset.name;
-        ImGui::EndCombo();
-    }
-    p.Mark("Presets");
-    const PreferenceValues was = v;
-    const bool chosen = !block.selected.empty();
-    if (p.Button("Apply Preset", chosen, "Choose a preset first.")) ApplySelectedWatermarkPreset(v, block);
-    ImGui::SameLine();
-    if (p.Button("Update Preset", chosen, "Choose a preset first.")) UpdateSelectedWatermarkPreset(v, block);
-    ImGui::SameLine();
-    if (p.Button("Delete Preset", chosen, "Choose a preset first.")) DeleteSelectedWatermarkPreset(v, block);
-    ImGui::InputTextWithHint("Preset Name", "A name for the settings above", p.state_.preset_name.data(),
-                             p.state_.preset_name.size());
-    p.Mark("Preset Name");
-    block.name_field = p.state_.preset_name.data();
-    if (p.Button("Save as New Preset")) SaveNewWatermarkPreset(v, block);
-    ImGui::SameLine();
-    if (p.Button("Rename Preset", chosen, "Choose a preset first.")) RenameSelectedWatermarkPreset(v, block);
-    if (block.name_field.empty()) p.state_.preset_name[0] = '\0';  // a saved or renamed preset takes the typed name
-    if (!block.message.empty()) p.Hint(block.message.c_str());
-    p.Edited(!(v == was));
-    p.EndCardHere();
-}
-
 void WatermarkPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_watermark", "Watermark Overlay", "The viewer's identity over the picture.");
-    p.Check("Enable Watermark Overlay", v.show_watermark);
-    p.Choice("Watermark Type", v.watermark_type, {"Text", "Picture logo"});
-    WatermarkPictureRows(p, v);
-    p.Choice("Content Source", v.watermark_source, {"Your information", "Custom text"});
-    p.Check("Show Name", v.watermark_show_name);
-    p.Check("Show E-mail", v.watermark_show_email);
-    p.Check("Show IP Address", v.watermark_show_ip);
-    p.Check("Show Date/Time", v.watermark_show_time);
-    p.Text("Custom Label", p.state_.watermark_text, p.state_.watermark_text_taken, v.watermark_custom_text);
-    p.Choice("Position Mode", v.watermark_pos_mode, {"Fixed", "Floating", "Tiled"});
-    p.Choice("Fixed Position", v.watermark_fixed_pos, {"Top left", "Top right", "Bottom left", "Bottom right", "Centre"});
-    p.Float("Scale##watermark", v.watermark_scale, 0.25f, 4.0f, "%.2f");
-    p.Float("Opacity", v.watermark_opacity, 0.0f, 1.0f, "%.2f");
-    p.Float("Tile Angle", v.watermark_tile_angle, -90.0f, 90.0f, "%.0f deg");
-    p.Float("Tile Spacing", v.watermark_tile_spacing, 1.0f, 6.0f, "%.1f");
-    p.Choice("Legibility", v.watermark_legibility, {"Off", "Outline", "Shadow"});
+    ViewerWatermarkControlsContext context{p.state_.watermark, p.s_, [&p](const char* label) { p.Mark(label); }};
+    ViewerWatermarkControlsActions actions;
+    p.Edited(DrawViewerWatermarkPreferences(v, context, actions, true));
+    p.requests_.browse_watermark_image |= actions.browse_logo;
     p.EndCardHere();
-    WatermarkPresetsCard(p, v);
 }
 
 void KeyboardPage(Page& p) {

@@ -169,12 +169,12 @@ void Tabs::Color() {
 
 void Tabs::Watermark() {
     Heading("Watermark Overlay");
-    Check("Enable Watermark Overlay", v.show_watermark);
-    Combo("Watermark Type", v.watermark_type, {"Text", "Picture logo"}, std::round(200 * s_));
-    Combo("Content Source", v.watermark_source, {"Your information", "Custom text"}, std::round(200 * s_));
-    Field("Custom Label", state_.watermark_text, state_.watermark_text_taken, v.watermark_custom_text);
-    Combo("Position Mode", v.watermark_pos_mode, {"Fixed", "Floating", "Tiled"}, std::round(200 * s_));
-    Slider("Opacity", v.watermark_opacity, 0.0f, 1.0f, "%.2f", std::round(200 * s_));
+    ViewerWatermarkControlsContext context{state_.watermark, s_, [this](const char* label) { Note(label); }};
+    ViewerWatermarkControlsActions actions;
+    ImGui::PushItemWidth(std::round(200 * s_));
+    requests_.changed |= DrawViewerWatermarkPreferences(v, context, actions, false);
+    ImGui::PopItemWidth();
+    requests_.browse_watermark_image |= actions.browse_logo;
 }
 
 void Tabs::Notifications() {

@@ -10,7 +10,7 @@
 
 #include "model/item_rect.h"
 #include "model/preference_values.h"
-#include "settings/watermark_preset_actions.h"
+#include "ui/preferences/viewer_watermark_controls.h"
 
 struct ImFont;
 
@@ -32,13 +32,10 @@ struct PreferencesWindowState {
     std::string user_name_taken;
     std::array<char, 256> user_email{};
     std::string user_email_taken;
-    std::array<char, 128> watermark_text{};
-    std::string watermark_text_taken;
     std::array<std::array<char, 256>, 6> info_bar_texts{};
     std::array<std::string, 6> info_bar_taken;
     double disk_cleared_at = -1.0;
-    WatermarkPresetBlock presets;  // the chosen watermark preset, the typed name, the last sentence
-    std::array<char, 128> preset_name{};
+    ViewerWatermarkControlsState watermark;  // its label buffer and the presets block
     std::map<std::string, float> child_heights;  // blocks side by side, as tall as in the last frame  // "Disk cache cleared!" stands for 3 s after this
     // Where things were drawn this frame, for a script's listing.
     ItemRect window;
@@ -56,6 +53,7 @@ struct PreferencesWindowState {
 struct PreferencesRequests {
     bool changed = false;
     bool browse_ruffle_exporter = false;
+    bool browse_watermark_image = false;
     bool clear_disk_cache = false;
     bool open_keyboard_mapping = false;
     bool open_tracker = false;

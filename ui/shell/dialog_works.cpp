@@ -28,6 +28,13 @@ DialogRequest RuffleExporterDialogRequest() {
     return {DialogKind::OpenFile, "Ruffle exporter", {{"Executable", "*.exe *.cmd *"}, {"All Files", "*"}}};
 }
 
+DialogRequest ChooseFolderDialogRequest(std::string title) {
+    DialogRequest request;
+    request.kind = DialogKind::ChooseFolder;
+    request.title = std::move(title);
+    return request;
+}
+
 DialogRequest WatermarkImageDialogRequest() {
     return {DialogKind::OpenFile,
             "Select Watermark Image",

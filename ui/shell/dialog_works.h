@@ -20,5 +20,7 @@ DialogWork MakeDialogWork(DialogRequest request, LogSink log = DebugLogSink());
 // The open dialogs of the preferences window (the Flash renderer program, the
 // watermark picture) and of the keymap window (importing a keymap).
 DialogRequest RuffleExporterDialogRequest();
+// A folder picker titled `title` (the export folders of recipes and review notes).
+DialogRequest ChooseFolderDialogRequest(std::string title);
 DialogRequest WatermarkImageDialogRequest();
 DialogRequest KeymapFileDialogRequest();

@@ -43,6 +43,15 @@ TEST_F(DecisionBarEndToEnd, AClickSetsTheShotOnScreenThenBothPickedShotsAndIsAut
     json saved;
     EXPECT_TRUE(AutosavedDecisionsAre({1, 0}, saved)) << saved.dump();
 
+    // A decided shot brings the filter chips, which push the rows down: their
+    // places are read again once they stand still.
+    json before;
+    ASSERT_TRUE(WaitFor([&] {
+        before = report;
+        testsupport::WaitForDrawnFrames(*player, 1);
+        report = Report(*player);
+        return report["filter_chips"][0].is_array() && report["playlist_rows"] == before["playlist_rows"];
+    }, 30s)) << report.dump();
     // Both rows picked (a click, then Ctrl and a click): Not Approved sets both.
     ASSERT_TRUE(ClickRect(report["playlist_rows"][0]["rect"]));
     testsupport::WaitForDrawnFrames(*player, 3);
@@ -54,6 +63,73 @@ TEST_F(DecisionBarEndToEnd, AClickSetsTheShotOnScreenThenBothPickedShotsAndIsAut
     testsupport::WaitForDrawnFrames(*player, 3);
     ASSERT_TRUE(ClickRect(report["decision_bar"][0]));  // Not Approved
     EXPECT_TRUE(AutosavedDecisionsAre({2, 2}, saved)) << saved.dump();
+    Quit(*player);
+}
+
+// The Review Notes tab carries the bar with its detail row: the decided
+// share follows a click on a column.
+TEST_F(DecisionBarEndToEnd, TheNotesTabBarShowsTheDecidedShareAndSetsTheShotOnScreen) {
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
+                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "bar.qjl", document.dump());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "bar.qjl").string()}});
+    json report;
+    ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["tab"].is_array(); }, 60s)) << report.dump();
+    ASSERT_TRUE(ClickRect(report["tab"]));
+    json bar;
+    ASSERT_TRUE(WaitFor([&] {
+        bar = Report(*player)["summary_bar"];
+        return bar.value("shown", false) && bar["columns"][2].is_array();
+    }, 30s)) << bar.dump() << player->Log();
+    EXPECT_EQ(bar["detail"], "0 / 2 shots decided (0%)");
+    EXPECT_TRUE(bar["strip"].is_array() && bar["detail_rect"].is_array()) << bar.dump();
+    EXPECT_EQ(bar["active"], 0) << "the shot on screen is pending";
+    EXPECT_EQ(bar["tooltips"][2], "Set the shot on screen to Approved (its key also moves to the next shot)");
+    ASSERT_TRUE(ClickRect(bar["columns"][2]));
+    ASSERT_TRUE(WaitFor([&] { return (bar = Report(*player)["summary_bar"])["detail"] == "1 / 2 shots decided (50%)"; }, 30s))
+        << bar.dump();
+    EXPECT_EQ(bar["active"], 1);
+    json saved;
+    EXPECT_TRUE(AutosavedDecisionsAre({1, 0}, saved)) << saved.dump();
+    Quit(*player);
+}
+
+// The decision filter chips stay away while every shot is pending, come
+// once a shot is decided, and a chip keeps only its shots in the list.
+TEST_F(DecisionBarEndToEnd, FilterChipsComeWithADecisionAndFilterTheList) {
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
+                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "bar.qjl", document.dump());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "bar.qjl").string()}});
+    json report;
+    ASSERT_TRUE(WaitFor([&] {
+        report = Report(*player);
+        return report["decision_bar"].size() == 3 && report["playlist_rows"].size() == 2;
+    }, 60s)) << report.dump();
+    ASSERT_EQ(report["filter_chips"].size(), 4u) << report.dump();
+    EXPECT_TRUE(report["filter_chips"][0].is_null()) << "no chips while every shot is pending";
+    EXPECT_EQ(report["filter_word"], "all");
+
+    ASSERT_TRUE(ClickRect(report["decision_bar"][2]));  // the shot on screen: Approved
+    ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["filter_chips"][3].is_array(); }, 30s)) << report.dump();
+    ASSERT_TRUE(ClickRect(report["filter_chips"][3]));  // Approved
+    ASSERT_TRUE(WaitFor([&] {
+        report = Report(*player);
+        return report["filter_word"] == "approved" && report["playlist_rows"].size() == 1;
+    }, 30s)) << report.dump();
+    EXPECT_EQ(report["playlist_rows"][0]["row"], 0) << "only the approved shot stays";
+    ASSERT_TRUE(ClickRect(report["filter_chips"][1]));  // Pending
+    ASSERT_TRUE(WaitFor([&] {
+        report = Report(*player);
+        return report["filter_word"] == "pending" && report["playlist_rows"].size() == 1 &&
+               report["playlist_rows"][0]["row"] == 1;
+    }, 30s)) << report.dump();
     Quit(*player);
 }
 

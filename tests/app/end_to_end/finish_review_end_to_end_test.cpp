@@ -246,15 +246,16 @@ TEST_F(ViewerWatermarkEndToEnd, TheToolbarButtonTilesTheLabelOverThePictureAndIs
     ASSERT_TRUE(WaitFor([&] { return (mark = AskOk(*player, {{"cmd", "status"}})["watermark"])["drawn"] == true; }, 30s))
         << mark.dump();
     EXPECT_EQ(mark["text"], "FOR REVIEW ONLY");
-    EXPECT_EQ(mark["mode"], "tiled");
+    EXPECT_EQ(mark["pos_mode"], "tiled");
+    EXPECT_TRUE(mark["rect"].is_null()) << "tiled marks have an area, not a place";
     EXPECT_GT(mark["tiles"].get<int>(), 4);
     const json picture = AskOk(*player, {{"cmd", "status"}})["viewport"]["picture_rect"];
-    ASSERT_TRUE(mark["area"].is_array() && picture.is_array());
-    EXPECT_GE(mark["area"][0].get<double>(), picture[0].get<double>() - 1) << "tiles stay on the picture";
+    ASSERT_TRUE(mark["tile_area"].is_array() && picture.is_array());
+    EXPECT_GE(mark["tile_area"][0].get<double>(), picture[0].get<double>() - 1) << "tiles stay on the picture";
     // A still picture is laid out once, not every frame.
-    const int64_t layouts = mark["layouts"].get<int64_t>();
+    const int64_t layouts = mark["tile_layouts"].get<int64_t>();
     testsupport::WaitForDrawnFrames(*player, 5);
-    EXPECT_EQ(AskOk(*player, {{"cmd", "status"}})["watermark"]["layouts"].get<int64_t>(), layouts);
+    EXPECT_EQ(AskOk(*player, {{"cmd", "status"}})["watermark"]["tile_layouts"].get<int64_t>(), layouts);
 
     // A right click on the button opens the popover above it; its picker puts
     // the mark in the bottom-right cell, fixed.
@@ -271,21 +272,24 @@ TEST_F(ViewerWatermarkEndToEnd, TheToolbarButtonTilesTheLabelOverThePictureAndIs
         popover = AskOk(*player, {{"cmd", "status"}})["watermark"]["popover"];
         return popover.value("open", false);
     }, 30s)) << popover.dump();
-    EXPECT_LT(popover["controls"]["window"][3].get<double>(), button[1].get<double>()) << "it opens above the button";
+    EXPECT_LT(popover["window"][3].get<double>(), button[1].get<double>()) << "it opens above the button";
     testsupport::WaitForDrawnFrames(*player, 3);
     popover = AskOk(*player, {{"cmd", "status"}})["watermark"]["popover"];
-    ASSERT_TRUE(ClickRect(popover["controls"]["mode_fixed"]));
-    ASSERT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["watermark"]["mode"] == "fixed"; }, 30s));
+    ASSERT_TRUE(ClickRect(popover["modes"][0]));
+    ASSERT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["watermark"]["pos_mode"] == "fixed"; }, 30s));
     testsupport::WaitForDrawnFrames(*player, 3);
     popover = AskOk(*player, {{"cmd", "status"}})["watermark"]["popover"];
-    ASSERT_TRUE(ClickRect(popover["controls"]["cell_8"])) << popover.dump();
+    EXPECT_TRUE(popover["angle"].is_null()) << "no tile sliders outside tiled mode";
+    ASSERT_TRUE(ClickRect(popover["cells"][8])) << popover.dump();
     ASSERT_TRUE(WaitFor([&] {
         mark = AskOk(*player, {{"cmd", "status"}})["watermark"];
         // The mark is drawn before the toolbar: it moves on the frame after the click.
-        return mark["cell"] == 8 && mark["drawn"] == true && mark["tiles"] == 1 && mark["area"].is_array() &&
-               mark["area"][0].get<double>() > picture[0].get<double>() + picture[2].get<double>() / 2;
+        return mark["cell"] == 8 && mark["drawn"] == true && mark["tiles"] == 0 && mark["rect"].is_array() &&
+               mark["rect"][0].get<double>() > picture[0].get<double>() + picture[2].get<double>() / 2;
     }, 30s)) << mark.dump();
-    EXPECT_NEAR(mark["area"][2].get<double>(), picture[0].get<double>() + picture[2].get<double>() - 15, 2.0)
+    EXPECT_EQ(mark["cell_label"], "Bottom Right");
+    EXPECT_EQ(mark["fixed_pos"], 3) << "a corner cell also names the older fixed place";
+    EXPECT_NEAR(mark["rect"][2].get<double>(), picture[0].get<double>() + picture[2].get<double>() - 15, 2.0)
         << "15 px from the picture's right edge: " << mark.dump() << picture.dump();
     Quit(*player);
 
@@ -293,6 +297,102 @@ TEST_F(ViewerWatermarkEndToEnd, TheToolbarButtonTilesTheLabelOverThePictureAndIs
     EXPECT_EQ(saved.value("show_watermark", false), true) << saved.dump();
     EXPECT_EQ(saved.value("watermark_pos_mode", -1), 0);
     EXPECT_EQ(saved.value("watermark_cell", -1), 8);
+}
+
+// "Watermark Settings..." of the viewer's right-click menu opens the small
+// window of every watermark setting: while the overlay is off it offers only
+// the switch; switched on, Browse picks a logo picture, which the viewer then
+// draws in the centre cell, 150 px wide at scale 1, and the settings file keeps.
+TEST_F(ViewerWatermarkEndToEnd, TheSettingsWindowPicksALogoThatTheViewerDraws) {
+    const std::filesystem::path profile = dir_ / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    testsupport::WriteWholeFile(profile / "session_config.json",
+                                json{{"watermark_type", 1}, {"watermark_pos_mode", 0}, {"watermark_cell", 4},
+                                     {"watermark_opacity", 1.0}}
+                                    .dump());
+    const std::filesystem::path logo = dir_ / "logo.png";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=1,1,1", "64x32", "3", "-d", "uint8",
+                                       "-o", logo.string()}),
+              0);
+    auto player = Start(ZenityAnswering(logo));
+    AskOk(*player, {{"cmd", "open"}, {"path", Media("sh010_v001.mp4")}});
+    json picture;
+    ASSERT_TRUE(WaitFor([&] {
+        picture = AskOk(*player, {{"cmd", "status"}})["viewport"]["picture_rect"];
+        return picture.is_array() && picture[2].get<double>() > 0;
+    }, 60s));
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window);
+    const auto menu = [&] { return AskOk(*player, {{"cmd", "status"}})["viewport"]["context_menu"]; };
+    const auto centre_of = [&](const json& item) {
+        return std::pair<int, int>{window->x + static_cast<int>((item["x0"].get<double>() + item["x1"].get<double>()) / 2),
+                                   window->y + static_cast<int>((item["y0"].get<double>() + item["y1"].get<double>()) / 2)};
+    };
+    testsupport::RunProgram({"xdotool", "mousemove",
+                             std::to_string(window->x + static_cast<int>(picture[0].get<double>() + picture[2].get<double>() / 2)),
+                             std::to_string(window->y + static_cast<int>(picture[1].get<double>() + picture[3].get<double>() / 2))});
+    testsupport::WaitForDrawnFrames(*player, 2);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "3"}), 0);
+    // The menu is placed in its second frame: its rows are read once they stand still.
+    json items, before;
+    ASSERT_TRUE(WaitFor([&] {
+        before = items;
+        testsupport::WaitForDrawnFrames(*player, 1);
+        items = menu()["items"];
+        return items.contains("Watermark") && before == items;
+    }, 30s)) << items.dump();
+    const auto [sub_x, sub_y] = centre_of(items["Watermark"]);
+    // Resting on the submenu's row opens it.
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(sub_x - 20), std::to_string(sub_y)});
+    testsupport::WaitForDrawnFrames(*player, 2);
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(sub_x), std::to_string(sub_y)});
+    ASSERT_TRUE(WaitFor([&] {
+        testsupport::WaitForDrawnFrames(*player, 1);
+        return (items = menu()["items"]).contains("Watermark Settings...");
+    }, 30s))
+        << sub_x << "," << sub_y << " window " << window->x << "," << window->y << " " << items.dump();
+    const auto [item_x, item_y] = centre_of(items["Watermark Settings..."]);
+    testsupport::HoverAndClick(*player, item_x, item_y);
+
+    json settings;
+    const auto settings_window = [&] { return settings = AskOk(*player, {{"cmd", "status"}})["watermark"]["settings_window"]; };
+    ASSERT_TRUE(WaitFor([&] { return settings_window().value("open", false); }, 30s)) << settings.dump();
+    EXPECT_TRUE(settings["controls"].contains("Enable Watermark Overlay"));
+    EXPECT_FALSE(settings["controls"].contains("Watermark Type")) << "while off only the switch shows";
+    ASSERT_TRUE(ClickRect(settings["controls"]["Enable Watermark Overlay"]));
+    ASSERT_TRUE(WaitFor([&] { return settings_window()["controls"].contains("Browse..."); }, 30s)) << settings.dump();
+    EXPECT_FALSE(settings["controls"].contains("Content Source")) << "a logo has no text source";
+    EXPECT_TRUE(settings["controls"].contains("Fixed Position"));
+    ASSERT_TRUE(ClickRect(settings["controls"]["Browse..."]));
+
+    json mark;
+    ASSERT_TRUE(WaitFor([&] {
+        mark = AskOk(*player, {{"cmd", "status"}})["watermark"];
+        return mark["has_logo"] == true && mark["drawn"] == true;
+    }, 30s)) << mark.dump() << player->Log();
+    EXPECT_EQ(mark["type"], "logo");
+    EXPECT_EQ(mark["cell_label"], "Center");
+    const json rect = mark["rect"];
+    ASSERT_TRUE(rect.is_array()) << mark.dump();
+    EXPECT_NEAR(rect[2].get<double>() - rect[0].get<double>(), 150.0, 0.5);
+    EXPECT_NEAR(rect[3].get<double>() - rect[1].get<double>(), 75.0, 0.5) << "the logo keeps its 2:1 shape";
+    EXPECT_NEAR((rect[0].get<double>() + rect[2].get<double>()) / 2, picture[0].get<double>() + picture[2].get<double>() / 2, 1.5);
+
+    // Escape closes the window; the white logo then covers its rectangle on screen.
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Escape"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return !settings_window().value("open", true); }, 30s)) << settings.dump();
+    testsupport::WaitForDrawnFrames(*player, 3);
+    testsupport::Rgb8Picture screen;
+    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
+    const int x0 = window->x + static_cast<int>(rect[0].get<double>()) + 4, y0 = window->y + static_cast<int>(rect[1].get<double>()) + 4;
+    const int x1 = window->x + static_cast<int>(rect[2].get<double>()) - 4, y1 = window->y + static_cast<int>(rect[3].get<double>()) - 4;
+    EXPECT_GT(testsupport::CountPixelsNearIn(screen, x0, y0, x1, y1, {255, 255, 255}, 12), (x1 - x0) * (y1 - y0) * 9 / 10)
+        << "the logo is drawn where reported";
+    Quit(*player);
+
+    const json saved = json::parse(testsupport::ReadWholeFile(profile / "session_config.json"), nullptr, false);
+    EXPECT_EQ(saved.value("show_watermark", false), true) << saved.dump();
+    EXPECT_EQ(saved.value("watermark_image_path", ""), logo.string());
 }
 
 }  // namespace

@@ -131,10 +131,11 @@ TEST_F(ViewportPointerEndToEnd, TheWatermarkStandsInItsFixedPlace) {
         mark = Status(*player)["watermark"];
         return mark.value("drawn", false);
     }, 20s)) << mark.dump();
-    EXPECT_EQ(mark["mode"], "fixed");
+    EXPECT_EQ(mark["pos_mode"], "fixed");
     EXPECT_EQ(mark["text"], "CONFIDENTIAL");
-    EXPECT_EQ(mark["tiles"], 1) << "one mark, drawn once";
-    const json area = mark["area"];
+    EXPECT_EQ(mark["tiles"], 0) << "one mark, not tiles";
+    EXPECT_TRUE(mark["tile_area"].is_null());
+    const json area = mark["rect"];
     ASSERT_TRUE(area.is_array() && area.size() == 4) << mark.dump();
     const double middle_x = (area[0].get<double>() + area[2].get<double>()) / 2.0;
     const double middle_y = (area[1].get<double>() + area[3].get<double>()) / 2.0;

@@ -31,6 +31,9 @@ TEST(WatermarkPresetsEndToEnd, ASavedPresetIsKeptInTheSettingsFileUnderItsName) 
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
     testsupport::TempDir dir;
+    // The presets block is greyed while the overlay is off.
+    std::filesystem::create_directories(dir.Path() / "profile" / "DovraneReview");
+    std::ofstream(dir.Path() / "profile" / "DovraneReview" / "session_config.json") << R"({"show_watermark": true})";
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();

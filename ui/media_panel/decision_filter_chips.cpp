@@ -1,0 +1,137 @@
+#include "ui/media_panel/decision_filter_chips.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "ui/media_panel/status_badges.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/theme_palette.h"
+#include "ui/toolkit/draw_primitives.h"
+#include "ui/toolkit/packed_colour_math.h"
+
+namespace {
+
+constexpr std::array<const char*, 4> kFilterLabels{"All", "Pending", "Not Approved", "Approved"};
+constexpr std::array<const char*, 4> kFilterWords{"all", "pending", "not_approved", "approved"};
+// The decision each chip keeps, in filter order (-1: every row).
+constexpr std::array<int32_t, 4> kFilterDecision{-1, 0, 2, 1};
+
+float ChipPx(float value, float s) { return std::round(value * (s > 0.0f ? s : 1.0f)); }
+
+float ChipFontSize(float s) { return ChipPx(12.0f, s); }
+
+// Measured up to any "##" the label carries.
+float LabelWidth(const char* label, float size) {
+    const char* end = std::strstr(label, "##");
+    return ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, label, end).x;
+}
+
+SessionUiRect ChipRect(ImVec2 min, ImVec2 max) { return SessionUiRect{min.x, min.y, max.x, max.y, true}; }
+
+}  // namespace
+
+const char* DecisionFilterWord(int32_t filter) {
+    return filter >= 0 && filter < 4 ? kFilterWords[static_cast<size_t>(filter)] : "all";
+}
+
+const char* DecisionFilterLabel(int32_t filter) {
+    return filter >= 0 && filter < 4 ? kFilterLabels[static_cast<size_t>(filter)] : "All";
+}
+
+bool ShowDecisionFilterChips(const DecisionCountsRecord& counts, int32_t filter) {
+    if (filter != 0) return true;
+    const int with_rows = (counts.pending > 0) + (counts.approved > 0) + (counts.not_approved > 0);
+    return with_rows >= 2;
+}
+
+std::array<float, 4> DecisionFilterChipWidths(float scale) {
+    std::array<float, 4> widths{};
+    for (size_t i = 0; i < widths.size(); ++i)
+        widths[i] = std::round(2.0f * ChipPx(10.0f, scale) + LabelWidth(kFilterLabels[i], ChipFontSize(scale)));
+    return widths;
+}
+
+std::string ShownCountText(int32_t shown, int32_t total) {
+    return std::to_string(shown) + " of " + std::to_string(total) + " shown";
+}
+
+float ShownCountWidth(int32_t shown, int32_t total, float scale) {
+    return LabelWidth(ShownCountText(shown, total).c_str(), ChipFontSize(scale));
+}
+
+MediaPanelChipsResult DrawDecisionFilterChips(const MediaPanelChipsFacts& facts) {
+    MediaPanelChipsResult result;
+    if (facts.chip_x.size() < 4) return result;
+    const float s = facts.scale > 0.0f ? facts.scale : 1.0f;
+    const float height = ImGui::GetFrameHeight();
+    const float line_step = height + ChipPx(8.0f, s);
+    const float font_size = ChipFontSize(s);
+    const std::array<float, 4> widths = DecisionFilterChipWidths(s);
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 cursor = ImGui::GetCursorScreenPos();
+    int32_t lines = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const ImVec2 min(facts.origin_x + facts.chip_x[i], facts.origin_y + static_cast<float>(facts.chip_line[i]) * line_step);
+        const ImVec2 max(min.x + widths[i], min.y + height);
+        lines = std::max(lines, facts.chip_line[i] + 1);
+        ImGui::SetCursorScreenPos(min);
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::InvisibleButton("##decision_filter_chip", ImVec2(widths[i], height))) result.clicked = static_cast<int32_t>(i);
+        const bool hovered = ImGui::IsItemHovered();
+        ImGui::PopID();
+        const bool chosen = facts.status_filter == static_cast<int32_t>(i);
+        const int32_t decision = kFilterDecision[i];
+        const DecisionCaption caption = DecisionCaptionOf(decision < 0 ? 0 : decision);
+        const uint32_t fill = chosen ? (decision < 0 ? ThemeColorU32(kThemeAccent) : ThemeColorU32(caption.fill_slot))
+                                     : ThemeColorU32(hovered ? kThemeFieldHovered : kThemeFieldBackground);
+        // A chosen decision chip wears the decision's fill with an ink that reads on it.
+        const uint32_t ink = !chosen        ? ThemeColorU32(kThemeText)
+                             : decision < 0 ? ThemeColorU32(kThemeTextOnAccent)
+                                            : ReadableInkOn(fill, ThemeColorU32(caption.ink_slot));
+        draw->AddRectFilled(min, max, fill, height / 2.0f);
+        if (!chosen) draw->AddRect(min, max, ThemeColorU32(kThemeBorder), height / 2.0f, 0, std::max(ChipPx(1.0f, s), 1.0f));
+        draw->AddText(ImGui::GetFont(), font_size,
+                      ImVec2(min.x + ChipPx(10.0f, s), std::round(min.y + (height - font_size) / 2.0f)), ink,
+                      kFilterLabels[i]);
+        result.chips[i] = ChipRect(min, max);
+    }
+    if (facts.status_filter != 0) {
+        const std::string text = ShownCountText(facts.shown, facts.total);
+        const ImVec2 at(facts.origin_x + facts.count_x,
+                        std::round(facts.origin_y + static_cast<float>(facts.count_line) * line_step + (height - font_size) / 2.0f));
+        draw->AddText(ImGui::GetFont(), font_size, at, ThemeColorU32(kThemeDimText), text.c_str());
+        result.count = ChipRect(at, ImVec2(at.x + ShownCountWidth(facts.shown, facts.total, s), at.y + font_size));
+        lines = std::max(lines, facts.count_line + 1);
+    }
+    // The chips stand in the space the search row left for them; below the
+    // field they take whole lines, which the panel then continues under.
+    const bool below_field = facts.origin_y >= cursor.y - 0.5f;
+    ImGui::SetCursorScreenPos(cursor);
+    if (below_field) ImGui::Dummy(ImVec2(1.0f, static_cast<float>(lines) * line_step - ChipPx(8.0f, s)));
+    return result;
+}
+
+void DrawDecisionPill(ImDrawList* draw_list, ImVec2 min, ImVec2 max, int32_t decision, bool outline, ImFont* font,
+                      float font_size, float scale) {
+    const float s = scale > 0.0f ? scale : 1.0f;
+    if (decision < 0 || decision > 2) decision = 0;
+    ImFont* face = font != nullptr ? font : ImGui::GetFont();
+    const DecisionCaption caption = DecisionCaptionOf(decision);
+    const uint32_t fill = ThemeColorU32(caption.fill_slot);
+    const uint32_t ink = ReadableInkOn(fill, ThemeColorU32(caption.ink_slot));
+    const float rounding = (max.y - min.y) / 2.0f;
+    draw_list->AddRectFilled(min, max, fill, rounding);
+    if (outline) draw_list->AddRect(min, max, ink, rounding, 0, std::max(std::round(s), 1.0f));
+    static constexpr std::array<const char*, 3> kLabels{"Pending", "Approved", "Not Approved"};
+    const char* label = kLabels[static_cast<size_t>(decision)];
+    const ImVec2 text = face->CalcTextSizeA(font_size, FLT_MAX, 0.0f, label);
+    const float icon = std::round(0.8f * font_size);
+    const float icon_x = std::round(std::round(10.0f * s) + min.x);
+    DrawStatusIcon(draw_list, ImVec2(icon_x, std::round(min.y + (max.y - min.y - icon) / 2.0f)), icon, ink, decision);
+    const float text_x = icon_x + icon + std::round(4.0f * s);
+    draw_list->AddText(face, font_size, ImVec2(text_x, std::round(min.y + (max.y - min.y - text.y) / 2.0f)), ink, label);
+    const float chevron_x = std::round(text_x + text.x + std::round(6.0f * s) + std::round(3.5f * s));
+    DrawChevronDown(draw_list, ImVec2(chevron_x, std::round((min.y + max.y) / 2.0f)), s, ink);
+}

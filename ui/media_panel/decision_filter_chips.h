@@ -1,0 +1,38 @@
+#pragma once
+// The decision pieces of the playlist panel: the filter chips beside the
+// search field (All, Pending, Not Approved, Approved) with the shown-count
+// text, and the decision pill of a row. Pure views: they draw and report
+// where; the panel filters and opens the pill's menu.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include <imgui.h>
+
+#include "playlist/decision_counts.h"
+#include "ui/media_panel/media_panel_hooks.h"
+
+// "all", "pending", "not_approved", "approved"; "all" for any other value.
+const char* DecisionFilterWord(int32_t filter);
+// The chip's label in filter order: "All", "Pending", "Not Approved", "Approved".
+const char* DecisionFilterLabel(int32_t filter);
+
+// Shown while a filter is chosen, or once two of the three decisions have rows.
+bool ShowDecisionFilterChips(const DecisionCountsRecord& counts, int32_t filter);
+
+// round(2 round(10 s) + the label at round(12 s)), in filter order.
+std::array<float, 4> DecisionFilterChipWidths(float scale);
+
+// "N of T shown".
+std::string ShownCountText(int32_t shown, int32_t total);
+// Its width at the chips' font size.
+float ShownCountWidth(int32_t shown, int32_t total, float scale);
+
+// Draws the chips and the count where the search row placed them, reserves
+// the lines they wrapped onto, and reports the clicked chip.
+MediaPanelChipsResult DrawDecisionFilterChips(const MediaPanelChipsFacts& facts);
+
+// One decision pill filling min..max: the decision's fill (a status outside
+// 0..2 as Pending), its icon, label and a drop-down chevron in its ink.
+void DrawDecisionPill(ImDrawList* draw_list, ImVec2 min, ImVec2 max, int32_t decision, bool outline, ImFont* font,
+                      float font_size, float scale);

@@ -1,0 +1,233 @@
+#include "ui/preferences/viewer_watermark_controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "foundation/text.h"
+#include "settings/watermark_layout.h"
+#include "settings/watermark_values.h"
+#include "ui/viewport/watermark_cell_picker.h"
+
+namespace {
+
+constexpr const char* kOverlayHelp =
+    "Overlays the viewer's identity on the image: name, e-mail, IP and\ntime, a custom label, or a logo. Shown in and out "
+    "of a\nreview session. Live viewport only -- exports are not marked.";
+constexpr const char* kLegibilityHelp =
+    "Off: the text alone. Outline: a thin dark edge. Shadow: the light shadow (the default).";
+
+class WatermarkControls {
+public:
+    WatermarkControls(PreferenceValues& values, ViewerWatermarkControlsContext& context)
+        : v(values), c(context), s(context.scale > 0.0f ? context.scale : 1.0f) {}
+
+    void Mark(const char* label) {
+        if (c.mark) c.mark(label);
+    }
+    void Check(const char* label, bool& value) {
+        changed |= ImGui::Checkbox(label, &value);
+        Mark(label);
+    }
+    void Combo(const char* label, int32_t& value, std::initializer_list<const char*> items) {
+        const std::vector<const char*> list(items);
+        int current = std::clamp<int>(value, 0, static_cast<int>(list.size()) - 1);
+        if (ImGui::Combo(label, &current, list.data(), static_cast<int>(list.size()))) {
+            value = current;
+            changed = true;
+        }
+        Mark(label);
+    }
+    bool Slider(const char* label, float& value, float low, float high, const char* format, ImGuiSliderFlags flags = 0) {
+        const bool moved = ImGui::SliderFloat(label, &value, low, high, format, flags);
+        changed |= moved;
+        Mark(label);
+        return moved;
+    }
+    bool Button(const char* label, bool enabled = true, const char* tooltip = nullptr) {
+        ImGui::BeginDisabled(!enabled);
+        const bool pressed = ImGui::Button(label);
+        ImGui::EndDisabled();
+        Mark(label);
+        if (tooltip != nullptr && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", tooltip);
+        return pressed && enabled;
+    }
+    void SetCell(int32_t cell) {
+        v.watermark_cell = cell;
+        if (const int32_t fixed = FixedPositionOfCell(cell); fixed >= 0) v.watermark_fixed_pos = fixed;
+        changed = true;
+    }
+
+    void Content(ViewerWatermarkControlsActions& actions);
+    void CustomLabel();
+    void Position(bool card_layout);
+    void Layout(bool card_layout);
+    void Presets();
+
+    PreferenceValues& v;
+    ViewerWatermarkControlsContext& c;
+    float s;
+    bool changed = false;
+};
+
+void WatermarkControls::CustomLabel() {
+    ViewerWatermarkControlsState& state = c.state;
+    if (!state.label_filled || state.label_filled_from != v.watermark_custom_text) {
+        CopyTextToBufferAtCharacter(v.watermark_custom_text, state.label.data(), state.label.size());
+        state.label_filled_from = v.watermark_custom_text;
+        state.label_filled = true;
+    }
+    if (ImGui::InputText("Custom Label", state.label.data(), state.label.size())) {
+        v.watermark_custom_text = state.label.data();
+        state.label_filled_from = v.watermark_custom_text;
+        changed = true;
+    }
+    Mark("Custom Label");
+}
+
+void WatermarkControls::Content(ViewerWatermarkControlsActions& actions) {
+    ImGui::Separator();
+    Combo("Watermark Type", v.watermark_type, {"Text Watermark", "Image Logo Watermark"});
+    if (v.watermark_type == 1) {
+        ImGui::TextUnformatted("Watermark Image Path:");
+        ImGui::TextUnformatted(v.watermark_image_path.empty() ? "(No image loaded)" : v.watermark_image_path.c_str());
+        if (Button("Browse...##watermark_image")) actions.browse_logo = true;
+        ImGui::SameLine();
+        if (Button("Clear##watermark_image")) {
+            changed |= !v.watermark_image_path.empty();
+            v.watermark_image_path.clear();
+        }
+        return;
+    }
+    Combo("Content Source", v.watermark_source, {"User Info", "Custom Text"});
+    if (v.watermark_source != 0) {
+        CustomLabel();
+        return;
+    }
+    const float indent = std::round(15 * s);
+    ImGui::Indent(indent);
+    Check("Show Name", v.watermark_show_name);
+    Check("Show E-mail", v.watermark_show_email);
+    Check("Show IP Address", v.watermark_show_ip);
+    Check("Show Date/Time", v.watermark_show_time);
+    ImGui::Unindent(indent);
+}
+
+void WatermarkControls::Position(bool card_layout) {
+    ImGui::Separator();
+    Combo("Position Mode", v.watermark_pos_mode, {"Fixed Position", "Dynamic Random (Floating)", "Tiled (diagonal)"});
+    if (v.watermark_pos_mode == 0) {
+        if (card_layout) {
+            ImGui::TextUnformatted("Fixed Position");
+            Mark("Fixed Position");
+            const int32_t clicked = DrawWatermarkCellPicker("wm_page", v.watermark_cell, s, nullptr);
+            if (clicked >= 0 && clicked != v.watermark_cell) SetCell(clicked);
+        } else {
+            static constexpr const char* kPlaces[] = {"Top Left", "Top Right", "Bottom Left", "Bottom Right", "Center"};
+            const int32_t shown = FixedPositionOfCell(v.watermark_cell);
+            if (ImGui::BeginCombo("Fixed Position", shown >= 0 ? kPlaces[shown] : "")) {
+                for (int32_t k = 0; k < 5; ++k)
+                    if (ImGui::Selectable(kPlaces[k], k == shown)) {
+                        v.watermark_fixed_pos = k;
+                        v.watermark_cell = CellOfFixedPosition(k);
+                        changed = true;
+                    }
+                ImGui::EndCombo();
+            }
+            Mark("Fixed Position");
+        }
+    }
+    Slider("Scale##watermark", v.watermark_scale, 0.5f, 10.0f, "%.1fx", ImGuiSliderFlags_Logarithmic);
+    Slider("Opacity##watermark", v.watermark_opacity, 0.05f, 1.0f, "%.2f");
+}
+
+void WatermarkControls::Layout(bool card_layout) {
+    ImGui::Separator();
+    if (v.watermark_pos_mode == 0 && !card_layout) {
+        if (ImGui::BeginCombo("Grid Position", WatermarkCellLabel(v.watermark_cell))) {
+            for (int32_t cell = 0; cell < 9; ++cell)
+                if (ImGui::Selectable(WatermarkCellLabel(cell), cell == v.watermark_cell)) SetCell(cell);
+            ImGui::EndCombo();
+        }
+        Mark("Grid Position");
+    }
+    const bool tiled = v.watermark_pos_mode == 2;
+    if (tiled || card_layout) {
+        ImGui::BeginDisabled(!tiled);
+        if (Slider("Tile Angle", v.watermark_tile_angle, -90.0f, 90.0f, "%.0f deg"))
+            v.watermark_tile_angle = ClampTileAngle(v.watermark_tile_angle);
+        if (Slider("Tile Spacing", v.watermark_tile_spacing, 0.5f, 8.0f, "%.1f"))
+            v.watermark_tile_spacing = ClampTileSpacing(v.watermark_tile_spacing);
+        ImGui::EndDisabled();
+    }
+    const bool text = v.watermark_type == 0;
+    if (text || card_layout) {
+        ImGui::BeginDisabled(!text);
+        Combo("Legibility", v.watermark_legibility, {"Off", "Outline", "Shadow"});
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", kLegibilityHelp);
+        ImGui::EndDisabled();
+    }
+}
+
+void WatermarkControls::Presets() {
+    WatermarkPresetBlock& block = c.state.presets;
+    ImGui::Separator();
+    if (FindWatermarkPreset(v.watermark_presets, block.selected) < 0) block.selected.clear();
+    const char* preview = !block.selected.empty()          ? block.selected.c_str()
+                          : v.watermark_presets.empty() ? "(none saved)"
+                                                        : "(choose a preset)";
+    if (ImGui::BeginCombo("Presets", preview)) {
+        for (const WatermarkPreset& preset : v.watermark_presets)
+            if (ImGui::Selectable(preset.name.c_str(), preset.name == block.selected)) block.selected = preset.name;
+        ImGui::EndCombo();
+    }
+    Mark("Presets");
+    const PreferenceValues was = v;
+    const bool chosen = !block.selected.empty();
+    if (Button("Apply Preset", chosen)) ApplySelectedWatermarkPreset(v, block);
+    ImGui::SameLine();
+    if (Button("Update Preset", chosen, "Saves the settings above over the chosen preset."))
+        UpdateSelectedWatermarkPreset(v, block);
+    ImGui::SameLine();
+    if (Button("Delete Preset", chosen)) DeleteSelectedWatermarkPreset(v, block);
+    ImGui::InputTextWithHint("Preset Name", "Client, Internal...", c.state.preset_name.data(), c.state.preset_name.size());
+    Mark("Preset Name");
+    block.name_field = c.state.preset_name.data();
+    if (Button("Save as New Preset")) SaveNewWatermarkPreset(v, block);
+    ImGui::SameLine();
+    if (Button("Rename Preset", chosen)) RenameSelectedWatermarkPreset(v, block);
+    if (block.name_field.empty()) c.state.preset_name[0] = '\0';  // a saved or renamed preset took the typed name
+    if (!block.message.empty()) ImGui::TextWrapped("%s", block.message.c_str());
+    changed |= !(v == was);
+}
+
+}  // namespace
+
+bool DrawViewerWatermarkPreferences(PreferenceValues& values, ViewerWatermarkControlsContext& context,
+                                    ViewerWatermarkControlsActions& actions, bool card_layout) {
+    WatermarkControls controls(values, context);
+    controls.Check("Enable Watermark Overlay", values.show_watermark);
+    ImGui::SameLine();
+    ImGui::TextDisabled("(?)");
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", kOverlayHelp);
+    const bool off = !values.show_watermark;
+    if (off && !card_layout) return controls.changed;
+    ImGui::BeginDisabled(off);
+    controls.Content(actions);
+    controls.Position(card_layout);
+    ImGui::EndDisabled();
+    bool changed = controls.changed;
+    ImGui::BeginDisabled(off);
+    changed |= DrawViewerWatermarkLayoutAndPresets(values, context, card_layout);
+    ImGui::EndDisabled();
+    return changed;
+}
+
+bool DrawViewerWatermarkLayoutAndPresets(PreferenceValues& values, ViewerWatermarkControlsContext& context,
+                                         bool card_layout) {
+    WatermarkControls controls(values, context);
+    controls.Layout(card_layout);
+    controls.Presets();
+    return controls.changed;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Every setting of the viewer watermark on the Preferences working copy: the
+// overlay switch, content, logo picture, position, size, tile layout,
+// legibility and the named presets. Hosted by the Preferences window (card
+// layout: greyed while the overlay is off, the position as a 3 by 3 picker)
+// and by the Preferences tabs and the "Watermark Settings" window (list
+// layout: only the switch while off, the position as combos). Main thread.
+#include <array>
+#include <functional>
+#include <string>
+
+#include "model/preference_values.h"
+#include "settings/watermark_preset_actions.h"
+
+// What lives between frames: the edit buffers and the presets block.
+struct ViewerWatermarkControlsState {
+    std::array<char, 128> label{};
+    std::string label_filled_from;
+    bool label_filled = false;
+    std::array<char, 64> preset_name{};
+    WatermarkPresetBlock presets;
+};
+
+// Asked of the host: the Browse button wants a logo picture chosen.
+struct ViewerWatermarkControlsActions {
+    bool browse_logo = false;
+};
+
+struct ViewerWatermarkControlsContext {
+    ViewerWatermarkControlsState& state;
+    float scale = 1.0f;
+    // Called after each labelled control is drawn (the host's search marks
+    // and listings); may be empty.
+    std::function<void(const char* label)> mark;
+};
+
+// True when any control changed a value (preset actions included).
+bool DrawViewerWatermarkPreferences(PreferenceValues& values, ViewerWatermarkControlsContext& context,
+                                    ViewerWatermarkControlsActions& actions, bool card_layout);
+// The tile layout, legibility and presets; called at the end of the above.
+bool DrawViewerWatermarkLayoutAndPresets(PreferenceValues& values, ViewerWatermarkControlsContext& context,
+                                         bool card_layout);
