@@ -251,7 +251,7 @@ void ToggleEarlierNotes(PlayerLoop& loop, int32_t row) {
         SendEvent(loop, store.CollectClosed());
         return;
     }
-    SendEvent(loop, store.Open(path, row, x_tracking, RequestClockSeconds()));
+    SendEvent(loop, store.Open(path, row, x_tracking, SteadyNowSeconds()));
     store.Find(path)->shown_in_notes_tab = true;
 }
 
@@ -260,7 +260,7 @@ void AskEarlierPage(PlayerLoop& loop, int32_t row, bool older, bool retry) {
     json x_tracking;
     if (!RowForEarlierNotes(row, path, x_tracking)) return;
     SendEvent(loop, earlier_notes::TheEarlierNotesStore().RequestPage(path, row, x_tracking, older, retry,
-                                                                      RequestClockSeconds()));
+                                                                      SteadyNowSeconds()));
 }
 
 NotesShotView BuildView(PlayerLoop& loop) {
