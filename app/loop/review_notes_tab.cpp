@@ -745,6 +745,8 @@ void DropEarlierNotePictures() {
     ResetEarlierFullPicture(Last().earlier_full);
 }
 
+bool PicturePreviewOpen() { return Last().earlier_full.state != 0; }
+
 std::string EarlierFullPictureReportText() {
     const LastNotesView& last = Last();
     return JsonText(EarlierFullPictureJson(last.earlier_full, last.earlier_full_drawn));

@@ -29,6 +29,9 @@ void DropEarlierNotePictures();
 
 // The earlier note's picture shown full size ("earlier_full_picture"), as JSON text.
 std::string EarlierFullPictureReportText();
+// True from the moment an earlier note's picture is asked for full size until
+// its viewer closes: the player's keyboard shortcuts stand still meanwhile.
+bool PicturePreviewOpen();
 
 // The status member "note_attachments" as JSON text.
 std::string NoteAttachmentsReportText();
