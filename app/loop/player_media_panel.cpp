@@ -196,7 +196,7 @@ void RunMediaUpkeep(PlayerLoop& loop) {
         loop.media.custom_fps = custom_fps;
     });
     ProbeNextQueuedPath(state.shown_frame_a >= 0, state.playing);
-    PumpNotePictures();
+    UploadImageTextures();
     // A new pipeline tool starts afresh, and so does the player once the last
     // one left: what that tool was asked is not the next one's.
     TickUpkeepInterface interface;

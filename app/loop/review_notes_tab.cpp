@@ -699,7 +699,7 @@ uint32_t UploadPixels(const NoteSendJobResult& done) {
     return UploadRgbaTexture(done.pixels, done.width, done.height);
 }
 
-void PumpNotePictures() {
+void UploadImageTextures() {
     // What the note-images thread has to tell the reviewer.
     for (const NoteImageNotice& notice : TakeNoteImageNotices()) {
         WriteDebugLog("[Notes] " + notice.text);

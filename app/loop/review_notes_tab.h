@@ -17,7 +17,7 @@ void PlayRowPassageInLoop(PlayerLoop& loop, int32_t row);
 
 // Once per tick: what the note-images thread finished is applied (pictures
 // attached to rows, at most two thumbnails made into textures).
-void PumpNotePictures();
+void UploadImageTextures();
 
 // The playlist was emptied: the pipeline tool is told that its shots' earlier
 // notes are closed, and what was loaded of them is dropped.
