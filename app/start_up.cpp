@@ -52,6 +52,7 @@
 #include "platform/termination_signals.h"
 #include "platform/threads.h"
 #include "media/cache/compression_cache.h"
+#include "app/loop/preference_values_live.h"
 #include "media/gpu/gpu_decode_preferences.h"
 #include "review/notes/note_images_beside.h"
 #include "settings/playback_history_close.h"
@@ -106,11 +107,13 @@ std::string DescribeProfileFolder() {
 
 void LoadSettingsAndLists() {
     LoadRecentLists();
+    LoadPlaybackHistoryAtStart();
     StartPlaybackHistory();
     InstallGpuDecodePreferences();
     InstallSessionKeepingHooks();
     InstallOcioPreferenceEffects();
     InstallDictationPreferenceEffect();
+    CapturePreferenceDefaults();
     LoadSessionConfig();
 }
 
@@ -211,6 +214,58 @@ void EndOfRun(const PlayerRunSteps& steps) {
     FlushDebugLogThen(steps.end_process);
 }
 
+// One step of the close, in the order CloseStepOrder gives.
+void RunCloseStep(CloseStep step, int32_t current_frame, std::chrono::steady_clock::time_point close_start,
+                  const PlayerRunSteps& steps, PlayerServices& services) {
+    switch (step) {
+        case CloseStep::ProfileSessionLayout:
+            TimedCloseStep("[Close] profile and session saved in ",
+                           [&] { SaveProfileSessionAndLayout(current_frame); });
+            break;
+        case CloseStep::SingleInstance: CloseSingleInstanceAndHandOver(); break;
+        case CloseStep::ReviewFolder:
+            if (RunningLoop()) PublishReviewDirAtClose(&RunningLoop()->owner.ipc, RunningLoop()->owner.facts.review_dir);
+            break;
+        case CloseStep::AutomationServer:
+            // An open file dialog is ended with the player, never waited for.
+            StopNativeDialogs();
+            TimedCloseStep("[IPC] server stopped in ", [&] {
+                if (RunningLoop()) RunningLoop()->cache_commands.Stop();
+                if (RunningLoop()) StopAutomationServer(RunningLoop()->owner);
+                else if (services.ipc != nullptr) services.ipc->Stop();
+            });
+            break;
+        case CloseStep::Services:
+            // GL objects go while the context is still current.
+            if (RunningLoop()) ReleaseGpuObjectsAtClose(*RunningLoop());
+            // The companion reads the writer's section: it goes first.
+            TheStreamCompanion().Shutdown();
+            TheViewportShmWriter().Shutdown();
+            ScopesShutdown(TheScopesEngine());
+            StopCdlLoads(2000);
+            // The check reads the RAM cache, which the services' stop frees.
+            TechnicalCheckInstance().Stop();
+            TimedCloseStep("[Close] tracker stopped in ", StopTrackerWork);
+            // A log upload still running gets 2 s, then finishes on its own.
+            TheSendLogSender().Stop(2000);
+            if (RunningLoop()) StopPlayerServices(RunningLoop()->owner);
+            // A dictation thread that overruns is left running: the process
+            // ends by _Exit, destroying nothing it uses.
+            TimedCloseStep("[Close] dictation stopped in ", [] { ShutDownDictation(3000); });
+            break;
+        case CloseStep::DiskCacheFiles:
+            if (RunningLoop()) CloseDiskCache(RunningLoop()->owner);
+            break;
+        case CloseStep::Export:
+            StopExportThread();
+            JoinReviewReportExports();
+            break;
+        case CloseStep::OnlineReview: WaitForOnlineReviewAtClose(close_start); break;
+        case CloseStep::EndOfProcess: EndOfRun(steps); break;
+        default: break;  // the services of the other steps are not started by this build yet
+    }
+}
+
 ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& window, PlayerServices& services) {
     ShutdownHooks hooks;
     hooks.log_close_handoff = [] { CollectFilesForCloseHandOff({}); };
@@ -261,53 +316,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
     };
     hooks.run_close_step = [&](CloseStep step, int32_t current_frame,
                                std::chrono::steady_clock::time_point close_start) {
-        switch (step) {
-            case CloseStep::ProfileSessionLayout:
-                TimedCloseStep("[Close] profile and session saved in ",
-                               [&] { SaveProfileSessionAndLayout(current_frame); });
-                break;
-            case CloseStep::SingleInstance: CloseSingleInstanceAndHandOver(); break;
-            case CloseStep::ReviewFolder:
-                if (RunningLoop()) PublishReviewDirAtClose(&RunningLoop()->owner.ipc, RunningLoop()->owner.facts.review_dir);
-                break;
-            case CloseStep::AutomationServer:
-                // An open file dialog is ended with the player, never waited for.
-                StopNativeDialogs();
-                TimedCloseStep("[IPC] server stopped in ", [&] {
-                    if (RunningLoop()) RunningLoop()->cache_commands.Stop();
-                    if (RunningLoop()) StopAutomationServer(RunningLoop()->owner);
-                    else if (services.ipc != nullptr) services.ipc->Stop();
-                });
-                break;
-            case CloseStep::Services:
-                // GL objects go while the context is still current.
-                if (RunningLoop()) ReleaseGpuObjectsAtClose(*RunningLoop());
-                // The companion reads the writer's section: it goes first.
-                TheStreamCompanion().Shutdown();
-                TheViewportShmWriter().Shutdown();
-                ScopesShutdown(TheScopesEngine());
-                StopCdlLoads(2000);
-                // The check reads the RAM cache, which the services' stop frees.
-                TechnicalCheckInstance().Stop();
-                TimedCloseStep("[Close] tracker stopped in ", StopTrackerWork);
-                // A log upload still running gets 2 s, then finishes on its own.
-                TheSendLogSender().Stop(2000);
-                if (RunningLoop()) StopPlayerServices(RunningLoop()->owner);
-                // A dictation thread that overruns is left running: the process
-                // ends by _Exit, destroying nothing it uses.
-                TimedCloseStep("[Close] dictation stopped in ", [] { ShutDownDictation(3000); });
-                break;
-            case CloseStep::DiskCacheFiles:
-                if (RunningLoop()) CloseDiskCache(RunningLoop()->owner);
-                break;
-            case CloseStep::Export:
-                StopExportThread();
-                JoinReviewReportExports();
-                break;
-            case CloseStep::OnlineReview: WaitForOnlineReviewAtClose(close_start); break;
-            case CloseStep::EndOfProcess: EndOfRun(steps); break;
-            default: break;  // the services of the other steps are not started by this build yet
-        }
+        RunCloseStep(step, current_frame, close_start, steps, services);
     };
     return hooks;
 }

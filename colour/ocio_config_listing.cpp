@@ -18,7 +18,11 @@ std::string LowerAscii(std::string text) {
     return text;
 }
 
-int32_t TwinOf(const OcioConfigListing& listing, std::size_t i) {
+// The built-in colour space that the listing's space at `i` stands for: the
+// one resolved when the configuration was opened when every space was, else
+// found now; -1 for a position outside the list or an unusable name.
+int32_t ResolveColorSpaceAt(const OcioConfigListing& listing, std::size_t i) {
+    if (i >= listing.colour_spaces.size() || !IsValidNameText(listing.colour_spaces[i])) return -1;
     if (listing.builtin_twins.size() == listing.colour_spaces.size()) return listing.builtin_twins[i];
     static const std::vector<std::string> kNone;
     return BuiltinTwinOfOcioSpace(listing.colour_spaces[i], i < listing.aliases.size() ? listing.aliases[i] : kNone);
@@ -105,7 +109,7 @@ int32_t FindConfigColorSpace(const OcioConfigListing& listing, const std::string
 std::string ConfigSpaceOfBuiltin(const OcioConfigListing& listing, int32_t builtin_index) {
     if (builtin_index < 0) return {};
     for (std::size_t i = 0; i < listing.colour_spaces.size(); ++i)
-        if (IsValidNameText(listing.colour_spaces[i]) && TwinOf(listing, i) == builtin_index)
+        if (IsValidNameText(listing.colour_spaces[i]) && ResolveColorSpaceAt(listing, i) == builtin_index)
             return listing.colour_spaces[i];
     return {};
 }

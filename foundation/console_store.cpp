@@ -121,7 +121,7 @@ std::string_view ConsoleLevelName(ConsoleLevel level) {
 
 ConsoleLevel ClassifyLogLine(std::string_view text, bool verbose) {
     if (verbose) return ConsoleLevel::Debug;
-    const std::vector<std::string> words = SplitWords(text);
+    const std::vector<std::string> words = SplitLowerWords(text);
     bool warning = false;
     for (size_t i = 0; i < words.size(); ++i) {
         if (i > 0 && IsOneOf(kNegations, words[i - 1])) continue;  // "no errors": the negation covers one word
@@ -133,7 +133,7 @@ ConsoleLevel ClassifyLogLine(std::string_view text, bool verbose) {
     return warning ? ConsoleLevel::Warning : ConsoleLevel::Info;
 }
 
-std::vector<std::string> SplitWords(std::string_view text) {
+std::vector<std::string> SplitLowerWords(std::string_view text) {
     std::vector<std::string> words;
     size_t start = 0;
     for (size_t i = 0; i <= text.size(); ++i) {

@@ -101,7 +101,7 @@ std::string_view ConsoleLevelName(ConsoleLevel level);
 ConsoleLevel ClassifyLogLine(std::string_view text, bool verbose);
 
 // The maximal runs of ASCII letters and digits, lower-cased.
-std::vector<std::string> SplitWords(std::string_view text);
+std::vector<std::string> SplitLowerWords(std::string_view text);
 
 // The text without leading and trailing spaces, tabs, CR and LF.
 std::string TrimConsoleText(std::string_view text);

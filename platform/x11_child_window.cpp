@@ -73,6 +73,27 @@ void Raise(Display* display, Window root, Window window) {
     XFlush(display);
 }
 
+// The first top-level window of this process (or of a program it started)
+// whose title starts with `title_prefix`; 0 for none, and for an empty
+// prefix, which would match any of them.
+Window FindOwnWindowByTitle(Display* display, Window root, const std::string& title_prefix) {
+    if (title_prefix.empty()) return 0;
+    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+    const Atom name_atom = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Window root_back = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, root, &root_back, &parent, &children, &count)) return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        const Window window = children[i];
+        if (!OwnedHere(display, window, pid_atom)) continue;
+        if (TitleOf(display, window, name_atom, utf8).rfind(title_prefix, 0) == 0) found = window;
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
 }  // namespace
 
 bool RaiseOwnWindowTitled(const std::string& title_prefix) {
@@ -81,22 +102,9 @@ bool RaiseOwnWindowTitled(const std::string& title_prefix) {
     // A focus request for a window that is not viewable raises an X error: ignore it.
     XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const Window root = DefaultRootWindow(display);
-    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
-    const Atom name_atom = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Window root_back = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    bool raised = false;
-    if (XQueryTree(display, root, &root_back, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !raised; ++i) {
-            const Window window = children[i];
-            if (!OwnedHere(display, window, pid_atom)) continue;
-            if (TitleOf(display, window, name_atom, utf8).rfind(title_prefix, 0) != 0) continue;
-            Raise(display, root, window);
-            raised = true;
-        }
-        if (children != nullptr) XFree(children);
-    }
+    const Window window = FindOwnWindowByTitle(display, root, title_prefix);
+    const bool raised = window != 0;
+    if (raised) Raise(display, root, window);
     XSync(display, False);
     XSetErrorHandler(previous);
     XCloseDisplay(display);

@@ -5,5 +5,5 @@
 
 void SaveSettingsAtClose(int32_t playhead) {
     SaveSessionConfig(playhead);
-    FinishPlaybackHistory();
+    SavePlaybackHistoryAtClose();
 }

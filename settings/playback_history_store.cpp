@@ -29,10 +29,10 @@ bool PlaybackHistory::Find(const std::string& media_path, PlaybackHistoryEntry& 
     return true;
 }
 
-bool PlaybackHistory::TakeChanges(PlaybackHistoryMap& copy) {
+bool PlaybackHistory::TakePlaybackHistoryIfChanged(PlaybackHistoryMap& copy) {
     std::lock_guard lock(mutex_);
     if (!dirty_) return false;
-    copy = entries_;
+    if (&copy != &entries_) copy = entries_;
     dirty_ = false;
     return true;
 }

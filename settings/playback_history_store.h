@@ -24,7 +24,7 @@ public:
 
     // When the history holds changes not yet written: copies the whole map,
     // clears the flag and returns true.
-    bool TakeChanges(PlaybackHistoryMap& copy);
+    bool TakePlaybackHistoryIfChanged(PlaybackHistoryMap& copy);
 
 private:
     mutable std::mutex mutex_;

@@ -37,7 +37,7 @@ bool PlaybackHistoryWriter::Running() const {
 bool PlaybackHistoryWriter::WriteIfChanged() {
     std::lock_guard pass(pass_mutex_);
     PlaybackHistoryMap copy;
-    if (!history_.TakeChanges(copy)) return false;
+    if (!history_.TakePlaybackHistoryIfChanged(copy)) return false;
     if (save_) save_(copy);
     return true;
 }
@@ -67,12 +67,13 @@ PlaybackHistoryWriter& ProcessWriter() {
 
 }  // namespace
 
+void LoadPlaybackHistoryAtStart() { SharedPlaybackHistory().Replace(LoadPlaybackHistory()); }
+
 void StartPlaybackHistory() {
-    SharedPlaybackHistory().Replace(LoadPlaybackHistory());
     ProcessWriter().Start();
 }
 
-void FinishPlaybackHistory() {
+void SavePlaybackHistoryAtClose() {
     ProcessWriter().Stop();
     ProcessWriter().WriteIfChanged();
 }

@@ -53,9 +53,10 @@ private:
 };
 
 // The process's writer over the shared history, saving to the profile folder.
-// Start-up: loads the file into the shared history (the dirty flag cleared)
-// and starts "qj-history".
+// Start-up: the file replaces the shared history (the dirty flag cleared).
+void LoadPlaybackHistoryAtStart();
+// Start-up, after the load: starts "qj-history".
 void StartPlaybackHistory();
 // Shutdown: stops "qj-history" when it runs (its last pass writes what is
 // pending), then writes anything noted since. Safe to call more than once.
-void FinishPlaybackHistory();
+void SavePlaybackHistoryAtClose();

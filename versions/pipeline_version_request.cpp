@@ -32,7 +32,7 @@ std::string ShownPath(int32_t track) {
 
 }  // namespace
 
-double RequestClockSeconds() {
+double SteadyNowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 

@@ -12,7 +12,7 @@ struct MatchedShot;
 struct VersionMatrixPlace;
 
 // Seconds of the steady clock: the time requests are stamped with.
-double RequestClockSeconds();
+double SteadyNowSeconds();
 
 // The event object for a version found at `place`; `track` 0 is A, 1 is B.
 nlohmann::json MediaRequestEvent(const VersionMatrixPlace& place, const MatchedShot& version, int32_t track);

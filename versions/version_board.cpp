@@ -54,7 +54,7 @@ BoardRect LastItemRect() {
 }
 
 void AskPipeline(const VersionBoardHooks& hooks, const std::string& version_id) {
-    RequestVersionsFromPipeline(version_id, 0, RequestClockSeconds(), hooks.send_event);
+    RequestVersionsFromPipeline(version_id, 0, SteadyNowSeconds(), hooks.send_event);
 }
 
 ImU32 DecisionColour(int32_t status) {

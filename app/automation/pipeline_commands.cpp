@@ -120,7 +120,7 @@ std::string IpcMediaReady(IpcRequest& request, MainLoopState& state, PlayerServi
         state.playing = playing;
         if (hooks.playing_commanded) hooks.playing_commanded(playing);
     };
-    handlers.clock = RequestClockSeconds;
+    handlers.clock = SteadyNowSeconds;
     const json reply = AnswerMediaReady(body, ThePendingVersionRequests(), handlers);
     RequestMainLoopWake(WakeReason::Ipc);
     return Written(reply);

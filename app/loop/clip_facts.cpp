@@ -85,7 +85,7 @@ std::string KeyPathOfTrack(const TrackSource& track, bool trackB) {
     return NormalizePathKey(trackB ? kTrackBSequencePrefix + track.first_file : track.first_file);
 }
 
-const std::vector<std::string>& RelatedClipsMemo::Ask(const std::string& cache_path_a, int64_t playlist_revision_now,
+const std::vector<std::string>& NeighbourShotPlan::Ask(const std::string& cache_path_a, int64_t playlist_revision_now,
                                                       int64_t second_revision_now, const Collect& collect) {
     if (valid && playlist_revision == playlist_revision_now && second_revision == second_revision_now &&
         computed_for == cache_path_a) {

@@ -49,9 +49,9 @@ std::string CachePathOfTrackB(const TrackSource& b);
 // B's sequence frames are keyed under its sequence key.
 std::string KeyPathOfTrack(const TrackSource& track, bool trackB);
 
-// The list of clips related to A's clip, computed again only when the
+// The current versions of the shots beside A's clip, computed again only when the
 // playlist's revisions or A's cache path moved.
-struct RelatedClipsMemo {
+struct NeighbourShotPlan {
     std::vector<std::string> paths;
     bool valid = false;
     int64_t playlist_revision = 0;
@@ -146,7 +146,7 @@ struct ClipFacts {
     std::string key_path_a;
     std::string key_path_b;
 
-    RelatedClipsMemo related;
+    NeighbourShotPlan related;
     KeepPlanState preload;
 
     // Tick clock.
@@ -168,7 +168,7 @@ void SyncRowInOutPoints(MainLoopState& state, ClipFacts& facts, PlaylistManager&
 
 // What the plan and warm-list step needs from outside this area.
 struct WarmClipHooks {
-    RelatedClipsMemo::Collect collect_related;
+    NeighbourShotPlan::Collect collect_related;
     // Frame files the sequence listing cache holds for a clip (0 unknown).
     std::function<int32_t(const std::string& clip_path)> listed_files;
     int64_t playlist_revision = 0;

@@ -39,7 +39,7 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
     const double now = hooks.clock();
     ScheduleGuestStreamRedraw(facts, hooks, now);
     RefreshRateWhenStale(pacing, hooks, now);
-    RecordFrameForWait(state.wait, now, facts.playback_advances,
+    EndTickBookkeeping(state.wait, now, facts.playback_advances,
                        facts.playback_advances ? facts.next_frame_due : -1.0, facts.clip_rate, pacing.refresh_rate,
                        facts.busy);
     PaceAndCountFrame(pacing, facts.pacing, now, hooks.monitor_refresh_rate, hooks.verbose_log);

@@ -27,25 +27,32 @@ UiBuildTimes& BuildTimes() {
 
 }  // namespace
 
-void NoteInterfaceBuildStart() {
+void StartUiBuildTimer() {
     BuildTimes().started = BuildClock::now();
     BuildTimes().running = true;
 }
 
-void NoteInterfaceBuildEnd() {
+void StopUiBuildTimer() {
     UiBuildTimes& t = BuildTimes();
     if (!t.running) return;
     t.running = false;
-    t.last_ms = std::chrono::duration<double, std::milli>(BuildClock::now() - t.started).count();
+    t.last_ms = std::max(std::chrono::duration<double, std::milli>(BuildClock::now() - t.started).count(), 0.0);
     t.total_ms += t.last_ms;
     t.recent[t.count % t.recent.size()] = t.last_ms;
     ++t.count;
+}
+
+double LastUiBuildMs() { return BuildTimes().last_ms; }
+
+double MaxUiBuildMs() {
+    const UiBuildTimes& t = BuildTimes();
+    return *std::max_element(t.recent.begin(), t.recent.end());
 }
 
 nlohmann::json InterfaceBuildTimesJson() {
     const UiBuildTimes& t = BuildTimes();
     return {{"count", t.count},
             {"last", t.last_ms},
-            {"recent_max", *std::max_element(t.recent.begin(), t.recent.end())},
+            {"recent_max", MaxUiBuildMs()},
             {"total", t.total_ms}};
 }

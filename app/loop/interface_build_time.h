@@ -4,7 +4,10 @@
 // longest of the last 240 frames and the total, in milliseconds. Main thread.
 #include <nlohmann/json_fwd.hpp>
 
-void NoteInterfaceBuildStart();
-void NoteInterfaceBuildEnd();
+void StartUiBuildTimer();
+void StopUiBuildTimer();
+// The last frame's build time and the longest of the last 240, in ms.
+double LastUiBuildMs();
+double MaxUiBuildMs();
 // {"count", "last", "recent_max", "total"}.
 nlohmann::json InterfaceBuildTimesJson();

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "app/loop/review_notes_tab.h"
 #include "ui/command_pressed.h"
 #include "ui/named_key_state.h"
 
@@ -21,7 +22,8 @@ KeyboardReading ReadInterfaceKeyboard() {
     keys.shift = (io.KeyMods & ImGuiKeyModFlags_Shift) != 0;
     keys.alt = (io.KeyMods & ImGuiKeyModFlags_Alt) != 0;
     keys.text_field = KeyboardTakenByUi();
-    // A dialog or menu of the interface keeps the keys while it is open.
-    keys.modal_input = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    // A dialog or menu of the interface, or the picture viewer while it is
+    // asked for or shown, keeps the keys.
+    keys.modal_input = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || PicturePreviewOpen();
     return keys;
 }

@@ -64,6 +64,7 @@ struct MainLoopState {
     int32_t switch_state = 0;  // 0 none, 2 a row switch pending
     bool switch_probe = false;
     bool awaiting_first_picture = false;
+    bool notice_cap_hit = false;  // this tick left decoded-frame notices queued
     // Files dropped on the window (or by "drop"), placed in the same tick.
     WindowDropContext drop;
 

@@ -166,7 +166,7 @@ void WaitForNextFrame(FrameWaitState& state, const MainLoopWaitHooks& hooks) {
     }
 }
 
-void RecordFrameForWait(FrameWaitState& state, double now, bool playing, double next_frame_due, double clip_rate,
+void EndTickBookkeeping(FrameWaitState& state, double now, bool playing, double next_frame_due, double clip_rate,
                         double refresh_rate, bool busy) {
     state.playing = playing;
     state.next_frame_due = next_frame_due;
@@ -187,7 +187,7 @@ void RecordFrameForWait(FrameWaitState& state, double now, bool playing, double 
     ++state.total_frames;
 }
 
-void NoteInterfaceInput(FrameWaitState& state, double now, bool has_queued_input) {
+void NoteInputTime(FrameWaitState& state, double now, bool has_queued_input) {
     if (has_queued_input) state.last_input_time = now;
 }
 
@@ -200,14 +200,14 @@ void WaitForNextFrame() {
     WaitForNextFrame(g_state, g_hooks);
 }
 
-void RecordFrameForWait(bool playing, double next_frame_due, double clip_rate, double refresh_rate, bool busy) {
+void EndTickBookkeeping(bool playing, double next_frame_due, double clip_rate, double refresh_rate, bool busy) {
     const double now = g_hooks.clock ? g_hooks.clock() : 0.0;
-    RecordFrameForWait(g_state, now, playing, next_frame_due, clip_rate, refresh_rate, busy);
+    EndTickBookkeeping(g_state, now, playing, next_frame_due, clip_rate, refresh_rate, busy);
 }
 
-void NoteInterfaceInput() {
+void NoteInputTime() {
     if (!g_hooks.clock || !g_hooks.has_queued_input) return;
-    NoteInterfaceInput(g_state, g_hooks.clock(), g_hooks.has_queued_input());
+    NoteInputTime(g_state, g_hooks.clock(), g_hooks.has_queued_input());
 }
 
 MainLoopWaitHooks GlfwMainLoopWaitHooks(std::function<bool()> has_queued_input) {

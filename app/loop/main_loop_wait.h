@@ -26,7 +26,7 @@ struct FrameWaitState {
     static constexpr int kRingSize = 512;
     static constexpr int kReasonCount = 11;  // counts are kept for reasons 1 to 10
 
-    // Inputs, written at each frame end by RecordFrameForWait.
+    // Inputs, written at each frame end by EndTickBookkeeping.
     bool playing = false;
     double next_frame_due = -1.0;  // window-system seconds; -1 none
     double clip_rate = 0.0;
@@ -69,19 +69,19 @@ void WaitForNextFrame(FrameWaitState& state, const MainLoopWaitHooks& hooks);
 // The frame end: stores the inputs of the next wait, moves in this frame's
 // animation and wake-time requests, lowers forced polls and appends `now` to
 // the frame-time ring.
-void RecordFrameForWait(FrameWaitState& state, double now, bool playing, double next_frame_due, double clip_rate,
+void EndTickBookkeeping(FrameWaitState& state, double now, bool playing, double next_frame_due, double clip_rate,
                         double refresh_rate, bool busy);
 
 // Before the interface frame starts: queued input keeps the loop polling for
 // a second after it.
-void NoteInterfaceInput(FrameWaitState& state, double now, bool has_queued_input);
+void NoteInputTime(FrameWaitState& state, double now, bool has_queued_input);
 
 // The process-wide state and hooks the running player uses.
 FrameWaitState& MainFrameWaitState();
 void InstallMainLoopWaitHooks(MainLoopWaitHooks hooks);
 void WaitForNextFrame();
-void RecordFrameForWait(bool playing, double next_frame_due, double clip_rate, double refresh_rate, bool busy);
-void NoteInterfaceInput();
+void EndTickBookkeeping(bool playing, double next_frame_due, double clip_rate, double refresh_rate, bool busy);
+void NoteInputTime();
 
 // The window library's hooks (its clock, event poll and timed event wait).
 // Queued interface input is the interface's business and is passed in.

@@ -1099,7 +1099,7 @@ FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {
     FrameEndFacts facts;
     const ImGuiIO& io = ImGui::GetIO();
     facts.busy = ImGui::IsAnyItemActive() || io.WantTextInput || ImGui::IsAnyMouseDown() ||
-                 loop.state.switch_state != 0 || loop.state.awaiting_first_picture;
+                 loop.state.switch_state != 0 || loop.state.awaiting_first_picture || loop.state.notice_cap_hit;
     facts.playback_advances = loop.state.playing;
     facts.next_frame_due = loop.clock.next_frame_due;
     facts.clip_rate = loop.clock.fps;
@@ -1199,7 +1199,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     HandleCloseRequest(state, loop.upkeep_hooks);
     if (state.quit) return;
     TickUpdateRestart(loop);
-    TakeWorkerResults(loop.upkeep_hooks);
+    state.notice_cap_hit = TakeWorkerResults(loop.upkeep_hooks);
     PublishThreadPreferences();
 
     RunSessionLinkStep(loop);
@@ -1262,14 +1262,14 @@ void RunPlayerTick(PlayerLoop& loop) {
 
     // A key event keeps the loop turning, so the command it fires runs promptly.
     const bool key_input = TakeInterfaceKeyInputSeen();
-    NoteInterfaceInput(state.wait, glfwGetTime(), !ImGui::GetIO().InputQueueCharacters.empty() || key_input);
+    NoteInputTime(state.wait, glfwGetTime(), !ImGui::GetIO().InputQueueCharacters.empty() || key_input);
     // The system's light or dark setting is followed before the frame's style is used.
     PollSystemTheme(glfwGetTime());
     ApplyThemeIfChanged(ImGui::GetCurrentContext());
     ApplyKeyTapsToInterface();
     ApplyWaitingLayout(WindowFullScreen().on);
-    NoteInterfaceBuildStart();
-    MarkLoopTurnPhase(4, glfwGetTime());
+    StartUiBuildTimer();
+    MarkStage4(glfwGetTime());
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);
     DrawUpdateInterface(loop, SessionStripHeight(WindowFullScreen().on, loop.state.ui_scale));
@@ -1296,8 +1296,8 @@ void RunPlayerTick(PlayerLoop& loop) {
     RegradeChangedThumbnails(loop, written_row, look_change);
     CaptureViewportForStream(loop);
     UpdateSkipTallyAtFrameEnd(loop);
-    NoteInterfaceBuildEnd();
-    MarkLoopTurnPhase(6, glfwGetTime());
+    StopUiBuildTimer();
+    MarkStage6(glfwGetTime());
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
     RunDictationStep(loop);
     KeepLayoutFile();

@@ -196,14 +196,14 @@ void RunMediaUpkeep(PlayerLoop& loop) {
         loop.media.custom_fps = custom_fps;
     });
     ProbeNextQueuedPath(state.shown_frame_a >= 0, state.playing);
-    PumpNotePictures();
+    UploadImageTextures();
     // A new pipeline tool starts afresh, and so does the player once the last
     // one left: what that tool was asked is not the next one's.
     TickUpkeepInterface interface;
     interface.ui_frame = ImGui::GetFrameCount();
     interface.send_event = AutomationEventSender(&loop.owner.ipc);
     interface.delete_texture = DeleteTextureWithGl;
-    TickUpkeep(loop.upkeep, loop.dispatch.pipeline_connection, RequestClockSeconds(), ThePendingVersionRequests(),
+    TickUpkeep(loop.upkeep, loop.dispatch.pipeline_connection, SteadyNowSeconds(), ThePendingVersionRequests(),
                earlier_notes::TheEarlierNotesStore(), interface);
     PrefetchTickFacts facts;
     facts.current_row = CurrentRowIndex();

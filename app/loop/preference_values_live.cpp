@@ -104,6 +104,13 @@ void ApplyCacheFields(const PreferenceValues& before, const PreferenceValues& af
 
 }  // namespace
 
+void CapturePreferenceDefaults() {
+    PreferenceValues defaults = CapturePreferenceValues();
+    defaults.dpi_scale = 1.0f;
+    defaults.ram_limit_gb = ClampedRamLimitGb(MachineRamLimitGb(), MachineRamLimitGb());
+    KeepFirstStartPreferenceValues(std::move(defaults));
+}
+
 int32_t ClampedRamLimitGb(int32_t wanted, int32_t ceiling_gb) {
     return std::clamp(wanted, 1, std::max(ceiling_gb, 1));
 }

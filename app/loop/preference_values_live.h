@@ -19,6 +19,12 @@ struct PreferenceApplyTargets {
 
 PreferenceValues CapturePreferenceValues();
 
+// Keeps the live settings, which still hold their built-in values, as the
+// record the Preferences window compares with and resets to; its interface
+// scale is 1 and its RAM limit the largest this machine allows. Run once,
+// right before the session configuration is read.
+void CapturePreferenceDefaults();
+
 // The typed name and e-mail, trimmed, become the profile's identity when
 // either differs from the stored one; true then (the settings changed).
 bool CommitProfileIdentity(const std::string& name, const std::string& email);

@@ -254,7 +254,7 @@ void ToggleEarlierNotes(PlayerLoop& loop, int32_t row) {
         SendEvent(loop, store.CollectClosed());
         return;
     }
-    SendEvent(loop, store.Open(path, row, x_tracking, RequestClockSeconds()));
+    SendEvent(loop, store.Open(path, row, x_tracking, SteadyNowSeconds()));
     store.Find(path)->shown_in_notes_tab = true;
 }
 
@@ -263,7 +263,7 @@ void AskEarlierPage(PlayerLoop& loop, int32_t row, bool older, bool retry) {
     json x_tracking;
     if (!RowForEarlierNotes(row, path, x_tracking)) return;
     SendEvent(loop, earlier_notes::TheEarlierNotesStore().RequestPage(path, row, x_tracking, older, retry,
-                                                                      RequestClockSeconds()));
+                                                                      SteadyNowSeconds()));
 }
 
 NotesShotView BuildView(PlayerLoop& loop) {
@@ -706,7 +706,7 @@ uint32_t UploadPixels(const NoteSendJobResult& done) {
     return UploadRgbaTexture(done.pixels, done.width, done.height);
 }
 
-void PumpNotePictures() {
+void UploadImageTextures() {
     // What the note-images thread has to tell the reviewer.
     for (const NoteImageNotice& notice : TakeNoteImageNotices()) {
         WriteDebugLog("[Notes] " + notice.text);
@@ -756,6 +756,8 @@ void DropEarlierNotePictures() {
     AskedEarlierPictures().clear();
     ResetEarlierFullPicture(Last().earlier_full);
 }
+
+bool PicturePreviewOpen() { return Last().earlier_full.state != 0; }
 
 std::string EarlierFullPictureReportText() {
     const LastNotesView& last = Last();

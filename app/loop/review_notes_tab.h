@@ -19,7 +19,7 @@ void PlayRowPassageInLoop(PlayerLoop& loop, int32_t row);
 
 // Once per tick: what the note-images thread finished is applied (pictures
 // attached to rows, at most two thumbnails made into textures).
-void PumpNotePictures();
+void UploadImageTextures();
 
 // The playlist was emptied: the pipeline tool is told that its shots' earlier
 // notes are closed, and what was loaded of them is dropped.
@@ -35,6 +35,9 @@ void RetryFailedEarlierPictures();
 
 // The earlier note's picture shown full size ("earlier_full_picture"), as JSON text.
 std::string EarlierFullPictureReportText();
+// True from the moment an earlier note's picture is asked for full size until
+// its viewer closes: the player's keyboard shortcuts stand still meanwhile.
+bool PicturePreviewOpen();
 
 // The status member "note_attachments" as JSON text.
 std::string NoteAttachmentsReportText();

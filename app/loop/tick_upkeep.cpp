@@ -110,10 +110,11 @@ int DrainUpTo(const std::function<bool()>& handle_next, int limit) {
     return handled;
 }
 
-void TakeWorkerResults(const TickUpkeepHooks& hooks) {
-    DrainUpTo(hooks.handle_next_frame_notice, kFrameNoticesPerTick);
+bool TakeWorkerResults(const TickUpkeepHooks& hooks) {
+    const int notices = DrainUpTo(hooks.handle_next_frame_notice, kFrameNoticesPerTick);
     CallIfSet(hooks.upload_contact_sheet_cells);
     DrainUpTo(hooks.handle_next_thumbnail_card, kThumbnailCardsPerTick);
+    return !BelowNoticeCap(notices);
 }
 
 void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, PendingVersionRequests& requests,

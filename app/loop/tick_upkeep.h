@@ -17,7 +17,7 @@ class EarlierNotesStore;
 }
 
 // Per-tick budgets: a burst of worker pictures cannot stall the interface.
-inline constexpr int kFrameNoticesPerTick = 32;
+inline constexpr int kFrameNoticesPerTick = 64;
 inline constexpr int kThumbnailCardsPerTick = 16;
 // Playlist-wide upkeep runs on this tick cadence; the VRAM budget on a timer.
 inline constexpr int32_t kPlaylistUpkeepEveryTicks = 30;
@@ -100,8 +100,12 @@ void HandleCloseRequest(MainLoopState& state, const TickUpkeepHooks& hooks);
 
 // After the close request: at most kFrameNoticesPerTick frame notices, the
 // contact-sheet cells, then at most kThumbnailCardsPerTick cards; the rest
-// stays queued for the next tick.
-void TakeWorkerResults(const TickUpkeepHooks& hooks);
+// stays queued for the next tick. True when the notices filled their budget:
+// the tick counts as busy, so the next wait does not sleep on the rest.
+bool TakeWorkerResults(const TickUpkeepHooks& hooks);
+
+// Whether `count` notices taken this tick leave room for another.
+inline bool BelowNoticeCap(int count) { return count < kFrameNoticesPerTick; }
 
 // Calls `handle_next` until it reports an empty queue or `limit` elements
 // were handled; returns how many were.

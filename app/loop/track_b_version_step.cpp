@@ -76,7 +76,7 @@ TrackBVersionStep StepVersionOnB(MainLoopState& state, RAMCache& cache, int32_t 
     answer.step.direction = next ? "next" : "prev";
     const bool local = list.available[at] || list.version_ids[at].empty();
     if (!local) {
-        if (!RequestVersionsFromPipeline(list.version_ids[at], 1, RequestClockSeconds(), send_event))
+        if (!RequestVersionsFromPipeline(list.version_ids[at], 1, SteadyNowSeconds(), send_event))
             return Refused(list.labels[at] + " is not on this computer");
         answer.step.requested = list.labels[at];
     } else {

@@ -14,6 +14,9 @@ struct GLFWwindow;
 void BeginLoopTurn(double now, double waited, bool playing, int32_t frame);
 // Stamps a phase of the current turn (0 swap .. 6 render + present).
 void MarkLoopTurnPhase(int phase, double now);
+// The interface frame's two stamps: its new frame (4) and its render (6).
+inline void MarkStage4(double now) { MarkLoopTurnPhase(4, now); }
+inline void MarkStage6(double now) { MarkLoopTurnPhase(6, now); }
 // Frames drained into the RAM cache this turn.
 void CountDrainedFrames(int32_t frames);
 

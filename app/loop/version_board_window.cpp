@@ -99,7 +99,7 @@ void PickVersionMenuEntry(PlayerLoop& loop, int32_t index) {
     const auto row = std::find(paths.begin(), paths.end(), version.path);
     const int32_t action = VersionPickAction(version.available, row != paths.end(), version.is_current);
     if (action == 1) {
-        RequestVersionsFromPipeline(version.version_id, 0, RequestClockSeconds(), AutomationEventSender(&loop.owner.ipc));
+        RequestVersionsFromPipeline(version.version_id, 0, SteadyNowSeconds(), AutomationEventSender(&loop.owner.ipc));
     } else if (action == 2 && row != paths.end()) {
         RowLoader(loop, false)(static_cast<int32_t>(row - paths.begin()));
     } else if (action == 2) {

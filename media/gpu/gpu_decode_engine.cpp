@@ -119,7 +119,7 @@ uint8_t Engine::StreamVerdict(const GpuStreamDescription& description) {
         std::lock_guard lock(mutex);
         engineKind = kind;
     }
-    if (const uint8_t fixed = StaticGpuVerdict(engineKind, description)) return fixed;
+    if (const uint8_t fixed = GpuDecodePrecheck(engineKind, description)) return fixed;
     const DecoderCapsKey key = CapsKeyOf(description);
     if (const uint8_t caps = CapsVerdict(QueryDecoderCaps(engineKind, key), description)) return caps;
     std::lock_guard lock(mutex);

@@ -60,7 +60,7 @@ int32_t ChromaFormatOf(int32_t shiftX, int32_t shiftY) {
     return 0;
 }
 
-uint8_t StaticGpuVerdict(uint8_t engineKind, const GpuStreamDescription& d) {
+uint8_t GpuDecodePrecheck(uint8_t engineKind, const GpuStreamDescription& d) {
     if (engineKind == kEngineNone || d.codecKind == kCodecOther) return kVerdictCodecOrInterface;
     if (!d.formatKnown || !d.plainPlanarYuv) return kVerdictPixelFormat;
     if (d.outputWidth != d.codedWidth || d.outputHeight != d.codedHeight) return kVerdictReduced;

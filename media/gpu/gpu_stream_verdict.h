@@ -56,7 +56,7 @@ uint64_t VramBytes(const GpuStreamDescription& description);
 int32_t ChromaFormatOf(int32_t chromaShiftX, int32_t chromaShiftY);
 
 // The fixed rules of the decode interfaces (verdicts 1 to 8, or 0).
-uint8_t StaticGpuVerdict(uint8_t engineKind, const GpuStreamDescription& description);
+uint8_t GpuDecodePrecheck(uint8_t engineKind, const GpuStreamDescription& description);
 
 // What the decoder's capability query is asked, and what it answers.
 struct DecoderCapsKey {

@@ -69,7 +69,8 @@ double ReviewChangeWatcher::NextDueTime() const {
     return oldest < 0.0 ? -1.0 : oldest + kQuietSeconds;
 }
 
-void ReviewChangeWatcher::Rebuild(PlaylistManager& playlist, double now, bool at_once, ReviewChangeResult& result) {
+void ReviewChangeWatcher::RefreshPlaylistSnapshot(PlaylistManager& playlist, double now, bool at_once,
+                                                  ReviewChangeResult& result) {
     const int64_t generation = playlist.generation.load();
     if (rebuild_since_ < 0.0 || generation != rebuild_generation_) {
         rebuild_since_ = now;
@@ -79,13 +80,15 @@ void ReviewChangeWatcher::Rebuild(PlaylistManager& playlist, double now, bool at
         result.next_due = rebuild_since_ + kRebuildWaitSeconds;
         return;
     }
+    std::lock_guard lock(playlist.RowMutex);
+    TakePlaylistSnapshot(playlist, result);
+}
+
+void ReviewChangeWatcher::TakePlaylistSnapshot(PlaylistManager& playlist, ReviewChangeResult& result) {
     const bool had_snapshot = valid_;
-    {
-        std::lock_guard lock(playlist.RowMutex);
-        snapshot_.clear();
-        for (const PlaylistItem& row : playlist.rows()) snapshot_.push_back(RowReviewFingerprint(row));
-        generation_ = playlist.generation.load();
-    }
+    snapshot_.clear();
+    for (const PlaylistItem& row : playlist.rows()) snapshot_.push_back(RowDigest(row));
+    generation_ = playlist.generation.load();
     valid_ = true;
     all_rows_since_ = -1.0;
     rows_since_.clear();
@@ -114,7 +117,7 @@ void ReviewChangeWatcher::ReportDue(PlaylistManager& playlist, double now, Revie
                     structure_changed = true;
                     break;
                 }
-                const RowReviewPrint fresh = RowReviewFingerprint(playlist.rows()[row]);
+                const RowReviewPrint fresh = RowDigest(playlist.rows()[row]);
                 if (fresh.path != snapshot_[row].path) {
                     structure_changed = true;
                     break;
@@ -126,7 +129,7 @@ void ReviewChangeWatcher::ReportDue(PlaylistManager& playlist, double now, Revie
         }
     }
     if (structure_changed) {
-        Rebuild(playlist, now, true, result);
+        RefreshPlaylistSnapshot(playlist, now, true, result);
         return;
     }
     if (!rows.empty()) result.rows = std::move(rows);
@@ -147,7 +150,7 @@ ReviewChangeResult ReviewChangeWatcher::Tick(uint64_t connection, PlaylistManage
     }
     TakeMarks(marks, now);
     if (!valid_ || playlist.generation.load() != generation_) {
-        Rebuild(playlist, now, false, result);
+        RefreshPlaylistSnapshot(playlist, now, false, result);
         return result;
     }
     if (all_rows_since_ < 0.0 && rows_since_.empty()) return result;

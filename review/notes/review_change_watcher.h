@@ -44,7 +44,12 @@ public:
 private:
     void Forget();
     void TakeMarks(ReviewRowMarks& marks, double now);
-    void Rebuild(PlaylistManager& playlist, double now, bool at_once, ReviewChangeResult& result);
+    // Snapshots the playlist once it has stayed unchanged for
+    // kRebuildWaitSeconds (at once with `at_once` or before the first one);
+    // otherwise notes in `result` when the next one is due.
+    void RefreshPlaylistSnapshot(PlaylistManager& playlist, double now, bool at_once, ReviewChangeResult& result);
+    // Every row's digest, in order; the caller holds the playlist's row mutex.
+    void TakePlaylistSnapshot(PlaylistManager& playlist, ReviewChangeResult& result);
     void ReportDue(PlaylistManager& playlist, double now, ReviewChangeResult& result);
 
     bool valid_ = false;

@@ -105,9 +105,9 @@ TEST_F(InOutFixture, PointsOutsideTheClipAreClampedToIt) {
 }
 
 TEST(RelatedClipsMemoTest, ComputesAgainOnlyWhenAnInputMoved) {
-    RelatedClipsMemo memo;
+    NeighbourShotPlan memo;
     int calls = 0;
-    const RelatedClipsMemo::Collect collect = [&](const std::string& path) {
+    const NeighbourShotPlan::Collect collect = [&](const std::string& path) {
         ++calls;
         return std::vector<std::string>{path + "_v2"};
     };

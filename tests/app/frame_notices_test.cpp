@@ -77,8 +77,8 @@ protected:
     int regrade_requests = 0;
 };
 
-TEST_F(FrameNoticesTest, TheTickTakesThirtyTwoNoticesAndLeavesTheRestQueued) {
-    for (int32_t frame = 0; frame < 40; ++frame) {
+TEST_F(FrameNoticesTest, TheTickTakesItsBudgetOfNoticesAndLeavesTheRestQueued) {
+    for (int32_t frame = 0; frame < 70; ++frame) {
         FrameNotice notice;
         notice.index_only = true;
         notice.frame = frame;
@@ -88,10 +88,10 @@ TEST_F(FrameNoticesTest, TheTickTakesThirtyTwoNoticesAndLeavesTheRestQueued) {
     hooks.note_frame_in_cache = [&noted](const FrameNotice&) { ++noted; };
     const auto handle = [this] { return HandleNext(); };
 
-    EXPECT_EQ(DrainUpTo(handle, kFrameNoticesPerTick), 32);
-    EXPECT_EQ(queue.size(), 8u);
-    EXPECT_EQ(DrainUpTo(handle, kFrameNoticesPerTick), 8);
-    EXPECT_EQ(noted, 40);
+    EXPECT_EQ(DrainUpTo(handle, kFrameNoticesPerTick), 64);
+    EXPECT_EQ(queue.size(), 6u);
+    EXPECT_EQ(DrainUpTo(handle, kFrameNoticesPerTick), 6);
+    EXPECT_EQ(noted, 70);
     EXPECT_TRUE(textures.uploads.empty());  // index-only notices carry no picture
     EXPECT_FALSE(HandleNext());
 }

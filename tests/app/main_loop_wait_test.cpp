@@ -65,7 +65,7 @@ struct MainLoopWaitTest : ::testing::Test {
         TakeFrameRedrawRequests();
     }
     void EndFrame(bool playing, double due = -1.0, double clip_rate = 24.0, double refresh = 60.0) {
-        RecordFrameForWait(state, window.now, playing, due, clip_rate, refresh, false);
+        EndTickBookkeeping(state, window.now, playing, due, clip_rate, refresh, false);
     }
     void Wait() { WaitForNextFrame(state, hooks); }
 };
@@ -198,7 +198,7 @@ TEST_F(MainLoopWaitTest, EarlyWindowEventCountsAsInputAndInputKeepsPollingForASe
     Wait();
     EXPECT_EQ(state.last_wake, kInput);
 
-    NoteInterfaceInput(state, window.now, window.queued_input);
+    NoteInputTime(state, window.now, window.queued_input);
     window.queued_input = false;
     const double input_time = window.now;
     for (double later : {0.5, 0.99}) {
@@ -289,7 +289,7 @@ TEST_F(MainLoopWaitTest, WakeFromOtherThreadsEndsTheSleepWithOnePostedEvent) {
     RequestMainLoopWake(WakeReason::Ipc);
     RequestMainLoopWake(WakeReason::Session);
     EXPECT_EQ(window_system.posts, 1);
-    RecordFrameForWait(state, SteadySeconds(), false, -1, 0, 60, false);
+    EndTickBookkeeping(state, SteadySeconds(), false, -1, 0, 60, false);
     Wait();
     EXPECT_EQ(state.last_wake, kIpc);
     EXPECT_EQ(state.wake_counts[kIpc], 1u);

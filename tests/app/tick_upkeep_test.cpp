@@ -188,11 +188,11 @@ TEST(TickUpkeep, NoticesAndCardsAreTakenWithinTheirPerTickBudgets) {
     hooks.handle_next_thumbnail_card = cards.Handler();
     hooks.upload_contact_sheet_cells = [&] { ++contact_sheet_uploads; };
 
-    TakeWorkerResults(hooks);
-    EXPECT_EQ(notices.left, 1) << "32 notices this tick, the 33rd waits";
+    EXPECT_TRUE(TakeWorkerResults(hooks)) << "the tick that hit the cap is busy";
+    EXPECT_EQ(notices.left, 1) << "64 notices this tick, the 65th waits";
     EXPECT_EQ(cards.left, 3) << "16 cards this tick";
 
-    TakeWorkerResults(hooks);
+    EXPECT_FALSE(TakeWorkerResults(hooks));
     EXPECT_EQ(notices.left, 0);
     EXPECT_EQ(cards.left, 0);
     EXPECT_EQ(contact_sheet_uploads, 2);

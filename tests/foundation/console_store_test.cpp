@@ -39,10 +39,10 @@ TEST(ClassifyLogLine, FindsTheLevelFromWholeLowerCasedWords) {
     }
 }
 
-TEST(SplitWords, SeparatesAtEveryByteThatIsNotAnAsciiLetterOrDigit) {
-    EXPECT_EQ(SplitWords("[Export] Can't open\tFILE_2 \xC3\xA9t\xC3\xA9"),
+TEST(SplitLowerWords, SeparatesAtEveryByteThatIsNotAnAsciiLetterOrDigit) {
+    EXPECT_EQ(SplitLowerWords("[Export] Can't open\tFILE_2 \xC3\xA9t\xC3\xA9"),
               (std::vector<std::string>{"export", "can", "t", "open", "file", "2", "t"}));
-    EXPECT_TRUE(SplitWords(" -- ").empty());
+    EXPECT_TRUE(SplitLowerWords(" -- ").empty());
 }
 
 TEST(TrimConsoleText, RemovesBlanksAtBothEndsOnly) {

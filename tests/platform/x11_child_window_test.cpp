@@ -22,6 +22,7 @@ TEST(RaiseOwnWindow, FindsOnlyAWindowOfThisProcessWithTheTitle) {
                     reinterpret_cast<const unsigned char*>(&pid), 1);
     XSync(display, False);  // left unmapped, as a minimized picker: raising maps it
     EXPECT_FALSE(RaiseOwnWindowTitled("Open a playlist"));
+    EXPECT_FALSE(RaiseOwnWindowTitled("")) << "an empty title names no window";
     EXPECT_TRUE(RaiseOwnWindowTitled("Select Version B"));
     XWindowAttributes attributes{};
     XSync(display, False);

@@ -45,7 +45,7 @@ protected:
         SharedPlaybackHistory().Replace({});
     }
     void TearDown() override {
-        FinishPlaybackHistory();
+        SavePlaybackHistoryAtClose();
         SharedPlaybackHistory().Replace({});
         SettingsFileTest::TearDown();
     }
@@ -123,10 +123,10 @@ TEST(PlaybackHistory, NotesOnlyRealChanges) {
     history.Remember("/a.mov", 10, 100, 2000);  // same position: first time stamp stays
     history.Remember("", 5, 100, 3000);
     history.Remember("/b.mov", 5, 0, 3000);     // no frame count: not noted
-    ASSERT_TRUE(history.TakeChanges(copy));
+    ASSERT_TRUE(history.TakePlaybackHistoryIfChanged(copy));
     EXPECT_EQ(copy, (PlaybackHistoryMap{{"/a.mov", {10, 100, 1000}}}));
     history.Remember("/a.mov", 10, 100, 4000);
-    EXPECT_FALSE(history.TakeChanges(copy));
+    EXPECT_FALSE(history.TakePlaybackHistoryIfChanged(copy));
 
     history.Remember("/c.mov", 0, 1, 5000);  // frame 0 is a position like any other
     PlaybackHistoryEntry entry;
@@ -177,6 +177,7 @@ TEST_F(PlaybackHistoryFileTest, TheCloseWritesThePlayheadOfItsLastSave) {
     SetLiveSessionHooks(hooks);
     WriteWholeFile(HistoryFile(), R"({"/m/other.mov": {"playhead": 5, "total_frames": 9, "timestamp": 1}})");
 
+    LoadPlaybackHistoryAtStart();
     StartPlaybackHistory();
     RememberClipPosition("/m/shot.mov", 10, 120);
     SaveSettingsAtClose(42);

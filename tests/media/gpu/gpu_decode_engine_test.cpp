@@ -71,7 +71,7 @@ TEST(GpuStreamVerdict, FixedRulesOfTheInterfaces) {
         {kEngineVaapi, Stream(kCodecMotionJpeg, 16386, 1080, 1, 1, 8), kVerdictTooLarge},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(StaticGpuVerdict(c.engine, c.stream), c.verdict)
+        EXPECT_EQ(GpuDecodePrecheck(c.engine, c.stream), c.verdict)
             << "engine " << int(c.engine) << " codec " << int(c.stream.codecKind) << " " << c.stream.codedWidth
             << " shift " << c.stream.chromaShiftX << c.stream.chromaShiftY << " depth " << c.stream.bitDepth;
     }
