@@ -12,6 +12,18 @@ namespace {
 
 class DecisionBarEndToEnd : public ReviewNotesEndToEnd {
 protected:
+    // A player with two pending shots, the first on screen.
+    std::unique_ptr<PlayerProcess> StartWithTwoShots() {
+        const json document = {{"current_idx", 0},
+                               {"playlist",
+                                {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
+                                 {{"path", Media("sh020_v002.mp4")}, {"is_video", true}}}}};
+        testsupport::WriteWholeFile(dir_ / "bar.qjl", document.dump());
+        auto player = Start();
+        AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "bar.qjl").string()}});
+        return player;
+    }
+
     // The decisions of the autosaved rows, once they read `wanted`.
     bool AutosavedDecisionsAre(const std::vector<int>& wanted, json& saved) const {
         return WaitFor([&] {
@@ -25,13 +37,7 @@ protected:
 };
 
 TEST_F(DecisionBarEndToEnd, AClickSetsTheShotOnScreenThenBothPickedShotsAndIsAutosaved) {
-    const json document = {{"current_idx", 0},
-                           {"playlist",
-                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
-                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}}}}};
-    testsupport::WriteWholeFile(dir_ / "bar.qjl", document.dump());
-    auto player = Start();
-    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "bar.qjl").string()}});
+    auto player = StartWithTwoShots();
     json report;
     ASSERT_TRUE(WaitFor([&] {
         report = Report(*player);
@@ -69,13 +75,7 @@ TEST_F(DecisionBarEndToEnd, AClickSetsTheShotOnScreenThenBothPickedShotsAndIsAut
 // The Review Notes tab carries the bar with its detail row: the decided
 // share follows a click on a column.
 TEST_F(DecisionBarEndToEnd, TheNotesTabBarShowsTheDecidedShareAndSetsTheShotOnScreen) {
-    const json document = {{"current_idx", 0},
-                           {"playlist",
-                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
-                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}}}}};
-    testsupport::WriteWholeFile(dir_ / "bar.qjl", document.dump());
-    auto player = Start();
-    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "bar.qjl").string()}});
+    auto player = StartWithTwoShots();
     json report;
     ASSERT_TRUE(WaitFor([&] { return (report = Report(*player))["tab"].is_array(); }, 60s)) << report.dump();
     ASSERT_TRUE(ClickRect(report["tab"]));
@@ -100,13 +100,7 @@ TEST_F(DecisionBarEndToEnd, TheNotesTabBarShowsTheDecidedShareAndSetsTheShotOnSc
 // The decision filter chips stay away while every shot is pending, come
 // once a shot is decided, and a chip keeps only its shots in the list.
 TEST_F(DecisionBarEndToEnd, FilterChipsComeWithADecisionAndFilterTheList) {
-    const json document = {{"current_idx", 0},
-                           {"playlist",
-                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
-                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}}}}};
-    testsupport::WriteWholeFile(dir_ / "bar.qjl", document.dump());
-    auto player = Start();
-    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "bar.qjl").string()}});
+    auto player = StartWithTwoShots();
     json report;
     ASSERT_TRUE(WaitFor([&] {
         report = Report(*player);
