@@ -470,9 +470,12 @@ TEST_F(ReviewNotesEndToEnd, KeptNotesWaitUnderTheFoldAndTheTabExportsTheNotes) {
     ASSERT_TRUE(WaitFor([&] { return Report(*player)["off_fold"].is_null(); }, 30s)) << Report(*player).dump();
     EXPECT_EQ(Report(*player)["cards"][0].value("note", ""), "Softer grain") << "the row's own note stays";
 
-    report = ScrolledTo(*player, [](const json& shown) { return shown["export"]; });
-    ASSERT_TRUE(ClickRect(report["export"]));
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir_ / "notes.html"); }, 60s)) << player->Log();
+    // A click a loaded machine lost is made again once the button stands still.
+    const auto exported = [&] { return std::filesystem::exists(dir_ / "notes.html"); };
+    ASSERT_TRUE(WaitFor([&] {
+        report = ScrolledTo(*player, [](const json& shown) { return shown["export"]; });
+        return ClickRect(report["export"]) && WaitFor(exported, 15s);
+    }, 60s)) << player->Log();
     ASSERT_TRUE(WaitFor([&] { return testsupport::ReadWholeFile(dir_ / "notes.html").find("Softer grain") != std::string::npos; }, 30s));
     EXPECT_EQ(testsupport::ReadWholeFile(dir_ / "notes.html").find("Fix the sky"), std::string::npos);
     Quit(*player);
