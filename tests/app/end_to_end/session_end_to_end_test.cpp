@@ -823,7 +823,7 @@ TEST_F(SessionEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndItsBarShowsThe
     }, 30s)) << bar.dump();
     EXPECT_EQ(bar["role"], "guest");
     // The host started without a name, so it appears as "Guest".
-    EXPECT_EQ(bar["sync"]["label"], "Following G");
+    EXPECT_EQ(bar["sync"]["label"], "Following GU");  // its first two characters
     EXPECT_TRUE(bar["sync"].value("padlock", false));
     EXPECT_TRUE(bar.value("mic_muted", false)) << "joined with the microphone muted";
     EXPECT_EQ(ButtonIds(bar), (std::vector<std::string>{"mic", "chat", "hand", "leave"}));
