@@ -269,15 +269,19 @@ protected:
     // Chooses the first row's menu entry until `done` holds: on a busy machine
     // a click can come before the menu takes clicks.
     bool ChooseRowMenuEntry(const std::string& words, const std::function<bool()>& done) {
-        const auto [row_x, row_y] = RectCentre(FirstRow()["rect"]);
         return WaitFor([&] {
             if (done()) return true;
             SweepPress("Escape");
+            // The row's place is read again each time: the panels may still be settling.
+            const auto [row_x, row_y] = RectCentre(FirstRow()["rect"]);
             SweepClick(*player_, row_x, row_y, "3");
-            const auto entry = RowMenuEntry(words);
-            if (!entry) return false;
-            // A menu takes clicks from its second frame on, once it has its size.
+            const auto opened = RowMenuEntry(words);
+            if (!opened) return false;
+            // A menu takes clicks from its second frame on, once it has its size;
+            // the entry is clicked where it stands then, and only once it stays put.
             testsupport::WaitForDrawnFrames(*player_, 2);
+            const auto entry = RowMenuEntry(words);
+            if (!entry || *entry != *opened) return false;
             SweepClick(*player_, entry->first, entry->second);
             return WaitFor(done, 5s);
         }, 40s);
