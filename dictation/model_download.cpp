@@ -174,14 +174,14 @@ std::string ResolveRedirectLocation(const std::string& current, const std::strin
     if (location.empty()) return "";
     for (const char c : location)
         if (static_cast<unsigned char>(c) <= 32 || c == 127) return "";
-    const std::string scheme = ModelUrlScheme(current);
+    const std::string scheme = SchemeOf(current);
     if (scheme.empty()) return "";
     if (location.rfind("//", 0) == 0) return "";
     if (location[0] == '/') {
         const std::string host = ModelUrlHost(current);
         return host.empty() ? "" : scheme + "://" + host + location;
     }
-    const std::string target = ModelUrlScheme(location);
+    const std::string target = SchemeOf(location);
     if (target.empty() || (scheme == "https" && target != "https")) return "";
     const std::string host = ModelUrlHost(location);
     if (host.empty() || host.find('@') != std::string::npos) return "";

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "dictation/speech_model_facts.h"
+#include "foundation/url_helpers.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ MirrorUrl NormalizeMirrorUrl(const std::string& mirror) {
     if (begin == std::string::npos) return {"", true};
     const size_t end = mirror.find_last_not_of(" \t");
     const std::string text = mirror.substr(begin, end - begin + 1);
-    const std::string scheme = ModelUrlScheme(text);
+    const std::string scheme = SchemeOf(text);
     if (scheme.empty()) return {};
     std::string rest = text.substr(scheme.size() + 3);
     if (!rest.empty() && rest.back() == '/') rest.pop_back();
@@ -155,12 +156,6 @@ std::string ModelUrlHost(const std::string& url) {
     const size_t start = scheme + 3;
     const size_t end = url.find('/', start);
     return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-std::string ModelUrlScheme(const std::string& url) {
-    for (const char* scheme : {"https", "http"})
-        if (url.rfind(std::string(scheme) + "://", 0) == 0) return scheme;
-    return "";
 }
 
 std::string DictationModelFolder() { return ModelFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }

@@ -74,8 +74,6 @@ std::vector<MissingModel> MissingSpeechModels();
 
 // The text after "://" up to the next "/" (or the end); "" without "://".
 std::string ModelUrlHost(const std::string& url);
-// "https" or "http" when the address starts with that scheme and "://"; else "".
-std::string ModelUrlScheme(const std::string& url);
 
 // Linux: XDG_DATA_HOME + "/dovrane-review/models", else HOME +
 // "/.local/share/dovrane-review/models"; empty when neither is absolute.
