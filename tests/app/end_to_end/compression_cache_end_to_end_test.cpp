@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/disk_space.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/media/cache/cache_entry_writer.h"
 #include "tests/support/temp_dir.h"
@@ -26,6 +27,14 @@ json CacheEntryOfAge(const std::string& id, int64_t days_ago) {
             {"last_read", static_cast<int64_t>(std::time(nullptr)) - days_ago * cachetest::kDay},
             {"copies", {{{"fp", cachetest::Fp(1)}, {"file", "f.kvbx"}, {"bytes", 64}}}},
             {"paths", {cachetest::SourcePathJson("/shots/a", "plate.####.exr", {{"plate.0001.exr", cachetest::Fp(1)}})}}};
+}
+
+// The store also frees entries while its volume has less than a tenth free;
+// on such a machine the young entry goes too, for that reason.
+bool VolumeBelowTheFreeFloor(const fs::path& path) {
+    const std::optional<DiskSpace> space = ReadDiskSpace(path.string());
+    return space && space->total_bytes != 0 &&
+           static_cast<double>(space->available_bytes) < 0.1 * static_cast<double>(space->total_bytes) + 1e6;
 }
 
 mode_t CacheModeOf(const fs::path& path) {
@@ -51,17 +60,24 @@ TEST(CompressionCacheEndToEnd, InfoAndPurgeAnswerFromAPrivateRepairedStore) {
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
 
     // The first maintenance pass runs as the store opens and takes the old entry.
+    const bool tight = VolumeBelowTheFreeFloor(dir.Path());
+    const int kept = tight ? 0 : 1;
     json info;
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {
             info = testsupport::AskOk(player, {{"cmd", "cache-info"}});
-            return info.value("entry_count", -1) == 1 && info["last_maintenance"].is_string();
+            return info.value("entry_count", -1) == kept && info["last_maintenance"].is_string();
         },
         30s))
         << info.dump() << player.Log();
     EXPECT_EQ(info["enabled"], true);
     EXPECT_EQ(info["root"], fs::canonical(root).string());
-    EXPECT_EQ(info["entries"][0]["id"], "00000000000000b0");
+    if (tight)
+        EXPECT_NE(player.Log().find("00000000000000b0 (/shots/a/plate.####.exr, 1 copies, 64 bytes): free-space, some items refused"),
+                  std::string::npos)
+            << player.Log();
+    else
+        EXPECT_EQ(info["entries"][0]["id"], "00000000000000b0");
     EXPECT_EQ(CacheModeOf(root), 0700u);
     EXPECT_EQ(CacheModeOf(root / "index.json"), 0600u);
     EXPECT_TRUE(fs::is_regular_file(root / "index.json"));
@@ -74,8 +90,8 @@ TEST(CompressionCacheEndToEnd, InfoAndPurgeAnswerFromAPrivateRepairedStore) {
     EXPECT_EQ((*overflow)["reason"], "'before' must be YYYY-MM-DD[THH:MM[:SS]][Z] (UTC) or unix seconds");
 
     const json purged = testsupport::AskOk(player, {{"cmd", "cache-purge"}, {"scope", "all"}});
-    EXPECT_EQ(purged["removed_entries"], 1);
-    EXPECT_GE(purged["refused"].get<int>(), 1);
+    EXPECT_EQ(purged["removed_entries"], kept);
+    EXPECT_GE(purged["refused"].get<int>(), kept);
     EXPECT_EQ(purged["entry_count"], 0);
     EXPECT_EQ(testsupport::ReadWholeFile(dir / "client" / "plate.0001.exr"), "client frame");
     EXPECT_TRUE(fs::is_symlink(root / "entries" / "00000000000000b0" / "frames" / "planted"));
