@@ -95,7 +95,7 @@ void ApplyCacheFields(const PreferenceValues& before, const PreferenceValues& af
         changed.push_back("cache_depth");
     }
     if (after.vram_ring_manual_gb != before.vram_ring_manual_gb) {
-        live.vram_ring_manual_gb = std::clamp(after.vram_ring_manual_gb, 0, 64);
+        live.vram_ring_manual_gb = std::clamp(after.vram_ring_manual_gb, 0, 256);
         ComputeVramRingBudget();
         changed.push_back("vram_ring_manual_gb");
     }

@@ -41,6 +41,14 @@ TEST_F(PreferenceValuesLiveTest, ValuesOutOfRangeAreClampedNotRefused) {
         EXPECT_EQ(Preferences().still_seconds.Load(), 10);
         EXPECT_EQ(Preferences().tracker_cache_days, 1);
     }
+    for (const auto& [wanted, stored] : std::vector<std::pair<int, int>>{{300, 256}, {-5, 0}, {100, 100}}) {
+        PreferenceValues before = CapturePreferenceValues();
+        before.vram_ring_manual_gb = -1;  // so that every case counts as a change
+        PreferenceValues after = before;
+        after.vram_ring_manual_gb = wanted;
+        ApplyPreferenceValues(before, after, {});
+        EXPECT_EQ(Preferences().vram_ring_manual_gb, stored) << "the same bounds as the command: " << wanted;
+    }
 }
 
 TEST_F(PreferenceValuesLiveTest, TheRamLimitStaysUnderTheMemoryCeiling) {
