@@ -17,12 +17,15 @@
 #include "update-waiter/waiter_formats.h"
 #include "net/request_helpers.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <condition_variable>
 #include <mutex>
 #include <sstream>
 #include <sys/stat.h>
@@ -46,7 +49,8 @@ std::string ReadSmallFile(const std::string& path, std::size_t limit) {
 
 // One GET of `url`; the body goes to `on_body` when given.
 HttpResponse Get(const std::string& url, const HttpHeaders& headers,
-                 std::function<bool(const char*, std::size_t)> on_body = {}) {
+                 std::function<bool(const char*, std::size_t)> on_body = {},
+                 std::function<bool(int32_t, const HttpHeaders&)> on_response = {}) {
     const UrlParts parsed = SplitRequestUrl(url);
     if (!parsed.ok) {
         HttpResponse refused;
@@ -67,6 +71,7 @@ HttpResponse Get(const std::string& url, const HttpHeaders& headers,
     request.headers = headers;
     request.headers.emplace_back("User-Agent", "DovraneReview/update");
     request.on_body = std::move(on_body);
+    request.on_response = std::move(on_response);
     return transport->Send(request);
 }
 
@@ -107,9 +112,17 @@ bool MatchesManifest(const std::string& path, const ManifestInfo& manifest) {
     return !digest.empty() && bytes == manifest.size && digest == expected;
 }
 
+bool MayRun(const DownloadHooks& hooks) { return !hooks.may_run || hooks.may_run(); }
+
+void Report(const DownloadHooks& hooks, const DownloadOutcome& outcome) {
+    if (hooks.on_progress) hooks.on_progress(outcome);
+}
+
 // Appends the rest of the file from the ".part" size on; a server that
-// ignores the range sends the whole file, which starts the part again.
-bool FetchInto(const std::string& url, const std::string& part, DownloadOutcome& outcome) {
+// ignores the range sends the whole file, which starts the part again. A
+// player that becomes busy ends the transfer with `paused` set.
+bool FetchInto(const std::string& url, const std::string& part, const std::atomic<bool>& cancel,
+               const DownloadHooks& hooks, DownloadOutcome& outcome) {
     struct stat info {};
     const uint64_t have = ::lstat(part.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -117,36 +130,84 @@ bool FetchInto(const std::string& url, const std::string& part, DownloadOutcome&
         outcome.error = "the download file cannot be written (" + std::string(std::strerror(errno)) + ")";
         return false;
     }
-    bool failed = false, started = false;
+    bool failed = false, started = false, too_many = false;
+    outcome.received = have;
+    int32_t reported = DownloadPercent(have, outcome.total);
     HttpHeaders headers;
     if (have > 0) headers.emplace_back("Range", RangeHeaderValue(have));
     ++outcome.requests;
+    // A server that ignores the range would append the whole file to the part.
+    int32_t head_status = 0;
+    const auto whole_again = [have, &head_status](int32_t status, const HttpHeaders&) {
+        head_status = status;
+        return !(have > 0 && status == 200);
+    };
     const HttpResponse response = Get(url, headers, [&](const char* data, std::size_t size) {
+        if (cancel) return false;
+        if (!MayRun(hooks)) {
+            outcome.paused = true;
+            return false;
+        }
+        if (outcome.total > 0 && outcome.received + size > outcome.total) {
+            too_many = true;
+            return false;
+        }
         if (!started) {
             started = true;
             ::lseek(fd, 0, SEEK_END);
         }
-        return !failed && ::write(fd, data, size) == static_cast<ssize_t>(size);
-    });
+        failed = failed || ::write(fd, data, size) != static_cast<ssize_t>(size);
+        if (failed) return false;
+        outcome.received += size;
+        if (const int32_t percent = DownloadPercent(outcome.received, outcome.total); percent != reported) {
+            reported = percent;
+            Report(hooks, outcome);
+        }
+        return true;
+    }, whole_again);
     ::fsync(fd);
     ::close(fd);
-    if (response.status == 200 && have > 0) {
+    if (too_many) {
+        ::unlink(part.c_str());
+        outcome.received = 0;
+        outcome.verdict = DownloadVerdict::SizeMismatch;
+        outcome.error = "more bytes than announced";
+        return false;
+    }
+    if (outcome.paused || cancel) return false;
+    const int32_t status = response.status;
+    if (head_status == 200 && have > 0) {
         // The server ignored the range: start the part again on the next try.
         ::unlink(part.c_str());
+        outcome.received = 0;
+        ++outcome.restarts;
         outcome.error = "the server sent the whole file again";
         return false;
     }
-    if (response.status == 416) {
+    if (status == 416) {
         ::unlink(part.c_str());
+        outcome.received = 0;
         outcome.error = "the server refused the resumed range";
         return false;
     }
-    if ((response.status != 200 && response.status != 206) || failed) {
-        outcome.error = response.status == 0 ? "the download stopped: " + response.error_message
-                                             : "the server answered " + std::to_string(response.status);
+    if ((status != 200 && status != 206) || failed) {
+        outcome.error = status == 0 ? "the download stopped: " + response.error_message
+                                    : "the server answered " + std::to_string(status);
         return false;
     }
     return true;
+}
+
+// Holds a paused download until the player is free again or it is cancelled.
+void WaitWhilePaused(const std::atomic<bool>& cancel, const DownloadHooks& hooks, DownloadOutcome& outcome) {
+    outcome.paused = true;
+    Report(hooks, outcome);
+    while (!cancel && !MayRun(hooks)) {
+        if (hooks.wait) hooks.wait();
+        else std::this_thread::sleep_for(std::chrono::milliseconds(std::max(hooks.pause_poll_ms, 1)));
+    }
+    outcome.paused = false;
+    Report(hooks, outcome);
 }
 
 bool CopyWaiter(const std::string& source, const std::string& copy, std::string& error) {
@@ -198,6 +259,10 @@ struct UpdateState {
     bool one_click_offered = false;
     bool downloading = false;
     std::atomic<bool> cancel{false};
+    std::atomic<bool> may_run{true};
+    // Wakes a paused download when the player becomes free or it is cancelled.
+    std::condition_variable wake_cv;
+    bool wake = false;
 };
 
 UpdateState& State() {
@@ -334,9 +399,27 @@ OneClickDecision EvaluateOneClick(const UpdateCheckSnapshot& check, const std::s
     return decision;
 }
 
+const char* DownloadVerdictName(DownloadVerdict verdict) {
+    switch (verdict) {
+        case DownloadVerdict::Ok: return "ok";
+        case DownloadVerdict::SizeMismatch: return "size_mismatch";
+        case DownloadVerdict::HashMismatch: return "hash_mismatch";
+        default: return "none";
+    }
+}
+
+int32_t DownloadPercent(uint64_t received, uint64_t total) {
+    if (total == 0) return 0;
+    if (received >= total) return 100;
+    return static_cast<int32_t>(received * 100 / total);
+}
+
 DownloadOutcome DownloadUpdate(const ManifestInfo& manifest, const std::string& updates_folder,
-                               const std::string& waiter_source, const std::atomic<bool>& cancel) {
+                               const std::string& waiter_source, const std::atomic<bool>& cancel,
+                               const DownloadHooks& hooks) {
+    if (hooks.on_thread_start) hooks.on_thread_start();
     DownloadOutcome outcome;
+    outcome.total = manifest.size;
     if (!IsAllowedDownloadUrl(manifest.url)) {
         outcome.error = "the update address is not https";
         return outcome;
@@ -344,19 +427,40 @@ DownloadOutcome DownloadUpdate(const ManifestInfo& manifest, const std::string& 
     const std::string target = updates_folder + "/" + ArchiveFileName(manifest);
     const std::string part = target + ".part";
     outcome.reused = MatchesManifest(target, manifest);
-    for (int attempt = 0; !outcome.reused && attempt < kDownloadAttempts && !cancel; ++attempt) {
+    if (outcome.reused) outcome.received = manifest.size;
+    // A pause is not a failed attempt: the next transfer resumes where it stopped.
+    for (int attempt = 0; !outcome.reused && attempt < kDownloadAttempts && !cancel;) {
+        if (!MayRun(hooks)) {
+            WaitWhilePaused(cancel, hooks, outcome);
+            continue;
+        }
         outcome.error.clear();
-        if (!FetchInto(manifest.url, part, outcome)) continue;
+        if (!FetchInto(manifest.url, part, cancel, hooks, outcome)) {
+            if (outcome.paused) {
+                ++outcome.pauses;
+                WaitWhilePaused(cancel, hooks, outcome);
+                continue;
+            }
+            if (outcome.verdict == DownloadVerdict::SizeMismatch) break;
+            if (++attempt < kDownloadAttempts && !cancel && outcome.restarts == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::max(hooks.retry_delay_ms, 0)));
+            continue;
+        }
         if (MatchesManifest(part, manifest)) {
+            outcome.verdict = DownloadVerdict::Ok;
             if (::rename(part.c_str(), target.c_str()) != 0) outcome.error = "the update could not be named";
             break;
         }
         ::unlink(part.c_str());
+        outcome.verdict = outcome.received == manifest.size ? DownloadVerdict::HashMismatch : DownloadVerdict::SizeMismatch;
+        outcome.received = 0;
         outcome.error = "the download is not the update the manifest announced (size or SHA-256)";
         break;
     }
+    if (outcome.reused) outcome.verdict = DownloadVerdict::Ok;
     if (!outcome.reused && (!outcome.error.empty() || cancel)) {
         if (outcome.error.empty()) outcome.error = "cancelled";
+        Report(hooks, outcome);
         return outcome;
     }
     outcome.waiter_copy = updates_folder + "/" + kWaiterProgramName;
@@ -424,7 +528,19 @@ void CancelUpdateDownload() {
     std::lock_guard<std::mutex> lock(State().mutex);
     State().cancel.store(true);
     State().download.ready = false;
+    State().wake = true;
+    State().wake_cv.notify_all();
 }
+
+void SetUpdateDownloadMayRun(bool may_run) {
+    UpdateState& state = State();
+    if (state.may_run.exchange(may_run) == may_run) return;
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.wake = true;
+    state.wake_cv.notify_all();
+}
+
+bool UpdateDownloadMayRun() { return State().may_run.load(); }
 
 bool UpdateTestManifest() {
     const char* test_key = std::getenv("DOVRANE_UPDATE_TEST_KEY_FILE");
@@ -452,10 +568,29 @@ bool StartUpdateDownload() {
         std::lock_guard<std::mutex> lock(state.mutex);
         if (state.downloading || state.download.ready || state.cancel) return false;
         state.downloading = true;
+        state.download = DownloadOutcome{};
+        state.download.total = check.manifest.size;
     }
     std::thread([check, folder] {
         SetCurrentThreadName("qj-update-dl");
-        const DownloadOutcome outcome = DownloadUpdate(check.manifest, folder, OwnWaiter(), State().cancel);
+        DownloadHooks hooks;
+        hooks.may_run = [] { return State().may_run.load(); };
+        hooks.on_progress = [](const DownloadOutcome& progress) {
+            {
+                std::lock_guard<std::mutex> lock(State().mutex);
+                State().download = progress;
+                State().download.ready = false;
+            }
+            RequestMainLoopWake(WakeReason::Other);
+        };
+        // The player's own work comes first.
+        hooks.on_thread_start = [] { [[maybe_unused]] const int niced = ::nice(5); };
+        hooks.wait = [] {
+            std::unique_lock<std::mutex> lock(State().mutex);
+            State().wake_cv.wait_for(lock, std::chrono::seconds(60), [] { return State().wake; });
+            State().wake = false;
+        };
+        const DownloadOutcome outcome = DownloadUpdate(check.manifest, folder, OwnWaiter(), State().cancel, hooks);
         WriteDebugLog(outcome.ready ? "[Update] " + check.manifest.version + " is downloaded and verified: it is installed when the player closes"
                                     : "[Update] the download failed: " + outcome.error);
         FlushDebugLog();

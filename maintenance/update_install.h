@@ -7,6 +7,7 @@
 // user's to replace) gets the one-click way; a system-wide one only the notice.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,13 @@ struct OneClickDecision {
 OneClickDecision EvaluateOneClick(const UpdateCheckSnapshot& check, const std::string& program_folder,
                                   bool primary_player);
 
+// How a download ended or stands: 0 none, 1 ok, 2 not the announced size,
+// 3 not the announced SHA-256.
+enum class DownloadVerdict : int32_t { None = 0, Ok = 1, SizeMismatch = 2, HashMismatch = 3 };
+const char* DownloadVerdictName(DownloadVerdict verdict);
+// received × 100 / total rounded down; 0 for no total, 100 once all is there.
+int32_t DownloadPercent(uint64_t received, uint64_t total);
+
 struct DownloadOutcome {
     bool ready = false;
     std::string archive_path;
@@ -56,12 +64,33 @@ struct DownloadOutcome {
     std::string error;
     bool reused = false;
     int32_t requests = 0;
+    bool paused = false;     // waiting for the player to be free (the download runs on)
+    uint64_t received = 0;   // bytes held so far
+    uint64_t total = 0;      // the announced size
+    DownloadVerdict verdict = DownloadVerdict::None;
+    int32_t restarts = 0;    // a resumed request answered with the whole file
+    int32_t pauses = 0;      // transfers stopped midway because the player became busy
+};
+
+// What the download asks of its owner. An empty `may_run` counts as true;
+// `wait` blocks while paused (empty: sleep `pause_poll_ms`); `on_progress`
+// gets the outcome at each pause, resume and change of the whole percent.
+struct DownloadHooks {
+    std::function<bool()> may_run;
+    std::function<void(const DownloadOutcome&)> on_progress;
+    std::function<void()> on_thread_start;
+    std::function<void()> wait;
+    int32_t pause_poll_ms = 200;
+    int32_t retry_delay_ms = 1000;
 };
 
 // Downloads (resuming a ".part" file with HTTP ranges), checks size and
-// SHA-256, names the archive and copies `waiter_source` beside it.
+// SHA-256, names the archive and copies `waiter_source` beside it. While
+// `may_run` answers false the transfer stops and waits; it resumes from the
+// bytes already held.
 DownloadOutcome DownloadUpdate(const ManifestInfo& manifest, const std::string& updates_folder,
-                               const std::string& waiter_source, const std::atomic<bool>& cancel);
+                               const std::string& waiter_source, const std::atomic<bool>& cancel,
+                               const DownloadHooks& hooks = {});
 
 // ---- The player's process-wide update state --------------------------------
 
@@ -82,6 +111,10 @@ struct UpdateDownloadStatus {
 UpdateDownloadStatus CurrentUpdateDownload();
 // Asks a running download to stop (a version set aside).
 void CancelUpdateDownload();
+// Whether the running download may fetch now (the player is neither playing,
+// switching clips nor in a review session); a change wakes a paused download.
+void SetUpdateDownloadMayRun(bool may_run);
+bool UpdateDownloadMayRun();
 // True when the manifest is a test one: served from this machine and checked
 // with the key named by DOVRANE_UPDATE_TEST_KEY_FILE.
 bool UpdateTestManifest();

@@ -16,6 +16,8 @@
 #include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/shell_openers.h"
+#include "platform/folders.h"
+#include "maintenance/launch_handoff.h"
 #include "maintenance/update_install.h"
 #include "maintenance/update_restart.h"
 #include "settings/preference_store.h"
@@ -92,7 +94,7 @@ bool ShowsBanner(const UpdateCheckSnapshot& check) {
 
 OneClickPhase PhaseOf(const PlayerLoop& loop, const UpdateDownloadStatus& download) {
     if (OneClick().install_requested || OneClick().closing) return OneClickPhase::Closing;
-    if (download.downloading) return OneClickPhase::Downloading;
+    if (download.downloading) return download.outcome.paused ? OneClickPhase::Paused : OneClickPhase::Downloading;
     if (download.outcome.ready) return ReadyUpdatePhase(loop);
     if (!download.outcome.error.empty()) return OneClickPhase::Failed;
     return OneClickPhase::Offer;
@@ -111,7 +113,9 @@ int32_t ActionOf(UpdateNoticeAction action) {
 void TakeTexts(UpdateUiState& ui, const UpdateCheckSnapshot& check, const UpdateDownloadStatus& download) {
     const std::string ordinary =
         download.offered ? "Dovrane Review " + check.manifest.version + " is available." : std::string(kOrdinaryText);
-    const UpdateNotice notice = UpdateNoticeContent(download.offered, ui.phase, download.outcome.ready ? 100 : 0,
+    const int32_t percent =
+        download.outcome.ready ? 100 : DownloadPercent(download.outcome.received, download.outcome.total);
+    const UpdateNotice notice = UpdateNoticeContent(download.offered, ui.phase, percent,
                                                     download.outcome.error, ordinary, OneClick().countdown);
     ui.message = notice.text.empty() ? kOrdinaryText : notice.text;
     ui.primary_label = notice.action_label;
@@ -390,6 +394,10 @@ void DrawUpdateInterface(PlayerLoop& loop, float top_band) {
     ui.version = check.manifest.version;
     const bool shows = ShowsBanner(check);
     ui.banner_mode = !shows ? kHidden : loop.session.session_active ? kHeldBySession : kShown;
+    // The download gives way to playing, switching clips and review sessions;
+    // kept current before it starts too, so that it never begins on a busy player.
+    if (check.state == UpdateCheckState::Available)
+        SetUpdateDownloadMayRun(!loop.state.playing && loop.state.switch_state == 0 && !loop.session.session_active);
     ui.phase = check.state == UpdateCheckState::Available ? static_cast<int32_t>(PhaseOf(loop, download)) : 0;
     TakeTexts(ui, check, download);
     const int64_t frame = ImGui::GetFrameCount();
@@ -418,7 +426,8 @@ std::string UpdateStateJsonText() {
     const OneClickState& one_click = OneClick();
     const bool available = check.state == UpdateCheckState::Available;
     const bool checked = available || check.state == UpdateCheckState::UpToDate || check.state == UpdateCheckState::Failed;
-    const char* download_state = download.downloading      ? "running"
+    const char* download_state = download.downloading && download.outcome.paused ? "paused"
+                                 : download.downloading    ? "running"
                                  : download.outcome.ready  ? "ready"
                                  : download.outcome.error == "cancelled" ? "cancelled"
                                  : !download.outcome.error.empty()       ? "failed"
@@ -441,17 +450,31 @@ std::string UpdateStateJsonText() {
                         {"download", RectJson(ui.notes_open ? ui.notes_primary : UpdateRect{})},
                         {"later", RectJson(ui.notes_open ? ui.notes_later : UpdateRect{})},
                         {"link", RectJson(ui.notes_open ? ui.notes_link : UpdateRect{})}};
+    const OneClickDecision decision =
+        available ? EvaluateOneClick(check, ExecutableFolder(), IsPrimaryPlayer()) : OneClickDecision{};
     const json one_click_json = {
         {"offered", download.offered},
+        {"reason", decision.reason},
+        {"installer_url", download.offered ? check.manifest.url : std::string()},
         {"phase", available ? PhaseName(ui.phase) : "none"},
-        {"download", {{"state", download_state}, {"error", download.outcome.error},
-                      {"requests", download.outcome.requests}, {"reused", download.outcome.reused}}},
+        {"download", {{"state", download_state},
+                      {"received", download.outcome.received},
+                      {"total", download.outcome.total},
+                      {"percent", DownloadPercent(download.outcome.received, download.outcome.total)},
+                      {"verdict", DownloadVerdictName(download.outcome.verdict)},
+                      {"error", download.outcome.error},
+                      {"requests", download.outcome.requests},
+                      {"restarts", download.outcome.restarts},
+                      {"pauses", download.outcome.pauses},
+                      {"reused", download.outcome.reused},
+                      {"may_run", UpdateDownloadMayRun()}}},
         {"clicks_refused", ui.clicks_refused},
         {"install_requested", one_click.install_requested},
         {"countdown", ui.phase == static_cast<int32_t>(OneClickPhase::Countdown) ? json(one_click.countdown) : json(nullptr)},
         {"deferred", one_click.deferred},
         {"session_kept_why", one_click.session_kept_why},
-        {"close_unattended", one_click.close_unattended}};
+        {"close_unattended", one_click.close_unattended},
+        {"review_unsaved", ReviewUnsaved()}};
     const std::string& ignored = Preferences().update_ignored_version;
     const std::string policy = UpdateCheckPolicy();
     const LastUpdateInstall last = LastUpdateInstallResult();

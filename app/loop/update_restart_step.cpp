@@ -38,9 +38,6 @@ CountdownClock& Countdown() {
     return clock;
 }
 
-// Notes or drawings changed since the playlist was last clean.
-bool ReviewUnsaved() { return PlaylistUnsavedChanges().dirty != 0 && NotesChangedSinceBaseline(); }
-
 bool DownloadReady() { return LatestDownload().ready; }
 
 bool ExportRunning() {
@@ -185,6 +182,8 @@ void FinishReopenAfterUpdate(PlayerLoop& loop) {
 }
 
 }  // namespace
+
+bool ReviewUnsaved() { return PlaylistUnsavedChanges().dirty != 0 && NotesChangedSinceBaseline(); }
 
 RestoreFacts CollectRestoreFacts(const PlayerLoop& loop) {
     RestoreFacts facts;

@@ -8,6 +8,8 @@
 struct PlayerLoop;
 
 RestoreFacts CollectRestoreFacts(const PlayerLoop& loop);
+// Notes or drawings changed since the playlist was last clean.
+bool ReviewUnsaved();
 // Asked before the countdown starts: true when the session can be kept;
 // otherwise the reason is kept and logged and the install waits for the close.
 bool CheckRestoreForCountdown(const PlayerLoop& loop);

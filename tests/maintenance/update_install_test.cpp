@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -125,6 +126,66 @@ TEST_F(UpdateRoad, DownloadResumesAndIsVerifiedBeforeItIsNamed) {
     EXPECT_EQ(refused.error, "the download is not the update the manifest announced (size or SHA-256)");
     EXPECT_FALSE(fs::exists(done.archive_path));
     EXPECT_FALSE(fs::exists(done.archive_path + ".part"));
+}
+
+TEST_F(UpdateRoad, ABusyPlayerPausesTheDownloadWhichResumesWhereItStopped) {
+    Publish("2.0.0");
+    const UpdateCheckSnapshot found = Check();
+    ASSERT_EQ(found.state, UpdateCheckState::Available) << found.error;
+    const std::string waiter = (temp_ / "waiter-source").string();
+    testsupport::WriteWholeFile(waiter, "#!/bin/sh\n");
+    // Free before the first request, busy at its first block and still at the
+    // next look, free again after one wait.
+    int asked = 0, waits = 0;
+    std::vector<DownloadOutcome> reports;
+    DownloadHooks hooks;
+    hooks.may_run = [&] {
+        const int n = ++asked;
+        return n < 2 || n > 3;
+    };
+    hooks.wait = [&] { ++waits; };
+    hooks.on_progress = [&](const DownloadOutcome& progress) { reports.push_back(progress); };
+    const std::atomic<bool> cancel{false};
+    const DownloadOutcome done = DownloadUpdate(found.manifest, (temp_ / "updates").string(), waiter, cancel, hooks);
+
+    ASSERT_TRUE(done.ready) << done.error;
+    EXPECT_EQ(done.pauses, 1);
+    EXPECT_EQ(done.requests, 2);
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(done.received, size_);
+    EXPECT_EQ(done.verdict, DownloadVerdict::Ok);
+    EXPECT_EQ(testsupport::ReadWholeFile(done.archive_path),
+              testsupport::ReadWholeFile(temp_ / "site" / "DovraneReview-2.0.0.tar.gz"));
+    ASSERT_GE(reports.size(), 3u);
+    const auto paused = std::find_if(reports.begin(), reports.end(), [](const DownloadOutcome& r) { return r.paused; });
+    ASSERT_NE(paused, reports.end());
+    EXPECT_FALSE(reports.back().paused);
+    EXPECT_EQ(DownloadPercent(reports.back().received, reports.back().total), 100);
+    for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i].received, reports[i - 1].received);
+}
+
+TEST_F(UpdateRoad, APausedDownloadEndsWhenItIsCancelled) {
+    Publish("2.0.0");
+    const UpdateCheckSnapshot found = Check();
+    ASSERT_EQ(found.state, UpdateCheckState::Available) << found.error;
+    std::atomic<bool> cancel{false};
+    DownloadHooks hooks;
+    hooks.may_run = [] { return false; };
+    hooks.wait = [&] { cancel = true; };
+    const DownloadOutcome stopped = DownloadUpdate(found.manifest, (temp_ / "updates").string(), "", cancel, hooks);
+    EXPECT_FALSE(stopped.ready);
+    EXPECT_EQ(stopped.error, "cancelled");
+    EXPECT_EQ(stopped.requests, 0);
+}
+
+TEST(DownloadFigures, PercentAndVerdictWords) {
+    const struct { uint64_t received, total; int32_t percent; } cases[] = {
+        {0, 0, 0}, {5, 0, 0}, {1, 3, 33}, {299, 300, 99}, {300, 300, 100}, {400, 300, 100}};
+    for (const auto& c : cases) EXPECT_EQ(DownloadPercent(c.received, c.total), c.percent) << c.received << "/" << c.total;
+    EXPECT_STREQ(DownloadVerdictName(DownloadVerdict::Ok), "ok");
+    EXPECT_STREQ(DownloadVerdictName(DownloadVerdict::SizeMismatch), "size_mismatch");
+    EXPECT_STREQ(DownloadVerdictName(DownloadVerdict::HashMismatch), "hash_mismatch");
+    EXPECT_STREQ(DownloadVerdictName(DownloadVerdict::None), "none");
 }
 
 TEST_F(UpdateRoad, OneClickNeedsAnHttpsUpdateAPrimaryPlayerAndTheWaiter) {

@@ -94,10 +94,25 @@ TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionCome
         ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] 2.0.0 is available: it can be installed in one click"); }, 60s))
             << testsupport::ReadWholeFile(log);
         EXPECT_TRUE(Contains(log, "[Update] the release notes of 2.0.0: loaded (32 bytes)")) << testsupport::ReadWholeFile(log);
-        // The banner offers it; a person's click on "Update" downloads it.
+        // The banner offers it; a person's click on "Update" downloads it, but
+        // not while the clip plays: the download waits until it is paused.
         ASSERT_TRUE(testsupport::WaitFor([&] { return UpdateState(player)["banner"]["show"] == "shown"; }, 30s));
         EXPECT_EQ(UpdateState(player)["banner"]["primary"], "Update");
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            return AskOk(player, {{"cmd", "toggle-loop"}})["value"].dump() == "true";
+        }, 10s));
+        AskOk(player, {{"cmd", "play"}});
+        ASSERT_TRUE(testsupport::WaitFor([&] { return UpdateState(player)["one_click"]["download"]["may_run"] == false; }, 30s));
         ASSERT_TRUE(PressAsAPerson(player, "banner", "download"));
+        nlohmann::json waiting;
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            waiting = UpdateState(player)["one_click"];
+            return waiting["phase"] == "paused";
+        }, 30s)) << waiting.dump();
+        EXPECT_EQ(waiting["download"]["state"], "paused");
+        EXPECT_EQ(waiting["download"]["requests"], 0);
+        EXPECT_GT(waiting["download"]["total"].get<uint64_t>(), 0u);
+        AskOk(player, {{"cmd", "pause"}});
         ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] 2.0.0 is downloaded and verified"); }, 60s))
             << player.Log();
         // Idle with a session that can be kept: the banner counts down and the player closes on its own.
