@@ -17,7 +17,7 @@ PresentationOutput UpdatePresentationMode(PresentationState& state, const Presen
 
     if (state.on && !input.full_screen && !input.full_screen_enter_pending) {
         state.on = false;
-        state.main_loop_flag = false;
+        state.controls_shown = false;
     }
 
     bool wanted = state.on;
@@ -32,7 +32,7 @@ PresentationOutput UpdatePresentationMode(PresentationState& state, const Presen
     if (wanted == state.on) return out;
 
     state.on = wanted;
-    state.main_loop_flag = false;
+    state.controls_shown = false;
     out.changed = true;
     out.put_interface_away = true;
     if (wanted) {
@@ -45,4 +45,22 @@ PresentationOutput UpdatePresentationMode(PresentationState& state, const Presen
     }
     ReturnViewToPicture();
     return out;
+}
+
+double UpdatePanelReveal(PresentationState& state, const AutoHidePointerFacts& facts, double last_mouse_move) {
+    constexpr double kShownAfterMove = 3.0;
+    constexpr double kEntryMoveIgnored = 0.3;
+    const bool was_shown = state.controls_shown;
+    if (was_shown && (facts.left_button_down || facts.popup_open)) {
+        state.controls_shown = true;
+    } else if (!facts.mouse_in_window) {
+        state.controls_shown = false;
+    } else if (was_shown && facts.mouse_y >= facts.reveal_line_y) {
+        state.controls_shown = true;
+    } else if (facts.tool_chosen || last_mouse_move < state.began_at + kEntryMoveIgnored) {
+        state.controls_shown = false;
+    } else {
+        state.controls_shown = facts.now - last_mouse_move < kShownAfterMove;
+    }
+    return state.controls_shown ? last_mouse_move + kShownAfterMove + 0.05 : -1.0;
 }

@@ -7,7 +7,7 @@
 struct PresentationState {
     bool on = false;
     bool full_screen_before = false;  // full screen was already on when it began
-    bool main_loop_flag = false;      // the main loop's own flag, cleared whenever presentation starts or ends
+    bool controls_shown = false;      // its panels are out (see UpdatePanelReveal); cleared whenever it starts or ends
     double began_at = 0.0;            // window-clock seconds
     int32_t menu_request = -1;        // one-shot from the View menu: -1 none, 0 leave, 1 enter
 };
@@ -45,3 +45,23 @@ struct PresentationOutput {
 // on but full screen ended by other means (and no entry is pending), it ends
 // quietly, with no change reported.
 PresentationOutput UpdatePresentationMode(PresentationState& state, const PresentationInput& input);
+
+// The pointer as presentation mode's panels see it, gathered each tick.
+struct AutoHidePointerFacts {
+    double now = 0.0;  // window-clock seconds
+    bool mouse_in_window = false;
+    float mouse_y = 0.0f;        // pixels, growing downwards
+    float reveal_line_y = 0.0f;  // the window's bottom less the timeline's height
+    bool left_button_down = false;
+    bool popup_open = false;   // any menu or pop-up window
+    bool tool_chosen = false;  // an annotation tool is chosen
+};
+
+// Whether presentation mode's panels are out (`controls_shown`): a mouse move
+// in the window brings them for 3 s after the last move; they stay while the
+// pointer rests over the timeline's area, a button is held or a pop-up is open,
+// and go at once when the mouse leaves the window. The move that comes with
+// entering the mode (0.3 s) and moves while a tool is chosen bring nothing.
+// Returns when a tick must run to hide them without further input (the last
+// move plus 3.05 s), or -1 when they are not out.
+double UpdatePanelReveal(PresentationState& state, const AutoHidePointerFacts& facts, double last_mouse_move);

@@ -30,6 +30,7 @@
 #include "app/loop/first_launch_question.h"
 #include "app/loop/paint_layer.h"
 #include "app/loop/presentation_step.h"
+#include "viewer/presentation_mode.h"
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/review_notes_tab.h"
@@ -133,6 +134,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     GatherTrackB(loop, figures);
     figures.fullscreen = fullscreen;
     figures.presentation = PresentationModeOn();
+    figures.presentation_controls = figures.presentation && CurrentPresentationState().controls_shown;
     figures.timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, fullscreen || figures.presentation);
     figures.ocio_json = OcioStateJsonText();
     figures.viewer_notices_json = ViewerNoticesReportText();

@@ -187,7 +187,7 @@ void WriteViewportStatus(json& answer, const MainLoopState& state, const StatusF
     viewport["rotation"] = figures.rotation;
     viewport["fullscreen"] = figures.fullscreen;
     viewport["presentation"] = figures.presentation;
-    viewport["presentation_controls"] = false;  // no presentation controls are drawn in this build
+    viewport["presentation_controls"] = figures.presentation_controls;
     viewport["timeline_reveal"] = Widened(figures.timeline_reveal);
     viewport["picture_rect"] = SizedRectangle(state.picture_rect);
     viewport["ab_labels"] = AbLabelsJson();

@@ -82,6 +82,7 @@ struct StatusFigures {
     // View.
     bool fullscreen = false;
     bool presentation = false;
+    bool presentation_controls = false;  // presentation mode's panels are out
     float timeline_reveal = 1.0f;  // 0 hidden, 1 in place
     int32_t rotation = 0;  // degrees
     bool flip_h = false;

@@ -1,11 +1,14 @@
 #include "app/loop/presentation_step.h"
 
 #include <GLFW/glfw3.h>
+#include <imgui.h>
 
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
+#include "app/loop/panel_auto_hide.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/viewport_pointer.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "playback/playlist_access.h"
@@ -60,6 +63,23 @@ std::string SetRequest(IpcRequest& request, int32_t& target) {
 }  // namespace
 
 bool PresentationModeOn() { return CurrentPresentationState().on; }
+
+bool RevealPresentationPanels(const PlayerLoop& loop, const AutoHideInput& in) {
+    PresentationState& presentation = CurrentPresentationState();
+    if (!presentation.on) return false;
+    NoteMouseMove();
+    AutoHidePointerFacts facts;
+    facts.now = in.now;
+    facts.mouse_in_window = in.pointer_x >= 0.0f && in.pointer_y >= 0.0f && in.pointer_x < in.width && in.pointer_y < in.height;
+    facts.mouse_y = in.pointer_y;
+    facts.reveal_line_y = in.height - in.extent[kPanelTimeline];
+    facts.left_button_down = in.button_down;
+    facts.popup_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    facts.tool_chosen = loop.state.paint_tool >= 0;
+    const double hide_at = UpdatePanelReveal(presentation, facts, LastMouseMoveAt());
+    if (hide_at >= 0.0) ScheduleRedrawAt(hide_at);
+    return presentation.controls_shown;
+}
 
 void RunPresentationStep(PlayerLoop& loop, const KeyboardReading& keys, bool full_screen) {
     PresentationState& presentation = CurrentPresentationState();

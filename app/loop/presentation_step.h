@@ -14,6 +14,11 @@ void RunPresentationStep(PlayerLoop& loop, const KeyboardReading& keys, bool ful
 
 bool PresentationModeOn();
 
+struct AutoHideInput;
+// While presentation mode runs with its panels away: whether a recent mouse
+// move (or a hold) brings them out this tick; schedules the tick that hides them.
+bool RevealPresentationPanels(const PlayerLoop& loop, const AutoHideInput& in);
+
 // "set-presentation" and "set-fullscreen": each sets its request, which the
 // tick carries out; the answer reports the request, not the outcome.
 void RegisterPresentationCommands(CommandTable& table);

@@ -64,7 +64,6 @@ struct SendLogWindow {
     std::string system_text;
     std::array<char, kNoteBytes> note{};
     int32_t refused_injected_sends = 0;
-    bool last_token_empty = true;  // the last report went without a sign-in
     SendLogWindowFrame frame;
 };
 
@@ -127,7 +126,6 @@ void StartSendingLog(const std::string& session_id) {
     request.metadata.reason = w.reason;
     request.files = FilterSendLogFiles(w.files, w.include_crash);
     request.note = NoteText();
-    w.last_token_empty = request.token.empty();
     WriteDebugLog(std::string("[SendLog] sending (") + (w.reason == SendLogReason::Crash ? "crash" : "manual") + ", " +
                   std::to_string(request.files.size()) + " file(s)) to " + request.address);
     TheSendLogSender().Start(
@@ -270,7 +268,7 @@ json SendLogStateJson() {
             {"injected_sends_refused", w.refused_injected_sends},
             {"bytes", r.bytes},
             {"offers_log_folder", IsFailure(r.state)},
-            {"anonymous", w.last_token_empty},
+            {"anonymous", SendLogAccessToken(SendLogUrl(test_url)).empty()},
             {"test_url", test_url != nullptr && *test_url != '\0'},
             {"send", RectJson(w.frame.send)},
             {"send_enabled", w.frame.send_enabled},

@@ -11,6 +11,7 @@
 #include "foundation/main_loop_wake.h"
 #include "app/loop/playback_toolbar_actions.h"
 #include "app/loop/presentation_step.h"
+#include "viewer/presentation_mode.h"
 #include "playback/track_b_loading_chooser.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/paint_canvas.h"
@@ -80,6 +81,8 @@ void ApplyClickOutput(PlayerLoop& loop, const PictureClickOutput& out) {
     }
 }
 
+double last_mouse_move = 0.0;
+
 }  // namespace
 
 const PictureClickState& ViewportPictureClicks() { return ClickState(); }
@@ -106,17 +109,26 @@ void DrawBrushCursor(const PlayerLoop& loop) {
     list->PopClipRect();
 }
 
+void NoteMouseMove() {
+    struct MouseMoveClock {
+        ImVec2 last_pos{-1.0f, -1.0f};
+    };
+    static MouseMoveClock clock;
+    const ImVec2 at = ImGui::GetIO().MousePos;
+    if (at.x == clock.last_pos.x && at.y == clock.last_pos.y) return;
+    clock.last_pos = at;
+    last_mouse_move = glfwGetTime();
+}
+
+double LastMouseMoveAt() { return last_mouse_move; }
+
 void HideRestingPointer(PlayerLoop& loop) {
-    static ImVec2 last_pos(-1.0f, -1.0f);
-    static double last_move = 0.0;
-    const ImGuiIO& io = ImGui::GetIO();
+    NoteMouseMove();
     const double now = glfwGetTime();
-    if (io.MousePos.x != last_pos.x || io.MousePos.y != last_pos.y) {
-        last_pos = io.MousePos;
-        last_move = now;
-    }
+    const double last_move = LastMouseMoveAt();
     const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
-    const bool presenting = PresentationModeOn() && loop.state.paint_tool < 0;
+    // Presenting, the pointer goes at once unless the mode's panels are out.
+    const bool presenting = PresentationModeOn() && loop.state.paint_tool < 0 && !CurrentPresentationState().controls_shown;
     const bool rested = now - last_move > 3.0 && !ImGui::IsAnyMouseDown();
     const bool hide = hovered && (presenting || rested);
     if (hovered && !hide) ScheduleRedrawAt(last_move + 3.05);  // a still loop must wake to hide it

@@ -12,5 +12,8 @@ void RunViewportPictureClicks(PlayerLoop& loop, bool divider_has_pointer);
 void DrawBrushCursor(const PlayerLoop& loop);
 // Last in the viewport window: the system cursor goes after 3 s at rest.
 void HideRestingPointer(PlayerLoop& loop);
+// The window-clock time the mouse last moved (noted each tick by the callers).
+double LastMouseMoveAt();
+void NoteMouseMove();
 
 const PictureClickState& ViewportPictureClicks();

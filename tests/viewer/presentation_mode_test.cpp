@@ -77,7 +77,7 @@ TEST_F(PresentationModeTest, FullScreenFromBeforeStaysAndTheMenuRequestWins) {
 
 TEST_F(PresentationModeTest, LeavingFullScreenByItsOwnCommandEndsPresentationQuietly) {
     state_.on = true;
-    state_.main_loop_flag = true;
+    state_.controls_shown = true;
     PresentationInput input;
     input.full_screen = true;
     input.full_screen_enter_pending = false;
@@ -89,7 +89,7 @@ TEST_F(PresentationModeTest, LeavingFullScreenByItsOwnCommandEndsPresentationQui
     input.full_screen_enter_pending = false;
     const PresentationOutput out = Step(input);
     EXPECT_FALSE(state_.on);
-    EXPECT_FALSE(state_.main_loop_flag);
+    EXPECT_FALSE(state_.controls_shown);
     EXPECT_FALSE(out.changed);
     EXPECT_EQ(out.full_screen_request, -1);
 }
@@ -107,3 +107,56 @@ TEST_F(PresentationModeTest, AChangeReturnsTheViewerToThePicture) {
 }
 
 }  // namespace
+
+// Presentation mode entered at 100 s; the reveal line at y 600.
+TEST(PanelReveal, MovesBringThePanelsForThreeSecondsAndHoldsKeepThem) {
+    struct Case {
+        const char* what;
+        bool shown_before;
+        AutoHidePointerFacts facts;
+        double last_move;
+        bool shown;
+    };
+    const auto at = [](double now, float y) {
+        AutoHidePointerFacts facts;
+        facts.now = now;
+        facts.mouse_in_window = true;
+        facts.mouse_y = y;
+        facts.reveal_line_y = 600.0f;
+        return facts;
+    };
+    AutoHidePointerFacts outside = at(110.0, 300.0f);
+    outside.mouse_in_window = false;
+    AutoHidePointerFacts held_outside = outside;
+    held_outside.left_button_down = true;
+    AutoHidePointerFacts popup_outside = outside;
+    popup_outside.popup_open = true;
+    AutoHidePointerFacts tool = at(105.0, 300.0f);
+    tool.tool_chosen = true;
+    AutoHidePointerFacts tool_over_timeline = at(105.0, 650.0f);
+    tool_over_timeline.tool_chosen = true;
+    const Case cases[] = {
+        {"a move 0.2 s after entering", false, at(100.3, 300.0f), 100.2, false},
+        {"a move 0.4 s after entering", false, at(100.5, 300.0f), 100.4, true},
+        {"2.9 s after the last move", true, at(103.3, 300.0f), 100.4, true},
+        {"3 s after the last move", true, at(103.4, 300.0f), 100.4, false},
+        {"resting over the timeline", true, at(150.0, 650.0f), 101.0, true},
+        {"resting over the timeline while hidden", false, at(150.0, 650.0f), 101.0, false},
+        {"the mouse left the window", true, outside, 109.9, false},
+        {"a held button outside the window", true, held_outside, 101.0, true},
+        {"a pop-up outside the window", true, popup_outside, 101.0, true},
+        {"a held button never brings them", false, held_outside, 101.0, false},
+        {"a move with a tool chosen", false, tool, 104.9, false},
+        {"shown, a tool chosen, above the line", true, tool, 104.9, false},
+        {"shown, a tool chosen, over the timeline", true, tool_over_timeline, 104.9, true},
+    };
+    for (const Case& c : cases) {
+        PresentationState state;
+        state.on = true;
+        state.began_at = 100.0;
+        state.controls_shown = c.shown_before;
+        const double wake = UpdatePanelReveal(state, c.facts, c.last_move);
+        EXPECT_EQ(state.controls_shown, c.shown) << c.what;
+        EXPECT_DOUBLE_EQ(wake, c.shown ? c.last_move + 3.05 : -1.0) << c.what;
+    }
+}

@@ -160,7 +160,16 @@ TEST_F(PresentationAndPinsEndToEnd, PresentationModePutsTheInterfaceAwayUntilEsc
         testsupport::RunProgram({"xdotool", "mousemove_relative", "--", "0", "1"});
         return Viewport().value("timeline_reveal", 0.0) == 1.0;
     }, 20s)) << player_->Log();
+    // A move over the picture brings the mode's panels; they go once the pointer rests.
     testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+    EXPECT_TRUE(WaitFor([&] {
+        const json view = Viewport();
+        return view.value("presentation_controls", false) && view.value("timeline_reveal", 0.0) == 1.0;
+    }, 20s)) << Viewport().dump();
+    EXPECT_TRUE(WaitFor([&] {
+        const json view = Viewport();
+        return !view.value("presentation_controls", true) && view.value("timeline_reveal", 1.0) == 0.0;
+    }, 20s)) << Viewport().dump();
 
     ASSERT_TRUE(testsupport::TypeKeys("Escape"));
     EXPECT_TRUE(WaitFor(windowed, 20s)) << Viewport().dump() << "\n" << player_->Log();
