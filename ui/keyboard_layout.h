@@ -47,7 +47,7 @@ struct KeyboardLayout {
     std::string name;
     std::string source;  // "reference table", "reference table, DOVRANE_KEYBOARD_LAYOUT" or "XKB"
     bool has_alt_gr = false;
-    std::string keypad_decimal;  // what the keypad's decimal key types, when the layout says
+    std::string keypad_decimal = ".";  // what the keypad's decimal key types
     std::map<int32_t, KeyCaps> keys;
 };
 

@@ -76,7 +76,8 @@ KeyboardLayout LayoutFromXkbKeymap(xkb_keymap* keymap, uint32_t layout_index) {
     }
     // The keypad's decimal key types its character with Num Lock on, its second level.
     bool dead = false;
-    layout.keypad_decimal = KeyCharText(keymap, kKeypadDecimalScanCode + kEvdevOffset, layout_index, 1, dead);
+    const std::string decimal = KeyCharText(keymap, kKeypadDecimalScanCode + kEvdevOffset, layout_index, 1, dead);
+    if (!decimal.empty()) layout.keypad_decimal = decimal;
     return layout;
 }
 
