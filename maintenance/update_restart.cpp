@@ -1,6 +1,7 @@
 #include "maintenance/update_restart.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/debug_log.h"
 #include "platform/files.h"
@@ -99,4 +100,11 @@ bool ReopenedAfterUpdate() {
     if (!AfterUpdateRestore().restore) return false;
     WriteDebugLog("[Update] reopened after the update: the last session is restored without asking");
     return true;
+}
+
+CountdownShown ShowCountdown(double remaining_seconds) {
+    if (!(remaining_seconds > 0.0)) return {};
+    const double whole = std::floor(remaining_seconds);
+    const double fraction = remaining_seconds - whole;
+    return {static_cast<int32_t>(std::ceil(remaining_seconds)), fraction > 0.0 ? fraction : 1.0};
 }

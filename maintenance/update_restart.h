@@ -12,6 +12,14 @@
 inline constexpr char kRestoreMarkerFile[] = "restore_session.txt";
 inline constexpr int32_t kRestartCountdownSeconds = 10;
 
+// The countdown as the banner shows it: the seconds left rounded up, and how
+// long until that number changes (the fraction left, or a whole second).
+struct CountdownShown {
+    int32_t seconds = 0;
+    double next_change = 0.0;
+};
+CountdownShown ShowCountdown(double remaining_seconds);
+
 struct RestoreFacts {
     bool single_shot = false;
     bool review_dir = false;

@@ -56,8 +56,13 @@ bool PersonAtWork() {
     return held && !PointOverUpdateBanner(io.MousePos.x, io.MousePos.y);
 }
 
+// Idle: nothing plays or switches, no session, export, restore of the last
+// session or drop waiting for a decision, and no one types or holds a button
+// away from the banner.
 bool PlayerIdle(const PlayerLoop& loop) {
-    return !loop.state.playing && !loop.session.session_active && !ExportRunning() && !PersonAtWork();
+    const bool drop_waiting = loop.state.drop.pending.pending || loop.state.drop.import_directory.open_request;
+    return !loop.state.playing && loop.state.switch_state == 0 && !loop.session.session_active && !ExportRunning() &&
+           !loop.owner.facts.first_playlist.restore_pending && !drop_waiting && !PersonAtWork();
 }
 
 void Defer(OneClickState& one_click) {
@@ -113,9 +118,8 @@ void RestartKeepingTheSession(PlayerLoop& loop) {
     AskWindowToClose(loop);
 }
 
-int32_t SecondsLeft() {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(Countdown().ends - Clock::now()).count();
-    return static_cast<int32_t>(std::max<int64_t>(0, (left + 999) / 1000));
+CountdownShown CountdownNow() {
+    return ShowCountdown(std::chrono::duration<double>(Countdown().ends - Clock::now()).count());
 }
 
 void StartOrRunCountdown(PlayerLoop& loop) {
@@ -135,13 +139,15 @@ void StartOrRunCountdown(PlayerLoop& loop) {
         WriteDebugLog("[Update] the update is ready: restarting to install in " +
                       std::to_string(kRestartCountdownSeconds) + " s");
     }
-    one_click.countdown = SecondsLeft();
+    const CountdownShown shown = CountdownNow();
+    one_click.countdown = shown.seconds;
     if (one_click.countdown <= 0) {
+        WriteDebugLog("[Update] the countdown reached 0");
         BeginUpdateRestartAndInstall(loop, false);
         return;
     }
-    // The banner's seconds move on even while nothing else wakes the loop.
-    ScheduleRedrawAt(glfwGetTime() + 0.25);
+    // A frame exactly when the banner's number changes, even with nothing else to wake the loop.
+    ScheduleRedrawAt(glfwGetTime() + shown.next_change);
 }
 
 // A close asked for the install that a guard cancelled: the install waits

@@ -72,6 +72,16 @@ TEST(UpdateRestart, TheBannerFollowsTheOneClickPhases) {
     }
 }
 
+TEST(UpdateRestart, TheCountdownNumberChangesExactlyAtWholeSeconds) {
+    const struct { double remaining; int32_t seconds; double next_change; } cases[] = {
+        {10.0, 10, 1.0}, {9.4, 10, 0.4}, {9.0, 9, 1.0}, {0.25, 1, 0.25}, {0.0, 0, 0.0}, {-1.0, 0, 0.0}};
+    for (const auto& c : cases) {
+        const CountdownShown shown = ShowCountdown(c.remaining);
+        EXPECT_EQ(shown.seconds, c.seconds) << c.remaining;
+        EXPECT_NEAR(shown.next_change, c.next_change, 1e-9) << c.remaining;
+    }
+}
+
 TEST(UpdateRestart, TheWaiterStartsThePlayerAgainOnlyAfterARestartOrForHandedOverFiles) {
     const UpdateHandOffPlan plain = PlanUpdateHandOff(true, {}, false, 0, false);
     EXPECT_TRUE(plain.wanted);
