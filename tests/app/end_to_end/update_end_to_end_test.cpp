@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -147,13 +148,17 @@ TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionCome
     std::string answer;
     char buffer[65536];
     std::size_t count = 0;
-    while (answer.find('\n') == std::string::npos &&
-           ReadSomeFromSocket(restarted, buffer, sizeof(buffer), count) == SocketReadStatus::Data)
+    // Event lines of the reopened session may come first: read on to the end of the status answer.
+    const auto status_read = [&] {
+        const std::size_t at = answer.find("\"last_install\"");
+        return at != std::string::npos && answer.find('\n', at) != std::string::npos;
+    };
+    while (!status_read() && ReadSomeFromSocket(restarted, buffer, sizeof(buffer), count) == SocketReadStatus::Data)
         answer.append(buffer, count);
     EXPECT_NE(answer.find("\"currentPlaylistIdx\":0"), std::string::npos) << answer.substr(0, 400);
     EXPECT_NE(answer.find("\"last_install\":{\"exit_code\":0,\"result\":\"installed\",\"version\":\"2.0.0\"}"),
               std::string::npos)
-        << answer.substr(answer.find("\"update\""), 600);
+        << answer.substr(std::min(answer.find("\"update\""), answer.size()), 600);
     EXPECT_TRUE(WriteToSocketWithin(restarted, "{\"cmd\":\"quit\"}\n", 2000));
     EXPECT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Close] the process ends") &&
                                                   testsupport::ReadWholeFile(log).rfind("[Close] the process ends") >
