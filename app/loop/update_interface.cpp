@@ -130,17 +130,21 @@ float LabelWidth(const std::string& label, float font_size) {
     return ImGui::GetFont()->CalcTextSizeA(font_size, FLT_MAX, 0.0f, label.c_str()).x;
 }
 
-int32_t DrawBanner(UpdateUiState& ui, float scale, float top_band) {
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+}  // namespace
+
+UpdateBannerResult DrawUpdateBanner(const UpdateBannerInput& in) {
     const float font = ImGui::GetFontSize();
     const float message_font = font * 13.0f / 16.0f, button_font = font * 12.0f / 16.0f;
     const float button_pad = 20.0f;
-    const float primary_w = ui.primary_label.empty() ? 0.0f : LabelWidth(ui.primary_label, button_font) + button_pad;
+    const std::string secondary = in.secondary_label.empty() ? "Later" : in.secondary_label;
+    UpdateBannerResult out;
+    out.message = in.message.empty() ? "A new version of Dovrane Review is available" : in.message;
+    const float primary_w = in.primary_label.empty() ? 0.0f : LabelWidth(in.primary_label, button_font) + button_pad;
     const float whats_new_w = LabelWidth("What's New", button_font) + button_pad;
-    const float later_w = LabelWidth(ui.secondary_label, button_font) + button_pad;
-    ui.layout = LayoutUpdateBanner(viewport->WorkPos.x, viewport->WorkPos.y + top_band, viewport->WorkSize.x, scale,
-                                   std::ceil(LabelWidth(ui.message, message_font)), primary_w, whats_new_w, later_w);
-    const UpdateRect& b = ui.layout.banner;
+    const float later_w = LabelWidth(secondary, button_font) + button_pad;
+    out.layout = LayoutUpdateBanner(in.area_x, in.area_y, in.area_width, in.scale,
+                                    std::ceil(LabelWidth(out.message, message_font)), primary_w, whats_new_w, later_w);
+    const UpdateRect& b = out.layout.banner;
     ImGui::SetNextWindowPos(ImVec2(b.left, b.top));
     ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, b.right - b.left), std::max(1.0f, b.bottom - b.top)));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
@@ -149,32 +153,54 @@ int32_t DrawBanner(UpdateUiState& ui, float scale, float top_band) {
                                    ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                                    ImGuiWindowFlags_NoNav;
-    int32_t action = kNoAction;
-    const bool appearing = !ui.banner_drawn;
     if (ImGui::Begin("##UpdateBanner", nullptr, flags)) {
+        out.appearing = ImGui::IsWindowAppearing();
         ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         ImDrawList* draw = ImGui::GetWindowDrawList();
-        const float radius = Px(8.0f, scale), line = std::max(1.0f, Px(1.0f, scale));
+        const float radius = Px(8.0f, in.scale), line = std::max(1.0f, Px(1.0f, in.scale));
         draw->AddRectFilled(ImVec2(b.left, b.top), ImVec2(b.right, b.bottom), ThemeColorU32(kThemeRaisedSurface) | IM_COL32_A_MASK, radius);
         draw->AddRect(ImVec2(b.left, b.top), ImVec2(b.right, b.bottom), ThemeColorU32(kThemeBorder), radius, 0, line);
-        const UpdateRect& t = ui.layout.text;
+        const UpdateRect& t = out.layout.text;
         const float text_top = std::round(t.top + ((t.bottom - t.top) - message_font) * 0.5f);
         const ImVec4 clip(t.left, t.top, t.right, t.bottom);
-        draw->AddText(ImGui::GetFont(), message_font, ImVec2(t.left, text_top), ThemeColorU32(kThemeText), ui.message.c_str(),
-                      nullptr, 0.0f, &clip);
-        if (ui.layout.primary.valid &&
-            DrawBannerButton("##update_download", ui.primary_label, ui.layout.primary, true, scale, button_font))
-            action = ui.primary_action;
-        if (DrawBannerButton("##update_whats_new", "What's New", ui.layout.whats_new, false, scale, button_font))
-            action = kOpenNotes;
-        if (DrawBannerButton("##update_later", ui.secondary_label, ui.layout.later, false, scale, button_font))
-            action = ui.secondary_action;
+        draw->AddText(ImGui::GetFont(), message_font, ImVec2(t.left, text_top), ThemeColorU32(kThemeText),
+                      out.message.c_str(), nullptr, 0.0f, &clip);
+        if (out.layout.primary.valid &&
+            DrawBannerButton("##update_download", in.primary_label, out.layout.primary, true, in.scale, button_font))
+            out.action = in.primary_action;
+        if (DrawBannerButton("##update_whats_new", "What's New", out.layout.whats_new, false, in.scale, button_font))
+            out.action = kOpenNotes;
+        if (DrawBannerButton("##update_later", secondary, out.layout.later, false, in.scale, button_font))
+            out.action = in.secondary_action;
     }
     ImGui::End();
     ImGui::PopStyleVar(2);
+    return out;
+}
+
+namespace {
+
+// The banner of this frame, kept for the automation snapshot and the idle test.
+int32_t DrawBanner(UpdateUiState& ui, float scale, float top_band) {
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    UpdateBannerInput in;
+    in.scale = scale;
+    in.area_x = viewport->WorkPos.x;
+    in.area_y = viewport->WorkPos.y + top_band;
+    in.area_width = viewport->WorkSize.x;
+    in.area_height = std::max(1.0f, viewport->WorkSize.y - top_band);
+    in.version = ui.version;
+    in.message = ui.message;
+    in.primary_label = ui.primary_label;
+    in.primary_action = ui.primary_action;
+    in.secondary_label = ui.secondary_label;
+    in.secondary_action = ui.secondary_action;
+    const bool appearing = !ui.banner_drawn;
+    const UpdateBannerResult out = DrawUpdateBanner(in);
+    ui.layout = out.layout;
     ui.banner_drawn = true;
     if (appearing) RequestMainLoopWake(WakeReason::Other);
-    return action;
+    return out.action;
 }
 
 int32_t DrawNotesWindow(UpdateUiState& ui, const ReleaseNotesText& notes, float scale) {

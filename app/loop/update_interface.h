@@ -31,6 +31,29 @@ UpdateBannerLayout LayoutUpdateBanner(float area_x, float area_y, float area_wid
 // groups of 1 to 4 digits joined by a dot, then "###UpdateNotes".
 std::string WhatsNewWindowTitle(const std::string& version);
 
+// What the banner shows this frame: the work area (its top-left and size),
+// the offered version, the message, and the two buttons' labels and actions.
+struct UpdateBannerInput {
+    float scale = 1.0f;
+    float area_x = 0.0f, area_y = 0.0f, area_width = 0.0f, area_height = 0.0f;
+    std::string version;
+    std::string message;        // "" shows the generic line
+    std::string primary_label;  // "" leaves the primary button out
+    int32_t primary_action = 0;
+    std::string secondary_label;  // "" is "Later"
+    int32_t secondary_action = 0;
+};
+
+struct UpdateBannerResult {
+    int32_t action = 0;  // the action clicked; 0 none
+    UpdateBannerLayout layout;
+    std::string message;  // as drawn
+    bool appearing = false;
+};
+
+// Draws the banner window "##UpdateBanner" for this frame.
+UpdateBannerResult DrawUpdateBanner(const UpdateBannerInput& in);
+
 // One banner button over `rect` in the primary or plain look; true when clicked.
 bool DrawBannerButton(const char* id, const std::string& label, const UpdateRect& rect, bool primary, float scale,
                       float font_size);
