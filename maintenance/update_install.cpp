@@ -408,6 +408,12 @@ const char* DownloadVerdictName(DownloadVerdict verdict) {
     }
 }
 
+std::string DownloadFailureText(DownloadVerdict verdict, const std::string& error) {
+    if (verdict == DownloadVerdict::SizeMismatch) return "its size is not the one announced";
+    if (verdict == DownloadVerdict::HashMismatch) return "its SHA-256 is not the one announced";
+    return error.empty() ? "no answer from the server" : error;
+}
+
 int32_t DownloadPercent(uint64_t received, uint64_t total) {
     if (total == 0) return 0;
     if (received >= total) return 100;

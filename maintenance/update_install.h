@@ -54,6 +54,9 @@ OneClickDecision EvaluateOneClick(const UpdateCheckSnapshot& check, const std::s
 // 3 not the announced SHA-256.
 enum class DownloadVerdict : int32_t { None = 0, Ok = 1, SizeMismatch = 2, HashMismatch = 3 };
 const char* DownloadVerdictName(DownloadVerdict verdict);
+// What the banner says of a failed download: the size or digest that did not
+// match, else the error, else "no answer from the server".
+std::string DownloadFailureText(DownloadVerdict verdict, const std::string& error);
 // received × 100 / total rounded down; 0 for no total, 100 once all is there.
 int32_t DownloadPercent(uint64_t received, uint64_t total);
 

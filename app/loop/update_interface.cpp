@@ -115,8 +115,9 @@ void TakeTexts(UpdateUiState& ui, const UpdateCheckSnapshot& check, const Update
         download.offered ? "Dovrane Review " + check.manifest.version + " is available." : std::string(kOrdinaryText);
     const int32_t percent =
         download.outcome.ready ? 100 : DownloadPercent(download.outcome.received, download.outcome.total);
-    const UpdateNotice notice = UpdateNoticeContent(download.offered, ui.phase, percent,
-                                                    download.outcome.error, ordinary, OneClick().countdown);
+    const std::string failure = DownloadFailureText(download.outcome.verdict, download.outcome.error);
+    const UpdateNotice notice =
+        UpdateNoticeContent(download.offered, ui.phase, percent, failure, ordinary, OneClick().countdown);
     ui.message = notice.text.empty() ? kOrdinaryText : notice.text;
     ui.primary_label = notice.action_label;
     ui.primary_action = ActionOf(notice.action);

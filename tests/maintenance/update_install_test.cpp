@@ -124,6 +124,7 @@ TEST_F(UpdateRoad, DownloadResumesAndIsVerifiedBeforeItIsNamed) {
     const DownloadOutcome refused = DownloadUpdate(wrong, folder, waiter, cancel);
     EXPECT_FALSE(refused.ready);
     EXPECT_EQ(refused.error, "the download is not the update the manifest announced (size or SHA-256)");
+    EXPECT_EQ(refused.verdict, DownloadVerdict::HashMismatch);
     EXPECT_FALSE(fs::exists(done.archive_path));
     EXPECT_FALSE(fs::exists(done.archive_path + ".part"));
 }
@@ -186,6 +187,10 @@ TEST(DownloadFigures, PercentAndVerdictWords) {
     EXPECT_STREQ(DownloadVerdictName(DownloadVerdict::SizeMismatch), "size_mismatch");
     EXPECT_STREQ(DownloadVerdictName(DownloadVerdict::HashMismatch), "hash_mismatch");
     EXPECT_STREQ(DownloadVerdictName(DownloadVerdict::None), "none");
+    EXPECT_EQ(DownloadFailureText(DownloadVerdict::SizeMismatch, "x"), "its size is not the one announced");
+    EXPECT_EQ(DownloadFailureText(DownloadVerdict::HashMismatch, "x"), "its SHA-256 is not the one announced");
+    EXPECT_EQ(DownloadFailureText(DownloadVerdict::None, "HTTP 404"), "HTTP 404");
+    EXPECT_EQ(DownloadFailureText(DownloadVerdict::None, ""), "no answer from the server");
 }
 
 TEST_F(UpdateRoad, OneClickNeedsAnHttpsUpdateAPrimaryPlayerAndTheWaiter) {
