@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/automation_pointer.h"
+#include "app/loop/essential_panels_state.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/update_restart_step.h"
 #include "app/startup/update_check_start.h"
@@ -133,6 +134,11 @@ float LabelWidth(const std::string& label, float font_size) {
 
 }  // namespace
 
+float BannerAreaTop(float area_top, float toolbar_top, float toolbar_bottom, bool toolbar_recent) {
+    if (!toolbar_recent || toolbar_bottom <= area_top || toolbar_bottom <= toolbar_top) return area_top;
+    return toolbar_bottom;
+}
+
 UpdateBannerResult DrawUpdateBanner(const UpdateBannerInput& in) {
     const float font = ImGui::GetFontSize();
     const float message_font = font * 13.0f / 16.0f, button_font = font * 12.0f / 16.0f;
@@ -186,10 +192,13 @@ int32_t DrawBanner(UpdateUiState& ui, float scale, float top_band) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     UpdateBannerInput in;
     in.scale = scale;
+    const ItemRect& toolbar = EssentialLastDrawn().toolbar.bar;
+    const bool toolbar_recent = toolbar.drawn && EssentialLastDrawn().toolbar_frame >= ImGui::GetFrameCount() - 1;
+    const float top = viewport->WorkPos.y + top_band;
     in.area_x = viewport->WorkPos.x;
-    in.area_y = viewport->WorkPos.y + top_band;
+    in.area_y = BannerAreaTop(top, toolbar.min_y, toolbar.max_y, toolbar_recent);
     in.area_width = viewport->WorkSize.x;
-    in.area_height = std::max(1.0f, viewport->WorkSize.y - top_band);
+    in.area_height = std::max(1.0f, viewport->WorkSize.y - (in.area_y - viewport->WorkPos.y));
     in.version = ui.version;
     in.message = ui.message;
     in.primary_label = ui.primary_label;

@@ -27,6 +27,10 @@ struct UpdateBannerLayout {
 UpdateBannerLayout LayoutUpdateBanner(float area_x, float area_y, float area_width, float scale, float message_width,
                                       float primary_width, float whats_new_width, float later_width);
 
+// The top of the banner's area: below the Essential viewer toolbar when that
+// was laid out this frame or the last and reaches below `area_top`.
+float BannerAreaTop(float area_top, float toolbar_top, float toolbar_bottom, bool toolbar_recent);
+
 // "What's new in Dovrane Review" with " <version>" when the version is two
 // groups of 1 to 4 digits joined by a dot, then "###UpdateNotes".
 std::string WhatsNewWindowTitle(const std::string& version);
