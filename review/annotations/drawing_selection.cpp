@@ -153,13 +153,34 @@ void BeginGesture(const PaintCanvasContext& context, FrameAnnotations& frame, Ge
     state.changed = false;
 }
 
+SelectPressRecord& PressRecord() {
+    static SelectPressRecord record;  // main thread
+    return record;
+}
+
+SelectionLetGo& LetGoRecord() {
+    static SelectionLetGo record;  // main thread
+    return record;
+}
+
+void RecordPress(const PaintCanvasContext& context, const FrameAnnotations& frame, ImVec2 pointer, int32_t hit,
+                 const char* handle, const char* press) {
+    SelectPressRecord& record = PressRecord();
+    record = {true, ImGui::GetFrameCount(), pointer.x, pointer.y, context.track, context.frame,
+              static_cast<int32_t>(frame.strokes.size()), hit, handle, press};
+}
+
+constexpr const char* kHandleNames[4] = {"top_left", "top_right", "bottom_right", "bottom_left"};
+
 void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
     SelectState& state = Selection();
     const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const int32_t hit = TopmostStrokeAt(frame, context.mapping, {mouse.x, mouse.y}, kPickTolerance);
     PixelBox box;
     if (SelectionValid(context) && SelectionBox(frame.strokes, state.indices, context.mapping, box)) {
         const int32_t handle = HandleAt(box, mouse);
         if (handle >= 0) {
+            RecordPress(context, frame, mouse, hit, kHandleNames[handle], "scale");
             const int32_t opposite = (handle + 2) % 4;
             const ImVec2 corner(opposite == 0 || opposite == 3 ? box[0] : box[2], opposite < 2 ? box[1] : box[3]);
             BeginGesture(context, frame, GestureKind::kScale);
@@ -168,18 +189,19 @@ void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
             return;
         }
         if (OnRotateRing(box, mouse)) {
+            RecordPress(context, frame, mouse, hit, "rotate", "rotate");
             BeginGesture(context, frame, GestureKind::kRotate);
             state.pivot = ToPicture(context.mapping, ImVec2((box[0] + box[2]) * 0.5f, (box[1] + box[3]) * 0.5f));
             return;
         }
     }
-    const int32_t hit = TopmostStrokeAt(frame, context.mapping, {mouse.x, mouse.y}, kPickTolerance);
     const bool shift = ImGui::GetIO().KeyShift;
     if (hit < 0 || shift) {
         // On empty picture a marquee starts (with Shift it adds to the
         // selection); Shift on a drawing adds or takes it out.
         std::vector<int32_t> kept = SelectionValid(context) ? state.indices : std::vector<int32_t>();
         const GestureKind kind = hit >= 0 ? GestureKind::kToggle : shift ? GestureKind::kMarqueeAdd : GestureKind::kMarquee;
+        RecordPress(context, frame, mouse, hit, "none", GestureName(kind));
         if (kind == GestureKind::kToggle) {
             auto found = std::find(kept.begin(), kept.end(), hit);
             if (found != kept.end()) kept.erase(found);
@@ -191,8 +213,10 @@ void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
         state.lasso = {state.press_screen};
         return;
     }
-    if (!SelectionValid(context) || std::find(state.indices.begin(), state.indices.end(), hit) == state.indices.end())
-        state.indices = {hit};
+    const bool on_selected =
+        SelectionValid(context) && std::find(state.indices.begin(), state.indices.end(), hit) != state.indices.end();
+    RecordPress(context, frame, mouse, hit, on_selected ? "inside" : "none", on_selected ? "move" : "pick");
+    if (!on_selected) state.indices = {hit};
     state.map = context.drawings;
     state.frame = context.frame;
     BeginGesture(context, frame, GestureKind::kMove);
@@ -287,7 +311,7 @@ void DeleteSelected(const PaintCanvasContext& context, FrameAnnotations& frame) 
     std::vector<int32_t> indices = state.indices;
     std::sort(indices.rbegin(), indices.rend());
     for (int32_t index : indices) frame.strokes.erase(frame.strokes.begin() + index);
-    ClearDrawingSelection();
+    LetGoOfSelection("deleted");
     CommitFrameDrawings(context.track, context.frame, true);
 }
 
@@ -385,6 +409,33 @@ void ClearDrawingSelection() {
     state.before.clear();
 }
 
+void LetGoOfSelection(const char* why) {
+    if (!Selection().indices.empty()) LetGoRecord() = {why, ImGui::GetFrameCount()};
+    ClearDrawingSelection();
+}
+
+const SelectPressRecord& LastSelectPress() { return PressRecord(); }
+
+const SelectionLetGo& LastSelectionLetGo() { return LetGoRecord(); }
+
+bool CancelSelectGesture(DrawingsMap& map, int32_t track) {
+    SelectState& state = Selection();
+    if (state.gesture == GestureKind::kNone) return false;
+    // A drag that changed the drawings is taken back whole, with the undo step
+    // it pushed, and the other seats get the drawings as they were.
+    auto found = map.find(state.frame);
+    if (state.changed && state.map == &map && found != map.end() &&
+        found->second.strokes.size() == state.before.size() && !found->second.undo.empty()) {
+        found->second.strokes = state.before;
+        found->second.undo.pop_back();
+        CommitFrameDrawings(track, state.frame, true);
+    }
+    state.changed = false;
+    state.gesture = GestureKind::kNone;
+    state.lasso.clear();
+    return true;
+}
+
 void SelectStrokes(const DrawingsMap* map, int32_t frame, std::vector<int32_t> indices) {
     ClearDrawingSelection();
     SelectState& state = Selection();
@@ -417,7 +468,7 @@ void RunSelectTool(const PaintCanvasContext& context) {
         }
         return;
     }
-    if (!SelectionValid(context)) state.indices.clear();
+    if (!SelectionValid(context)) LetGoOfSelection("no longer on screen");
     FrameAnnotations& frame = (*context.drawings)[context.frame];
     const ImGuiIO& io = ImGui::GetIO();
     const bool delete_key = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete), false) ||
