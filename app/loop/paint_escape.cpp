@@ -96,7 +96,7 @@ void AddPaintFeatureRecords(nlohmann::json& paint_over, const PlayerLoop& loop, 
                      {"h", live.h}};
 
     nlohmann::json& selection = paint_over["selection"];
-    selection["pivot_custom"] = false;  // a turn always goes about the selection's centre
+    selection["pivot_custom"] = SelectionPivotIsCustom();
     selection["last_press"] = PressJson(LastSelectPress());
     selection["let_go"] = LetGoJson(LastSelectionLetGo());
 }

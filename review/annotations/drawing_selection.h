@@ -66,7 +66,7 @@ struct SelectionOverlayReport {
     // bottom-left, then the centre a turn goes about.
     std::array<std::array<float, 2>, 5> handles{};
     std::array<float, 4> rotate_cue{};
-    std::string gesture = "none";  // "none", "move", "scale", "rotate", "marquee", "marquee_add", "toggle"
+    std::string gesture = "none";  // "none", "move", "scale", "rotate", "marquee", "marquee_add", "toggle", "pivot"
     int32_t handle = -1;            // the corner a scale drags, -1 for none
     float angle = 0.0f;             // the turn of a rotate gesture, radians
     int32_t nudges = 0;             // arrow-key nudges of a selection since start
@@ -85,10 +85,12 @@ struct SelectPressRecord {
     int32_t image_frame = -1;
     int32_t strokes = 0;
     int32_t hit = -1;              // the drawing under the pointer, -1 for none
-    std::string handle = "none";   // "top_left" .. "bottom_left", "rotate", "inside" or "none"
-    std::string press = "none";    // "scale", "rotate", "move", "pick", "toggle", "marquee", "marquee_add"
+    std::string handle = "none";   // "top_left" .. "bottom_left", "rotate", "pivot", "inside" or "none"
+    std::string press = "none";    // "scale", "rotate", "pivot", "move", "pick", "toggle", "marquee", "marquee_add"
 };
 const SelectPressRecord& LastSelectPress();
+// A press on the turn centre drags it elsewhere: turns then go about it.
+bool SelectionPivotIsCustom();
 
 // The last time a selection was let go, and why.
 struct SelectionLetGo {

@@ -635,6 +635,69 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ATurnedRectangleKeepsItsTurnedCorners
     Quit(*player);
 }
 
+// The turn centre, pressed where no drawing lies, drags elsewhere: a turn
+// then goes about it, so the selection's centre moves; letting go of the
+// selection forgets it.
+TEST_F(DrawingSelectionPenAndViewEndToEnd, AMovedPivotIsWhereTheSelectionTurns) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "rect"}});
+    Drag(*player, {0.4, 0.3}, {0.6, 0.5}, 2);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+    const auto mouse = [&](std::array<int, 2> at) { PointerTo(*player, at); };
+    mouse(At(0.5, 0.3));
+    ASSERT_TRUE(Xdotool({"click", "1"}));  // picks the rectangle by its top edge
+    Status(*player);
+    json selection;
+    ASSERT_TRUE(WaitFor([&] { return (selection = Status(*player)["paint_over"]["selection"])["handles"].is_object(); },
+                        20s)) << selection.dump();
+    const auto centre_of = [](const json& box) {
+        return std::array<double, 2>{(box[0].get<double>() + box[2].get<double>()) / 2,
+                                     (box[1].get<double>() + box[3].get<double>()) / 2};
+    };
+    const std::array<double, 2> centre_before = centre_of(selection["box"]);
+    const json corner = selection["handles"]["bottom_right"];
+    EXPECT_FALSE(selection.value("pivot_custom", true));
+
+    // From the empty middle to the bottom-right corner.
+    mouse(At(0.5, 0.4));
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    Status(*player);
+    mouse(At(0.55, 0.45));
+    mouse(At(0.6, 0.5));
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    Status(*player);
+    ASSERT_TRUE(WaitFor([&] { return Status(*player)["paint_over"]["selection"].value("pivot_custom", false); }, 20s));
+    selection = Status(*player)["paint_over"]["selection"];
+    EXPECT_EQ(selection["last_press"].value("press", ""), "pivot") << selection["last_press"].dump();
+    EXPECT_NEAR(selection["handles"]["pivot"][0].get<double>(), corner[0].get<double>(), 8.0) << selection.dump();
+    EXPECT_NEAR(selection["handles"]["pivot"][1].get<double>(), corner[1].get<double>(), 8.0) << selection.dump();
+    EXPECT_EQ(FrameStrokes(*player)[0].value("type", -1), 3) << "placing the pivot changes no drawing";
+
+    // A turn from just outside the top-right corner goes about the corner, not the middle.
+    const auto top_right = At(0.6, 0.3);
+    mouse({top_right[0] + 14, top_right[1] - 14});
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    Status(*player);
+    const auto pivot = At(0.6, 0.5);
+    mouse({pivot[0] + 100, pivot[1] - 100});
+    mouse({pivot[0] + 140, pivot[1]});
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player)[0].value("type", -1) == 0; }, 20s)) << "turned";
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    Status(*player);
+    Status(*player);
+    selection = Status(*player)["paint_over"]["selection"];
+    const std::array<double, 2> centre_after = centre_of(selection["box"]);
+    EXPECT_GT(std::hypot(centre_after[0] - centre_before[0], centre_after[1] - centre_before[1]), 30.0)
+        << selection.dump();
+    EXPECT_TRUE(selection.value("pivot_custom", false));
+
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    EXPECT_TRUE(WaitFor([&] { return !Status(*player)["paint_over"]["selection"].value("pivot_custom", true); }, 20s));
+    Quit(*player);
+}
+
 // A view turned a quarter clockwise: a line drawn across the screen lies down
 // the picture, where the turned picture shows it.
 TEST_F(DrawingSelectionPenAndViewEndToEnd, DrawingsFollowTheViewsQuarterTurn) {
