@@ -575,7 +575,8 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ADragFromJustOutsideACornerTurnsTheSe
     const json& cue = selection["rotate_cue"];
     EXPECT_GT(cue[0].get<double>(), box[2].get<double>()) << "the turn cue lies just outside the top-right corner";
     EXPECT_LT(cue[3].get<double>(), box[1].get<double>());
-    EXPECT_EQ(selection["gesture"]["kind"], "none");
+    // The click's release may come a frame after the handles.
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"]["selection"]["gesture"]["kind"] == "none"; }, 20s));
     // Just outside the selection box's top-right corner, then round to below the centre.
     mouse({end[0] + 14, end[1] - 14});
     ASSERT_TRUE(Xdotool({"mousedown", "1"}));
@@ -1053,8 +1054,10 @@ TEST_F(DrawingsEndToEnd, ATypedSizeIsTakenAndItsEscapeKeepsTheBrush) {
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
     ASSERT_TRUE(Xdotool({"key", "Escape"}));
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("field_closed", "") == "escape"; }, 20s));
-    const json over = Status(*player)["paint_over"];
-    EXPECT_EQ(over["escape"].value("taken_for", ""), "field") << over["escape"].dump();
+    // The keys are read as the next frame begins.
+    json over;
+    EXPECT_TRUE(WaitFor([&] { return (over = Status(*player)["paint_over"])["escape"].value("taken_for", "") == "field"; },
+                        20s)) << over["escape"].dump();
     EXPECT_EQ(over.value("tool", -1), 0) << "the brush stays in hand";
     EXPECT_NEAR(Status(*player)["paint_bar"]["values"]["size"].get<double>(), 12.0, 1e-3) << "Escape keeps the old value";
     Quit(*player);
@@ -1312,8 +1315,10 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ThePensBarrelClickOpensItsQuickMenuAn
     ASSERT_TRUE(WaitFor([&] { return !pen(*player)["quick_menu"].value("open", true); }, 20s)) << pen(*player).dump();
     EXPECT_EQ(pen(*player)["quick_menu"].value("closed_by", ""), "escape");
     // That Escape was the menu's: the brush stays in hand until the next one.
-    json over = AskOk(*player, {{"cmd", "status"}})["paint_over"];
-    EXPECT_EQ(over["escape"].value("taken_for", ""), "pen_menu") << over["escape"].dump();
+    json over;
+    EXPECT_TRUE(WaitFor([&] {
+        return (over = AskOk(*player, {{"cmd", "status"}})["paint_over"])["escape"].value("taken_for", "") == "pen_menu";
+    }, 20s)) << over["escape"].dump();
     EXPECT_EQ(over.value("tool", -1), 0);
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
     ASSERT_TRUE(Xdotool({"key", "Escape"}));
