@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "colour/colour_cell_cache.h"
+
 namespace StepsGridGrade {
 
 Table::Table(uint32_t capacity)
@@ -17,14 +19,9 @@ uint64_t Table::Bytes() const {
 }
 
 bool Table::HasRoomFor(const std::vector<uint32_t>& colours) const {
-    std::vector<uint32_t> fresh;
-    for (const uint32_t rgb : colours) {
-        const uint32_t cell = CellOf(rgb);
-        if (cells_[cell].load(std::memory_order_relaxed) == nullptr) fresh.push_back(cell);
-    }
-    std::sort(fresh.begin(), fresh.end());
-    const auto distinct = static_cast<uint64_t>(std::unique(fresh.begin(), fresh.end()) - fresh.begin());
-    return blocks() + distinct <= capacity_;
+    return ColourCellsHaveRoom(
+        colours, [this](int32_t cell) { return cells_[cell].load(std::memory_order_relaxed) != nullptr; }, blocks(),
+        capacity_);
 }
 
 uint8_t* Table::TakeBlock() {

@@ -17,6 +17,7 @@
 #include "app/loop/automation_pointer.h"
 #include "app/loop/paint_bar_report.h"
 #include "app/loop/paint_colour_pick.h"
+#include "app/loop/paint_escape.h"
 #include "app/loop/keyboard_reading.h"
 #include "app/loop/laser_layer.h"
 #include "app/loop/player_loop.h"
@@ -412,7 +413,7 @@ void RunToolShortcuts(PlayerLoop& loop, const KeyboardReading& keys) {
     const bool rectangle = keys.command(kCommandSelectRectangle, false), lasso = keys.command(kCommandSelectLasso, false);
     if ((rectangle || lasso) && !SelectGestureUnderWay()) {
         const int32_t mode = lasso ? kSelectLasso : kSelectRectangle;
-        if (SelectModeKind() != mode) ClearDrawingSelection();
+        if (SelectModeKind() != mode) LetGoOfSelection("select mode changed");
         SelectModeKind() = mode;
         tool = -1;
         loop.keys.selection_mode = true;
@@ -608,7 +609,7 @@ bool RunPaintCanvas(PlayerLoop& loop) {
         RunColourPicker(loop.state.paint_tool, context.hovered && PointerOverPicture(context.mapping));
         RunPaintCanvasInput(context);
     }
-    if (!selecting) ClearDrawingSelection();
+    if (!selecting) LetGoOfSelection("tool changed");
     DrawShownTracks(loop, context);
     DrawSelectionOverlay(context);
     DrawAuthorUnderPointer(loop, context);
@@ -654,6 +655,12 @@ void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys) {
     if (!selecting) return;
     SelectionKeysFrame() = ImGui::GetFrameCount();
     NudgeSelection(loop, keys, map, frame);
+}
+
+void CancelSelectGestureOnScreen(const PlayerLoop& loop) {
+    if (!LocalSeatMayPaint(loop.session)) return;
+    const ShownDrawings shown;
+    CancelSelectGesture(shown.map(), shown.track());
 }
 
 DrawingHistoryDepths DrawingHistoryOnScreen(const PlayerLoop& loop) {
@@ -807,6 +814,7 @@ json PaintOverSnapshotJson(const PlayerLoop& loop) {
             {"proposals", PaintProposalsJson(loop.session, book.proposals_sent, book.pending.size(), ProposalChipsJson())}};
     AddPaintWindowOrder(snapshot, ImGui::GetFrameCount());
     AddPaintToolBox(snapshot, ImGui::GetFrameCount());
+    AddPaintFeatureRecords(snapshot, loop, ImGui::GetFrameCount());
     return snapshot;
 }
 

@@ -24,6 +24,8 @@ void ConnectPaintLayer(PlayerLoop& loop);
 bool RunPaintCanvas(PlayerLoop& loop);
 // Undo and Redo of the frame's drawings from their shortcuts.
 void RunPaintKeys(PlayerLoop& loop, const KeyboardReading& keys);
+// Escape during a select drag: the drawings on screen go back to the press.
+void CancelSelectGestureOnScreen(const PlayerLoop& loop);
 // The undo and redo steps of the frame on screen, for the Edit menu.
 struct DrawingHistoryDepths {
     int32_t undo = 0;

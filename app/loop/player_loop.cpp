@@ -78,6 +78,7 @@
 #include "playlist/note_images.h"
 #include "review/note_attachment_store.h"
 #include "ui/timeline/playback_toolbar.h"
+#include "app/loop/paint_escape.h"
 #include "app/loop/paint_layer.h"
 #include "app/loop/paused_fill.h"
 #include "app/loop/paused_fill_inputs.h"
@@ -1229,7 +1230,8 @@ void RunPlayerTick(PlayerLoop& loop) {
     const KeyboardReading keys = ReadInterfaceKeyboard();
     RunKeyboardCommands(state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
     RunPaintKeys(loop, keys);
-    RunEscapeKey(state, loop.keys, keys);
+    if (HandlePaintEscape(loop, keys)) loop.keys.escape_taken = true;
+    else RunEscapeKey(state, loop.keys, keys);
     if (keys.key && ProbeConsumesEscape(!keys.modal_input && keys.key(kKeyEscape, false))) loop.keys.escape_taken = true;
     RunPresentationStep(loop, keys, WindowFullScreen().on);
     RunFullScreenCommand(state, keys, WindowFullScreen().on, loop.keys.escape_taken);

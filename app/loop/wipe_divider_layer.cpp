@@ -10,6 +10,7 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/wipe_divider_menu.h"
 #include "foundation/main_loop_wake.h"
+#include "review/annotations/overlay_controls.h"
 #include "review/annotations/wipe_divider.h"
 #include "viewer/viewer_draw_state.h"
 
@@ -107,6 +108,8 @@ bool RunWipeDividerInput(PlayerLoop& loop, bool busy) {
     const float scale = state.ui_scale;
     const WipeSegment line = WipeLineInView(state.wipe_position, state.wipe_angle, view);
     const WipePoint handle = WipeHandlePosition(divider.handle, state.wipe_position, state.wipe_angle, view);
+    AddWipeOverlayControls(FrameOverlayControls(ImGui::GetFrameCount()), line.a.x, line.a.y, line.b.x, line.b.y, handle.x,
+                           handle.y, true, scale);
     const float to_handle = std::hypot(pointer.x - handle.x, pointer.y - handle.y);
     const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && !ImGui::IsAnyItemHovered();
     divider.near = hovered && !busy &&

@@ -16,7 +16,7 @@ constexpr float kHandleReach = 8.0f;
 constexpr float kRotateReach = 24.0f;  // outside a corner, beyond its handle
 constexpr float kRotateSnap = 0.2617994f;  // 15 degrees, with Shift
 
-enum class GestureKind { kNone, kMove, kScale, kRotate, kMarquee, kMarqueeAdd, kToggle };
+enum class GestureKind { kNone, kMove, kScale, kRotate, kMarquee, kMarqueeAdd, kToggle, kPivot };
 
 constexpr float kMarqueeTravel = 3.0f;  // pixels a marquee must travel to select
 constexpr float kLassoSpacing = 2.0f;   // pixels between lasso points
@@ -33,6 +33,12 @@ struct SelectState {
     PixelPoint press_screen;           // a marquee's corners, or a lasso's
     PixelPoint current_screen;         // first point and the pointer
     std::vector<PixelPoint> lasso;
+    // A pivot the user placed (picture fractions): turns go about it, and it
+    // moves with the drawings. Without one, the selection's centre.
+    bool pivot_custom = false;
+    StrokePoint custom_pivot;
+    StrokePoint custom_pivot_at_press;
+    bool pivot_custom_at_press = false;
 };
 
 SelectState& Selection() {
@@ -53,6 +59,7 @@ const char* GestureName(GestureKind kind) {
         case GestureKind::kMarquee: return "marquee";
         case GestureKind::kMarqueeAdd: return "marquee_add";
         case GestureKind::kToggle: return "toggle";
+        case GestureKind::kPivot: return "pivot";
         case GestureKind::kNone: break;
     }
     return "none";
@@ -142,6 +149,13 @@ bool SelectionValid(const PaintCanvasContext& context) {
     return std::all_of(state.indices.begin(), state.indices.end(), [&](int32_t i) { return i >= 0 && i < count; });
 }
 
+// Where turns go about on screen: the placed pivot, else the box's centre.
+ImVec2 PivotOnScreen(const SelectState& state, const PictureMapping& mapping, const PixelBox& box) {
+    if (!state.pivot_custom) return ImVec2((box[0] + box[2]) * 0.5f, (box[1] + box[3]) * 0.5f);
+    const PixelPoint at = MapToPixels(mapping, state.custom_pivot.x, state.custom_pivot.y);
+    return ImVec2(at.x, at.y);
+}
+
 void BeginGesture(const PaintCanvasContext& context, FrameAnnotations& frame, GestureKind kind) {
     SelectState& state = Selection();
     state.gesture = kind;
@@ -151,15 +165,38 @@ void BeginGesture(const PaintCanvasContext& context, FrameAnnotations& frame, Ge
     state.press = ToPicture(context.mapping, ImGui::GetIO().MousePos);
     state.before = frame.strokes;
     state.changed = false;
+    state.custom_pivot_at_press = state.custom_pivot;
+    state.pivot_custom_at_press = state.pivot_custom;
 }
+
+SelectPressRecord& PressRecord() {
+    static SelectPressRecord record;  // main thread
+    return record;
+}
+
+SelectionLetGo& LetGoRecord() {
+    static SelectionLetGo record;  // main thread
+    return record;
+}
+
+void RecordPress(const PaintCanvasContext& context, const FrameAnnotations& frame, ImVec2 pointer, int32_t hit,
+                 const char* handle, const char* press) {
+    SelectPressRecord& record = PressRecord();
+    record = {true, ImGui::GetFrameCount(), pointer.x, pointer.y, context.track, context.frame,
+              static_cast<int32_t>(frame.strokes.size()), hit, handle, press};
+}
+
+constexpr const char* kHandleNames[4] = {"top_left", "top_right", "bottom_right", "bottom_left"};
 
 void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
     SelectState& state = Selection();
     const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const int32_t hit = TopmostStrokeAt(frame, context.mapping, {mouse.x, mouse.y}, kPickTolerance);
     PixelBox box;
     if (SelectionValid(context) && SelectionBox(frame.strokes, state.indices, context.mapping, box)) {
         const int32_t handle = HandleAt(box, mouse);
         if (handle >= 0) {
+            RecordPress(context, frame, mouse, hit, kHandleNames[handle], "scale");
             const int32_t opposite = (handle + 2) % 4;
             const ImVec2 corner(opposite == 0 || opposite == 3 ? box[0] : box[2], opposite < 2 ? box[1] : box[3]);
             BeginGesture(context, frame, GestureKind::kScale);
@@ -168,31 +205,50 @@ void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
             return;
         }
         if (OnRotateRing(box, mouse)) {
+            RecordPress(context, frame, mouse, hit, "rotate", "rotate");
             BeginGesture(context, frame, GestureKind::kRotate);
-            state.pivot = ToPicture(context.mapping, ImVec2((box[0] + box[2]) * 0.5f, (box[1] + box[3]) * 0.5f));
+            state.pivot = ToPicture(context.mapping, PivotOnScreen(state, context.mapping, box));
+            return;
+        }
+        // The pivot is taken where it lies, unless the centre it sits on is a
+        // selected drawing the press means to move.
+        const ImVec2 pivot = PivotOnScreen(state, context.mapping, box);
+        const bool on_selected = hit >= 0 && std::find(state.indices.begin(), state.indices.end(), hit) != state.indices.end();
+        if (std::hypot(mouse.x - pivot.x, mouse.y - pivot.y) <= kPickTolerance && (state.pivot_custom || !on_selected)) {
+            RecordPress(context, frame, mouse, hit, "pivot", "pivot");
+            BeginGesture(context, frame, GestureKind::kPivot);
             return;
         }
     }
-    const int32_t hit = TopmostStrokeAt(frame, context.mapping, {mouse.x, mouse.y}, kPickTolerance);
     const bool shift = ImGui::GetIO().KeyShift;
     if (hit < 0 || shift) {
         // On empty picture a marquee starts (with Shift it adds to the
         // selection); Shift on a drawing adds or takes it out.
         std::vector<int32_t> kept = SelectionValid(context) ? state.indices : std::vector<int32_t>();
         const GestureKind kind = hit >= 0 ? GestureKind::kToggle : shift ? GestureKind::kMarqueeAdd : GestureKind::kMarquee;
+        RecordPress(context, frame, mouse, hit, "none", GestureName(kind));
+        const bool keep_pivot = kind == GestureKind::kMarqueeAdd && state.pivot_custom;
+        const StrokePoint kept_pivot = state.custom_pivot;
         if (kind == GestureKind::kToggle) {
             auto found = std::find(kept.begin(), kept.end(), hit);
             if (found != kept.end()) kept.erase(found);
             else kept.insert(std::upper_bound(kept.begin(), kept.end(), hit), hit);
         }
         SelectStrokes(context.drawings, context.frame, kind == GestureKind::kMarquee ? std::vector<int32_t>() : kept);
+        state.pivot_custom = keep_pivot;
+        state.custom_pivot = kept_pivot;
         BeginGesture(context, frame, kind);
         state.press_screen = state.current_screen = {mouse.x, mouse.y};
         state.lasso = {state.press_screen};
         return;
     }
-    if (!SelectionValid(context) || std::find(state.indices.begin(), state.indices.end(), hit) == state.indices.end())
+    const bool on_selected =
+        SelectionValid(context) && std::find(state.indices.begin(), state.indices.end(), hit) != state.indices.end();
+    RecordPress(context, frame, mouse, hit, on_selected ? "inside" : "none", on_selected ? "move" : "pick");
+    if (!on_selected) {
         state.indices = {hit};
+        state.pivot_custom = false;
+    }
     state.map = context.drawings;
     state.frame = context.frame;
     BeginGesture(context, frame, GestureKind::kMove);
@@ -250,12 +306,19 @@ void DrawMarquee(const PaintCanvasContext& context, const SelectState& state) {
     context.draw_list->AddRect(a, b, colour, 0.0f, 0, 1.0f);
 }
 
+void PlacePivot(const PaintCanvasContext& context, SelectState& state) {
+    state.custom_pivot = ToPicture(context.mapping, ImGui::GetIO().MousePos);
+    state.pivot_custom = true;
+}
+
 void Drag(const PaintCanvasContext& context, FrameAnnotations& frame) {
     SelectState& state = Selection();
     const StrokePoint now = ToPicture(context.mapping, ImGui::GetIO().MousePos);
     std::vector<Stroke> strokes = state.before;
     if (state.gesture == GestureKind::kMove) {
         MoveStrokes(strokes, state.indices, now.x - state.press.x, now.y - state.press.y);
+        state.custom_pivot = {state.custom_pivot_at_press.x + now.x - state.press.x,
+                              state.custom_pivot_at_press.y + now.y - state.press.y};
     } else if (state.gesture == GestureKind::kRotate) {
         // The picture's own size: a view turned a quarter shows it with w and h exchanged.
         const bool turned = (context.mapping.rotation & 1) != 0;
@@ -268,6 +331,8 @@ void Drag(const PaintCanvasContext& context, FrameAnnotations& frame) {
         const float sx = std::fabs(dx) > 1e-6f ? (now.x - state.pivot.x) / dx : 1.0f;
         const float sy = std::fabs(dy) > 1e-6f ? (now.y - state.pivot.y) / dy : 1.0f;
         ScaleStrokes(strokes, state.indices, state.pivot, sx, sy);
+        const StrokePoint at = state.custom_pivot_at_press;
+        state.custom_pivot = {state.pivot.x + (at.x - state.pivot.x) * sx, state.pivot.y + (at.y - state.pivot.y) * sy};
     }
     if (strokes == frame.strokes) return;
     if (!state.changed) {
@@ -287,7 +352,7 @@ void DeleteSelected(const PaintCanvasContext& context, FrameAnnotations& frame) 
     std::vector<int32_t> indices = state.indices;
     std::sort(indices.rbegin(), indices.rend());
     for (int32_t index : indices) frame.strokes.erase(frame.strokes.begin() + index);
-    ClearDrawingSelection();
+    LetGoOfSelection("deleted");
     CommitFrameDrawings(context.track, context.frame, true);
 }
 
@@ -381,8 +446,40 @@ bool SelectGestureUnderWay() { return Selection().gesture != GestureKind::kNone;
 void ClearDrawingSelection() {
     SelectState& state = Selection();
     state.indices.clear();
+    state.pivot_custom = false;
     state.gesture = GestureKind::kNone;
     state.before.clear();
+}
+
+void LetGoOfSelection(const char* why) {
+    if (!Selection().indices.empty()) LetGoRecord() = {why, ImGui::GetFrameCount()};
+    ClearDrawingSelection();
+}
+
+const SelectPressRecord& LastSelectPress() { return PressRecord(); }
+
+bool SelectionPivotIsCustom() { return Selection().pivot_custom; }
+
+const SelectionLetGo& LastSelectionLetGo() { return LetGoRecord(); }
+
+bool CancelSelectGesture(DrawingsMap& map, int32_t track) {
+    SelectState& state = Selection();
+    if (state.gesture == GestureKind::kNone) return false;
+    // A drag that changed the drawings is taken back whole, with the undo step
+    // it pushed, and the other seats get the drawings as they were.
+    auto found = map.find(state.frame);
+    if (state.changed && state.map == &map && found != map.end() &&
+        found->second.strokes.size() == state.before.size() && !found->second.undo.empty()) {
+        found->second.strokes = state.before;
+        found->second.undo.pop_back();
+        CommitFrameDrawings(track, state.frame, true);
+    }
+    state.changed = false;
+    state.custom_pivot = state.custom_pivot_at_press;
+    state.pivot_custom = state.pivot_custom_at_press;
+    state.gesture = GestureKind::kNone;
+    state.lasso.clear();
+    return true;
 }
 
 void SelectStrokes(const DrawingsMap* map, int32_t frame, std::vector<int32_t> indices) {
@@ -408,6 +505,7 @@ void RunSelectTool(const PaintCanvasContext& context) {
             state.gesture = GestureKind::kNone;
         } else if (ImGui::IsMouseDown(0)) {
             if (MarqueeKind(state.gesture)) DragMarquee(state);
+            else if (state.gesture == GestureKind::kPivot) PlacePivot(context, state);
             else if (state.gesture != GestureKind::kToggle) Drag(context, frame);
         } else {
             if (MarqueeKind(state.gesture)) ReleaseMarquee(context, state);
@@ -417,7 +515,7 @@ void RunSelectTool(const PaintCanvasContext& context) {
         }
         return;
     }
-    if (!SelectionValid(context)) state.indices.clear();
+    if (!SelectionValid(context)) LetGoOfSelection("no longer on screen");
     FrameAnnotations& frame = (*context.drawings)[context.frame];
     const ImGuiIO& io = ImGui::GetIO();
     const bool delete_key = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete), false) ||
@@ -453,11 +551,16 @@ void DrawSelectionOverlay(const PaintCanvasContext& context) {
                                          colour);
     // Just outside the top-right corner: the place a drag turns the selection.
     context.draw_list->AddCircle(ImVec2(box[2] + 12.0f, box[1] - 12.0f), 5.0f, colour, 16, 1.5f);
+    const ImVec2 pivot = PivotOnScreen(Selection(), context.mapping, box);
+    if (Selection().pivot_custom) {
+        context.draw_list->AddCircle(pivot, 4.0f, colour, 12, 1.5f);
+        context.draw_list->AddLine(ImVec2(pivot.x - 7.0f, pivot.y), ImVec2(pivot.x + 7.0f, pivot.y), colour, 1.0f);
+        context.draw_list->AddLine(ImVec2(pivot.x, pivot.y - 7.0f), ImVec2(pivot.x, pivot.y + 7.0f), colour, 1.0f);
+    }
     SelectionOverlayReport& report = OverlayReport();
     report.drawn_frame = ImGui::GetFrameCount();
     report.box = box;
-    report.handles = {{{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]},
-                       {(box[0] + box[2]) * 0.5f, (box[1] + box[3]) * 0.5f}}};
+    report.handles = {{{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]}, {pivot.x, pivot.y}}};
     report.rotate_cue = {box[2] + 7.0f, box[1] - 17.0f, box[2] + 17.0f, box[1] - 7.0f};
 }
 

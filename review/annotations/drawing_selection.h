@@ -35,6 +35,11 @@ void RotateStrokes(std::vector<Stroke>& strokes, const std::vector<int32_t>& ind
 // The selection's indexes, empty when nothing is selected.
 const std::vector<int32_t>& SelectedStrokes();
 void ClearDrawingSelection();
+// Lets go of the selection for a reason the status report names.
+void LetGoOfSelection(const char* why);
+// Escape during a drag of the select tool: the drawings go back to the press
+// and the selection stays. False when no gesture is under way.
+bool CancelSelectGesture(DrawingsMap& map, int32_t track);
 // True from a press of the select tool to its release.
 bool SelectGestureUnderWay();
 // Selects drawings of the frame of `map` (Select All, a paste).
@@ -61,10 +66,35 @@ struct SelectionOverlayReport {
     // bottom-left, then the centre a turn goes about.
     std::array<std::array<float, 2>, 5> handles{};
     std::array<float, 4> rotate_cue{};
-    std::string gesture = "none";  // "none", "move", "scale", "rotate", "marquee", "marquee_add", "toggle"
+    std::string gesture = "none";  // "none", "move", "scale", "rotate", "marquee", "marquee_add", "toggle", "pivot"
     int32_t handle = -1;            // the corner a scale drags, -1 for none
     float angle = 0.0f;             // the turn of a rotate gesture, radians
     int32_t nudges = 0;             // arrow-key nudges of a selection since start
 };
 const SelectionOverlayReport& LastSelectionOverlay();
 void CountSelectionNudge();
+
+// The select tool's last press: where, on which frame's drawings, what it hit
+// and what it started.
+struct SelectPressRecord {
+    bool set = false;
+    int64_t frame = -1;  // interface frame
+    float x = 0.0f;
+    float y = 0.0f;
+    int32_t track = -1;
+    int32_t image_frame = -1;
+    int32_t strokes = 0;
+    int32_t hit = -1;              // the drawing under the pointer, -1 for none
+    std::string handle = "none";   // "top_left" .. "bottom_left", "rotate", "pivot", "inside" or "none"
+    std::string press = "none";    // "scale", "rotate", "pivot", "move", "pick", "toggle", "marquee", "marquee_add"
+};
+const SelectPressRecord& LastSelectPress();
+// A press on the turn centre drags it elsewhere: turns then go about it.
+bool SelectionPivotIsCustom();
+
+// The last time a selection was let go, and why.
+struct SelectionLetGo {
+    std::string why;
+    int64_t frame = -1;  // interface frame; -1 before the first
+};
+const SelectionLetGo& LastSelectionLetGo();

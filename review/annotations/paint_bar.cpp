@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "ui/layout/panel_table.h"
 
@@ -265,14 +266,17 @@ void DrawValueControls() {
     ImGui::NewLine();
     ImGui::SetNextItemWidth(110.0f);
     ImGui::SliderFloat("Size", &live.size, 1.0f, 100.0f, "%.1f", ImGuiSliderFlags_Logarithmic);
+    WatchTypedPaintValue("size");
     Note("size", "settings");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(90.0f);
     ImGui::SliderFloat("Opacity", &live.opacity, 0.0f, 1.0f, "%.2f");
+    WatchTypedPaintValue("opacity");
     Note("opacity", "settings");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(90.0f);
     ImGui::SliderFloat("Softness", &live.softness, 0.0f, 1.0f, "%.2f");
+    WatchTypedPaintValue("softness");
     Note("softness", "settings");
     ImGui::SetNextItemWidth(90.0f);
     ImGui::InputInt("Hold", &PaintTools().hold);
@@ -282,6 +286,39 @@ void DrawValueControls() {
 }
 
 }  // namespace
+
+namespace {
+
+TypedPaintValue& TypedValue() {
+    static TypedPaintValue typed;  // main thread
+    return typed;
+}
+
+bool EnterPressed() {
+    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+           ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
+}
+
+}  // namespace
+
+void WatchTypedPaintValue(const char* name) {
+    TypedPaintValue& typed = TypedValue();
+    const int64_t now = ImGui::GetFrameCount();
+    // A Ctrl+click turns the slider into a text field for an exact number.
+    if (ImGui::TempInputIsActive(ImGui::GetItemID())) {
+        typed.field = name;
+        typed.typed_frame = now;
+        return;
+    }
+    if (typed.field != name || typed.typed_frame + 1 != now) return;
+    typed.closed = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) ? "escape"
+                   : EnterPressed()                                                ? "enter"
+                                                                                   : "left";
+    typed.closed_frame = now;
+    typed.field.clear();
+}
+
+const TypedPaintValue& LastTypedPaintValue() { return TypedValue(); }
 
 const PaintBarReport& LastPaintBarReport() { return Report(); }
 

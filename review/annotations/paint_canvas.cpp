@@ -44,6 +44,11 @@ CanvasGesture& Gesture() {
     return gesture;
 }
 
+LiveStrokeReport& LiveReport() {
+    static LiveStrokeReport report;  // main thread
+    return report;
+}
+
 StrokePoint PointerOnPicture(const PictureMapping& mapping) {
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     return MapToPicture(mapping, mouse.x, mouse.y);
@@ -118,6 +123,8 @@ void PressWithTool(const PaintCanvasContext& context, FrameAnnotations& frame) {
     }
     gesture.drawing = true;
     gesture.frame = context.frame;
+    ++LiveReport().starts;
+    LiveReport().pieces_total += static_cast<int64_t>(frame.strokes.back().points.size());
     CommitFrameDrawings(context.track, context.frame, false);
 }
 
@@ -128,6 +135,7 @@ void DragStroke(const PaintCanvasContext& context, FrameAnnotations& frame) {
     const StrokePoint pointer = PointerOnPicture(context.mapping);
     const bool shift = ImGui::GetIO().KeyShift;
     const float w = context.mapping.w, h = context.mapping.h;
+    const std::size_t points_before = stroke.points.size();
     if (stroke.type == kStrokeBrush) {
         if (shift) {
             UpdateShapeEndPoint(stroke.points, gesture.capture, pointer.x, pointer.y, context.pen_pressure);
@@ -141,6 +149,8 @@ void DragStroke(const PaintCanvasContext& context, FrameAnnotations& frame) {
         stroke.points.back() = ConstrainShapeEndPoint(stroke.type, stroke.shape_type, stroke.points.front(), pointer.x,
                                                       pointer.y, w, h, shift);
     }
+    ++LiveReport().updates;
+    LiveReport().pieces_total += static_cast<int64_t>(stroke.points.size() > points_before ? stroke.points.size() - points_before : 0);
     CommitFrameDrawings(context.track, context.frame, false);
 }
 
@@ -216,14 +226,16 @@ void DrawTextStroke(ImDrawList* list, const Stroke& stroke, const PictureMapping
 
 // One frame's drawings; a held frame shows only the drawings still held
 // `held_offset` frames on.
-void DrawFrameDrawings(const PaintCanvasContext& context, const FrameAnnotations& frame, float opacity,
-                       const float* tint, int32_t held_offset) {
+int32_t DrawFrameDrawings(const PaintCanvasContext& context, const FrameAnnotations& frame, float opacity,
+                          const float* tint, int32_t held_offset) {
     const StrokeRasterView view{ImVec2(context.mapping.x, context.mapping.y), ImVec2(context.mapping.w, context.mapping.h),
                                 context.mapping.flip_x, context.mapping.flip_y, context.mapping.rotation};
     const CanvasGesture& gesture = Gesture();
+    int32_t drawn = 0;
     for (std::size_t i = 0; i < frame.strokes.size(); ++i) {
         const Stroke& stroke = frame.strokes[i];
         if (held_offset > 0 && stroke.hold <= held_offset) continue;
+        ++drawn;
         if (stroke.type == kStrokeText) {
             const bool edited = held_offset == 0 && !tint && gesture.text_index == static_cast<int32_t>(i) &&
                                 gesture.text_frame == context.frame;
@@ -231,9 +243,27 @@ void DrawFrameDrawings(const PaintCanvasContext& context, const FrameAnnotations
             continue;
         }
         const ImVec4 colour = ImGui::ColorConvertU32ToFloat4(StrokeColour(stroke, 1.0f, tint));
+        StrokeTextureCache& textures = ViewerStrokeTextures();
+        const uint64_t built_before = textures.built();
         DrawStrokeRaster(context.draw_list, stroke, view, colour, std::clamp(stroke.color[3], 0.0f, 1.0f) * opacity,
-                         &ViewerStrokeTextures());
+                         &textures);
+        // The stroke under way is drawn again through a texture each time it grows.
+        const bool under_way = gesture.drawing && held_offset == 0 && !tint && gesture.frame == context.frame &&
+                               i + 1 == frame.strokes.size();
+        if (under_way && textures.built() != built_before) {
+            LiveStrokeReport& live = LiveReport();
+            live.w = textures.last_built_w();
+            live.h = textures.last_built_h();
+            live.uploaded_px_last = static_cast<int64_t>(live.w) * live.h;
+            live.uploaded_px_total += live.uploaded_px_last;
+        }
     }
+    return drawn;
+}
+
+HeldDrawingsReport& HeldReport() {
+    static HeldDrawingsReport report;  // main thread
+    return report;
 }
 
 void EraseUnderPointer(const PaintCanvasContext& context, FrameAnnotations& frame) {
@@ -387,12 +417,25 @@ void DrawCanvasOverlays(const PaintCanvasContext& context) {
             DrawFrameDrawings(context, found->second, ghost.weight, tint, 0);
         }
     }
+    HeldDrawingsReport& held = HeldReport();
+    const std::size_t track = context.track == 1 ? 1 : 0;
+    held.frame[track] = ImGui::GetFrameCount();
+    held.drawn[track] = 0;
+    ++held.index_builds;
     for (const auto& [frame, hold] : BuildHeldFramesIndex(drawings)) {
         if (frame >= context.frame || frame < context.frame - kLongestHeld || context.frame - frame >= hold) continue;
-        DrawFrameDrawings(context, drawings.at(frame), 1.0f, nullptr, context.frame - frame);
+        held.drawn[track] += DrawFrameDrawings(context, drawings.at(frame), 1.0f, nullptr, context.frame - frame);
     }
     auto own = drawings.find(context.frame);
     if (own != drawings.end()) DrawFrameDrawings(context, own->second, 1.0f, nullptr, 0);
+}
+
+const HeldDrawingsReport& LastHeldDrawings() { return HeldReport(); }
+
+const LiveStrokeReport& LastLiveStroke() {
+    LiveStrokeReport& report = LiveReport();
+    report.active = Gesture().drawing;
+    return report;
 }
 
 void CopyIntoTextBuffer(char* buffer, std::size_t size, std::string_view text) {

@@ -3,6 +3,7 @@
 // turned into brush lines, arrows, shapes and text boxes, and every drawing of
 // the frame shown over the picture with the ones held from earlier frames and
 // the onion skin's ghosts of the neighbouring frames.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +39,29 @@ void EndTextEditing(const PaintCanvasContext& context);
 
 // The frame's drawings over the picture, with held drawings and onion ghosts.
 void DrawCanvasOverlays(const PaintCanvasContext& context);
+
+// The drawings held over from earlier frames that the last overlay drew, per
+// track (0 A, 1 B), and how often the held-frames index was built for them.
+struct HeldDrawingsReport {
+    std::array<int64_t, 2> frame{-1, -1};  // the interface frame of each track's last overlay
+    std::array<int32_t, 2> drawn{};
+    int64_t index_builds = 0;
+};
+const HeldDrawingsReport& LastHeldDrawings();
+
+// The stroke under way: drawing starts, the drags that changed it, the points
+// it took, and the pixels of the textures it was drawn through.
+struct LiveStrokeReport {
+    bool active = false;
+    int64_t starts = 0;
+    int64_t updates = 0;
+    int64_t pieces_total = 0;
+    int64_t uploaded_px_last = 0;
+    int64_t uploaded_px_total = 0;
+    int32_t w = 0;
+    int32_t h = 0;
+};
+const LiveStrokeReport& LastLiveStroke();
 
 // (frame, hold) of every frame whose drawings stay for 2 frames or more, by frame.
 std::vector<std::pair<int32_t, int32_t>> BuildHeldFramesIndex(const DrawingsMap& drawings);

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "review/annotations/paint_bar.h"
 #include "review/annotations/paint_settings.h"
 
 namespace {
@@ -23,8 +24,10 @@ void DrawMenuControls(float scale) {
     LivePaintSettings& live = LivePaint();
     ImGui::SetNextItemWidth(140.0f * scale);
     ImGui::SliderFloat("Size", &live.size, 1.0f, 100.0f, "%.1f");
+    WatchTypedPaintValue("size");
     ImGui::SetNextItemWidth(140.0f * scale);
     ImGui::SliderFloat("Opacity", &live.opacity, 0.0f, 1.0f, "%.2f");
+    WatchTypedPaintValue("opacity");
     if (ImGui::ColorEdit3("##PenColor", live.color.data(), ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoAlpha))
         live.has_color = true;
     for (const PenSwatch& swatch : kPenSwatches) {

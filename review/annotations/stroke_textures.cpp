@@ -80,6 +80,8 @@ std::optional<StrokeRaster> StrokeTextureCache::RasterFor(const Stroke& stroke, 
         entry.raster = {reinterpret_cast<ImTextureID>(static_cast<intptr_t>(entry.texture)), static_cast<float>(mask.x),
                         static_cast<float>(mask.y), static_cast<float>(mask.w), static_cast<float>(mask.h)};
         ++built_;
+        last_w_ = mask.w;
+        last_h_ = mask.h;
     }
     entries_.emplace(key, entry);
     if (entry.texture == 0) return std::nullopt;
@@ -105,6 +107,12 @@ void StrokeTextureCache::Trim(uint64_t frame_count, uint64_t frames_kept) {
 std::size_t StrokeTextureCache::kept() const {
     std::size_t count = 0;
     for (const auto& [key, entry] : entries_) count += entry.texture != 0 ? 1 : 0;
+    return count;
+}
+
+std::size_t StrokeTextureCache::kept_in_view() const {
+    std::size_t count = 0;
+    for (const auto& [key, entry] : entries_) count += entry.texture != 0 && entry.last_used == frame_ ? 1 : 0;
     return count;
 }
 

@@ -24,6 +24,12 @@ public:
     // Entries holding a texture, and entries without one.
     std::size_t kept() const;
     std::size_t empty_kept() const { return entries_.size() - kept(); }
+    // Entries holding a texture that the frame last drawn asked for: the
+    // drawings of the view on screen.
+    std::size_t kept_in_view() const;
+    // The size of the last texture built.
+    int32_t last_built_w() const { return last_w_; }
+    int32_t last_built_h() const { return last_h_; }
 
 private:
     struct Entry {
@@ -35,6 +41,8 @@ private:
     uint64_t frame_ = 0;
     uint64_t built_ = 0;
     uint64_t built_at_trim_ = 0;
+    int32_t last_w_ = 0;
+    int32_t last_h_ = 0;
 };
 
 // The process's one cache of the viewer's drawings (main thread).

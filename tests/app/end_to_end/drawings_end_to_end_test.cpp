@@ -364,6 +364,11 @@ TEST_F(DrawingsEndToEnd, HeldDrawingsStayOnTheFramesTheirHoldCovers) {
         int marked = -1;
         EXPECT_TRUE(WaitFor([&] { return ((marked = MarkedOnScreen()) > 2000) == shown; }, 20s))
             << "frame " << frame << ": " << marked << " marked pixels";
+        // Only frames after the drawing's own show it as held over.
+        const json hold = Status(*player)["paint_over"]["hold"];
+        EXPECT_EQ(hold["drawn"], json::array({frame == 4 ? 1 : 0, 0})) << "frame " << frame << ": " << hold.dump();
+        EXPECT_EQ(hold["held_frames"][0], 1);
+        EXPECT_GT(hold.value("index_builds", 0), 0);
     }
     Quit(*player);
 }
@@ -380,6 +385,14 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
         masks = Status(*player)["paint_over"]["masks"];
         return masks.value("built_total", 0) >= 1 && masks.value("kept", 0) >= 1 && masks.value("built_last_frame", -1) == 0;
     }, 20s)) << masks.dump();
+    EXPECT_GE(masks.value("kept_for_notes", 0), 1) << "the square on screen: " << masks.dump();
+    // The square was drawn through textures while it grew: one start, a drag that changed it.
+    const json live = masks["live"];
+    EXPECT_FALSE(live.value("active", true)) << live.dump();
+    EXPECT_EQ(live.value("starts", 0), 1) << live.dump();
+    EXPECT_GE(live.value("updates", 0), 1) << live.dump();
+    EXPECT_GT(live.value("uploaded_px_total", 0), 0) << live.dump();
+    EXPECT_EQ(live.value("uploaded_px_last", 0), live.value("w", 0) * live.value("h", 0)) << live.dump();
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
 
     // Press on the square's left side and drag: every step must reach the drawing.
@@ -397,6 +410,11 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
         Status(*player);
     };
     select_drag({0.2, 0.3}, {0.3, 0.4}, "first");
+    json press = Status(*player)["paint_over"]["selection"]["last_press"];
+    EXPECT_EQ(press.value("press", ""), "pick") << press.dump();
+    EXPECT_EQ(press.value("hit", -1), 0) << press.dump();
+    EXPECT_EQ(press.value("strokes", 0), 1) << press.dump();
+    EXPECT_EQ(press.value("image_frame", -1), 0) << press.dump();
     json square = FrameStrokes(*player)[0];
     EXPECT_NEAR(square["first"][0].get<double>(), 0.3, 0.01);
     EXPECT_NEAR(square["first"][1].get<double>(), 0.3, 0.01);
@@ -404,12 +422,16 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
 
     // The bottom-right handle scales about the top-left corner.
     select_drag({0.5, 0.5}, {0.6, 0.6}, "last");
+    press = Status(*player)["paint_over"]["selection"]["last_press"];
+    EXPECT_EQ(press.value("press", ""), "scale") << press.dump();
+    EXPECT_EQ(press.value("handle", ""), "bottom_right") << press.dump();
     square = FrameStrokes(*player)[0];
     EXPECT_GT(square["last"][0].get<double>(), 0.57);
     EXPECT_NEAR(square["first"][0].get<double>(), 0.3, 0.01) << "the far corner stays";
 
     ASSERT_TRUE(Xdotool({"key", "Delete"}));
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).empty(); }, 20s));
+    EXPECT_EQ(Status(*player)["paint_over"]["selection"]["let_go"].value("why", ""), "deleted");
     ASSERT_TRUE(testsupport::PressChord(*player, "ctrl+z"));
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s));
 
@@ -428,6 +450,21 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     const json selection = Status(*player)["paint_over"]["selection"];
     EXPECT_EQ(selection.value("nudges", 0), 1) << selection.dump();
     EXPECT_TRUE(selection.value("keys_answer", false)) << "the select tool's keys listen";
+    EXPECT_FALSE(selection.value("pivot_custom", true));
+
+    // Escape first lets go of the selection, then closes the select bar; the drawings stay.
+    auto escape_taken_for = [&] { return Status(*player)["paint_over"]["escape"].value("taken_for", ""); };
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    EXPECT_TRUE(WaitFor([&] { return escape_taken_for() == "selection"; }, 20s)) << Status(*player)["paint_over"]["escape"];
+    json over = Status(*player)["paint_over"];
+    EXPECT_EQ(over["selection"]["count"], 0);
+    EXPECT_EQ(over["selection"]["let_go"].value("why", ""), "Escape");
+    EXPECT_TRUE(over.value("select_kept", false)) << "the bar stays for the first Escape";
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    EXPECT_TRUE(WaitFor([&] { return escape_taken_for() == "select_bar"; }, 20s));
+    EXPECT_FALSE(Status(*player)["paint_over"].value("select_kept", true));
+    EXPECT_EQ(FrameStrokes(*player).size(), 2u);
     Quit(*player);
 }
 
@@ -538,7 +575,8 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ADragFromJustOutsideACornerTurnsTheSe
     const json& cue = selection["rotate_cue"];
     EXPECT_GT(cue[0].get<double>(), box[2].get<double>()) << "the turn cue lies just outside the top-right corner";
     EXPECT_LT(cue[3].get<double>(), box[1].get<double>());
-    EXPECT_EQ(selection["gesture"]["kind"], "none");
+    // The click's release may come a frame after the handles.
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"]["selection"]["gesture"]["kind"] == "none"; }, 20s));
     // Just outside the selection box's top-right corner, then round to below the centre.
     mouse({end[0] + 14, end[1] - 14});
     ASSERT_TRUE(Xdotool({"mousedown", "1"}));
@@ -595,6 +633,69 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ATurnedRectangleKeepsItsTurnedCorners
     ASSERT_TRUE(Xdotool({"mouseup", "1"}));
     Status(*player);
     EXPECT_TRUE(outlined()) << FrameStrokes(*player).dump();
+    Quit(*player);
+}
+
+// The turn centre, pressed where no drawing lies, drags elsewhere: a turn
+// then goes about it, so the selection's centre moves; letting go of the
+// selection forgets it.
+TEST_F(DrawingSelectionPenAndViewEndToEnd, AMovedPivotIsWhereTheSelectionTurns) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "rect"}});
+    Drag(*player, {0.4, 0.3}, {0.6, 0.5}, 2);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+    const auto mouse = [&](std::array<int, 2> at) { PointerTo(*player, at); };
+    mouse(At(0.5, 0.3));
+    ASSERT_TRUE(Xdotool({"click", "1"}));  // picks the rectangle by its top edge
+    Status(*player);
+    json selection;
+    ASSERT_TRUE(WaitFor([&] { return (selection = Status(*player)["paint_over"]["selection"])["handles"].is_object(); },
+                        20s)) << selection.dump();
+    const auto centre_of = [](const json& box) {
+        return std::array<double, 2>{(box[0].get<double>() + box[2].get<double>()) / 2,
+                                     (box[1].get<double>() + box[3].get<double>()) / 2};
+    };
+    const std::array<double, 2> centre_before = centre_of(selection["box"]);
+    const json corner = selection["handles"]["bottom_right"];
+    EXPECT_FALSE(selection.value("pivot_custom", true));
+
+    // From the empty middle to the bottom-right corner.
+    mouse(At(0.5, 0.4));
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    Status(*player);
+    mouse(At(0.55, 0.45));
+    mouse(At(0.6, 0.5));
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    Status(*player);
+    ASSERT_TRUE(WaitFor([&] { return Status(*player)["paint_over"]["selection"].value("pivot_custom", false); }, 20s));
+    selection = Status(*player)["paint_over"]["selection"];
+    EXPECT_EQ(selection["last_press"].value("press", ""), "pivot") << selection["last_press"].dump();
+    EXPECT_NEAR(selection["handles"]["pivot"][0].get<double>(), corner[0].get<double>(), 8.0) << selection.dump();
+    EXPECT_NEAR(selection["handles"]["pivot"][1].get<double>(), corner[1].get<double>(), 8.0) << selection.dump();
+    EXPECT_EQ(FrameStrokes(*player)[0].value("type", -1), 3) << "placing the pivot changes no drawing";
+
+    // A turn from just outside the top-right corner goes about the corner, not the middle.
+    const auto top_right = At(0.6, 0.3);
+    mouse({top_right[0] + 14, top_right[1] - 14});
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    Status(*player);
+    const auto pivot = At(0.6, 0.5);
+    mouse({pivot[0] + 100, pivot[1] - 100});
+    mouse({pivot[0] + 140, pivot[1]});
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player)[0].value("type", -1) == 0; }, 20s)) << "turned";
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    Status(*player);
+    Status(*player);
+    selection = Status(*player)["paint_over"]["selection"];
+    const std::array<double, 2> centre_after = centre_of(selection["box"]);
+    EXPECT_GT(std::hypot(centre_after[0] - centre_before[0], centre_after[1] - centre_before[1]), 30.0)
+        << selection.dump();
+    EXPECT_TRUE(selection.value("pivot_custom", false));
+
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    EXPECT_TRUE(WaitFor([&] { return !Status(*player)["paint_over"]["selection"].value("pivot_custom", true); }, 20s));
     Quit(*player);
 }
 
@@ -904,6 +1005,64 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
     Quit(*player);
 }
 
+// A Ctrl+click turns the paint bar's size into a text field: Enter takes the
+// typed number, and the Escape that ends typing belongs to the field, so the
+// brush stays in hand.
+TEST_F(DrawingsEndToEnd, ATypedSizeIsTakenAndItsEscapeKeepsTheBrush) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    // The bar settles at the viewer's corner after its first frames: its place is taken once it stays.
+    json size_rect;
+    ASSERT_TRUE(WaitFor([&] {
+        const json before = size_rect;
+        size_rect = nullptr;
+        if (!testsupport::WaitForDrawnFrames(*player, 2)) return false;
+        const json bar = Status(*player)["paint_bar"];
+        for (const json& item : bar["items"])
+            if (item.value("item", "") == "size") size_rect = item["rect"];
+        return size_rect.is_array() && size_rect == before;
+    }, 20s));
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const int x = window->x + static_cast<int>((size_rect[0].get<double>() + size_rect[2].get<double>()) / 2);
+    const int y = window->y + static_cast<int>((size_rect[1].get<double>() + size_rect[3].get<double>()) / 2);
+    const auto start_typing = [&] {
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
+        ASSERT_TRUE(Xdotool({"keydown", "ctrl"}));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+        ASSERT_TRUE(Xdotool({"click", "1"}));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+        ASSERT_TRUE(Xdotool({"keyup", "ctrl"}));
+        ASSERT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("field", "") == "size"; }, 20s))
+            << Status(*player)["paint_over"].value("field", "?");
+    };
+    start_typing();
+    if (HasFatalFailure()) return;
+    // The field starts with its text selected: the typing replaces it.
+    ASSERT_TRUE(Xdotool({"type", "12"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("field_closed", "") == "enter"; }, 20s));
+    EXPECT_NEAR(Status(*player)["paint_bar"]["values"]["size"].get<double>(), 12.0, 1e-3);
+    EXPECT_EQ(Status(*player)["paint_over"].value("field", "?"), "");
+
+    start_typing();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Xdotool({"type", "40"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("field_closed", "") == "escape"; }, 20s));
+    // The keys are read as the next frame begins.
+    json over;
+    EXPECT_TRUE(WaitFor([&] { return (over = Status(*player)["paint_over"])["escape"].value("taken_for", "") == "field"; },
+                        20s)) << over["escape"].dump();
+    EXPECT_EQ(over.value("tool", -1), 0) << "the brush stays in hand";
+    EXPECT_NEAR(Status(*player)["paint_bar"]["values"]["size"].get<double>(), 12.0, 1e-3) << "Escape keeps the old value";
+    Quit(*player);
+}
+
 }  // namespace
 
 // In the A/B wipe each side's drawings show on that side only: a line drawn
@@ -935,6 +1094,16 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOw
     EXPECT_TRUE(WaitFor([&] { return drawn(0.3, 0.05, 0.45) > 100 && drawn(0.55, 0.55, 0.95) > 100; }, 20s));
     EXPECT_EQ(drawn(0.3, 0.55, 0.95), 0) << "A's line is cut at the divider";
     EXPECT_EQ(drawn(0.55, 0.05, 0.45), 0) << "B's line is cut at the divider";
+    // The divider and its handle are on-picture controls: an upright band, the handle on it.
+    const auto wipe_controls = [&] { return Status(*player)["paint_over"]["overlay_controls"]["controls"]; };
+    json controls = wipe_controls();
+    ASSERT_EQ(controls.size(), 2u) << controls.dump();
+    EXPECT_EQ(controls[0].value("kind", ""), "wipe_line");
+    EXPECT_EQ(controls[0].value("shape", ""), "band");
+    EXPECT_EQ(controls[1].value("kind", ""), "wipe_handle");
+    EXPECT_NEAR(controls[0]["rect"][0].get<double>(), controls[0]["rect"][2].get<double>(), 0.5) << controls.dump();
+    EXPECT_NEAR(controls[1]["rect"][0].get<double>(), controls[0]["rect"][0].get<double>(), 0.5) << controls.dump();
+    const double line_x = controls[0]["rect"][0].get<double>();
 
     // Without a tool, the divider follows a drag from it; A's line now shows up to its new place.
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
@@ -954,6 +1123,8 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOw
     EXPECT_TRUE(WaitFor([&] { return (position = Status(*player)["track_b"]["wipe_position"].get<double>()) > 0.7; }, 20s))
         << position;
     EXPECT_NEAR(position, 0.75, 0.03);
+    EXPECT_TRUE(WaitFor([&] { return wipe_controls()[0]["rect"][0].get<double>() > line_x + 0.2 * rect_[2]; }, 20s))
+        << "the band follows the divider: " << wipe_controls().dump();
     ASSERT_TRUE(Xdotool({"mousemove", std::to_string(out_of_the_way[0]), std::to_string(out_of_the_way[1])}));
     EXPECT_TRUE(WaitFor([&] { return drawn(0.3, 0.55, 0.7) > 20 && drawn(0.55, 0.55, 0.7) == 0; }, 20s))
         << "A's line reaches the moved divider and B's line stays beyond it";
@@ -1143,6 +1314,16 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ThePensBarrelClickOpensItsQuickMenuAn
     ASSERT_TRUE(Xdotool({"key", "Escape"}));
     ASSERT_TRUE(WaitFor([&] { return !pen(*player)["quick_menu"].value("open", true); }, 20s)) << pen(*player).dump();
     EXPECT_EQ(pen(*player)["quick_menu"].value("closed_by", ""), "escape");
+    // That Escape was the menu's: the brush stays in hand until the next one.
+    json over;
+    EXPECT_TRUE(WaitFor([&] {
+        return (over = AskOk(*player, {{"cmd", "status"}})["paint_over"])["escape"].value("taken_for", "") == "pen_menu";
+    }, 20s)) << over["escape"].dump();
+    EXPECT_EQ(over.value("tool", -1), 0);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["paint_over"].value("tool", 0) == -1; }, 20s));
+    EXPECT_EQ(AskOk(*player, {{"cmd", "status"}})["paint_over"]["escape"].value("taken_for", ""), "none");
     AskOk(*player, {{"cmd", "debug-mouse"}, {"pen", false}, {"release", true}});
     Quit(*player);
 }
