@@ -1,7 +1,5 @@
 #include "app/session/session_decisions.h"
 
-#include <GLFW/glfw3.h>
-
 #include <chrono>
 #include <mutex>
 #include <vector>
@@ -22,7 +20,6 @@
 #include "foundation/debug_log.h"
 #include "playlist/playlist_manager.h"
 #include "review/reports/row_decision.h"
-#include "session/session_send_budget.h"
 #include "session/sync_client.h"
 
 namespace {
@@ -130,10 +127,7 @@ void ConnectDecisionSharing(PlayerLoop& loop) {
     hooks.guest_request = [session](int32_t status, int32_t playlist_idx, const std::string& item_id) {
         return GuestRequestsDecision(*session, status, playlist_idx, item_id);
     };
-    hooks.send = [session](const std::string& text) {
-        // The online review's states share the relay's budget; a refusal is queued again by the caller.
-        if (HostsOnlineReview(*session) && !SharedSessionSendBudget().bytes.TrySpend(glfwGetTime(), text.size()))
-            return false;
+    hooks.send = [](const std::string& text) {
         // A failed send is not retried: the row's next change sends it again.
         if (SyncClient* client = CurrentSessionClient(); client != nullptr && !client->Send(text))
             WriteDebugLog("[Session] a decision could not be sent: the link is down");

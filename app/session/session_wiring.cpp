@@ -11,7 +11,6 @@
 #include "app/loop/player_loop.h"
 #include "app/session/session_decisions.h"
 #include "app/session/session_playlist_thumbs.h"
-#include "app/session/session_decision_states.h"
 #include "app/session/session_drawing_sends.h"
 #include "app/session/session_follow.h"
 #include "app/session/session_hosting.h"
@@ -205,8 +204,7 @@ json SessionStatusJson(const PlayerLoop& loop) {
                 {"voice", VoiceStateJson()},
                 {"raised_hands", session.raised_hands.ids},
                 {"distrib", DistribStatusJson(session)},
-                {"thumbs", PlaylistThumbsStatusJson()},
-                {"decision_states", DecisionStatesStatusJson()}};
+                {"thumbs", PlaylistThumbsStatusJson()}};
     // The names scripts of the review session read.
     status["active"] = session.session_active;
     status["hosting"] = links.server != nullptr;
@@ -304,10 +302,9 @@ void RegisterSessionCommands(PlayerLoop& loop) {
 
 void ConnectSessionLinks(PlayerLoop& loop) {
     // A seat arrived: one merged catch-up goes out in the next pilot tick.
-    loop.session_hooks.send_state_to_peers = [&loop](bool opening, int32_t) {
+    loop.session_hooks.send_state_to_peers = [&loop](bool, int32_t) {
         LoopState().pilot.catch_up = true;
         StartPlaylistThumbs(loop.session);  // the relay's page shows the playlist to whoever arrived
-        if (!opening) QueueDecidedRowsForNewSeat(loop.session);
     };
     loop.session_hooks.frame_count_a = [&loop] { return loop.facts.frame_count_a; };
     loop.session_hooks.receive_voice_clip = [&loop](const json& message) {

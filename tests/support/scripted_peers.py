@@ -140,9 +140,6 @@ async def relay_room(port, out, allow_file):
                     await note()
                 if message.get("type") == "playlist_thumb":
                     note_thumb(out + ".thumbs", message)
-                if message.get("type") == "review_decision" and message.get("is_host") is True:
-                    with open(out + ".decisions", "a") as f:
-                        f.write(f"{message.get('timestamp')} {message.get('playlist_idx')} {message.get('status')}\n")
                 for other in list(seats):
                     if other is not ws:
                         await other.send(text)

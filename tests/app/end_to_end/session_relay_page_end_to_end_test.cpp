@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,54 +102,6 @@ TEST_F(SessionRelayPageEndToEnd, TheHostSendsEveryRowsPictureToTheRelaysPage) {
     ASSERT_TRUE(WaitFor([&] { return Lines(thumbs).size() >= 5; }, 30s)) << Joined(Lines(thumbs)) << host->Log();
     const std::vector<std::string> again = Lines(thumbs);
     EXPECT_NE(Joined(again).find("count=3"), std::string::npos) << Joined(again);
-    AskOk(*guest, {{"cmd", "quit"}});
-    AskOk(*host, {{"cmd", "quit"}});
-}
-
-// A seat that arrives hears the state of every decided shot: four states a
-// burst window, the rest at least 0.1 s later, the host's own "pending" not at all.
-TEST_F(SessionRelayPageEndToEnd, AnArrivingSeatHearsEveryDecidedShotPaced) {
-    json rows = json::array();
-    for (int k = 0; k < 7; ++k) {
-        const std::filesystem::path copy = dir_ / ("shot" + std::to_string(k) + ".mp4");
-        std::filesystem::copy_file(clip_, copy);
-        rows.push_back({{"path", copy.string()}, {"status", k == 6 ? 0 : 1 + k % 2}});
-    }
-    const std::filesystem::path review = dir_ / "review.qjl";
-    testsupport::WriteWholeFile(review, json{{"playlist", rows}}.dump());
-    const uint16_t relay_port = testsupport::PickFreeLoopbackPort();
-    const std::string relay = "127.0.0.1:" + std::to_string(relay_port);
-    const std::filesystem::path room_file = dir_ / "room";
-    testsupport::ScriptedPeer room({"relay-room", std::to_string(relay_port), room_file.string(),
-                                    (dir_ / "never").string()});
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(room_file); }, 30s));
-    auto host = StartRelaySeat(dir_, "host", 0, {review.string()}, relay);
-    auto guest = StartRelaySeat(dir_, "guest", 640, {clip_.string()}, relay);
-    const std::string address = "ws://" + relay + "/SESS-DECISIONS";
-    AskOk(*host, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"host_token", "host-secret"},
-                  {"user_name", "Host"}});
-    ASSERT_TRUE(WaitFor([&] { return SessionStatus(*host).value("live", false); }, 30s)) << host->Log();
-    AskOk(*guest, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"user_name", "Guest"}});
-
-    const std::filesystem::path decisions = room_file.string() + ".decisions";
-    ASSERT_TRUE(WaitFor([&] { return Lines(decisions).size() >= 6; }, 30s))
-        << SessionStatus(*host).dump() << host->Log();
-    ASSERT_TRUE(WaitFor([&] { return SessionStatus(*host)["decision_states"].value("queued", -1) == 0; }, 30s));
-    const std::vector<std::string> lines = Lines(decisions);
-    ASSERT_EQ(lines.size(), 6u) << Joined(lines);
-    std::vector<double> stamps;
-    for (size_t k = 0; k < lines.size(); ++k) {
-        std::istringstream line(lines[k]);
-        double stamp = 0;
-        int index = -1;
-        std::string status;
-        line >> stamp >> index >> status;
-        stamps.push_back(stamp);
-        EXPECT_EQ(index, static_cast<int>(k)) << Joined(lines);
-        EXPECT_EQ(status, k % 2 == 0 ? "approved" : "not_approved") << Joined(lines);
-    }
-    EXPECT_GE(stamps[4] - stamps[0], 0.09) << "the fifth waits for the next burst window\n" << Joined(lines);
-    EXPECT_EQ(SessionStatus(*host)["decision_states"].value("sent", 0), 6);
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
 }
