@@ -95,10 +95,17 @@ TEST_F(SessionRelayPageEndToEnd, TheHostSendsEveryRowsPictureToTheRelaysPage) {
     EXPECT_EQ(figures.value("skipped", -1), 0) << figures.dump();
     EXPECT_EQ(SessionStatus(*guest)["thumbs"].value("sent", -1), 0) << "a guest sends no pictures";
 
-    // A playlist change sends every row again.
+    // A playlist change queues every row again; none goes while playing.
+    const int sent_before = SessionStatus(*host)["thumbs"].value("sent", 0);
+    AskOk(*host, {{"cmd", "play"}});
+    ASSERT_TRUE(WaitFor([&] { return SessionStatus(*host)["playhead"].value("playing", false); }, 30s));
     const std::filesystem::path third = dir_ / "third.mp4";
     std::filesystem::copy_file(clip_, third);
     AskOk(*host, {{"cmd", "playlist-add"}, {"path", third.string()}});
+    ASSERT_TRUE(WaitFor([&] { return SessionStatus(*host)["thumbs"].value("queued", 0) == 3; }, 30s))
+        << SessionStatus(*host)["thumbs"].dump();
+    EXPECT_EQ(SessionStatus(*host)["thumbs"].value("sent", -1), sent_before) << "nothing is made during playback";
+    AskOk(*host, {{"cmd", "pause"}});
     ASSERT_TRUE(WaitFor([&] { return Lines(thumbs).size() >= 5; }, 30s)) << Joined(Lines(thumbs)) << host->Log();
     const std::vector<std::string> again = Lines(thumbs);
     EXPECT_NE(Joined(again).find("count=3"), std::string::npos) << Joined(again);
