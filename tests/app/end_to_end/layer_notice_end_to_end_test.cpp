@@ -24,17 +24,20 @@ json LayerCard(testsupport::PlayerProcess& player) {
     return json();
 }
 
+// A two-layer picture (RGB and "diffuse") and a one-layer one.
+bool MakeLayeredAndPlainExr(const std::string& layered, const std::string& plain) {
+    return testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "--chnames",
+                                    "R,G,B", "--pattern", "constant:color=0.1,0.9,0.3", "64x48", "3", "--chnames",
+                                    "diffuse.R,diffuse.G,diffuse.B", "--chappend", "-d", "half", "-o", layered}) == 0 &&
+           testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d", "half",
+                                    "-o", plain}) == 0;
+}
+
 TEST(LayerNoticeEndToEnd, ALayeredExrNamesTheLayerShown) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string layered = (dir / "layered.exr").string(), plain = (dir / "plain.exr").string();
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "--chnames",
-                                       "R,G,B", "--pattern", "constant:color=0.1,0.9,0.3", "64x48", "3", "--chnames",
-                                       "diffuse.R,diffuse.G,diffuse.B", "--chappend", "-d", "half", "-o", layered}),
-              0);
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d", "half",
-                                       "-o", plain}),
-              0);
+    ASSERT_TRUE(MakeLayeredAndPlainExr(layered, plain));
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir / "home", {"--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
@@ -95,13 +98,7 @@ TEST(LayerNoticeEndToEnd, APickedLayerComesBackWhenTheSequenceIsShownAgain) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string layered = (dir / "layered.exr").string(), plain = (dir / "plain.exr").string();
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "--chnames",
-                                       "R,G,B", "--pattern", "constant:color=0.1,0.9,0.3", "64x48", "3", "--chnames",
-                                       "diffuse.R,diffuse.G,diffuse.B", "--chappend", "-d", "half", "-o", layered}),
-              0);
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d", "half",
-                                       "-o", plain}),
-              0);
+    ASSERT_TRUE(MakeLayeredAndPlainExr(layered, plain));
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir / "home", {"--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
