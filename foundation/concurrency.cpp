@@ -26,6 +26,25 @@ void RateWindow::Advance(double now) {
     }
 }
 
+bool RateWindow::TrySpend(double now, uint64_t amount) {
+    Advance(now);
+    if (!samples.empty() && limit < sum + amount) return false;
+    samples.push_back({now, amount});
+    sum += amount;
+    return true;
+}
+
+double RateWindow::EarliestSendTime(double now, uint64_t amount) {
+    Advance(now);
+    if (samples.empty() || limit >= sum + amount) return now;
+    uint64_t left = sum;
+    for (const Sample& sample : samples) {
+        if (sample.amount == left || limit >= left - sample.amount + amount) return sample.time + kLengthSeconds;
+        left -= sample.amount;
+    }
+    return now;
+}
+
 // ---- RunParallelFor -----------------------------------------------------------------
 
 void RunParallelFor(uint64_t count, const std::function<void(uint64_t)>& body) {

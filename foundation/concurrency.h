@@ -40,6 +40,16 @@ struct RateWindow {
     // Drops the samples that are a second old or older at `now`. A clock that
     // went back empties the window; a time that is not a number drops nothing.
     void Advance(double now);
+
+    // Advances to `now`; records `amount` and answers true unless the window
+    // already holds a sample and `limit` < sum + amount (so one amount larger
+    // than the whole limit still goes alone into an empty window).
+    bool TrySpend(double now, uint64_t amount);
+
+    // When `amount` would fit at the earliest: `now` when it fits now or the
+    // window is empty, else the moment the oldest sample whose leaving makes
+    // room (or that holds the whole sum) is a second old.
+    double EarliestSendTime(double now, uint64_t amount);
 };
 
 // Runs body(i) once for every i in [0, count) and returns when all have run.

@@ -31,6 +31,7 @@ packages=(
   # independent readers that check our output, and scripted peers
   python3-pyopencolorio libopenjp2-tools python3-websockets openssl
   python3-html5lib poppler-utils poppler-data qpdf tesseract-ocr
+  python3-pil
   # the desktop keyring, a session bus and a proxy for the tracker tests
   gnome-keyring libsecret-tools dbus tinyproxy
   # the companion's WebRTC (media room and transfer links), and the test room's decoding guest

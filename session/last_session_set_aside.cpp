@@ -5,6 +5,8 @@
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "platform/path_rules.h"
+#include "settings/last_session_object.h"
+#include "settings/previous_session_set_aside.h"
 
 namespace {
 
@@ -22,7 +24,16 @@ bool SamePlaylistFile(const std::string& a, const std::string& b) {
 
 void SetLastSessionSetAsideHooks(LastSessionSetAsideHooks hooks) { Hooks() = std::move(hooks); }
 
+void SetPreviousSessionAsideOnceRowsCame() {
+    if (!PreviousSessionDue()) return;
+    const LastSessionSetAsideHooks& hooks = Hooks();
+    const std::size_t rows = hooks.row_count ? hooks.row_count() : 0;
+    const std::string open_path = hooks.open_playlist_path ? hooks.open_playlist_path() : std::string();
+    SetPreviousSessionAsideIfDue(LastSessionObject(), rows, open_path);
+}
+
 void SetAsideLastSessionIfReplaced() {
+    SetPreviousSessionAsideOnceRowsCame();
     const LastSessionSetAsideHooks& hooks = Hooks();
     const bool offer_present = hooks.resume_offer_present && hooks.resume_offer_present();
     const std::size_t rows = hooks.row_count ? hooks.row_count() : 0;

@@ -26,3 +26,7 @@ void SetLastSessionSetAsideHooks(LastSessionSetAsideHooks hooks);
 // previous-session playlist itself (its rows already are that session), which
 // is logged. With an empty playlist the offer stays.
 void SetAsideLastSessionIfReplaced();
+
+// Every tick and before a save: launch files that made a new playlist over
+// the last session set it aside once the playlist has rows.
+void SetPreviousSessionAsideOnceRowsCame();

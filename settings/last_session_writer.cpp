@@ -11,6 +11,7 @@
 #include "model/item_state_json.h"
 #include "model/playlist_item.h"
 #include "settings/live_session_hooks.h"
+#include "settings/previous_session_set_aside.h"
 #include "settings/non_empty_rows.h"
 #include "settings/session_layer_memory.h"
 
@@ -82,7 +83,8 @@ nlohmann::json BuildLastSession(int32_t playhead) {
 
 bool ResumeOfferStillStandsOverEmptyPlaylist() {
     const bool offer_present = CallOr(CurrentLiveSessionHooks().resume_offer_present, false);
-    return offer_present && RowMediaPaths().empty();
+    // Launch files that gave no rows yet leave the last session as it was, too.
+    return (offer_present || PreviousSessionDue()) && RowMediaPaths().empty();
 }
 
 void RememberCurrentClipPosition(int32_t playhead) {

@@ -36,7 +36,61 @@ std::size_t EntryCount(const nlohmann::json& document) {
     return playlist != document.end() && playlist->is_array() ? playlist->size() : 0;
 }
 
+struct PreviousSessionFlag {
+    bool due = false;
+    std::size_t launch_files = 0;
+    std::string previous_path;
+};
+
+PreviousSessionFlag& DueFlag() {
+    static PreviousSessionFlag flag;
+    return flag;
+}
+
+// Writes the last session into its own playlist file and logs what became of it.
+bool SetAsideAndLog(const nlohmann::json& last_session, std::size_t launch_files,
+                    const std::string& previous_session_path) {
+    const std::string shown_path = SanitizeUtf8(previous_session_path);
+    if (!SetAsideLastSession(last_session, previous_session_path)) {
+        WriteDebugLog("[Session] the last session could not be set aside in " + shown_path +
+                      ": the launch files open over it");
+        return false;
+    }
+    WriteDebugLog("[Session] Previous session (" + LocalMinuteNow() + "), " +
+                  std::to_string(EntryCount(last_session)) + " clip(s), set aside in " + shown_path +
+                  " and listed first in the recent playlists, before opening " + std::to_string(launch_files) +
+                  " launch file(s)");
+    return true;
+}
+
 }  // namespace
+
+void MarkPreviousSessionDue(std::size_t launch_file_count, const std::string& previous_session_path) {
+    DueFlag() = {true, launch_file_count, previous_session_path};
+}
+
+bool PreviousSessionDue() { return DueFlag().due; }
+
+int32_t TakePreviousSessionDue(bool& flag, std::size_t rows, const std::string& current_playlist_path,
+                               const std::string& previous_session_path) {
+    if (!flag || rows == 0) return 0;
+    flag = false;
+    if (!current_playlist_path.empty() &&
+        ComparablePath(current_playlist_path, false) == ComparablePath(previous_session_path, false))
+        return 2;
+    return 1;
+}
+
+int32_t SetPreviousSessionAsideIfDue(const nlohmann::json& last_session, std::size_t rows,
+                                     const std::string& current_playlist_path) {
+    PreviousSessionFlag& flag = DueFlag();
+    if (!flag.due) return 0;
+    const int32_t decision = TakePreviousSessionDue(flag.due, rows, current_playlist_path, flag.previous_path);
+    if (decision == 1) SetAsideAndLog(last_session, flag.launch_files, flag.previous_path);
+    if (decision == 2)
+        WriteDebugLog("[Session] the rows come from " + SanitizeUtf8(flag.previous_path) + " itself: it is left as it is");
+    return decision;
+}
 
 int32_t LaunchOpensLastPlaylist(bool launch_names_files, bool has_last_playlist,
                                 const std::vector<std::string>& launch_paths, const std::string& last_playlist_path,
@@ -55,25 +109,14 @@ bool SetAsideLastSession(const nlohmann::json& last_session, const std::string& 
     return true;
 }
 
-bool SetAsideLastSessionForLaunch(const nlohmann::json& last_session,
-                                  const std::vector<std::string>& launch_files,
-                                  const std::string& previous_session_path) {
-    const std::string shown_path = SanitizeUtf8(previous_session_path);
+bool MarkLastSessionDueForLaunch(const std::vector<std::string>& launch_files,
+                                 const std::string& previous_session_path) {
     if (LaunchOpensLastPlaylist(true, true, launch_files, previous_session_path, kPathKeysFoldCase) ==
         kLaunchOpensLastPlaylist) {
-        WriteDebugLog("[Session] this launch opens " + shown_path +
+        WriteDebugLog("[Session] this launch opens " + SanitizeUtf8(previous_session_path) +
                       " itself: it is left as it is, and the last session is not set aside");
         return false;
     }
-    if (!SetAsideLastSession(last_session, previous_session_path)) {
-        WriteDebugLog("[Session] the last session could not be set aside in " + shown_path +
-                      ": the launch files open over it");
-        return false;
-    }
-    WriteDebugLog("[Session] Previous session (" + LocalMinuteNow() + "), " +
-                  std::to_string(EntryCount(last_session)) +
-                  " clip(s), set aside in " + shown_path +
-                  " and listed first in the recent playlists, before opening " +
-                  std::to_string(launch_files.size()) + " launch file(s)");
+    MarkPreviousSessionDue(launch_files.size(), previous_session_path);
     return true;
 }

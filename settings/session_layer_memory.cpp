@@ -34,7 +34,29 @@ void SessionLayerMemory::RememberOnSwitch(const std::string& old_path, bool old_
             chosen_layers[old_path] = name;
         }
     }
-    if (!new_path.empty()) chosen_layers.erase(new_path);
+    if (new_path.empty()) return;
+    const auto chosen = chosen_layers.find(new_path);
+    if (chosen == chosen_layers.end()) return;
+    restored_layers.emplace(new_path, chosen->second);
+    chosen_layers.erase(chosen);
+}
+
+std::string SessionLayerMemory::RestoredFor(const std::string& path) const { return NonEmptyEntry(restored_layers, path); }
+
+int32_t IndexOfText(const std::vector<std::string>& list, const std::string& text) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == text) return static_cast<int32_t>(i);
+    return -1;
+}
+
+ChosenLayerOutcome DecideChosenLayer(const std::string& layer, int32_t shown_layer,
+                                     const std::vector<std::string>* record_names,
+                                     const std::vector<std::string>& live_names) {
+    if (layer.empty() || shown_layer != 0) return {};
+    if (record_names != nullptr && IndexOfText(*record_names, layer) < 0) return {};
+    const int32_t index = IndexOfText(live_names, layer);
+    if (index < 0) return {ChosenLayerStep::Wait, -1};
+    return {ChosenLayerStep::Found, index};
 }
 
 void SessionLayerMemory::Clear() {

@@ -1,6 +1,7 @@
 #pragma once
 // Per media path, the picture layer a row had in the last session and the
 // layer chosen for it during this run, so that each row is saved with its layer.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,12 +25,33 @@ public:
     // A switch from the row of `old_path` to that of `new_path` (empty when
     // there was no row on screen, or the new one is not a row): the old row
     // keeps its chosen layer (none for a movie or the first layer, and the
-    // entry goes), the new row's entry goes, as it will show its own choice.
+    // entry goes); the new row's choice waits to be selected again once its
+    // layers are known (unless the last session's layer waits already).
     void RememberOnSwitch(const std::string& old_path, bool old_is_video, const std::vector<std::string>& layer_names,
                           int chosen_index, const std::string& new_path);
 
+    // The layer waiting to be selected again on the clip of `path` (empty when none).
+    std::string RestoredFor(const std::string& path) const;
+    void ForgetRestored(const std::string& path) { restored_layers.erase(path); }
+
     void Clear();
 };
+
+// What becomes of a remembered layer on the clip shown on track A.
+enum class ChosenLayerStep { Wait, Found, GiveUp };
+struct ChosenLayerOutcome {
+    ChosenLayerStep step = ChosenLayerStep::GiveUp;
+    int32_t index = -1;  // in the live list when found
+};
+// Waits while the clip's live layer list lacks the layer; gives up when the
+// user already picked another layer (`shown_layer` is not 0) or the clip's
+// stored record (when there is one) does not have it.
+ChosenLayerOutcome DecideChosenLayer(const std::string& layer, int32_t shown_layer,
+                                     const std::vector<std::string>* record_names,
+                                     const std::vector<std::string>& live_names);
+
+// The index of the first entry equal to `text`; -1 when none.
+int32_t IndexOfText(const std::vector<std::string>& list, const std::string& text);
 
 // The process-wide memory.
 SessionLayerMemory& SessionLayers();

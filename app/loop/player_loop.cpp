@@ -55,7 +55,7 @@
 #include "app/frame/full_screen_test_step.h"
 #include "app/loop/cache_tables.h"
 #include "app/loop/kept_notes_return.h"
-#include "app/loop/review_change_events.h"
+#include "app/session/session_upkeep.h"
 #include "app/loop/review_notes_tab.h"
 #include "app/loop/key_taps.h"
 #include "app/loop/main_loop_tick.h"
@@ -1226,7 +1226,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     RunMediaUpkeep(loop);
     ReturnKeptNotes();
     FollowTrackBClip();  // after the kept notes came back to their rows
-    SendReviewChangeEvents(loop);
+    SessionUpkeepTick(loop);
     const KeyboardReading keys = ReadInterfaceKeyboard();
     RunKeyboardCommands(state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
     RunPaintKeys(loop, keys);

@@ -1,4 +1,5 @@
 #include "app/loop/row_cards.h"
+#include "app/session/session_playlist_thumbs.h"
 
 #include <mutex>
 #include <utility>
@@ -145,6 +146,7 @@ void TakeRowCards(PlayerLoop& loop) {
         return SwapImportDirectoryTexture(import, entry, texture);
     };
     hooks.queue_row_path_request = QueueRowPathRequest;
+    hooks.queue_row_thumb = QueueRowThumb;
     hooks.textures = GlThumbnailTextureHooks();
     for (int taken = 0; taken < kThumbnailResultsPerTick; ++taken) {
         if (!HandleNextThumbnailCard(Playlist(), hooks)) return;

@@ -111,6 +111,13 @@ SessionRoute RouteOf(const SessionState& session, const std::vector<ReachEntry>&
     return RouteOfAddressKind(AddressKindOf(links.joined_host));
 }
 
+// The picture height of the viewport stream while it streams ("1080p"), else empty.
+std::string StreamSizeText() {
+    const ViewportShmStatus stream = TheViewportShmWriter().StateWord();
+    if (!stream.enabled || stream.state_word != "streaming" || stream.height == 0) return {};
+    return std::to_string(stream.height) + "p";
+}
+
 SessionSummary BuildSessionPanelModel(const SessionState& session, float scale) {
     BarState& ui = Bar();
     const SessionLinks& links = CurrentSessionLinks();
@@ -123,7 +130,8 @@ SessionSummary BuildSessionPanelModel(const SessionState& session, float scale) 
     const std::vector<ReachEntry>& reach =
         ui.reach.Get(session.runs_session_server, session.local.session_id, glfwGetTime(), LocalReachList);
     summary.route = RouteOf(session, reach);
-    summary.subtitle = SessionSubtitle(FormatElapsed(glfwGetTime() - ui.session_started), summary.route, "");
+    summary.subtitle =
+        SessionSubtitle(FormatElapsed(glfwGetTime() - ui.session_started), summary.route, StreamSizeText());
     const Participant* pilot = nullptr;
     for (const Participant& seat : session.participants) {
         const bool local = !session.local.sender_id.empty() && seat.sender_id == session.local.sender_id;

@@ -106,7 +106,7 @@ bool ReadTrackFrame(const json& message, TrackFrame& read, std::string& error) {
     if (!IsBoundedString(message, "name", 1024, false)) return fail("name");
     read.path = message.value("path", std::string());
     read.name = message.value("name", std::string());
-    if (read.path.empty() && read.name.empty()) return fail("path");
+    if (read.path.empty() && read.name.empty()) return fail("name");
     return true;
 }
 

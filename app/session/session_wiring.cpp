@@ -10,6 +10,7 @@
 #include "app/automation/command_dispatch.h"
 #include "app/loop/player_loop.h"
 #include "app/session/session_decisions.h"
+#include "app/session/session_playlist_thumbs.h"
 #include "app/session/session_drawing_sends.h"
 #include "app/session/session_follow.h"
 #include "app/session/session_hosting.h"
@@ -202,7 +203,8 @@ json SessionStatusJson(const PlayerLoop& loop) {
                 {"retired", {{"clients", links.retired_clients.size()}, {"servers", links.retired_servers.size()}}},
                 {"voice", VoiceStateJson()},
                 {"raised_hands", session.raised_hands.ids},
-                {"distrib", DistribStatusJson(session)}};
+                {"distrib", DistribStatusJson(session)},
+                {"thumbs", PlaylistThumbsStatusJson()}};
     // The names scripts of the review session read.
     status["active"] = session.session_active;
     status["hosting"] = links.server != nullptr;
@@ -300,7 +302,10 @@ void RegisterSessionCommands(PlayerLoop& loop) {
 
 void ConnectSessionLinks(PlayerLoop& loop) {
     // A seat arrived: one merged catch-up goes out in the next pilot tick.
-    loop.session_hooks.send_state_to_peers = [](bool, int32_t) { LoopState().pilot.catch_up = true; };
+    loop.session_hooks.send_state_to_peers = [&loop](bool, int32_t) {
+        LoopState().pilot.catch_up = true;
+        StartPlaylistThumbs(loop.session);  // the relay's page shows the playlist to whoever arrived
+    };
     loop.session_hooks.frame_count_a = [&loop] { return loop.facts.frame_count_a; };
     loop.session_hooks.receive_voice_clip = [&loop](const json& message) {
         ReceiveVoiceClip(loop.session, message, glfwGetTime());

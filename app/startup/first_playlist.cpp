@@ -23,6 +23,7 @@
 #include "settings/last_session_restore_labels.h"
 #include "settings/previous_session.h"
 #include "settings/previous_session_set_aside.h"
+#include "playlist/current_playlist_file.h"
 #include "settings/recent_lists.h"
 
 namespace {
@@ -87,17 +88,17 @@ std::string WorkingFolder(const FirstPlaylistInputs& inputs) {
 }
 
 // The launch replaces the last session: it is kept as the previous-session
-// playlist first, unless the launch opens that very file.
-bool SetAsideForLaunch(const FirstPlaylistInputs& inputs, const std::vector<std::string>& absolute_paths) {
+// playlist once the launch files gave rows, unless the launch opens that very file.
+void MarkSetAsideForLaunch(const FirstPlaylistInputs& inputs, const std::vector<std::string>& absolute_paths) {
     const std::string previous =
         inputs.previous_session_path.empty() ? PreviousSessionPlaylistPath() : inputs.previous_session_path;
-    return SetAsideLastSessionForLaunch(LastSessionObject(), absolute_paths, previous);
+    MarkLastSessionDueForLaunch(absolute_paths, previous);
 }
 
 void OpenLaunchFiles(PlaylistManager& playlist, const FirstPlaylistInputs& inputs, bool has_last_session,
                      FirstPlaylistResult& result) {
     const std::vector<std::string> absolute = AbsoluteLaunchPaths(inputs.launch_files, WorkingFolder(inputs));
-    if (has_last_session) result.last_session_set_aside = SetAsideForLaunch(inputs, absolute);
+    if (has_last_session) MarkSetAsideForLaunch(inputs, absolute);
     result.opened_paths = GroupFilesIntoSequences(absolute);
     for (const std::string& path : result.opened_paths) {
         if (IsFolder(path)) {
@@ -112,6 +113,9 @@ void OpenLaunchFiles(PlaylistManager& playlist, const FirstPlaylistInputs& input
         }
     }
     ReportMissing(result.missing);
+    // Without rows yet the last session waits: a later tick or save sets it aside.
+    result.last_session_set_aside =
+        SetPreviousSessionAsideIfDue(LastSessionObject(), playlist.size(), CurrentPlaylistFile()) == 1;
     if (!playlist.empty() && inputs.load_row) {
         inputs.load_row(0);
         result.first_row_loaded = true;

@@ -118,6 +118,31 @@ TEST(RateWindow, ATimeThatIsNotANumberDropsNothing) {
     EXPECT_EQ(empty.sum, 0u);
 }
 
+TEST(RateWindow, SpendsWithinTheLimitAndAloneIntoAnEmptyWindow) {
+    RateWindow window;
+    window.limit = 100;
+    EXPECT_TRUE(window.TrySpend(10.0, 60));
+    EXPECT_TRUE(window.TrySpend(10.1, 40));
+    EXPECT_FALSE(window.TrySpend(10.2, 1)) << "the second is full";
+    EXPECT_EQ(window.sum, 100u);
+    EXPECT_TRUE(window.TrySpend(11.05, 50)) << "the first sample left the window";
+    RateWindow empty;
+    empty.limit = 10;
+    EXPECT_TRUE(empty.TrySpend(1.0, 500)) << "more than the limit still goes alone";
+    EXPECT_FALSE(empty.TrySpend(1.5, 1));
+}
+
+TEST(RateWindow, EarliestSendTimeIsWhenEnoughOfTheOldestSamplesLeft) {
+    RateWindow window = WindowWith({{10.0, 60}, {10.2, 30}, {10.4, 10}});
+    window.limit = 100;
+    EXPECT_DOUBLE_EQ(window.EarliestSendTime(10.5, 0), 10.5);
+    EXPECT_DOUBLE_EQ(window.EarliestSendTime(10.5, 50), 11.0) << "the first sample's leaving makes room";
+    EXPECT_DOUBLE_EQ(window.EarliestSendTime(10.5, 95), 11.4) << "all three must leave";
+    EXPECT_DOUBLE_EQ(window.EarliestSendTime(10.5, 500), 11.4) << "too large for any window: when it is empty";
+    RateWindow empty;
+    EXPECT_DOUBLE_EQ(empty.EarliestSendTime(3.0, 1000), 3.0);
+}
+
 std::thread StartPlainThread(std::function<void()> task) { return std::thread(std::move(task)); }
 
 TEST(ParallelFor, CoversEveryIndexExactlyOnce) {

@@ -144,8 +144,12 @@ protected:
 
 }  // namespace
 
-TEST_F(PreviousSessionSetAsideTest, ALaunchKeepsTheLastSessionAsAPlaylistListedFirst) {
-    ASSERT_TRUE(SetAsideLastSessionForLaunch(last_, {"/m/new.mov"}, previous_));
+TEST_F(PreviousSessionSetAsideTest, ALaunchKeepsTheLastSessionOnceThePlaylistHasRows) {
+    ASSERT_TRUE(MarkLastSessionDueForLaunch({"/m/new.mov"}, previous_));
+    EXPECT_EQ(SetPreviousSessionAsideIfDue(last_, 0, ""), 0) << "no rows yet: it waits";
+    EXPECT_FALSE(std::filesystem::exists(previous_));
+    EXPECT_TRUE(PreviousSessionDue());
+    EXPECT_EQ(SetPreviousSessionAsideIfDue(last_, 1, ""), 1);
     EXPECT_EQ(json::parse(ReadWholeFile(previous_)), LastSessionAsPlaylistJson(last_));
     EXPECT_EQ(CurrentRecentLists().playlists.front(), previous_);
     EXPECT_EQ(ReadWholeFile(profile_ + "/recent_playlists.txt"), previous_ + "\n");
@@ -154,23 +158,33 @@ TEST_F(PreviousSessionSetAsideTest, ALaunchKeepsTheLastSessionAsAPlaylistListedF
                        " and listed first in the recent playlists, before opening 1 launch file(s)"),
               std::string::npos)
         << log;
+    EXPECT_EQ(SetPreviousSessionAsideIfDue(last_, 1, ""), 0) << "once a run";
 }
 
 TEST_F(PreviousSessionSetAsideTest, ALaunchOfThePreviousSessionFileLeavesItAlone) {
     testsupport::WriteWholeFile(previous_, "{\"playlist\": []}");
     const std::string spelled_otherwise = profile_ + "/./sub/../previous_session.qjl";
-    EXPECT_FALSE(SetAsideLastSessionForLaunch(last_, {"/m/a.mov", spelled_otherwise}, previous_));
-    EXPECT_EQ(ReadWholeFile(previous_), "{\"playlist\": []}");
-    EXPECT_TRUE(CurrentRecentLists().playlists.empty());
+    EXPECT_FALSE(MarkLastSessionDueForLaunch({"/m/a.mov", spelled_otherwise}, previous_));
+    EXPECT_FALSE(PreviousSessionDue());
     EXPECT_NE(LogText().find("this launch opens " + previous_ + " itself"), std::string::npos);
 
+    // The rows come from the previous-session file itself: nothing is written.
+    ASSERT_TRUE(MarkLastSessionDueForLaunch({"/m/a.mov"}, previous_));
+    EXPECT_EQ(SetPreviousSessionAsideIfDue(last_, 2, spelled_otherwise), 2);
+    EXPECT_EQ(ReadWholeFile(previous_), "{\"playlist\": []}");
+    EXPECT_TRUE(CurrentRecentLists().playlists.empty());
+    EXPECT_NE(LogText().find("[Session] the rows come from " + previous_ + " itself: it is left as it is"),
+              std::string::npos);
+
     // Letter case counts on this system: another file, so the session is set aside.
-    EXPECT_TRUE(SetAsideLastSessionForLaunch(last_, {profile_ + "/Previous_Session.qjl"}, previous_));
+    EXPECT_TRUE(MarkLastSessionDueForLaunch({profile_ + "/Previous_Session.qjl"}, previous_));
+    EXPECT_EQ(SetPreviousSessionAsideIfDue(last_, 1, profile_ + "/Previous_Session.qjl"), 1);
 }
 
 TEST_F(PreviousSessionSetAsideTest, AFailedWriteLeavesTheRecentListsAlone) {
     const std::string unwritable = profile_ + "/no/such/folder/previous_session.qjl";
-    EXPECT_FALSE(SetAsideLastSessionForLaunch(last_, {"/m/new.mov"}, unwritable));
+    ASSERT_TRUE(MarkLastSessionDueForLaunch({"/m/new.mov"}, unwritable));
+    EXPECT_EQ(SetPreviousSessionAsideIfDue(last_, 1, ""), 1);
     EXPECT_TRUE(CurrentRecentLists().playlists.empty());
     EXPECT_NE(LogText().find("the last session could not be set aside in " + unwritable +
                              ": the launch files open over it"),

@@ -53,6 +53,7 @@ TEST(SessionLayerMemory, ASwitchKeepsTheLeftRowsLayerAndForgetsTheShownRows) {
     memory.chosen_layers["/seq/b.exr"] = "specular";
     memory.RememberOnSwitch("/seq/c.exr", false, three, 2, "/seq/b.exr");  // the row shown forgets its own
     EXPECT_EQ(memory.chosen_layers.count("/seq/b.exr"), 0u);
+    EXPECT_EQ(memory.RestoredFor("/seq/b.exr"), "specular") << "to be selected again once its layers are known";
     EXPECT_EQ(memory.chosen_layers.at("/seq/c.exr"), "specular");
 
     memory.RememberOnSwitch("/seq/a.exr", false, three, 0, "");  // back on the first layer
@@ -62,4 +63,32 @@ TEST(SessionLayerMemory, ASwitchKeepsTheLeftRowsLayerAndForgetsTheShownRows) {
     EXPECT_TRUE(memory.chosen_layers.empty());
     memory.RememberOnSwitch("", false, three, 1, "");  // no row on screen
     EXPECT_TRUE(memory.chosen_layers.empty());
+}
+
+TEST(ChosenLayerRule, WaitsForTheLayersThenSelectsOrGivesUp) {
+    const std::vector<std::string> live{"rgba", "diffuse", "specular", "beauty"};
+    const std::vector<std::string> stored{"rgba", "beauty"};
+    struct Case {
+        int32_t shown;
+        const std::vector<std::string>* record;
+        std::vector<std::string> live;
+        ChosenLayerStep step;
+        int32_t index;
+    } cases[] = {
+        {0, nullptr, {}, ChosenLayerStep::Wait, -1},           // the layers are still loading
+        {0, nullptr, live, ChosenLayerStep::Found, 3},
+        {0, &stored, live, ChosenLayerStep::Found, 3},
+        {0, &stored, {}, ChosenLayerStep::Wait, -1},
+        {2, nullptr, live, ChosenLayerStep::GiveUp, -1},       // the user picked another layer
+    };
+    for (const Case& c : cases) {
+        const ChosenLayerOutcome outcome = DecideChosenLayer("beauty", c.shown, c.record, c.live);
+        EXPECT_EQ(outcome.step, c.step) << c.shown << " " << c.live.size();
+        EXPECT_EQ(outcome.index, c.index);
+    }
+    const std::vector<std::string> without{"rgba"};
+    EXPECT_EQ(DecideChosenLayer("beauty", 0, &without, live).step, ChosenLayerStep::GiveUp)
+        << "the clip's record has no such layer";
+    EXPECT_EQ(IndexOfText({}, "a"), -1);
+    EXPECT_EQ(IndexOfText({"a", "b", "a"}, "a"), 0);
 }

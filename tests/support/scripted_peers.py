@@ -2,6 +2,7 @@
 that pilots with a playlist of its own, a room that floods its client, and a TLS room. Each mode writes what it saw to OUT."""
 import asyncio
 import base64
+import io
 import json
 import os
 import socket
@@ -99,6 +100,22 @@ async def refusing_pilot(port, out, session, password, sender, reason):
             write(out, f"refused {refused}")
 
 
+def note_thumb(path, message):
+    """One line per picture for the web page: its row, file name, the size it
+    claims and the size the JPEG decodes to."""
+    try:
+        from PIL import Image
+        picture = Image.open(io.BytesIO(base64.b64decode(message["data"], validate=True)))
+        picture.load()
+        decoded = f"{picture.format} {picture.width}x{picture.height}"
+    except Exception as error:  # noqa: BLE001 - the line says what went wrong
+        decoded = f"bad {error}"
+    line = (f"{message.get('playlist_idx')} {message.get('item_id')} {message.get('w')}x{message.get('h')} "
+            f"count={message.get('count')} {decoded}\n")
+    with open(path, "a") as f:
+        f.write(line)
+
+
 async def relay_room(port, out, allow_file):
     """A relay room on this computer: relays each text to every other seat,
     notes in OUT when the host (its opening presence holds "host_token") sent
@@ -121,6 +138,8 @@ async def relay_room(port, out, allow_file):
                 if host and message.get("type") == "session_policy":
                     seen["host_policy"] = True
                     await note()
+                if message.get("type") == "playlist_thumb":
+                    note_thumb(out + ".thumbs", message)
                 for other in list(seats):
                     if other is not ws:
                         await other.send(text)

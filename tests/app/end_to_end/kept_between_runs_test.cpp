@@ -182,6 +182,36 @@ TEST_F(KeptBetweenRuns, AKilledRunsPlaylistIsSetAsideBeforeTheNextRunOverwritesI
     EXPECT_EQ(RowPaths(ReadJsonOr(previous)), std::vector<std::string>{Media("ramp.mp4")});
 }
 
+// A launch with files makes a new playlist: the last session is set aside as
+// soon as the files gave rows, and a launch whose files all fail keeps it.
+TEST_F(KeptBetweenRuns, ALaunchWithFilesSetsTheLastSessionAsideOnceItHasRows) {
+    const std::vector<std::string> earlier{Media("ramp.mp4"), Media("second.mp4")};
+    {
+        auto player = Start(earlier);
+        ASSERT_TRUE(AutosaveShows(earlier));
+        Quit(*player);
+    }
+    ASSERT_EQ(RowPaths(Settings()["last_session"]), earlier);
+    const std::string previous = Profile("previous_session.qjl").string();
+    {
+        auto player = Start({Media("missing.mp4")});
+        Quit(*player);
+        EXPECT_EQ(player->Log().find("set aside in"), std::string::npos) << player->Log();
+    }
+    EXPECT_FALSE(std::filesystem::exists(previous));
+    EXPECT_EQ(RowPaths(Settings()["last_session"]), earlier) << "a launch without rows keeps the last session";
+    {
+        auto player = Start({Media("third.mp4")});
+        EXPECT_TRUE(WaitGenerouslyFor([&] { return RowPaths(ReadJsonOr(previous)) == earlier; }));
+        Quit(*player);
+        EXPECT_NE(player->Log().find(", 2 clip(s), set aside in " + previous +
+                                     " and listed first in the recent playlists, before opening 1 launch file(s)"),
+                  std::string::npos)
+            << player->Log();
+    }
+    EXPECT_EQ(RowPaths(Settings()["last_session"]), std::vector<std::string>{Media("third.mp4")});
+}
+
 // A document with a current row, members of its own and notes kept for a
 // clip it does not show: the row opens, the members are written back, and
 // the notes go to the clip as soon as it is added.

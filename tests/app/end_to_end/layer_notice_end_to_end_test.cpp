@@ -24,17 +24,20 @@ json LayerCard(testsupport::PlayerProcess& player) {
     return json();
 }
 
+// A two-layer picture (RGB and "diffuse") and a one-layer one.
+bool MakeLayeredAndPlainExr(const std::string& layered, const std::string& plain) {
+    return testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "--chnames",
+                                    "R,G,B", "--pattern", "constant:color=0.1,0.9,0.3", "64x48", "3", "--chnames",
+                                    "diffuse.R,diffuse.G,diffuse.B", "--chappend", "-d", "half", "-o", layered}) == 0 &&
+           testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d", "half",
+                                    "-o", plain}) == 0;
+}
+
 TEST(LayerNoticeEndToEnd, ALayeredExrNamesTheLayerShown) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
     const std::string layered = (dir / "layered.exr").string(), plain = (dir / "plain.exr").string();
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "--chnames",
-                                       "R,G,B", "--pattern", "constant:color=0.1,0.9,0.3", "64x48", "3", "--chnames",
-                                       "diffuse.R,diffuse.G,diffuse.B", "--chappend", "-d", "half", "-o", layered}),
-              0);
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d", "half",
-                                       "-o", plain}),
-              0);
+    ASSERT_TRUE(MakeLayeredAndPlainExr(layered, plain));
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir / "home", {"--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
@@ -87,6 +90,38 @@ TEST(LayerNoticeEndToEnd, ALayeredExrNamesTheLayerShown) {
     EXPECT_TRUE(LayerCard(again).is_null()) << "dismissed in the earlier run";
     again.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(again.WaitForExit(30s), std::optional<int>(0)) << again.Log();
+}
+
+// The layer picked on a sequence comes back when it is shown again, once its
+// layers are known.
+TEST(LayerNoticeEndToEnd, APickedLayerComesBackWhenTheSequenceIsShownAgain) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const std::string layered = (dir / "layered.exr").string(), plain = (dir / "plain.exr").string();
+    ASSERT_TRUE(MakeLayeredAndPlainExr(layered, plain));
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir / "home", {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    const auto layers = [&] { return testsupport::AskOk(player, {{"cmd", "layer-info"}}); };
+    // The layer list comes with the clip's record, made while it first decodes.
+    testsupport::AskOk(player, {{"cmd", "open"}, {"path", layered}});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+    testsupport::AskOk(player, {{"cmd", "open"}, {"path", plain}});
+    testsupport::AskOk(player, {{"cmd", "open"}, {"path", layered}});
+    ASSERT_TRUE(testsupport::WaitFor([&] { return layers().value("layer_count", 0) == 2; }, 30s)) << layers().dump();
+    testsupport::AskOk(player, {{"cmd", "set-layer"}, {"layer_idx", 1}});
+    ASSERT_EQ(layers().value("active_layer_idx", -1), 1);
+
+    testsupport::AskOk(player, {{"cmd", "open"}, {"path", plain}});
+    ASSERT_TRUE(testsupport::WaitFor([&] { return layers().value("layer_count", 0) == 1; }, 30s)) << layers().dump();
+    testsupport::AskOk(player, {{"cmd", "open"}, {"path", layered}});
+    EXPECT_TRUE(testsupport::WaitFor([&] { return layers().value("active_layer_idx", -1) == 1; }, 30s))
+        << layers().dump() << player.Log();
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return player.Log().find("[Session] the chosen layer is back: 1") != std::string::npos; }, 20s))
+        << player.Log();
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
 
 }  // namespace

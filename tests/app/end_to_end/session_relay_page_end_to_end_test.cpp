@@ -1,0 +1,116 @@
+// The relay's web page of an online review: the host (it joined the relay
+// room with its host token and pilots) sends a small JPEG of every playlist
+// row once a guest is there, the shown row first, and each again when the
+// playlist changes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/session_clip_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scripted_peer.h"
+#include "tests/support/temp_dir.h"
+
+namespace session_relay_page_end_to_end_test {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+std::unique_ptr<PlayerProcess> StartRelaySeat(const testsupport::TempDir& dir, const std::string& name, int x,
+                                              const std::vector<std::string>& files, const std::string& relay) {
+    const std::filesystem::path home = dir / name;
+    std::filesystem::create_directories(home / "profile" / "DovraneReview");
+    const json settings{{"window", {{"x", x}, {"y", 0}, {"w", 640}, {"h", 700}, {"max_x", 0}, {"max_y", 0},
+                                    {"maximized", false}}}};
+    testsupport::WriteWholeFile(home / "profile" / "DovraneReview" / "session_config.json", settings.dump());
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    std::vector<std::string> arguments{"--ipc-port", std::to_string(port)};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    auto player = std::make_unique<PlayerProcess>(home, arguments,
+                                                  std::vector<std::string>{"DOVRANE_RELAY_URL=http://" + relay});
+    EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
+    return player;
+}
+
+json SessionStatus(PlayerProcess& player) {
+    const std::optional<json> answer = player.Ask({{"cmd", "session-status"}}, 20s);
+    return answer ? *answer : json::object();
+}
+
+std::vector<std::string> Lines(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+class SessionRelayPageEndToEnd : public testsupport::SessionClipEndToEnd {};
+
+TEST_F(SessionRelayPageEndToEnd, TheHostSendsEveryRowsPictureToTheRelaysPage) {
+    const std::filesystem::path second = dir_ / "second.mp4";
+    std::filesystem::copy_file(clip_, second);
+    const uint16_t relay_port = testsupport::PickFreeLoopbackPort();
+    const std::string relay = "127.0.0.1:" + std::to_string(relay_port);
+    const std::filesystem::path room_file = dir_ / "room";
+    testsupport::ScriptedPeer room({"relay-room", std::to_string(relay_port), room_file.string(),
+                                    (dir_ / "never").string()});
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(room_file); }, 30s));
+    auto host = StartRelaySeat(dir_, "host", 0, {clip_.string(), second.string()}, relay);
+    auto guest = StartRelaySeat(dir_, "guest", 640, {clip_.string()}, relay);
+    AskOk(*host, {{"cmd", "playlist-play"}, {"index", 1}});
+    AskOk(*host, {{"cmd", "pause"}});
+    const std::string address = "ws://" + relay + "/SESS-RELAYPAGE";
+    AskOk(*host, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"host_token", "host-secret"},
+                  {"user_name", "Host"}});
+    ASSERT_TRUE(WaitFor([&] { return SessionStatus(*host).value("live", false); }, 30s)) << host->Log();
+    EXPECT_FALSE(std::filesystem::exists(room_file.string() + ".thumbs")) << "nobody to see them yet";
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"user_name", "Guest"}});
+
+    const std::filesystem::path thumbs = room_file.string() + ".thumbs";
+    ASSERT_TRUE(WaitFor([&] { return Lines(thumbs).size() >= 2; }, 30s))
+        << SessionStatus(*host).dump() << host->Log();
+    const std::vector<std::string> lines = Lines(thumbs);
+    EXPECT_EQ(lines[0], "1 second.mp4 160x120 count=2 JPEG 160x120") << "the shown row first\n" << Joined(lines);
+    EXPECT_EQ(lines[1], "0 clip.mp4 160x120 count=2 JPEG 160x120") << Joined(lines);
+    json figures;
+    EXPECT_TRUE(WaitFor([&] {
+        figures = SessionStatus(*host)["thumbs"];
+        return figures.value("queued", -1) == 0 && figures.value("sent", 0) >= 2;
+    }, 30s)) << figures.dump();
+    EXPECT_EQ(figures.value("skipped", -1), 0) << figures.dump();
+    EXPECT_EQ(SessionStatus(*guest)["thumbs"].value("sent", -1), 0) << "a guest sends no pictures";
+
+    // A playlist change queues every row again; none goes while playing.
+    const int sent_before = SessionStatus(*host)["thumbs"].value("sent", 0);
+    AskOk(*host, {{"cmd", "play"}});
+    ASSERT_TRUE(WaitFor([&] { return SessionStatus(*host)["playhead"].value("playing", false); }, 30s));
+    const std::filesystem::path third = dir_ / "third.mp4";
+    std::filesystem::copy_file(clip_, third);
+    AskOk(*host, {{"cmd", "playlist-add"}, {"path", third.string()}});
+    ASSERT_TRUE(WaitFor([&] { return SessionStatus(*host)["thumbs"].value("queued", 0) == 3; }, 30s))
+        << SessionStatus(*host)["thumbs"].dump();
+    EXPECT_EQ(SessionStatus(*host)["thumbs"].value("sent", -1), sent_before) << "nothing is made during playback";
+    AskOk(*host, {{"cmd", "pause"}});
+    ASSERT_TRUE(WaitFor([&] { return Lines(thumbs).size() >= 5; }, 30s)) << Joined(Lines(thumbs)) << host->Log();
+    const std::vector<std::string> again = Lines(thumbs);
+    EXPECT_NE(Joined(again).find("count=3"), std::string::npos) << Joined(again);
+    AskOk(*guest, {{"cmd", "quit"}});
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
+}  // namespace session_relay_page_end_to_end_test
