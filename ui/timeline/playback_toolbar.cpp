@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "playback/ab_compare_state.h"
 #include "playback/classic_toolbar_metrics.h"
@@ -37,6 +38,14 @@ void FillOneLine(const TimelineOneLineExtras& extras, ToolbarOneLineModel& model
     model.decision_control_enabled = extras.current_row_exists;
     model.decision_values = extras.decision_values;
     model.current_decision = extras.current_decision;
+}
+
+// The record of the toolbar being drawn: the version board's own window keeps
+// its toolbar apart from the timeline's.
+PlaybackToolbarRecord& ShownToolbarRecord() {
+    const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
+    const bool board = window != nullptr && window->Name != nullptr && IsVersionBoardWindowName(window->Name);
+    return board ? VersionBoardToolbarLastDraw() : PlaybackToolbarLastDraw();
 }
 
 bool PointerOverControl(const TimelineToolbarOut& out, int32_t control) {
@@ -178,7 +187,7 @@ void RenderSkinPlaybackToolbar(PlayerContext& context, int64_t frame_count, floa
     if (out.decision_chosen >= 0 && context.one_line_extras != nullptr && context.one_line_extras->decide) {
         context.one_line_extras->decide(out.decision_chosen);
     }
-    PlaybackToolbarLastDraw().out = std::move(out);
+    ShownToolbarRecord().out = std::move(out);
 }
 
 void RenderPlaybackToolbar(PlayerContext& context, int64_t frame_count) {
@@ -190,7 +199,7 @@ void RenderPlaybackToolbar(PlayerContext& context, int64_t frame_count) {
     } else {
         RenderSkinPlaybackToolbar(context, frame_count, std::max(width, 1.0f));
     }
-    PlaybackToolbarRecord& record = PlaybackToolbarLastDraw();
+    PlaybackToolbarRecord& record = ShownToolbarRecord();
     record.frame = ImGui::GetFrameCount();
     record.bottom_y = ImGui::GetCursorScreenPos().y;
 }
