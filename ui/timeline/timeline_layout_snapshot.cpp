@@ -118,6 +118,8 @@ json ToolbarOutputJson(const TimelineToolbarOut& out) {
           {"view", ToolbarRectToJson(out.groups[kTlGroupView])},
           {"playback", ToolbarRectToJson(out.groups[kTlGroupPlayback])}}},
         {"compare_display", ToolbarRectToJson(out.groups[kTlGroupCompare])},
+        {"ab_segments", json::array({ToolbarRectToJson(out.ab_segments[0]), ToolbarRectToJson(out.ab_segments[1]),
+                                     ToolbarRectToJson(out.ab_segments[2]), ToolbarRectToJson(out.ab_segments[3])})},
         {"counter", ToolbarRectToJson(out.counter)},
         {"annotate_enabled", out.paint_tools_enabled},
         {"more", ToolbarRectToJson(out.more)},
