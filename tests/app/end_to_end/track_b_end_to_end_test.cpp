@@ -343,9 +343,13 @@ TEST_F(TrackBEndToEnd, CycleBStepsTrackBThroughItsShotsVersions) {
     EXPECT_TRUE(TrackBShows(Media("sq010_sh0100_comp_v001.mp4"), "", track_b)) << track_b.dump();
 }
 
+// The toolbar and the divider's menu, driven by the pointer: a suite of its
+// own so each stays short.
+class TrackBToolbarEndToEnd : public TrackBEndToEnd {};
+
 // The toolbar's A/B button: turning compare on with B empty opens B's file
 // chooser (a stand-in zenity answers), and the chosen clip goes on B.
-TEST_F(TrackBEndToEnd, TheToolbarsAbButtonAsksForBsClipWhenBIsEmpty) {
+TEST_F(TrackBToolbarEndToEnd, TheToolbarsAbButtonAsksForBsClipWhenBIsEmpty) {
     std::filesystem::create_directories(dir_ / "bin");
     testsupport::WriteWholeFile(dir_ / "bin" / "zenity", "#!/bin/sh\necho '" + Media("other.mp4") + "'\n");
     std::filesystem::permissions(dir_ / "bin" / "zenity", std::filesystem::perms::owner_all);
@@ -375,7 +379,7 @@ TEST_F(TrackBEndToEnd, TheToolbarsAbButtonAsksForBsClipWhenBIsEmpty) {
 
 // The toolbar's A, A/B, B and Diff segments switch the view; the divider's
 // menu replaces B's clip through the file chooser.
-TEST_F(TrackBEndToEnd, TheToolbarsSegmentsSwitchTheViewAndTheSwipeMenuReplacesB) {
+TEST_F(TrackBToolbarEndToEnd, TheToolbarsSegmentsSwitchTheViewAndTheSwipeMenuReplacesB) {
     std::filesystem::create_directories(dir_ / "bin");
     testsupport::WriteWholeFile(dir_ / "bin" / "zenity", "#!/bin/sh\necho '" + Media("second.mp4") + "'\n");
     std::filesystem::permissions(dir_ / "bin" / "zenity", std::filesystem::perms::owner_all);
