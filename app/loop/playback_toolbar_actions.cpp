@@ -174,6 +174,9 @@ void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState&
         case ToolbarAction::kToggleMute: ToggleToolbarMute(hooks); break;
         case ToolbarAction::kSetVolume: SetVolume(out.volume, hooks); break;
         case ToolbarAction::kToggleLaser: state.paint_tool = state.paint_tool == 4 ? -1 : 4; break;
+        case ToolbarAction::kSetTool:
+            if (out.value >= 0 && out.value <= 3) state.paint_tool = out.value;
+            break;
         case ToolbarAction::kSetLaser:
             if (hooks.write_laser) hooks.write_laser(out.laser);
             break;

@@ -181,7 +181,16 @@ TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
         return header.is_object() && header["more_button"].is_array();
     }, 20s)) << header.dump();
     const auto more = CentreOf(header["more_button"]);
-    ASSERT_TRUE(testsupport::ClickAt(more.first, more.second));
+    // Opens the header's More menu, clicking again when a loaded machine lost the click.
+    const auto open_more = [&] {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ASSERT_TRUE(testsupport::ClickAt(more.first, more.second));
+            if (WaitFor([&] { return Status().value("/timeline_ui/tracks/b/more_open"_json_pointer, false); }, 10s))
+                return;
+        }
+        FAIL() << "the More menu did not open";
+    };
+    open_more();
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
     std::optional<std::pair<int, int>> pin;
@@ -190,7 +199,7 @@ TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
     ASSERT_TRUE(testsupport::ClickAt(pin->first, pin->second));
     EXPECT_TRUE(WaitFor([&] { return Status().value("/track_b/pinned"_json_pointer, false); }, 20s)) << player_->Log();
 
-    ASSERT_TRUE(testsupport::ClickAt(more.first, more.second));
+    open_more();
     std::optional<std::pair<int, int>> clear;
     ASSERT_TRUE(WaitFor([&] { return (clear = testsupport::FindWordOnScreen(dir_.Path(), "Clear", *window)).has_value(); },
                         20s));
@@ -201,6 +210,10 @@ TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
     EXPECT_FALSE(Status().value("/playback/ab_mode"_json_pointer, true));
 }
 
+// The divider, the toolbar and their menus, driven by the pointer: a suite
+// of its own so each stays short.
+class TrackBPointerEndToEnd : public TrackBEndToEnd {};
+
 // The viewer's picture on the display, for pointing at picture fractions.
 struct PicturePlace {
     double x = 0, y = 0, w = 0, h = 0;
@@ -208,7 +221,7 @@ struct PicturePlace {
     std::string Y(double v) const { return std::to_string(static_cast<int>(std::lround(y + v * h))); }
 };
 
-TEST_F(TrackBEndToEnd, TheDividerMovesTurnsAndItsMenuSplitsAndLocksB) {
+TEST_F(TrackBPointerEndToEnd, TheDividerMovesTurnsAndItsMenuSplitsAndLocksB) {
     Start();
     AskOk(*player_, {{"cmd", "pause"}});
     AskOk(*player_, {{"cmd", "seek"}, {"frame", 10}});
@@ -343,13 +356,9 @@ TEST_F(TrackBEndToEnd, CycleBStepsTrackBThroughItsShotsVersions) {
     EXPECT_TRUE(TrackBShows(Media("sq010_sh0100_comp_v001.mp4"), "", track_b)) << track_b.dump();
 }
 
-// The toolbar and the divider's menu, driven by the pointer: a suite of its
-// own so each stays short.
-class TrackBToolbarEndToEnd : public TrackBEndToEnd {};
-
 // The toolbar's A/B button: turning compare on with B empty opens B's file
 // chooser (a stand-in zenity answers), and the chosen clip goes on B.
-TEST_F(TrackBToolbarEndToEnd, TheToolbarsAbButtonAsksForBsClipWhenBIsEmpty) {
+TEST_F(TrackBPointerEndToEnd, TheToolbarsAbButtonAsksForBsClipWhenBIsEmpty) {
     std::filesystem::create_directories(dir_ / "bin");
     testsupport::WriteWholeFile(dir_ / "bin" / "zenity", "#!/bin/sh\necho '" + Media("other.mp4") + "'\n");
     std::filesystem::permissions(dir_ / "bin" / "zenity", std::filesystem::perms::owner_all);
@@ -379,7 +388,7 @@ TEST_F(TrackBToolbarEndToEnd, TheToolbarsAbButtonAsksForBsClipWhenBIsEmpty) {
 
 // The toolbar's A, A/B, B and Diff segments switch the view; the divider's
 // menu replaces B's clip through the file chooser.
-TEST_F(TrackBToolbarEndToEnd, TheToolbarsSegmentsSwitchTheViewAndTheSwipeMenuReplacesB) {
+TEST_F(TrackBPointerEndToEnd, TheToolbarsSegmentsSwitchTheViewAndTheSwipeMenuReplacesB) {
     std::filesystem::create_directories(dir_ / "bin");
     testsupport::WriteWholeFile(dir_ / "bin" / "zenity", "#!/bin/sh\necho '" + Media("second.mp4") + "'\n");
     std::filesystem::permissions(dir_ / "bin" / "zenity", std::filesystem::perms::owner_all);
