@@ -40,10 +40,10 @@ ControlFace FaceOf(int32_t control, const PlaybackToolbarModel& model) {
         case kTlNextMedia: return {"##SkipFwd", 9, true, kNoIcon, false};
         case kTlLoopMode: return {"##Loop", 16, true, kNoIcon, false};
         case kTlMuteAudio: return {"##Volume", 14, true, kNoIcon, false};
-        case kTlBrush: return {"##Brush", -1, false, static_cast<int>(IconId::kDraw), false};
-        case kTlText: return {"##TextTool", -1, false, static_cast<int>(IconId::kText), false};
-        case kTlArrow: return {"##ArrowTool", -1, false, static_cast<int>(IconId::kArrow), false};
-        case kTlShape: return {"##ShapeTool", -1, false, static_cast<int>(IconId::kGeometry), false};
+        case kTlBrush: return {"##Brush", kIconGlyphBrush, false, static_cast<int>(IconId::kDraw), false};
+        case kTlText: return {"##TextTool", kIconGlyphText, false, static_cast<int>(IconId::kText), false};
+        case kTlArrow: return {"##ArrowTool", kIconGlyphArrow, false, static_cast<int>(IconId::kArrow), false};
+        case kTlShape: return {"##ShapeTool", kIconGlyphRectangles, false, kNoIcon, false};
         case kTlLaserPointer: return {"##Laser", 20, false, static_cast<int>(IconId::kLaser), true};
         case kTlSelect: return {"##Cursor", -1, false, static_cast<int>(IconId::kMouse), false};
         case kTlZoomMode: return {"##Zoom", 17, false, static_cast<int>(IconId::kSearch), true};
