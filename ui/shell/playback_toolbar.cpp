@@ -43,7 +43,7 @@ ControlFace FaceOf(int32_t control, const PlaybackToolbarModel& model) {
         case kTlBrush: return {"##Brush", kIconGlyphBrush, false, static_cast<int>(IconId::kDraw), false};
         case kTlText: return {"##TextTool", kIconGlyphText, false, static_cast<int>(IconId::kText), false};
         case kTlArrow: return {"##ArrowTool", kIconGlyphArrow, false, static_cast<int>(IconId::kArrow), false};
-        case kTlShape: return {"##ShapeTool", kIconGlyphRectangles, false, kNoIcon, false};
+        case kTlShape: return {"##ShapeTool", kIconGlyphRectangles, false, kNoIcon, true};
         case kTlLaserPointer: return {"##Laser", 20, false, static_cast<int>(IconId::kLaser), true};
         case kTlSelect: return {"##Cursor", -1, false, static_cast<int>(IconId::kMouse), false};
         case kTlZoomMode: return {"##Zoom", 17, false, static_cast<int>(IconId::kSearch), true};
@@ -225,6 +225,12 @@ void VolumeMenuContent(const PlaybackToolbarModel& model, PlaybackToolbarOutput&
     }
 }
 
+void ShapeMenuContent(PlaybackToolbarOutput& out) {
+    if (ImGui::Selectable("Square")) SetAction(out, ToolbarAction::kSetShape, 0);
+    if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Shift: perfect square");
+    if (ImGui::Selectable("Circle")) SetAction(out, ToolbarAction::kSetShape, 1);
+}
+
 void LaserMenuContent(const PlaybackToolbarModel& model, PlaybackToolbarOutput& out) {
     DrawSectionCaption("Laser Settings");
     ImGui::Separator();
@@ -396,7 +402,7 @@ bool DrawPlaybackToolbarControl(int32_t control, const PlaybackToolbarCall& call
     if (face.id == nullptr) return false;  // drawn by the layout itself
 
     const bool has_menu = control == kTlLoopMode || control == kTlMuteAudio || control == kTlLaserPointer ||
-                          control == kTlZoomMode || control == kTlFlipRotate;
+                          control == kTlZoomMode || control == kTlFlipRotate || control == kTlShape;
     // Controls without a menu have no content to give the More menu.
     if (call.mode == kTlDrawMenuEntry && !has_menu) return false;
 
@@ -429,6 +435,7 @@ bool DrawPlaybackToolbarControl(int32_t control, const PlaybackToolbarCall& call
         case kTlLoopMode: return ContextMenu("LoopContextMenu", call.mode, [&] { LoopMenuContent(model, out); });
         case kTlMuteAudio: return ContextMenu("VolumeMenu", call.mode, [&] { VolumeMenuContent(model, out); });
         case kTlLaserPointer: return ContextMenu("LaserMenu", call.mode, [&] { LaserMenuContent(model, out); });
+        case kTlShape: return ContextMenu("ShapeMenu", call.mode, [&] { ShapeMenuContent(out); });
         case kTlZoomMode: return ClickMenu("ZoomMenu", call.mode, [&] { ZoomMenuContent(model, out); });
         case kTlFlipRotate: return ClickMenu("FlipMenu", call.mode, [&] { FlipMenuContent(model, out); });
         default: return false;

@@ -139,6 +139,7 @@ enum class ToolbarAction : int32_t {
     kSetPixelAspect,   // value: the mode; pixel_aspect: the ratio of mode 5
     kToggleCompare,    // A/B compare on or off
     kSetTool,          // value: the drawing tool, 0 brush to 3 shape
+    kSetShape,         // value: the shape, 0 square, 1 circle; chooses the shape tool
 };
 
 // A transport button recorded this frame (also written to TransportButtonLog).

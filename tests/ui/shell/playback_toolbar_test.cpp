@@ -142,7 +142,8 @@ TEST_F(PlaybackToolbarTest, MoreMenuEntriesReportWhetherTheyEndedTheSubmenu) {
     };
     const Case cases[] = {{kTlZoomMode, true},      {kTlFlipRotate, true},    {kTlLoopMode, true},
                           {kTlMuteAudio, true},     {kTlLaserPointer, true},  {kTlPreviousMedia, false},
-                          {kTlNextMedia, false},    {kTlResetPan, false},     {kTlWatermark, false}};
+                          {kTlNextMedia, false},    {kTlResetPan, false},     {kTlWatermark, false},
+                          {kTlShape, true},         {kTlBrush, false}};
     const PlaybackToolbarModel model = LabelledModel();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
