@@ -210,15 +210,27 @@ TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
     EXPECT_FALSE(Status().value("/playback/ab_mode"_json_pointer, true));
 }
 
-// The divider, the toolbar and their menus, driven by the pointer: a suite
-// of its own so each stays short.
-class TrackBPointerEndToEnd : public TrackBEndToEnd {};
-
 // The viewer's picture on the display, for pointing at picture fractions.
 struct PicturePlace {
     double x = 0, y = 0, w = 0, h = 0;
     std::string X(double u) const { return std::to_string(static_cast<int>(std::lround(x + u * w))); }
     std::string Y(double v) const { return std::to_string(static_cast<int>(std::lround(y + v * h))); }
+};
+
+// The divider, the toolbar and their menus, driven by the pointer: a suite
+// of its own so each stays short.
+class TrackBPointerEndToEnd : public TrackBEndToEnd {
+protected:
+    // Waits for the viewer's picture and gives its place on the display.
+    bool PictureOnScreen(const testsupport::Box& window, PicturePlace& picture) {
+        return WaitFor([&] {
+            const json rect = Status()["viewport"]["picture_rect"];
+            if (!rect.is_array() || rect.size() != 4 || rect[2].get<double>() < 100.0) return false;
+            picture = {window.x + rect[0].get<double>(), window.y + rect[1].get<double>(), rect[2].get<double>(),
+                       rect[3].get<double>()};
+            return true;
+        }, 30s);
+    }
 };
 
 TEST_F(TrackBPointerEndToEnd, TheDividerMovesTurnsAndItsMenuSplitsAndLocksB) {
@@ -230,13 +242,7 @@ TEST_F(TrackBPointerEndToEnd, TheDividerMovesTurnsAndItsMenuSplitsAndLocksB) {
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
     PicturePlace picture;
-    ASSERT_TRUE(WaitFor([&] {
-        const json rect = Status()["viewport"]["picture_rect"];
-        if (!rect.is_array() || rect.size() != 4 || rect[2].get<double>() < 100.0) return false;
-        picture = {window->x + rect[0].get<double>(), window->y + rect[1].get<double>(), rect[2].get<double>(),
-                   rect[3].get<double>()};
-        return true;
-    }, 30s)) << player_->Log();
+    ASSERT_TRUE(PictureOnScreen(*window, picture)) << player_->Log();
     const auto wipe = [&] { return Status().value("track_b", json::object()); };
 
     // Each pointer step is seen by a tick of its own before the next one.
@@ -417,13 +423,7 @@ TEST_F(TrackBPointerEndToEnd, TheToolbarsSegmentsSwitchTheViewAndTheSwipeMenuRep
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
     PicturePlace picture;
-    ASSERT_TRUE(WaitFor([&] {
-        const json rect = Status()["viewport"]["picture_rect"];
-        if (!rect.is_array() || rect.size() != 4 || rect[2].get<double>() < 100.0) return false;
-        picture = {window->x + rect[0].get<double>(), window->y + rect[1].get<double>(), rect[2].get<double>(),
-                   rect[3].get<double>()};
-        return true;
-    }, 30s)) << player_->Log();
+    ASSERT_TRUE(PictureOnScreen(*window, picture)) << player_->Log();
     // A right click on the handle that does not move opens the divider's menu;
     // each pointer step is seen by a tick of its own.
     for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
