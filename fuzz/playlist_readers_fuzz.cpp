@@ -29,12 +29,12 @@ void CheckFilesOnly(const OtherPlaylistPaths& read) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    const std::string repaired = RepairTextEncoding(text);
-    Check(RepairTextEncoding(repaired) == repaired);  // the repair gives valid UTF-8
+    const std::string repaired = TextAsUtf8(text);
+    Check(TextAsUtf8(repaired) == repaired);  // the repair gives valid UTF-8
 
     CheckFilesOnly(ParseOtherPlaylistText(text, OtherPlaylistKind::Otio));
     const OtherPlaylistPaths csv = ParseOtherPlaylistText(text, OtherPlaylistKind::Csv);
     CheckFilesOnly(csv);
-    for (const std::string& path : csv.paths) Check(!path.empty() && RepairTextEncoding(path) == path);
+    for (const std::string& path : csv.paths) Check(!path.empty() && TextAsUtf8(path) == path);
     return 0;
 }

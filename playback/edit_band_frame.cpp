@@ -2,7 +2,6 @@
 
 EditBandInput PrepareEditBand(const EditBandContext& context, EditBandKeptState& kept, const EditModel& model,
                               const EditBandRect& rect, bool compact) {
-    kept.layout.Update(model, context.cache_generation, rect.x1 - rect.x0);
     EditBandInput input;
     input.x0 = rect.x0;
     input.y0 = rect.y0;
@@ -11,7 +10,7 @@ EditBandInput PrepareEditBand(const EditBandContext& context, EditBandKeptState&
     input.scale = context.scale;
     input.compact = compact;
     input.model = &model;
-    input.layout = &kept.layout;
+    input.segments = &kept.segments.Get(model, model.revision, rect.x1 - rect.x0);
     input.playhead = model.GlobalPositionOf(context.current_row, context.current_frame);
     const bool row_in_model =
         context.current_row >= 0 && context.current_row < static_cast<int32_t>(model.clip_of_row.size());

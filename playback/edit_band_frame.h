@@ -8,7 +8,7 @@
 #include <string>
 
 #include "playback/edit_band_geometry.h"
-#include "playback/edit_band_layout.h"
+#include "playback/edit_band_segments.h"
 #include "playback/edit_band_texts.h"
 #include "playback/edit_model.h"
 #include "playback/edit_seek.h"
@@ -29,7 +29,7 @@ struct EditBandContext {
 
 // Kept between interface frames by the panel that shows the band.
 struct EditBandKeptState {
-    EditBandLayout layout;
+    EditBandSegmentsCache segments;
     EditBandTextCache texts;
     EditSeekThrottle seek;
 };
@@ -43,8 +43,7 @@ struct EditBandResult {
     int32_t labels = 0;      // rate labels drawn
 };
 
-// Updates the kept layout for the model, the cache generation and the
-// rectangle's width, and fills the band's input; the texts are composed
+// Takes the kept segments for the model's build and the rectangle's width, and fills the band's input; the texts are composed
 // again only when one of their inputs changed.
 EditBandInput PrepareEditBand(const EditBandContext& context, EditBandKeptState& kept, const EditModel& model,
                               const EditBandRect& rect, bool compact);

@@ -41,7 +41,7 @@ void LayOutBandAndTexts(const EditBandInput& input, float s, float font_size, co
 void LayOutSegments(const EditBandInput& input, float s, float font_size, const RulerTextMeasure& measure,
                     const EditBandRateText& rate_text, EditBandGeometry& geometry) {
     const EditModel& model = *input.model;
-    const std::vector<EditBandSegment>& segments = input.layout->Segments();
+    const std::vector<EditBandSegment>& segments = *input.segments;
     const EditBandRect& band = geometry.band;
     const float band_height = band.y1 - band.y0;
     geometry.label_size = std::max(std::min(band_height, kLabelFontShare * font_size), 1.0f);
@@ -99,7 +99,7 @@ EditBandGeometry LayOutEditBand(const EditBandInput& input, float font_size, con
     EditBandGeometry geometry;
     LayOutBandAndTexts(input, s, font_size, measure, geometry);
     const EditBandRect& band = geometry.band;
-    if (band.x1 - band.x0 <= 1.0f || band.y1 - band.y0 < 1.0f || input.model == nullptr || input.layout == nullptr) {
+    if (band.x1 - band.x0 <= 1.0f || band.y1 - band.y0 < 1.0f || input.model == nullptr || input.segments == nullptr) {
         return geometry;
     }
     geometry.drawable = true;

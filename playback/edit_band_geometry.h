@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/edit_band_layout.h"
+#include "playback/edit_band_segments.h"
 #include "playback/edit_model.h"
 #include "playback/frame_ruler_layout.h"  // RulerTextMeasure
 
@@ -20,7 +20,7 @@ struct EditBandInput {
     float scale = 1.0f;  // the interface scale; 0 or less counts as 1
     bool compact = false;
     const EditModel* model = nullptr;
-    const EditBandLayout* layout = nullptr;
+    const std::vector<EditBandSegment>* segments = nullptr;
     int64_t playhead = -1;       // the playhead's edit position; -1 when not in the edit
     int32_t current_clip = -1;   // the current row's clip; -1 for none
     std::string left_text;

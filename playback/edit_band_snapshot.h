@@ -11,6 +11,7 @@ struct EditBandSnapshot {
     EditBandRect rect;
     int32_t segments = 0;
     int32_t labels = 0;
+    int64_t rebuilds = 0;  // how often the segments were made again
     bool compact = false;
     std::string left_text;
 };

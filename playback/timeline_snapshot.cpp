@@ -9,3 +9,14 @@ PlaybackToolbarRecord& PlaybackToolbarLastDraw() {
     static PlaybackToolbarRecord record;
     return record;
 }
+
+PlaybackToolbarRecord& VersionBoardToolbarLastDraw() {
+    static PlaybackToolbarRecord record;
+    return record;
+}
+
+bool IsVersionBoardWindowName(std::string_view window_name) {
+    const size_t id = window_name.find("###");
+    if (id != std::string_view::npos) window_name.remove_prefix(id + 3);
+    return window_name == "Version Board";
+}

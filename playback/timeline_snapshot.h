@@ -4,6 +4,7 @@
 // texts it showed, each stamped with the interface frame it was drawn in.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "playback/frame_ruler_layout.h"
 #include "playback/timeline_panel_layout.h"
@@ -50,3 +51,7 @@ struct PlaybackToolbarRecord {
 // The process's records. Main thread.
 TimelineInterfaceSnapshot& TimelineSnapshot();
 PlaybackToolbarRecord& PlaybackToolbarLastDraw();
+// The toolbar drawn inside a window named "Version Board" keeps its own record.
+PlaybackToolbarRecord& VersionBoardToolbarLastDraw();
+// True for "Version Board" and for any "title###Version Board".
+bool IsVersionBoardWindowName(std::string_view window_name);

@@ -89,6 +89,7 @@ struct TimelineToolbarOut {
     bool paint_tools_enabled = false;
     bool counter_ctrl_clicked = false;
     int32_t ab_mode_chosen = -1;
+    std::array<ToolbarRect, 4> ab_segments;  // A, A/B, B, Diff as drawn
     ToolbarRect spare;
     int32_t decision_chosen = -1;  // a button index
     std::array<ToolbarRect, 3> decision_buttons;

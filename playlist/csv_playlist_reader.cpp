@@ -53,12 +53,12 @@ std::string TrimmedLowerAscii(const std::string& cell) {
 
 }  // namespace
 
-std::string RepairTextEncoding(std::string_view text) {
+std::string TextAsUtf8(std::string_view text) {
     if (text.empty() || IsWellFormedUtf8(text)) return std::string(text);
     return ReadAsWindows1252(text);
 }
 
-std::vector<CsvRow> SplitCsvRows(std::string_view text) {
+std::vector<CsvRow> ParseCsvRows(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::vector<CsvRow> rows;
     CsvRow row;
@@ -107,7 +107,7 @@ std::vector<CsvRow> SplitCsvRows(std::string_view text) {
     return rows;
 }
 
-int CsvPathColumn(const CsvRow& header) {
+int FindPathColumn(const CsvRow& header) {
     int column = -1;
     for (std::size_t i = 0; i < header.size(); ++i) {
         const std::string name = TrimmedLowerAscii(header[i]);
@@ -118,8 +118,8 @@ int CsvPathColumn(const CsvRow& header) {
 
 bool ReadCsvPaths(std::string_view text, std::vector<std::string>& paths, std::string& error) {
     paths.clear();
-    const std::vector<CsvRow> rows = SplitCsvRows(RepairTextEncoding(text));
-    const int column = rows.empty() ? -1 : CsvPathColumn(rows.front());
+    const std::vector<CsvRow> rows = ParseCsvRows(TextAsUtf8(text));
+    const int column = rows.empty() ? -1 : FindPathColumn(rows.front());
     if (column < 0) {
         error = "no path, file, filepath or url column in the header";
         return false;

@@ -65,7 +65,7 @@ OtherPlaylistPaths ParseOtherPlaylistText(std::string_view text, OtherPlaylistKi
             result.error = "not JSON: no OTIO timeline";
             return result;
         }
-        found = ReadOtioPaths(root);
+        found = OtioMediaPaths(root);
     } else if (kind == OtherPlaylistKind::Edl) {
         found = ReadEdlClipNames(text);
     } else if (!ReadCsvPaths(text, found, result.error)) {

@@ -25,7 +25,7 @@ void AppendClipPath(const nlohmann::json& clip, std::vector<std::string>& paths)
     if (reference == nullptr) return;
     const nlohmann::json* url = MemberOf(*reference, "target_url");
     if (url == nullptr || !url->is_string()) return;
-    paths.push_back(RepairTextEncoding(FileUrlToPath(url->get_ref<const std::string&>())));
+    paths.push_back(TextAsUtf8(FileUrlToPath(url->get_ref<const std::string&>())));
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ const nlohmann::json* ActiveMediaReference(const nlohmann::json& clip) {
     return chosen != nullptr && chosen->is_object() ? chosen : nullptr;
 }
 
-std::vector<std::string> ReadOtioPaths(const nlohmann::json& root) {
+std::vector<std::string> OtioMediaPaths(const nlohmann::json& root) {
     std::vector<std::string> paths;
     std::vector<const nlohmann::json*> stack{&root};
     while (!stack.empty()) {

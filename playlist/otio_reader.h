@@ -23,4 +23,4 @@ const nlohmann::json* ActiveMediaReference(const nlohmann::json& clip);
 // The paths of the clips' active media references ("target_url" strings,
 // "file://" addresses turned into paths, text repaired to UTF-8), depth first
 // in array order and, inside an object, in key order. Empty ones are kept.
-std::vector<std::string> ReadOtioPaths(const nlohmann::json& root);
+std::vector<std::string> OtioMediaPaths(const nlohmann::json& root);

@@ -29,6 +29,7 @@ json BandJson() {
     return {{"rect", {band.rect.x0, band.rect.y0, band.rect.x1 - band.rect.x0, band.rect.y1 - band.rect.y0}},
             {"segments", band.segments},
             {"rate_marks", band.labels},
+            {"rebuilds", band.rebuilds},
             {"compact", band.compact},
             {"line", band.left_text}};
 }

@@ -36,6 +36,7 @@
 #include "foundation/main_loop_wake.h"
 #include "media/gpu/gpu_beta_status.h"
 #include "playback/clock_helpers.h"
+#include "review/notes/note_passage_band.h"
 #include "settings/interface_state_level.h"
 #include "tracker/tracker_controller.h"
 #include "ui/theme_names.h"
@@ -345,6 +346,10 @@ json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& fi
     timeline_facts.wipe_shown = WipeLineShown();
     timeline_facts.wipe_alpha = wipe.alpha;
     timeline_facts.wipe_wanted = wipe.wanted;
+    for (int32_t strip = 0; strip < static_cast<int32_t>(timeline_facts.note_bands.size()); ++strip) {
+        const PassageBandRecord band = NotePassageBandRecord(strip);
+        timeline_facts.note_bands[static_cast<size_t>(strip)] = {band.rect, band.frame};
+    }
     answer["timeline_ui"] = TimelineLayoutSnapshot(timeline_facts, TrackHeadersJson());
     WriteViewportStatus(answer, state, figures);
     // No fit of the playlist into memory is made in this build: no plan rows.

@@ -101,13 +101,13 @@ bool FollowFullScreen(FullScreenPanels& panels, bool full_screen, bool presentat
         panels.saved_choices = panels.choices;
         panels.entered_at = now;
         panels.peek_since.fill(-1.0);
-        panels.flags = PanelFlagsForFullScreen(PanelFlagsMode::kEnterFullScreen, panels.saved_flags, panels.layout,
-                                               presentation);
+        panels.flags = PanelOpenFlagsFor(kPanelsEnterFullScreen, panels.saved_flags, HiddenByLayout(panels.layout),
+                                         presentation);
         // Full screen opens on the picture alone; the panels come when called.
         panels.slides = PanelSlides{};
     } else if (!full_screen && panels.previous_full_screen) {
-        panels.flags = PanelFlagsForFullScreen(PanelFlagsMode::kLeaveFullScreen, panels.saved_flags,
-                                               panels.saved_layout, presentation);
+        panels.flags = PanelOpenFlagsFor(kPanelsLeaveFullScreen, panels.saved_flags,
+                                         HiddenByLayout(panels.saved_layout), presentation);
         panels.layout = panels.saved_layout;
         panels.choices = panels.saved_choices;
         for (size_t slot = 0; slot < panels.flags.size(); ++slot) {
@@ -118,8 +118,8 @@ bool FollowFullScreen(FullScreenPanels& panels, bool full_screen, bool presentat
     panels.previous_full_screen = full_screen;
     const bool auto_hide = full_screen || presentation;
     if (panels.previous_auto_hide && !auto_hide)
-        panels.flags = PanelFlagsForFullScreen(PanelFlagsMode::kLeaveAutoHide, panels.saved_flags, panels.layout,
-                                               presentation);
+        panels.flags = PanelOpenFlagsFor(kPanelsNeitherFullScreenNorAutoHide, panels.saved_flags,
+                                         HiddenByLayout(panels.layout), presentation);
     panels.previous_auto_hide = auto_hide;
     return auto_hide;
 }

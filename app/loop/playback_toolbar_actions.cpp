@@ -5,6 +5,7 @@
 
 #include "media/readers/picture_attributes_aspect.h"
 #include "playback/track_b_loading.h"
+#include "review/annotations/paint_settings.h"
 #include "ui/shortcut_label.h"
 #include "ui/toolkit/shared_helpers.h"
 #include "viewer/viewer_draw_state.h"
@@ -174,6 +175,14 @@ void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState&
         case ToolbarAction::kToggleMute: ToggleToolbarMute(hooks); break;
         case ToolbarAction::kSetVolume: SetVolume(out.volume, hooks); break;
         case ToolbarAction::kToggleLaser: state.paint_tool = state.paint_tool == 4 ? -1 : 4; break;
+        case ToolbarAction::kSetTool:
+            if (out.value >= 0 && out.value <= 3) state.paint_tool = out.value;
+            break;
+        case ToolbarAction::kSetShape:
+            if (out.value != 0 && out.value != 1) break;
+            PaintTools().shape_kind = out.value;
+            state.paint_tool = 3;
+            break;
         case ToolbarAction::kSetLaser:
             if (hooks.write_laser) hooks.write_laser(out.laser);
             break;

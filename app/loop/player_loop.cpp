@@ -155,6 +155,7 @@
 #include "app/loop/viewport_menu.h"
 #include "app/loop/viewport_overlays.h"
 #include "app/loop/viewport_pointer.h"
+#include "app/session/session_paint_rule.h"
 #include "app/session/session_tool_commands.h"
 #include "app/session/session_window.h"
 #include "app/session/session_wiring.h"
@@ -1008,6 +1009,9 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     TickOnlineReviewWindow(loop);  // after the session modals, drawn or not
     DrawInspectorWindow(loop, DockPanelDrawnNow("Inspector & Tools") ? right_column : 0.0f, session_strip, bottom_strip);
     loop.timeline.model = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
+    // In full screen the drawing tools come with the paint tools panel.
+    loop.timeline.model.tools_shown = !full_screen || loop.chrome.panels.flags[kPanelPaintTools];
+    loop.timeline.model.tools_enabled = LocalSeatMayPaint(loop.session);
     loop.timeline.out = PlaybackToolbarOutput{};
     PlayerContext context = TimelineContextOf(loop);
     if (loop.chrome.timeline_tab_countdown > 0) {

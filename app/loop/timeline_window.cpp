@@ -127,7 +127,9 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
     SetTimelinePanelHooks(std::move(hooks));
 
     PlaybackToolbarBindings bindings;
-    bindings.fill_model = [&state](TimelineToolbarModel& model, const PlayerContext&) {
+    bindings.fill_model = [&state, &tick](TimelineToolbarModel& model, const PlayerContext&) {
+        model.paint_tools_shown = tick.model.tools_shown;
+        model.paint_tools_enabled = tick.model.tools_enabled;
         model.loop_mode = static_cast<int32_t>(state.loop_mode);
         model.playing = state.playing;
         model.playing_reverse = state.playing && state.reverse;

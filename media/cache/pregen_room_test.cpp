@@ -17,10 +17,22 @@ uint64_t RecountedBytes(const RAMCache& cache) {
 
 }  // namespace
 
+std::atomic<uint64_t>& PregenReserveCap() {
+    static std::atomic<uint64_t> cap{0};
+    return cap;
+}
+
+std::atomic<bool>& PregenCountWithoutReserve() {
+    static std::atomic<bool> on{false};
+    return on;
+}
+
 PregenRoomFigures CurrentPregenRoomFigures(const std::string& row_path, float scale) {
     PregenRoomFigures figures;
     figures.cache_limit = CacheAllowance();
     figures.machine_memory = MemoryCeiling();
+    figures.reserve_cap = PregenReserveCap().load();
+    figures.count_without_reserve = PregenCountWithoutReserve().load();
     figures.row_total = MeasuredFiguresOfRow(row_path, scale);
     return figures;
 }

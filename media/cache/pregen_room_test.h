@@ -2,6 +2,7 @@
 // Whether a background fill of the row on screen should read another batch:
 // go on, stop because the RAM budget is used up, or stop because the clip is
 // already whole in RAM. Reads the cache's figures and the memory planner's.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,12 @@ struct PregenRoomFigures {
     bool count_without_reserve = false;
     uint64_t row_total = 0;       // the row's measured bytes at the proxy scale; 0 when not measured
 };
+
+// Published by their owners and read by the test: the row loader's cap on
+// the reserve (bytes) and the decode side's count-without-reserve switch.
+// Both stay at zero and off until an owner sets them.
+std::atomic<uint64_t>& PregenReserveCap();
+std::atomic<bool>& PregenCountWithoutReserve();
 
 // The figures in force now: the last published allowance and ceiling, and
 // the planned bytes of the row at the scale.

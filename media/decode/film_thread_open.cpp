@@ -133,10 +133,7 @@ void FilmThreadCore::AdoptOpenedClip(float desired, bool retiered) {
     track_.has_alpha.store(decoder_->hasAlpha);
     track_.deep_pixels.store(decoder_->highBitDepth);
     ChooseInputSpace();
-    {
-        std::lock_guard<std::mutex> lock(shared_.clip_audio_mutex);
-        shared_.clip_audio[NormalizePathKey(path_)].has_audio = decoder_->HasAudio() ? 1 : 0;
-    }
+    shared_.audio_presence.Store(path_, decoder_->HasAudio());
     StoreClipRecordAtOpen();
     if (policy_.makes_waveform) StartWaveform();
 }

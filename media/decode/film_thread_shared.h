@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "media/decode/audio_ring.h"
+#include "media/decode/media_audio_presence.h"
 #include "media/decode/track_movie_state.h"
 
 class ClipRecordStore;
@@ -109,11 +110,6 @@ struct LivePreferences;
 // (main thread: at start and after every change).
 void PublishFilmPreferences(const LivePreferences& live, FilmPreferences& film);
 
-// Whether a clip has an audio stream its film decoder reads (the timeline).
-struct ClipAudioFlag {
-    uint8_t has_audio = 0;
-};
-
 struct FilmThreadShared {
     FilmThreadShared();
     FilmThreadShared(const FilmThreadShared&) = delete;
@@ -145,9 +141,8 @@ struct FilmThreadShared {
     std::atomic<bool>* run_flag;
     ClipRecordStore* clip_records;
 
-    // Which clips have audio, keyed by NormalizePathKey, under its mutex.
-    std::mutex clip_audio_mutex;
-    std::unordered_map<std::string, ClipAudioFlag> clip_audio;
+    // Which opened movies have an audio stream their film decoder reads.
+    MediaAudioPresence audio_presence;
 };
 
 // The process's one record.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/loop/playback_toolbar_actions.h"
+#include "review/annotations/paint_settings.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "viewer/viewer_draw_state.h"
 
@@ -205,6 +206,21 @@ TEST_F(PlaybackToolbarActionsTest, LoopModeAdvancesAndIsSet) {
     EXPECT_EQ(state_.loop_mode, LoopMode::Playlist);
     Apply(ToolbarAction::kSetLoop, 9);  // out of range: ignored
     EXPECT_EQ(state_.loop_mode, LoopMode::Playlist);
+}
+
+TEST_F(PlaybackToolbarActionsTest, ToolButtonsChooseTheToolAndTheShapeMenuItsKind) {
+    const int32_t kind = PaintTools().shape_kind;
+    state_.paint_tool = -1;
+    Apply(ToolbarAction::kSetTool, 1);
+    EXPECT_EQ(state_.paint_tool, 1);
+    Apply(ToolbarAction::kSetTool, 4);  // the laser has its own button
+    EXPECT_EQ(state_.paint_tool, 1);
+    Apply(ToolbarAction::kSetShape, 1);
+    EXPECT_EQ(state_.paint_tool, 3);
+    EXPECT_EQ(PaintTools().shape_kind, 1);
+    Apply(ToolbarAction::kSetShape, 0);
+    EXPECT_EQ(PaintTools().shape_kind, 0);
+    PaintTools().shape_kind = kind;
 }
 
 TEST_F(PlaybackToolbarActionsTest, ViewActionsChangeZoomPanFlipsAndRotation) {

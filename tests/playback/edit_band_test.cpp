@@ -6,7 +6,7 @@
 #include "foundation/main_loop_wake.h"
 #include "playback/edit_band_frame.h"
 #include "playback/edit_band_geometry.h"
-#include "playback/edit_band_layout.h"
+#include "playback/edit_band_segments.h"
 #include "playback/edit_band_texts.h"
 #include "playback/edit_model.h"
 #include "playback/edit_seek.h"
@@ -28,7 +28,7 @@ RulerTextSize Measure(const std::string& text, float) {
 
 std::string RateText(double rate) { return rate == 24.0 ? "24" : std::to_string(rate).substr(0, 6); }
 
-EditBandInput BandInput(const EditModel& model, const EditBandLayout& layout, bool compact) {
+EditBandInput BandInput(const EditModel& model, const std::vector<EditBandSegment>& segments, bool compact) {
     EditBandInput input;
     input.x0 = 100.0f;
     input.y0 = 50.0f;
@@ -36,55 +36,63 @@ EditBandInput BandInput(const EditModel& model, const EditBandLayout& layout, bo
     input.y1 = compact ? 80.0f : 90.0f;
     input.compact = compact;
     input.model = &model;
-    input.layout = &layout;
+    input.segments = &segments;
     input.right_text = "00:00:10:00";
     input.left_text = "A010 · frame 1001 / edit 00:00:00:00";
     return input;
 }
 
-TEST(EditBandLayoutTest, RecomputesOnlyWhenModelGenerationOrWholePixelWidthChanges) {
+TEST(EditBandSegmentsTest, TheCacheMakesTheListAgainOnlyForAnotherBuildOrAnotherWholePixel) {
     const EditModel first = Model({Row(10), Row(30)}, 1);
     const EditModel second = Model({Row(30), Row(10)}, 2);
-    EditBandLayout layout;
-    ASSERT_TRUE(layout.Update(first, 7, 400.0f));
+    EditBandSegmentsCache cache;
     struct Case {
         const char* what;
         const EditModel* model;
-        int64_t generation;
         float width;
-        bool recomputed;
+        int64_t recomputations;
     };
     const std::vector<Case> cases = {
-        {"nothing changed", &first, 7, 400.0f, false},
-        {"width within the same whole pixel", &first, 7, 400.3f, false},
-        {"width to the next pixel", &first, 7, 400.6f, true},
-        {"cache generation", &first, 8, 400.6f, true},
-        {"model", &second, 8, 400.6f, true},
-        {"the same again", &second, 8, 401.0f, false},
+        {"first use", &first, 300.2f, 1},
+        {"the same whole pixel from below", &first, 299.8f, 1},
+        {"the next pixel", &first, 300.6f, 2},
+        {"another build", &second, 300.6f, 3},
+        {"the same again", &second, 301.0f, 3},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        EXPECT_EQ(layout.Update(*test.model, test.generation, test.width), test.recomputed);
+        cache.Get(*test.model, test.model->revision, test.width);
+        EXPECT_EQ(cache.Recomputations(), test.recomputations);
     }
-    ASSERT_EQ(layout.Segments().size(), 2u);
-    EXPECT_FLOAT_EQ(layout.Segments()[0].right, 0.75f * 400.6f) << "computed for the width that was given";
+    ASSERT_EQ(cache.Segments().size(), 2u);
+    EXPECT_FLOAT_EQ(cache.Segments()[0].right, 0.75f * 301.0f) << "made for the whole-pixel width";
 }
 
-TEST(EditBandLayoutTest, ClipsTooNarrowToSeeShareASegment) {
-    // 1000 frames over 100 pixels: the 10-frame clips are 1 pixel wide.
-    const EditModel model = Model({Row(500), Row(10), Row(10), Row(10), Row(470)});
-    EditBandLayout layout;
-    layout.Update(model, 0, 100.0f);
-    const std::vector<EditBandSegment> expected = {
-        {0.0f, 50.0f, 0, 0}, {50.0f, 53.0f, 1, 3}, {53.0f, 100.0f, 4, 4}};
-    EXPECT_EQ(layout.Segments(), expected);
+TEST(EditBandSegmentsTest, NarrowClipsShareASegmentAndANarrowTailJoinsTheOneBefore) {
+    struct Case {
+        const char* what;
+        std::vector<EditFilmRow> rows;
+        float min_width;
+        std::vector<EditBandSegment> expected;
+    };
+    // 1000 frames over 100 pixels: a 10-frame clip is 1 pixel wide.
+    const std::vector<Case> cases = {
+        {"slivers in the middle", {Row(500), Row(10), Row(10), Row(10), Row(470)}, 3.0f,
+         {{0.0f, 50.0f, 0, 0}, {50.0f, 53.0f, 1, 3}, {53.0f, 100.0f, 4, 4}}},
+        {"a sliver at the end", {Row(495), Row(495), Row(10)}, 3.0f, {{0.0f, 49.5f, 0, 0}, {49.5f, 100.0f, 1, 2}}},
+        {"one pixel is wide enough at the band's minimum", {Row(500), Row(10), Row(490)}, 1.0f,
+         {{0.0f, 50.0f, 0, 0}, {50.0f, 51.0f, 1, 1}, {51.0f, 100.0f, 2, 2}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        EXPECT_EQ(EditBandSegments(Model(test.rows), 100.0f, test.min_width), test.expected);
+    }
 }
 
 TEST(EditBandGeometryTest, OneClipFillsTheWholeBandWithoutGap) {
     const EditModel model = Model({Row(48)});
-    EditBandLayout layout;
-    layout.Update(model, 0, 400.0f);
-    EditBandInput input = BandInput(model, layout, false);
+    const std::vector<EditBandSegment> segments = EditBandSegments(model, 400.0f, 1.0f);
+    EditBandInput input = BandInput(model, segments, false);
     input.current_clip = 0;
     const EditBandGeometry geometry = LayOutEditBand(input, 13.0f, Measure, RateText);
     ASSERT_TRUE(geometry.drawable);
@@ -101,9 +109,8 @@ TEST(EditBandGeometryTest, OneClipFillsTheWholeBandWithoutGap) {
 
 TEST(EditBandGeometryTest, SegmentsArePartedAndEveryOtherOneIsDimmed) {
     const EditModel model = Model({Row(10), Row(10), Row(10), Row(10)});
-    EditBandLayout layout;
-    layout.Update(model, 0, 400.0f);
-    EditBandInput input = BandInput(model, layout, true);
+    const std::vector<EditBandSegment> segments = EditBandSegments(model, 400.0f, 1.0f);
+    EditBandInput input = BandInput(model, segments, true);
     input.current_clip = 1;
     const EditBandGeometry geometry = LayOutEditBand(input, 13.0f, Measure, RateText);
     ASSERT_EQ(geometry.segments.size(), 4u);
@@ -130,9 +137,8 @@ TEST(EditBandGeometryTest, RateLabelsOnlyWhereTheRateDiffersAndTheSegmentHasRoom
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         const EditModel model = Model({Row(48, 24.0), Row(48, test.clip_rate)});
-        EditBandLayout layout;
-        layout.Update(model, 0, test.band_width);
-        EditBandInput input = BandInput(model, layout, true);
+        const std::vector<EditBandSegment> segments = EditBandSegments(model, test.band_width, 1.0f);
+        EditBandInput input = BandInput(model, segments, true);
         input.x1 = input.x0 + test.band_width;
         const EditBandGeometry geometry = LayOutEditBand(input, 16.0f, Measure, RateText);
         EXPECT_EQ(geometry.labels, test.labels);
@@ -147,9 +153,8 @@ TEST(EditBandGeometryTest, RateLabelsOnlyWhereTheRateDiffersAndTheSegmentHasRoom
 
 TEST(EditBandGeometryTest, CompactBandIsCentredOrTakesTheWholeHeight) {
     const EditModel model = Model({Row(24)});
-    EditBandLayout layout;
-    layout.Update(model, 0, 400.0f);
-    EditBandInput input = BandInput(model, layout, true);
+    const std::vector<EditBandSegment> segments = EditBandSegments(model, 400.0f, 1.0f);
+    EditBandInput input = BandInput(model, segments, true);
     input.y0 = 10.0f;
     input.y1 = 40.0f;
     EXPECT_EQ(LayOutEditBand(input, 13.0f, Measure, RateText).band, (EditBandRect{100.0f, 18.0f, 500.0f, 32.0f}));
@@ -164,9 +169,8 @@ TEST(EditBandGeometryTest, CompactBandIsCentredOrTakesTheWholeHeight) {
 
 TEST(EditBandGeometryTest, PlayheadLineOnlyInsideTheEdit) {
     const EditModel model = Model({Row(100)});
-    EditBandLayout layout;
-    layout.Update(model, 0, 400.0f);
-    EditBandInput input = BandInput(model, layout, true);
+    const std::vector<EditBandSegment> segments = EditBandSegments(model, 400.0f, 1.0f);
+    EditBandInput input = BandInput(model, segments, true);
     input.playhead = 25;
     const EditBandGeometry geometry = LayOutEditBand(input, 13.0f, Measure, RateText);
     ASSERT_TRUE(geometry.playhead_shown);
@@ -283,7 +287,7 @@ TEST(EditBandFrameTest, PreparesTheBandAndSeeksWhileHeld) {
     const EditBandInput input = PrepareEditBand(context, kept, model, EditBandRect{0.0f, 0.0f, 480.0f, 20.0f}, true);
     EXPECT_EQ(input.playhead, 30);
     EXPECT_EQ(input.current_clip, 1);
-    EXPECT_EQ(input.layout->Segments().size(), 2u);
+    EXPECT_EQ(input.segments->size(), 2u);
     EXPECT_EQ(input.left_text, "B020 · frame 1007 / edit 00:00:01:06");
 
     EditBandResult result;

@@ -4,26 +4,29 @@
 
 namespace {
 
-TEST(PanelFlagsForFullScreenTest, EachModeGivesItsPanels) {
+TEST(PanelOpenFlagsForTest, EachKindGivesItsPanels) {
     const PanelFlags saved{false, true, false, true};
-    const uint32_t layout = PanelBit(kPanelMedia) | PanelBit(kPanelPaintTools);  // media and paint tools hidden
-    const PanelFlags by_layout{true, false, true, false};
+    const PanelFlags hidden = HiddenByLayout(PanelBit(kPanelMedia) | PanelBit(kPanelPaintTools));
+    ASSERT_EQ(hidden, (PanelFlags{false, true, false, true}));
+    const PanelFlags not_hidden{true, false, true, false};
     struct Case {
-        PanelFlagsMode mode;
-        bool presentation;
+        int32_t kind;
+        bool auto_hide_panels;
         PanelFlags expected;
     };
     const Case cases[] = {
-        {PanelFlagsMode::kEnterFullScreen, false, {true, true, true, true}},
-        {PanelFlagsMode::kEnterFullScreen, true, {true, true, true, true}},
-        {PanelFlagsMode::kLeaveFullScreen, false, by_layout},
-        {PanelFlagsMode::kLeaveFullScreen, true, saved},
-        {PanelFlagsMode::kLeaveAutoHide, false, by_layout},
-        {PanelFlagsMode::kLeaveAutoHide, true, by_layout},
+        {kPanelsEnterFullScreen, false, {true, true, true, true}},
+        {kPanelsEnterFullScreen, true, {true, true, true, true}},
+        {kPanelsLeaveFullScreen, false, not_hidden},
+        {kPanelsLeaveFullScreen, true, saved},
+        {kPanelsNeitherFullScreenNorAutoHide, false, not_hidden},
+        {kPanelsNeitherFullScreenNorAutoHide, true, not_hidden},
+        {7, false, saved},
+        {-1, true, saved},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PanelFlagsForFullScreen(c.mode, saved, layout, c.presentation), c.expected)
-            << "mode " << static_cast<int>(c.mode) << " presentation " << c.presentation;
+        EXPECT_EQ(PanelOpenFlagsFor(c.kind, saved, hidden, c.auto_hide_panels), c.expected)
+            << "kind " << c.kind << " auto-hide " << c.auto_hide_panels;
 }
 
 }  // namespace

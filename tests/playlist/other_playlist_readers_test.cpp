@@ -11,7 +11,7 @@ namespace other_playlist_readers_test {
 
 using Rows = std::vector<CsvRow>;
 
-TEST(RepairTextEncoding, KeepsValidUtf8AndReadsOtherTextAsWindows1252) {
+TEST(TextAsUtf8, KeepsValidUtf8AndReadsOtherTextAsWindows1252) {
     struct Case {
         std::string in;
         std::string out;
@@ -28,10 +28,10 @@ TEST(RepairTextEncoding, KeepsValidUtf8AndReadsOtherTextAsWindows1252) {
         {"\xF4\x90\x80\x80", "\xC3\xB4\xEF\xBF\xBD\xE2\x82\xAC\xE2\x82\xAC"},  // past U+10FFFF
         {"ab\xE2\x82", "ab\xC3\xA2\xE2\x80\x9A"},                     // cut sequence at the end
     };
-    for (const Case& c : cases) EXPECT_EQ(RepairTextEncoding(c.in), c.out) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(TextAsUtf8(c.in), c.out) << c.in;
 }
 
-TEST(SplitCsvRows, CutsQuotedFieldsAndEveryLineEndForm) {
+TEST(ParseCsvRows, CutsQuotedFieldsAndEveryLineEndForm) {
     struct Case {
         std::string text;
         Rows rows;
@@ -52,10 +52,10 @@ TEST(SplitCsvRows, CutsQuotedFieldsAndEveryLineEndForm) {
         {"\"open", {{"open"}}},
         {"\"end\"", {{"end"}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(SplitCsvRows(c.text), c.rows) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(ParseCsvRows(c.text), c.rows) << c.text;
 }
 
-TEST(CsvPathColumn, TakesTheLastPathLikeHeader) {
+TEST(FindPathColumn, TakesTheLastPathLikeHeader) {
     struct Case {
         CsvRow header;
         int column;
@@ -68,7 +68,7 @@ TEST(CsvPathColumn, TakesTheLastPathLikeHeader) {
         {{" FilePath ", "notes"}, 0},
         {{}, -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(CsvPathColumn(c.header), c.column);
+    for (const Case& c : cases) EXPECT_EQ(FindPathColumn(c.header), c.column);
 }
 
 TEST(ParseOtherPlaylistText, CsvGivesNonEmptyPathCellsAsTheyStand) {
@@ -122,7 +122,7 @@ nlohmann::json Clip(const std::string& url) {
     return {{"OTIO_SCHEMA", "Clip.2"}, {"media_reference", {{"OTIO_SCHEMA", "ExternalReference.1"}, {"target_url", url}}}};
 }
 
-TEST(ReadOtioPaths, TakesEnabledVideoClipsTrackByTrackInTimelineOrder) {
+TEST(OtioMediaPaths, TakesEnabledVideoClipsTrackByTrackInTimelineOrder) {
     nlohmann::json disabled = Clip("/m/disabled.mov");
     disabled["enabled"] = false;
     const nlohmann::json no_reference = {{"OTIO_SCHEMA", "Clip.1"}};
@@ -144,11 +144,11 @@ TEST(ReadOtioPaths, TakesEnabledVideoClipsTrackByTrackInTimelineOrder) {
                 {{"OTIO_SCHEMA", "Track.1"}, {"kind", "Audio"}, {"children", nlohmann::json::array({Clip("/m/sound.wav")})}},
                 {{"OTIO_SCHEMA", "Track.1"}, {"kind", "Video"}, {"enabled", "no"},
                  {"children", nlohmann::json::array({chosen, Clip(""), {{"OTIO_SCHEMA", "Clip.1"}, {"media_reference", {{"target_url", 7}}}}})}}})}}}};
-    EXPECT_EQ(ReadOtioPaths(root),
+    EXPECT_EQ(OtioMediaPaths(root),
               (std::vector<std::string>{"/m/a b.mov", "/m/default.mov", "/m/proxy.mov", ""}));
 }
 
-TEST(ReadOtioPaths, HelpersReadOnlyTheRightTypes) {
+TEST(OtioMediaPaths, HelpersReadOnlyTheRightTypes) {
     EXPECT_EQ(OtioSchemaOf({{"OTIO_SCHEMA", 3}, {"schema_name", "Clip"}}), "Clip");
     EXPECT_EQ(OtioSchemaOf(nlohmann::json::array()), "");
     EXPECT_FALSE(IsSkippedOtioItem({{"kind", "Audio"}, {"OTIO_SCHEMA", "Clip.1"}}));
@@ -157,10 +157,10 @@ TEST(ReadOtioPaths, HelpersReadOnlyTheRightTypes) {
     EXPECT_EQ(ActiveMediaReference({{"media_reference", nullptr}}), nullptr);
     EXPECT_EQ(ActiveMediaReference({{"media_references", {{"DEFAULT_MEDIA", "text"}}}}), nullptr);
     // A short schema text holding "Clip" is not enough below 4 characters.
-    EXPECT_TRUE(ReadOtioPaths({{"OTIO_SCHEMA", "Cli"}, {"media_reference", {{"target_url", "/x"}}}}).empty());
+    EXPECT_TRUE(OtioMediaPaths({{"OTIO_SCHEMA", "Cli"}, {"media_reference", {{"target_url", "/x"}}}}).empty());
 }
 
-TEST(ReadOtioPaths, DeepNestingDoesNotExhaustTheStack) {
+TEST(OtioMediaPaths, DeepNestingDoesNotExhaustTheStack) {
     std::string text;
     for (int i = 0; i < 100000; ++i) text += "[";
     for (int i = 0; i < 100000; ++i) text += "]";

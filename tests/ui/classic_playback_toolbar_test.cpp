@@ -56,6 +56,26 @@ TEST(ClassicPlaybackToolbar, DrawsTheFieldsTheAbButtonAndTheButtonsInOneRow) {
     ASSERT_EQ(drawn.size(), 18u);
     const ClassicToolbarMetrics with_ab = ToolbarMetrics(2400.0f, 1.0f, 1.0f, false, true);
     EXPECT_FLOAT_EQ(lefts[3] - lefts[2], apart + with_ab.ab_width + with_ab.gap);
+
+    // With a place for them, the drawing tools follow the A/B segments.
+    bindings = PlaybackToolbarBindings{};
+    bindings.fill_model = [&](TimelineToolbarModel& model, const PlayerContext&) {
+        model.scale = 1.0f;
+        model.ab_mode_on = true;
+        model.paint_tools_shown = true;
+    };
+    bindings.hooks.draw = [&](int32_t control, float width, float height) {
+        drawn.emplace_back(control, width);
+        ImGui::Dummy(ImVec2(width, height));
+    };
+    SetPlaybackToolbarBindings(std::move(bindings));
+    drawn.clear();
+    frames.Step(ImVec2(0, 0), false, [&] { RenderPlaybackToolbar(context, 100); });
+    const ClassicToolbarMetrics with_tools = ToolbarMetrics(2400.0f, 1.0f, 1.0f, true, true);
+    ASSERT_EQ(drawn.size(), 22u);
+    for (int32_t tool = kTlBrush; tool <= kTlShape; ++tool)
+        EXPECT_EQ(drawn[static_cast<size_t>(tool)], std::make_pair(tool, with_tools.icon_width));
+    EXPECT_EQ(drawn[7].first, kTlPreviousMedia);
     SetPlaybackToolbarBindings({});
     SetActiveThemeId(theme);
 }

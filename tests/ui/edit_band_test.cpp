@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "playback/edit_band_layout.h"
+#include "playback/edit_band_segments.h"
 #include "playback/edit_model.h"
 #include "ui/timeline/edit_band.h"
 
@@ -24,7 +24,7 @@ protected:
         io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
         model_ = BuildEditFilmLayout({EditFilmRow{40, -1, -1, 24.0}, EditFilmRow{60, -1, -1, 24.0}}, true);
         model_.revision = 1;
-        layout_.Update(model_, 0, 400.0f);
+        segments_ = EditBandSegments(model_, 400.0f, 1.0f);
     }
     void TearDown() override { ImGui::DestroyContext(context_); }
 
@@ -45,7 +45,7 @@ protected:
         input.y1 = 70.0f;
         input.compact = compact;
         input.model = &model_;
-        input.layout = &layout_;
+        input.segments = &segments_;
         input.playhead = 10;
         input.current_clip = 0;
         input.left_text = "left";
@@ -59,7 +59,7 @@ protected:
 
     ImGuiContext* context_ = nullptr;
     EditModel model_;
-    EditBandLayout layout_;
+    std::vector<EditBandSegment> segments_;
     bool segments_drawn_ = false;
 };
 
@@ -101,7 +101,7 @@ TEST_F(EditBandDrawTest, FullBandKeepsTheCallersCursor) {
     input.x1 = 500.0f;
     input.y1 = 90.0f;
     input.model = &model_;
-    input.layout = &layout_;
+    input.segments = &segments_;
     DrawEditBand(input);
     const ImVec2 after = ImGui::GetCursorScreenPos();
     ImGui::End();

@@ -4,9 +4,13 @@
 
 #include <imgui.h>
 
+#include "playback/player_context.h"
 #include "playback/timeline_snapshot.h"
 #include "playback/toolbar_controls.h"
+#include "settings/interface_state_appearance.h"
 #include "tests/ui/headless_frame.h"
+#include "ui/theme.h"
+#include "ui/timeline/playback_toolbar.h"
 #include "ui/timeline/timeline_layout_snapshot.h"
 #include "ui/toolkit/transport_button_log.h"
 
@@ -95,6 +99,52 @@ TEST(TimelineLayoutSnapshot, EveryControlHasAnIconName) {
     EXPECT_EQ(TlControlIconName(kTlStatus), "status");
     EXPECT_EQ(TlControlIconName(kTlControlCount), "");
     EXPECT_EQ(TlControlIconName(-1), "");
+}
+
+// The note passage bands come from the facts, each only while its stamp is
+// fresh and a band was drawn.
+TEST(TimelineLayoutSnapshot, NoteBandsAreReportedPerStripWhileFresh) {
+    testsupport::HeadlessFrames frames;
+    frames.Step(ImVec2(0, 0), false, [] {});
+    TimelineLayoutFacts facts;
+    const int64_t now = ImGui::GetFrameCount();
+    facts.note_bands[0] = {{120, 300, 180, 316, true}, now};
+    facts.note_bands[1] = {{}, now};                          // drawn without a passage
+    facts.note_bands[2] = {{20, 600, 40, 640, true}, now - 4};  // 4 frames old
+    EXPECT_EQ(TimelineLayoutSnapshot(facts, json::object())["note_band"],
+              json({{"ruler", {120.0, 300.0, 180.0, 316.0}}, {"one_line", nullptr}, {"essential", nullptr}}));
+}
+
+// A skinned toolbar drawn in the version board's own window is kept apart
+// from the timeline's.
+TEST(TimelineLayoutSnapshot, AToolbarInTheVersionBoardWindowIsTheBoardsToolbar) {
+    EXPECT_TRUE(IsVersionBoardWindowName("Version Board"));
+    EXPECT_TRUE(IsVersionBoardWindowName("Versions###Version Board"));
+    EXPECT_FALSE(IsVersionBoardWindowName("Version Board###Timeline"));
+    EXPECT_FALSE(IsVersionBoardWindowName("Timeline###Timeline & Version Board"));
+
+    testsupport::HeadlessFrames frames(ImVec2(1600.0f, 200.0f));
+    const int32_t theme = ActiveThemeId();
+    SetActiveThemeId(kThemeDark);
+    PlaybackToolbarLastDraw() = PlaybackToolbarRecord{};
+    VersionBoardToolbarLastDraw() = PlaybackToolbarRecord{};
+    PlayerContext context;
+    context.frame_count = 100;
+    const auto board = [] { return ImGui::Begin("Versions###Version Board", nullptr, ImGuiWindowFlags_NoDecoration); };
+    frames.Step(ImVec2(0, 0), false, [&] { RenderPlaybackToolbar(context, 100); }, board);
+    json snapshot = TimelineLayoutSnapshot({}, json::object());
+    EXPECT_TRUE(snapshot["version_board_toolbar"].is_object());
+    EXPECT_EQ(snapshot["toolbar"], nullptr);
+
+    frames.Step(ImVec2(0, 0), false, [&] { RenderPlaybackToolbar(context, 100); });
+    snapshot = TimelineLayoutSnapshot({}, json::object());
+    EXPECT_TRUE(snapshot["toolbar"].is_object());
+    EXPECT_TRUE(snapshot["version_board_toolbar"].is_object()) << "drawn one frame ago";
+    for (int i = 0; i < 4; ++i) frames.Step(ImVec2(0, 0), false, [&] { RenderPlaybackToolbar(context, 100); });
+    EXPECT_EQ(TimelineLayoutSnapshot({}, json::object())["version_board_toolbar"], nullptr);
+    PlaybackToolbarLastDraw() = PlaybackToolbarRecord{};
+    VersionBoardToolbarLastDraw() = PlaybackToolbarRecord{};
+    SetActiveThemeId(theme);
 }
 
 }  // namespace

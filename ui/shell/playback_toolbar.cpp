@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "playback/toolbar_controls.h"
 #include "ui/shell/pixel_aspect_field.h"
 #include "ui/shell/playback_toolbar_steps.h"
 #include "ui/themed_tabs.h"
@@ -39,6 +40,10 @@ ControlFace FaceOf(int32_t control, const PlaybackToolbarModel& model) {
         case kTlNextMedia: return {"##SkipFwd", 9, true, kNoIcon, false};
         case kTlLoopMode: return {"##Loop", 16, true, kNoIcon, false};
         case kTlMuteAudio: return {"##Volume", 14, true, kNoIcon, false};
+        case kTlBrush: return {"##Brush", kIconGlyphBrush, false, static_cast<int>(IconId::kDraw), false};
+        case kTlText: return {"##TextTool", kIconGlyphText, false, static_cast<int>(IconId::kText), false};
+        case kTlArrow: return {"##ArrowTool", kIconGlyphArrow, false, static_cast<int>(IconId::kArrow), false};
+        case kTlShape: return {"##ShapeTool", kIconGlyphRectangles, false, kNoIcon, true};
         case kTlLaserPointer: return {"##Laser", 20, false, static_cast<int>(IconId::kLaser), true};
         case kTlSelect: return {"##Cursor", -1, false, static_cast<int>(IconId::kMouse), false};
         case kTlZoomMode: return {"##Zoom", 17, false, static_cast<int>(IconId::kSearch), true};
@@ -59,6 +64,10 @@ bool IsLit(int32_t control, const PlaybackToolbarModel& model) {
         case kTlPlayPause: return model.playing && !model.reverse;
         case kTlLoopMode: return model.loop_mode != 0;
         case kTlMuteAudio: return IsToolbarAudible(model.sound);
+        case kTlBrush:
+        case kTlText:
+        case kTlArrow:
+        case kTlShape: return model.tool == control - kTlBrush;
         case kTlLaserPointer: return model.tool == 4;
         case kTlSelect: return model.tool == -1;
         case kTlZoomMode: return model.zoom_fit;
@@ -127,6 +136,10 @@ std::string TooltipOf(int32_t control, const PlaybackToolbarModel& model) {
         case kTlLaserPointer:
             return Format("Laser Pointer [%s]\nLeft-click to activate.\nRight-click in the image to change size and color.",
                           label);
+        case kTlBrush: return Format("Brush [%s]", label);
+        case kTlText: return Format("Text [%s]", label);
+        case kTlArrow: return Format("Arrow [%s]", label);
+        case kTlShape: return Format("Shape [%s]", label);
         case kTlSelect: return Format("Select [%s]", label);
         case kTlZoomMode: return Format("Zoom Mode [%s]", label);
         case kTlFlipRotate: return Format("Flip & Rotate Image [%s]", label);
@@ -210,6 +223,12 @@ void VolumeMenuContent(const PlaybackToolbarModel& model, PlaybackToolbarOutput&
         SetAction(out, ToolbarAction::kSetVolume);
         out.volume = volume;
     }
+}
+
+void ShapeMenuContent(PlaybackToolbarOutput& out) {
+    if (ImGui::Selectable("Square")) SetAction(out, ToolbarAction::kSetShape, 0);
+    if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Shift: perfect square");
+    if (ImGui::Selectable("Circle")) SetAction(out, ToolbarAction::kSetShape, 1);
 }
 
 void LaserMenuContent(const PlaybackToolbarModel& model, PlaybackToolbarOutput& out) {
@@ -333,6 +352,10 @@ int32_t ToolbarControlCommand(int32_t control) {
         case kTlNextMedia: return kCommandSkipForward;
         case kTlLoopMode: return kCommandToggleLoop;
         case kTlMuteAudio: return kCommandToggleMute;
+        case kTlBrush:
+        case kTlText:
+        case kTlArrow:
+        case kTlShape: return kCommandBrushTool + (control - kTlBrush);
         case kTlLaserPointer: return kCommandLaserPointer;
         case kTlSelect: return kCommandSelectTool;
         case kTlZoomMode: return kCommandZoomMenu;
@@ -379,7 +402,7 @@ bool DrawPlaybackToolbarControl(int32_t control, const PlaybackToolbarCall& call
     if (face.id == nullptr) return false;  // drawn by the layout itself
 
     const bool has_menu = control == kTlLoopMode || control == kTlMuteAudio || control == kTlLaserPointer ||
-                          control == kTlZoomMode || control == kTlFlipRotate;
+                          control == kTlZoomMode || control == kTlFlipRotate || control == kTlShape;
     // Controls without a menu have no content to give the More menu.
     if (call.mode == kTlDrawMenuEntry && !has_menu) return false;
 
@@ -389,14 +412,19 @@ bool DrawPlaybackToolbarControl(int32_t control, const PlaybackToolbarCall& call
             pressed = TransportButton(control, face, call, model, out);
         } else {
             const ImVec2 size = ControlSize(call, model);
+            const bool greyed = IsPaintToolControl(control) && !model.tools_enabled;
+            ImGui::BeginDisabled(greyed);
             pressed = ToolbarToolButton(call, face.id, face.kind, size.x, size.y, IsLit(control, model),
                                         face.menu_marker, 0, face.icon);
+            ImGui::EndDisabled();
             if (call.mode == kTlDrawWidget) RecordItemRect(control, out);
         }
         if (pressed) {
             if (control == kTlZoomMode) ImGui::OpenPopup("ZoomMenu");
             else if (control == kTlFlipRotate) ImGui::OpenPopup("FlipMenu");
-            else if (control == kTlPaintBar) {
+            else if (IsPaintToolControl(control)) {
+                if (model.tools_enabled) SetAction(out, ToolbarAction::kSetTool, control - kTlBrush);
+            } else if (control == kTlPaintBar) {
                 if (model.paint_bar_linked) SetAction(out, ToolbarAction::kTogglePaintBar);
             } else SetAction(out, ClickActionOf(control));
         }
@@ -407,6 +435,7 @@ bool DrawPlaybackToolbarControl(int32_t control, const PlaybackToolbarCall& call
         case kTlLoopMode: return ContextMenu("LoopContextMenu", call.mode, [&] { LoopMenuContent(model, out); });
         case kTlMuteAudio: return ContextMenu("VolumeMenu", call.mode, [&] { VolumeMenuContent(model, out); });
         case kTlLaserPointer: return ContextMenu("LaserMenu", call.mode, [&] { LaserMenuContent(model, out); });
+        case kTlShape: return ContextMenu("ShapeMenu", call.mode, [&] { ShapeMenuContent(out); });
         case kTlZoomMode: return ClickMenu("ZoomMenu", call.mode, [&] { ZoomMenuContent(model, out); });
         case kTlFlipRotate: return ClickMenu("FlipMenu", call.mode, [&] { FlipMenuContent(model, out); });
         default: return false;

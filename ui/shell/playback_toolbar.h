@@ -34,6 +34,7 @@ struct PlaybackToolbarCall {
 // The command ids whose shortcut labels the tooltips show.
 inline constexpr int32_t kCommandResetPan = 10;
 inline constexpr int32_t kCommandToggleCompare = 32;
+inline constexpr int32_t kCommandBrushTool = 33;  // then Text, Arrow and Shape
 inline constexpr int32_t kCommandLaserPointer = 37;
 inline constexpr int32_t kCommandSelectTool = 38;
 inline constexpr int32_t kCommandSkipBackward = 39;
@@ -74,6 +75,8 @@ struct PlaybackToolbarModel {
     int32_t loop_mode = 0;  // 0 off, 1 single video, 2 playlist, 3 ping-pong
     PlaybackToolbarSound sound;
     int32_t tool = -1;  // -1 none, 4 laser pointer, 0..3 drawing tools
+    bool tools_shown = true;    // the drawing tools group has a place on the row
+    bool tools_enabled = true;  // the session lets this seat draw
     PlaybackToolbarLaser laser;
     bool zoom_fit = true;
     float zoom = 1.0f;
@@ -135,6 +138,8 @@ enum class ToolbarAction : int32_t {
     kTogglePaintBar,
     kSetPixelAspect,   // value: the mode; pixel_aspect: the ratio of mode 5
     kToggleCompare,    // A/B compare on or off
+    kSetTool,          // value: the drawing tool, 0 brush to 3 shape
+    kSetShape,         // value: the shape, 0 square, 1 circle; chooses the shape tool
 };
 
 // A transport button recorded this frame (also written to TransportButtonLog).

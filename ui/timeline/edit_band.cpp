@@ -101,7 +101,8 @@ EditBandResult DrawEditBandFor(const EditBandContext& context, EditBandKeptState
     EditBandSnapshot snapshot;
     snapshot.interface_frame = ImGui::GetFrameCount();
     snapshot.rect = result.rect;
-    snapshot.segments = static_cast<int32_t>(kept.layout.Segments().size());
+    snapshot.segments = static_cast<int32_t>(kept.segments.Segments().size());
+    snapshot.rebuilds = kept.segments.Recomputations();
     snapshot.labels = result.labels;
     snapshot.compact = compact;
     snapshot.left_text = input.left_text;

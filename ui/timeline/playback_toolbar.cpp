@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "playback/ab_compare_state.h"
 #include "playback/classic_toolbar_metrics.h"
@@ -37,6 +38,14 @@ void FillOneLine(const TimelineOneLineExtras& extras, ToolbarOneLineModel& model
     model.decision_control_enabled = extras.current_row_exists;
     model.decision_values = extras.decision_values;
     model.current_decision = extras.current_decision;
+}
+
+// The record of the toolbar being drawn: the version board's own window keeps
+// its toolbar apart from the timeline's.
+PlaybackToolbarRecord& ShownToolbarRecord() {
+    const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
+    const bool board = window != nullptr && window->Name != nullptr && IsVersionBoardWindowName(window->Name);
+    return board ? VersionBoardToolbarLastDraw() : PlaybackToolbarLastDraw();
 }
 
 bool PointerOverControl(const TimelineToolbarOut& out, int32_t control) {
@@ -74,20 +83,19 @@ void DrawClassicAbSegments(const TimelineToolbarModel& model, float width, float
     ImGui::PopStyleVar();
 }
 
-// The classic theme's row: the fields, the A/B button and segments, then the
-// transport and view buttons, each drawn by the same control drawer as the
-// skinned toolbar. Nothing draws the drawing tools group in this build, so
-// the row is laid out without it.
+// The classic theme's row: the fields, the A/B button and segments, the
+// drawing tools when they have a place, then the transport and view buttons,
+// each drawn by the same control drawer as the skinned toolbar.
 void RenderClassicPlaybackToolbar(PlayerContext& context, int64_t frame_count) {
     const PlaybackToolbarBindings& bindings = Bindings();
     TimelineToolbarModel model = DefaultPlaybackToolbarModel(context, frame_count);
     if (bindings.fill_model) bindings.fill_model(model, context);
     const float available = ImGui::GetContentRegionAvail().x;
     const float s = model.scale > 0.0f ? model.scale : 1.0f;
-    constexpr bool kToolsShown = false;
+    const bool tools_shown = model.paint_tools_shown;
     const bool compare = model.ab_mode_on;
     const ClassicToolbarMetrics m =
-        ToolbarMetrics(available, s, ClassicToolbarUnit(available, s, kToolsShown, compare), kToolsShown, compare);
+        ToolbarMetrics(available, s, ClassicToolbarUnit(available, s, tools_shown, compare), tools_shown, compare);
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + m.left_margin);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(m.gap, ImGui::GetStyle().ItemSpacing.y));
     const auto draw = [&](int32_t control, float width) {
@@ -108,6 +116,10 @@ void RenderClassicPlaybackToolbar(PlayerContext& context, int64_t frame_count) {
     if (compare && m.ab_width > 0.0f) {
         ImGui::SameLine();
         DrawClassicAbSegments(model, m.ab_width, m.button_height);
+    }
+    for (int32_t tool = kTlBrush; tools_shown && tool <= kTlShape; ++tool) {
+        ImGui::SameLine();
+        draw(tool, m.icon_width);
     }
     for (int32_t control = kTlPreviousMedia; control <= kTlWatermark; ++control) {
         ImGui::SameLine();
@@ -178,7 +190,7 @@ void RenderSkinPlaybackToolbar(PlayerContext& context, int64_t frame_count, floa
     if (out.decision_chosen >= 0 && context.one_line_extras != nullptr && context.one_line_extras->decide) {
         context.one_line_extras->decide(out.decision_chosen);
     }
-    PlaybackToolbarLastDraw().out = std::move(out);
+    ShownToolbarRecord().out = std::move(out);
 }
 
 void RenderPlaybackToolbar(PlayerContext& context, int64_t frame_count) {
@@ -190,7 +202,7 @@ void RenderPlaybackToolbar(PlayerContext& context, int64_t frame_count) {
     } else {
         RenderSkinPlaybackToolbar(context, frame_count, std::max(width, 1.0f));
     }
-    PlaybackToolbarRecord& record = PlaybackToolbarLastDraw();
+    PlaybackToolbarRecord& record = ShownToolbarRecord();
     record.frame = ImGui::GetFrameCount();
     record.bottom_y = ImGui::GetCursorScreenPos().y;
 }

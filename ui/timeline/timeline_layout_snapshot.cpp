@@ -118,6 +118,8 @@ json ToolbarOutputJson(const TimelineToolbarOut& out) {
           {"view", ToolbarRectToJson(out.groups[kTlGroupView])},
           {"playback", ToolbarRectToJson(out.groups[kTlGroupPlayback])}}},
         {"compare_display", ToolbarRectToJson(out.groups[kTlGroupCompare])},
+        {"ab_segments", json::array({ToolbarRectToJson(out.ab_segments[0]), ToolbarRectToJson(out.ab_segments[1]),
+                                     ToolbarRectToJson(out.ab_segments[2]), ToolbarRectToJson(out.ab_segments[3])})},
         {"counter", ToolbarRectToJson(out.counter)},
         {"annotate_enabled", out.paint_tools_enabled},
         {"more", ToolbarRectToJson(out.more)},
@@ -246,16 +248,24 @@ void RecordViewMenuItems(const std::map<std::string, ItemRect>& drawn) {
 
 namespace {
 
-// Nothing draws earlier-notes marks or note passage bands on these strips in
-// this build: their records stay empty.
-json NoteBandJson() { return {{"ruler", nullptr}, {"one_line", nullptr}, {"essential", nullptr}}; }
+json StoredToolbarJson(const PlaybackToolbarRecord& toolbar, int64_t now) {
+    const bool fresh = toolbar.frame >= 0 && now - toolbar.frame < kFreshToolbarFrames;
+    return fresh ? ToolbarOutputJson(toolbar.out) : json(nullptr);
+}
+
+json NoteBandJson(const std::array<StampedRect, 3>& bands, int64_t now) {
+    const auto band = [now](const StampedRect& drawn) {
+        const bool fresh = drawn.frame >= 0 && now - drawn.frame < kFreshToolbarFrames && drawn.rect.drawn;
+        return fresh ? json::array({drawn.rect.min_x, drawn.rect.min_y, drawn.rect.max_x, drawn.rect.max_y})
+                     : json(nullptr);
+    };
+    return {{"ruler", band(bands[0])}, {"one_line", band(bands[1])}, {"essential", band(bands[2])}};
+}
 
 }  // namespace
 
 json TimelineLayoutSnapshot(const TimelineLayoutFacts& facts, const json& tracks) {
     const int64_t now = ToolbarSnapshotFrameNow();
-    const PlaybackToolbarRecord& toolbar = PlaybackToolbarLastDraw();
-    const bool fresh = toolbar.frame >= 0 && now - toolbar.frame < kFreshToolbarFrames;
     return {
         {"skinned", ActiveThemeId() != 0},
         {"loop", LoopModeShortName(facts.loop_mode)},
@@ -264,13 +274,13 @@ json TimelineLayoutSnapshot(const TimelineLayoutFacts& facts, const json& tracks
         {"transport_icons", TransportIconsJson(now)},
         {"view_menu", ViewMenuJson(now)},
         {"ab_wipe", {{"shown", facts.wipe_shown}, {"alpha", facts.wipe_alpha}, {"wanted", facts.wipe_wanted}}},
+        // Nothing draws earlier-notes marks on the timeline's strips in this build.
         {"earlier_marks", json::array()},
-        {"note_band", NoteBandJson()},
-        // The version board draws no skinned toolbar of its own in this build.
-        {"version_board_toolbar", nullptr},
+        {"note_band", NoteBandJson(facts.note_bands, now)},
+        {"version_board_toolbar", StoredToolbarJson(VersionBoardToolbarLastDraw(), now)},
         {"audio_hover", AudioHoverJson(now)},
         {"essential_strip", EssentialStripJson(now)},
-        {"toolbar", fresh ? ToolbarOutputJson(toolbar.out) : json(nullptr)},
+        {"toolbar", StoredToolbarJson(PlaybackToolbarLastDraw(), now)},
         {"tracks", tracks},
         {"range_strip", RangeStripJson(now)},
         {"one_line", OneLineJson()},

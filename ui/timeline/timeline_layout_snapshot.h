@@ -6,6 +6,7 @@
 // the track area fitted and the waveform strips, so that scripts can find and
 // click them.
 // Read on the main thread after the frame that drew the records.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -17,6 +18,11 @@
 struct TimelineToolbarOut;
 
 // What the timeline does not keep itself.
+struct StampedRect {
+    ItemRect rect;
+    int64_t frame = -1;
+};
+
 struct TimelineLayoutFacts {
     int32_t loop_mode = 0;
     int32_t active_tool = -1;  // -1 none, 0 brush, 1 text, 2 arrow, 3 shape, 4 laser
@@ -24,6 +30,9 @@ struct TimelineLayoutFacts {
     bool wipe_shown = false;   // the "A/B Wipe Line" setting
     float wipe_alpha = 0.0f;   // the wipe line's opacity now (it fades in and out)
     bool wipe_wanted = false;  // the line is wanted in this frame
+    // The note passage band last drawn on the ruler, the one-line timeline and
+    // the Essential strip, with the interface frame it was drawn in (-1 never).
+    std::array<StampedRect, 3> note_bands;
 };
 
 // Notes the View menu's title ("View") and its "Paint Bar" and "A/B Wipe

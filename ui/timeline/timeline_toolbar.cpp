@@ -92,6 +92,10 @@ void DrawAbSegments(const ControlFrame& f, const ToolbarPlacedControl& slot) {
     const int clicked = DrawSegmentedControl("##AbModeSegments", kLabels.data(), 4, f.model.ab_mode, slot.width, h, f.s,
                                              SegmentedControlStyle{}, segments.data());
     if (clicked >= 0) f.out.ab_mode_chosen = clicked;
+    for (size_t k = 0; k < segments.size(); ++k) {
+        const ScreenRect& r = segments[k];
+        f.out.ab_segments[k] = {r.x0, r.y0, r.x1, r.y1, !r.IsEmpty()};
+    }
     if (!ImGui::IsWindowHovered()) return;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     for (size_t k = 0; k < segments.size(); ++k) {

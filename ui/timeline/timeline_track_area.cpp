@@ -1,12 +1,13 @@
 // The Timeline tab's track area: how much room the rows get, and the hand-off
 // of row A (and row B while comparing) to the track rows.
 #include <algorithm>
+#include <optional>
 
 #include <imgui.h>
 
+#include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
 #include "playback/ab_compare_state.h"
-#include "playback/clip_audio_presence.h"
 #include "playback/clip_file_list.h"
 #include "playback/playback_range.h"
 #include "playback/scrub_position.h"
@@ -39,9 +40,9 @@ TrackMedia MediaOf(int track) {
 }
 
 bool AudioRowWanted(int track, const TrackMedia& media) {
-    AudioPresence presence;
-    if (!media.movie_path.empty()) presence = AudioPresenceOf(media.movie_path);
-    const int32_t state = TrackAudioState(!media.movie_path.empty(), presence.known, presence.has_audio);
+    std::optional<bool> has_sound;
+    if (!media.movie_path.empty()) has_sound = FilmThreads().audio_presence.Lookup(media.movie_path);
+    const int32_t state = TrackAudioState(!media.movie_path.empty(), has_sound.has_value(), has_sound.value_or(false));
     const TrackViewFlags& flags = TimelineTracks().tracks[static_cast<size_t>(track)];
     return UpdateAudioRowWanted(state, flags.expanded, flags.audio_row_shown,
                                 TimelinePanelKept().audio_was_present[static_cast<size_t>(track)]);

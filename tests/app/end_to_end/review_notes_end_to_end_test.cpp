@@ -82,6 +82,12 @@ TEST_F(ReviewNotesEndToEnd, ATypedNoteTakesTheMarkedPassageAndSurvivesARestart) 
             << report.dump();
         const json band = report["timeline_passage"];
         EXPECT_LT(band[0].get<double>(), band[2].get<double>());
+        json status;
+        EXPECT_TRUE(WaitFor([&] {
+            status = AskOk(*player, {{"cmd", "status"}});
+            return status["timeline_ui"]["note_band"]["ruler"] == status["review_notes_ui"]["timeline_passage"] &&
+                   status["timeline_ui"]["note_band"]["ruler"].is_array();
+        }, 20s)) << status["timeline_ui"]["note_band"].dump() << " as the layout reports the ruler's band";
         ASSERT_TRUE(ClickRect(band));
         EXPECT_TRUE(WaitFor(
             [&] { return player->Log().find("[Notes] row 0: its note's passage plays in a loop (5-20)") != std::string::npos; },

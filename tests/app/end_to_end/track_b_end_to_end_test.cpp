@@ -181,7 +181,16 @@ TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
         return header.is_object() && header["more_button"].is_array();
     }, 20s)) << header.dump();
     const auto more = CentreOf(header["more_button"]);
-    ASSERT_TRUE(testsupport::ClickAt(more.first, more.second));
+    // Opens the header's More menu, clicking again when a loaded machine lost the click.
+    const auto open_more = [&] {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ASSERT_TRUE(testsupport::ClickAt(more.first, more.second));
+            if (WaitFor([&] { return Status().value("/timeline_ui/tracks/b/more_open"_json_pointer, false); }, 10s))
+                return;
+        }
+        FAIL() << "the More menu did not open";
+    };
+    open_more();
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
     std::optional<std::pair<int, int>> pin;
@@ -190,7 +199,7 @@ TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
     ASSERT_TRUE(testsupport::ClickAt(pin->first, pin->second));
     EXPECT_TRUE(WaitFor([&] { return Status().value("/track_b/pinned"_json_pointer, false); }, 20s)) << player_->Log();
 
-    ASSERT_TRUE(testsupport::ClickAt(more.first, more.second));
+    open_more();
     std::optional<std::pair<int, int>> clear;
     ASSERT_TRUE(WaitFor([&] { return (clear = testsupport::FindWordOnScreen(dir_.Path(), "Clear", *window)).has_value(); },
                         20s));
@@ -208,7 +217,23 @@ struct PicturePlace {
     std::string Y(double v) const { return std::to_string(static_cast<int>(std::lround(y + v * h))); }
 };
 
-TEST_F(TrackBEndToEnd, TheDividerMovesTurnsAndItsMenuSplitsAndLocksB) {
+// The divider, the toolbar and their menus, driven by the pointer: a suite
+// of its own so each stays short.
+class TrackBPointerEndToEnd : public TrackBEndToEnd {
+protected:
+    // Waits for the viewer's picture and gives its place on the display.
+    bool PictureOnScreen(const testsupport::Box& window, PicturePlace& picture) {
+        return WaitFor([&] {
+            const json rect = Status()["viewport"]["picture_rect"];
+            if (!rect.is_array() || rect.size() != 4 || rect[2].get<double>() < 100.0) return false;
+            picture = {window.x + rect[0].get<double>(), window.y + rect[1].get<double>(), rect[2].get<double>(),
+                       rect[3].get<double>()};
+            return true;
+        }, 30s);
+    }
+};
+
+TEST_F(TrackBPointerEndToEnd, TheDividerMovesTurnsAndItsMenuSplitsAndLocksB) {
     Start();
     AskOk(*player_, {{"cmd", "pause"}});
     AskOk(*player_, {{"cmd", "seek"}, {"frame", 10}});
@@ -217,13 +242,7 @@ TEST_F(TrackBEndToEnd, TheDividerMovesTurnsAndItsMenuSplitsAndLocksB) {
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
     PicturePlace picture;
-    ASSERT_TRUE(WaitFor([&] {
-        const json rect = Status()["viewport"]["picture_rect"];
-        if (!rect.is_array() || rect.size() != 4 || rect[2].get<double>() < 100.0) return false;
-        picture = {window->x + rect[0].get<double>(), window->y + rect[1].get<double>(), rect[2].get<double>(),
-                   rect[3].get<double>()};
-        return true;
-    }, 30s)) << player_->Log();
+    ASSERT_TRUE(PictureOnScreen(*window, picture)) << player_->Log();
     const auto wipe = [&] { return Status().value("track_b", json::object()); };
 
     // Each pointer step is seen by a tick of its own before the next one.
@@ -271,17 +290,33 @@ TEST_F(TrackBEndToEnd, TheDividerMovesTurnsAndItsMenuSplitsAndLocksB) {
     EXPECT_TRUE(WaitFor([&] { return wipe().value("wipe_angle", 0.0) == 90.0; }, 20s)) << wipe().dump();
     EXPECT_TRUE(Status().value("/wipe/vertical"_json_pointer, false)) << Status()["wipe"].dump();
 
-    open_menu();
-    std::vector<testsupport::ScreenWord> locks;
-    ASSERT_TRUE(WaitFor([&] { return (locks = words_with("Lock")).size() >= 2; }, 20s));
-    ASSERT_TRUE(testsupport::ClickAt(locks.back().x, locks.back().y));
-    ASSERT_TRUE(Xdo({"key", "Escape"}));
-    AskOk(*player_, {{"cmd", "seek"}, {"frame", 30}});
+    // Track B's lock, clicked once the menu stands still. A click a loaded
+    // machine loses is tried again from the same playhead.
     json now;
-    EXPECT_TRUE(WaitFor([&] {
-        now = Status();
-        return now.value("/playback/currentFrame"_json_pointer, -1) == 30 && now.value("/track_b/shown_frame"_json_pointer, -1) == 10;
-    }, 20s)) << now["playback"].dump() << "\n" << now["track_b"].dump();
+    const auto b_held_at_10 = [&] {
+        return WaitFor([&] {
+            now = Status();
+            return now.value("/playback/currentFrame"_json_pointer, -1) == 30 &&
+                   now.value("/track_b/shown_frame"_json_pointer, -1) == 10;
+        }, 15s);
+    };
+    bool locked = false;
+    for (int attempt = 0; attempt < 3 && !locked; ++attempt) {
+        AskOk(*player_, {{"cmd", "seek"}, {"frame", 10}});
+        open_menu();
+        std::vector<testsupport::ScreenWord> locks, before;
+        ASSERT_TRUE(WaitFor([&] {
+            before = locks;
+            locks = words_with("Lock");
+            return locks.size() >= 2 && before.size() == locks.size() && before.back().x == locks.back().x &&
+                   before.back().y == locks.back().y;
+        }, 20s));
+        ASSERT_TRUE(testsupport::ClickAt(locks.back().x, locks.back().y));
+        ASSERT_TRUE(Xdo({"key", "Escape"}));
+        AskOk(*player_, {{"cmd", "seek"}, {"frame", 30}});
+        locked = b_held_at_10();
+    }
+    EXPECT_TRUE(locked) << now["playback"].dump() << "\n" << now["track_b"].dump();
 }
 
 // "cycle-b" steps B through the versions of its shot as the board lists
@@ -329,7 +364,7 @@ TEST_F(TrackBEndToEnd, CycleBStepsTrackBThroughItsShotsVersions) {
 
 // The toolbar's A/B button: turning compare on with B empty opens B's file
 // chooser (a stand-in zenity answers), and the chosen clip goes on B.
-TEST_F(TrackBEndToEnd, TheToolbarsAbButtonAsksForBsClipWhenBIsEmpty) {
+TEST_F(TrackBPointerEndToEnd, TheToolbarsAbButtonAsksForBsClipWhenBIsEmpty) {
     std::filesystem::create_directories(dir_ / "bin");
     testsupport::WriteWholeFile(dir_ / "bin" / "zenity", "#!/bin/sh\necho '" + Media("other.mp4") + "'\n");
     std::filesystem::permissions(dir_ / "bin" / "zenity", std::filesystem::perms::owner_all);
@@ -355,6 +390,57 @@ TEST_F(TrackBEndToEnd, TheToolbarsAbButtonAsksForBsClipWhenBIsEmpty) {
     click_button();
     EXPECT_TRUE(WaitFor([&] { return !Status().value("/playback/ab_mode"_json_pointer, true); }, 20s));
     EXPECT_EQ(Status().value("/track_b/path"_json_pointer, ""), Media("other.mp4"));
+}
+
+// The toolbar's A, A/B, B and Diff segments switch the view; the divider's
+// menu replaces B's clip through the file chooser.
+TEST_F(TrackBPointerEndToEnd, TheToolbarsSegmentsSwitchTheViewAndTheSwipeMenuReplacesB) {
+    std::filesystem::create_directories(dir_ / "bin");
+    testsupport::WriteWholeFile(dir_ / "bin" / "zenity", "#!/bin/sh\necho '" + Media("second.mp4") + "'\n");
+    std::filesystem::permissions(dir_ / "bin" / "zenity", std::filesystem::perms::owner_all);
+    Start(true, {"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH")});
+    AskOk(*player_, {{"cmd", "pause"}});
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
+    json track_b;
+    ASSERT_TRUE(TrackBShows(Media("other.mp4"), "", track_b)) << track_b.dump();
+    for (const auto& [segment, word] : std::vector<std::pair<int, std::string>>{
+             {2, "b"}, {0, "a"}, {3, "difference"}, {1, "wipe"}}) {
+        SCOPED_TRACE(word);
+        json rect;
+        ASSERT_TRUE(WaitFor([&] {
+            rect = Status().value(json::json_pointer("/timeline_ui/toolbar/ab_segments/" + std::to_string(segment)),
+                                  json());
+            return rect.is_array() && rect.size() == 4;
+        }, 30s)) << player_->Log();
+        testsupport::WaitForDrawnFrames(*player_, 2);
+        testsupport::HoverAndClick(*player_, static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+                                   static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
+        EXPECT_TRUE(WaitFor([&] { return Status().value("/playback/ab_view"_json_pointer, "") == word; }, 20s))
+            << Status()["playback"].dump();
+    }
+
+    AskOk(*player_, {{"cmd", "set-wipe"}, {"position", 0.5}, {"angle", 0}});
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    PicturePlace picture;
+    ASSERT_TRUE(PictureOnScreen(*window, picture)) << player_->Log();
+    // A right click on the handle that does not move opens the divider's menu;
+    // each pointer step is seen by a tick of its own.
+    for (const std::vector<std::string>& step : std::vector<std::vector<std::string>>{
+             {"mousemove", picture.X(0.5), picture.Y(0.5)}, {"mousedown", "3"}, {"mouseup", "3"}}) {
+        ASSERT_TRUE(Xdo(step));
+        Status();
+        Status();
+    }
+    std::vector<testsupport::ScreenWord> replace;
+    ASSERT_TRUE(WaitFor([&] {
+        replace.clear();
+        for (const auto& word : testsupport::ReadScreenWords(dir_.Path(), *window))
+            if (word.text.find("Replace") != std::string::npos) replace.push_back(word);
+        return !replace.empty();
+    }, 20s)) << player_->Log();
+    ASSERT_TRUE(testsupport::ClickAt(replace.front().x, replace.front().y));
+    EXPECT_TRUE(TrackBShows(Media("second.mp4"), "", track_b)) << track_b.dump() << "\n" << player_->Log();
 }
 
 }  // namespace

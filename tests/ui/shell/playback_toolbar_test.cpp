@@ -94,6 +94,19 @@ TEST_F(PlaybackToolbarTest, PaintBarActsOnlyWithALink) {
     EXPECT_EQ(Click(kTlPaintBar, model).action, ToolbarAction::kTogglePaintBar);
 }
 
+TEST_F(PlaybackToolbarTest, DrawingToolsChooseTheirToolOnlyWhileTheSeatMayDraw) {
+    PlaybackToolbarModel model = LabelledModel();
+    for (int32_t tool = kTlBrush; tool <= kTlShape; ++tool) {
+        SCOPED_TRACE(tool);
+        const PlaybackToolbarOutput out = Click(tool, model);
+        EXPECT_EQ(out.action, ToolbarAction::kSetTool);
+        EXPECT_EQ(out.value, tool - kTlBrush);
+    }
+    EXPECT_EQ(Hover(kTlShape, model), "Shape [K36]");
+    model.tools_enabled = false;
+    EXPECT_EQ(Click(kTlBrush, model).action, ToolbarAction::kNone) << "a session that lets only the pilot draw";
+}
+
 TEST_F(PlaybackToolbarTest, ZoomAndFlipClicksOpenTheirMenus) {
     const PlaybackToolbarModel model = LabelledModel();
     for (const auto& [control, popup] : {std::pair{kTlZoomMode, "ZoomMenu"}, std::pair{kTlFlipRotate, "FlipMenu"}}) {
@@ -129,7 +142,8 @@ TEST_F(PlaybackToolbarTest, MoreMenuEntriesReportWhetherTheyEndedTheSubmenu) {
     };
     const Case cases[] = {{kTlZoomMode, true},      {kTlFlipRotate, true},    {kTlLoopMode, true},
                           {kTlMuteAudio, true},     {kTlLaserPointer, true},  {kTlPreviousMedia, false},
-                          {kTlNextMedia, false},    {kTlResetPan, false},     {kTlWatermark, false}};
+                          {kTlNextMedia, false},    {kTlResetPan, false},     {kTlWatermark, false},
+                          {kTlShape, true},         {kTlBrush, false}};
     const PlaybackToolbarModel model = LabelledModel();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
