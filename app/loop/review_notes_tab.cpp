@@ -18,6 +18,7 @@
 
 #include "app/loop/player_loop.h"
 #include "app/loop/dictation_step.h"
+#include "app/loop/earlier_note_markers.h"
 #include "app/loop/notes_tracker_actions.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -845,6 +846,7 @@ json ReviewNotesReportJson(const PlayerLoop& loop) {
                                  {"delete", ItemRectJson(last.question.delete_rect)},
                                  {"cancel", ItemRectJson(last.question.cancel_rect)}};
     report["row_menu"] = PlaylistRowMenuStatusJson(loop.media_panel.window.menu_record, now);
+    report["earlier_markers"] = EarlierNoteMarkersJson();
     json rows = json::array();
     for (const PlaylistPanelLayout& layout : PlaylistPanelLayouts())
         for (const PlaylistPanelRowLayout& row : layout.rows)

@@ -32,6 +32,7 @@ using testsupport::AskOk;
 using testsupport::FakeKitsuSite;
 using testsupport::PlayerProcess;
 using testsupport::PrivateKeyring;
+using testsupport::WaitFor;
 
 constexpr const char* kPassword = "Kitsu-Pass-4417";
 
