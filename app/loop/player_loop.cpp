@@ -1269,6 +1269,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     ApplyThemeIfChanged(ImGui::GetCurrentContext());
     ApplyKeyTapsToInterface();
     ApplyWaitingLayout(WindowFullScreen().on);
+    WidenDoubleClickForSlowFrames();
     StartUiBuildTimer();
     MarkStage4(glfwGetTime());
     BeginInterfaceFrame();
