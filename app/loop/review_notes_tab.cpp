@@ -127,20 +127,36 @@ std::set<std::string>& EarlierPictureKeys() {
     return keys;
 }
 
-uint32_t EarlierPictureTexture(const std::string& path) {
+// What a card gets for one earlier-note picture: its texture once loaded,
+// or whether it could not be read.
+struct EarlierThumbView {
+    uint32_t texture = 0;
+    bool failed = false;
+};
+
+// At most this many pictures wait on the note-images thread at once; the
+// others are asked for on a later frame, so one long page does not fill the
+// thread's queue ahead of the notes' own pictures.
+constexpr size_t kMostPendingEarlierPictures = 16;
+
+EarlierThumbView EarlierThumbnailFor(const std::string& path) {
     auto& entries = PanelPictureTextureCache().Entries();
     const auto found = entries.find(path);
     if (found != entries.end() && found->second.state == kImageTextureLoaded) {
         found->second.last_used_frame = ImGui::GetFrameCount();
-        return found->second.texture;
+        return {found->second.texture, false};
     }
-    if (AskedEarlierPictures().count(path)) return 0;
+    std::map<std::string, bool>& asked = AskedEarlierPictures();
+    if (const auto was = asked.find(path); was != asked.end()) return {0, was->second};
+    const auto pending = std::count_if(asked.begin(), asked.end(), [](const auto& entry) { return !entry.second; });
+    if (static_cast<size_t>(pending) >= kMostPendingEarlierPictures) return {};
     NoteSendJob job;
     job.kind = kNoteSendEarlierPicture;
     job.first_text = path;
     job.row_path = path;  // comes back with the result as its key
-    AskedEarlierPictures()[path] = !SubmitNoteImageJob(std::move(job));
-    return 0;
+    const bool refused = !SubmitNoteImageJob(std::move(job));
+    asked[path] = refused;
+    return {0, refused};
 }
 
 void ApplyEarlierPicture(const NoteSendJobResult& result) {
@@ -206,7 +222,7 @@ EarlierNotesView EarlierViewOf(const earlier_notes::EarlierNotesEntry* entry) {
         shown.replies = card.replies_text;
         shown.done = card.done;
         for (const earlier_notes::EarlierThumbnail& thumbnail : card.thumbnails) {
-            shown.pictures.push_back(EarlierPictureTexture(thumbnail.path));
+            shown.pictures.push_back(EarlierThumbnailFor(thumbnail.path).texture);
             shown.picture_labels.push_back(thumbnail.label);
         }
         view.cards.push_back(std::move(shown));
