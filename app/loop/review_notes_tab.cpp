@@ -208,7 +208,7 @@ void ApplyEarlierFullPicture(const NoteSendJobResult& result) {
     shown.state = shown.texture != 0 ? 2 : 3;
 }
 
-EarlierNotesView EarlierViewOf(const earlier_notes::EarlierNotesEntry* entry) {
+EarlierNotesView MakeEarlierNotesViewInput(const earlier_notes::EarlierNotesEntry* entry) {
     EarlierNotesView view;
     view.status = earlier_notes::EarlierNotesStatusText(entry);
     if (entry == nullptr) return view;
@@ -241,7 +241,7 @@ void FillEarlierNotes(const PlayerLoop& loop, const PlaylistItem& item, NotesSho
     card.earlier_shown = entry != nullptr && entry->shown_in_notes_tab;
     if (card.earlier_shown) earlier_notes::TheEarlierNotesStore().SawShown(item.path, ImGui::GetFrameCount());
     card.earlier_heading = earlier_notes::EarlierNotesHeading(entry);
-    if (card.earlier_shown) card.earlier = EarlierViewOf(entry);
+    if (card.earlier_shown) card.earlier = MakeEarlierNotesViewInput(entry);
 }
 
 void SendEvent(PlayerLoop& loop, const json& event) {
@@ -520,6 +520,16 @@ bool AskedAnything(const NotesViewState& out) {
            !out.off_seek_key.empty() || !out.off_delete_key.empty();
 }
 
+// What the earlier notes of a card asked for: a picture shown full size, the
+// notes opened or closed, an older page, or a failed page asked again.
+void ApplyEarlierNotesViewOutput(PlayerLoop& loop, const NotesViewState& out) {
+    if (out.earlier_picture_row >= 0)
+        OpenEarlierFullPicture(loop, out.earlier_picture_row, out.earlier_picture_card, out.earlier_picture_index);
+    if (out.earlier_heading_row >= 0) ToggleEarlierNotes(loop, out.earlier_heading_row);
+    if (out.earlier_more_row >= 0) AskEarlierPage(loop, out.earlier_more_row, true, false);
+    if (out.earlier_retry_row >= 0) AskEarlierPage(loop, out.earlier_retry_row, false, true);
+}
+
 void Apply(PlayerLoop& loop, const NotesViewState& out) {
     // The cards were drawn before the change: one more frame shows it.
     if (AskedAnything(out)) RequestMainLoopWake(WakeReason::Input);
@@ -541,12 +551,8 @@ void Apply(PlayerLoop& loop, const NotesViewState& out) {
     if (out.picture_row >= 0 && out.picture_guest >= 0) OpenGuestPicture(out.picture_row, out.picture_guest, out.picture_open);
     else if (out.picture_row >= 0) ApplyPictureRequest(out.picture_row, out.picture_open, out.picture_remove);
     if (out.export_requested) AskNotesFileExport(NotesFileFormat::Html, loop.state.current_frame);
-    if (out.earlier_picture_row >= 0)
-        OpenEarlierFullPicture(loop, out.earlier_picture_row, out.earlier_picture_card, out.earlier_picture_index);
     ApplyOffPlaylistRequests(loop, out);
-    if (out.earlier_heading_row >= 0) ToggleEarlierNotes(loop, out.earlier_heading_row);
-    if (out.earlier_more_row >= 0) AskEarlierPage(loop, out.earlier_more_row, true, false);
-    if (out.earlier_retry_row >= 0) AskEarlierPage(loop, out.earlier_retry_row, false, true);
+    ApplyEarlierNotesViewOutput(loop, out);
 }
 
 
