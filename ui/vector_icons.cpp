@@ -22,6 +22,15 @@ constexpr float kBase = 0.6f;  // the base size of the shapes
 constexpr float kDefaultSide = 34.0f;
 
 IconPrimitive Tri(ImVec2 a, ImVec2 b, ImVec2 c) { return {kIconPrimitiveTriangle, {a, b, c}}; }
+
+void AddIconTriangle(std::vector<IconPrimitive>& shape, ImVec2 a, ImVec2 b, ImVec2 c) { shape.push_back(Tri(a, b, c)); }
+
+// A vertical bar (the stop of "go to start", "step"): x is in units of the
+// shapes' base size, and the bar spans 0.7 of it above and below the middle.
+void AddIconBar(std::vector<IconPrimitive>& shape, float x) {
+    shape.push_back({kIconPrimitivePolyline, {{x * kBase, -0.7f * kBase}, {x * kBase, 0.7f * kBase}}});
+}
+
 IconPrimitive Rect(ImVec2 a, ImVec2 b) { return {kIconPrimitiveRect, {a, b}}; }
 IconPrimitive Poly(std::vector<ImVec2> points) { return {kIconPrimitivePolyline, std::move(points)}; }
 
@@ -49,24 +58,28 @@ IconShapeData IconShape(int kind, bool on) {
     auto& p = shape.primitives;
     switch (kind) {
     case kVectorIconGoToStart:
-        p = {Poly({{-0.48f, -0.42f}, {-0.48f, 0.42f}}), Tri({-0.42f, 0.0f}, {0.03f, -0.42f}, {0.03f, 0.42f}),
-             Tri({0.03f, 0.0f}, {0.48f, -0.42f}, {0.48f, 0.42f})};
+        AddIconBar(p, -0.8f);
+        AddIconTriangle(p, {-0.42f, 0.0f}, {0.03f, -0.42f}, {0.03f, 0.42f});
+        AddIconTriangle(p, {0.03f, 0.0f}, {0.48f, -0.42f}, {0.48f, 0.42f});
         break;
     case kVectorIconPlayBackwards:
-        p = {Tri({0.294f, -0.42f}, {0.294f, 0.42f}, {-0.441f, 0.0f})};
+        AddIconTriangle(p, {0.294f, -0.42f}, {0.294f, 0.42f}, {-0.441f, 0.0f});
         break;
     case kVectorIconStepBack:
-        p = {Tri({-0.42f, 0.0f}, {0.12f, -0.42f}, {0.12f, 0.42f}), Poly({{0.3f, -0.42f}, {0.3f, 0.42f}})};
+        AddIconTriangle(p, {-0.42f, 0.0f}, {0.12f, -0.42f}, {0.12f, 0.42f});
+        AddIconBar(p, 0.5f);
         break;
     case kVectorIconPlayPause:
-        p = {Tri({-0.294f, -0.42f}, {-0.294f, 0.42f}, {0.441f, 0.0f})};
+        AddIconTriangle(p, {-0.294f, -0.42f}, {-0.294f, 0.42f}, {0.441f, 0.0f});
         break;
     case kVectorIconStepForward:
-        p = {Poly({{-0.3f, -0.42f}, {-0.3f, 0.42f}}), Tri({0.42f, 0.0f}, {-0.12f, -0.42f}, {-0.12f, 0.42f})};
+        AddIconBar(p, -0.5f);
+        AddIconTriangle(p, {0.42f, 0.0f}, {-0.12f, -0.42f}, {-0.12f, 0.42f});
         break;
     case kVectorIconGoToEnd:
-        p = {Tri({-0.03f, 0.0f}, {-0.48f, -0.42f}, {-0.48f, 0.42f}), Tri({0.42f, 0.0f}, {-0.03f, -0.42f}, {-0.03f, 0.42f}),
-             Poly({{0.48f, -0.42f}, {0.48f, 0.42f}})};
+        AddIconTriangle(p, {-0.03f, 0.0f}, {-0.48f, -0.42f}, {-0.48f, 0.42f});
+        AddIconTriangle(p, {0.42f, 0.0f}, {-0.03f, -0.42f}, {-0.03f, 0.42f});
+        AddIconBar(p, 0.8f);
         break;
     case kVectorIconVolume:
         p = VolumePrimitives(on);
@@ -81,12 +94,14 @@ IconShapeData IconShape(int kind, bool on) {
              Tri({-0.495f, 0.22f}, {-0.22f, 0.022f}, {-0.22f, 0.418f})};
         break;
     case kVectorIconSkipBack:
-        p = {Poly({{-0.48f, -0.42f}, {-0.48f, 0.42f}}), Tri({-0.36f, 0.0f}, {-0.03f, -0.3f}, {-0.03f, 0.3f}),
-             Poly({{-0.06f, 0.0f}, {0.48f, 0.0f}})};
+        AddIconBar(p, -0.8f);
+        AddIconTriangle(p, {-0.36f, 0.0f}, {-0.03f, -0.3f}, {-0.03f, 0.3f});
+        p.push_back(Poly({{-0.06f, 0.0f}, {0.48f, 0.0f}}));
         break;
     case kVectorIconSkipForward:
-        p = {Poly({{0.48f, -0.42f}, {0.48f, 0.42f}}), Tri({0.36f, 0.0f}, {0.03f, -0.3f}, {0.03f, 0.3f}),
-             Poly({{0.06f, 0.0f}, {-0.48f, 0.0f}})};
+        AddIconBar(p, 0.8f);
+        AddIconTriangle(p, {0.36f, 0.0f}, {0.03f, -0.3f}, {0.03f, 0.3f});
+        p.push_back(Poly({{0.06f, 0.0f}, {-0.48f, 0.0f}}));
         break;
     case kVectorIconPause:
         p = {Rect({-0.38f, -0.46f}, {-0.16f, 0.46f}), Rect({0.16f, -0.46f}, {0.38f, 0.46f})};

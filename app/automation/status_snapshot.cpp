@@ -35,6 +35,7 @@
 #include "colour/grade_mirror.h"
 #include "foundation/main_loop_wake.h"
 #include "media/gpu/gpu_beta_status.h"
+#include "media/decode/jpeg_row_decoder.h"
 #include "playback/clock_helpers.h"
 #include "review/notes/note_passage_band.h"
 #include "settings/interface_state_level.h"
@@ -245,6 +246,7 @@ void AddAbsentAreas(json& answer) {
     answer["gpu_yuv"] = GpuYuvStatusJson();
     answer["gpu_decode"] = GpuDecodeStatusJson();
     answer["gpu_prores"] = GpuProResStatusJson();
+    answer["jpeg_fast_path"] = {{"decoded", JpegFastPathPicturesDecoded()}, {"refused", JpegFastPathPicturesRefused()}};
     answer["session_ui"] = {{"bar", json::object()},    {"create", json::object()}, {"invite", json::object()},
                             {"join", json::object()},   {"people", json::object()}, {"stream_menu", json::object()}};
 }

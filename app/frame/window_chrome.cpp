@@ -61,6 +61,7 @@
 #include "ui/media_panel/relink_window.h"
 #include "app/loop/version_board_window.h"
 #include "app/session/session_chat_view.h"
+#include "app/loop/loop_rules.h"
 #include "ui/shortcut_label.h"
 #include "ui/theme.h"
 #include "ui/theme_names.h"
@@ -184,7 +185,7 @@ void CarryOutFileChoice(PlayerLoop& loop, const MenuChoice& choice) {
         case MenuAction::kSavePlaylist: SavePlaylistNowOrChoose(dialogs, nullptr, false, nullptr); break;
         case MenuAction::kSavePlaylistAs: SavePlaylistAsDialog(dialogs); break;
         case MenuAction::kExportPlaylistWithImages: ExportPlaylistWithImagesDialog(dialogs); break;
-        case MenuAction::kClearPlaylist: ClearPlaylistAndCaches(); break;
+        case MenuAction::kClearPlaylist: ClearPlaylistAction(); break;
         case MenuAction::kOpenTerminal: WithCurrentRowPath(OpenTerminalAt); break;
         case MenuAction::kRevealMedia: WithCurrentRowPath(OpenExplorerAt); break;
         case MenuAction::kQuit: glfwSetWindowShouldClose(loop.window, GLFW_TRUE); break;

@@ -22,16 +22,16 @@ uint8_t IconByte(double value) { return uint8_t(std::clamp(value + 0.5, 0.0, 255
 
 }  // namespace
 
-WindowIconImage ScaleIconFrom(const uint8_t* rgba, int width, int height, int size) {
-    WindowIconImage image;
-    image.size = size;
-    image.rgba.resize(static_cast<size_t>(size) * size * 4);
-    for (int j = 0; j < size; ++j) {
+std::vector<uint8_t> DownscaleRgbaBox(const uint8_t* rgba, int width, int height, int target_width, int target_height) {
+    std::vector<uint8_t> out;
+    if (rgba == nullptr || width <= 0 || height <= 0 || target_width <= 0 || target_height <= 0) return out;
+    out.resize(static_cast<size_t>(target_width) * target_height * 4);
+    for (int j = 0; j < target_height; ++j) {
         int y0 = 0, y1 = 0;
-        IconSpanOf(height, size, j, y0, y1);
-        for (int i = 0; i < size; ++i) {
+        IconSpanOf(height, target_height, j, y0, y1);
+        for (int i = 0; i < target_width; ++i) {
             int x0 = 0, x1 = 0;
-            IconSpanOf(width, size, i, x0, x1);
+            IconSpanOf(width, target_width, i, x0, x1);
             double sum[3] = {0, 0, 0};
             double weight = 0;
             for (int y = y0; y < y1; ++y) {
@@ -43,12 +43,12 @@ WindowIconImage ScaleIconFrom(const uint8_t* rgba, int width, int height, int si
                 }
             }
             const double count = double(y1 - y0) * (x1 - x0);
-            uint8_t* out = &image.rgba[(static_cast<size_t>(j) * size + i) * 4];
-            for (int c = 0; c < 3; ++c) out[c] = weight > 0 ? IconByte(sum[c] / weight) : 0;
-            out[3] = IconByte(weight / count * 255.0);
+            uint8_t* pixel = &out[(static_cast<size_t>(j) * target_width + i) * 4];
+            for (int c = 0; c < 3; ++c) pixel[c] = weight > 0 ? IconByte(sum[c] / weight) : 0;
+            pixel[3] = IconByte(weight / count * 255.0);
         }
     }
-    return image;
+    return out;
 }
 
 std::vector<WindowIconImage> BuildWindowIcons(const std::string& logo_path) {
@@ -58,7 +58,7 @@ std::vector<WindowIconImage> BuildWindowIcons(const std::string& logo_path) {
     std::string line = "[Brand] window icon: ";
     if (logo != nullptr && width > 0 && height > 0) {
         for (const int size : kWindowIconSizes) {
-            icons.push_back(ScaleIconFrom(logo, width, height, size));
+            icons.push_back({size, DownscaleRgbaBox(logo, width, height, size, size)});
             line += (icons.size() > 1 ? ", " : "") + std::to_string(size) + " px (logo.png)";
         }
     }

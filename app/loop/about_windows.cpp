@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 
 #include "app/automation/system_info_command.h"
@@ -14,6 +16,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/shell_openers.h"
 #include "maintenance/licence_notices.h"
+#include "maintenance/notices_find.h"
 #include "maintenance/system_info.h"
 #include "maintenance/whats_new.h"
 #include "platform/folders.h"
@@ -70,6 +73,12 @@ struct NoticesState {
     NoticeFileResult file;
     AboutRect window;
     int frame = -1;
+    char find_text[128] = {};
+    NoticesFind find;
+    bool text_active = false;
+    int32_t selection_start = -1, selection_end = -1;  // what the text box last selected for a find
+    float text_width = 0.0f;  // the widest line of the text, 0 until measured
+    AboutRect find_field, next, previous, text_box;
 };
 
 struct WhatsNewState {
@@ -98,6 +107,9 @@ WhatsNewState& WhatsNewRun() {
 void SelectNotice(int32_t index) {
     NoticesState& n = NoticesRun();
     n.selected = index >= 0 && index < int32_t(n.lookup.files.size()) ? index : -1;
+    n.find = NoticesFind{};
+    n.selection_start = n.selection_end = -1;
+    n.text_width = 0.0f;
     n.file = n.selected < 0 ? NoticeFileResult{}
                             : ReadNoticeFile(n.lookup.folder, n.lookup.files[static_cast<size_t>(n.selected)],
                                              kNoticeReadLimit);
@@ -182,8 +194,87 @@ void DrawAbout(float s) {
     ImGui::EndPopup();
 }
 
+float WidestLineWidth(const std::string& text) {
+    float widest = 0.0f;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        widest = std::max(widest, ImGui::CalcTextSize(text.data() + start, text.data() + end).x);
+        start = end + 1;
+    }
+    return widest;
+}
+
+// The text box's per-frame callback: a find asked it to select the match.
+int SelectFoundTextInBox(ImGuiInputTextCallbackData* data) {
+    NoticesState& n = *static_cast<NoticesState*>(data->UserData);
+    int32_t start = 0, end = 0;
+    if (SelectFoundText(n.find, std::strlen(n.find_text), static_cast<size_t>(data->BufTextLen), start, end)) {
+        data->SelectionStart = start;
+        data->SelectionEnd = end;
+        data->CursorPos = end;
+        n.selection_start = start;
+        n.selection_end = end;
+    }
+    return 0;
+}
+
+// The find row: the field (Enter finds on), Next, Previous and the count.
+void DrawNoticesFind(NoticesState& n, float s, bool loaded) {
+    ImGui::BeginDisabled(!loaded);
+    ImGui::SetNextItemWidth(std::round(260 * s));
+    const bool entered = ImGui::InputTextWithHint("##notices_find", "Find in text", n.find_text, sizeof n.find_text,
+                                                  ImGuiInputTextFlags_EnterReturnsTrue);
+    n.find_field = AboutItemRect();
+    ImGui::SameLine();
+    const bool next = ImGui::Button("Next##notices_find");
+    n.next = AboutItemRect();
+    ImGui::SameLine();
+    const bool previous = ImGui::Button("Previous##notices_find");
+    n.previous = AboutItemRect();
+    ImGui::EndDisabled();
+    if (!loaded) return;
+    const std::string query = n.find_text;
+    if (entered || next) FindInNotices(n.find, n.file.text, query, false);
+    if (previous) FindInNotices(n.find, n.file.text, query, true);
+    if (query.empty()) return;
+    RecountNoticeMatches(n.find, n.file.text, query);
+    ImGui::SameLine();
+    if (n.find.count == 0 || n.find.not_found) ImGui::TextUnformatted("not found");
+    else ImGui::Text("%zu found", n.find.count);
+}
+
+void DrawNoticePage(NoticesState& n, float s) {
+    const bool loaded = n.file.state == kNoticeShown;
+    if (n.selected >= 0)
+        ImGui::TextUnformatted((n.lookup.folder + "/" + n.lookup.files[static_cast<size_t>(n.selected)]).c_str());
+    DrawNoticesFind(n, s, loaded);
+    if (!loaded) {
+        ImGui::TextWrapped("%s", n.file.message.c_str());
+        return;
+    }
+    if (n.find.found) {
+        n.find.found = false;
+        n.find.select_request = true;
+        ImGui::SetKeyboardFocusHere();
+    }
+    // The text box does not wrap lines: it is made as wide as the widest line
+    // and the page scrolls sideways instead of cutting lines off.
+    if (n.text_width <= 0.0f) n.text_width = WidestLineWidth(n.file.text);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float width = std::max(ImGui::GetContentRegionAvail().x,
+                                 n.text_width + 2.0f * style.FramePadding.x + style.ScrollbarSize + 1.0f);
+    const float height = std::max(ImGui::GetContentRegionAvail().y - style.ScrollbarSize, ImGui::GetFrameHeight() * 4.0f);
+    // Read-only: the box never writes into the text it is lent.
+    ImGui::InputTextMultiline("##notices_text", n.file.text.data(), n.file.text.size() + 1, ImVec2(width, height),
+                              ImGuiInputTextFlags_ReadOnly | ImGuiInputTextFlags_CallbackAlways, SelectFoundTextInBox,
+                              &n);
+    n.text_box = AboutItemRect();
+    n.text_active = ImGui::IsItemActive();
+}
+
 void DrawNotices(float s) {
     NoticesState& n = NoticesRun();
+    n.text_active = false;
     if (!n.open) return;
     ImGui::SetNextWindowSize(ImVec2(std::round(820 * s), std::round(540 * s)), ImGuiCond_Appearing);
     CentreAboutWindow(ImGuiCond_Appearing);
@@ -202,9 +293,8 @@ void DrawNotices(float s) {
                 if (ImGui::Selectable(n.lookup.files[i].c_str(), int32_t(i) == n.selected)) SelectNotice(int32_t(i));
             ImGui::EndChild();
             ImGui::SameLine();
-            ImGui::BeginChild("##notice_text", ImVec2(0, 0), true);
-            if (n.file.state == kNoticeShown) ImGui::TextWrapped("%s", n.file.text.c_str());
-            else ImGui::TextWrapped("%s", n.file.message.c_str());
+            ImGui::BeginChild("##notice_text", ImVec2(0, 0), true, ImGuiWindowFlags_HorizontalScrollbar);
+            DrawNoticePage(n, s);
             ImGui::EndChild();
         }
     }
@@ -241,6 +331,7 @@ void OpenAboutWindow() { AboutRun().request = true; }
 void OpenThirdPartyNoticesWindow() {
     NoticesState& n = NoticesRun();
     n.lookup = FindThirdPartyNotices(ExecutableFolder());
+    n.find_text[0] = '\0';
     n.open = true;
     n.focus = true;
     SelectNotice(n.lookup.files.empty() ? -1 : 0);
@@ -324,7 +415,16 @@ std::string NoticesViewerJson() {
                           {"files", n.lookup.files},
                           {"selected", selected},
                           {"text", NoticeStateWord(n.selected >= 0 ? n.file.state : kNoticeNone)},
-                          {"text_bytes", n.selected >= 0 ? n.file.bytes : 0}}
+                          {"text_bytes", n.selected >= 0 ? n.file.bytes : 0},
+                          {"find", {{"query", n.find_text},
+                                    {"match", n.find.match},
+                                    {"count", n.find.count},
+                                    {"not_found", n.find.not_found},
+                                    {"selection", {n.selection_start, n.selection_end}},
+                                    {"field", RecentRectJson(n.find_field)},
+                                    {"next", RecentRectJson(n.next)},
+                                    {"previous", RecentRectJson(n.previous)},
+                                    {"text_box", RecentRectJson(n.text_box)}}}}
         .dump();
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -55,4 +56,17 @@ nlohmann::json InterfaceBuildTimesJson() {
             {"last", t.last_ms},
             {"recent_max", MaxUiBuildMs()},
             {"total", t.total_ms}};
+}
+
+double DecayingPeak(double held, double value) { return std::max(held * 0.9, std::max(value, 0.0)); }
+
+double DoubleClickTimeFor(double base, double peak) {
+    return std::min(1.0, std::max(base, base + 2.0 * std::max(peak, 0.0)));
+}
+
+void WidenDoubleClickForSlowFrames() {
+    static double peak = 0.0;
+    ImGuiIO& io = ImGui::GetIO();
+    peak = DecayingPeak(peak, io.DeltaTime);
+    io.MouseDoubleClickTime = static_cast<float>(DoubleClickTimeFor(0.3, peak));
 }

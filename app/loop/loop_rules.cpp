@@ -1,5 +1,7 @@
 #include "app/loop/loop_rules.h"
 
+#include "playlist/clear_rows.h"
+
 int TakeTransportFrame(double& seek_timer, int frame, int current) {
     if (frame < 0) return current;
     seek_timer = -1.0;
@@ -18,3 +20,5 @@ bool SameClipKindFlipped(bool on, bool old_is_video, const std::string& old_path
 bool CloseNeedsPrompt(bool unsaved_changes, bool no_review_folder, const std::function<bool()>& content_changed) {
     return unsaved_changes && no_review_folder && content_changed && content_changed();
 }
+
+void ClearPlaylistAction() { ClearPlaylistAndCaches(); }

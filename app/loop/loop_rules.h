@@ -23,3 +23,8 @@ bool SameClipKindFlipped(bool on, bool old_is_video, const std::string& old_path
 // test finds the playlist's content changed since it was last saved; the
 // test runs only when the first two hold.
 bool CloseNeedsPrompt(bool unsaved_changes, bool no_review_folder, const std::function<bool()>& content_changed);
+
+// What every "Clear Playlist" runs (the File menu, the media panel's menus,
+// the viewer's menu and the questions that confirm it): the rows go, and with
+// them what the caches and tracks hold of them.
+void ClearPlaylistAction();

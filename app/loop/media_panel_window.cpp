@@ -26,6 +26,7 @@
 #include "app/loop/window_drop.h"
 #include "app/loop/window_layout.h"
 #include "app/session/session_chat_view.h"
+#include "app/loop/loop_rules.h"
 #include "foundation/debug_log.h"
 #include "playback/player_context.h"
 #include "ui/toolkit/layout_helpers.h"
@@ -63,7 +64,7 @@ MediaDialogHooks DialogHooks(PlayerLoop& loop) {
     hooks.add_recent_media = AddRecentMedia;
     hooks.add_recent_playlist = AddRecentPlaylist;
     hooks.add_media = [](const std::string& path) { AddMediaProbedInBackground(path); };
-    hooks.clear_playlist = [] { ClearPlaylistAndCaches(); };
+    hooks.clear_playlist = ClearPlaylistAction;
     hooks.load_row = RowLoader(loop, false);
     // A chosen folder goes through the drop without a window: the Import
     // Directory list, or "No Media Found".
@@ -90,7 +91,7 @@ void ConnectRowOrderAndRemoval(PlayerLoop& loop) {
     DeleteRowsHooks removal;
     removal.drop_active_item = drop_active_item;
     removal.load_row = RowLoader(loop, false);
-    removal.clear_playlist = [] { ClearPlaylistAndCaches(); };
+    removal.clear_playlist = ClearPlaylistAction;
     SetDeleteRowsHooks(std::move(removal));
     loop.command_hooks.remove_playlist_row = [&loop](int32_t row) {
         RemovePlaylistRowForAutomation(row, RowLoader(loop, false),
@@ -132,7 +133,7 @@ void ConnectRowHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
         panel.open_folders.pending = folders;
     };
     panel.menu_hooks.request_delete_shots = [&panel](int32_t count) { panel.delete_shots.requested = count; };
-    panel.menu_hooks.clear_playlist = [] { ClearPlaylistAndCaches(); };
+    panel.menu_hooks.clear_playlist = ClearPlaylistAction;
     panel.menu_hooks.delete_hooks = CurrentDeleteRowsHooks();
 }
 
@@ -218,7 +219,7 @@ void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     hooks.import_shot_list = [&panel] { ImportShotListDialog(panel.dialogs); };
     hooks.save_playlist_choosing = [&panel] { SavePlaylistNowOrChoose(panel.dialogs, nullptr, true, nullptr); };
     hooks.save_playlist_as = [&panel] { SavePlaylistAsDialog(panel.dialogs); };
-    hooks.clear_playlist = [] { ClearPlaylistAndCaches(); };
+    hooks.clear_playlist = ClearPlaylistAction;
     hooks.current_playlist_path = CurrentPlaylistFile;
 
     hooks.add_menu.playlist = &Playlist();

@@ -159,6 +159,7 @@
 #include "app/session/session_tool_commands.h"
 #include "app/session/session_window.h"
 #include "app/session/session_wiring.h"
+#include "app/loop/loop_rules.h"
 #include "ui/keyboard_layout.h"
 #include "ui/keymap_window.h"
 #include "ui/preferences/preferences_sections.h"
@@ -423,7 +424,7 @@ void ConnectCommands(PlayerLoop& loop) {
     hooks.playlist_replaced = [&loop] {
         if (!Playlist().empty()) LoadPlaylistItem(loop, std::max(CurrentRowIndex(), 0), true);
     };
-    hooks.clear_playlist_and_caches = [] { ClearPlaylistAndCaches(); };
+    hooks.clear_playlist_and_caches = ClearPlaylistAction;
 }
 
 // Clearing the playlist also empties what the loop holds of the clips: the
@@ -1275,6 +1276,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     ApplyThemeIfChanged(ImGui::GetCurrentContext());
     ApplyKeyTapsToInterface();
     ApplyWaitingLayout(WindowFullScreen().on);
+    WidenDoubleClickForSlowFrames();
     StartUiBuildTimer();
     MarkStage4(glfwGetTime());
     BeginInterfaceFrame();

@@ -43,6 +43,7 @@
 #include "viewer/viewer_draw_state.h"
 
 #include "app/loop/row_cards.h"
+#include "app/loop/loop_rules.h"
 #include "media/decode/decode_problem_record.h"
 
 #include <GLFW/glfw3.h>
@@ -106,7 +107,7 @@ void ConnectPlacingHooks(PlayerLoop& loop) {
         WriteDebugLog("[Drop] " + opened.error);
         ShowPlaylistNotice(opened.error);
     };
-    hooks.clear_playlist_and_caches = [] { ClearPlaylistAndCaches(); };
+    hooks.clear_playlist_and_caches = ClearPlaylistAction;
     hooks.rows_hold_review_work = [] { return AnyRowHoldsReviewWork(Playlist()); };
     hooks.with_row_move_locks = [](const std::function<void()>& moves) {
         std::lock_guard<std::recursive_mutex> rows(Playlist().RowMutex);
@@ -135,7 +136,7 @@ void ConnectPlacingHooks(PlayerLoop& loop) {
 
 ImportDirectoryModalHooks ImportHooks(PlayerLoop& loop) {
     ImportDirectoryModalHooks hooks;
-    hooks.clear_playlist = [] { ClearPlaylistAndCaches(); };
+    hooks.clear_playlist = ClearPlaylistAction;
     hooks.load_row = RowLoader(loop, false);
     hooks.add_media = [](const std::string& path) { AddMediaProbedInBackground(path); };
     hooks.row_count = [] { return Playlist().size(); };

@@ -18,6 +18,7 @@
 
 #include "app/loop/player_loop.h"
 #include "app/loop/dictation_step.h"
+#include "app/loop/earlier_note_markers.h"
 #include "app/loop/notes_tracker_actions.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -126,20 +127,36 @@ std::set<std::string>& EarlierPictureKeys() {
     return keys;
 }
 
-uint32_t EarlierPictureTexture(const std::string& path) {
+// What a card gets for one earlier-note picture: its texture once loaded,
+// or whether it could not be read.
+struct EarlierThumbView {
+    uint32_t texture = 0;
+    bool failed = false;
+};
+
+// At most this many pictures wait on the note-images thread at once; the
+// others are asked for on a later frame, so one long page does not fill the
+// thread's queue ahead of the notes' own pictures.
+constexpr size_t kMostPendingEarlierPictures = 16;
+
+EarlierThumbView EarlierThumbnailFor(const std::string& path) {
     auto& entries = PanelPictureTextureCache().Entries();
     const auto found = entries.find(path);
     if (found != entries.end() && found->second.state == kImageTextureLoaded) {
         found->second.last_used_frame = ImGui::GetFrameCount();
-        return found->second.texture;
+        return {found->second.texture, false};
     }
-    if (AskedEarlierPictures().count(path)) return 0;
+    std::map<std::string, bool>& asked = AskedEarlierPictures();
+    if (const auto was = asked.find(path); was != asked.end()) return {0, was->second};
+    const auto pending = std::count_if(asked.begin(), asked.end(), [](const auto& entry) { return !entry.second; });
+    if (static_cast<size_t>(pending) >= kMostPendingEarlierPictures) return {};
     NoteSendJob job;
     job.kind = kNoteSendEarlierPicture;
     job.first_text = path;
     job.row_path = path;  // comes back with the result as its key
-    AskedEarlierPictures()[path] = !SubmitNoteImageJob(std::move(job));
-    return 0;
+    const bool refused = !SubmitNoteImageJob(std::move(job));
+    asked[path] = refused;
+    return {0, refused};
 }
 
 void ApplyEarlierPicture(const NoteSendJobResult& result) {
@@ -191,7 +208,7 @@ void ApplyEarlierFullPicture(const NoteSendJobResult& result) {
     shown.state = shown.texture != 0 ? 2 : 3;
 }
 
-EarlierNotesView EarlierViewOf(const earlier_notes::EarlierNotesEntry* entry) {
+EarlierNotesView MakeEarlierNotesViewInput(const earlier_notes::EarlierNotesEntry* entry) {
     EarlierNotesView view;
     view.status = earlier_notes::EarlierNotesStatusText(entry);
     if (entry == nullptr) return view;
@@ -205,7 +222,7 @@ EarlierNotesView EarlierViewOf(const earlier_notes::EarlierNotesEntry* entry) {
         shown.replies = card.replies_text;
         shown.done = card.done;
         for (const earlier_notes::EarlierThumbnail& thumbnail : card.thumbnails) {
-            shown.pictures.push_back(EarlierPictureTexture(thumbnail.path));
+            shown.pictures.push_back(EarlierThumbnailFor(thumbnail.path).texture);
             shown.picture_labels.push_back(thumbnail.label);
         }
         view.cards.push_back(std::move(shown));
@@ -224,7 +241,7 @@ void FillEarlierNotes(const PlayerLoop& loop, const PlaylistItem& item, NotesSho
     card.earlier_shown = entry != nullptr && entry->shown_in_notes_tab;
     if (card.earlier_shown) earlier_notes::TheEarlierNotesStore().SawShown(item.path, ImGui::GetFrameCount());
     card.earlier_heading = earlier_notes::EarlierNotesHeading(entry);
-    if (card.earlier_shown) card.earlier = EarlierViewOf(entry);
+    if (card.earlier_shown) card.earlier = MakeEarlierNotesViewInput(entry);
 }
 
 void SendEvent(PlayerLoop& loop, const json& event) {
@@ -503,6 +520,16 @@ bool AskedAnything(const NotesViewState& out) {
            !out.off_seek_key.empty() || !out.off_delete_key.empty();
 }
 
+// What the earlier notes of a card asked for: a picture shown full size, the
+// notes opened or closed, an older page, or a failed page asked again.
+void ApplyEarlierNotesViewOutput(PlayerLoop& loop, const NotesViewState& out) {
+    if (out.earlier_picture_row >= 0)
+        OpenEarlierFullPicture(loop, out.earlier_picture_row, out.earlier_picture_card, out.earlier_picture_index);
+    if (out.earlier_heading_row >= 0) ToggleEarlierNotes(loop, out.earlier_heading_row);
+    if (out.earlier_more_row >= 0) AskEarlierPage(loop, out.earlier_more_row, true, false);
+    if (out.earlier_retry_row >= 0) AskEarlierPage(loop, out.earlier_retry_row, false, true);
+}
+
 void Apply(PlayerLoop& loop, const NotesViewState& out) {
     // The cards were drawn before the change: one more frame shows it.
     if (AskedAnything(out)) RequestMainLoopWake(WakeReason::Input);
@@ -524,12 +551,8 @@ void Apply(PlayerLoop& loop, const NotesViewState& out) {
     if (out.picture_row >= 0 && out.picture_guest >= 0) OpenGuestPicture(out.picture_row, out.picture_guest, out.picture_open);
     else if (out.picture_row >= 0) ApplyPictureRequest(out.picture_row, out.picture_open, out.picture_remove);
     if (out.export_requested) AskNotesFileExport(NotesFileFormat::Html, loop.state.current_frame);
-    if (out.earlier_picture_row >= 0)
-        OpenEarlierFullPicture(loop, out.earlier_picture_row, out.earlier_picture_card, out.earlier_picture_index);
     ApplyOffPlaylistRequests(loop, out);
-    if (out.earlier_heading_row >= 0) ToggleEarlierNotes(loop, out.earlier_heading_row);
-    if (out.earlier_more_row >= 0) AskEarlierPage(loop, out.earlier_more_row, true, false);
-    if (out.earlier_retry_row >= 0) AskEarlierPage(loop, out.earlier_retry_row, false, true);
+    ApplyEarlierNotesViewOutput(loop, out);
 }
 
 
@@ -845,6 +868,7 @@ json ReviewNotesReportJson(const PlayerLoop& loop) {
                                  {"delete", ItemRectJson(last.question.delete_rect)},
                                  {"cancel", ItemRectJson(last.question.cancel_rect)}};
     report["row_menu"] = PlaylistRowMenuStatusJson(loop.media_panel.window.menu_record, now);
+    report["earlier_markers"] = EarlierNoteMarkersJson();
     json rows = json::array();
     for (const PlaylistPanelLayout& layout : PlaylistPanelLayouts())
         for (const PlaylistPanelRowLayout& row : layout.rows)

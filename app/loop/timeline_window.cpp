@@ -18,6 +18,7 @@
 #include "ui/timeline/timeline_top_edge.h"
 #include "app/loop/track_thumbnail_strip.h"
 #include "app/loop/recipe_tab_panel.h"
+#include "app/loop/earlier_note_markers.h"
 #include "playback/ab_compare_state.h"
 #include "playback/playback_range.h"
 #include "ui/toolkit/layout_helpers.h"
@@ -108,6 +109,7 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
     hooks.range_strip = [&state](PlayerContext& context, const TimelineStripCall& call) {
         DrawRangeStripOf(state, context, call);
         DrawNotePassageOnStrip(call);
+        DrawEarlierNoteMarkers(call);
     };
     hooks.one_line = DrawTimelineOneLine;
     hooks.legend = [](const TimelineLegendCall& call) {

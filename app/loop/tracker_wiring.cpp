@@ -13,6 +13,7 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/tracker_renders.h"
 #include "app/session/session_hosting.h"
+#include "app/loop/loop_rules.h"
 #include "foundation/interface_helpers.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
@@ -80,7 +81,7 @@ void LoadTrackerRows(PlayerLoop& loop, std::vector<PlaylistItem> rows, bool appe
     PlaylistManager& playlist = Playlist();
     if (!append) {
         KeepPlaylistBeforeReplace(playlist);
-        ClearPlaylistAndCaches();
+        ClearPlaylistAction();
     }
     int32_t first_playable = -1;
     for (const PlaylistItem& row : rows) {

@@ -17,6 +17,7 @@
 #include "app/loop/row_switch_tracks.h"
 #include "app/loop/version_board_window.h"
 #include "app/loop/viewport_menu_model.h"
+#include "app/loop/loop_rules.h"
 #include "foundation/paths.h"
 #include "media/decode/track_movie_state.h"
 #include "playback/clip_file_list.h"
@@ -152,7 +153,7 @@ void AskBeforeClearing() {
     const auto rows = static_cast<int32_t>(playlist.size());
     if (rows == 0) return;
     if (rows < 2 && !AnyRowHoldsReviewWork(playlist)) {
-        ClearPlaylistAndCaches();
+        ClearPlaylistAction();
         return;
     }
     ClearPlaylistQuestion() = {true, rows};
@@ -166,7 +167,7 @@ void RunClearPlaylistQuestion(float scale) {
                              " from the playlist, with their notes and drawings? The files stay on disk.";
     ConfirmState& shown = MenuPlaces().clear_question;
     shown = DrawConfirmModal("Clear Playlist?", open_now, text, "Clear Playlist", scale);
-    if (shown.confirmed) ClearPlaylistAndCaches();
+    if (shown.confirmed) ClearPlaylistAction();
 }
 
 void CarryOutViewportChoice(PlayerLoop& loop, const MenuChoice& choice) {

@@ -1,5 +1,6 @@
 #include "media/decode/jpeg_row_decoder.h"
 
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -7,6 +8,16 @@
 #include <jpeglib.h>
 
 namespace {
+
+struct FastPathCounts {
+    std::atomic<uint64_t> decoded{0};
+    std::atomic<uint64_t> refused{0};
+};
+
+FastPathCounts& ProcessCounts() {
+    static FastPathCounts counts;
+    return counts;
+}
 
 // libjpeg reports through callbacks; ours jump back to the decoder, which
 // refuses the picture, and never print.
@@ -82,6 +93,7 @@ bool JpegRowDecoder::DecodeRows(const uint8_t* data, std::size_t size, int32_t w
     if (setjmp(s.errors.jump)) {
         jpeg_abort_decompress(info);
         ++s.refused;
+        ++ProcessCounts().refused;
         return false;
     }
     jpeg_mem_src(info, data, static_cast<unsigned long>(size));
@@ -93,6 +105,7 @@ bool JpegRowDecoder::DecodeRows(const uint8_t* data, std::size_t size, int32_t w
     if (!plainBaseline) {
         jpeg_abort_decompress(info);
         ++s.refused;
+        ++ProcessCounts().refused;
         return false;
     }
     info->out_color_space = JCS_RGB;
@@ -105,6 +118,7 @@ bool JpegRowDecoder::DecodeRows(const uint8_t* data, std::size_t size, int32_t w
         static_cast<int32_t>(info->output_height) != outHeight || info->output_components != 3) {
         jpeg_abort_decompress(info);
         ++s.refused;
+        ++ProcessCounts().refused;
         return false;
     }
     while (static_cast<int32_t>(info->output_scanline) < outHeight) {
@@ -114,15 +128,23 @@ bool JpegRowDecoder::DecodeRows(const uint8_t* data, std::size_t size, int32_t w
         if (read == 0) {
             jpeg_abort_decompress(info);
             ++s.refused;
+            ++ProcessCounts().refused;
             return false;
         }
     }
     jpeg_finish_decompress(info);
     ++s.decoded;
+    ++ProcessCounts().decoded;
     return true;
 }
 
-void JpegRowDecoder::CountRefusedPicture() { ++state_->refused; }
+void JpegRowDecoder::CountRefusedPicture() {
+    ++state_->refused;
+    ++ProcessCounts().refused;
+}
+
+uint64_t JpegFastPathPicturesDecoded() { return ProcessCounts().decoded.load(std::memory_order_relaxed); }
+uint64_t JpegFastPathPicturesRefused() { return ProcessCounts().refused.load(std::memory_order_relaxed); }
 
 bool JpegRowDecoder::IsCreated() const { return state_->created; }
 uint64_t JpegRowDecoder::PicturesDecoded() const { return state_->decoded; }

@@ -40,3 +40,8 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// Pictures decoded by every JpegRowDecoder of the process, and turned away by
+// them: what "status" tells of the Motion-JPEG fast path. Any thread.
+uint64_t JpegFastPathPicturesDecoded();
+uint64_t JpegFastPathPicturesRefused();

@@ -179,31 +179,47 @@ void ClipCard(ViewRun& run) {
     EndCiCard(run, card, run.out.card_rects[0]);
 }
 
-// A meter: its label and value, a bar of the share used, and the line under it.
-void Meter(ViewRun& run, int item, const char* label, const std::string& value, const std::string& under, float fill,
-           int colour) {
+// One statistics row: its label, its value (coloured by the row's status), a
+// bar of the share used and the line under it.
+struct StatsRowRecord {
+    const char* label = "";
+    std::string value;
+    std::string under;
+    std::string tooltip;  // shown while hovered when not empty
+    int32_t status = 0;   // 0 none, 1 worth a look, 2 a warning
+    float fill = 0.0f;
+    int bar_colour = 5;
+};
+
+int StatsValueColour(int32_t status) { return status == 2 ? 45 : status != 0 ? 7 : 9; }
+
+// Draws the row as one group and keeps its rectangle in the row's item slot.
+void StatsRow(ViewRun& run, int item, const StatsRowRecord& row) {
     ImGui::BeginGroup();
     ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(8));
-    ImGui::TextUnformatted(label);
-    const float label_width = ImGui::CalcTextSize(label).x, value_width = ImGui::CalcTextSize(value.c_str()).x;
+    ImGui::TextUnformatted(row.label);
+    ImGui::PopStyleColor();
+    const float label_width = ImGui::CalcTextSize(row.label).x, value_width = ImGui::CalcTextSize(row.value.c_str()).x;
     if (run.inner_width - label_width - value_width > 12.0f * run.s) {
         ImGui::SameLine(run.inner_width - value_width);
     } else {
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(run.inner_width - value_width, 0.0f));
     }
-    ImGui::TextUnformatted(value.c_str());
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(StatsValueColour(row.status)));
+    ImGui::TextUnformatted(row.value.c_str());
     ImGui::PopStyleColor();
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = run.inner_width, height = std::round(8.0f * run.s);
     ImGui::Dummy(ImVec2(width, height));
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(at, ImVec2(at.x + width, at.y + height), ThemeColorU32(5), height * 0.5f);
-    const float share = std::clamp(fill, 0.0f, 1.0f);
+    const float share = std::clamp(row.fill, 0.0f, 1.0f);
     if (share > 0.0f)
-        draw->AddRectFilled(at, ImVec2(at.x + width * share, at.y + height), ThemeColorU32(colour), height * 0.5f);
-    if (!under.empty()) CiText(9, under);
+        draw->AddRectFilled(at, ImVec2(at.x + width * share, at.y + height), ThemeColorU32(row.bar_colour), height * 0.5f);
+    if (!row.under.empty()) CiText(9, row.under);
     ImGui::EndGroup();
     run.out.item_rects[static_cast<size_t>(item)] = CiLastItemRect();
+    if (!row.tooltip.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", row.tooltip.c_str());
 }
 
 void Meters(ViewRun& run) {
@@ -212,19 +228,23 @@ void Meters(ViewRun& run) {
     const uint64_t a = m.cache_bytes - b;
     const double limit = std::max(m.ram_limit_gb, 1) * kCiGiB;
     const std::string ram_under = m.ab_compare ? "A " + CiGigabytes(a) + " GB · B " + CiGigabytes(b) + " GB" : "A " + CiGigabytes(a) + " GB";
-    Meter(run, kCiMeterRam, "Player RAM", CiGigabytes(m.cache_bytes) + " / " + std::to_string(m.ram_limit_gb) + " GB", ram_under,
-          static_cast<float>(static_cast<double>(m.cache_bytes) / limit), 247);
+    StatsRow(run, kCiMeterRam, {"Player RAM", CiGigabytes(m.cache_bytes) + " / " + std::to_string(m.ram_limit_gb) + " GB",
+                                ram_under, "", 0, static_cast<float>(static_cast<double>(m.cache_bytes) / limit), 247});
     Gap(run, 10.0f);
     const double budget = static_cast<double>(std::max<uint64_t>(m.vram_budget_bytes, 1));
-    Meter(run, kCiMeterVram, "VRAM Ring (Instant Scrub Cache)", CiGigabytes(m.vram_used_bytes) + " / " + CiGigabytes(m.vram_budget_bytes) + " GB",
-          "Auto", static_cast<float>(static_cast<double>(m.vram_used_bytes) / budget), 206);
+    StatsRow(run, kCiMeterVram, {"VRAM Ring (Instant Scrub Cache)",
+                                 CiGigabytes(m.vram_used_bytes) + " / " + CiGigabytes(m.vram_budget_bytes) + " GB", "Auto", "",
+                                 0, static_cast<float>(static_cast<double>(m.vram_used_bytes) / budget), 206});
     Gap(run, 10.0f);
     if (m.disk_cache_on) {
-        Meter(run, kCiMeterDisk, "NVMe Scratch Disk", CiGigabytes(m.disk_used_bytes) + " / " + std::to_string(m.disk_limit_gb) + " GB",
-              std::to_string(m.disk_frames_written) + " frames written",
-              static_cast<float>(static_cast<double>(m.disk_used_bytes) / (std::max(m.disk_limit_gb, 1) * kCiGiB)), 207);
+        StatsRow(run, kCiMeterDisk, {"NVMe Scratch Disk",
+                                     CiGigabytes(m.disk_used_bytes) + " / " + std::to_string(m.disk_limit_gb) + " GB",
+                                     std::to_string(m.disk_frames_written) + " frames written", "", 0,
+                                     static_cast<float>(static_cast<double>(m.disk_used_bytes) /
+                                                        (std::max(m.disk_limit_gb, 1) * kCiGiB)),
+                                     207});
     } else {
-        Meter(run, kCiMeterDisk, "NVMe Scratch Disk", "Off", "The L2 disk cache is off", 0.0f, 207);
+        StatsRow(run, kCiMeterDisk, {"NVMe Scratch Disk", "Off", "The L2 disk cache is off", "", 0, 0.0f, 207});
     }
 }
 

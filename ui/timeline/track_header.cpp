@@ -10,6 +10,7 @@
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
+#include "ui/toolkit/draw_primitives.h"
 #include "ui/vector_icons.h"
 
 namespace {
@@ -122,19 +123,30 @@ void DrawExpand(const TrackHeaderModel& model, const HeaderScale& scale, float x
                                 ink);
 }
 
+// The header's combos draw their own chevron, in the dim text colour, so
+// that it matches the header's other glyphs instead of the frame's arrow box.
+void DrawHeaderChevron(float corner_x, float corner_y, float offset, const HeaderScale& scale) {
+    const ImVec2 centre(corner_x + offset - scale.R(10.0f), corner_y + ImGui::GetFrameHeight() / 2.0f);
+    DrawDropdownChevron(ImGui::GetWindowDrawList(), centre, ThemePackedColour(kThemeDimText), scale.s);
+}
+
 // A combo that lists `labels` (disabled, showing `text`, when it has fewer
 // than `least` entries); the picked entry's index, else -1.
 int32_t HeaderCombo(const char* id, const char* tooltip, const std::vector<std::string>& labels, int32_t current,
-                    const std::string& text, size_t least, float width, std::optional<TrackHeaderRect>& rect) {
+                    const std::string& text, size_t least, float width, const HeaderScale& scale,
+                    std::optional<TrackHeaderRect>& rect) {
     const bool usable = labels.size() >= least && current >= 0 && static_cast<size_t>(current) < labels.size();
     int32_t pick = -1;
     ImGui::SetNextItemWidth(width);
     ImGui::BeginDisabled(!usable);
-    if (ImGui::BeginCombo(id, usable ? labels[static_cast<size_t>(current)].c_str() : text.c_str())) {
+    const ImVec2 corner = ImGui::GetCursorScreenPos();
+    if (ImGui::BeginCombo(id, usable ? labels[static_cast<size_t>(current)].c_str() : text.c_str(),
+                          ImGuiComboFlags_NoArrowButton)) {
         for (size_t i = 0; usable && i < labels.size(); ++i)
             if (ImGui::Selectable(labels[i].c_str(), static_cast<int32_t>(i) == current)) pick = static_cast<int32_t>(i);
         ImGui::EndCombo();
     }
+    DrawHeaderChevron(corner.x, corner.y, width, scale);
     ImGui::EndDisabled();
     rect = LastItemRect();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) SetTooltipInMainViewport("%s", tooltip);
@@ -154,13 +166,13 @@ void DrawControlsRow(const TrackHeaderModel& model, const TrackHeaderHooks& hook
     ImGui::SetCursorScreenPos(ImVec2(x, y));
     out.version_pick = HeaderCombo(model.versions.empty() ? "##VersionComboDisabled" : "##VersionCombo", "Version",
                                    model.versions, model.version_index, model.version_text, 1, scale.R(78.0f),
-                                   out.version);
+                                   scale, out.version);
     ImGui::SetCursorScreenPos(ImVec2(out.version->x1 + scale.R(6.0f), y));
     const std::vector<std::string> layers = LayerLabels(model);
     const int32_t layer = model.layer_index >= 0 && static_cast<size_t>(model.layer_index) < layers.size()
                               ? model.layer_index : 0;
     out.layer_pick = HeaderCombo("##LayerCombo", "Layers / AOV", layers, layer, layers[0], 2, scale.R(96.0f),
-                                 out.layers);
+                                 scale, out.layers);
     if (model.has_audio) {
         const char* letter = model.track == 1 ? "B" : "A";
         ImGui::SetCursorScreenPos(ImVec2(out.layers->x1 + scale.R(6.0f), y));

@@ -279,6 +279,25 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         EXPECT_EQ(notices.value("selected", ""), "THIRD_PARTY_LICENSES.md");
         EXPECT_EQ(notices.value("text", ""), "shown");
         EXPECT_FALSE(notices.contains("body"));
+        // The find box: Enter finds the first match and the text box selects
+        // it; Next moves on; the count is of every match.
+        ASSERT_TRUE(ClickCorners(player, notices["find"]["field"])) << notices.dump();
+        TypeText(player, "lib");
+        Key(player, "Return");
+        EXPECT_TRUE(WaitFor([&] {
+            notices = Status(player)["windows"]["notices"];
+            return notices["find"].value("match", -1) >= 0 && notices["find"]["selection"][0] == notices["find"]["match"];
+        }, 20s)) << notices.dump();
+        const json found = notices["find"];
+        EXPECT_EQ(found.value("query", ""), "lib");
+        EXPECT_GT(found.value("count", 0), 1) << found.dump();
+        EXPECT_EQ(found["selection"][1].get<int>() - found["selection"][0].get<int>(), 3) << found.dump();
+        ASSERT_TRUE(ClickCorners(player, found["next"]));
+        EXPECT_TRUE(WaitFor([&] {
+            notices = Status(player)["windows"]["notices"];
+            return notices["find"].value("match", -1) > found.value("match", -1) &&
+                   notices["find"]["selection"][0] == notices["find"]["match"];
+        }, 20s)) << notices.dump();
 
         ChooseFromMenu(player, kHelpMenuX, kAboutItemY);
         EXPECT_TRUE(WaitFor([&] { return Status(player)["windows"]["about"].value("open", false); }, 20s));

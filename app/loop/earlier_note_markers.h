@@ -1,0 +1,24 @@
+#pragma once
+// Markers on the timeline's strip at the frames that the earlier notes of the
+// shot on screen point at, so a reviewer sees where the earlier versions were
+// criticised before looking at the notes. Main thread.
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "playback/strip_markers.h"
+
+struct TimelineStripCall;
+
+// The markers of the row on screen, or null: no row, its earlier notes not
+// fetched or not shown, or none of them on an earlier version with a frame.
+// Recomputed only when a new page arrived or the row's version changed.
+const std::vector<FrameMarker>* EarlierNoteFramesForCurrentRow();
+
+// Draws them on the strip the timeline passes; the boxes drawn are kept for
+// the report.
+void DrawEarlierNoteMarkers(const TimelineStripCall& call);
+
+// {"frame": interface frame of the last draw, "first_frame": the strip's first
+// frame number, "frames": [...], "boxes": [[x0, y0, x1, y1], ...]}.
+nlohmann::json EarlierNoteMarkersJson();
