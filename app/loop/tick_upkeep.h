@@ -29,7 +29,7 @@ inline constexpr uint64_t kTickLogEveryTicks = 100;
 struct TickUpkeepState {
     int32_t upkeep_counter = 0;     // ticks seen by the upkeep, from 0
     double last_vram_budget = 0.0;  // seconds since start of the last VRAM budget
-    uint64_t last_pipeline_connection = 0;  // as TickUpkeep saw it last; 0 before any
+    uint64_t last_tracking_client = 0;  // as TickUpkeep saw it last; 0 before any
 };
 
 struct TickUpkeepHooks {

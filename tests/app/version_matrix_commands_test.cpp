@@ -203,7 +203,7 @@ TEST_F(VersionMatrixCommands, BuildMatrixDropsRequestsTheMatrixNoLongerHolds) {
 
 TEST_F(VersionMatrixCommands, TheSenderIsThePipelineAndOversizedDataIsRefusedFirst) {
     AnswerTo({{"cmd", "build-matrix"}, {"sequence", "SQ"}}, 6);
-    EXPECT_EQ(dispatch_.pipeline_connection, 6u);
+    EXPECT_EQ(dispatch_.tracking_client, 6u);
     const json oversized = {{"cmd", "build-matrix"},
                             {"sequence", "SQ"},
                             {"shots", {{{"name", "A"}, {"departments", {{std::string(5000, 'd'), json::object()}}}}}}};
