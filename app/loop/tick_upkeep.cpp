@@ -117,7 +117,7 @@ bool TakeWorkerResults(const TickUpkeepHooks& hooks) {
     return !BelowNoticeCap(notices);
 }
 
-void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, PendingVersionRequests& requests,
+void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, PendingMediaRequests& requests,
                 earlier_notes::EarlierNotesStore& notes, const TickUpkeepInterface& interface) {
     const bool client_changed = upkeep.last_tracking_client != 0 && upkeep.last_tracking_client != connection;
     upkeep.last_tracking_client = connection;

@@ -11,7 +11,7 @@
 #include "foundation/debug_log.h"  // LogSink
 
 struct MainLoopState;
-struct PendingVersionRequests;
+struct PendingMediaRequests;
 namespace earlier_notes {
 class EarlierNotesStore;
 }
@@ -128,5 +128,5 @@ struct TickUpkeepInterface {
 // 30 s give up; earlier notes the notes tab stopped drawing 2 frames ago are
 // closed ("earlier-notes-closed" sent); last, the queued textures are deleted.
 // Takes VersionMatrixMutex for the requests.
-void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, PendingVersionRequests& requests,
+void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, PendingMediaRequests& requests,
                 earlier_notes::EarlierNotesStore& notes, const TickUpkeepInterface& interface = {});
