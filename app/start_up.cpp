@@ -66,7 +66,7 @@
 #include "settings/single_shot_home_config.h"
 #include "tracker/tracker_controller.h"
 #include "tracker/ui/publish_summary.h"
-#include "ui/layout/layout_stash.h"
+#include "ui/layout/panels_hidden_layout.h"
 #include "ui/shell/dialog_close_guard.h"
 #include "ui/shell/dialog_service.h"
 
@@ -178,7 +178,7 @@ void SaveProfileSessionAndLayout(int32_t current_frame) {
     // In full screen the layout from before it is written, and after a reset
     // made there nothing is.
     if (ImGui::GetCurrentContext() != nullptr && !InterfaceLayoutFilePath().empty()) {
-        if (const std::optional<std::string> text = LayoutTextAtClose(InterfaceLayoutStash()))
+        if (const std::optional<std::string> text = LayoutTextAtClose(ThePanelsHiddenLayout()))
             ReplaceFileDurably(InterfaceLayoutFilePath(), *text);
         ImGui::GetIO().WantSaveIniSettings = false;
     }

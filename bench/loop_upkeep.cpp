@@ -37,7 +37,7 @@ void UnchangedTick(benchmark::State& state) {
     hooks.playlist_revision = 1;
     RAMCache cache(64ull << 20, nullptr);
     TickUpkeepState upkeep;
-    PendingVersionRequests requests;
+    PendingMediaRequests requests;
     earlier_notes::EarlierNotesStore notes;
     requests.Put("v1", 0, 0.0, "");
     double now = 1.0;

@@ -56,10 +56,10 @@ void ReportFrames(benchmark::State& state, int64_t frames) {
 // automatic decoder thread count with frame threading for long-GOP codecs,
 // threaded conversion at full size, no hardware device (none exists here).
 void DecodeWithPlayer(benchmark::State& state, const std::string& clip, int32_t expectedFrames,
-                      bool jpegFastPath = true, bool planes = false) {
+                      bool scaledJpegAllowed = true, bool planes = false) {
     FFmpegDecoder decoder;
     decoder.manyThreads = true;
-    decoder.allowJpegFastPath = jpegFastPath;
+    decoder.scaledJpegEnabled = scaledJpegAllowed;
     // Armed for GPU YUV upload: frames leave as planes buffers, no conversion.
     decoder.gpuYuvWanted = planes;
     decoder.gpuYuvToken = planes ? 1 : 0;
@@ -74,9 +74,9 @@ void DecodeWithPlayer(benchmark::State& state, const std::string& clip, int32_t 
         int32_t width = 0, height = 0, number = 0, read = 0;
         while (decoder.ReadNextFrame(pixels, width, height, number)) ++read;
         const int32_t status = decoder.lastReadStatus;
-        const bool fastPathKept = decoder.jpegFastPath;
+        const bool fastPathKept = decoder.scaledJpegAllowed;
         decoder.Close();
-        if (jpegFastPath && clip == gMedia.mjpeg444Clip && !fastPathKept) {
+        if (scaledJpegAllowed && clip == gMedia.mjpeg444Clip && !fastPathKept) {
             state.SkipWithError("The 4:4:4 Motion-JPEG clip left the JPEG fast path.");
             break;
         }

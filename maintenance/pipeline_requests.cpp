@@ -1,5 +1,5 @@
 #include "maintenance/pipeline_requests.h"
 
-bool IsTrackedPipelineRequest(std::string_view command, bool has_tracking_object) {
-    return command == "build-matrix" || (command == "playlist-add" && has_tracking_object);
+bool IsTrackingClientCommand(std::string_view command, bool tracking_data_given) {
+    return command == "build-matrix" || (command == "playlist-add" && tracking_data_given);
 }

@@ -4,4 +4,4 @@
 #include <string_view>
 
 // True for "build-matrix", and for "playlist-add" carrying a tracking object.
-bool IsTrackedPipelineRequest(std::string_view command, bool has_tracking_object);
+bool IsTrackingClientCommand(std::string_view command, bool tracking_data_given);

@@ -312,8 +312,8 @@ void TakeRestoreMarker(const std::string& folder) {
     after.restore = marker.restore;
     after.review_unsaved = marker.review_unsaved;
     after.playlist_path = marker.playlist_path;
-    after.saw_session_restore = false;
-    after.stage = marker.restore ? 1 : 0;
+    after.restore_seen = false;
+    after.restore_phase = marker.restore ? 1 : 0;
     std::error_code ignored;
     fs::remove(path, ignored);
 }
@@ -626,7 +626,7 @@ bool StartUpdateWaiter(const std::vector<std::string>& pending_files) {
             !MatchesManifest(download.archive_path, check.manifest)) {
             WriteDebugLog("[Update] the update is not installed: its files changed after the download");
         } else {
-            started = StartWaiterCopy(download, check, folder, plan, one_click.waiter_review_unsaved, pending_files.size());
+            started = StartWaiterCopy(download, check, folder, plan, one_click.review_unsaved_at_request, pending_files.size());
         }
     } else {
         WriteDebugLog("[Update] the waiter did not start: the installer is not ready");

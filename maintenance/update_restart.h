@@ -36,12 +36,12 @@ std::string SessionNotKeptReason(const RestoreFacts& facts);
 // The one-click update's progress through the restart; main thread only.
 struct OneClickState {
     bool countdown_running = false;
-    int32_t countdown = 0;  // seconds left
+    int32_t countdown_seconds = -1;  // seconds left; -1 while no countdown is shown
     bool closing = false;
     bool deferred = false;
     bool install_requested = false;
     bool close_unattended = false;
-    bool waiter_review_unsaved = false;
+    bool review_unsaved_at_request = false;
     bool marker_written = false;
     std::string session_kept_why;
 };
@@ -82,8 +82,8 @@ struct AfterUpdateRestoreState {
     bool restore = false;
     bool review_unsaved = false;
     std::string playlist_path;
-    bool saw_session_restore = false;
-    int32_t stage = 0;  // 0 nothing to do, 1 waiting for the start's session restore, 2 done
+    bool restore_seen = false;  // the start's session restore was seen running
+    int32_t restore_phase = 0;  // 0 nothing to do, 1 waiting for the start's session restore, 2 done
 };
 AfterUpdateRestoreState& AfterUpdateRestore();
 

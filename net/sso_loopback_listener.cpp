@@ -220,9 +220,9 @@ bool SsoLoopbackListener::TakeCode(std::string& out) {
     return true;
 }
 
-std::string SsoLoopbackListener::FailureText() const {
-    std::lock_guard lock(mutex_);
-    return failure_;
+std::string SsoListenerStartError(const SsoLoopbackListener& listener) {
+    std::lock_guard lock(listener.mutex_);
+    return listener.failure_;
 }
 
 std::string SsoLoopbackListener::ErrorWord() const {

@@ -35,18 +35,18 @@ public:
     SsoLoopbackListener& operator=(const SsoLoopbackListener&) = delete;
 
     // Ends any earlier run, then listens; the state text, or "" when the
-    // start failed (FailureText says why).
+    // start failed (SsoListenerStartError says why).
     std::string Start(uint16_t port, double window_seconds);
     // Stops the thread and closes the port; Listening becomes Idle.
     void Stop();
     // The code, once: true and `out` filled the first time after it came.
     bool TakeCode(std::string& out);
-    std::string FailureText() const;
     std::string ErrorWord() const;
     SsoListenerStatus Status() const { return status_.load(); }
     int64_t Refused() const { return refused_.load(); }
 
 private:
+    friend std::string SsoListenerStartError(const SsoLoopbackListener& listener);
     std::string FailStart(const std::string& message);
     void Loop();
     std::string ReadRequestHead(int connection) const;
@@ -64,6 +64,9 @@ private:
     mutable std::mutex mutex_;
     std::string code_, error_word_, failure_;
 };
+
+// Why the last start failed; empty after a start that succeeded. Any thread.
+std::string SsoListenerStartError(const SsoLoopbackListener& listener);
 
 // The one listener of the player, stopped when the process ends.
 SsoLoopbackListener& TheSsoLoopbackListener();

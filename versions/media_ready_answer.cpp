@@ -27,7 +27,7 @@ MediaReady ReadMediaReady(const json& request) {
     return ready;
 }
 
-json AnswerMediaReady(const json& request, PendingVersionRequests& pending, const MediaReadyHandlers& handlers) {
+json AnswerMediaReady(const json& request, PendingMediaRequests& pending, const MediaReadyHandlers& handlers) {
     json reply = {{"cmd", "media-ready"}};
     const MediaReady ready = ReadMediaReady(request);
     if (!ready.complete) {

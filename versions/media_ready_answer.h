@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-struct PendingVersionRequests;
+struct PendingMediaRequests;
 
 inline constexpr double kLongestMediaWaitSeconds = 3600.0;
 
@@ -35,5 +35,5 @@ struct MediaReadyHandlers {
 };
 
 // The reply object; consumes the pending entry of the version when there is one.
-nlohmann::json AnswerMediaReady(const nlohmann::json& request, PendingVersionRequests& pending,
+nlohmann::json AnswerMediaReady(const nlohmann::json& request, PendingMediaRequests& pending,
                                 const MediaReadyHandlers& handlers);

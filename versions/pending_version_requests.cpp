@@ -2,37 +2,37 @@
 
 #include "versions/version_matrix.h"
 
-bool PendingVersionRequests::Put(const std::string& version_id, int32_t track, double requested_at,
+bool PendingMediaRequests::Put(const std::string& version_id, int32_t track, double requested_at,
                                  const std::string& text) {
-    const auto [entry, inserted] = requests.insert_or_assign(version_id, PendingVersionRequest{track, requested_at, text});
+    const auto [entry, inserted] = requests.insert_or_assign(version_id, PendingMediaRequest{track, requested_at, text});
     if (inserted) ++changes;
     return inserted;
 }
 
-bool PendingVersionRequests::Contains(const std::string& version_id) const { return requests.contains(version_id); }
+bool PendingMediaRequests::Contains(const std::string& version_id) const { return requests.contains(version_id); }
 
-void PendingVersionRequests::PruneMissing(const VersionMatrix& matrix) {
+void PendingMediaRequests::PruneMissing(const VersionMatrix& matrix) {
     const auto removed = std::erase_if(requests, [&](const auto& entry) {
         return FindInVersionMatrix(matrix, entry.first) == nullptr;
     });
     if (removed > 0) ++changes;
 }
 
-void PendingVersionRequests::DropExpired(double now, double longest) {
+void PendingMediaRequests::DropExpired(double now, double longest) {
     const auto removed =
         std::erase_if(requests, [&](const auto& entry) { return now - entry.second.requested_at > longest; });
     if (removed > 0) ++changes;
 }
 
-PendingVersionRequests& ThePendingVersionRequests() {
-    static PendingVersionRequests requests;
+PendingMediaRequests& ThePendingMediaRequests() {
+    static PendingMediaRequests requests;
     return requests;
 }
 
 void ClearVersionMatrixAndRequests() {
     TheVersionMatrix().sequences.clear();
     VersionMatrixGeneration().fetch_add(1);
-    PendingVersionRequests& pending = ThePendingVersionRequests();
+    PendingMediaRequests& pending = ThePendingMediaRequests();
     if (pending.requests.empty()) return;
     pending.requests.clear();
     ++pending.changes;

@@ -8,14 +8,14 @@
 
 struct VersionMatrix;
 
-struct PendingVersionRequest {
+struct PendingMediaRequest {
     int32_t track = 0;          // 0 track A, 1 track B
     double requested_at = 0.0;  // seconds of the steady clock
     std::string text;           // the media the track showed when it was asked
 };
 
-struct PendingVersionRequests {
-    std::map<std::string, PendingVersionRequest> requests;
+struct PendingMediaRequests {
+    std::map<std::string, PendingMediaRequest> requests;
     uint64_t changes = 0;  // moves when an identifier comes or goes
 
     // True when the identifier is new (the caller asks the pipeline only then).
@@ -28,7 +28,7 @@ struct PendingVersionRequests {
     void DropExpired(double now, double longest = 3600.0);
 };
 
-PendingVersionRequests& ThePendingVersionRequests();
+PendingMediaRequests& ThePendingMediaRequests();
 
 // Clearing the playlist forgets every version and every request: the matrix
 // is emptied (its generation moves) and so is the table (its changes move

@@ -1,6 +1,6 @@
 #pragma once
 // Asking the pipeline for a version whose media is not on this computer: the
-// request is filed in PendingVersionRequests and the "media-request" event
+// request is filed in PendingMediaRequests and the "media-request" event
 // goes to the automation clients once, until the request is answered.
 #include <cstdint>
 #include <functional>

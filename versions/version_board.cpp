@@ -118,7 +118,7 @@ void CellMenu(const VersionBoardHooks& hooks, const VersionBoardCell& cell, Vers
     for (size_t i = 0; i < department.versions.size(); ++i) {
         const MatchedShot& version = department.versions[i];
         const std::string label =
-            VersionLabelWithState(version.name, version.available, ThePendingVersionRequests().Contains(version.version_id)) +
+            VersionLabelWithState(version.name, version.available, ThePendingMediaRequests().Contains(version.version_id)) +
             "##" + std::to_string(i);
         const auto index = static_cast<int32_t>(i);
         if (!ImGui::MenuItem(label.c_str(), nullptr, index == cell.active)) continue;
@@ -239,7 +239,7 @@ void DrawVersionBoard(const VersionBoardHooks& hooks) {
         // Writers of the matrix run on this thread; the lock keeps out the
         // few readers that run elsewhere while the view is worked out.
         std::lock_guard lock(VersionMatrixMutex());
-        view = BuildVersionBoardView(TheVersionMatrix(), ThePendingVersionRequests(), row_paths, current_row);
+        view = BuildVersionBoardView(TheVersionMatrix(), ThePendingMediaRequests(), row_paths, current_row);
     }
     if (!view.message.empty()) {
         ImGui::TextUnformatted(view.message.c_str());

@@ -34,7 +34,7 @@ std::vector<std::string> ShotColumns(const VersionMatrix::Sequence& sequence, co
 }
 
 VersionBoardCell CellOf(const std::string& shot_name, const std::string& department_name,
-                        const VersionMatrix::Department& department, const PendingVersionRequests& pending,
+                        const VersionMatrix::Department& department, const PendingMediaRequests& pending,
                         const std::vector<std::string>& row_paths, const std::string& current_path) {
     VersionBoardCell cell;
     cell.shot = shot_name;
@@ -73,7 +73,7 @@ int32_t ClampedActiveVersion(const VersionMatrix::Department& department) {
     return index >= 0 && index < static_cast<int32_t>(department.versions.size()) ? index : 0;
 }
 
-VersionBoardView BuildVersionBoardView(const VersionMatrix& matrix, const PendingVersionRequests& pending,
+VersionBoardView BuildVersionBoardView(const VersionMatrix& matrix, const PendingMediaRequests& pending,
                                        const std::vector<std::string>& row_paths, int32_t current_row) {
     VersionBoardView view;
     if (matrix.sequences.empty()) {

@@ -8,7 +8,7 @@
 
 #include "versions/version_matrix.h"
 
-struct PendingVersionRequests;
+struct PendingMediaRequests;
 
 // name + " (downloading)" when requested; the name when available; else name + " (not here)".
 std::string VersionLabelWithState(const std::string& name, bool available, bool requested);
@@ -44,5 +44,5 @@ struct VersionBoardView {
 // `row_paths` are the playlist's paths in row order; `current_row` the row on
 // screen (-1 none). The caller holds VersionMatrixMutex or is the main thread
 // that alone writes the matrix.
-VersionBoardView BuildVersionBoardView(const VersionMatrix& matrix, const PendingVersionRequests& pending,
+VersionBoardView BuildVersionBoardView(const VersionMatrix& matrix, const PendingMediaRequests& pending,
                                        const std::vector<std::string>& row_paths, int32_t current_row);

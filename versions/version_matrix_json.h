@@ -3,10 +3,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 struct VersionMatrix;
-struct PendingVersionRequests;
+struct PendingMediaRequests;
 
 // sequence name -> {"id", "shots": shot name -> {"id", "departments":
 // department name -> {"id", "active_version", "versions": [{"name", "id",
 // "path", "status", "available", "requested"}]}}}. The caller holds
 // VersionMatrixMutex.
-nlohmann::json VersionMatrixSequencesJson(const VersionMatrix& matrix, const PendingVersionRequests& pending);
+nlohmann::json VersionMatrixSequencesJson(const VersionMatrix& matrix, const PendingMediaRequests& pending);

@@ -84,8 +84,8 @@ void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint6
                            MainLoopState& state, PlayerServices& services, CommandHooks& hooks,
                            DispatchState& dispatch) {
     const std::string& command = request.Command();
-    if (IsTrackedPipelineRequest(command, HasTrackingObject(request.Json())) && connection != 0)
-        dispatch.pipeline_connection = connection;
+    if (IsTrackingClientCommand(command, HasTrackingObject(request.Json())) && connection != 0)
+        dispatch.tracking_client = connection;
     // "play" is the one command answered before the pre-check: it must never wait on it.
     if (command != "play") {
         const std::string refusal = CheckIpcArgumentSizes(command, request.Json());
@@ -99,13 +99,13 @@ void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint6
 
 // The pipeline client stays the pipeline until it leaves; then the versions
 // and earlier notes asked of it will not come: the change of
-// DispatchState::pipeline_connection makes TickUpkeep forget them.
+// DispatchState::tracking_client makes TickUpkeep forget them.
 void ForgetPipelineClientThatLeft(DispatchState& dispatch, const IpcServer* ipc) {
-    if (dispatch.pipeline_connection == 0) return;
-    if (ipc != nullptr && ipc->IsClientConnected(dispatch.pipeline_connection)) return;
-    WriteDebugLog("[IPC] the pipeline client (connection " + std::to_string(dispatch.pipeline_connection) +
+    if (dispatch.tracking_client == 0) return;
+    if (ipc != nullptr && ipc->IsClientConnected(dispatch.tracking_client)) return;
+    WriteDebugLog("[IPC] the pipeline client (connection " + std::to_string(dispatch.tracking_client) +
                   ") left: its version requests and earlier notes are closed");
-    dispatch.pipeline_connection = 0;
+    dispatch.tracking_client = 0;
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ struct DispatchState {
     // The connection number of the client that last sent "build-matrix" or a
     // "playlist-add" with an "x_tracking" object; 0 = none. Cleared when that
     // client leaves, with the version requests asked of it.
-    uint64_t pipeline_connection = 0;
+    uint64_t tracking_client = 0;
 };
 
 // Handles one line end to end: parse, pipeline note, "play", argument

@@ -121,7 +121,7 @@ std::string IpcMediaReady(IpcRequest& request, MainLoopState& state, PlayerServi
         if (hooks.playing_commanded) hooks.playing_commanded(playing);
     };
     handlers.clock = SteadyNowSeconds;
-    const json reply = AnswerMediaReady(body, ThePendingVersionRequests(), handlers);
+    const json reply = AnswerMediaReady(body, ThePendingMediaRequests(), handlers);
     RequestMainLoopWake(WakeReason::Ipc);
     return Written(reply);
 }

@@ -30,7 +30,7 @@ std::string GetMatrix(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks
     json answer = {{"cmd", "get-matrix"}, {"status", "ok"}};
     {
         std::lock_guard lock(VersionMatrixMutex());
-        answer["sequences"] = VersionMatrixSequencesJson(TheVersionMatrix(), ThePendingVersionRequests());
+        answer["sequences"] = VersionMatrixSequencesJson(TheVersionMatrix(), ThePendingMediaRequests());
         answer["naming_regex"] = TheNamingRules().regex;
     }
     // Written strictly: text that is not UTF-8 throws and becomes the failure answer.
@@ -77,7 +77,7 @@ std::string BuildMatrix(IpcRequest& request, MainLoopState&, PlayerServices& ser
         for (const json& shot : *shots) MergeShot(sequence, shot, playlist, skipped);
     }
     VersionMatrixGeneration().fetch_add(1);
-    ThePendingVersionRequests().PruneMissing(matrix);
+    ThePendingMediaRequests().PruneMissing(matrix);
     return BuildMatrixAnswer(skipped);
 }
 

@@ -88,7 +88,8 @@ struct WhatsNewState {
     int auto_opens = 0;
     bool drawn = false;
     AboutRect window, close;
-    AboutRect help_menu, menu_item;  // where the menu bar drew them
+    // Where the menu bar drew them; the item's place is read by the status answer.
+    AboutRect help_menu, whats_new_item_record;
 };
 
 AboutState& AboutRun() {
@@ -384,7 +385,7 @@ std::string ReleaseNotesWindowJson() {
                           {"window", RecentRectJson(w.window)},
                           {"close", RecentRectJson(w.close)},
                           {"help_menu", RecentRectJson(w.help_menu)},
-                          {"menu_item", RecentRectJson(w.menu_item)}}
+                          {"menu_item", RecentRectJson(w.whats_new_item_record)}}
         .dump();
 }
 
@@ -397,7 +398,7 @@ void RecordWhatsNewMenuPlaces(const std::map<std::string, ItemRect>& drawn) {
         into = AboutRect{r.min_x, r.min_y, r.max_x, r.max_y, true, ImGui::GetFrameCount()};
     };
     record(drawn, "Help", w.help_menu);
-    record(drawn, "What's New...", w.menu_item);
+    record(drawn, "What's New...", w.whats_new_item_record);
 }
 
 std::string NoticesViewerJson() {

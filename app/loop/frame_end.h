@@ -54,3 +54,5 @@ void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEnd
 // guest stream, the extra viewports and the playing flag are the caller's to
 // add.
 FrameEndHooks GlfwFrameEndHooks(GLFWwindow* window, std::function<ThemeColour()> background);
+// The running player's step just before the swap (its `prepare_swap`).
+void UpdateWindowPresentState(GLFWwindow* window);

@@ -44,36 +44,38 @@ void RenderInterface(GLFWwindow* window, const std::function<ThemeColour()>& bac
 
 }  // namespace
 
+// Just before each swap: whether the window covers its monitor, the
+// monitor's refresh period, and the interval, which follows "vsync_enabled"
+// and is set only when it changes. With no compositor wait on this platform
+// the interval keeps the plain vsync rule. Main thread only.
+void UpdateWindowPresentState(GLFWwindow* window) {
+    static SwapPacingState pacing;
+    static bool last_present_setting = Preferences().present_through_dwm;
+    SwapPacingInputs inputs;
+    inputs.vsync_enabled = Preferences().vsync_enabled;
+    inputs.present_setting = Preferences().present_through_dwm;
+    inputs.compositor_available = NoCompositorFlush().Available();
+    inputs.now = glfwGetTime();
+    // A change of the compositor preference looks for the window's monitor again.
+    if (inputs.present_setting != last_present_setting) pacing.monitor_change_signalled = true;
+    last_present_setting = inputs.present_setting;
+    GlfwFullScreenWindow access(window);
+    PresentPacingWindow present;
+    present.window = window != nullptr ? &access : nullptr;
+    if (window != nullptr) {
+        present.client = access.ClientArea();
+        present.minimized = access.IsMinimized();
+        present.monitor_refresh_rate = [window] { return ReportedRefreshRate(window); };
+    }
+    UpdatePresentPacing(pacing, WindowFullScreen(), present, inputs, [](int interval) { glfwSwapInterval(interval); });
+}
+
 FrameEndHooks GlfwFrameEndHooks(GLFWwindow* window, std::function<ThemeColour()> background) {
     FrameEndHooks hooks;
     hooks.clock = [] { return glfwGetTime(); };
     hooks.render = [window, background = std::move(background)] { RenderInterface(window, background); };
     hooks.monitor_refresh_rate = [window] { return ReportedRefreshRate(window); };
-    // Just before each swap: whether the window covers its monitor, the
-    // monitor's refresh period, and the interval, which follows
-    // "vsync_enabled" and is set only when it changes. With no compositor
-    // wait on this platform the interval keeps the plain vsync rule.
-    auto pacing = std::make_shared<SwapPacingState>();
-    auto last_present_setting = std::make_shared<bool>(Preferences().present_through_dwm);
-    hooks.prepare_swap = [window, pacing, last_present_setting] {
-        SwapPacingInputs inputs;
-        inputs.vsync_enabled = Preferences().vsync_enabled;
-        inputs.present_setting = Preferences().present_through_dwm;
-        inputs.compositor_available = NoCompositorFlush().Available();
-        inputs.now = glfwGetTime();
-        // A change of the compositor preference looks for the window's monitor again.
-        if (inputs.present_setting != *last_present_setting) pacing->monitor_change_signalled = true;
-        *last_present_setting = inputs.present_setting;
-        GlfwFullScreenWindow access(window);
-        PresentPacingWindow present;
-        present.window = window != nullptr ? &access : nullptr;
-        if (window != nullptr) {
-            present.client = access.ClientArea();
-            present.minimized = access.IsMinimized();
-            present.monitor_refresh_rate = [window] { return ReportedRefreshRate(window); };
-        }
-        UpdatePresentPacing(*pacing, WindowFullScreen(), present, inputs, [](int interval) { glfwSwapInterval(interval); });
-    };
+    hooks.prepare_swap = [window] { UpdateWindowPresentState(window); };
     hooks.swap_buffers = [window] {
         ReadAskedColour(window);
         glfwSwapBuffers(window);

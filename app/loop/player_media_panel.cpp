@@ -204,7 +204,7 @@ void RunMediaUpkeep(PlayerLoop& loop) {
     interface.ui_frame = ImGui::GetFrameCount();
     interface.send_event = AutomationEventSender(&loop.owner.ipc);
     interface.delete_texture = DeleteTextureWithGl;
-    TickUpkeep(loop.upkeep, loop.dispatch.pipeline_connection, SteadyNowSeconds(), ThePendingVersionRequests(),
+    TickUpkeep(loop.upkeep, loop.dispatch.tracking_client, SteadyNowSeconds(), ThePendingMediaRequests(),
                earlier_notes::TheEarlierNotesStore(), interface);
     PrefetchTickFacts facts;
     facts.current_row = CurrentRowIndex();

@@ -110,7 +110,7 @@ bool InRange(int32_t row) { return row >= 0 && static_cast<uint64_t>(row) < Play
 // Earlier notes come from the pipeline tool that gave the row its tracking
 // identities; a tracker's own rows have theirs elsewhere.
 bool OffersEarlierNotes(const PlayerLoop& loop, const PlaylistItem& item) {
-    return loop.dispatch.pipeline_connection != 0 && TrackingHasAny(item.x_tracking) &&
+    return loop.dispatch.tracking_client != 0 && TrackingHasAny(item.x_tracking) &&
            item.x_tracking.tracker_kind.empty();
 }
 
@@ -351,7 +351,7 @@ NotesViewHooks ViewHooks(PlayerLoop& loop) {
         return DrawTrackerStatusPill(row, false, loop.media_panel.window.row_hooks);
     };
     // The pipeline tool that sent the rows' identities is still connected.
-    const bool pipeline_connected = loop.owner.ipc.IsClientConnected(loop.dispatch.pipeline_connection);
+    const bool pipeline_connected = loop.owner.ipc.IsClientConnected(loop.dispatch.tracking_client);
     hooks.draw_tracker_strip = [pipeline_connected] { DrawNotesTrackerStripInTab(pipeline_connected); };
     const float scale = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
     hooks.dictation_strip = [scale](int32_t row, float x, float y, float width) {

@@ -278,20 +278,30 @@ json SendLogStateJson() {
             {"crash_box", RectJson(w.frame.crash_box)}};
 }
 
-std::string HandleSendLogIpc(const json& request) {
-    if (request.is_object()) {
-        const auto open = request.find("open");
-        if (open != request.end() && open->is_boolean() && open->get<bool>()) OpenSendLogWindow(SendLogReason::Manual);
-        const auto include = request.find("include_crash");
-        if (include != request.end() && include->is_boolean()) Window().include_crash = include->get<bool>();
-        const auto note = request.find("note");
-        if (note != request.end() && note->is_string()) SetSendLogNote(note->get<std::string>());
-    }
+std::string HandleSendLogIpc(const SendLogArgs& args) {
+    if (args.open) OpenSendLogWindow(SendLogReason::Manual);
+    if (args.include_crash >= 0) Window().include_crash = args.include_crash == 1;
+    if (args.note_given) SetSendLogNote(args.note);
     RequestMainLoopWake(WakeReason::Session);
     return JsonText(json{{"cmd", "send-log"}, {"status", "ok"}, {"send_log", SendLogStateJson()}});
 }
 
 }  // namespace
+
+SendLogArgs ParseSendLogArgs(const nlohmann::json& request) {
+    SendLogArgs args;
+    if (!request.is_object()) return args;
+    const auto open = request.find("open");
+    args.open = open != request.end() && open->is_boolean() && open->get<bool>();
+    const auto include = request.find("include_crash");
+    if (include != request.end() && include->is_boolean()) args.include_crash = include->get<bool>() ? 1 : 0;
+    const auto note = request.find("note");
+    if (note != request.end() && note->is_string()) {
+        args.note_given = true;
+        args.note = note->get<std::string>();
+    }
+    return args;
+}
 
 void OpenSendLogWindow(SendLogReason reason) {
     FlushDebugLog();
@@ -341,7 +351,7 @@ void TickSendLogWindow(float ui_scale, const std::string& session_id) {
 
 void RegisterSendLogCommand(CommandTable& table) {
     RegisterCommand(table, "send-log", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
-        return HandleSendLogIpc(request.Json());
+        return HandleSendLogIpc(ParseSendLogArgs(request.Json()));
     });
 }
 

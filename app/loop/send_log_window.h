@@ -5,11 +5,21 @@
 // "send-log" automation command, which may prepare it but never send: a
 // press of Send that automation injected is refused and counted.
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "maintenance/send_log_report.h"
 
 struct CommandTable;
+
+// The arguments of "send-log"; a member of the wrong type counts as absent.
+struct SendLogArgs {
+    bool open = false;           // open the window for a manual report
+    int32_t include_crash = -1;  // -1 not given, else 0 or 1
+    bool note_given = false;
+    std::string note;
+};
+SendLogArgs ParseSendLogArgs(const nlohmann::json& request);
 
 void OpenSendLogWindow(SendLogReason reason);
 // Once per interface frame: the crash offer, the result line of a finished

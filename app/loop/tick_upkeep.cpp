@@ -117,10 +117,10 @@ bool TakeWorkerResults(const TickUpkeepHooks& hooks) {
     return !BelowNoticeCap(notices);
 }
 
-void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, PendingVersionRequests& requests,
+void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, PendingMediaRequests& requests,
                 earlier_notes::EarlierNotesStore& notes, const TickUpkeepInterface& interface) {
-    const bool client_changed = upkeep.last_pipeline_connection != 0 && upkeep.last_pipeline_connection != connection;
-    upkeep.last_pipeline_connection = connection;
+    const bool client_changed = upkeep.last_tracking_client != 0 && upkeep.last_tracking_client != connection;
+    upkeep.last_tracking_client = connection;
     {
         std::lock_guard lock(VersionMatrixMutex());
         if (client_changed && !requests.requests.empty()) {

@@ -11,7 +11,7 @@
 #include "foundation/debug_log.h"  // LogSink
 
 struct MainLoopState;
-struct PendingVersionRequests;
+struct PendingMediaRequests;
 namespace earlier_notes {
 class EarlierNotesStore;
 }
@@ -29,7 +29,7 @@ inline constexpr uint64_t kTickLogEveryTicks = 100;
 struct TickUpkeepState {
     int32_t upkeep_counter = 0;     // ticks seen by the upkeep, from 0
     double last_vram_budget = 0.0;  // seconds since start of the last VRAM budget
-    uint64_t last_pipeline_connection = 0;  // as TickUpkeep saw it last; 0 before any
+    uint64_t last_tracking_client = 0;  // as TickUpkeep saw it last; 0 before any
 };
 
 struct TickUpkeepHooks {
@@ -128,5 +128,5 @@ struct TickUpkeepInterface {
 // 30 s give up; earlier notes the notes tab stopped drawing 2 frames ago are
 // closed ("earlier-notes-closed" sent); last, the queued textures are deleted.
 // Takes VersionMatrixMutex for the requests.
-void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, PendingVersionRequests& requests,
+void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, PendingMediaRequests& requests,
                 earlier_notes::EarlierNotesStore& notes, const TickUpkeepInterface& interface = {});

@@ -58,7 +58,7 @@ struct UpdateUiState {
     int32_t clicks_refused = 0;
     // The notes window.
     bool notes_open = false;
-    bool notes_focus = false;
+    bool notes_focus_request = false;
     std::string notes_title;
     bool unavailable_shown = false;
     UpdateRect notes_primary, notes_later, notes_link;
@@ -118,7 +118,7 @@ void TakeTexts(UpdateUiState& ui, const UpdateCheckSnapshot& check, const Update
         download.outcome.ready ? 100 : DownloadPercent(download.outcome.received, download.outcome.total);
     const std::string failure = DownloadFailureText(download.outcome.verdict, download.outcome.error);
     const UpdateNotice notice =
-        UpdateNoticeContent(download.offered, ui.phase, percent, failure, ordinary, OneClick().countdown);
+        UpdateNoticeContent(download.offered, ui.phase, percent, failure, ordinary, OneClick().countdown_seconds);
     ui.message = notice.text.empty() ? kOrdinaryText : notice.text;
     ui.primary_label = notice.action_label;
     ui.primary_action = ActionOf(notice.action);
@@ -219,8 +219,8 @@ int32_t DrawNotesWindow(UpdateUiState& ui, const ReleaseNotesText& notes, float 
     ImGui::SetNextWindowSize(ImVec2(560 * s, 420 * s), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
                             ImGuiCond_FirstUseEver, ImVec2(0.5f, 0.5f));
-    if (ui.notes_focus) {
-        ui.notes_focus = false;
+    if (ui.notes_focus_request) {
+        ui.notes_focus_request = false;
         ImGui::SetNextWindowFocus();
     }
     const std::string title = WhatsNewWindowTitle(notes.version_label.empty() ? ui.version : notes.version_label);
@@ -420,7 +420,7 @@ std::string UpdateNotesMenuLabel() {
 
 void OpenUpdateNotesWindow() {
     Ui().notes_open = true;
-    Ui().notes_focus = true;
+    Ui().notes_focus_request = true;
 }
 
 void DrawUpdateInterface(PlayerLoop& loop, float top_band) {
@@ -506,7 +506,7 @@ std::string UpdateStateJsonText() {
                       {"may_run", UpdateDownloadMayRun()}}},
         {"clicks_refused", ui.clicks_refused},
         {"install_requested", one_click.install_requested},
-        {"countdown", ui.phase == static_cast<int32_t>(OneClickPhase::Countdown) ? json(one_click.countdown) : json(nullptr)},
+        {"countdown", ui.phase == static_cast<int32_t>(OneClickPhase::Countdown) ? json(one_click.countdown_seconds) : json(nullptr)},
         {"deferred", one_click.deferred},
         {"session_kept_why", one_click.session_kept_why},
         {"close_unattended", one_click.close_unattended},

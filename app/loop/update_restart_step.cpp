@@ -97,13 +97,13 @@ void RestartKeepingTheSession(PlayerLoop& loop) {
         WriteDebugLog("[Update] the profile could not be written: no restart, the update installs at the close");
         return;
     }
-    one_click.waiter_review_unsaved = ReviewUnsaved() && loop.owner.facts.review_dir.empty();
+    one_click.review_unsaved_at_request = ReviewUnsaved() && loop.owner.facts.review_dir.empty();
     const bool restore_waiting = loop.owner.facts.first_playlist.restore_pending || ResumeOfferStands();
     if (!(restore_waiting && Playlist().size() == 0)) {
         std::string error;
         const std::string folder = EnsureUpdatesFolder(error);
-        if (folder.empty() || !WriteRestoreMarker(folder, one_click.waiter_review_unsaved, CurrentPlaylistFile())) {
-            one_click.waiter_review_unsaved = false;
+        if (folder.empty() || !WriteRestoreMarker(folder, one_click.review_unsaved_at_request, CurrentPlaylistFile())) {
+            one_click.review_unsaved_at_request = false;
             Defer(one_click);
             WriteDebugLog("[Update] the restore marker could not be written: no restart, the update installs at the close");
             return;
@@ -114,7 +114,7 @@ void RestartKeepingTheSession(PlayerLoop& loop) {
     one_click.install_requested = true;
     one_click.countdown_running = false;
     WriteDebugLog(std::string("[Update] restarting to install: the session is kept for the reopen") +
-                  (one_click.waiter_review_unsaved ? " (its review unsaved)" : ""));
+                  (one_click.review_unsaved_at_request ? " (its review unsaved)" : ""));
     AskWindowToClose(loop);
 }
 
@@ -140,8 +140,8 @@ void StartOrRunCountdown(PlayerLoop& loop) {
                       std::to_string(kRestartCountdownSeconds) + " s");
     }
     const CountdownShown shown = CountdownNow();
-    one_click.countdown = shown.seconds;
-    if (one_click.countdown <= 0) {
+    one_click.countdown_seconds = shown.seconds;
+    if (one_click.countdown_seconds <= 0) {
         WriteDebugLog("[Update] the countdown reached 0");
         BeginUpdateRestartAndInstall(loop, false);
         return;
@@ -173,13 +173,13 @@ void NoticeCloseGivenUp(PlayerLoop& loop) {
 // The session the start reopened takes back the marker's playlist file.
 void FinishReopenAfterUpdate(PlayerLoop& loop) {
     AfterUpdateRestoreState& after = AfterUpdateRestore();
-    if (after.stage != 1) return;
+    if (after.restore_phase != 1) return;
     if (loop.owner.facts.first_playlist.restore_pending) {
-        after.saw_session_restore = true;
+        after.restore_seen = true;
         return;
     }
-    after.stage = 2;
-    if (!after.saw_session_restore) return;
+    after.restore_phase = 2;
+    if (!after.restore_seen) return;
     struct stat info {};
     if (!after.playlist_path.empty() && ::stat(after.playlist_path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
         SetCurrentPlaylistFile(after.playlist_path);

@@ -71,7 +71,7 @@ std::vector<MenuEntry> VersionMenuEntries() {
         bool requested = false;
         {
             std::lock_guard lock(VersionMatrixMutex());
-            requested = ThePendingVersionRequests().Contains(version.version_id);
+            requested = ThePendingMediaRequests().Contains(version.version_id);
         }
         MenuEntry entry;
         entry.label = VersionLabelWithState(version.label, version.available, requested) + "##version" +

@@ -20,7 +20,7 @@
 #include "ui/layout/dock_space.h"
 #include "ui/layout/full_screen.h"
 #include "ui/layout/layout_files.h"
-#include "ui/layout/layout_stash.h"
+#include "ui/layout/panels_hidden_layout.h"
 #include "ui/layout/layout_text.h"
 #include "ui/layout/panel_copies.h"
 #include "ui/layout/panel_menu.h"
@@ -102,7 +102,7 @@ void StartSaveLayoutDialog() {
     const DialogRequest request = LayoutDialogRequest(DialogKind::SaveFile, "Save Layout");
     StartDialogOffRenderThread(request.title, MakeDialogWork(request), [](const DialogPaths& paths) {
         // In full screen the layout from before it is the user's, with the views of now.
-        ShowLayoutNotice(FinishSaveLayout(paths, LayoutIniTextForView(InterfaceLayoutStash()), LayoutsFolder()));
+        ShowLayoutNotice(FinishSaveLayout(paths, LayoutIniTextForView(ThePanelsHiddenLayout()), LayoutsFolder()));
     });
 }
 
@@ -222,13 +222,13 @@ void ApplyWaitingLayout(bool full_screen) {
     // The arrangement of panels is the factory one already; a request for
     // it only has to reach the stash.
     const bool factory_wanted = TakeFactoryPanelLayoutRequest();
-    if (!InterfaceLayoutStash().Track(previous_mode, full_screen, factory_wanted)) return;
+    if (!ThePanelsHiddenLayout().Update(previous_mode, full_screen, factory_wanted)) return;
     ImGui::ClearIniSettings();
     ImGui::MarkIniSettingsDirty();
 }
 
 void KeepLayoutFile() {
-    if (LayoutSavingHeld(InterfaceLayoutStash())) {
+    if (LayoutSavingHeld(ThePanelsHiddenLayout())) {
         ImGui::GetIO().WantSaveIniSettings = false;
         return;
     }
@@ -323,7 +323,7 @@ bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice) {
 }
 
 void ResetLayoutToFactory(PlayerLoop& loop) {
-    InterfaceLayoutStash().RequestReset();
+    ThePanelsHiddenLayout().RequestReset();
     ImGui::ClearIniSettings();
     RemoveLayoutFilesForReset(ProfileFolder());
     RequestFactoryPanelLayout();

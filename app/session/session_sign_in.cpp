@@ -177,7 +177,7 @@ void BeginSignIn(SignInUi& ui) {
     const uint16_t port = ListenerPort();
     const std::string state = TheSsoLoopbackListener().Start(port, kSsoListenerWindowSeconds);
     if (state.empty()) {
-        ui.message = "Sign-in not started: " + TheSsoLoopbackListener().FailureText();
+        ui.message = "Sign-in not started: " + SsoListenerStartError(TheSsoLoopbackListener());
         return;
     }
     ui.redirect_uri = "http://127.0.0.1:" + std::to_string(port) + "/";

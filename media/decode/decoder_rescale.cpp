@@ -11,7 +11,7 @@ extern "C" {
 bool RescaleDecoderInPlace(FFmpegDecoder& decoder, float scale) {
     const bool camera_raw = decoder.r3dOpen || decoder.brawOpen || decoder.arriOpen;
     // The card and the direct packet paths size their pictures at open.
-    const bool fixed_size_path = decoder.gpuSlot.active || decoder.jpegFastPath || decoder.gpuProRes != nullptr;
+    const bool fixed_size_path = decoder.gpuSlot.active || decoder.scaledJpegAllowed || decoder.gpuProRes != nullptr;
     if (camera_raw || fixed_size_path || decoder.videoCodec == nullptr || decoder.frame == nullptr || !(scale > 0.0f)) {
         return false;
     }

@@ -87,8 +87,8 @@ void FFmpegDecoder::Close() {
     av_frame_free(&rgbaFrame);
     swr_free(&resampler);
 
-    jpegFastPath = false;
-    jpegFastPathRefused = false;
+    scaledJpegAllowed = false;
+    scaledJpegFailed = false;
     jpegFastPathUsed = false;  // the next clip's first pictures decide for that clip
     ReleaseVector(rgbaPixels);
     ReleaseVector(pixels);

@@ -177,7 +177,7 @@ public:
     bool highBitDepth = false;
     bool intraOnly = false;
     bool allowRgbaIntermediate = true;
-    bool allowJpegFastPath = true;
+    bool scaledJpegEnabled = true;
     bool gpuYuvWanted = false;
     uint64_t gpuYuvToken = 0;
     uint8_t gpuYuvRefusal = 1;
@@ -217,9 +217,9 @@ public:
 
     // ---- Motion-JPEG fast path ----------------------------------------------------------
     JpegRowDecoder jpeg;  // the libjpeg decompressor and its counters
-    bool jpegFastPath = false;
+    bool scaledJpegAllowed = false;
     int32_t jpegScaleNumerator = 8;
-    bool jpegFastPathRefused = false;
+    bool scaledJpegFailed = false;
     bool jpegFastPathUsed = false;  // a picture of the clip took the fast path
     AVPacket* heldPacket = nullptr;
     bool packetHeld = false;
@@ -244,7 +244,9 @@ private:
     bool OpenFFmpeg();
     void OpenAudioDecoder();
     void OpenArriSound();
-    bool DecideJpegFastPath() const;
+    // Whether an MJPEG clip decodes straight at the output size by libjpeg's DCT
+    // scaling; answers the scale numerator (8, 4, 2, or 0 when none fits).
+    int32_t ChooseScaledJpegDecode();
     bool DecodeCameraRawFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height, int32_t& frameNumber);
     // The decode-path check before a decode or seek: may switch the clip
     // between the card and the processor (re-opening it).

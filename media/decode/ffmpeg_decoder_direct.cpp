@@ -24,7 +24,7 @@ bool FFmpegDecoder::JpegFastPath(AVPacket* source, std::vector<uint8_t>& out, in
         TakeFramePixels(out, width, height);
         return true;
     }
-    if (!jpegFastPath || source->size <= 0) return false;
+    if (!scaledJpegAllowed || source->size <= 0) return false;
     const std::size_t packetBytes = static_cast<std::size_t>(source->size);
     const JpegHeaderInfo header = ReadJpegHeader(source->data, packetBytes);
     const std::size_t bytes = static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight) * 3;
@@ -36,8 +36,8 @@ bool FFmpegDecoder::JpegFastPath(AVPacket* source, std::vector<uint8_t>& out, in
         // The clip's pictures are alike: a miss before any picture took the
         // fast path means none will, and the general decoder keeps the clip.
         if (!jpegFastPathUsed) {
-            jpegFastPathRefused = true;
-            jpegFastPath = false;
+            scaledJpegFailed = true;
+            scaledJpegAllowed = false;
         }
         return false;
     }

@@ -362,8 +362,7 @@ bool FFmpegDecoder::OpenFFmpeg() {
     av_image_fill_arrays(rgbFrame->data, rgbFrame->linesize, pixels.data(),
                          static_cast<AVPixelFormat>(outputFormat), outWidth, outHeight, 1);
 
-    jpegScaleNumerator = JpegScaleFor(sourceWidth, sourceHeight, outWidth, outHeight);
-    jpegFastPath = DecideJpegFastPath();
+    ChooseScaledJpegDecode();
 
     frameRate = FrameRateOf(stream);
     nominalFrameRate = frameRate;
@@ -427,13 +426,17 @@ bool FFmpegDecoder::OpenFFmpeg() {
     return true;
 }
 
-bool FFmpegDecoder::DecideJpegFastPath() const {
-    if (!videoCodec || !formatContext || videoStream < 0 || jpegFastPathRefused || !allowJpegFastPath) return false;
+int32_t FFmpegDecoder::ChooseScaledJpegDecode() {
+    const int32_t numerator = JpegScaleNumerator(sourceWidth, sourceHeight, outWidth, outHeight);
+    jpegScaleNumerator = numerator;
+    scaledJpegAllowed = false;
+    if (!videoCodec || !formatContext || videoStream < 0 || scaledJpegFailed || !scaledJpegEnabled) return numerator;
     const uint32_t tag = formatContext->streams[videoStream]->codecpar->codec_tag;
     // Avid and Matrox flavours carry their own quirks: FFmpeg's decoder knows them.
     if (tag == MKTAG('A', 'V', 'R', 'n') || tag == MKTAG('A', 'V', 'D', 'J') || tag == MKTAG('M', 'T', 'S', '2')) {
-        return false;
+        return numerator;
     }
-    return videoCodec->codec_id == AV_CODEC_ID_MJPEG && hwSurfaceFormat == -1 &&
-           outputFormat == AV_PIX_FMT_RGB24 && JpegScaleFor(sourceWidth, sourceHeight, outWidth, outHeight) > 0;
+    scaledJpegAllowed = videoCodec->codec_id == AV_CODEC_ID_MJPEG && hwSurfaceFormat == -1 &&
+                        outputFormat == AV_PIX_FMT_RGB24 && numerator > 0;
+    return numerator;
 }

@@ -148,7 +148,7 @@ bool FFmpegDecoder::FailOnTheCard() {
 
 bool FFmpegDecoder::DirectPathApplies(const AVPacket* source) const {
     const bool proResOnCard = gpuProRes && gpuProRes->on != 0 && videoCodec->codec_id == AV_CODEC_ID_PRORES;
-    return (jpegFastPath || proResOnCard) && source->size > 0 && !(source->flags & AV_PKT_FLAG_DISCARD);
+    return (scaledJpegAllowed || proResOnCard) && source->size > 0 && !(source->flags & AV_PKT_FLAG_DISCARD);
 }
 
 bool FFmpegDecoder::DecodeNextFrame(std::vector<uint8_t>& out, int32_t& width, int32_t& height,

@@ -47,7 +47,8 @@ bool SyncNoteRangeWithText(PlaylistManager& playlist, int32_t row, const NoteTim
         } else {
             std::string typed = NoteEditBufferText(item);
             if (typed == item.notes) return false;
-            SetPassage(item, TheNoteRangeFollower().Update(row, item.notes, PassageOf(item), typed, timeline));
+            SetPassage(item,
+                       NoteRangeForText(TheNoteRangeFollower(), row, item.notes, PassageOf(item), typed, timeline));
             item.notes = std::move(typed);
         }
     }

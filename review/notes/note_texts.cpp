@@ -50,20 +50,22 @@ void NoteRangeFollower::Reset(int32_t row, const std::string& text, const NotePa
     start_passage_ = last_passage_ = passage;
 }
 
-NotePassage NoteRangeFollower::Update(int32_t row, const std::string& before, const NotePassage& current,
-                                      const std::string& after, const NoteTimelineFacts& timeline) {
-    if (row != row_ || before != last_text_ || current != last_passage_) Reset(row, before, current);
-    last_text_ = after;
+NotePassage NoteRangeForText(NoteRangeFollower& follower, int32_t row, const std::string& seen_text,
+                             const NotePassage& current, const std::string& new_text,
+                             const NoteTimelineFacts& timeline) {
+    if (row != follower.row_ || seen_text != follower.last_text_ || current != follower.last_passage_)
+        follower.Reset(row, seen_text, current);
+    follower.last_text_ = new_text;
     NotePassage result = current;
-    if (after.empty()) {
+    if (new_text.empty()) {
         result = NotePassage{};
-    } else if (!start_text_.empty()) {
-        result = start_passage_;
+    } else if (!follower.start_text_.empty()) {
+        result = follower.start_passage_;
     } else {
         NotePassage marked;
         if (TimelinePassage(timeline, marked)) result = marked;
     }
-    last_passage_ = result;
+    follower.last_passage_ = result;
     return result;
 }
 

@@ -33,16 +33,21 @@ class NoteRangeFollower {
 public:
     // Starts following `row` from its current text and passage.
     void Reset(int32_t row, const std::string& text, const NotePassage& passage);
-    // The passage of the row after its text went from `before` to `after`.
-    NotePassage Update(int32_t row, const std::string& before, const NotePassage& current, const std::string& after,
-                       const NoteTimelineFacts& timeline);
 
 private:
+    friend NotePassage NoteRangeForText(NoteRangeFollower& follower, int32_t row, const std::string& seen_text,
+                                        const NotePassage& current, const std::string& new_text,
+                                        const NoteTimelineFacts& timeline);
     int32_t row_ = -1;
     std::string start_text_;
     NotePassage start_passage_;
     std::string last_text_;
     NotePassage last_passage_;
 };
+
+// The passage of `row` after its note went from `seen_text` to `new_text`.
+NotePassage NoteRangeForText(NoteRangeFollower& follower, int32_t row, const std::string& seen_text,
+                             const NotePassage& current, const std::string& new_text,
+                             const NoteTimelineFacts& timeline);
 
 NoteRangeFollower& TheNoteRangeFollower();

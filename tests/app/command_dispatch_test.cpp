@@ -160,13 +160,13 @@ TEST_F(Dispatch, PreCheckRefusesOversizedPipelineData) {
 
 TEST_F(Dispatch, PipelineClientIsTheSenderOfTrackedRequests) {
     AnswerTo(R"({"cmd":"playlist-add","path":"/a","x_tracking":"text"})", 4);
-    EXPECT_EQ(dispatch_.pipeline_connection, 0u);
+    EXPECT_EQ(dispatch_.tracking_client, 0u);
     AnswerTo(R"({"cmd":"playlist-add","path":"/a","x_tracking":{}})", 4);
-    EXPECT_EQ(dispatch_.pipeline_connection, 4u);
+    EXPECT_EQ(dispatch_.tracking_client, 4u);
     AnswerTo(R"({"cmd":"build-matrix","sequence":"sq"})", 0);  // a console line: no client to note
-    EXPECT_EQ(dispatch_.pipeline_connection, 4u);
+    EXPECT_EQ(dispatch_.tracking_client, 4u);
     AnswerTo(R"({"cmd":"build-matrix","sequence":"sq"})", 6);
-    EXPECT_EQ(dispatch_.pipeline_connection, 6u);
+    EXPECT_EQ(dispatch_.tracking_client, 6u);
 }
 
 TEST_F(Dispatch, HandlerThatAnswersItselfGetsNoSecondAnswer) {
@@ -240,7 +240,7 @@ TEST_F(Dispatch, PipelineClientStaysUntilItLeavesAndThenItsRequestsAreForgotten)
     TickUpkeepState upkeep;
     const auto tick = [&] {
         DispatchAutomationCommands(table_, nullptr, state_, services_, hooks_, dispatch_);
-        TickUpkeep(upkeep, dispatch_.pipeline_connection, 10.0, ThePendingVersionRequests(),
+        TickUpkeep(upkeep, dispatch_.tracking_client, 10.0, ThePendingMediaRequests(),
                    earlier_notes::TheEarlierNotesStore());
     };
     TcpSocket pipeline, other;
@@ -254,31 +254,31 @@ TEST_F(Dispatch, PipelineClientStaysUntilItLeavesAndThenItsRequestsAreForgotten)
         EXPECT_EQ(ReadLines(client, 1).size(), 1u) << line;
     };
     answer(pipeline, "{\"cmd\":\"build-matrix\",\"sequence\":\"sq\"}\n");
-    ASSERT_EQ(dispatch_.pipeline_connection, 1u);
-    ThePendingVersionRequests().Put("v1", 0, 0.0, "");
+    ASSERT_EQ(dispatch_.tracking_client, 1u);
+    ThePendingMediaRequests().Put("v1", 0, 0.0, "");
 
     ASSERT_TRUE(ConnectToLoopback(server.Port(), other, error)) << error;
     answer(other, "{\"cmd\":\"echo\"}\n");
     other.Close();
     tick();
-    EXPECT_EQ(dispatch_.pipeline_connection, 1u);
-    EXPECT_TRUE(ThePendingVersionRequests().Contains("v1"));
+    EXPECT_EQ(dispatch_.tracking_client, 1u);
+    EXPECT_TRUE(ThePendingMediaRequests().Contains("v1"));
 
     pipeline.Close();
     for (int round = 0; round < 200 && server.IsClientConnected(1); ++round)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     tick();
-    EXPECT_EQ(dispatch_.pipeline_connection, 0u);
-    EXPECT_FALSE(ThePendingVersionRequests().Contains("v1"));
+    EXPECT_EQ(dispatch_.tracking_client, 0u);
+    EXPECT_FALSE(ThePendingMediaRequests().Contains("v1"));
 
     // The tool comes back as connection 3 and asks again; that request stays.
     ASSERT_TRUE(ConnectToLoopback(server.Port(), pipeline, error)) << error;
     answer(pipeline, "{\"cmd\":\"build-matrix\",\"sequence\":\"sq\"}\n");
-    EXPECT_EQ(dispatch_.pipeline_connection, 3u);
-    ThePendingVersionRequests().Put("v2", 0, 10.0, "");
+    EXPECT_EQ(dispatch_.tracking_client, 3u);
+    ThePendingMediaRequests().Put("v2", 0, 10.0, "");
     tick();
-    EXPECT_TRUE(ThePendingVersionRequests().Contains("v2"));
-    ThePendingVersionRequests().requests.clear();
+    EXPECT_TRUE(ThePendingMediaRequests().Contains("v2"));
+    ThePendingMediaRequests().requests.clear();
     server.Stop();
 }
 

@@ -207,7 +207,7 @@ TEST(TickUpkeep, DrainStopsAtAnEmptyQueue) {
 
 TEST(TickUpkeep, ForgetsRequestsWhenThePipelineClientChangesAndAfterAnHour) {
     TickUpkeepState upkeep;
-    PendingVersionRequests requests;
+    PendingMediaRequests requests;
     earlier_notes::EarlierNotesStore notes;
     requests.Put("early", 0, 0.0, "");
     TickUpkeep(upkeep, 1, 10.0, requests, notes);
@@ -249,7 +249,7 @@ struct UpkeepRecorder {
 // that drew them, and only once.
 TEST(TickUpkeep, EarlierNotesTheTabStoppedDrawingCloseTwoFramesLaterOnce) {
     TickUpkeepState upkeep;
-    PendingVersionRequests requests;
+    PendingMediaRequests requests;
     earlier_notes::EarlierNotesStore notes;
     UpkeepRecorder recorder;
     ASSERT_FALSE(notes.Open("/shots/a.mov", 0, nullptr, 0.0).is_null());
@@ -269,7 +269,7 @@ TEST(TickUpkeep, EarlierNotesTheTabStoppedDrawingCloseTwoFramesLaterOnce) {
 
 TEST(TickUpkeep, EarlierNotesStillDrawnStayOpen) {
     TickUpkeepState upkeep;
-    PendingVersionRequests requests;
+    PendingMediaRequests requests;
     earlier_notes::EarlierNotesStore notes;
     UpkeepRecorder recorder;
     notes.Open("/shots/a.mov", 0, nullptr, 0.0);
@@ -286,7 +286,7 @@ TEST(TickUpkeep, EarlierNotesStillDrawnStayOpen) {
 // each once, and the queue is empty after it.
 TEST(TickUpkeep, QueuedTexturesAreDeletedOnceByTheNextUpkeep) {
     TickUpkeepState upkeep;
-    PendingVersionRequests requests;
+    PendingMediaRequests requests;
     earlier_notes::EarlierNotesStore notes;
     UpkeepRecorder recorder;
     QueueTextureDelete(7);
@@ -305,7 +305,7 @@ TEST(TickUpkeep, QueuedTexturesAreDeletedOnceByTheNextUpkeep) {
 // notes store no longer waits for the tab to close them.
 TEST(TickUpkeep, ANewPipelineClientResetsTheEarlierNotesWithoutTellingIt) {
     TickUpkeepState upkeep;
-    PendingVersionRequests requests;
+    PendingMediaRequests requests;
     earlier_notes::EarlierNotesStore notes;
     UpkeepRecorder recorder;
     TickUpkeep(upkeep, 1, 1.0, requests, notes, recorder.At(1));

@@ -33,7 +33,7 @@ protected:
         {
             std::lock_guard lock(VersionMatrixMutex());
             TheVersionMatrix().sequences.clear();
-            ThePendingVersionRequests().requests.clear();
+            ThePendingMediaRequests().requests.clear();
         }
         playlist_.autosave_path = (dir_ / "autosave.qjl").string();
         playlist_.autosave_thread_on = 1;
@@ -78,7 +78,7 @@ TEST_F(VersionMatrixCommands, GetMatrixReportsTheTreeWithSortedKeys) {
     EXPECT_EQ(AnswerTo(TwoShots()), kBuildOk);
     {
         std::lock_guard lock(VersionMatrixMutex());
-        ThePendingVersionRequests().Put("c3", 0, 0.0, "");
+        ThePendingMediaRequests().Put("c3", 0, 0.0, "");
     }
     const std::string regex = json(TheNamingRules().regex).dump();
     const std::string expected =
@@ -192,18 +192,18 @@ TEST(BuildMatrixRequestProblem, CountsAreCappedBeforeAnythingIsMerged) {
 TEST_F(VersionMatrixCommands, BuildMatrixDropsRequestsTheMatrixNoLongerHolds) {
     {
         std::lock_guard lock(VersionMatrixMutex());
-        ThePendingVersionRequests().Put("nowhere", 0, 0.0, "");
-        ThePendingVersionRequests().Put("a1", 0, 0.0, "");
+        ThePendingMediaRequests().Put("nowhere", 0, 0.0, "");
+        ThePendingMediaRequests().Put("a1", 0, 0.0, "");
     }
     EXPECT_EQ(AnswerTo(TwoShots()), kBuildOk);
     std::lock_guard lock(VersionMatrixMutex());
-    EXPECT_FALSE(ThePendingVersionRequests().Contains("nowhere"));
-    EXPECT_TRUE(ThePendingVersionRequests().Contains("a1"));
+    EXPECT_FALSE(ThePendingMediaRequests().Contains("nowhere"));
+    EXPECT_TRUE(ThePendingMediaRequests().Contains("a1"));
 }
 
 TEST_F(VersionMatrixCommands, TheSenderIsThePipelineAndOversizedDataIsRefusedFirst) {
     AnswerTo({{"cmd", "build-matrix"}, {"sequence", "SQ"}}, 6);
-    EXPECT_EQ(dispatch_.pipeline_connection, 6u);
+    EXPECT_EQ(dispatch_.tracking_client, 6u);
     const json oversized = {{"cmd", "build-matrix"},
                             {"sequence", "SQ"},
                             {"shots", {{{"name", "A"}, {"departments", {{std::string(5000, 'd'), json::object()}}}}}}};

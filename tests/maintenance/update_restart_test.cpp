@@ -115,7 +115,7 @@ TEST(UpdateRestart, TheNextStartTakesTheMarkerOnceAndRemovesIt) {
     EXPECT_TRUE(AfterUpdateRestore().restore);
     EXPECT_TRUE(AfterUpdateRestore().review_unsaved);
     EXPECT_EQ(AfterUpdateRestore().playlist_path, "/shows/review.qjl");
-    EXPECT_EQ(AfterUpdateRestore().stage, 1);
+    EXPECT_EQ(AfterUpdateRestore().restore_phase, 1);
     EXPECT_TRUE(ReopenedAfterUpdate());
 
     // A foreign first line is no marker: the session is not reopened without asking.
@@ -123,7 +123,7 @@ TEST(UpdateRestart, TheNextStartTakesTheMarkerOnceAndRemovesIt) {
     TakeUpdateOutcomeAtStart();
     EXPECT_FALSE(fs::exists(updates + "/restore_session.txt"));
     EXPECT_FALSE(AfterUpdateRestore().restore);
-    EXPECT_EQ(AfterUpdateRestore().stage, 0);
+    EXPECT_EQ(AfterUpdateRestore().restore_phase, 0);
     EXPECT_FALSE(ReopenedAfterUpdate());
 }
 

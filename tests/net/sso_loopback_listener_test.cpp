@@ -109,7 +109,7 @@ TEST(SsoLoopbackListener, RefusesStrangersThenHandsTheRedirectsCodeOverOnceAndCl
     SsoLoopbackListener listener;
     const uint16_t port = FreePort();
     const std::string state = listener.Start(port, 30.0);
-    ASSERT_EQ(state.size(), 64u) << listener.FailureText();
+    ASSERT_EQ(state.size(), 64u) << SsoListenerStartError(listener);
     EXPECT_EQ(state.find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(listener.Status(), SsoListenerStatus::Listening);
 
@@ -145,7 +145,7 @@ TEST(SsoLoopbackListener, ACancelInTheBrowserAndAPassedWindowEndTheRun) {
     EXPECT_EQ(listener.ErrorWord(), "access_denied");
 
     // The same port again at once: the closed connection's wait is the browser's, not the port's.
-    ASSERT_FALSE(listener.Start(port, 0.3).empty()) << listener.FailureText();
+    ASSERT_FALSE(listener.Start(port, 0.3).empty()) << SsoListenerStartError(listener);
     EXPECT_EQ(listener.ErrorWord(), "") << "a new start forgets the last run";
     ASSERT_TRUE(WaitForStatus(listener, SsoListenerStatus::ClosedWithoutAnswer));
 
@@ -173,10 +173,10 @@ TEST(SsoLoopbackListener, APortInUseIsNeverSharedAndTheStartSaysWhy) {
     SsoLoopbackListener listener;
     EXPECT_EQ(listener.Start(port, 30.0), "");
     EXPECT_EQ(listener.Status(), SsoListenerStatus::NotStarted);
-    EXPECT_EQ(listener.FailureText(), "port " + std::to_string(port) + " is in use on 127.0.0.1");
+    EXPECT_EQ(SsoListenerStartError(listener), "port " + std::to_string(port) + " is in use on 127.0.0.1");
     ::close(holder);
     EXPECT_FALSE(listener.Start(port, 30.0).empty()) << "free again";
-    EXPECT_EQ(listener.FailureText(), "");
+    EXPECT_EQ(SsoListenerStartError(listener), "");
 }
 
 }  // namespace

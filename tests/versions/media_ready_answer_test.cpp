@@ -50,7 +50,7 @@ TEST(AnswerMediaReady, RefusesIncompleteAnswersAndUnknownVersionsWithoutTouching
     };
     for (const auto& c : cases) {
         FakePlayer player;
-        PendingVersionRequests pending;
+        PendingMediaRequests pending;
         pending.Put("v9", 0, 90.0, "/shots/a.mov");
         const json reply = AnswerMediaReady(c[0], pending, player.Handlers());
         EXPECT_EQ(reply, json({{"cmd", "media-ready"}, {"status", "error"}, {"reason", c[1]}})) << c[0].dump();
@@ -85,7 +85,7 @@ TEST(AnswerMediaReady, PlaysOnlyWhenTheTrackStillShowsWhatItShowedWhenAsked) {
     };
     for (const Case& c : cases) {
         FakePlayer player;
-        PendingVersionRequests pending;
+        PendingMediaRequests pending;
         if (c.pending) pending.Put("v1", c.track, c.asked_at, c.asked_path);
         const uint64_t changes = pending.changes;
         const json reply =
@@ -101,7 +101,7 @@ TEST(AnswerMediaReady, PlaysOnlyWhenTheTrackStillShowsWhatItShowedWhenAsked) {
 
 TEST(AnswerMediaReady, APipelineErrorIsShownAndAFailedPlayPutsPlayingBack) {
     FakePlayer player;
-    PendingVersionRequests pending;
+    PendingMediaRequests pending;
     pending.Put("v1", 0, 90.0, "/shots/a.mov");
     EXPECT_EQ(AnswerMediaReady({{"version_id", "v1"}, {"error", "no such file on the farm"}}, pending, player.Handlers()),
               json({{"cmd", "media-ready"}, {"status", "ok"}, {"played", false}}));

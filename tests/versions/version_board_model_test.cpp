@@ -41,7 +41,7 @@ VersionMatrix TwoSequences() {
 
 TEST(VersionBoardView, ShotsOfPlaylistRowsLeadAndEveryCellShowsItsActiveVersion) {
     const VersionMatrix matrix = TwoSequences();
-    PendingVersionRequests pending;
+    PendingMediaRequests pending;
     const std::vector<std::string> rows = {"/other.mov", "/a/030_comp_v9.mov", "/a/010_comp_v1.mov"};
     const VersionBoardView view = BuildVersionBoardView(matrix, pending, rows, 1);
     EXPECT_EQ(view.sequence, "A");
@@ -69,7 +69,7 @@ TEST(VersionBoardView, ShotsOfPlaylistRowsLeadAndEveryCellShowsItsActiveVersion)
 
 TEST(VersionBoardView, TheSequenceOfTheRowOnScreenIsShownElseTheFirst) {
     VersionMatrix matrix = TwoSequences();
-    PendingVersionRequests pending;
+    PendingMediaRequests pending;
     EXPECT_EQ(BuildVersionBoardView(matrix, pending, {"/b/900_fx_v3.mov"}, 0).sequence, "B");
     EXPECT_EQ(BuildVersionBoardView(matrix, pending, {"/b/900_fx_v3.mov"}, -1).sequence, "A");
     matrix.sequences[""].shots["x"];
@@ -92,7 +92,7 @@ TEST(PipelineVersionRequest, TheEventGoesOnceUntilTheRequestIsAnswered) {
     {
         std::lock_guard lock(VersionMatrixMutex());
         TheVersionMatrix() = TwoSequences();
-        ThePendingVersionRequests().requests.clear();
+        ThePendingMediaRequests().requests.clear();
     }
     std::vector<std::string> sent;
     const auto send = [&sent](const std::string& line) { sent.push_back(line); };
@@ -104,29 +104,29 @@ TEST(PipelineVersionRequest, TheEventGoesOnceUntilTheRequestIsAnswered) {
               nlohmann::json::parse(R"({"event":"media-request","sequence":"A","shot":"020","department":"anim",
                                         "version":"v2","version_id":"id-v2","track":"A","x_tracking":{}})"));
     std::lock_guard lock(VersionMatrixMutex());
-    EXPECT_EQ(ThePendingVersionRequests().requests.at("id-v2").track, 1);
+    EXPECT_EQ(ThePendingMediaRequests().requests.at("id-v2").track, 1);
     TheVersionMatrix() = VersionMatrix{};
-    ThePendingVersionRequests().requests.clear();
+    ThePendingMediaRequests().requests.clear();
 }
 
 TEST(PipelineVersionRequest, ClearingThePlaylistForgetsVersionsAndRequests) {
     std::lock_guard lock(VersionMatrixMutex());
     TheVersionMatrix() = TwoSequences();
-    ThePendingVersionRequests().requests.clear();
-    ThePendingVersionRequests().Put("id-v2", 0, 0.0, "");
+    ThePendingMediaRequests().requests.clear();
+    ThePendingMediaRequests().Put("id-v2", 0, 0.0, "");
     const uint64_t generation = VersionMatrixGeneration().load();
-    const uint64_t changes = ThePendingVersionRequests().changes;
+    const uint64_t changes = ThePendingMediaRequests().changes;
     ClearVersionMatrixAndRequests();
     EXPECT_TRUE(TheVersionMatrix().sequences.empty());
-    EXPECT_TRUE(ThePendingVersionRequests().requests.empty());
+    EXPECT_TRUE(ThePendingMediaRequests().requests.empty());
     EXPECT_EQ(VersionMatrixGeneration().load(), generation + 1);
-    EXPECT_EQ(ThePendingVersionRequests().changes, changes + 1);
+    EXPECT_EQ(ThePendingMediaRequests().changes, changes + 1);
     ClearVersionMatrixAndRequests();
-    EXPECT_EQ(ThePendingVersionRequests().changes, changes + 1) << "an empty table does not change";
+    EXPECT_EQ(ThePendingMediaRequests().changes, changes + 1) << "an empty table does not change";
 }
 
 TEST(PipelineVersionRequest, RequestsExpireAfterAnHour) {
-    PendingVersionRequests pending;
+    PendingMediaRequests pending;
     pending.Put("old", 0, 100.0, "");
     pending.Put("new", 0, 3000.0, "");
     const uint64_t changes = pending.changes;

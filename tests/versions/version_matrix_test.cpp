@@ -147,10 +147,10 @@ TEST(VersionMatrixLookup, FindsTheFirstVersionInByteOrder) {
     EXPECT_EQ(FindInVersionMatrix(matrix, ""), nullptr);
 }
 
-TEST(PendingVersionRequestsTest, PruneDropsIdentifiersTheMatrixNoLongerHolds) {
+TEST(PendingMediaRequestsTest, PruneDropsIdentifiersTheMatrixNoLongerHolds) {
     VersionMatrix matrix;
     matrix.sequences["S"].shots["1"].departments["d"].versions.push_back({"kept", "v1", {}, false});
-    PendingVersionRequests pending;
+    PendingMediaRequests pending;
     EXPECT_TRUE(pending.Put("kept", 0, 1.0, ""));
     EXPECT_TRUE(pending.Put("gone", 1, 2.0, ""));
     EXPECT_FALSE(pending.Put("gone", 1, 3.0, "again"));
@@ -172,7 +172,7 @@ TEST(VersionMatrixJsonTest, WritesTheTreeWithSortedKeys) {
     version.item.status = kStatusApproved;
     department.versions.push_back(version);
     matrix.sequences["SQ"].id = "seq";
-    PendingVersionRequests pending;
+    PendingMediaRequests pending;
     pending.Put("v-id", 0, 0.0, "");
     EXPECT_EQ(VersionMatrixSequencesJson(matrix, pending).dump(),
               R"({"SQ":{"id":"seq","shots":{"010":{"departments":{"anim":{"active_version":7,"id":"dep",)"

@@ -93,18 +93,18 @@ int32_t LargestDifference(const Picture& a, const Picture& b) {
 TEST(PictureConversion, MotionJpegFastPathAgreesWithFFmpegsDecoder) {
     FFmpegDecoder fast;
     ASSERT_TRUE(fast.Open(PathOf(Clip::MotionJpeg444), 0, 1.0f, false));
-    EXPECT_TRUE(fast.jpegFastPath);
+    EXPECT_TRUE(fast.scaledJpegAllowed);
     const Picture viaLibjpeg = FirstFrame(fast);
     EXPECT_EQ(fast.jpeg.PicturesDecoded(), 1u);
 
     FFmpegDecoder general;
-    general.allowJpegFastPath = false;
+    general.scaledJpegEnabled = false;
     ASSERT_TRUE(general.Open(PathOf(Clip::MotionJpeg444), 0, 1.0f, false));
     const Picture viaFFmpeg = FirstFrame(general);
     EXPECT_NE(general.secondScaler, nullptr);  // 8-bit 4:4:4 intra goes through RGBA
 
     FFmpegDecoder direct;
-    direct.allowJpegFastPath = false;
+    direct.scaledJpegEnabled = false;
     direct.allowRgbaIntermediate = false;
     ASSERT_TRUE(direct.Open(PathOf(Clip::MotionJpeg444), 0, 1.0f, false));
     const Picture oneStep = FirstFrame(direct);
@@ -117,11 +117,11 @@ TEST(PictureConversion, MotionJpegFastPathAgreesWithFFmpegsDecoder) {
 TEST(PictureConversion, SubsampledMotionJpegLeavesTheFastPathAtTheFirstPicture) {
     FFmpegDecoder decoder;
     ASSERT_TRUE(decoder.Open(PathOf(Clip::MotionJpeg420), 0, 1.0f, false));
-    EXPECT_TRUE(decoder.jpegFastPath);
+    EXPECT_TRUE(decoder.scaledJpegAllowed);
     const Picture picture = FirstFrame(decoder);
     EXPECT_EQ(picture.number, 0);
-    EXPECT_TRUE(decoder.jpegFastPathRefused);
-    EXPECT_FALSE(decoder.jpegFastPath);
+    EXPECT_TRUE(decoder.scaledJpegFailed);
+    EXPECT_FALSE(decoder.scaledJpegAllowed);
 }
 
 TEST(PictureConversion, ThreadedConversionGivesTheSamePicture) {

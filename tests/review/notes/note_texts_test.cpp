@@ -36,23 +36,23 @@ NoteTimelineFacts Timeline(int32_t in, int32_t out, bool current = true) {
     return facts;
 }
 
-TEST(NoteRangeFollower, ANewNoteTakesTheMarkedPartOfTheClipAndLosesItWhenEmptied) {
+TEST(NoteRangeForText, ANewNoteTakesTheMarkedPartOfTheClipAndLosesItWhenEmptied) {
     NoteRangeFollower follower;
     follower.Reset(2, "", {});
-    NotePassage passage = follower.Update(2, "", {}, "F", Timeline(10, 40));
+    NotePassage passage = NoteRangeForText(follower, 2, "", {}, "F", Timeline(10, 40));
     EXPECT_EQ(passage, (NotePassage{10, 40}));
     // While the note is new it follows the marks.
-    passage = follower.Update(2, "F", passage, "Fi", Timeline(50, 60));
+    passage = NoteRangeForText(follower, 2, "F", passage, "Fi", Timeline(50, 60));
     EXPECT_EQ(passage, (NotePassage{50, 60}));
-    EXPECT_EQ(follower.Update(2, "Fi", passage, "", Timeline(10, 40)), NotePassage{});
+    EXPECT_EQ(NoteRangeForText(follower, 2, "Fi", passage, "", Timeline(10, 40)), NotePassage{});
 }
 
-TEST(NoteRangeFollower, MarksOverTheWholeClipOrAnotherRowGiveNoPassage) {
+TEST(NoteRangeForText, MarksOverTheWholeClipOrAnotherRowGiveNoPassage) {
     NoteRangeFollower follower;
-    EXPECT_EQ(follower.Update(1, "", {}, "a", Timeline(0, -1)), NotePassage{});
-    EXPECT_EQ(follower.Update(3, "", {}, "a", Timeline(10, 40, false)), NotePassage{});
+    EXPECT_EQ(NoteRangeForText(follower, 1, "", {}, "a", Timeline(0, -1)), NotePassage{});
+    EXPECT_EQ(NoteRangeForText(follower, 3, "", {}, "a", Timeline(10, 40, false)), NotePassage{});
     // An existing note keeps its own passage whatever the timeline marks.
-    EXPECT_EQ(follower.Update(4, "old", {2, 3}, "old and new", Timeline(10, 40)), (NotePassage{2, 3}));
+    EXPECT_EQ(NoteRangeForText(follower, 4, "old", {2, 3}, "old and new", Timeline(10, 40)), (NotePassage{2, 3}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ui/layout/layout_stash.h"
+#include "ui/layout/panels_hidden_layout.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -22,36 +22,36 @@ std::string WithCurrentViews(const std::string& text) {
 
 }  // namespace
 
-bool LayoutStash::Track(uint8_t& previous_mode, bool mode, bool default_requested) {
-    const bool was = previous_mode != 0;
-    previous_mode = mode ? 1 : 0;
-    if (was == mode) {
-        ApplyPendingLayout();
+bool PanelsHiddenLayout::Update(uint8_t& previous, bool hidden_now, bool rebuild_pending) {
+    const bool was = previous != 0;
+    previous = hidden_now ? 1 : 0;
+    if (was == hidden_now) {
+        ApplyPending();
         return false;
     }
-    if (mode) {
-        if (!active_) {
+    if (hidden_now) {
+        if (!held_) {
             kept_text_ = CurrentLayoutIniText();
-            active_ = true;
-            reset_requested_ = false;
+            held_ = true;
+            discard_ = false;
             WriteDebugLog("[Window] layout kept aside while in full screen");
         }
-        if (default_requested) RequestReset();
-        ApplyPendingLayout();
+        if (rebuild_pending) RequestReset();
+        ApplyPending();
         return false;
     }
     const bool factory = Restore();
-    ApplyPendingLayout();
+    ApplyPending();
     return factory;
 }
 
-bool LayoutStash::Restore() {
-    if (!active_) return false;
+bool PanelsHiddenLayout::Restore() {
+    if (!held_) return false;
     const std::string text = std::move(kept_text_);
-    const bool reset = reset_requested_;
+    const bool reset = discard_;
     kept_text_.clear();
-    active_ = false;
-    reset_requested_ = false;
+    held_ = false;
+    discard_ = false;
     if (reset || text.empty()) {
         WriteDebugLog("[Window] full screen left: the factory layout is built");
         return true;
@@ -61,44 +61,44 @@ bool LayoutStash::Restore() {
     return false;
 }
 
-void LayoutStash::RequestReset() {
-    if (!active_) return;
+void PanelsHiddenLayout::RequestReset() {
+    if (!held_) return;
     kept_text_.clear();
-    reset_requested_ = true;
+    discard_ = true;
 }
 
-bool LayoutStash::ApplyPendingLayout() {
+bool PanelsHiddenLayout::ApplyPending() {
     std::string& slot = PendingLayoutText();
     if (slot.empty()) return false;
     std::string text = std::move(slot);
     slot.clear();
-    if (!active_) {
+    if (!held_) {
         LoadLayoutInPlace(text);
         return true;
     }
     saved_layout::SavedViews views;
     if (saved_layout::ParseViewsSection(text, views)) saved_layout::ApplyViews(views);
-    if (active_) {
+    if (held_) {
         kept_text_ = std::move(text);
-        reset_requested_ = false;
+        discard_ = false;
     }
     return true;
 }
 
-LayoutStash& InterfaceLayoutStash() {
-    static LayoutStash stash;
+PanelsHiddenLayout& ThePanelsHiddenLayout() {
+    static PanelsHiddenLayout stash;
     return stash;
 }
 
-std::string LayoutIniTextForView(const LayoutStash& stash) {
-    if (!stash.active()) return CurrentLayoutIniText();
+std::string LayoutIniTextForView(const PanelsHiddenLayout& stash) {
+    if (!stash.held()) return CurrentLayoutIniText();
     return WithCurrentViews(stash.kept_text());
 }
 
-bool LayoutSavingHeld(const LayoutStash& stash) { return stash.active(); }
+bool LayoutSavingHeld(const PanelsHiddenLayout& stash) { return stash.held(); }
 
-std::optional<std::string> LayoutTextAtClose(const LayoutStash& stash) {
-    if (!stash.active()) return CurrentLayoutIniText();
-    if (stash.reset_requested() || stash.kept_text().empty()) return std::nullopt;
+std::optional<std::string> LayoutTextAtClose(const PanelsHiddenLayout& stash) {
+    if (!stash.held()) return CurrentLayoutIniText();
+    if (stash.discard() || stash.kept_text().empty()) return std::nullopt;
     return LayoutIniTextForView(stash);
 }
