@@ -9,6 +9,7 @@
 #include "playback/loop_modes.h"
 #include "playback/timeline_snapshot.h"
 #include "playback/toolbar_controls.h"
+#include "ui/shell/snapshot_records.h"
 #include "ui/timeline/timeline_top_edge.h"
 #include "settings/preference_store.h"
 #include "ui/theme.h"
@@ -40,8 +41,17 @@ std::array<ViewMenuItem, 3>& ViewMenuItems() {
 }
 
 json ToolbarRectToJson(const ToolbarRect& rect) {
-    if (!rect.drawn) return nullptr;
-    return json::array({rect.x0, rect.y0, rect.x1, rect.y1});
+    return OptionalRectJsonArray(RememberedRect{{rect.x0, rect.y0, rect.x1, rect.y1}, rect.drawn});
+}
+
+// Snapshot name -> rectangle; a name met twice keeps the later rectangle.
+json ControlRectsJson(const std::vector<ToolbarControlRect>& controls) {
+    json rects = json::object();
+    for (const ToolbarControlRect& slot : controls) {
+        const std::string name = TlControlIconName(slot.control);
+        if (!name.empty()) rects[name] = ToolbarRectToJson(slot.rect);
+    }
+    return rects;
 }
 
 int64_t ToolbarSnapshotFrameNow() { return ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0; }
@@ -98,12 +108,9 @@ json RangeStripJson(int64_t now) {
 
 }  // namespace
 
-json ToolbarOutputJson(const TimelineToolbarOut& out) {
-    json items = json::object();
-    for (const ToolbarControlRect& slot : out.slots) {
-        const std::string name = TlControlIconName(slot.control);
-        if (!name.empty()) items[name] = ToolbarRectToJson(slot.rect);
-    }
+json ToolbarSnapshotJson(const TimelineToolbarOut& out) {
+    json status_icons = json::array();
+    for (const std::string& icon : out.decision_icons) status_icons.push_back(icon.empty() ? json(nullptr) : json(icon));
     json status_boxes = json::array();
     for (const ToolbarRect& box : out.decision_buttons) status_boxes.push_back(ToolbarRectToJson(box));
     return {
@@ -116,17 +123,19 @@ json ToolbarOutputJson(const TimelineToolbarOut& out) {
         {"groups",
          {{"annotate", ToolbarRectToJson(out.groups[kTlGroupAnnotate])},
           {"view", ToolbarRectToJson(out.groups[kTlGroupView])},
-          {"playback", ToolbarRectToJson(out.groups[kTlGroupPlayback])}}},
-        {"compare_display", ToolbarRectToJson(out.groups[kTlGroupCompare])},
+          {"playback", ToolbarRectToJson(out.groups[kTlGroupPlayback])},
+          {"compare_display", ToolbarRectToJson(out.groups[kTlGroupCompare])}}},
         {"counter", ToolbarRectToJson(out.counter)},
         {"annotate_enabled", out.paint_tools_enabled},
         {"more", ToolbarRectToJson(out.more)},
         {"more_open", out.more_menu_open},
         {"more_items", ToolbarControlIconNames(out.layout.folded)},
-        {"items", std::move(items)},
+        {"items", ControlRectsJson(out.slots)},
+        {"faces", ControlRectsJson(out.items)},
+        {"paint_bar_lit", out.one_line_paint},
         {"status_boxes", std::move(status_boxes)},
         {"status_lit", out.current_decision_index},
-        {"status_icons", out.decision_icons},
+        {"status_icons", std::move(status_icons)},
     };
 }
 
@@ -255,7 +264,7 @@ json NoteBandJson() { return {{"ruler", nullptr}, {"one_line", nullptr}, {"essen
 json TimelineLayoutSnapshot(const TimelineLayoutFacts& facts, const json& tracks) {
     const int64_t now = ToolbarSnapshotFrameNow();
     const PlaybackToolbarRecord& toolbar = PlaybackToolbarLastDraw();
-    const bool fresh = toolbar.frame >= 0 && now - toolbar.frame < kFreshToolbarFrames;
+    const bool fresh = DrawnWithinThreeFrames(static_cast<int32_t>(toolbar.frame), static_cast<int32_t>(now));
     return {
         {"skinned", ActiveThemeId() != 0},
         {"loop", LoopModeShortName(facts.loop_mode)},
@@ -270,7 +279,7 @@ json TimelineLayoutSnapshot(const TimelineLayoutFacts& facts, const json& tracks
         {"version_board_toolbar", nullptr},
         {"audio_hover", AudioHoverJson(now)},
         {"essential_strip", EssentialStripJson(now)},
-        {"toolbar", fresh ? ToolbarOutputJson(toolbar.out) : json(nullptr)},
+        {"toolbar", fresh ? ToolbarSnapshotJson(toolbar.out) : json(nullptr)},
         {"tracks", tracks},
         {"range_strip", RangeStripJson(now)},
         {"one_line", OneLineJson()},
