@@ -201,8 +201,8 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleWipeLine: SetWipeLineShown(!WipeLineShown()); break;
         case MenuAction::kViewerToolbar: Toolbar(loop, static_cast<ToolbarAction>(choice.index)); break;
         case MenuAction::kToggleContactSheetLayout: SetContactSheetLayout(!ContactSheetLayoutOn()); break;
-        case MenuAction::kToggleStepsView: ChooseViewMode(kViewSteps); break;
-        case MenuAction::kToggleEditView: ChooseViewMode(kViewEdit); break;
+        case MenuAction::kToggleStepsView: NotifyViewRefused(kViewSteps); break;
+        case MenuAction::kToggleEditView: NotifyViewRefused(kViewEdit); break;
         case MenuAction::kPlayPause: Toolbar(loop, ToolbarAction::kPlay); break;
         case MenuAction::kPlayReverse: Toolbar(loop, ToolbarAction::kPlayReverse); break;
         case MenuAction::kPreviousFrame: Toolbar(loop, ToolbarAction::kStepBack); break;
