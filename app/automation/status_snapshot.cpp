@@ -3,6 +3,7 @@
 #include "app/automation/status_snapshot.h"
 
 #include "app/frame/appearance_button.h"
+#include "app/loop/contact_sheet_window.h"
 
 #include <cmath>
 #include <cstdio>
@@ -241,6 +242,7 @@ void AddAbsentAreas(json& answer) {
         answer[key] = json::object();
     answer["classique_mode_button"] = ClassicModeButtonSnapshot();
     answer["contact_sheet_ui"] = ContactSheetStateJson();
+    answer["contact_sheet_ui"]["window"] = ContactSheetWindowJson();
     answer["preload_window"] = PreloadWindowJson();
     answer["r3d_gpu"] = R3dGpuStatusJson();
     answer["gpu_video_decode"] = GpuVideoDecodeStatusJson();

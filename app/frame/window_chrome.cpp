@@ -1,3 +1,4 @@
+#include "app/loop/contact_sheet_window.h"
 #include "app/frame/window_chrome.h"
 #include "app/frame/help_pages.h"
 
@@ -108,6 +109,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.scopes_open = InterfaceState().scopes.open;
     facts.console_open = ConsoleShown();
     facts.chat_open = session_ui::ChatWindowOpen();
+    facts.contact_sheet_window_shown = ContactSheetWindowShown();
     facts.shortcut = MenuShortcut;
     facts.versions = VersionMenuEntries;
     facts.ocio = OcioMenuFactsNow();
@@ -268,6 +270,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleScopes: SetScopesOpen(!InterfaceState().scopes.open, loop.state.current_frame); break;
         case MenuAction::kToggleConsole: ToggleConsole(); break;
         case MenuAction::kToggleChat: session_ui::ToggleChatWindow(); break;
+        case MenuAction::kToggleContactSheetWindow: ShowContactSheetWindow(!ContactSheetWindowShown()); break;
         case MenuAction::kPickVersion: PickVersionMenuEntry(loop, choice.index); break;
         case MenuAction::kLoadOcioConfig: AskOcioConfigFile(); break;
         case MenuAction::kUseBuiltinColors: ChooseBuiltinColours(loop.state.current_frame); break;

@@ -5,6 +5,8 @@
 
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/console_panel.h"
+#include "app/loop/contact_sheet_canvas.h"
+#include "app/loop/contact_sheet_window.h"
 #include "app/loop/media_panel_window.h"
 #include "app/loop/panel_auto_hide.h"
 #include "app/loop/panel_pins.h"
@@ -49,7 +51,8 @@ int32_t& ViewValue(SavedViews& views, View view) { return views.views[static_cas
 SavedViews CaptureViews(const PlayerLoop& loop) {
     SavedViews views;
     // Windows this build does not have are off.
-    for (View view : {View::ContactSheet, View::SessionReview, View::Chat, View::VersionBoard}) ViewValue(views, view) = 0;
+    for (View view : {View::SessionReview, View::Chat, View::VersionBoard}) ViewValue(views, view) = 0;
+    ViewValue(views, View::ContactSheet) = ContactSheetWindowShown() ? 1 : 0;
     ViewValue(views, View::Console) = ConsoleShown() ? 1 : 0;
     ViewValue(views, View::MediaSessionOff) = loop.chrome.panels.choices.media_closed ? 1 : 0;
     ViewValue(views, View::InspectorOff) = loop.chrome.panels.choices.inspector_closed ? 1 : 0;
@@ -64,6 +67,11 @@ void ApplyViews(PlayerLoop& loop, const SavedViews& views) {
     if (inspector_off != -1) loop.chrome.panels.choices.inspector_closed = inspector_off == 1;
     const int32_t console = views.views[static_cast<int32_t>(View::Console)];
     if (console != -1) ShowConsole(console == 1);
+    const int32_t contact_sheet = views.views[static_cast<int32_t>(View::ContactSheet)];
+    if (contact_sheet != -1 && (contact_sheet == 1) != ContactSheetWindowShown()) {
+        ShowContactSheetWindow(contact_sheet == 1);
+        KeepContactSheetWindowPlace();
+    }
     if (!views.copies_listed) return;
     std::vector<PanelCopy>& copies = OpenPanelCopies();
     copies.clear();
@@ -202,6 +210,7 @@ void DrawCopyContent(PlayerLoop& loop, PanelKind kind, const std::string& title,
         case PanelKind::Console: DrawConsoleCopyContent(loop, title); break;
         case PanelKind::MediaSession: DrawMediaPanelCopyContent(loop); break;
         case PanelKind::Timeline: DrawTimelineContent(timeline); break;
+        case PanelKind::ContactSheet: ContactSheetTabDrawer(loop)(); break;
         default: break;
     }
 }
@@ -236,7 +245,8 @@ void KeepLayoutFile() {
 }
 
 bool PanelCopyDrawn(PanelKind kind) {
-    return kind == PanelKind::MediaSession || kind == PanelKind::Timeline || kind == PanelKind::Console;
+    return kind == PanelKind::MediaSession || kind == PanelKind::Timeline || kind == PanelKind::Console ||
+           kind == PanelKind::ContactSheet;
 }
 
 int32_t OpenPanelCopyOf(PlayerLoop& loop, PanelKind kind) {
@@ -356,6 +366,7 @@ void RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
         if (kind == PanelKind::MediaSession) ChooseMediaPanelClosed(loop.chrome.panels, true, PanelsAutoHideNow(loop));
         if (kind == PanelKind::Timeline) SetTimelineShown(loop.chrome.panels, false, loop.state.current_frame);
         if (kind == PanelKind::Inspector) ColourPanel().inspector_shown = false;
+        if (kind == PanelKind::ContactSheet) ShowContactSheetWindow(false);
         WriteDebugLog(std::string("[UI] panel closed from its menu: ") + facts.window_name);
     }
 }
