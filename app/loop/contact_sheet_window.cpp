@@ -49,7 +49,8 @@ void DrawContactSheetWindow(PlayerLoop& loop, bool full_screen) {
     // Floated before asking whether it is drawn: as a hidden tab it would wait behind the timeline.
     if (window.float_next) {
         window.float_next = false;
-        if (PanelMayFloat(kWindowName)) FloatDockedPanel(kWindowName);
+        const PanelKindInfo& info = PanelKindInfoFor(PanelKind::ContactSheet);
+        FloatDockedPanelAt(kWindowName, 20.0f, info.default_width, info.default_height);
     }
     if (!DockPanelDrawnNow(kWindowName)) return;
     const bool bring_up = PlaceDockedPanel(kWindowName);
