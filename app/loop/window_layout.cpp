@@ -11,6 +11,7 @@
 #include "app/loop/panel_auto_hide.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
+#include "app/session/session_chat_view.h"
 #include "app/startup/window_start_up.h"
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
@@ -51,7 +52,8 @@ int32_t& ViewValue(SavedViews& views, View view) { return views.views[static_cas
 SavedViews CaptureViews(const PlayerLoop& loop) {
     SavedViews views;
     // Windows this build does not have are off.
-    for (View view : {View::SessionReview, View::Chat, View::VersionBoard}) ViewValue(views, view) = 0;
+    for (View view : {View::SessionReview, View::VersionBoard}) ViewValue(views, view) = 0;
+    ViewValue(views, View::Chat) = session_ui::ChatWindowOpen() ? 1 : 0;
     ViewValue(views, View::ContactSheet) = ContactSheetWindowShown() ? 1 : 0;
     ViewValue(views, View::Console) = ConsoleShown() ? 1 : 0;
     ViewValue(views, View::MediaSessionOff) = loop.chrome.panels.choices.media_closed ? 1 : 0;
@@ -67,6 +69,8 @@ void ApplyViews(PlayerLoop& loop, const SavedViews& views) {
     if (inspector_off != -1) loop.chrome.panels.choices.inspector_closed = inspector_off == 1;
     const int32_t console = views.views[static_cast<int32_t>(View::Console)];
     if (console != -1) ShowConsole(console == 1);
+    const int32_t chat = views.views[static_cast<int32_t>(View::Chat)];
+    if (chat != -1 && (chat == 1) != session_ui::ChatWindowOpen()) session_ui::ToggleChatWindow();
     const int32_t contact_sheet = views.views[static_cast<int32_t>(View::ContactSheet)];
     if (contact_sheet != -1 && (contact_sheet == 1) != ContactSheetWindowShown()) {
         ShowContactSheetWindow(contact_sheet == 1);
