@@ -397,7 +397,10 @@ TEST_F(WindowLayoutEndToEnd, FullScreenNeverSavesItsArrangementOverTheUsersLayou
 
 // Window › Contact Sheet 2D: the sheet in a window of its own, floating where
 // it is seen, with a copy; both come back after a restart; the entry hides it.
-TEST_F(WindowLayoutEndToEnd, ContactSheet2DFloatsFromTheWindowMenuAndComesBackAfterARestart) {
+// A suite of its own, so that each stays within a minute on a busy machine.
+class ContactSheetWindowEndToEnd : public WindowLayoutEndToEnd {};
+
+TEST_F(ContactSheetWindowEndToEnd, FloatsFromTheWindowMenuAndComesBackAfterARestart) {
     const auto sheet = [](PlayerProcess& player) { return LayoutStatus(player)["contact_sheet_ui"]["window"]; };
     {
         auto player = Start();
