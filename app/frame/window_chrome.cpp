@@ -270,7 +270,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleScopes: SetScopesOpen(!InterfaceState().scopes.open, loop.state.current_frame); break;
         case MenuAction::kToggleConsole: ToggleConsole(); break;
         case MenuAction::kToggleChat: session_ui::ToggleChatWindow(); break;
-        case MenuAction::kToggleContactSheetWindow: ShowContactSheetWindow(!ContactSheetWindowShown()); break;
+        case MenuAction::kToggleContactSheetWindow: ToggleContactSheetWindow(); break;
         case MenuAction::kPickVersion: PickVersionMenuEntry(loop, choice.index); break;
         case MenuAction::kLoadOcioConfig: AskOcioConfigFile(); break;
         case MenuAction::kUseBuiltinColors: ChooseBuiltinColours(loop.state.current_frame); break;
