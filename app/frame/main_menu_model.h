@@ -41,7 +41,7 @@ enum class MenuAction : int32_t {
     kToggleContactSheetWindow,  // Window > Contact Sheet 2D
     kNewPanelCopy,          // `index`: the panel kind
     kBringPanelCopyToFront, kClosePanelCopy,  // `index`: the open copy
-    kCloseAllPanelCopies, kOpenProgramTerminal,
+    kCloseAllPanelCopies, kOpenProgramTerminal, kToggleAbMode,
     kToggleWipeLine,
     // The viewport's menu: `index` the toolbar action, the quarter turns, the
     // channel, the row, or the track's layer (track * kLayerIndexTrackStep + layer).

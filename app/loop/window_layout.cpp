@@ -11,6 +11,7 @@
 #include "app/loop/panel_auto_hide.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/steps_view.h"
 #include "app/session/session_chat_view.h"
 #include "app/startup/window_start_up.h"
 #include "foundation/debug_log.h"
@@ -31,6 +32,7 @@
 #include "ui/layout/panel_window_rect.h"
 #include "ui/layout/saved_views.h"
 #include "playback/player_context.h"
+#include "playback/track_b_loading_chooser.h"
 #include "ui/shell/dialog_service.h"
 #include "ui/shell/dialog_works.h"
 #include "ui/timeline/timeline_panel.h"
@@ -221,6 +223,18 @@ void DrawCopyContent(PlayerLoop& loop, PanelKind kind, const std::string& title,
 
 bool EnlargeAllowed() { return InterfaceLevel() == 1; }
 
+// Switched on with nothing on track B, A/B mode asks for its file at once.
+// The Steps view owns track B: there the item switches its look, as the key does.
+void ToggleAbModeFromMenu(PlayerLoop& loop) {
+    if (StepsViewActive()) {
+        StepsKeyToggleLook();
+        return;
+    }
+    loop.state.ab_compare_on = !loop.state.ab_compare_on;
+    WriteDebugLog(std::string("[A/B] ") + (loop.state.ab_compare_on ? "on" : "off") + " from the Window menu");
+    if (loop.state.ab_compare_on && loop.facts.key_path_b.empty()) AskVersionBFile();
+}
+
 }  // namespace
 
 void ConnectWindowLayout(PlayerLoop& loop) {
@@ -308,9 +322,8 @@ std::vector<MenuEntry> WindowMenuCopiesAndLayouts(PlayerLoop& loop) {
                        "from inside it.";
     entries.push_back(std::move(terminal));
     entries.push_back(LayoutMenuSeparator());
-    MenuEntry ab_mode = LayoutMenuEntry("A/B Mode", MenuAction::kNone);
-    ab_mode.enabled = false;
-    ab_mode.tooltip = kNotInThisBuildYet;
+    MenuEntry ab_mode = LayoutMenuEntry("A/B Mode", MenuAction::kToggleAbMode);
+    ab_mode.checked = loop.state.ab_compare_on;
     entries.push_back(std::move(ab_mode));
     entries.push_back(LayoutMenuSeparator());
     MenuEntry layouts = LayoutMenuEntry("Layouts", MenuAction::kNone);
@@ -332,6 +345,7 @@ bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice) {
             return true;
         case MenuAction::kCloseAllPanelCopies: CloseAllPanelCopies(); return true;
         case MenuAction::kOpenProgramTerminal: OpenTerminalAt(ExecutableFolder()); return true;
+        case MenuAction::kToggleAbMode: ToggleAbModeFromMenu(loop); return true;
         default: return false;
     }
 }

@@ -14,6 +14,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -26,7 +27,7 @@ using testsupport::WaitFor;
 
 // Places in the first window (1280 x 720, interface scale 1, Complete level).
 constexpr int kLayoutMenuY = 11, kLayoutWindowMenuX = 428;
-constexpr int kLayoutMediaSessionY = 143, kLayoutInspectorY = 169, kLayoutContactSheetY = 221, kLayoutNewWindowY = 413, kLayoutTerminalY = 475, kLayoutLayoutsY = 547;
+constexpr int kLayoutMediaSessionY = 143, kLayoutInspectorY = 169, kLayoutContactSheetY = 221, kLayoutNewWindowY = 413, kLayoutTerminalY = 475, kLayoutAbModeY = 511, kLayoutLayoutsY = 547;
 constexpr int kLayoutSubmenuX = 860;  // the submenus open right of the Window menu
 constexpr int kLayoutSaveY = 547, kLayoutLoadY = 573;
 
@@ -75,7 +76,9 @@ protected:
         if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
         const std::filesystem::path bin = dir_.Path() / "bin";
         std::filesystem::create_directories(bin);
-        std::ofstream(bin / "zenity") << "#!/bin/sh\ncase \"$*\" in *--save*) echo '" << (dir_.Path() / "mine").string()
+        std::ofstream(bin / "zenity") << "#!/bin/sh\necho \"$*\" >> '" << (dir_.Path() / "zenity_asked.txt").string()
+                                      << "'\ncase \"$*\" in *Version\\ B*) echo '" << (dir_.Path() / "sh010.mp4").string()
+                                      << "' ;; *--save*) echo '" << (dir_.Path() / "mine").string()
                                       << "' ;; *) echo '" << (dir_.Path() / "mine.ini").string() << "' ;; esac\n";
         std::ofstream(bin / "x-terminal-emulator") << "#!/bin/sh\npwd > '" << (dir_.Path() / "terminal.txt").string()
                                                    << "'\n";
@@ -398,9 +401,10 @@ TEST_F(WindowLayoutEndToEnd, FullScreenNeverSavesItsArrangementOverTheUsersLayou
 // Window › Contact Sheet 2D: the sheet in a window of its own, floating where
 // it is seen, with a copy; both come back after a restart; the entry hides it.
 // A suite of its own, so that each stays within a minute on a busy machine.
-class ContactSheetWindowEndToEnd : public WindowLayoutEndToEnd {};
+// Also A/B Mode, which asks for track B's file when nothing is loaded there.
+class WindowMenuEndToEnd : public WindowLayoutEndToEnd {};
 
-TEST_F(ContactSheetWindowEndToEnd, FloatsFromTheWindowMenuAndComesBackAfterARestart) {
+TEST_F(WindowMenuEndToEnd, ContactSheet2DFloatsAndComesBackAfterARestart) {
     const auto sheet = [](PlayerProcess& player) { return LayoutStatus(player)["contact_sheet_ui"]["window"]; };
     {
         auto player = Start();
@@ -430,6 +434,28 @@ TEST_F(ContactSheetWindowEndToEnd, FloatsFromTheWindowMenuAndComesBackAfterARest
     ChooseWindowMenu(*player, kLayoutContactSheetY);
     EXPECT_TRUE(WaitFor([&] { return !sheet(*player).value("shown", true) && sheet(*player)["rect"].is_null(); }, 20s))
         << sheet(*player).dump();
+}
+
+// The stand-in answers the track B chooser with the clip on A.
+TEST_F(WindowMenuEndToEnd, ABModeSwitchesTheCompareAndAsksForTrackBWhenItIsEmpty) {
+    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
+        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+         testsupport::kSampleOut});
+    ASSERT_TRUE(testsupport::CopySharedSample("default_window_clip.mp4", recipe, dir_.Path() / "sh010.mp4"));
+    auto player = Start();
+    ASSERT_FALSE(HasFailure());
+    AskOk(*player, {{"cmd", "playlist-add"}, {"path", (dir_.Path() / "sh010.mp4").string()}});
+    ASSERT_TRUE(WaitFor([&] { return LayoutStatus(*player)["playback"].value("fps", 0.0) > 0.0; }, 20s))
+        << "the clip is on screen\n" << player->Log();
+    const auto ab_mode = [&] { return LayoutStatus(*player)["playback"].value("ab_mode", false); };
+    ASSERT_FALSE(ab_mode());
+    ChooseWindowMenu(*player, kLayoutAbModeY);
+    ASSERT_TRUE(WaitFor(ab_mode, 20s)) << player->Log();
+    EXPECT_TRUE(WaitFor([&] {
+        return testsupport::ReadWholeFile(dir_.Path() / "zenity_asked.txt").find("--file-selection") != std::string::npos;
+    }, 20s)) << "the track B file chooser was asked";
+    ChooseWindowMenu(*player, kLayoutAbModeY);
+    EXPECT_TRUE(WaitFor([&] { return !ab_mode(); }, 20s));
 }
 
 }  // namespace
