@@ -29,7 +29,7 @@ void CountAgain(ConsoleLevelIndex& index) {
 
 json RectJson(const ConsoleRect& rect) { return json::array({rect.min_x, rect.min_y, rect.max_x, rect.max_y}); }
 
-json GroupCountsJson(const ConsoleGroupCounts& counts) {
+json ConsoleCountsJson(const ConsoleGroupCounts& counts) {
     json object = json::object();
     for (std::size_t group = 0; group < kConsoleGroupCount; ++group) object[kGroupNames[group]] = counts[group];
     return object;
@@ -42,7 +42,7 @@ json WindowJson(const ConsoleWindowState& state) {
         filters[kGroupNames[group]] = state.show[group];
         pills[kGroupNames[group]] = RectJson(state.pill_rects[group]);
     }
-    return json{{"counts", GroupCountsJson(state.level_index.counts)},
+    return json{{"counts", ConsoleCountsJson(state.level_index.counts)},
                 {"filters", std::move(filters)},
                 {"shown", state.shown_count},
                 {"follows", state.follows},
@@ -359,11 +359,11 @@ json ConsoleStateJson(const ConsoleView& view, ConsoleWindowStateMap& states, bo
     json counts;
     const auto console = states.find(kMainConsoleWindow);
     if (console != states.end()) {
-        counts = GroupCountsJson(console->second.level_index.counts);
+        counts = ConsoleCountsJson(console->second.level_index.counts);
     } else {
         ConsoleLevelIndex every_line;
         every_line.Sync(view);
-        counts = GroupCountsJson(every_line.counts);
+        counts = ConsoleCountsJson(every_line.counts);
     }
     return json{{"skinned", skinned},
                 {"lines", view.Lines().size()},

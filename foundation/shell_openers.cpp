@@ -48,7 +48,7 @@ bool IsBrowserOpenable(std::string_view text, bool is_existing_file) {
     return extension == "html" || extension == "htm";
 }
 
-bool IsShellSafeText(std::string_view text, bool allow_dollar_percent_ampersand) {
+bool IsShellSafePath(std::string_view text, bool allow_dollar_percent_ampersand) {
     if (text.empty()) return false;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -97,13 +97,15 @@ void OpenExplorerAt(const std::string& path) {
     }
 }
 
+const char* PlatformWord() { return "linux"; }
+
 void OpenTerminalAt(const std::string& path) {
     if (path.empty()) return;
     const std::string folder = FolderToOpen(path);
     // The folder only ever becomes the terminal's working folder, never part
     // of a command; names full of shell metacharacters are refused all the
     // same, since the commands typed in that terminal would trip over them.
-    if (!IsShellSafeText(folder, false)) {
+    if (!IsShellSafePath(folder, false)) {
         ReportOpenerFailure("[OpenTerminalAt] Refused: path contains unsafe characters: " + folder,
                             "No terminal was opened in " + folder +
                                 ": its name holds a quote, a control character or one of $ % & ; < > ^ |, which "

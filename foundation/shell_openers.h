@@ -38,7 +38,11 @@ bool IsBrowserOpenable(std::string_view text, bool is_existing_file);
 // quote or the backquote; also for ";", "<", ">", "^" and "|", and, unless
 // `allow_dollar_percent_ampersand`, for "$", "%" and "&". Bytes from 0x80 up
 // (UTF-8 letters) pass.
-bool IsShellSafeText(std::string_view text, bool allow_dollar_percent_ampersand);
+bool IsShellSafePath(std::string_view text, bool allow_dollar_percent_ampersand);
+
+// The platform of this build as the update manifest and the log report name
+// it: "linux".
+const char* PlatformWord();
 
 // The form of an address that may be written to the log: secrets redacted,
 // and everything from the first "?" or "#" on replaced by " (query not logged)".

@@ -157,6 +157,10 @@ bool IsSecureUrl(bool this_player_hosts, std::string_view url) {
     return scheme == "wss" || scheme == "https";
 }
 
+std::string InsecureAddressWarning(bool override_secure, std::string_view url, const std::string& warning) {
+    return IsSecureUrl(override_secure, url) ? std::string() : warning;
+}
+
 std::string SchemeOf(std::string_view url) {
     if (url.rfind("https://", 0) == 0) return "https";
     if (url.rfind("http://", 0) == 0) return "http";

@@ -35,6 +35,10 @@ bool FormDecode(std::string_view text, std::string& out);
 // else true when the scheme before "://", in any case, is "wss" or "https".
 bool IsSecureUrl(bool this_player_hosts, std::string_view url);
 
+// Empty when `url` is secure (IsSecureUrl with `override_secure` as its
+// first argument), else `warning`: what a panel shows under an address.
+std::string InsecureAddressWarning(bool override_secure, std::string_view url, const std::string& warning);
+
 // "https" or "http" for a text beginning with "https://" or "http://" (exact
 // case), else an empty text.
 std::string SchemeOf(std::string_view url);

@@ -3,6 +3,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/profile_folder.h"
+#include "foundation/shell_openers.h"
 #include "foundation/url_helpers.h"
 #include "maintenance/launch_handoff.h"
 #include "maintenance/update_restart.h"
@@ -481,7 +482,7 @@ void StartUpdateCheckThread(const std::string& current_version, const std::strin
         std::lock_guard<std::mutex> lock(State().mutex);
         State().check.state = UpdateCheckState::Checking;
     }
-    const std::string platform = PlatformKey("linux", ExecutableFolder());
+    const std::string platform = PlatformKey(PlatformWord(), ExecutableFolder());
     std::thread([current_version, ignored_version, platform] {
         SetCurrentThreadName("qj-update");
         UpdateCheckSnapshot snapshot = CheckForUpdate(UpdateManifestUrl(), current_version, platform);

@@ -32,6 +32,25 @@ ChordTaken AssignChord(Keymap& primary, Keymap& secondary, int32_t command, int3
     return taken;
 }
 
+PendingChordConflict FindChordConflict(const Keymap& primary, const Keymap& secondary, int32_t command,
+                                       int32_t slot, const KeyBinding& chord) {
+    PendingChordConflict conflict;
+    if (chord.key == 0) return conflict;
+    for (int32_t other_slot = 0; other_slot < 2; ++other_slot) {
+        const Keymap& keymap = other_slot == 1 ? secondary : primary;
+        for (const auto& [other, binding] : keymap) {  // a std::map: in id order
+            if (other == command || other == kNoKeymapCommand || binding != chord) continue;
+            return PendingChordConflict{true, command, slot, chord, other, other_slot == 1};
+        }
+    }
+    return conflict;
+}
+
+std::string ChordConflictQuestion(const std::string& chord_text, const std::string& other_name, bool in_secondary) {
+    return chord_text + " is already assigned to:\n'" + other_name + "'" +
+           (in_secondary ? " (as its alternate chord)" : "") + "\n\nDo you want to reassign it?";
+}
+
 std::string BeforeResetPath(const std::string& keymap_path) { return keymap_path + ".before-reset"; }
 
 bool ResetKeymapKeepingCopy(const std::string& keymap_path, std::string& why) {

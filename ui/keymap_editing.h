@@ -17,6 +17,27 @@ struct ChordTaken {
 // cleared and reported.
 ChordTaken AssignChord(Keymap& primary, Keymap& secondary, int32_t command, int32_t slot, const KeyBinding& chord);
 
+// A chord asked for while another command holds it, kept until the user
+// answers the "Shortcut Conflict" prompt.
+inline constexpr int32_t kNoKeymapCommand = 111;  // the id no command has
+struct PendingChordConflict {
+    bool pending = false;
+    int32_t command = kNoKeymapCommand;
+    int32_t slot = 0;
+    KeyBinding chord;
+    int32_t other = kNoKeymapCommand;
+    bool other_in_secondary = false;
+};
+
+// The first other command (primary keymap first, each in id order) bound to
+// `chord`; an entry under the no-command id does not count, nor does the
+// command's own other slot. `pending` is false when none holds it.
+PendingChordConflict FindChordConflict(const Keymap& primary, const Keymap& secondary, int32_t command,
+                                       int32_t slot, const KeyBinding& chord);
+
+// The prompt's question for a held conflict.
+std::string ChordConflictQuestion(const std::string& chord_text, const std::string& other_name, bool in_secondary);
+
 // The file a reset sets aside: `keymap_path` + ".before-reset".
 std::string BeforeResetPath(const std::string& keymap_path);
 

@@ -17,6 +17,7 @@
 #include "ui/preferences/preferences_sections.h"
 #include "ui/shell/dialog_works.h"
 #include "ui/shortcut_label.h"
+#include "ui/visual_keyboard.h"
 #include "ui/visual_keyboard_view.h"
 #include "settings/interface_state_store.h"
 
@@ -37,6 +38,9 @@ struct KeymapWindowRun {
     std::array<float, 4> window{};
     bool visual_tab = false;
     int32_t select_tab = -1;  // 0 list, 1 visual keyboard: chosen at the next drawing
+    PendingChordConflict conflict;
+    bool open_conflict = false;    // the prompt opens at the next drawing
+    bool settings_changed = false;  // the F13-F24 row came back: session_config.json to save
     VisualKeyboardState keyboard;
 };
 
@@ -67,6 +71,53 @@ void SaveAndNote(KeymapWindowRun& run, int32_t command, int32_t slot, const KeyB
     if (!SaveKeymap("")) run.notice = "The keymap could not be saved.";
 }
 
+void NoteButton(KeymapWindowRun& run, const char* name) {
+    const ImVec2 a = ImGui::GetItemRectMin();
+    const ImVec2 b = ImGui::GetItemRectMax();
+    run.chord_rects[name] = {a.x, a.y, b.x, b.y};
+}
+
+void ReassignHeldChord(KeymapWindowRun& run) {
+    const PendingChordConflict held = run.conflict;
+    Keymap& holder = held.other_in_secondary ? SecondaryKeymap() : PrimaryKeymap();
+    holder[held.other] = KeyBinding{};
+    BindChord(held.command, held.slot, held.chord);
+    run.notice = ChordText(held.chord) + " was taken from " + CommandName(held.other) + ".";
+}
+
+// The "Shortcut Conflict" prompt for a chord another command holds.
+void DrawConflictPrompt(KeymapWindowRun& run, float s) {
+    constexpr const char* kTitle = "Shortcut Conflict";
+    if (run.open_conflict) {
+        ImGui::OpenPopup(kTitle);
+        run.open_conflict = false;
+    }
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
+                            ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal(kTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    const PendingChordConflict& held = run.conflict;
+    ImGui::TextUnformatted(
+        ChordConflictQuestion(ChordText(held.chord), CommandName(held.other), held.other_in_secondary).c_str());
+    ImGui::Separator();
+    const ImVec2 button(std::round(120.0f * s), 0.0f);
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    bool answered = false;
+    if (ImGui::Button("Reassign", button)) {
+        ReassignHeldChord(run);
+        answered = true;
+    }
+    NoteButton(run, "reassign");
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel##conflict", button)) answered = true;
+    NoteButton(run, "cancel_conflict");
+    if (answered) {
+        run.conflict = PendingChordConflict{};
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
 void UnbindEverywhere(KeymapWindowRun& run, const KeyBinding& chord) {
     for (Keymap* keymap : {&PrimaryKeymap(), &SecondaryKeymap()})
         for (auto& [command, binding] : *keymap)
@@ -94,7 +145,7 @@ void TakeCapturedKey(KeymapWindowRun& run) {
         SaveAndNote(run, command, run.capture_slot, KeyBinding{});
         return;
     }
-    SaveAndNote(run, command, run.capture_slot, chord);
+    BindChordChecked(command, run.capture_slot, chord);
 }
 
 void ChordButton(KeymapWindowRun& run, int32_t command, int32_t slot, float width) {
@@ -129,12 +180,6 @@ void DrawListView(KeymapWindowRun& run, float s) {
         ChordButton(run, command, 1, chord_width);
     }
     ImGui::EndChild();
-}
-
-void NoteButton(KeymapWindowRun& run, const char* name) {
-    const ImVec2 a = ImGui::GetItemRectMin();
-    const ImVec2 b = ImGui::GetItemRectMax();
-    run.chord_rects[name] = {a.x, a.y, b.x, b.y};
 }
 
 void DrawFooter(KeymapWindowRun& run, float s) {
@@ -205,6 +250,28 @@ void OpenKeymapWindow(bool visual_keyboard) {
 
 bool KeymapWindowOpen() { return KeymapRun().open; }
 
+void BindChordChecked(int32_t command, int32_t slot, const KeyBinding& chord) {
+    KeymapWindowRun& run = KeymapRun();
+    const PendingChordConflict conflict = FindChordConflict(PrimaryKeymap(), SecondaryKeymap(), command, slot, chord);
+    if (!conflict.pending) {
+        BindChord(command, slot, chord);
+        return;
+    }
+    run.conflict = conflict;
+    run.open_conflict = true;
+    WriteDebugLog("[Keymap] " + ChordText(chord) + " is held by " + CommandName(conflict.other) + ": asking");
+}
+
+void BindChord(int32_t command, int32_t slot, const KeyBinding& chord) {
+    KeymapWindowRun& run = KeymapRun();
+    SaveAndNote(run, command, slot, chord);
+    int32_t& row = InterfaceState().keymap_f13_f24_row;
+    if (row == kF13F24RowHidden && IsTopRowKey(chord.key)) {
+        row = kF13F24RowAuto;  // the row shows itself again, with the key just bound
+        run.settings_changed = true;
+    }
+}
+
 bool DrawKeymapWindow(float ui_scale) {
     KeymapWindowRun& run = KeymapRun();
     SetKeyboardTakenByWindow(run.open);
@@ -260,9 +327,12 @@ bool DrawKeymapWindow(float ui_scale) {
         }
         settings_changed = row_changed;
         DrawFooter(run, s);
+        DrawConflictPrompt(run, s);
     }
     ImGui::End();
     if (!run.open) run.capture_command = -1;
+    settings_changed = settings_changed || run.settings_changed;
+    run.settings_changed = false;
     return settings_changed;
 }
 
@@ -274,6 +344,10 @@ std::string KeymapWindowJson() {
     return nlohmann::json{{"frame", run.frame},
                           {"waiting", run.capture_command},
                           {"notice", run.notice},
+                          {"conflict", run.conflict.pending ? nlohmann::json{{"command", run.conflict.command},
+                                                                             {"other", run.conflict.other},
+                                                                             {"chord", ChordText(run.conflict.chord)}}
+                                                            : nlohmann::json(nullptr)},
                           {"filter", std::string(run.filter.data())},
                           {"chords", chords},
                           {"tab", run.visual_tab ? "visual" : "list"},

@@ -28,7 +28,7 @@ float StackBelowOverlaps(float x0, float x1, float top, float height, const std:
     return y;
 }
 
-float ViewChipWidth(float view_width, float value_width, float scale) {
+float ViewSwitchWidth(float view_width, float value_width, float scale) {
     const float s = scale > 0.0f ? scale : 1.0f;
     const float gap = std::round(6.0f * s);
     const float value_part = value_width > 0.0f ? gap + value_width : 0.0f;

@@ -23,4 +23,4 @@ float StackBelowOverlaps(float x0, float x1, float top, float height, const std:
 // The width of a chip with the word "View" and a value text:
 // round(2 round(10 s) + "View" + round(6 s) + (value ? round(6 s) + value : 0) + round(9 s)),
 // s the interface scale (1 when not positive).
-float ViewChipWidth(float view_width, float value_width, float scale);
+float ViewSwitchWidth(float view_width, float value_width, float scale);

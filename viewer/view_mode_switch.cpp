@@ -73,7 +73,7 @@ void SwitchViewMode(int32_t previous_mode) {
 
 EditViewMemory SavedEditViewMemory() { return edit_memory; }
 
-std::string RequestViewMode(int32_t mode, bool toggle) {
+std::string RequestViewSwitch(int32_t mode, bool toggle) {
     const int32_t current = ViewMode();
     if (mode < 0 || mode >= kViewModeCount) mode = kViewPicture;
     if (mode == current) {
@@ -91,8 +91,8 @@ std::string RequestViewMode(int32_t mode, bool toggle) {
     return {};
 }
 
-void ChooseViewMode(int32_t mode) {
-    const std::string reason = RequestViewMode(mode, true);
+void NotifyViewRefused(int32_t mode) {
+    const std::string reason = RequestViewSwitch(mode, true);
     if (reason.empty()) return;
     const ThemeColour colour = ThemeStyleColor(kRefusalToastColour);
     PushToast(std::string(ViewModeLabel(mode)) + ": " + reason, {colour.r, colour.g, colour.b, colour.a});

@@ -41,11 +41,11 @@ EditViewMemory SavedEditViewMemory();
 // returns the reason; otherwise the mode is stored, the contact-sheet layout
 // turned on exactly for the contact sheet, SwitchViewMode called, and the
 // result is empty. Main thread.
-std::string RequestViewMode(int32_t mode, bool toggle);
+std::string RequestViewSwitch(int32_t mode, bool toggle);
 
-// The chip's, the menus' and the keys' way: RequestViewMode with toggle, and a
+// The chip's, the menus' and the keys' way: RequestViewSwitch with toggle, and a
 // refusal shown as a toast ("Edit: the playlist is empty"). Main thread.
-void ChooseViewMode(int32_t mode);
+void NotifyViewRefused(int32_t mode);
 
 // Whether the contact sheet is laid out in the viewer.
 bool ContactSheetLayoutOn();

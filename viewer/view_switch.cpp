@@ -172,5 +172,5 @@ void PlaceViewSwitch(const ScreenRect& badge, const ViewSwitchSurroundings& surr
     published.drawn = placement.chip;
     published.drawn_frame = frame;
     published.output = out;
-    if (out.picked) ChooseViewMode(out.picked_mode);
+    if (out.picked) NotifyViewRefused(out.picked_mode);
 }

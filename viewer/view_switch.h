@@ -88,7 +88,7 @@ const ViewSwitchPublished& PublishedViewSwitch();
 
 // Places and draws the chip at the Complete level outside full screen, with
 // `badge` (the before badge of the previous frame) as one more obstacle; a
-// mode picked in its menu goes through ChooseViewMode. Main thread.
+// mode picked in its menu goes through NotifyViewRefused. Main thread.
 void PlaceViewSwitch(const ScreenRect& badge, const ViewSwitchSurroundings& surroundings);
 
 // Closes the chip's menu when it is open.

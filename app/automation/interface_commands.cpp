@@ -124,7 +124,7 @@ std::string IpcView(IpcRequest& request, MainLoopState&, PlayerServices&, Comman
         return ViewRefusal(reason);
     if (layout_given && key_given) return ViewRefusal("layout and press_key cannot be asked together");
     if (layout_given) {
-        if (std::string refusal = RequestViewMode(layout, false); !refusal.empty())
+        if (std::string refusal = RequestViewSwitch(layout, false); !refusal.empty())
             return json{{"cmd", "view"},
                         {"layout", ViewLayoutName(ViewMode())},
                         {"reason", std::string(ViewLayoutName(layout)) + ": " + refusal},

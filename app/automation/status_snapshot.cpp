@@ -2,6 +2,9 @@
 #include "app/automation/edit_command.h"
 #include "app/automation/status_snapshot.h"
 
+#include "app/frame/appearance_button.h"
+#include "app/loop/contact_sheet_window.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -232,14 +235,16 @@ void WriteAbViewStatus(json& answer, const MainLoopState& state) {
 // Neighbours whose areas this build does not have report an empty object.
 void AddAbsentAreas(json& answer) {
     for (const char* key :
-         {"annotations", "classique_mode_button", "console_ui", "decode",
+         {"annotations", "console_ui", "decode",
           "export_tab", "export_ui",
           "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
           "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui",
           "release_notes", "review_notes_ui",
           "ui_level_ui", "version_board_ui", "viewer_notices", "watermark"})
         answer[key] = json::object();
+    answer["classique_mode_button"] = ClassicModeButtonSnapshot();
     answer["contact_sheet_ui"] = ContactSheetStateJson();
+    answer["contact_sheet_ui"]["window"] = ContactSheetWindowJson();
     answer["preload_window"] = PreloadWindowJson();
     answer["r3d_gpu"] = R3dGpuStatusJson();
     answer["gpu_video_decode"] = GpuVideoDecodeStatusJson();

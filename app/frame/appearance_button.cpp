@@ -1,5 +1,7 @@
 #include "app/frame/appearance_button.h"
 
+#include "app/frame/window_frame.h"
+
 #include <nlohmann/json.hpp>
 
 #include "ui/theme_names.h"
@@ -40,10 +42,12 @@ AppearanceButtonState& AppearanceButton() {
     return state;
 }
 
+json ClassicModeButtonSnapshot() { return nullptr; }
+
 json AppearanceButtonSnapshot(int32_t frame) {
     const AppearanceButtonState& state = AppearanceButton();
     if (state.frame < 0 || frame - state.frame > 1) return nullptr;
-    const float zone_x0 = state.bar_left + state.bar_width - kWindowButtonZone;
+    const float zone_x0 = state.bar_left + state.bar_width - static_cast<float>(WindowButtonsReserve());
     return {{"form", "theme"},
             {"label", state.label},
             {"rect", AppearanceRectJson(state.button)},

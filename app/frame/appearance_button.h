@@ -33,8 +33,7 @@ struct AppearanceButtonState {
 
 AppearanceButtonState& AppearanceButton();
 
-// The title bar's window-button zone, unscaled.
-inline constexpr float kWindowButtonZone = 130.0f;
-
 // Null unless the button was drawn in `frame` or the frame before.
 nlohmann::json AppearanceButtonSnapshot(int32_t frame);
+// "classique_mode_button": this player has no such button, so always null.
+nlohmann::json ClassicModeButtonSnapshot();

@@ -403,7 +403,8 @@ MenuColumn WindowMenu(const MainMenuFacts& facts) {
     w.Checked("Media & Session", MenuAction::kToggleMediaPanel, facts.media_panel_shown);
     w.Checked("Inspector & Tools", MenuAction::kToggleInspector, facts.inspector_shown);
     w.Checked("Timeline", MenuAction::kToggleTimeline, facts.timeline_shown);
-    for (const char* label : {"Contact Sheet 2D", "Review Session", "Version Board", "Session Review"}) w.Later(label);
+    w.Checked("Contact Sheet 2D", MenuAction::kToggleContactSheetWindow, facts.contact_sheet_window_shown);
+    for (const char* label : {"Review Session", "Version Board", "Session Review"}) w.Later(label);
     w.Checked("Chat & Comms", MenuAction::kToggleChat, facts.chat_open);
     w.Checked("Console", MenuAction::kToggleConsole, facts.console_open, kCommandConsole);
     w.Checked("Scopes", MenuAction::kToggleScopes, facts.scopes_open);

@@ -38,9 +38,10 @@ enum class MenuAction : int32_t {
     kToggleScopes,  // Window > Scopes and Color > Scopes
     kToggleConsole,  // Window > Console
     kToggleChat,     // Window > Chat & Comms
+    kToggleContactSheetWindow,  // Window > Contact Sheet 2D
     kNewPanelCopy,          // `index`: the panel kind
     kBringPanelCopyToFront, kClosePanelCopy,  // `index`: the open copy
-    kCloseAllPanelCopies, kOpenProgramTerminal,
+    kCloseAllPanelCopies, kOpenProgramTerminal, kToggleAbMode,
     kToggleWipeLine,
     // The viewport's menu: `index` the toolbar action, the quarter turns, the
     // channel, the row, or the track's layer (track * kLayerIndexTrackStep + layer).
@@ -159,6 +160,7 @@ struct MainMenuFacts {
     bool scopes_open = false;             // the Scopes window is open
     bool console_open = false;            // the Console window is shown
     bool chat_open = false;               // the Chat & Comms window is shown
+    bool contact_sheet_window_shown = false;  // the Contact Sheet 2D window
     // The Window menu from "New Window" on (copies, terminal, layouts); null:
     // those entries are not in this build.
     std::function<std::vector<MenuEntry>()> window_copies_and_layouts;

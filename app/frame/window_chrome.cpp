@@ -1,3 +1,4 @@
+#include "app/loop/contact_sheet_window.h"
 #include "app/frame/window_chrome.h"
 #include "app/frame/help_pages.h"
 
@@ -109,6 +110,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.scopes_open = InterfaceState().scopes.open;
     facts.console_open = ConsoleShown();
     facts.chat_open = session_ui::ChatWindowOpen();
+    facts.contact_sheet_window_shown = ContactSheetWindowShown();
     facts.shortcut = MenuShortcut;
     facts.versions = VersionMenuEntries;
     facts.ocio = OcioMenuFactsNow();
@@ -202,8 +204,8 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleWipeLine: SetWipeLineShown(!WipeLineShown()); break;
         case MenuAction::kViewerToolbar: Toolbar(loop, static_cast<ToolbarAction>(choice.index)); break;
         case MenuAction::kToggleContactSheetLayout: SetContactSheetLayout(!ContactSheetLayoutOn()); break;
-        case MenuAction::kToggleStepsView: ChooseViewMode(kViewSteps); break;
-        case MenuAction::kToggleEditView: ChooseViewMode(kViewEdit); break;
+        case MenuAction::kToggleStepsView: NotifyViewRefused(kViewSteps); break;
+        case MenuAction::kToggleEditView: NotifyViewRefused(kViewEdit); break;
         case MenuAction::kPlayPause: Toolbar(loop, ToolbarAction::kPlay); break;
         case MenuAction::kPlayReverse: Toolbar(loop, ToolbarAction::kPlayReverse); break;
         case MenuAction::kPreviousFrame: Toolbar(loop, ToolbarAction::kStepBack); break;
@@ -269,6 +271,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleScopes: SetScopesOpen(!InterfaceState().scopes.open, loop.state.current_frame); break;
         case MenuAction::kToggleConsole: ToggleConsole(); break;
         case MenuAction::kToggleChat: session_ui::ToggleChatWindow(); break;
+        case MenuAction::kToggleContactSheetWindow: ToggleContactSheetWindow(); break;
         case MenuAction::kPickVersion: PickVersionMenuEntry(loop, choice.index); break;
         case MenuAction::kLoadOcioConfig: AskOcioConfigFile(); break;
         case MenuAction::kUseBuiltinColors: ChooseBuiltinColours(loop.state.current_frame); break;

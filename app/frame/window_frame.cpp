@@ -76,7 +76,7 @@ WindowBox ResizedWindowBox(const WindowBox& start, int32_t edge, double dx, doub
 
 bool OnTitleStrip(double x, double y, int32_t width, double bar_height, bool maximised, bool item_hovered) {
     const double top = maximised ? 0.0 : kEdgeGrip;
-    return !item_hovered && y >= top && y < bar_height && x >= 0.0 && x < width - kWindowButtonsWidth;
+    return !item_hovered && y >= top && y < bar_height && x >= 0.0 && x < width - WindowButtonsReserve();
 }
 
 WindowBox RestoredUnderCursor(const WindowBox& maximised, const WindowBox& normal, double cursor_x, double cursor_y) {

@@ -20,7 +20,9 @@ enum WindowEdge : int32_t {
 inline constexpr int32_t kEdgeGrip = 8;           // pixels inside each edge that grab it
 inline constexpr int32_t kSmallestWindowWidth = 640;
 inline constexpr int32_t kSmallestWindowHeight = 360;
-inline constexpr int32_t kWindowButtonsWidth = 130;  // the title bar's buttons, which the strip leaves out
+// The title bar's window buttons take this many pixels at its right end, at
+// every interface scale; the drag strip and the appearance button leave them out.
+constexpr int32_t WindowButtonsReserve() { return 130; }
 inline constexpr int32_t kRememberedWindowSide = 201;
 
 // `x`, `y`: the cursor in window coordinates. Corners win over edges.

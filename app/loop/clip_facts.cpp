@@ -137,20 +137,19 @@ ClipKeepPlan BuildClipKeepPlan(const std::vector<KeepPlanRow>& rows, const std::
     return plan;
 }
 
-std::vector<std::string> PickWarmPaths(const std::vector<std::string>& paths, size_t always, size_t count,
-                                       size_t& cursor) {
+void PickWatchBatch(const std::vector<std::string>& paths, size_t always, size_t count, uint64_t& cursor,
+                    std::vector<std::string>& batch) {
+    batch.clear();
     always = std::min(always, paths.size());
-    std::vector<std::string> picked(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(always));
-    const size_t remainder = paths.size() - always;
-    if (remainder == 0) {
-        cursor = 0;
-        return picked;
+    const size_t rest = paths.size() - always;
+    if (count >= rest) {
+        batch = paths;
+        return;
     }
-    const size_t take = std::min(count, remainder);
-    cursor %= remainder;
-    for (size_t i = 0; i < take; ++i) picked.push_back(paths[always + (cursor + i) % remainder]);
-    cursor = (cursor + count) % remainder;
-    return picked;
+    batch.assign(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(always));
+    const uint64_t start = cursor % rest;
+    for (size_t i = 0; i < count; ++i) batch.push_back(paths[always + (start + i) % rest]);
+    cursor = (cursor + count) % rest;
 }
 
 int32_t WarmClipFrameCount(int32_t plan_count, int32_t listed_files) {
@@ -253,7 +252,9 @@ void RefreshClipKeepPlan(const MainLoopState& state, PlaylistManager& playlist, 
     keep.warm.clear();
     if (state.playlist_transitioning || state.awaiting_first_picture) return;
     const size_t rotation = state.playing ? kWarmRotationPlaying : kWarmRotationPaused;
-    for (std::string& path : PickWarmPaths(keep.pictures, keep.pictures_always, rotation, keep.cursor)) {
+    std::vector<std::string> batch;
+    PickWatchBatch(keep.pictures, keep.pictures_always, rotation, keep.cursor, batch);
+    for (std::string& path : batch) {
         const auto planned = keep.plan.frame_counts.find(path);
         const int32_t plan_count = planned == keep.plan.frame_counts.end() ? 0 : planned->second;
         const int32_t listed = hooks.listed_files ? hooks.listed_files(path) : 0;

@@ -101,11 +101,12 @@ struct KeepPlanInputs {
     bool operator==(const KeepPlanInputs&) const = default;
 };
 
-// The first `always` paths, then `count` further paths taken in turn from
-// `cursor` (all of them when fewer remain); the cursor moves on by `count`
-// modulo the remainder.
-std::vector<std::string> PickWarmPaths(const std::vector<std::string>& paths, size_t always, size_t count,
-                                       size_t& cursor);
+// Fills `batch` with this tick's pre-cache paths: every path when the ones
+// past the first `always` number no more than `count`; otherwise the first
+// `always`, then `count` of the rest in turn from `cursor` (wrapping), and the
+// cursor moves on by `count` modulo the rest.
+void PickWatchBatch(const std::vector<std::string>& paths, size_t always, size_t count, uint64_t& cursor,
+                    std::vector<std::string>& batch);
 
 // The frames of a warm clip: the files its listing found, else the plan's
 // count, at least 1.
@@ -125,7 +126,7 @@ struct KeepPlanState {
     std::vector<std::string> pictures;
     size_t pictures_always = 0;
     std::shared_ptr<const std::vector<std::string>> cache_paths;
-    size_t cursor = 0;
+    uint64_t cursor = 0;
     std::vector<std::pair<std::string, int32_t>> warm;  // clip path, frames
 };
 

@@ -207,8 +207,8 @@ void ViewCommands(MainLoopState& state, const KeyboardReading& keys) {
         state.view.pan_y = 0.0f;
     }
     // The layout keys toggle as the view menu does: again means the picture.
-    if (Fired(keys, kCommandToggleContactSheet)) ChooseViewMode(kViewContactSheet);
-    if (Fired(keys, kCommandEditView)) ChooseViewMode(kViewEdit);
+    if (Fired(keys, kCommandToggleContactSheet)) NotifyViewRefused(kViewContactSheet);
+    if (Fired(keys, kCommandEditView)) NotifyViewRefused(kViewEdit);
     ViewerDrawState& draw = MainViewerDrawState();
     if (Fired(keys, id::FlipMenu)) draw.flip_h = !draw.flip_h;
     if (Fired(keys, id::FlipHorizontal)) draw.flip_h = !draw.flip_h;

@@ -29,6 +29,7 @@
 #include "app/loop/full_screen_keys.h"
 #include "app/loop/version_board_window.h"
 #include "app/loop/contact_sheet_canvas.h"
+#include "app/loop/contact_sheet_window.h"
 #include "viewer/view_switch.h"
 #include "viewer/view_mode_switch.h"
 #include "versions/pending_version_requests.h"
@@ -975,6 +976,7 @@ void LayOutPanelTree(const PlayerLoop& loop, const LeftPanelPlace& left, float s
         if (window == "Media & Session") return media;
         if (window == "Inspector & Tools") return inspector;
         if (window == "Timeline & Version Board") return timeline;
+        if (window == "Contact Sheet 2D") return ContactSheetWindowWanted(false);
         return window == "Viewport" || window == "Review Session";
     }, s);
 }
@@ -1025,6 +1027,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
                                if (copy) OpenPanelCopyOf(loop, PanelKind::Timeline);
                                RunPanelMenu(loop, PanelKind::Timeline);
                            });
+    DrawContactSheetWindow(loop, full_screen);
     // Copies of the timeline act on the playhead as the panel does, so they
     // draw before its toolbar's clicks are carried out.
     // In full screen the picture has the window: copies wait for its end.

@@ -119,7 +119,7 @@ void StartSendingLog(const std::string& session_id) {
     request.token = SendLogAccessToken(request.address);
     request.metadata.version = kVersion;
     request.metadata.build = "unknown";
-    request.metadata.platform = "linux";
+    request.metadata.platform = PlatformWord();
     request.metadata.os = w.system_text;
     request.metadata.locale = UserLocaleTag();
     request.metadata.session_id = session_id;

@@ -14,7 +14,7 @@
 #include "settings/watermark_layout.h"
 #include "settings/watermark_values.h"
 #include "ui/preferences/preferences_sections.h"
-#include "ui/segmented_control.h"
+#include "ui/toolkit/selection_controls.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/viewport/watermark_cell_picker.h"
@@ -47,8 +47,7 @@ ItemRect FromScreen(const ScreenRect& r) { return ItemRect{r.x0, r.y0, r.x1, r.y
 void PopoverSegments(const char* id, const char* const* labels, int count, int32_t& value, float s, bool& changed,
               const char* const* names) {
     std::array<ScreenRect, 3> rects{};
-    const int clicked = DrawSegmentedControl(id, labels, count, value, ImGui::GetContentRegionAvail().x, PopoverPx(28, s), s,
-                                             SegmentedControlStyle{}, rects.data());
+    const int clicked = DrawSegmentedControlWithId(id, labels, count, value, ImVec2(ImGui::GetContentRegionAvail().x, PopoverPx(28, s)), s, rects.data());
     for (int i = 0; i < count; ++i) WatermarkPopoverState().rects[names[i]] = FromScreen(rects[static_cast<std::size_t>(i)]);
     if (clicked >= 0 && clicked != value) {
         value = clicked;

@@ -5,10 +5,14 @@
 
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/console_panel.h"
+#include "app/loop/contact_sheet_canvas.h"
+#include "app/loop/contact_sheet_window.h"
 #include "app/loop/media_panel_window.h"
 #include "app/loop/panel_auto_hide.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/steps_view.h"
+#include "app/session/session_chat_view.h"
 #include "app/startup/window_start_up.h"
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
@@ -28,6 +32,7 @@
 #include "ui/layout/panel_window_rect.h"
 #include "ui/layout/saved_views.h"
 #include "playback/player_context.h"
+#include "playback/track_b_loading_chooser.h"
 #include "ui/shell/dialog_service.h"
 #include "ui/shell/dialog_works.h"
 #include "ui/timeline/timeline_panel.h"
@@ -49,7 +54,9 @@ int32_t& ViewValue(SavedViews& views, View view) { return views.views[static_cas
 SavedViews CaptureViews(const PlayerLoop& loop) {
     SavedViews views;
     // Windows this build does not have are off.
-    for (View view : {View::ContactSheet, View::SessionReview, View::Chat, View::VersionBoard}) ViewValue(views, view) = 0;
+    for (View view : {View::SessionReview, View::VersionBoard}) ViewValue(views, view) = 0;
+    ViewValue(views, View::Chat) = session_ui::ChatWindowOpen() ? 1 : 0;
+    ViewValue(views, View::ContactSheet) = ContactSheetWindowShown() ? 1 : 0;
     ViewValue(views, View::Console) = ConsoleShown() ? 1 : 0;
     ViewValue(views, View::MediaSessionOff) = loop.chrome.panels.choices.media_closed ? 1 : 0;
     ViewValue(views, View::InspectorOff) = loop.chrome.panels.choices.inspector_closed ? 1 : 0;
@@ -64,6 +71,13 @@ void ApplyViews(PlayerLoop& loop, const SavedViews& views) {
     if (inspector_off != -1) loop.chrome.panels.choices.inspector_closed = inspector_off == 1;
     const int32_t console = views.views[static_cast<int32_t>(View::Console)];
     if (console != -1) ShowConsole(console == 1);
+    const int32_t chat = views.views[static_cast<int32_t>(View::Chat)];
+    if (chat != -1 && (chat == 1) != session_ui::ChatWindowOpen()) session_ui::ToggleChatWindow();
+    const int32_t contact_sheet = views.views[static_cast<int32_t>(View::ContactSheet)];
+    if (contact_sheet != -1 && (contact_sheet == 1) != ContactSheetWindowShown()) {
+        ShowContactSheetWindow(contact_sheet == 1);
+        KeepContactSheetWindowPlace();
+    }
     if (!views.copies_listed) return;
     std::vector<PanelCopy>& copies = OpenPanelCopies();
     copies.clear();
@@ -202,11 +216,24 @@ void DrawCopyContent(PlayerLoop& loop, PanelKind kind, const std::string& title,
         case PanelKind::Console: DrawConsoleCopyContent(loop, title); break;
         case PanelKind::MediaSession: DrawMediaPanelCopyContent(loop); break;
         case PanelKind::Timeline: DrawTimelineContent(timeline); break;
+        case PanelKind::ContactSheet: ContactSheetTabDrawer(loop)(); break;
         default: break;
     }
 }
 
 bool EnlargeAllowed() { return InterfaceLevel() == 1; }
+
+// Switched on with nothing on track B, A/B mode asks for its file at once.
+// The Steps view owns track B: there the item switches its look, as the key does.
+void ToggleAbModeFromMenu(PlayerLoop& loop) {
+    if (StepsViewActive()) {
+        StepsKeyToggleLook();
+        return;
+    }
+    loop.state.ab_compare_on = !loop.state.ab_compare_on;
+    WriteDebugLog(std::string("[A/B] ") + (loop.state.ab_compare_on ? "on" : "off") + " from the Window menu");
+    if (loop.state.ab_compare_on && loop.facts.key_path_b.empty()) AskVersionBFile();
+}
 
 }  // namespace
 
@@ -236,7 +263,8 @@ void KeepLayoutFile() {
 }
 
 bool PanelCopyDrawn(PanelKind kind) {
-    return kind == PanelKind::MediaSession || kind == PanelKind::Timeline || kind == PanelKind::Console;
+    return kind == PanelKind::MediaSession || kind == PanelKind::Timeline || kind == PanelKind::Console ||
+           kind == PanelKind::ContactSheet;
 }
 
 int32_t OpenPanelCopyOf(PlayerLoop& loop, PanelKind kind) {
@@ -294,9 +322,8 @@ std::vector<MenuEntry> WindowMenuCopiesAndLayouts(PlayerLoop& loop) {
                        "from inside it.";
     entries.push_back(std::move(terminal));
     entries.push_back(LayoutMenuSeparator());
-    MenuEntry ab_mode = LayoutMenuEntry("A/B Mode", MenuAction::kNone);
-    ab_mode.enabled = false;
-    ab_mode.tooltip = kNotInThisBuildYet;
+    MenuEntry ab_mode = LayoutMenuEntry("A/B Mode", MenuAction::kToggleAbMode);
+    ab_mode.checked = loop.state.ab_compare_on;
     entries.push_back(std::move(ab_mode));
     entries.push_back(LayoutMenuSeparator());
     MenuEntry layouts = LayoutMenuEntry("Layouts", MenuAction::kNone);
@@ -318,6 +345,7 @@ bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice) {
             return true;
         case MenuAction::kCloseAllPanelCopies: CloseAllPanelCopies(); return true;
         case MenuAction::kOpenProgramTerminal: OpenTerminalAt(ExecutableFolder()); return true;
+        case MenuAction::kToggleAbMode: ToggleAbModeFromMenu(loop); return true;
         default: return false;
     }
 }
@@ -356,6 +384,7 @@ void RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
         if (kind == PanelKind::MediaSession) ChooseMediaPanelClosed(loop.chrome.panels, true, PanelsAutoHideNow(loop));
         if (kind == PanelKind::Timeline) SetTimelineShown(loop.chrome.panels, false, loop.state.current_frame);
         if (kind == PanelKind::Inspector) ColourPanel().inspector_shown = false;
+        if (kind == PanelKind::ContactSheet) ShowContactSheetWindow(false);
         WriteDebugLog(std::string("[UI] panel closed from its menu: ") + facts.window_name);
     }
 }

@@ -16,6 +16,7 @@
 #include "app/session/session_invite.h"
 #include "app/session/session_messages.h"
 #include "app/session/session_sign_in.h"
+#include "foundation/url_helpers.h"
 #include "platform/local_addresses.h"
 #include "playlist/playlist_manager.h"
 #include "playback/playlist_access.h"
@@ -39,6 +40,8 @@ using session_ui::RectJson;
 
 constexpr const char* kCreateModal = "New review session";
 constexpr const char* kJoinModal = "Join a session";
+constexpr const char* kInsecureJoinWarning =
+    "This link is not encrypted: what the room sends crosses the network in the clear.";
 
 void CopyToFieldBuffer(char (&buffer)[128], const std::string& text) {
     const std::size_t n = std::min<std::size_t>(text.size(), 127);
@@ -75,6 +78,7 @@ struct CreateSessionForm {
 struct JoinModalOutput {
     bool open = false;
     bool link_recognised = false;
+    std::string insecure;  // the warning under the link, empty for a TLS one
     std::string note;
     std::string blocker;
     Rect join, cancel, mute_toggle, change, name_field;
@@ -188,6 +192,12 @@ JoinModalOutput DrawJoinSessionModal(SessionState& session, JoinForm& form, floa
     ImGui::InputTextWithHint("##join_link", "wss://relay/s/SESS-...  or  ws://host:9000/SESS-...", form.link,
                              sizeof form.link);
     out.link_recognised = ParseSessionAddress(form.link).ok;
+    out.insecure = out.link_recognised ? InsecureAddressWarning(false, form.link, kInsecureJoinWarning) : "";
+    if (!out.insecure.empty()) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(21));
+        ImGui::TextWrapped("%s", out.insecure.c_str());
+        ImGui::PopStyleColor();
+    }
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     FieldLabel("Your name");
     ImGui::SetNextItemWidth(-1);
@@ -432,6 +442,7 @@ json JoinReport() {
     const JoinModalOutput& out = ui.join_out;
     return {{"frame", ui.join_frame},
             {"link_recognised", out.link_recognised},
+            {"insecure_warning", out.insecure},
             {"note", out.note},
             {"join_muted", ui.join.join_muted},
             {"name_from_account", false},

@@ -17,6 +17,7 @@
 #include "session/session_message_writers.h"
 #include "session/sync_client.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/selection_controls.h"
 #include "ui/toolkit/themed_buttons.h"
 
 namespace {
@@ -114,8 +115,7 @@ bool MouseClickedNear(const ImVec2& point, float scale) {
 
 // A rounded button drawn in the pill look; true when clicked.
 bool PillChoice(const char* id, const char* label, ImVec2 size, bool primary, Rect& rect) {
-    const bool clicked = primary ? PrimaryButton((std::string(label) + id).c_str(), size)
-                                 : OutlineButton((std::string(label) + id).c_str(), size);
+    const bool clicked = PillButton(id, label, ImGui::GetCursorScreenPos(), size, primary, 1.0f);
     rect = LastItemRect();
     return clicked;
 }

@@ -13,7 +13,7 @@
 #include "export/dialogs/kvor_options_block.h"
 #include "export/grade_text.h"
 #include "export/video_encoders.h"
-#include "ui/segmented_control.h"
+#include "ui/toolkit/selection_controls.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/toolkit/themed_buttons.h"
 
@@ -335,8 +335,7 @@ void DrawColourColumn(Grid& g, float column) {
     int clicked = -1;
     {
         FontShare small(0.85f);
-        clicked = DrawSegmentedControl("##export_colour", kSegments, 2, ColourSegmentOf(job.color), column, 30 * g.s, g.s,
-                                       SegmentedControlStyle{}, rects);
+        clicked = DrawSegmentedControlWithId("##export_colour", kSegments, 2, ColourSegmentOf(job.color), ImVec2(column, 30 * g.s), g.s, rects);
     }
     out.colour_segments = {RectOf(rects[0]), RectOf(rects[1])};
     if (clicked == 0) job.color = kColorViewer;
@@ -365,9 +364,7 @@ void DrawSizeColumn(Grid& g, float column) {
     static const char* const kSegments[] = {"Source##export_size_source", "1920 wide##export_size_1920",
                                             "Half##export_size_half", "Custom##export_size_custom"};
     ScreenRect rects[4];
-    const int clicked = DrawSegmentedControl("##export_size", kSegments, 4,
-                                             CurrentSizeChoice(g.form.custom_size, job, source), column, 30 * g.s, g.s,
-                                             SegmentedControlStyle{}, rects);
+    const int clicked = DrawSegmentedControlWithId("##export_size", kSegments, 4, CurrentSizeChoice(g.form.custom_size, job, source), ImVec2(column, 30 * g.s), g.s, rects);
     for (const ScreenRect& rect : rects) out.size_segments.push_back(RectOf(rect));
     ApplySizeChoice(clicked, g.form, source);
     const int32_t choice = CurrentSizeChoice(g.form.custom_size, job, source);

@@ -13,7 +13,7 @@
 #include "export/output_names.h"
 #include "foundation/text.h"
 #include "ui/interface_helpers.h"
-#include "ui/segmented_control.h"
+#include "ui/toolkit/selection_controls.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/themed_buttons.h"
@@ -299,8 +299,7 @@ void DrawSourcesColumn(RecipeFrame& f) {
     PopFontScaled();
     const char* labels[] = {"Playlist##tab_source_playlist", "Clip on screen##tab_source_clip"};
     ScreenRect segments[2];
-    const int clicked = DrawSegmentedControl("##tab_source", labels, 2, editor.recipe.source, width, f.Px(30), f.s,
-                                             SegmentedControlStyle{}, segments);
+    const int clicked = DrawSegmentedControlWithId("##tab_source", labels, 2, editor.recipe.source, ImVec2(width, f.Px(30)), f.s, segments);
     if (clicked >= 0 && clicked != editor.recipe.source) {
         editor.recipe.source = clicked;
         editor.dirty = true;

@@ -161,10 +161,10 @@ void DrawOnionControls(const PaintBarContext& context) {
 }
 
 // An open popover that would cover the circle moves beside it, within the work area.
-void KeepPopoverClear(const PaintBarContext& context, const char* id, ImVec2 position, ImVec2 size) {
+void KeepPopupClearOfShape(const PaintBarContext& context, const char* id, ImVec2 position, ImVec2 size) {
     if (!context.keep_clear || size.x <= 0.0f || !ImGui::IsPopupOpen(id)) return;
     const ImGuiViewport* area = ImGui::GetMainViewport();
-    const PlacedRect placed = PlaceClearOfCircle(position.x, position.y, size.x, size.y, context.clear_x,
+    const PlacedRect placed = MovePopupClearOfCircle(position.x, position.y, size.x, size.y, context.clear_x,
                                                  context.clear_y, context.clear_radius, area->WorkPos.x, area->WorkPos.y,
                                                  area->WorkPos.x + area->WorkSize.x, area->WorkPos.y + area->WorkSize.y);
     if (placed.moved) ImGui::SetNextWindowPos(ImVec2(placed.x, placed.y));
@@ -172,7 +172,7 @@ void KeepPopoverClear(const PaintBarContext& context, const char* id, ImVec2 pos
 
 void DrawPresetsPopover(const PaintBarContext& context) {
     static ImVec2 position, size;
-    KeepPopoverClear(context, "##paint_presets", position, size);
+    KeepPopupClearOfShape(context, "##paint_presets", position, size);
     if (!ImGui::BeginPopup("##paint_presets")) return;
     position = ImGui::GetWindowPos();
     size = ImGui::GetWindowSize();

@@ -281,7 +281,7 @@ WipeHalfPlanes WipeSides(const WipeViewGeometry& view, float angle, float positi
     return {{-gx / length, -gy / length, -c / length}, {gx / length, gy / length, c / length}};
 }
 
-PlacedRect PlaceClearOfCircle(float x, float y, float w, float h, float cx, float cy, float r, float bx0, float by0,
+PlacedRect MovePopupClearOfCircle(float x, float y, float w, float h, float cx, float cy, float r, float bx0, float by0,
                               float bx1, float by1) {
     const float dx = std::max({x - cx, 0.0f, cx - (x + w)});
     const float dy = std::max({y - cy, 0.0f, cy - (y + h)});

@@ -110,5 +110,5 @@ struct PlacedRect {
     float x = 0.0f, y = 0.0f;
     bool moved = false;
 };
-PlacedRect PlaceClearOfCircle(float x, float y, float w, float h, float cx, float cy, float r, float bx0, float by0,
+PlacedRect MovePopupClearOfCircle(float x, float y, float w, float h, float cx, float cy, float r, float bx0, float by0,
                               float bx1, float by1);

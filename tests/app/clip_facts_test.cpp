@@ -154,11 +154,24 @@ TEST(ClipKeepPlanTest, MoviesByTheirRowOrTheirNameAndEmptyPathsLeftOut) {
 }
 
 TEST(ClipKeepPlanTest, WarmPathsRotateBehindTheOnesAlwaysTaken) {
-    const std::vector<std::string> candidates = {"p", "a", "b", "c"};
-    size_t cursor = 0;
-    EXPECT_EQ(PickWarmPaths(candidates, 1, 2, cursor), (std::vector<std::string>{"p", "a", "b"}));
-    EXPECT_EQ(PickWarmPaths(candidates, 1, 2, cursor), (std::vector<std::string>{"p", "c", "a"}));
-    EXPECT_EQ(PickWarmPaths(candidates, 1, 128, cursor), (std::vector<std::string>{"p", "b", "c", "a"}));
+    std::vector<std::string> paths;
+    for (int i = 0; i < 10; ++i) paths.push_back(std::to_string(i));
+    const auto pick = [&paths](size_t count, uint64_t& cursor) {
+        std::vector<std::string> batch = {"left over"};
+        PickWatchBatch(paths, 2, count, cursor, batch);
+        std::string text;
+        for (const std::string& path : batch) text += path;
+        return text;
+    };
+    uint64_t cursor = 0;
+    EXPECT_EQ(pick(4, cursor), "012345");
+    EXPECT_EQ(pick(4, cursor), "016789");
+    EXPECT_EQ(pick(4, cursor), "012345") << "the cursor wraps over the eight paths behind the two always taken";
+    uint64_t whole = 5;
+    EXPECT_EQ(pick(8, whole), "0123456789");
+    EXPECT_EQ(whole, 5u) << "a batch that takes everything leaves the cursor";
+    uint64_t huge = ~uint64_t{0};
+    EXPECT_EQ(pick(4, huge).substr(0, 2), "01");
 
     EXPECT_EQ(WarmClipFrameCount(10, 12), 12);
     EXPECT_EQ(WarmClipFrameCount(10, 0), 10);

@@ -46,19 +46,19 @@ TEST(IsBrowserOpenable, TakesWebAndMailAddressesAndExistingAbsolutePages) {
     }
 }
 
-TEST(IsShellSafeText, RefusesControlsQuotesAndShellMetacharacters) {
+TEST(IsShellSafePath, RefusesControlsQuotesAndShellMetacharacters) {
     for (const std::string& refused :
          {std::string(), std::string("a\nb"), std::string("a\tb"), std::string("a\x7F"), std::string("a\"b"),
           std::string("a`b"), std::string("a;b"), std::string("a<b"), std::string("a>b"), std::string("a^b"),
           std::string("a|b"), std::string("a\0b", 3)}) {
-        EXPECT_FALSE(IsShellSafeText(refused, false)) << refused;
-        EXPECT_FALSE(IsShellSafeText(refused, true)) << refused;
+        EXPECT_FALSE(IsShellSafePath(refused, false)) << refused;
+        EXPECT_FALSE(IsShellSafePath(refused, true)) << refused;
     }
     for (const std::string variable : {"$HOME", "100%", "R&D"}) {
-        EXPECT_FALSE(IsShellSafeText(variable, false)) << variable;
-        EXPECT_TRUE(IsShellSafeText(variable, true)) << variable;
+        EXPECT_FALSE(IsShellSafePath(variable, false)) << variable;
+        EXPECT_TRUE(IsShellSafePath(variable, true)) << variable;
     }
-    EXPECT_TRUE(IsShellSafeText("/shots/Plans \xC3\xA9t\xC3\xA9 (v2) 'final'", false));
+    EXPECT_TRUE(IsShellSafePath("/shots/Plans \xC3\xA9t\xC3\xA9 (v2) 'final'", false));
 }
 
 TEST(UrlForLog, CutsTheQueryAndRedactsSecrets) {

@@ -119,6 +119,9 @@ TEST(UrlHelpers, SchemeTests) {
     EXPECT_EQ(SchemeOf("http://a"), "http");
     EXPECT_EQ(SchemeOf("HTTPS://a"), "");
     EXPECT_EQ(SchemeOf("ftp://a"), "");
+    EXPECT_EQ(InsecureAddressWarning(false, "wss://relay.example/room", "plain"), "");
+    EXPECT_EQ(InsecureAddressWarning(false, "ws://10.0.0.2:9000/SESS", "plain"), "plain");
+    EXPECT_EQ(InsecureAddressWarning(true, "https://relay.example", "plain"), "plain") << "the override warns";
 }
 
 TEST(UrlHelpers, PercentDecodingKeepsWhatIsNotAnEscape) {

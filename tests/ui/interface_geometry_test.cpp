@@ -32,9 +32,9 @@ TEST(OverlayGeometryTest, StackBelowMovesPastEveryOverlapInTurn) {
     EXPECT_FLOAT_EQ(StackBelowOverlaps(10, 90, 5, 12, obstacles, 4), 54.0f);
     EXPECT_FLOAT_EQ(StackBelowOverlaps(10, 90, 60, 12, obstacles, 4), 60.0f);
     EXPECT_FLOAT_EQ(StackBelowOverlaps(10, 90, 5, 12, obstacles, -100), 50.0f);  // no moving up
-    EXPECT_FLOAT_EQ(ViewChipWidth(30.0f, 45.0f, 1.0f), 116.0f);
-    EXPECT_FLOAT_EQ(ViewChipWidth(30.0f, 0.0f, 1.0f), 65.0f);
-    EXPECT_FLOAT_EQ(ViewChipWidth(30.0f, 45.0f, -1.0f), 116.0f);
+    EXPECT_FLOAT_EQ(ViewSwitchWidth(30.0f, 45.0f, 1.0f), 116.0f);
+    EXPECT_FLOAT_EQ(ViewSwitchWidth(30.0f, 0.0f, 1.0f), 65.0f);
+    EXPECT_FLOAT_EQ(ViewSwitchWidth(30.0f, 45.0f, -1.0f), 116.0f);
 }
 
 TEST(SmallHelpersTest, ZoomClampRowWrapAndLayoutPlacing) {

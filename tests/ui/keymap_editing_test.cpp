@@ -32,4 +32,40 @@ TEST(KeymapEditingTest, AChordInUseIsTakenFromItsCommand) {
     EXPECT_EQ(BeforeResetPath("/p/keymap.json"), "/p/keymap.json.before-reset");
 }
 
+TEST(KeymapEditingTest, AChordAnotherCommandHoldsIsAConflictToAskAbout) {
+    const KeyBinding ctrl_s{595, true, false, false};
+    const KeyBinding shift_s{595, false, true, false};
+    Keymap primary{{3, shift_s}, {9, KeyBinding{}}};
+    Keymap secondary{{2, ctrl_s}, {111, ctrl_s}};
+
+    PendingChordConflict conflict = FindChordConflict(primary, secondary, 0, 0, ctrl_s);
+    ASSERT_TRUE(conflict.pending);
+    EXPECT_EQ(conflict.other, 2);
+    EXPECT_TRUE(conflict.other_in_secondary);
+    EXPECT_EQ(conflict.command, 0);
+    EXPECT_EQ(conflict.chord, ctrl_s);
+
+    primary[1] = ctrl_s;
+    EXPECT_EQ(FindChordConflict(primary, secondary, 0, 1, ctrl_s).other, 1) << "the primary map is searched first";
+
+    const struct {
+        const char* why;
+        int32_t command;
+        KeyBinding chord;
+    } free_cases[] = {
+        {"a chord without a key", 0, KeyBinding{}},
+        {"same key, other modifiers held by nobody", 0, KeyBinding{595, true, true, false}},
+        {"the command's own other slot", 3, shift_s},
+    };
+    for (const auto& c : free_cases)
+        EXPECT_FALSE(FindChordConflict(primary, secondary, c.command, 1, c.chord).pending) << c.why;
+    EXPECT_FALSE(FindChordConflict(Keymap{}, Keymap{{111, ctrl_s}}, 0, 0, ctrl_s).pending)
+        << "an entry under the no-command id holds nothing";
+
+    EXPECT_EQ(ChordConflictQuestion("Ctrl+S", "Save", true),
+              "Ctrl+S is already assigned to:\n'Save' (as its alternate chord)\n\nDo you want to reassign it?");
+    EXPECT_EQ(ChordConflictQuestion("Ctrl+S", "Save", false),
+              "Ctrl+S is already assigned to:\n'Save'\n\nDo you want to reassign it?");
+}
+
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(PresentationModeTest, LeavingFullScreenByItsOwnCommandEndsPresentationQui
 
 TEST_F(PresentationModeTest, AChangeReturnsTheViewerToThePicture) {
     Playlist(2, 0);
-    ASSERT_EQ(RequestViewMode(kViewContactSheet, false), "");
+    ASSERT_EQ(RequestViewSwitch(kViewContactSheet, false), "");
     LogLines();
     PresentationInput input;
     input.toggle_pressed = true;

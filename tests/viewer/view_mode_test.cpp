@@ -105,42 +105,42 @@ TEST_F(ViewModeTest, AvailabilityComesFromThePlaylistAndTheLevel) {
 }
 
 TEST_F(ViewModeTest, ARefusedRequestLogsAndChangesNothing) {
-    EXPECT_EQ(RequestViewMode(kViewSteps, false), "the playlist is empty");
+    EXPECT_EQ(RequestViewSwitch(kViewSteps, false), "the playlist is empty");
     EXPECT_EQ(ViewMode(), kViewPicture);
     EXPECT_EQ(LogLines(), (std::vector<std::string>{"[View] steps refused: the playlist is empty"}));
     EXPECT_TRUE(events_.empty());
 
     StoreInterfaceLevel(kInterfaceEssential);
     Playlist(2, 0);
-    EXPECT_EQ(RequestViewMode(kViewEdit, true), "a Complete layout: not in Essential");
+    EXPECT_EQ(RequestViewSwitch(kViewEdit, true), "a Complete layout: not in Essential");
     EXPECT_EQ(ViewMode(), kViewPicture);
 }
 
 TEST_F(ViewModeTest, AnAcceptedRequestSwitchesLogsSendsTheEventAndWakesTheLoop) {
     Playlist(2, 0);
-    EXPECT_EQ(RequestViewMode(kViewContactSheet, false), "");
+    EXPECT_EQ(RequestViewSwitch(kViewContactSheet, false), "");
     EXPECT_EQ(ViewMode(), kViewContactSheet);
     EXPECT_TRUE(ContactSheetLayoutOn());
     EXPECT_EQ(LogLines(), (std::vector<std::string>{"[View] picture -> contact-sheet"}));
     EXPECT_EQ(events_, (std::vector<std::string>{R"({"event":"view-changed","layout":"contact-sheet"})"}));
     EXPECT_EQ(TakeMainLoopWakeWord(), 0x40u);
 
-    EXPECT_EQ(RequestViewMode(kViewSteps, false), "");
+    EXPECT_EQ(RequestViewSwitch(kViewSteps, false), "");
     EXPECT_FALSE(ContactSheetLayoutOn());
     // Without toggle, asking for the mode shown does nothing.
-    EXPECT_EQ(RequestViewMode(kViewSteps, false), "");
+    EXPECT_EQ(RequestViewSwitch(kViewSteps, false), "");
     EXPECT_EQ(ViewMode(), kViewSteps);
     EXPECT_EQ(events_.size(), 2u);
 }
 
 TEST_F(ViewModeTest, ToggleGoesBackToThePictureAndThePictureStays) {
     Playlist(2, 0);
-    ChooseViewMode(kViewEdit);
+    NotifyViewRefused(kViewEdit);
     EXPECT_EQ(ViewMode(), kViewEdit);
-    ChooseViewMode(kViewEdit);
+    NotifyViewRefused(kViewEdit);
     EXPECT_EQ(ViewMode(), kViewPicture);
     LogLines();
-    ChooseViewMode(kViewPicture);
+    NotifyViewRefused(kViewPicture);
     EXPECT_EQ(ViewMode(), kViewPicture);
     EXPECT_TRUE(LogLines().empty());
     EXPECT_EQ(events_.size(), 2u);
@@ -149,30 +149,30 @@ TEST_F(ViewModeTest, ToggleGoesBackToThePictureAndThePictureStays) {
 TEST_F(ViewModeTest, TheEditViewLoopsThePlaylistAndRestoresWhatTheUserLeftAlone) {
     Playlist(3, 0);
     PlaybackLoopSettings() = {kLoopSingleVideo, true, false};
-    ASSERT_EQ(RequestViewMode(kViewEdit, false), "");
+    ASSERT_EQ(RequestViewSwitch(kViewEdit, false), "");
     EXPECT_EQ(PlaybackLoopSettings(), (LoopSettings{kLoopPlaylist, true, true}));
-    ASSERT_EQ(RequestViewMode(kViewPicture, false), "");
+    ASSERT_EQ(RequestViewSwitch(kViewPicture, false), "");
     EXPECT_EQ(PlaybackLoopSettings(), (LoopSettings{kLoopSingleVideo, true, false}));
     EXPECT_EQ(SavedEditViewMemory().loop_mode, -1);
 
     // Changed inside the edit view: the user's choice stays.
     PlaybackLoopSettings() = {kLoopOff, false, false};
-    ASSERT_EQ(RequestViewMode(kViewEdit, false), "");
+    ASSERT_EQ(RequestViewSwitch(kViewEdit, false), "");
     PlaybackLoopSettings().loop_mode = kLoopSingleVideo;
     PlaybackLoopSettings().continuous_playback = false;
-    ASSERT_EQ(RequestViewMode(kViewSteps, false), "");
+    ASSERT_EQ(RequestViewSwitch(kViewSteps, false), "");
     EXPECT_EQ(PlaybackLoopSettings(), (LoopSettings{kLoopSingleVideo, true, false}));
 
     // Off before, untouched inside: off again, "Loop Playback" follows.
     PlaybackLoopSettings() = {kLoopOff, false, false};
-    ASSERT_EQ(RequestViewMode(kViewEdit, false), "");
-    ASSERT_EQ(RequestViewMode(kViewPicture, false), "");
+    ASSERT_EQ(RequestViewSwitch(kViewEdit, false), "");
+    ASSERT_EQ(RequestViewSwitch(kViewPicture, false), "");
     EXPECT_EQ(PlaybackLoopSettings(), (LoopSettings{kLoopOff, false, false}));
 }
 
 TEST_F(ViewModeTest, ARefusalFromTheMenusIsShownAsAToast) {
     const size_t before = Toasts().Entries().size();
-    ChooseViewMode(kViewSteps);
+    NotifyViewRefused(kViewSteps);
     const std::vector<ToastEntry> toasts = Toasts().Entries();
     ASSERT_EQ(toasts.size(), before + 1);
     EXPECT_EQ(toasts.back().text, "Steps (beta): the playlist is empty");
@@ -181,7 +181,7 @@ TEST_F(ViewModeTest, ARefusalFromTheMenusIsShownAsAToast) {
 
 TEST_F(ViewModeTest, RemovingTheLastRowPutsTheEditViewBackOnThePictureNextFrame) {
     Playlist(1, 0);
-    ASSERT_EQ(RequestViewMode(kViewEdit, false), "");
+    ASSERT_EQ(RequestViewSwitch(kViewEdit, false), "");
     LogLines();
     events_.clear();
     Playlist(0, -1);
@@ -197,18 +197,18 @@ TEST_F(ViewModeTest, RemovingTheLastRowPutsTheEditViewBackOnThePictureNextFrame)
 
 TEST_F(ViewModeTest, StepsWithoutAShotAndEditInEssentialFallBackButTheContactSheetStays) {
     Playlist(2, 1);
-    ASSERT_EQ(RequestViewMode(kViewSteps, false), "");
+    ASSERT_EQ(RequestViewSwitch(kViewSteps, false), "");
     SetCurrentRowIndex(-1);
     ValidateViewMode(nullptr);
     EXPECT_EQ(ViewMode(), kViewPicture);
 
-    ASSERT_EQ(RequestViewMode(kViewEdit, false), "");
+    ASSERT_EQ(RequestViewSwitch(kViewEdit, false), "");
     StoreInterfaceLevel(kInterfaceEssential);
     ValidateViewMode(nullptr);
     EXPECT_EQ(ViewMode(), kViewPicture);
 
     Playlist(0, -1);
-    ASSERT_EQ(RequestViewMode(kViewContactSheet, false), "");
+    ASSERT_EQ(RequestViewSwitch(kViewContactSheet, false), "");
     bool busy_during_step = false;
     bool busy = false;
     ViewModeHooks hooks;

@@ -354,6 +354,20 @@ void FloatDockedPanel(const std::string& window) {
     WriteDebugLog("[UI] panel floated: " + window);
 }
 
+void FloatDockedPanelAt(const std::string& window, float offset, float width, float height) {
+    DockSpaceLive& live = Live();
+    if (!PanelMayFloat(window)) return;
+    const float s = live.scale;
+    PanelRect rect{live.area.x + Px(offset, s), live.area.y + Px(offset, s), 0.0f, 0.0f};
+    rect.w = std::min(Px(width, s), std::round(live.area.w * 0.9f));
+    rect.h = std::min(Px(height, s) + live.grip, std::round(live.area.h * 0.9f));
+    if (!FloatPanel(live.tree, window, rect)) return;
+    live.bring_up = window;
+    ++live.moves;
+    TreeChanged();
+    WriteDebugLog("[UI] panel floated: " + window);
+}
+
 void DrawDockSpaceChrome(float scale) {
     DockSpaceLive& live = Live();
     if (!live.laid_out) return;

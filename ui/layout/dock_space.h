@@ -31,6 +31,10 @@ bool PanelMayFloat(const std::string& window);
 // "Move": floats the panel near its place.
 void FloatDockedPanel(const std::string& window);
 
+// Floats the panel at `offset` (unscaled pixels) from the work area's top
+// left, `size` (unscaled) kept within nine tenths of the work area.
+void FloatDockedPanelAt(const std::string& window, float offset, float width, float height);
+
 // Tab strips, splitter bands with their memory, grips and drops. After the panels.
 void DrawDockSpaceChrome(float scale);
 

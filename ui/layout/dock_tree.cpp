@@ -175,7 +175,7 @@ DockTree FactoryDockTree() {
         Split(6, 0, 6, 7, DockWant::kRightColumn, true, true),
         Leaf(7, {"Viewport"}, false),
         Leaf(8, {"Inspector & Tools"}),
-        Leaf(9, {"Timeline & Version Board"}),
+        Leaf(9, {"Timeline & Version Board", "Contact Sheet 2D"}),
     };
     return tree;
 }

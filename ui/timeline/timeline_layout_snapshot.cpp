@@ -9,6 +9,7 @@
 #include "playback/loop_modes.h"
 #include "playback/timeline_snapshot.h"
 #include "playback/toolbar_controls.h"
+#include "ui/shell/snapshot_records.h"
 #include "ui/timeline/timeline_top_edge.h"
 #include "settings/preference_store.h"
 #include "ui/theme.h"
@@ -40,8 +41,17 @@ std::array<ViewMenuItem, 3>& ViewMenuItems() {
 }
 
 json ToolbarRectToJson(const ToolbarRect& rect) {
-    if (!rect.drawn) return nullptr;
-    return json::array({rect.x0, rect.y0, rect.x1, rect.y1});
+    return OptionalRectJsonArray(RememberedRect{{rect.x0, rect.y0, rect.x1, rect.y1}, rect.drawn});
+}
+
+// Snapshot name -> rectangle; a name met twice keeps the later rectangle.
+json ControlRectsJson(const std::vector<ToolbarControlRect>& controls) {
+    json rects = json::object();
+    for (const ToolbarControlRect& slot : controls) {
+        const std::string name = TlControlIconName(slot.control);
+        if (!name.empty()) rects[name] = ToolbarRectToJson(slot.rect);
+    }
+    return rects;
 }
 
 int64_t ToolbarSnapshotFrameNow() { return ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0; }
@@ -98,12 +108,9 @@ json RangeStripJson(int64_t now) {
 
 }  // namespace
 
-json ToolbarOutputJson(const TimelineToolbarOut& out) {
-    json items = json::object();
-    for (const ToolbarControlRect& slot : out.slots) {
-        const std::string name = TlControlIconName(slot.control);
-        if (!name.empty()) items[name] = ToolbarRectToJson(slot.rect);
-    }
+json ToolbarSnapshotJson(const TimelineToolbarOut& out) {
+    json status_icons = json::array();
+    for (const std::string& icon : out.decision_icons) status_icons.push_back(icon.empty() ? json(nullptr) : json(icon));
     json status_boxes = json::array();
     for (const ToolbarRect& box : out.decision_buttons) status_boxes.push_back(ToolbarRectToJson(box));
     return {
@@ -116,8 +123,8 @@ json ToolbarOutputJson(const TimelineToolbarOut& out) {
         {"groups",
          {{"annotate", ToolbarRectToJson(out.groups[kTlGroupAnnotate])},
           {"view", ToolbarRectToJson(out.groups[kTlGroupView])},
-          {"playback", ToolbarRectToJson(out.groups[kTlGroupPlayback])}}},
-        {"compare_display", ToolbarRectToJson(out.groups[kTlGroupCompare])},
+          {"playback", ToolbarRectToJson(out.groups[kTlGroupPlayback])},
+          {"compare_display", ToolbarRectToJson(out.groups[kTlGroupCompare])}}},
         {"ab_segments", json::array({ToolbarRectToJson(out.ab_segments[0]), ToolbarRectToJson(out.ab_segments[1]),
                                      ToolbarRectToJson(out.ab_segments[2]), ToolbarRectToJson(out.ab_segments[3])})},
         {"counter", ToolbarRectToJson(out.counter)},
@@ -125,10 +132,12 @@ json ToolbarOutputJson(const TimelineToolbarOut& out) {
         {"more", ToolbarRectToJson(out.more)},
         {"more_open", out.more_menu_open},
         {"more_items", ToolbarControlIconNames(out.layout.folded)},
-        {"items", std::move(items)},
+        {"items", ControlRectsJson(out.slots)},
+        {"faces", ControlRectsJson(out.items)},
+        {"paint_bar_lit", out.one_line_paint},
         {"status_boxes", std::move(status_boxes)},
         {"status_lit", out.current_decision_index},
-        {"status_icons", out.decision_icons},
+        {"status_icons", std::move(status_icons)},
     };
 }
 
@@ -249,8 +258,8 @@ void RecordViewMenuItems(const std::map<std::string, ItemRect>& drawn) {
 namespace {
 
 json StoredToolbarJson(const PlaybackToolbarRecord& toolbar, int64_t now) {
-    const bool fresh = toolbar.frame >= 0 && now - toolbar.frame < kFreshToolbarFrames;
-    return fresh ? ToolbarOutputJson(toolbar.out) : json(nullptr);
+    const bool fresh = DrawnWithinThreeFrames(static_cast<int32_t>(toolbar.frame), static_cast<int32_t>(now));
+    return fresh ? ToolbarSnapshotJson(toolbar.out) : json(nullptr);
 }
 
 json NoteBandJson(const std::array<StampedRect, 3>& bands, int64_t now) {

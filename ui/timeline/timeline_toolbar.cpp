@@ -11,8 +11,7 @@
 #include "playback/status_icon_shape.h"
 #include "playback/toolbar_geometry.h"
 #include "playback/toolbar_measures.h"
-#include "ui/option_toggle.h"
-#include "ui/segmented_control.h"
+#include "ui/toolkit/selection_controls.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/vector_icons.h"
 
@@ -76,11 +75,11 @@ void DrawLoop(const ControlFrame& f, const ToolbarPlacedControl& slot) {
     const float h = LoopToggleHeight(f.one_line, f.model.scale);
     ImGui::SetCursorScreenPos(ImVec2(f.left + slot.x, std::round(f.band.centre - h / 2.0f)));
     const float thickness = std::max(1.5f * f.model.scale, 1.0f);
-    const OptionToggleIcon icon = [thickness](ImDrawList* list, const ImVec2& a, const ImVec2& b, uint32_t colour) {
+    const IconPainter icon = [thickness](ImDrawList* list, const ImVec2& a, const ImVec2& b, uint32_t colour) {
         DrawLoopGlyph(list, a, b, colour, thickness);
     };
-    const bool changed = DrawOptionToggle("##Loop", LoopToggleLabel(f.model.loop_mode), LoopToggleOn(f.model.loop_mode),
-                                          slot.width, h, f.s, icon, LoopIconSize(f.model.scale));
+    const bool changed = DrawOptionToggle("##Loop", LoopToggleLabel(f.model.loop_mode), ImVec2(slot.width, h),
+                                          LoopToggleOn(f.model.loop_mode), f.s, icon, LoopIconSize(f.model.scale));
     if (changed && f.hooks.activated) f.hooks.activated(kTlLoopMode, true);
 }
 
@@ -89,8 +88,7 @@ void DrawAbSegments(const ControlFrame& f, const ToolbarPlacedControl& slot) {
     const float h = SegmentedControlHeight(f.model.scale);
     ImGui::SetCursorScreenPos(ImVec2(f.left + slot.x, std::round(f.band.centre - h / 2.0f)));
     std::array<ScreenRect, 4> segments{};
-    const int clicked = DrawSegmentedControl("##AbModeSegments", kLabels.data(), 4, f.model.ab_mode, slot.width, h, f.s,
-                                             SegmentedControlStyle{}, segments.data());
+    const int clicked = DrawSegmentedControlWithId("##AbModeSegments", kLabels.data(), 4, f.model.ab_mode, ImVec2(slot.width, h), f.s, segments.data());
     if (clicked >= 0) f.out.ab_mode_chosen = clicked;
     for (size_t k = 0; k < segments.size(); ++k) {
         const ScreenRect& r = segments[k];

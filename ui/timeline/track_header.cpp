@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 
-#include "ui/option_toggle.h"
+#include "ui/toolkit/selection_controls.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
@@ -190,11 +190,9 @@ void DrawControlsRow(const TrackHeaderModel& model, const TrackHeaderHooks& hook
     ImGui::PopStyleVar(3);
 }
 
-bool Chip(const char* id, const char* label, bool on, const HeaderScale& scale, const OptionToggleIcon& icon,
+bool Chip(const char* id, const char* label, bool on, const HeaderScale& scale, const IconPainter& icon,
           float icon_size, std::optional<TrackHeaderRect>& rect, const char* tooltip) {
-    const float text = ImGui::CalcTextSize(label).x;
-    const float width = scale.R(10.0f) * 2.0f + text + (icon ? icon_size + scale.R(6.0f) : 0.0f);
-    const bool pressed = DrawOptionToggle(id, label, on, width, scale.R(22.0f), scale.s, icon, icon_size);
+    const bool pressed = DrawOptionToggle(id, label, ImVec2(0.0f, scale.R(22.0f)), on, scale.s, icon, icon ? icon_size : 0.0f);
     rect = LastItemRect();
     Tooltip(tooltip);
     return pressed;
@@ -203,7 +201,7 @@ bool Chip(const char* id, const char* label, bool on, const HeaderScale& scale, 
 void DrawChipsRow(const TrackHeaderModel& model, const TrackHeaderHooks& hooks, const HeaderScale& scale, float x,
                   float y, TrackHeaderOut& out) {
     ImGui::SetCursorScreenPos(ImVec2(x, y));
-    OptionToggleIcon pin_icon;
+    IconPainter pin_icon;
     if (hooks.draw_icon)
         pin_icon = [&hooks](ImDrawList* draw, const ImVec2& a, const ImVec2& b, uint32_t colour) {
             HeaderIconDrawHook(hooks, TrackHeaderIcon::Pin)(draw, a.x, a.y, b.x, b.y, colour);

@@ -210,7 +210,7 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["preferences"]["close"]));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["preferences"].contains("search"); }, 20s));
 
-        // Keyboard Mapping: Play/Pause takes Redo's Ctrl+Y, which Redo gives up;
+        // Keyboard Mapping: Play/Pause asks for Redo's Ctrl+Y and, reassigned, takes it;
         // a reset brings the built-in keys back and keeps the mapping beside them.
         ChooseFromMenu(player, kEditMenuX, kKeyboardMappingItemY);
         json keys;
@@ -221,6 +221,13 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         ASSERT_TRUE(ClickRect(player, keys["chords"]["0/0"]));
         ASSERT_TRUE(WaitFor([&] { return Status(player)["windows"]["keyboard_mapping"]["waiting"] == 0; }, 20s));
         Key(player, "ctrl+y");
+        // Redo holds Ctrl+Y: nothing changes until the conflict prompt is answered.
+        ASSERT_TRUE(WaitFor([&] {
+            keys = Status(player)["windows"]["keyboard_mapping"];
+            return keys["conflict"].is_object() && keys["chords"].contains("reassign");
+        }, 20s)) << Status(player)["windows"]["keyboard_mapping"].dump();
+        EXPECT_EQ(keys["conflict"]["other"], 47);
+        ASSERT_TRUE(ClickRect(player, keys["chords"]["reassign"]));
         EXPECT_TRUE(WaitFor([&] {
             return Status(player)["windows"]["keyboard_mapping"].value("notice", "") == "Ctrl+Y was taken from Redo.";
         }, 20s)) << Status(player)["windows"]["keyboard_mapping"].dump();

@@ -14,6 +14,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
+#include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -26,7 +27,7 @@ using testsupport::WaitFor;
 
 // Places in the first window (1280 x 720, interface scale 1, Complete level).
 constexpr int kLayoutMenuY = 11, kLayoutWindowMenuX = 428;
-constexpr int kLayoutMediaSessionY = 143, kLayoutInspectorY = 169, kLayoutNewWindowY = 413, kLayoutTerminalY = 475, kLayoutLayoutsY = 547;
+constexpr int kLayoutMediaSessionY = 143, kLayoutInspectorY = 169, kLayoutContactSheetY = 221, kLayoutNewWindowY = 413, kLayoutTerminalY = 475, kLayoutAbModeY = 511, kLayoutLayoutsY = 547;
 constexpr int kLayoutSubmenuX = 860;  // the submenus open right of the Window menu
 constexpr int kLayoutSaveY = 547, kLayoutLoadY = 573;
 
@@ -75,7 +76,9 @@ protected:
         if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
         const std::filesystem::path bin = dir_.Path() / "bin";
         std::filesystem::create_directories(bin);
-        std::ofstream(bin / "zenity") << "#!/bin/sh\ncase \"$*\" in *--save*) echo '" << (dir_.Path() / "mine").string()
+        std::ofstream(bin / "zenity") << "#!/bin/sh\necho \"$*\" >> '" << (dir_.Path() / "zenity_asked.txt").string()
+                                      << "'\ncase \"$*\" in *Version\\ B*) echo '" << (dir_.Path() / "sh010.mp4").string()
+                                      << "' ;; *--save*) echo '" << (dir_.Path() / "mine").string()
                                       << "' ;; *) echo '" << (dir_.Path() / "mine.ini").string() << "' ;; esac\n";
         std::ofstream(bin / "x-terminal-emulator") << "#!/bin/sh\npwd > '" << (dir_.Path() / "terminal.txt").string()
                                                    << "'\n";
@@ -299,10 +302,11 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
         const json grip = floating[0]["grip"];
         LayoutDrag(*player, static_cast<int>(grip[0].get<double>()) + 60,
                    static_cast<int>((grip[1].get<double>() + grip[3].get<double>()) / 2), 700, 640);
-        ASSERT_TRUE(WaitFor([&] { return DockNode(*player, 9)["tabs"].size() == 2; }, 20s)) << DockNodes(*player).dump();
+        // The leaf also holds the hidden Contact Sheet 2D, which shows no tab.
+        ASSERT_TRUE(WaitFor([&] { return DockNode(*player, 9)["tabs"].size() == 3; }, 20s)) << DockNodes(*player).dump();
         json timeline_leaf = DockNode(*player, 9);
-        EXPECT_EQ(timeline_leaf["tabs"][1], "Media & Session");
-        EXPECT_EQ(timeline_leaf.value("selected", -1), 1);
+        EXPECT_EQ(timeline_leaf["tabs"][2], "Media & Session");
+        EXPECT_EQ(timeline_leaf.value("selected", -1), 2);
         EXPECT_TRUE(LayoutStatus(*player)["density_ui"]["dock"]["floating"].empty());
         EXPECT_TRUE(WaitFor([&] {
             const json panels = LayoutStatus(*player)["density_ui"]["panels"];
@@ -320,15 +324,15 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
     }
     const std::string text = testsupport::ReadWholeFile(ini);
     EXPECT_NE(text.find("[DovraneDock][Tree]\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("Leaf=9,0,Timeline & Version Board|Media & Session\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Leaf=9,0,Timeline & Version Board|Contact Sheet 2D|Media & Session\n"), std::string::npos) << text;
 
     auto player = Start();
     ASSERT_FALSE(HasFailure());
-    EXPECT_TRUE(WaitFor([&] { return DockNode(*player, 9)["tabs"].size() == 2; }, 20s)) << DockNodes(*player).dump();
+    EXPECT_TRUE(WaitFor([&] { return DockNode(*player, 9)["tabs"].size() == 3; }, 20s)) << DockNodes(*player).dump();
     EXPECT_FALSE(DockNode(*player, 2).value("live", true)) << "the media column stays empty";
     AskOk(*player, {{"cmd", "reset-layout"}});
     EXPECT_TRUE(WaitFor([&] { return DockNode(*player, 2).value("live", false); }, 20s)) << DockNodes(*player).dump();
-    EXPECT_EQ(DockNode(*player, 9)["tabs"].size(), 1u);
+    EXPECT_EQ(DockNode(*player, 9)["tabs"].size(), 2u);
 
     // Window › Inspector & Tools: its column with a band beside the viewer, and Move in its panel menu.
     ChooseWindowMenu(*player, kLayoutInspectorY);
@@ -392,6 +396,66 @@ TEST_F(WindowLayoutEndToEnd, FullScreenNeverSavesItsArrangementOverTheUsersLayou
     EXPECT_GE(before[1].get<double>() - top, 0.0) << text;
     EXPECT_LT(before[1].get<double>() - top, 80.0) << text;
     EXPECT_EQ(text.find("Copy=timeline"), std::string::npos) << "the copy closed in full screen:\n" << text;
+}
+
+// Window › Contact Sheet 2D: the sheet in a window of its own, floating where
+// it is seen, with a copy; both come back after a restart; the entry hides it.
+// A suite of its own, so that each stays within a minute on a busy machine.
+// Also A/B Mode, which asks for track B's file when nothing is loaded there.
+class WindowMenuEndToEnd : public WindowLayoutEndToEnd {};
+
+TEST_F(WindowMenuEndToEnd, ContactSheet2DFloatsAndComesBackAfterARestart) {
+    const auto sheet = [](PlayerProcess& player) { return LayoutStatus(player)["contact_sheet_ui"]["window"]; };
+    {
+        auto player = Start();
+        ASSERT_FALSE(HasFailure());
+        EXPECT_FALSE(sheet(*player).value("shown", true));
+        ChooseWindowMenu(*player, kLayoutContactSheetY);
+        json window;
+        ASSERT_TRUE(WaitFor([&] {
+            window = sheet(*player);
+            return window.value("shown", false) && window["rect"].is_array();
+        }, 20s)) << window.dump() << player->Log();
+        const json rect = window["rect"];
+        EXPECT_GE(rect[0].get<double>(), 0.0);
+        EXPECT_LE(rect[2].get<double>(), 1280.0);
+        EXPECT_GT(rect[2].get<double>() - rect[0].get<double>(), 200.0) << rect;
+        const json floating = LayoutStatus(*player)["density_ui"]["dock"]["floating"];
+        EXPECT_NE(floating.dump().find("Contact Sheet 2D"), std::string::npos) << floating.dump();
+        AskOk(*player, {{"cmd", "new-window"}, {"view", "contact-sheet"}});
+        ASSERT_TRUE(WaitFor([&] { return Copies(*player).size() == 1; }, 20s));
+        AskOk(*player, {{"cmd", "quit"}});
+        EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+    }
+    auto player = Start();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(WaitFor([&] { return sheet(*player)["rect"].is_array(); }, 20s)) << sheet(*player).dump();
+    EXPECT_TRUE(WaitFor([&] { return Copies(*player).size() == 1; }, 20s)) << "the copy comes back with the layout";
+    ChooseWindowMenu(*player, kLayoutContactSheetY);
+    EXPECT_TRUE(WaitFor([&] { return !sheet(*player).value("shown", true) && sheet(*player)["rect"].is_null(); }, 20s))
+        << sheet(*player).dump();
+}
+
+// The stand-in answers the track B chooser with the clip on A.
+TEST_F(WindowMenuEndToEnd, ABModeSwitchesTheCompareAndAsksForTrackBWhenItIsEmpty) {
+    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
+        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+         testsupport::kSampleOut});
+    ASSERT_TRUE(testsupport::CopySharedSample("default_window_clip.mp4", recipe, dir_.Path() / "sh010.mp4"));
+    auto player = Start();
+    ASSERT_FALSE(HasFailure());
+    AskOk(*player, {{"cmd", "playlist-add"}, {"path", (dir_.Path() / "sh010.mp4").string()}});
+    ASSERT_TRUE(WaitFor([&] { return LayoutStatus(*player)["playback"].value("fps", 0.0) > 0.0; }, 20s))
+        << "the clip is on screen\n" << player->Log();
+    const auto ab_mode = [&] { return LayoutStatus(*player)["playback"].value("ab_mode", false); };
+    ASSERT_FALSE(ab_mode());
+    ChooseWindowMenu(*player, kLayoutAbModeY);
+    ASSERT_TRUE(WaitFor(ab_mode, 20s)) << player->Log();
+    EXPECT_TRUE(WaitFor([&] {
+        return testsupport::ReadWholeFile(dir_.Path() / "zenity_asked.txt").find("--file-selection") != std::string::npos;
+    }, 20s)) << "the track B file chooser was asked";
+    ChooseWindowMenu(*player, kLayoutAbModeY);
+    EXPECT_TRUE(WaitFor([&] { return !ab_mode(); }, 20s));
 }
 
 }  // namespace

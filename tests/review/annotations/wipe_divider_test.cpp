@@ -143,19 +143,19 @@ TEST(WipeDivider, EachSideIsAHalfPlaneOnScreen) {
 
 TEST(WipeDivider, PopoversMoveClearOfTheHandle) {
     // A handle of radius 20 at (500, 300) in a 1000 x 600 work area.
-    const PlacedRect away = PlaceClearOfCircle(100, 100, 200, 150, 500, 300, 20, 0, 0, 1000, 600);
+    const PlacedRect away = MovePopupClearOfCircle(100, 100, 200, 150, 500, 300, 20, 0, 0, 1000, 600);
     EXPECT_FALSE(away.moved);
-    const PlacedRect beside = PlaceClearOfCircle(450, 250, 200, 150, 500, 300, 20, 0, 0, 1000, 600);
+    const PlacedRect beside = MovePopupClearOfCircle(450, 250, 200, 150, 500, 300, 20, 0, 0, 1000, 600);
     EXPECT_TRUE(beside.moved);
     EXPECT_EQ(beside.x, 521.0f) << "right is the shorter move";
     EXPECT_EQ(beside.y, 250.0f);
-    EXPECT_EQ(PlaceClearOfCircle(330, 250, 200, 150, 500, 300, 20, 0, 0, 1000, 600).x, 279.0f) << "left is shorter";
+    EXPECT_EQ(MovePopupClearOfCircle(330, 250, 200, 150, 500, 300, 20, 0, 0, 1000, 600).x, 279.0f) << "left is shorter";
     // Only below fits in a narrow, tall work area.
-    const PlacedRect below = PlaceClearOfCircle(400, 250, 200, 150, 500, 300, 20, 400, 0, 600, 1000);
+    const PlacedRect below = MovePopupClearOfCircle(400, 250, 200, 150, 500, 300, 20, 400, 0, 600, 1000);
     EXPECT_TRUE(below.moved);
     EXPECT_EQ(below.x, 400.0f);
     EXPECT_EQ(below.y, 321.0f);
-    EXPECT_FALSE(PlaceClearOfCircle(400, 250, 200, 150, 500, 300, 20, 400, 250, 600, 400).moved) << "nowhere fits";
+    EXPECT_FALSE(MovePopupClearOfCircle(400, 250, 200, 150, 500, 300, 20, 400, 250, 600, 400).moved) << "nowhere fits";
 }
 
 class DrawListClip : public ::testing::Test {

@@ -10,6 +10,7 @@ namespace {
 constexpr char kMedia[] = "Media & Session";
 constexpr char kInspector[] = "Inspector & Tools";
 constexpr char kTimeline[] = "Timeline & Version Board";
+constexpr char kContactSheet[] = "Contact Sheet 2D";
 
 // Node indexes of the factory tree.
 constexpr int32_t kRoot = 0, kMediaLeaf = 1, kSessionLeaf = 3, kRightSplit = 5, kViewerLeaf = 6, kInspectorLeaf = 7,
@@ -77,14 +78,14 @@ TEST(DockTreeTest, APanelFloatsOutOfItsLeafAndDocksAsTheChosenTabOfAnother) {
     EXPECT_FALSE(DockPanelAsTab(tree, kMedia, kRightSplit)) << "only a leaf takes tabs";
     ASSERT_TRUE(DockPanelAsTab(tree, kMedia, kTimelineLeaf));
     EXPECT_TRUE(tree.floating.empty());
-    EXPECT_EQ(tree.nodes[kTimelineLeaf].tabs, (std::vector<std::string>{kTimeline, kMedia}));
+    EXPECT_EQ(tree.nodes[kTimelineLeaf].tabs, (std::vector<std::string>{kTimeline, kContactSheet, kMedia}));
     EXPECT_EQ(DrawnTabOf(tree, kTimelineLeaf, ShownExcept({})), kMedia);
     EXPECT_EQ(DrawnTabOf(tree, kTimelineLeaf, ShownExcept({kMedia})), kTimeline) << "a hidden chosen tab gives way";
-    EXPECT_EQ(ShownTabsOf(tree, kTimelineLeaf, ShownExcept({kTimeline})), std::vector<std::string>{kMedia});
+    EXPECT_EQ(ShownTabsOf(tree, kTimelineLeaf, ShownExcept({kTimeline, kContactSheet})), std::vector<std::string>{kMedia});
 
     // Moved on again, the leaf it left keeps a chosen tab in range.
     ASSERT_TRUE(DockPanelAsTab(tree, kMedia, kInspectorLeaf));
-    EXPECT_EQ(tree.nodes[kTimelineLeaf].tabs, std::vector<std::string>{kTimeline});
+    EXPECT_EQ(tree.nodes[kTimelineLeaf].tabs, (std::vector<std::string>{kTimeline, kContactSheet}));
     EXPECT_EQ(DrawnTabOf(tree, kTimelineLeaf, ShownExcept({})), kTimeline);
 }
 
@@ -155,7 +156,8 @@ TEST(DockTreeTest, DamagedLinesChangeNothingAndALostPanelGoesHome) {
     ParseDockLine(tree, "Leaf=9,5,Timeline & Version Board|Media & Session|Unknown");
     ParseDockLine(tree, "Leaf=8,0,");
     RepairDockTree(tree);
-    EXPECT_EQ(tree.nodes[kTimelineLeaf].tabs, (std::vector<std::string>{kTimeline, kMedia}));
+    EXPECT_EQ(tree.nodes[kTimelineLeaf].tabs, (std::vector<std::string>{kTimeline, kMedia, kContactSheet}))
+        << "the leaf's own panel that the line does not name stays, after";
     EXPECT_EQ(tree.nodes[kTimelineLeaf].selected, 0) << "a chosen tab out of range";
     EXPECT_TRUE(tree.nodes[kMediaLeaf].tabs.empty());
     EXPECT_EQ(tree.nodes[kInspectorLeaf].tabs, std::vector<std::string>{kInspector}) << "its own panel stays";

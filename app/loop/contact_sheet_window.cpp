@@ -1,0 +1,105 @@
+#include "app/loop/contact_sheet_window.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/contact_sheet_canvas.h"
+#include "app/loop/window_layout.h"
+#include "foundation/debug_log.h"
+#include "settings/interface_state_level.h"
+#include "ui/layout/dock_space.h"
+#include "ui/layout/panel_table.h"
+#include "ui/shell/snapshot_records.h"
+
+namespace {
+
+constexpr char kWindowName[] = "Contact Sheet 2D";
+
+struct ContactSheetWindow {
+    bool shown = false;
+    bool opened_at_essential = false;
+    bool float_next = false;  // shown from the menu: floats where it is seen
+    RememberedRect rect;
+    int32_t frame = -1;
+};
+
+ContactSheetWindow& Window() {
+    static ContactSheetWindow window;
+    return window;
+}
+
+}  // namespace
+
+void TogglePanelAtLevel(int32_t level, bool& shown, bool& opened_at_essential) {
+    if (level == 1) {
+        shown = !shown;
+    } else if (shown && opened_at_essential) {
+        shown = false;
+    } else {
+        shown = true;
+        opened_at_essential = true;
+    }
+}
+
+bool PanelShownAtLevel(int32_t level, bool shown, bool opened_at_essential) {
+    return shown && (level == 1 || opened_at_essential);
+}
+
+bool ContactSheetWindowShown() {
+    const ContactSheetWindow& window = Window();
+    return PanelShownAtLevel(InterfaceLevel(), window.shown, window.opened_at_essential);
+}
+
+void ToggleContactSheetWindow() {
+    ContactSheetWindow& window = Window();
+    bool shown = window.shown;
+    TogglePanelAtLevel(InterfaceLevel(), shown, window.opened_at_essential);
+    ShowContactSheetWindow(shown);
+}
+
+void ShowContactSheetWindow(bool shown) {
+    ContactSheetWindow& window = Window();
+    if (!shown) window.opened_at_essential = false;
+    if (window.shown == shown) return;
+    window.shown = shown;
+    window.float_next = shown;
+    WriteDebugLog(shown ? "[UI] Contact Sheet 2D shown" : "[UI] Contact Sheet 2D hidden");
+}
+
+void KeepContactSheetWindowPlace() { Window().float_next = false; }
+
+bool ContactSheetWindowWanted(bool full_screen) { return ContactSheetWindowShown() && !full_screen; }
+
+void DrawContactSheetWindow(PlayerLoop& loop, bool full_screen) {
+    ContactSheetWindow& window = Window();
+    if (!ContactSheetWindowWanted(full_screen)) return;
+    // Floated before asking whether it is drawn: as a hidden tab it would wait behind the timeline.
+    if (window.float_next) {
+        window.float_next = false;
+        const PanelKindInfo& info = PanelKindInfoFor(PanelKind::ContactSheet);
+        FloatDockedPanelAt(kWindowName, 20.0f, info.default_width, info.default_height);
+    }
+    if (!DockPanelDrawnNow(kWindowName)) return;
+    const bool bring_up = PlaceDockedPanel(kWindowName);
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+    bool open = true;
+    const bool drawn = ImGui::Begin(kWindowName, &open, kFlags);
+    if (bring_up) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    window.rect = RememberedRect{{pos.x, pos.y, pos.x + size.x, pos.y + size.y}, true};
+    window.frame = ImGui::GetFrameCount();
+    if (drawn) ContactSheetTabDrawer(loop)();
+    RunPanelMenu(loop, PanelKind::ContactSheet);
+    ImGui::End();
+    if (!open) ShowContactSheetWindow(false);
+}
+
+nlohmann::json ContactSheetWindowJson() {
+    const ContactSheetWindow& window = Window();
+    const int32_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
+    return {{"shown", window.shown},
+            {"rect", DrawnWithinThreeFrames(window.frame, now) ? OptionalRectJsonArray(window.rect) : nullptr}};
+}

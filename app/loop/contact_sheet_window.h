@@ -1,0 +1,33 @@
+#pragma once
+// The "Contact Sheet 2D" window: the contact sheet's canvas in a panel of its
+// own, a tab of the timeline's place in the dock tree. Shown from the Window
+// menu, it first floats near the top left of the work area so that it is
+// seen at once; its panel menu docks, enlarges or closes it. Main thread.
+#include <cstdint>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct PlayerLoop;
+
+// The Window menu's rule for a panel that the Essential level lets in only
+// when it was opened there: at the Complete level (1) the item flips `shown`;
+// at the Essential level it hides a panel opened there, else shows it and
+// marks it opened there.
+void TogglePanelAtLevel(int32_t level, bool& shown, bool& opened_at_essential);
+// Whether the panel is drawn (and its item checked) at `level`.
+bool PanelShownAtLevel(int32_t level, bool shown, bool opened_at_essential);
+
+// Shown at the interface level in force.
+bool ContactSheetWindowShown();
+// The Window menu's item.
+void ToggleContactSheetWindow();
+// Shows or hides the window; shown, it floats for its first frame.
+void ShowContactSheetWindow(bool shown);
+// A layout that brings the window back keeps the place its tree gives it.
+void KeepContactSheetWindowPlace();
+// Whether the dock tree gives it room this frame.
+bool ContactSheetWindowWanted(bool full_screen);
+// Each interface frame, after the dock tree was laid out.
+void DrawContactSheetWindow(PlayerLoop& loop, bool full_screen);
+// "shown", "rect" ([x0, y0, x1, y1] of the last drawing, null when not drawn lately).
+nlohmann::json ContactSheetWindowJson();

@@ -1,0 +1,33 @@
+#include "ui/shell/snapshot_records.h"
+
+using nlohmann::json;
+
+json RectJson(const std::array<float, 4>& rect) {
+    json values = json::array();
+    for (const float value : rect) values.push_back(static_cast<double>(value));
+    return values;
+}
+
+json OptionalRectJsonArray(const RememberedRect& rect) { return rect.valid ? RectJson(rect.rect) : json(nullptr); }
+
+json RectJsonIfDrawnNow(const RememberedRect& rect, int32_t stamp, int32_t now) {
+    return rect.valid && static_cast<int64_t>(now) - stamp <= 1 ? RectJson(rect.rect) : json(nullptr);
+}
+
+json RectJsonIfNotEmpty(const std::array<float, 4>& rect) {
+    return rect[0] < rect[2] && rect[1] < rect[3] ? RectJson(rect) : json(nullptr);
+}
+
+json OptionalRectJsonList(const std::vector<RememberedRect>& rects) {
+    json list = json::array();
+    for (const RememberedRect& rect : rects) list.push_back(OptionalRectJsonArray(rect));
+    return list;
+}
+
+bool DrawnWithinThreeFrames(int32_t stamp, int32_t now) {
+    return stamp >= 0 && static_cast<int64_t>(now) - stamp <= 3;
+}
+
+bool DrawnThisOrLastFrame(int32_t now, int32_t stamp) {
+    return stamp >= 0 && static_cast<int64_t>(stamp) >= static_cast<int64_t>(now) - 1;
+}

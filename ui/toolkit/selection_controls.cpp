@@ -1,0 +1,254 @@
+#include "ui/toolkit/selection_controls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/theme_colour_alpha.h"
+#include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/draw_primitives.h"
+#include "ui/toolkit/fitted_caption.h"
+#include "ui/toolkit/kit_scale.h"
+
+namespace {
+
+using kit::ScaledS1;
+
+ImU32 Slot(int32_t slot) { return ThemePackedColour(slot); }
+
+float Outline(float scale) { return std::max(ScaledS1(1.0f, scale), 1.0f); }
+
+ImFont* FontOr(ImFont* font) { return font != nullptr ? font : ImGui::GetFont(); }
+float SizeOr(float font_size) { return font_size > 0.0f ? font_size : ImGui::GetFontSize(); }
+
+ImVec2 TextSize(ImFont* font, float font_size, std::string_view text) {
+    return font->CalcTextSizeA(font_size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+}
+
+void AddText(ImDrawList* list, ImFont* font, float font_size, ImVec2 pos, ImU32 colour, std::string_view text) {
+    list->AddText(font, font_size, ImVec2(std::round(pos.x), std::round(pos.y)), colour, text.data(),
+                  text.data() + text.size());
+}
+
+// The label centred across min..max and placed in the row by its face.
+void AddCentredLabel(ImDrawList* list, ImFont* font, float font_size, ImVec2 min, ImVec2 max, ImU32 colour,
+                     std::string_view text) {
+    const float width = TextSize(font, font_size, text).x;
+    const float x = std::round(min.x + (max.x - min.x - width) * 0.5f);
+    AddText(list, font, font_size, ImVec2(x, TextRowOffsetY(font, font_size, min.y, max.y)), colour, text);
+}
+
+}  // namespace
+
+void SegmentSpans(int32_t count, float width, float scale, const float* weights, SegmentSpan* out) {
+    const float inset = ScaledS1(3.0f, scale);
+    const float gap = ScaledS1(2.0f, scale);
+    const float shared = width - 2.0f * inset - static_cast<float>(count - 1) * gap;
+    float x = inset;
+    for (int32_t i = 0; i < count; ++i) {
+        const float share = weights != nullptr ? weights[i] : 1.0f / static_cast<float>(count);
+        const float w = i == count - 1 ? width - inset - x : std::round(share * shared);
+        out[i] = SegmentSpan{x, w};
+        x += w + gap;
+    }
+}
+
+int32_t DrawSegmentedControl(const char* const* labels, int32_t count, int32_t selected, ImVec2 size, float scale,
+                             const float* weights, ScreenRect* out_rects) {
+    if (count <= 0 || labels == nullptr) return -1;
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    const ImVec2 q(p.x + size.x, p.y + size.y);
+    const float inset = ScaledS1(3.0f, scale);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(p, q, Slot(3), ScaledS1(8.0f, scale));
+    list->AddRect(p, q, Slot(6), ScaledS1(8.0f, scale), 0, Outline(scale));
+    std::vector<SegmentSpan> spans(static_cast<size_t>(count));
+    SegmentSpans(count, size.x, scale, weights, spans.data());
+    int32_t clicked = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        const char* label = labels[i] != nullptr ? labels[i] : "";
+        const ImVec2 min(p.x + spans[i].x, p.y + inset);
+        ImGui::SetCursorScreenPos(min);
+        if (ImGui::InvisibleButton(label, ImVec2(std::max(spans[i].width, 1.0f), std::max(size.y - 2 * inset, 1.0f))))
+            clicked = i;
+        const bool hovered = ImGui::IsItemHovered();
+        const ImVec2 max = ImGui::GetItemRectMax();
+        if (out_rects != nullptr) out_rects[i] = ScreenRect{min.x, min.y, max.x, max.y};
+        if (i == selected || hovered)
+            list->AddRectFilled(min, max, Slot(i == selected ? 12 : 91), ScaledS1(6.0f, scale));
+        const int32_t ink = i == selected ? 13 : hovered ? 7 : 9;
+        AddCentredLabel(list, ImGui::GetFont(), ImGui::GetFontSize(), min, max, Slot(ink), VisibleLabelText(label));
+    }
+    ImGui::SetCursorScreenPos(p);
+    ImGui::Dummy(size);
+    return clicked;
+}
+
+int32_t DrawSegmentedControlWithId(const char* id, const char* const* labels, int32_t count, int32_t selected,
+                                   ImVec2 size, float scale, ScreenRect* out_rects) {
+    ImGui::PushID(id);
+    const int32_t clicked = DrawSegmentedControl(labels, count, selected, size, scale, nullptr, out_rects);
+    ImGui::PopID();
+    return clicked;
+}
+
+float OptionToggleWidth(const char* text, float scale, float icon_size, ImFont* font, float font_size) {
+    const float text_width = TextSize(FontOr(font), SizeOr(font_size), text != nullptr ? text : "").x;
+    return std::round(2.0f * ScaledS1(10.0f, scale) + (icon_size > 0.0f ? ScaledS1(6.0f, scale) + icon_size : 0.0f) +
+                      text_width);
+}
+
+bool DrawOptionToggle(const char* id, const char* text, ImVec2 size, bool on, float scale, const IconPainter& icon,
+                      float icon_size, ImFont* font, float font_size, bool enabled) {
+    ImFont* face = FontOr(font);
+    const float face_size = SizeOr(font_size);
+    const std::string_view label = text != nullptr ? text : "";
+    const ImVec2 measured = TextSize(face, face_size, label);
+    const float gap = icon ? ScaledS1(6.0f, scale) : 0.0f;
+    const float icon_width = icon ? icon_size : 0.0f;
+    if (size.x <= 0.0f) size.x = std::round(measured.x + icon_width + gap + 2.0f * ScaledS1(10.0f, scale));
+    if (size.y <= 0.0f) size.y = std::round(ScaledS1(12.0f, scale) + measured.y);
+    if (!enabled) ImGui::BeginDisabled();
+    const bool clicked = ImGui::InvisibleButton(id, size);
+    const bool hovered = enabled && ImGui::IsItemHovered();
+    if (!enabled) ImGui::EndDisabled();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const float rounding = ScaledS1(8.0f, scale);
+    list->AddRectFilled(min, max, Slot(on ? 15 : hovered ? 91 : 2), rounding);
+    list->AddRect(min, max, Slot(on ? 11 : 6), rounding, 0, Outline(scale));
+    float x = std::round((min.x + max.x - (gap + icon_width + measured.x)) * 0.5f);
+    const float cy = (min.y + max.y) * 0.5f;
+    if (icon) {
+        const ImU32 ink = Slot(!enabled ? 10 : on ? 11 : 17);
+        icon(list, ImVec2(x, std::round(cy - icon_size * 0.5f)), ImVec2(x + icon_size, std::round(cy + icon_size * 0.5f)),
+             ink);
+        x += gap + icon_size;
+    }
+    AddText(list, face, face_size, ImVec2(x, TextRowOffsetY(face, face_size, min.y, max.y)), Slot(enabled ? 7 : 10),
+            label);
+    return clicked && enabled;
+}
+
+bool PillButton(const char* id, const char* text, ImVec2 pos, ImVec2 size, bool selected, float border_thickness,
+                ScreenRect* out_rect) {
+    ImGui::SetCursorScreenPos(pos);
+    const bool clicked = ImGui::InvisibleButton(id, size);
+    const bool hovered = ImGui::IsItemHovered();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    if (out_rect != nullptr) *out_rect = ScreenRect{min.x, min.y, max.x, max.y};
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const float rounding = size.y * 0.5f;
+    if (selected) {
+        list->AddRectFilled(min, max, Slot(12), rounding);
+        if (hovered) list->AddRectFilled(min, max, ThemePackedColourScaledAlpha(7, 0.1f), rounding);
+    } else {
+        list->AddRectFilled(min, max, Slot(hovered ? 29 : 3), rounding);
+        list->AddRect(min, max, Slot(6), rounding, 0, border_thickness > 1.0f ? border_thickness : 1.0f);
+    }
+    const ImVec2 measured = ImGui::CalcTextSize(text, nullptr, false);
+    const ImVec2 at(std::round(min.x + (size.x - measured.x) * 0.5f), std::round(min.y + (size.y - measured.y) * 0.5f));
+    list->AddText(at, Slot(selected ? 13 : 7), text);
+    return clicked;
+}
+
+bool DrawChoiceChip(const char* label, bool selected, ImVec2 size, ImFont* font, float font_size, float scale) {
+    const bool clicked = ImGui::InvisibleButton(label, size);
+    const bool hovered = ImGui::IsItemHovered();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const float rounding = ScaledS1(8.0f, scale);
+    if (selected) {
+        list->AddRectFilled(min, max, ThemePackedColourScaledAlpha(11, 0.14f), rounding);
+    } else if (hovered) {
+        list->AddRectFilled(min, max, Slot(91), rounding);
+    }
+    list->AddRect(min, max, Slot(selected ? 11 : 6), rounding, 0, Outline(scale));
+    // Measured and drawn at the size given, even when it is not positive.
+    AddCentredLabel(list, FontOr(font), font_size, min, max, Slot(selected || hovered ? 7 : 8),
+                    VisibleLabelText(label));
+    return clicked;
+}
+
+bool DrawCheckRow(const char* label, bool checked, bool highlighted, ImVec2 size, float scale, ImFont* font,
+                  float font_size) {
+    ImFont* face = FontOr(font);
+    const float face_size = SizeOr(font_size);
+    const bool clicked = ImGui::InvisibleButton(label, size);
+    const bool hovered = ImGui::IsItemHovered();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (hovered) list->AddRectFilled(min, max, Slot(91), ScaledS1(6.0f, scale));
+    if (highlighted) list->AddRect(min, max, Slot(11), ScaledS1(6.0f, scale), 0, Outline(scale));
+    const float x = std::round(min.x + ScaledS1(10.0f, scale));
+    AddText(list, face, face_size, ImVec2(x, TextRowOffsetY(face, face_size, min.y, max.y)),
+            Slot(checked || hovered || highlighted ? 7 : 8), VisibleLabelText(label));
+    if (!checked) return clicked;
+    const float o = ScaledS1(12.0f, scale);
+    const float r = std::round(max.x - ScaledS1(10.0f, scale));
+    const float l = r - o;
+    const float cy = std::round((min.y + max.y) * 0.5f);
+    const float t = cy - o * 0.5f;
+    const ImVec2 tick[3] = {ImVec2(l + 0.12f * o, t + 0.55f * o), ImVec2(l + 0.4f * o, t + 0.82f * o),
+                            ImVec2(l + 0.88f * o, t + 0.2f * o)};
+    list->AddPolyline(tick, 3, Slot(11), 0, std::max(1.6f * kit::S1(scale), 1.0f));
+    return clicked;
+}
+
+bool DrawDropdownButton(const char* id, const char* text, ImVec2 size, bool open, float scale, const IconPainter& icon,
+                        float icon_size, ImFont* font, float font_size) {
+    ImFont* face = FontOr(font);
+    const float face_size = SizeOr(font_size);
+    const bool clicked = ImGui::InvisibleButton(id, size);
+    const bool hovered = ImGui::IsItemHovered();
+    const bool lit = open || hovered;
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const float rounding = ScaledS1(8.0f, scale);
+    list->AddRectFilled(min, max, Slot(hovered ? 91 : 3), rounding);
+    list->AddRect(min, max, Slot(lit ? 11 : 6), rounding, 0, Outline(scale));
+    const ImU32 ink = Slot(lit ? 7 : 8);
+    const float cy = (min.y + max.y) * 0.5f;
+    float x = std::round(min.x + ScaledS1(10.0f, scale));
+    if (icon && icon_size > 0.0f) {
+        const float top = std::round(cy - icon_size * 0.5f);
+        icon(list, ImVec2(x, top), ImVec2(x + icon_size, top + icon_size), ink);
+        x += ScaledS1(6.0f, scale) + icon_size;
+    }
+    if (text != nullptr && text[0] != '\0') {
+        AddText(list, face, face_size, ImVec2(x, TextRowOffsetY(face, face_size, min.y, max.y)), ink, text);
+        x += ScaledS1(6.0f, scale) + TextSize(face, face_size, text).x;
+    }
+    DrawDropdownChevron(list, ImVec2(std::round(ScaledS1(7.0f, scale) * 0.5f + x), std::round(cy)), ink, scale);
+    return clicked;
+}
+
+bool DrawDropdownField(const char* id, const char* text, float width, float scale, bool enabled,
+                       ScreenRect* out_rect) {
+    ImFont* face = ImGui::GetFont();
+    const float face_size = face->FontSize * 0.8f;  // of the unscaled size
+    const float h = face_size + std::round(scale * 14.0f);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    if (!enabled) ImGui::BeginDisabled();
+    const bool clicked = ImGui::InvisibleButton(id, ImVec2(width, h));
+    const bool hovered = enabled && ImGui::IsItemHovered();
+    if (!enabled) ImGui::EndDisabled();
+    if (out_rect != nullptr) *out_rect = ScreenRect{p.x, p.y, p.x + width, p.y + h};
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const float r = std::round(scale * 7.0f);
+    list->AddRectFilled(p, ImVec2(p.x + width, p.y + h), Slot(enabled && hovered ? 2 : 3), r);
+    list->AddRect(p, ImVec2(p.x + width, p.y + h), Slot(4), r, 0, std::max(scale, 1.0f));
+    // The smaller size is measured and drawn as such, so the cut fits it.
+    const std::string shown = TextCutToWidth(face, face_size, text != nullptr ? text : "", width - std::round(scale * 28.0f));
+    AddText(list, face, face_size, ImVec2(p.x + std::round(scale * 10.0f), p.y + r), Slot(enabled ? 9 : 10), shown);
+    DrawCheckMark(list, ImVec2(p.x + width - std::round(scale * 12.0f), p.y + h * 0.5f), std::round(scale * 8.0f),
+                  Slot(9), std::max(scale * 1.6f, 1.0f));
+    return clicked && enabled;
+}
