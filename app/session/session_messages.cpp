@@ -12,6 +12,7 @@
 
 #include "app/loop/loop_rules.h"
 #include "app/loop/main_loop_state.h"
+#include "app/session/session_decision_rights.h"
 #include "app/session/session_decisions.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_paint_exchange.h"
@@ -461,6 +462,7 @@ void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickStat
         ApplySessionMessage(text, state, session, hooks);
     }
     PumpGuestDecisions(Now(hooks.interface_time));
+    GiveBackRememberedDeciders(session, hooks);
     ProbePilotClips(session, hooks, kPilotClipProbesPerTick);
     SendHeartbeat(session, tick, *client, hooks);
 }

@@ -74,6 +74,11 @@ DecisionRequestMemory& SessionDecisionRequests(const SessionState& session) {
     return HostPolicy().requests;
 }
 
+void MarkSessionPolicyDue(const SessionState& session) {
+    CurrentSessionPolicy(session);
+    HostPolicy().resend = true;
+}
+
 void SendSessionPolicy(const SessionState& session, const SessionStepHooks& hooks) {
     if (!HostsOnlineReview(session) || !hooks.send_text) return;
     const double now = hooks.interface_time ? hooks.interface_time() : 0.0;

@@ -1,0 +1,59 @@
+#include "app/session/session_decision_rights.h"
+
+#include "app/session/session_messages.h"
+#include "app/session/session_policy_sharing.h"
+#include "foundation/debug_log.h"
+#include "playlist/current_playlist_file.h"
+#include "viewer/viewer_notice.h"
+
+namespace {
+
+std::string AllowedCountText(const SessionPolicy& policy) { return std::to_string(policy.AllowedCount()); }
+
+}  // namespace
+
+std::vector<DecisionSeat> DecisionSeatsOf(const SessionState& session) {
+    std::vector<DecisionSeat> seats;
+    seats.reserve(session.participants.size());
+    for (const Participant& seat : session.participants)
+        seats.push_back({seat.sender_id, seat.email, seat.name,
+                         !session.local.sender_id.empty() && seat.sender_id == session.local.sender_id});
+    return seats;
+}
+
+void AllowDecisionsForDeciderLink(const SessionState& session, const SessionStepHooks& hooks, const std::string& email,
+                                  const std::function<void(const std::string& email)>& make_link,
+                                  const std::function<void()>& remembered_changed) {
+    if (!HostsOnlineReview(session)) return;
+    SessionPolicy& policy = CurrentSessionPolicy(session);
+    const DeciderEmailResult result = policy.AllowDeciderEmail(email);
+    if (result == DeciderEmailResult::Unusable) return;
+    if (result == DeciderEmailResult::Full) {
+        WriteDebugLog("[Session] decisions: 64 e-mails allowed already, nobody added");
+        return;
+    }
+    if (make_link) make_link(NormalizeEmailAddress(email));
+    if (result != DeciderEmailResult::Added) return;
+    MarkSessionPolicyDue(session);
+    SendSessionPolicy(session, hooks);
+    if (AllowDecisionsForEmail(RoleMemory(), CurrentPlaylistFile(), email, true) && remembered_changed)
+        remembered_changed();
+    WriteDebugLog("[Session] decisions allowed for a Decider link (" + AllowedCountText(policy) + " allowed)");
+}
+
+void GiveBackRememberedDeciders(const SessionState& session, const SessionStepHooks& hooks) {
+    if (RoleMemory().empty() || !HostsOnlineReview(session)) return;
+    SessionPolicy& policy = CurrentSessionPolicy(session);
+    const std::vector<std::string> added = GiveBackRememberedRights(
+        policy, RoleMemory(), ReviewKeyOfPath(CurrentPlaylistFile()), DecisionSeatsOf(session));
+    if (added.empty()) return;
+    MarkSessionPolicyDue(session);
+    SendSessionPolicy(session, hooks);
+    ShowViewerNotice(GivenBackNotice(added));
+    WriteDebugLog("[Session] decisions given back to a remembered guest (" + AllowedCountText(policy) + " allowed)");
+}
+
+std::string HostDecisionKeyRefusal(const SessionState& session) {
+    if (!HostsOnlineReview(session)) return {};
+    return DecisionsHeldNotice(CurrentSessionPolicy(session), DecisionSeatsOf(session));
+}
