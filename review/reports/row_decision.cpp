@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "playlist/playlist_manager.h"
+#include "review/reports/decision_request.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "model/decision_status.h"
 #include "foundation/json_text.h"
@@ -56,16 +57,6 @@ double WallClockMs(const DecisionSharingHooks& hooks) {
 std::string ItemIdOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The row at `index` among the rows with media, or -1.
-int32_t RowOfMediaIndex(const PlaylistManager& playlist, int32_t index) {
-    int32_t seen = 0;
-    for (uint64_t row = 0; row < playlist.size(); ++row) {
-        if (playlist.at(row).path.empty()) continue;
-        if (seen++ == index) return static_cast<int32_t>(row);
-    }
-    return -1;
 }
 
 int32_t MediaIndexOfRow(const PlaylistManager& playlist, int32_t row) {
@@ -128,12 +119,10 @@ bool ApplyHostDecisionState(PlaylistManager& playlist, const nlohmann::json& mes
     int32_t row = -1;
     {
         std::lock_guard lock(playlist.RowMutex);
-        row = index->get<int64_t>() >= 0 && index->get<int64_t>() <= INT32_MAX
-                  ? RowOfMediaIndex(playlist, static_cast<int32_t>(index->get<int64_t>()))
-                  : -1;
-        if (row < 0) return false;
+        const int64_t idx = index->get<int64_t>();
+        row = FindSharedRow(playlist, idx >= 0 && idx <= INT32_MAX ? static_cast<int32_t>(idx) : -1, text("item_id"));
+        if (row < 0) return false;  // the playlists differ here: not this shot
         PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
-        if (ItemIdOf(item.path) != text("item_id")) return false;  // the playlists differ here: not this shot
         item.status = status;
         item.decided_by_id = decider;
         item.decided_by_name = CutAtCharacter(text("decided_by_name"), kMaxDeciderBytes);
@@ -253,4 +242,8 @@ DueDecisions TakeDueDecisions(std::vector<QueuedDecision>& queue, double now) {
 
 std::string NotDeliveredNotice(const GivenUpDecision& decision) {
     return "Not delivered to the host: " + decision.item_id + ", " + DecisionStatusLabel(decision.status);
+}
+
+std::string NotAppliedNotice(const std::string& item_id, int32_t status) {
+    return "Not applied by the host: " + item_id + " stays " + DecisionStatusLabel(status);
 }

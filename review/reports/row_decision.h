@@ -103,3 +103,5 @@ DueDecisions TakeDueDecisions(std::vector<QueuedDecision>& queue, double now);
 
 // "Not delivered to the host: " + item id + ", " + the status label.
 std::string NotDeliveredNotice(const GivenUpDecision& decision);
+// "Not applied by the host: " + item id + " stays " + the host's status label.
+std::string NotAppliedNotice(const std::string& item_id, int32_t status);
