@@ -10,6 +10,7 @@
 #include "app/loop/grade_cuts.h"
 #include "app/loop/mark_jumps.h"
 #include "foundation/key_binding.h"
+#include "viewer/viewer_notice.h"
 #include "model/grade_param_table.h"
 #include "model/grading_params.h"
 #include "playback/playlist_access.h"
@@ -285,6 +286,11 @@ void DecisionCommands(const KeyboardReading& keys, const KeyboardCommandHooks& h
         {id::MarkNotApproved, 2}, {id::MarkPending, 0}, {id::MarkApproved, 1}};
     for (const auto& [command, status] : kKeys) {
         if (!Fired(keys, command)) continue;
+        if (const std::string refusal = hooks.decision_key_refusal ? hooks.decision_key_refusal() : std::string();
+            !refusal.empty()) {
+            ShowViewerNotice(refusal);
+            return;
+        }
         const int32_t row = CurrentRowOnScreen();
         if (row < 0) return;
         SetRowDecision(Playlist(), row, status);

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "settings/role_memory.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/private_network.h"
@@ -41,11 +42,13 @@ struct SeatWindow {
 // Starts a seat's player without waiting for it (ConnectSeat waits).
 std::unique_ptr<PlayerProcess> LaunchSeat(const testsupport::TempDir& dir, const std::string& name, SeatWindow window,
                                           const std::filesystem::path& clip, uint16_t& port,
-                                          const std::vector<std::string>& environment = {}) {
+                                          const std::vector<std::string>& environment = {},
+                                          const json& more_settings = json::object()) {
     const std::filesystem::path home = dir / name;
     std::filesystem::create_directories(home / "profile" / "DovraneReview");
-    const json settings{{"window", {{"x", window.x}, {"y", 0}, {"w", 640}, {"h", 700}, {"max_x", 0}, {"max_y", 0},
-                                    {"maximized", false}}}};
+    json settings{{"window", {{"x", window.x}, {"y", 0}, {"w", 640}, {"h", 700}, {"max_x", 0}, {"max_y", 0},
+                              {"maximized", false}}}};
+    settings.update(more_settings);
     testsupport::WriteWholeFile(home / "profile" / "DovraneReview" / "session_config.json", settings.dump());
     port = testsupport::PickFreeLoopbackPort();
     auto player = std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port),
@@ -58,8 +61,9 @@ void ConnectSeat(PlayerProcess& player, uint16_t port) { EXPECT_TRUE(player.Conn
 
 std::unique_ptr<PlayerProcess> StartSeat(const testsupport::TempDir& dir, const std::string& name, SeatWindow window,
                                          const std::filesystem::path& clip, uint16_t& port,
-                                         const std::vector<std::string>& environment = {}) {
-    auto player = LaunchSeat(dir, name, window, clip, port, environment);
+                                         const std::vector<std::string>& environment = {},
+                                         const json& more_settings = json::object()) {
+    auto player = LaunchSeat(dir, name, window, clip, port, environment, more_settings);
     ConnectSeat(*player, port);
     return player;
 }
@@ -714,6 +718,71 @@ TEST_F(SessionExchangeEndToEnd, AGuestOfAnOnlineReviewDecidesOnlyOnceAPolicyAllo
     }, 30s)) << guest->Log();
     EXPECT_EQ(host->Log().find("a guest's decision applied"), std::string::npos);
     AskOk(*guest, {{"cmd", "quit"}});
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
+// The host of an online review and a guest its playlist's last review let
+// decide: the guest gets the right back when it joins, its decision is
+// applied once though it asked twice, each ask is answered with the shot's
+// state, its note as a note-taker lands on the shot, and the host's own
+// decision keys only tell who holds the decisions.
+class OnlineReviewRightsEndToEnd : public SessionEndToEnd {};
+
+TEST_F(OnlineReviewRightsEndToEnd, ARememberedGuestDecidesOnceAndItsNoteLandsOnTheShot) {
+    const uint16_t relay_port = testsupport::PickFreeLoopbackPort();
+    const std::string relay = "127.0.0.1:" + std::to_string(relay_port);
+    testsupport::ScriptedPeer room({"relay-room", std::to_string(relay_port), (dir_ / "room").string(),
+                                    (dir_ / "never").string()});
+    ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "room", "open"); }, 30s));
+    const std::filesystem::path playlist = dir_ / "review.qjl";
+    testsupport::WriteWholeFile(playlist,
+                                json{{"current_idx", 0}, {"playlist", {{{"path", clip_.string()}, {"is_video", true}}}}}
+                                    .dump());
+    const std::string email = "mira@studio.example";
+    const json memory = {{"role_memory",
+                          {{"version", 1},
+                           {"playlists",
+                            {{{"key", ReviewKeyOfPath(playlist.string())},
+                              {"people", {{{"email", email}, {"roles", {"decider"}}}}}}}}}}};
+    uint16_t host_port = 0;
+    auto host = StartSeat(dir_, "host", SeatWindow{0}, clip_, host_port, {"DOVRANE_RELAY_URL=http://" + relay}, memory);
+    AskOk(*host, {{"cmd", "load-playlist"}, {"path", playlist.string()}});
+    AskOk(*host, {{"cmd", "session-join"}, {"address", "ws://" + relay + "/SESS-RIGHTS"}, {"password", "pw"},
+                  {"host_token", "host-secret"}, {"user_name", "Host"}});
+    ASSERT_TRUE(WaitFor([&] { return host->Log().find("opening presence sent") != std::string::npos; }, 30s))
+        << host->Log();
+
+    testsupport::ScriptedPeer guest({"review-guest", std::to_string(relay_port), (dir_ / "guest").string(),
+                                     "SESS-RIGHTS", email});
+    ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "guest", "states 2"); }, 30s)) << host->Log();
+    const std::string log = host->Log();
+    EXPECT_NE(log.find("[Notice] Mira decides, as in the last review"), std::string::npos) << log;
+    EXPECT_NE(log.find("[Session] decisions given back to a remembered guest (1 allowed)"), std::string::npos);
+    const std::string applied = "[Session] a guest's decision applied to shot 1: approved";
+    ASSERT_NE(log.find(applied), std::string::npos) << log;
+    EXPECT_EQ(log.find(applied, log.find(applied) + 1), std::string::npos) << "the second ask is not applied again";
+
+    // The host's own "Mark Not Approved" only tells who decides.
+    AskOk(*host, {{"cmd", "status"}});
+    ASSERT_TRUE(testsupport::TypeKeys("1"));
+    ASSERT_TRUE(WaitFor([&] {
+        return host->Log().find("[Notice] Decisions by Mira. Stop Decisions in People to decide yourself.") !=
+               std::string::npos;
+    }, 30s)) << host->Log();
+
+    json shot;
+    int attempt = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        AskOk(*host, {{"cmd", "export-notes"}, {"output_dir", (dir_ / ("review_" + std::to_string(++attempt))).string()}});
+        const std::filesystem::path record = dir_ / ("review_" + std::to_string(attempt)) / "export.json";
+        if (!WaitFor([&] { return std::filesystem::exists(record); }, 20s)) return false;
+        std::ifstream file(record);
+        const json read = json::parse(file, nullptr, false);
+        shot = read.is_object() && !read["shots"].empty() ? read["shots"][0] : json();
+        return shot.dump().find("the sky is too dark") != std::string::npos;
+    }, 40s)) << shot.dump() << host->Log();
+    EXPECT_EQ(shot.value("status", ""), "Approved") << shot.dump();
+    EXPECT_NE(shot.dump().find("Mira"), std::string::npos) << shot.dump();
     AskOk(*host, {{"cmd", "quit"}});
 }
 
