@@ -397,7 +397,7 @@ std::string HostJoinRefusal(const std::string& ws_url, const std::string& relay_
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
     if (scheme == "wss") return "";
     // The host token would travel in clear: only a test relay on this computer may ask for it.
-    if (scheme == "ws" && IsLoopbackHost(UrlHostPart(ws_url)) && IsLoopbackHost(UrlHostPart(relay_base))) return "";
+    if (scheme == "ws" && IsLoopbackHost(UrlHostName(ws_url)) && IsLoopbackHost(UrlHostName(relay_base))) return "";
     return "the relay's session address is not secure (only wss:// is joined)";
 }
 
