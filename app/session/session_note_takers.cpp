@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/online/note_picture_relay.h"
 #include "app/session/session_messages.h"
 #include "app/session/session_policy_sharing.h"
 #include "foundation/debug_log.h"
@@ -81,6 +82,7 @@ void LogNoteTakerLine(const SessionState& session, const std::string& text) {
 }
 
 bool PlaceGuestNote(const SessionState& session, PlaylistManager& playlist, const GuestNotes::Incoming& note) {
+    ApplyDownloadedNoteImages(playlist);  // pictures fetched already reach the notes before this one lands
     const std::string seat_name = SeatName(session, note.sender_id);
     const std::string author = CutUtf8Prefix(seat_name.empty() ? note.author_name : seat_name, 128);
     int32_t row = -1;
@@ -94,7 +96,10 @@ bool PlaceGuestNote(const SessionState& session, PlaylistManager& playlist, cons
     switch (outcome) {
         case GuestNoteOutcome::Added:
         case GuestNoteOutcome::Changed:
-        case GuestNoteOutcome::Emptied: NoteShown(session, SessionNoteTakers(session), note, row); break;
+        case GuestNoteOutcome::Emptied:
+            NoteRelayFetchGuestImages(session, note);
+            NoteShown(session, SessionNoteTakers(session), note, row);
+            break;
         case GuestNoteOutcome::OtherAuthor:
             LogNoteTakerLine(session, "a note-taker's note names another author's note: refused");
             break;
