@@ -153,8 +153,29 @@ bool ApplyGuestDecision(PlaylistManager& playlist, int32_t row, int32_t status, 
     return changed;
 }
 
+namespace {
+
+// A guest allowed to decide asks the host instead of changing the row; true
+// when the request went (the host's state changes the row later).
+bool AskedTheHost(PlaylistManager& playlist, int32_t row, int32_t status) {
+    const DecisionSharingHooks hooks = CurrentHooks();
+    if (!hooks.guest_request || (hooks.host_seat && hooks.host_seat().has_value())) return false;
+    int32_t index = -1;
+    std::string item_id;
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        if (!IsRow(playlist, row)) return false;
+        index = MediaIndexOfRow(playlist, row);
+        item_id = ItemIdOf(playlist.at(static_cast<uint64_t>(row)).path);
+    }
+    return index >= 0 && hooks.guest_request(status, index, item_id);
+}
+
+}  // namespace
+
 bool SetRowDecision(PlaylistManager& playlist, int32_t row, int32_t status) {
     if (status < 0 || status > 2) return false;
+    if (AskedTheHost(playlist, row, status)) return false;
     bool cleared = false;
     {
         std::lock_guard lock(playlist.RowMutex);
