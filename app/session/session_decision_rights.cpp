@@ -41,6 +41,31 @@ void AllowDecisionsForDeciderLink(const SessionState& session, const SessionStep
     WriteDebugLog("[Session] decisions allowed for a Decider link (" + AllowedCountText(policy) + " allowed)");
 }
 
+void SetSeatDecisionAllowed(const SessionState& session, const SessionStepHooks& hooks, const std::string& sender_id,
+                            const std::string& email, bool allow) {
+    if (!HostsOnlineReview(session) || (!session.local.sender_id.empty() && sender_id == session.local.sender_id))
+        return;
+    SessionPolicy& policy = CurrentSessionPolicy(session);
+    const std::string remembered = policy.KnownEmailOfSeat(sender_id);
+    switch (policy.SetSeatDecision(sender_id, email, allow)) {
+        case SeatDecisionResult::Changed: break;
+        case SeatDecisionResult::Full:
+            WriteDebugLog("[Session] decisions: 64 people allowed already, nobody added");
+            return;
+        case SeatDecisionResult::BadSeat:
+            WriteDebugLog("[Session] decisions: this seat's id cannot be allowed");
+            return;
+        case SeatDecisionResult::Unchanged: return;
+    }
+    // Kept with the preferences, which the next save (at the latest when the player closes) writes.
+    if (allow) AllowDecisionsForEmail(RoleMemory(), CurrentPlaylistFile(), email, true);
+    else for (const std::string& address : {email, remembered}) WithdrawDecisionsForEmail(RoleMemory(), address);
+    MarkSessionPolicyDue(session);
+    SendSessionPolicy(session, hooks);
+    WriteDebugLog(std::string("[Session] decisions ") + (allow ? "allowed for" : "stopped for") + " a guest (" +
+                  AllowedCountText(policy) + " allowed)");
+}
+
 void GiveBackRememberedDeciders(const SessionState& session, const SessionStepHooks& hooks) {
     if (RoleMemory().empty() || !HostsOnlineReview(session)) return;
     SessionPolicy& policy = CurrentSessionPolicy(session);
