@@ -10,6 +10,7 @@
 #include "app/loop/grade_cuts.h"
 #include "app/loop/mark_jumps.h"
 #include "foundation/key_binding.h"
+#include "foundation/main_loop_wake.h"
 #include "viewer/viewer_notice.h"
 #include "model/grade_param_table.h"
 #include "model/grading_params.h"
@@ -299,6 +300,7 @@ void DecisionCommands(const KeyboardReading& keys, const KeyboardCommandHooks& h
             const int32_t next = toolbar->neighbour_row(1);
             if (next >= 0 && next != row) toolbar->load_row(next);
         }
+        RequestMainLoopWake(WakeReason::Input);
         return;
     }
 }

@@ -48,7 +48,7 @@ std::string TextOf(const nlohmann::json& message, const char* key) {
     return found != message.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-bool GuestRequestsDecision(const SessionState& session, int32_t status, int32_t playlist_idx, const std::string& item_id) {
+bool GuestSendsDecision(const SessionState& session, int32_t status, int32_t playlist_idx, const std::string& item_id) {
     if (!LocalSeatMayDecide(session)) return false;
     const double now_ms = NowMs();
     const std::string request_id = MakeDecisionRequestId(now_ms);
@@ -139,7 +139,7 @@ bool HostAppliesGuestRequest(const nlohmann::json& message, std::size_t text_byt
         return true;
     }
     if (SessionDecisionRequests(session).Remember(request.sender_id, request.request_id) &&
-        ApplyGuestDecision(playlist, row, request.status, request.sender_id, name, NowMs()))
+        ApplyGuestDecisionToRow(playlist, row, request.status, request.sender_id, name, NowMs()))
         WriteDebugLog("[Session] a guest's decision applied to shot " + std::to_string(row + 1) + ": " +
                       DecisionStatusId(request.status));
     AnswerWithState(playlist, row, request.request_id);
@@ -193,7 +193,7 @@ void GuestHeardState(const nlohmann::json& message, const SessionState& session,
     if (state.status < 0 || state.item_id.empty()) return;
     const Settled settled = SettleGuestRequests(state);
     if (!settled.matched && SessionThroughRelay(session) && !LocalSeatMayDecide(session)) return;
-    if (ApplyHostDecisionState(playlist, message))
+    if (ApplyHostStateToRow(playlist, message))
         WriteDebugLog("[Session] the host decided " + state.item_id + ": " + TextOf(message, "status") + " by " +
                       TextOf(message, "decided_by_name"));
     if (settled.matched && !settled.applied) ShowViewerNotice(NotAppliedNotice(state.item_id, state.status));
@@ -213,7 +213,7 @@ void ConnectDecisionSharing(PlayerLoop& loop) {
                                 ImGui::GetTime()};
     };
     hooks.guest_request = [session](int32_t status, int32_t playlist_idx, const std::string& item_id) {
-        return GuestRequestsDecision(*session, status, playlist_idx, item_id);
+        return GuestSendsDecision(*session, status, playlist_idx, item_id);
     };
     hooks.send = [](const std::string& text) {
         // A failed send is not retried: the row's next change sends it again.

@@ -101,7 +101,7 @@ bool SendDecisionState(PlaylistManager& playlist, int32_t row, const std::string
     return hooks.send(text);
 }
 
-bool ApplyHostDecisionState(PlaylistManager& playlist, const nlohmann::json& message) {
+bool ApplyHostStateToRow(PlaylistManager& playlist, const nlohmann::json& message) {
     const auto text = [&](const char* key) {
         const auto found = message.find(key);
         return found != message.end() && found->is_string() ? found->get<std::string>() : std::string();
@@ -134,7 +134,7 @@ bool ApplyHostDecisionState(PlaylistManager& playlist, const nlohmann::json& mes
     return true;
 }
 
-bool ApplyGuestDecision(PlaylistManager& playlist, int32_t row, int32_t status, const std::string& sender_id,
+bool ApplyGuestDecisionToRow(PlaylistManager& playlist, int32_t row, int32_t status, const std::string& sender_id,
                         const std::string& name, double decided_at_ms) {
     if (status < 0 || status > 2) return false;
     bool changed = false;
