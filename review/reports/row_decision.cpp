@@ -12,6 +12,7 @@
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "model/decision_status.h"
 #include "foundation/json_text.h"
+#include "foundation/utf8_prefix.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ void MarkChanged(int32_t row) {
 
 bool IsRow(const PlaylistManager& playlist, int32_t row) {
     return row >= 0 && static_cast<uint64_t>(row) < playlist.size();
-}
-
-// At most `limit` bytes, never splitting a UTF-8 character.
-std::string CutAtCharacter(const std::string& text, std::size_t limit) {
-    if (text.size() <= limit) return text;
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
 }
 
 std::mutex g_hooks_mutex;
@@ -125,7 +118,7 @@ bool ApplyHostStateToRow(PlaylistManager& playlist, const nlohmann::json& messag
         PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
         item.status = status;
         item.decided_by_id = decider;
-        item.decided_by_name = CutAtCharacter(text("decided_by_name"), kMaxDeciderBytes);
+        item.decided_by_name = CutUtf8Prefix(text("decided_by_name"), kMaxDeciderBytes);
         item.decided_at = decided_at != message.end() && decided_at->is_number() ? decided_at->get<double>() : 0.0;
         item.decided_status = status;
         item.x_tracking.studio_status.clear();
@@ -145,7 +138,7 @@ bool ApplyGuestDecisionToRow(PlaylistManager& playlist, int32_t row, int32_t sta
         changed = item.status != status;
         item.status = status;
         item.decided_by_id = sender_id;
-        item.decided_by_name = CutAtCharacter(name.empty() ? std::string("Guest") : name, kMaxDeciderBytes);
+        item.decided_by_name = CutUtf8Prefix(name.empty() ? std::string("Guest") : name, kMaxDeciderBytes);
         item.decided_at = decided_at_ms;
         item.decided_status = status;
     }
@@ -231,7 +224,7 @@ std::string WriteReviewDecisionState(const ReviewDecisionState& state) {
                                     {"item_id", state.item_id},
                                     {"status", DecisionStatusId(state.status)},
                                     {"decided_by_id", state.decided_by_id},
-                                    {"decided_by_name", CutAtCharacter(state.decided_by_name, kMaxDeciderBytes)},
+                                    {"decided_by_name", CutUtf8Prefix(state.decided_by_name, kMaxDeciderBytes)},
                                     {"request_id", state.request_id},
                                     {"decided_at", state.decided_at}};
     std::string text = JsonText(message);
