@@ -254,9 +254,13 @@ void PumpDecisionStates(const SessionState& session, PlaylistManager* playlist) 
 
 OrderedRowTexts& DecisionStatesToSend() { return Pacing().queue; }
 
-void PumpGuestDecisions(double now) {
+void PumpGuestDecisions(const SessionState& session, double now) {
     GuestDecisionBook& book = GuestBook();
     if (book.queue.empty()) return;
+    if (!SessionThroughRelay(session) || Hosts(session)) {
+        book.queue.clear();  // no host to answer them any more
+        return;
+    }
     const DueDecisions due = TakeDueDecisions(book.queue, now);
     SyncClient* client = CurrentSessionClient();
     for (const std::string& text : due.messages)

@@ -455,7 +455,7 @@ void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickStat
         }
         ApplySessionMessage(text, state, session, hooks);
     }
-    PumpGuestDecisions(Now(hooks.interface_time));
+    PumpGuestDecisions(session, Now(hooks.interface_time));
     GiveBackRememberedDeciders(session, hooks);
     PumpDecisionStates(session, hooks.playlist);
     if (hooks.playlist != nullptr) PlaceKeptGuestNotes(session, *hooks.playlist);
