@@ -179,3 +179,55 @@ bool HandlePresenceMessage(const nlohmann::json& message, std::size_t text_bytes
     }
     return false;
 }
+
+void SendFinishReview(const SessionState& session, const SessionStepHooks& hooks, int32_t phase, int32_t round) {
+    if (!HostsOnlineReview(session)) return;
+    const std::string text = MakeReviewFinishMessage(session.local.session_id, session.local.sender_id,
+                                                     hooks.interface_time ? hooks.interface_time() : 0.0, round, phase);
+    if (text.empty()) return;
+    static const char* const kPhases[] = {"ending", "resumed", "finished"};
+    const std::string word = phase >= 0 && phase <= 2 ? kPhases[phase] : "";
+    const bool sent = hooks.send_text && hooks.send_text(text);
+    WriteDebugLog("[Session] Finish review: " + word + (sent ? " sent (round " : " not sent (round ") +
+                  std::to_string(round) + (sent ? ")" : "): the session link is down"));
+}
+
+int32_t StartNoteTakerRound(const SessionState& session, const SessionStepHooks& hooks) {
+    const std::vector<std::string> present = PresentNoteTakerIds(session);
+    if (present.empty()) return 0;
+    FinishRound& finish = SessionNoteTakers(session).finish;
+    ++finish.round;
+    finish.waiting = true;
+    finish.waited = present;
+    finish.done.assign(present.size(), false);
+    SendFinishReview(session, hooks, 0, finish.round);
+    return finish.round;
+}
+
+void ResumeNoteTakerRound(const SessionState& session, const SessionStepHooks& hooks) {
+    FinishRound& finish = SessionNoteTakers(session).finish;
+    if (!finish.waiting) return;
+    SendFinishReview(session, hooks, 1, finish.round);
+    finish.waiting = false;
+    finish.waited.clear();
+    finish.done.clear();
+}
+
+void FinishNoteTakerRound(const SessionState& session, const SessionStepHooks& hooks) {
+    if (!HostsOnlineReview(session)) return;
+    FinishRound& finish = SessionNoteTakers(session).finish;
+    SendFinishReview(session, hooks, 2, std::max(finish.round, 1));
+    finish.waiting = false;
+    finish.waited.clear();
+    finish.done.clear();
+}
+
+std::vector<std::string> NoteTakersStillWriting(const SessionState& session) {
+    std::vector<std::string> writing;
+    const FinishRound& finish = SessionNoteTakers(session).finish;
+    if (!finish.waiting) return writing;
+    for (std::size_t k = 0; k < finish.waited.size(); ++k)
+        if ((k >= finish.done.size() || !finish.done[k]) && IsOtherPresentSeat(session, finish.waited[k]))
+            writing.push_back(finish.waited[k]);
+    return writing;
+}
