@@ -781,6 +781,7 @@ TEST_F(OnlineReviewRightsEndToEnd, ARememberedGuestDecidesOnceAndItsNoteLandsOnT
     testsupport::ScriptedPeer guest({"review-guest", std::to_string(relay_port), (dir_ / "guest").string(),
                                      "SESS-RIGHTS", email});
     ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "guest", "states 2"); }, 30s)) << host->Log();
+    EXPECT_EQ(Status(*host)["note_takers"], json::array({"review-guest"})) << "its presence says it takes notes";
     const std::string log = host->Log();
     EXPECT_NE(log.find("[Notice] Mira decides, as in the last review"), std::string::npos) << log;
     EXPECT_NE(log.find("[Session] decisions given back to a remembered guest (1 allowed)"), std::string::npos);
