@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "foundation/url_helpers.h"
 #include "dictation/dictation_service.h"
 #include "dictation/engine_loading.h"
 #include "dictation/model_download.h"
@@ -90,7 +91,7 @@ void BM_ModelDownload(benchmark::State& state) {
     const std::string folder = (mirror.dir.Path() / "models").string();
     for (auto _ : state) {
         std::filesystem::remove_all(folder);
-        const ModelDownload::ModelPlan plan{&model, SpeechModelUrl(model, mirror.mirror->Base()), folder + "/en-us.lm.bin"};
+        const ModelDownload::ModelPlan plan{&model, ModelFileUrl(model.repository, model.revision, model.file_name, mirror.mirror->Base()), folder + "/en-us.lm.bin"};
         const std::atomic<bool> cancel{false};
         const auto result = ModelDownload::RunModelDownload(
             plan,

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/url_helpers.h"
 #include "dictation/dictated_drafts.h"
 #include "dictation/dictation_strip.h"
 #include "dictation/engine_loading.h"
@@ -97,7 +98,7 @@ json ModelsJson() {
                           {"label", model.name},
                           {"size", model.size},
                           {"partial_bytes", PartBytesOf(record.path)},
-                          {"host", ModelUrlHost(record.url)}});
+                          {"host", UrlHostPart(record.url)}});
     }
     const ModelDownload::FetchSnapshot fetch = ModelDownload::TheModelFetcher().Snapshot();
     return {{"needed", needed},

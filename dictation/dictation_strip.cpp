@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/url_helpers.h"
 #include "dictation/dictated_drafts.h"
 #include "dictation/dictation_control.h"
 #include "dictation/engine_loading.h"
@@ -193,7 +194,7 @@ std::string DictationModelsPrompt(const std::vector<std::string>& names, uint64_
     std::string joined;
     for (size_t i = 0; i < names.size(); ++i) joined += (i > 0 ? " and " : "") + names[i];
     return "Dictation needs its speech models: " + joined + " (" + FormatMegabytes(total_size) + ") from " +
-           ModelUrlHost(url) +
+           UrlHostPart(url) +
            ". They are downloaded once and kept on this computer. Dictation runs 100 % locally: the audio is never "
            "saved and nothing else leaves this machine.";
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <thread>
 
+#include "foundation/url_helpers.h"
 #include "dictation/sphinx_engine.h"
 #include "foundation/debug_log.h"
 #include "ui/toolkit/hex_digest.h"
@@ -124,7 +125,7 @@ ModelProbe ProbeModelFile(const SpeechModel& model, const std::string& path, con
 std::string ResolveSpeechModel(const SpeechModel& model, const std::string& folder, std::string& error,
                                const std::atomic<bool>& cancel, const std::string& mirror,
                                std::vector<MissingModel>* missing) {
-    const std::string path = folder.empty() ? "" : folder + "/" + model.file_name;
+    const std::string path = ModelFilePath(folder, model.file_name);
     VerifiedFile facts;
     const bool stated = !path.empty() && StatOf(path, facts);
     if (stated) {

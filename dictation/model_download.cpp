@@ -178,12 +178,12 @@ std::string ResolveRedirectLocation(const std::string& current, const std::strin
     if (scheme.empty()) return "";
     if (location.rfind("//", 0) == 0) return "";
     if (location[0] == '/') {
-        const std::string host = ModelUrlHost(current);
+        const std::string host = UrlHostPart(current);
         return host.empty() ? "" : scheme + "://" + host + location;
     }
     const std::string target = SchemeOf(location);
     if (target.empty() || (scheme == "https" && target != "https")) return "";
-    const std::string host = ModelUrlHost(location);
+    const std::string host = UrlHostPart(location);
     if (host.empty() || host.find('@') != std::string::npos) return "";
     return location;
 }

@@ -21,21 +21,6 @@ bool IsHex(const std::string& text, size_t length, bool lower_only) {
 
 char FoldHex(char c) { return c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool ValidHost(const std::string& host) {
-    if (host.empty()) return false;
-    for (const char c : host)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'))
-            return false;
-    size_t start = 0;
-    for (;;) {
-        const size_t dot = host.find('.', start);
-        const std::string label = host.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (label.empty() || label.front() == '-' || label.back() == '-') return false;
-        if (dot == std::string::npos) return true;
-        start = dot + 1;
-    }
-}
-
 std::string WithoutTrailingSlashes(std::string text) {
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
@@ -79,33 +64,6 @@ bool MatchesSpeechModel(const SpeechModel& model, uint64_t bytes, const std::str
     return bytes == model.size && EqualHexDigests(sha256, model.sha256);
 }
 
-MirrorUrl NormalizeMirrorUrl(const std::string& mirror) {
-    size_t begin = mirror.find_first_not_of(" \t");
-    if (begin == std::string::npos) return {"", true};
-    const size_t end = mirror.find_last_not_of(" \t");
-    const std::string text = mirror.substr(begin, end - begin + 1);
-    const std::string scheme = SchemeOf(text);
-    if (scheme.empty()) return {};
-    std::string rest = text.substr(scheme.size() + 3);
-    if (!rest.empty() && rest.back() == '/') rest.pop_back();
-    if (rest.empty()) return {};
-    std::string host = rest, port;
-    if (rest.find(':') != std::string::npos && rest.find(']') == std::string::npos) {
-        host = rest.substr(0, rest.find(':'));
-        port = rest.substr(rest.find(':') + 1);
-        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return {};
-        const long value = std::strtol(port.c_str(), nullptr, 10);
-        if (value < 1 || value > 65535) return {};
-    }
-    if (!ValidHost(host)) return {};
-    return {scheme + "://" + host + (port.empty() ? "" : ":" + port), true};
-}
-
-std::string SpeechModelUrl(const SpeechModel& model, const std::string& base) {
-    if (!IsHex(model.revision, 40, true) || base.empty() || model.file_name.empty()) return "";
-    return base + "/" + model.repository + "/resolve/" + model.revision + "/" + model.file_name;
-}
-
 SpeechModelFileCheck CheckSpeechModelFile(const SpeechModel& model, const std::string& path, const ModelProbe& probe,
                                           const std::string& mirror) {
     SpeechModelFileCheck check;
@@ -122,12 +80,13 @@ SpeechModelFileCheck CheckSpeechModelFile(const SpeechModel& model, const std::s
         }
     }
     check.damaged = probe.present;
-    const MirrorUrl normal = NormalizeMirrorUrl(mirror);
-    if (!normal.valid) {
+    bool mirror_valid = false;
+    const std::string base = NormalizeMirrorBaseUrl(mirror, mirror_valid);
+    if (!mirror_valid) {
         check.status = kModelBadMirror;
         return check;
     }
-    check.url = SpeechModelUrl(model, normal.base.empty() ? kDefaultModelBase : normal.base);
+    check.url = ModelFileUrl(model.repository, model.revision, model.file_name, base.empty() ? kDefaultModelBase : base);
     check.status = check.url.empty() ? kModelNoAddress : check.damaged ? kModelDamaged : kModelMissing;
     return check;
 }
@@ -148,14 +107,6 @@ std::string ModelFolderFor(const char* xdg_data_home, const char* home) {
         return WithoutTrailingSlashes(xdg_data_home) + "/dovrane-review/models";
     if (home != nullptr && home[0] == '/') return WithoutTrailingSlashes(home) + "/.local/share/dovrane-review/models";
     return "";
-}
-
-std::string ModelUrlHost(const std::string& url) {
-    const size_t scheme = url.find("://");
-    if (scheme == std::string::npos) return "";
-    const size_t start = scheme + 3;
-    const size_t end = url.find('/', start);
-    return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 std::string DictationModelFolder() { return ModelFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }

@@ -46,15 +46,8 @@ struct SpeechModelFileCheck {
     bool damaged = false;
 };
 
-struct MirrorUrl {
-    std::string base;
-    bool valid = false;
-};
-
 SpeechModelFileCheck CheckSpeechModelFile(const SpeechModel& model, const std::string& path, const ModelProbe& probe,
                                           const std::string& mirror);
-std::string SpeechModelUrl(const SpeechModel& model, const std::string& base);
-MirrorUrl NormalizeMirrorUrl(const std::string& mirror);
 bool MatchesSpeechModel(const SpeechModel& model, uint64_t bytes, const std::string& sha256);
 bool EqualHexDigests(const std::string& a, const std::string& b);
 
@@ -71,9 +64,6 @@ struct MissingModelList {
 };
 MissingModelList& TheMissingModelList();
 std::vector<MissingModel> MissingSpeechModels();
-
-// The text after "://" up to the next "/" (or the end); "" without "://".
-std::string ModelUrlHost(const std::string& url);
 
 // Linux: XDG_DATA_HOME + "/dovrane-review/models", else HOME +
 // "/.local/share/dovrane-review/models"; empty when neither is absolute.

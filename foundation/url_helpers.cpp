@@ -1,6 +1,7 @@
 #include "foundation/url_helpers.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "foundation/text.h"
@@ -228,4 +229,77 @@ std::vector<std::string> SplitAddressList(std::string_view text) {
     }
     take();
     return entries;
+}
+
+namespace {
+
+bool IsLowerHexOf(std::string_view text, std::size_t length) {
+    return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+bool IsMirrorHost(std::string_view host) {
+    if (host.empty()) return false;
+    for (const char c : host)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'))
+            return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = host.find('.', start);
+        const std::string_view label = host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (label.empty() || label.front() == '-' || label.back() == '-') return false;
+        if (dot == std::string_view::npos) return true;
+        start = dot + 1;
+    }
+}
+
+}  // namespace
+
+std::string UrlHostPart(std::string_view url) {
+    if (url.size() <= 2) return {};
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos) return {};
+    const std::size_t start = scheme + 3;
+    const std::size_t end = url.find('/', start);
+    return std::string(url.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+std::string NormalizeMirrorBaseUrl(std::string_view setting, bool& valid) {
+    valid = false;
+    const std::size_t begin = setting.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) {
+        valid = true;
+        return {};
+    }
+    const std::size_t end = setting.find_last_not_of(" \t");
+    const std::string text(setting.substr(begin, end - begin + 1));
+    const std::string scheme = SchemeOf(text);
+    if (scheme.empty()) return {};
+    std::string rest = text.substr(scheme.size() + 3);
+    if (!rest.empty() && rest.back() == '/') rest.pop_back();
+    if (rest.empty()) return {};
+    std::string host = rest, port;
+    if (rest.find(':') != std::string::npos && rest.find(']') == std::string::npos) {
+        host = rest.substr(0, rest.find(':'));
+        port = rest.substr(rest.find(':') + 1);
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return {};
+        const long value = std::strtol(port.c_str(), nullptr, 10);
+        if (value < 1 || value > 65535) return {};
+    }
+    if (!IsMirrorHost(host)) return {};
+    valid = true;
+    return scheme + "://" + host + (port.empty() ? "" : ":" + port);
+}
+
+std::string ModelFileUrl(std::string_view repository, std::string_view revision, std::string_view file_name,
+                         std::string_view base) {
+    if (!IsLowerHexOf(revision, 40) || base.empty() || file_name.empty()) return {};
+    return std::string(base) + "/" + std::string(repository) + "/resolve/" + std::string(revision) + "/" +
+           std::string(file_name);
+}
+
+std::string ModelFilePath(std::string_view folder, std::string_view file_name, bool forward_slash) {
+    if (folder.empty()) return {};
+    return std::string(folder) + (forward_slash ? "/" : "\\") + std::string(file_name);
 }

@@ -64,3 +64,21 @@ std::string PartPathFor(std::string_view path);
 // and ";", in order, without empty entries and without later entries equal to
 // an earlier one in lower case (the first spelling kept).
 std::vector<std::string> SplitAddressList(std::string_view text);
+
+// The authority of a URL: the text after "://" up to the next "/" (or the
+// end), user information and port included; empty for a URL of 2 bytes or
+// fewer or one without "://".
+std::string UrlHostPart(std::string_view url);
+
+// A mirror setting as "scheme://host[:port]" (blanks and one trailing "/"
+// dropped; http or https, letters, digits, "-" and "." in the host, a port
+// of 1 to 65535). `valid` is true for an empty setting (no mirror: empty
+// base) and for a usable one; false, with an empty base, otherwise.
+std::string NormalizeMirrorBaseUrl(std::string_view setting, bool& valid);
+// base + "/" + repository + "/resolve/" + revision + "/" + file name; empty
+// without a base or file name, or unless the revision is 40 lower-case hex digits.
+std::string ModelFileUrl(std::string_view repository, std::string_view revision, std::string_view file_name,
+                         std::string_view base);
+// folder + "/" (or "\" when `forward_slash` is false) + file name; empty
+// for an empty folder.
+std::string ModelFilePath(std::string_view folder, std::string_view file_name, bool forward_slash = true);

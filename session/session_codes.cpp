@@ -160,7 +160,7 @@ std::string MakeSessionPassword(const RandomBytesSource& source) {
     return code.substr(0, 4) + "-" + code.substr(4, 4) + "-" + code.substr(8, 4);
 }
 
-std::string UrlHostPart(std::string_view url) {
+std::string UrlHostName(std::string_view url) {
     const auto scheme_end = url.find("://");
     std::string_view rest = scheme_end == std::string_view::npos ? url : url.substr(scheme_end + 3);
     if (!rest.empty() && rest.front() == '[') {

@@ -37,7 +37,7 @@ std::string MakeSenderId(std::string_view name, const RandomBytesSource& source)
 std::string MakeSessionPassword(const RandomBytesSource& source); // xxxx-xxxx-xxxx
 
 // The host part of a url: an IPv6 literal without its brackets.
-std::string UrlHostPart(std::string_view url);
+std::string UrlHostName(std::string_view url);
 
 // What the session window shows and copies: a relay address as it is, a
 // local one with the session id after it.

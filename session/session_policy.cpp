@@ -7,6 +7,7 @@
 
 #include "foundation/json_text.h"
 #include "foundation/text.h"
+#include "settings/role_memory.h"
 #include "settings/user_identity.h"
 
 using nlohmann::json;
@@ -75,6 +76,16 @@ bool SessionPolicy::MayDecideSeat(const std::string& sender_id, const std::strin
         if (seat == sender_id)
             return std::find(decider_emails.begin(), decider_emails.end(), known) != decider_emails.end();
     return false;
+}
+
+DeciderEmailResult SessionPolicy::AllowDeciderEmail(const std::string& email) {
+    const std::string normal = NormalizeEmailAddress(email);
+    if (normal.empty()) return DeciderEmailResult::Unusable;
+    if (std::find(decider_emails.begin(), decider_emails.end(), normal) != decider_emails.end())
+        return DeciderEmailResult::Listed;
+    if (decider_emails.size() >= kMostPolicyEntries) return DeciderEmailResult::Full;
+    decider_emails.push_back(normal);
+    return DeciderEmailResult::Added;
 }
 
 std::string SessionPolicy::KnownEmailOfSeat(const std::string& sender_id) const {

@@ -13,6 +13,7 @@ inline constexpr std::size_t kMostPolicyEntries = 64;
 inline constexpr std::size_t kMostSeatEmails = 256;
 
 enum class SeatDecisionResult : int { Changed = 0, Unchanged = 1, Full = 2, BadSeat = 3 };
+enum class DeciderEmailResult : int { Added = 0, Listed = 1, Full = 2, Unusable = 3 };
 
 struct SessionPolicy {
     bool decide_all = false;
@@ -24,6 +25,10 @@ struct SessionPolicy {
     bool MayDecideSeat(const std::string& sender_id, const std::string& email) const;
     std::string KnownEmailOfSeat(const std::string& sender_id) const;
     SeatDecisionResult SetSeatDecision(const std::string& sender_id, const std::string& email, bool allow);
+    // The normalised address joins `decider_emails` unless it is listed, 64
+    // are, or it does not normalise.
+    DeciderEmailResult AllowDeciderEmail(const std::string& email);
+    std::size_t AllowedCount() const { return deciders.size() + decider_emails.size(); }
 
 private:
     bool RememberSeatEmail(const std::string& sender_id, const std::string& email);

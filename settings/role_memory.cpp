@@ -66,11 +66,94 @@ bool ReadPlaylist(const json& entry, const RoleMemoryList& earlier, PlaylistRole
 std::string NormalizeEmailAddress(const std::string& email) {
     size_t begin = 0;
     size_t end = email.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(email[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(email[end - 1]))) --end;
+    while (begin < end && (email[begin] == ' ' || email[begin] == '\t')) ++begin;
+    while (end > begin && (email[end - 1] == ' ' || email[end - 1] == '\t')) --end;
     std::string out = email.substr(begin, end - begin);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (out.size() < 3 || out.size() > 254) return {};
+    const size_t at = out.find('@');
+    if (at == std::string::npos || at == 0 || at + 1 == out.size() || out.find('@', at + 1) != std::string::npos)
+        return {};
+    for (char& c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 32 || byte == 127) return {};
+        if (byte >= 'A' && byte <= 'Z') c = static_cast<char>(byte - 'A' + 'a');
+    }
     return out;
+}
+
+std::string ReviewKeyOfPath(const std::string& path) {
+    if (path.empty()) return {};
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : path) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string key = "pl1:";
+    for (int shift = 60; shift >= 0; shift -= 4) key += kHex[(hash >> shift) & 0xF];
+    return key;
+}
+
+int32_t RememberedRoles(const RoleMemoryList& list, const std::string& key, const std::string& email) {
+    const std::string normal = NormalizeEmailAddress(email);
+    if (normal.empty()) return 0;
+    for (const PlaylistRoles& playlist : list) {
+        if (playlist.key != key) continue;
+        for (const PersonRoles& person : playlist.people)
+            if (person.email == normal) return person.roles;
+    }
+    return 0;
+}
+
+bool SetRememberedRoles(RoleMemoryList& list, const std::string& key, const std::string& email, int32_t roles) {
+    const std::string normal = NormalizeEmailAddress(email);
+    if (key.empty() || key.size() > kLongestKey || normal.empty()) return false;
+    roles &= kRoleDecider | kRoleNotes;
+    auto entry = std::find_if(list.begin(), list.end(), [&](const PlaylistRoles& p) { return p.key == key; });
+    if (roles == 0) {
+        if (entry == list.end()) return true;
+        std::erase_if(entry->people, [&](const PersonRoles& person) { return person.email == normal; });
+        if (entry->people.empty()) list.erase(entry);
+        return true;
+    }
+    PlaylistRoles touched{key, {}};
+    if (entry != list.end()) {
+        touched = std::move(*entry);
+        list.erase(entry);
+    }
+    if (list.size() >= kMostPlaylists) list.erase(list.begin());
+    std::erase_if(touched.people, [&](const PersonRoles& person) { return person.email == normal; });
+    if (touched.people.size() >= kMostPeople) touched.people.erase(touched.people.begin());
+    touched.people.push_back({normal, roles});
+    list.push_back(std::move(touched));
+    return true;
+}
+
+bool AllowDecisionsForEmail(RoleMemoryList& list, const std::string& playlist_path, const std::string& email,
+                            bool allow) {
+    if (!allow) return WithdrawDecisionsForEmail(list, email);
+    const std::string key = ReviewKeyOfPath(playlist_path);
+    if (key.empty() || NormalizeEmailAddress(email).empty()) return false;
+    const int32_t roles = RememberedRoles(list, key, email);
+    if ((roles & kRoleDecider) != 0) return false;
+    return SetRememberedRoles(list, key, email, roles | kRoleDecider);
+}
+
+bool WithdrawDecisionsForEmail(RoleMemoryList& list, const std::string& email) {
+    const std::string normal = NormalizeEmailAddress(email);
+    if (normal.empty()) return false;
+    bool changed = false;
+    for (PlaylistRoles& playlist : list) {
+        for (auto person = playlist.people.end(); person != playlist.people.begin();) {
+            --person;
+            if (person->email != normal || (person->roles & kRoleDecider) == 0) continue;
+            person->roles &= ~kRoleDecider;
+            changed = true;
+            if (person->roles == 0) person = playlist.people.erase(person);
+        }
+    }
+    std::erase_if(list, [](const PlaylistRoles& playlist) { return playlist.people.empty(); });
+    return changed;
 }
 
 std::vector<std::string> RoleWords(int32_t roles) {

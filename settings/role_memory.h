@@ -34,8 +34,13 @@ struct UnpublishedReview {
     bool operator==(const UnpublishedReview&) const = default;
 };
 
-// Trimmed of white space and lower-cased.
+// The one form in which the session code compares addresses: spaces and tabs
+// trimmed, ASCII letters lower-cased; empty unless 3 to 254 bytes with one
+// at sign, neither first nor last, and no control byte, space or DEL.
 std::string NormalizeEmailAddress(const std::string& email);
+// "pl1:" + the 64-bit FNV-1a hash of the playlist file's path in 16 hex
+// digits; empty for an empty path. People's roles are kept under it.
+std::string ReviewKeyOfPath(const std::string& path);
 // "pilot", "decider", "notes" for the bits set, in that order.
 std::vector<std::string> RoleWords(int32_t roles);
 
@@ -47,6 +52,20 @@ nlohmann::json WriteRoleMemory(const RoleMemoryList& list);
 // `unpublished_review` of the settings object; anything unusable reads as nothing.
 UnpublishedReview ReadUnpublishedReviews(const nlohmann::json& settings);
 nlohmann::json UnpublishedReviewToJson(const UnpublishedReview& review);
+
+// The roles of an address under a key (0 when none).
+int32_t RememberedRoles(const RoleMemoryList& list, const std::string& key, const std::string& email);
+// Keeps only the decider and notes bits; with none left the address goes (and
+// a key without people). The touched key moves to the end, the oldest key or
+// person making room. False (nothing changed) for a key of 0 or over 1024
+// bytes or an address that does not normalise.
+bool SetRememberedRoles(RoleMemoryList& list, const std::string& key, const std::string& email, int32_t roles);
+// Allow: the decider bit for the address under the playlist's key; true only
+// when it was not set. Not allow: `WithdrawDecisionsForEmail`.
+bool AllowDecisionsForEmail(RoleMemoryList& list, const std::string& playlist_path, const std::string& email,
+                            bool allow);
+// The decider bit of the address cleared under every key; true when any was.
+bool WithdrawDecisionsForEmail(RoleMemoryList& list, const std::string& email);
 
 // The process's records (main thread).
 RoleMemoryList& RoleMemory();

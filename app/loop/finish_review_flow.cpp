@@ -14,6 +14,7 @@
 
 #include "app/automation/review_report_commands.h"
 #include "app/loop/player_loop.h"
+#include "app/session/session_note_takers.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/toasts.h"
@@ -54,7 +55,6 @@ struct CloseQuestionState {
 struct FinishReviewFlow {
     PlayerLoop* loop = nullptr;
     FinishReviewState state;
-    NoteTakerRound note_takers;
     bool publish_at_close = false;
     bool reminder_done = false;
     std::string reminder_text;
@@ -86,9 +86,11 @@ json ButtonsJson(const std::map<std::string, ItemRect>& buttons) {
 
 bool PublishTarget() { return Tracker().Connected(); }
 
-// Online-review note-takers are not told of a review's end by this build's
-// sessions yet: none counts as present.
-int32_t NoteTakersPresent() { return 0; }
+// The note-takers of the online review this player hosts that are in the room.
+int32_t NoteTakersPresent() {
+    const FinishReviewFlow& flow = FinishFlow();
+    return flow.loop == nullptr ? 0 : static_cast<int32_t>(PresentNoteTakerIds(flow.loop->session).size());
+}
 
 int32_t RowsStillToPublish() {
     std::lock_guard lock(Playlist().RowMutex);
@@ -123,11 +125,12 @@ void PublishFinishedReview();
 
 void RunFinishReviewAction(const FinishReviewAction& action, bool no_publish_target) {
     FinishReviewFlow& flow = FinishFlow();
-    if (action.tell_note_takers && NoteTakersPresent() > 0) {
-        ++flow.note_takers.round;
-        flow.note_takers.told = true;
+    // The note-takers hear each phase: a round starts, the review resumes, or it is finished.
+    if (flow.loop != nullptr) {
+        if (action.tell_note_takers) StartNoteTakerRound(flow.loop->session, flow.loop->session_hooks);
+        if (action.announce_resumed) ResumeNoteTakerRound(flow.loop->session, flow.loop->session_hooks);
+        if (action.announce_ending) FinishNoteTakerRound(flow.loop->session, flow.loop->session_hooks);
     }
-    if (action.announce_resumed && flow.note_takers.told) flow.note_takers.done.assign(flow.note_takers.done.size(), false);
     if (action.save) FinishReviewSave(no_publish_target);
     if (!action.reviewer_name.empty() && Tracker().hooks.set_reviewer_name)
         Tracker().hooks.set_reviewer_name(action.reviewer_name);

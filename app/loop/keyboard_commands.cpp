@@ -10,6 +10,8 @@
 #include "app/loop/grade_cuts.h"
 #include "app/loop/mark_jumps.h"
 #include "foundation/key_binding.h"
+#include "foundation/main_loop_wake.h"
+#include "viewer/viewer_notice.h"
 #include "model/grade_param_table.h"
 #include "model/grading_params.h"
 #include "playback/playlist_access.h"
@@ -285,6 +287,11 @@ void DecisionCommands(const KeyboardReading& keys, const KeyboardCommandHooks& h
         {id::MarkNotApproved, 2}, {id::MarkPending, 0}, {id::MarkApproved, 1}};
     for (const auto& [command, status] : kKeys) {
         if (!Fired(keys, command)) continue;
+        if (const std::string refusal = hooks.decision_key_refusal ? hooks.decision_key_refusal() : std::string();
+            !refusal.empty()) {
+            ShowViewerNotice(refusal);
+            return;
+        }
         const int32_t row = CurrentRowOnScreen();
         if (row < 0) return;
         SetRowDecision(Playlist(), row, status);
@@ -293,6 +300,7 @@ void DecisionCommands(const KeyboardReading& keys, const KeyboardCommandHooks& h
             const int32_t next = toolbar->neighbour_row(1);
             if (next >= 0 && next != row) toolbar->load_row(next);
         }
+        RequestMainLoopWake(WakeReason::Input);
         return;
     }
 }

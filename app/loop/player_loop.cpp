@@ -156,6 +156,7 @@
 #include "app/loop/viewport_menu.h"
 #include "app/loop/viewport_overlays.h"
 #include "app/loop/viewport_pointer.h"
+#include "app/session/session_decision_rights.h"
 #include "app/session/session_paint_rule.h"
 #include "app/session/session_tool_commands.h"
 #include "app/session/session_window.h"
@@ -904,6 +905,7 @@ void ConnectKeyboardCommands(PlayerLoop& loop) {
     KeyboardCommandHooks& hooks = loop.key_hooks;
     hooks.toggle_precache_whole_playlist = ToggleWholePlaylistPrecacheWithNotice;
     hooks.toggle_full_quality = [] { ToggleFullQualityForCurrentClip(); };
+    hooks.decision_key_refusal = [&loop] { return HostDecisionKeyRefusal(loop.session); };
     hooks.toolbar = &loop.toolbar_hooks;
     hooks.track_b_empty = [&loop] { return loop.facts.key_path_b.empty(); };
     hooks.ask_version_b_file = AskVersionBFile;

@@ -12,7 +12,11 @@
 #include "app/session/session_messages.h"
 #include "app/session/session_policy_sharing.h"
 #include "foundation/debug_log.h"
+#include "foundation/url_helpers.h"
 #include "model/note_attachment.h"
+#include "net/httplib_transport.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
 #include "online/relay/relay_requests.h"
 #include "online/review/online_review.h"
 #include "platform/threads.h"
@@ -26,6 +30,7 @@ using nlohmann::json;
 
 struct UploadResult {
     std::string key, sha256, id, error;
+    std::string fetched_key, fetched_path;  // a fetched picture (empty for an upload)
 };
 
 // One worker for the relay's picture calls; results wait for the main thread.
@@ -78,6 +83,25 @@ NoteRelayWorker& Worker() {
 SessionNoteImageState& State() {
     static SessionNoteImageState state;
     return state;
+}
+
+UploadResult Fetch(NoteImage reference, std::string base, std::string token, std::string session_id, std::string key,
+                   std::string fetched_key) {
+    UploadResult result{key, reference.sha256, "", "", std::move(fetched_key), ""};
+    HttpTransportConfig config;
+    config.base_url = base;
+    config.connect_timeout_s = config.read_timeout_s = config.write_timeout_s = 15;
+    if (IsLoopbackUrl(base)) config.proxy = "direct";
+    std::string error;
+    auto transport = MakeHttplibTransport(config, &error);
+    if (!transport) {
+        result.error = "network";
+        return result;
+    }
+    NoteAttachment stored;
+    result.error = FetchNoteImage(*transport, session_id, token, reference, TheNoteAttachmentStore(), stored);
+    if (result.error.empty()) result.fetched_path = stored.local_path;
+    return result;
 }
 
 void NoteRelayLog(SessionNoteImageState& state, const std::string& text) {
@@ -166,9 +190,52 @@ void TakeNoteRelayResults() {
     for (const UploadResult& result : Worker().Take()) {
         SessionNoteImageState& state = State();
         if (state.key != result.key) continue;  // the session changed meanwhile
+        if (!result.fetched_key.empty()) {
+            if (!result.error.empty() || result.fetched_path.empty()) {
+                NoteRelayLog(state, "a note-taker's image not taken (" + result.error + ")");
+                continue;
+            }
+            state.downloaded[result.fetched_key] = result.fetched_path;
+            state.playlist_mark = -1;  // the notes that name it get it on the next pass
+            continue;
+        }
         if (!result.id.empty()) state.uploaded[result.sha256] = result.id;
         else NoteRelayLog(state, "an upload refused (" + result.error + ")");
     }
+}
+
+void NoteImagesLog(const std::string& text) { NoteRelayLog(State(), text); }
+
+void NoteRelayFetchGuestImages(const SessionState& session, const GuestNotes::Incoming& note) {
+    if (note.attachments.empty() || !HostsOnlineReview(session)) return;
+    SessionNoteImageState& state = SessionNoteImageStateFor(session.local.session_id);
+    const OnlineReview* client = OnlineReviewIfBuilt();
+    if (!state.features || client == nullptr) return;
+    std::map<std::string, int32_t> seen;
+    for (const NoteImage& image : note.attachments) {
+        const int32_t n = seen[image.sha256]++;
+        if (!IsAttachmentDigest(image.sha256) || !NoteRelayAskDownload(state, image.attachment_id)) continue;
+        Worker().Post([image, base = client->RelayBase(), token = LinkTokenParam(OnlineReviewSessionAddress()),
+                       id = session.local.session_id, key = state.key,
+                       fetched = FetchedPictureKey(note.note_id, image.sha256, n)] {
+            return Fetch(image, base, token, id, key, fetched);
+        });
+    }
+}
+
+void ApplyDownloadedNoteImages(PlaylistManager& playlist) {
+    SessionNoteImageState& state = State();
+    if (state.downloaded.empty()) return;
+    const auto stamp = static_cast<int64_t>(PlaylistUnsavedChanges().change_count) + playlist.generation.load();
+    if (stamp == state.playlist_mark) return;
+    bool changed = false;
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        state.playlist_mark = stamp;
+        for (uint64_t row = 0; row < playlist.size(); ++row)
+            FillGuestNoteImagePaths(playlist.at(row).guest_notes, state.downloaded, changed);
+    }
+    if (changed) ++PlaylistUnsavedChanges().row_change_count;  // the note cards draw the pictures now
 }
 
 json NoteRelayStateJson() {

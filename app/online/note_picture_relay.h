@@ -5,14 +5,18 @@
 // worker "qj-note-relay" and its attachment id goes into the notes' messages.
 // Everything is kept per session id. Main thread, except the worker.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "model/guest_note.h"
+
 struct NoteAttachment;
 struct SessionState;
+class PlaylistManager;
 
 inline constexpr std::size_t kMostNoteDownloadsPerSession = 4096;
 
@@ -24,6 +28,9 @@ struct SessionNoteImageState {
     std::set<std::string> downloads_asked;
     int log_budget = 8;
     bool download_cap_logged = false;
+    // Note-takers' pictures fetched in this session, by FetchedPictureKey.
+    std::map<std::string, std::string> downloaded;
+    int64_t playlist_mark = -1;  // the playlist's change count at the last pass; -1: a pass is due
 };
 
 // The record of the current session, fresh when the session id changed.
@@ -38,7 +45,16 @@ std::string NoteRelayIdOf(const SessionState& session, const NoteAttachment& pic
 // Whether a note-taker's picture may be fetched: a new id, and fewer than
 // 4096 asked in this session (the cap is logged once).
 bool NoteRelayAskDownload(SessionNoteImageState& state, const std::string& attachment_id);
-// Applies the finished uploads (main thread, each frame).
+// Applies the finished uploads and fetches (main thread, each frame).
 void TakeNoteRelayResults();
+// "[Session] note images: " + text, at most 8 lines a session.
+void NoteImagesLog(const std::string& text);
+// A note-taker's note was placed: its pictures are fetched from the relay
+// into the attachment store, each once a session, while this player hosts
+// the online review and the relay keeps pictures.
+void NoteRelayFetchGuestImages(const SessionState& session, const GuestNotes::Incoming& note);
+// The fetched pictures given to the guest notes that name them, when the
+// playlist or the fetched set changed since the last pass (each frame).
+void ApplyDownloadedNoteImages(PlaylistManager& playlist);
 // {"features", "uploaded", "uploads_asked", "downloads_asked"}.
 nlohmann::json NoteRelayStateJson();

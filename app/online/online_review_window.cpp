@@ -13,6 +13,7 @@
 
 #include "app/loop/player_loop.h"
 #include "app/online/review_note_sender.h"
+#include "app/session/session_decision_rights.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_policy_sharing.h"
 #include "foundation/debug_log.h"
@@ -24,6 +25,7 @@
 #include "session/session_people_rules.h"
 #include "session/sync_client.h"
 #include "settings/role_memory.h"
+#include "settings/session_config.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/layout_helpers.h"
 #include "ui/toolkit/themed_buttons.h"
@@ -314,22 +316,9 @@ void FollowHostJoin(PlayerLoop& loop, OnlineReview& client) {
 
 // Allows decisions for the address in the session policy, then asks the link.
 void InviteDecider(PlayerLoop& loop, OnlineReview& client, const std::string& typed) {
-    const std::string email = NormalizeEmailAddress(typed);
-    if (email.empty()) return;
-    if (!HostsOnlineReview(loop.session)) return;
-    SessionPolicy& policy = CurrentSessionPolicy(loop.session);
-    const bool known = std::find(policy.decider_emails.begin(), policy.decider_emails.end(), email) !=
-                       policy.decider_emails.end();
-    if (!known && policy.decider_emails.size() >= 64) {
-        WriteDebugLog("[Session] decisions: 64 e-mails allowed already, nobody added");
-        return;
-    }
-    client.MakeDeciderLink(email);
-    if (known) return;
-    policy.decider_emails.push_back(email);
-    SendSessionPolicy(loop.session, loop.session_hooks);
-    WriteDebugLog("[Session] decisions allowed for a Decider link (" +
-                  std::to_string(policy.deciders.size() + policy.decider_emails.size()) + " allowed)");
+    AllowDecisionsForDeciderLink(
+        loop.session, loop.session_hooks, typed, [&client](const std::string& email) { client.MakeDeciderLink(email); },
+        [&loop] { SaveSessionConfig(loop.state.current_frame); });
 }
 
 void Act(PlayerLoop& loop, OnlineReview& client, const OnlineReviewWindowOutput& out, const OnlineReviewView& view,
@@ -408,7 +397,7 @@ std::string HostJoinRefusal(const std::string& ws_url, const std::string& relay_
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
     if (scheme == "wss") return "";
     // The host token would travel in clear: only a test relay on this computer may ask for it.
-    if (scheme == "ws" && IsLoopbackHost(UrlHostPart(ws_url)) && IsLoopbackHost(UrlHostPart(relay_base))) return "";
+    if (scheme == "ws" && IsLoopbackHost(UrlHostName(ws_url)) && IsLoopbackHost(UrlHostName(relay_base))) return "";
     return "the relay's session address is not secure (only wss:// is joined)";
 }
 

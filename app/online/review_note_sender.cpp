@@ -97,6 +97,7 @@ void SendReviewNotes(PlayerLoop& loop, double now) {
         if (sender.active) sender = NoteSender{};
         return;
     }
+    ApplyDownloadedNoteImages(Playlist());
     const bool first = !sender.active;
     sender.active = true;
     if (first || now - sender.last_scan >= kNoteScanSeconds) {

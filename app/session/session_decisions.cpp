@@ -14,6 +14,7 @@
 #include "foundation/main_loop_wake.h"
 #include "model/decision_status.h"
 #include "review/reports/decision_request.h"
+#include "review/reports/decision_state_queue.h"
 #include "session/session_participants.h"
 #include "session/session_people_rules.h"
 #include "viewer/viewer_notice.h"
@@ -47,7 +48,7 @@ std::string TextOf(const nlohmann::json& message, const char* key) {
     return found != message.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-bool GuestRequestsDecision(const SessionState& session, int32_t status, int32_t playlist_idx, const std::string& item_id) {
+bool GuestSendsDecision(const SessionState& session, int32_t status, int32_t playlist_idx, const std::string& item_id) {
     if (!LocalSeatMayDecide(session)) return false;
     const double now_ms = NowMs();
     const std::string request_id = MakeDecisionRequestId(now_ms);
@@ -55,61 +56,148 @@ bool GuestRequestsDecision(const SessionState& session, int32_t status, int32_t 
                                                        ImGui::GetTime(), request_id, playlist_idx, item_id, status,
                                                        session.local.name, now_ms);
     if (text.empty()) return false;
-    GuestBook().queue.push_back({request_id, item_id, text, status, 0, 0.0});  // due at once
+    std::vector<QueuedDecision>& queue = GuestBook().queue;
+    std::erase_if(queue, [&](const QueuedDecision& pending) { return pending.item_id == item_id; });
+    queue.push_back({request_id, item_id, text, status, 0, 0.0});  // due at once
     ShowViewerNotice(DecisionStatusLabel(status) + ": sent to the host");
     RequestMainLoopWake(WakeReason::Session);
     return true;
 }
 
+// What the host keeps per session of its answers: the refusal lines left.
+struct HostDecisionBook {
+    std::string session_id;
+    int32_t refusal_lines_left = 5;
+};
+
+HostDecisionBook& HostBook(const SessionState& session) {
+    static HostDecisionBook book;
+    if (book.session_id != session.local.session_id) book = {session.local.session_id, 5};
+    return book;
+}
+
+// The host's states that did not fit their burst wait here for the next turns.
+struct HostStatePacing {
+    StateSendBudget budget;
+    OrderedRowTexts queue;
+};
+
+HostStatePacing& Pacing() {
+    static HostStatePacing pacing;
+    return pacing;
+}
+
+double ProgramClock() { return ImGui::GetCurrentContext() != nullptr ? ImGui::GetTime() : 0.0; }
+
+void LogDecisionRefusal(const SessionState& session, const std::string& text) {
+    HostDecisionBook& book = HostBook(session);
+    if (book.refusal_lines_left <= 0) return;
+    --book.refusal_lines_left;
+    WriteDebugLog("[Session] " + text + (book.refusal_lines_left == 0 ? " (further refusals not logged)" : ""));
+}
+
+// The state answering a request goes now when its burst allows, else waits
+// at the front of the queue for the next turn.
+void AnswerWithState(PlaylistManager& playlist, int32_t row, const std::string& request_id) {
+    HostStatePacing& pacing = Pacing();
+    if (pacing.budget.TryTake(ProgramClock()) && SendDecisionState(playlist, row, request_id)) {
+        RequestMainLoopWake(WakeReason::Session);
+        return;
+    }
+    pacing.queue.Reinsert(row, true, request_id);
+    RequestMainLoopWake(WakeReason::Session);
+}
+
 // The host's side of a guest's request; true when the text was a request.
-bool HostAppliesGuestRequest(const nlohmann::json& message, const SessionState& session, PlaylistManager& playlist) {
+bool HostAppliesGuestRequest(const nlohmann::json& message, std::size_t text_bytes, const SessionState& session,
+                             PlaylistManager& playlist) {
     DecisionRequest request;
     std::string error;
-    if (!ReadReviewDecisionMessage(message, request, &error, message.dump().size())) {
+    if (!ReadReviewDecisionMessage(message, request, &error, text_bytes)) {
         if (error == "a state, not a request") return false;
-        WriteDebugLog("[Session] a guest's decision refused: " + error);
+        LogDecisionRefusal(session, "a guest's decision refused: " + error);
         return true;
     }
-    const Participant* seat = FindParticipant(session.participants, request.sender_id);
+    const Participant* seat = nullptr;
+    for (const Participant& listed : session.participants)
+        if (listed.sender_id == request.sender_id) seat = &listed;  // the last one with that id counts
     const std::string email = seat != nullptr ? seat->email : std::string();
     const std::string name = SessionDisplayName(seat != nullptr ? seat->name : std::string());
+    const SessionPolicy& policy = CurrentSessionPolicy(session);
     int32_t row = -1;
     {
         std::lock_guard lock(playlist.RowMutex);
         row = FindSharedRow(playlist, request.playlist_idx, request.item_id);
     }
     if (row < 0) {
-        WriteDebugLog("[Session] a guest's decision names no shot of this playlist: dropped");
+        LogDecisionRefusal(session, "a guest's decision names no shot of this playlist: dropped");
         return true;
     }
-    if (!CurrentSessionPolicy(session).MayDecide(request.sender_id, email)) {
-        WriteDebugLog("[Session] a decision from a guest not allowed to decide: not applied, the shot's state sent back");
-        SendDecisionState(playlist, row, request.request_id);
+    if (!policy.MayDecide(request.sender_id, email)) {
+        LogDecisionRefusal(session, "a decision from a guest not allowed to decide: not applied, the shot's state sent back");
+        if (Pacing().budget.TryTake(ProgramClock())) SendDecisionState(playlist, row, request.request_id);
         return true;
     }
     if (SessionDecisionRequests(session).Remember(request.sender_id, request.request_id) &&
-        ApplyGuestDecision(playlist, row, request.status, request.sender_id, name, NowMs()))
+        ApplyGuestDecisionToRow(playlist, row, request.status, request.sender_id, name, NowMs()))
         WriteDebugLog("[Session] a guest's decision applied to shot " + std::to_string(row + 1) + ": " +
                       DecisionStatusId(request.status));
-    SendDecisionState(playlist, row, request.request_id);
+    AnswerWithState(playlist, row, request.request_id);
     return true;
 }
 
-// A host's state settles this seat's request for it; a status other than the
-// one asked for is told.
-void SettleGuestRequest(const nlohmann::json& state) {
+struct DecisionStateHeard {
+    std::string request_id;
+    std::string item_id;
+    int32_t status = -1;
+};
+
+DecisionStateHeard ReadHeardState(const nlohmann::json& state) {
+    return {TextOf(state, "request_id"), TextOf(state, "item_id"), DecisionStatusFromId(TextOf(state, "status"))};
+}
+
+struct Settled {
+    bool matched = false;
+    bool applied = false;
+};
+
+// The host's state settles every request of this seat it answers: the one
+// with its request id, or one for the same shot and status.
+Settled SettleGuestRequests(const DecisionStateHeard& state) {
+    Settled settled;
     std::vector<QueuedDecision>& queue = GuestBook().queue;
-    const std::string request_id = TextOf(state, "request_id");
-    const std::string item_id = TextOf(state, "item_id");
-    const DecisionStatus status = DecisionStatusFromId(TextOf(state, "status"));
-    for (auto it = queue.begin(); it != queue.end(); ++it) {
-        if (!(it->request_id == request_id && !request_id.empty()) && !(it->item_id == item_id && it->status == status))
+    for (auto it = queue.begin(); it != queue.end();) {
+        const bool same_id = !state.request_id.empty() && it->request_id == state.request_id;
+        if (!same_id && !(it->item_id == state.item_id && it->status == state.status)) {
+            ++it;
             continue;
-        if (it->status != status)
-            ShowViewerNotice("Not applied by the host: " + item_id + " stays " + DecisionStatusLabel(status));
-        queue.erase(it);
-        return;
+        }
+        settled.matched = true;
+        settled.applied = it->status == state.status;
+        it = queue.erase(it);
     }
+    return settled;
+}
+
+bool IsHostState(const nlohmann::json& message) {
+    const auto host = message.find("is_host");
+    return host != message.end() && host->is_boolean() && host->get<bool>();
+}
+
+// A seat that does not host hears the host's state. In a relay session a
+// guest that may not decide follows only the states that answer its own
+// requests; in a local session every seat follows the host.
+void GuestHeardState(const nlohmann::json& message, const SessionState& session, PlaylistManager& playlist) {
+    if (!IsHostState(message)) return;
+    const DecisionStateHeard state = ReadHeardState(message);
+    if (state.status < 0 || state.item_id.empty()) return;
+    const Settled settled = SettleGuestRequests(state);
+    if (!settled.matched && SessionThroughRelay(session) && !LocalSeatMayDecide(session)) return;
+    if (ApplyHostStateToRow(playlist, message))
+        WriteDebugLog("[Session] the host decided " + state.item_id + ": " + TextOf(message, "status") + " by " +
+                      TextOf(message, "decided_by_name"));
+    if (settled.matched && !settled.applied) ShowViewerNotice(NotAppliedNotice(state.item_id, state.status));
+    RequestMainLoopWake(WakeReason::Session);
 }
 
 }  // namespace
@@ -125,7 +213,7 @@ void ConnectDecisionSharing(PlayerLoop& loop) {
                                 ImGui::GetTime()};
     };
     hooks.guest_request = [session](int32_t status, int32_t playlist_idx, const std::string& item_id) {
-        return GuestRequestsDecision(*session, status, playlist_idx, item_id);
+        return GuestSendsDecision(*session, status, playlist_idx, item_id);
     };
     hooks.send = [](const std::string& text) {
         // A failed send is not retried: the row's next change sends it again.
@@ -136,30 +224,48 @@ void ConnectDecisionSharing(PlayerLoop& loop) {
     SetDecisionSharingHooks(std::move(hooks));
 }
 
-void ApplyReviewDecisionMessage(const nlohmann::json& message, const SessionState& session, PlaylistManager* playlist) {
+void ApplyReviewDecisionMessage(const nlohmann::json& message, std::size_t text_bytes, const SessionState& session,
+                                PlaylistManager* playlist) {
     if (playlist == nullptr) return;
-    if (HostsOnlineReview(session) && HostAppliesGuestRequest(message, session, *playlist)) return;
+    if (HostsOnlineReview(session) && HostAppliesGuestRequest(message, text_bytes, session, *playlist)) return;
     if (Hosts(session)) return;
-    SettleGuestRequest(message);
-    const auto sender = message.find("sender_id");
-    if (sender != message.end() && sender->is_string() && sender->get<std::string>() == session.local.sender_id) return;
-    if (!ApplyHostDecisionState(*playlist, message)) return;
-    const auto text = [&](const char* key) {
-        const auto found = message.find(key);
-        return found != message.end() && found->is_string() ? found->get<std::string>() : std::string();
-    };
-    WriteDebugLog("[Session] the host decided " + text("item_id") + ": " + text("status") + " by " +
-                  text("decided_by_name"));
+    if (TextOf(message, "sender_id") == session.local.sender_id) return;  // this seat's own text came back
+    GuestHeardState(message, session, *playlist);
 }
 
-void PumpGuestDecisions(double now) {
+void PumpDecisionStates(const SessionState& session, PlaylistManager* playlist) {
+    HostStatePacing& pacing = Pacing();
+    if (pacing.queue.Empty()) return;
+    if (playlist == nullptr || !HostsOnlineReview(session)) {
+        pacing.queue.Clear();
+        return;
+    }
+    const double now = ProgramClock();
+    int32_t row = -1;
+    std::string request_id;
+    while (!pacing.queue.Empty() && pacing.budget.TryTake(now) && pacing.queue.Take(row, request_id)) {
+        if (!SendDecisionState(*playlist, row, request_id)) {
+            pacing.queue.Reinsert(row, true, request_id);
+            break;
+        }
+    }
+    if (!pacing.queue.Empty()) ScheduleRedrawAt(pacing.budget.NextBurstAt());
+}
+
+OrderedRowTexts& DecisionStatesToSend() { return Pacing().queue; }
+
+void PumpGuestDecisions(const SessionState& session, double now) {
     GuestDecisionBook& book = GuestBook();
     if (book.queue.empty()) return;
+    if (!SessionThroughRelay(session) || Hosts(session)) {
+        book.queue.clear();  // no host to answer them any more
+        return;
+    }
     const DueDecisions due = TakeDueDecisions(book.queue, now);
     SyncClient* client = CurrentSessionClient();
     for (const std::string& text : due.messages)
         if (client != nullptr) client->Send(text);  // a failed send is tried again when due
-    for (const GivenUpDecision& given_up : due.given_up) {
+    for (const GivenUpDecision& given_up : due.given_up) {  // three sends made, no answer
         ++book.not_delivered;
         ShowViewerNotice(NotDeliveredNotice(given_up));
     }

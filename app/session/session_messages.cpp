@@ -12,7 +12,9 @@
 
 #include "app/loop/loop_rules.h"
 #include "app/loop/main_loop_state.h"
+#include "app/session/session_decision_rights.h"
 #include "app/session/session_decisions.h"
+#include "app/session/session_note_takers.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_paint_exchange.h"
 #include "app/session/session_paint_rule.h"
@@ -259,19 +261,12 @@ bool HandleHands(const json& message, SessionState& session, const SessionStepHo
     return outcome.taken;
 }
 
-// Note-takers' notes and finish messages belong to an online review's host;
-// this build keeps none, so they are used up and counted.
-bool HandleNoteTakerMessages(const std::string& type, SessionState& session) {
-    if (type != "review_note" && type != "review_finish") return false;
-    ++session.not_applied;
-    return true;
-}
-
 // Hands, then presence notes, then decisions: the second handler of the dispatch.
-bool HandleReviewDecisionMessage(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+bool HandleReviewDecisionMessage(const json& message, std::size_t text_bytes, SessionState& session,
+                                 const SessionStepHooks& hooks) {
     if (HandleHands(message, session, hooks)) return true;
+    if (HandlePresenceMessage(message, text_bytes, session, hooks.playlist)) return true;
     const std::string type = message.value("type", std::string());
-    if (HandleNoteTakerMessages(type, session)) return true;
     if (type == "session_policy") {
         ApplySessionPolicyMessage(message, session);
         return true;
@@ -283,14 +278,14 @@ bool HandleReviewDecisionMessage(const json& message, SessionState& session, con
     if (type != "review_decision") return false;
     // Outside a relay session a seat that does not host applies the host's
     // state; every other decision text is used up here, never by the switch.
-    ApplyReviewDecisionMessage(message, session, hooks.playlist);
+    ApplyReviewDecisionMessage(message, text_bytes, session, hooks.playlist);
     return true;
 }
 
-void ApplyParsedMessage(const json& message, MainLoopState& state, SessionState& session,
+void ApplyParsedMessage(const json& message, std::size_t text_bytes, MainLoopState& state, SessionState& session,
                         const SessionStepHooks& hooks) {
     if (HandleDistribMessage(message, session.distrib_peers, DistribEngineNow(), DistribContextOf(session))) return;
-    if (HandleReviewDecisionMessage(message, session, hooks)) return;
+    if (HandleReviewDecisionMessage(message, text_bytes, session, hooks)) return;
     if (HandlePaintMessage(message, session, hooks)) return;
     const SessionMessageType type = SessionMessageTypeOf(message.at("type").get<std::string>());
     if (IsPilotOnlyType(type) &&
@@ -426,7 +421,7 @@ std::string BuildPresenceText(const SessionState& session, bool opening, double 
 void ApplySessionMessage(const std::string& text, MainLoopState& state, SessionState& session,
                          const SessionStepHooks& hooks) {
     try {
-        ApplyParsedMessage(json::parse(text), state, session, hooks);
+        ApplyParsedMessage(json::parse(text), text.size(), state, session, hooks);
     } catch (const std::exception& error) {
         std::printf("JSON parse error: %s\n", error.what());
         std::fflush(stdout);
@@ -460,7 +455,10 @@ void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickStat
         }
         ApplySessionMessage(text, state, session, hooks);
     }
-    PumpGuestDecisions(Now(hooks.interface_time));
+    PumpGuestDecisions(session, Now(hooks.interface_time));
+    GiveBackRememberedDeciders(session, hooks);
+    PumpDecisionStates(session, hooks.playlist);
+    if (hooks.playlist != nullptr) PlaceKeptGuestNotes(session, *hooks.playlist);
     ProbePilotClips(session, hooks, kPilotClipProbesPerTick);
     SendHeartbeat(session, tick, *client, hooks);
 }

@@ -1,5 +1,7 @@
 #include "app/session/session_people.h"
 
+#include "app/session/session_decision_rights.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -296,11 +298,9 @@ void ApplyParticipantChanges(SessionState& session, const SessionStepHooks& hook
                 break;
             case ParticipantChangeKind::AllowDecisions:
             case ParticipantChangeKind::StopDecisions:
-                if (HostsOnlineReview(session) && !local) {
-                    CurrentSessionPolicy(session).SetSeatDecision(
-                        seat->sender_id, seat->email, change.kind == ParticipantChangeKind::AllowDecisions);
-                    SendSessionPolicy(session, hooks);
-                }
+                if (!local)
+                    SetSeatDecisionAllowed(session, hooks, seat->sender_id, seat->email,
+                                           change.kind == ParticipantChangeKind::AllowDecisions);
                 break;
             case ParticipantChangeKind::NotNow: AnswerRaisedHandNotNow(session, change.sender_id); break;
         }

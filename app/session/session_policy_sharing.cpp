@@ -39,7 +39,7 @@ bool RelayUrlIsLoopback() {
     static const bool loopback = [] {
         const char* variable = std::getenv("DOVRANE_RELAY_URL");
         if (variable == nullptr) return false;
-        const std::string host = UrlHostPart(variable);
+        const std::string host = UrlHostName(variable);
         return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
     }();
     return loopback;
@@ -72,6 +72,11 @@ SessionPolicy& CurrentSessionPolicy(const SessionState& session) {
 DecisionRequestMemory& SessionDecisionRequests(const SessionState& session) {
     CurrentSessionPolicy(session);
     return HostPolicy().requests;
+}
+
+void MarkSessionPolicyDue(const SessionState& session) {
+    CurrentSessionPolicy(session);
+    HostPolicy().resend = true;
 }
 
 void SendSessionPolicy(const SessionState& session, const SessionStepHooks& hooks) {

@@ -25,6 +25,8 @@ bool HostsOnlineReview(const SessionState& session);
 SessionPolicy& CurrentSessionPolicy(const SessionState& session);
 // The host's memory of guests' requests already applied in this session.
 DecisionRequestMemory& SessionDecisionRequests(const SessionState& session);
+// The policy changed: a seat that arrives gets it again.
+void MarkSessionPolicyDue(const SessionState& session);
 // Sends the policy while this player hosts the online review.
 void SendSessionPolicy(const SessionState& session, const SessionStepHooks& hooks);
 // The first text of a new connection: the host marks the policy due and sends it.

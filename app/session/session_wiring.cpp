@@ -1,4 +1,6 @@
 #include "app/session/session_wiring.h"
+
+#include "app/session/session_note_takers.h"
 #include "app/session/session_policy_sharing.h"
 
 #include <mutex>
@@ -220,6 +222,10 @@ json SessionStatusJson(const PlayerLoop& loop) {
     const GuestDecisionCounts decisions = GuestDecisionFigures();
     status["decisions_waiting"] = decisions.waiting;
     status["decisions_not_delivered"] = decisions.not_delivered;
+    // The host of an online review: its note-takers in the room, and the notes
+    // kept aside until their shot is in the playlist.
+    status["note_takers"] = PresentNoteTakerIds(session);
+    status["notes_kept_aside"] = HostsOnlineReview(session) ? SessionNoteTakers(session).kept_aside.size() : 0;
     return status;
 }
 

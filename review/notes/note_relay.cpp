@@ -124,6 +124,26 @@ std::vector<NoteAttachment> GuestAttachmentsFromMessage(const std::vector<NoteIm
     return pictures;
 }
 
+std::string FetchedPictureKey(const std::string& note_id, const std::string& sha256, int32_t n) {
+    return note_id + "/" + sha256 + "/" + std::to_string(n);
+}
+
+void FillGuestNoteImagePaths(std::vector<GuestNote>& notes, const std::map<std::string, std::string>& downloaded,
+                             bool& changed) {
+    for (GuestNote& note : notes) {
+        std::map<std::string, int32_t> seen;
+        for (NoteAttachment& picture : note.attachments) {
+            if (!IsAttachmentDigest(picture.sha256)) continue;
+            const int32_t n = seen[picture.sha256]++;
+            if (!picture.local_path.empty()) continue;
+            const auto fetched = downloaded.find(FetchedPictureKey(note.note_id, picture.sha256, n));
+            if (fetched == downloaded.end()) continue;
+            picture.local_path = fetched->second;
+            changed = true;
+        }
+    }
+}
+
 UploadAnswer ReadAttachmentUploadAnswer(int32_t status, const std::string& body, const NoteAttachment& attachment) {
     UploadAnswer answer;
     answer.status = status;

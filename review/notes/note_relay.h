@@ -4,6 +4,7 @@
 // the relay's answer to an upload, and the download of a referenced picture
 // into the profile's store. The relay's access token never reaches a log line.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ nlohmann::json MessageAttachmentEntry(const NoteAttachment& attachment, const st
 // A guest note's pictures from the references, keeping what earlier downloads learnt.
 std::vector<NoteAttachment> GuestAttachmentsFromMessage(const std::vector<NoteImage>& images,
                                                         const std::vector<NoteAttachment>& previous);
+
+// Pictures fetched for guest notes, by note id + "/" + SHA-256 + "/" + n (n
+// counting the note's earlier attachments with that SHA-256).
+std::string FetchedPictureKey(const std::string& note_id, const std::string& sha256, int32_t n);
+// Each attachment of the notes with a 64 lower-case hex SHA-256 and no local
+// file yet takes the fetched file of its key; `changed` is set when one did.
+void FillGuestNoteImagePaths(std::vector<GuestNote>& notes, const std::map<std::string, std::string>& downloaded,
+                             bool& changed);
 
 struct UploadAnswer {
     std::string id;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/json_text.h"
+#include "foundation/utf8_prefix.h"
 #include "foundation/text.h"
 #include "model/decision_status.h"
 #include "playlist/playlist_manager.h"
@@ -35,13 +36,6 @@ bool TextOfSize(const json& message, const char* key, std::size_t least, std::si
     return true;
 }
 
-std::string CutRequestText(const std::string& text, std::size_t limit) {
-    if (text.size() <= limit) return text;
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
-}
-
 std::string RequestItemIdOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -62,7 +56,7 @@ std::string MakeReviewDecisionMessage(const std::string& session_id, const std::
                           {"playlist_idx", playlist_idx},
                           {"item_id", SanitizeUtf8(item_id)},
                           {"status", word},
-                          {"author_name", CutRequestText(SanitizeUtf8(author_name), 128)},
+                          {"author_name", CutUtf8Prefix(SanitizeUtf8(author_name), 128)},
                           {"client_ts", client_ts}};
     std::string text = JsonText(message);
     DecisionRequest check;

@@ -8,9 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "playlist/playlist_manager.h"
+#include "review/reports/decision_request.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "model/decision_status.h"
 #include "foundation/json_text.h"
+#include "foundation/utf8_prefix.h"
 
 namespace {
 
@@ -27,14 +29,6 @@ void MarkChanged(int32_t row) {
 
 bool IsRow(const PlaylistManager& playlist, int32_t row) {
     return row >= 0 && static_cast<uint64_t>(row) < playlist.size();
-}
-
-// At most `limit` bytes, never splitting a UTF-8 character.
-std::string CutAtCharacter(const std::string& text, std::size_t limit) {
-    if (text.size() <= limit) return text;
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
 }
 
 std::mutex g_hooks_mutex;
@@ -56,16 +50,6 @@ double WallClockMs(const DecisionSharingHooks& hooks) {
 std::string ItemIdOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The row at `index` among the rows with media, or -1.
-int32_t RowOfMediaIndex(const PlaylistManager& playlist, int32_t index) {
-    int32_t seen = 0;
-    for (uint64_t row = 0; row < playlist.size(); ++row) {
-        if (playlist.at(row).path.empty()) continue;
-        if (seen++ == index) return static_cast<int32_t>(row);
-    }
-    return -1;
 }
 
 int32_t MediaIndexOfRow(const PlaylistManager& playlist, int32_t row) {
@@ -110,7 +94,7 @@ bool SendDecisionState(PlaylistManager& playlist, int32_t row, const std::string
     return hooks.send(text);
 }
 
-bool ApplyHostDecisionState(PlaylistManager& playlist, const nlohmann::json& message) {
+bool ApplyHostStateToRow(PlaylistManager& playlist, const nlohmann::json& message) {
     const auto text = [&](const char* key) {
         const auto found = message.find(key);
         return found != message.end() && found->is_string() ? found->get<std::string>() : std::string();
@@ -128,15 +112,13 @@ bool ApplyHostDecisionState(PlaylistManager& playlist, const nlohmann::json& mes
     int32_t row = -1;
     {
         std::lock_guard lock(playlist.RowMutex);
-        row = index->get<int64_t>() >= 0 && index->get<int64_t>() <= INT32_MAX
-                  ? RowOfMediaIndex(playlist, static_cast<int32_t>(index->get<int64_t>()))
-                  : -1;
-        if (row < 0) return false;
+        const int64_t idx = index->get<int64_t>();
+        row = FindSharedRow(playlist, idx >= 0 && idx <= INT32_MAX ? static_cast<int32_t>(idx) : -1, text("item_id"));
+        if (row < 0) return false;  // the playlists differ here: not this shot
         PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
-        if (ItemIdOf(item.path) != text("item_id")) return false;  // the playlists differ here: not this shot
         item.status = status;
         item.decided_by_id = decider;
-        item.decided_by_name = CutAtCharacter(text("decided_by_name"), kMaxDeciderBytes);
+        item.decided_by_name = CutUtf8Prefix(text("decided_by_name"), kMaxDeciderBytes);
         item.decided_at = decided_at != message.end() && decided_at->is_number() ? decided_at->get<double>() : 0.0;
         item.decided_status = status;
         item.x_tracking.studio_status.clear();
@@ -145,7 +127,7 @@ bool ApplyHostDecisionState(PlaylistManager& playlist, const nlohmann::json& mes
     return true;
 }
 
-bool ApplyGuestDecision(PlaylistManager& playlist, int32_t row, int32_t status, const std::string& sender_id,
+bool ApplyGuestDecisionToRow(PlaylistManager& playlist, int32_t row, int32_t status, const std::string& sender_id,
                         const std::string& name, double decided_at_ms) {
     if (status < 0 || status > 2) return false;
     bool changed = false;
@@ -156,7 +138,7 @@ bool ApplyGuestDecision(PlaylistManager& playlist, int32_t row, int32_t status, 
         changed = item.status != status;
         item.status = status;
         item.decided_by_id = sender_id;
-        item.decided_by_name = CutAtCharacter(name.empty() ? std::string("Guest") : name, kMaxDeciderBytes);
+        item.decided_by_name = CutUtf8Prefix(name.empty() ? std::string("Guest") : name, kMaxDeciderBytes);
         item.decided_at = decided_at_ms;
         item.decided_status = status;
     }
@@ -164,8 +146,29 @@ bool ApplyGuestDecision(PlaylistManager& playlist, int32_t row, int32_t status, 
     return changed;
 }
 
+namespace {
+
+// A guest allowed to decide asks the host instead of changing the row; true
+// when the request went (the host's state changes the row later).
+bool AskedTheHost(PlaylistManager& playlist, int32_t row, int32_t status) {
+    const DecisionSharingHooks hooks = CurrentHooks();
+    if (!hooks.guest_request || (hooks.host_seat && hooks.host_seat().has_value())) return false;
+    int32_t index = -1;
+    std::string item_id;
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        if (!IsRow(playlist, row)) return false;
+        index = MediaIndexOfRow(playlist, row);
+        item_id = ItemIdOf(playlist.at(static_cast<uint64_t>(row)).path);
+    }
+    return index >= 0 && hooks.guest_request(status, index, item_id);
+}
+
+}  // namespace
+
 bool SetRowDecision(PlaylistManager& playlist, int32_t row, int32_t status) {
     if (status < 0 || status > 2) return false;
+    if (AskedTheHost(playlist, row, status)) return false;
     bool cleared = false;
     {
         std::lock_guard lock(playlist.RowMutex);
@@ -221,7 +224,7 @@ std::string WriteReviewDecisionState(const ReviewDecisionState& state) {
                                     {"item_id", state.item_id},
                                     {"status", DecisionStatusId(state.status)},
                                     {"decided_by_id", state.decided_by_id},
-                                    {"decided_by_name", CutAtCharacter(state.decided_by_name, kMaxDeciderBytes)},
+                                    {"decided_by_name", CutUtf8Prefix(state.decided_by_name, kMaxDeciderBytes)},
                                     {"request_id", state.request_id},
                                     {"decided_at", state.decided_at}};
     std::string text = JsonText(message);
@@ -253,4 +256,8 @@ DueDecisions TakeDueDecisions(std::vector<QueuedDecision>& queue, double now) {
 
 std::string NotDeliveredNotice(const GivenUpDecision& decision) {
     return "Not delivered to the host: " + decision.item_id + ", " + DecisionStatusLabel(decision.status);
+}
+
+std::string NotAppliedNotice(const std::string& item_id, int32_t status) {
+    return "Not applied by the host: " + item_id + " stays " + DecisionStatusLabel(status);
 }

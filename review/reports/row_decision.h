@@ -50,11 +50,11 @@ bool SendDecisionState(PlaylistManager& playlist, int32_t row, const std::string
 // A host's "review_decision" state applied to the row it names (playlist
 // index among rows with media, checked against the item id); false when the
 // message is not a host's state or names no such row.
-bool ApplyHostDecisionState(PlaylistManager& playlist, const nlohmann::json& message);
+bool ApplyHostStateToRow(PlaylistManager& playlist, const nlohmann::json& message);
 
 // The host applies a guest's decision: the status with the guest's stamp;
 // true when the status changed (the playlist is then marked changed).
-bool ApplyGuestDecision(PlaylistManager& playlist, int32_t row, int32_t status, const std::string& sender_id,
+bool ApplyGuestDecisionToRow(PlaylistManager& playlist, int32_t row, int32_t status, const std::string& sender_id,
                         const std::string& name, double decided_at_ms);
 
 // One row's decision as a host sends it.
@@ -103,3 +103,5 @@ DueDecisions TakeDueDecisions(std::vector<QueuedDecision>& queue, double now);
 
 // "Not delivered to the host: " + item id + ", " + the status label.
 std::string NotDeliveredNotice(const GivenUpDecision& decision);
+// "Not applied by the host: " + item id + " stays " + the host's status label.
+std::string NotAppliedNotice(const std::string& item_id, int32_t status);

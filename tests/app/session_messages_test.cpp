@@ -250,7 +250,8 @@ TEST_F(SessionMessagesTest, EveryMessageReachesItsHandler) {
     const uint64_t before = session_.not_applied;
     Apply(json{{"type", "review_note"}, {"sender_id", "guest"}, {"text", "too dark"}});
     Apply(json{{"type", "distrib_key"}, {"sender_id", "guest"}});
-    EXPECT_EQ(session_.not_applied, before + 1) << "a local session's distrib text is used up unheard";
+    EXPECT_EQ(session_.not_applied, before)
+        << "a note-taker's note on a seat that does not host, and a local session's distrib text, are used up unheard";
     EXPECT_EQ(DistribEngineNow().StatusJson()["received"], json::object());
 }
 

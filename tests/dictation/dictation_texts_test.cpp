@@ -134,11 +134,6 @@ TEST(SpeechModels, FilesAreCheckedAndMirrorsNormalised) {
     EXPECT_EQ(check.status, kModelBadMirror);
     EXPECT_EQ(CheckSpeechModelFile(model, "", {}, "").status, kModelNoPath);
 
-    EXPECT_EQ(NormalizeMirrorUrl(" \thttps://m.studio:8443/ ").base, "https://m.studio:8443");
-    EXPECT_EQ(NormalizeMirrorUrl("http://m.studio/").base, "http://m.studio");
-    for (const char* bad : {"https://m/path", "HTTPS://m", "ftp://m", "https://-m", "https://a..b", "https://m:0",
-                            "https://m:123456", "https://[::1]"})
-        EXPECT_FALSE(NormalizeMirrorUrl(bad).valid) << bad;
     EXPECT_EQ(FormatMegabytes(885098), "0.9 MB");
     EXPECT_EQ(FormatMegabytes(190085487), "190 MB");
     EXPECT_EQ(FormatMegabytes(0), "0.1 MB");

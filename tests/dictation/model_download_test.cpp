@@ -1,3 +1,4 @@
+#include "foundation/url_helpers.h"
 #include "dictation/model_download.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ protected:
     }
 
     ModelResult Download(const std::atomic<bool>& cancel = std::atomic<bool>{false}) {
-        const ModelPlan plan{&model_, SpeechModelUrl(model_, mirror_->Base()), (folder_ / "m.bin").string()};
+        const ModelPlan plan{&model_, ModelFileUrl(model_.repository, model_.revision, model_.file_name, mirror_->Base()), (folder_ / "m.bin").string()};
         const ModelDownload::RangeGet get = [](const std::string& url, uint64_t offset,
                                                const UpdateInstall::RangeSink& sink, const std::atomic<bool>& stop) {
             return ModelDownload::ModelRangeGet(url, offset, sink, "DovraneReview/test", stop);

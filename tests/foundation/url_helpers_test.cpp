@@ -147,3 +147,33 @@ TEST(UrlHelpers, AddressListsSplitAndDropRepeats) {
 }
 
 }  // namespace
+
+TEST(UrlHelpers, AuthorityOfAUrl) {
+    EXPECT_EQ(UrlHostPart("https://user@models.example:8443/a/b"), "user@models.example:8443");
+    EXPECT_EQ(UrlHostPart("http://h"), "h");
+    EXPECT_EQ(UrlHostPart("a:"), "");
+    EXPECT_EQ(UrlHostPart("models.example/a"), "") << "no scheme";
+}
+
+TEST(UrlHelpers, SpeechModelMirrorAndFileAddresses) {
+    bool valid = false;
+    EXPECT_EQ(NormalizeMirrorBaseUrl(" \thttps://m.studio:8443/ ", valid), "https://m.studio:8443");
+    EXPECT_TRUE(valid);
+    EXPECT_EQ(NormalizeMirrorBaseUrl("http://m.studio/", valid), "http://m.studio");
+    EXPECT_EQ(NormalizeMirrorBaseUrl("  ", valid), "");
+    EXPECT_TRUE(valid) << "no mirror: the public host is used";
+    for (const char* bad : {"https://m/path", "HTTPS://m", "ftp://m", "https://-m", "https://a..b", "https://m:0",
+                            "https://m:70000", "https://m:123456", "https://[::1]"}) {
+        EXPECT_EQ(NormalizeMirrorBaseUrl(bad, valid), "") << bad;
+        EXPECT_FALSE(valid) << bad;
+    }
+    const std::string revision(40, 'a');
+    EXPECT_EQ(ModelFileUrl("org/model", revision, "m.bin", "https://h"),
+              "https://h/org/model/resolve/" + revision + "/m.bin");
+    EXPECT_EQ(ModelFileUrl("org/model", std::string(39, 'a'), "m.bin", "https://h"), "");
+    EXPECT_EQ(ModelFileUrl("org/model", std::string(39, 'a') + "A", "m.bin", "https://h"), "");
+    EXPECT_EQ(ModelFileUrl("org/model", revision, "m.bin", ""), "");
+    EXPECT_EQ(ModelFilePath("/models", "m.bin"), "/models/m.bin");
+    EXPECT_EQ(ModelFilePath("C:\\models", "m.bin", false), "C:\\models\\m.bin");
+    EXPECT_EQ(ModelFilePath("", "m.bin"), "");
+}

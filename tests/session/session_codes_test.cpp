@@ -90,9 +90,9 @@ TEST(SessionCodes, JoinAnswerRedactsAndDisplayAddressNamesTheSession) {
     EXPECT_EQ(SessionDisplayAddress(local, "SESS-AB"), "ws://10.0.0.5:9000/SESS-AB");
     const SessionAddress relay = ParseSessionAddress("wss://relay/s/SESS-AB?t=secret");
     EXPECT_EQ(SessionDisplayAddress(relay, "SESS-AB"), relay.url);
-    EXPECT_EQ(UrlHostPart("ws://[::1]:9000/x"), "::1");
-    EXPECT_EQ(UrlHostPart("ws://10.1.2.3:9000"), "10.1.2.3");
-    EXPECT_EQ(UrlHostPart("host/path"), "host");
+    EXPECT_EQ(UrlHostName("ws://[::1]:9000/x"), "::1");
+    EXPECT_EQ(UrlHostName("ws://10.1.2.3:9000"), "10.1.2.3");
+    EXPECT_EQ(UrlHostName("host/path"), "host");
     const nlohmann::json refused = SessionJoinStatusJson(false, "", "", false, "Could not connect to ws://h:9000");
     EXPECT_EQ(refused["status"], "error");
     EXPECT_EQ(refused["message"], "Could not connect to ws://h:9000");

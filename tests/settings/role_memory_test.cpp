@@ -2,6 +2,8 @@
 // the settings file: what is accepted, what is refused and why.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "settings/role_memory.h"
@@ -82,3 +84,65 @@ TEST(UnpublishedReviewTest, AnythingUnusableIsNothingToRemind) {
 }
 
 }  // namespace
+
+TEST(RoleMemoryTest, AddressesNormaliseByOneRule) {
+    EXPECT_EQ(NormalizeEmailAddress("\t Mira.Okafor@Studio.EXAMPLE \t"), "mira.okafor@studio.example");
+    EXPECT_EQ(NormalizeEmailAddress("a@b"), "a@b");
+    EXPECT_EQ(NormalizeEmailAddress("émile@b.c"), "émile@b.c") << "bytes above 127 are kept";
+    const std::string too_long = std::string(250, 'a') + "@b.cd";
+    for (const std::string& bad : {std::string(""), std::string(" \t "), std::string("a@@b"), std::string("a@b@c"),
+                                   std::string("mira okafor@b.c"), std::string("@ab"), std::string("ab@"),
+                                   std::string("@"), std::string("a\x7f@b"), std::string("a\n@b"), too_long})
+        EXPECT_EQ(NormalizeEmailAddress(bad), "") << bad;
+}
+
+TEST(RoleMemoryTest, ReviewKeyIsTheFnvHashOfThePath) {
+    EXPECT_EQ(ReviewKeyOfPath(""), "");
+    EXPECT_EQ(ReviewKeyOfPath("a"), "pl1:af63dc4c8601ec8c");  // the published FNV-1a 64 value of "a"
+    EXPECT_NE(ReviewKeyOfPath("/shows/a.qjl"), ReviewKeyOfPath("/shows/A.qjl"));
+}
+
+TEST(RoleMemoryTest, RolesAreSetMovedAndDropped) {
+    RoleMemoryList list;
+    EXPECT_FALSE(SetRememberedRoles(list, "", "a@b.c", kRoleDecider));
+    EXPECT_FALSE(SetRememberedRoles(list, std::string(1025, 'k'), "a@b.c", kRoleDecider));
+    EXPECT_FALSE(SetRememberedRoles(list, "k", "not an address", kRoleDecider));
+    EXPECT_TRUE(list.empty());
+    ASSERT_TRUE(SetRememberedRoles(list, "k", "A@B.C", kRolePilot | kRoleDecider | kRoleNotes));
+    EXPECT_EQ(RememberedRoles(list, "k", " a@b.c"), kRoleDecider | kRoleNotes) << "the pilot bit is never kept";
+    ASSERT_TRUE(SetRememberedRoles(list, "other", "a@b.c", kRoleNotes));
+    ASSERT_TRUE(SetRememberedRoles(list, "k", "d@e.f", kRoleNotes));
+    EXPECT_EQ(list.back().key, "k") << "a touched playlist moves to the end";
+    EXPECT_EQ(list.back().people.back().email, "d@e.f");
+    ASSERT_TRUE(SetRememberedRoles(list, "other", "a@b.c", 0));
+    EXPECT_EQ(list.size(), 1u) << "a playlist left without people goes";
+
+    RoleMemoryList full;
+    for (int i = 0; i < 64; ++i) SetRememberedRoles(full, "k" + std::to_string(i), "a@b.c", kRoleNotes);
+    for (int i = 0; i < 65; ++i) SetRememberedRoles(full, "k63", "p" + std::to_string(i) + "@b.c", kRoleNotes);
+    SetRememberedRoles(full, "new", "a@b.c", kRoleNotes);
+    EXPECT_EQ(full.size(), 64u);
+    EXPECT_EQ(full.front().key, "k1") << "the least recently touched playlist makes room";
+    const auto k63 = std::find_if(full.begin(), full.end(), [](const PlaylistRoles& p) { return p.key == "k63"; });
+    ASSERT_NE(k63, full.end());
+    EXPECT_EQ(k63->people.size(), 64u);
+    EXPECT_EQ(RememberedRoles(full, "k63", "a@b.c"), 0) << "the oldest person made room";
+}
+
+TEST(RoleMemoryTest, DecisionsAllowedPerPlaylistAndWithdrawnEverywhere) {
+    RoleMemoryList list;
+    const std::string key = ReviewKeyOfPath("/shows/a.qjl");
+    EXPECT_FALSE(AllowDecisionsForEmail(list, "", "a@b.c", true)) << "a playlist without a file keeps nothing";
+    EXPECT_TRUE(AllowDecisionsForEmail(list, "/shows/a.qjl", "A@b.c", true));
+    EXPECT_FALSE(AllowDecisionsForEmail(list, "/shows/a.qjl", "a@b.c", true)) << "allowed already";
+    EXPECT_EQ(RememberedRoles(list, key, "a@b.c"), kRoleDecider);
+    SetRememberedRoles(list, ReviewKeyOfPath("/shows/b.qjl"), "a@b.c", kRoleDecider | kRoleNotes);
+    SetRememberedRoles(list, ReviewKeyOfPath("/shows/c.qjl"), "x@y.z", kRoleDecider);
+    EXPECT_TRUE(AllowDecisionsForEmail(list, "/shows/a.qjl", "a@b.c", false));
+    EXPECT_EQ(RememberedRoles(list, key, "a@b.c"), 0);
+    EXPECT_EQ(RememberedRoles(list, ReviewKeyOfPath("/shows/b.qjl"), "a@b.c"), kRoleNotes)
+        << "the address keeps its other roles";
+    EXPECT_EQ(list.size(), 2u) << "the playlist that held only this decider goes";
+    EXPECT_FALSE(WithdrawDecisionsForEmail(list, "a@b.c"));
+    EXPECT_FALSE(WithdrawDecisionsForEmail(list, ""));
+}

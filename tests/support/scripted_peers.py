@@ -164,6 +164,41 @@ async def relay_room(port, out, allow_file):
         await asyncio.sleep(600)
 
 
+async def review_guest(port, out, session, email):
+    """A guest of an online review in a relay room that is both a note-taker
+    and, once the host's policy names its e-mail, a decider: it asks for
+    "approved" on the first shot, sends the same request again (as after a
+    lost answer), then writes a note on the shot. OUT says how far it got:
+    "allowed", then "states N" for each host state answering its request."""
+    sender = "review-guest"
+    envelope = {"session_id": session, "sender_id": sender, "timestamp": 1.0}
+    async with websockets.connect(f"ws://127.0.0.1:{port}", max_size=None) as ws:
+        await ws.send(json.dumps(dict(envelope, type="presence", name="Mira", initials="MI", email=email,
+                                      notes_taker=True, is_driver=False, hand_raised=False, is_muted=False,
+                                      is_synced=True, color_r=1, color_g=1, color_b=1, color_a=1)))
+        request = dict(envelope, type="review_decision", decision_version=1, request_id="d-0000000000ff-1",
+                       playlist_idx=0, item_id="clip.mp4", status="approved", author_name="Mira", client_ts=5.0)
+        states = 0
+        while True:
+            message = json.loads(await asyncio.wait_for(ws.recv(), 60))
+            kind = message.get("type")
+            if kind == "session_policy" and email in message.get("review", {}).get("decider_emails", []):
+                if states == 0:
+                    write(out, "allowed")
+                    await ws.send(json.dumps(request))
+            elif kind == "review_decision" and message.get("request_id") == request["request_id"]:
+                states += 1
+                write(out, f"states {states}")
+                if states == 1:
+                    await ws.send(json.dumps(request))
+                else:
+                    await ws.send(json.dumps(dict(envelope, type="review_note", note_version=1,
+                                                  note_id="note-guest-0001", rev=1, playlist_idx=0,
+                                                  item_id="clip.mp4", text="the sky is too dark",
+                                                  author_name="Mira", client_ts=6.0)))
+                    await asyncio.sleep(600)
+
+
 def masked_text_frame(text):
     payload = text.encode()
     header = bytes([0x81])
@@ -235,6 +270,8 @@ def main():
         asyncio.run(pilot_playlist(port, out, *rest))
     elif mode == "refusing-pilot":
         asyncio.run(refusing_pilot(port, out, *rest))
+    elif mode == "review-guest":
+        asyncio.run(review_guest(port, out, *rest))
     elif mode == "relay-room":
         asyncio.run(relay_room(port, out, rest[0]))
     elif mode == "silent":

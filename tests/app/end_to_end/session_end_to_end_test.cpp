@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "settings/role_memory.h"
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/private_network.h"
@@ -41,11 +42,13 @@ struct SeatWindow {
 // Starts a seat's player without waiting for it (ConnectSeat waits).
 std::unique_ptr<PlayerProcess> LaunchSeat(const testsupport::TempDir& dir, const std::string& name, SeatWindow window,
                                           const std::filesystem::path& clip, uint16_t& port,
-                                          const std::vector<std::string>& environment = {}) {
+                                          const std::vector<std::string>& environment = {},
+                                          const json& more_settings = json::object()) {
     const std::filesystem::path home = dir / name;
     std::filesystem::create_directories(home / "profile" / "DovraneReview");
-    const json settings{{"window", {{"x", window.x}, {"y", 0}, {"w", 640}, {"h", 700}, {"max_x", 0}, {"max_y", 0},
-                                    {"maximized", false}}}};
+    json settings{{"window", {{"x", window.x}, {"y", 0}, {"w", 640}, {"h", 700}, {"max_x", 0}, {"max_y", 0},
+                              {"maximized", false}}}};
+    settings.update(more_settings);
     testsupport::WriteWholeFile(home / "profile" / "DovraneReview" / "session_config.json", settings.dump());
     port = testsupport::PickFreeLoopbackPort();
     auto player = std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port),
@@ -58,8 +61,9 @@ void ConnectSeat(PlayerProcess& player, uint16_t port) { EXPECT_TRUE(player.Conn
 
 std::unique_ptr<PlayerProcess> StartSeat(const testsupport::TempDir& dir, const std::string& name, SeatWindow window,
                                          const std::filesystem::path& clip, uint16_t& port,
-                                         const std::vector<std::string>& environment = {}) {
-    auto player = LaunchSeat(dir, name, window, clip, port, environment);
+                                         const std::vector<std::string>& environment = {},
+                                         const json& more_settings = json::object()) {
+    auto player = LaunchSeat(dir, name, window, clip, port, environment, more_settings);
     ConnectSeat(*player, port);
     return player;
 }
@@ -713,6 +717,132 @@ TEST_F(SessionExchangeEndToEnd, AGuestOfAnOnlineReviewDecidesOnlyOnceAPolicyAllo
         return guest->Log().find("[Notice] Not applied by the host: clip.mp4 stays Pending") != std::string::npos;
     }, 30s)) << guest->Log();
     EXPECT_EQ(host->Log().find("a guest's decision applied"), std::string::npos);
+    AskOk(*guest, {{"cmd", "quit"}});
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
+// The host of an online review and a guest its playlist's last review let
+// decide: the guest gets the right back when it joins, its decision is
+// applied once though it asked twice, each ask is answered with the shot's
+// state, its note as a note-taker lands on the shot, and the host's own
+// decision keys only tell who holds the decisions.
+class OnlineReviewRightsEndToEnd : public SessionEndToEnd {
+protected:
+    static constexpr const char* kEmail = "mira@studio.example";
+
+    // A relay room, and a host whose role memory lets kEmail decide on the
+    // playlist it opens, joined to the room as the online review's host.
+    void StartRememberingHost(std::unique_ptr<PlayerProcess>& host, SeatWindow window) {
+        const uint16_t relay_port = testsupport::PickFreeLoopbackPort();
+        relay_ = "127.0.0.1:" + std::to_string(relay_port);
+        room_ = std::make_unique<testsupport::ScriptedPeer>(std::vector<std::string>{
+            "relay-room", std::to_string(relay_port), (dir_ / "room").string(), (dir_ / "allow").string()});
+        ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "room", "open"); }, 30s));
+        const std::filesystem::path playlist = dir_ / "review.qjl";
+        testsupport::WriteWholeFile(
+            playlist, json{{"current_idx", 0}, {"playlist", {{{"path", clip_.string()}, {"is_video", true}}}}}.dump());
+        const json memory = {{"role_memory",
+                              {{"version", 1},
+                               {"playlists",
+                                {{{"key", ReviewKeyOfPath(playlist.string())},
+                                  {"people", {{{"email", kEmail}, {"roles", {"decider"}}}}}}}}}}};
+        uint16_t host_port = 0;
+        host = StartSeat(dir_, "host", window, clip_, host_port, {"DOVRANE_RELAY_URL=http://" + relay_}, memory);
+        AskOk(*host, {{"cmd", "load-playlist"}, {"path", playlist.string()}});
+        AskOk(*host, {{"cmd", "session-join"}, {"address", "ws://" + relay_ + "/SESS-RIGHTS"}, {"password", "pw"},
+                      {"host_token", "host-secret"}, {"user_name", "Host"}});
+        ASSERT_TRUE(WaitFor([&] { return host->Log().find("opening presence sent") != std::string::npos; }, 30s))
+            << host->Log();
+    }
+
+    // The first shot of the review folder the player writes now.
+    json FirstShot(PlayerProcess& player, const std::string& name) {
+        json shot;
+        const std::filesystem::path folder = dir_ / (name + std::to_string(++exports_));
+        AskOk(player, {{"cmd", "export-notes"}, {"output_dir", folder.string()}});
+        if (!WaitFor([&] { return std::filesystem::exists(folder / "export.json"); }, 20s)) return shot;
+        std::ifstream file(folder / "export.json");
+        const json read = json::parse(file, nullptr, false);
+        return read.is_object() && !read["shots"].empty() ? read["shots"][0] : json();
+    }
+
+    std::string relay_;
+    std::unique_ptr<testsupport::ScriptedPeer> room_;
+    int exports_ = 0;
+};
+
+TEST_F(OnlineReviewRightsEndToEnd, ARememberedGuestDecidesOnceAndItsNoteLandsOnTheShot) {
+    std::unique_ptr<PlayerProcess> host;
+    ASSERT_NO_FATAL_FAILURE(StartRememberingHost(host, SeatWindow{0}));
+    const std::string relay = relay_;
+    const uint16_t relay_port = static_cast<uint16_t>(std::stoi(relay.substr(relay.find(':') + 1)));
+    const std::string email = kEmail;
+
+    testsupport::ScriptedPeer guest({"review-guest", std::to_string(relay_port), (dir_ / "guest").string(),
+                                     "SESS-RIGHTS", email});
+    ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "guest", "states 2"); }, 30s)) << host->Log();
+    EXPECT_EQ(Status(*host)["note_takers"], json::array({"review-guest"})) << "its presence says it takes notes";
+    const std::string log = host->Log();
+    EXPECT_NE(log.find("[Notice] Mira decides, as in the last review"), std::string::npos) << log;
+    EXPECT_NE(log.find("[Session] decisions given back to a remembered guest (1 allowed)"), std::string::npos);
+    const std::string applied = "[Session] a guest's decision applied to shot 1: approved";
+    ASSERT_NE(log.find(applied), std::string::npos) << log;
+    EXPECT_EQ(log.find(applied, log.find(applied) + 1), std::string::npos) << "the second ask is not applied again";
+
+    // The host's own "Mark Not Approved" only tells who decides.
+    AskOk(*host, {{"cmd", "status"}});
+    ASSERT_TRUE(testsupport::TypeKeys("1"));
+    ASSERT_TRUE(WaitFor([&] {
+        return host->Log().find("[Notice] Decisions by Mira. Stop Decisions in People to decide yourself.") !=
+               std::string::npos;
+    }, 30s)) << host->Log();
+
+    json shot;
+    ASSERT_TRUE(WaitFor([&] {
+        shot = FirstShot(*host, "review_");
+        return shot.dump().find("the sky is too dark") != std::string::npos;
+    }, 40s)) << shot.dump() << host->Log();
+    EXPECT_EQ(shot.value("status", ""), "Approved") << shot.dump();
+    EXPECT_NE(shot.dump().find("Mira"), std::string::npos) << shot.dump();
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
+// A guest player of the online review whose address the playlist's last
+// review let decide: its "Mark Approved" goes to the host instead of
+// changing its row, the host applies it, and the host's state settles the
+// guest's request and sets its row.
+TEST_F(OnlineReviewRightsEndToEnd, AGuestsDecisionIsSentAppliedByTheHostAndSettled) {
+    std::unique_ptr<PlayerProcess> host;
+    ASSERT_NO_FATAL_FAILURE(StartRememberingHost(host, SeatWindow{0}));
+    uint16_t guest_port = 0;
+    // The window made last has the keyboard: the guest's.
+    auto guest = StartSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port, {"DOVRANE_RELAY_URL=http://" + relay_});
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", "ws://" + relay_ + "/SESS-RIGHTS"}, {"password", "pw"},
+                   {"user_name", "Mira"}, {"user_email", "Mira@Studio.example"}});
+    ASSERT_TRUE(WaitFor([&] {
+        return host->Log().find("[Session] decisions given back to a remembered guest (1 allowed)") != std::string::npos;
+    }, 30s)) << host->Log();
+    // Joined by a plain address, the guest carries no invitation token naming
+    // its address: the room tells it that its seat may decide.
+    testsupport::WriteWholeFile(dir_ / "allow", Status(*guest).value("local_id", ""));
+    ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("guest_decides", false); }, 30s)) << guest->Log();
+
+    AskOk(*guest, {{"cmd", "status"}});
+    ASSERT_TRUE(testsupport::TypeKeys("3"));
+    ASSERT_TRUE(WaitFor([&] {
+        return guest->Log().find("[Notice] Approved: sent to the host") != std::string::npos;
+    }, 30s)) << guest->Log();
+    EXPECT_TRUE(WaitFor([&] {
+        return host->Log().find("[Session] a guest's decision applied to shot 1: approved") != std::string::npos;
+    }, 30s)) << host->Log();
+    EXPECT_TRUE(WaitFor([&] { return Status(*guest).value("decisions_waiting", -1) == 0; }, 30s)) << guest->Log();
+    json shot;
+    EXPECT_TRUE(WaitFor([&] {
+        shot = FirstShot(*guest, "guest_review_");
+        return shot.value("status", "") == "Approved";
+    }, 40s)) << shot.dump() << guest->Log();
+    EXPECT_EQ(guest->Log().find("Not applied by the host"), std::string::npos) << guest->Log();
+    EXPECT_EQ(Status(*guest).value("decisions_not_delivered", -1), 0);
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
 }

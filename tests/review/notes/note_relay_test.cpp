@@ -144,3 +144,33 @@ TEST(NoteRelayMessages, GuestPicturesAreKeptByTheirRelayIds) {
 }
 
 }  // namespace
+
+TEST(NoteRelayMessages, FetchedPicturesReachTheNotesThatNameThem) {
+    const std::string sha(64, 'a');
+    const auto picture = [](const std::string& digest, const std::string& local = "") {
+        NoteAttachment attachment;
+        attachment.sha256 = digest;
+        attachment.local_path = local;
+        return attachment;
+    };
+    std::vector<GuestNote> notes(2);
+    notes[0].note_id = "note-0001";
+    notes[0].attachments = {picture(sha), picture(sha), picture(std::string(63, 'a') + "A")};
+    notes[1].note_id = "note-0002";
+    notes[1].attachments = {picture(sha, "/kept.png")};
+    const std::map<std::string, std::string> downloaded = {
+        {FetchedPictureKey("note-0001", sha, 0), "/first.png"},
+        {FetchedPictureKey("note-0001", sha, 1), "/second.png"},
+        {FetchedPictureKey("note-0001", std::string(63, 'a') + "A", 0), "/never.png"},
+        {FetchedPictureKey("note-0002", sha, 0), "/other.png"}};
+    bool changed = false;
+    FillGuestNoteImagePaths(notes, downloaded, changed);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(notes[0].attachments[0].local_path, "/first.png");
+    EXPECT_EQ(notes[0].attachments[1].local_path, "/second.png") << "the same picture twice: n = 0 and n = 1";
+    EXPECT_EQ(notes[0].attachments[2].local_path, "") << "an upper-case digest never takes a file";
+    EXPECT_EQ(notes[1].attachments[0].local_path, "/kept.png") << "a picture with a file keeps it";
+    changed = false;
+    FillGuestNoteImagePaths(notes, downloaded, changed);
+    EXPECT_FALSE(changed);
+}

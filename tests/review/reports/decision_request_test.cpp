@@ -77,10 +77,10 @@ TEST(GuestDecisionRequest, TheSharedRowAndTheHostsMemory) {
     EXPECT_EQ(IndexAmongNonEmpty(playlist, 2), 1);
     EXPECT_EQ(IndexAmongNonEmpty(playlist, 1), -1);
 
-    EXPECT_TRUE(ApplyGuestDecision(playlist, 2, 1, "guest", "", 42.0));
+    EXPECT_TRUE(ApplyGuestDecisionToRow(playlist, 2, 1, "guest", "", 42.0));
     EXPECT_EQ(playlist.at(2).decided_by_name, "Guest");
     EXPECT_EQ(playlist.at(2).decided_status, 1);
-    EXPECT_FALSE(ApplyGuestDecision(playlist, 2, 1, "guest", "Ann", 43.0)) << "the status did not change";
+    EXPECT_FALSE(ApplyGuestDecisionToRow(playlist, 2, 1, "guest", "Ann", 43.0)) << "the status did not change";
 
     DecisionRequestMemory memory;
     EXPECT_TRUE(memory.Remember("g", "r1"));

@@ -99,12 +99,12 @@ TEST(RowDecision, AHostsDecisionReachesTheSeatsThatFollow) {
     guest.AppendRowAsIs(PlaylistItemForPath("/show/sh020.mov"));
     nlohmann::json forged = sent;
     forged["is_host"] = false;
-    EXPECT_FALSE(ApplyHostDecisionState(guest, forged)) << "only the host's state is applied";
+    EXPECT_FALSE(ApplyHostStateToRow(guest, forged)) << "only the host's state is applied";
     nlohmann::json other = sent;
     other["item_id"] = "sh030.mov";
-    EXPECT_FALSE(ApplyHostDecisionState(guest, other)) << "a row that is another shot here is left alone";
+    EXPECT_FALSE(ApplyHostStateToRow(guest, other)) << "a row that is another shot here is left alone";
     EXPECT_EQ(guest.at(1).status, 0);
-    ASSERT_TRUE(ApplyHostDecisionState(guest, sent));
+    ASSERT_TRUE(ApplyHostStateToRow(guest, sent));
     EXPECT_EQ(guest.at(1).status, 1);
     EXPECT_EQ(guest.at(1).decided_by_name, "Hana");
     EXPECT_EQ(guest.at(1).decided_status, 1) << "the stamp describes the applied status";
