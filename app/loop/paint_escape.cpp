@@ -84,7 +84,7 @@ void AddPaintFeatureRecords(nlohmann::json& paint_over, const PlayerLoop& loop, 
     const StrokeTextureCache& textures = ViewerStrokeTextures();
     const LiveStrokeReport& live = LastLiveStroke();
     nlohmann::json& masks = paint_over["masks"];
-    masks["warmed_total"] = 0;  // nothing is rasterised ahead of playback: each frame's drawings are built when shown
+    masks["warmed_total"] = textures.warmed();
     masks["kept_for_notes"] = textures.kept_in_view();
     masks["live"] = {{"active", live.active},
                      {"starts", live.starts},

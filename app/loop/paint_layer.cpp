@@ -32,6 +32,7 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "media/decode/track_b_alignment.h"
 #include "playback/annotation_tool.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading_rows.h"
@@ -52,6 +53,7 @@
 #include "review/annotations/pen_tablet.h"
 #include "review/annotations/stroke_capture.h"
 #include "review/annotations/stroke_textures.h"
+#include "review/annotations/stroke_warm_ahead.h"
 #include "review/annotations/wipe_divider.h"
 #include "session/session_participants.h"
 #include "settings/preference_store.h"
@@ -522,6 +524,32 @@ void DrawShownTracks(const PlayerLoop& loop, const PaintCanvasContext& paint_con
     }
 }
 
+// While playing, each shown track's drawings of the next frames get their
+// textures ahead of time, one texture per interface frame over all tracks.
+void WarmShownTracksAhead(const PlayerLoop& loop, const PaintCanvasContext& paint_context) {
+    if (!loop.state.playing || !PaintTools().drawings_shown || !paint_context.draw_list) return;
+    const std::optional<ImVec4> clip = StrokeRasterClip(*paint_context.draw_list);
+    if (!clip) return;
+    StrokeTextureCache& textures = ViewerStrokeTextures();
+    textures.Trim(static_cast<uint64_t>(ImGui::GetFrameCount()));
+    const PlayAheadWalk walk{loop.state.current_frame,
+                             loop.state.reverse,
+                             loop.state.loop_mode != LoopMode::Off && loop.state.loop_mode != LoopMode::PingPong,
+                             loop.state.loop_mode == LoopMode::PingPong,
+                             loop.state.in_point,
+                             loop.state.out_point,
+                             loop.facts.frame_count_a,
+                             8};
+    bool stop = false;
+    for (int32_t track : ShownTracks(loop.state)) {
+        const ShownDrawings shown(track);
+        const int32_t count_b = loop.facts.frame_count_b;
+        WarmAheadCanvas canvas{&shown.map(), nullptr, paint_context.mapping, *clip, &textures, &stop};
+        if (track == 1) canvas.drawing_frame = [count_b](int32_t frame) { return TrackBFrameFor(frame, count_b); };
+        WarmStrokeTexturesAhead(walk, canvas);
+    }
+}
+
 }  // namespace
 
 void TogglePaintBar(PlayerLoop& loop) {
@@ -611,6 +639,7 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     }
     if (!selecting) LetGoOfSelection("tool changed");
     DrawShownTracks(loop, context);
+    WarmShownTracksAhead(loop, context);
     DrawSelectionOverlay(context);
     DrawAuthorUnderPointer(loop, context);
     DrawWipeDivider(loop);

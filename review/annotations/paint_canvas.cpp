@@ -15,6 +15,7 @@
 #include "review/annotations/stroke_capture.h"
 #include "review/annotations/stroke_erasing.h"
 #include "review/annotations/stroke_textures.h"
+#include "review/annotations/stroke_warm_ahead.h"
 #include "settings/preference_store.h"
 #include "ui/fonts.h"
 
@@ -228,8 +229,7 @@ void DrawTextStroke(ImDrawList* list, const Stroke& stroke, const PictureMapping
 // `held_offset` frames on.
 int32_t DrawFrameDrawings(const PaintCanvasContext& context, const FrameAnnotations& frame, float opacity,
                           const float* tint, int32_t held_offset) {
-    const StrokeRasterView view{ImVec2(context.mapping.x, context.mapping.y), ImVec2(context.mapping.w, context.mapping.h),
-                                context.mapping.flip_x, context.mapping.flip_y, context.mapping.rotation};
+    const StrokeRasterView view = RasterViewOfMapping(context.mapping);
     const CanvasGesture& gesture = Gesture();
     int32_t drawn = 0;
     for (std::size_t i = 0; i < frame.strokes.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <GL/gl.h>
@@ -58,6 +59,15 @@ uint64_t StrokeTextureKey(const Stroke& stroke, const StrokeRasterView& view, co
     return hash.Value();
 }
 
+StrokeTextureCache::StrokeTextureCache(StrokeTextureHooks hooks) : hooks_(std::move(hooks)) {
+    if (!hooks_.upload) hooks_.upload = UploadRgbaTexture;
+    if (!hooks_.release)
+        hooks_.release = [](uint32_t texture) {
+            const GLuint name = texture;
+            glDeleteTextures(1, &name);
+        };
+}
+
 StrokeTextureCache::~StrokeTextureCache() = default;  // textures die with the context at exit
 
 std::optional<StrokeRaster> StrokeTextureCache::RasterFor(const Stroke& stroke, const StrokeRasterView& view,
@@ -76,7 +86,7 @@ std::optional<StrokeRaster> StrokeTextureCache::RasterFor(const Stroke& stroke, 
         std::vector<uint8_t> rgba(static_cast<std::size_t>(mask.w) * mask.h * 4, 255);
         for (std::size_t i = 0; i < mask.values.size(); ++i)
             rgba[i * 4 + 3] = static_cast<uint8_t>(std::lround(std::min(mask.values[i], 1.0f) * 255.0f));
-        entry.texture = UploadRgbaTexture(rgba, mask.w, mask.h);
+        entry.texture = hooks_.upload(rgba, mask.w, mask.h);
         entry.raster = {reinterpret_cast<ImTextureID>(static_cast<intptr_t>(entry.texture)), static_cast<float>(mask.x),
                         static_cast<float>(mask.y), static_cast<float>(mask.w), static_cast<float>(mask.h)};
         ++built_;
@@ -88,7 +98,15 @@ std::optional<StrokeRaster> StrokeTextureCache::RasterFor(const Stroke& stroke, 
     return entry.raster;
 }
 
+void StrokeTextureCache::KeepIfKept(const Stroke& stroke, const StrokeRasterView& view, const ImVec4& clip) {
+    auto found = entries_.find(StrokeTextureKey(stroke, view, clip));
+    if (found != entries_.end()) found->second.last_used = frame_;
+}
+
 void StrokeTextureCache::Trim(uint64_t frame_count, uint64_t frames_kept) {
+    // A second call in the frame would forget what the frame built so far.
+    if (trimmed_ && frame_count == frame_) return;
+    trimmed_ = true;
     frame_ = frame_count;
     built_at_trim_ = built_;
     for (auto it = entries_.begin(); it != entries_.end();) {
@@ -96,10 +114,7 @@ void StrokeTextureCache::Trim(uint64_t frame_count, uint64_t frames_kept) {
             ++it;
             continue;
         }
-        if (it->second.texture != 0) {
-            const GLuint texture = it->second.texture;
-            glDeleteTextures(1, &texture);
-        }
+        if (it->second.texture != 0) hooks_.release(it->second.texture);
         it = entries_.erase(it);
     }
 }

@@ -34,6 +34,10 @@ public:
                                                   const ImVec4& clip) = 0;
 };
 
+// The draw list's clip rectangle widened to whole pixels: the clip a stroke's
+// raster is made for. None outside a window's drawing.
+std::optional<ImVec4> StrokeRasterClip(const ImDrawList& draw_list);
+
 // Draws the stroke's raster tinted with `colour` (its alpha unused) at
 // opacity min(opacity, 1), clipped to the draw list's clip rectangle widened
 // to whole pixels. Nothing for a text stroke, an opacity of 0 or less, no

@@ -370,6 +370,18 @@ TEST_F(DrawingsEndToEnd, HeldDrawingsStayOnTheFramesTheirHoldCovers) {
         EXPECT_EQ(hold["held_frames"][0], 1);
         EXPECT_GT(hold.value("index_builds", 0), 0);
     }
+    EXPECT_EQ(Status(*player)["paint_over"]["masks"].value("warmed_total", -1), 0) << "nothing is warmed while paused";
+
+    // Playing, the drawings of the frames about to come get their textures ahead.
+    WritePlaylist(dir_ / "ahead.qjl", {{"7", ThickLine(0.2)}, {"8", ThickLine(0.4)}, {"9", ThickLine(0.6)}});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "ahead.qjl").string()}});
+    AwaitPicture(*player);
+    SeekTo(*player, 3);
+    AskOk(*player, {{"cmd", "play"}});
+    json masks;
+    EXPECT_TRUE(WaitFor([&] { return (masks = Status(*player)["paint_over"]["masks"]).value("warmed_total", 0) > 0; }, 20s))
+        << masks.dump();
+    AskOk(*player, {{"cmd", "pause"}});
     Quit(*player);
 }
 
