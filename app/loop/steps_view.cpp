@@ -14,6 +14,7 @@
 #include "app/loop/steps_bar.h"
 #include "app/loop/steps_grid.h"
 #include "app/loop/steps_pane_cells.h"
+#include "app/loop/steps_preload.h"
 #include "app/loop/steps_send.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -138,6 +139,7 @@ void LeaveStepsView(MainLoopState& state, RAMCache* cache) {
     view.asked = false;
     view.ready = true;
     view.active = false;
+    CancelStepsPreload();
     DropStepsGrid();
     WriteDebugLog("[Steps] off");
 }
@@ -194,6 +196,15 @@ void FollowCompareControls(const MainLoopState& state) {
     else if (state.ab_view == 1) mode = MainViewerViewSwitches().wipe_difference ? 3 : 2;
     if (mode == view.last_mode) return;
     view.look = mode == 2 ? kStepsLookWipe : mode == 3 ? kStepsLookDifference : kStepsLookStack;
+}
+
+std::string TrackACacheKey(PlaylistManager* playlist, int32_t line) {
+    std::string row_path;
+    if (playlist != nullptr && line >= 0) {
+        std::lock_guard<std::recursive_mutex> lock(playlist->RowMutex);
+        if (static_cast<uint64_t>(line) < playlist->size()) row_path = playlist->at(static_cast<uint64_t>(line)).path;
+    }
+    return CachePathOfTrackA(ReadTrackSource(0, &FilmThreads()), row_path);
 }
 
 void ApplyPlan(MainLoopState& state, const StepsTrackBPlan& plan) {
@@ -354,7 +365,11 @@ void StepsViewFrame(MainLoopState& state, PlaylistManager* playlist, RAMCache* c
         DrawStepsGrid(state, playlist, line);
     }
     StepsBarFrame(line, rows, playlist);
-    ApplyPlan(state, grid ? StepsBPlanGrid(TheStepsStack(), line) : StepsBPlanStack(TheStepsStack(), line, view.look));
+    const StepsTrackBPlan plan =
+        grid ? StepsBPlanGrid(TheStepsStack(), line) : StepsBPlanStack(TheStepsStack(), line, view.look);
+    ApplyPlan(state, plan);
+    if (!plan.active) CancelStepsPreload();
+    else if (cache != nullptr) PreloadNextStepsLine(*cache, line, rows, TrackACacheKey(playlist, line));
 }
 
 namespace {

@@ -185,6 +185,48 @@ TEST_F(StepsEndToEnd, ASentRowIsUndoneAndHostileFilesAreRefusedAtOnce) {
     EXPECT_EQ(state["steps"][2].value("rows", 0), 3);
 }
 
+// With a step of image sequences on track B, the next line's frames are
+// read into the RAM cache under track B's key before the playhead gets there.
+TEST_F(StepsEndToEnd, TheNextLinesSequenceIsInTheCacheBeforeTrackBShowsIt) {
+    for (const auto& [name, colour] : {std::pair{"comp_sh010", "lime"}, {"comp_sh020", "blue"}}) {
+        std::filesystem::create_directories(Media(name));
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                           std::string("color=c=") + colour + ":s=160x90:r=24:d=0.5", "-start_number",
+                                           "1001", Media(name) + "/" + name + ".%04d.png"}),
+                  0);
+    }
+    const std::string line0 = Media("comp_sh010") + "/comp_sh010.1001.png";
+    const std::string line1 = Media("comp_sh020") + "/comp_sh020.1001.png";
+    AskOk(*player_, {{"cmd", "view"}, {"layout", "steps"}});
+    ASSERT_TRUE(WaitFor([&] { return Steps({{"action", "status"}}).value("active", false); }, 20s));
+    AskOk(*player_, {{"cmd", "steps"}, {"action", "add"}, {"step", {{"name", "comp"}, {"rows", {line0, line1}}}}});
+    json state;
+    ASSERT_TRUE(WaitFor([&] { return Steps({{"action", "status"}})["steps"].size() == 2; }, 20s));
+    AskOk(*player_, {{"cmd", "steps"}, {"action", "set-current"}, {"step", 1}});
+    ASSERT_TRUE(TrackBHolds(line0, state)) << state.dump() << player_->Log();
+
+    // All twelve frames of the next line are asked, and land in the cache.
+    const std::string next_key = "seq_b_" + line1;
+    json groups;
+    ASSERT_TRUE(WaitFor([&] {
+        state = Steps({{"action", "status"}});
+        if (state["b_next"].value("path", "") != line1 || state["b_next"].value("asked", 0) != 12) return false;
+        groups = Ask({{"cmd", "ram-info"}})["breakdown"];
+        for (const json& group : groups)
+            if (group.value("clip_id", "") == next_key && group.value("frames", 0) == 12) return true;
+        return false;
+    }, 30s)) << state.dump() << groups.dump();
+
+    // On the next line track B shows it, and the last line has nothing after it.
+    AskOk(*player_, {{"cmd", "playlist-play"}, {"index", 1}});
+    ASSERT_TRUE(TrackBHolds(line1, state)) << state.dump();
+    ASSERT_TRUE(WaitFor([&] {
+        state = Steps({{"action", "status"}});
+        return state["b_next"].value("path", "?").empty() && state["b_next"].value("asked", -1) == 0;
+    }, 20s)) << state.dump();
+    EXPECT_TRUE(HalvesShow(kBlue, kBlue));
+}
+
 // A reviewer sends a row from the playlist's row menu, then takes it back
 // with the Undo shortcut: the step is as before and no drawing was undone.
 TEST_F(StepsEndToEnd, SendToStepFromTheRowMenuIsUndoneByTheShortcut) {
