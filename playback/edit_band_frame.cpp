@@ -2,7 +2,7 @@
 
 EditBandInput PrepareEditBand(const EditBandContext& context, EditBandKeptState& kept, const EditModel& model,
                               const EditBandRect& rect, bool compact) {
-    kept.layout.Update(model, context.cache_generation, rect.x1 - rect.x0);
+    if (kept.layout.Update(model, context.cache_generation, rect.x1 - rect.x0)) CountEditBandSegmentBuild();
     EditBandInput input;
     input.x0 = rect.x0;
     input.y0 = rect.y0;
@@ -19,7 +19,7 @@ EditBandInput PrepareEditBand(const EditBandContext& context, EditBandKeptState&
 
     EditBandTextInput text_input;
     text_input.row = context.current_row;
-    text_input.row_title = context.row_title;
+    text_input.prefix = context.prefix;
     text_input.current_frame = context.current_frame;
     text_input.displayed_frame = context.displayed_frame;
     text_input.position = input.playhead;

@@ -32,6 +32,7 @@
 #include "ui/timeline/timeline_one_line.h"
 #include "ui/interface_helpers.h"
 #include "ui/shortcut_label.h"
+#include "viewer/view_mode.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
 #include "playback/clip_file_list.h"
@@ -103,6 +104,8 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
         shown.pinned = state.track_b_pinned;
         return static_cast<const AbCompareState*>(&shown);
     };
+    // The edit view lays the playlist out as one film: the timeline shows its band.
+    sources.edit_view = [] { return ViewMode() == kViewEdit; };
     SetTimelineSources(std::move(sources));
     TimelinePanelHooks hooks;
     hooks.range_strip = [&state](PlayerContext& context, const TimelineStripCall& call) {
