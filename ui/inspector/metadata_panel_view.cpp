@@ -150,11 +150,13 @@ void DrawRow(const MetadataRow& row, const MetadataPanelModel& model, MetadataSe
     context.both_shown = model.ab_on && model.track == 2;
     context.copy_buttons = row_hovered;
     context.copy = &out.copy;
+    const float content_right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
     std::array<ItemRect, 2> toggles{};
     for (int32_t side = 0; side < 2; ++side) {
         const ItemRect& rect = side == 0 ? rects.value_a : rects.value_b;
         if (!rect.drawn) continue;
-        context.right = rect.max_x - MPx(4, s);
+        // A scrollbar takes the end of the last column.
+        context.right = std::min(rect.max_x, content_right) - MPx(4, s);
         toggles[static_cast<size_t>(side)] =
             DrawMetadataValueCell(context, row, side, ImVec2(rect.min_x, rect.min_y)).toggle;
     }
