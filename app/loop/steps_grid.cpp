@@ -11,6 +11,7 @@
 #include <set>
 
 #include "app/loop/main_loop_state.h"
+#include "app/loop/steps_bar.h"
 #include "app/loop/steps_pane_cells.h"
 #include "app/loop/steps_view.h"
 #include "foundation/debug_log.h"
@@ -241,6 +242,9 @@ std::shared_ptr<const PlaylistItem> StepsPaneItem(PlaylistManager* playlist, int
 }
 
 void DrawStepsGrid(const MainLoopState& state, PlaylistManager* playlist, int32_t line) {
+    const ScreenRect context_line = EssentialContextLineBox();
+    if (!context_line.IsEmpty() && context_line.y1 > ImGui::GetCursorScreenPos().y)
+        ImGui::Dummy(ImVec2(0.0f, context_line.y1 - ImGui::GetCursorScreenPos().y));
     const ImVec2 space = ImGui::GetContentRegionAvail();
     if (space.x < 8.0f || space.y < 8.0f) return;
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;

@@ -227,6 +227,29 @@ TEST_F(StepsEndToEnd, TheNextLinesSequenceIsInTheCacheBeforeTrackBShowsIt) {
     EXPECT_TRUE(HalvesShow(kBlue, kBlue));
 }
 
+// In the Essential level the shot's context line tops the viewer: the steps
+// bar and the grid start below it.
+TEST_F(StepsEndToEnd, InTheEssentialLevelTheBarAndGridKeepBelowTheContextLine) {
+    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    AskOk(*player_, {{"cmd", "view"}, {"layout", "steps"}});
+    AskOk(*player_, {{"cmd", "steps"}, {"action", "add"}, {"step", {{"name", "light"}, {"rows", {Media("sh010_light_v1.mp4")}}}}});
+    json line, state;
+    ASSERT_TRUE(WaitFor([&] {
+        line = Status()["ui_level_ui"]["essential"]["context_line"];
+        state = Steps({{"action", "status"}});
+        return line.is_object() && line["line"].is_array() && state["bar"].is_object();
+    }, 30s)) << line.dump() << state.dump();
+    const double line_bottom = line["line"][3].get<double>();
+    EXPECT_GE(state["bar"]["buttons"][0][1].get<double>(), line_bottom) << line.dump() << state.dump();
+    const json toolbar = Status()["ui_level_ui"]["essential"]["toolbar"];
+    if (toolbar.is_object() && toolbar["bar"].is_array())
+        EXPECT_GE(state["bar"]["buttons"][0][1].get<double>(), toolbar["bar"][3].get<double>()) << toolbar.dump();
+
+    AskOk(*player_, {{"cmd", "steps"}, {"action", "display"}, {"value", "layout"}});
+    ASSERT_TRUE(WaitFor([&] { return !(state = Steps({{"action", "status"}}))["panes"].empty(); }, 30s)) << state.dump();
+    for (const json& pane : state["panes"]) EXPECT_GE(pane["box"][1].get<double>(), line_bottom) << pane.dump();
+}
+
 // A reviewer sends a row from the playlist's row menu, then takes it back
 // with the Undo shortcut: the step is as before and no drawing was undone.
 TEST_F(StepsEndToEnd, SendToStepFromTheRowMenuIsUndoneByTheShortcut) {
