@@ -112,6 +112,11 @@ TEST_F(StepsEndToEnd, SameShotOfEveryStepAloneAndWipedAndTheBarChangesStep) {
     AskOk(*player_, {{"cmd", "steps"}, {"action", "set-current"}, {"step", 1}});
     ASSERT_TRUE(TrackBHolds(Media("sh010_anim_v1.mp4"), state)) << state.dump() << player_->Log();
     EXPECT_EQ(state["b"].value("mode", -1), 1);
+    // The switch is filed for track B with the time its first frame took.
+    const json switched = Status()["track_b"]["last_version_step"];
+    EXPECT_EQ(switched.value("direction", ""), "step") << switched.dump();
+    EXPECT_EQ(switched.value("version", ""), "Anim");
+    EXPECT_TRUE(switched["ms"].is_number() && switched["ms"].get<double>() >= 0.0) << switched.dump();
     EXPECT_TRUE(HalvesShow(kGreen, kGreen));
 
     // Wiped: the playlist on screen on the left, the step on the right.
@@ -233,17 +238,19 @@ TEST_F(StepsEndToEnd, InTheEssentialLevelTheBarAndGridKeepBelowTheContextLine) {
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     AskOk(*player_, {{"cmd", "view"}, {"layout", "steps"}});
     AskOk(*player_, {{"cmd", "steps"}, {"action", "add"}, {"step", {{"name", "light"}, {"rows", {Media("sh010_light_v1.mp4")}}}}});
-    json line, state;
+    // The toolbar may come a few frames after the bar: the bar settles below both.
+    json essential, state;
     ASSERT_TRUE(WaitFor([&] {
-        line = Status()["ui_level_ui"]["essential"]["context_line"];
+        essential = Status()["ui_level_ui"]["essential"];
         state = Steps({{"action", "status"}});
-        return line.is_object() && line["line"].is_array() && state["bar"].is_object();
-    }, 30s)) << line.dump() << state.dump();
-    const double line_bottom = line["line"][3].get<double>();
-    EXPECT_GE(state["bar"]["buttons"][0][1].get<double>(), line_bottom) << line.dump() << state.dump();
-    const json toolbar = Status()["ui_level_ui"]["essential"]["toolbar"];
-    if (toolbar.is_object() && toolbar["bar"].is_array())
-        EXPECT_GE(state["bar"]["buttons"][0][1].get<double>(), toolbar["bar"][3].get<double>()) << toolbar.dump();
+        const json& line = essential["context_line"];
+        const json& toolbar = essential["toolbar"];
+        if (!line.is_object() || !line["line"].is_array() || !state["bar"].is_object()) return false;
+        const double top = state["bar"]["buttons"][0][1].get<double>();
+        return top >= line["line"][3].get<double>() &&
+               (!toolbar.is_object() || !toolbar["bar"].is_array() || top >= toolbar["bar"][3].get<double>());
+    }, 30s)) << essential.dump() << state.dump();
+    const double line_bottom = essential["context_line"]["line"][3].get<double>();
 
     AskOk(*player_, {{"cmd", "steps"}, {"action", "display"}, {"value", "layout"}});
     ASSERT_TRUE(WaitFor([&] { return !(state = Steps({{"action", "status"}}))["panes"].empty(); }, 30s)) << state.dump();
