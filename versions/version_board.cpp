@@ -173,6 +173,18 @@ CardPictureLook CardLook(const VersionBoardHooks& hooks, const VersionBoardCell&
     return KeptCardPictures().Look(CellVersionPath(cell, sequence), thumbnail, now, hooks.read_picture);
 }
 
+// The cell's department with its active version, or null. A click earlier
+// in this frame may have filed rows, so it is looked up again each time.
+VersionMatrix::Department* DepartmentOfCell(VersionMatrix::Sequence& sequence, const VersionBoardCell& cell) {
+    const auto shot = sequence.shots.find(cell.shot);
+    if (shot == sequence.shots.end()) return nullptr;
+    const auto department = shot->second.departments.find(cell.department);
+    if (department == shot->second.departments.end() ||
+        cell.active >= static_cast<int32_t>(department->second.versions.size()))
+        return nullptr;
+    return &department->second;
+}
+
 void DrawTable(const VersionBoardHooks& hooks, const VersionBoardView& view, const std::vector<std::string>& row_paths) {
     BoardLayout layout;
     layout.frame = ImGui::GetFrameCount();
@@ -211,14 +223,8 @@ void DrawTable(const VersionBoardHooks& hooks, const VersionBoardView& view, con
             const std::string id = "##btn_matrix_" + cell.shot + "_" + cell.department;
             const bool pressed = ImGui::InvisibleButton(id.c_str(), ImVec2(kCellWidth, kCellHeight));
             layout.cells.push_back(LastItemRect());
-            // A click earlier in this frame may have filed rows: look the department up again.
-            const auto shot = sequence.shots.find(cell.shot);
-            if (shot == sequence.shots.end()) continue;
-            const auto department = shot->second.departments.find(cell.department);
-            if (department == shot->second.departments.end() ||
-                cell.active >= static_cast<int32_t>(department->second.versions.size()))
-                continue;
-            OnCell(hooks, cell, department->second, pressed, row_paths);
+            if (VersionMatrix::Department* department = DepartmentOfCell(sequence, cell))
+                OnCell(hooks, cell, *department, pressed, row_paths);
         }
     }
     ImGui::EndTable();
@@ -255,14 +261,8 @@ void DrawThemedTable(const VersionBoardHooks& hooks, const VersionBoardView& vie
     }
     const auto on_card = [&](int32_t row, int32_t column, bool clicked) {
         const VersionBoardCell& cell = view.cells[static_cast<std::size_t>(column) * shots + static_cast<std::size_t>(row)];
-        // A click earlier in this frame may have filed rows: look the department up again.
-        const auto shot = sequence.shots.find(cell.shot);
-        if (shot == sequence.shots.end()) return;
-        const auto department = shot->second.departments.find(cell.department);
-        if (department == shot->second.departments.end() ||
-            cell.active >= static_cast<int32_t>(department->second.versions.size()))
-            return;
-        OnCell(hooks, cell, department->second, clicked, row_paths);
+        if (VersionMatrix::Department* department = DepartmentOfCell(sequence, cell))
+            OnCell(hooks, cell, *department, clicked, row_paths);
     };
     const VersionMatrixTableOut out = DrawVersionMatrixTable(model, on_card, ImVec2(0.0f, 0.0f));
     for (const VersionMatrixRect& rect : out.column_headers) layout.headers.push_back(BoardRectOf(rect));
