@@ -18,7 +18,7 @@ struct EditBandContext {
     int32_t current_row = -1;
     int32_t current_frame = 0;
     int32_t displayed_frame = 0;   // the number shown for the current frame
-    std::string row_title;         // the current row's title
+    std::string prefix;            // EditCounterPrefix of the current row
     int64_t cache_generation = 0;
     double clip_fps = 24.0;        // the rate of the clip on screen
     bool drop_frame_preference = false;

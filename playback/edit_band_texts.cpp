@@ -1,5 +1,7 @@
 #include "playback/edit_band_texts.h"
 
+#include <atomic>
+
 #include "model/timecode.h"
 #include "playback/drop_frame_choice.h"
 
@@ -15,13 +17,20 @@ double TimecodeRate(const EditModel& model, double clip_fps) {
 
 }  // namespace
 
+std::string EditCounterPrefix(const std::string& label, const std::string& version, const std::string& file) {
+    const std::string detail = !version.empty() && !file.empty() ? version + " " + file : version.empty() ? file : version;
+    std::string text = label;
+    if (!detail.empty()) text += (label.empty() ? "" : " · ") + detail;
+    if (!text.empty()) text += " · ";
+    return text;
+}
+
 EditBandTexts EditModel::BandTexts(const EditBandTextInput& input) const {
     const double rate = TimecodeRate(*this, input.clip_fps);
     // The film has no clip of its own, so only the preference chooses drop frame.
     const bool drop_frame = DropFrameChoice(rate, -1, input.drop_frame_preference);
     EditBandTexts texts;
-    if (!input.row_title.empty()) texts.left = input.row_title + " · ";
-    texts.left += "frame " + std::to_string(input.displayed_frame) + " / edit ";
+    texts.left = input.prefix + "frame " + std::to_string(input.displayed_frame) + " / edit ";
     texts.left += input.position >= 0 ? FormatTimecode(input.position, rate, drop_frame) : kUnknownEditTimecode;
     texts.right = FormatTimecode(total, rate, drop_frame);
     return texts;

@@ -9,7 +9,7 @@
 
 struct EditBandTextInput {
     int32_t row = -1;              // the current row
-    std::string row_title;         // its title as the playlist shows it
+    std::string prefix;            // EditCounterPrefix of the current row
     int32_t current_frame = 0;     // the current frame within the row
     int32_t displayed_frame = 0;   // the number the player shows for that frame
     int64_t position = -1;         // the playhead's edit position; -1 when not in the edit
@@ -26,6 +26,11 @@ struct EditBandTexts {
 
     bool operator==(const EditBandTexts&) const = default;
 };
+
+// What the counter says of the row before its frame: the label, then the
+// version and the file name, each part followed by " · "; empty when all
+// three are empty.
+std::string EditCounterPrefix(const std::string& label, const std::string& version, const std::string& file);
 
 // The timecode written for a position that is not in the edit.
 inline constexpr const char* kUnknownEditTimecode = "--:--:--:--";

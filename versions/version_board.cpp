@@ -8,6 +8,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "ui/interface_helpers.h"
+#include "ui/theme_style.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/fitted_caption.h"
 #include "versions/pending_version_requests.h"
@@ -15,6 +17,7 @@
 #include "versions/pipeline_version_request.h"
 #include "versions/version_board_model.h"
 #include "versions/version_matrix.h"
+#include "versions/version_matrix_table.h"
 #include "versions/version_matrix_tracking.h"
 
 namespace {
@@ -170,6 +173,18 @@ CardPictureLook CardLook(const VersionBoardHooks& hooks, const VersionBoardCell&
     return KeptCardPictures().Look(CellVersionPath(cell, sequence), thumbnail, now, hooks.read_picture);
 }
 
+// The cell's department with its active version, or null. A click earlier
+// in this frame may have filed rows, so it is looked up again each time.
+VersionMatrix::Department* DepartmentOfCell(VersionMatrix::Sequence& sequence, const VersionBoardCell& cell) {
+    const auto shot = sequence.shots.find(cell.shot);
+    if (shot == sequence.shots.end()) return nullptr;
+    const auto department = shot->second.departments.find(cell.department);
+    if (department == shot->second.departments.end() ||
+        cell.active >= static_cast<int32_t>(department->second.versions.size()))
+        return nullptr;
+    return &department->second;
+}
+
 void DrawTable(const VersionBoardHooks& hooks, const VersionBoardView& view, const std::vector<std::string>& row_paths) {
     BoardLayout layout;
     layout.frame = ImGui::GetFrameCount();
@@ -208,17 +223,54 @@ void DrawTable(const VersionBoardHooks& hooks, const VersionBoardView& view, con
             const std::string id = "##btn_matrix_" + cell.shot + "_" + cell.department;
             const bool pressed = ImGui::InvisibleButton(id.c_str(), ImVec2(kCellWidth, kCellHeight));
             layout.cells.push_back(LastItemRect());
-            // A click earlier in this frame may have filed rows: look the department up again.
-            const auto shot = sequence.shots.find(cell.shot);
-            if (shot == sequence.shots.end()) continue;
-            const auto department = shot->second.departments.find(cell.department);
-            if (department == shot->second.departments.end() ||
-                cell.active >= static_cast<int32_t>(department->second.versions.size()))
-                continue;
-            OnCell(hooks, cell, department->second, pressed, row_paths);
+            if (VersionMatrix::Department* department = DepartmentOfCell(sequence, cell))
+                OnCell(hooks, cell, *department, pressed, row_paths);
         }
     }
     ImGui::EndTable();
+    KeptLayout() = std::move(layout);
+}
+
+BoardRect BoardRectOf(const VersionMatrixRect& rect) {
+    return {rect.min_x, rect.min_y, rect.max_x, rect.max_y, rect.visible != 0};
+}
+
+// The themed board: shots down, departments across, cards with status chips.
+// The layout report keeps the classic cell order (department-major).
+void DrawThemedTable(const VersionBoardHooks& hooks, const VersionBoardView& view,
+                     const std::vector<std::string>& row_paths) {
+    const std::size_t shots = view.shots.size(), departments = view.departments.size();
+    VersionMatrix::Sequence& sequence = TheVersionMatrix().sequences.at(view.sequence);
+    VersionMatrixTableModel model;
+    model.scale = UiScale();
+    model.columns = view.departments;
+    model.rows = view.shots;
+    model.cells.resize(shots * departments);
+    BoardLayout layout;
+    layout.frame = ImGui::GetFrameCount();
+    layout.pictures.assign(shots * departments, std::string());
+    for (std::size_t d = 0; d < departments; ++d) {
+        for (std::size_t s = 0; s < shots; ++s) {
+            const VersionBoardCell& cell = view.cells[d * shots + s];
+            if (!cell.present) continue;
+            const CardPictureLook look = CardLook(hooks, cell, sequence);
+            const std::string text = cell.placeholder.empty() ? look.text : cell.placeholder;
+            model.cells[s * departments + d] = {true, cell.label, cell.status, cell.current, look.texture, text};
+            layout.pictures[d * shots + s] = look.texture != 0 ? "picture" : text;
+        }
+    }
+    const auto on_card = [&](int32_t row, int32_t column, bool clicked) {
+        const VersionBoardCell& cell = view.cells[static_cast<std::size_t>(column) * shots + static_cast<std::size_t>(row)];
+        if (VersionMatrix::Department* department = DepartmentOfCell(sequence, cell))
+            OnCell(hooks, cell, *department, clicked, row_paths);
+    };
+    const VersionMatrixTableOut out = DrawVersionMatrixTable(model, on_card, ImVec2(0.0f, 0.0f));
+    for (const VersionMatrixRect& rect : out.column_headers) layout.headers.push_back(BoardRectOf(rect));
+    for (const VersionMatrixRect& rect : out.row_headers) layout.departments.push_back(BoardRectOf(rect));
+    layout.cells.assign(shots * departments, BoardRect{});
+    for (std::size_t d = 0; d < departments; ++d)
+        for (std::size_t s = 0; s < shots; ++s)
+            layout.cells[d * shots + s] = BoardRectOf(out.cards[s * departments + d]);
     KeptLayout() = std::move(layout);
 }
 
@@ -245,7 +297,8 @@ void DrawVersionBoard(const VersionBoardHooks& hooks) {
         ImGui::TextUnformatted(view.message.c_str());
         return;
     }
-    DrawTable(hooks, view, row_paths);
+    if (UsesThemedStyle()) DrawThemedTable(hooks, view, row_paths);
+    else DrawTable(hooks, view, row_paths);
 }
 
 json VersionBoardUiJson() {

@@ -9,6 +9,7 @@
 #include "model/timecode.h"
 #include "playback/current_edit_model.h"
 #include "playback/edit_band_snapshot.h"
+#include "playback/edit_band_texts.h"
 #include "playback/playlist_access.h"
 #include "settings/preference_store.h"
 #include "viewer/view_mode.h"
@@ -29,7 +30,6 @@ json BandJson() {
     return {{"rect", {band.rect.x0, band.rect.y0, band.rect.x1 - band.rect.x0, band.rect.y1 - band.rect.y0}},
             {"segments", band.segments},
             {"rate_marks", band.labels},
-            {"rebuilds", band.rebuilds},
             {"compact", band.compact},
             {"line", band.left_text}};
 }
@@ -84,6 +84,7 @@ json EditSummaryJson(int32_t shown_frame) {
             {"timecode", frame >= 0 ? json(FormatTimecode(frame, rate, drop)) : json(nullptr)},
             {"shot", shot},
             {"builds", model.revision},
+            {"segment_builds", LatestEditBandSnapshot().rebuilds},
             {"band", BandJson()}};
 }
 

@@ -78,7 +78,8 @@ DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, const ClipFacts& fact
         spent.frames = result.taken;
         if (!frame) continue;
         const FrameID key = frame->id;
-        if (IsStaleTrackBDecode(IsTrackBFrame(*frame), key.path, facts.key_path_b, facts.key_path_a)) {
+        if (IsStaleTrackBDecode(IsTrackBFrame(*frame), key.path, facts.key_path_b, facts.key_path_a) &&
+            !(hooks.keeps_track_b_preload && hooks.keeps_track_b_preload(key.path))) {
             // Decoded for a B clip that was replaced meanwhile: it would only
             // take room from the clips on screen.
             requests.Forget(key);

@@ -75,6 +75,9 @@ struct DecodeIntakeHooks {
     std::function<void(const char* reason)> log_switch_shown;
     // The texture ring of A's clip; optional.
     VramRingHooks vram_ring;
+    // A track-B decode of a clip B does not show yet that a preload asked
+    // for, and that is kept; optional (none kept).
+    std::function<bool(const std::string& cache_path)> keeps_track_b_preload;
 };
 
 struct DecodeIntakeResult {

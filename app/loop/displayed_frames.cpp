@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/loop/main_loop_state.h"
+#include "app/loop/track_b_version_step.h"
 #include "foundation/debug_log.h"
 #include "media/cache/nearest_showable_frame.h"
 #include "media/cache/ram_cache.h"
@@ -146,6 +147,7 @@ void UploadTrackB(MainLoopState& state, DisplayedFramesState& shown, const Textu
     if (!failed) {
         shown.last_good_frame_b = frame;
         shown.has_picture_b = true;
+        NoteTrackBFrameShown(picture.id.path);
         return;
     }
     if (same_clip_gpu_kind && !full_allocation && shown.last_good_frame_b >= 0) {

@@ -94,8 +94,8 @@ json RowsJson(const MetadataPanelOutput& out) {
                         {"star", ItemRectJson(row.star)},
                         {"value_a", ItemRectJson(row.value_a)},
                         {"value_b", ItemRectJson(row.value_b)},
-                        {"matrix_a", nullptr},
-                        {"matrix_b", nullptr}});
+                        {"matrix_a", ItemRectJson(row.matrix_a)},
+                        {"matrix_b", ItemRectJson(row.matrix_b)}});
     return rows;
 }
 
@@ -157,6 +157,7 @@ void DrawMetadataPanel(PlayerLoop& loop) {
     live.last = DrawMetadataPanelView(model, live.search);
     live.last_frame = ImGui::GetFrameCount();
     if (live.last.track >= 0) live.user_choice = live.last.track > 2 ? 0 : live.last.track;
+    if (live.last.copy.requested) ImGui::SetClipboardText(live.last.copy.value.c_str());
     if (live.last.pin_toggle) {
         const int32_t answer = TogglePinnedKeyIn(InterfaceState().metadata_pinned_keys, live.last.pin_key);
         if (answer == 0 || answer == 1) SaveSessionConfig(loop.state.current_frame);

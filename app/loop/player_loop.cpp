@@ -1,6 +1,7 @@
 #include "app/loop/memory_upkeep.h"
 #include "app/loop/stream_capture.h"
 #include "app/loop/steps_grid.h"
+#include "app/loop/steps_preload.h"
 #include "app/loop/steps_view.h"
 #include "app/loop/still_hold.h"
 #include "session/session_participants.h"
@@ -569,6 +570,7 @@ void ConnectClock(PlayerLoop& loop) {
     loop.intake_hooks.log_switch_shown = [&loop](const char* how) {
         LogViewportShown(loop.media, SecondsSinceStart(), how);
     };
+    loop.intake_hooks.keeps_track_b_preload = IsStepsPreloadKey;
     hooks.start_of_play_buffer_hold = [&loop](bool playing, int32_t gate_result, int32_t frame) {
         if (!loop.owner.ram_cache) return false;
         return HoldMovieStartForCache(SharedMovieStartContext(), MovieStartInputsOf(loop, playing, gate_result, frame),

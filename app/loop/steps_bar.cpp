@@ -6,7 +6,10 @@
 #include <cmath>
 #include <string>
 
+#include "app/loop/essential_panels_state.h"
 #include "app/loop/steps_view.h"
+#include "settings/interface_state_level.h"
+#include "ui/overlay_geometry.h"
 #include "foundation/main_loop_wake.h"
 #include "ui/shell/dialog_service.h"
 #include "ui/shell/dialog_works.h"
@@ -101,6 +104,23 @@ void AddStepFromBar(int32_t kind, PlaylistManager* playlist) {
     RequestMainLoopWake(2);
 }
 
+ScreenRect EssentialContextLineBox() {
+    if (!IsEssentialInterface() || ImGui::GetCurrentContext() == nullptr) return {};
+    const EssentialDrawn& drawn = EssentialLastDrawn();
+    if (ImGui::GetFrameCount() - drawn.context_frame > 1 || !drawn.context_line.line.drawn) return {};
+    const ItemRect& line = drawn.context_line.line;
+    return {line.min_x, line.min_y, line.max_x, line.max_y};
+}
+
+// The Essential drawing toolbar floats over the viewer's top too.
+ScreenRect EssentialToolbarBox() {
+    if (!IsEssentialInterface() || ImGui::GetCurrentContext() == nullptr) return {};
+    const EssentialDrawn& drawn = EssentialLastDrawn();
+    if (ImGui::GetFrameCount() - drawn.toolbar_frame > 1 || !drawn.toolbar.bar.drawn) return {};
+    const ItemRect& bar = drawn.toolbar.bar;
+    return {bar.min_x, bar.min_y, bar.max_x, bar.max_y};
+}
+
 void StepsBarFrame(int32_t line, int32_t playlist_rows, PlaylistManager* playlist) {
     if (PresentationModeOn()) return;
     const StepsStack& stack = TheStepsStack();
@@ -112,7 +132,13 @@ void StepsBarFrame(int32_t line, int32_t playlist_rows, PlaylistManager* playlis
     const float p = std::round(10.0f * s), g = std::round(4.0f * s);
     // Its own window over the viewer, so the picture never covers it.
     const ImVec2 origin = ImGui::GetWindowPos();
-    ImGui::SetNextWindowPos(ImVec2(origin.x + p, origin.y + ImGui::GetWindowContentRegionMin().y + p));
+    const float bar_x = origin.x + p;
+    // The bar's right end as last drawn; the viewer's width before the first.
+    const float bar_right = view.bar_grid[2] > bar_x ? view.bar_grid[2] + g : origin.x + ImGui::GetWindowWidth() - p;
+    const float bar_y = StackBelowOverlaps(bar_x, bar_right, origin.y + ImGui::GetWindowContentRegionMin().y + p,
+                                           ImGui::GetFrameHeight() + 2.0f * g,
+                                           {EssentialContextLineBox(), EssentialToolbarBox()}, g);
+    ImGui::SetNextWindowPos(ImVec2(bar_x, bar_y));
     ImGui::SetNextWindowBgAlpha(0.75f);
     constexpr ImGuiWindowFlags kBarFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |

@@ -5,6 +5,8 @@
 // inside the viewer's window.
 #include <cstdint>
 
+#include "ui/overlay_geometry.h"
+
 class PlaylistManager;
 
 // Places the bar at the viewer's top left, draws it and applies its clicks;
@@ -13,6 +15,13 @@ void StepsBarFrame(int32_t line, int32_t playlist_rows, PlaylistManager* playlis
 
 // The add menu's actions: 0 "Current playlist", 1 "Open playlist...", 2 "Find steps by name".
 void AddStepFromBar(int32_t kind, PlaylistManager* playlist);
+
+// In the Essential level, the box of the context line over the viewer when
+// it was drawn this frame or the last; empty otherwise. The bar and the grid
+// keep below it.
+ScreenRect EssentialContextLineBox();
+// The Essential drawing toolbar's box on the same terms; the bar keeps below it too.
+ScreenRect EssentialToolbarBox();
 
 // Widths in interface pixels for the scale.
 float StepsBarButtonWidth(const char* label, float scale);

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "app/loop/main_loop_state.h"
+#include "app/loop/steps_bar.h"
 #include "app/loop/steps_pane_cells.h"
 #include "app/loop/steps_view.h"
 #include "foundation/debug_log.h"
@@ -19,7 +20,9 @@
 #include "media/decode/clip_measure.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/track_b_alignment.h"
+#include "foundation/paths.h"
 #include "media/readers/image_sequence.h"
+#include "media/readers/sequence_file_cache.h"
 #include "model/playlist_item.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -112,6 +115,15 @@ ProbeTables& Probes() {
     return tables;
 }
 
+// The listing is kept where track B's loader and the decode workers look
+// for a sequence's files: under the path's key and its first frame's.
+void KeepSequenceListing(const std::string& path, const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    SequenceFiles().Store(NormalizePathKey(path), files);
+    const std::string first = NormalizePathKey(files.front());
+    if (first != NormalizePathKey(path)) SequenceFiles().Store(first, files);
+}
+
 void ProbeThread(ProbeJob job) {
     ProbeResult result{job.token, job.step, job.line, job.path, 0, 1};
     if (IsMoviePath(job.path)) {
@@ -125,6 +137,7 @@ void ProbeThread(ProbeJob job) {
         result.first_frame = job.default_start;
     } else if (IsThumbnailSourcePath(job.path)) {
         const std::vector<std::string> files = ListSequenceFiles(job.path);
+        KeepSequenceListing(job.path, files);
         result.frames = static_cast<int32_t>(std::min<std::size_t>(files.size(), 1u << 30));
         const std::string& first = files.empty() ? job.path : files.front();
         result.first_frame = FirstFrameNumberOfClip(-1, false, FrameNumberTextOfPath(first), job.default_start);
@@ -229,6 +242,9 @@ std::shared_ptr<const PlaylistItem> StepsPaneItem(PlaylistManager* playlist, int
 }
 
 void DrawStepsGrid(const MainLoopState& state, PlaylistManager* playlist, int32_t line) {
+    const ScreenRect context_line = EssentialContextLineBox();
+    if (!context_line.IsEmpty() && context_line.y1 > ImGui::GetCursorScreenPos().y)
+        ImGui::Dummy(ImVec2(0.0f, context_line.y1 - ImGui::GetCursorScreenPos().y));
     const ImVec2 space = ImGui::GetContentRegionAvail();
     if (space.x < 8.0f || space.y < 8.0f) return;
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
@@ -290,6 +306,17 @@ void StartStepsProbe(int32_t line) {
         probes.in_flight.insert(row->path);
         probes.waiting.push_back({StackReplaceCount(), step, line, row->path, Preferences().default_start_number});
     }
+    StartWaitingProbes();
+}
+
+void StartStepsSequenceScan(const std::string& path) {
+    ProbeTables& probes = Probes();
+    if (path.empty() || probes.in_flight.count(path)) return;
+    const auto failed = probes.failed_at.find(path);
+    if (failed != probes.failed_at.end() && GridSteadyMs() - failed->second < kProbeRetryMs) return;
+    probes.in_flight.insert(path);
+    // Step -1 is no pane's: the result only files the listing.
+    probes.waiting.push_back({StackReplaceCount(), -1, -1, path, Preferences().default_start_number});
     StartWaitingProbes();
 }
 

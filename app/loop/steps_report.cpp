@@ -7,6 +7,7 @@
 #include "app/loop/main_loop_state.h"
 #include "app/loop/steps_grid.h"
 #include "app/loop/steps_send.h"
+#include "app/loop/steps_preload.h"
 #include "app/loop/steps_view.h"
 #include "playback/playlist_access.h"
 #include "versions/step_line_marks.h"
@@ -106,7 +107,8 @@ json StepsStateJson(const MainLoopState& state) {
                    {"compare_on", state.ab_compare_on}};
     answer["sound"] = {{"a", plan.sound_a || !plan.active}, {"b", plan.active && plan.sound_b}};
     answer["loading"] = StepsLoading().load();
-    answer["b_next"] = {{"path", ""}, {"asked", 0}};
+    const StepsPreloadState& preload = TheStepsPreload();
+    answer["b_next"] = {{"path", preload.preload_path}, {"asked", preload.preload_asked.load()}};
     answer["send"] = StepsSendJson();
     answer["leaving"] = view.leaving;
     answer["refusal"] = StepsRefusal();

@@ -14,13 +14,16 @@
 #include "app/loop/steps_bar.h"
 #include "app/loop/steps_grid.h"
 #include "app/loop/steps_pane_cells.h"
+#include "app/loop/steps_preload.h"
 #include "app/loop/steps_send.h"
+#include "app/loop/track_b_version_step.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/paths.h"
 #include "foundation/toasts.h"
 #include "media/decode/track_b_alignment.h"
 #include "media/readers/image_sequence.h"
+#include "media/cache/ram_cache.h"
 #include "media/decode/film_thread_shared.h"
 #include "model/frame_id.h"
 #include "playback/ab_compare_state.h"
@@ -72,6 +75,7 @@ bool AskTrackBPath(MainLoopState& state, const std::string& path) {
     view.asked = true;
     view.ready = false;
     view.asked_at_ms = SteadyMs();
+    view.asked_frame = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
     return true;
 }
 
@@ -138,6 +142,7 @@ void LeaveStepsView(MainLoopState& state, RAMCache* cache) {
     view.asked = false;
     view.ready = true;
     view.active = false;
+    CancelStepsPreload();
     DropStepsGrid();
     WriteDebugLog("[Steps] off");
 }
@@ -196,7 +201,47 @@ void FollowCompareControls(const MainLoopState& state) {
     view.look = mode == 2 ? kStepsLookWipe : mode == 3 ? kStepsLookDifference : kStepsLookStack;
 }
 
-void ApplyPlan(MainLoopState& state, const StepsTrackBPlan& plan) {
+std::string TrackACacheKey(PlaylistManager* playlist, int32_t line) {
+    std::string row_path;
+    if (playlist != nullptr && line >= 0) {
+        std::lock_guard<std::recursive_mutex> lock(playlist->RowMutex);
+        if (static_cast<uint64_t>(line) < playlist->size()) row_path = playlist->at(static_cast<uint64_t>(line)).path;
+    }
+    return CachePathOfTrackA(ReadTrackSource(0, &FilmThreads()), row_path);
+}
+
+// Track B's cache key now: its movie, else its sequence key, through the alias
+// a playlist row of the same clip gives it.
+std::string TrackBWatchKey(const RAMCache* cache) {
+    const TrackSource b = ReadTrackSource(1, &FilmThreads());
+    const std::string key = b.is_movie ? FrameID(b.movie_path, 0, 0).path : CachePathOfTrackB(b);
+    if (cache != nullptr)
+        if (const std::optional<std::string> alias = cache->AliasTarget(key); alias && !alias->empty()) return *alias;
+    return key;
+}
+
+// Once an ask has been served (the hand-over took it a frame ago or more), the
+// switch is filed with a watch for B's first frame; the view is ready when
+// that frame is shown, or 1 s after the ask at the latest.
+void NoteTrackBStepSwitch(const MainLoopState& state, const RAMCache* cache) {
+    StepsViewState& view = TheStepsView();
+    if (!view.asked) {
+        view.ready = TrackBSwitchWaitsForFirstFrame() && view.asked_at_ms > 0.0
+                         ? SteadyMs() - view.asked_at_ms >= 1000.0
+                         : true;
+        return;
+    }
+    if (HandOverBusy(state) || ImGui::GetCurrentContext() == nullptr || ImGui::GetFrameCount() <= view.asked_frame)
+        return;
+    const StepsStack& stack = TheStepsStack();
+    const bool valid = stack.current >= 0 && stack.current < static_cast<int32_t>(stack.steps.size());
+    BeginTrackBSwitchWatch(valid ? stack.steps[static_cast<std::size_t>(stack.current)].name : std::string(),
+                           TrackBWatchKey(cache));
+    view.asked = false;
+    view.ready = false;
+}
+
+void ApplyPlan(MainLoopState& state, const StepsTrackBPlan& plan, const RAMCache* cache) {
     StepsViewState& view = TheStepsView();
     if (!plan.active) {
         if (view.last_mode != 0 || state.ab_compare_on) {
@@ -216,9 +261,7 @@ void ApplyPlan(MainLoopState& state, const StepsTrackBPlan& plan) {
         ++view.reasks;
         AskTrackBPath(state, view.asked_path);
     }
-    if (view.asked && !HandOverBusy(state)) view.asked = false;
-    if (!view.ready && (SamePathOnB(view.asked_path, TrackBPathNow()) || SteadyMs() - view.asked_at_ms >= 1000.0))
-        view.ready = true;
+    NoteTrackBStepSwitch(state, cache);
     int32_t mode = plan.mode;
     if (mode != 0 && !view.ready) mode = view.last_mode;
     state.ab_compare_on = plan.has_b || mode != 0;
@@ -354,7 +397,11 @@ void StepsViewFrame(MainLoopState& state, PlaylistManager* playlist, RAMCache* c
         DrawStepsGrid(state, playlist, line);
     }
     StepsBarFrame(line, rows, playlist);
-    ApplyPlan(state, grid ? StepsBPlanGrid(TheStepsStack(), line) : StepsBPlanStack(TheStepsStack(), line, view.look));
+    const StepsTrackBPlan plan =
+        grid ? StepsBPlanGrid(TheStepsStack(), line) : StepsBPlanStack(TheStepsStack(), line, view.look);
+    ApplyPlan(state, plan, cache);
+    if (!plan.active) CancelStepsPreload();
+    else if (cache != nullptr) PreloadNextStepsLine(*cache, line, rows, TrackACacheKey(playlist, line));
 }
 
 namespace {

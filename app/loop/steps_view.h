@@ -46,6 +46,7 @@ struct StepsViewState {
     int32_t display = 0;
     std::string asked_path;
     double asked_at_ms = 0.0;
+    int64_t asked_frame = 0;  // the interface frame of the ask
     int32_t reasks = 0;
     int32_t last_mode = 0;
     bool ready = true;

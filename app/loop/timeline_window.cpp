@@ -29,10 +29,12 @@
 #include "ui/timeline/range_strip.h"
 #include "playback/frame_counter_texts.h"
 #include "playback/frame_index_label.h"
+#include "playback/timeline_panel_layout.h"
 #include "playback/timeline_sources.h"
 #include "ui/timeline/timeline_one_line.h"
 #include "ui/interface_helpers.h"
 #include "ui/shortcut_label.h"
+#include "viewer/view_mode.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
 #include "playback/clip_file_list.h"
@@ -91,9 +93,13 @@ float TimelineWindowHeight(float ui_scale, bool two_tracks) {
                (ImGui::GetCurrentContext() != nullptr ? 2.0f * std::round(ImGui::GetStyle().WindowPadding.y) : 0.0f);
     // Comparing, track B's row gets the room of one more row with its sound.
     const float standard = std::round(kTimelineHeight * s) + (two_tracks ? std::round(kSecondTrackRowHeight * s) : 0.0f);
+    // The edit view's band sits over the tracks: the window grows by it.
+    const float band = TimelineShowsEditView() && ImGui::GetCurrentContext() != nullptr
+                           ? EditBandHeightFor(ImGui::GetFontSize(), s) + std::round(ImGui::GetStyle().ItemSpacing.y)
+                           : 0.0f;
     // The top edge is the split with the viewer: its drags are kept.
     const float room = ImGui::GetCurrentContext() != nullptr ? ImGui::GetMainViewport()->WorkSize.y : 0.0f;
-    return TimelineHeightWithDrag(standard, room);
+    return TimelineHeightWithDrag(standard + band, room);
 }
 
 void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSources sources) {
@@ -104,6 +110,8 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
         shown.pinned = state.track_b_pinned;
         return static_cast<const AbCompareState*>(&shown);
     };
+    // The edit view lays the playlist out as one film: the timeline shows its band.
+    sources.edit_view = [] { return ViewMode() == kViewEdit; };
     SetTimelineSources(std::move(sources));
     TimelinePanelHooks hooks;
     hooks.range_strip = [&state](PlayerContext& context, const TimelineStripCall& call) {

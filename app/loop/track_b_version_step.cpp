@@ -1,6 +1,7 @@
 #include "app/loop/track_b_version_step.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,17 @@ TrackBSwitch& LastStep() {
 bool& Stepped() {
     static bool stepped = false;
     return stepped;
+}
+
+struct FirstFrameWatch {
+    bool waiting = false;
+    std::string key;
+    std::chrono::steady_clock::time_point start;
+};
+
+FirstFrameWatch& Watch() {
+    static FirstFrameWatch watch;
+    return watch;
 }
 
 // B's frame at the playhead is ready in the cache under `key` (or the clip it
@@ -93,11 +105,30 @@ TrackBVersionStep StepVersionOnB(MainLoopState& state, RAMCache& cache, int32_t 
     answer.ok = true;
     answer.path = CollectOnScreenShotVersions(TrackBSourcePath()).clip_path;
     LastStep() = answer.step;
+    Watch().waiting = false;
     Stepped() = true;
     return answer;
 }
 
 const TrackBSwitch& LastTrackBVersionStep() { return LastStep(); }
+
+void BeginTrackBSwitchWatch(const std::string& to, const std::string& watched_key) {
+    TrackBSwitch step;
+    step.version = to;
+    step.direction = "step";
+    LastStep() = step;
+    Stepped() = true;
+    Watch() = {true, watched_key, std::chrono::steady_clock::now()};
+}
+
+bool TrackBSwitchWaitsForFirstFrame() { return Watch().waiting; }
+
+void NoteTrackBFrameShown(const std::string& key) {
+    FirstFrameWatch& watch = Watch();
+    if (!watch.waiting || key != watch.key) return;
+    watch.waiting = false;
+    LastStep().ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - watch.start).count();
+}
 
 void WriteTrackBVersionStatus(nlohmann::json& track_b) {
     const std::string clip = TrackBSourcePath();
@@ -117,5 +148,6 @@ void WriteTrackBVersionStatus(nlohmann::json& track_b) {
     const TrackBSwitch& step = LastStep();
     track_b["last_version_step"] = {{"from", step.from},           {"version", step.version},
                                     {"direction", step.direction}, {"preloaded", step.preloaded},
-                                    {"requested", step.requested}};
+                                    {"requested", step.requested},
+                                    {"ms", step.ms >= 0.0 ? nlohmann::json(step.ms) : nlohmann::json(nullptr)}};
 }

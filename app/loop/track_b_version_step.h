@@ -20,6 +20,7 @@ struct TrackBSwitch {
     std::string direction;  // "next" or "prev"
     bool preloaded = false; // B's frame at the playhead was in the RAM cache already
     std::string requested;  // the version asked of the pipeline; "" when a file was loaded
+    double ms = -1.0;       // from the switch to B's first frame of it; -1 unknown
 };
 
 struct TrackBVersionStep {
@@ -40,6 +41,14 @@ TrackBVersionStep StepVersionOnB(MainLoopState& state, RAMCache& cache, int32_t 
 
 // The last successful step; empty until the first.
 const TrackBSwitch& LastTrackBVersionStep();
+
+// A switch of B made by the Steps view: filed as the last step ("step", to
+// the step's name) with a first-frame watch on B's cache key; the watch
+// ends, filing the milliseconds, when track B shows a frame of that key.
+void BeginTrackBSwitchWatch(const std::string& to, const std::string& watched_key);
+bool TrackBSwitchWaitsForFirstFrame();
+// From the picture upload, each time track B shows a frame of `key`.
+void NoteTrackBFrameShown(const std::string& key);
 
 // B's place on the Version Board for the "track_b" report: "version",
 // "versions" (the names), "version_prev" and "version_next" (names or null)

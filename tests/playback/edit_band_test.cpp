@@ -196,7 +196,7 @@ TEST(EditBandTextsTest, LeftTextTellsTheFrameAndTheEditPositionWhenKnown) {
     const EditModel model = Model({Row(48), Row(24)});
     EditBandTextInput input;
     input.row = 1;
-    input.row_title = "A010_v003";
+    input.prefix = EditCounterPrefix("", "", "A010_v003");
     input.current_frame = 12;
     input.displayed_frame = 1013;
     input.position = model.GlobalPositionOf(1, 12);
@@ -205,13 +205,28 @@ TEST(EditBandTextsTest, LeftTextTellsTheFrameAndTheEditPositionWhenKnown) {
     EXPECT_EQ(texts.right, "00:00:03:00");
 
     input.position = -1;
-    input.row_title.clear();
+    input.prefix.clear();
     EXPECT_EQ(model.BandTexts(input).left, "frame 1013 / edit --:--:--:--");
 
     // An edit without a rate counts its length at the clip's rate.
     const EditModel empty;
     input.clip_fps = 25.0;
     EXPECT_EQ(empty.BandTexts(input).right, "00:00:00:00");
+}
+
+TEST(EditBandTextsTest, CounterPrefixJoinsLabelVersionAndFileWithMiddleDots) {
+    struct Case {
+        const char *label, *version, *file, *want;
+    };
+    const Case cases[] = {
+        {"sh010", "v003", "sh010_v003.mov", "sh010 · v003 sh010_v003.mov · "},
+        {"sh010", "v003", "", "sh010 · v003 · "},
+        {"sh010", "", "a.mov", "sh010 · a.mov · "},
+        {"", "v003", "a.mov", "v003 a.mov · "},
+        {"sh010", "", "", "sh010 · "},
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EditCounterPrefix(c.label, c.version, c.file), c.want) << c.want;
 }
 
 TEST(EditBandTextsTest, CacheComposesAgainOnlyWhenAnInputChanges) {
@@ -280,7 +295,7 @@ TEST(EditBandFrameTest, PreparesTheBandAndSeeksWhileHeld) {
     context.current_row = 1;
     context.current_frame = 6;
     context.displayed_frame = 1007;
-    context.row_title = "B020";
+    context.prefix = "B020 · ";
     context.load_row = [&player](int32_t row) { player.loaded_rows.push_back(row); };
     context.set_current_frame = [&player](int32_t frame) { player.frames.push_back(frame); };
     EditBandKeptState kept;

@@ -91,11 +91,11 @@ void DrawHeads(const MetadataPanelModel& model, float key_w, float value_w, floa
 }
 
 MetadataRowRects RowRectsAt(const MetadataRow& row, bool show_a, bool show_b, ImVec2 at, float width, float key_w,
-                            float value_w, float row_h, float s) {
+                            float value_w, float row_h, float s, float full_h) {
     MetadataRowRects rects;
     rects.key = row.key;
     rects.group = row.group;
-    rects.row = Box(at.x, at.y, at.x + width, at.y + row_h);
+    rects.row = Box(at.x, at.y, at.x + width, at.y + full_h);
     const float star = MPx(18, s);
     rects.star = Box(at.x, at.y + (row_h - star) / 2.0f, at.x + star, at.y + (row_h + star) / 2.0f);
     float x = at.x + key_w;
@@ -104,18 +104,20 @@ MetadataRowRects RowRectsAt(const MetadataRow& row, bool show_a, bool show_b, Im
     return rects;
 }
 
-void DrawRow(const MetadataRow& row, const MetadataPanelModel& model, float key_w, float value_w, float row_h, float s,
-             MetadataPanelOutput& out) {
+void DrawRow(const MetadataRow& row, const MetadataPanelModel& model, MetadataSearchState& state, float key_w,
+             float value_w, float row_h, float full_h, float s, MetadataPanelOutput& out) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetContentRegionAvail().x;
     MetadataRowRects rects =
-        RowRectsAt(row, model.track != 1, model.ab_on && model.track != 0, at, width, key_w, value_w, row_h, s);
+        RowRectsAt(row, model.track != 1, model.ab_on && model.track != 0, at, width, key_w, value_w, row_h, s, full_h);
     const float star = MPx(18, s);
     ++out.rows_drawn;
     ImGui::PushID(row.key.c_str());
     ImDrawList* list = ImGui::GetWindowDrawList();
     if (row.differing)
-        list->AddRectFilled(at, ImVec2(at.x + width, at.y + row_h), ThemeColor(kThemeAccent, 18), MPx(6, s));
+        list->AddRectFilled(at, ImVec2(at.x + width, at.y + full_h), ThemeColor(kThemeAccent, 18), MPx(6, s));
+    const bool row_hovered = ImGui::IsMouseHoveringRect(at, ImVec2(at.x + width, at.y + full_h)) &&
+                             ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
     ImGui::SetCursorScreenPos(ImVec2(rects.star.min_x, rects.star.min_y));
     if (ImGui::InvisibleButton("##pin", ImVec2(star, star))) {
         out.pin_toggle = true;
@@ -138,16 +140,29 @@ void DrawRow(const MetadataRow& row, const MetadataPanelModel& model, float key_
                          std::max(at.x + key_w - key_x - MPx(4, s), 1.0f));
     if (shown_key != row.key && ImGui::IsMouseHoveringRect(ImVec2(key_x, at.y), ImVec2(at.x + key_w, at.y + row_h)))
         SetTooltipInMainViewport("%s", row.key.c_str());
-    const auto cell = [&](const ItemRect& rect, bool has, const std::string& value) {
-        if (!rect.drawn) return;
-        DrawTextFitWidth(list, ImVec2(rect.min_x, text_y), ThemeColorU32(has ? kThemeText : kThemeDisabledText),
-                         has ? value.c_str() : "\xE2\x80\x94", std::max(rect.max_x - rect.min_x - MPx(6, s), 1.0f));
-    };
-    cell(rects.value_a, row.has_a, row.value_a);
-    cell(rects.value_b, row.has_b, row.value_b);
     PopFontScaled();
+    MetadataCellContext context;
+    context.row_height = row_h;
+    context.line_height = ImGui::GetTextLineHeight();
+    context.scale = s;
+    context.copy_width = MPx(20, s);
+    context.expanded = &state.expanded_matrices;
+    context.both_shown = model.ab_on && model.track == 2;
+    context.copy_buttons = row_hovered;
+    context.copy = &out.copy;
+    const float content_right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    std::array<ItemRect, 2> toggles{};
+    for (int32_t side = 0; side < 2; ++side) {
+        const ItemRect& rect = side == 0 ? rects.value_a : rects.value_b;
+        if (!rect.drawn) continue;
+        // A scrollbar takes the end of the last column.
+        context.right = std::min(rect.max_x, content_right) - MPx(4, s);
+        toggles[static_cast<size_t>(side)] =
+            DrawMetadataValueCell(context, row, side, ImVec2(rect.min_x, rect.min_y)).toggle;
+    }
+    if (toggles[0].drawn || toggles[1].drawn) out.matrix_toggles[row.key] = toggles;
     ImGui::SetCursorScreenPos(at);
-    ImGui::Dummy(ImVec2(std::max(width, 1.0f), row_h));
+    ImGui::Dummy(ImVec2(std::max(width, 1.0f), full_h));
     ImGui::PopID();
 }
 
@@ -179,20 +194,29 @@ void DrawGroup(size_t index, const MetadataGroupRows& group, const MetadataPanel
     PopFontScaled();
     if (folded) return;
     const float row_h = std::round(ImGui::GetFrameHeight());
-    // Rows are all one height: those out of view are only placed, never drawn.
+    const float line_h = ImGui::GetTextLineHeight();
+    // Rows out of view are only placed, never drawn; an unfolded matrix makes
+    // its row taller by its lines.
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float clip_top = ImGui::GetWindowDrawList()->GetClipRectMin().y;
     const float clip_bottom = ImGui::GetWindowDrawList()->GetClipRectMax().y;
-    out.placements.push_back({index, origin.x, origin.y, width, row_h, key_w, value_w, s, model.track != 1,
-                              model.ab_on && model.track != 0});
-    const float rows = static_cast<float>(group.rows.size());
-    const size_t first = static_cast<size_t>(std::clamp((clip_top - origin.y) / row_h - 1.0f, 0.0f, rows));
-    const size_t last = static_cast<size_t>(std::clamp((clip_bottom - origin.y) / row_h + 1.0f, 0.0f, rows));
-    for (size_t i = first; i < last; ++i) {
-        ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + static_cast<float>(i) * row_h));
-        DrawRow(group.rows[i], model, key_w, value_w, row_h, s, out);
+    const bool show_a = model.track != 1, show_b = model.ab_on && model.track != 0;
+    MetadataRowsPlacement place{index, origin.x, origin.y, width, row_h, key_w, value_w, line_h, {}, s, show_a, show_b};
+    place.tops.reserve(group.rows.size() + 1);
+    float top = 0.0f;
+    for (const MetadataRow& row : group.rows) {
+        place.tops.push_back(top);
+        top += row_h + line_h * static_cast<float>(UnfoldedMatrixLines(row, show_a, show_b, state.expanded_matrices));
     }
-    ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + static_cast<float>(group.rows.size()) * row_h));
+    place.tops.push_back(top);
+    const auto first_it = std::upper_bound(place.tops.begin(), place.tops.end(), clip_top - origin.y);
+    const size_t first = first_it == place.tops.begin() ? 0 : static_cast<size_t>(first_it - place.tops.begin()) - 1;
+    for (size_t i = first; i < group.rows.size() && origin.y + place.tops[i] < clip_bottom; ++i) {
+        ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + place.tops[i]));
+        DrawRow(group.rows[i], model, state, key_w, value_w, row_h, place.tops[i + 1] - place.tops[i], s, out);
+    }
+    out.placements.push_back(std::move(place));
+    ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + top));
     ImGui::Dummy(ImVec2(1.0f, 0.0f));
 }
 
@@ -251,10 +275,18 @@ std::vector<MetadataRowRects> AllMetadataRowRects(const MetadataPanelOutput& out
     for (const MetadataRowsPlacement& place : out.placements) {
         if (place.group_index >= listing.groups.size()) continue;
         const std::vector<MetadataRow>& rows = listing.groups[place.group_index].rows;
-        for (size_t i = 0; i < rows.size(); ++i)
-            all.push_back(RowRectsAt(rows[i], place.value_a, place.value_b,
-                                     ImVec2(place.x, place.y + static_cast<float>(i) * place.row_height), place.width,
-                                     place.key_width, place.value_width, place.row_height, place.scale));
+        if (place.tops.size() != rows.size() + 1) continue;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            MetadataRowRects rects = RowRectsAt(rows[i], place.value_a, place.value_b,
+                                                ImVec2(place.x, place.y + place.tops[i]), place.width, place.key_width,
+                                                place.value_width, place.row_height, place.scale,
+                                                place.tops[i + 1] - place.tops[i]);
+            if (const auto found = out.matrix_toggles.find(rows[i].key); found != out.matrix_toggles.end()) {
+                rects.matrix_a = found->second[0];
+                rects.matrix_b = found->second[1];
+            }
+            all.push_back(std::move(rects));
+        }
     }
     return all;
 }

@@ -5,16 +5,20 @@
 // state between frames.
 #include <array>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "model/item_rect.h"
 #include "ui/inspector/metadata_listing.h"
+#include "ui/inspector/metadata_value_cell.h"
 
 struct MetadataSearchState {
     std::array<char, 128> search{};
     bool differences_only = false;
     std::array<bool, kMetadataGroupCount> folded{};
+    std::set<std::string> expanded_matrices;  // keys whose matrix values are unfolded
     // The listing of the last frame, kept while its inputs stay the same.
     MetadataListing listing;
     std::string listing_inputs;
@@ -44,6 +48,7 @@ struct MetadataRowRects {
     std::string key;
     int32_t group = 0;
     ItemRect row, star, value_a, value_b;
+    ItemRect matrix_a, matrix_b;  // the matrix headers, for rows drawn with one
 };
 
 // Where an open group laid its rows out: enough to place every one of them.
@@ -51,6 +56,8 @@ struct MetadataRowsPlacement {
     size_t group_index = 0;  // into the listing's groups
     float x = 0.0f, y = 0.0f, width = 0.0f;
     float row_height = 0.0f, key_width = 0.0f, value_width = 0.0f;
+    float line_height = 0.0f;
+    std::vector<float> tops;  // each row's top below y; a row's unfolded matrix pushes the next down
     float scale = 1.0f;
     bool value_a = true, value_b = false;  // which value columns are shown
 };
@@ -66,6 +73,8 @@ struct MetadataPanelOutput {
     std::vector<MetadataGroupHead> groups;
     std::vector<MetadataRowsPlacement> placements;  // one per open group
     int32_t rows_drawn = 0;                         // the rows in view, the only ones drawn
+    MetadataCopyRequest copy;                       // a copy button was clicked
+    std::map<std::string, std::array<ItemRect, 2>> matrix_toggles;  // of the rows drawn, by key
 };
 
 // The rectangles of every row of the open groups, drawn or not, in order.

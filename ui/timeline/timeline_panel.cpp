@@ -1,6 +1,7 @@
 #include "ui/timeline/timeline_panel.h"
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 #include <imgui.h>
@@ -8,12 +9,14 @@
 #include "foundation/paths.h"
 #include "playback/annotation_tool.h"
 #include "playback/clip_file_list.h"
+#include "playback/edit_band_texts.h"
 #include "playback/frame_index_label.h"
 #include "playback/in_out_keys.h"
 #include "playback/playback_range.h"
 #include "playback/playlist_access.h"
 #include "playback/timeline_snapshot.h"
 #include "playback/timeline_sources.h"
+#include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
 #include "ui/command_pressed.h"
 #include "ui/fonts.h"
@@ -68,6 +71,33 @@ void CancelLaserOnClick() {
     ActiveAnnotationTool() = kAnnotationToolNone;
 }
 
+// The counter's prefix of the row on screen, read again only when the row or
+// the playlist changed: the shot name, the version and the display name.
+std::string EditCounterPrefixOfRow(int32_t row, const std::string& fallback_path) {
+    static int32_t cached_row = -2;
+    static int64_t cached_change = -1;
+    static std::string cached_path, cached;
+    PlaylistManager& playlist = Playlist();
+    const int64_t change = static_cast<int64_t>(playlist.change_count.load());
+    if (row == cached_row && change == cached_change && fallback_path == cached_path) return cached;
+    std::string label, version, name;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        if (row >= 0 && static_cast<uint64_t>(row) < playlist.size()) {
+            const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
+            label = item.x_tracking.shot_name;
+            version = item.x_tracking.version_id.empty() ? item.version_label : item.x_tracking.version_id;
+            name = item.display_name.empty() ? FileNameOf(item.path) : item.display_name;
+        }
+    }
+    if (name.empty() && label.empty() && version.empty()) name = FileNameOf(fallback_path);
+    cached_row = row;
+    cached_change = change;
+    cached_path = fallback_path;
+    cached = EditCounterPrefix(label, version, name);
+    return cached;
+}
+
 void DrawEditBandRow(TabFrame& frame) {
     const float s = UiScale();
     const float height = EditBandHeightFor(ImGui::GetFontSize(), s);
@@ -79,7 +109,7 @@ void DrawEditBandRow(TabFrame& frame) {
     band.current_row = CurrentRowIndex();
     band.current_frame = timeline_panel_detail::CurrentFrame(frame);
     band.displayed_frame = frame.start + band.current_frame;
-    band.row_title = FileNameOf(frame.context->track_a_path);
+    band.prefix = EditCounterPrefixOfRow(band.current_row, frame.context->track_a_path);
     band.clip_fps = frame.fps;
     band.drop_frame_preference = Preferences().timecode_drop_frame;
     band.scale = s;

@@ -245,7 +245,8 @@ TEST_F(EssentialLevelEndToEnd, TheMetadataTabGroupsAnExrsAttributesWithPinsKeptO
     const std::filesystem::path plate = dir_ / "plate.exr";
     ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d", "half",
                                        "--attrib", "camera:model", "ArriAlexa", "--attrib:type=float", "focalLength",
-                                       "35", "-o", plate.string()}),
+                                       "35", "--attrib:type=matrix", "worldToCamera",
+                                       "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1", "-o", plate.string()}),
               0);
     const auto metadata = [](PlayerProcess& player) {
         return AskOk(player, {{"cmd", "status"}}).value("metadata", json::object());
@@ -278,7 +279,23 @@ TEST_F(EssentialLevelEndToEnd, TheMetadataTabGroupsAnExrsAttributesWithPinsKeptO
         EXPECT_EQ(row_of(view, "camera:model")["group"], "camera_render");
         EXPECT_EQ(row_of(view, "compression")["group"], "exr_file");
         EXPECT_EQ(row_of(view, "PixelAspectRatio")["group"], "image");
-        ASSERT_TRUE(Click(*player, row_of(view, "focalLength")["star"]));
+        // The camera matrix is folded behind its header; a click unfolds its four lines.
+        const json matrix = row_of(view, "worldToCamera");
+        ASSERT_TRUE(matrix["matrix_a"].is_array()) << shown.dump();
+        const double folded = matrix["row"][3].get<double>() - matrix["row"][1].get<double>();
+        const auto unfolded = [&] {
+            const json row = row_of(metadata(*player)["views"][0], "worldToCamera");
+            return row["row"].is_array() && row["row"][3].get<double>() - row["row"][1].get<double>() > 3.0 * folded;
+        };
+        // A click lost on a loaded machine is made again.
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            ASSERT_TRUE(Click(*player, matrix["matrix_a"]));
+            opened = WaitFor(unfolded, 8s);
+        }
+        EXPECT_TRUE(opened) << metadata(*player).dump();
+        // Unfolded, the rows after it moved: the star is read again.
+        ASSERT_TRUE(Click(*player, row_of(metadata(*player)["views"][0], "focalLength")["star"]));
         EXPECT_TRUE(WaitFor([&] { return metadata(*player)["pinned"] == json::array({"focalLength"}); }, 20s));
         AskOk(*player, {{"cmd", "quit"}});
         EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();

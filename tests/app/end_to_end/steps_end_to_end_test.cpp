@@ -112,6 +112,14 @@ TEST_F(StepsEndToEnd, SameShotOfEveryStepAloneAndWipedAndTheBarChangesStep) {
     AskOk(*player_, {{"cmd", "steps"}, {"action", "set-current"}, {"step", 1}});
     ASSERT_TRUE(TrackBHolds(Media("sh010_anim_v1.mp4"), state)) << state.dump() << player_->Log();
     EXPECT_EQ(state["b"].value("mode", -1), 1);
+    // The switch is filed for track B with the time its first frame took.
+    json switched;
+    EXPECT_TRUE(WaitFor([&] {
+        switched = Status()["track_b"]["last_version_step"];
+        return switched.is_object() && switched["ms"].is_number();
+    }, 20s)) << switched.dump();
+    EXPECT_EQ(switched.value("direction", ""), "step") << switched.dump();
+    EXPECT_GE(switched.value("ms", -1.0), 0.0);
     EXPECT_TRUE(HalvesShow(kGreen, kGreen));
 
     // Wiped: the playlist on screen on the left, the step on the right.
@@ -183,6 +191,68 @@ TEST_F(StepsEndToEnd, ASentRowIsUndoneAndHostileFilesAreRefusedAtOnce) {
     }, 10s)) << state.dump();
     EXPECT_EQ(state.value("refusal", ""), "line 1: https://example.com/a.mp4 is an address, not a media file");
     EXPECT_EQ(state["steps"][2].value("rows", 0), 3);
+}
+
+// With a step of image sequences on track B, the next line's frames are
+// read into the RAM cache under track B's key before the playhead gets there.
+TEST_F(StepsEndToEnd, TheNextLinesSequenceIsInTheCacheBeforeTrackBShowsIt) {
+    for (const auto& [name, colour] : {std::pair{"comp_sh010", "lime"}, {"comp_sh020", "blue"}}) {
+        std::filesystem::create_directories(Media(name));
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                           std::string("color=c=") + colour + ":s=160x90:r=24:d=0.5", "-start_number",
+                                           "1001", Media(name) + "/" + name + ".%04d.png"}),
+                  0);
+    }
+    const std::string line0 = Media("comp_sh010") + "/comp_sh010.1001.png";
+    const std::string line1 = Media("comp_sh020") + "/comp_sh020.1001.png";
+    AskOk(*player_, {{"cmd", "view"}, {"layout", "steps"}});
+    ASSERT_TRUE(WaitFor([&] { return Steps({{"action", "status"}}).value("active", false); }, 20s));
+    AskOk(*player_, {{"cmd", "steps"}, {"action", "add"}, {"step", {{"name", "comp"}, {"rows", {line0, line1}}}}});
+    json state;
+    ASSERT_TRUE(WaitFor([&] { return Steps({{"action", "status"}})["steps"].size() == 2; }, 20s));
+    AskOk(*player_, {{"cmd", "steps"}, {"action", "set-current"}, {"step", 1}});
+    ASSERT_TRUE(TrackBHolds(line0, state)) << state.dump() << player_->Log();
+
+    // All twelve frames of the next line are asked, and land in the cache.
+    const std::string next_key = "seq_b_" + line1;
+    json groups;
+    ASSERT_TRUE(WaitFor([&] {
+        state = Steps({{"action", "status"}});
+        if (state["b_next"].value("path", "") != line1 || state["b_next"].value("asked", 0) != 12) return false;
+        groups = Ask({{"cmd", "ram-info"}})["breakdown"];
+        for (const json& group : groups)
+            if (group.value("clip_id", "") == next_key && group.value("frames", 0) == 12) return true;
+        return false;
+    }, 30s)) << state.dump() << groups.dump();
+
+    // On the next line track B shows it, and the last line has nothing after it.
+    AskOk(*player_, {{"cmd", "playlist-play"}, {"index", 1}});
+    ASSERT_TRUE(TrackBHolds(line1, state)) << state.dump();
+    ASSERT_TRUE(WaitFor([&] {
+        state = Steps({{"action", "status"}});
+        return state["b_next"].value("path", "?").empty() && state["b_next"].value("asked", -1) == 0;
+    }, 20s)) << state.dump();
+    EXPECT_TRUE(HalvesShow(kBlue, kBlue));
+}
+
+// In the Essential level the shot's context line and the drawing toolbar top
+// the viewer: the steps bar keeps below them.
+TEST_F(StepsEndToEnd, InTheEssentialLevelTheBarKeepsBelowTheContextLineAndToolbar) {
+    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    AskOk(*player_, {{"cmd", "view"}, {"layout", "steps"}});
+    AskOk(*player_, {{"cmd", "steps"}, {"action", "add"}, {"step", {{"name", "light"}, {"rows", {Media("sh010_light_v1.mp4")}}}}});
+    // The toolbar may come a few frames after the bar: the bar settles below both.
+    json essential, state;
+    ASSERT_TRUE(WaitFor([&] {
+        essential = Status()["ui_level_ui"]["essential"];
+        state = Steps({{"action", "status"}});
+        const json& line = essential["context_line"];
+        const json& toolbar = essential["toolbar"];
+        if (!line.is_object() || !line["line"].is_array() || !state["bar"].is_object()) return false;
+        const double top = state["bar"]["buttons"][0][1].get<double>();
+        return top >= line["line"][3].get<double>() &&
+               (!toolbar.is_object() || !toolbar["bar"].is_array() || top >= toolbar["bar"][3].get<double>());
+    }, 30s)) << essential.dump() << state.dump();
 }
 
 // A reviewer sends a row from the playlist's row menu, then takes it back

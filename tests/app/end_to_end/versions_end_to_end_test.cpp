@@ -173,6 +173,29 @@ void ClickRect(const json& rect) {
     testsupport::RunProgram({"xdotool", "click", "1"});
 }
 
+// The board's card `index` (classic order: department-major) scrolled into the
+// short bottom dock, shots going down the themed board, then clicked.
+void ClickBoardCard(PlayerProcess& player, std::size_t index) {
+    constexpr double kDockBottom = 690.0;
+    for (int turn = 0; turn < 12; ++turn) {
+        const json board = AskOk(player, {{"cmd", "status"}})["version_board_ui"];
+        const json card = board["cells"][index];
+        const double top = board["headers"][0][3].get<double>();
+        const double middle = (card[1].get<double>() + card[3].get<double>()) / 2.0;
+        if (middle > top + 4.0 && middle < kDockBottom) {
+            ClickRect(card);
+            return;
+        }
+        const json head = board["headers"][0];
+        testsupport::RunProgram({"xdotool", "mousemove", "--window", WindowId(),
+                                 std::to_string(static_cast<int>(head[0].get<double>()) + 8),
+                                 std::to_string(static_cast<int>(top) + 30)});
+        testsupport::RunProgram({"xdotool", "click", middle >= kDockBottom ? "5" : "4"});
+        testsupport::WaitForDrawnFrames(player, 3);
+    }
+    ADD_FAILURE() << "card " << index << " never came into view";
+}
+
 class VersionsEndToEnd : public testsupport::ShortClipEndToEnd {
 protected:
     void SetUp() override {
@@ -266,7 +289,7 @@ TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
     EXPECT_EQ(got["matrix"]["sequences"], expected) << got.dump(2);
     EXPECT_EQ(got["matrix"]["naming_regex"], R"(^([A-Za-z0-9]+)\.([a-z0-9]+)\.([a-z]+)\.v([0-9]+))");
 
-    // The board's tab, then its cells: columns sh010 and sh030 (they play rows), then sh020; rows anim, comp.
+    // The board's tab, then its cells: sh010 and sh030 (they play rows), then sh020; by anim, then comp.
     json status;
     ASSERT_TRUE(OpenVersionBoard(player, 6, status));
     const json cells = status["version_board_ui"]["cells"];
@@ -289,7 +312,7 @@ TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
                                  std::getenv("DISPLAY"), "-frames:v", "1",
                                  (std::filesystem::path(keep) / "version_board.png").string()});
     }
-    ClickRect(cells[2]);              // anim of sh020: not here
+    ClickBoardCard(player, 2);  // anim of sh020: not here
     ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "ready.json"); }, 60s))
         << player.Log();
     pipeline.join();
@@ -310,7 +333,7 @@ TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
         "shot":"sh020","department":"anim","version":"v001","version_id":"c1","track":"A","x_tracking":{}}])"));
     EXPECT_NE(player.Log().find("[Versions] sh020 v001 asked of the pipeline, for track A"), std::string::npos);
 
-    ClickRect(cells[1]);  // anim of sh030: in the playlist, plays by a click
+    ClickBoardCard(player, 1);  // anim of sh030: in the playlist, plays by a click
     EXPECT_TRUE(testsupport::WaitFor(
         [&] { return AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"] == 1; }, 30s));
     AskOk(player, {{"cmd", "quit"}});
@@ -357,8 +380,8 @@ TEST_F(VersionsEndToEnd, APipelineThatReconnectsFindsNoRequestOfItsEarlierConnec
     ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "built"); }, 90s)) << player.Log();
     json status;
     ASSERT_TRUE(OpenVersionBoard(player, 2, status));
-    // Columns sh010 (it plays a row) then sh020; one row, anim.
-    ClickRect(status["version_board_ui"]["cells"][1]);
+    // sh010 (it plays a row) then sh020; one department, anim.
+    ClickBoardCard(player, 1);
     ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "requests.json"); }, 90s))
         << player.Log();
     pipeline.join();

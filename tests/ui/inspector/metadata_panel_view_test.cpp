@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tests/ui/headless_frame.h"
 
@@ -37,3 +40,57 @@ TEST(MetadataPanelView, DrawsOnlyTheRowsInView) {
 }
 
 }  // namespace
+
+namespace metadata_cells_test {
+
+TEST(MetadataValueCells, MatrixHeaderAndRowsArePaddedPerColumn) {
+    EXPECT_EQ(MatrixHeader(4, false), "4\xC3\x97" "4 \xC2\xB7 show");
+    EXPECT_EQ(MatrixHeader(3, true), "3\xC3\x97" "3 \xC2\xB7 hide");
+    EXPECT_EQ(MatrixRows("[1, 0, 0, 0, -12.5, 0, 0, 0, 1]", 3),
+              (std::vector<std::string>{"1      0  0", "0  -12.5  0", "0      0  1"}));
+    EXPECT_TRUE(MatrixRows("1 2 3 4 5 6 7 8", 3).empty());
+    EXPECT_EQ(MatrixValueSize("1 2 3 4 5 6 7 8"), 0);
+    EXPECT_EQ(MatrixValueSize("(1;2;3;4;5;6;7;8;x)"), 0);
+    EXPECT_EQ(MatrixValueSize("{1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1}"), 4);
+}
+
+// A folded 4 × 4 value unfolds on a click: its row grows by four lines and
+// pushes the next row down; a key only B has leaves A's cell without a field.
+TEST(MetadataValueCells, AClickOnTheMatrixHeaderUnfoldsItsRows) {
+    testsupport::HeadlessFrames frames(ImVec2(600.0f, 400.0f));
+    const MetadataMap a{{"worldToCamera", "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"}, {"zcomment", "plain"}};
+    const MetadataMap b{{"worldToCamera", "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"}, {"zcomment", "plain"}, {"zonly_b", "x"}};
+    MetadataPanelModel model;
+    model.ab_on = true;
+    model.track = 2;
+    model.a = &a;
+    model.b = &b;
+    MetadataSearchState state;
+    MetadataPanelOutput out;
+    const auto rows_by_key = [&] {
+        std::map<std::string, MetadataRowRects> by_key;
+        for (const MetadataRowRects& rects : AllMetadataRowRects(out, state.listing)) by_key[rects.key] = rects;
+        return by_key;
+    };
+    frames.Step(ImVec2(0, 0), false, [&] { out = DrawMetadataPanelView(model, state); });
+    std::map<std::string, MetadataRowRects> rows = rows_by_key();
+    ASSERT_TRUE(rows["worldToCamera"].matrix_a.drawn);
+    ASSERT_TRUE(rows["worldToCamera"].matrix_b.drawn);
+    EXPECT_FALSE(rows["zcomment"].matrix_a.drawn);
+    const float folded_height = rows["worldToCamera"].row.max_y - rows["worldToCamera"].row.min_y;
+
+    const ItemRect toggle = rows["worldToCamera"].matrix_a;
+    const ImVec2 centre((toggle.min_x + toggle.max_x) / 2.0f, (toggle.min_y + toggle.max_y) / 2.0f);
+    frames.Step(centre, true, [&] { out = DrawMetadataPanelView(model, state); });
+    frames.Step(centre, false, [&] { out = DrawMetadataPanelView(model, state); });
+    frames.Step(centre, false, [&] { out = DrawMetadataPanelView(model, state); });
+    EXPECT_EQ(state.expanded_matrices, std::set<std::string>{"worldToCamera"});
+    rows = rows_by_key();
+    const float grown = rows["worldToCamera"].row.max_y - rows["worldToCamera"].row.min_y - folded_height;
+    EXPECT_NEAR(grown, 4.0f * ImGui::GetTextLineHeight(), 1.0f);
+    if (rows["zcomment"].group == rows["worldToCamera"].group)
+        EXPECT_GE(rows["zcomment"].row.min_y, rows["worldToCamera"].row.max_y - 0.5f);
+    EXPECT_TRUE(rows["zonly_b"].value_a.drawn);
+}
+
+}  // namespace metadata_cells_test
