@@ -1,6 +1,5 @@
 #include "playback/edit_band_texts.h"
 
-#include <atomic>
 
 #include "model/timecode.h"
 #include "playback/drop_frame_choice.h"
