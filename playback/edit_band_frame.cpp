@@ -18,7 +18,7 @@ EditBandInput PrepareEditBand(const EditBandContext& context, EditBandKeptState&
 
     EditBandTextInput text_input;
     text_input.row = context.current_row;
-    text_input.row_title = context.row_title;
+    text_input.prefix = context.prefix;
     text_input.current_frame = context.current_frame;
     text_input.displayed_frame = context.displayed_frame;
     text_input.position = input.playhead;
