@@ -61,7 +61,7 @@ void RemoveTemporaryFolder(const std::string& folder, const std::vector<std::str
 
 // The staging folder beside it holds only what the publication left there:
 // its regular files go, links and sub-folders are never followed.
-void RemoveStagingFolder(const std::string& folder) {
+void RemoveExportStagingFolder(const std::string& folder) {
     std::error_code code;
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder, code))
@@ -128,7 +128,7 @@ NotesFileResult RunNotesFileExport(const NotesFileJob& job) {
     WriteDocument(job, folder, result);
     result.complete = result.error.empty() && plan.complete;
     RemoveTemporaryFolder(folder, plan.published_names);
-    RemoveStagingFolder(publication->StagingFolder());
+    RemoveExportStagingFolder(publication->StagingFolder());
     WriteDebugLog("[NotesExport] " + (result.error.empty() ? "wrote " + job.path : result.error) + ", " +
                   std::to_string(result.missing.size()) + " picture(s) missing");
     return result;
