@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cstdlib>
 
+#include "app/frame/logo_texture.h"
 #include "app/automation/system_info_command.h"
 #include "app/loop/preferences_window.h"
 #include "foundation/debug_log.h"
@@ -24,7 +25,6 @@
 #include "ui/fonts.h"
 #include "ui/keymap_window.h"
 #include "ui/theme_palette.h"
-#include "ui/toolkit/brand_lockup.h"
 
 namespace {
 
@@ -143,10 +143,11 @@ void DrawAbout(float s) {
     if (!a.open) return;
     a.window = ThisWindow();
     const float mark = std::round(80.0f * s);
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    DrawBrandMark(ImGui::GetWindowDrawList(), at.x, at.y, mark, CurrentThemePalette().packed[kThemeAccent]);
-    ImGui::Dummy(ImVec2(mark, mark));
-    ImGui::SameLine(0.0f, std::round(20.0f * s));
+    // Without a logo file the header starts with the title.
+    if (const uint32_t logo = LogoTexture().texture; logo != 0) {
+        ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(logo)), ImVec2(mark, mark));
+        ImGui::SameLine(0.0f, std::round(20.0f * s));
+    }
     ImGui::BeginGroup();
     ImGui::PushFont(UiFontPlain() != nullptr ? UiFontPlain() : ImGui::GetFont());
     ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(CurrentThemePalette().packed[kThemeAccent]), "Dovrane Review");
@@ -437,7 +438,11 @@ std::string AboutWindowJson() {
                           {"notices_link", RecentRectJson(a.notices_link)},
                           {"copy", RecentRectJson(a.copy)},
                           {"copied", glfwGetTime() - a.copied_at < 2.0},
-                          {"close", RecentRectJson(a.close)}}
+                          {"close", RecentRectJson(a.close)},
+                          {"logo", {{"texture", LogoTexture().texture != 0},
+                                    {"width", LogoTexture().plan.width},
+                                    {"height", LogoTexture().plan.height},
+                                    {"mipmapped", LogoTexture().plan.mipmapped}}}}
         .dump();
 }
 

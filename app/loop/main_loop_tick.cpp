@@ -2,6 +2,7 @@
 
 #include "app/loop/automation_pointer.h"
 #include "app/loop/mouse_button_pacing.h"
+#include "app/loop/work_area_insets.h"
 
 #include <algorithm>
 
@@ -32,6 +33,7 @@ void BeginInterfaceFrame() {
     PaceMouseButtons();
     ApplyAutomationPointer();
     ImGui::NewFrame();
+    ApplyFullScreenWorkAreaInsets();
     CloseMenusOnEscape();
 }
 

@@ -9,6 +9,7 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include "app/frame/logo_texture.h"
 #include "app/frame/window_icon.h"
 #include "app/startup/gpu_start_up.h"
 #include "ui/layout/layout_files.h"
@@ -125,6 +126,7 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
     // Every picture is drawn through it: input and display conversions, grade, CDL and curves.
     MainViewerDrawState().program = out.viewer_program;
     CreateInterfaceContext(window);
+    MakeLogoTextureAtStart();
     out.ui_scale = UiScale();
     return true;
 }

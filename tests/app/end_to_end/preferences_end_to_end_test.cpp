@@ -309,6 +309,11 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         ChooseFromMenu(player, kHelpMenuX, kAboutItemY);
         EXPECT_TRUE(WaitFor([&] { return Status(player)["windows"]["about"].value("open", false); }, 20s));
         json about = Status(player)["windows"]["about"];
+        // The header's logo is the texture made at start-up from logo.png beside the program;
+        // the software driver builds mipmaps, so it keeps its full size.
+        EXPECT_TRUE(about["logo"].value("texture", false)) << about.dump();
+        EXPECT_TRUE(about["logo"].value("mipmapped", false)) << about.dump();
+        EXPECT_GT(about["logo"].value("width", 0), 160) << about.dump();
         // "Copy System Info" puts the player's description on the clipboard, without the user's names.
         ASSERT_TRUE(about["copy"].is_array());
         ASSERT_TRUE(ClickCorners(player, about["copy"]));
