@@ -109,7 +109,7 @@ bool IsFailure(SendLogState state) { return static_cast<int32_t>(state) > 2; }
 std::string SendLogAccessToken(const std::string& address) {
     const OnlineReview* online = OnlineReviewIfBuilt();
     if (online == nullptr) return {};
-    return TokenForRelayOrigin(address, online->RelayBase(), online->CurrentAccessToken(std::time(nullptr)));
+    return TokenForOrigin(address, online->RelayBase(), online->CurrentAccessToken(std::time(nullptr)));
 }
 
 void StartSendingLog(const std::string& session_id) {

@@ -91,8 +91,12 @@ TEST(SendLogReport, AddressTokenLocaleAndNoteRules) {
     EXPECT_EQ(SendLogUrl(nullptr), built_in);
     EXPECT_EQ(SendLogUrl("http://evil.example/logs"), built_in);
     EXPECT_EQ(SendLogUrl("http://127.0.0.1:9000/logs"), "http://127.0.0.1:9000/logs");
-    EXPECT_EQ(TokenForRelayOrigin(built_in, "https://relay.dovrane.review", "t"), "t");
-    EXPECT_EQ(TokenForRelayOrigin("http://127.0.0.1:9000/logs", "https://relay.dovrane.review", "t"), "");
+    EXPECT_EQ(TokenForOrigin(built_in, "https://relay.dovrane.review", "t"), "t");
+    EXPECT_EQ(TokenForOrigin("http://127.0.0.1:9000/logs", "https://relay.dovrane.review", "t"), "");
+    for (const char* other : {"http://relay.dovrane.review/api/v1/support/logs", "https://relay.dovrane.review:8443/logs",
+                              "https://user@relay.dovrane.review/logs", "ftp://relay.dovrane.review/logs"})
+        EXPECT_EQ(TokenForOrigin(other, "https://relay.dovrane.review", "t"), "") << other;
+    EXPECT_EQ(TokenForOrigin("HTTPS://Relay.Dovrane.Review/logs", "https://relay.dovrane.review", "t"), "t");
 
     for (const auto& [name, tag] : std::vector<std::pair<std::string, std::string>>{
              {"en_US.UTF-8", "en-US"}, {"de_DE@euro", "de-DE"}, {"C", "und"}, {"POSIX", "und"}, {"", "und"},
