@@ -31,9 +31,3 @@ MonitorRect GrowFullScreenRect(const MonitorRect& window, const std::vector<Moni
         if (!TouchesAny(grow.strip, others)) return grow.grown;
     return window;
 }
-
-void ToggleWithModifier(bool& flag, bool& other, bool modifier_held) {
-    const bool was_on = flag;
-    flag = !flag;
-    if (!was_on && !modifier_held) other = false;
-}

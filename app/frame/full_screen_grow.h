@@ -16,7 +16,3 @@ struct MonitorRect {
 // Tries the bottom, right, top and left sides in that order; the rectangle
 // unchanged when off, empty, or every side touches another monitor.
 MonitorRect GrowFullScreenRect(const MonitorRect& window, const std::vector<MonitorRect>& others, bool on);
-
-// Inverts `flag`; turning it on without the modifier turns `other` off, so a
-// plain click solos and a modified click adds.
-void ToggleWithModifier(bool& flag, bool& other, bool modifier_held);

@@ -1,4 +1,5 @@
 #include "app/frame/full_screen_grow.h"
+#include "ui/timeline/track_header.h"
 
 #include <gtest/gtest.h>
 
