@@ -66,6 +66,18 @@ struct SendLogWindow {
     int32_t refused_injected_sends = 0;
     bool last_token_empty = true;  // the last report went without a sign-in
     SendLogWindowFrame frame;
+
+    // A crash question stays as it is: another open only brings it to the front.
+    void Open(SendLogReason mode, std::vector<LogReportFile> items, std::string line) {
+        raise = true;
+        if (open && reason == SendLogReason::Crash) return;
+        open = true;
+        reason = mode;
+        files = std::move(items);
+        system_line = std::move(line);
+        include_crash = mode == SendLogReason::Crash;
+        note.fill('\0');
+    }
 };
 
 SendLogWindow& Window() {
@@ -302,18 +314,9 @@ void OpenSendLogWindow(SendLogReason reason) {
     CollectMachineFacts(about);
     w.system_text = about.os + (about.os_version.empty() ? "" : " " + about.os_version);
     TheSendLogSender().Reset();
-    // A crash question stays as it is: a manual open only brings it to the front.
-    if (w.open && w.reason == SendLogReason::Crash) {
-        w.raise = true;
-    } else {
-        w.open = true;
-        w.raise = true;
-        w.reason = reason;
-        w.files = CollectSendLogFiles(ProfileFolder());
-        w.system_line = std::string("Dovrane Review ") + kVersion + " on " + w.system_text;
-        w.include_crash = reason == SendLogReason::Crash;
-        w.note.fill('\0');
-    }
+    const bool keeps_crash_question = w.open && w.reason == SendLogReason::Crash;
+    w.Open(reason, keeps_crash_question ? std::vector<LogReportFile>{} : CollectSendLogFiles(ProfileFolder()),
+           std::string("Dovrane Review ") + kVersion + " on " + w.system_text);
     RequestMainLoopWake(WakeReason::Input);
 }
 
