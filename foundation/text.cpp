@@ -95,6 +95,7 @@ void ForEachUtf8Step(std::string_view text, Sink sink) {
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t code_point) {
+    if (code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) code_point = 0xFFFD;
     if (code_point < 0x80) {
         out.push_back(static_cast<char>(code_point));
     } else if (code_point < 0x800) {

@@ -51,7 +51,8 @@ std::vector<const char*> CStringPointers(const std::vector<std::string>& texts);
 
 // ---- Unicode --------------------------------------------------------------------
 
-// Appends one code point (at most U+10FFFF, not a surrogate) as UTF-8.
+// Appends one code point as UTF-8; a surrogate or a value above U+10FFFF is
+// written as U+FFFD so the output stays well formed.
 void AppendUtf8(std::string& out, char32_t code_point);
 
 // The character starting at byte `at` by the strict UTF-8 rules (no overlong

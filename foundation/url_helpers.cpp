@@ -35,7 +35,7 @@ bool IsKeptInPercentEncoding(char c) {
 
 }  // namespace
 
-std::string UrlOrigin(std::string_view url) {
+std::string OriginOf(std::string_view url) {
     const std::size_t separator = url.find(kSchemeSeparator);
     if (separator == std::string_view::npos) {
         return {};
@@ -53,7 +53,7 @@ std::string UrlOrigin(std::string_view url) {
 }
 
 bool IsLoopbackUrl(std::string_view url) {
-    const std::string origin = UrlOrigin(url);
+    const std::string origin = OriginOf(url);
     if (origin.empty()) {
         return false;
     }

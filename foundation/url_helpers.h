@@ -8,7 +8,7 @@
 // The lower-cased scheme, "://" and authority of an http or https address, or
 // an empty text for another scheme, no "://", an empty authority or an
 // authority with user information ("@").
-std::string UrlOrigin(std::string_view url);
+std::string OriginOf(std::string_view url);
 
 // True for an http or https address whose host is localhost, [::1] or a
 // dotted IPv4 address of four parts beginning with 127. Address overrides from

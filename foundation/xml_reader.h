@@ -31,8 +31,8 @@ struct XmlElement {
 
 // One reader per document. `elements` counts the elements read so far; whoever
 // creates the reader leaves it at 1 for the root.
-struct XmlReader : XmlScanner {
-    using XmlScanner::XmlScanner;
+struct XmlReader : XmlParser {
+    using XmlParser::XmlParser;
 
     // Reads the element whose '<' stands at the position into `element`. On
     // success the position stands right after its end ("/>" or the closing

@@ -28,7 +28,7 @@ int DigitValue(char c, int base) {
 bool IsForbiddenReference(std::uint32_t cp) { return cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF); }
 
 // Decodes the reference named "#..." (at least two bytes) and appends it.
-bool DecodeCharacterReference(XmlScanner& scanner, std::string_view name, std::string& out) {
+bool DecodeCharacterReference(XmlParser& scanner, std::string_view name, std::string& out) {
     const bool hex = name[1] == 'x' || name[1] == 'X';
     const int base = hex ? 16 : 10;
     const std::string_view digits = name.substr(hex ? 2 : 1);
@@ -53,7 +53,7 @@ bool DecodeCharacterReference(XmlScanner& scanner, std::string_view name, std::s
     return true;
 }
 
-bool DecodeEntity(XmlScanner& scanner, std::string_view name, std::string& out) {
+bool DecodeEntity(XmlParser& scanner, std::string_view name, std::string& out) {
     if (name == "lt") {
         out.push_back('<');
     } else if (name == "gt") {
@@ -72,13 +72,13 @@ bool DecodeEntity(XmlScanner& scanner, std::string_view name, std::string& out) 
     return true;
 }
 
-std::string_view RestOf(const XmlScanner& scanner) {
+std::string_view RestOf(const XmlParser& scanner) {
     return scanner.pos >= scanner.text.size() ? std::string_view() : std::string_view(scanner.text).substr(scanner.pos);
 }
 
 }  // namespace
 
-void XmlScanner::Advance(std::uint64_t n) {
+void XmlParser::Advance(std::uint64_t n) {
     const std::uint64_t target = std::min<std::uint64_t>(text.size(), pos + std::min<std::uint64_t>(n, text.size()));
     for (; pos < target; ++pos) {
         if (text[pos] == '\n') {
@@ -87,13 +87,13 @@ void XmlScanner::Advance(std::uint64_t n) {
     }
 }
 
-void XmlScanner::SkipSpace() {
+void XmlParser::SkipSpace() {
     while (pos < text.size() && IsXmlSpace(text[pos])) {
         Advance(1);
     }
 }
 
-void XmlScanner::SkipProlog() {
+void XmlParser::SkipProlog() {
     if (pos == 0 && RestOf(*this).starts_with(kByteOrderMark)) {
         Advance(kByteOrderMark.size());
     }
@@ -123,14 +123,14 @@ void XmlScanner::SkipProlog() {
     }
 }
 
-bool XmlScanner::Fail(std::string message) {
+bool XmlParser::Fail(std::string message) {
     if (error.empty()) {
         error = std::move(message);
     }
     return false;
 }
 
-bool DecodeXmlEntities(XmlScanner& scanner, std::string_view raw, std::string& out) {
+bool DecodeXmlEntities(XmlParser& scanner, std::string_view raw, std::string& out) {
     out.clear();
     std::size_t i = 0;
     while (i < raw.size()) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-struct XmlScanner {
-    explicit XmlScanner(const std::string& document) : text(document) {}
+struct XmlParser {
+    explicit XmlParser(const std::string& document) : text(document) {}
 
     // The whole document; the caller keeps it alive and unchanged meanwhile.
     const std::string& text;
@@ -35,4 +35,4 @@ struct XmlScanner {
 // attribute value or text run. On failure the error is recorded in the
 // scanner and the output holds what was decoded before it. References to NUL
 // or to surrogates are refused: XML does not allow those characters.
-bool DecodeXmlEntities(XmlScanner& scanner, std::string_view raw, std::string& out);
+bool DecodeXmlEntities(XmlParser& scanner, std::string_view raw, std::string& out);

@@ -89,9 +89,9 @@ std::string SendLogUrl(const char* environment_value) {
     return std::string(kBuiltInRelayUrl) + kSupportRoute;
 }
 
-std::string TokenForRelayOrigin(const std::string& address, const std::string& relay_base, const std::string& token) {
-    const std::string origin = UrlOrigin(address);
-    return !origin.empty() && origin == UrlOrigin(relay_base) ? token : std::string();
+std::string TokenForOrigin(const std::string& address, const std::string& relay_base, const std::string& token) {
+    const std::string origin = OriginOf(address);
+    return !origin.empty() && origin == OriginOf(relay_base) ? token : std::string();
 }
 
 std::string NormaliseLocaleTag(std::string_view name) {

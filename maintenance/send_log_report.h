@@ -56,7 +56,7 @@ std::vector<LogReportFile> FilterSendLogFiles(const std::vector<LogReportFile>& 
 // DOVRANE_SEND_LOG_URL when it names this machine; the relay's support route otherwise.
 std::string SendLogUrl(const char* environment_value);
 // The sign-in token goes only to the relay's own origin.
-std::string TokenForRelayOrigin(const std::string& address, const std::string& relay_base, const std::string& token);
+std::string TokenForOrigin(const std::string& address, const std::string& relay_base, const std::string& token);
 
 std::string NormaliseLocaleTag(std::string_view name);
 std::string UserLocaleTag();

@@ -101,6 +101,18 @@ LogUploadResult ReadSendLogAnswer(const HttpResponse& response) {
     return result;
 }
 
+LogUploadResult RunUploadNoThrow(const LogReport& request, const TransportMaker& factory) {
+    try {
+        return UploadLogReport(request, factory);
+    } catch (...) {
+        LogUploadResult failed;
+        failed.state = SendLogState::Offline;
+        failed.error = "files";
+        failed.files = request.files.size();
+        return failed;
+    }
+}
+
 LogUploadResult UploadLogReport(const LogReport& request, const TransportMaker& factory) {
     LogUploadResult result;
     result.files = request.files.size();
@@ -181,15 +193,7 @@ bool SendLogSender::Start(const LogReport& request, TransportMaker factory,
                            on_done = std::move(on_done)] {
         SetCurrentThreadName("qj-send-log");
         CallUnlessStopping(*shared, on_start);
-        LogUploadResult result;
-        try {
-            result = UploadLogReport(request, factory);
-        } catch (...) {
-            result = LogUploadResult{};
-            result.state = SendLogState::Offline;
-            result.error = "files";
-            result.files = request.files.size();
-        }
+        const LogUploadResult result = RunUploadNoThrow(request, factory);
         {
             std::lock_guard lock(shared->mutex);
             shared->last = result;

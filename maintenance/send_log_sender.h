@@ -37,6 +37,10 @@ int64_t ParseDigits(const std::string& value);
 LogUploadResult ReadSendLogAnswer(const HttpResponse& response);
 // Builds, fits and sends the report; every failure ends in a result.
 LogUploadResult UploadLogReport(const LogReport& request, const TransportMaker& factory);
+// One send as the sender's thread runs it: the upload's own result, or, when
+// the upload throws, an "offline" result with the reason "files", no attempts
+// and the request's file count, so nothing escapes the thread.
+LogUploadResult RunUploadNoThrow(const LogReport& request, const TransportMaker& factory);
 std::string SendLogResultLine(const LogUploadResult& result, SendLogReason reason);
 
 class SendLogSender {

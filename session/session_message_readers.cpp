@@ -64,7 +64,40 @@ float FiniteFloatOr(const nlohmann::json& message, const char* key, float fallba
     return static_cast<float>(value);
 }
 
+const nlohmann::json* MemberOf(const nlohmann::json& value, const char* name) {
+    if (!value.is_object()) return nullptr;
+    const auto found = value.find(name);
+    return found == value.end() ? nullptr : &*found;
+}
+
 }  // namespace
+
+bool BoolMemberOr(const nlohmann::json& value, const char* name, bool fallback) {
+    const nlohmann::json* member = MemberOf(value, name);
+    return member != nullptr && member->is_boolean() ? member->get<bool>() : fallback;
+}
+
+std::string StringMemberOr(const nlohmann::json& value, const char* name, const std::string& fallback) {
+    const nlohmann::json* member = MemberOf(value, name);
+    return member != nullptr && member->is_string() ? member->get<std::string>() : fallback;
+}
+
+uint32_t UInt32MemberOr(const nlohmann::json& value, const char* name, uint32_t fallback) {
+    const nlohmann::json* member = MemberOf(value, name);
+    if (member == nullptr || !member->is_number()) return fallback;
+    if (member->is_number_unsigned()) {
+        const uint64_t whole = member->get<uint64_t>();
+        return whole <= UINT32_MAX ? static_cast<uint32_t>(whole) : fallback;
+    }
+    if (member->is_number_integer()) {
+        const int64_t whole = member->get<int64_t>();
+        return whole >= INT32_MIN && whole <= int64_t{UINT32_MAX} ? static_cast<uint32_t>(whole) : fallback;
+    }
+    const double real = member->get<double>();
+    if (!std::isfinite(real) || real < double{INT32_MIN} || real > double{UINT32_MAX} || std::trunc(real) != real)
+        return fallback;
+    return static_cast<uint32_t>(static_cast<int64_t>(real));
+}
 
 SessionMessageType SessionMessageTypeOf(const std::string& word) {
     for (std::size_t i = 0; i < kTypeWords.size(); ++i) {
@@ -103,9 +136,9 @@ PresenceMessage ReadPresenceMessage(const nlohmann::json& message) {
     read.hand_raised = message.at("hand_raised").get<bool>();
     read.is_muted = message.at("is_muted").get<bool>();
     read.is_synced = message.at("is_synced").get<bool>();
-    read.is_disconnecting = ValueOr<bool>(message, "is_disconnecting", false);
-    read.password = ValueOr<std::string>(message, "password", "");
-    read.host_token = ValueOr<std::string>(message, "host_token", "");
+    read.is_disconnecting = BoolMemberOr(message, "is_disconnecting", false);
+    read.password = StringMemberOr(message, "password", "");
+    read.host_token = StringMemberOr(message, "host_token", "");
     return read;
 }
 
@@ -130,19 +163,13 @@ PlaylistSyncMessage ReadPlaylistSyncMessage(const nlohmann::json& message) {
 LaserPointerMessage ReadLaserPointerMessage(const nlohmann::json& message) {
     LaserPointerMessage read;
     read.sender_id = message.at("sender_id").get<std::string>();
-    read.session_id = ValueOr<std::string>(message, "session_id", "");
+    read.session_id = StringMemberOr(message, "session_id", "");
     read.x = FiniteFloatOr(message, "x", std::nanf(""));
     read.y = FiniteFloatOr(message, "y", std::nanf(""));
     if (std::isnan(read.x) || std::isnan(read.y)) throw std::out_of_range("x and y are required");
-    read.is_active = ValueOr<bool>(message, "is_active", true);
+    read.is_active = BoolMemberOr(message, "is_active", true);
     read.size = FiniteFloatOr(message, "size", 10.0f);
-    const auto color = message.find("color");
-    if (color != message.end() && !color->is_null()) {
-        if (!color->is_number_integer() || (!color->is_number_unsigned() && color->get<int64_t>() < 0) ||
-            color->get<uint64_t>() > uint64_t{UINT32_MAX})
-            throw std::out_of_range("color must be a 32-bit packed colour");
-        read.color = static_cast<uint32_t>(color->get<uint64_t>());
-    }
+    read.color = UInt32MemberOr(message, "color", read.color);
     read.plate_h = FiniteFloatOr(message, "plate_h", 0.0f);
     return read;
 }

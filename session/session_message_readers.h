@@ -32,6 +32,14 @@ enum class SessionMessageType : int32_t {
 // The type of a "type" word; a word that names none reads as transport.
 SessionMessageType SessionMessageTypeOf(const std::string& word);
 
+// Lenient readers of an optional member: the member when `value` is an object
+// holding it with the right type, otherwise `fallback`; none throws. A 32-bit
+// member may be sent signed, unsigned or as a whole float from -2^31 up to
+// 0xFFFFFFFF, so packed colours pass as well as negative offsets.
+bool BoolMemberOr(const nlohmann::json& value, const char* name, bool fallback);
+std::string StringMemberOr(const nlohmann::json& value, const char* name, const std::string& fallback);
+uint32_t UInt32MemberOr(const nlohmann::json& value, const char* name, uint32_t fallback);
+
 struct TransportMessage {
     std::string sender_id;
     bool is_playing = false;

@@ -13,39 +13,17 @@ bool IsHiddenCodePoint(char32_t c) {
            (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-// The length of the UTF-8 sequence that starts with a well-formed lead byte.
-std::size_t SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead < 0xE0) return 2;
-    if (lead < 0xF0) return 3;
-    return 4;
-}
-
-char32_t DecodeAt(std::string_view text, std::size_t at, std::size_t length) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
-    switch (length) {
-        case 1: return byte(0);
-        case 2: return (char32_t{byte(0)} & 0x1F) << 6 | (byte(1) & 0x3F);
-        case 3: return (char32_t{byte(0)} & 0x0F) << 12 | (char32_t{byte(1)} & 0x3F) << 6 | (byte(2) & 0x3F);
-        default:
-            return (char32_t{byte(0)} & 0x07) << 18 | (char32_t{byte(1)} & 0x3F) << 12 | (char32_t{byte(2)} & 0x3F) << 6 |
-                   (byte(3) & 0x3F);
-    }
-}
-
 }  // namespace
 
-std::string SanitizeSessionText(std::string_view text, std::size_t most_code_points) {
-    const std::string valid = SanitizeUtf8(text);
+std::string SanitiseDisplayText(std::string_view text, std::size_t most_code_points) {
     std::string out;
     std::size_t kept = 0;
-    for (std::size_t at = 0; at < valid.size() && kept < most_code_points;) {
-        const std::size_t length = SequenceLength(static_cast<unsigned char>(valid[at]));
-        if (!IsHiddenCodePoint(DecodeAt(valid, at, length))) {
-            out.append(valid, at, length);
-            ++kept;
-        }
-        at += length;
+    for (std::size_t at = 0; at < text.size() && kept < most_code_points;) {
+        const Utf8Character read = DecodeUtf8At(text, at);
+        at += read.length;
+        if (IsHiddenCodePoint(read.code_point)) continue;
+        AppendUtf8(out, read.code_point);
+        ++kept;
     }
     return out;
 }

@@ -10,7 +10,7 @@
 
 // Well-formed UTF-8 (ill-formed parts become U+FFFD) without control and
 // bidirectional formatting characters, cut to `most_code_points`.
-std::string SanitizeSessionText(std::string_view text, std::size_t most_code_points);
+std::string SanitiseDisplayText(std::string_view text, std::size_t most_code_points);
 
 enum class HandRequestKind { None = 0, GiveControl = 1, LowerHand = 2 };
 // The request a "hand_request" carries; None when its action or a target id

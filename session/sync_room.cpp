@@ -209,7 +209,7 @@ GateVerdict SessionRoom::AcceptForRelay(const json& message, const std::string& 
     bool name_wrong = false;
     const auto name = message.find("sender_name");
     if (display_name && name != message.end() && name->is_string()) {
-        expected = !display_name->empty() ? *display_name : SanitizeSessionText(name->get_ref<const std::string&>(), 64);
+        expected = !display_name->empty() ? *display_name : SanitiseDisplayText(name->get_ref<const std::string&>(), 64);
         name_wrong = name->get_ref<const std::string&>() != expected;
     }
     if (!host_wrong && !name_wrong) return {GateAction::Relay, RelayTextWithoutSecrets(message, text), {}};
@@ -233,7 +233,7 @@ void SessionRoom::ForceIsHost(json& copy, bool truth) {
 void SessionRoom::SanitizeField(json& copy, const char* key, std::size_t most) {
     const auto it = copy.find(key);
     if (it == copy.end() || !it->is_string()) return;
-    std::string cleaned = SanitizeSessionText(it->get_ref<const std::string&>(), most);
+    std::string cleaned = SanitiseDisplayText(it->get_ref<const std::string&>(), most);
     if (cleaned == it->get_ref<const std::string&>()) return;
     ++rewritten_[key];
     *it = std::move(cleaned);

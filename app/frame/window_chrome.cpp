@@ -236,7 +236,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleInspector: ColourPanel().inspector_shown = !ColourPanel().inspector_shown; break;
         case MenuAction::kToggleBeforeAfter: ColourPanel().before_after = !ColourPanel().before_after; break;
         case MenuAction::kLoadCdl: AskCdlFile(); break;
-        case MenuAction::kToggleRowCdl: ToggleCurrentRowCdl(); break;
+        case MenuAction::kToggleRowCdl: ToggleRowCdl(); break;
         case MenuAction::kRemoveCdl: RemoveCdlOfTargetRows(); break;
         case MenuAction::kToggleTimeline:
             SetTimelineShown(chrome.panels, !chrome.panels.flags[kPanelTimeline], loop.state.current_frame);

@@ -237,7 +237,7 @@ void AskCdlFile() {
     });
 }
 
-void ToggleCurrentRowCdl() {
+void ToggleRowCdl() {
     const int32_t row = CurrentRowOnScreen();
     ShotCdl cdl = RowCdl(row);
     if (!cdl.present) return;

@@ -39,7 +39,7 @@ void FollowRowCdlOnScreen();
 
 // The Color menu's CDL entries. Targets: the picked rows, else the row on screen.
 void AskCdlFile();
-void ToggleCurrentRowCdl();
+void ToggleRowCdl();
 void RemoveCdlOfTargetRows();
 // Whether the row on screen has a CDL (and whether it is on), and whether any row has one.
 bool RowOnScreenHasCdl(bool& on);

@@ -231,7 +231,7 @@ void ApplyOutput(const ColorPanelOutput& out, PlayerLoop& loop, float panel_heig
         ArmPicker(state, ColourPanel().picker == out.picker ? -1 : out.picker, refusal);
     }
     if (out.auto_levels) RunAutoLevels(state);
-    if (out.toggle_shot_cdl) ToggleCurrentRowCdl();
+    if (out.toggle_shot_cdl) ToggleRowCdl();
 }
 
 json RectJson(const ScopeRect& r) {

@@ -65,6 +65,18 @@ struct SendLogWindow {
     std::array<char, kNoteBytes> note{};
     int32_t refused_injected_sends = 0;
     SendLogWindowFrame frame;
+
+    // A crash question stays as it is: another open only brings it to the front.
+    void Open(SendLogReason mode, std::vector<LogReportFile> items, std::string line) {
+        raise = true;
+        if (open && reason == SendLogReason::Crash) return;
+        open = true;
+        reason = mode;
+        files = std::move(items);
+        system_line = std::move(line);
+        include_crash = mode == SendLogReason::Crash;
+        note.fill('\0');
+    }
 };
 
 SendLogWindow& Window() {
@@ -108,7 +120,7 @@ bool IsFailure(SendLogState state) { return static_cast<int32_t>(state) > 2; }
 std::string SendLogAccessToken(const std::string& address) {
     const OnlineReview* online = OnlineReviewIfBuilt();
     if (online == nullptr) return {};
-    return TokenForRelayOrigin(address, online->RelayBase(), online->CurrentAccessToken(std::time(nullptr)));
+    return TokenForOrigin(address, online->RelayBase(), online->CurrentAccessToken(std::time(nullptr)));
 }
 
 void StartSendingLog(const std::string& session_id) {
@@ -310,18 +322,9 @@ void OpenSendLogWindow(SendLogReason reason) {
     CollectMachineFacts(about);
     w.system_text = about.os + (about.os_version.empty() ? "" : " " + about.os_version);
     TheSendLogSender().Reset();
-    // A crash question stays as it is: a manual open only brings it to the front.
-    if (w.open && w.reason == SendLogReason::Crash) {
-        w.raise = true;
-    } else {
-        w.open = true;
-        w.raise = true;
-        w.reason = reason;
-        w.files = CollectSendLogFiles(ProfileFolder());
-        w.system_line = std::string("Dovrane Review ") + kVersion + " on " + w.system_text;
-        w.include_crash = reason == SendLogReason::Crash;
-        w.note.fill('\0');
-    }
+    const bool keeps_crash_question = w.open && w.reason == SendLogReason::Crash;
+    w.Open(reason, keeps_crash_question ? std::vector<LogReportFile>{} : CollectSendLogFiles(ProfileFolder()),
+           std::string("Dovrane Review ") + kVersion + " on " + w.system_text);
     RequestMainLoopWake(WakeReason::Input);
 }
 

@@ -1,5 +1,3 @@
-#include "media/decode/decoder_rescale.h"
-
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libswscale/swscale.h>
@@ -8,7 +6,8 @@ extern "C" {
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/proxy_output_size.h"
 
-bool RescaleDecoderInPlace(FFmpegDecoder& decoder, float scale) {
+bool FFmpegDecoder::SetOutputScale(float scale) {
+    FFmpegDecoder& decoder = *this;
     const bool camera_raw = decoder.r3dOpen || decoder.brawOpen || decoder.arriOpen;
     // The card and the direct packet paths size their pictures at open.
     const bool fixed_size_path = decoder.gpuSlot.active || decoder.scaledJpegAllowed || decoder.gpuProRes != nullptr;
@@ -16,8 +15,8 @@ bool RescaleDecoderInPlace(FFmpegDecoder& decoder, float scale) {
         return false;
     }
     decoder.proxyScale = scale;
-    decoder.outWidth = ProxyOutputSide(decoder.videoCodec->width, scale);
-    decoder.outHeight = ProxyOutputSide(decoder.videoCodec->height, scale);
+    decoder.outWidth = ScaledDimension(CodedSide(decoder.videoCodec->width), scale);
+    decoder.outHeight = ScaledDimension(CodedSide(decoder.videoCodec->height), scale);
     sws_freeContext(decoder.scaler);
     sws_freeContext(decoder.secondScaler);
     decoder.scaler = nullptr;

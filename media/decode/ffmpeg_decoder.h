@@ -73,6 +73,13 @@ public:
     void SetReadDeadline(std::chrono::steady_clock::time_point deadline);
     // Returns the decoder to its empty state; safe on a closed decoder.
     void Close();
+    // Changes the proxy scale of an open movie without opening it again: the
+    // codec, its position and its threads stay; the converters are made again
+    // for the new size on the next picture. False, with the decoder untouched,
+    // for a camera-raw back end, a card or direct packet path (they size their
+    // pictures at open), no codec or frame, or a scale of 0 or less; the caller
+    // then opens the clip again.
+    bool SetOutputScale(float scale);
     // Open again with the stored arguments, keeping `audioSink`.
     bool Reopen();
     bool HasAudio() const;

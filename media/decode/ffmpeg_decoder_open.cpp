@@ -346,8 +346,8 @@ bool FFmpegDecoder::OpenFFmpeg() {
         return false;
     }
 
-    outWidth = ProxyOutputSide(videoCodec->width, proxyScale);
-    outHeight = ProxyOutputSide(videoCodec->height, proxyScale);
+    outWidth = ScaledDimension(CodedSide(videoCodec->width), proxyScale);
+    outHeight = ScaledDimension(CodedSide(videoCodec->height), proxyScale);
     hasAlpha = HasAlphaChannel(videoCodec->pix_fmt);
     outputFormat = hasAlpha ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24;
     const int pictureBytes =

@@ -16,7 +16,6 @@
 #include "media/decode/clip_measure.h"
 #include "media/decode/decode_problem_record.h"
 #include "media/decode/decode_records.h"
-#include "media/decode/decoder_rescale.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/film_thread_core.h"
 #include "media/decode/film_thread_hooks.h"
@@ -74,7 +73,7 @@ bool FilmThreadCore::OpenClip(float desired) {
             track_.intra_fill_figure.store(0);
         }
     } else {
-        retiered = RescaleDecoderInPlace(*decoder_, scale_);
+        retiered = decoder_->SetOutputScale(scale_);
     }
     if (!retiered && !decoder_->Open(path_, 0, scale_, hardware)) {
         ReportOpenFailure();

@@ -62,8 +62,8 @@ GpuStreamDescription DescribeGpuStream(const AVCodecParameters& parameters, floa
     }
     d.codedWidth = parameters.width;
     d.codedHeight = parameters.height;
-    d.outputWidth = ProxyOutputSide(parameters.width, proxyScale);
-    d.outputHeight = ProxyOutputSide(parameters.height, proxyScale);
+    d.outputWidth = ScaledDimension(CodedSide(parameters.width), proxyScale);
+    d.outputHeight = ScaledDimension(CodedSide(parameters.height), proxyScale);
     return d;
 }
 

@@ -1,18 +1,19 @@
 #include "media/decode/proxy_output_size.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int32_t kLargestSide = 65536;
-constexpr float kFullScale = 0.999999f;
+constexpr double kFullScale = 0.999999;
 }  // namespace
 
-int32_t ProxyOutputSide(int32_t codedSide, float proxyScale) {
-    int32_t side = std::clamp(codedSide, 1, kLargestSide);
-    if (proxyScale < kFullScale) {
-        // Even sides keep 4:2:0 conversions and GPU uploads simple.
-        const int32_t reduced = static_cast<int32_t>(proxyScale * static_cast<float>(side)) & ~1;
-        side = std::max(reduced, std::min(side, 2));
-    }
-    return std::max(side, 1);
+int32_t CodedSide(int32_t side) { return std::clamp(side, 1, kLargestSide); }
+
+int32_t ScaledDimension(int32_t n, double scale) {
+    if (n <= 0) return 0;
+    if (scale >= kFullScale) return n;
+    // Even sides keep 4:2:0 conversions and GPU uploads simple.
+    const auto reduced = static_cast<int32_t>(std::floor(static_cast<double>(n) * scale)) & ~1;
+    return std::max(reduced, std::min(n, 2));
 }

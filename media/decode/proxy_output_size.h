@@ -2,6 +2,9 @@
 // The size of the pictures a movie decoder hands out at a proxy scale.
 #include <cstdint>
 
-// One side: the coded side clamped to 1..65536; below scale 0.999999 it
-// becomes (int)(scale x side) made even, but never below min(side, 2).
-int32_t ProxyOutputSide(int32_t codedSide, float proxyScale);
+// A coded side as the decoder trusts it: kept within 1..65536.
+int32_t CodedSide(int32_t side);
+
+// One side at a proxy scale: 0 for n <= 0; n from scale 0.999999 up; otherwise
+// floor(n x scale) made even, but never below min(n, 2).
+int32_t ScaledDimension(int32_t n, double scale);

@@ -109,6 +109,17 @@ TEST(TextReading, CStringPointersFollowTheList) {
     for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(pointers[i], texts[i].c_str());
 }
 
+TEST(TextUnicode, AppendUtf8WritesOnlyWellFormedSequences) {
+    struct Case { char32_t point; std::string bytes; };
+    const Case cases[] = {{U'A', "A"}, {0x7FF, "\xdf\xbf"}, {0xFFFF, "\xef\xbf\xbf"}, {0x10FFFF, "\xf4\x8f\xbf\xbf"},
+                          {0xD800, "\ufffd"}, {0xDFFF, "\ufffd"}, {0x110000, "\ufffd"}};
+    for (const Case& c : cases) {
+        std::string out;
+        AppendUtf8(out, c.point);
+        EXPECT_EQ(out, c.bytes) << static_cast<uint32_t>(c.point);
+    }
+}
+
 TEST(TextUnicode, Utf16ToUtf8) {
     struct Case { std::u16string units; std::string expected; };
     const Case cases[] = {

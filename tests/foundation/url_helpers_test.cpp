@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(UrlOrigin, KeepsSchemeAndAuthorityLowerCased) {
+TEST(OriginOf, KeepsSchemeAndAuthorityLowerCased) {
     struct Case {
         std::string url;
         std::string origin;
@@ -25,7 +25,7 @@ TEST(UrlOrigin, KeepsSchemeAndAuthorityLowerCased) {
         {"http://user:pw@host/", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(UrlOrigin(c.url), c.origin) << c.url;
+        EXPECT_EQ(OriginOf(c.url), c.origin) << c.url;
     }
 }
 

@@ -7,9 +7,9 @@
 
 namespace {
 
-TEST(XmlScanner, AdvanceCountsLineFeedsAndStopsAtTheEnd) {
+TEST(XmlParser, AdvanceCountsLineFeedsAndStopsAtTheEnd) {
     const std::string text = "a\nb\r\nc";
-    XmlScanner scanner(text);
+    XmlParser scanner(text);
     scanner.Advance(0);
     EXPECT_EQ(scanner.pos, 0u);
     scanner.Advance(2);
@@ -22,41 +22,41 @@ TEST(XmlScanner, AdvanceCountsLineFeedsAndStopsAtTheEnd) {
     EXPECT_EQ(scanner.pos, text.size());
 }
 
-TEST(XmlScanner, SkipSpaceTakesOnlyXmlWhiteSpace) {
+TEST(XmlParser, SkipSpaceTakesOnlyXmlWhiteSpace) {
     const std::string text = " \t\r\n \vx";
-    XmlScanner scanner(text);
+    XmlParser scanner(text);
     scanner.SkipSpace();
     EXPECT_EQ(scanner.pos, 5u);  // the vertical tab is not XML white space
     EXPECT_EQ(scanner.line, 2);
 }
 
-TEST(XmlScanner, SkipPrologStopsAtTheRootElement) {
+TEST(XmlParser, SkipPrologStopsAtTheRootElement) {
     const std::string text = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- a comment -->\n<ColorDecisionList/>";
-    XmlScanner scanner(text);
+    XmlParser scanner(text);
     scanner.SkipProlog();
     EXPECT_TRUE(scanner.error.empty()) << scanner.error;
     EXPECT_EQ(text.substr(scanner.pos), "<ColorDecisionList/>");
     EXPECT_EQ(scanner.line, 3);
 }
 
-TEST(XmlScanner, SkipPrologAcceptsTheShortestForms) {
+TEST(XmlParser, SkipPrologAcceptsTheShortestForms) {
     for (const std::string text : {"<!----><r/>", "<?><r/>", "  <r/>", "<r/>"}) {
-        XmlScanner scanner(text);
+        XmlParser scanner(text);
         scanner.SkipProlog();
         EXPECT_TRUE(scanner.error.empty()) << text << ": " << scanner.error;
         EXPECT_EQ(text.substr(scanner.pos), "<r/>") << text;
     }
 }
 
-TEST(XmlScanner, SkipPrologSkipsAByteOrderMarkOnlyAtTheStart) {
+TEST(XmlParser, SkipPrologSkipsAByteOrderMarkOnlyAtTheStart) {
     const std::string text = " \xEF\xBB\xBF<r/>";
-    XmlScanner scanner(text);
+    XmlParser scanner(text);
     scanner.SkipProlog();
     EXPECT_EQ(scanner.pos, 1u);
     EXPECT_TRUE(scanner.error.empty());
 }
 
-TEST(XmlScanner, SkipPrologRecordsRefusedConstructs) {
+TEST(XmlParser, SkipPrologRecordsRefusedConstructs) {
     struct Case {
         std::string text;
         std::string error;
@@ -71,16 +71,16 @@ TEST(XmlScanner, SkipPrologRecordsRefusedConstructs) {
         {"<![CDATA[x]]>", "a DOCTYPE or declaration of its own is not read", 0},
     };
     for (const auto& c : cases) {
-        XmlScanner scanner(c.text);
+        XmlParser scanner(c.text);
         scanner.SkipProlog();
         EXPECT_EQ(scanner.error, c.error) << c.text;
         EXPECT_EQ(scanner.pos, c.pos) << c.text;
     }
 }
 
-TEST(XmlScanner, FailKeepsTheFirstMessage) {
+TEST(XmlParser, FailKeepsTheFirstMessage) {
     const std::string text;
-    XmlScanner scanner(text);
+    XmlParser scanner(text);
     EXPECT_FALSE(scanner.Fail("first"));
     EXPECT_FALSE(scanner.Fail("second"));
     EXPECT_EQ(scanner.error, "first");
@@ -99,7 +99,7 @@ struct DecodeCase {
 void ExpectDecodes(const std::vector<DecodeCase>& cases) {
     for (const auto& c : cases) {
         const std::string text;
-        XmlScanner scanner(text);
+        XmlParser scanner(text);
         std::string out = "stale";
         EXPECT_EQ(DecodeXmlEntities(scanner, c.raw, out), c.error.empty()) << c.raw;
         EXPECT_EQ(out, c.decoded) << c.raw;

@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <mutex>
 #include <thread>
 
@@ -91,8 +93,12 @@ TEST(SendLogReport, AddressTokenLocaleAndNoteRules) {
     EXPECT_EQ(SendLogUrl(nullptr), built_in);
     EXPECT_EQ(SendLogUrl("http://evil.example/logs"), built_in);
     EXPECT_EQ(SendLogUrl("http://127.0.0.1:9000/logs"), "http://127.0.0.1:9000/logs");
-    EXPECT_EQ(TokenForRelayOrigin(built_in, "https://relay.dovrane.review", "t"), "t");
-    EXPECT_EQ(TokenForRelayOrigin("http://127.0.0.1:9000/logs", "https://relay.dovrane.review", "t"), "");
+    EXPECT_EQ(TokenForOrigin(built_in, "https://relay.dovrane.review", "t"), "t");
+    EXPECT_EQ(TokenForOrigin("http://127.0.0.1:9000/logs", "https://relay.dovrane.review", "t"), "");
+    for (const char* other : {"http://relay.dovrane.review/api/v1/support/logs", "https://relay.dovrane.review:8443/logs",
+                              "https://user@relay.dovrane.review/logs", "ftp://relay.dovrane.review/logs"})
+        EXPECT_EQ(TokenForOrigin(other, "https://relay.dovrane.review", "t"), "") << other;
+    EXPECT_EQ(TokenForOrigin("HTTPS://Relay.Dovrane.Review/logs", "https://relay.dovrane.review", "t"), "t");
 
     for (const auto& [name, tag] : std::vector<std::pair<std::string, std::string>>{
              {"en_US.UTF-8", "en-US"}, {"de_DE@euro", "de-DE"}, {"C", "und"}, {"POSIX", "und"}, {"", "und"},
@@ -288,3 +294,26 @@ TEST(SendLogUpload, ARefusedSignInIsSentOnceMoreWithoutItAndNothingGoesWhenTooLa
 }
 
 }  // namespace send_log_test
+
+TEST(SendLogUpload, AnUploadThatThrowsBecomesAnOfflineResultWithTheFileCount) {
+    testsupport::TempDir dir;
+    const std::string log = (dir.Path() / "dovrane.log").string();
+    { std::ofstream(log) << "one line\n"; }
+    LogReport request;
+    request.address = "http://127.0.0.1:9/logs";
+    request.files = {{"log", "dovrane.log", log, 9}, {"log1", "dovrane.log", log, 9}};
+    request.on_sending = [] { throw std::runtime_error("disk gone"); };
+    const TransportMaker throwing = [](const HttpTransportConfig&, std::string*) -> std::unique_ptr<ITransport> {
+        throw std::bad_alloc();
+    };
+    const LogUploadResult result = RunUploadNoThrow(request, throwing);
+    EXPECT_EQ(result.state, SendLogState::Offline);
+    EXPECT_EQ(result.error, "files");
+    EXPECT_EQ(result.report_id, "");
+    EXPECT_EQ(result.http_status, 0);
+    EXPECT_EQ(result.retry_after, -1);
+    EXPECT_EQ(result.attempts, 0);
+    EXPECT_EQ(result.bytes, 0u);
+    EXPECT_EQ(result.omitted, 0u);
+    EXPECT_EQ(result.files, 2u);
+}

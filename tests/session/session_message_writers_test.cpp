@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "session/session_message_readers.h"
@@ -58,3 +60,30 @@ TEST(SessionMessageWriters, TextIsCompactSortedAndMendsBrokenUtf8) {
 }
 
 }  // namespace
+
+TEST(SessionMemberReaders, OptionalMembersOfTheWrongKindGiveTheDefault) {
+    struct Case { json value; uint32_t expected; };
+    const Case numbers[] = {
+        {json{{"c", 4294967295u}}, 0xFFFFFFFFu},    {json{{"c", -1}}, 0xFFFFFFFFu},
+        {json{{"c", -2147483648LL}}, 0x80000000u},  {json{{"c", 12.0}}, 12u},
+        {json{{"c", 4294967296LL}}, 7u},            {json{{"c", -2147483649LL}}, 7u},
+        {json{{"c", 1.5}}, 7u},                     {json{{"c", std::nan("")}}, 7u},
+        {json{{"c", "12"}}, 7u},                    {json{{"c", true}}, 7u},
+        {json::array({1, 2}), 7u},                  {json{{"other", 1}}, 7u},
+    };
+    for (const Case& c : numbers) EXPECT_EQ(UInt32MemberOr(c.value, "c", 7u), c.expected) << c.value.dump();
+
+    const json mixed = {{"flag", 1}, {"on", false}, {"name", 5}, {"text", "x"}};
+    EXPECT_TRUE(BoolMemberOr(mixed, "flag", true));
+    EXPECT_FALSE(BoolMemberOr(mixed, "on", true));
+    EXPECT_EQ(StringMemberOr(mixed, "name", "d"), "d");
+    EXPECT_EQ(StringMemberOr(mixed, "text", "d"), "x");
+    EXPECT_EQ(StringMemberOr(json("text"), "text", "d"), "d");
+
+    json laser = WriteLaserPointerMessage(kEnvelope, 0.5f, 0.5f, false, 6.0f, 0xff00ff00u, 540);
+    laser["is_active"] = "no";
+    laser["color"] = -1.5;
+    const LaserPointerMessage read = ReadLaserPointerMessage(laser);
+    EXPECT_TRUE(read.is_active);
+    EXPECT_EQ(read.color, LaserPointerMessage{}.color);
+}

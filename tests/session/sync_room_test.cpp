@@ -131,8 +131,18 @@ TEST_F(RoomTest, RatesSizesAndSeatsAreBounded) {
 }
 
 TEST(SessionTextRules, CleansNamesAndReadsRequests) {
-    EXPECT_EQ(SanitizeSessionText("A\u202eB\x01" "C\xff", 64), "ABC\ufffd");
-    EXPECT_EQ(SanitizeSessionText("\u00e9\u00e9\u00e9", 2), "\u00e9\u00e9");
+    EXPECT_EQ(SanitiseDisplayText("A\u202eB\x01" "C\xff", 64), "ABC\ufffd");
+    EXPECT_EQ(SanitiseDisplayText("\u00e9\u00e9\u00e9", 2), "\u00e9\u00e9");
+    const std::string letters70(70, 'n');
+    struct Case { std::string in; std::size_t most; std::string out; };
+    const Case cases[] = {
+        {"\u202e\n" + letters70, 64, std::string(64, 'n')},     // marks dropped before the cut
+        {"a\xed\xa0\x80" "b", 64, "a\ufffd\ufffd\ufffdb"},        // encoded surrogate: each byte ill-formed
+        {"\xe0\x80z", 64, "\ufffd\ufffdz"},                      // overlong lead E0 takes only A0..BF
+        {"\xc2\x85x\u2066y\u061c", 64, "xy"},                    // C1 control and isolates
+        {"\xff\xfe\xfd", 2, "\ufffd\ufffd"},                    // replacement counts toward the cut
+    };
+    for (const Case& c : cases) EXPECT_EQ(SanitiseDisplayText(c.in, c.most), c.out) << c.in;
     std::string target;
     EXPECT_EQ(ReadHandRequest(json{{"action", "lower_hand"}, {"target_id", "x"}}, &target), HandRequestKind::LowerHand);
     EXPECT_EQ(target, "x");

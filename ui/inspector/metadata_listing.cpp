@@ -169,17 +169,19 @@ bool IsPinnableMetadataKey(std::string_view key) {
     return count >= 1 && count <= 128;
 }
 
-int32_t AddPinnedMetadataKey(std::vector<std::string>& pinned, const std::string& key) {
+namespace PinnedKeys {
+int32_t Add(std::vector<std::string>& pinned, const std::string& key) {
     if (!IsPinnableMetadataKey(key)) return 4;
     if (std::find(pinned.begin(), pinned.end(), key) != pinned.end()) return 2;
     if (pinned.size() >= 64) return 5;
     pinned.push_back(key);
     return 0;
 }
+}  // namespace PinnedKeys
 
 int32_t TogglePinnedKeyIn(std::vector<std::string>& pinned, const std::string& key) {
     const auto found = std::find(pinned.begin(), pinned.end(), key);
-    if (found == pinned.end()) return AddPinnedMetadataKey(pinned, key);
+    if (found == pinned.end()) return PinnedKeys::Add(pinned, key);
     pinned.erase(found);
     return 1;
 }

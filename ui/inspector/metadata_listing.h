@@ -63,9 +63,11 @@ std::string MetadataValueColumnTitle(int32_t side, const std::string& clip_name,
 
 // 1 to 128 UTF-8 characters.
 bool IsPinnableMetadataKey(std::string_view key);
+namespace PinnedKeys {
 // 0 added, 2 already pinned, 4 not pinnable, 5 full (64 keys).
-int32_t AddPinnedMetadataKey(std::vector<std::string>& pinned, const std::string& key);
-// Removes the key (1) or adds it (AddPinnedMetadataKey's answer).
+int32_t Add(std::vector<std::string>& pinned, const std::string& key);
+}  // namespace PinnedKeys
+// Removes the key (1) or adds it (PinnedKeys::Add's answer).
 int32_t TogglePinnedKeyIn(std::vector<std::string>& pinned, const std::string& key);
 
 // choice: 0 A, 1 B, 2 both side by side.

@@ -445,3 +445,9 @@ VersionComboList VersionComboItems(std::vector<std::string> names, int32_t curre
     }
     return list;
 }
+
+void ToggleWithModifier(bool& flag, bool& other, bool modifier_held) {
+    const bool was_on = flag;
+    flag = !flag;
+    if (!was_on && !modifier_held) other = false;
+}

@@ -113,3 +113,7 @@ struct VersionComboList {
     int32_t current = -1;
 };
 VersionComboList VersionComboItems(std::vector<std::string> names, int32_t current);
+
+// The sound buttons' click: inverts `flag`; turning it on without the
+// modifier turns `other` off, so a plain click solos and a modified click adds.
+void ToggleWithModifier(bool& flag, bool& other, bool modifier_held);

@@ -72,14 +72,13 @@ TEST(FFmpegDecoderOpen, ProxyScaleShrinksThePictures) {
     EXPECT_EQ(pixels.size(), 80u * 60u * 3u + 256u);
 }
 
-TEST(ProxyOutputSide, EvenSidesNeverBelowTwo) {
-    EXPECT_EQ(ProxyOutputSide(1919, 0.5f), 958);
-    EXPECT_EQ(ProxyOutputSide(1080, 0.5f), 540);
-    EXPECT_EQ(ProxyOutputSide(3, 0.001f), 2);
-    EXPECT_EQ(ProxyOutputSide(1, 0.25f), 1);
-    EXPECT_EQ(ProxyOutputSide(1919, 1.0f), 1919);
-    EXPECT_EQ(ProxyOutputSide(0, 1.0f), 1);
-    EXPECT_EQ(ProxyOutputSide(100000, 1.0f), 65536);
+TEST(ScaledDimension, EvenSidesNeverBelowTwo) {
+    struct Case { int32_t n; double scale; int32_t side; };
+    const Case cases[] = {{1080, 0.5, 540}, {1081, 0.25, 270}, {3, 0.1, 2},  {1, 0.1, 1},   {1919, 0.5, 958},
+                          {1919, 1.0, 1919}, {1919, 0.9999995, 1919},      {0, 0.5, 0},  {-4, 1.0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(ScaledDimension(c.n, c.scale), c.side) << c.n << " x " << c.scale;
+    EXPECT_EQ(ScaledDimension(CodedSide(0), 1.0), 1);
+    EXPECT_EQ(ScaledDimension(CodedSide(100000), 1.0), 65536);
 }
 
 TEST(FFmpegDecoderOpen, ConversionThreadsForTheFilmThreads) {

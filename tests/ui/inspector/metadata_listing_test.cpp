@@ -36,12 +36,12 @@ TEST(MetadataValues, NumbersAndMatrices) {
 
 TEST(MetadataPins, AddToggleAndLimits) {
     std::vector<std::string> pinned;
-    EXPECT_EQ(AddPinnedMetadataKey(pinned, ""), 4);
-    EXPECT_EQ(AddPinnedMetadataKey(pinned, std::string(129, 'k')), 4);
-    EXPECT_EQ(AddPinnedMetadataKey(pinned, std::string(128, 'k')), 0);
-    EXPECT_EQ(AddPinnedMetadataKey(pinned, std::string(128, 'k')), 2);
-    for (int i = 1; i < 64; ++i) EXPECT_EQ(AddPinnedMetadataKey(pinned, "key" + std::to_string(i)), 0);
-    EXPECT_EQ(AddPinnedMetadataKey(pinned, "one more"), 5);
+    EXPECT_EQ(PinnedKeys::Add(pinned, ""), 4);
+    EXPECT_EQ(PinnedKeys::Add(pinned, std::string(129, 'k')), 4);
+    EXPECT_EQ(PinnedKeys::Add(pinned, std::string(128, 'k')), 0);
+    EXPECT_EQ(PinnedKeys::Add(pinned, std::string(128, 'k')), 2);
+    for (int i = 1; i < 64; ++i) EXPECT_EQ(PinnedKeys::Add(pinned, "key" + std::to_string(i)), 0);
+    EXPECT_EQ(PinnedKeys::Add(pinned, "one more"), 5);
     EXPECT_EQ(TogglePinnedKeyIn(pinned, "key1"), 1);
     EXPECT_EQ(pinned.size(), 63u);
 }
