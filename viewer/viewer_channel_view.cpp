@@ -5,10 +5,27 @@
 
 #include "viewer/viewer_draw_state.h"
 
+namespace {
+
+TrackChannelChoices& LiveChannelChoices() {
+    static TrackChannelChoices choices;
+    return choices;
+}
+
+}  // namespace
+
+const TrackChannelChoices& ChannelChoices() { return LiveChannelChoices(); }
+
 void SetTrackChannelView(int32_t channel, int32_t track) {
-    ViewerDrawState& draw = MainViewerDrawState();
-    if (track != 1) draw.grade_a.mask = channel;
-    if (track < 0 || track == 1) draw.grade_b.mask = channel;
+    TrackChannelChoices& choices = LiveChannelChoices();
+    if (track != 1) choices.channel_a = channel;
+    if (track < 0 || track == 1) choices.channel_b = channel;
+    StoreChannelMasks(choices.channel_a, choices.channel_b, MainViewerDrawState());
+}
+
+void StoreChannelMasks(int32_t channel_a, int32_t channel_b, ViewerDrawState& state) {
+    state.grade_a.mask = channel_a;
+    state.grade_b.mask = channel_b;
 }
 
 int32_t ChannelViewOfText(std::string_view text) {

@@ -1,13 +1,29 @@
 #pragma once
 // The channel view of the viewer's two tracks (0 RGBA, 1 R, 2 G, 3 B, 4 A,
-// 5 luma). Each track keeps its own; the view lives in the `mask` of that
-// track's live grade, which the viewer sends as ChannelMaskA and ChannelMaskB.
+// 5 luma). Each track keeps its own choice here; the draw record's grades
+// carry it in their `mask` (sent as ChannelMaskA and ChannelMaskB), and since
+// whole grades are copied into the record (a clip's look, a pilot's look, a
+// kept track B) the main loop stores the choices back into them every tick.
 // Main thread only.
 #include <cstdint>
 #include <string_view>
 
-// Track below 0 sets both, 1 sets B, any other sets A.
+struct ViewerDrawState;
+
+struct TrackChannelChoices {
+    int32_t channel_a = 0;
+    int32_t channel_b = 0;
+};
+
+// The process's choices, written only by SetTrackChannelView.
+const TrackChannelChoices& ChannelChoices();
+
+// Track below 0 sets both, 1 sets B, any other sets A. The main draw record
+// takes the choice at once, so readers later in the same tick agree.
 void SetTrackChannelView(int32_t channel, int32_t track);
+
+// The two grades of the record show these channels, whatever mask they carried.
+void StoreChannelMasks(int32_t channel_a, int32_t channel_b, ViewerDrawState& state);
 
 // "RGBA" 0, "Red"/"R" 1, "Green"/"G" 2, "Blue"/"B" 3, "Alpha"/"A" 4,
 // "Luminance"/"Luma"/"L" 5, compared exactly; -1 for any other text.

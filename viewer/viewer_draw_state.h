@@ -24,6 +24,7 @@ struct ViewerDrawState {
     int32_t ab_mode = 0;            // 1 while two tracks are compared
     float wipe_position = 0.5f;     // 2 shows A alone, -1 B alone
     float wipe_angle = 0.0f;        // degrees: 0 splits left-right, 90 top-bottom
+    int32_t wipe_vertical = 0;      // 1 while the split is nearer top-bottom than left-right
     bool flip_h = false;
     bool flip_v = false;
     int32_t rotation = 0;  // quarter turns, 0 to 3

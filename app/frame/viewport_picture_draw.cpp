@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/frame/scopes_capture.h"
+#include "app/frame/viewer_state_sync.h"
 #include "app/frame/viewport_picture.h"
 #include "app/loop/ab_labels.h"
 #include "app/loop/framing_guides_view.h"
@@ -22,22 +23,6 @@
 namespace {
 
 ImTextureID AsTextureId(uint32_t texture) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)); }
-
-// The split the viewer program reads: 2 shows A alone, -1 B alone.
-float WipeSplitParameter(const MainLoopState& state) {
-    if (state.ab_view == 0) return 2.0f;
-    if (state.ab_view == 2) return -1.0f;
-    return state.wipe_position;
-}
-
-// The A/B part of the live draw state, from the compare switches of the loop.
-void SyncViewerDrawState(const MainLoopState& state, const DisplayedFramesState& shown, ViewerDrawState& draw) {
-    draw.ab_mode = state.ab_compare_on ? 1 : 0;
-    const bool b_shown = shown.has_picture_b && shown.track_b.texture != 0;
-    draw.texture_b = state.ab_compare_on ? (b_shown ? shown.track_b.texture : BlackTexture()) : 0;
-    draw.wipe_position = state.ab_compare_on ? WipeSplitParameter(state) : 2.0f;
-    draw.wipe_angle = state.wipe_angle;
-}
 
 ViewportPointer ReadPointer() {
     const ImGuiIO& io = ImGui::GetIO();
@@ -75,8 +60,8 @@ PresentFacts FactsOf(const MainLoopState& state, const DisplayedFramesState& sho
 }
 
 void DrawPicture(const MainLoopState& state, const DisplayedFramesState& shown, ViewportPictureState& picture) {
+    SyncViewerDrawState(state, shown);
     ViewerDrawState& draw = MainViewerDrawState();
-    SyncViewerDrawState(state, shown, draw);
     // Without a viewer program (the driver refused it) the picture is a plain
     // image, the flips done by the texture coordinates.
     const bool programmed = draw.program != 0;

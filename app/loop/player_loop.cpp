@@ -176,6 +176,7 @@
 #include "ui/theme_follow_system.h"
 #include "ui/timeline/timeline_panel.h"
 #include "ui/toolkit/theme_automation.h"
+#include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
@@ -330,6 +331,9 @@ void TakeGradeOfCut(PlayerLoop& loop) {
                           !state.playlist_transitioning && CurrentRowOnScreen() >= 0;
     ViewerDrawState& viewer = MainViewerDrawState();
     ApplyCutOfFrame(loop.cuts, state.current_frame, may_load, viewer.grade_a, state.view);
+    // Grades copied in this tick (a clip's look, a pilot's, a kept track B)
+    // carry their own masks; the channel buttons decide what is shown.
+    StoreChannelMasks(ChannelChoices().channel_a, ChannelChoices().channel_b, viewer);
     KeepGradingTargetLegal(state, !loop.facts.key_path_b.empty());
     SnapshotTrackAGrade(loop.grade_mirror, viewer.grade_a);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/frame/viewer_state_sync.h"
 #include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
 #include "online/stream/viewport_shm_writer.h"
@@ -82,7 +83,7 @@ StreamLook LookOf(const PlayerLoop& loop) {
     look.ocio_program = shown.ocio_program.get();
     look.view_lut_on = shown.view_lut_on;
     look.view_lut_texture = shown.view_lut_texture;
-    look.texture_b = loop.shown.track_b.texture;
+    look.texture_b = shown.texture_b;  // black while B is hidden
     look.shown_frame_b = loop.state.shown_frame_b;
     look.ab_on = loop.state.ab_compare_on;
     look.ab_view = loop.state.ab_view;
@@ -155,6 +156,8 @@ void TickViewportStream() {
 
 void CaptureViewportForStream(const PlayerLoop& loop) {
     if (!RemoteGuestStreamOn()) return;
+    // The panels drawn after the viewport may have changed the settings.
+    SyncViewerDrawState(loop.state, loop.shown);
     const bool has_picture = loop.picture.picture_drawn && loop.shown.has_picture_a && loop.shown.track_a.texture != 0;
     StreamCompositeTarget target;
     target.picture.state = &MainViewerDrawState();

@@ -12,6 +12,7 @@
 #include "foundation/debug_log.h"
 #include "media/decode/film_thread_shared.h"
 #include "playback/ab_compare_snapshots.h"
+#include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
@@ -63,6 +64,7 @@ void ApplyKeptSwitches(MainLoopState& state, const TrackBState& kept) {
     state.edit_target = kept.edit_target ? 1 : 0;
     state.track_b_pinned = kept.pinned;
     MainViewerDrawState().grade_b = kept.grade;
+    SetTrackChannelView(kept.grade.mask, 1);  // B's channel view comes back with its grade
 }
 
 std::string TryKeptTrackB(MainLoopState& state, RAMCache& cache, const TrackBState& kept) {

@@ -21,6 +21,9 @@ TEST(ChannelView, TextsMapExactlyAndTracksKeepTheirOwnView) {
     SetTrackChannelView(4, 7);  // any other track is A
     EXPECT_EQ(draw.grade_a.mask, 4);
     EXPECT_EQ(draw.grade_b.mask, 1);
+    EXPECT_EQ(ChannelChoices().channel_a, 4);
+    EXPECT_EQ(ChannelChoices().channel_b, 1);
+    SetTrackChannelView(0, -1);
     draw = ViewerDrawState{};
 }
 

@@ -1,0 +1,22 @@
+#include "app/frame/viewer_state_sync.h"
+
+#include "app/loop/displayed_frames.h"
+#include "app/loop/main_loop_state.h"
+#include "playback/track_view_flags.h"
+#include "viewer/viewer_channel_view.h"
+#include "viewer/viewer_draw.h"
+#include "viewer/viewer_draw_state.h"
+#include "viewer/viewer_draw_sync.h"
+
+void SyncViewerDrawState(const MainLoopState& state, const DisplayedFramesState& shown) {
+    ViewerSyncFacts facts;
+    facts.ab_compare_on = state.ab_compare_on;
+    facts.ab_view = state.ab_view;
+    facts.wipe_position = state.wipe_position;
+    facts.wipe_angle = state.wipe_angle;
+    facts.track_b_shown = TimelineTracks().tracks[1].video_visible;
+    facts.texture_b = shown.has_picture_b ? shown.track_b.texture : 0;
+    facts.channel_a = ChannelChoices().channel_a;
+    facts.channel_b = ChannelChoices().channel_b;
+    SyncDrawStateFromFacts(facts, BlackTexture(), MainViewerDrawState());
+}
