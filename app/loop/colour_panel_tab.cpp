@@ -6,6 +6,7 @@
 #include "ui/essential/essential_docked_panel.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
