@@ -88,9 +88,11 @@ bool AskInterfaceLevel() { return g_ask; }
 
 bool IsEssentialInterface() { return g_essential.load(std::memory_order_relaxed); }
 
+bool IsEssentialLevel(int32_t level, bool override_level) { return level == kInterfaceEssential && !override_level; }
+
 void StoreInterfaceLevel(int32_t level) {
     g_level = level;
-    g_essential.store(level == kInterfaceEssential, std::memory_order_relaxed);
+    g_essential.store(IsEssentialLevel(level, false), std::memory_order_relaxed);
 }
 
 void SetAskInterfaceLevel(bool ask) { g_ask = ask; }

@@ -41,6 +41,9 @@ int32_t InterfaceLevel();
 bool AskInterfaceLevel();
 // True while the level is essential; safe from any thread.
 bool IsEssentialInterface();
+// Whether `level` is the essential one, unless `override_level` keeps the
+// complete interface regardless.
+bool IsEssentialLevel(int32_t level, bool override_level);
 
 // Sets the level and the essential flag (the level menu and the question use
 // it; saving the settings is the caller's part).

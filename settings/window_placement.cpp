@@ -34,7 +34,7 @@ bool ReadBoundedInteger(const nlohmann::json& object, const char* key, int64_t l
 
 }  // namespace
 
-WindowPlacement WindowPlacementFromJson(const nlohmann::json& settings) {
+WindowPlacement ReadWindowPlacement(const nlohmann::json& settings) {
     const nlohmann::json* window = detail::ObjectMemberOf(settings, "window");
     if (window == nullptr) return {};
     WindowPlacement placement;
@@ -50,7 +50,7 @@ WindowPlacement WindowPlacementFromJson(const nlohmann::json& settings) {
     return placement;
 }
 
-void WindowPlacementToJson(nlohmann::json& settings, const WindowPlacement& placement) {
+void WriteWindowPlacement(nlohmann::json& settings, const WindowPlacement& placement) {
     settings["window"] = {
         {"x", placement.x},         {"y", placement.y},         {"w", placement.w},
         {"h", placement.h},         {"max_x", placement.max_x}, {"max_y", placement.max_y},
@@ -58,7 +58,7 @@ void WindowPlacementToJson(nlohmann::json& settings, const WindowPlacement& plac
     };
 }
 
-WindowPlacement MergeWindowPlacement(const CapturedWindowPlacement& captured, const WindowPlacement& last_saved) {
+WindowPlacement MergeWindowPlacement(const WindowState& captured, const WindowPlacement& last_saved) {
     if (!captured.shown || captured.minimized || captured.full_screen) return last_saved;
 
     WindowPlacement merged = last_saved;

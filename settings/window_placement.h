@@ -22,7 +22,7 @@ struct WindowPlacement {
 };
 
 // The window as the windowing system shows it at a save.
-struct CapturedWindowPlacement {
+struct WindowState {
     bool shown = false;        // the system gave a placement at all
     bool full_screen = false;  // the player's own full-screen mode was on
     bool minimized = false;
@@ -33,14 +33,14 @@ struct CapturedWindowPlacement {
     int32_t h = 0;
     int32_t max_x = 0;         // the window's top-left corner; only when zoomed, else 0
     int32_t max_y = 0;
-    bool operator==(const CapturedWindowPlacement&) const = default;
+    bool operator==(const WindowState&) const = default;
 };
 
 // `window`: valid only when it is an object holding the integers x, y, w, h,
 // max_x, max_y and the bool maximized, with the corners within -32767..32767
 // and the size within 320..32768. Otherwise not valid, maximised.
-WindowPlacement WindowPlacementFromJson(const nlohmann::json& settings);
-void WindowPlacementToJson(nlohmann::json& settings, const WindowPlacement& placement);
+WindowPlacement ReadWindowPlacement(const nlohmann::json& settings);
+void WriteWindowPlacement(nlohmann::json& settings, const WindowPlacement& placement);
 
 // The placement to save after a capture. A capture without a placement, of a
 // minimised window or of the player's full screen keeps the last saved one:
@@ -48,7 +48,7 @@ void WindowPlacementToJson(nlohmann::json& settings, const WindowPlacement& plac
 // corner come from the capture, and the normal rectangle too when it is at
 // least 320 by 320; else the last saved rectangle when valid, else 1280 by 720
 // at the maximised corner.
-WindowPlacement MergeWindowPlacement(const CapturedWindowPlacement& captured, const WindowPlacement& last_saved);
+WindowPlacement MergeWindowPlacement(const WindowState& captured, const WindowPlacement& last_saved);
 
 // The last saved placement of this run: read at start, replaced at each save.
 // Main thread only.

@@ -15,7 +15,7 @@ bool Holds(const MonitorWorkArea& monitor, int64_t px, int64_t py) {
 }
 
 // The rectangle made no larger than the monitor and moved inside it.
-void KeepInside(FittedWindowPlacement& fitted, const MonitorWorkArea& monitor) {
+void KeepInside(PlacementFit& fitted, const MonitorWorkArea& monitor) {
     fitted.width = std::min(fitted.width, monitor.width);
     fitted.height = std::min(fitted.height, monitor.height);
     fitted.x = std::max(monitor.x, std::min(fitted.x, monitor.x + monitor.width - fitted.width));
@@ -40,13 +40,13 @@ bool TitleStripGrabbable(const WindowPlacement& placement, const std::vector<Mon
     return false;
 }
 
-FittedWindowPlacement FitMaximized(const WindowPlacement& placement, const std::vector<MonitorWorkArea>& monitors) {
+PlacementFit FitMaximized(const WindowPlacement& placement, const std::vector<MonitorWorkArea>& monitors) {
     int32_t chosen = MonitorIndexAt(int64_t{placement.max_x} + kMaximizedProbe,
                                     int64_t{placement.max_y} + kMaximizedProbe, monitors);
     if (chosen < 0) chosen = 0;
     const MonitorWorkArea& target = monitors[static_cast<size_t>(chosen)];
 
-    FittedWindowPlacement fitted{true, placement.x, placement.y, placement.w, placement.h, true};
+    PlacementFit fitted{true, placement.x, placement.y, placement.w, placement.h, true};
     const int64_t centre_x = int64_t{placement.x} + placement.w / 2;
     const int64_t centre_y = int64_t{placement.y} + placement.h / 2;
     if (MonitorIndexAt(centre_x, centre_y, monitors) != chosen) {
@@ -59,11 +59,11 @@ FittedWindowPlacement FitMaximized(const WindowPlacement& placement, const std::
     return fitted;
 }
 
-FittedWindowPlacement FitNormal(const WindowPlacement& placement, const std::vector<MonitorWorkArea>& monitors) {
+PlacementFit FitNormal(const WindowPlacement& placement, const std::vector<MonitorWorkArea>& monitors) {
     if (!TitleStripGrabbable(placement, monitors)) return {};
     int32_t target = MonitorIndexAt(int64_t{placement.x} + placement.w / 2, int64_t{placement.y} + 16, monitors);
     if (target < 0) target = MonitorIndexAt(int64_t{placement.x} + 48, int64_t{placement.y} + 1, monitors);
-    FittedWindowPlacement fitted{true, placement.x, placement.y, placement.w, placement.h, false};
+    PlacementFit fitted{true, placement.x, placement.y, placement.w, placement.h, false};
     if (target >= 0) KeepInside(fitted, monitors[static_cast<size_t>(target)]);
     return fitted;
 }
@@ -76,7 +76,7 @@ int32_t MonitorIndexAt(int64_t x, int64_t y, const std::vector<MonitorWorkArea>&
     return -1;
 }
 
-FittedWindowPlacement PlaceSavedWindow(const WindowPlacement& placement, const std::vector<MonitorWorkArea>& monitors) {
+PlacementFit FitPlacementToMonitors(const WindowPlacement& placement, const std::vector<MonitorWorkArea>& monitors) {
     if (!placement.valid || monitors.empty()) return {};
     return placement.maximized ? FitMaximized(placement, monitors) : FitNormal(placement, monitors);
 }

@@ -15,14 +15,14 @@ struct MonitorWorkArea {
     bool operator==(const MonitorWorkArea&) const = default;
 };
 
-struct FittedWindowPlacement {
+struct PlacementFit {
     bool fits = false;
     int32_t x = 0;
     int32_t y = 0;
     int32_t width = 0;
     int32_t height = 0;
     bool maximized = true;
-    bool operator==(const FittedWindowPlacement&) const = default;
+    bool operator==(const PlacementFit&) const = default;
 };
 
 // The first monitor whose work area holds the point (left and top edges
@@ -44,4 +44,4 @@ int32_t MonitorIndexAt(int64_t x, int64_t y, const std::vector<MonitorWorkArea>&
 // where it was saved.
 //
 // Otherwise it does not fit and the start-up centres a default window.
-FittedWindowPlacement PlaceSavedWindow(const WindowPlacement& placement, const std::vector<MonitorWorkArea>& monitors);
+PlacementFit FitPlacementToMonitors(const WindowPlacement& placement, const std::vector<MonitorWorkArea>& monitors);

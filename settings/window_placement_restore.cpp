@@ -32,11 +32,11 @@ std::vector<MonitorWorkArea> UsableMonitors(const MainWindowAccess& window) {
 
 bool RestoreWindowPlacementFrom(const nlohmann::json& settings, MainWindowAccess* window,
                                 const std::optional<PrimaryMonitorFacts>& primary) {
-    LastSavedWindowPlacement() = WindowPlacementFromJson(settings);
+    LastSavedWindowPlacement() = ReadWindowPlacement(settings);
     g_main_window = window;
     if (window == nullptr) return true;
 
-    const FittedWindowPlacement fitted = PlaceSavedWindow(LastSavedWindowPlacement(), UsableMonitors(*window));
+    const PlacementFit fitted = FitPlacementToMonitors(LastSavedWindowPlacement(), UsableMonitors(*window));
     if (fitted.fits) {
         window->SetSize(fitted.width, fitted.height);
         if (window->CanPlaceWindows()) window->SetPosition(fitted.x, fitted.y);
@@ -51,11 +51,11 @@ bool RestoreWindowPlacement(MainWindowAccess* window, const std::optional<Primar
     return RestoreWindowPlacementFrom(ReadSettingsQuietly(), window, primary);
 }
 
-CapturedWindowPlacement CaptureWindowPlacement() {
+WindowState CurrentWindowState() {
     if (g_main_window == nullptr) return {};
-    const std::optional<CapturedWindowPlacement> captured = g_main_window->ReadPlacement();
+    const std::optional<WindowState> captured = g_main_window->ReadPlacement();
     if (!captured) return {};
-    CapturedWindowPlacement placement = *captured;
+    WindowState placement = *captured;
     placement.shown = true;
     if (!placement.zoomed) {
         placement.max_x = 0;
@@ -65,6 +65,6 @@ CapturedWindowPlacement CaptureWindowPlacement() {
 }
 
 void WindowPlacementToSave(nlohmann::json& settings) {
-    LastSavedWindowPlacement() = MergeWindowPlacement(CaptureWindowPlacement(), LastSavedWindowPlacement());
-    WindowPlacementToJson(settings, LastSavedWindowPlacement());
+    LastSavedWindowPlacement() = MergeWindowPlacement(CurrentWindowState(), LastSavedWindowPlacement());
+    WriteWindowPlacement(settings, LastSavedWindowPlacement());
 }

@@ -17,7 +17,7 @@ public:
     virtual std::vector<MonitorWorkArea> MonitorWorkAreas() const = 0;
     // The window's placement now, or nothing when the system gives none. The
     // full-screen flag is the player's own full-screen mode.
-    virtual std::optional<CapturedWindowPlacement> ReadPlacement() const = 0;
+    virtual std::optional<WindowState> ReadPlacement() const = 0;
     virtual void SetSize(int32_t width, int32_t height) = 0;
     // False where the windowing system does not let a program place its
     // windows; the window then keeps the place the system gives it.
@@ -49,7 +49,7 @@ bool RestoreWindowPlacementFrom(const nlohmann::json& settings, MainWindowAccess
 
 // The main window's placement now; all false and 0 while no window is known
 // or the system gives no placement.
-CapturedWindowPlacement CaptureWindowPlacement();
+WindowState CurrentWindowState();
 
 // What a save writes as `window`: the capture merged into the last saved
 // placement, which it then replaces. While no placement was ever read or

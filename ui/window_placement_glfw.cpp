@@ -34,9 +34,9 @@ std::vector<MonitorWorkArea> GlfwMainWindow::MonitorWorkAreas() const {
     return areas;
 }
 
-std::optional<CapturedWindowPlacement> GlfwMainWindow::ReadPlacement() const {
+std::optional<WindowState> GlfwMainWindow::ReadPlacement() const {
     if (window_ == nullptr) return std::nullopt;
-    CapturedWindowPlacement placement;
+    WindowState placement;
     placement.shown = true;
     placement.full_screen = (player_full_screen_ && player_full_screen_()) || glfwGetWindowMonitor(window_) != nullptr;
     placement.minimized = glfwGetWindowAttrib(window_, GLFW_ICONIFIED) != 0;

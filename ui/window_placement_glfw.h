@@ -20,7 +20,7 @@ public:
     void TrackNormalRect();
 
     std::vector<MonitorWorkArea> MonitorWorkAreas() const override;
-    std::optional<CapturedWindowPlacement> ReadPlacement() const override;
+    std::optional<WindowState> ReadPlacement() const override;
     void SetSize(int32_t width, int32_t height) override;
     bool CanPlaceWindows() const override;
     void SetPosition(int32_t x, int32_t y) override;

@@ -46,7 +46,7 @@ FitZoomRatio& MainViewerFitZoomRatio() {
     return record;
 }
 
-float FitZoomFor(float viewer_width, float viewer_height, float picture_width, float picture_height) {
+float FitScale(float viewer_width, float viewer_height, float picture_width, float picture_height) {
     if (!(viewer_width > 0.0f) || !(viewer_height > 0.0f) || !(picture_width > 0.0f) || !(picture_height > 0.0f)) {
         return 0.0f;
     }

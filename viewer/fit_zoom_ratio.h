@@ -22,4 +22,4 @@ FitZoomRatio& MainViewerFitZoomRatio();
 
 // The zoom that fits a picture in the viewer: the smaller of the two size
 // ratios, 0 when any size is not above 0.
-float FitZoomFor(float viewer_width, float viewer_height, float picture_width, float picture_height);
+float FitScale(float viewer_width, float viewer_height, float picture_width, float picture_height);

@@ -16,5 +16,10 @@ inline constexpr HelpPage kApiGuidePage{"docs/site/api_guide.html", "https://dov
 std::string HelpDocumentTarget(const HelpPage& page, const std::function<std::string(const std::string&)>& locate,
                                const std::function<bool(const std::string&)>& exists);
 
+// True for an existing regular file that is neither a symbolic link nor a
+// mount point: a guide must be the file that was installed, not something
+// put in its place.
+bool IsPlainFile(const std::string& path);
+
 // Opens the page in the default browser.
 void OpenHelpPage(const HelpPage& page);

@@ -162,7 +162,7 @@ void RunLaserStep(const PlayerLoop& loop, ImDrawList* draw_list, const PictureMa
     const bool clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
     const bool held = ImGui::IsMouseDown(ImGuiMouseButton_Left);
     const bool laser_tool = loop.state.paint_tool == kAnnotationToolLaser;
-    LatchLaserPress(laser.press, clicked, held, laser_tool);
+    LaserPressLatch(laser.press, clicked, held, laser_tool);
 
     draw_list->PushClipRect(ImVec2(mapping.x, mapping.y), ImVec2(mapping.x + mapping.w, mapping.y + mapping.h), true);
     const float zoom = loop.state.view.zoom > 0.0f ? loop.state.view.zoom : 1.0f;

@@ -1041,7 +1041,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     // In full screen the picture has the window: copies wait for its end.
     if (!full_screen) DrawPanelCopies(loop, context);
     DrawDockSpaceChrome(loop.state.ui_scale);
-    KeepEnlargementValid(full_screen);
+    UpdatePanelEnlargement(full_screen);
     ApplyPlaybackToolbarOutput(loop.timeline.out, loop.state, count, loop.toolbar_hooks);
     ApplyFullScreenRequest(loop);
     RunFullScreenTestHook(loop);

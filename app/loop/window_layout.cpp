@@ -389,4 +389,4 @@ void RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
     }
 }
 
-void KeepEnlargementValid(bool full_screen) { KeepPanelEnlargementValid(EnlargeAllowed(), full_screen); }
+void UpdatePanelEnlargement(bool full_screen) { KeepPanelEnlargementValid(EnlargeAllowed(), full_screen); }

@@ -45,4 +45,4 @@ void ResetLayoutToFactory(PlayerLoop& loop);
 void RunPanelMenu(PlayerLoop& loop, PanelKind kind);
 // Once per frame after the panels: an enlargement the level or full screen no
 // longer allows is put back.
-void KeepEnlargementValid(bool full_screen);
+void UpdatePanelEnlargement(bool full_screen);

@@ -17,6 +17,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/themed_buttons.h"
+#include "ui/toolkit/text_width_fit.h"
 
 namespace {
 
@@ -45,14 +46,7 @@ ControlRect BoxOf(ImVec2 lo, ImVec2 hi) { return {{lo.x, lo.y, hi.x, hi.y}, true
 // A text cut with "..." to `width` at the current font size.
 void DrawCutLine(ImDrawList* draw, ImVec2 at, uint32_t colour, const std::string& text, float width) {
     const ImVec4 clip(at.x, at.y - 2, at.x + std::max(width, 0.0f), at.y + ImGui::GetFontSize() + 2);
-    std::string shown = text;
-    if (ImGui::CalcTextSize(shown.c_str()).x > width) {
-        while (!shown.empty() && ImGui::CalcTextSize((shown + "...").c_str()).x > width) {
-            shown.pop_back();
-            while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
-        }
-        shown += "...";
-    }
+    const std::string shown = FitTextWithEllipsis(text, width, "...");
     draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, colour, shown.c_str(), nullptr, 0.0f, &clip);
 }
 

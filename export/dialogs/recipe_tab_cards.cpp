@@ -13,6 +13,7 @@
 #include "ui/interface_helpers.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/caption_text.h"
+#include "ui/toolkit/text_width_fit.h"
 
 namespace {
 
@@ -34,14 +35,7 @@ ControlRect CardItemBox() {
 }
 
 // A text cut with "..." so that it ends before `width`.
-std::string CutToWidth(std::string text, float width) {
-    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
-    while (!text.empty() && ImGui::CalcTextSize((text + "...").c_str()).x > width) {
-        text.pop_back();
-        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
-    }
-    return text + "...";
-}
+std::string CutToWidth(const std::string& text, float width) { return FitTextWithEllipsis(text, width, "..."); }
 
 void DrawValueRow(ImDrawList* draw, float x0, float x1, float y, const char* label, const std::string& value, float s) {
     PushFontScaled(nullptr, 0.8f);

@@ -33,7 +33,7 @@ LaserSend LaserSendState::Step(bool clicked, bool held, bool active, double now,
 
 double LaserSendState::KeepaliveTime() const { return shown ? last_send + kLaserKeepalive : -1.0; }
 
-bool LatchLaserPress(bool& press, bool clicked, bool held, bool laser_tool) {
+bool LaserPressLatch(bool& press, bool clicked, bool held, bool laser_tool) {
     if (clicked) press = laser_tool;
     else if (!held) press = false;
     return press;

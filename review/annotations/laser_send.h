@@ -20,7 +20,7 @@ struct LaserSendState {
 
 // The laser press the viewport's scrub reads: a left click made with the laser
 // tool, kept while the button is held.
-bool LatchLaserPress(bool& press, bool clicked, bool held, bool laser_tool);
+bool LaserPressLatch(bool& press, bool clicked, bool held, bool laser_tool);
 
 // The hum's speed (0..1) eased toward the pointer's: pixels a second over 1500.
 float EaseLaserSpeed(float speed, float distance_pixels, double seconds);

@@ -1,6 +1,10 @@
 // The Help menu's guides: the page installed beside the program, else the web page.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/frame/help_pages.h"
@@ -29,3 +33,18 @@ TEST(HelpPages, WithoutInstalledDocumentationTheBrowserGetsTheWebPage) {
 }
 
 }  // namespace
+
+TEST(HelpPages, OnlyAPlainFileCountsAsTheInstalledGuide) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("help_pages_plain_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path guide = folder / "user_guide.html";
+    std::ofstream(guide) << "<html></html>";
+    fs::create_symlink(guide, folder / "linked.html");
+    EXPECT_TRUE(IsPlainFile(guide.string()));
+    EXPECT_FALSE(IsPlainFile((folder / "linked.html").string())) << "a symbolic link is skipped";
+    EXPECT_FALSE(IsPlainFile(folder.string()));
+    EXPECT_FALSE(IsPlainFile((folder / "missing.html").string()));
+    EXPECT_FALSE(IsPlainFile(""));
+    fs::remove_all(folder);
+}

@@ -156,3 +156,9 @@ TEST_F(InterfaceLevelAtStartTest, AnUnreadableOrBrokenFileIsNoFirstInstallation)
     EXPECT_FALSE(AskInterfaceLevel());
     std::filesystem::remove(ConfigPath());
 }
+
+TEST(InterfaceLevel, OnlyTheEssentialLevelWithoutOverrideIsEssential) {
+    EXPECT_TRUE(IsEssentialLevel(kInterfaceEssential, false));
+    EXPECT_FALSE(IsEssentialLevel(kInterfaceEssential, true));
+    EXPECT_FALSE(IsEssentialLevel(kInterfaceComplete, false));
+}

@@ -35,13 +35,13 @@ const std::vector<MonitorWorkArea> kTwoMonitors = {{0, 40, 1920, 1040}, {1920, 0
 class FakeWindow : public MainWindowAccess {
 public:
     std::vector<MonitorWorkArea> monitors = kTwoMonitors;
-    std::optional<CapturedWindowPlacement> placement;
+    std::optional<WindowState> placement;
     bool can_place = true;
     std::optional<std::pair<int32_t, int32_t>> size_set;
     std::optional<std::pair<int32_t, int32_t>> position_set;
 
     std::vector<MonitorWorkArea> MonitorWorkAreas() const override { return monitors; }
-    std::optional<CapturedWindowPlacement> ReadPlacement() const override { return placement; }
+    std::optional<WindowState> ReadPlacement() const override { return placement; }
     void SetSize(int32_t width, int32_t height) override { size_set = {width, height}; }
     bool CanPlaceWindows() const override { return can_place; }
     void SetPosition(int32_t x, int32_t y) override { position_set = {x, y}; }
@@ -52,7 +52,7 @@ public:
 // ---- The saved record --------------------------------------------------------------
 
 TEST(WindowPlacementJson, ReadsOnlyACompletePlacementWithinItsLimits) {
-    const WindowPlacement read = WindowPlacementFromJson(json{{"window", kSavedWindow}});
+    const WindowPlacement read = ReadWindowPlacement(json{{"window", kSavedWindow}});
     EXPECT_EQ(read, Normal(100, 80, 1600, 900));
 
     struct Case {
@@ -68,7 +68,7 @@ TEST(WindowPlacementJson, ReadsOnlyACompletePlacementWithinItsLimits) {
     for (const Case& c : cases) {
         json window = kSavedWindow;
         window[c.key] = c.value;
-        const WindowPlacement placement = WindowPlacementFromJson(json{{"window", window}});
+        const WindowPlacement placement = ReadWindowPlacement(json{{"window", window}});
         EXPECT_EQ(placement.valid, c.valid) << c.key << " = " << c.value.dump();
         if (!c.valid) {
             EXPECT_TRUE(placement.maximized) << c.key;
@@ -77,64 +77,64 @@ TEST(WindowPlacementJson, ReadsOnlyACompletePlacementWithinItsLimits) {
 
     json missing = kSavedWindow;
     missing.erase("max_x");
-    EXPECT_FALSE(WindowPlacementFromJson(json{{"window", missing}}).valid);
-    EXPECT_EQ(WindowPlacementFromJson(json{{"window", "maximized"}}), WindowPlacement{});
+    EXPECT_FALSE(ReadWindowPlacement(json{{"window", missing}}).valid);
+    EXPECT_EQ(ReadWindowPlacement(json{{"window", "maximized"}}), WindowPlacement{});
 }
 
 TEST(WindowPlacementJson, RoundTrips) {
     const WindowPlacement placement = Maximized(-1800, 20, 1280, 720, -1920, 0);
     json saved;
-    WindowPlacementToJson(saved, placement);
-    EXPECT_EQ(WindowPlacementFromJson(saved), placement);
+    WriteWindowPlacement(saved, placement);
+    EXPECT_EQ(ReadWindowPlacement(saved), placement);
 }
 
 TEST(MergeWindowPlacement, KeepsTheLastPlacementForNoPlaceToComeBackTo) {
     const WindowPlacement last = Normal(10, 20, 800, 600);
-    CapturedWindowPlacement minimized{true, false, true, false, 0, 0, 160, 28, 0, 0};
-    CapturedWindowPlacement full_screen{true, true, false, false, 0, 0, 1920, 1080, 0, 0};
-    EXPECT_EQ(MergeWindowPlacement(CapturedWindowPlacement{}, last), last);
+    WindowState minimized{true, false, true, false, 0, 0, 160, 28, 0, 0};
+    WindowState full_screen{true, true, false, false, 0, 0, 1920, 1080, 0, 0};
+    EXPECT_EQ(MergeWindowPlacement(WindowState{}, last), last);
     EXPECT_EQ(MergeWindowPlacement(minimized, last), last);
     EXPECT_EQ(MergeWindowPlacement(full_screen, last), last);
 }
 
 TEST(MergeWindowPlacement, TakesTheCaptureAndFallsBackForATinyRectangle) {
     const WindowPlacement last = Normal(10, 20, 800, 600);
-    const CapturedWindowPlacement zoomed{true, false, false, true, 50, 60, 1000, 700, 1920, 0};
+    const WindowState zoomed{true, false, false, true, 50, 60, 1000, 700, 1920, 0};
     EXPECT_EQ(MergeWindowPlacement(zoomed, last), Maximized(50, 60, 1000, 700, 1920, 0));
 
-    const CapturedWindowPlacement tiny_normal{true, false, false, false, 5, 5, 200, 900, 0, 0};
+    const WindowState tiny_normal{true, false, false, false, 5, 5, 200, 900, 0, 0};
     EXPECT_EQ(MergeWindowPlacement(tiny_normal, last), Normal(10, 20, 800, 600));
 
-    const CapturedWindowPlacement tiny_zoomed{true, false, false, true, 5, 5, 100, 100, 1920, 0};
+    const WindowState tiny_zoomed{true, false, false, true, 5, 5, 100, 100, 1920, 0};
     EXPECT_EQ(MergeWindowPlacement(tiny_zoomed, WindowPlacement{}), Maximized(1920, 0, 1280, 720, 1920, 0));
 }
 
 // ---- Fitting to the monitors present -----------------------------------------------
 
-TEST(PlaceSavedWindow, MaximizedPlacements) {
+TEST(FitPlacementToMonitors, MaximizedPlacements) {
     // Nothing saved, or no monitor: maximised where the system puts it.
-    EXPECT_EQ(PlaceSavedWindow(WindowPlacement{}, kTwoMonitors), FittedWindowPlacement{});
-    EXPECT_EQ(PlaceSavedWindow(Normal(0, 0, 800, 600), {}), FittedWindowPlacement{});
+    EXPECT_EQ(FitPlacementToMonitors(WindowPlacement{}, kTwoMonitors), PlacementFit{});
+    EXPECT_EQ(FitPlacementToMonitors(Normal(0, 0, 800, 600), {}), PlacementFit{});
 
     // Maximised on the right monitor with the normal rectangle there: kept as it was.
-    EXPECT_EQ(PlaceSavedWindow(Maximized(2000, 100, 1600, 900, 1920, 0), kTwoMonitors),
-              (FittedWindowPlacement{true, 2000, 100, 1600, 900, true}));
+    EXPECT_EQ(FitPlacementToMonitors(Maximized(2000, 100, 1600, 900, 1920, 0), kTwoMonitors),
+              (PlacementFit{true, 2000, 100, 1600, 900, true}));
     // Maximised on the right monitor, normal rectangle on the left one: shrunk and centred on the right.
-    EXPECT_EQ(PlaceSavedWindow(Maximized(100, 100, 3000, 900, 1920, 0), kTwoMonitors),
-              (FittedWindowPlacement{true, 1920, 270, 2560, 900, true}));
+    EXPECT_EQ(FitPlacementToMonitors(Maximized(100, 100, 3000, 900, 1920, 0), kTwoMonitors),
+              (PlacementFit{true, 1920, 270, 2560, 900, true}));
     // Maximised where its normal rectangle's centre is, but reaching past the monitor: kept inside it.
-    EXPECT_EQ(PlaceSavedWindow(Maximized(3600, 100, 1000, 900, 1920, 0), kTwoMonitors),
-              (FittedWindowPlacement{true, 3480, 100, 1000, 900, true}));
+    EXPECT_EQ(FitPlacementToMonitors(Maximized(3600, 100, 1000, 900, 1920, 0), kTwoMonitors),
+              (PlacementFit{true, 3480, 100, 1000, 900, true}));
     // Maximised on a monitor that is gone: the first monitor takes it.
-    EXPECT_EQ(PlaceSavedWindow(Maximized(5000, 100, 800, 600, 4480, 0), kTwoMonitors),
-              (FittedWindowPlacement{true, 560, 260, 800, 600, true}));
+    EXPECT_EQ(FitPlacementToMonitors(Maximized(5000, 100, 800, 600, 4480, 0), kTwoMonitors),
+              (PlacementFit{true, 560, 260, 800, 600, true}));
 }
 
-TEST(PlaceSavedWindow, NormalPlacements) {
+TEST(FitPlacementToMonitors, NormalPlacements) {
     struct Case {
         const char* what;
         WindowPlacement placement;
-        FittedWindowPlacement expected;
+        PlacementFit expected;
     };
     const std::vector<Case> cases = {
         {"inside the left monitor", Normal(100, 80, 1600, 900), {true, 100, 80, 1600, 900, false}},
@@ -152,10 +152,10 @@ TEST(PlaceSavedWindow, NormalPlacements) {
         {"wider than its monitor: narrowed to it at its left edge", Normal(10, 100, 2400, 700),
          {true, 0, 100, 1920, 700, false}},
     };
-    for (const Case& c : cases) EXPECT_EQ(PlaceSavedWindow(c.placement, kTwoMonitors), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(FitPlacementToMonitors(c.placement, kTwoMonitors), c.expected) << c.what;
 }
 
-TEST(PlaceSavedWindow, MonitorIndexAtTakesLeftAndTopEdgesOnly) {
+TEST(FitPlacementToMonitors, MonitorIndexAtTakesLeftAndTopEdgesOnly) {
     EXPECT_EQ(MonitorIndexAt(0, 40, kTwoMonitors), 0);
     EXPECT_EQ(MonitorIndexAt(1920, 40, kTwoMonitors), 1) << "a right edge is outside";
     EXPECT_EQ(MonitorIndexAt(100, 39, kTwoMonitors), -1);
@@ -199,27 +199,27 @@ TEST_F(WindowPlacementFileTest, ASaveWhileMinimisedKeepsThePreviousValues) {
     FakeWindow window;
     RestoreWindowPlacementFrom(json{{"window", kSavedWindow}}, &window, std::nullopt);
 
-    window.placement = CapturedWindowPlacement{true, false, true, false, 0, 0, 160, 28, 0, 0};
+    window.placement = WindowState{true, false, true, false, 0, 0, 160, 28, 0, 0};
     json saved;
     WriteWindowPlacementKey(saved);
     EXPECT_EQ(saved["window"], kSavedWindow);
 
     // Restored and maximised on the right monitor: the next save says so.
-    window.placement = CapturedWindowPlacement{true, false, false, true, 100, 80, 1600, 900, 1920, 0};
+    window.placement = WindowState{true, false, false, true, 100, 80, 1600, 900, 1920, 0};
     WriteWindowPlacementKey(saved);
-    EXPECT_EQ(WindowPlacementFromJson(saved), Maximized(100, 80, 1600, 900, 1920, 0));
+    EXPECT_EQ(ReadWindowPlacement(saved), Maximized(100, 80, 1600, 900, 1920, 0));
     EXPECT_EQ(LastSavedWindowPlacement(), Maximized(100, 80, 1600, 900, 1920, 0));
     RestoreWindowPlacementFrom(json::object(), nullptr, std::nullopt);
 }
 
 TEST_F(WindowPlacementFileTest, CaptureWithoutAWindowGivesNothing) {
     RestoreWindowPlacementFrom(json::object(), nullptr, std::nullopt);
-    EXPECT_EQ(CaptureWindowPlacement(), CapturedWindowPlacement{});
+    EXPECT_EQ(CurrentWindowState(), WindowState{});
 
     FakeWindow window;  // gives no placement
     RestoreWindowPlacementFrom(json::object(), &window, std::nullopt);
-    EXPECT_EQ(CaptureWindowPlacement(), CapturedWindowPlacement{});
-    window.placement = CapturedWindowPlacement{false, false, false, false, 1, 2, 800, 600, 9, 9};
-    EXPECT_EQ(CaptureWindowPlacement(), (CapturedWindowPlacement{true, false, false, false, 1, 2, 800, 600, 0, 0}));
+    EXPECT_EQ(CurrentWindowState(), WindowState{});
+    window.placement = WindowState{false, false, false, false, 1, 2, 800, 600, 9, 9};
+    EXPECT_EQ(CurrentWindowState(), (WindowState{true, false, false, false, 1, 2, 800, 600, 0, 0}));
     RestoreWindowPlacementFrom(json::object(), nullptr, std::nullopt);
 }

@@ -152,8 +152,8 @@ TEST(FitZoomRatioTest, RatioFollowsZoomAfterAFitAndMeasuresNewPicturesAgainstThe
     EXPECT_FLOAT_EQ(unknown_fit.Update(false, 3.0f, 0.0f, 10.0f, 10.0f), 1.0f);
     EXPECT_FALSE(unknown_fit.valid);
 
-    EXPECT_FLOAT_EQ(FitZoomFor(1000.0f, 500.0f, 2000.0f, 500.0f), 0.5f);
-    EXPECT_FLOAT_EQ(FitZoomFor(1000.0f, 0.0f, 2000.0f, 500.0f), 0.0f);
+    EXPECT_FLOAT_EQ(FitScale(1000.0f, 500.0f, 2000.0f, 500.0f), 0.5f);
+    EXPECT_FLOAT_EQ(FitScale(1000.0f, 0.0f, 2000.0f, 500.0f), 0.0f);
 }
 
 TEST(WatermarkTextTest, LegibilityPassesContrastWithTheTextColour) {

@@ -55,7 +55,7 @@ void DrawChip(ImDrawList& list, const ImRect& box, bool lit, float scale) {
         list.AddCircleFilled(ImVec2(centre.x + dx, centre.y), radius, ThemeColorU32(lit ? 7 : 17), 8);
 }
 
-void PutEnlargedPanelBack() {
+void PutPanelBack() {
     EnlargementState& state = Enlargement();
     if (state.enlarged.empty()) return;
     WriteDebugLog("[UI] panel put back: " + state.enlarged);
@@ -132,7 +132,7 @@ const std::string& EnlargedPanel() { return Enlargement().enlarged; }
 void TogglePanelEnlargement(const std::string& window_name, bool allowed, bool blocked) {
     EnlargementState& state = Enlargement();
     if (!state.enlarged.empty()) {
-        PutEnlargedPanelBack();
+        PutPanelBack();
         return;
     }
     if (!allowed || blocked || window_name.empty()) return;
@@ -144,7 +144,7 @@ void TogglePanelEnlargement(const std::string& window_name, bool allowed, bool b
 }
 
 void KeepPanelEnlargementValid(bool allowed, bool blocked) {
-    if (!allowed || blocked) PutEnlargedPanelBack();
+    if (!allowed || blocked) PutPanelBack();
 }
 
 bool PlaceEnlargedPanel(const char* window_name) {

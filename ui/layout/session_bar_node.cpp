@@ -5,11 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
+nlohmann::json RectToJson(const PanelRect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
 
-nlohmann::json BandCornersJson(const PanelRect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
-
-}  // namespace
+nlohmann::json RectOrNullToJson(const PanelRect& r) { return r.w > 0.0f ? RectToJson(r) : nlohmann::json(nullptr); }
 
 TopSessionBarNodeState& TopSessionBarNode() {
     static TopSessionBarNodeState state;
@@ -49,10 +47,10 @@ nlohmann::json SessionBarNodeSnapshot() {
             {"due", state.due},
             {"applied", state.applied},
             {"set_px", state.set_px},
-            {"bar_rect", state.drawn ? BandCornersJson(state.bar) : nlohmann::json(nullptr)},
-            {"bar_shown", state.drawn ? BandCornersJson(state.shown) : nlohmann::json(nullptr)},
+            {"bar_rect", state.drawn ? RectToJson(state.bar) : nlohmann::json(nullptr)},
+            {"bar_shown", state.drawn ? RectToJson(state.shown) : nlohmann::json(nullptr)},
             {"cut", state.drawn && bar_bottom - shown_bottom > 0.5f},
             {"cut_px", state.drawn ? std::max(0.0f, bar_bottom - shown_bottom) : 0.0f},
             // The bar carries no copy or pin button of its own.
-            {"end_buttons", {{"copy", nullptr}, {"pin", nullptr}}}};
+            {"end_buttons", {{"copy", RectOrNullToJson(PanelRect{})}, {"pin", RectOrNullToJson(PanelRect{})}}}};
 }

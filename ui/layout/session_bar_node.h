@@ -34,3 +34,8 @@ void RequestSessionBarRefit();
 void RecordSessionBarNode(const PanelRect& bar, const PanelRect& shown, float bar_height);
 
 nlohmann::json SessionBarNodeSnapshot();
+
+// A rectangle as [x0, y0, x1, y1]; the second form gives null for one
+// without width (a button that is not there).
+nlohmann::json RectToJson(const PanelRect& rect);
+nlohmann::json RectOrNullToJson(const PanelRect& rect);

@@ -10,6 +10,7 @@
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/kit_scale.h"
+#include "ui/toolkit/text_width_fit.h"
 
 namespace {
 
@@ -54,10 +55,6 @@ void DropLastCharacter(std::string& text) {
     text.pop_back();
     while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0u) == 0x80u) text.pop_back();
     if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0xC0u) text.pop_back();
-}
-
-float TextWidth(ImFont* font, float size, std::string_view text) {
-    return font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
 }
 
 void PushHintStyle(float factor, int slot) {
@@ -184,11 +181,11 @@ void AddTextSnapped(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2
 
 std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text, float max_width) {
     ImFont* face = FontOrCurrent(font);
-    if (TextWidth(face, font_size, text) <= max_width) return std::string(text);
+    if (TextWidthWith(face, font_size, text) <= max_width) return std::string(text);
     constexpr const char* kEllipsis = "\xE2\x80\xA6";
-    const float ellipsis = TextWidth(face, font_size, kEllipsis);
+    const float ellipsis = TextWidthWith(face, font_size, kEllipsis);
     std::string kept(text);
-    while (!kept.empty() && ellipsis + TextWidth(face, font_size, kept) > max_width) DropLastCharacter(kept);
+    while (!kept.empty() && ellipsis + TextWidthWith(face, font_size, kept) > max_width) DropLastCharacter(kept);
     return kept + kEllipsis;
 }
 

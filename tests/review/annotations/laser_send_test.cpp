@@ -31,9 +31,9 @@ TEST(LaserSend, APressSendsEvery30msButAPressMadeElsewhereEndsThePointer) {
 
 TEST(LaserSend, ThePressLatchAndTheSpeed) {
     bool press = false;
-    EXPECT_TRUE(LatchLaserPress(press, true, true, true));
-    EXPECT_TRUE(LatchLaserPress(press, false, true, false)) << "kept while held";
-    EXPECT_FALSE(LatchLaserPress(press, false, false, true));
+    EXPECT_TRUE(LaserPressLatch(press, true, true, true));
+    EXPECT_TRUE(LaserPressLatch(press, false, true, false)) << "kept while held";
+    EXPECT_FALSE(LaserPressLatch(press, false, false, true));
     EXPECT_FLOAT_EQ(EaseLaserSpeed(0.0f, 3000.0f, 1.0), 0.35f) << "capped at 1, eased by 0.35";
     EXPECT_FLOAT_EQ(EaseLaserSpeed(0.5f, 100.0f, 0.0), 0.5f) << "no time, no change";
 }
