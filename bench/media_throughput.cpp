@@ -252,7 +252,7 @@ private:
     FrameRequestQueues requests_;
     FrameReadyQueue ready_;
     DiskCache disk_;
-    SequenceFileCache sequenceFiles_;
+    SequenceListingCache sequenceFiles_;
     DecodeTrackFacts tracks_;
     DecodePictureSettings settings_;
     DecodeWorkerCounters counters_;

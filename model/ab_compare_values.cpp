@@ -25,9 +25,12 @@ const char* AbViewName(int32_t view) {
     return "wipe";
 }
 
-int32_t AbViewOfName(std::string_view word, int32_t fallback) {
-    if (word == "a") return 0;
-    if (word == "b") return 2;
-    if (word == "wipe") return 1;
-    return fallback;
+bool ParseAbView(std::string_view word, int32_t& view) {
+    if (word == "a") view = 0;
+    else if (word == "b") view = 2;
+    else if (word == "wipe") view = 1;
+    else return false;
+    return true;
 }
+
+int32_t AbViewFromPersisted(bool ab_mode, int32_t view) { return ab_mode ? view : 1; }

@@ -16,6 +16,9 @@ float WrapDegrees(float angle);
 // "a" for view 0, "b" for view 2, "wipe" for any other value.
 const char* AbViewName(int32_t view);
 
-// The view of one of those three words (exact letters): 0, 2 or 1; `fallback`
-// for any other text.
-int32_t AbViewOfName(std::string_view word, int32_t fallback);
+// The view of one of those three words (exact letters): true and 0, 2 or 1 in
+// `view`; false with `view` untouched for any other text.
+bool ParseAbView(std::string_view word, int32_t& view);
+
+// A stored view counts only while stored compare was on; otherwise the wipe (1).
+int32_t AbViewFromPersisted(bool ab_mode, int32_t view);

@@ -43,10 +43,10 @@ nlohmann::json TrackBState::ToJson(const GradeJsonCodec& grades) const {
         {"path", SanitizeUtf8(path)},
         {"is_video", is_video},
         {"ab_mode", ab_mode},
-        {"edit_target", edit_target},
-        {"wipe", {{"position", wipe_position}, {"angle", wipe_angle}}},
-        {"view", AbViewName(view)},
-        {"pinned", pinned},
+        {"edit_target", edit_target == 1 ? 1 : 0},
+        {"wipe", {{"position", ClampWipePosition(wipe_position)}, {"angle", WrapDegrees(wipe_angle)}}},
+        {"view", AbViewName(ab_mode ? view : 1)},
+        {"pinned", pinned && !path.empty()},
     };
     if (grades.write) object["grade"] = grades.write(grade);
     return object;
@@ -60,15 +60,16 @@ TrackBState TrackBState::FromJson(const nlohmann::json& object, const GradeJsonC
     }
     state.is_video = BoolMember(object, "is_video", state.is_video);
     state.ab_mode = BoolMember(object, "ab_mode", state.ab_mode);
-    state.edit_target = BoolMember(object, "edit_target", state.edit_target);
+    state.edit_target = NumberMember(object, "edit_target", 0.0f) == 1.0f ? 1 : 0;
     if (const auto wipe = object.find("wipe"); wipe != object.end() && wipe->is_object()) {
         state.wipe_position = ClampWipePosition(NumberMember(*wipe, "position", state.wipe_position));
         state.wipe_angle = WrapDegrees(NumberMember(*wipe, "angle", state.wipe_angle));
     }
-    if (const auto found = object.find("view"); found != object.end() && found->is_string()) {
-        state.view = AbViewOfName(found->get_ref<const std::string&>(), 1);
+    const auto view = object.find("view");
+    if (state.ab_mode && view != object.end() && view->is_string()) {
+        ParseAbView(view->get_ref<const std::string&>(), state.view);
     }
-    state.pinned = BoolMember(object, "pinned", state.pinned);
+    state.pinned = BoolMember(object, "pinned", state.pinned) && !state.path.empty();
     state.grade = ReadGrade(object, grades);
     return state;
 }

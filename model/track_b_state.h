@@ -23,7 +23,7 @@ struct TrackBState {
     std::string path;
     bool is_video = false;      // B holds a movie and its path is not empty
     bool ab_mode = false;       // compare is on
-    bool edit_target = false;   // the grading controls edit track B
+    int32_t edit_target = 0;    // 1 when the grading controls edit track B alone, else 0
     float wipe_position = 0.5f;
     float wipe_angle = 0.0f;    // degrees
     GradingParams grade;        // track B's grade
@@ -37,7 +37,9 @@ struct TrackBState {
     nlohmann::json ToJson(const GradeJsonCodec& grades) const;
 
     // Reads the object defensively: a missing member or one of the wrong kind
-    // keeps its default, an unknown view word reads as the wipe, the position
+    // keeps its default; "edit_target" is 1 only for the number 1; the view
+    // counts only with "ab_mode" on (else, or unknown, the wipe); "pinned" only
+    // with a path; the position
     // passes through ClampWipePosition and the angle through WrapDegrees. A
     // grade the reader refuses (or no reader) leaves the neutral grade. Never throws.
     static TrackBState FromJson(const nlohmann::json& object, const GradeJsonCodec& grades);

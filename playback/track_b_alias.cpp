@@ -20,7 +20,7 @@ bool NamesClip(const PlaylistClipPath& row, const std::string& key) {
 
 }  // namespace
 
-int32_t AliasTrackBToPlaylistRow(RAMCache& cache, const std::string& path) {
+int32_t LinkTrackBToPlaylistRow(RAMCache& cache, const std::string& path) {
     const std::string first_frame = TrackClipFiles(1).FirstPath();
     if (first_frame.empty()) return -1;
     const std::string b_key = kTrackBSequenceKeyPrefix + first_frame;

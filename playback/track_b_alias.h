@@ -11,4 +11,4 @@ class RAMCache;
 // or `path`; redirects B's sequence key to that row's clip in the cache's
 // alias map, copies the row's clip record to B's key when B has none, logs it
 // and gives the row. Otherwise clears B's alias and gives -1. Main thread.
-int32_t AliasTrackBToPlaylistRow(RAMCache& cache, const std::string& path);
+int32_t LinkTrackBToPlaylistRow(RAMCache& cache, const std::string& path);

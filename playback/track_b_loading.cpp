@@ -50,7 +50,7 @@ std::string MediaRefusalOf(const std::string& file) {
 
 // B's previous frames leave the cache, unless A or a playlist row shows that clip.
 void DropPreviousClip(RAMCache& cache) {
-    const std::string old_key = TrackBClipKey();
+    const std::string old_key = TrackBClipKey(TrackMovies().MoviePath(kTrackB));
     if (old_key.empty() || IsClipOnScreenOrListed(old_key)) return;
     cache.EraseClip(old_key);
 }
@@ -121,7 +121,7 @@ void LoadSequenceOnTrackB(RAMCache& cache, const std::string& file, AbCompareSta
     TrackMovies().SetMovie(kTrackB, false, std::string());
     // After the movie flag fell: the alias is keyed by B's sequence key,
     // which exists only while B does not hold a movie.
-    AliasTrackBToPlaylistRow(cache, file);
+    LinkTrackBToPlaylistRow(cache, file);
     TrackBLoading().thumbnails_stale.store(true);
     // A new strip generation with no movie to make: the sequence's cells are asked for one by one.
     const TrackBLoadingHooks hooks = CurrentTrackBLoadingHooks();
@@ -156,14 +156,13 @@ bool TrackBHasSource() {
     return !TrackClipFiles(kTrackB).FirstPath().empty();
 }
 
-std::string TrackBClipKey() {
+std::string TrackBFileName() {
     const TrackMovieState& tracks = TrackMovies();
-    if (tracks.movie_b.load()) return tracks.MoviePath(kTrackB);
-    return TrackBRamKey(std::string());
+    return FileNameOf(tracks.movie_b.load() ? tracks.MoviePath(kTrackB) : TrackBClipKey(std::string()));
 }
 
-std::string TrackBRamKey(const std::string& key) {
-    if (TrackMovies().movie_b.load()) return key;
+std::string TrackBClipKey(const std::string& key) {
+    // B's frame list is empty while B holds a movie, so a movie path passed in comes back.
     const std::string first_frame = TrackClipFiles(kTrackB).FirstPath();
     return first_frame.empty() ? key : kTrackBSequenceKeyPrefix + first_frame;
 }

@@ -49,10 +49,10 @@ void UnloadTrackB(RAMCache& cache, AbCompareState& compare);
 // Track B holds a movie or a frame list.
 bool TrackBHasSource();
 
-// The key of track B's frames in the RAM cache: the movie path when B holds a
-// movie (empty when it has none), else TrackBRamKey of an empty key.
-std::string TrackBClipKey();
+// The key of track B's frames in the RAM cache: "seq_b_" and the first frame
+// of B's sequence while B holds a sequence; otherwise `key` unchanged (callers
+// pass B's movie path, which gives B's key when B holds a movie, or "").
+std::string TrackBClipKey(const std::string& key);
 
-// "seq_b_" and the first frame of B's sequence while B holds a sequence;
-// otherwise `key` unchanged.
-std::string TrackBRamKey(const std::string& key);
+// The file name of B's movie, or of the first frame of B's sequence; "" when B is empty.
+std::string TrackBFileName();

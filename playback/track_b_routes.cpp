@@ -7,6 +7,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_requests.h"
 #include "media/decode/playlist_clip_paths.h"
+#include "media/decode/track_movie_state.h"
 #include "playback/ab_compare_state.h"
 #include "playback/compare_as_b_state.h"
 #include "playback/folder_media_file.h"
@@ -31,7 +32,7 @@ VersionBChooser::TrackBRoutes TrackBRoutesFor(RAMCache& cache, AbCompareState& c
         return source;
     };
     routes.isMovie = [](const std::string& extension) { return IsVideoExtension(extension); };
-    routes.currentSource = [] { return TrackBClipKey(); };
+    routes.currentSource = [] { return TrackBClipKey(TrackMovies().MoviePath(1)); };
     // A selection step keeps its selection; every other load ends it.
     routes.endSelection = [] { ResetCompareSelection(CompareAsB().compare_mode); };
     routes.stillUsed = [](const std::string& key) { return IsClipOnScreenOrListed(key); };

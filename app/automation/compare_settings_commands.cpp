@@ -12,6 +12,7 @@
 #include <GLFW/glfw3.h>
 #include "playback/ab_compare_commands.h"
 #include "playback/track_b_loading.h"
+#include "playback/track_b_words.h"
 #include "foundation/debug_log.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
@@ -134,7 +135,8 @@ std::string IpcPinTrackB(IpcRequest& request, PlayerLoop& loop) {
     std::optional<bool> value;
     if (!ReadBoolean(request.Json(), "value", value).empty() || !value)
         return CommandRefusal("pin-track-b", "value must be true or false");
-    if (*value && !TrackBHasSource()) return CommandRefusal("pin-track-b", "track B is empty");
+    if (std::string reason; !CheckTrackBPinnable(*value, TrackBHasSource(), reason))
+        return CommandRefusal("pin-track-b", reason);
     loop.state.track_b_pinned = *value;
     WriteDebugLog(std::string("[A/B] track B ") + (*value ? "pinned" : "unpinned") + " (IPC)");
     return CommandOk("pin-track-b", {{"value", loop.state.track_b_pinned}});

@@ -18,6 +18,7 @@
 #include "playback/ab_view.h"
 #include "playback/playlist_access.h"
 #include "playback/timeline_sources.h"
+#include "playback/track_b_loading.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/shot_groups.h"
 #include "settings/interface_state_store.h"
@@ -192,7 +193,7 @@ void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float 
                   y + margin, false);
     if (view != AbView::AAlone)
         DrawLabel(state, 1,
-                  AbLabelTextWithVersion(1, BVersionText(group), FileNameOf(TrackBSourcePath()), show_name,
+                  AbLabelTextWithVersion(1, BVersionText(group), TrackBFileName(), show_name,
                                          kLabelNameBytes),
                   x + w - margin, y + margin, true);
 }

@@ -11,6 +11,7 @@
 #include "playback/ab_compare_commands.h"
 #include "playback/track_b_loading.h"
 #include "playback/track_b_loading_chooser.h"
+#include "playback/track_b_words.h"
 #include "foundation/debug_log.h"
 #include "foundation/toasts.h"
 #include "viewer/viewer_draw_state.h"
@@ -87,7 +88,7 @@ void TakePinnedTrackBCheck(MainLoopState& state, RAMCache& cache, std::string& s
     // another clip, never a reason to drop this one.
     if (result.path.empty() || result.exists || result.path != TrackBSourcePath()) return;
     ClearTrackB(state, cache);
-    ShowViewerNotice("Track B not kept: " + result.path + " is no longer there");
+    ShowViewerNotice(TrackBNotKeptText(result.path));
     switch_word = "missing";
     WriteDebugLog("[A/B] pinned track B is gone: " + result.path);
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/loop/playback_clock_step.h"
+#include "playback/track_b_words.h"
 #include "foundation/debug_log.h"
 #include "media/decode/film_thread_shared.h"
 
@@ -21,7 +22,7 @@ void PublishPlayheadForAudio(const MainLoopState& state, PlaybackOutlets& outlet
 // Without a kept B the comparison ends with the switch.
 void LetGoOfTrackB(MainLoopState& state, MediaSwitchState& media, bool keep_b, const MediaSwitchHooks& hooks) {
     media.keep_track_b = false;
-    media.last_pinned_b_switch = keep_b ? "kept" : "cleared";
+    media.last_pinned_b_switch = TrackBSwitchWord(keep_b ? 1 : 0);
     state.edit_target = 0;
     if (keep_b) return;
     state.ab_compare_on = false;

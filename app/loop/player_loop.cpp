@@ -782,7 +782,7 @@ AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
     in.width = main->WorkSize.x;
     in.height = main->WorkSize.y;
     in.scale = loop.state.ui_scale;
-    in.extent = {TimelineWindowHeight(in.scale, loop.state.ab_compare_on), FactorySideWidth(in.width, in.scale), 0.0f};
+    in.extent = {TimelinePanelHeight(in.scale, loop.state.ab_compare_on), FactorySideWidth(in.width, in.scale), 0.0f};
     // The timeline is how full screen is left, so it always answers its edge;
     // the side panels follow the auto-hide choice, and the inspector is not built.
     // Presentation mode keeps the side panels away: the picture is the point.
@@ -1000,7 +1000,7 @@ float SessionBarLeftEdge(float left_column) {
 void DrawViewerAndTimeline(PlayerLoop& loop) {
     const int32_t count = static_cast<int32_t>(loop.facts.playable_count);
     const bool full_screen = WindowFullScreen().on;
-    const float timeline_height = TimelineWindowHeight(loop.state.ui_scale, loop.state.ab_compare_on);
+    const float timeline_height = TimelinePanelHeight(loop.state.ui_scale, loop.state.ab_compare_on);
     const float timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, full_screen);
     // In full screen the picture takes the whole window and the panels slide over it.
     const float bottom_strip = full_screen ? 0.0f : timeline_height * timeline_reveal;

@@ -16,6 +16,7 @@
 #include "media/decode/film_thread_shared.h"
 #include "playback/track_b_loading.h"
 #include "playback/track_b_loading_chooser.h"
+#include "playback/track_b_words.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
 #include "ui/timeline/timeline_panel_hooks.h"
@@ -37,7 +38,6 @@ constexpr const char* kPinnedTip =
     "Track B is pinned: it stays when you change clips in the playlist. Click to unpin.";
 constexpr const char* kUnpinnedTip =
     "Pin track B: keep this clip, its grade and the A/B view when you change clips in the playlist";
-constexpr const char* kCompareDropHint = "Double-click or drop a plate here to compare";
 
 // Without the shipped picture icons the header draws its glyphs itself.
 void DrawDrawnHeaderIcon(TrackHeaderIcon icon, ImDrawList* draw, float x0, float y0, float x1, float y1,
@@ -123,11 +123,11 @@ void DrawDifferenceRuns(ImDrawList* draw, const TrackRowContext& row, float top,
 }
 
 void DrawEmptyBLane(ImDrawList* draw, const TrackRowContext& row, float top, float bottom) {
-    const ImVec2 size = ImGui::CalcTextSize(kCompareDropHint);
+    const ImVec2 size = ImGui::CalcTextSize(CompareDropHint());
     const float x = row.strip_left + std::max((row.strip_width - size.x) / 2.0f, 0.0f);
     const ImVec4 clip(row.strip_left, top, row.strip_left + row.strip_width, bottom);
     draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(x, (top + bottom - size.y) / 2.0f),
-                  ThemePackedColour(kThemeDimText), kCompareDropHint, nullptr, 0.0f, &clip);
+                  ThemePackedColour(kThemeDimText), CompareDropHint(), nullptr, 0.0f, &clip);
     ImGui::SetCursorScreenPos(ImVec2(row.strip_left, top));
     ImGui::InvisibleButton("##EmptyTrackBLane", ImVec2(std::max(row.strip_width, 1.0f), std::max(bottom - top, 1.0f)));
     if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) AskVersionBFile();

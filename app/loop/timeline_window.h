@@ -22,7 +22,7 @@ struct TimelineToolbarTick {
 
 // The window's height at an interface scale (0 or less counts as 1), taller
 // by a row while both tracks are shown.
-float TimelineWindowHeight(float ui_scale, bool two_tracks);
+float TimelinePanelHeight(float ui_scale, bool two_tracks);
 
 // Installs the timeline's readers of the player, the strip's scrub and the
 // toolbar row bound to `state` and `tick`, which must outlive the timeline's use.

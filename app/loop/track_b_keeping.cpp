@@ -11,9 +11,12 @@
 #include "colour/grade_json.h"
 #include "foundation/debug_log.h"
 #include "media/decode/film_thread_shared.h"
+#include "model/ab_compare_values.h"
 #include "playback/ab_compare_snapshots.h"
+#include "playback/track_b_words.h"
 #include "viewer/viewer_channel_view.h"
 #include "viewer/viewer_draw_state.h"
+#include "viewer/viewer_notice.h"
 
 namespace {
 
@@ -55,13 +58,17 @@ TrackBState CaptureLiveTrackB(const MainLoopState& state) {
 
 namespace {
 
-// The kept switches go in after the clip: putting a clip on B turns compare on.
+// The wipe line comes back whatever became of the clip; the other switches go
+// in after the clip, since putting a clip on B turns compare on.
+void ApplyKeptWipe(MainLoopState& state, const TrackBState& kept) {
+    state.wipe_position = ClampWipePosition(kept.wipe_position);
+    state.wipe_angle = WrapDegrees(kept.wipe_angle);
+}
+
 void ApplyKeptSwitches(MainLoopState& state, const TrackBState& kept) {
     state.ab_compare_on = kept.ab_mode;
-    state.ab_view = kept.view;
-    state.wipe_position = kept.wipe_position;
-    state.wipe_angle = kept.wipe_angle;
-    state.edit_target = kept.edit_target ? 1 : 0;
+    state.ab_view = AbViewFromPersisted(kept.ab_mode, kept.view);
+    state.edit_target = kept.edit_target == 1 ? 1 : 0;
     state.track_b_pinned = kept.pinned;
     MainViewerDrawState().grade_b = kept.grade;
     SetTrackChannelView(kept.grade.mask, 1);  // B's channel view comes back with its grade
@@ -70,13 +77,17 @@ void ApplyKeptSwitches(MainLoopState& state, const TrackBState& kept) {
 std::string TryKeptTrackB(MainLoopState& state, RAMCache& cache, const TrackBState& kept) {
     if (kept.path.empty()) return "none";
     std::error_code error;
-    if (!std::filesystem::exists(kept.path, error)) return "missing";
+    if (!std::filesystem::exists(kept.path, error)) {
+        ShowViewerNotice(TrackBNotRestoredText(kept.path));
+        return "missing";
+    }
     std::string reason;
     if (!LoadPathOnTrackB(state, cache, kept.path, reason)) {
         WriteDebugLog("[Session] track B of the last session is refused: " + reason);
         return "refused";
     }
     ApplyKeptSwitches(state, kept);
+    WriteDebugLog("[Session] track B restored: " + kept.path);
     return "restored";
 }
 
@@ -112,6 +123,7 @@ void RestorePendingTrackB(MainLoopState& state, RAMCache& cache) {
     PendingTrackB& kept = KeptTrackB();
     if (!kept.pending || state.playlist_transitioning || state.switch_state != 0) return;
     kept.word = TryKeptTrackB(state, cache, kept.state);
+    ApplyKeptWipe(state, kept.state);
     kept.pending = false;
     WriteDebugLog("[Session] track B of the last session: " + kept.word);
 }

@@ -25,9 +25,9 @@ constexpr const char* kWipeHint =
     "divider";
 
 struct DividerState {
-    WipeHandleState handle;
-    WipeDragState drag;
-    WipeRotateState rotate;
+    WipePivot handle;
+    WipeDrag drag;
+    WipeRotate rotate;
     bool right_pressed = false;  // a right press on the divider, not yet turning
     WipePoint right_press;
     bool near = false;
@@ -77,7 +77,7 @@ void RunGestures(MainLoopState& state, DividerState& divider, const WipeViewGeom
         const bool moved = std::fabs(pointer.x - divider.right_press.x) > kRotateAfter ||
                            std::fabs(pointer.y - divider.right_press.y) > kRotateAfter;
         if (moved && !divider.rotate.on) {
-            const WipePoint pivot = WipeHandlePosition(divider.handle, wipe.position, wipe.angle, view);
+            const WipePoint pivot = WipeHandleCentre(divider.handle, wipe.position, wipe.angle, view);
             BeginWipeRotate(divider.rotate, divider.right_press, pivot, wipe, view, state.ui_scale);
         }
         if (divider.rotate.on) {
@@ -106,8 +106,8 @@ bool RunWipeDividerInput(PlayerLoop& loop, bool busy) {
     const WipeViewGeometry view = ViewOf(state);
     const WipePoint pointer = Pointer();
     const float scale = state.ui_scale;
-    const WipeSegment line = WipeLineInView(state.wipe_position, state.wipe_angle, view);
-    const WipePoint handle = WipeHandlePosition(divider.handle, state.wipe_position, state.wipe_angle, view);
+    const WipeSegment line = DividerSegmentOnScreen(state.wipe_position, state.wipe_angle, view);
+    const WipePoint handle = WipeHandleCentre(divider.handle, state.wipe_position, state.wipe_angle, view);
     AddWipeOverlayControls(FrameOverlayControls(ImGui::GetFrameCount()), line.a.x, line.a.y, line.b.x, line.b.y, handle.x,
                            handle.y, true, scale);
     const float to_handle = std::hypot(pointer.x - handle.x, pointer.y - handle.y);
@@ -169,11 +169,11 @@ void DrawWipeDivider(PlayerLoop& loop) {
 
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float scale = state.ui_scale;
-    const WipeSegment line = WipeLineInView(state.wipe_position, state.wipe_angle, view);
+    const WipeSegment line = DividerSegmentOnScreen(state.wipe_position, state.wipe_angle, view);
     const ImU32 light = ScaleColourAlpha(divider.fade, IM_COL32(255, 255, 255, 230));
     const ImU32 dark = ScaleColourAlpha(divider.fade, IM_COL32(0, 0, 0, 160));
     draw->AddLine(ImVec2(line.a.x, line.a.y), ImVec2(line.b.x, line.b.y), light, 1.0f);
-    const WipePoint handle = WipeHandlePosition(divider.handle, state.wipe_position, state.wipe_angle, view);
+    const WipePoint handle = WipeHandleCentre(divider.handle, state.wipe_position, state.wipe_angle, view);
     const float radius = WipeHandleRadius(scale);
     draw->AddCircleFilled(ImVec2(handle.x, handle.y), radius, dark, 48);
     draw->AddCircle(ImVec2(handle.x, handle.y), radius, light, 48, 1.0f);
@@ -188,7 +188,7 @@ bool WipeHandleCircle(const PlayerLoop& loop, float& x, float& y, float& radius)
     const MainLoopState& state = loop.state;
     if (!WipeModeActive(state) || state.picture_rect.width <= 1.0f || state.picture_rect.height <= 1.0f) return false;
     const WipePoint handle =
-        WipeHandlePosition(Divider().handle, state.wipe_position, state.wipe_angle, ViewOf(state));
+        WipeHandleCentre(Divider().handle, state.wipe_position, state.wipe_angle, ViewOf(state));
     x = handle.x;
     y = handle.y;
     radius = WipeHandleRadius(state.ui_scale) + std::round(state.ui_scale * 6.0f);

@@ -11,6 +11,7 @@
 #include "playback/frame_counter_texts.h"
 #include "playback/track_b_loading.h"
 #include "playback/track_b_loading_chooser.h"
+#include "playback/track_b_words.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "viewer/viewer_draw_state.h"
@@ -41,7 +42,7 @@ constexpr SplitChoice kToolbarSplits[] = {{"Horizontal (A/B Left-Right)", 0.0f},
                                           {"Diagonal / (Bottom-Left to Top-Right)", 135.0f}};
 
 void LoadMenuItems() {
-    const char* label = TrackBHasSource() ? "Replace Version B..." : "Load Version B...";
+    const char* label = VersionBMenuLabel(TrackBHasSource());
     // The choosers take the one-chooser flag themselves.
     if (ImGui::MenuItem(label)) AskVersionBFile();
     if (ImGui::MenuItem("Load Version B Folder...")) AskVersionBFolder();

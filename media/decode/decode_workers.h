@@ -28,7 +28,7 @@ class FrameReadyQueue;
 class FrameRequestQueues;
 class MemoryPool;
 class RamCacheAccess;
-class SequenceFileCache;
+class SequenceListingCache;
 struct DecodePictureSettings;
 struct DecodeTimingLog;
 struct DecodeTrackFacts;
@@ -55,7 +55,7 @@ struct DecodeWorkerEnvironment {
     MemoryPool* pool = nullptr;
     RamCacheAccess* ram_cache = nullptr;
     DiskCache* disk_cache = nullptr;
-    SequenceFileCache* sequence_files = nullptr;
+    SequenceListingCache* sequence_files = nullptr;
     TrackMovieState* movies = nullptr;
     DecodeTrackFacts* tracks = nullptr;
     FrameLatencyRecord* latency = nullptr;

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-void SequenceFileCache::Store(const std::string& media_key, std::vector<std::string> files) {
+void SequenceListingCache::Store(const std::string& media_key, std::vector<std::string> files) {
     std::lock_guard<std::mutex> lock(mutex_);
     files_[media_key] = std::move(files);
 }
 
-bool SequenceFileCache::Find(const std::string& media_key, std::vector<std::string>& files) const {
+bool SequenceListingCache::Find(const std::string& media_key, std::vector<std::string>& files) const {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto found = files_.find(media_key);
     if (found == files_.end()) return false;
@@ -15,7 +15,7 @@ bool SequenceFileCache::Find(const std::string& media_key, std::vector<std::stri
     return true;
 }
 
-SequenceFileCache& SequenceFiles() {
-    static auto* const cache = new SequenceFileCache();
+SequenceListingCache& SequenceFiles() {
+    static auto* const cache = new SequenceListingCache();
     return *cache;
 }

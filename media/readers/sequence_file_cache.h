@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-class SequenceFileCache {
+class SequenceListingCache {
 public:
     // Inserts or replaces the list of a key.
     void Store(const std::string& media_key, std::vector<std::string> files);
@@ -22,4 +22,4 @@ private:
 };
 
 // The process's one cache, kept until the process ends.
-SequenceFileCache& SequenceFiles();
+SequenceListingCache& SequenceFiles();

@@ -96,33 +96,33 @@ WipeSegment WipeLineInUnitSquare(float position, float angle) {
     return {{a, 0.0f}, {a, 1.0f}};
 }
 
-WipeSegment WipeLineInView(float position, float angle, const WipeViewGeometry& view) {
+WipeSegment DividerSegmentOnScreen(float position, float angle, const WipeViewGeometry& view) {
     const WipeViewGeometry usable = Usable(view);
     const WipeSegment unit = WipeLineInUnitSquare(position, angle);
     return {MapToPixels(usable, unit.a.x, unit.a.y), MapToPixels(usable, unit.b.x, unit.b.y)};
 }
 
-void SetWipeHandleAt(WipeHandleState& handle, const WipeViewGeometry& view, WipePoint screen) {
+void SetWipeHandleAt(WipePivot& handle, const WipeViewGeometry& view, WipePoint screen) {
     const StrokePoint p = MapToPicture(Usable(view), screen.x, screen.y);
     handle.u = p.x;
     handle.v = p.y;
     handle.valid = true;
 }
 
-void CenterWipeHandle(WipeHandleState& handle, float position, float angle, const WipeViewGeometry& view) {
-    const WipeSegment line = WipeLineInView(position, angle, view);
+void CenterWipeHandle(WipePivot& handle, float position, float angle, const WipeViewGeometry& view) {
+    const WipeSegment line = DividerSegmentOnScreen(position, angle, view);
     SetWipeHandleAt(handle, view, {(line.a.x + line.b.x) * 0.5f, (line.a.y + line.b.y) * 0.5f});
     handle.position = position;
     handle.angle = angle;
 }
 
-void FollowWipeHandle(WipeHandleState& handle, float position, float angle, const WipeViewGeometry& view) {
+void FollowWipeHandle(WipePivot& handle, float position, float angle, const WipeViewGeometry& view) {
     if (!handle.valid) {
         CenterWipeHandle(handle, position, angle, view);
         return;
     }
     const WipePoint at = MapToPixels(Usable(view), handle.u, handle.v);
-    const WipeSegment line = WipeLineInView(position, angle, view);
+    const WipeSegment line = DividerSegmentOnScreen(position, angle, view);
     const float dx = line.b.x - line.a.x, dy = line.b.y - line.a.y;
     const float length2 = dx * dx + dy * dy;
     const float t = length2 > 0.0f ? std::clamp(((at.x - line.a.x) * dx + (at.y - line.a.y) * dy) / length2, 0.0f, 1.0f)
@@ -132,13 +132,13 @@ void FollowWipeHandle(WipeHandleState& handle, float position, float angle, cons
     handle.angle = angle;
 }
 
-WipePoint WipeHandlePosition(WipeHandleState& handle, float position, float angle, const WipeViewGeometry& view) {
+WipePoint WipeHandleCentre(WipePivot& handle, float position, float angle, const WipeViewGeometry& view) {
     if (!handle.valid || handle.position != position || handle.angle != angle)
         CenterWipeHandle(handle, position, angle, view);
     return MapToPixels(Usable(view), handle.u, handle.v);
 }
 
-void CycleWipeAngle(WipeLine& wipe, WipeHandleState& handle, const WipeViewGeometry& view) {
+void CycleWipeAngle(WipeLine& wipe, WipePivot& handle, const WipeViewGeometry& view) {
     if (!handle.valid || handle.position != wipe.position || handle.angle != wipe.angle)
         CenterWipeHandle(handle, wipe.position, wipe.angle, view);
     float next = 0.0f;
@@ -152,7 +152,7 @@ void CycleWipeAngle(WipeLine& wipe, WipeHandleState& handle, const WipeViewGeome
     wipe.top_bottom = Near(next, 90.0f);
 }
 
-void BeginWipeDrag(WipeDragState& drag, WipePoint pointer, const WipeLine& wipe, const WipeViewGeometry& view) {
+void BeginWipeDrag(WipeDrag& drag, WipePoint pointer, const WipeLine& wipe, const WipeViewGeometry& view) {
     drag = {};
     drag.pressed = true;
     drag.press = pointer;
@@ -161,7 +161,7 @@ void BeginWipeDrag(WipeDragState& drag, WipePoint pointer, const WipeLine& wipe,
     drag.view = view;
 }
 
-bool DragWipe(WipeDragState& drag, WipePoint pointer, float angle, float threshold, float& position) {
+bool DragWipe(WipeDrag& drag, WipePoint pointer, float angle, float threshold, float& position) {
     if (!drag.pressed) return false;
     if (!drag.moved) {
         if (std::hypot(pointer.x - drag.press.x, pointer.y - drag.press.y) < threshold) return false;
@@ -193,7 +193,7 @@ float WipeAngleFromScreen(float screen_angle, const WipeViewGeometry& view) {
     return WrapAngle(std::atan2(d.y, d.x) * kDegrees);
 }
 
-void BeginWipeRotate(WipeRotateState& rotate, WipePoint pointer, WipePoint pivot, const WipeLine& wipe,
+void BeginWipeRotate(WipeRotate& rotate, WipePoint pointer, WipePoint pivot, const WipeLine& wipe,
                      const WipeViewGeometry& view, float scale) {
     rotate = {};
     rotate.on = true;
@@ -204,7 +204,7 @@ void BeginWipeRotate(WipeRotateState& rotate, WipePoint pointer, WipePoint pivot
     rotate.started = true;
 }
 
-void RotateWipeAroundPivot(WipeRotateState& rotate, WipePoint pointer, WipeLine& wipe, WipeHandleState& handle,
+void RotateWipeAroundPivot(WipeRotate& rotate, WipePoint pointer, WipeLine& wipe, WipePivot& handle,
                            const WipeViewGeometry& view, float scale) {
     if (!rotate.on || !(view.w > 1.0f) || !(view.h > 1.0f)) return;
     const float dx = pointer.x - rotate.pivot.x, dy = pointer.y - rotate.pivot.y;

@@ -31,24 +31,24 @@ float WipeFractionAtScreenPoint(float px, float py, float angle, const WipeViewG
 
 // The divider's ends in picture-normalised coordinates and on screen.
 WipeSegment WipeLineInUnitSquare(float position, float angle);
-WipeSegment WipeLineInView(float position, float angle, const WipeViewGeometry& view);
+WipeSegment DividerSegmentOnScreen(float position, float angle, const WipeViewGeometry& view);
 
 // The handle the user grabs, in picture coordinates, and the wipe it was placed for.
-struct WipeHandleState {
+struct WipePivot {
     bool valid = false;
     float u = 0.0f, v = 0.0f;
     float position = 0.0f, angle = 0.0f;
 };
-void SetWipeHandleAt(WipeHandleState& handle, const WipeViewGeometry& view, WipePoint screen);
-void CenterWipeHandle(WipeHandleState& handle, float position, float angle, const WipeViewGeometry& view);
+void SetWipeHandleAt(WipePivot& handle, const WipeViewGeometry& view, WipePoint screen);
+void CenterWipeHandle(WipePivot& handle, float position, float angle, const WipeViewGeometry& view);
 // The handle slides along with the divider rather than jumping to its middle.
-void FollowWipeHandle(WipeHandleState& handle, float position, float angle, const WipeViewGeometry& view);
-WipePoint WipeHandlePosition(WipeHandleState& handle, float position, float angle, const WipeViewGeometry& view);
+void FollowWipeHandle(WipePivot& handle, float position, float angle, const WipeViewGeometry& view);
+WipePoint WipeHandleCentre(WipePivot& handle, float position, float angle, const WipeViewGeometry& view);
 
 // 0 -> 90 -> 45 -> 135 -> 0 (any other angle -> 0), turning around the handle.
-void CycleWipeAngle(WipeLine& wipe, WipeHandleState& handle, const WipeViewGeometry& view);
+void CycleWipeAngle(WipeLine& wipe, WipePivot& handle, const WipeViewGeometry& view);
 
-struct WipeDragState {
+struct WipeDrag {
     bool pressed = false;
     bool moved = false;
     WipePoint press;
@@ -56,23 +56,23 @@ struct WipeDragState {
     float fraction_at_press = 0.0f;
     WipeViewGeometry view;
 };
-void BeginWipeDrag(WipeDragState& drag, WipePoint pointer, const WipeLine& wipe, const WipeViewGeometry& view);
+void BeginWipeDrag(WipeDrag& drag, WipePoint pointer, const WipeLine& wipe, const WipeViewGeometry& view);
 // True while dragging, with the new position in `position`: the divider keeps
 // its offset from the pointer instead of jumping under it.
-bool DragWipe(WipeDragState& drag, WipePoint pointer, float angle, float threshold, float& position);
+bool DragWipe(WipeDrag& drag, WipePoint pointer, float angle, float threshold, float& position);
 
-struct WipeRotateState {
+struct WipeRotate {
     bool on = false;
     bool started = false;
     WipePoint pivot;
     float pointer_angle_at_start = 0.0f;  // degrees around the pivot
     float screen_angle_at_start = 0.0f;   // the divider's normal on screen
 };
-void BeginWipeRotate(WipeRotateState& rotate, WipePoint pointer, WipePoint pivot, const WipeLine& wipe,
+void BeginWipeRotate(WipeRotate& rotate, WipePoint pointer, WipePoint pivot, const WipeLine& wipe,
                      const WipeViewGeometry& view, float scale);
 // Turning the pointer by some degrees around the pivot turns the divider on
 // screen by as many, whatever the picture's aspect, flips and turn.
-void RotateWipeAroundPivot(WipeRotateState& rotate, WipePoint pointer, WipeLine& wipe, WipeHandleState& handle,
+void RotateWipeAroundPivot(WipeRotate& rotate, WipePoint pointer, WipeLine& wipe, WipePivot& handle,
                            const WipeViewGeometry& view, float scale);
 
 float WipeAngleToScreen(float angle, const WipeViewGeometry& view);

@@ -2,6 +2,7 @@
 // of the automation report.
 #include "playback/ab_compare_snapshots.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -93,7 +94,51 @@ TEST(TrackBSnapshot, ReadingIsDefensive) {
     EXPECT_EQ(read.view, 1);
     EXPECT_EQ(read.grade, GradingParams{});  // the reader threw: neutral grade
     EXPECT_EQ(TrackBState::FromJson(json::array(), FakeGrades()), TrackBState{});
-    EXPECT_EQ(TrackBState::FromJson(json{{"view", "a"}}, {}).view, 0);
+    EXPECT_EQ(TrackBState::FromJson(json{{"ab_mode", true}, {"view", "a"}}, {}).view, 0);
+}
+
+// Members that only mean something together with another one.
+TEST(TrackBSnapshot, DependentMembersReadAsTheirDefaults) {
+    struct Case {
+        const char* text;
+        int32_t view;
+        int32_t edit_target;
+        bool pinned;
+    };
+    const Case cases[] = {
+        {R"({"ab_mode": false, "view": "b"})", 1, 0, false},  // a view without compare is the wipe
+        {R"({"ab_mode": true, "view": "b"})", 2, 0, false},
+        {R"({"edit_target": 2})", 1, 0, false},
+        {R"({"edit_target": 1.0})", 1, 1, false},
+        {R"({"edit_target": true})", 1, 0, false},
+        {R"({"pinned": true, "path": ""})", 1, 0, false},
+        {R"({"pinned": true, "path": "/b.mov"})", 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        const TrackBState read = TrackBState::FromJson(json::parse(c.text), {});
+        EXPECT_EQ(read.view, c.view) << c.text;
+        EXPECT_EQ(read.edit_target, c.edit_target) << c.text;
+        EXPECT_EQ(read.pinned, c.pinned) << c.text;
+    }
+    const TrackBState wipe_as_number = TrackBState::FromJson(json{{"wipe", 0.2}}, {});
+    EXPECT_FLOAT_EQ(wipe_as_number.wipe_position, 0.5f);
+    EXPECT_FLOAT_EQ(wipe_as_number.wipe_angle, 0.0f);
+}
+
+TEST(TrackBSnapshot, WritingKeepsTheStoredFormHonest) {
+    TrackBState state;
+    state.pinned = true;  // without a path
+    state.view = 2;       // with compare off
+    state.edit_target = 1;
+    state.wipe_position = std::numeric_limits<float>::quiet_NaN();
+    state.wipe_angle = -90.0f;
+    const json object = state.ToJson({});
+    EXPECT_EQ(object["pinned"], false);
+    EXPECT_EQ(object["view"], "wipe");
+    EXPECT_EQ(object["edit_target"], 1);
+    EXPECT_TRUE(object["edit_target"].is_number_integer());
+    EXPECT_EQ(object["wipe"]["position"], 0.5);
+    EXPECT_EQ(object["wipe"]["angle"], 270.0);
 }
 
 TEST(TrackBSnapshot, AFileNameThatIsNotUtf8StillSerialises) {

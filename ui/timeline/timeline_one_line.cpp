@@ -74,7 +74,7 @@ void DrawOneLineScrub(PlayerContext& context, const ImRect& row) {
 
 }  // namespace
 
-float OneLineHeight(float scale) { return std::round(34.0f * Prime(scale)) + std::round(14.0f * Prime(scale)); }
+float OneLineTimelineHeight(float scale) { return std::round(34.0f * Prime(scale)) + std::round(14.0f * Prime(scale)); }
 
 bool OneLineChosen(int32_t level) { return State().levels[LevelIndex(level)]; }
 
@@ -83,10 +83,10 @@ void SetOneLineChosen(int32_t level, bool on) {
     RequestMainLoopWake(kWakeInput);
 }
 
-bool OneLineShown(int32_t level, bool themed) { return themed && OneLineChosen(level); }
+bool OneLineTimelineActive(int32_t level, bool themed) { return themed && OneLineChosen(level); }
 
 bool DrawTimelineOneLine(PlayerContext& context) {
-    if (!OneLineShown(InterfaceLevel(), UsesThemedStyle())) return false;
+    if (!OneLineTimelineActive(InterfaceLevel(), UsesThemedStyle())) return false;
     State().drawn_frame = ImGui::GetFrameCount();
     if (context.frame_count <= 0) return true;
     const float s = Prime(UiScale());
@@ -148,7 +148,7 @@ nlohmann::json OneLineJson() {
     const int64_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
     const auto rect = [](const float r[4]) { return nlohmann::json::array({r[0], r[1], r[2], r[3]}); };
     return {{"drawn", state.drawn_frame >= 0 && now - state.drawn_frame < 4},
-            {"one_line_px", OneLineHeight(UiScale())},
+            {"one_line_px", OneLineTimelineHeight(UiScale())},
             {"toggle", state.toggle_frame >= 0 && now - state.toggle_frame < 4 ? rect(state.toggle) : nlohmann::json()},
             {"scrub", rect(state.scrub)},
             {"levels", {{"essential", state.levels[0]}, {"complete", state.levels[1]}}}};

@@ -10,12 +10,12 @@
 #include "playback/player_context.h"
 
 // round(34 s') + round(14 s'): the toolbar row under the scrub row.
-float OneLineHeight(float scale);
+float OneLineTimelineHeight(float scale);
 
 // The level's choice (0 Essential, 1 Complete); the classic look never folds.
 bool OneLineChosen(int32_t level);
 void SetOneLineChosen(int32_t level, bool on);
-bool OneLineShown(int32_t level, bool themed);
+bool OneLineTimelineActive(int32_t level, bool themed);
 
 // Draws the one-line timeline in place of the full one; false when the full
 // timeline is to be drawn.

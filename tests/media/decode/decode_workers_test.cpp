@@ -154,7 +154,7 @@ protected:
     MemoryPool pool;
     SimpleRamCache cache;
     DiskCache disk{(dir.Path() / "spill").string()};
-    SequenceFileCache sequences;
+    SequenceListingCache sequences;
     TrackMovieState movies;
     DecodeTrackFacts tracks;
     FrameLatencyRecord latency;

@@ -39,11 +39,11 @@ TEST(WipeDivider, LiesWhereThePositionAndAngleSay) {
 TEST(WipeDivider, FollowsTheViewsFlipsAndTurnsOnScreen) {
     // A picture 200 x 100 at (10, 20), mirrored: the split at 0.25 from the left of the picture is at 0.75 on screen.
     WipeViewGeometry view{10.0f, 20.0f, 200.0f, 100.0f, true, false, 0};
-    ExpectSegment(WipeLineInView(0.25f, 0.0f, view), {160.0f, 20.0f}, {160.0f, 120.0f});
+    ExpectSegment(DividerSegmentOnScreen(0.25f, 0.0f, view), {160.0f, 20.0f}, {160.0f, 120.0f});
     EXPECT_NEAR(WipeFractionAtScreenPoint(160.0f, 70.0f, 0.0f, view), 0.25f, 1e-5f);
     // A quarter turn makes the left-right split a top-bottom one on screen.
     view = {0.0f, 0.0f, 100.0f, 200.0f, false, false, 1};
-    const WipeSegment turned = WipeLineInView(0.25f, 0.0f, view);
+    const WipeSegment turned = DividerSegmentOnScreen(0.25f, 0.0f, view);
     EXPECT_NEAR(turned.a.y, 50.0f, 1e-3f);
     EXPECT_NEAR(turned.b.y, 50.0f, 1e-3f);
 }
@@ -51,7 +51,7 @@ TEST(WipeDivider, FollowsTheViewsFlipsAndTurnsOnScreen) {
 TEST(WipeDivider, DoubleClicksCycleTheAngleAroundTheHandle) {
     const WipeViewGeometry view{0.0f, 0.0f, 400.0f, 300.0f, false, false, 0};
     WipeLine wipe{0.5f, 30.0f, false};
-    WipeHandleState handle;
+    WipePivot handle;
     const float expected[] = {0.0f, 90.0f, 45.0f, 135.0f, 0.0f};
     for (float angle : expected) {
         CycleWipeAngle(wipe, handle, view);
@@ -64,7 +64,7 @@ TEST(WipeDivider, DoubleClicksCycleTheAngleAroundTheHandle) {
 
 TEST(WipeDivider, ADragPastTheThresholdMovesByThePointersChangeNotToIt) {
     const WipeViewGeometry view{0.0f, 0.0f, 400.0f, 300.0f, false, false, 0};
-    WipeDragState drag;
+    WipeDrag drag;
     BeginWipeDrag(drag, {210.0f, 100.0f}, WipeLine{0.5f, 0.0f, false}, view);
     float position = 0.5f;
     EXPECT_FALSE(DragWipe(drag, {212.0f, 100.0f}, 0.0f, 6.0f, position));
@@ -79,7 +79,7 @@ TEST(WipeDivider, ADragPastTheThresholdMovesByThePointersChangeNotToIt) {
     mirrored.flip_x = true;
     BeginWipeDrag(drag, {200.0f, 100.0f}, WipeLine{0.5f, 0.0f, false}, mirrored);
     ASSERT_TRUE(DragWipe(drag, {240.0f, 100.0f}, 0.0f, 6.0f, position));
-    EXPECT_NEAR(WipeLineInView(position, 0.0f, mirrored).a.x, 240.0f, 1e-3f);
+    EXPECT_NEAR(DividerSegmentOnScreen(position, 0.0f, mirrored).a.x, 240.0f, 1e-3f);
 }
 
 TEST(WipeDivider, TurningThePointerAroundThePivotTurnsTheDividerOnScreen) {
@@ -90,9 +90,9 @@ TEST(WipeDivider, TurningThePointerAroundThePivotTurnsTheDividerOnScreen) {
         for (float screen : {-170.0f, -60.0f, 0.0f, 33.0f, 120.0f})
             EXPECT_NEAR(WipeAngleToScreen(WipeAngleFromScreen(screen, view), view), screen, 1e-3f);
         WipeLine wipe{0.5f, 0.0f, false};
-        WipeHandleState handle;
-        const WipePoint pivot = WipeHandlePosition(handle, wipe.position, wipe.angle, view);
-        WipeRotateState rotate;
+        WipePivot handle;
+        const WipePoint pivot = WipeHandleCentre(handle, wipe.position, wipe.angle, view);
+        WipeRotate rotate;
         BeginWipeRotate(rotate, {pivot.x + 5.0f, pivot.y}, pivot, wipe, view, 1.0f);
         EXPECT_FALSE(rotate.started) << "too near the pivot";
         RotateWipeAroundPivot(rotate, {pivot.x + 5.0f, pivot.y}, wipe, handle, view, 1.0f);
