@@ -122,10 +122,11 @@ TEST_F(ChatAndLaserTest, LaserPointersKeepStateAndTrailsOfKnownSeats) {
 
     testing::internal::CaptureStdout();
     Laser("pilot", {{"x", 1.0e300}});
-    Laser("pilot", {{"color", -1}});
     Laser("pilot", {{"x", nullptr}});
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(lasers.pointers.contains("pilot"));
+    Laser("pilot", {{"color", -1}});  // a packed colour written signed is still a colour
+    EXPECT_EQ(lasers.pointers.at("pilot").color, 0xFFFFFFFFu);
 
     session_.local.session_id = "s2";  // a new session starts an empty map
     Laser("pilot");
