@@ -54,7 +54,7 @@ TEST_F(SettingsKeptEndToEnd, TrackBOfTheLastSessionComesBackAndIsWrittenWholeAnd
     const json kept_b = {{"path", Media("sh010_v002.mp4")},
                          {"is_video", true},
                          {"ab_mode", true},
-                         {"edit_target", true},
+                         {"edit_target", 1},
                          {"wipe", {{"position", 7.5}, {"angle", 400.0}}},
                          {"view", "b"},
                          {"pinned", true},
@@ -95,7 +95,7 @@ TEST_F(SettingsKeptEndToEnd, TrackBOfTheLastSessionComesBackAndIsWrittenWholeAnd
     EXPECT_EQ(track_b.value("path", ""), Media("sh010_v002.mp4"));
     EXPECT_TRUE(track_b.value("is_video", false));
     EXPECT_TRUE(track_b.value("ab_mode", false));
-    EXPECT_TRUE(track_b.value("edit_target", false));
+    EXPECT_EQ(track_b.value("edit_target", 0), 1) << "written as a number";
     EXPECT_EQ(track_b["wipe"].value("position", 0.0), 1.0);
     EXPECT_EQ(track_b["wipe"].value("angle", 0.0), 40.0);
     EXPECT_EQ(track_b.value("view", ""), "b");

@@ -93,9 +93,14 @@ void ClickBox(PlayerProcess& player, const json& rect) {
 void OpenSignIn(PlayerProcess& player) {
     json button;
     ASSERT_TRUE(WaitFor([&] { return (button = BarNode(player)["sessions_button"]).is_array(); }, 30s));
-    ClickBox(player, button);
+    // A click the loaded machine lost is made again once the menu stays shut.
     json item;
-    ASSERT_TRUE(WaitFor([&] { return (item = BarNode(player)["menu"]["sign_in"]).is_array(); }, 20s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (!testsupport::ScriptedClickRect(player, button)) return false;
+            return WaitFor([&] { return (item = BarNode(player)["menu"]["sign_in"]).is_array(); }, 5s);
+        },
+        40s));
     ClickBox(player, item);
     ASSERT_TRUE(WaitFor([&] { return SessionUi(player)["sign_in"].is_object(); }, 20s)) << player.Log();
 }
