@@ -187,8 +187,14 @@ TEST_F(PreloadEndToEnd, AMovieShorterThanItsHeaderStopsWhereItEndsWithItsNotice)
         << decode.dump() << player_->Log();
     EXPECT_EQ(decode["read_a"]["last_event"]["event"], "shortened") << decode.dump();
     const std::string told = "cut_short.avi is shorter than its header says: it ends at frame 48, not 96.";
-    EXPECT_NE(player_->Log().find("cut_short.avi ends at frame 48, not at the 96 frames its header announces"),
-              std::string::npos);
+    // Standard output is flushed by the main loop, so the line may trail the status answer.
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            return player_->Log().find("cut_short.avi ends at frame 48, not at the 96 frames its header announces") !=
+                   std::string::npos;
+        },
+        10s))
+        << player_->Log();
     // The notice reaches the viewer's notices.
     json notices;
     EXPECT_TRUE(testsupport::WaitFor(
