@@ -13,6 +13,7 @@
 
 #include "codec/kvor_prediction.h"
 #include "codec/kvor_writer.h"
+#include "codec/kvor_written_layer.h"
 #include "model/kvor_write_settings.h"
 
 namespace kvor {
@@ -42,12 +43,6 @@ struct KvorExportReference {
     int32_t groupPosition = 0;
 };
 
-struct KvorWrittenLayer {
-    uint16_t dataType = 0;
-    uint16_t channels = 0;
-    std::string name;
-    uint32_t index = 0;
-};
 
 class KvorFrameWriter {
 public:
@@ -73,6 +68,9 @@ public:
     bool hasCamera = false;
     uint32_t predictedLayers = 0;
     std::vector<KvorWrittenLayer> writtenLayers;
+    // The text attributes of the file last written, kept once the picture
+    // itself is let go so the export can record what each file carries.
+    std::map<std::string, std::string> writtenLabels;
     std::map<std::string, KvorReferenceLayer> referenceLayers;
 
 private:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "colour/output_colour_record.h"
+#include "export/kvor_frame_record.h"
 #include "model/cdl_values.h"
 #include "model/grading_params.h"
 #include "model/stroke.h"
@@ -165,6 +166,8 @@ struct ExportResult {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<std::string> outputs;
+    // One record a .kvbx file, kept when the export writes more than one.
+    std::vector<KvorTranscodeJob> kvor_files;
     double seconds = 0.0;
     float decode_tier = 1.0f;
     std::string encoder;

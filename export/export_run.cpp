@@ -315,11 +315,17 @@ private:
     }
 
     // A .kvbx frame of an image sequence carries the source frame's layers.
+    // An export of more than one .kvbx file keeps each file's record.
     bool WriteFrameFile(const std::string& path, int32_t n, std::string& error) {
-        if (job_.format == kExportKvbx && !reader_->is_movie)
-            return WriteLayeredKvbxFrame(frame_, *reader_, job_, colour_, path, job_.start_number + n - first_, n, fps_,
-                                         kvbx_, result_, error);
-        return WriteStillFrame(path, frame_, job_, error, &colour_);
+        KvorTranscodeJob record;
+        KvorTranscodeJob* const kept = job_.format == kExportKvbx && frames_.size() > 1 ? &record : nullptr;
+        const bool written =
+            job_.format == kExportKvbx && !reader_->is_movie
+                ? WriteLayeredKvbxFrame(frame_, *reader_, job_, colour_, path, job_.start_number + n - first_, n, fps_,
+                                        kvbx_, result_, error, kept)
+                : WriteStillFrame(path, frame_, job_, error, &colour_, kept);
+        if (written && kept) result_.kvor_files.push_back(std::move(record));
+        return written;
     }
 
     void DrawDrawings(int32_t n) {

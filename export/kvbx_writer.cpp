@@ -2,10 +2,26 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "codec/kvor_result_text.h"
 #include "export/export_job.h"
+
+namespace {
+
+std::map<std::string, std::string> TextAttributesOf(const kvor::KvorAttributes& attributes) {
+    std::map<std::string, std::string> texts;
+    for (const std::string_view name : attributes.names()) {
+        const std::optional<std::string_view> text = attributes.getString(name);
+        if (text) texts.emplace(std::string(name), std::string(*text));
+    }
+    return texts;
+}
+
+}  // namespace
 
 bool FinishKvbxFrame(kvor::KvorFrameWriter& writer, const std::string& path, std::string& error) {
     if (!writer.writer || writer.layersAdded == 0) {
@@ -19,6 +35,7 @@ bool FinishKvbxFrame(kvor::KvorFrameWriter& writer, const std::string& path, std
     if (!parent.empty()) std::filesystem::create_directories(parent, code);
     const KvorResult result = writer.writer->writeToFile(path);
     if (result == KvorResult::Ok) {
+        writer.writtenLabels = TextAttributesOf(writer.writer->attributes);
         writer.referenceLayers.clear();
         for (const kvor::KvorWrittenLayer& layer : writer.writtenLayers) {
             const std::vector<uint8_t>& samples = writer.writer->reconstructedPixels(layer.index);
@@ -32,7 +49,7 @@ bool FinishKvbxFrame(kvor::KvorFrameWriter& writer, const std::string& path, std
 }
 
 bool WriteKvbxLayers(const std::string& path, const std::vector<kvor::KvorLayerImage>& layers,
-                     const KvorWriteSettings& settings, std::string& error) {
+                     const KvorWriteSettings& settings, std::string& error, KvorTranscodeJob* record) {
     if (layers.empty() || layers.front().width < 1 || layers.front().height < 1 || layers.front().pixels == nullptr) {
         error = "nothing to write";
         return false;
@@ -42,7 +59,12 @@ bool WriteKvbxLayers(const std::string& path, const std::vector<kvor::KvorLayerI
     for (const kvor::KvorLayerImage& layer : layers) {
         if (!writer.AddLayer(layer, error)) return false;
     }
-    return FinishKvbxFrame(writer, path, error);
+    if (!FinishKvbxFrame(writer, path, error)) return false;
+    if (record) {
+        *record = TakeKvorFrameRecord(writer);
+        record->source_path = path;
+    }
+    return true;
 }
 
 bool WriteKvbxReviewFrame(const std::string& path, const float* pixels, int32_t width, int32_t height,

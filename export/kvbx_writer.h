@@ -8,6 +8,7 @@
 
 #include "codec/kvor_frame_writer.h"
 #include "colour/output_colour_record.h"
+#include "export/kvor_frame_record.h"
 #include "model/kvor_write_settings.h"
 
 struct ExportJob;
@@ -18,9 +19,10 @@ struct ExportJob;
 // codec's message when the file cannot be written, the old file then kept.
 bool FinishKvbxFrame(kvor::KvorFrameWriter& writer, const std::string& path, std::string& error);
 
-// One file from a list of layers of one size, the first the main picture.
+// One file from a list of layers of one size, the first the main picture;
+// `record`, when given, receives what the file carries.
 bool WriteKvbxLayers(const std::string& path, const std::vector<kvor::KvorLayerImage>& layers,
-                     const KvorWriteSettings& settings, std::string& error);
+                     const KvorWriteSettings& settings, std::string& error, KvorTranscodeJob* record = nullptr);
 
 // A review copy of one RGBA float picture ("beauty", 16-bit htj2k, one mip
 // level, nothing of its source). A movie frame (rate above 0) carries its

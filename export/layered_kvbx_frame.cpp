@@ -99,7 +99,7 @@ bool AddOtherLayers(const ExportSourceReader& reader, int32_t source_frame, kvor
 bool WriteLayeredKvbxFrame(const ExportFrame& frame, const ExportSourceReader& reader, const ExportJob& job,
                            const KvorOutputColour& colour, const std::string& path, int32_t frame_number,
                            int32_t source_frame, double frame_rate, LayeredKvbxState& state, ExportResult& result,
-                           std::string& error) {
+                           std::string& error, KvorTranscodeJob* record) {
     KvorWriteSettings settings = KvbxSettingsFromJob(job, colour);
     settings.bc6h_companion = job.bc6h;
     kvor::KvorFrameWriter writer;
@@ -123,6 +123,10 @@ bool WriteLayeredKvbxFrame(const ExportFrame& frame, const ExportSourceReader& r
         }
     }
     if (!FinishKvbxFrame(writer, path, error)) return false;
+    if (record) {
+        *record = TakeKvorFrameRecord(writer);
+        record->source_path = path;
+    }
     if (job.temporal_gop > 1) {
         state.group_position = predicted ? state.group_position + 1 : 0;
         kvor::KvorExportReference next;

@@ -11,6 +11,7 @@
 struct ExportFrame;
 struct ExportJob;
 struct ExportResult;
+struct KvorTranscodeJob;
 class ExportSourceReader;
 
 // What one run carries from frame to frame.
@@ -27,4 +28,4 @@ struct LayeredKvbxState {
 bool WriteLayeredKvbxFrame(const ExportFrame& frame, const ExportSourceReader& reader, const ExportJob& job,
                            const KvorOutputColour& colour, const std::string& path, int32_t frame_number,
                            int32_t source_frame, double frame_rate, LayeredKvbxState& state, ExportResult& result,
-                           std::string& error);
+                           std::string& error, KvorTranscodeJob* record = nullptr);

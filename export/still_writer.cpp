@@ -86,11 +86,12 @@ KvorOutputColour ExportPictureColour(const ExportJob& job) {
 }
 
 bool WriteStillFrame(const std::string& path, const ExportFrame& frame, const ExportJob& job, std::string& error,
-                     const KvorOutputColour* colour) {
+                     const KvorOutputColour* colour, KvorTranscodeJob* kvor_record) {
     if (job.format == kExportKvbx) {
         const std::string name = job.layer.empty() ? std::string("beauty") : job.layer;
         const KvorWriteSettings settings = KvbxSettingsFromJob(job, colour ? *colour : ExportPictureColour(job));
-        return WriteKvbxLayers(path, {{name, frame.pixels.data(), frame.width, frame.height}}, settings, error);
+        return WriteKvbxLayers(path, {{name, frame.pixels.data(), frame.width, frame.height}}, settings, error,
+                               kvor_record);
     }
     OIIO::ImageSpec spec;
     if (!LayoutFor(job, spec, frame)) {

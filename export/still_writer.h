@@ -11,10 +11,12 @@
 
 struct ExportFrame;
 struct ExportJob;
+struct KvorTranscodeJob;
 
 // `colour` tags a .kvbx picture; without it the job's own colour names do.
+// `kvor_record`, when given, receives what a .kvbx picture carries.
 bool WriteStillFrame(const std::string& path, const ExportFrame& frame, const ExportJob& job, std::string& error,
-                     const KvorOutputColour* colour = nullptr);
+                     const KvorOutputColour* colour = nullptr, KvorTranscodeJob* kvor_record = nullptr);
 
 // A 16-bit picture of width × height RGBA values, its kind from the path's
 // extension; without `keep_alpha` only R, G and B are written. False when

@@ -46,8 +46,8 @@ json AnswerMediaReady(const json& request, PendingMediaRequests& pending, const 
     if (const auto entry = pending.requests.find(ready.version_id); entry != pending.requests.end()) {
         track = entry->second.track;
         const std::string shown = handlers.current_track_path(track);
-        const bool expired = handlers.clock() - entry->second.requested_at > kLongestMediaWaitSeconds;
-        outcome = expired ? Outcome::Expired : shown == entry->second.text ? Outcome::SameView : Outcome::ViewChanged;
+        const bool expired = handlers.clock() - entry->second.time > kLongestMediaWaitSeconds;
+        outcome = expired ? Outcome::Expired : shown == entry->second.path ? Outcome::SameView : Outcome::ViewChanged;
         pending.requests.erase(entry);
         ++pending.changes;
     }

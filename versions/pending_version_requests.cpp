@@ -2,10 +2,10 @@
 
 #include "versions/version_matrix.h"
 
-bool PendingMediaRequests::Put(const std::string& version_id, int32_t track, double requested_at,
-                                 const std::string& text) {
-    const auto [entry, inserted] = requests.insert_or_assign(version_id, PendingMediaRequest{track, requested_at, text});
-    if (inserted) ++changes;
+bool RecordMediaRequest(PendingMediaRequests& requests, const std::string& version_id, int32_t track, double time,
+                        const std::string& path) {
+    const auto [entry, inserted] = requests.requests.insert_or_assign(version_id, PendingMediaRequest{track, time, path});
+    if (inserted) ++requests.changes;
     return inserted;
 }
 
@@ -20,7 +20,7 @@ void PendingMediaRequests::PruneMissing(const VersionMatrix& matrix) {
 
 void PendingMediaRequests::DropExpired(double now, double longest) {
     const auto removed =
-        std::erase_if(requests, [&](const auto& entry) { return now - entry.second.requested_at > longest; });
+        std::erase_if(requests, [&](const auto& entry) { return now - entry.second.time > longest; });
     if (removed > 0) ++changes;
 }
 

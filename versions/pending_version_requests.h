@@ -10,16 +10,14 @@ struct VersionMatrix;
 
 struct PendingMediaRequest {
     int32_t track = 0;          // 0 track A, 1 track B
-    double requested_at = 0.0;  // seconds of the steady clock
-    std::string text;           // the media the track showed when it was asked
+    double time = 0.0;  // when it was asked, seconds of the steady clock
+    std::string path;   // the media the track showed when it was asked; empty when none
 };
 
 struct PendingMediaRequests {
     std::map<std::string, PendingMediaRequest> requests;
-    uint64_t changes = 0;  // moves when an identifier comes or goes
+    int64_t changes = 0;  // moves when an identifier comes or goes
 
-    // True when the identifier is new (the caller asks the pipeline only then).
-    bool Put(const std::string& version_id, int32_t track, double requested_at, const std::string& text);
     bool Contains(const std::string& version_id) const;
     // Drops every request whose identifier no longer names a version of the matrix.
     void PruneMissing(const VersionMatrix& matrix);
@@ -27,6 +25,11 @@ struct PendingMediaRequests {
     // pipeline will not answer them any more, and they may be asked again.
     void DropExpired(double now, double longest = 3600.0);
 };
+
+// Stores the request under the version id, replacing one already there; true
+// when the id is new (the caller asks the pipeline only then).
+bool RecordMediaRequest(PendingMediaRequests& requests, const std::string& version_id, int32_t track, double time,
+                        const std::string& path);
 
 PendingMediaRequests& ThePendingMediaRequests();
 

@@ -55,7 +55,7 @@ bool RequestVersionsFromPipeline(const std::string& version_id, int32_t track, d
         const MatchedShot* version = FindInVersionMatrix(TheVersionMatrix(), version_id, &place);
         if (version == nullptr) return false;
         label = place.shot + " " + version->name;
-        if (ThePendingMediaRequests().Put(version_id, track, now_seconds, shown))
+        if (RecordMediaRequest(ThePendingMediaRequests(), version_id, track, now_seconds, shown))
             event = MediaRequestEvent(place, *version, track);
     }
     if (event) {

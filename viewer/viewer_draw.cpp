@@ -67,16 +67,16 @@ void LogAttributeLocations(uint32_t viewer_program, uint32_t interface_program) 
 }
 
 bool ShowsDifference(const ViewerDrawState& s, const ViewerViewSwitches& switches) {
-    return s.ab_mode == 1 && switches.wipe_difference && s.texture_b != 0 && s.texture_b != BlackTexture();
+    return s.ab_compare == 1 && switches.wipe_difference && s.texture_b != 0 && s.texture_b != BlackTexture();
 }
 
 void SetCompareUniforms(uint32_t program, const ViewerDrawState& s, const ViewerViewSwitches& switches) {
-    const float angle = s.wipe_angle * kDegreesToRadians;
-    SetUniformInt(program, "ABMode", s.ab_mode);
+    const float angle = s.wipe_angle_deg * kDegreesToRadians;
+    SetUniformInt(program, "ABMode", s.ab_compare);
     SetUniformFloat(program, "ABSwipe", s.wipe_position);
     SetUniformVec2(program, "ABDirectionVec", std::cos(angle), std::sin(angle));
-    SetUniformInt(program, "FlipH", s.flip_h ? 1 : 0);
-    SetUniformInt(program, "FlipV", s.flip_v ? 1 : 0);
+    SetUniformInt(program, "FlipH", s.flip_horizontal ? 1 : 0);
+    SetUniformInt(program, "FlipV", s.flip_vertical ? 1 : 0);
     SetUniformInt(program, "Rotation", s.rotation);
     SetUniformInt(program, "ShowClipping", switches.show_clipping ? 1 : 0);
 
@@ -93,7 +93,7 @@ void BindCompareAndViewTextures(uint32_t program, const ViewerDrawState& s, bool
     const GlFunctions& gl = Gl();
     SetUniformInt(program, "TextureB", kTextureUnitB);
     gl.glActiveTexture(GL_TEXTURE0 + kTextureUnitB);
-    gl.glBindTexture(GL_TEXTURE_2D, (s.ab_mode == 1 && s.texture_b != 0) ? s.texture_b : BlackTexture());
+    gl.glBindTexture(GL_TEXTURE_2D, (s.ab_compare == 1 && s.texture_b != 0) ? s.texture_b : BlackTexture());
 
     // The OpenColorIO variant carries its own view, so the .cube LUT is not applied on top.
     SetUniformInt(program, "ApplyLUT3D", (s.view_lut_on && !using_ocio) ? 1 : 0);

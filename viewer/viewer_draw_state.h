@@ -21,12 +21,12 @@ struct ViewerDrawState {
     bool view_lut_on = false;       // the "Enable 3D LUT" setting
     uint32_t view_lut_texture = 0;  // 3-D texture of the loaded .cube LUT; 0 when none
     uint32_t texture_b = 0;         // the picture of track B
-    int32_t ab_mode = 0;            // 1 while two tracks are compared
+    int32_t ab_compare = 0;         // 1 while two tracks are compared
     float wipe_position = 0.5f;     // 2 shows A alone, -1 B alone
-    float wipe_angle = 0.0f;        // degrees: 0 splits left-right, 90 top-bottom
+    float wipe_angle_deg = 0.0f;    // degrees: 0 splits left-right, 90 top-bottom
     int32_t wipe_vertical = 0;      // 1 while the split is nearer top-bottom than left-right
-    bool flip_h = false;
-    bool flip_v = false;
+    bool flip_horizontal = false;
+    bool flip_vertical = false;
     int32_t rotation = 0;  // quarter turns, 0 to 3
 
     // The record to draw: this one, or, while `show_before` (the Before /

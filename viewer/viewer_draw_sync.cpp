@@ -25,10 +25,10 @@ bool WipeIsVertical(float angle_deg) {
 }
 
 void SyncDrawStateFromFacts(const ViewerSyncFacts& facts, uint32_t black, ViewerDrawState& draw) {
-    draw.ab_mode = facts.ab_compare_on ? 1 : 0;
+    draw.ab_compare = facts.ab_compare_on ? 1 : 0;
     draw.texture_b = facts.track_b_shown && facts.texture_b != 0 ? facts.texture_b : black;
     draw.wipe_position = WipeSplitOfView(facts.ab_view, facts.wipe_position);
     draw.wipe_vertical = WipeIsVertical(facts.wipe_angle) ? 1 : 0;
-    draw.wipe_angle = facts.wipe_angle;
+    draw.wipe_angle_deg = facts.wipe_angle;
     StoreChannelMasks(facts.channel_a, facts.channel_b, draw);
 }

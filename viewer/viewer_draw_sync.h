@@ -24,5 +24,5 @@ bool WipeIsVertical(float angle_deg);
 // shows while it is hidden or has no picture yet. The flips and the rotation
 // are set on the record itself by their menus, so they are not copied here.
 // Compare off still fills B and the wipe: the viewer program ignores both
-// while ab_mode is 0.
+// while ab_compare is 0.
 void SyncDrawStateFromFacts(const ViewerSyncFacts& facts, uint32_t black, ViewerDrawState& draw);

@@ -94,8 +94,8 @@ void GatherLook(StatusFigures& figures) {
     const ViewerDrawState& viewer = MainViewerDrawState();
     figures.grade_a = viewer.grade_a;
     figures.grade_b = viewer.grade_b;
-    figures.flip_h = viewer.flip_h;
-    figures.flip_v = viewer.flip_v;
+    figures.flip_h = viewer.flip_horizontal;
+    figures.flip_v = viewer.flip_vertical;
     figures.rotation = viewer.rotation * 90;
 }
 

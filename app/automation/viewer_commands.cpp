@@ -177,7 +177,7 @@ std::string IpcFit(IpcRequest&, MainLoopState& state, PlayerServices&, CommandHo
 }
 
 std::string IpcFlip(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
-    MainViewerDrawState().flip_h = !MainViewerDrawState().flip_h;
+    MainViewerDrawState().flip_horizontal = !MainViewerDrawState().flip_horizontal;
     return R"({"status":"ok","cmd":"flip"})";
 }
 

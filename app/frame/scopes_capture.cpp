@@ -108,7 +108,7 @@ void UpdateScopesProbe(const MainLoopState& state, bool mouse_over_viewer, const
     const ImVec2 clip_min = list->GetClipRectMin(), clip_max = list->GetClipRectMax();
     float left = (std::max(clip_min.x, p.x) - p.x) / p.width;
     float right = (std::min(clip_max.x, p.x + p.width) - p.x) / p.width;
-    if (viewer.flip_h) {
+    if (viewer.flip_horizontal) {
         left = 1.0f - left;
         right = 1.0f - right;
     }
@@ -120,8 +120,8 @@ void UpdateScopesProbe(const MainLoopState& state, bool mouse_over_viewer, const
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     float u = (mouse.x - p.x) / p.width, v = (mouse.y - p.y) / p.height;
     if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) return;
-    if (viewer.flip_h) u = 1.0f - u;
-    if (viewer.flip_v) v = 1.0f - v;
+    if (viewer.flip_horizontal) u = 1.0f - u;
+    if (viewer.flip_vertical) v = 1.0f - v;
     float rgb[3];
     if (!ReadDisplayedPixel(state, frame_a, frame_b, u, v, rgb)) return;
     ++probe.reads;

@@ -68,8 +68,8 @@ void DrawPicture(const MainLoopState& state, const DisplayedFramesState& shown, 
     ImVec2 uv0(0.0f, 0.0f);
     ImVec2 uv1(1.0f, 1.0f);
     if (!programmed) {
-        if (draw.flip_h) std::swap(uv0.x, uv1.x);
-        if (draw.flip_v) std::swap(uv0.y, uv1.y);
+        if (draw.flip_horizontal) std::swap(uv0.x, uv1.x);
+        if (draw.flip_vertical) std::swap(uv0.y, uv1.y);
     }
     const uint32_t texture =
         shown.has_picture_a && shown.track_a.texture != 0 ? shown.track_a.texture : BlackTexture();

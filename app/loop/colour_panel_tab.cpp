@@ -360,8 +360,8 @@ void HandlePickerInViewer(PlayerLoop& loop, bool viewer_hovered) {
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     float u = (mouse.x - p.x) / p.width, v = (mouse.y - p.y) / p.height;
     const ViewerDrawState& draw = MainViewerDrawState();
-    if (draw.flip_h) u = 1.0f - u;
-    if (draw.flip_v) v = 1.0f - v;
+    if (draw.flip_horizontal) u = 1.0f - u;
+    if (draw.flip_vertical) v = 1.0f - v;
     const GradingTarget target = TargetOf(loop.state);
     const FrameDataPtr& frame = target == GradingTarget::kB ? loop.shown.choice.picture_b : loop.shown.choice.picture_a;
     float rgb[3];
@@ -385,8 +385,8 @@ void ShowPipetteReadout(PlayerLoop& loop, bool viewer_hovered) {
     float u = (mouse.x - p.x) / p.width, v = (mouse.y - p.y) / p.height;
     if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) return;
     const ViewerDrawState& draw = MainViewerDrawState();
-    if (draw.flip_h) u = 1.0f - u;
-    if (draw.flip_v) v = 1.0f - v;
+    if (draw.flip_horizontal) u = 1.0f - u;
+    if (draw.flip_vertical) v = 1.0f - v;
     float rgb[3] = {0.0f, 0.0f, 0.0f};
     const bool read = ReadFramePixel(loop.shown.choice.picture_a, u, v, rgb, PixelReadMode::kPipette);
     const float scale = loop.shown.shown_scale_a > 0.0f ? loop.shown.shown_scale_a : 1.0f;

@@ -96,7 +96,7 @@ EssentialToolbarModel ToolbarModelOf(PlayerLoop& loop, ImVec2 viewer_position, I
     model.onion_after = Preferences().onion_skin.after;
     model.compare_on = loop.state.ab_compare_on;
     model.before_after_on = ColourPanel().before_after;
-    model.view_lit = MainViewerDrawState().flip_h || MainViewerDrawState().flip_v;
+    model.view_lit = MainViewerDrawState().flip_horizontal || MainViewerDrawState().flip_vertical;
     for (size_t i = 0; i < kToolbarToolNames.size(); ++i) model.tool_tooltips[i] = kToolbarToolNames[i];
     const EssentialToolbarState& placement = InterfaceState().essential_toolbar;
     model.folded = placement.folded;

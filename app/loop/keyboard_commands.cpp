@@ -212,9 +212,9 @@ void ViewCommands(MainLoopState& state, const KeyboardReading& keys) {
     if (Fired(keys, kCommandToggleContactSheet)) NotifyViewRefused(kViewContactSheet);
     if (Fired(keys, kCommandEditView)) NotifyViewRefused(kViewEdit);
     ViewerDrawState& draw = MainViewerDrawState();
-    if (Fired(keys, id::FlipMenu)) draw.flip_h = !draw.flip_h;
-    if (Fired(keys, id::FlipHorizontal)) draw.flip_h = !draw.flip_h;
-    if (Fired(keys, id::FlipVertical)) draw.flip_v = !draw.flip_v;
+    if (Fired(keys, id::FlipMenu)) draw.flip_horizontal = !draw.flip_horizontal;
+    if (Fired(keys, id::FlipHorizontal)) draw.flip_horizontal = !draw.flip_horizontal;
+    if (Fired(keys, id::FlipVertical)) draw.flip_vertical = !draw.flip_vertical;
 }
 
 void InOutCommands(MainLoopState& state, const KeyboardReading& keys, int32_t frame_count) {

@@ -282,7 +282,7 @@ void UpdateOcioViewRequest(const PlayerLoop& loop) {
     now.row = CurrentRowOnScreen();
     now.row_path = CurrentRowMediaPath();
     now.builtin_a = MainViewerDrawState().grade_a.input_space;
-    now.b_compared = MainViewerDrawState().ab_mode == 1;
+    now.b_compared = MainViewerDrawState().ab_compare == 1;
     if (now.b_compared) {
         now.path_b = loop.facts.key_path_b;
         now.builtin_b = MainViewerDrawState().grade_b.input_space;

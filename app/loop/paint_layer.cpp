@@ -170,7 +170,7 @@ PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& 
     PaintCanvasContext context;
     context.draw_list = ImGui::GetWindowDrawList();
     context.mapping = {state.picture_rect.x, state.picture_rect.y, state.picture_rect.width, state.picture_rect.height,
-                       viewer.flip_h, viewer.flip_v, viewer.rotation};
+                       viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation};
     context.frame = DrawingFrameOfTrack(loop, shown.track());
     context.drawings = &shown.map();
     context.track = shown.track();
@@ -375,7 +375,7 @@ void NudgeSelection(const PlayerLoop& loop, const KeyboardReading& keys, Drawing
     }
     FrameAnnotations& entry = map[frame];
     PushFrameHistory(entry);
-    MoveStrokes(entry.strokes, selected, (viewer.flip_h ? -dx : dx) / rect.width, (viewer.flip_v ? -dy : dy) / rect.height);
+    MoveStrokes(entry.strokes, selected, (viewer.flip_horizontal ? -dx : dx) / rect.width, (viewer.flip_vertical ? -dy : dy) / rect.height);
     CommitFrameDrawings(PaintTrack(), frame, true);
     CountSelectionNudge();
 }
@@ -439,7 +439,7 @@ int32_t TrackUnderPointer(const PlayerLoop& loop) {
     const ImVec2 pointer = ImGui::GetIO().MousePos;
     const ViewerDrawState& viewer = MainViewerDrawState();
     const PictureRect& rect = loop.state.picture_rect;
-    const WipeViewGeometry view{rect.x, rect.y, rect.width, rect.height, viewer.flip_h, viewer.flip_v, viewer.rotation};
+    const WipeViewGeometry view{rect.x, rect.y, rect.width, rect.height, viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation};
     const float fraction = WipeFractionAtScreenPoint(pointer.x, pointer.y, loop.state.wipe_angle, view);
     return fraction > loop.state.wipe_position ? 1 : 0;
 }

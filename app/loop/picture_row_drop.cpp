@@ -15,7 +15,7 @@ namespace {
 
 PictureMapping PictureOf(float x, float y, float w, float h) {
     const ViewerDrawState& viewer = MainViewerDrawState();
-    return PictureMapping{x, y, w, h, viewer.flip_h, viewer.flip_v, viewer.rotation};
+    return PictureMapping{x, y, w, h, viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation};
 }
 
 }  // namespace

@@ -126,8 +126,8 @@ PlaybackToolbarModel BuildPlaybackToolbarModel(const MainLoopState& state, int32
     model.zoom_fit = state.view.fit;
     model.zoom = state.view.zoom;
     const ViewerDrawState& draw = MainViewerDrawState();
-    model.flip_horizontal = draw.flip_h;
-    model.flip_vertical = draw.flip_v;
+    model.flip_horizontal = draw.flip_horizontal;
+    model.flip_vertical = draw.flip_vertical;
     model.rotation = draw.rotation;
     model.full_screen = FullScreen(hooks);
     model.watermark_on = hooks.watermark_on && hooks.watermark_on();
@@ -192,8 +192,8 @@ void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState&
             break;
         case ToolbarAction::kZoomFit: ApplyViewZoomPreset(state.view, kZoomPresetFit); break;
         case ToolbarAction::kZoomOneToOne: ApplyViewZoomPreset(state.view, kZoomPresetActualSize); break;
-        case ToolbarAction::kToggleFlipHorizontal: draw.flip_h = !draw.flip_h; break;
-        case ToolbarAction::kToggleFlipVertical: draw.flip_v = !draw.flip_v; break;
+        case ToolbarAction::kToggleFlipHorizontal: draw.flip_horizontal = !draw.flip_horizontal; break;
+        case ToolbarAction::kToggleFlipVertical: draw.flip_vertical = !draw.flip_vertical; break;
         case ToolbarAction::kSetRotation:
             if (out.value >= 0 && out.value <= 3) draw.rotation = out.value;
             break;

@@ -216,8 +216,8 @@ void ShowRowLook(int32_t row) {
     viewer.grade_a = item.grading;
     viewer.grade_a.mask = channel_view;
     if (!Playlist().IsColorSpaceUserSet(static_cast<uint64_t>(row))) viewer.grade_a.input_space = chosen_space;
-    viewer.flip_h = item.flip_h;
-    viewer.flip_v = item.flip_v;
+    viewer.flip_horizontal = item.flip_h;
+    viewer.flip_vertical = item.flip_v;
     viewer.rotation = ((item.rotation / 90) % 4 + 4) % 4;
     SetCustomPixelAspect(item.custom_par);
     SetPixelAspectMode(item.par_idx);
@@ -246,8 +246,8 @@ void StartCutsOfIncoming(PlayerLoop& loop, const IncomingMedia& media, int32_t r
     look.grade = viewer.grade_a;
     look.par_idx = item.par_idx;
     look.custom_par = item.custom_par;
-    look.flip_h = viewer.flip_h;
-    look.flip_v = viewer.flip_v;
+    look.flip_h = viewer.flip_horizontal;
+    look.flip_v = viewer.flip_vertical;
     look.target_fps_idx = loop.media.fps_preset_index;
     look.custom_fps = static_cast<float>(loop.media.custom_fps);
     constexpr int32_t kWholeMovie = 999999;
@@ -274,8 +274,8 @@ int32_t WriteBackShownRow(PlayerLoop& loop, RowLookChange& change) {
     look.grade = own_look ? viewer.grade_a : item.grading;
     look.par_idx = own_look ? PixelAspectMode() : item.par_idx;
     look.custom_par = own_look ? CustomPixelAspect() : item.custom_par;
-    look.flip_h = own_look ? viewer.flip_h : item.flip_h;
-    look.flip_v = own_look ? viewer.flip_v : item.flip_v;
+    look.flip_h = own_look ? viewer.flip_horizontal : item.flip_h;
+    look.flip_v = own_look ? viewer.flip_vertical : item.flip_v;
     look.rotation = viewer.rotation * 90;
     look.target_fps_idx = loop.media.fps_preset_index;
     look.custom_fps = static_cast<float>(loop.media.custom_fps);

@@ -85,8 +85,8 @@ void ConnectDropHooks(PlayerLoop& loop) {
         picture.wipe_position = state.ab_view == 2 ? -1.0f : state.ab_view == 0 ? 2.0f : state.wipe_position;
         picture.wipe_angle_degrees = state.wipe_angle;
         const ViewerDrawState& viewer = MainViewerDrawState();
-        picture.flip_horizontal = viewer.flip_h;
-        picture.flip_vertical = viewer.flip_v;
+        picture.flip_horizontal = viewer.flip_horizontal;
+        picture.flip_vertical = viewer.flip_vertical;
         picture.rotation = viewer.rotation;  // quarter turns
         return picture;
     };

@@ -139,8 +139,8 @@ ViewportCaptureRequest RequestOf(const PlayerLoop& loop, bool has_picture) {
     key = Mix(key, request.source_width);
     key = Mix(key, request.source_height);
     const ViewerDrawState& draw = MainViewerDrawState();
-    key = Mix(key, draw.flip_h);
-    key = Mix(key, draw.flip_v);
+    key = Mix(key, draw.flip_horizontal);
+    key = Mix(key, draw.flip_vertical);
     key = Mix(key, draw.rotation);
     key = Mix(key, LookGeneration(loop));
     request.view_key = key;

@@ -84,7 +84,7 @@ SessionUiRect TrackBEmptySide(const MainLoopState& state, bool track_b_empty) {
     const SessionUiRect picture{p.x, p.y, p.x + p.width, p.y + p.height, true};
     if (state.ab_view == 2) return picture;
     const ViewerDrawState& viewer = MainViewerDrawState();
-    const WipeViewGeometry view{p.x, p.y, p.width, p.height, viewer.flip_h, viewer.flip_v, viewer.rotation};
+    const WipeViewGeometry view{p.x, p.y, p.width, p.height, viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation};
     const WipeHalfPlanes sides = WipeSides(view, state.wipe_angle, state.wipe_position);
     return BoundsInside(picture, sides.b);
 }

@@ -99,8 +99,8 @@ ViewportMenuFacts MenuFactsNow(const PlayerLoop& loop) {
     facts.playing = state.playing;
     facts.compare_on = state.ab_compare_on;
     facts.full_screen = WindowFullScreen().on;
-    facts.flip_h = draw.flip_h;
-    facts.flip_v = draw.flip_v;
+    facts.flip_h = draw.flip_horizontal;
+    facts.flip_v = draw.flip_vertical;
     facts.rotation = draw.rotation;
     facts.channel_a = draw.grade_a.mask;
     facts.channel_b = draw.grade_b.mask;

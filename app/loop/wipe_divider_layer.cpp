@@ -49,7 +49,7 @@ bool WipeModeActive(const MainLoopState& state) {
 WipeViewGeometry ViewOf(const MainLoopState& state) {
     const ViewerDrawState& viewer = MainViewerDrawState();
     return {state.picture_rect.x, state.picture_rect.y, state.picture_rect.width, state.picture_rect.height,
-            viewer.flip_h, viewer.flip_v, viewer.rotation};
+            viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation};
 }
 
 WipePoint Pointer() { return {ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y}; }

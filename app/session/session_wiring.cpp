@@ -82,8 +82,8 @@ PilotFacts PilotFactsOf(const PlayerLoop& loop) {
     facts.reverse = state.reverse;
     facts.playlist_version = Playlist().generation.load();
     facts.view.view = state.view;
-    facts.view.flip_h = viewer.flip_h;
-    facts.view.flip_v = viewer.flip_v;
+    facts.view.flip_h = viewer.flip_horizontal;
+    facts.view.flip_v = viewer.flip_vertical;
     facts.view.ab_mode = state.ab_compare_on;
     facts.view.ab_swipe = state.wipe_position;
     facts.view.ab_angle = state.wipe_angle;
@@ -103,8 +103,8 @@ void ShowOwnLook() {
     const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
     ViewerDrawState& viewer = MainViewerDrawState();
     viewer.grade_a = item.grading;
-    viewer.flip_h = item.flip_h;
-    viewer.flip_v = item.flip_v;
+    viewer.flip_horizontal = item.flip_h;
+    viewer.flip_vertical = item.flip_v;
 }
 
 void ShowPilotLook(const PilotView& pilot) {
@@ -115,8 +115,8 @@ void ShowPilotLook(const PilotView& pilot) {
     viewer.grade_a = pilot.grade_a;
     viewer.grade_a.input_space = input_space;
     viewer.grade_a.display_space = display_space;
-    viewer.flip_h = pilot.flip_h;
-    viewer.flip_v = pilot.flip_v;
+    viewer.flip_horizontal = pilot.flip_h;
+    viewer.flip_vertical = pilot.flip_v;
 }
 
 std::string Ok(const std::string& command, json extra = json::object()) {

@@ -255,7 +255,7 @@ TEST_F(Dispatch, PipelineClientStaysUntilItLeavesAndThenItsRequestsAreForgotten)
     };
     answer(pipeline, "{\"cmd\":\"build-matrix\",\"sequence\":\"sq\"}\n");
     ASSERT_EQ(dispatch_.tracking_client, 1u);
-    ThePendingMediaRequests().Put("v1", 0, 0.0, "");
+    RecordMediaRequest(ThePendingMediaRequests(), "v1", 0, 0.0, "");
 
     ASSERT_TRUE(ConnectToLoopback(server.Port(), other, error)) << error;
     answer(other, "{\"cmd\":\"echo\"}\n");
@@ -275,7 +275,7 @@ TEST_F(Dispatch, PipelineClientStaysUntilItLeavesAndThenItsRequestsAreForgotten)
     ASSERT_TRUE(ConnectToLoopback(server.Port(), pipeline, error)) << error;
     answer(pipeline, "{\"cmd\":\"build-matrix\",\"sequence\":\"sq\"}\n");
     EXPECT_EQ(dispatch_.tracking_client, 3u);
-    ThePendingMediaRequests().Put("v2", 0, 10.0, "");
+    RecordMediaRequest(ThePendingMediaRequests(), "v2", 0, 10.0, "");
     tick();
     EXPECT_TRUE(ThePendingMediaRequests().Contains("v2"));
     ThePendingMediaRequests().requests.clear();

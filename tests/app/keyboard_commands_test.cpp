@@ -238,7 +238,7 @@ TEST_F(KeyboardCommands, TextFieldsAndDialogsKeepTheCommands) {
         EXPECT_FALSE(state_.playing);
         EXPECT_EQ(state_.out_point, -1);
         EXPECT_TRUE(sound_.sound_on);
-        EXPECT_FALSE(MainViewerDrawState().flip_h);
+        EXPECT_FALSE(MainViewerDrawState().flip_horizontal);
     }
 }
 
@@ -299,8 +299,8 @@ TEST_F(KeyboardCommands, PlayReverseMuteViewFlipsAndInOutPoints) {
     Commands({{66}});
     EXPECT_TRUE(state_.view.fit);
     Commands({{67, 68}});
-    EXPECT_TRUE(MainViewerDrawState().flip_h);
-    EXPECT_TRUE(MainViewerDrawState().flip_v);
+    EXPECT_TRUE(MainViewerDrawState().flip_horizontal);
+    EXPECT_TRUE(MainViewerDrawState().flip_vertical);
 
     state_.current_frame = 7;
     Commands({{3}});

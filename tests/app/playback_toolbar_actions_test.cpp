@@ -35,8 +35,8 @@ protected:
 
     static void ResetDrawState() {
         ViewerDrawState& draw = MainViewerDrawState();
-        draw.flip_h = false;
-        draw.flip_v = false;
+        draw.flip_horizontal = false;
+        draw.flip_vertical = false;
         draw.rotation = 0;
     }
 
@@ -241,8 +241,8 @@ TEST_F(PlaybackToolbarActionsTest, ViewActionsChangeZoomPanFlipsAndRotation) {
     Apply(ToolbarAction::kToggleFlipHorizontal);
     Apply(ToolbarAction::kToggleFlipVertical);
     Apply(ToolbarAction::kToggleFlipVertical);
-    EXPECT_TRUE(MainViewerDrawState().flip_h);
-    EXPECT_FALSE(MainViewerDrawState().flip_v);
+    EXPECT_TRUE(MainViewerDrawState().flip_horizontal);
+    EXPECT_FALSE(MainViewerDrawState().flip_vertical);
     Apply(ToolbarAction::kSetRotation, 3);
     Apply(ToolbarAction::kRotateQuarter);
     EXPECT_EQ(MainViewerDrawState().rotation, 0);
@@ -291,7 +291,7 @@ TEST_F(PlaybackToolbarActionsTest, ModelReflectsTheLoopStateAndHooks) {
     state_.paint_tool = 4;
     state_.view.fit = false;
     state_.view.zoom = 2.0f;
-    MainViewerDrawState().flip_v = true;
+    MainViewerDrawState().flip_vertical = true;
     MainViewerDrawState().rotation = 2;
     sound_.volume = 0.25f;
     full_screen_ = true;

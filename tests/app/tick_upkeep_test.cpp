@@ -209,20 +209,20 @@ TEST(TickUpkeep, ForgetsRequestsWhenThePipelineClientChangesAndAfterAnHour) {
     TickUpkeepState upkeep;
     PendingMediaRequests requests;
     earlier_notes::EarlierNotesStore notes;
-    requests.Put("early", 0, 0.0, "");
+    RecordMediaRequest(requests, "early", 0, 0.0, "");
     TickUpkeep(upkeep, 1, 10.0, requests, notes);
     EXPECT_TRUE(requests.Contains("early")) << "the first client is no change";
-    requests.Put("old", 1, 5.0, "");
+    RecordMediaRequest(requests, "old", 1, 5.0, "");
     TickUpkeep(upkeep, 1, 3605.5, requests, notes);
     EXPECT_FALSE(requests.Contains("old")) << "an hour without an answer";
     EXPECT_FALSE(requests.Contains("early"));
 
-    requests.Put("asked", 0, 3600.0, "");
-    const uint64_t changes = requests.changes;
+    RecordMediaRequest(requests, "asked", 0, 3600.0, "");
+    const int64_t changes = requests.changes;
     TickUpkeep(upkeep, 2, 3601.0, requests, notes);
     EXPECT_TRUE(requests.requests.empty()) << "another client took the pipeline's place";
     EXPECT_EQ(requests.changes, changes + 1);
-    requests.Put("again", 0, 3602.0, "");
+    RecordMediaRequest(requests, "again", 0, 3602.0, "");
     TickUpkeep(upkeep, 2, 3603.0, requests, notes);
     TickUpkeep(upkeep, 0, 3604.0, requests, notes);
     EXPECT_TRUE(requests.requests.empty()) << "the client left";

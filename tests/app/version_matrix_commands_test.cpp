@@ -78,7 +78,7 @@ TEST_F(VersionMatrixCommands, GetMatrixReportsTheTreeWithSortedKeys) {
     EXPECT_EQ(AnswerTo(TwoShots()), kBuildOk);
     {
         std::lock_guard lock(VersionMatrixMutex());
-        ThePendingMediaRequests().Put("c3", 0, 0.0, "");
+        RecordMediaRequest(ThePendingMediaRequests(), "c3", 0, 0.0, "");
     }
     const std::string regex = json(TheNamingRules().regex).dump();
     const std::string expected =
@@ -192,8 +192,8 @@ TEST(BuildMatrixRequestProblem, CountsAreCappedBeforeAnythingIsMerged) {
 TEST_F(VersionMatrixCommands, BuildMatrixDropsRequestsTheMatrixNoLongerHolds) {
     {
         std::lock_guard lock(VersionMatrixMutex());
-        ThePendingMediaRequests().Put("nowhere", 0, 0.0, "");
-        ThePendingMediaRequests().Put("a1", 0, 0.0, "");
+        RecordMediaRequest(ThePendingMediaRequests(), "nowhere", 0, 0.0, "");
+        RecordMediaRequest(ThePendingMediaRequests(), "a1", 0, 0.0, "");
     }
     EXPECT_EQ(AnswerTo(TwoShots()), kBuildOk);
     std::lock_guard lock(VersionMatrixMutex());

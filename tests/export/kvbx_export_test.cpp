@@ -14,6 +14,7 @@
 #include "export/export_run.h"
 #include "export/frame_operations.h"
 #include "export/kvbx_writer.h"
+#include "export/kvor_frame_record.h"
 #include "model/kvor_attributes.h"
 #include "export/still_writer.h"
 #include "tests/support/run_program.h"
@@ -137,6 +138,67 @@ TEST_F(KvbxExport, AGroupOfPicturesPredictsFromThePreviousFrame) {
         ASSERT_EQ(reader.openFile(Written(number)), KvorResult::Ok) << number;
         EXPECT_EQ(std::string(reader.attributes.getString("temporal.reference").value_or("")), reference) << number;
     }
+}
+
+// Each file of a several-file export keeps a record of what it carries; an
+// export of one file keeps none.
+TEST_F(KvbxExport, EachFileOfASeveralFileExportKeepsItsRecord) {
+    MakeSequence(3);
+    job_.compression = "htj2k";
+    job_.temporal_gop = 3;
+    job_.all_layers = false;
+    const ExportResult result = RunExportJob(job_, nullptr, {});
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_EQ(result.kvor_files.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const KvorTranscodeJob& record = result.kvor_files[k];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(record.source_path, Written(1001 + static_cast<int>(k)));
+        EXPECT_EQ(record.width, 64);
+        EXPECT_EQ(record.height, 48);
+        ASSERT_EQ(record.layers.size(), 1u);
+        EXPECT_EQ(record.layers[0].name, "Beauty");
+        EXPECT_EQ(record.labels.at("kvor.source"), job_.source);
+        // The record's colour names are the ones the file was labelled with.
+        kvor::KvorReader reader;
+        ASSERT_EQ(reader.openFile(record.source_path), KvorResult::Ok);
+        EXPECT_EQ(record.labels.at("ocio.colorspace"), reader.attributes.getString("ocio.colorspace").value_or("?"));
+        EXPECT_EQ(record.colour.display, reader.attributes.getString("ocio.display").value_or("?"));
+        EXPECT_EQ(record.predicted_layers, k == 0 ? 0u : 1u);
+    }
+
+    job_.in = 0;
+    job_.out = 0;
+    const ExportResult single = RunExportJob(job_, nullptr, {});
+    ASSERT_TRUE(single.ok) << single.error;
+    EXPECT_EQ(single.outputs.size(), 1u);
+    EXPECT_TRUE(single.kvor_files.empty());
+}
+
+// Taking the record empties the writer's labels and layer list, so a writer
+// used for a second file records that file's layers alone.
+TEST(KvorFrameRecord, TakingTheRecordStartsTheNextFileFromEmpty) {
+    testsupport::TempDir dir;
+    const std::vector<float> pixels(16 * 8 * 4, 0.5f);
+    KvorWriteSettings settings = MakeBeautyKvorWriteSettings();
+    settings.source = "/shots/a.exr";
+    kvor::KvorFrameWriter writer;
+    std::vector<KvorTranscodeJob> records;
+    for (const char* name : {"first", "second"}) {
+        std::string error;
+        ASSERT_TRUE(writer.Begin(16, 8, settings, error)) << error;
+        ASSERT_TRUE(writer.AddLayer({name, pixels.data(), 16, 8}, error)) << error;
+        ASSERT_TRUE(FinishKvbxFrame(writer, (dir / (std::string(name) + ".kvbx")).string(), error)) << error;
+        records.push_back(TakeKvorFrameRecord(writer));
+        EXPECT_TRUE(writer.writtenLayers.empty());
+        EXPECT_TRUE(writer.writtenLabels.empty());
+        settings.source.clear();
+    }
+    ASSERT_EQ(records[1].layers.size(), 1u);
+    EXPECT_EQ(records[1].layers[0].name, "second");
+    EXPECT_EQ(records[0].labels.at("kvor.source"), "/shots/a.exr");
+    EXPECT_EQ(records[1].labels.count("kvor.source"), 0u);
+    EXPECT_TRUE(records[1].source_path.empty());
 }
 
 TEST(KvbxStill, AOneLayerPictureIsWrittenAndBadSettingsWriteNothing) {

@@ -51,7 +51,7 @@ TEST(AnswerMediaReady, RefusesIncompleteAnswersAndUnknownVersionsWithoutTouching
     for (const auto& c : cases) {
         FakePlayer player;
         PendingMediaRequests pending;
-        pending.Put("v9", 0, 90.0, "/shots/a.mov");
+        RecordMediaRequest(pending, "v9", 0, 90.0, "/shots/a.mov");
         const json reply = AnswerMediaReady(c[0], pending, player.Handlers());
         EXPECT_EQ(reply, json({{"cmd", "media-ready"}, {"status", "error"}, {"reason", c[1]}})) << c[0].dump();
         EXPECT_TRUE(pending.Contains("v9"));
@@ -86,8 +86,8 @@ TEST(AnswerMediaReady, PlaysOnlyWhenTheTrackStillShowsWhatItShowedWhenAsked) {
     for (const Case& c : cases) {
         FakePlayer player;
         PendingMediaRequests pending;
-        if (c.pending) pending.Put("v1", c.track, c.asked_at, c.asked_path);
-        const uint64_t changes = pending.changes;
+        if (c.pending) RecordMediaRequest(pending, "v1", c.track, c.asked_at, c.asked_path);
+        const int64_t changes = pending.changes;
         const json reply =
             AnswerMediaReady({{"cmd", "media-ready"}, {"version_id", "v1"}, {"path", "/got/v002.mov"}}, pending, player.Handlers());
         EXPECT_EQ(reply, c.expected) << c.name;
@@ -95,14 +95,14 @@ TEST(AnswerMediaReady, PlaysOnlyWhenTheTrackStillShowsWhatItShowedWhenAsked) {
         EXPECT_EQ(player.notices, std::vector<std::string>{c.notice}) << c.name;
         EXPECT_EQ(player.recorded_path, "/got/v002.mov") << c.name;
         EXPECT_FALSE(pending.Contains("v1")) << c.name;
-        EXPECT_EQ(pending.changes, changes + (c.pending ? 1u : 0u)) << c.name;
+        EXPECT_EQ(pending.changes, changes + (c.pending ? 1 : 0)) << c.name;
     }
 }
 
 TEST(AnswerMediaReady, APipelineErrorIsShownAndAFailedPlayPutsPlayingBack) {
     FakePlayer player;
     PendingMediaRequests pending;
-    pending.Put("v1", 0, 90.0, "/shots/a.mov");
+    RecordMediaRequest(pending, "v1", 0, 90.0, "/shots/a.mov");
     EXPECT_EQ(AnswerMediaReady({{"version_id", "v1"}, {"error", "no such file on the farm"}}, pending, player.Handlers()),
               json({{"cmd", "media-ready"}, {"status", "ok"}, {"played", false}}));
     EXPECT_EQ(player.notices, std::vector<std::string>{"sh010 v002 could not be downloaded: no such file on the farm"});
@@ -111,7 +111,7 @@ TEST(AnswerMediaReady, APipelineErrorIsShownAndAFailedPlayPutsPlayingBack) {
 
     FakePlayer failing;
     failing.play_works = false;
-    pending.Put("v1", 0, 90.0, "/shots/a.mov");
+    RecordMediaRequest(pending, "v1", 0, 90.0, "/shots/a.mov");
     EXPECT_EQ(AnswerMediaReady({{"version_id", "v1"}, {"path", "/got/v002.mov"}}, pending, failing.Handlers())["played"], false);
     EXPECT_EQ(failing.playing_set, (std::vector<bool>{true, false}));
 }

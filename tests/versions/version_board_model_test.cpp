@@ -61,7 +61,7 @@ TEST(VersionBoardView, ShotsOfPlaylistRowsLeadAndEveryCellShowsItsActiveVersion)
     EXPECT_EQ(anim_020.placeholder, "Not here");
     EXPECT_EQ(anim_020.row, -1);
 
-    pending.Put("id-v2", 0, 0.0, "");
+    RecordMediaRequest(pending, "id-v2", 0, 0.0, "");
     const VersionBoardView asked = BuildVersionBoardView(matrix, pending, rows, 1);
     EXPECT_EQ(asked.cells[5].label, "v2 (downloading)");
     EXPECT_EQ(asked.cells[5].placeholder, "Downloading...");
@@ -113,9 +113,9 @@ TEST(PipelineVersionRequest, ClearingThePlaylistForgetsVersionsAndRequests) {
     std::lock_guard lock(VersionMatrixMutex());
     TheVersionMatrix() = TwoSequences();
     ThePendingMediaRequests().requests.clear();
-    ThePendingMediaRequests().Put("id-v2", 0, 0.0, "");
+    RecordMediaRequest(ThePendingMediaRequests(), "id-v2", 0, 0.0, "");
     const uint64_t generation = VersionMatrixGeneration().load();
-    const uint64_t changes = ThePendingMediaRequests().changes;
+    const int64_t changes = ThePendingMediaRequests().changes;
     ClearVersionMatrixAndRequests();
     EXPECT_TRUE(TheVersionMatrix().sequences.empty());
     EXPECT_TRUE(ThePendingMediaRequests().requests.empty());
@@ -127,8 +127,8 @@ TEST(PipelineVersionRequest, ClearingThePlaylistForgetsVersionsAndRequests) {
 
 TEST(PipelineVersionRequest, RequestsExpireAfterAnHour) {
     PendingMediaRequests pending;
-    pending.Put("old", 0, 100.0, "");
-    pending.Put("new", 0, 3000.0, "");
+    RecordMediaRequest(pending, "old", 0, 100.0, "");
+    RecordMediaRequest(pending, "new", 0, 3000.0, "");
     const uint64_t changes = pending.changes;
     pending.DropExpired(3700.0);
     EXPECT_EQ(pending.changes, changes);

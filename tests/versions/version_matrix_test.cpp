@@ -151,16 +151,16 @@ TEST(PendingMediaRequestsTest, PruneDropsIdentifiersTheMatrixNoLongerHolds) {
     VersionMatrix matrix;
     matrix.sequences["S"].shots["1"].departments["d"].versions.push_back({"kept", "v1", {}, false});
     PendingMediaRequests pending;
-    EXPECT_TRUE(pending.Put("kept", 0, 1.0, ""));
-    EXPECT_TRUE(pending.Put("gone", 1, 2.0, ""));
-    EXPECT_FALSE(pending.Put("gone", 1, 3.0, "again"));
-    EXPECT_EQ(pending.changes, 2u);
+    EXPECT_TRUE(RecordMediaRequest(pending, "kept", 0, 1.0, ""));
+    EXPECT_TRUE(RecordMediaRequest(pending, "gone", 1, 2.0, ""));
+    EXPECT_FALSE(RecordMediaRequest(pending, "gone", 1, 3.0, "again"));
+    EXPECT_EQ(pending.changes, 2);
     pending.PruneMissing(matrix);
     EXPECT_TRUE(pending.Contains("kept"));
     EXPECT_FALSE(pending.Contains("gone"));
-    EXPECT_EQ(pending.changes, 3u);
+    EXPECT_EQ(pending.changes, 3);
     pending.PruneMissing(matrix);
-    EXPECT_EQ(pending.changes, 3u);
+    EXPECT_EQ(pending.changes, 3);
 }
 
 TEST(VersionMatrixJsonTest, WritesTheTreeWithSortedKeys) {
@@ -173,7 +173,7 @@ TEST(VersionMatrixJsonTest, WritesTheTreeWithSortedKeys) {
     department.versions.push_back(version);
     matrix.sequences["SQ"].id = "seq";
     PendingMediaRequests pending;
-    pending.Put("v-id", 0, 0.0, "");
+    RecordMediaRequest(pending, "v-id", 0, 0.0, "");
     EXPECT_EQ(VersionMatrixSequencesJson(matrix, pending).dump(),
               R"({"SQ":{"id":"seq","shots":{"010":{"departments":{"anim":{"active_version":7,"id":"dep",)"
               R"("versions":[{"available":true,"id":"v-id","name":"v003","path":"/m/a.mov","requested":true,)"

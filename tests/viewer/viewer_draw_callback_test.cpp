@@ -41,7 +41,7 @@ protected:
         state_.grade_a.input_space = kInputLinearAcescg;
         state_.grade_a.display_space = kDisplayLinearAcescg;
         state_.grade_a.exposure = 1.0f;
-        state_.flip_h = true;
+        state_.flip_horizontal = true;
     }
     void TearDown() override {
         if (!context_) return;

@@ -59,10 +59,10 @@ protected:
     }
     // A red and B blue over a 4x4 picture, compared.
     std::string WipeLetters(float position, float angle) {
-        state_.ab_mode = 1;
+        state_.ab_compare = 1;
         state_.texture_b = Plain(kBlue);
         state_.wipe_position = position;
-        state_.wipe_angle = angle;
+        state_.wipe_angle_deg = angle;
         return Letters(Draw(Plain(kRed)), 4, kRed, kBlue);
     }
 
@@ -92,7 +92,7 @@ TEST_F(ViewerCompare, WipeSplitsAAndBAtThePositionAndAngle) {
 }
 
 TEST_F(ViewerCompare, EachTrackIsGradedWithItsOwnNumbers) {
-    state_.ab_mode = 1;
+    state_.ab_compare = 1;
     state_.wipe_position = 0.5f;
     state_.texture_b = Plain({0.25f, 0.0f, 0.0f, 1.0f}, 2, 1);
     state_.grade_a.exposure = 1.0f;
@@ -112,13 +112,13 @@ TEST_F(ViewerCompare, WithoutCompareBIsNeverShown) {
 }
 
 TEST_F(ViewerCompare, CompareWithoutAPictureForBShowsBlackForB) {
-    state_.ab_mode = 1;
+    state_.ab_compare = 1;
     state_.wipe_position = -1.0f;
     EXPECT_EQ(Letters(Draw(Plain(kRed)), 4, kRed, kBlack), "BBBB/BBBB/BBBB/BBBB");
 }
 
 TEST_F(ViewerCompare, TrueDifferenceShowsTheGainedAbsoluteDifference) {
-    state_.ab_mode = 1;
+    state_.ab_compare = 1;
     state_.wipe_position = 0.5f;
     state_.texture_b = Picture(2, 1, {{0.5f, 0.2f, 0.0f, 1.0f}, {0.1f, 0.1f, 0.1f, 1.0f}});
     const uint32_t a = Picture(2, 1, {{0.4f, 0.3f, 0.0f, 1.0f}, {0.1f, 0.1f, 0.1f, 1.0f}});
@@ -135,7 +135,7 @@ TEST_F(ViewerCompare, TrueDifferenceShowsTheGainedAbsoluteDifference) {
 }
 
 TEST_F(ViewerCompare, MarkedDifferenceShowsTheColourOrAsLumaInGrey) {
-    state_.ab_mode = 1;
+    state_.ab_compare = 1;
     state_.wipe_position = 2.0f;
     state_.texture_b = Picture(2, 1, {{0.5f, 0.5f, 0.5f, 1.0f}, {0.2f, 0.6f, 0.4f, 1.0f}});
     const uint32_t a = Picture(2, 1, {{0.5f, 0.5f, 0.53f, 1.0f}, {0.2f, 0.6f, 0.4f, 1.0f}});
@@ -149,7 +149,7 @@ TEST_F(ViewerCompare, MarkedDifferenceShowsTheColourOrAsLumaInGrey) {
 TEST_F(ViewerCompare, DifferenceNeedsARealPictureForB) {
     switches_.wipe_difference = true;
     switches_.true_difference = true;
-    state_.ab_mode = 1;
+    state_.ab_compare = 1;
     state_.wipe_position = 0.5f;
     state_.texture_b = BlackTexture();  // track B has nothing uploaded: the wipe is drawn
     EXPECT_EQ(Letters(Draw(Plain(kRed)), 4, kRed, kBlack), "AABB/AABB/AABB/AABB");
@@ -169,8 +169,8 @@ TEST_F(ViewerCompare, FlipsAndQuarterTurnsMoveThePixels) {
         {false, false, 1, "31/42"}, {false, false, 2, "43/21"}, {false, false, 3, "24/13"}, {true, false, 1, "13/24"},
     };
     for (const Case& c : cases) {
-        state_.flip_h = c.flip_h;
-        state_.flip_v = c.flip_v;
+        state_.flip_horizontal = c.flip_h;
+        state_.flip_vertical = c.flip_v;
         state_.rotation = c.rotation;
         const std::vector<Rgba> out = Draw(picture, 2, 2);
         std::string shown;

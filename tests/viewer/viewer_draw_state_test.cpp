@@ -33,9 +33,9 @@ TEST(ViewerDrawStateAsShown, BeforeDropsTheGradeButKeepsHowThePictureIsReadAndSh
     state.cdl_a.saturation = 0.5;
     state.ocio_program = std::make_shared<OcioGpuProgram>();
     state.view_lut_on = true;
-    state.ab_mode = 1;
+    state.ab_compare = 1;
     state.wipe_position = 0.3f;
-    state.flip_h = true;
+    state.flip_horizontal = true;
     state.rotation = 3;
 
     const ViewerDrawState& before = state.AsShown(true);
@@ -54,9 +54,9 @@ TEST(ViewerDrawStateAsShown, BeforeDropsTheGradeButKeepsHowThePictureIsReadAndSh
     EXPECT_EQ(before.cdl_a, state.cdl_a);
     EXPECT_EQ(before.ocio_program, state.ocio_program);
     EXPECT_TRUE(before.view_lut_on);
-    EXPECT_EQ(before.ab_mode, 1);
+    EXPECT_EQ(before.ab_compare, 1);
     EXPECT_EQ(before.wipe_position, 0.3f);
-    EXPECT_TRUE(before.flip_h);
+    EXPECT_TRUE(before.flip_horizontal);
     EXPECT_EQ(before.rotation, 3);
     // The state itself is untouched.
     EXPECT_EQ(state.grade_a.exposure, 2.0f);

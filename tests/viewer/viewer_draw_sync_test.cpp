@@ -50,7 +50,7 @@ TEST(ViewerDrawSync, CompareFieldsFollowTheLiveSettings) {
         ViewerDrawState draw;
         draw.texture_b = 99;
         SyncDrawStateFromFacts(facts, kBlack, draw);
-        EXPECT_EQ(draw.ab_mode, c.ab_mode) << c.name;
+        EXPECT_EQ(draw.ab_compare, c.ab_mode) << c.name;
         EXPECT_EQ(draw.texture_b, c.texture_b) << c.name;
         EXPECT_FLOAT_EQ(draw.wipe_position, c.wipe) << c.name;
     }
@@ -66,7 +66,7 @@ TEST(ViewerDrawSync, WipeOrientationIsVerticalOnlyNearerTopBottom) {
         ViewerDrawState draw;
         SyncDrawStateFromFacts(facts, kBlack, draw);
         EXPECT_EQ(draw.wipe_vertical, vertical) << angle;
-        EXPECT_FLOAT_EQ(draw.wipe_angle, angle);
+        EXPECT_FLOAT_EQ(draw.wipe_angle_deg, angle);
     }
 }
 
@@ -77,7 +77,7 @@ TEST(ViewerDrawSync, ChannelChoicesOverrideACopiedGradesMask) {
     draw.grade_a.mask = 3;
     draw.grade_a.exposure = 1.5f;
     draw.grade_b.mask = 2;
-    draw.flip_h = true;
+    draw.flip_horizontal = true;
     draw.rotation = 3;  // 270 degrees clockwise
     ViewerSyncFacts facts = ComparingFacts();
     facts.channel_a = 0;  // RGBA
@@ -86,7 +86,7 @@ TEST(ViewerDrawSync, ChannelChoicesOverrideACopiedGradesMask) {
     EXPECT_EQ(draw.grade_a.mask, 0);
     EXPECT_EQ(draw.grade_b.mask, 5);
     EXPECT_FLOAT_EQ(draw.grade_a.exposure, 1.5f);
-    EXPECT_TRUE(draw.flip_h);
+    EXPECT_TRUE(draw.flip_horizontal);
     EXPECT_EQ(draw.rotation, 3);
 
     draw.grade_b.mask = 1;

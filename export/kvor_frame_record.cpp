@@ -1,0 +1,31 @@
+#include "export/kvor_frame_record.h"
+
+#include "codec/kvor_frame_writer.h"
+
+namespace {
+
+KvorOutputColour ColourOfWriteSettings(const KvorWriteSettings& settings) {
+    KvorOutputColour colour;
+    colour.colour_space = settings.colour_space;
+    colour.display = settings.display;
+    colour.view = settings.view;
+    colour.config = settings.config;
+    colour.has_input_space = settings.has_input_space;
+    colour.input_space = settings.input_space;
+    return colour;
+}
+
+}  // namespace
+
+KvorTranscodeJob TakeKvorFrameRecord(kvor::KvorFrameWriter& writer) {
+    KvorTranscodeJob record;
+    record.width = writer.width;
+    record.height = writer.height;
+    record.labels = writer.writtenLabels;
+    record.layers = writer.writtenLayers;
+    record.colour = ColourOfWriteSettings(writer.settings);
+    record.predicted_layers = writer.predictedLayers;
+    writer.writtenLabels.clear();
+    writer.writtenLayers.clear();
+    return record;
+}
