@@ -97,15 +97,14 @@ void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint6
     RunCommand(table, request, state, services, hooks);
 }
 
-// The pipeline client stays the pipeline until it leaves; then the versions
-// and earlier notes asked of it will not come: the change of
-// DispatchState::tracking_client makes TickUpkeep forget them.
-void ForgetPipelineClientThatLeft(DispatchState& dispatch, const IpcServer* ipc) {
-    if (dispatch.tracking_client == 0) return;
+// The pipeline client's number is kept after it leaves: a tool that comes
+// back may still answer what was asked of it, and the readers compare the
+// number with the connected client. Said once in the log when it goes.
+void NoteTrackingClientLeft(DispatchState& dispatch, const IpcServer* ipc) {
+    if (dispatch.tracking_client == 0 || dispatch.tracking_client_left_noted == dispatch.tracking_client) return;
     if (ipc != nullptr && ipc->IsClientConnected(dispatch.tracking_client)) return;
-    WriteDebugLog("[IPC] the pipeline client (connection " + std::to_string(dispatch.tracking_client) +
-                  ") left: its version requests and earlier notes are closed");
-    dispatch.tracking_client = 0;
+    WriteDebugLog("[IPC] the pipeline client (connection " + std::to_string(dispatch.tracking_client) + ") left");
+    dispatch.tracking_client_left_noted = dispatch.tracking_client;
 }
 
 }  // namespace
@@ -169,7 +168,7 @@ void HandleAutomationLine(const CommandTable& table, std::string_view line, Answ
 
 void DispatchAutomationCommands(const CommandTable& table, IpcConsoleChannel* console, MainLoopState& state,
                                 PlayerServices& services, CommandHooks& hooks, DispatchState& dispatch) {
-    ForgetPipelineClientThatLeft(dispatch, services.ipc);
+    NoteTrackingClientLeft(dispatch, services.ipc);
     std::string line;
     MappedText socket_line;  // a long line stays on its own pages until handled
     for (;;) {

@@ -80,9 +80,11 @@ void RegisterCommand(CommandTable& table, std::string name, CommandHandler handl
 // The dispatcher's own state between ticks.
 struct DispatchState {
     // The connection number of the client that last sent "build-matrix" or a
-    // "playlist-add" with an "x_tracking" object; 0 = none. Cleared when that
-    // client leaves, with the version requests asked of it.
+    // "playlist-add" with an "x_tracking" object; 0 = none. Kept after that
+    // client leaves: a new client gets a new number, so it matches the
+    // connected client again only once that client sends a tracking command.
     uint64_t tracking_client = 0;
+    uint64_t tracking_client_left_noted = 0;  // the number whose leaving was logged
 };
 
 // Handles one line end to end: parse, pipeline note, "play", argument

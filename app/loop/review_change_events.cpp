@@ -13,7 +13,7 @@ namespace {
 // the one the player keeps while some client is connected.
 uint64_t ListeningConnection(const PlayerLoop& loop) {
     if (loop.owner.ipc.ConnectedClientCount() == 0) return 0;
-    return loop.dispatch.tracking_client != 0 ? loop.dispatch.tracking_client : 1;
+    return loop.owner.ipc.IsClientConnected(loop.dispatch.tracking_client) ? loop.dispatch.tracking_client : 1;
 }
 
 }  // namespace

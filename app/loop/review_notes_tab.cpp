@@ -110,7 +110,7 @@ bool InRange(int32_t row) { return row >= 0 && static_cast<uint64_t>(row) < Play
 // Earlier notes come from the pipeline tool that gave the row its tracking
 // identities; a tracker's own rows have theirs elsewhere.
 bool OffersEarlierNotes(const PlayerLoop& loop, const PlaylistItem& item) {
-    return loop.dispatch.tracking_client != 0 && TrackingHasAny(item.x_tracking) &&
+    return loop.owner.ipc.IsClientConnected(loop.dispatch.tracking_client) && TrackingHasAny(item.x_tracking) &&
            item.x_tracking.tracker_kind.empty();
 }
 

@@ -229,10 +229,11 @@ TEST_F(Dispatch, TakesEveryQueuedLineAndKeepsConsoleAnswersOffTheSocket) {
     server.Stop();
 }
 
-// The pipeline client stays the pipeline while another client comes and goes;
-// once it leaves (or reconnects as a new client), the tick's upkeep forgets
-// the versions asked of it.
-TEST_F(Dispatch, PipelineClientStaysUntilItLeavesAndThenItsRequestsAreForgotten) {
+// The pipeline client's number is kept while another client comes and goes
+// and after it leaves, with the versions asked of it; once the tool comes
+// back as a new client and sends a tracking command, the tick's upkeep
+// forgets the old requests.
+TEST_F(Dispatch, PipelineClientIsKeptAfterItLeavesUntilANewOneTakesItsPlace) {
     IpcServer server;
     std::string error;
     ASSERT_TRUE(server.Start(0, error)) << error;
@@ -268,13 +269,18 @@ TEST_F(Dispatch, PipelineClientStaysUntilItLeavesAndThenItsRequestsAreForgotten)
     for (int round = 0; round < 200 && server.IsClientConnected(1); ++round)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     tick();
-    EXPECT_EQ(dispatch_.tracking_client, 0u);
-    EXPECT_FALSE(ThePendingMediaRequests().Contains("v1"));
+    EXPECT_EQ(dispatch_.tracking_client, 1u);
+    EXPECT_TRUE(ThePendingMediaRequests().Contains("v1"));
 
-    // The tool comes back as connection 3 and asks again; that request stays.
+    // The tool comes back as connection 3: an echo changes nothing; its
+    // tracking command makes it the pipeline and the old request goes.
     ASSERT_TRUE(ConnectToLoopback(server.Port(), pipeline, error)) << error;
+    answer(pipeline, "{\"cmd\":\"echo\"}\n");
+    EXPECT_EQ(dispatch_.tracking_client, 1u);
+    EXPECT_TRUE(ThePendingMediaRequests().Contains("v1"));
     answer(pipeline, "{\"cmd\":\"build-matrix\",\"sequence\":\"sq\"}\n");
     EXPECT_EQ(dispatch_.tracking_client, 3u);
+    EXPECT_FALSE(ThePendingMediaRequests().Contains("v1"));
     RecordMediaRequest(ThePendingMediaRequests(), "v2", 0, 10.0, "");
     tick();
     EXPECT_TRUE(ThePendingMediaRequests().Contains("v2"));

@@ -215,8 +215,8 @@ private:
 
 // The running player closes web pages and NUL lines unanswered and logs the
 // first refusal of each kind, answers every one of a thousand pipelined lines
-// in order, and lets the pipeline client go when it leaves.
-TEST_F(AutomationChannel, RefusesWebPagesAndNulLinesAnswersPipelinedLinesAndForgetsALeavingPipeline) {
+// in order, and notes when the pipeline client leaves.
+TEST_F(AutomationChannel, RefusesWebPagesAndNulLinesAnswersPipelinedLinesAndNotesALeavingPipeline) {
     PlayerProcess player(dir_.Path(), Arguments((dir_ / "clip.mp4").string()));
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     AskOk(player, {{"cmd", "pause"}});
@@ -254,7 +254,7 @@ TEST_F(AutomationChannel, RefusesWebPagesAndNulLinesAnswersPipelinedLinesAndForg
     }
     EXPECT_EQ(answered_in_order, 1000u);
 
-    // "build-matrix" makes its sender the pipeline client; it leaves.
+    // "build-matrix" makes its sender the pipeline client; its leaving is logged.
     RawPeer pipeline(port_);
     ASSERT_TRUE(pipeline.Send("{\"cmd\":\"build-matrix\"}\n"));
     EXPECT_EQ(pipeline.Lines(1, closed).size(), 1u);
