@@ -137,12 +137,15 @@ before = requested(first.ask({"cmd": "get-matrix"}))
 first.connection.close()
 time.sleep(0.5)
 second = Client()
+# Only a tracking command makes the new connection the pipeline in its place.
+still = requested(second.ask({"cmd": "get-matrix"}))
+second.ask(json.load(open(folder + "/request.json")))
 after = True
 deadline = time.time() + 20
 while after and time.time() < deadline:
     after = requested(second.ask({"cmd": "get-matrix"}))
     time.sleep(0.1)
-json.dump({"before": before, "after": after}, open(folder + "/requests.tmp", "w"))
+json.dump({"before": before, "still": still, "after": after}, open(folder + "/requests.tmp", "w"))
 os.replace(folder + "/requests.tmp", folder + "/requests.json")
 )py";
 
@@ -362,7 +365,7 @@ TEST_F(VersionsEndToEnd, ARefusedRulesFileIsLoggedAndTheBuiltInRuleFilesMedia) {
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
 
-TEST_F(VersionsEndToEnd, APipelineThatReconnectsFindsNoRequestOfItsEarlierConnection) {
+TEST_F(VersionsEndToEnd, APipelineThatReconnectsKeepsItsRequestsUntilItsTrackingCommand) {
     UseStudioNamingRules();
     const json request = {
         {"cmd", "build-matrix"},
@@ -385,7 +388,7 @@ TEST_F(VersionsEndToEnd, APipelineThatReconnectsFindsNoRequestOfItsEarlierConnec
     ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "requests.json"); }, 90s))
         << player.Log();
     pipeline.join();
-    EXPECT_EQ(ReadJsonFile(dir_ / "requests.json"), json::parse(R"({"before": true, "after": false})"))
+    EXPECT_EQ(ReadJsonFile(dir_ / "requests.json"), json::parse(R"({"before": true, "still": true, "after": false})"))
         << player.Log();
     EXPECT_EQ(AskOk(player, {{"cmd", "status"}})["version_board_ui"]["pictures"][1], "Not here");
     AskOk(player, {{"cmd", "quit"}});
