@@ -60,7 +60,8 @@ json AnswerMediaReady(const json& request, PendingMediaRequests& pending, const 
     bool played = false;
     if (outcome == Outcome::SameView) {
         if (track == 0) handlers.set_playing(true);
-        played = handlers.play(ready.version_id, track);
+        bool asked_again = false;
+        played = handlers.play(ready.version_id, track, asked_again);
         if (!played && track == 0) handlers.set_playing(false);
     }
     reply["played"] = played;

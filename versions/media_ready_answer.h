@@ -29,7 +29,10 @@ struct MediaReadyHandlers {
     std::function<bool(const MediaReady& ready, std::string& label)> note_version_media;
     std::function<std::string(int32_t track)> current_track_path;
     std::function<void(const std::string& text)> notice;
-    std::function<bool(const std::string& version_id, int32_t track)> play;
+    // Plays the version on the track; `asked_again` tells that its media was
+    // not here and the pipeline was asked once more.
+    using PlayFunction = std::function<bool(const std::string& version_id, int32_t track, bool& asked_again)>;
+    PlayFunction play;
     std::function<void(bool playing)> set_playing;
     std::function<double()> clock;
 };

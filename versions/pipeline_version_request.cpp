@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
+#include "media/decode/track_movie_state.h"
+#include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "viewer/viewer_notice.h"
@@ -19,18 +21,16 @@ namespace {
 
 const char* TrackName(int32_t track) { return track == 1 ? "B" : "A"; }
 
-// What track A shows: the current row's media. Track B is asked for by no
-// caller yet, and is recorded as showing nothing.
-std::string ShownPath(int32_t track) {
-    if (track != 0) return {};
+}  // namespace
+
+std::string CurrentTrackPath(int32_t track) {
+    if (track == 1) return TrackMovies().movie_b.load() ? TrackMovies().MoviePath(1) : TrackClipFiles(1).FirstPath();
     PlaylistManager& playlist = Playlist();
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
     const int32_t row = CurrentRowIndex();
     return row >= 0 && static_cast<uint64_t>(row) < playlist.size() ? playlist.at(static_cast<uint64_t>(row)).path
                                                                       : std::string();
 }
-
-}  // namespace
 
 double SteadyNowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -48,7 +48,7 @@ bool RequestVersionsFromPipeline(const std::string& version_id, int32_t track, d
                                  const std::function<void(const std::string& line)>& send_event) {
     std::optional<nlohmann::json> event;
     std::string label;
-    const std::string shown = ShownPath(track);
+    const std::string shown = CurrentTrackPath(track);
     {
         std::lock_guard lock(VersionMatrixMutex());
         VersionMatrixPlace place;

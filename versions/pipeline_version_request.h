@@ -14,6 +14,10 @@ struct VersionMatrixPlace;
 // Seconds of the steady clock: the time requests are stamped with.
 double SteadyNowSeconds();
 
+// The media a track shows: the current row's for track A (0), the clip on
+// track B for track B (1); empty when it shows nothing.
+std::string CurrentTrackPath(int32_t track);
+
 // The event object for a version found at `place`; `track` 0 is A, 1 is B.
 nlohmann::json MediaRequestEvent(const VersionMatrixPlace& place, const MatchedShot& version, int32_t track);
 

@@ -11,7 +11,10 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_hooks.h"
 #include "app/automation/command_readers.h"
+#include "app/loop/compare_commands.h"
+#include "app/loop/frame_change_events.h"
 #include "app/loop/main_loop_state.h"
+#include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/name_checks.h"
 #include "playback/playlist_access.h"
@@ -62,14 +65,6 @@ std::string FetchedMediaRefusal(const std::string& path) {
     return "not a regular file or a folder of a picture sequence";
 }
 
-std::string CurrentTrackAPath() {
-    PlaylistManager& playlist = Playlist();
-    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-    const int32_t row = CurrentRowIndex();
-    return row >= 0 && static_cast<uint64_t>(row) < playlist.size() ? playlist.at(static_cast<uint64_t>(row)).path
-                                                                      : std::string();
-}
-
 bool NoteBoardVersionMedia(const MediaReady& ready, std::string& label) {
     std::lock_guard<std::mutex> lock(VersionMatrixMutex());
     VersionMatrixPlace place;
@@ -83,15 +78,29 @@ bool NoteBoardVersionMedia(const MediaReady& ready, std::string& label) {
     return true;
 }
 
-// Plays the version's file on track A: its row, added when the playlist has none.
-bool PlayVersionOnTrackA(const std::string& version_id, CommandHooks& hooks) {
+// Plays a Version Board version on its track: track B shows its file;
+// track A loads its row, added when the playlist has none. A version whose
+// media is not here is asked of the pipeline for that track, and `asked`
+// says so.
+bool PlayBoardVersion(const std::string& version_id, int32_t track, bool& asked, PlayerLoop& loop) {
+    asked = false;
     std::string path;
     {
         std::lock_guard<std::mutex> lock(VersionMatrixMutex());
         const MatchedShot* version = FindInVersionMatrix(TheVersionMatrix(), version_id);
-        if (version == nullptr || !version->available) return false;
-        path = version->item.path;
+        if (version == nullptr) return false;
+        if (version->available) path = version->item.path;
     }
+    if (path.empty()) {
+        asked = RequestVersionsFromPipeline(version_id, track, SteadyNowSeconds(),
+                                            AutomationEventSender(&loop.owner.ipc));
+        return asked;
+    }
+    if (track == 1) {
+        std::string reason;
+        return loop.owner.ram_cache != nullptr && LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, path, reason);
+    }
+    CommandHooks& hooks = loop.command_hooks;
     if (RowOfPath(path) < 0 && hooks.add_media_to_playlist) hooks.add_media_to_playlist(path);
     const int32_t row = RowOfPath(path);
     if (row < 0 || !hooks.load_playlist_item) return false;
@@ -99,29 +108,37 @@ bool PlayVersionOnTrackA(const std::string& version_id, CommandHooks& hooks) {
     return true;
 }
 
-// The pipeline's answer to a media request: the version is recorded on the
-// board and played where it was asked for while the view is unchanged.
-std::string IpcMediaReady(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {
+// The reply to the pipeline's answer: the version is recorded on the board
+// and played through `play` where it was asked for while the view is
+// unchanged; `playing` is the player's playing flag, `playing_commanded`
+// what else must follow it.
+json MediaReadyReply(const json& request, const MediaReadyHandlers::PlayFunction& play, bool& playing,
+                     const std::function<void(bool)>& playing_commanded) {
+    MediaReadyHandlers handlers;
+    handlers.note_version_media = NoteBoardVersionMedia;
+    handlers.current_track_path = CurrentTrackPath;
+    handlers.notice = ShowViewerNotice;
+    handlers.play = play;
+    handlers.set_playing = [&playing, &playing_commanded](bool value) {
+        playing = value;
+        if (playing_commanded) playing_commanded(value);
+    };
+    handlers.clock = SteadyNowSeconds;
+    return AnswerMediaReady(request, ThePendingMediaRequests(), handlers);
+}
+
+// Only a regular file or a sequence folder is taken from the pipeline.
+std::string IpcMediaReady(IpcRequest& request, PlayerLoop& loop) {
     const json& body = request.Json();
     const MediaReady ready = ReadMediaReady(body);
     if (ready.complete && ready.error.empty()) {
         if (std::string refusal = FetchedMediaRefusal(ready.path); !refusal.empty())
             return Written({{"cmd", "media-ready"}, {"status", "error"}, {"reason", refusal}, {"path", ready.path}});
     }
-    MediaReadyHandlers handlers;
-    handlers.note_version_media = NoteBoardVersionMedia;
-    // Track B is asked for by no caller yet: its requests record no picture.
-    handlers.current_track_path = [](int32_t track) { return track == 1 ? std::string() : CurrentTrackAPath(); };
-    handlers.notice = ShowViewerNotice;
-    handlers.play = [&hooks](const std::string& version_id, int32_t track) {
-        return track == 0 && PlayVersionOnTrackA(version_id, hooks);
+    const auto play = [&loop](const std::string& version_id, int32_t track, bool& asked_again) {
+        return PlayBoardVersion(version_id, track, asked_again, loop);
     };
-    handlers.set_playing = [&state, &hooks](bool playing) {
-        state.playing = playing;
-        if (hooks.playing_commanded) hooks.playing_commanded(playing);
-    };
-    handlers.clock = SteadyNowSeconds;
-    const json reply = AnswerMediaReady(body, ThePendingMediaRequests(), handlers);
+    const json reply = MediaReadyReply(body, play, loop.state.playing, loop.command_hooks.playing_commanded);
     RequestMainLoopWake(WakeReason::Ipc);
     return Written(reply);
 }
@@ -232,8 +249,8 @@ std::string DistribRefusal(const std::string& command, const json& body) {
 
 }  // namespace
 
-void RegisterPipelineCommands(CommandTable& table) {
-    RegisterCommand(table, "media-ready", IpcMediaReady);
+void RegisterPipelineCommands(CommandTable& table, PlayerLoop& loop) {
+    RegisterLoopCommand(table, "media-ready", loop, IpcMediaReady);
     RegisterCommand(table, "play-version", IpcPlayVersion);
     RegisterCommand(table, "save-playlist", IpcSavePlaylist);
     RegisterCommand(table, "set-review-context", IpcSetReviewContext);

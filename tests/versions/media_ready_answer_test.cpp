@@ -31,7 +31,7 @@ struct FakePlayer {
         };
         h.current_track_path = [this](int32_t track) { return track == 1 ? shown_b : shown_a; };
         h.notice = [this](const std::string& text) { notices.push_back(text); };
-        h.play = [this](const std::string&, int32_t track) {
+        h.play = [this](const std::string&, int32_t track, bool&) {
             played_tracks.push_back(track);
             return play_works;
         };

@@ -343,6 +343,52 @@ TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
 
+// Stepping track B to a version that is not here asks the pipeline for B;
+// its answer, while B still shows what it showed, plays the fetched file on B.
+TEST_F(VersionsEndToEnd, AVersionAskedForTrackBPlaysOnTrackBWhenItArrives) {
+    UseStudioNamingRules();
+    const json request = {
+        {"cmd", "build-matrix"},
+        {"sequence", "SQ"},
+        {"shots",
+         {{{"name", "sh010"},
+           {"departments", {{"anim", {{{"version", "v004"}, {"version_id", "c1"}, {"available", false}}}}}}}}}};
+    std::ofstream(dir_ / "request.json") << request.dump();
+    PlayerProcess player(dir_.Path(), {Media("SQ.sh010.anim.v003.mp4"), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    std::ofstream(dir_ / "pipeline.py") << kPipelineScript;
+    std::jthread pipeline([&] {
+        testsupport::RunProgram({"python3", (dir_ / "pipeline.py").string(), std::to_string(port_), dir_.Path().string()});
+    });
+    ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "matrix.json"); }, 90s))
+        << player.Log();
+    AskOk(player, {{"cmd", "set-track-b"}, {"path", Media("SQ.sh010.anim.v003.mp4")}});
+    json track_b;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            track_b = AskOk(player, {{"cmd", "status"}}).value("track_b", json::object());
+            return track_b.value("version", "") == "v003";
+        },
+        30s))
+        << track_b.dump() << "\n" << player.Log();
+    const json stepped = AskOk(player, {{"cmd", "cycle-b"}, {"direction", "next"}});
+    EXPECT_TRUE(stepped.value("requested", false)) << stepped.dump();
+
+    ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "ready.json"); }, 60s))
+        << player.Log();
+    pipeline.join();
+    EXPECT_EQ(ReadJsonFile(dir_ / "asked.json")[0].value("track", ""), "B");
+    EXPECT_EQ(ReadJsonFile(dir_ / "ready.json")["ready"],
+              json::parse(R"({"cmd":"media-ready","status":"ok","played":true,"track":"B"})"));
+    const std::string fetched = (dir_ / "fetched_sh020_anim_v001.mp4").string();
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return AskOk(player, {{"cmd", "status"}}).value("/track_b/path"_json_pointer, "") == fetched; }, 30s))
+        << player.Log();
+    EXPECT_EQ(AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"], 0) << "track A stays";
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
 TEST_F(VersionsEndToEnd, ARefusedRulesFileIsLoggedAndTheBuiltInRuleFilesMedia) {
     std::ofstream(Profile() / "naming_rules.json") << R"j({"regex":"(a)(b)","groups":{"version":9}})j";
     std::filesystem::copy_file(Media("SQ.sh010.anim.v003.mp4"), Media("sq1_sh2_comp_v004.mp4"));
