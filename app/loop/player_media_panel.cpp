@@ -206,6 +206,7 @@ void RunMediaUpkeep(PlayerLoop& loop) {
     interface.delete_texture = DeleteTextureWithGl;
     TickUpkeep(loop.upkeep, loop.dispatch.tracking_client, SteadyNowSeconds(), ThePendingMediaRequests(),
                earlier_notes::TheEarlierNotesStore(), interface);
+    MainLoopHousekeeping(loop.upkeep, Playlist().generation.load(), SteadyNowSeconds(), ThePendingMediaRequests());
     PrefetchTickFacts facts;
     facts.current_row = CurrentRowIndex();
     facts.playlist_loop = state.loop_mode == LoopMode::Playlist;

@@ -6,6 +6,7 @@
 #include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"
 #include "review/notes/earlier_notes_store.h"
+#include "versions/media_ready_answer.h"
 #include "versions/pending_version_requests.h"
 #include "ui/toolkit/texture_delete_queue.h"
 #include "versions/version_matrix.h"
@@ -127,7 +128,6 @@ void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, Pendin
             requests.requests.clear();
             ++requests.changes;
         }
-        requests.DropExpired(now);
     }
     if (client_changed) {
         // The client that would hear of the closing is gone.
@@ -138,4 +138,17 @@ void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, Pendin
     const nlohmann::json closed = notes.CloseUnseen(interface.ui_frame);
     if (!closed.is_null() && interface.send_event) interface.send_event(JsonText(closed));
     DeleteQueuedTextures(interface.delete_texture);
+}
+
+void MainLoopHousekeeping(TickUpkeepState& upkeep, int64_t playlist_generation, double now,
+                          PendingMediaRequests& requests) {
+    const bool playlist_changed =
+        upkeep.last_playlist_generation >= 0 && upkeep.last_playlist_generation != playlist_generation;
+    upkeep.last_playlist_generation = playlist_generation;
+    std::lock_guard lock(VersionMatrixMutex());
+    if (playlist_changed && !requests.requests.empty()) {
+        requests.requests.clear();
+        ++requests.changes;
+    }
+    requests.DropExpired(now, kLongestMediaWaitSeconds);
 }

@@ -30,6 +30,7 @@ struct TickUpkeepState {
     int32_t upkeep_counter = 0;     // ticks seen by the upkeep, from 0
     double last_vram_budget = 0.0;  // seconds since start of the last VRAM budget
     uint64_t last_tracking_client = 0;  // as TickUpkeep saw it last; 0 before any
+    int64_t last_playlist_generation = -1;  // as MainLoopHousekeeping saw it last; -1 before any
 };
 
 struct TickUpkeepHooks {
@@ -123,10 +124,17 @@ struct TickUpkeepInterface {
 // the pipeline client's connection number (0 when none). When it moved from a
 // client to none or to another client, what that client was asked is
 // forgotten: every version request (their change counter moves), the earlier
-// notes and their pictures. Then requests asked more than an hour before
-// `now` (steady clock seconds) are dropped and earlier notes waiting over
+// notes and their pictures. Then earlier notes waiting over
 // 30 s give up; earlier notes the notes tab stopped drawing 2 frames ago are
 // closed ("earlier-notes-closed" sent); last, the queued textures are deleted.
 // Takes VersionMatrixMutex for the requests.
 void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, PendingMediaRequests& requests,
                 earlier_notes::EarlierNotesStore& notes, const TickUpkeepInterface& interface = {});
+
+// Once a main-loop pass: when the playlist's generation moved since the last
+// pass, every version request ends (its answer would play into another
+// playlist); requests asked more than an hour before `now` (steady clock
+// seconds) are dropped. The change counter moves once when either removed
+// any. Takes VersionMatrixMutex.
+void MainLoopHousekeeping(TickUpkeepState& upkeep, int64_t playlist_generation, double now,
+                          PendingMediaRequests& requests);

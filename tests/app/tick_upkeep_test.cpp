@@ -205,27 +205,49 @@ TEST(TickUpkeep, DrainStopsAtAnEmptyQueue) {
     EXPECT_EQ(DrainUpTo({}, kFrameNoticesPerTick), 0);
 }
 
-TEST(TickUpkeep, ForgetsRequestsWhenThePipelineClientChangesAndAfterAnHour) {
+TEST(TickUpkeep, ForgetsRequestsWhenThePipelineClientChanges) {
     TickUpkeepState upkeep;
     PendingMediaRequests requests;
     earlier_notes::EarlierNotesStore notes;
     RecordMediaRequest(requests, "early", 0, 0.0, "");
     TickUpkeep(upkeep, 1, 10.0, requests, notes);
     EXPECT_TRUE(requests.Contains("early")) << "the first client is no change";
-    RecordMediaRequest(requests, "old", 1, 5.0, "");
-    TickUpkeep(upkeep, 1, 3605.5, requests, notes);
-    EXPECT_FALSE(requests.Contains("old")) << "an hour without an answer";
-    EXPECT_FALSE(requests.Contains("early"));
+    TickUpkeep(upkeep, 1, 7200.0, requests, notes);
+    EXPECT_TRUE(requests.Contains("early")) << "the hour is the housekeeping's";
 
-    RecordMediaRequest(requests, "asked", 0, 3600.0, "");
     const int64_t changes = requests.changes;
-    TickUpkeep(upkeep, 2, 3601.0, requests, notes);
+    TickUpkeep(upkeep, 2, 7201.0, requests, notes);
     EXPECT_TRUE(requests.requests.empty()) << "another client took the pipeline's place";
     EXPECT_EQ(requests.changes, changes + 1);
-    RecordMediaRequest(requests, "again", 0, 3602.0, "");
-    TickUpkeep(upkeep, 2, 3603.0, requests, notes);
-    TickUpkeep(upkeep, 0, 3604.0, requests, notes);
-    EXPECT_TRUE(requests.requests.empty()) << "the client left";
+    RecordMediaRequest(requests, "again", 0, 7202.0, "");
+    TickUpkeep(upkeep, 2, 7203.0, requests, notes);
+    EXPECT_TRUE(requests.Contains("again"));
+}
+
+// A request ends when the playlist changes under it (not on the first pass,
+// which has nothing to compare with) and an hour after it was asked; the
+// change counter moves once for each thinning.
+TEST(MainLoopHousekeeping, ClearsRequestsWhenThePlaylistChangesAndAfterAnHour) {
+    TickUpkeepState upkeep;
+    PendingMediaRequests requests;
+    RecordMediaRequest(requests, "early", 0, 0.0, "");
+    RecordMediaRequest(requests, "later", 1, 5.0, "");
+    MainLoopHousekeeping(upkeep, 7, 10.0, requests);
+    EXPECT_EQ(requests.requests.size(), 2u) << "the first pass sees no change";
+    int64_t changes = requests.changes;
+    MainLoopHousekeeping(upkeep, 7, 3600.5, requests);
+    EXPECT_FALSE(requests.Contains("early")) << "an hour without an answer";
+    EXPECT_TRUE(requests.Contains("later")) << "exactly an hour is still waiting";
+    EXPECT_EQ(requests.changes, changes + 1);
+
+    changes = requests.changes;
+    MainLoopHousekeeping(upkeep, 7, 3601.0, requests);
+    EXPECT_EQ(requests.changes, changes) << "nothing removed, nothing moves";
+    MainLoopHousekeeping(upkeep, 8, 3602.0, requests);
+    EXPECT_TRUE(requests.requests.empty()) << "the playlist changed";
+    EXPECT_EQ(requests.changes, changes + 1);
+    MainLoopHousekeeping(upkeep, 9, 3603.0, requests);
+    EXPECT_EQ(requests.changes, changes + 1) << "an empty map clears nothing";
 }
 
 }  // namespace
