@@ -94,4 +94,9 @@ bool UseDropFrameTimecodeFor(const std::string& path, double rate) {
     return DropFrameChoice(rate, RowTimecodeDropFrame(path), Preferences().timecode_drop_frame);
 }
 
-bool DropFrameForRate(double rate) { return UseDropFrameTimecodeFor(CurrentRowMediaPath(), rate); }
+bool UseDropFrameTimecode(double rate, bool fallback) {
+    if (!IsDropFrameRate(rate)) return false;
+    return DropFrameChoice(rate, RowTimecodeDropFrame(CurrentRowMediaPath()), fallback);
+}
+
+bool DropFrameForRate(double rate) { return UseDropFrameTimecode(rate, Preferences().timecode_drop_frame); }

@@ -28,5 +28,9 @@ bool DropFrameChoice(double fps, int32_t media_flag, bool fallback);
 // DropFrameChoice for a media path at a rate, the preference as fallback.
 bool UseDropFrameTimecodeFor(const std::string& path, double rate);
 
-// The same for the clip on screen (the current row's media).
+// Whether timecodes at `rate` are drop-frame for the clip on screen: its
+// flag when known, else `fallback`; false at a rate without a drop-frame form.
+bool UseDropFrameTimecode(double rate, bool fallback);
+
+// The same with the preference as the fallback.
 bool DropFrameForRate(double rate);

@@ -44,28 +44,28 @@ std::string JoinWithMiddleDot(const std::string& a, const std::string& b) {
     return a.empty() ? b : a + " \u00b7 " + b;
 }
 
-void NoteRangeFollower::Reset(int32_t row, const std::string& text, const NotePassage& passage) {
-    row_ = row;
-    start_text_ = last_text_ = text;
-    start_passage_ = last_passage_ = passage;
+void NoteRangeFollower::Reset(int32_t followed_row, const std::string& text, const NotePassage& passage) {
+    row = followed_row;
+    start_text = seen_text = text;
+    start_range = last_range = passage;
 }
 
 NotePassage NoteRangeForText(NoteRangeFollower& follower, int32_t row, const std::string& seen_text,
                              const NotePassage& current, const std::string& new_text,
                              const NoteTimelineFacts& timeline) {
-    if (row != follower.row_ || seen_text != follower.last_text_ || current != follower.last_passage_)
+    if (row != follower.row || seen_text != follower.seen_text || current != follower.last_range)
         follower.Reset(row, seen_text, current);
-    follower.last_text_ = new_text;
+    follower.seen_text = new_text;
     NotePassage result = current;
     if (new_text.empty()) {
         result = NotePassage{};
-    } else if (!follower.start_text_.empty()) {
-        result = follower.start_passage_;
+    } else if (!follower.start_text.empty()) {
+        result = follower.start_range;
     } else {
         NotePassage marked;
         if (TimelinePassage(timeline, marked)) result = marked;
     }
-    follower.last_passage_ = result;
+    follower.last_range = result;
     return result;
 }
 

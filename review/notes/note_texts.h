@@ -34,15 +34,11 @@ public:
     // Starts following `row` from its current text and passage.
     void Reset(int32_t row, const std::string& text, const NotePassage& passage);
 
-private:
-    friend NotePassage NoteRangeForText(NoteRangeFollower& follower, int32_t row, const std::string& seen_text,
-                                        const NotePassage& current, const std::string& new_text,
-                                        const NoteTimelineFacts& timeline);
-    int32_t row_ = -1;
-    std::string start_text_;
-    NotePassage start_passage_;
-    std::string last_text_;
-    NotePassage last_passage_;
+    int32_t row = -1;           // the row followed
+    std::string start_text;     // its note text when the following began
+    NotePassage start_range;    // its passage then
+    std::string seen_text;      // the text handed in by the last call
+    NotePassage last_range;     // the passage the last call gave
 };
 
 // The passage of `row` after its note went from `seen_text` to `new_text`.

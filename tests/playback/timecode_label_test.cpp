@@ -74,6 +74,9 @@ TEST_F(TimecodeTest, TheClipDecidesAt2997And5994AndThePreferenceOtherwise) {
         ShowRow(c.row);
         Preferences().timecode_drop_frame = c.preference;
         EXPECT_EQ(DropFrameForRate(c.fps), c.drop) << "row " << c.row << " at " << c.fps;
+        // The default given, not the preference, stands in for a clip that says nothing.
+        Preferences().timecode_drop_frame = !c.preference;
+        EXPECT_EQ(UseDropFrameTimecode(c.fps, c.preference), c.drop) << "row " << c.row << " at " << c.fps;
     }
 }
 
