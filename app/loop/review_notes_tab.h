@@ -40,7 +40,7 @@ std::string EarlierFullPictureReportText();
 bool PicturePreviewOpen();
 
 // The status member "note_attachments" as JSON text.
-std::string NoteAttachmentsReportText();
+nlohmann::json NoteAttachmentsStateJson();
 
 // The windows of the notes: the picture viewer, and the question "Delete
 // notes of this clip?" asked from a row's menu with the deletion when the
