@@ -860,7 +860,7 @@ void DrawNotePassageOnStrip(const TimelineStripCall& call) {
         PlayPassageInLoop(*loop, row);
 }
 
-json ReviewNotesReportJson(const PlayerLoop& loop) {
+json ReviewNotesStateReport(const PlayerLoop& loop) {
     const LastNotesView& last = Last();
     const int64_t now = ImGui::GetFrameCount();
     json report = {{"tab", ItemRectJson(last.tab)}, {"shown", last.shown}, {"frame", last.frame}};
