@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/text.h"
+#include "model/change_fingerprints.h"
 #include "model/note_json.h"
 #include "model/stroke_checks.h"
 #include "model/stroke_json.h"
@@ -102,13 +103,7 @@ int32_t NotesDrawingsCount(const std::string& text, const KeptDrawings& drawings
     return pair.notes + pair.drawings;
 }
 
-std::vector<int32_t> DrawnFrames(const RowDrawings& drawings) {
-    std::vector<int32_t> frames;
-    for (const auto& [frame, record] : drawings)
-        if (!record.strokes.empty()) frames.push_back(frame);
-    std::sort(frames.begin(), frames.end());
-    return frames;
-}
+std::vector<int32_t> DrawnFrames(const RowDrawings& drawings) { return DrawnFrameNumbers(drawings); }
 std::vector<int32_t> DrawnFrames(const KeptDrawings& drawings) {
     std::vector<int32_t> frames;
     for (const auto& [frame, record] : drawings)
