@@ -1,6 +1,7 @@
 #include "foundation/paths.h"
 
 #include <array>
+#include <set>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -160,6 +161,26 @@ std::string NormalizePathLexically(std::string_view path, bool lower_case) {
     if (path.empty()) return {};
     std::string normal = JoinParts(NormalizeParts(SplitPath(path)));
     return lower_case ? LowercaseAscii(std::move(normal)) : normal;
+}
+
+namespace {
+
+// A path handed over by a launch or a script: a "\" in it is a byte of a
+// name on this system ("take\1.mov" is not "take/1.mov"), so only "/" splits.
+std::string GivenPathKey(const std::string& path, bool lower_case) {
+    std::string key = kBackslashSeparatesGivenPaths ? NormalizePathLexically(path, false)
+                                                    : std::filesystem::path(path).lexically_normal().string();
+    return lower_case ? LowercaseAscii(std::move(key)) : key;
+}
+
+}  // namespace
+
+std::vector<std::string> UniquePathsByKey(const std::vector<std::string>& paths, bool lower_case) {
+    std::vector<std::string> unique;
+    std::set<std::string> keys;
+    for (const std::string& path : paths)
+        if (keys.insert(GivenPathKey(path, lower_case)).second) unique.push_back(path);
+    return unique;
 }
 
 bool PathIsWithin(std::string_view parent, std::string_view child) {

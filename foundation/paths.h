@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ---- Names and folders (pure text) ------------------------------------------------
 
@@ -49,6 +50,10 @@ std::string NormalizePathKey(std::string_view path);
 // nothing is left. `lower_case` also lowers A-Z; callers that compare paths of
 // this system pass kPathKeysFoldCase.
 std::string NormalizePathLexically(std::string_view path, bool lower_case);
+// The paths in their order, each dropped when its lexically normal form
+// (lower-cased when asked; "\" splits only where given paths use it as a
+// separator) equals an earlier one's: launch files, the single-instance hand-off.
+std::vector<std::string> UniquePathsByKey(const std::vector<std::string>& paths, bool lower_case);
 // True when `child` lies strictly inside `parent`, compared component by
 // component after lexical normalisation (case counts). Never touches the disk.
 bool PathIsWithin(std::string_view parent, std::string_view child);

@@ -2,10 +2,12 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "foundation/paths.h"
 #include "foundation/profile_folder.h"
 #include "maintenance/single_instance_channel.h"
 #include "platform/detached_process.h"
 #include "platform/folders.h"
+#include "platform/path_rules.h"
 #include "platform/single_instance.h"
 #include "settings/start_preferences.h"
 
@@ -164,12 +166,7 @@ std::vector<std::string> AbsoluteLaunchPaths(const std::vector<std::string>& pat
 
 std::vector<std::string> UniqueAbsoluteLaunchPaths(const std::vector<std::string>& paths,
                                                    const std::string& working_folder) {
-    std::vector<std::string> unique;
-    std::set<std::string> seen;
-    for (std::string& path : AbsoluteLaunchPaths(paths, working_folder)) {
-        if (seen.insert(path).second) unique.push_back(std::move(path));
-    }
-    return unique;
+    return UniquePathsByKey(AbsoluteLaunchPaths(paths, working_folder), kPathKeysFoldCase);
 }
 
 bool HandLaunchToRunningPlayer(const LaunchHandOffRequest& request) {
@@ -257,14 +254,9 @@ std::vector<std::string> CloseSingleInstance() {
 }
 
 std::vector<std::string> FlattenUniqueFiles(const std::vector<std::vector<std::string>>& lists) {
-    std::vector<std::string> unique;
-    std::set<std::string> seen;
-    for (const auto& list : lists) {
-        for (const std::string& path : list) {
-            if (seen.insert(path).second) unique.push_back(path);
-        }
-    }
-    return unique;
+    std::vector<std::string> all;
+    for (const auto& list : lists) all.insert(all.end(), list.begin(), list.end());
+    return UniquePathsByKey(all, kPathKeysFoldCase);
 }
 
 std::string CloseHandOffLogLine(std::size_t count, bool started, int pid, const std::string& error) {

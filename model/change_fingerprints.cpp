@@ -85,7 +85,7 @@ std::string FingerprintHex(uint64_t value) {
     return text;
 }
 
-RowReviewPrint RowDigest(const PlaylistItem& row) {
+RowReviewPrint RowReviewFingerprint(const PlaylistItem& row) {
     RowReviewPrint print;
     print.path = row.path;
     print.status = row.status;

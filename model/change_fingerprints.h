@@ -1,7 +1,7 @@
 #pragma once
 // Fingerprints that tell whether a row's notes or drawings changed without
 // keeping copies of them. FrameDrawingsFingerprint is stored in tracker
-// records and outlives the run, so its bytes are fixed; RowDigest
+// records and outlives the run, so its bytes are fixed; RowReviewFingerprint
 // only lives in memory and is compared for equality.
 #include <cstdint>
 #include <string>
@@ -42,4 +42,4 @@ struct RowReviewPrint {
 
 // What the review-change events compare: the path, the status, the committed
 // notes and the drawings (coordinates to 0.00001, look to 0.001).
-RowReviewPrint RowDigest(const PlaylistItem& row);
+RowReviewPrint RowReviewFingerprint(const PlaylistItem& row);

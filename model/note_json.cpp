@@ -114,13 +114,20 @@ nlohmann::json WriteGuestNotes(const std::vector<GuestNote>& notes) {
     return array;
 }
 
+bool ReadPassageFrame(const nlohmann::json& object, const char* key, int32_t& frame) {
+    if (!object.is_object()) return false;
+    const int64_t value = IntegerWithin(object, key, 0, kLastPassageFrame, -1);
+    if (value < 0) return false;
+    frame = static_cast<int32_t>(value);
+    return true;
+}
+
 NotePassage ReadNotePassage(const nlohmann::json& object) {
-    if (!object.is_object()) return {};
-    const int64_t in = IntegerWithin(object, "note_in", 0, kLastPassageFrame, -1);
-    if (in < 0) return {};
-    const int64_t out = object.contains("note_out") ? IntegerWithin(object, "note_out", in, kLastPassageFrame, -1) : in;
-    if (out < 0) return {};
-    return {static_cast<int32_t>(in), static_cast<int32_t>(out)};
+    int32_t in = -1;
+    if (!ReadPassageFrame(object, "note_in", in)) return {};
+    int32_t out = in;
+    if (object.contains("note_out") && (!ReadPassageFrame(object, "note_out", out) || out < in)) return {};
+    return {in, out};
 }
 
 std::vector<NoteAttachment> ReadNoteAttachments(const nlohmann::json& value) {

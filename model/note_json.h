@@ -17,6 +17,9 @@ bool HasNotePassage(int32_t note_in, int32_t note_out);
 // 0 to 10,000,000, `note_out` (absent: the same as `note_in`) one not below
 // it; anything else gives no passage.
 NotePassage ReadNotePassage(const nlohmann::json& object);
+// One frame key of a passage: true, with the frame, for an integer from 0 to
+// the last passage frame; otherwise false and `frame` stays as it was.
+bool ReadPassageFrame(const nlohmann::json& object, const char* key, int32_t& frame);
 
 // The accepted attachments of an "attachments" value, at most 8: `sha256` of
 // 64 hexadecimal digits, `bytes` from 1 byte to 16 MiB, `width` and `height`

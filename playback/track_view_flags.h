@@ -19,3 +19,7 @@ struct TimelineTrackFlags {
 
 // The process's one record. Main thread.
 TimelineTrackFlags& TimelineTracks();
+
+// "Show Audio Track" acts on both tracks at once: when either audio row is
+// shown both go, otherwise both come.
+void ToggleAudioTracks(bool& shown_a, bool& shown_b);

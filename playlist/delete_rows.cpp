@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <utility>
 
 #include "foundation/debug_log.h"
@@ -69,18 +70,33 @@ LastRowRemoval& LastPlaylistRowRemoval() {
     return removal;
 }
 
-NotesNotice& PlaylistNotesNotice() {
-    static NotesNotice notice;
+RowNotesNotice& PlaylistNotesNotice() {
+    static RowNotesNotice notice;
     return notice;
 }
 
-std::string KeptNotesNoticeText(const std::string& name, const KeptNotesSummary& kept) {
-    return name + " removed" + " \xC2\xB7 " + KeptNotesText(kept.notes, kept.drawings) + " kept";
+std::string RemovedNoticeText(const std::string& name, const KeptNotesSummary& kept) {
+    return name + " removed" + " \xC2\xB7 " + KeptCountsText(kept.notes, kept.drawings) + " kept";
+}
+
+std::string RestoredNoticeText(const std::string& name, const KeptNotesSummary& restored) {
+    return KeptCountsText(restored.notes, restored.drawings) + " restored for " + name;
+}
+
+int32_t RowNotesAtRiskCount(const PlaylistManager& playlist, int32_t row) {
+    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return 0;
+    const PlaylistItem item = playlist.CopyItemAt(static_cast<uint64_t>(row));
+    const char* buffer = item.note_edit_buffer.data();
+    const std::string edited(buffer, strnlen(buffer, item.note_edit_buffer.size()));
+    int32_t count = NotesDrawingsCount(edited.empty() ? item.notes : edited, item.annotations);
+    count += playlist.KeptNotesCount(MediaKeyOf(item.path));
+    if (!item.attachments.empty()) ++count;
+    return count;
 }
 
 double NotesNoticeClock() { return SteadySeconds(); }
 
-float NotesNoticeAlpha(const NotesNotice& notice, double now) {
+float NoticeAlpha(const RowNotesNotice& notice, double now) {
     double duration = 0.0;
     if (notice.kind == 1) duration = 8.0;
     if (notice.kind == 2) duration = 5.0;
@@ -92,8 +108,8 @@ float NotesNoticeAlpha(const NotesNotice& notice, double now) {
 
 bool RowRemovalUndoOffered(const PlaylistManager& playlist, double now) {
     const LastRowRemoval& last = LastPlaylistRowRemoval();
-    const NotesNotice& notice = PlaylistNotesNotice();
-    if (!last.available || notice.kind != 1 || NotesNoticeAlpha(notice, now) <= 0.0f) return false;
+    const RowNotesNotice& notice = PlaylistNotesNotice();
+    if (!last.available || notice.kind != 1 || NoticeAlpha(notice, now) <= 0.0f) return false;
     std::lock_guard lock(playlist.RowMutex);
     if (static_cast<int32_t>(playlist.kept_notes.size()) != last.step.kept_notes_count) return false;
     return playlist.kept_notes.count(notice.media_key) != 0;
@@ -107,12 +123,12 @@ bool UndoRowRemoval(PlaylistManager& playlist, const UndoRowRemovalHooks& hooks)
             return false;
     }
     const RowUndoStep step = std::exchange(last, LastRowRemoval{}).step;
-    NotesNotice& notice = PlaylistNotesNotice();
+    RowNotesNotice& notice = PlaylistNotesNotice();
     KeptNotesCopy before;
     before.found = step.earlier_kept.has_value();
     if (before.found) before.notes = *step.earlier_kept;
     if (!playlist.SetKeptNotesEntry(notice.media_key, before)) return false;
-    notice = NotesNotice{};
+    notice = RowNotesNotice{};
     if (hooks.drop_active_item) hooks.drop_active_item();
 
     const int32_t index = std::clamp(step.row, 0, RowCount(playlist));
@@ -167,9 +183,9 @@ RowUndoStep RemovePlaylistRow(PlaylistManager& playlist, int32_t row, const Dele
     LastPlaylistRowRemoval() = LastRowRemoval{true, step};
 
     const std::string name = step.removed.display_name.empty() ? kept.shot : step.removed.display_name;
-    NotesNotice& notice = PlaylistNotesNotice();
+    RowNotesNotice& notice = PlaylistNotesNotice();
     notice.kind = 1;
-    notice.text = KeptNotesNoticeText(name, kept);
+    notice.text = RemovedNoticeText(name, kept);
     notice.media_key = kept.key.empty() ? key : kept.key;
     notice.time = SteadySeconds();
     MarkPlaylistChanged();

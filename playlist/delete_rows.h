@@ -34,7 +34,7 @@ struct LastRowRemoval {
 };
 
 // The notes notice shown with its Undo (kind 1: notes kept).
-struct NotesNotice {
+struct RowNotesNotice {
     int32_t kind = 0;
     std::string text;
     std::string media_key;
@@ -42,11 +42,11 @@ struct NotesNotice {
 };
 
 LastRowRemoval& LastPlaylistRowRemoval();
-NotesNotice& PlaylistNotesNotice();
+RowNotesNotice& PlaylistNotesNotice();
 
 // How long a notice shows: 8 s for a removal, 5 s for a restoration; the
 // last second fades out. 0 for no notice or one that ran out.
-float NotesNoticeAlpha(const NotesNotice& notice, double now);
+float NoticeAlpha(const RowNotesNotice& notice, double now);
 
 // The removal's notice still offers "Undo": the last removal is at hand, no
 // kept notes were added or dropped since, its media key still keeps notes,
@@ -71,7 +71,15 @@ bool UndoRowRemoval(PlaylistManager& playlist, const UndoRowRemovalHooks& hooks)
 double NotesNoticeClock();
 
 // "<name> removed · 1 note · 2 drawings kept".
-std::string KeptNotesNoticeText(const std::string& name, const KeptNotesSummary& kept);
+std::string RemovedNoticeText(const std::string& name, const KeptNotesSummary& kept);
+// "1 note · 2 drawings restored for <name>".
+std::string RestoredNoticeText(const std::string& name, const KeptNotesSummary& restored);
+
+// What removing the row would put aside: its current note (the edit buffer
+// when it holds text) and drawn frames, the notes already kept for its media,
+// and 1 for attachments. 0 for an index outside the playlist. Takes the
+// playlist's row lock.
+int32_t RowNotesAtRiskCount(const PlaylistManager& playlist, int32_t row);
 
 // What removals need from above the playlist. Empty members are skipped,
 // except `clear_playlist`, which falls back to ClearPlaylistAndCaches.

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/text.h"
+#include "model/change_fingerprints.h"
 #include "model/note_json.h"
 #include "model/stroke_checks.h"
 #include "model/stroke_json.h"
@@ -86,6 +87,29 @@ bool KeptNotesHaveNote(const KeptNotes& entry) {
 
 int32_t FramesWithDrawings(const KeptDrawings& drawings) { return CountFramesWithStrokes(drawings); }
 int32_t FramesWithDrawings(const RowDrawings& drawings) { return CountFramesWithStrokes(drawings); }
+
+NotesDrawings NotesDrawingsPair(const std::string& text, const RowDrawings& drawings) {
+    return {HasNonSpace(text) ? 1 : 0, CountFramesWithStrokes(drawings)};
+}
+NotesDrawings NotesDrawingsPair(const std::string& text, const KeptDrawings& drawings) {
+    return {HasNonSpace(text) ? 1 : 0, CountFramesWithStrokes(drawings)};
+}
+int32_t NotesDrawingsCount(const std::string& text, const RowDrawings& drawings) {
+    const NotesDrawings pair = NotesDrawingsPair(text, drawings);
+    return pair.notes + pair.drawings;
+}
+int32_t NotesDrawingsCount(const std::string& text, const KeptDrawings& drawings) {
+    const NotesDrawings pair = NotesDrawingsPair(text, drawings);
+    return pair.notes + pair.drawings;
+}
+
+std::vector<int32_t> DrawnFrames(const RowDrawings& drawings) { return DrawnFrameNumbers(drawings); }
+std::vector<int32_t> DrawnFrames(const KeptDrawings& drawings) {
+    std::vector<int32_t> frames;
+    for (const auto& [frame, record] : drawings)
+        if (!record.strokes.empty()) frames.push_back(frame);
+    return frames;  // the map keeps them in order
+}
 
 void MergeFrameDrawings(KeptDrawings& target, const RowDrawings& source) {
     MergeDrawings(target, source);

@@ -68,6 +68,20 @@ bool KeptNotesHaveNote(const KeptNotes& entry);
 int32_t FramesWithDrawings(const KeptDrawings& drawings);
 int32_t FramesWithDrawings(const RowDrawings& drawings);
 
+// What a note text and its drawings amount to: notes 1 for a text with a
+// non-space character, drawings the drawn frames (at least one stroke).
+struct NotesDrawings {
+    int32_t notes = 0;
+    int32_t drawings = 0;
+};
+NotesDrawings NotesDrawingsPair(const std::string& text, const RowDrawings& drawings);
+NotesDrawings NotesDrawingsPair(const std::string& text, const KeptDrawings& drawings);
+int32_t NotesDrawingsCount(const std::string& text, const RowDrawings& drawings);
+int32_t NotesDrawingsCount(const std::string& text, const KeptDrawings& drawings);
+// The drawn frames, ascending.
+std::vector<int32_t> DrawnFrames(const RowDrawings& drawings);
+std::vector<int32_t> DrawnFrames(const KeptDrawings& drawings);
+
 // ---- Merging -----------------------------------------------------------------------
 
 // Adds every stroke of `source` to the same frame of `target`. A stroke that

@@ -70,7 +70,7 @@ std::string RelinkResultText(int64_t relinked, int64_t total) {
     return "No file found for the " + std::to_string(total) + " missing shots.";
 }
 
-std::string KeptNotesText(int32_t notes, int32_t drawings) {
+std::string KeptCountsText(int32_t notes, int32_t drawings) {
     const std::string notes_part = Counted(notes, " note", " notes");
     const std::string drawings_part = Counted(drawings, " drawing", " drawings");
     if (notes > 0 && drawings > 0) return notes_part + " \xC2\xB7 " + drawings_part;

@@ -22,7 +22,7 @@ std::string RelinkHeaderText(int64_t shots);
 std::string RelinkResultText(int64_t relinked, int64_t total);
 
 // "1 note · 2 drawings", "3 drawings" or "1 note": the counts that are there.
-std::string KeptNotesText(int32_t notes, int32_t drawings);
+std::string KeptCountsText(int32_t notes, int32_t drawings);
 
 // The shot name of kept notes that no row shows, from their media path: the
 // file name without its extension, through ShotNameOf.

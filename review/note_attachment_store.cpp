@@ -34,7 +34,7 @@ void Wire(NoteAttachmentStore& store) {
     std::lock_guard<std::mutex> lock(store.mutex);
     store.folder_hook = FolderOrEmpty;
     store.background_runner_hook = RunOnNoteImageWorker;
-    store.missing_images_hook = ReportMissingNoteImages;
+    store.missing_images_hook = [](int32_t count) { ReportImagesNotWrittenBeside(count, {}); };
     store.copy_delay_ms = NoteCopyDelayMs();
     SetNoteImagePathsHook([&store](const std::string& sha256, const std::vector<std::string>& paths) {
         store.AddKnownPaths(sha256, paths);

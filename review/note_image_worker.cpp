@@ -74,7 +74,7 @@ std::vector<NoteImageNotice> TakeNoteImageNotices() {
     return std::exchange(state.notices, {});
 }
 
-void ReportMissingNoteImages(int32_t count) {
+void ReportImagesNotWrittenBeside(int32_t count, const std::string& /*playlist_path*/) {
     PostNoteImageNotice("Playlist saved; " + std::to_string(count) +
                             " note image(s) not found, not written beside it",
                         1);

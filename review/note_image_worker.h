@@ -30,4 +30,4 @@ std::vector<NoteImageNotice> TakeNoteImageNotices();
 
 // Tells the user, at level 1, that `count` note images were not found and so
 // not written beside a saved playlist.
-void ReportMissingNoteImages(int32_t count);
+void ReportImagesNotWrittenBeside(int32_t count, const std::string& playlist_path);

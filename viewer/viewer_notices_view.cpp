@@ -9,6 +9,7 @@
 #include "ui/theme_palette.h"
 #include "ui/toolkit/field_popups.h"
 #include "foundation/json_text.h"
+#include "viewer/viewer_notice.h"
 
 namespace {
 
@@ -57,7 +58,9 @@ void LayoutStack(NoticeStackLayout& layout, const ViewerNoticesModel& model, con
         NoticeCardLayout card;
         card.kind = notice.kind;
         const float text_top = y + Px(10, s);
-        const float text_height = measure.text_height(notice.text, width - 2 * inner);
+        // A notice with a hand icon keeps room for it after its text.
+        const float text_height =
+            measure.text_height(notice.icon == 1 ? notice.text + "    " : notice.text, width - 2 * inner);
         card.text_box = Rect(left + inner, text_top, right - inner, text_top + text_height);
         float row_top = card.text_box.y1 + Px(8, s);
         float x = right - inner;
@@ -134,6 +137,33 @@ void DrawPill(const ViewerNoticesModel& model, const NoticeStackLayout& layout, 
     draw->AddTriangleFilled(ImVec2(tx, ty), ImVec2(tx - Px(6, s), ty), ImVec2(tx, ty - Px(6, s)), Packed(unseen ? 11 : 9));
 }
 
+// A raised hand: the palm and four fingers, with the thumb to the left.
+void DrawNoticeHand(ImDrawList* draw, ImVec2 centre, float size, ImU32 colour) {
+    const float u = size / 12.0f;
+    draw->AddRectFilled(ImVec2(centre.x - 3.5f * u, centre.y - 1.0f * u), ImVec2(centre.x + 4.0f * u, centre.y + 5.5f * u),
+                        colour, 2.5f * u);
+    const float tops[4] = {-4.5f, -6.0f, -5.5f, -4.0f};
+    for (int i = 0; i < 4; ++i) {
+        const float x = centre.x - 3.5f * u + static_cast<float>(i) * 2.0f * u;
+        draw->AddRectFilled(ImVec2(x, centre.y + tops[i] * u), ImVec2(x + 1.5f * u, centre.y + 1.0f * u), colour, 0.75f * u);
+    }
+    draw->AddQuadFilled(ImVec2(centre.x - 3.5f * u, centre.y + 0.5f * u), ImVec2(centre.x - 6.0f * u, centre.y - 1.5f * u),
+                        ImVec2(centre.x - 5.0f * u, centre.y - 2.5f * u), ImVec2(centre.x - 3.5f * u, centre.y - 1.5f * u),
+                        colour);
+}
+
+// The hand after the notice's text: after its one line when that fits,
+// else at the end of the text's box.
+void DrawHandAfterText(const std::string& text, const SessionUiRect& box) {
+    const float size = ImGui::GetFontSize() * 0.8125f;
+    const float width = box.x1 - box.x0;
+    const float line = ImGui::GetFont()->CalcTextSizeA(size, 1.0e9f, 0.0f, text.c_str()).x;
+    const float hand = size * 1.2f;
+    const ImVec2 at = line + hand <= width ? ImVec2(box.x0 + line + hand * 0.6f, box.y0 + size * 0.5f)
+                                           : ImVec2(box.x1 - hand * 0.5f, box.y1 - size * 0.5f);
+    DrawNoticeHand(ImGui::GetWindowDrawList(), at, size, Packed(7));
+}
+
 NoticeCard CardOf(const ViewerNotice& notice) {
     NoticeCard card{notice.text, notice.warn, {}};
     for (const NoticeButton& b : notice.buttons) card.actions.push_back({b.id, b.label, b.action, b.primary});
@@ -161,6 +191,7 @@ void DrawCards(const ViewerNoticesModel& model, const NoticeStackLayout& layout,
                     const NoticeCardLayout& card = layout.cards[i];
                     const int32_t clicked =
                         DrawNoticeCard(CardOf(model.notices[i]), {card.box, card.text_box, card.buttons}, model.scale);
+                    if (model.notices[i].icon == 1) DrawHandAfterText(model.notices[i].text, card.text_box);
                     if (clicked != 0) out.action = clicked;
                 }
         }
@@ -230,8 +261,11 @@ std::vector<ViewerNotice> BuildViewerNotices(const ViewerNoticesInputs& in) {
         notices.push_back(NewViewerNotice(kNoticeAlpha, ""));
     if (in.layers_detected && !in.layers_dismissed && !(in.persistent_dismissals & kLayersDismissedBit))
         notices.push_back(NewViewerNotice(kNoticeLayers, in.layer_name));
-    if (!in.notice_text.empty() && in.notice_age < kPostedNoticeSeconds)
-        notices.push_back(NewViewerNotice(kNoticeMedia, in.notice_text));
+    if (!in.notice_text.empty() && in.notice_age < kPostedNoticeSeconds) {
+        const NotificationText split = SplitNotificationIcon(in.notice_text);
+        notices.push_back(NewViewerNotice(kNoticeMedia, split.text));
+        notices.back().icon = split.icon;
+    }
     return notices;
 }
 
@@ -391,8 +425,12 @@ std::string ViewerNoticesReportJson(const ViewerNoticesModel& model, const Viewe
         for (std::size_t b = 0; b < n.buttons.size() && b < card.buttons.size(); ++b)
             buttons.push_back({{"id", n.buttons[b].id}, {"label", n.buttons[b].label},
                                {"primary", n.buttons[b].primary}, {"rect", CornerRectJson(card.buttons[b])}});
-        report["cards"].push_back({{"kind", NoticeKindName(n.kind)}, {"box", CornerRectJson(card.box)},
-                                   {"text_box", CornerRectJson(card.text_box)}, {"text", n.text}, {"warn", n.warn},
+        report["cards"].push_back({{"kind", NoticeKindName(n.kind)},
+                                   {"box", CornerRectJson(card.box)},
+                                   {"text_box", CornerRectJson(card.text_box)},
+                                   {"text", n.text},
+                                   {"icon", n.icon == 1 ? "hand" : "none"},
+                                   {"warn", n.warn},
                                    {"buttons", buttons}});
     }
     return JsonText(report);

@@ -25,6 +25,7 @@ struct NoticeButton {
 struct ViewerNotice {
     int32_t kind = kNoticeMedia;
     std::string text;
+    int32_t icon = 0;  // 1: a raised hand drawn after the text
     bool warn = false;
     std::vector<NoticeButton> buttons;
 };

@@ -49,18 +49,20 @@ std::string ReadPaths(const json& body, std::vector<std::string>& paths) {
     return {};
 }
 
-std::string Attach(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+}  // namespace
+
+std::string HandleNoteAttachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
     const json& body = request.Json();
     int32_t row = -1;
     std::vector<std::string> paths;
     std::string refusal = ReadRow(body, row);
     if (refusal.empty()) refusal = ReadPaths(body, paths);
     if (!refusal.empty()) return PictureRefusal("note-attach", refusal);
-    for (const std::string& path : paths) TheNotePictures().QueueFile(Playlist(), row, path);
+    for (const std::string& path : paths) TheNotePictures().QueueNoteImageFile(Playlist(), row, path);
     return JsonText(json{{"cmd", "note-attach"}, {"status", "ok"}, {"row", row}, {"queued", paths.size()}});
 }
 
-std::string Detach(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string HandleNoteDetachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
     const json& body = request.Json();
     int32_t row = -1;
     if (const std::string refusal = ReadRow(body, row); !refusal.empty()) return PictureRefusal("note-detach", refusal);
@@ -88,9 +90,7 @@ std::string Detach(IpcRequest& request, MainLoopState&, PlayerServices&, Command
     return JsonText(json{{"cmd", "note-detach"}, {"status", "ok"}, {"row", row}, {"count", left}});
 }
 
-}  // namespace
-
 void RegisterNotePictureCommands(CommandTable& table) {
-    RegisterCommand(table, "note-attach", Attach);
-    RegisterCommand(table, "note-detach", Detach);
+    RegisterCommand(table, "note-attach", HandleNoteAttachCommand);
+    RegisterCommand(table, "note-detach", HandleNoteDetachCommand);
 }

@@ -140,7 +140,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.viewer_notices_json = ViewerNoticesReportText();
     figures.inspector_cache_json = CacheInspectorReportText(loop);
     figures.metadata_json = MetadataPanelReportText(loop);
-    figures.note_attachments_json = NoteAttachmentsReportText();
+    figures.note_attachments_json = JsonText(NoteAttachmentsStateJson());
     figures.review_context_json = JsonText(ReviewContextJson(CurrentRowOnScreen()));
     figures.earlier_full_picture_json = EarlierFullPictureReportText();
     figures.view_layouts_json = JsonText(ViewLayoutsJson());
@@ -150,7 +150,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.memory_json = JsonText(MemoryJson());
     figures.send_log_json = SendLogStateJsonText();
     figures.update_json = UpdateStateJsonText();
-    figures.ui_level_ui_json = InterfaceLevelUiJson();
+    figures.ui_level_ui_json = InterfaceLevelStateReport();
     figures.release_notes_json = ReleaseNotesWindowJson();
     figures.windows_json = PreferenceWindowsJson();
     figures.scopes_json = ScopesStatusJson().dump();
@@ -169,10 +169,10 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         // notes' reports are most of its bytes.
                         nlohmann::json answer =
                             BuildStatusSnapshotJson(state, GatherStatusFigures(loop, full_screen && full_screen()));
-                        answer["review_notes_ui"] = ReviewNotesReportJson(loop);
+                        answer["review_notes_ui"] = ReviewNotesStateReport(loop);
                         answer["annotations"] = AnnotationsSnapshotJson(loop);
                         WritePlaybackHealth(answer, loop);
-                        answer["paint_over"] = PaintOverSnapshotJson(loop);
+                        answer["paint_over"] = PaintOverSnapshot(loop);
                         answer["paint_bar"] = PaintBarStateJson(loop);
                         answer["color_panel"] = ColorPanelStateJson(state);
                         answer["media_notes"] = MediaNotesStateJson();

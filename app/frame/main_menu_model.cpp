@@ -189,7 +189,7 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
     w.Checked("Presentation Mode", MenuAction::kTogglePresentation, facts.presentation, kCommandPresentation);
     w.Separator();
     w.Later("Display in Timecode");
-    w.Later("Show Audio Track");
+    w.Checked("Show Audio Track", MenuAction::kToggleAudioTracks, facts.audio_tracks_shown);
     w.Checked("Paint Bar", MenuAction::kViewerToolbar, facts.paint_bar_shown, kCommandPaintTools).index =
         static_cast<int32_t>(ToolbarAction::kTogglePaintBar);
     w.Checked("A/B Wipe Line", MenuAction::kToggleWipeLine, facts.wipe_line_shown);

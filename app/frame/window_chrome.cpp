@@ -14,6 +14,7 @@
 #include "app/frame/main_menu_bar.h"
 #include "app/frame/window_frame_glfw.h"
 #include "app/loop/wipe_divider_menu.h"
+#include "playback/track_view_flags.h"
 #include "ui/timeline/timeline_layout_snapshot.h"
 #include "app/loop/cdl_rows.h"
 #include "app/loop/colour_presets_live.h"
@@ -89,6 +90,8 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.full_screen = full_screen;
     facts.presentation = PresentationModeOn();
     facts.wipe_line_shown = WipeLineShown();
+    facts.audio_tracks_shown =
+        TimelineTracks().tracks[0].audio_row_shown || TimelineTracks().tracks[1].audio_row_shown;
     facts.contact_sheet_layout = ContactSheetLayoutOn();
     facts.steps_view = ViewMode() == kViewSteps;
     facts.steps_refusal = ViewModeRefusal(kViewSteps, CurrentViewAvailability());
@@ -202,6 +205,9 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleFullScreen: Toolbar(loop, ToolbarAction::kToggleFullScreen); break;
         case MenuAction::kTogglePresentation: loop.state.presentation_request = PresentationModeOn() ? 0 : 1; break;
         case MenuAction::kToggleWipeLine: SetWipeLineShown(!WipeLineShown()); break;
+        case MenuAction::kToggleAudioTracks:
+            ToggleAudioTracks(TimelineTracks().tracks[0].audio_row_shown, TimelineTracks().tracks[1].audio_row_shown);
+            break;
         case MenuAction::kViewerToolbar: Toolbar(loop, static_cast<ToolbarAction>(choice.index)); break;
         case MenuAction::kToggleContactSheetLayout: SetContactSheetLayout(!ContactSheetLayoutOn()); break;
         case MenuAction::kToggleStepsView: NotifyViewRefused(kViewSteps); break;

@@ -118,7 +118,7 @@ void RecordLevelSwitch(const LevelSwitchResult& drawn) {
     SwitchRecord() = LevelSwitchRecord{drawn, ImGui::GetFrameCount()};
 }
 
-std::string InterfaceLevelUiJson() {
+std::string InterfaceLevelStateReport() {
     const WelcomeState& welcome = WelcomeRun();
     nlohmann::json question = nullptr;
     if (FreshFrame(welcome.frame) && welcome.last.shown) {

@@ -37,4 +37,4 @@ void RunFirstLaunchWelcome(float ui_scale, int32_t playhead, bool automation_por
 void RecordLevelSwitch(const LevelSwitchResult& drawn);
 // "ui_level_ui": the question, the switch (null unless drawn in this frame or
 // the last), the count of level changes and the windows the level governs.
-std::string InterfaceLevelUiJson();
+std::string InterfaceLevelStateReport();

@@ -21,17 +21,17 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/relink_texts.h"
 
-void ReturnKeptNotes() {
+void AnnounceRestoredNotes() {
     const std::vector<KeptNotesSummary> restored = Playlist().RestoreKeptNotes();
     for (const KeptNotesSummary& summary : restored) {
-        WriteDebugLog("[Notes] " + KeptNotesText(summary.notes, summary.drawings) + " restored for " +
+        WriteDebugLog("[Notes] " + KeptCountsText(summary.notes, summary.drawings) + " restored for " +
                       SanitizeUtf8(summary.shot) + " (" + SanitizeUtf8(summary.path) + ")");
     }
     if (restored.empty()) return;
     const KeptNotesSummary& first = restored.front();
-    NotesNotice& notice = PlaylistNotesNotice();
+    RowNotesNotice& notice = PlaylistNotesNotice();
     notice.kind = 2;
-    notice.text = KeptNotesText(first.notes, first.drawings) + " restored for " + first.shot;
+    notice.text = RestoredNoticeText(first.shot, first);
     notice.media_key = first.key;
     notice.time = NotesNoticeClock();
     // The notes went back to a row: the removal they came from is no longer undone.
@@ -40,11 +40,11 @@ void ReturnKeptNotes() {
 }
 
 RowNotesNoticeModel CurrentRowNotesNotice(float scale) {
-    const NotesNotice& notice = PlaylistNotesNotice();
+    const RowNotesNotice& notice = PlaylistNotesNotice();
     const double now = NotesNoticeClock();
     RowNotesNoticeModel model;
     model.scale = scale;
-    model.alpha = NotesNoticeAlpha(notice, now);
+    model.alpha = NoticeAlpha(notice, now);
     if (model.alpha <= 0.0f) return model;
     model.text = notice.text;
     model.undo = RowRemovalUndoOffered(Playlist(), now);
@@ -76,18 +76,6 @@ DrawnNotice& LastDrawnNotice() {
     return last;
 }
 
-bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
-
-template <typename Drawings>
-nlohmann::json DrawnFramesJson(const Drawings& drawings, int32_t& count) {
-    std::vector<int32_t> frames;
-    for (const auto& [frame, annotations] : drawings)
-        if (!annotations.strokes.empty()) frames.push_back(frame);
-    std::sort(frames.begin(), frames.end());
-    count += static_cast<int32_t>(frames.size());
-    return frames;
-}
-
 // [x, y, w, h], or null when it was not drawn.
 nlohmann::json BoxJson(const ItemRect& rect) {
     if (!rect.drawn) return nullptr;
@@ -105,10 +93,12 @@ nlohmann::json RowsJson(const PlaylistManager& playlist) {
     for (size_t i = 0; i < playlist.rows().size(); ++i) {
         const PlaylistItem& row = playlist.rows()[i];
         const std::string note = CurrentNoteOf(row);
-        int32_t count = IsBlank(note) ? 0 : 1;
-        nlohmann::json frames = DrawnFramesJson(row.annotations, count);
-        rows.push_back({{"index", i}, {"key", SanitizeUtf8(MediaKeyOf(row.path))}, {"path", SanitizeUtf8(row.path)},
-                        {"count", count}, {"frames", std::move(frames)}, {"note", SanitizeUtf8(note)}});
+        rows.push_back({{"index", i},
+                        {"key", SanitizeUtf8(MediaKeyOf(row.path))},
+                        {"path", SanitizeUtf8(row.path)},
+                        {"count", NotesDrawingsCount(note, row.annotations)},
+                        {"frames", DrawnFrames(row.annotations)},
+                        {"note", SanitizeUtf8(note)}});
     }
     return rows;
 }
@@ -116,11 +106,10 @@ nlohmann::json RowsJson(const PlaylistManager& playlist) {
 nlohmann::json KeptJson(const PlaylistManager& playlist) {
     nlohmann::json kept = nlohmann::json::array();
     for (const auto& [key, entry] : playlist.kept_notes) {
-        int32_t count = IsBlank(entry.text) ? 0 : 1;
-        nlohmann::json frames = DrawnFramesJson(entry.drawings, count);
+        const int32_t count = NotesDrawingsCount(entry.text, entry.drawings);
         if (count == 0) continue;
         kept.push_back({{"key", SanitizeUtf8(key)}, {"path", SanitizeUtf8(entry.path)}, {"count", count},
-                        {"frames", std::move(frames)}, {"note", SanitizeUtf8(entry.text)}});
+                        {"frames", DrawnFrames(entry.drawings)}, {"note", SanitizeUtf8(entry.text)}});
     }
     return kept;
 }
@@ -141,7 +130,7 @@ nlohmann::json MediaNotesStateJson() {
         report["rows"] = RowsJson(playlist);
         report["kept"] = KeptJson(playlist);
     }
-    const NotesNotice& notice = PlaylistNotesNotice();
+    const RowNotesNotice& notice = PlaylistNotesNotice();
     const DrawnNotice& drawn = LastDrawnNotice();
     const bool recent = drawn.frame >= 0 && drawn.frame + 2 >= ImGui::GetFrameCount();
     report["toast"] = {{"kind", NoticeKindName(notice.kind)},

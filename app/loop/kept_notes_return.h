@@ -12,7 +12,7 @@
 struct PlayerLoop;
 
 // Once per tick: restorations are logged and the first one shown.
-void ReturnKeptNotes();
+void AnnounceRestoredNotes();
 
 // The notice as the notes view draws it now.
 RowNotesNoticeModel CurrentRowNotesNotice(float scale);

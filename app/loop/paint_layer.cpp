@@ -806,7 +806,7 @@ json ToolEntryJson(const ToolSettings& entry) {
 
 }  // namespace
 
-json PaintOverSnapshotJson(const PlayerLoop& loop) {
+json PaintOverSnapshot(const PlayerLoop& loop) {
     const LivePaintSettings& live = LivePaint();
     const PaintToolState& tools = PaintTools();
     const OnionSkin& onion = Preferences().onion_skin;

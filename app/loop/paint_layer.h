@@ -42,7 +42,7 @@ nlohmann::json AnnotationsSnapshotJson(const PlayerLoop& loop);
 nlohmann::json PenSnapshotJson();
 // The status answer's "paint_over": the tool and its settings, the pen, onion
 // skin, colours, hold, the selection and the session's proposals.
-nlohmann::json PaintOverSnapshotJson(const PlayerLoop& loop);
+nlohmann::json PaintOverSnapshot(const PlayerLoop& loop);
 // The status answer's "paint_bar": the live tool and settings and what each
 // drawing tool would draw with.
 nlohmann::json PaintBarStateJson(const PlayerLoop& loop);

@@ -1240,7 +1240,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     TakePinnedTrackBCheck(state, *loop.owner.ram_cache, loop.media.last_pinned_b_switch);
     RunMediaSwitchStep(state, loop.media, loop.owner.outlets, loop.switch_hooks);
     RunMediaUpkeep(loop);
-    ReturnKeptNotes();
+    AnnounceRestoredNotes();
     FollowTrackBClip();  // after the kept notes came back to their rows
     SessionUpkeepTick(loop);
     const KeyboardReading keys = ReadInterfaceKeyboard();

@@ -547,7 +547,7 @@ void Apply(PlayerLoop& loop, const NotesViewState& out) {
     if (out.passage_loop_row >= 0) PlayPassageInLoop(loop, out.passage_loop_row);
     if (out.goto_row >= 0 && InRange(out.goto_row) && MakeCurrent(loop, out.goto_row)) SeekTo(loop, out.goto_frame);
     if (out.delete_paint_over_row >= 0) DeletePaintOver(loop, out.delete_paint_over_row, out.delete_paint_over_frame);
-    if (out.paste_row >= 0) TheNotePictures().QueuePaste(Playlist(), out.paste_row);
+    if (out.paste_row >= 0) TheNotePictures().PasteNoteImage(Playlist(), out.paste_row);
     if (out.picture_row >= 0 && out.picture_guest >= 0) OpenGuestPicture(out.picture_row, out.picture_guest, out.picture_open);
     else if (out.picture_row >= 0) ApplyPictureRequest(out.picture_row, out.picture_open, out.picture_remove);
     if (out.export_requested) AskNotesFileExport(NotesFileFormat::Html, loop.state.current_frame);
@@ -787,7 +787,7 @@ std::string EarlierFullPictureReportText() {
     return JsonText(EarlierFullPictureJson(last.earlier_full, last.earlier_full_drawn));
 }
 
-std::string NoteAttachmentsReportText() {
+nlohmann::json NoteAttachmentsStateJson() {
     json state = TheNotePictures().StateJson(Playlist());
     state["view"] = NotePictureViewerJson();
     // The note fields a dropped file would go to, in window pixels.
@@ -796,7 +796,7 @@ std::string NoteAttachmentsReportText() {
         targets.push_back({{"row", zone.row}, {"field", {zone.rect.x0, zone.rect.y0, zone.rect.x1, zone.rect.y1}}});
     state["drop_targets"] = targets;
     state["relay"] = NoteRelayStateJson();
-    return JsonText(state);
+    return state;
 }
 
 void RunNotesWindows(PlayerLoop& loop) {
@@ -836,7 +836,7 @@ void ConnectReviewNotes(PlayerLoop& loop) {
     };
     drop.interface_frame = [] { return static_cast<uint64_t>(ImGui::GetFrameCount()); };
     drop.queue_note_attachment = [](int32_t row, const std::string& path) {
-        TheNotePictures().QueueFile(Playlist(), row, path);
+        TheNotePictures().QueueNoteImageFile(Playlist(), row, path);
     };
     ConnectedLoop() = &loop;
 }
@@ -860,7 +860,7 @@ void DrawNotePassageOnStrip(const TimelineStripCall& call) {
         PlayPassageInLoop(*loop, row);
 }
 
-json ReviewNotesReportJson(const PlayerLoop& loop) {
+json ReviewNotesStateReport(const PlayerLoop& loop) {
     const LastNotesView& last = Last();
     const int64_t now = ImGui::GetFrameCount();
     json report = {{"tab", ItemRectJson(last.tab)}, {"shown", last.shown}, {"frame", last.frame}};

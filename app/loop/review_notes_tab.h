@@ -40,7 +40,7 @@ std::string EarlierFullPictureReportText();
 bool PicturePreviewOpen();
 
 // The status member "note_attachments" as JSON text.
-std::string NoteAttachmentsReportText();
+nlohmann::json NoteAttachmentsStateJson();
 
 // The windows of the notes: the picture viewer, and the question "Delete
 // notes of this clip?" asked from a row's menu with the deletion when the
@@ -58,4 +58,4 @@ void DrawNotePassageOnStrip(const TimelineStripCall& call);
 // The tab's state for automation ("review_notes_ui"): its tab and, when it was
 // drawn lately, its cards with their rectangles; the playlist rows and row
 // menu a deletion is asked from, and the question.
-nlohmann::json ReviewNotesReportJson(const PlayerLoop& loop);
+nlohmann::json ReviewNotesStateReport(const PlayerLoop& loop);

@@ -11,6 +11,7 @@
 #include "app/online/online_review_window.h"
 #include "app/session/session_messages.h"
 #include "app/session/session_policy_sharing.h"
+#include "review/notes/note_picture_kinds.h"
 #include "foundation/debug_log.h"
 #include "foundation/url_helpers.h"
 #include "model/note_attachment.h"
@@ -119,7 +120,7 @@ UploadResult Upload(NoteAttachment picture, std::string base, std::string token,
     UploadResult result{key, picture.sha256, "", ""};
     std::string bytes;
     if (picture.bytes < 1 || !TheNoteAttachmentStore().ReadPicture(picture, bytes) ||
-        static_cast<int64_t>(bytes.size()) != picture.bytes) {
+        !NoteAttachmentMatchesBytes(bytes, picture)) {
         result.error = "not_found";
         return result;
     }

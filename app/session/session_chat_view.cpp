@@ -15,6 +15,7 @@
 #include "app/session/session_messages.h"
 #include "app/session/session_ui_parts.h"
 #include "foundation/debug_log.h"
+#include "platform/user_name.h"
 #include "session/session_message_writers.h"
 #include "session/session_people_rules.h"
 #include "session/sync_client.h"
@@ -423,23 +424,30 @@ void DrawChatHost(PlayerLoop& loop) {
     ApplyChatOutput(loop.session, DrawChatView(loop.session, ui.draft, ui.tab_view, loop.state.ui_scale));
 }
 
+ChatEntry MakeLocalChatMessage(const SessionState& session, const std::string& text, const std::string& reply_name,
+                               const std::string& reply_text) {
+    ChatEntry entry;
+    entry.time_of_day = ChatTimeOfDay();
+    std::string sender = session.local.name;
+    if (sender.empty()) sender = SystemUserName();
+    if (sender.empty()) sender = "User";
+    entry.sender_name = BoundedUtf8(sender, kChatNameLimitBytes);
+    entry.sender_id = session.local.sender_id;
+    entry.text = BoundedUtf8(text, kChatTextLimitBytes);
+    entry.is_host = LocalSeatHosts(session);
+    entry.parent_sender_name = BoundedUtf8(reply_name, kChatNameLimitBytes);
+    entry.parent_text = BoundedUtf8(reply_text, kChatTextLimitBytes);
+    entry.colour = session.local.colour;
+    return entry;
+}
+
 bool SendChatText(SessionState& session, const std::string& text, const std::string& reply_name,
                   const std::string& reply_text) {
     std::string trimmed = text;
     trimmed.erase(0, trimmed.find_first_not_of(" \t\r\n"));
     trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);
     if (trimmed.empty() || !session.session_active) return false;
-    ChatEntry entry;
-    entry.time_of_day = ChatTimeOfDay();
-    const char* user = std::getenv("USER");
-    entry.sender_name = BoundedUtf8(session.local.name.empty() ? std::string(user ? user : "") : session.local.name,
-                                    kChatNameLimitBytes);
-    entry.sender_id = session.local.sender_id;
-    entry.text = BoundedUtf8(trimmed, kChatTextLimitBytes);
-    entry.is_host = LocalSeatHosts(session);
-    entry.parent_sender_name = BoundedUtf8(reply_name, kChatNameLimitBytes);
-    entry.parent_text = BoundedUtf8(reply_text, kChatTextLimitBytes);
-    entry.colour = session.local.colour;
+    ChatEntry entry = MakeLocalChatMessage(session, trimmed, reply_name, reply_text);
     SendToRoom(WriteChatMessage(EnvelopeOfSeat(session), entry.sender_name, entry.text, entry.is_host,
                                 entry.parent_sender_name, entry.parent_text),
                "chat message");

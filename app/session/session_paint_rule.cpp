@@ -15,6 +15,11 @@ bool PaintRuleDriverOnly(const SessionState& session) {
     return rule.InForce(session.session_active, session.local.session_id) && rule.driver_only;
 }
 
+int PaintRuleValue(const SessionState& session) {
+    if (!session.session_active || !LocalSeatHosts(session)) return -1;
+    return PaintRuleDriverOnly(session) ? 1 : 0;
+}
+
 bool LocalSeatMayPaint(const SessionState& session) {
     if (!session.session_active) return true;
     return LocalSeatDrives(session.session_active, session.participants, session.local.sender_id) ||

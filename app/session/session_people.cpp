@@ -450,7 +450,7 @@ void ShowSessionPeople(SessionState& session, const SessionStepHooks& hooks, flo
     for (const Participant& seat : session.participants)
         rows.push_back({seat.sender_id, seat.name, seat.initials, seat.colour, seat.is_driver, IsLocalSeat(session, seat),
                         seat.hand_raised, seat.is_muted, DecisionRightOf(session, seat)});
-    const int paint_rule = hosting && session.session_active ? (PaintRuleDriverOnly(session) ? 1 : 0) : -1;
+    const int paint_rule = PaintRuleValue(session);
     PeopleState& state = People();
     PeopleOutput out = DrawSessionPeople(rows, hosting, session.local.hand_raised, paint_rule, s, state.menu_target);
     if (!out.open) return;

@@ -126,14 +126,6 @@ void OpenLaunchFiles(PlaylistManager& playlist, const FirstPlaylistInputs& input
 
 }  // namespace
 
-std::vector<std::string> DistinctPaths(const std::vector<std::string>& paths) {
-    std::vector<std::string> distinct;
-    std::set<std::string> keys;
-    for (const std::string& path : paths)
-        if (keys.insert(NormalizePathLexically(path, kPathKeysFoldCase)).second) distinct.push_back(path);
-    return distinct;
-}
-
 StartupOpen ChooseStartupOpen(bool has_launch_files, bool has_last_session, bool reopened_after_update,
                               int32_t startup_behavior) {
     if (has_launch_files) return StartupOpen::LaunchFiles;

@@ -9,10 +9,6 @@
 
 class PlaylistManager;
 
-// The paths in order, each dropped when its key (the lexically normal form,
-// with this system's letter-case rule) equals an earlier one's.
-std::vector<std::string> DistinctPaths(const std::vector<std::string>& paths);
-
 enum class StartupOpen : int32_t { Nothing = 0, LaunchFiles = 1, Restore = 2, OfferReopen = 3 };
 
 // Launch files win; without a last session nothing opens; a player reopened

@@ -1,5 +1,7 @@
 #include "app/startup/player_services_start_up.h"
 #include "app/startup/unpublished_reminder.h"
+#include "foundation/paths.h"
+#include "platform/path_rules.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "settings/role_memory.h"
 
@@ -139,7 +141,7 @@ void OpenAudio(PlayerServicesOwner& owner) {
 }
 
 void KeepLaunchFacts(PlayerServicesOwner& owner, const LaunchOptions& launch) {
-    owner.facts.launch_files = DistinctPaths(launch.files);
+    owner.facts.launch_files = UniquePathsByKey(launch.files, kPathKeysFoldCase);
     owner.facts.singleshot_child = launch.singleshot_child;
     owner.facts.fullscreen_test = launch.fullscreen_test;
     owner.facts.automation_port_given = launch.automation_port_given;

@@ -147,6 +147,17 @@ constexpr std::array<const char*, 6> kExtensions = {"", ".png", ".jpg", ".webp",
 
 }  // namespace
 
+bool NoteAttachmentMatchesBytes(const std::string& bytes, const NoteAttachment& attachment) {
+    PictureProbe probe;
+    if (!ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe)) return false;
+    if (probe.kind == 0 || probe.kind != PictureKindOfMime(attachment.content_type)) return false;
+    const auto size = static_cast<int64_t>(bytes.size());
+    if (size < 1 || size > kMaxNotePictureBytes || size != attachment.bytes) return false;
+    if (probe.width < 1 || probe.height < 1 || probe.width > kMaxNotePictureSide || probe.height > kMaxNotePictureSide)
+        return false;
+    return probe.width == attachment.width && probe.height == attachment.height;
+}
+
 bool ProbeImageSize(const uint8_t* data, size_t length, PictureProbe& probe) {
     probe = {};
     if (data == nullptr || length == 0) return false;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/note_attachment.h"
+
 inline constexpr int64_t kMaxNotePictureBytes = 16 * 1024 * 1024;
 inline constexpr int32_t kMaxNotePictureSide = 8192;
 inline constexpr size_t kMaxNotePictures = 8;
@@ -26,6 +28,11 @@ bool ProbeImageSize(const uint8_t* data, size_t length, PictureProbe& probe);
 const char* PictureKindMime(int32_t kind);       // "" for kind 0
 const char* PictureKindExtension(int32_t kind);  // ".png" ...; "" for kind 0
 int32_t PictureKindOfMime(std::string_view mime);
+
+// A stored picture read back is what its note says before it is decoded or
+// uploaded: a known kind equal to the note's type, 1 byte to 16 MiB and the
+// note's byte count, sides 1 to 8192 and the note's width and height.
+bool NoteAttachmentMatchesBytes(const std::string& bytes, const NoteAttachment& attachment);
 
 // The part after the last "/" or "\", control characters dropped, broken
 // UTF-8 as "_", at most 128 bytes on a character boundary; "image" and the

@@ -30,11 +30,11 @@ int32_t RowFor(const PlaylistManager& playlist, int32_t row, const std::string& 
 NotePictures::NotePictures(ImageTextureCache::TextureDeleter deleter)
     : thumbnails_(deleter ? ImageTextureCache(std::move(deleter)) : ImageTextureCache()) {}
 
-bool NotePictures::QueuePaste(PlaylistManager& playlist, int32_t row) {
-    return QueueFile(playlist, row, "", kNoteSendPaste);
+bool NotePictures::PasteNoteImage(PlaylistManager& playlist, int32_t row) {
+    return QueueNoteImageFile(playlist, row, "", kNoteSendPaste);
 }
 
-bool NotePictures::QueueFile(PlaylistManager& playlist, int32_t row, const std::string& path, int32_t kind) {
+bool NotePictures::QueueNoteImageFile(PlaylistManager& playlist, int32_t row, const std::string& path, int32_t kind) {
     NoteSendJob job;
     job.kind = kind;
     job.row = row;

@@ -34,10 +34,10 @@ public:
     explicit NotePictures(ImageTextureCache::TextureDeleter deleter = nullptr);
 
     // Queues the file for the row's note; the outcome arrives with the results.
-    bool QueueFile(PlaylistManager& playlist, int32_t row, const std::string& path, int32_t kind = kNoteSendAddFile);
+    bool QueueNoteImageFile(PlaylistManager& playlist, int32_t row, const std::string& path, int32_t kind = kNoteSendAddFile);
 
     // Queues the clipboard's picture for the row's note.
-    bool QueuePaste(PlaylistManager& playlist, int32_t row);
+    bool PasteNoteImage(PlaylistManager& playlist, int32_t row);
 
     // Attaches a taken-in picture to its row (found by index while it shows the
     // same media, else by path) and returns the code: 8 no such shot, 7 already

@@ -169,21 +169,21 @@ UploadAnswer ReadAttachmentUploadAnswer(int32_t status, const std::string& body,
     return answer;
 }
 
-std::string CheckFetchedNoteImage(int32_t status, const std::string& bytes, const std::string& content_type_header,
+std::string CheckGuestImageDownload(int32_t status, const std::string& bytes, const std::string& content_type_header,
                                   const NoteImage& reference) {
     if (status == 0) return "network";
     if (status != 200) return "http_" + std::to_string(status);
     if (static_cast<int64_t>(bytes.size()) != reference.bytes) return "size";
     PictureProbe probe;
     if (!ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe)) return "not_an_image";
-    const std::string header_type = content_type_header.substr(0, content_type_header.find(';'));
-    if (probe.kind != PictureKindOfMime(reference.content_type) || !RelayKind(probe.kind) ||
-        (!header_type.empty() && header_type != reference.content_type))
-        return "type";
+    if (probe.kind != PictureKindOfMime(reference.content_type) || !RelayKind(probe.kind)) return "type";
     if (bytes.empty() || static_cast<int64_t>(bytes.size()) > kMaxNotePictureBytes || probe.width < 1 || probe.height < 1 ||
         probe.width > kMaxNotePictureSide || probe.height > kMaxNotePictureSide ||
         (reference.width != 0 && reference.width != probe.width) || (reference.height != 0 && reference.height != probe.height))
         return "dimensions";
+    // The header is looked at last: a picture that is wrong in itself is named for that first.
+    const std::string header_type = content_type_header.substr(0, content_type_header.find(';'));
+    if (!header_type.empty() && header_type != reference.content_type) return "type";
     return {};
 }
 
@@ -209,7 +209,7 @@ std::string FetchNoteImage(ITransport& relay, const std::string& session_id, con
     const HttpResponse response = relay.Send(request);
     if (too_long) return "size";
     if (const std::string error =
-            CheckFetchedNoteImage(response.status, bytes, HeaderValue(response.headers, "Content-Type"), reference);
+            CheckGuestImageDownload(response.status, bytes, HeaderValue(response.headers, "Content-Type"), reference);
         !error.empty())
         return error;
     const NoteImageUpload upload = store.AddImage(bytes, reference.name);

@@ -42,12 +42,12 @@ UploadAnswer ReadAttachmentUploadAnswer(int32_t status, const std::string& body,
 
 // "" when the fetched bytes are the referenced picture; else "network",
 // "http_<status>", "size", "not_an_image", "type" or "dimensions".
-std::string CheckFetchedNoteImage(int32_t status, const std::string& bytes, const std::string& content_type_header,
+std::string CheckGuestImageDownload(int32_t status, const std::string& bytes, const std::string& content_type_header,
                                   const NoteImage& reference);
 
 // Downloads the referenced picture from the relay (the body streamed and cut
 // off past the announced size) and takes it into the store. "" with the
-// stored picture in `stored`, else the error: those of CheckFetchedNoteImage,
+// stored picture in `stored`, else the error: those of CheckGuestImageDownload,
 // "session" for a session id that cannot name a route, a taking-in refusal's
 // wire name, or "sha256" when the bytes are not the picture the message named.
 std::string FetchNoteImage(ITransport& relay, const std::string& session_id, const std::string& token,

@@ -87,7 +87,7 @@ void ReviewChangeWatcher::RefreshPlaylistSnapshot(PlaylistManager& playlist, dou
 void ReviewChangeWatcher::TakePlaylistSnapshot(PlaylistManager& playlist, ReviewChangeResult& result) {
     const bool had_snapshot = valid_;
     snapshot_.clear();
-    for (const PlaylistItem& row : playlist.rows()) snapshot_.push_back(RowDigest(row));
+    for (const PlaylistItem& row : playlist.rows()) snapshot_.push_back(RowReviewFingerprint(row));
     generation_ = playlist.generation.load();
     valid_ = true;
     all_rows_since_ = -1.0;
@@ -117,7 +117,7 @@ void ReviewChangeWatcher::ReportDue(PlaylistManager& playlist, double now, Revie
                     structure_changed = true;
                     break;
                 }
-                const RowReviewPrint fresh = RowDigest(playlist.rows()[row]);
+                const RowReviewPrint fresh = RowReviewFingerprint(playlist.rows()[row]);
                 if (fresh.path != snapshot_[row].path) {
                     structure_changed = true;
                     break;

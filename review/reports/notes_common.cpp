@@ -118,7 +118,16 @@ int64_t ShotInteger(const nlohmann::json& object, const char* key, int64_t fallb
     return found != object.end() && found->is_number_integer() ? found->get<int64_t>() : fallback;
 }
 
-bool IsBareFileName(const std::string& name) {
+std::string ReportShotName(const nlohmann::json& row) {
+    const auto tracking = row.find("x_tracking");
+    if (tracking != row.end() && tracking->is_object()) {
+        std::string name = ShotText(*tracking, "shot_name");
+        if (!name.empty()) return name;
+    }
+    return ShotText(row, "name");
+}
+
+bool IsPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos;
 }
 

@@ -16,15 +16,6 @@ void WriteCsvRow(std::string& out, const std::vector<std::string>& fields) {
 
 std::string Timecode(int64_t frame, double fps) { return FormatTimecode(std::max<int64_t>(frame, 0), fps, false); }
 
-std::string ShotDisplayName(const json& shot) {
-    const auto tracking = shot.find("x_tracking");
-    if (tracking != shot.end() && tracking->is_object()) {
-        const std::string name = ShotText(*tracking, "shot_name");
-        if (!name.empty()) return name;
-    }
-    return ShotText(shot, "name");
-}
-
 std::string ShotTimecodeRange(const json& shot, double fps) {
     const ShotFrameRangeRecord range = ShotFrameRange(shot);
     if (!range.has_range) return "";
@@ -74,7 +65,7 @@ std::string WriteNotesCsv(const json& document, const NotesCsvOptions& options) 
     for (std::size_t i = 0; i < shots.size(); ++i) {
         const json& shot = shots[i];
         if (!shot.is_object()) continue;
-        const std::string name = ShotDisplayName(shot), version = VersionTokenOf(ShotText(shot, "name"));
+        const std::string name = ReportShotName(shot), version = VersionTokenOf(ShotText(shot, "name"));
         const std::string status = ShotText(shot, "status");
         const double fps = i < options.frame_rates.size() ? options.frame_rates[i] : 0.0;
         const std::size_t before = out.size();

@@ -65,8 +65,10 @@ std::string NotesPageTitle(const NotesHtmlOptions& options);
 // integer (the fallback when absent or no integer).
 std::string ShotText(const nlohmann::json& object, const char* key);
 int64_t ShotInteger(const nlohmann::json& object, const char* key, int64_t fallback);
+// A report row's shot: its tracker "shot_name" when set, else its "name".
+std::string ReportShotName(const nlohmann::json& row);
 // Not empty, neither "." nor "..", and no "/", "\" or ":": a name that stays in its folder.
-bool IsBareFileName(const std::string& name);
+bool IsPlainFileName(const std::string& name);
 // "image/jpeg", "image/png" or "image/webp" by the extension in any case; else empty.
 std::string ImageMimeOfName(const std::string& name);
 

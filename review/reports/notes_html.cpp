@@ -32,7 +32,7 @@ constexpr const char* kStyle =
 std::string ImageCard(const NotesPictureLoader& loader, const std::string& file, const std::string& caption) {
     std::string card = "<div class=\"card\">";
     std::string bytes;
-    const bool usable = IsBareFileName(file) && loader && loader(file, bytes);
+    const bool usable = IsPlainFileName(file) && loader && loader(file, bytes);
     const std::string type = ImageMimeOfName(file);
     // A picture whose header claims a huge size is never embedded.
     const bool fits = type.empty() || type == "image/webp" ? bytes.size() <= static_cast<size_t>(kMaxNotePictureBytes)

@@ -152,7 +152,7 @@ PdfPicture PdfNoteImage(PdfNotesDoc& d, const NotesPictureLoader& loader, const 
                         const std::string& caption) {
     PdfPicture picture{nullptr, caption, "missing"};
     std::string bytes;
-    if (!IsBareFileName(file) || !loader || !loader(file, bytes) || bytes.empty()) return picture;
+    if (!IsPlainFileName(file) || !loader || !loader(file, bytes) || bytes.empty()) return picture;
     const std::size_t dot = file.rfind('.');
     const std::string extension = dot == std::string::npos ? "" : ToLowerAscii(file.substr(dot + 1));
     const bool jpeg = extension == "jpg" || extension == "jpeg", png = extension == "png";

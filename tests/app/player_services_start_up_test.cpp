@@ -400,13 +400,6 @@ TEST_F(FirstPlaylistOverLastSession, ALaunchFolderGoesToTheDropHandlingOrIsRefus
     EXPECT_EQ(dropped, std::vector<std::string>{folder});
 }
 
-TEST(DistinctPaths, KeepsTheFirstOfPathsWithTheSameNormalForm) {
-    const std::vector<std::string> paths = {"/m/a.mov", "/m/./a.mov", "/m/x/../a.mov", "/m//a.mov", "/m/A.mov",
-                                            "/m/b.mov"};
-    // Letter case tells files apart on this system.
-    EXPECT_EQ(DistinctPaths(paths), (std::vector<std::string>{"/m/a.mov", "/m/A.mov", "/m/b.mov"}));
-}
-
 TEST(ChooseStartupOpen, FollowsFilesSessionUpdateAndPreference) {
     struct Case {
         bool files, session, reopened;

@@ -183,3 +183,15 @@ TEST(PathChecks, FileHasSize) {
 }
 
 }  // namespace
+
+TEST(UniquePathsByKey, KeepsTheFirstOfPathsWithTheSameKey) {
+    const std::vector<std::string> paths = {"/m/a.mov",  "/m/./a.mov", "/m/x/../a.mov", "/m//a.mov",
+                                            "/m/A.mov",  "/m/b.mov",   "/m\\b.mov",     "/m/shot.mov",
+                                            "/m/Shot.mov"};
+    // Letter case and "\" tell files apart on this system.
+    EXPECT_EQ(UniquePathsByKey(paths, kPathKeysFoldCase),
+              (std::vector<std::string>{"/m/a.mov", "/m/A.mov", "/m/b.mov", "/m\\b.mov", "/m/shot.mov", "/m/Shot.mov"}));
+    // Asked to fold case, the later spelling goes.
+    EXPECT_EQ(UniquePathsByKey({"/m/Shot.mov", "/m/./shot.mov", "/m/b.mov"}, true),
+              (std::vector<std::string>{"/m/Shot.mov", "/m/b.mov"}));
+}

@@ -139,6 +139,16 @@ TEST(NoteJsonReadTest, PassageNeedsValidFramesInOrder) {
     }
 }
 
+TEST(NoteJsonReadTest, APassageFrameThatDoesNotReadLeavesTheFrameAsItWas) {
+    int32_t frame = 77;
+    EXPECT_FALSE(ReadPassageFrame(nlohmann::json::parse(R"({"in":10000001})"), "in", frame));
+    EXPECT_FALSE(ReadPassageFrame(nlohmann::json::parse(R"({"in":"5"})"), "in", frame));
+    EXPECT_FALSE(ReadPassageFrame(nlohmann::json::parse("5"), "in", frame));
+    EXPECT_EQ(frame, 77);
+    EXPECT_TRUE(ReadPassageFrame(nlohmann::json::parse(R"({"in":10000000})"), "in", frame));
+    EXPECT_EQ(frame, 10000000);
+}
+
 TEST(NoteJsonReadTest, AttachmentsAreCheckedAndCapped) {
     const std::string sha(64, 'a');
     auto attachment = [&](nlohmann::json changes) {

@@ -2,6 +2,7 @@
 // that notes are kept under the media key and only such removals can be
 // undone, and the automation removal stopping playback.
 #include "playlist/delete_rows.h"
+#include "playlist/relink_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,45 @@ TEST_F(DeleteRowsTest, NotesAreKeptUnderTheMediaKeyAndOnlySuchRemovalsCanBeUndon
     EXPECT_EQ(PlaylistNotesNotice().media_key, MediaKeyOf(file.string()));
 }
 
+TEST_F(DeleteRowsTest, WhatARowRemovalWouldPutAsideCountsDrawnFramesEditsKeptNotesAndPictures) {
+    PlaylistItem row = PlaylistItemForPath("/m/a.mov");
+    row.annotations[10].strokes.push_back(Stroke{});
+    row.annotations[20].strokes.push_back(Stroke{});
+    row.annotations[30];  // a frame whose drawings were all erased
+    row.notes = " \n ";
+    playlist_.AppendRowAsIs(row);
+    EXPECT_EQ(RowNotesAtRiskCount(playlist_, 0), 2) << "a blank note counts nothing";
+
+    SetNoteEditBuffer(playlist_.at(0), "typed, not yet taken");
+    EXPECT_EQ(RowNotesAtRiskCount(playlist_, 0), 3) << "the edit buffer is the current note";
+
+    PlaylistItem pictured = PlaylistItemForPath("/m/b.mov");
+    pictured.attachments.push_back(NoteAttachment{});
+    playlist_.AppendRowAsIs(pictured);
+    EXPECT_EQ(RowNotesAtRiskCount(playlist_, 1), 1);
+    playlist_.kept_notes[MediaKeyOf("/m/b.mov")].text = "kept before";
+    EXPECT_EQ(RowNotesAtRiskCount(playlist_, 1), 2);
+
+    EXPECT_EQ(RowNotesAtRiskCount(playlist_, -1), 0);
+    EXPECT_EQ(RowNotesAtRiskCount(playlist_, 2), 0);
+}
+
+TEST(KeptNotesTexts, CountsRemovedAndRestoredNotices) {
+    KeptNotesSummary both;
+    both.notes = 1;
+    both.drawings = 2;
+    EXPECT_EQ(RemovedNoticeText("SH010", both), "SH010 removed \xC2\xB7 1 note \xC2\xB7 2 drawings kept");
+    EXPECT_EQ(RestoredNoticeText("SH010", both), "1 note \xC2\xB7 2 drawings restored for SH010");
+    EXPECT_EQ(KeptCountsText(0, 0), "0 notes");
+    RowDrawings drawings;
+    drawings[20].strokes.push_back(Stroke{});
+    drawings[10].strokes.push_back(Stroke{});
+    drawings[15];
+    EXPECT_EQ(DrawnFrames(drawings), (std::vector<int32_t>{10, 20}));
+    EXPECT_EQ(NotesDrawingsCount("note", drawings), 3);
+    EXPECT_EQ(NotesDrawingsPair(" \t\n", drawings).notes, 0);
+}
+
 TEST_F(DeleteRowsTest, AutomationRemovalOfTheLastCurrentRowStopsPlayback) {
     AddRows("ab");
     SetCurrentRowIndex(1);
@@ -277,17 +317,17 @@ TEST_F(UndoRowRemovalTest, AnotherRemovalSinceEndsTheChanceToUndo) {
 }
 
 TEST_F(UndoRowRemovalTest, TheNoticeRunsOutAndFadesInItsLastSecond) {
-    NotesNotice notice;
+    RowNotesNotice notice;
     notice.kind = 1;
     notice.time = 100.0;
-    EXPECT_FLOAT_EQ(NotesNoticeAlpha(notice, 106.9), 1.0f);
-    EXPECT_NEAR(NotesNoticeAlpha(notice, 107.5), 0.5f, 1e-4);
-    EXPECT_FLOAT_EQ(NotesNoticeAlpha(notice, 108.0), 0.0f);
+    EXPECT_FLOAT_EQ(NoticeAlpha(notice, 106.9), 1.0f);
+    EXPECT_NEAR(NoticeAlpha(notice, 107.5), 0.5f, 1e-4);
+    EXPECT_FLOAT_EQ(NoticeAlpha(notice, 108.0), 0.0f);
     notice.kind = 2;
-    EXPECT_FLOAT_EQ(NotesNoticeAlpha(notice, 104.0), 1.0f);
-    EXPECT_FLOAT_EQ(NotesNoticeAlpha(notice, 105.0), 0.0f);
+    EXPECT_FLOAT_EQ(NoticeAlpha(notice, 104.0), 1.0f);
+    EXPECT_FLOAT_EQ(NoticeAlpha(notice, 105.0), 0.0f);
     notice.kind = 0;
-    EXPECT_FLOAT_EQ(NotesNoticeAlpha(notice, 100.0), 0.0f);
+    EXPECT_FLOAT_EQ(NoticeAlpha(notice, 100.0), 0.0f);
 
     AddNotedRows("ab", "a");
     RemovePlaylistRow(playlist_, 0, hooks_);

@@ -46,10 +46,10 @@ TEST(RelinkTextsTest, SentencesCountShotsNotesAndDrawings) {
     EXPECT_EQ(RelinkResultText(0, 1), "No file found for the missing shot.");
     EXPECT_EQ(RelinkResultText(0, 4), "No file found for the 4 missing shots.");
 
-    EXPECT_EQ(KeptNotesText(1, 2), "1 note \xC2\xB7 2 drawings");
-    EXPECT_EQ(KeptNotesText(2, 1), "2 notes \xC2\xB7 1 drawing");
-    EXPECT_EQ(KeptNotesText(0, 3), "3 drawings");
-    EXPECT_EQ(KeptNotesText(1, 0), "1 note");
+    EXPECT_EQ(KeptCountsText(1, 2), "1 note \xC2\xB7 2 drawings");
+    EXPECT_EQ(KeptCountsText(2, 1), "2 notes \xC2\xB7 1 drawing");
+    EXPECT_EQ(KeptCountsText(0, 3), "3 drawings");
+    EXPECT_EQ(KeptCountsText(1, 0), "1 note");
 
     EXPECT_EQ(RelinkShotNameOfPath("C:\\shots\\SH010_comp_v003.exr"), "SH010_comp");
     EXPECT_EQ(RelinkShotNameOfPath("/shots/.hidden"), ".hidden");

@@ -2,6 +2,7 @@
 // long, and how the stack of cards folds into a pill.
 #include <gtest/gtest.h>
 
+#include "viewer/viewer_notice.h"
 #include "viewer/viewer_notices_view.h"
 
 namespace {
@@ -104,4 +105,29 @@ TEST(ViewerNotices, TheTrackBCardFitsBsSide) {
 
     EXPECT_FALSE(LayoutTrackBEmptyCard(SessionUiRect{600, 100, 650, 400, true}, 300.0f, 1.0f, measure).box.drawn);
     EXPECT_FALSE(LayoutTrackBEmptyCard(SessionUiRect{}, 300.0f, 1.0f, measure).box.drawn);
+}
+
+TEST(ViewerNotices, ASessionNoticesClosingEmojiBecomesAnIconOrGoes) {
+    struct Case {
+        std::string text, shown;
+        int32_t icon;
+    };
+    const Case cases[] = {
+        {"Mira raised hand \xE2\x9C\x8B", "Mira raised hand", 1},
+        {"Mira is now piloting the session \xF0\x9F\x8E\xAC", "Mira is now piloting the session", 0},
+        {"Mira raised hand\xE2\x9C\x8B", "Mira raised hand\xE2\x9C\x8B", 0},  // no blank before it
+        {"\xE2\x9C\x8B", "\xE2\x9C\x8B", 0},
+        {"plain", "plain", 0},
+    };
+    for (const Case& c : cases) {
+        const NotificationText split = SplitNotificationIcon(c.text);
+        EXPECT_EQ(split.text, c.shown) << c.text;
+        EXPECT_EQ(split.icon, c.icon) << c.text;
+    }
+    ViewerNoticesInputs in;
+    in.notice_text = "Mira raised hand \xE2\x9C\x8B";
+    const std::vector<ViewerNotice> notices = BuildViewerNotices(in);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text, "Mira raised hand");
+    EXPECT_EQ(notices[0].icon, 1);
 }

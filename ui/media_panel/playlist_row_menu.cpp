@@ -9,6 +9,7 @@
 #include "foundation/shell_openers.h"
 #include "playback/playlist_access.h"
 #include "playlist/clear_rows.h"
+#include "playlist/delete_rows.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_picks.h"
 #include "ui/toolkit/layout_helpers.h"
@@ -164,10 +165,7 @@ ConfirmState RunOpenFoldersConfirm(OpenFoldersConfirmFlow& flow, float scale,
 PlaylistRowMenuHooks PlaylistRowMenuHooksForPlaylist() {
     PlaylistRowMenuHooks hooks;
     hooks.picked_rows = [] { return SnapshotPlaylistPicks().rows; };
-    hooks.row_has_notes = [](int32_t row) {
-        const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
-        return !item.notes.empty() || !item.attachments.empty() || !item.annotations.empty();
-    };
+    hooks.row_has_notes = [](int32_t row) { return RowNotesAtRiskCount(Playlist(), row) > 0; };
     hooks.open_folder = [](const std::string& folder) { OpenExplorerAt(folder); };
     hooks.set_clipboard = [](const std::string& text) { ImGui::SetClipboardText(text.c_str()); };
     // The terminal starts from an argument vector in that folder; no shell reads the path.

@@ -30,7 +30,7 @@ void DrawShotLine(const RelinkShotRow& shot) {
     ImGui::TextUnformatted(shot.shot_name.c_str());
     if (shot.kept_notes + shot.kept_drawings > 0) {
         ImGui::SameLine();
-        ImGui::TextDisabled("%s kept", KeptNotesText(shot.kept_notes, shot.kept_drawings).c_str());
+        ImGui::TextDisabled("%s kept", KeptCountsText(shot.kept_notes, shot.kept_drawings).c_str());
     }
     if (shot.not_in_playlist) {
         ImGui::SameLine();

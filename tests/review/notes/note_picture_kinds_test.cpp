@@ -98,3 +98,34 @@ TEST(CleanPictureName, KeepsTheLastPartAsValidUtf8) {
 }
 
 }  // namespace
+
+TEST(NoteAttachmentMatchesBytes, TheStoredBytesMustBeWhatTheNoteSays) {
+    const Bytes png = Png(4, 3);
+    const std::string bytes(png.begin(), png.end());
+    NoteAttachment note;
+    note.content_type = "image/png";
+    note.bytes = static_cast<int64_t>(bytes.size());
+    note.width = 4;
+    note.height = 3;
+    EXPECT_TRUE(NoteAttachmentMatchesBytes(bytes, note));
+
+    struct Case {
+        const char* what;
+        NoteAttachment note;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"another type", note});
+    cases.back().note.content_type = "image/jpeg";
+    cases.push_back({"another size", note});
+    cases.back().note.bytes += 1;
+    cases.push_back({"another width", note});
+    cases.back().note.width = 5;
+    cases.push_back({"another height", note});
+    cases.back().note.height = 0;
+    for (const Case& c : cases) EXPECT_FALSE(NoteAttachmentMatchesBytes(bytes, c.note)) << c.what;
+
+    EXPECT_FALSE(NoteAttachmentMatchesBytes("not a picture", note));
+    const Bytes huge = Png(9000, 3);
+    note.width = 9000;
+    EXPECT_FALSE(NoteAttachmentMatchesBytes(std::string(huge.begin(), huge.end()), note)) << "over 8192 a side";
+}

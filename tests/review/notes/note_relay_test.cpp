@@ -66,12 +66,14 @@ TEST(NoteRelayMessages, UploadAnswersAndFetchedBytesAreChecked) {
 
     const std::string png = PngBytes(4, 3);
     NoteImage reference{kId, "ref.png", "image/png", "", static_cast<int64_t>(png.size()), 4, 3};
-    EXPECT_EQ(CheckFetchedNoteImage(200, png, "image/png; charset=binary", reference), "");
-    EXPECT_EQ(CheckFetchedNoteImage(404, png, "", reference), "http_404");
-    EXPECT_EQ(CheckFetchedNoteImage(200, png + "x", "", reference), "size");
-    EXPECT_EQ(CheckFetchedNoteImage(200, png, "image/jpeg", reference), "type");
+    EXPECT_EQ(CheckGuestImageDownload(200, png, "image/png; charset=binary", reference), "");
+    EXPECT_EQ(CheckGuestImageDownload(404, png, "", reference), "http_404");
+    EXPECT_EQ(CheckGuestImageDownload(200, png + "x", "", reference), "size");
+    EXPECT_EQ(CheckGuestImageDownload(200, png, "image/jpeg", reference), "type");
     reference.width = 5;
-    EXPECT_EQ(CheckFetchedNoteImage(200, png, "", reference), "dimensions");
+    EXPECT_EQ(CheckGuestImageDownload(200, png, "", reference), "dimensions");
+    EXPECT_EQ(CheckGuestImageDownload(200, png, "image/jpeg", reference), "dimensions")
+        << "a picture wrong in itself is named for that before its header";
 }
 
 class NoteRelayFetch : public ::testing::Test {
