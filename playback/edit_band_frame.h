@@ -30,7 +30,7 @@ struct EditBandContext {
 // Kept between interface frames by the panel that shows the band.
 struct EditBandKeptState {
     EditBandSegmentsCache segments;
-    EditBandTextCache texts;
+    EditCounterCache texts;
     EditSeekThrottle seek;
 };
 

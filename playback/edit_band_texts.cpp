@@ -35,7 +35,7 @@ EditBandTexts EditModel::BandTexts(const EditBandTextInput& input) const {
     return texts;
 }
 
-const EditBandTexts& EditBandTextCache::Get(const EditModel& model, const EditBandTextInput& input) {
+const EditBandTexts& EditCounterCache::Get(const EditModel& model, const EditBandTextInput& input) {
     if (filled_ && model.revision == model_revision_ && model.total == model_total_ && input == input_) return texts_;
     texts_ = model.BandTexts(input);
     filled_ = true;

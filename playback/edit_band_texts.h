@@ -37,7 +37,7 @@ inline constexpr const char* kUnknownEditTimecode = "--:--:--:--";
 
 // Keeps the last texts and composes them again only when the model or an
 // input changed.
-class EditBandTextCache {
+class EditCounterCache {
 public:
     const EditBandTexts& Get(const EditModel& model, const EditBandTextInput& input);
 

@@ -231,7 +231,7 @@ TEST(EditBandTextsTest, CounterPrefixJoinsLabelVersionAndFileWithMiddleDots) {
 
 TEST(EditBandTextsTest, CacheComposesAgainOnlyWhenAnInputChanges) {
     EditModel model = Model({Row(48)}, 5);
-    EditBandTextCache cache;
+    EditCounterCache cache;
     EditBandTextInput input;
     input.row = 0;
     input.displayed_frame = 1;
