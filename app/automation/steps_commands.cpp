@@ -127,8 +127,7 @@ std::string RunAdd(const json& body, MainLoopState& state, PlaylistManager* play
     StepSpec spec;
     if (std::string refusal = ParseStepSpec(body["step"], spec); !refusal.empty()) return Refuse(refusal);
     StepsStack& stack = TheStepsStack();
-    if (static_cast<int32_t>(stack.steps.size()) + StepsLoading().load() >= kMaxSteps)
-        return Refuse("a stack holds 6 steps at most");
+    if (std::string room; !CanAddStep(room)) return Refuse(room);
     if (!spec.playlist.empty()) {
         StartStepLoad(spec.playlist, spec.name, StackReplaceCount(), TheStepRules().synonyms);
         return Ok(state);

@@ -35,8 +35,8 @@ float InterfaceScale() {
 
 void StepsChoosePlaylistFile() {
     std::string message;
-    if (static_cast<int32_t>(TheStepsStack().steps.size()) + StepsLoading().load() >= kMaxSteps) {
-        StepsRefusal() = "a stack holds 6 steps at most";
+    if (!CanAddStep(message)) {
+        StepsRefusal() = message;
         return;
     }
     const uint64_t token = StackReplaceCount();
