@@ -39,7 +39,7 @@ inline constexpr const char* kUnknownEditTimecode = "--:--:--:--";
 // input changed.
 class EditCounterCache {
 public:
-    const EditBandTexts& Get(const EditModel& model, const EditBandTextInput& input);
+    const EditBandTexts& Get(const EditTimeline& model, const EditBandTextInput& input);
 
 private:
     bool filled_ = false;
