@@ -21,9 +21,9 @@ EditFilmState& State() {
 
 void SetEditFilmRowLender(EditFilmRowLender lender) { State().lender = std::move(lender); }
 
-const EditModel& CurrentEditModel() {
+const EditTimeline& CurrentEditTimeline() {
     EditFilmState& state = State();
-    const EditModel* model = nullptr;
+    const EditTimeline* model = nullptr;
     const auto visit = [&state, &model](const EditFilmRowsView& rows) {
         const EditFilmRowReader& read = rows.read_row;
         const EditFilmRowReader none = [](int32_t) { return EditFilmRow{}; };

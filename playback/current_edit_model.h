@@ -27,4 +27,4 @@ void SetEditFilmRowLender(EditFilmRowLender lender);
 // with their in and out points, rebuilt only when the table was. An empty
 // film before a lender is installed. The reference stays valid until the
 // next call.
-const EditModel& CurrentEditModel();
+const EditTimeline& CurrentEditTimeline();

@@ -1,6 +1,6 @@
 #include "playback/edit_band_frame.h"
 
-EditBandInput PrepareEditBand(const EditBandContext& context, EditBandKeptState& kept, const EditModel& model,
+EditBandInput PrepareEditBand(const EditBandContext& context, EditBandKeptState& kept, const EditTimeline& model,
                               const EditBandRect& rect, bool compact) {
     EditBandInput input;
     input.x0 = rect.x0;
@@ -11,7 +11,7 @@ EditBandInput PrepareEditBand(const EditBandContext& context, EditBandKeptState&
     input.compact = compact;
     input.model = &model;
     input.segments = &kept.segments.Get(model, model.revision, rect.x1 - rect.x0);
-    input.playhead = model.GlobalPositionOf(context.current_row, context.current_frame);
+    input.playhead = model.EditFrameOf(context.current_row, context.current_frame);
     const bool row_in_model =
         context.current_row >= 0 && context.current_row < static_cast<int32_t>(model.clip_of_row.size());
     input.current_clip = row_in_model ? model.clip_of_row[static_cast<size_t>(context.current_row)] : -1;
@@ -31,7 +31,7 @@ EditBandInput PrepareEditBand(const EditBandContext& context, EditBandKeptState&
     return input;
 }
 
-EditSeekOutcome ApplyEditBandResult(const EditBandContext& context, EditBandKeptState& kept, const EditModel& model,
+EditSeekOutcome ApplyEditBandResult(const EditBandContext& context, EditBandKeptState& kept, const EditTimeline& model,
                                     const EditBandResult& result, double now) {
     if (!(result.pressed || result.released) || result.position < 0) return EditSeekOutcome::Ignored;
     EditSeekTarget target;

@@ -30,7 +30,7 @@ struct EditBandContext {
 // Kept between interface frames by the panel that shows the band.
 struct EditBandKeptState {
     EditBandSegmentsCache segments;
-    EditBandTextCache texts;
+    EditCounterCache texts;
     EditSeekThrottle seek;
 };
 
@@ -45,10 +45,10 @@ struct EditBandResult {
 
 // Takes the kept segments for the model's build and the rectangle's width, and fills the band's input; the texts are composed
 // again only when one of their inputs changed.
-EditBandInput PrepareEditBand(const EditBandContext& context, EditBandKeptState& kept, const EditModel& model,
+EditBandInput PrepareEditBand(const EditBandContext& context, EditBandKeptState& kept, const EditTimeline& model,
                               const EditBandRect& rect, bool compact);
 
 // A press or drag with a position seeks there (the final seek when the
 // button was let go); anything else does nothing. `now` is steady seconds.
-EditSeekOutcome ApplyEditBandResult(const EditBandContext& context, EditBandKeptState& kept, const EditModel& model,
+EditSeekOutcome ApplyEditBandResult(const EditBandContext& context, EditBandKeptState& kept, const EditTimeline& model,
                                     const EditBandResult& result, double now);

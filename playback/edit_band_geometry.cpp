@@ -40,7 +40,7 @@ void LayOutBandAndTexts(const EditBandInput& input, float s, float font_size, co
 
 void LayOutSegments(const EditBandInput& input, float s, float font_size, const RulerTextMeasure& measure,
                     const EditBandRateText& rate_text, EditBandGeometry& geometry) {
-    const EditModel& model = *input.model;
+    const EditTimeline& model = *input.model;
     const std::vector<EditBandSegment>& segments = *input.segments;
     const EditBandRect& band = geometry.band;
     const float band_height = band.y1 - band.y0;

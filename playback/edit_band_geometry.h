@@ -19,7 +19,7 @@ struct EditBandInput {
     float y1 = 0.0f;
     float scale = 1.0f;  // the interface scale; 0 or less counts as 1
     bool compact = false;
-    const EditModel* model = nullptr;
+    const EditTimeline* model = nullptr;
     const std::vector<EditBandSegment>* segments = nullptr;
     int64_t playhead = -1;       // the playhead's edit position; -1 when not in the edit
     int32_t current_clip = -1;   // the current row's clip; -1 for none

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-std::vector<EditBandSegment> EditBandSegments(const EditModel& timeline, float width, float min_width) {
+std::vector<EditBandSegment> EditBandSegments(const EditTimeline& timeline, float width, float min_width) {
     std::vector<EditBandSegment> segments;
     if (!(width > 0.0f) || timeline.total <= 0 || timeline.clips.empty()) return segments;
     const double scale = static_cast<double>(width) / static_cast<double>(timeline.total);
     const auto edge_at = [scale](int64_t position) { return static_cast<float>(static_cast<double>(position) * scale); };
     const auto clip_end = [&timeline](int32_t index) {
-        const EditClip& clip = timeline.clips[static_cast<size_t>(index)];
+        const EditShot& clip = timeline.clips[static_cast<size_t>(index)];
         return clip.start + clip.edit_length;
     };
     const int32_t count = static_cast<int32_t>(timeline.clips.size());
@@ -34,7 +34,7 @@ std::vector<EditBandSegment> EditBandSegments(const EditModel& timeline, float w
     return segments;
 }
 
-const std::vector<EditBandSegment>& EditBandSegmentsCache::Get(const EditModel& timeline, uint64_t identity,
+const std::vector<EditBandSegment>& EditBandSegmentsCache::Get(const EditTimeline& timeline, uint64_t identity,
                                                                float width) {
     const int64_t whole = std::isfinite(width) ? std::llround(width) : 0;
     if (valid_ && identity == identity_ && whole == width_) return segments_;

@@ -20,13 +20,13 @@ struct EditBandSegment {
 
 // Consecutive clips narrower than `min_width` together form one segment; a
 // last segment still narrower than that joins the one before it.
-std::vector<EditBandSegment> EditBandSegments(const EditModel& timeline, float width, float min_width);
+std::vector<EditBandSegment> EditBandSegments(const EditTimeline& timeline, float width, float min_width);
 
 class EditBandSegmentsCache {
 public:
     // The segments for the edit known by `identity` (its build) at the width
     // rounded to a whole pixel.
-    const std::vector<EditBandSegment>& Get(const EditModel& timeline, uint64_t identity, float width);
+    const std::vector<EditBandSegment>& Get(const EditTimeline& timeline, uint64_t identity, float width);
 
     const std::vector<EditBandSegment>& Segments() const { return segments_; }
     int64_t Recomputations() const { return recomputations_; }

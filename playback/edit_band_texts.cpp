@@ -9,7 +9,7 @@ namespace {
 constexpr double kFallbackRate = 24.0;
 
 // The edit's rate; an edit without one counts at the clip's rate, else 24.
-double TimecodeRate(const EditModel& model, double clip_fps) {
+double TimecodeRate(const EditTimeline& model, double clip_fps) {
     if (model.fps > 0.0) return model.fps;
     return clip_fps > 0.0 ? clip_fps : kFallbackRate;
 }
@@ -24,7 +24,7 @@ std::string EditCounterPrefix(const std::string& label, const std::string& versi
     return text;
 }
 
-EditBandTexts EditModel::BandTexts(const EditBandTextInput& input) const {
+EditBandTexts EditTimeline::CounterText(const EditBandTextInput& input) const {
     const double rate = TimecodeRate(*this, input.clip_fps);
     // The film has no clip of its own, so only the preference chooses drop frame.
     const bool drop_frame = DropFrameChoice(rate, -1, input.drop_frame_preference);
@@ -35,9 +35,9 @@ EditBandTexts EditModel::BandTexts(const EditBandTextInput& input) const {
     return texts;
 }
 
-const EditBandTexts& EditBandTextCache::Get(const EditModel& model, const EditBandTextInput& input) {
+const EditBandTexts& EditCounterCache::Get(const EditTimeline& model, const EditBandTextInput& input) {
     if (filled_ && model.revision == model_revision_ && model.total == model_total_ && input == input_) return texts_;
-    texts_ = model.BandTexts(input);
+    texts_ = model.CounterText(input);
     filled_ = true;
     model_revision_ = model.revision;
     model_total_ = model.total;

@@ -37,9 +37,9 @@ inline constexpr const char* kUnknownEditTimecode = "--:--:--:--";
 
 // Keeps the last texts and composes them again only when the model or an
 // input changed.
-class EditBandTextCache {
+class EditCounterCache {
 public:
-    const EditBandTexts& Get(const EditModel& model, const EditBandTextInput& input);
+    const EditBandTexts& Get(const EditTimeline& model, const EditBandTextInput& input);
 
 private:
     bool filled_ = false;

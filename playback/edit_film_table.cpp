@@ -58,7 +58,7 @@ void EditFilmRowTable::Rebuild(const void* storage, int32_t row_count, const Edi
     }
 }
 
-const EditModel& EditFilmLayoutCache::Get(const EditFilmLayoutKey& key, const EditFilmRowTable& table) {
+const EditTimeline& EditFilmLayoutCache::Get(const EditFilmLayoutKey& key, const EditFilmRowTable& table) {
     if (built_ && key == key_) return layout_;
     layout_ = BuildEditFilmLayout(table.Rows(), (key.flags & kEditFilmUseInOut) != 0);
     key_ = key;

@@ -52,13 +52,13 @@ class EditFilmLayoutCache {
 public:
     // The layout for the key, built from the table's rows when the key
     // differs from the one it was last built for.
-    const EditModel& Get(const EditFilmLayoutKey& key, const EditFilmRowTable& table);
+    const EditTimeline& Get(const EditFilmLayoutKey& key, const EditFilmRowTable& table);
 
     uint64_t Revision() const { return revision_; }
 
 private:
     EditFilmLayoutKey key_;
     bool built_ = false;
-    EditModel layout_;
+    EditTimeline layout_;
     uint64_t revision_ = 0;
 };

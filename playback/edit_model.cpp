@@ -49,8 +49,8 @@ bool EditRatesDiffer(double film_rate, double clip_rate) {
     return film_rate > 0.0 && clip_rate > 0.0 && std::fabs(film_rate - clip_rate) >= kModelRateTolerance;
 }
 
-EditModel BuildEditFilmLayout(const std::vector<EditFilmRow>& rows, bool use_in_out) {
-    EditModel model;
+EditTimeline BuildEditFilmLayout(const std::vector<EditFilmRow>& rows, bool use_in_out) {
+    EditTimeline model;
     model.fps = FilmRateOf(rows);
     model.clip_of_row.assign(rows.size(), -1);
     double running = 0.0;  // the film's length so far, before rounding
@@ -58,7 +58,7 @@ EditModel BuildEditFilmLayout(const std::vector<EditFilmRow>& rows, bool use_in_
     for (size_t index = 0; index < rows.size(); ++index) {
         const EditFilmRow& row = rows[index];
         if (row.frames <= 0) continue;
-        EditClip clip;
+        EditShot clip;
         clip.row = static_cast<int32_t>(index);
         clip.fps = row.fps;
         PlayedRange(row, use_in_out, clip.first, clip.length);
@@ -80,11 +80,11 @@ EditModel BuildEditFilmLayout(const std::vector<EditFilmRow>& rows, bool use_in_
     return model;
 }
 
-int64_t EditModel::GlobalPositionOf(int32_t row, int32_t frame) const {
+int64_t EditTimeline::EditFrameOf(int32_t row, int32_t frame) const {
     if (row < 0 || row >= static_cast<int32_t>(clip_of_row.size())) return -1;
     const int32_t index = clip_of_row[static_cast<size_t>(row)];
     if (index < 0 || index >= static_cast<int32_t>(clips.size())) return -1;
-    const EditClip& clip = clips[static_cast<size_t>(index)];
+    const EditShot& clip = clips[static_cast<size_t>(index)];
     const int64_t offset = static_cast<int64_t>(frame) - clip.first;
     if (offset < 0 || offset >= clip.length) return -1;
     int64_t position = offset;
@@ -95,10 +95,10 @@ int64_t EditModel::GlobalPositionOf(int32_t row, int32_t frame) const {
     return clip.start + position;
 }
 
-int32_t EditModel::ClipAt(int64_t position) const {
+int32_t EditTimeline::ClipAt(int64_t position) const {
     if (position < 0 || position >= total || clips.empty()) return -1;
     const auto after = std::upper_bound(clips.begin(), clips.end(), position,
-                                        [](int64_t value, const EditClip& clip) { return value < clip.start; });
+                                        [](int64_t value, const EditShot& clip) { return value < clip.start; });
     if (after == clips.begin()) return -1;
     return static_cast<int32_t>(std::distance(clips.begin(), after) - 1);
 }

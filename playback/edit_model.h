@@ -23,7 +23,7 @@ struct EditFilmRow {
 EditFilmRow EditFilmRowOf(const PlaylistItem& row);
 
 // One clip of the edit: the part of a row that plays, placed on the film.
-struct EditClip {
+struct EditShot {
     int32_t row = -1;
     int32_t first = 0;        // first frame within the row
     int32_t length = 0;       // frames within the row
@@ -31,11 +31,11 @@ struct EditClip {
     int64_t edit_length = 0;  // positions in the edit; differs from `length` when the rates differ
     double fps = 0.0;         // the row's rate
 
-    bool operator==(const EditClip&) const = default;
+    bool operator==(const EditShot&) const = default;
 };
 
-struct EditModel {
-    std::vector<EditClip> clips;       // in edit order, each starting where the previous ended
+struct EditTimeline {
+    std::vector<EditShot> clips;       // in edit order, each starting where the previous ended
     std::vector<int32_t> clip_of_row;  // one per playlist row: its clip index, -1 for none
     int64_t total = 0;                 // positions in the edit
     double fps = 0.0;                  // the film's rate; 0 when no row gives one
@@ -43,11 +43,11 @@ struct EditModel {
 
     // The position of a row's frame in the edit; -1 when the row has no clip
     // or the frame lies outside the clip.
-    int64_t GlobalPositionOf(int32_t row, int32_t frame) const;
+    int64_t EditFrameOf(int32_t row, int32_t frame) const;
     // The clip holding an edit position; -1 outside 0 .. total - 1.
     int32_t ClipAt(int64_t position) const;
-    // The edit band's two texts (playback/edit_band_texts.h).
-    EditBandTexts BandTexts(const EditBandTextInput& input) const;
+    // The counter and the total timecode the edit band shows (playback/edit_band_texts.h).
+    EditBandTexts CounterText(const EditBandTextInput& input) const;
 };
 
 // True when both rates are above 0 and differ by 0.001 or more: only then is
@@ -59,4 +59,4 @@ bool EditRatesDiffer(double film_rate, double clip_rate);
 // with `use_in_out` (the whole clip when out lies before in), else the whole
 // clip. A clip at another rate lasts its frames times film rate / clip rate,
 // rounded on the running total and at least 1 position.
-EditModel BuildEditFilmLayout(const std::vector<EditFilmRow>& rows, bool use_in_out);
+EditTimeline BuildEditFilmLayout(const std::vector<EditFilmRow>& rows, bool use_in_out);

@@ -12,10 +12,10 @@ constexpr double kSeekRoundingSlack = 0.000000001;
 
 }  // namespace
 
-bool EditPositionToRowFrame(const EditModel& model, int64_t position, int32_t& row, int32_t& frame) {
+bool EditPositionToRowFrame(const EditTimeline& model, int64_t position, int32_t& row, int32_t& frame) {
     const int32_t index = model.ClipAt(position);
     if (index < 0) return false;
-    const EditClip& clip = model.clips[static_cast<size_t>(index)];
+    const EditShot& clip = model.clips[static_cast<size_t>(index)];
     if (clip.length <= 0) return false;
     int64_t offset = position - clip.start;
     if (EditRatesDiffer(model.fps, clip.fps)) {
@@ -27,7 +27,7 @@ bool EditPositionToRowFrame(const EditModel& model, int64_t position, int32_t& r
     return true;
 }
 
-EditSeekOutcome SeekEditPosition(const EditSeekTarget& target, EditSeekThrottle& throttle, const EditModel& model,
+EditSeekOutcome SeekEditPosition(const EditSeekTarget& target, EditSeekThrottle& throttle, const EditTimeline& model,
                                  int64_t position, bool final, double now) {
     int32_t row = -1;
     int32_t frame = 0;

@@ -34,9 +34,9 @@ enum class EditSeekOutcome {
 // The frame within its row of the edit position's clip: the offset into the
 // clip at the clip's rate, below the clip's length, plus the clip's first
 // frame. False when no clip holds the position.
-bool EditPositionToRowFrame(const EditModel& model, int64_t position, int32_t& row, int32_t& frame);
+bool EditPositionToRowFrame(const EditTimeline& model, int64_t position, int32_t& row, int32_t& frame);
 
 // Seeks and, unless ignored or dropped, wakes the main loop. `now` is the
 // time in seconds on a steady clock.
-EditSeekOutcome SeekEditPosition(const EditSeekTarget& target, EditSeekThrottle& throttle, const EditModel& model,
+EditSeekOutcome SeekEditPosition(const EditSeekTarget& target, EditSeekThrottle& throttle, const EditTimeline& model,
                                  int64_t position, bool final, double now);

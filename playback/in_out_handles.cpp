@@ -68,25 +68,19 @@ void MoveInOutPoint(PlaybackRange& range, int32_t point, int32_t frame) {
     }
 }
 
-bool ParseTypedPoint(const std::string& text, int32_t current, int32_t start, int64_t& index) {
+bool ParseFrameEntry(const std::string& text, int32_t base, int32_t first, int64_t count, int32_t& index) {
+    if (count <= 0) return false;
     const std::string trimmed = TrimmedBlanks(text);
     if (trimmed.empty()) return false;
     int64_t value = 0;
+    int64_t wanted = 0;
     if (trimmed[0] == '+' || trimmed[0] == '-') {
         if (!ReadDigits(trimmed, 1, value)) return false;
-        index = trimmed[0] == '+' ? int64_t{current} + value : int64_t{current} - value;
-        return true;
+        wanted = trimmed[0] == '+' ? int64_t{base} + value : int64_t{base} - value;
+    } else {
+        if (!ReadDigits(trimmed, 0, value)) return false;
+        wanted = value - first;
     }
-    if (!ReadDigits(trimmed, 0, value)) return false;
-    index = value - start;
-    return true;
-}
-
-bool CommitTypedPoint(PlaybackRange& range, int32_t point, const std::string& text, int32_t start, int64_t count) {
-    if (count <= 0 || (point != kInPoint && point != kOutPoint)) return false;
-    const int32_t current = point == kInPoint ? range.in_point : range.out_point;
-    int64_t index = 0;
-    if (!ParseTypedPoint(text, current, start, index)) return false;
-    MoveInOutPoint(range, point, static_cast<int32_t>(std::clamp<int64_t>(index, 0, count - 1)));
+    index = static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, count - 1));
     return true;
 }

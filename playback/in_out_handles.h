@@ -1,7 +1,7 @@
 #pragma once
 // The in and out points on the range strip: the tab each point shows, which
 // tab a press takes, the point a drag puts under the pointer, and the typed
-// point ("1042", "+12", "-8") a field applies. Pure.
+// point ("1042", "+12", "-8") a field gives. Pure.
 #include <cstdint>
 #include <string>
 
@@ -40,11 +40,8 @@ int32_t PickInOutHandle(float mouse_x, float mouse_y, const HandleRect& in_handl
 // Moves one point to `frame`, pushing the other so that in <= out.
 void MoveInOutPoint(PlaybackRange& range, int32_t point, int32_t frame);
 
-// The index a typed text gives the point now at `current`: digits are a
-// shown frame number (minus `start`), "+N" / "-N" an offset; spaces and tabs
-// around are ignored. False for anything else or a number above 1000000000.
-bool ParseTypedPoint(const std::string& text, int32_t current, int32_t start, int64_t& index);
-
-// Applies a typed text to `point` of the range (clamped to 0..count - 1, the
-// other point pushed along); false and nothing changed when refused.
-bool CommitTypedPoint(PlaybackRange& range, int32_t point, const std::string& text, int32_t start, int64_t count);
+// The index a typed text gives the point now at `base`: digits are a shown
+// frame number (minus `first`), "+N" / "-N" an offset; spaces and tabs around
+// are ignored. The index is clamped to 0..count - 1. False for anything else,
+// a number above 1000000000, or no frames.
+bool ParseFrameEntry(const std::string& text, int32_t base, int32_t first, int64_t count, int32_t& index);

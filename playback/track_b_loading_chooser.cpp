@@ -56,7 +56,7 @@ void RunChooser(bool folder) {
 }
 
 void AskVersionB(const char* text, bool folder) {
-    if (!TryBeginVersionBChooser(text)) return;
+    if (!TryClaimVersionBChooser(text)) return;
     try {
         StartNamedThread(kChooserThread, RunChooser, folder).detach();
     } catch (const std::system_error& error) {
@@ -76,7 +76,7 @@ std::vector<FileDialogFilter> TrackBFileFilters() {
     };
 }
 
-bool TryBeginVersionBChooser(const std::string& text) {
+bool TryClaimVersionBChooser(const std::string& text) {
     bool expected = false;
     if (TrackBLoading().chooser_open.compare_exchange_strong(expected, true)) return true;
     if (!expected) return false;  // another thread took it in between

@@ -23,7 +23,7 @@ std::vector<FileDialogFilter> TrackBFileFilters();
 // process) is brought to the front and "[VersionB] " + text + ": a chooser
 // is already open, brought to the front" logged, or without its window
 // "...: a chooser is already open".
-bool TryBeginVersionBChooser(const std::string& text);
+bool TryClaimVersionBChooser(const std::string& text);
 // Clears the chooser flag.
 void EndVersionBChooser();
 bool IsVersionBChooserOpen();

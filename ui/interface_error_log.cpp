@@ -28,6 +28,14 @@ void LogRecoveredError(void*, const char* format, ...) {
     LogInterfaceErrorOnce(window != nullptr ? window->Name : "-", message);
 }
 
+void RecoverAtFrameEnd(ImGuiContext*, ImGuiContextHook*) { RecoverInterfaceErrors(); }
+
+bool HasFrameEndRecovery(const ImGuiContext& context) {
+    for (const ImGuiContextHook& hook : context.Hooks)
+        if (hook.Type == ImGuiContextHookType_EndFramePre && hook.Callback == RecoverAtFrameEnd) return true;
+    return false;
+}
+
 }  // namespace
 
 std::string InterfaceErrorLine(const std::string& window, const std::string& message) {
@@ -53,4 +61,14 @@ bool LogInterfaceErrorOnce(const std::string& window, const std::string& message
 
 void RecoverInterfaceErrors() {
     if (ImGui::GetCurrentContext() != nullptr) ImGui::ErrorCheckEndFrameRecover(LogRecoveredError, nullptr);
+}
+
+void InstallUiErrorLog(ImGuiIO&) {
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (context == nullptr || HasFrameEndRecovery(*context)) return;
+    ImGuiContextHook hook;
+    hook.Type = ImGuiContextHookType_EndFramePre;
+    hook.Callback = RecoverAtFrameEnd;
+    ImGui::AddContextHook(context, &hook);
+    SetPlatformWindowNoticeSink(WriteDebugLog);
 }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+struct ImGuiIO;
+
 // "[ImGui] In window '<window or ->': <message>", newlines made blanks.
 std::string InterfaceErrorLine(const std::string& window, const std::string& message);
 
@@ -14,6 +16,15 @@ std::string InterfaceErrorLine(const std::string& window, const std::string& mes
 bool LogInterfaceErrorOnce(const std::string& window, const std::string& message,
                            const std::function<void(const std::string& line)>& write = {});
 
-// Before the frame is rendered: closes what the frame's code left open (the
-// library's recovery), each complaint logged once as above.
+// Closes what the frame's code left open (the library's recovery), each
+// complaint logged once as above.
 void RecoverInterfaceErrors();
+
+// Once, right after the interface context is made (it must be current):
+// every frame's end runs the recovery first, so the library's own end-of-frame
+// checks, which assert, never see a recoverable fault; and the notices of
+// platform windows the library opens go to the debug log, counted from 0.
+// This library version has no error callback or debug log of its own to route
+// and, without multi-viewport, no platform window to announce. A second call
+// adds nothing.
+void InstallUiErrorLog(ImGuiIO& settings);

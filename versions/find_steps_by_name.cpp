@@ -9,7 +9,7 @@
 
 namespace {
 
-FoundStepGroup* GroupFor(std::vector<FoundStepGroup>& groups, const std::string& text,
+FoundStepGroup* StepGroupFor(std::vector<FoundStepGroup>& groups, const std::string& text,
                          const ShotSteps::Rules& rules) {
     const std::string name = CanonicalStepName(text, rules.synonyms);
     if (name.empty()) return nullptr;
@@ -20,22 +20,25 @@ FoundStepGroup* GroupFor(std::vector<FoundStepGroup>& groups, const std::string&
     return &groups.back();
 }
 
-int32_t FallbackCandidateIndex(const FoundStepGroup& group) {
+int32_t FallbackCandidateIndex(const FoundStepGroup& group, bool prefer_available) {
     const auto& v = group.versions;
     const auto pass = [&](auto test) -> int32_t {
         for (std::size_t i = v.size(); i-- > 0;)
             if (test(v[i])) return static_cast<int32_t>(i);
         return -1;
     };
-    for (auto test : {+[](const FoundStepCandidate& c) { return c.number >= 0 && c.available; },
-                      +[](const FoundStepCandidate& c) { return c.number >= 0; },
-                      +[](const FoundStepCandidate& c) { return c.available; },
-                      +[](const FoundStepCandidate&) { return true; }})
-        if (const int32_t found = pass(test); found >= 0) return found;
-    return 0;
+    const auto known_available = [&](const FoundStepCandidate& c) {
+        return c.number >= 0 && (!prefer_available || c.available);
+    };
+    const auto known = [](const FoundStepCandidate& c) { return c.number >= 0; };
+    const auto available = [&](const FoundStepCandidate& c) { return !prefer_available || c.available; };
+    if (const int32_t found = pass(known_available); found >= 0) return found;
+    if (const int32_t found = pass(known); found >= 0) return found;
+    if (const int32_t found = pass(available); found >= 0) return found;
+    return v.empty() ? 0 : static_cast<int32_t>(v.size()) - 1;
 }
 
-void SettleGroup(FoundStepGroup& group) {
+void SettleGroup(FoundStepGroup& group, bool prefer_available) {
     std::stable_sort(group.versions.begin(), group.versions.end(), [](const auto& a, const auto& b) {
         if ((a.number < 0) != (b.number < 0)) return b.number < 0;
         return a.number < b.number;
@@ -47,10 +50,11 @@ void SettleGroup(FoundStepGroup& group) {
         any_row = static_cast<int32_t>(i);
         if (group.versions[i].number >= 0) known_row = static_cast<int32_t>(i);
     }
-    group.default_version = known_row >= 0 ? known_row : any_row >= 0 ? any_row : FallbackCandidateIndex(group);
+    group.default_version = known_row >= 0 ? known_row : any_row >= 0 ? any_row : FallbackCandidateIndex(group, prefer_available);
 }
 
 const std::vector<std::string>& StepOrderOf(const ShotSteps::Rules& rules) {
+    if (!rules.fixed_order.empty()) return rules.fixed_order;
     return rules.step_order.empty() ? rules.default_order : rules.step_order;
 }
 
@@ -61,7 +65,7 @@ std::vector<FoundStepGroup> StepGroupsOfShot(const VersionMatrix::Shot* shot, co
     std::unordered_map<std::string, bool> remembered;
     if (shot != nullptr) {
         for (const auto& [department_name, department] : shot->departments) {
-            FoundStepGroup* group = GroupFor(groups, department_name, rules);
+            FoundStepGroup* group = StepGroupFor(groups, department_name, rules);
             if (group == nullptr) continue;
             for (std::size_t j = 0; j < department.versions.size(); ++j) {
                 const MatchedShot& version = department.versions[j];
@@ -79,13 +83,13 @@ std::vector<FoundStepGroup> StepGroupsOfShot(const VersionMatrix::Shot* shot, co
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const RowNamingKeys& row = rows[i];
             if (StepNameKey(row.shot) != wanted || remembered.count(row.path)) continue;
-            FoundStepGroup* group = GroupFor(groups, row.department, rules);
+            FoundStepGroup* group = StepGroupFor(groups, row.department, rules);
             if (group == nullptr) continue;
             group->versions.push_back({{}, -1, row.version, ParseVersionDigits(row.version), row.path,
                                        !row.path.empty(), false, static_cast<int32_t>(i)});
         }
     }
-    for (FoundStepGroup& group : groups) SettleGroup(group);
+    for (FoundStepGroup& group : groups) SettleGroup(group, rules.prefer_available);
     const auto& order = StepOrderOf(rules);
     std::stable_sort(groups.begin(), groups.end(), [&](const FoundStepGroup& a, const FoundStepGroup& b) {
         const int32_t pa = StepOrderIndex(a.name, order, rules.synonyms), pb = StepOrderIndex(b.name, order, rules.synonyms);
@@ -94,7 +98,8 @@ std::vector<FoundStepGroup> StepGroupsOfShot(const VersionMatrix::Shot* shot, co
     return groups;
 }
 
-RowStepChoice PickRowStepGroups(std::vector<FoundStepGroup> groups, int32_t row, const std::string& path) {
+RowStepChoice PickRowStepGroups(std::vector<FoundStepGroup> groups, int32_t row, const std::string& path,
+                                int32_t steps_per_row) {
     RowStepChoice choice;
     int32_t own = -1, own_version = -1;
     for (std::size_t g = 0; g < groups.size() && own < 0; ++g)
@@ -107,7 +112,7 @@ RowStepChoice PickRowStepGroups(std::vector<FoundStepGroup> groups, int32_t row,
             }
         }
     choice.found = static_cast<int32_t>(groups.size());
-    const int32_t taken = std::min(choice.found, kStepsPerRow);
+    const int32_t taken = std::min(choice.found, std::clamp(steps_per_row, 1, 16));
     for (int32_t g = 0; g < taken; ++g) choice.steps.push_back(groups[static_cast<std::size_t>(g)]);
     if (own >= taken && taken > 0) {
         choice.steps.back() = groups[static_cast<std::size_t>(own)];
@@ -168,7 +173,7 @@ RowStepChoice FoundStepsOfRow(const VersionMatrix& matrix, const FindByNameIndex
         cached_key = key;
         cached_run = index.run;
     }
-    RowStepChoice choice = PickRowStepGroups(cached_groups, row, keys.path);
+    RowStepChoice choice = PickRowStepGroups(cached_groups, row, keys.path, rules.steps_per_row);
     choice.sequence = sequence;
     choice.shot = shot_text;
     return choice;

@@ -15,8 +15,6 @@
 #include "versions/steps_stack.h"
 #include "versions/version_matrix.h"
 
-inline constexpr int32_t kStepsPerRow = 4;
-
 struct RowNamingKeys {
     std::string path;
     std::string shot;        // tracking shot name

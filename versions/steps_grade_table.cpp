@@ -144,7 +144,7 @@ Result GradeRgb8ThroughTable(const std::vector<uint8_t>& rgb, int32_t& width, in
     return kGraded;
 }
 
-std::shared_ptr<Table> GetStepsGradeTable(TableCache& cache, const std::string& key, uint64_t stamp,
+std::shared_ptr<Table> GetStepsGradeTable(StepsGradeTableCache& cache, const std::string& key, uint64_t stamp,
                                           const std::shared_ptr<const void>& processor) {
     std::lock_guard<std::mutex> guard(cache.lock);
     ++cache.tick;
@@ -156,7 +156,7 @@ std::shared_ptr<Table> GetStepsGradeTable(TableCache& cache, const std::string& 
             return found->second.table;
         }
     }
-    TableCache::Entry& entry = cache.tables[key];
+    StepsGradeTableCache::Entry& entry = cache.tables[key];
     entry.stamp = stamp;
     entry.processor = processor;
     entry.table = std::make_shared<Table>(cache.table_capacity);
@@ -171,7 +171,7 @@ std::shared_ptr<Table> GetStepsGradeTable(TableCache& cache, const std::string& 
     return answer;
 }
 
-void RenewFullTable(TableCache& cache, const std::string& key, const std::shared_ptr<Table>& table) {
+void RenewFullTable(StepsGradeTableCache& cache, const std::string& key, const std::shared_ptr<Table>& table) {
     std::lock_guard<std::mutex> guard(cache.lock);
     auto found = cache.tables.find(key);
     if (found == cache.tables.end() || found->second.table != table) return;
@@ -179,12 +179,12 @@ void RenewFullTable(TableCache& cache, const std::string& key, const std::shared
     found->second.last_use = ++cache.tick;
 }
 
-void DropAllTables(TableCache& cache) {
+void DropAllTables(StepsGradeTableCache& cache) {
     std::lock_guard<std::mutex> guard(cache.lock);
     cache.tables.clear();
 }
 
-CacheFigures FiguresOf(TableCache& cache) {
+CacheFigures FiguresOf(StepsGradeTableCache& cache) {
     std::lock_guard<std::mutex> guard(cache.lock);
     CacheFigures figures;
     figures.tables = static_cast<int32_t>(cache.tables.size());
@@ -192,8 +192,8 @@ CacheFigures FiguresOf(TableCache& cache) {
     return figures;
 }
 
-TableCache& TheGradeTables() {
-    static TableCache cache;
+StepsGradeTableCache& TheGradeTables() {
+    static StepsGradeTableCache cache;
     return cache;
 }
 

@@ -92,7 +92,7 @@ Result GradeRgb8ThroughTable(const std::vector<uint8_t>& rgb, int32_t& width, in
                              std::vector<uint8_t>& out);
 
 // The process's tables, one per pane cell, the six used last kept.
-struct TableCache {
+struct StepsGradeTableCache {
     struct Entry {
         uint64_t stamp = 0;
         std::shared_ptr<const void> processor;
@@ -109,20 +109,20 @@ struct TableCache {
 // The key's table for a job of `stamp` graded with `processor` (compared by
 // identity); a new one when the stamp grew or the processor changed; null
 // for a job older than the table.
-std::shared_ptr<Table> GetStepsGradeTable(TableCache& cache, const std::string& key, uint64_t stamp,
+std::shared_ptr<Table> GetStepsGradeTable(StepsGradeTableCache& cache, const std::string& key, uint64_t stamp,
                                           const std::shared_ptr<const void>& processor);
 // A table that ran out of room starts afresh, when the key still holds it.
-void RenewFullTable(TableCache& cache, const std::string& key, const std::shared_ptr<Table>& table);
-void DropAllTables(TableCache& cache);
+void RenewFullTable(StepsGradeTableCache& cache, const std::string& key, const std::shared_ptr<Table>& table);
+void DropAllTables(StepsGradeTableCache& cache);
 
 struct CacheFigures {
     int32_t tables = 0;
     uint64_t bytes = 0;
 };
-CacheFigures FiguresOf(TableCache& cache);
+CacheFigures FiguresOf(StepsGradeTableCache& cache);
 
 // The program's cache and its picture counters.
-TableCache& TheGradeTables();
+StepsGradeTableCache& TheGradeTables();
 std::atomic<uint64_t>& TableGradedPictures();
 std::atomic<uint64_t>& ExactGradedPictures();
 

@@ -73,12 +73,7 @@ void WorkerLoop() {
             }
             loader.busy = true;
         }
-        StepsLoadResult result = RunJob(job);
-        {
-            std::lock_guard<std::mutex> lock(loader.mutex);
-            loader.inbox.push_back(std::move(result));
-            loader.ready.fetch_add(1);
-        }
+        PostStepsLoadResult(RunJob(job));
     }
 }
 
@@ -89,6 +84,19 @@ void EnsureWorkerLocked(StepsLoader& loader) {
 }
 
 }  // namespace
+
+void PostStepsLoadResult(StepsLoadResult result) {
+    StepsLoader& loader = Loader();
+    std::lock_guard<std::mutex> lock(loader.mutex);
+    loader.inbox.push_back(std::move(result));
+    loader.ready.fetch_add(1);
+}
+
+bool CanAddStep(std::string& message) {
+    if (static_cast<int32_t>(TheStepsStack().steps.size()) + StepsLoading().load() < kMaxSteps) return true;
+    message = "a stack holds " + std::to_string(kMaxSteps) + " steps at most";
+    return false;
+}
 
 std::atomic<int32_t>& StepsLoading() {
     static std::atomic<int32_t> loading{0};

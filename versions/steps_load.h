@@ -32,6 +32,14 @@ struct StepsLoadResult {
 // Loads started and not yet taken back.
 std::atomic<int32_t>& StepsLoading();
 
+// Whether the program's stack can take one more step, counting the step
+// loads in flight; else `message` says "a stack holds 6 steps at most".
+// Main thread.
+bool CanAddStep(std::string& message);
+
+// A load thread files its finished load for the main thread.
+void PostStepsLoadResult(StepsLoadResult result);
+
 // A step made from media paths given by automation ("api"); relative paths
 // count from the working folder. The first refused path goes to `row_refusal`.
 StepsStack::Step StepFromPaths(const std::vector<std::string>& paths, const std::string& name,

@@ -49,64 +49,76 @@ void ListFolder(const std::string& folder, const std::function<bool()>& cancel, 
     }
 }
 
-struct Walk {
-    const VersionScanPlan& plan;
-    const NamingRules& rules;
-    const NamingRegex& regex;
-    FoundMap found;
+// What a scan found so far, and why it stopped early when the pattern's limits were hit.
+struct FoundSoFar {
+    FoundMap versions;
     std::string limit_error;
-
-    bool Consider(const std::string& folder, const fs::directory_entry& entry) {
-        const std::string name = entry.path().filename().string();
-        std::string error;
-        const NamingRuleMatch parts = MatchNamingRule(name, regex, rules, &error);
-        if (!error.empty()) {
-            limit_error = error;
-            return false;
-        }
-        const NamingRuleMatch& own = plan.match;
-        if (!parts.matched || parts.version_number == own.version_number || parts.sequence != own.sequence ||
-            parts.shot != own.shot || parts.department != own.department || parts.suffix != own.suffix ||
-            !IsRegular(entry))
-            return true;
-        const std::string path = JoinWithSlash(folder, name);
-        auto [place, added] = found.try_emplace(parts.version_number, FoundVersion{parts.version, parts.version_number, path});
-        if (!added && path < place->second.path) place->second.path = path;
-        return true;
-    }
-
-    void Folder(const std::string& folder, const std::function<bool()>& cancel) {
-        ListFolder(folder, cancel, [&](const fs::directory_entry& entry) { return Consider(folder, entry); });
-    }
 };
+
+// Files one directory entry when it is another version of the plan's shot:
+// same sequence, shot, department and tail, another number, a plain file.
+// False once the pattern's limits were hit.
+bool ConsiderVersionFile(const NamingRegex& regex, const NamingRules& rules, const VersionScanPlan& plan,
+                         const std::string& folder, FoundSoFar& found, const fs::directory_entry& entry) {
+    const std::string name = entry.path().filename().string();
+    std::string error;
+    const NamingRuleMatch parts = MatchNamingRule(name, regex, rules, &error);
+    if (!error.empty()) {
+        found.limit_error = error;
+        return false;
+    }
+    const NamingRuleMatch& own = plan.match;
+    if (!parts.matched || parts.version_number == own.version_number || parts.sequence != own.sequence ||
+        parts.shot != own.shot || parts.department != own.department || parts.suffix != own.suffix ||
+        !IsRegular(entry))
+        return true;
+    const std::string path = JoinWithSlash(folder, name);
+    auto [place, added] =
+        found.versions.try_emplace(parts.version_number, FoundVersion{parts.version, parts.version_number, path});
+    if (!added && path < place->second.path) place->second.path = path;
+    return true;
+}
+
+void ScanVersionFolder(const std::string& folder, const std::function<bool()>& cancel, const NamingRegex& regex,
+                       const NamingRules& rules, const VersionScanPlan& plan, FoundSoFar& found) {
+    ListFolder(folder, cancel, [&](const fs::directory_entry& entry) {
+        return ConsiderVersionFile(regex, rules, plan, folder, found, entry);
+    });
+}
+
+// The sibling version folders ("v002", "v003", ...) other than the plan's own.
+std::vector<std::string> ListVersionFolders(const std::string& folder, const std::function<bool()>& cancel,
+                                            const VersionScanPlan& plan) {
+    std::vector<std::string> folders;
+    ListFolder(folder, cancel, [&](const fs::directory_entry& entry) {
+        const int32_t n = FolderVersionNumber(entry.path().filename().string());
+        if (n >= 0 && n != plan.match.version_number && IsFolder(entry))
+            folders.push_back(JoinWithSlash(folder, entry.path().filename().string()));
+        return true;
+    });
+    return folders;
+}
 
 }  // namespace
 
 ScanOutcome ScanVersionsOnDisk(const VersionScanPlan& plan, const NamingRules& rules, const NamingRegex& regex,
                                const std::function<bool()>& cancel) {
-    Walk walk{plan, rules, regex, {}, {}};
+    FoundSoFar found;
     try {
         if (plan.version_folders) {
-            std::vector<std::string> folders;
-            ListFolder(plan.folder, cancel, [&](const fs::directory_entry& entry) {
-                const int32_t n = FolderVersionNumber(entry.path().filename().string());
-                if (n >= 0 && n != plan.match.version_number && IsFolder(entry))
-                    folders.push_back(JoinWithSlash(plan.folder, entry.path().filename().string()));
-                return true;
-            });
-            for (const std::string& folder : folders) {
-                if (cancel() || !walk.limit_error.empty()) break;
-                walk.Folder(folder, cancel);
+            for (const std::string& folder : ListVersionFolders(plan.folder, cancel, plan)) {
+                if (cancel() || !found.limit_error.empty()) break;
+                ScanVersionFolder(folder, cancel, regex, rules, plan, found);
             }
         } else {
-            walk.Folder(plan.folder, cancel);
+            ScanVersionFolder(plan.folder, cancel, regex, rules, plan, found);
         }
     } catch (...) {
         // What was found before the failure is kept.
     }
     ScanOutcome outcome;
-    outcome.limit_error = walk.limit_error;
-    for (auto& [number, version] : walk.found) outcome.found.push_back(std::move(version));
+    outcome.limit_error = found.limit_error;
+    for (auto& [number, version] : found.versions) outcome.found.push_back(std::move(version));
     if (outcome.found.size() > kMostFoundVersions)
         outcome.found.erase(outcome.found.begin(),
                             outcome.found.begin() + static_cast<std::ptrdiff_t>(outcome.found.size() - kMostFoundVersions));

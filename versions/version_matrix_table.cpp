@@ -97,6 +97,12 @@ void DrawHeader(const VersionMatrixTableModel& model, const char* text, int ink,
 
 }  // namespace
 
+std::string BoardTextFor(const std::string& word) {
+    if (word == "department") return "Department";
+    if (word == "Version Board") return "Versions";
+    return word;
+}
+
 const char* VersionMatrixStatusText(int32_t status) {
     if (status == 1) return "Approved";
     if (status == 2) return "Not Approved";
@@ -129,13 +135,14 @@ VersionMatrixTableOut DrawVersionMatrixTable(const VersionMatrixTableModel& mode
     }
     out.shown = true;
     ImGui::TableSetupScrollFreeze(1, 1);
-    ImGui::TableSetupColumn("Department", ImGuiTableColumnFlags_WidthFixed, out.first_column_width);
+    const std::string corner = BoardTextFor("department");
+    ImGui::TableSetupColumn(corner.c_str(), ImGuiTableColumnFlags_WidthFixed, out.first_column_width);
     for (const std::string& name : scaled.columns)
         ImGui::TableSetupColumn(name.c_str(), ImGuiTableColumnFlags_WidthFixed, out.column_width);
     ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
     for (int32_t c = 0; c <= columns; ++c) {
         if (!ImGui::TableSetColumnIndex(c)) continue;
-        const char* text = c == 0 ? "Department" : scaled.columns[static_cast<std::size_t>(c - 1)].c_str();
+        const char* text = c == 0 ? corner.c_str() : scaled.columns[static_cast<std::size_t>(c - 1)].c_str();
         DrawHeader(scaled, text, c == 0 ? kCornerHeaderInk : kDepartmentHeaderInk,
                    out.column_headers[static_cast<std::size_t>(c)]);
     }

@@ -10,6 +10,10 @@
 
 #include <imgui.h>
 
+// The display text of a fixed board word: "department" gives "Department",
+// "Version Board" gives "Versions"; any other text comes back unchanged.
+std::string BoardTextFor(const std::string& word);
+
 struct VersionMatrixCell {
     bool present = false;
     std::string label;

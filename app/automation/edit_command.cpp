@@ -21,7 +21,7 @@ using nlohmann::json;
 // An answer line stays bounded however long the playlist.
 constexpr std::size_t kMostListedShots = 5000;
 
-double EditRate(const EditModel& model) { return model.fps > 0.0 ? model.fps : 24.0; }
+double EditRate(const EditTimeline& model) { return model.fps > 0.0 ? model.fps : 24.0; }
 
 json BandJson() {
     if (ViewMode() != kViewEdit || ImGui::GetCurrentContext() == nullptr) return nullptr;
@@ -34,22 +34,22 @@ json BandJson() {
             {"line", band.left_text}};
 }
 
-std::string EditAnswer(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
-    const json& body = request.Json();
+// The answer of "edit" to `body`: the summary and the shots, or the refusal of any field.
+json EditStateJson(const json& body, int32_t shown_frame) {
     json answer{{"cmd", "edit"}};
     if (body.is_object()) {
         for (const auto& [key, value] : body.items()) {
             if (key == "cmd") continue;
             answer["status"] = "error";
             answer["reason"] = "edit reads only: it takes no field";
-            return answer.dump();
+            return answer;
         }
     }
-    answer.update(EditSummaryJson(state.shown_frame_a));
-    const EditModel& model = CurrentEditModel();
+    answer.update(EditSummaryJson(shown_frame));
+    const EditTimeline& model = CurrentEditTimeline();
     json shots = json::array();
     for (std::size_t i = 0; i < model.clips.size() && i < kMostListedShots; ++i) {
-        const EditClip& clip = model.clips[i];
+        const EditShot& clip = model.clips[i];
         shots.push_back({{"row", clip.row},
                          {"first", clip.first},
                          {"length", clip.length},
@@ -60,19 +60,23 @@ std::string EditAnswer(IpcRequest& request, MainLoopState& state, PlayerServices
     answer["shots_listed"] = shots.size();
     answer["shot_list"] = std::move(shots);
     answer["status"] = "ok";
-    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+    return answer;
+}
+
+std::string EditAnswer(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    return EditStateJson(request.Json(), state.shown_frame_a).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace
 
 json EditSummaryJson(int32_t shown_frame) {
-    const EditModel& model = CurrentEditModel();
+    const EditTimeline& model = CurrentEditTimeline();
     const double rate = EditRate(model);
     const bool drop = Preferences().timecode_drop_frame;
     int32_t other_rate = 0;
-    for (const EditClip& clip : model.clips) other_rate += EditRatesDiffer(model.fps, clip.fps) ? 1 : 0;
+    for (const EditShot& clip : model.clips) other_rate += EditRatesDiffer(model.fps, clip.fps) ? 1 : 0;
     const int32_t row = CurrentRowIndex();
-    const int64_t frame = shown_frame >= 0 ? model.GlobalPositionOf(row, shown_frame) : -1;
+    const int64_t frame = shown_frame >= 0 ? model.EditFrameOf(row, shown_frame) : -1;
     const int32_t shot =
         row >= 0 && row < static_cast<int32_t>(model.clip_of_row.size()) ? model.clip_of_row[static_cast<std::size_t>(row)] : -1;
     return {{"shots", model.clips.size()},

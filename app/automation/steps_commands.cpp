@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "app/automation/command_readers.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/steps_report.h"
@@ -14,11 +17,30 @@ namespace {
 
 using nlohmann::json;
 
+// The actions by id, in the order their names are listed.
+enum class StepsAction : int32_t {
+    kStatus, kBuild, kAdd, kFindByName, kSetCurrent, kLook, kRename, kRemove, kMove, kClear, kDisplay, kSend, kUndo
+};
+
 constexpr const char* kActions[] = {"status", "build",   "add",  "find-by-name", "set-current", "look",   "rename",
                                     "remove", "move",    "clear", "display",     "send",        "undo"};
 
+// A "steps" request after its checks.
+struct StepsRequest {
+    StepsAction action = StepsAction::kStatus;
+    std::vector<StepSpec> specs;
+    int32_t current = -1;
+    int32_t step = -1;
+    int32_t by = 0;
+    std::string name;
+    int32_t look = 0;
+    int32_t display = 0;
+    std::vector<int32_t> lines;
+    bool new_step = false;
+};
+
 // Every check gives its refusal; empty when the value is fine.
-std::string StringArg(const json& body, const char* key, std::size_t limit, std::string& out, bool& given) {
+std::string GetStringArg(const json& body, const char* key, std::size_t limit, std::string& out, bool& given) {
     given = false;
     if (!body.contains(key)) return {};
     if (!body[key].is_string()) return std::string(key) + " must be a string";
@@ -28,7 +50,7 @@ std::string StringArg(const json& body, const char* key, std::size_t limit, std:
     return {};
 }
 
-std::string IntArg(const json& body, const char* key, int64_t lo, int64_t hi, int32_t& out) {
+std::string GetIntArg(const json& body, const char* key, int64_t lo, int64_t hi, int32_t& out) {
     if (!body.contains(key)) return std::string("give \"") + key + "\"";
     const json& value = body[key];
     if (!value.is_number_integer()) return std::string(key) + " must be an integer";
@@ -43,7 +65,7 @@ std::string IntArg(const json& body, const char* key, int64_t lo, int64_t hi, in
 std::string ParseStepSpec(const json& value, StepSpec& spec) {
     if (!value.is_object()) return "a step must be an object";
     bool given = false;
-    if (std::string refusal = StringArg(value, "name", kStepNameBytes, spec.name, given); !refusal.empty())
+    if (std::string refusal = GetStringArg(value, "name", kStepNameBytes, spec.name, given); !refusal.empty())
         return refusal;
     int kinds = 0;
     if (value.contains("current")) {
@@ -51,7 +73,7 @@ std::string ParseStepSpec(const json& value, StepSpec& spec) {
         spec.current = true;
         ++kinds;
     }
-    if (std::string refusal = StringArg(value, "playlist", 4096, spec.playlist, given); !refusal.empty())
+    if (std::string refusal = GetStringArg(value, "playlist", 4096, spec.playlist, given); !refusal.empty())
         return refusal;
     if (given) {
         if (spec.playlist.empty()) return "playlist is empty";
@@ -88,178 +110,191 @@ std::string Ok(const MainLoopState& state) {
     return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::string Refuse(const std::string& reason) { return CommandRefusal("steps", reason); }
+std::string StepsErrorAnswer(const std::string& reason) { return CommandRefusal("steps", reason); }
 
-std::string RunBuild(const json& body, MainLoopState& state, PlaylistManager* playlist) {
+std::string ReadBuildArgs(const json& body, StepsRequest& request) {
     if (!body.contains("steps") || !body["steps"].is_array() || body["steps"].empty() || body["steps"].size() > 6)
-        return Refuse("steps must be an array of 1 to 6 steps");
-    std::vector<StepSpec> specs;
+        return "steps must be an array of 1 to 6 steps";
     int currents = 0;
-    bool any_file = false;
     for (const json& entry : body["steps"]) {
         StepSpec spec;
-        if (std::string refusal = ParseStepSpec(entry, spec); !refusal.empty()) return Refuse(refusal);
+        if (std::string refusal = ParseStepSpec(entry, spec); !refusal.empty()) return refusal;
         currents += spec.current ? 1 : 0;
-        any_file = any_file || !spec.playlist.empty();
-        specs.push_back(std::move(spec));
+        request.specs.push_back(std::move(spec));
     }
-    if (currents > 1) return Refuse("the playlist on screen can be one step only");
-    int32_t wanted = -1;
+    if (currents > 1) return "the playlist on screen can be one step only";
     if (body.contains("current"))
-        if (std::string refusal = IntArg(body, "current", 0, static_cast<int64_t>(specs.size()) - 1, wanted);
-            !refusal.empty())
-            return Refuse(refusal);
-    const StepsStack::Step screen = currents > 0 ? StepFromPlaylistOnScreen(playlist) : StepsStack::Step{};
+        return GetIntArg(body, "current", 0, static_cast<int64_t>(request.specs.size()) - 1, request.current);
+    return {};
+}
+
+std::string ReadSendArgs(const json& body, StepsRequest& request) {
+    if (!body.contains("lines") || !body["lines"].is_array() || body["lines"].empty() ||
+        body["lines"].size() > static_cast<std::size_t>(kMaxStepRows))
+        return "lines must be an array of 1 to 5000 line numbers";
+    for (const json& line : body["lines"]) {
+        if (!line.is_number_integer() || line.get<int64_t>() < 0 || line.get<int64_t>() > 4999)
+            return "each line must be an integer in 0..4999";
+        request.lines.push_back(line.get<int32_t>());
+    }
+    std::string value;
+    bool given = false;
+    if (std::string refusal = GetStringArg(body, "value", 32, value, given); !refusal.empty()) return refusal;
+    request.new_step = body.contains("value");
+    if (request.new_step && value != "new") return "value must be \"new\" (a new step) or absent (step)";
+    if (!request.new_step) return GetIntArg(body, "step", 0, kMaxSteps - 1, request.step);
+    if (body.contains("step")) return "give step or value \"new\", not both";
+    return GetStringArg(body, "name", kStepNameBytes, request.name, given);
+}
+
+// "value" as one of `names`, its index in `index`; -1 when it is none of them.
+int32_t ValueChoice(const json& body, std::initializer_list<const char*> names) {
+    if (!body.contains("value") || !body["value"].is_string() || body["value"].get_ref<const std::string&>().size() > 32)
+        return -1;
+    int32_t index = 0;
+    for (const char* name : names) {
+        if (body["value"].get_ref<const std::string&>() == name) return index;
+        ++index;
+    }
+    return -1;
+}
+
+// The action's own arguments, checked in order; the first failure's message.
+std::string ReadActionArgs(const json& body, StepsRequest& request) {
+    const auto existing_step = [&]() -> std::string {
+        if (std::string refusal = GetIntArg(body, "step", 0, kMaxSteps - 1, request.step); !refusal.empty())
+            return refusal;
+        if (request.step >= static_cast<int32_t>(TheStepsStack().steps.size()))
+            return "no step " + std::to_string(request.step);
+        return {};
+    };
+    bool given = false;
+    switch (request.action) {
+        case StepsAction::kBuild: return ReadBuildArgs(body, request);
+        case StepsAction::kAdd: {
+            if (!body.contains("step")) return "give \"step\"";
+            StepSpec spec;
+            if (std::string refusal = ParseStepSpec(body["step"], spec); !refusal.empty()) return refusal;
+            request.specs.push_back(std::move(spec));
+            return {};
+        }
+        case StepsAction::kSetCurrent:
+        case StepsAction::kRemove: return existing_step();
+        case StepsAction::kLook:
+            request.look = ValueChoice(body, {"stack", "wipe", "difference"});
+            return request.look < 0 ? "value must be \"stack\", \"wipe\" or \"difference\"" : "";
+        case StepsAction::kDisplay:
+            request.display = ValueChoice(body, {"stack", "layout"});
+            return request.display < 0 ? "value must be \"stack\" or \"layout\"" : "";
+        case StepsAction::kRename:
+            if (std::string refusal = GetIntArg(body, "step", 0, kMaxSteps - 1, request.step); !refusal.empty())
+                return refusal;
+            if (std::string refusal = GetStringArg(body, "name", kStepNameBytes, request.name, given); !refusal.empty())
+                return refusal;
+            if (SanitizeStepName(request.name, kStepNameBytes).empty()) return "give a \"name\" that is not empty";
+            return {};
+        case StepsAction::kMove:
+            if (std::string refusal = GetIntArg(body, "step", 0, kMaxSteps - 1, request.step); !refusal.empty())
+                return refusal;
+            if (std::string refusal = GetIntArg(body, "by", -1, 1, request.by); !refusal.empty()) return refusal;
+            return request.by == 0 ? "by must be -1 or 1" : "";
+        case StepsAction::kSend: return ReadSendArgs(body, request);
+        default: return {};
+    }
+}
+
+// Reads and checks a "steps" request; the refusal, or empty when `request` holds it.
+std::string ParseStepsRequest(const json& body, StepsRequest& request) {
+    if (!body.is_object()) return "the request must be an object";
+    std::string action;
+    bool given = false;
+    if (std::string refusal = GetStringArg(body, "action", 32, action, given); !refusal.empty()) return refusal;
+    const auto* found = std::find(std::begin(kActions), std::end(kActions), action);
+    if (found == std::end(kActions))
+        return "unknown action \"" + action +
+               "\" (status, build, add, find-by-name, set-current, look, rename, remove, move, clear, display, send, "
+               "undo)";
+    request.action = static_cast<StepsAction>(found - std::begin(kActions));
+    return ReadActionArgs(body, request);
+}
+
+std::string RunBuild(StepsRequest& request, MainLoopState& state, PlaylistManager* playlist) {
+    bool any_file = false, any_current = false;
+    for (const StepSpec& spec : request.specs) {
+        any_file = any_file || !spec.playlist.empty();
+        any_current = any_current || spec.current;
+    }
+    const StepsStack::Step screen = any_current ? StepFromPlaylistOnScreen(playlist) : StepsStack::Step{};
     if (any_file) {
         const uint64_t token = ++StackReplaceCount();
-        StartStackLoad(std::move(specs), screen, wanted, token, TheStepRules().synonyms);
+        StartStackLoad(std::move(request.specs), screen, request.current, token, TheStepRules().synonyms);
         return Ok(state);
     }
-    StepsLoadResult built = BuildStackFromSpecs(specs, screen, wanted, TheStepRules().synonyms);
-    if (!built.message.empty()) return Refuse(built.message);
+    StepsLoadResult built = BuildStackFromSpecs(request.specs, screen, request.current, TheStepRules().synonyms);
+    if (!built.message.empty()) return StepsErrorAnswer(built.message);
     if (!built.row_refusal.empty()) StepsRefusal() = built.row_refusal;
     ReplaceStack(std::move(built.stack));
     return Ok(state);
 }
 
-std::string RunAdd(const json& body, MainLoopState& state, PlaylistManager* playlist) {
-    if (!body.contains("step")) return Refuse("give \"step\"");
-    StepSpec spec;
-    if (std::string refusal = ParseStepSpec(body["step"], spec); !refusal.empty()) return Refuse(refusal);
+std::string RunAdd(const StepSpec& spec, MainLoopState& state, PlaylistManager* playlist) {
     StepsStack& stack = TheStepsStack();
-    if (static_cast<int32_t>(stack.steps.size()) + StepsLoading().load() >= kMaxSteps)
-        return Refuse("a stack holds 6 steps at most");
+    if (std::string room; !CanAddStep(room)) return StepsErrorAnswer(room);
     if (!spec.playlist.empty()) {
         StartStepLoad(spec.playlist, spec.name, StackReplaceCount(), TheStepRules().synonyms);
         return Ok(state);
     }
     std::string row_refusal, message;
     StepsStack::Step step = StepFromSpec(spec, playlist, static_cast<int>(stack.steps.size()) + 1, row_refusal);
-    if (!stack.AddStep(std::move(step), message)) return Refuse(message);
+    if (!stack.AddStep(std::move(step), message)) return StepsErrorAnswer(message);
     if (!row_refusal.empty()) StepsRefusal() = row_refusal;
     return Ok(state);
 }
 
-std::string StepIndexArg(const json& body, int32_t& step) {
-    if (std::string refusal = IntArg(body, "step", 0, kMaxSteps - 1, step); !refusal.empty()) return refusal;
-    if (step >= static_cast<int32_t>(TheStepsStack().steps.size())) return "no step " + std::to_string(step);
-    return {};
-}
-
-std::string ValueArg(const json& body, std::string& value) {
-    bool given = false;
-    return StringArg(body, "value", 32, value, given);
-}
-
-std::string RunSend(const json& body, MainLoopState& state, PlaylistManager* playlist) {
-    if (!body.contains("lines") || !body["lines"].is_array() || body["lines"].empty() ||
-        body["lines"].size() > static_cast<std::size_t>(kMaxStepRows))
-        return Refuse("lines must be an array of 1 to 5000 line numbers");
-    std::vector<int32_t> lines;
-    for (const json& line : body["lines"]) {
-        if (!line.is_number_integer() || line.get<int64_t>() < 0 || line.get<int64_t>() > 4999)
-            return Refuse("each line must be an integer in 0..4999");
-        lines.push_back(line.get<int32_t>());
-    }
-    std::string value;
-    if (std::string refusal = ValueArg(body, value); !refusal.empty()) return Refuse(refusal);
-    const bool new_step = body.contains("value");
-    if (new_step && value != "new") return Refuse("value must be \"new\" (a new step) or absent (step)");
-    int32_t step = -1;
-    std::string name;
-    if (new_step) {
-        if (body.contains("step")) return Refuse("give step or value \"new\", not both");
-        bool given = false;
-        if (std::string refusal = StringArg(body, "name", kStepNameBytes, name, given); !refusal.empty())
-            return Refuse(refusal);
-    } else if (std::string refusal = IntArg(body, "step", 0, kMaxSteps - 1, step); !refusal.empty()) {
-        return Refuse(refusal);
-    }
-    const SendResult result = SendToStep(lines, step, name, playlist);
-    if (!result.ok) return Refuse(result.reason);
-    return Ok(state);
-}
-
-std::string RunAction(const std::string& action, const json& body, MainLoopState& state, PlaylistManager* playlist) {
+std::string RunStepsRequest(StepsRequest& request, MainLoopState& state, PlaylistManager* playlist) {
     StepsStack& stack = TheStepsStack();
     StepsViewState& view = TheStepsView();
-    int32_t step = -1;
-    if (action == "status") return Ok(state);
-    if (action == "build") return RunBuild(body, state, playlist);
-    if (action == "add") return RunAdd(body, state, playlist);
-    if (action == "find-by-name") {
-        std::string message;
-        if (!FindStepsByName(playlist, message)) {
-            StepsRefusal() = message;
-            return Refuse(message);
+    std::string message;
+    switch (request.action) {
+        case StepsAction::kStatus: break;
+        case StepsAction::kBuild: return RunBuild(request, state, playlist);
+        case StepsAction::kAdd: return RunAdd(request.specs.front(), state, playlist);
+        case StepsAction::kFindByName:
+            if (!FindStepsByName(playlist, message)) {
+                StepsRefusal() = message;
+                return StepsErrorAnswer(message);
+            }
+            break;
+        case StepsAction::kSetCurrent: stack.SetCurrentStep(request.step); break;
+        case StepsAction::kRemove: stack.RemoveStepAt(request.step); break;
+        case StepsAction::kLook: view.look = request.look; break;
+        case StepsAction::kRename:
+            if (!stack.RenameStep(request.step, request.name, message)) return StepsErrorAnswer(message);
+            break;
+        case StepsAction::kMove:
+            if (!stack.MoveStep(request.step, request.by))
+                return StepsErrorAnswer("step " + std::to_string(request.step) + " cannot move there");
+            break;
+        case StepsAction::kClear: ReplaceStack(StepsStack{}); break;
+        case StepsAction::kDisplay: view.display = request.display; break;
+        case StepsAction::kSend: {
+            const SendResult result = SendToStep(request.lines, request.step, request.name, playlist);
+            if (!result.ok) return StepsErrorAnswer(result.reason);
+            break;
         }
-        return Ok(state);
+        case StepsAction::kUndo:
+            // The send's undo itself, never the key of the drawings' undo.
+            UndoLastSend();
+            break;
     }
-    if (action == "set-current" || action == "remove") {
-        if (std::string refusal = StepIndexArg(body, step); !refusal.empty()) return Refuse(refusal);
-        if (action == "set-current") stack.SetCurrentStep(step);
-        else stack.RemoveStepAt(step);
-        return Ok(state);
-    }
-    if (action == "look") {
-        std::string value;
-        ValueArg(body, value);
-        const int32_t look = value == "stack" ? 0 : value == "wipe" ? 1 : value == "difference" ? 2 : -1;
-        if (look < 0 || !body.contains("value") || !body["value"].is_string())
-            return Refuse("value must be \"stack\", \"wipe\" or \"difference\"");
-        view.look = look;
-        return Ok(state);
-    }
-    if (action == "rename") {
-        if (std::string refusal = IntArg(body, "step", 0, kMaxSteps - 1, step); !refusal.empty()) return Refuse(refusal);
-        std::string name;
-        bool given = false;
-        if (std::string refusal = StringArg(body, "name", kStepNameBytes, name, given); !refusal.empty())
-            return Refuse(refusal);
-        if (SanitizeStepName(name, kStepNameBytes).empty()) return Refuse("give a \"name\" that is not empty");
-        std::string message;
-        if (!stack.RenameStep(step, name, message)) return Refuse(message);
-        return Ok(state);
-    }
-    if (action == "move") {
-        int32_t by = 0;
-        if (std::string refusal = IntArg(body, "step", 0, kMaxSteps - 1, step); !refusal.empty()) return Refuse(refusal);
-        if (std::string refusal = IntArg(body, "by", -1, 1, by); !refusal.empty()) return Refuse(refusal);
-        if (by == 0) return Refuse("by must be -1 or 1");
-        if (!stack.MoveStep(step, by)) return Refuse("step " + std::to_string(step) + " cannot move there");
-        return Ok(state);
-    }
-    if (action == "clear") {
-        ReplaceStack(StepsStack{});
-        return Ok(state);
-    }
-    if (action == "display") {
-        std::string value;
-        ValueArg(body, value);
-        if (!body.contains("value") || !body["value"].is_string() || (value != "stack" && value != "layout"))
-            return Refuse("value must be \"stack\" or \"layout\"");
-        view.display = value == "layout" ? 1 : 0;
-        return Ok(state);
-    }
-    if (action == "send") return RunSend(body, state, playlist);
-    // "undo": the send's undo itself, never the key of the drawings' undo.
-    UndoLastSend();
     return Ok(state);
 }
 
-std::string IpcSteps(IpcRequest& request, MainLoopState& state, PlayerServices& services, CommandHooks&) {
-    const json& body = request.Json();
-    if (!body.is_object()) return Refuse("the request must be an object");
-    std::string action;
-    bool given = false;
-    if (std::string refusal = StringArg(body, "action", 32, action, given); !refusal.empty()) return Refuse(refusal);
-    bool known = false;
-    for (const char* name : kActions) known = known || action == name;
-    if (!known)
-        return Refuse("unknown action \"" + action +
-                      "\" (status, build, add, find-by-name, set-current, look, rename, remove, move, clear, "
-                      "display, send, undo)");
-    return RunAction(action, body, state, services.playlist);
+std::string IpcSteps(IpcRequest& ipc, MainLoopState& state, PlayerServices& services, CommandHooks&) {
+    StepsRequest request;
+    if (std::string refusal = ParseStepsRequest(ipc.Json(), request); !refusal.empty())
+        return StepsErrorAnswer(refusal);
+    return RunStepsRequest(request, state, services.playlist);
 }
 
 }  // namespace
@@ -270,7 +305,7 @@ void RegisterStepsCommands(CommandTable& table) {
         const json& body = request.Json();
         int32_t row = -1;
         if (body.is_object() && body.contains("row"))
-            if (std::string refusal = IntArg(body, "row", 0, kMaxStepRows - 1, row); !refusal.empty())
+            if (std::string refusal = GetIntArg(body, "row", 0, kMaxStepRows - 1, row); !refusal.empty())
                 return CommandRefusal("steps-of", refusal);
         return StepsOfRowAnswer(services.playlist, row);
     });

@@ -33,11 +33,24 @@ using nlohmann::json;
 constexpr int kLeastWidth = 640;
 constexpr int kLeastHeight = 480;
 constexpr int kUiScaleSteps[] = {100, 125, 150, 200};
-constexpr const char* kUiScaleStepsText = "100, 125, 150 or 200";
 constexpr int kMostCopiesPerView = kMostCopiesPerPanel;
 // A window manager applies a size asynchronously: the answer waits this long
 // at most for the server to report the asked size.
 constexpr std::chrono::milliseconds kResizePatience{500};
+
+}  // namespace
+
+std::string UiScaleStepsText() {
+    std::string text;
+    const size_t count = std::size(kUiScaleSteps);
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) text += i + 1 == count ? " or " : ", ";
+        text += std::to_string(kUiScaleSteps[i]);
+    }
+    return text;
+}
+
+namespace {
 
 struct Area {
     int x = 0, y = 0, width = 0, height = 0;
@@ -133,11 +146,11 @@ std::string IpcSetUiScale(IpcRequest& request, MainLoopState& state, PlayerServi
     const bool given = percent != body.end();
     if (given) {
         if (!percent->is_number_integer())
-            return CommandRefusal("set-ui-scale", std::string("percent must be a whole number: ") + kUiScaleStepsText);
+            return CommandRefusal("set-ui-scale", "percent must be a whole number: " + UiScaleStepsText());
         const int64_t asked = percent->get<int64_t>();
         if (std::find(std::begin(kUiScaleSteps), std::end(kUiScaleSteps), asked) == std::end(kUiScaleSteps))
             return CommandRefusal("set-ui-scale", "percent " + std::to_string(asked) +
-                                                      " is not a step of the interface: " + kUiScaleStepsText);
+                                                      " is not a step of the interface: " + UiScaleStepsText());
         if (asked != previous) {
             const float scale = static_cast<float>(asked) / 100.0f;
             SetUiScale(scale);

@@ -14,6 +14,7 @@
 #include "playlist/row_picks.h"
 #include "ui/shell/dialog_service.h"
 #include "ui/shell/dialog_works.h"
+#include "versions/cdl_shot_count_text.h"
 #include "viewer/viewer_draw_state.h"
 #include "viewer/viewer_notice.h"
 
@@ -134,11 +135,7 @@ void ApplyResult(const CdlLoadResult& result, const std::function<void(const std
         if (send_event) send_event(JsonText(LoadedEvent(kept.front().row, stored > 0, RowCdl(kept.front().row), reason)));
         return;
     }
-    const int32_t total = static_cast<int32_t>(kept.size());
-    ShowViewerNotice(stored == total ? "CDL " + result.file_name + ": " + std::to_string(stored) + (stored == 1 ? " shot" : " shots")
-                                     : "CDL " + result.file_name + ": " + std::to_string(stored) + " of " +
-                                           std::to_string(total) + " shots (" + std::to_string(total - stored) +
-                                           " without a correction of their shot id)");
+    ShowViewerNotice(CdlShotCountText(stored, static_cast<int32_t>(kept.size()), result.file_name));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "settings/preference_store.h"
 #include "ui/layout/full_screen_glfw.h"
 #include "ui/layout/swap_pacing.h"
-#include "ui/interface_error_log.h"
 #include "ui/theme_palette.h"
 
 #include <GLFW/glfw3.h>
@@ -30,7 +29,6 @@ double ReportedRefreshRate(GLFWwindow* window) {
 }
 
 void RenderInterface(GLFWwindow* window, const std::function<ThemeColour()>& background) {
-    RecoverInterfaceErrors();
     ImGui::Render();
     int width = 0;
     int height = 0;

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 
+#include <GLFW/glfw3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 namespace {
 
-using BuildClock = std::chrono::steady_clock;
-
 struct UiBuildTimes {
-    BuildClock::time_point started;
+    double (*clock)() = nullptr;
+    double started = 0.0;
     bool running = false;
     uint64_t count = 0;
     double last_ms = 0.0;
@@ -26,18 +26,41 @@ UiBuildTimes& BuildTimes() {
     return times;
 }
 
+double ClockNow() {
+    const UiBuildTimes& t = BuildTimes();
+    return t.clock != nullptr ? t.clock() : glfwGetTime();
+}
+
+void StartOnNewFrame(ImGuiContext*, ImGuiContextHook*) { StartUiBuildTimer(ClockNow()); }
+
+void StopBeforeRender(ImGuiContext*, ImGuiContextHook*) { StopUiBuildTimer(ClockNow()); }
+
 }  // namespace
 
-void StartUiBuildTimer() {
-    BuildTimes().started = BuildClock::now();
+void InstallUiFrameTimer(double (*clock)()) {
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (context == nullptr) return;
+    BuildTimes().clock = clock;
+    ImGuiContextHook start;
+    start.Type = ImGuiContextHookType_NewFramePost;
+    start.Callback = StartOnNewFrame;
+    ImGui::AddContextHook(context, &start);
+    ImGuiContextHook stop;
+    stop.Type = ImGuiContextHookType_RenderPre;
+    stop.Callback = StopBeforeRender;
+    ImGui::AddContextHook(context, &stop);
+}
+
+void StartUiBuildTimer(double now) {
+    BuildTimes().started = now;
     BuildTimes().running = true;
 }
 
-void StopUiBuildTimer() {
+void StopUiBuildTimer(double now) {
     UiBuildTimes& t = BuildTimes();
     if (!t.running) return;
     t.running = false;
-    t.last_ms = std::max(std::chrono::duration<double, std::milli>(BuildClock::now() - t.started).count(), 0.0);
+    t.last_ms = std::max((now - t.started) * 1000.0, 0.0);
     t.total_ms += t.last_ms;
     t.recent[t.count % t.recent.size()] = t.last_ms;
     ++t.count;

@@ -1,11 +1,18 @@
 #pragma once
-// How long each interface frame takes to build, from the start of the frame
-// to the draw lists' hand-over before the swap: the count, the last, the
-// longest of the last 240 frames and the total, in milliseconds. Main thread.
+// How long each interface frame takes to build, from the moment its new
+// frame has begun to the moment before it is rendered: the count, the last,
+// the longest of the last 240 frames and the total, in milliseconds. Main
+// thread.
 #include <nlohmann/json_fwd.hpp>
 
-void StartUiBuildTimer();
-void StopUiBuildTimer();
+// Once, after the interface context is made (it must be current): hooks the
+// measure to the context's frame start and render. `clock` gives seconds;
+// null takes the window library's clock.
+void InstallUiFrameTimer(double (*clock)() = nullptr);
+// What the hooks run, with the clock's reading in seconds. A stop without a
+// start files nothing; a negative span counts as 0.
+void StartUiBuildTimer(double now);
+void StopUiBuildTimer(double now);
 // The last frame's build time and the longest of the last 240, in ms.
 double LastUiBuildMs();
 double MaxUiBuildMs();

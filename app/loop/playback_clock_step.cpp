@@ -114,11 +114,11 @@ void EndShotInPlaylist(StepContext& step, int32_t direction, bool wrap) {
         step.state.playing = false;
         return;
     }
-    ShotWaitState& shot = step.clock.shot_wait;
+    ShotWait& shot = step.clock.shot_wait;
     const int32_t decision = DecideShotEnd(step.facts.dont_wait_incomplete_shots, shot);
     shot.last_end = AdvanceKindName(decision);
     if (decision == kShotEndLoop) {
-        shot.BeginReplayPass();
+        shot.EndPass();
         ++shot.loops_waiting;
         WrapToRangeStart(step);
         return;
@@ -241,24 +241,23 @@ void AdvanceByWholeFrames(MainLoopState& state, PlaybackClockStepState& clock, c
 
 // ---- Shot wait ----
 
-void ShotWaitState::BeginReplayPass() {
+void ShotWait::EndPass() {
     stalled_passes = (missed_last_pass >= 0 && missed_this_pass >= missed_last_pass) ? stalled_passes + 1 : 0;
     ++passes;
     missed_last_pass = missed_this_pass;
     missed_this_pass = 0;
-    last_counted_frame = -1;
-    held_frame = -1;
+    last_missed = -1;
 }
 
-void ShotWaitState::CountMissedFrame(int32_t frame) {
-    if (frame == held_frame || frame == last_counted_frame) return;
+void ShotWait::NoteMissed(int32_t frame) {
+    if (frame == held_frame || frame == last_missed) return;
     ++missed_this_pass;
-    last_counted_frame = frame;
+    last_missed = frame;
 }
 
-void ShotWaitState::MarkHeldFrame(int32_t frame) { held_frame = frame; }
+void ShotWait::NoteHeld(int32_t frame) { held_frame = frame; }
 
-int32_t DecideShotEnd(bool dont_wait_incomplete_shots, const ShotWaitState& shot) {
+int32_t DecideShotEnd(bool dont_wait_incomplete_shots, const ShotWait& shot) {
     if (dont_wait_incomplete_shots || shot.missed_this_pass == 0) return kShotEndAdvance;
     if (shot.missed_last_pass < 0 || shot.missed_this_pass < shot.missed_last_pass) return kShotEndLoop;
     return shot.stalled_passes + 1 >= 3 ? kShotEndAdvanceStalled : kShotEndLoop;
@@ -349,10 +348,10 @@ void NoteShotWaitFrame(const MainLoopState& state, PlaybackClockStepState& clock
                        int32_t frame_to_show, bool frame_ready) {
     if (!state.playing) return;
     if (clock.gate_result == WaitForCacheGate::kWaiting || clock.hold) {
-        clock.shot_wait.MarkHeldFrame(frame_to_show);
+        clock.shot_wait.NoteHeld(frame_to_show);
         return;
     }
-    if (!track_a_frame_locked && !frame_ready) clock.shot_wait.CountMissedFrame(frame_to_show);
+    if (!track_a_frame_locked && !frame_ready) clock.shot_wait.NoteMissed(frame_to_show);
 }
 
 void PublishPlayheadAfterUpload(MainLoopState& state, PlaybackClockStepState& clock, const ClockTickFacts& facts,

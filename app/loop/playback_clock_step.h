@@ -25,29 +25,29 @@ inline constexpr int32_t kShotEndLoop = 1;
 inline constexpr int32_t kShotEndAdvanceStalled = 2;
 
 // One per process; a fresh record for every shot the playlist switches to.
-struct ShotWaitState {
+struct ShotWait {
     int32_t missed_this_pass = 0;
     int32_t missed_last_pass = -1;  // -1: no earlier pass
     int32_t passes = 0;
     int32_t stalled_passes = 0;
-    int32_t last_counted_frame = -1;
+    int32_t last_missed = -1;
     int32_t held_frame = -1;
     std::string last_end = "none";
     int32_t loops_waiting = 0;
     int32_t advances_incomplete = 0;
 
     // A replay starts: this pass's misses become the last pass's.
-    void BeginReplayPass();
+    void EndPass();
     // A frame that was due but not ready; counted once per frame.
-    void CountMissedFrame(int32_t frame);
+    void NoteMissed(int32_t frame);
     // The frame the playhead waits on (a hold is not a miss).
-    void MarkHeldFrame(int32_t frame);
+    void NoteHeld(int32_t frame);
 };
 
 // kShotEndAdvance when the preference says not to wait or nothing was missed;
 // kShotEndLoop while passes improve; kShotEndAdvanceStalled after three passes
 // that did not.
-int32_t DecideShotEnd(bool dont_wait_incomplete_shots, const ShotWaitState& shot);
+int32_t DecideShotEnd(bool dont_wait_incomplete_shots, const ShotWait& shot);
 // The last advance kind as playback reports it: "loop", "advance-stalled",
 // else "advance".
 const char* AdvanceKindName(int32_t decision);
@@ -94,7 +94,7 @@ struct PlaybackClockStepState {
     double transition_start = 0.0;
     uint64_t tick_counter = 0;
     double last_position_save = -1.0;
-    ShotWaitState shot_wait;
+    ShotWait shot_wait;
 
     // Outputs of the latest tick.
     double fps = 24.0;
@@ -144,7 +144,7 @@ struct ClockStepHooks {
     std::function<bool(double now, double fps)> follower_end_hold;
     std::function<bool(double now, double fps)> still_picture_end_hold;
     std::function<int32_t(int32_t direction, bool wrap)> neighbour_playlist_index;
-    std::function<void(int32_t row)> load_playlist_item;  // not forced; starts a fresh ShotWaitState
+    std::function<void(int32_t row)> load_playlist_item;  // not forced; starts a fresh ShotWait
     std::function<void(const std::string& how)> log_switch_shown;
     std::function<bool(int track, int32_t frame)> frame_cached_at_scale;  // layer 0, proxy scale in effect
     std::function<void()> drain_frame_requests;                          // in-flight entries too

@@ -1288,7 +1288,6 @@ void RunPlayerTick(PlayerLoop& loop) {
     ApplyKeyTapsToInterface();
     ApplyWaitingLayout(WindowFullScreen().on);
     WidenDoubleClickForSlowFrames();
-    StartUiBuildTimer();
     MarkStage4(glfwGetTime());
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);
@@ -1316,7 +1315,6 @@ void RunPlayerTick(PlayerLoop& loop) {
     RegradeChangedThumbnails(loop, written_row, look_change);
     CaptureViewportForStream(loop);
     UpdateSkipTallyAtFrameEnd(loop);
-    StopUiBuildTimer();
     MarkStage6(glfwGetTime());
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
     RunDictationStep(loop);

@@ -158,7 +158,7 @@ void ResetClipCounters(const RowSwitchHooks& hooks) {
     state.awaiting_first_picture = true;
     Call(hooks.reset_playback_timing);
     if (hooks.shown != nullptr) hooks.shown->dropped_frames.store(0);
-    if (hooks.clock != nullptr) hooks.clock->shot_wait = ShotWaitState{};
+    if (hooks.clock != nullptr) hooks.clock->shot_wait = ShotWait{};
 }
 
 void LowerTrackFacts(bool keep_b) {

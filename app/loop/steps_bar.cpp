@@ -15,6 +15,7 @@
 #include "ui/shell/dialog_works.h"
 #include "versions/naming_rules.h"
 #include "versions/step_line_marks.h"
+#include "versions/steps_bar_view.h"
 #include "versions/steps_load.h"
 #include "app/loop/presentation_step.h"
 
@@ -25,10 +26,7 @@ StepsBarModelCache& BarCache() {
     return cache;
 }
 
-std::array<float, 4> LastItemBox() {
-    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    return {min.x, min.y, max.x, max.y};
-}
+std::array<float, 4> BoxOf(const ScreenRect& r) { return {r.x0, r.y0, r.x1, r.y1}; }
 
 float InterfaceScale() {
     const float scale = ImGui::GetIO().FontGlobalScale;
@@ -37,8 +35,8 @@ float InterfaceScale() {
 
 void StepsChoosePlaylistFile() {
     std::string message;
-    if (static_cast<int32_t>(TheStepsStack().steps.size()) + StepsLoading().load() >= kMaxSteps) {
-        StepsRefusal() = "a stack holds 6 steps at most";
+    if (!CanAddStep(message)) {
+        StepsRefusal() = message;
         return;
     }
     const uint64_t token = StackReplaceCount();
@@ -52,44 +50,37 @@ void StepsChoosePlaylistFile() {
     });
 }
 
-void TabMenu(int32_t index, const StepsBarModel& model) {
+void KeepBarBoxes(const StepsBarOutput& out, StepsViewState& view) {
+    view.bar_buttons.clear();
+    for (const ScreenRect& r : out.step_rects) view.bar_buttons.push_back(BoxOf(r));
+    view.bar_plus = BoxOf(out.plus_rect);
+    view.bar_grid = BoxOf(out.grid_rect);
+    view.bar_menu_open = out.add_menu_open;
+    view.bar_popup_shown = out.add_menu_open;
+    if (out.add_menu_open) view.bar_popup = BoxOf(out.add_menu_rect);
+    view.bar_frame = ImGui::GetFrameCount();
+}
+
+void ApplyBarOutput(const StepsBarOutput& out, StepsViewState& view, PlaylistManager* playlist) {
     StepsStack& stack = TheStepsStack();
-    static char rename_text[kStepNameBytes + 1] = {};
-    bool open_rename = false;
-    if (ImGui::BeginPopup("##StepsBarStep")) {
-        if (ImGui::MenuItem("Rename...")) {
-            const std::string& name = model.entries[static_cast<std::size_t>(index)].name;
-            const std::size_t size = std::min(name.size(), static_cast<std::size_t>(kStepNameBytes));
-            name.copy(rename_text, size);
-            rename_text[size] = '\0';
-            open_rename = true;
-        }
-        if (ImGui::MenuItem("Remove")) stack.RemoveStepAt(index);
-        if (ImGui::MenuItem("Move left", nullptr, false, index > 0)) stack.MoveStep(index, -1);
-        if (ImGui::MenuItem("Move right", nullptr, false, index + 1 < static_cast<int32_t>(stack.steps.size())))
-            stack.MoveStep(index, 1);
-        ImGui::EndPopup();
-    }
-    if (open_rename) ImGui::OpenPopup("##StepsBarRename");
-    if (ImGui::BeginPopup("##StepsBarRename")) {
-        if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-        ImGui::SetNextItemWidth(std::round(180.0f * InterfaceScale()));
-        if (ImGui::InputText("##step_name", rename_text, sizeof(rename_text),
-                             ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll)) {
+    if (out.clicked_step >= 0) stack.SetCurrentStep(out.clicked_step);
+    if (out.grid_toggled) view.display = view.display == 1 ? 0 : 1;
+    if (out.add_choice >= 0) AddStepFromBar(out.add_choice, playlist);
+    if (out.action_step < 0) return;
+    switch (out.action) {
+        case kStepsBarRename: {
             std::string message;
-            if (!stack.RenameStep(index, rename_text, message)) StepsRefusal() = message;
-            ImGui::CloseCurrentPopup();
+            if (!stack.RenameStep(out.action_step, out.new_name, message)) StepsRefusal() = message;
+            break;
         }
-        ImGui::EndPopup();
+        case kStepsBarRemove: stack.RemoveStepAt(out.action_step); break;
+        case kStepsBarMoveLeft: stack.MoveStep(out.action_step, -1); break;
+        case kStepsBarMoveRight: stack.MoveStep(out.action_step, 1); break;
+        default: break;
     }
 }
 
 }  // namespace
-
-float StepsBarButtonWidth(const char* label, float scale) {
-    const float s = std::max(scale, 1.0f);
-    return std::round(2.0f * std::round(s * 10.0f) + ImGui::CalcTextSize(label).x);
-}
 
 void AddStepFromBar(int32_t kind, PlaylistManager* playlist) {
     if (kind == 0) {
@@ -125,83 +116,19 @@ void StepsBarFrame(int32_t line, int32_t playlist_rows, PlaylistManager* playlis
     if (PresentationModeOn()) return;
     const StepsStack& stack = TheStepsStack();
     const StepLineMarks& marks = CurrentStepLineMarks();
-    const StepsBarModel model = BarCache().Update(stack, marks.content_generation, LineMarkText(marks, stack, line),
-                                                  line, playlist_rows);
+    const StepsBarModel& model = BarCache().Update(stack, marks.content_generation, LineMarkText(marks, stack, line),
+                                                   line, playlist_rows);
     StepsViewState& view = TheStepsView();
     const float s = InterfaceScale();
     const float p = std::round(10.0f * s), g = std::round(4.0f * s);
+    const float h = std::round(ImGui::GetFontSize() + std::round(s * 12.0f));
+    const float w = StepsBarWidth(model, s);
     // Its own window over the viewer, so the picture never covers it.
     const ImVec2 origin = ImGui::GetWindowPos();
-    const float bar_x = origin.x + p;
-    // The bar's right end as last drawn; the viewer's width before the first.
-    const float bar_right = view.bar_grid[2] > bar_x ? view.bar_grid[2] + g : origin.x + ImGui::GetWindowWidth() - p;
-    const float bar_y = StackBelowOverlaps(bar_x, bar_right, origin.y + ImGui::GetWindowContentRegionMin().y + p,
-                                           ImGui::GetFrameHeight() + 2.0f * g,
-                                           {EssentialContextLineBox(), EssentialToolbarBox()}, g);
-    ImGui::SetNextWindowPos(ImVec2(bar_x, bar_y));
-    ImGui::SetNextWindowBgAlpha(0.75f);
-    constexpr ImGuiWindowFlags kBarFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                                           ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                                           ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove;
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(g, g));
-    ImGui::Begin("##steps_bar", nullptr, kBarFlags);
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(g, g));
-    ImGui::BeginGroup();
-    view.bar_buttons.clear();
-    int32_t clicked = -1, menu_tab = -1;
-    for (std::size_t i = 0; i < model.entries.size(); ++i) {
-        const StepsBarEntry& entry = model.entries[i];
-        ImGui::PushID(static_cast<int>(i));
-        if (entry.is_current) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
-        if (ImGui::Button((entry.name + "##step").c_str())) clicked = static_cast<int32_t>(i);
-        if (entry.is_current) ImGui::PopStyleColor();
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", entry.label.c_str());
-        if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) menu_tab = static_cast<int32_t>(i);
-        view.bar_buttons.push_back(LastItemBox());
-        ImGui::PopID();
-        ImGui::SameLine();
-    }
-    if (ImGui::Button("+##steps_plus")) ImGui::OpenPopup("##StepsBarPlus");
-    view.bar_plus = LastItemBox();
-    if (ImGui::IsItemHovered() && !ImGui::IsPopupOpen("##StepsBarPlus")) ImGui::SetTooltip("Add a step");
-    ImGui::SameLine();
-    const bool grid_on = view.display == 1;
-    if (grid_on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
-    const bool grid_clicked = ImGui::Button("Grid##steps_grid");
-    if (grid_on) ImGui::PopStyleColor();
-    view.bar_grid = LastItemBox();
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip(grid_on ? "Back to one step at a time" : "Every step side by side, in lockstep");
-    if (!model.line_mark.empty()) {
-        ImGui::SameLine();
-        ImGui::TextUnformatted(model.line_mark.c_str());
-    }
-    ImGui::EndGroup();
-    ImGui::PopStyleVar();
-
-    static int32_t menu_index = -1;
-    if (menu_tab >= 0) {
-        menu_index = menu_tab;
-        ImGui::OpenPopup("##StepsBarStep");
-    }
-    if (menu_index >= 0 && menu_index < static_cast<int32_t>(model.entries.size())) TabMenu(menu_index, model);
-    view.bar_menu_open = ImGui::BeginPopup("##StepsBarPlus");
-    view.bar_popup_shown = false;
-    if (view.bar_menu_open) {
-        if (ImGui::MenuItem("Current playlist", nullptr, false, model.can_add_current)) AddStepFromBar(0, playlist);
-        if (!model.can_add_current && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-            ImGui::SetTooltip("%s", model.add_current_reason.c_str());
-        if (ImGui::MenuItem("Open playlist...", nullptr, false, model.can_add_file)) AddStepFromBar(1, playlist);
-        if (!model.can_add_file && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-            ImGui::SetTooltip("%s", model.add_file_reason.c_str());
-        if (ImGui::MenuItem("Find steps by name")) AddStepFromBar(2, playlist);
-        const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-        view.bar_popup = {pos.x, pos.y, pos.x + size.x, pos.y + size.y};
-        view.bar_popup_shown = true;
-        ImGui::EndPopup();
-    }
-    ImGui::End();
-    ImGui::PopStyleVar();
-    view.bar_frame = ImGui::GetFrameCount();
-    if (clicked >= 0) TheStepsStack().SetCurrentStep(clicked);
-    if (grid_clicked) view.display = grid_on ? 0 : 1;
+    const float x = origin.x + ImGui::GetWindowContentRegionMin().x + p;
+    const float y = StackBelowOverlaps(x, x + w, origin.y + ImGui::GetWindowContentRegionMin().y + p, h,
+                                       {EssentialContextLineBox(), EssentialToolbarBox()}, g);
+    const StepsBarOutput out = DrawStepsBar(model, {{x, y, x + w, y + h}, s, view.display == 1});
+    KeepBarBoxes(out, view);
+    ApplyBarOutput(out, view, playlist);
 }

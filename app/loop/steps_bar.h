@@ -22,6 +22,3 @@ void AddStepFromBar(int32_t kind, PlaylistManager* playlist);
 ScreenRect EssentialContextLineBox();
 // The Essential drawing toolbar's box on the same terms; the bar keeps below it too.
 ScreenRect EssentialToolbarBox();
-
-// Widths in interface pixels for the scale.
-float StepsBarButtonWidth(const char* label, float scale);

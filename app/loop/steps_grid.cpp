@@ -83,7 +83,7 @@ struct ProbeJob {
     int32_t default_start = 1001;
 };
 
-struct ProbeResult {
+struct StepsProbeResult {
     uint64_t token = 0;
     int32_t step = 0;
     int32_t line = 0;
@@ -94,7 +94,7 @@ struct ProbeResult {
 
 struct ProbeInbox {
     std::mutex mutex;
-    std::vector<ProbeResult> results;
+    std::vector<StepsProbeResult> results;
     std::atomic<int32_t> count{0};
     std::atomic<int32_t> running{0};
 };
@@ -124,8 +124,8 @@ void KeepSequenceListing(const std::string& path, const std::vector<std::string>
     if (first != NormalizePathKey(path)) SequenceFiles().Store(first, files);
 }
 
-void ProbeThread(ProbeJob job) {
-    ProbeResult result{job.token, job.step, job.line, job.path, 0, 1};
+void StepsProbeThread(ProbeJob job) {
+    StepsProbeResult result{job.token, job.step, job.line, job.path, 0, 1};
     if (IsMoviePath(job.path)) {
         if (IsThumbnailSourcePath(job.path)) {
             FFmpegDecoder decoder;
@@ -156,7 +156,7 @@ void StartWaitingProbes() {
     ProbeTables& probes = Probes();
     while (!probes.waiting.empty() && Inbox().running.load() < kMostProbeThreads) {
         Inbox().running.fetch_add(1);
-        StartNamedThread("qj-steps-probe", ProbeThread, std::move(probes.waiting.front())).detach();
+        StartNamedThread("qj-steps-probe", StepsProbeThread, std::move(probes.waiting.front())).detach();
         probes.waiting.pop_front();
     }
 }
@@ -324,7 +324,7 @@ void TakeStepsProbeResults() {
     ProbeInbox& inbox = Inbox();
     StartWaitingProbes();
     if (inbox.count.load() == 0) return;
-    std::vector<ProbeResult> results;
+    std::vector<StepsProbeResult> results;
     {
         std::lock_guard<std::mutex> lock(inbox.mutex);
         results.swap(inbox.results);
@@ -333,7 +333,7 @@ void TakeStepsProbeResults() {
     ProbeTables& probes = Probes();
     StepsStack& stack = TheStepsStack();
     const double now = GridSteadyMs();
-    for (const ProbeResult& result : results) {
+    for (const StepsProbeResult& result : results) {
         probes.in_flight.erase(result.path);
         if (result.frames > 0) probes.failed_at.erase(result.path);
         else probes.failed_at[result.path] = now;

@@ -124,8 +124,7 @@ void PreloadNextStepsLine(RAMCache& cache, int32_t line, int32_t rows, const std
     const StepsViewState& view = TheStepsView();
     if (view.display == 0) tick.path = NextLineTrackBPath(TheStepsStack(), line, rows, view.look);
     tick.b_holds_movie = TrackMovies().movie_b.load();
-    const std::string on_b = TrackBPathNow();
-    tick.path_on_track_b = !tick.path.empty() && !on_b.empty() && FrameID(tick.path) == FrameID(on_b);
+    tick.path_on_track_b = IsPathOnTrackB(tick.path);
     tick.proxy_scale = DecodeTracks().proxy_scale_in_force.load();
     const int32_t layer = DecodeTracks().a.current_layer.load();
     if (!track_a_key.empty())

@@ -54,10 +54,6 @@ const StepsStack::Row* RowOfLine(const StepsStack& stack, int32_t step, int32_t 
     return &rows[static_cast<std::size_t>(line)];
 }
 
-bool SamePathOnB(const std::string& a, const std::string& b) {
-    return !a.empty() && !b.empty() && FrameID(a, 0, 0) == FrameID(b, 0, 0);
-}
-
 bool HandOverBusy(const MainLoopState& state) {
     const PendingDropLists& pending = state.drop.pending;
     return pending.pending || !pending.media_paths.empty() || !pending.playlist_paths.empty() ||
@@ -81,12 +77,12 @@ bool AskTrackBPath(MainLoopState& state, const std::string& path) {
 
 void PutBackSavedCompare(MainLoopState& state) {
     const StepsViewState& view = TheStepsView();
-    state.ab_compare_on = view.saved_compare_on;
-    state.ab_view = view.saved_view;
-    MainViewerViewSwitches().wipe_difference = view.saved_difference;
-    state.track_b_pinned = view.saved_pinned;
-    TimelineTracks().tracks[0].audio_on = view.saved_sound_a;
-    TimelineTracks().tracks[1].audio_on = view.saved_sound_b;
+    state.ab_compare_on = view.compare_on;
+    state.ab_view = view.compare_view;
+    MainViewerViewSwitches().wipe_difference = view.difference;
+    state.track_b_pinned = view.b_pinned;
+    TimelineTracks().tracks[0].audio_on = view.sound_a;
+    TimelineTracks().tracks[1].audio_on = view.sound_b;
 }
 
 // Which track is heard while the view owns the sound.
@@ -97,16 +93,16 @@ void HearTracks(bool a, bool b) {
 
 void EnterStepsView(MainLoopState& state, PlaylistManager* playlist) {
     StepsViewState& view = TheStepsView();
-    view.saved_compare_on = state.ab_compare_on;
-    view.saved_view = state.ab_view;
-    view.saved_difference = MainViewerViewSwitches().wipe_difference;
-    view.saved_b_path = TrackBPathNow();
-    view.saved_pinned = state.track_b_pinned;
-    view.saved_sound_a = TimelineTracks().tracks[0].audio_on;
-    view.saved_sound_b = TimelineTracks().tracks[1].audio_on;
+    view.compare_on = state.ab_compare_on;
+    view.compare_view = state.ab_view;
+    view.difference = MainViewerViewSwitches().wipe_difference;
+    view.b_path = TrackBPathNow();
+    view.b_pinned = state.track_b_pinned;
+    view.sound_a = TimelineTracks().tracks[0].audio_on;
+    view.sound_b = TimelineTracks().tracks[1].audio_on;
     view.saved = true;
     state.track_b_pinned = true;
-    view.asked_path = view.saved_b_path;
+    view.asked_path = view.b_path;
     view.reasks = 0;
     view.seen_playlist_change = ~0ull;
     StepsStack& stack = TheStepsStack();
@@ -129,14 +125,14 @@ void LeaveStepsView(MainLoopState& state, RAMCache* cache) {
     int change = 0;
     if (view.saved) {
         const std::string now = TrackBPathNow();
-        if (now != view.saved_b_path) change = view.saved_b_path.empty() ? 2 : 1;
+        if (now != view.b_path) change = view.b_path.empty() ? 2 : 1;
     }
     if (change == 2 && cache != nullptr) {
         ClearTrackB(state, *cache);
         view.leaving = false;
     } else {
         view.leaving = change == 1;
-        if (change == 1 && !AskTrackBPath(state, view.saved_b_path)) view.asked_path.clear();
+        if (change == 1 && !AskTrackBPath(state, view.b_path)) view.asked_path.clear();
     }
     if (!view.leaving) PutBackSavedCompare(state);
     view.asked = false;
@@ -151,7 +147,7 @@ void FinishLeaving(MainLoopState& state) {
     StepsViewState& view = TheStepsView();
     if (!view.leaving) return;
     if (view.asked_path.empty()) {
-        AskTrackBPath(state, view.saved_b_path);
+        AskTrackBPath(state, view.b_path);
         return;
     }
     if (HandOverBusy(state)) return;
@@ -257,7 +253,7 @@ void ApplyPlan(MainLoopState& state, const StepsTrackBPlan& plan, const RAMCache
         view.reasks = 0;
         AskTrackBPath(state, plan.path);
     } else if (!plan.path.empty() && !view.asked && !HandOverBusy(state) && view.reasks < 2 &&
-               !SamePathOnB(view.asked_path, TrackBPathNow())) {
+               !IsPathOnTrackB(view.asked_path)) {
         ++view.reasks;
         AskTrackBPath(state, view.asked_path);
     }
@@ -360,6 +356,12 @@ StepsStack::Step StepFromPlaylistOnScreen(PlaylistManager* playlist) {
     step.name = StepNamedByRows(step.rows, TheStepRules().synonyms);
     if (step.name.empty()) step.name = "Current";
     return step;
+}
+
+bool IsPathOnTrackB(const std::string& path) {
+    if (path.empty()) return false;
+    const std::string now = TrackBPathNow();
+    return !now.empty() && FrameID(path, 0, 0) == FrameID(now, 0, 0);
 }
 
 std::string TrackBPathNow() {

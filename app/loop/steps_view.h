@@ -16,7 +16,11 @@ struct MainLoopState;
 class PlaylistManager;
 class RAMCache;
 
-inline constexpr int32_t kStepsLookStack = 0, kStepsLookWipe = 1, kStepsLookDifference = 2;
+// How the stack display shows a step against the clock step.
+using StepsLook = int32_t;
+inline constexpr StepsLook kStepsLookStack = 0, kStepsLookWipe = 1, kStepsLookDifference = 2;
+// 0 the stack display, 1 the layout display (the grid).
+using StepsDisplay = int32_t;
 
 // What the view wants of track B for a line.
 struct StepsTrackBPlan {
@@ -42,8 +46,8 @@ struct StepsViewState {
     bool active = false;
     bool leaving = false;
     bool asked = false;
-    int32_t look = kStepsLookStack;
-    int32_t display = 0;
+    StepsLook look = kStepsLookStack;
+    StepsDisplay display = 0;
     std::string asked_path;
     double asked_at_ms = 0.0;
     int64_t asked_frame = 0;  // the interface frame of the ask
@@ -51,14 +55,15 @@ struct StepsViewState {
     int32_t last_mode = 0;
     bool ready = true;
     uint64_t seen_playlist_change = ~0ull;
+    // The A/B settings the view borrowed, given back when it closes.
     bool saved = false;
-    bool saved_compare_on = false;
-    int32_t saved_view = 0;
-    bool saved_difference = false;
-    std::string saved_b_path;
-    bool saved_pinned = false;
-    bool saved_sound_a = true;
-    bool saved_sound_b = true;
+    bool compare_on = false;
+    int32_t compare_view = 0;
+    bool difference = false;
+    std::string b_path;
+    bool b_pinned = false;
+    bool sound_a = true;
+    bool sound_b = true;
     // Where the bar was last drawn, for the state report.
     int64_t bar_frame = -1000;
     std::vector<std::array<float, 4>> bar_buttons;
@@ -92,6 +97,8 @@ StepsStack::Step StepFromPlaylistOnScreen(PlaylistManager* playlist);
 
 // Track B's movie path or the first frame of its sequence; empty when none.
 std::string TrackBPathNow();
+// Both `path` and TrackBPathNow are not empty and give the same frame key.
+bool IsPathOnTrackB(const std::string& path);
 
 // The feature's refusals: `StepsRefusal`, a "[Steps] " log line and a toast.
 void RefuseSteps(const std::string& text, const std::string& toast_prefix);

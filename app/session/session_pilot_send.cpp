@@ -123,6 +123,20 @@ std::string BuildPlaylistSyncText(const SessionState& session, const PilotRows& 
     return JsonText(sync);
 }
 
+void SendShownItemAndSeek(PilotSendState& pilot, const SessionState& session, SyncClient& client,
+                          const PilotFacts& facts, const PilotRows& listed) {
+    const int32_t index = SyncIndexOf(listed, facts.row);
+    if (index >= 0) {
+        try {
+            client.Send(BuildNavigationText(session, listed.paths[static_cast<std::size_t>(facts.row)], index,
+                                            facts.layer, facts.first_frame_number, facts.interface_time));
+            ++pilot.sent_count;
+        } catch (const json::exception&) {
+        }
+    }
+    SendSeek(pilot, session, client, facts);
+}
+
 void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, SyncClient& client,
                         const PilotFacts& facts, const std::function<PilotRows()>& rows) {
     const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
@@ -147,16 +161,7 @@ void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, Sync
     }
     if (full || facts.row != pilot.last_row || facts.layer != pilot.last_layer ||
         facts.first_frame_number != pilot.last_first) {
-        const int32_t index = SyncIndexOf(listed, facts.row);
-        if (index >= 0) {
-            try {
-                client.Send(BuildNavigationText(session, listed.paths[static_cast<std::size_t>(facts.row)], index,
-                                                facts.layer, facts.first_frame_number, facts.interface_time));
-                ++pilot.sent_count;
-            } catch (const json::exception&) {
-            }
-        }
-        SendSeek(pilot, session, client, facts);
+        SendShownItemAndSeek(pilot, session, client, facts, listed);
     } else if (!facts.playing && facts.frame != pilot.last_frame) {
         SendSeek(pilot, session, client, facts);
     }

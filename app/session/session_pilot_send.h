@@ -63,6 +63,11 @@ struct PilotSendState {
 void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, SyncClient& client,
                         const PilotFacts& facts, const std::function<PilotRows()>& rows);
 
+// The shown item changed: its "navigation" (when the row is listed), then
+// the frame's seek, so a follower lands on the frame of the new item.
+void SendShownItemAndSeek(PilotSendState& pilot, const SessionState& session, SyncClient& client,
+                          const PilotFacts& facts, const PilotRows& listed);
+
 // The "navigation" and "playlist_sync" bodies.
 std::string BuildNavigationText(const SessionState& session, const std::string& path, int32_t sync_index,
                                 int32_t layer, int32_t first_frame_number, double timestamp);

@@ -1,4 +1,5 @@
 #include "app/startup/window_start_up.h"
+#include "app/loop/interface_build_time.h"
 #include "app/loop/mouse_button_pacing.h"
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
 #include "settings/window_placement_restore.h"
+#include "ui/interface_error_log.h"
 #include "ui/theme.h"
 #include "ui/theme_follow_system.h"
 #include "ui/theme_style.h"
@@ -77,6 +79,8 @@ void CreateInterfaceContext(GLFWwindow* window) {
     // The layout files are settled before the context reads "imgui.ini".
     if (has_profile && PrepareLayoutFiles(profile).factory_layout_wanted) RequestFactoryPanelLayout();
     ImGuiContext* context = ImGui::CreateContext();
+    InstallUiErrorLog(ImGui::GetIO());
+    InstallUiFrameTimer();
     if (has_profile) {
         // The library would rewrite the file in place; the player writes it
         // itself, whole, through a temporary file (KeepLayoutFile).

@@ -1,37 +1,58 @@
 #include "app/loop/interface_build_time.h"
 
-#include <chrono>
-#include <thread>
-
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/ui/headless_frame.h"
+
 TEST(UiBuildTimes, TheLongestFrameCountsUntilTwoHundredFortyFramesFollowIt) {
-    StartUiBuildTimer();
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    StopUiBuildTimer();
-    EXPECT_GE(LastUiBuildMs(), 25.0);
-    EXPECT_GE(MaxUiBuildMs(), 25.0);
+    StartUiBuildTimer(10.0);
+    StopUiBuildTimer(10.025);
+    EXPECT_NEAR(LastUiBuildMs(), 25.0, 1e-9);
+    EXPECT_NEAR(MaxUiBuildMs(), 25.0, 1e-9);
 
     for (int frame = 0; frame < 239; ++frame) {
-        StartUiBuildTimer();
-        StopUiBuildTimer();
+        StartUiBuildTimer(11.0);
+        StopUiBuildTimer(11.001);
     }
-    EXPECT_GE(MaxUiBuildMs(), 25.0) << "still one of the last 240 frames";
-    StartUiBuildTimer();
-    StopUiBuildTimer();
+    EXPECT_GE(MaxUiBuildMs(), 25.0 - 1e-9) << "still one of the last 240 frames";
+    StartUiBuildTimer(12.0);
+    StopUiBuildTimer(12.001);
     EXPECT_LT(MaxUiBuildMs(), 25.0) << "240 quick frames later the slow one has left the ring";
-    EXPECT_LT(LastUiBuildMs(), 25.0);
+    StartUiBuildTimer(13.0);
+    StopUiBuildTimer(12.5);
+    EXPECT_EQ(LastUiBuildMs(), 0.0) << "a clock step back files no negative time";
 }
 
 TEST(UiBuildTimes, AStopWithoutAStartAddsNoFrame) {
     const uint64_t before = InterfaceBuildTimesJson()["count"].get<uint64_t>();
-    StopUiBuildTimer();
+    StopUiBuildTimer(1.0);
     EXPECT_EQ(InterfaceBuildTimesJson()["count"].get<uint64_t>(), before);
-    StartUiBuildTimer();
-    StopUiBuildTimer();
-    StopUiBuildTimer();
+    StartUiBuildTimer(1.0);
+    StopUiBuildTimer(1.5);
+    StopUiBuildTimer(2.0);
     EXPECT_EQ(InterfaceBuildTimesJson()["count"].get<uint64_t>(), before + 1);
+}
+
+namespace {
+double g_frame_timer_seconds = 0.0;
+double FrameTimerSeconds() { return g_frame_timer_seconds; }
+}  // namespace
+
+TEST(UiBuildTimes, TheInstalledHooksTimeFromTheFrameStartToItsRender) {
+    testsupport::HeadlessFrames frames;
+    InstallUiFrameTimer(FrameTimerSeconds);
+    const uint64_t before = InterfaceBuildTimesJson()["count"].get<uint64_t>();
+    for (int frame = 0; frame < 3; ++frame) {
+        g_frame_timer_seconds = 100.0 + frame;
+        ImGui::NewFrame();
+        g_frame_timer_seconds += 0.004;  // what the frame's drawing took
+        ImGui::Render();
+        g_frame_timer_seconds += 0.050;  // the swap and the wait are not the interface's time
+    }
+    EXPECT_EQ(InterfaceBuildTimesJson()["count"].get<uint64_t>(), before + 3);
+    EXPECT_NEAR(LastUiBuildMs(), 4.0, 1e-6);
 }
 
 TEST(DoubleClickTime, WidensWithSlowFramesAndFadesBack) {

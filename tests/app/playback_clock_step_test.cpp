@@ -257,34 +257,34 @@ TEST_F(PlaybackClockStepTest, ShotThatMissedFramesIsReplayedBeforeThePlaylistMov
 
 TEST(ShotWait, DecisionsOverPasses) {
     // Four misses in every pass: three replays, then it gives up.
-    ShotWaitState shot;
+    ShotWait shot;
     std::vector<std::string> ends;
     for (int pass = 0; pass < 4; ++pass) {
-        for (int32_t frame = 0; frame < 4; ++frame) shot.CountMissedFrame(frame);
+        for (int32_t frame = 0; frame < 4; ++frame) shot.NoteMissed(frame);
         const int32_t decision = DecideShotEnd(false, shot);
         ends.push_back(AdvanceKindName(decision));
-        if (decision == kShotEndLoop) shot.BeginReplayPass();
+        if (decision == kShotEndLoop) shot.EndPass();
     }
     EXPECT_EQ(ends, (std::vector<std::string>{"loop", "loop", "loop", "advance-stalled"}));
 
     // Falling misses replay until a pass misses nothing.
-    ShotWaitState falling;
-    for (int32_t frame = 0; frame < 3; ++frame) falling.CountMissedFrame(frame);
+    ShotWait falling;
+    for (int32_t frame = 0; frame < 3; ++frame) falling.NoteMissed(frame);
     EXPECT_EQ(DecideShotEnd(false, falling), kShotEndLoop);
-    falling.BeginReplayPass();
-    falling.CountMissedFrame(7);
+    falling.EndPass();
+    falling.NoteMissed(7);
     EXPECT_EQ(DecideShotEnd(false, falling), kShotEndLoop);
-    falling.BeginReplayPass();
+    falling.EndPass();
     EXPECT_EQ(DecideShotEnd(false, falling), kShotEndAdvance);
 
     EXPECT_EQ(DecideShotEnd(true, shot), kShotEndAdvance);
 
     // A frame is counted once, and the held frame not at all.
-    ShotWaitState once;
-    once.MarkHeldFrame(3);
-    once.CountMissedFrame(3);
-    once.CountMissedFrame(4);
-    once.CountMissedFrame(4);
+    ShotWait once;
+    once.NoteHeld(3);
+    once.NoteMissed(3);
+    once.NoteMissed(4);
+    once.NoteMissed(4);
     EXPECT_EQ(once.missed_this_pass, 1);
 }
 

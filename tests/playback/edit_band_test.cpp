@@ -15,8 +15,8 @@ namespace {
 
 EditFilmRow Row(int32_t frames, double fps = 24.0) { return EditFilmRow{frames, -1, -1, fps}; }
 
-EditModel Model(const std::vector<EditFilmRow>& rows, uint64_t revision = 1) {
-    EditModel model = BuildEditFilmLayout(rows, true);
+EditTimeline Model(const std::vector<EditFilmRow>& rows, uint64_t revision = 1) {
+    EditTimeline model = BuildEditFilmLayout(rows, true);
     model.revision = revision;
     return model;
 }
@@ -28,7 +28,7 @@ RulerTextSize Measure(const std::string& text, float) {
 
 std::string RateText(double rate) { return rate == 24.0 ? "24" : std::to_string(rate).substr(0, 6); }
 
-EditBandInput BandInput(const EditModel& model, const std::vector<EditBandSegment>& segments, bool compact) {
+EditBandInput BandInput(const EditTimeline& model, const std::vector<EditBandSegment>& segments, bool compact) {
     EditBandInput input;
     input.x0 = 100.0f;
     input.y0 = 50.0f;
@@ -43,12 +43,12 @@ EditBandInput BandInput(const EditModel& model, const std::vector<EditBandSegmen
 }
 
 TEST(EditBandSegmentsTest, TheCacheMakesTheListAgainOnlyForAnotherBuildOrAnotherWholePixel) {
-    const EditModel first = Model({Row(10), Row(30)}, 1);
-    const EditModel second = Model({Row(30), Row(10)}, 2);
+    const EditTimeline first = Model({Row(10), Row(30)}, 1);
+    const EditTimeline second = Model({Row(30), Row(10)}, 2);
     EditBandSegmentsCache cache;
     struct Case {
         const char* what;
-        const EditModel* model;
+        const EditTimeline* model;
         float width;
         int64_t recomputations;
     };
@@ -90,7 +90,7 @@ TEST(EditBandSegmentsTest, NarrowClipsShareASegmentAndANarrowTailJoinsTheOneBefo
 }
 
 TEST(EditBandGeometryTest, OneClipFillsTheWholeBandWithoutGap) {
-    const EditModel model = Model({Row(48)});
+    const EditTimeline model = Model({Row(48)});
     const std::vector<EditBandSegment> segments = EditBandSegments(model, 400.0f, 1.0f);
     EditBandInput input = BandInput(model, segments, false);
     input.current_clip = 0;
@@ -108,7 +108,7 @@ TEST(EditBandGeometryTest, OneClipFillsTheWholeBandWithoutGap) {
 }
 
 TEST(EditBandGeometryTest, SegmentsArePartedAndEveryOtherOneIsDimmed) {
-    const EditModel model = Model({Row(10), Row(10), Row(10), Row(10)});
+    const EditTimeline model = Model({Row(10), Row(10), Row(10), Row(10)});
     const std::vector<EditBandSegment> segments = EditBandSegments(model, 400.0f, 1.0f);
     EditBandInput input = BandInput(model, segments, true);
     input.current_clip = 1;
@@ -136,7 +136,7 @@ TEST(EditBandGeometryTest, RateLabelsOnlyWhereTheRateDiffersAndTheSegmentHasRoom
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        const EditModel model = Model({Row(48, 24.0), Row(48, test.clip_rate)});
+        const EditTimeline model = Model({Row(48, 24.0), Row(48, test.clip_rate)});
         const std::vector<EditBandSegment> segments = EditBandSegments(model, test.band_width, 1.0f);
         EditBandInput input = BandInput(model, segments, true);
         input.x1 = input.x0 + test.band_width;
@@ -152,7 +152,7 @@ TEST(EditBandGeometryTest, RateLabelsOnlyWhereTheRateDiffersAndTheSegmentHasRoom
 }
 
 TEST(EditBandGeometryTest, CompactBandIsCentredOrTakesTheWholeHeight) {
-    const EditModel model = Model({Row(24)});
+    const EditTimeline model = Model({Row(24)});
     const std::vector<EditBandSegment> segments = EditBandSegments(model, 400.0f, 1.0f);
     EditBandInput input = BandInput(model, segments, true);
     input.y0 = 10.0f;
@@ -168,7 +168,7 @@ TEST(EditBandGeometryTest, CompactBandIsCentredOrTakesTheWholeHeight) {
 }
 
 TEST(EditBandGeometryTest, PlayheadLineOnlyInsideTheEdit) {
-    const EditModel model = Model({Row(100)});
+    const EditTimeline model = Model({Row(100)});
     const std::vector<EditBandSegment> segments = EditBandSegments(model, 400.0f, 1.0f);
     EditBandInput input = BandInput(model, segments, true);
     input.playhead = 25;
@@ -193,25 +193,25 @@ TEST(EditBandGeometryTest, PositionUnderTheMouseStaysInTheEdit) {
 }
 
 TEST(EditBandTextsTest, LeftTextTellsTheFrameAndTheEditPositionWhenKnown) {
-    const EditModel model = Model({Row(48), Row(24)});
+    const EditTimeline model = Model({Row(48), Row(24)});
     EditBandTextInput input;
     input.row = 1;
     input.prefix = EditCounterPrefix("", "", "A010_v003");
     input.current_frame = 12;
     input.displayed_frame = 1013;
-    input.position = model.GlobalPositionOf(1, 12);
-    EditBandTexts texts = model.BandTexts(input);
+    input.position = model.EditFrameOf(1, 12);
+    EditBandTexts texts = model.CounterText(input);
     EXPECT_EQ(texts.left, "A010_v003 · frame 1013 / edit 00:00:02:12");
     EXPECT_EQ(texts.right, "00:00:03:00");
 
     input.position = -1;
     input.prefix.clear();
-    EXPECT_EQ(model.BandTexts(input).left, "frame 1013 / edit --:--:--:--");
+    EXPECT_EQ(model.CounterText(input).left, "frame 1013 / edit --:--:--:--");
 
     // An edit without a rate counts its length at the clip's rate.
-    const EditModel empty;
+    const EditTimeline empty;
     input.clip_fps = 25.0;
-    EXPECT_EQ(empty.BandTexts(input).right, "00:00:00:00");
+    EXPECT_EQ(empty.CounterText(input).right, "00:00:00:00");
 }
 
 TEST(EditBandTextsTest, CounterPrefixJoinsLabelVersionAndFileWithMiddleDots) {
@@ -230,8 +230,8 @@ TEST(EditBandTextsTest, CounterPrefixJoinsLabelVersionAndFileWithMiddleDots) {
 }
 
 TEST(EditBandTextsTest, CacheComposesAgainOnlyWhenAnInputChanges) {
-    EditModel model = Model({Row(48)}, 5);
-    EditBandTextCache cache;
+    EditTimeline model = Model({Row(48)}, 5);
+    EditCounterCache cache;
     EditBandTextInput input;
     input.row = 0;
     input.displayed_frame = 1;
@@ -265,7 +265,7 @@ struct SeekRecorder {
 };
 
 TEST(EditSeekTest, DraggingAcrossClipsChangesRowsAtMostEvery150Milliseconds) {
-    const EditModel model = Model({Row(10), Row(10), Row(10)});
+    const EditTimeline model = Model({Row(10), Row(10), Row(10)});
     SeekRecorder player;
     EditSeekThrottle throttle;
     TakeMainLoopWakeWord();
@@ -288,7 +288,7 @@ TEST(EditSeekTest, DraggingAcrossClipsChangesRowsAtMostEvery150Milliseconds) {
 }
 
 TEST(EditBandFrameTest, PreparesTheBandAndSeeksWhileHeld) {
-    const EditModel model = Model({Row(24), Row(24)}, 9);
+    const EditTimeline model = Model({Row(24), Row(24)}, 9);
     SeekRecorder player;
     player.current_row = 1;
     EditBandContext context;

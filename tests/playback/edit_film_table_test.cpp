@@ -115,7 +115,7 @@ TEST(EditFilmLayoutCacheTest, SameKeyGivesTheSameLayoutWithoutBuilding) {
     EditFilmLayoutCache cache;
     table.Refresh(&storage, playlist.Count(), 0, playlist.Reader());
     const EditFilmLayoutKey key{&storage, table.Revision(), kEditFilmUseInOut};
-    const EditModel& first = cache.Get(key, table);
+    const EditTimeline& first = cache.Get(key, table);
     const uint64_t revision = cache.Revision();
     EXPECT_EQ(first.total, 30);
     EXPECT_EQ(first.revision, revision);
@@ -125,7 +125,7 @@ TEST(EditFilmLayoutCacheTest, SameKeyGivesTheSameLayoutWithoutBuilding) {
     // The out point of the row on screen: the table and then the layout rebuild.
     playlist.rows[0].out = 4;
     ASSERT_TRUE(table.Refresh(&storage, playlist.Count(), 0, playlist.Reader()));
-    const EditModel& second = cache.Get({&storage, table.Revision(), kEditFilmUseInOut}, table);
+    const EditTimeline& second = cache.Get({&storage, table.Revision(), kEditFilmUseInOut}, table);
     EXPECT_NE(cache.Revision(), revision);
     EXPECT_EQ(second.total, 25);
     // Without the in/out flag the whole clips count.
@@ -140,12 +140,12 @@ TEST(BuildEditFilmLayoutTest, LaysRowsEndToEndWithTheirInAndOutPoints) {
         Row(50, 30, 5),        // out before in: the whole clip
         Row(8, -1, 200),       // out past the end: to the last frame
     };
-    const EditModel model = BuildEditFilmLayout(rows, true);
+    const EditTimeline model = BuildEditFilmLayout(rows, true);
     ASSERT_EQ(model.clips.size(), 3u);
     EXPECT_EQ(model.clip_of_row, (std::vector<int32_t>{-1, 0, -1, 1, 2}));
-    EXPECT_EQ(model.clips[0], (EditClip{1, 10, 10, 0, 10, 24.0}));
-    EXPECT_EQ(model.clips[1], (EditClip{3, 0, 50, 10, 50, 24.0}));
-    EXPECT_EQ(model.clips[2], (EditClip{4, 0, 8, 60, 8, 24.0}));
+    EXPECT_EQ(model.clips[0], (EditShot{1, 10, 10, 0, 10, 24.0}));
+    EXPECT_EQ(model.clips[1], (EditShot{3, 0, 50, 10, 50, 24.0}));
+    EXPECT_EQ(model.clips[2], (EditShot{4, 0, 8, 60, 8, 24.0}));
     EXPECT_EQ(model.total, 68);
     EXPECT_DOUBLE_EQ(model.fps, 24.0);
 }
@@ -154,7 +154,7 @@ TEST(BuildEditFilmLayoutTest, ClipsAtOtherRatesAreConvertedOnTheRunningTotal) {
     // The film takes the first usable rate: the 0-frame and 5000 fps rows are passed over.
     const std::vector<EditFilmRow> rows = {Row(0, -1, -1, 30.0), Row(10, -1, -1, 5000.0), Row(48, -1, -1, 24.0),
                                            Row(25, -1, -1, 25.0), Row(25, -1, -1, 25.0), Row(1, -1, -1, 5000.0)};
-    const EditModel model = BuildEditFilmLayout(rows, false);
+    const EditTimeline model = BuildEditFilmLayout(rows, false);
     EXPECT_DOUBLE_EQ(model.fps, 24.0);
     ASSERT_EQ(model.clips.size(), 5u);
     // 10 frames at 5000 fps are 0.048 film frames: at least 1.
@@ -168,17 +168,17 @@ TEST(BuildEditFilmLayoutTest, ClipsAtOtherRatesAreConvertedOnTheRunningTotal) {
     EXPECT_EQ(model.total, 98);
 }
 
-TEST(EditModelTest, PositionsAndSeeksAgreeAcrossRates) {
+TEST(EditTimelineTest, PositionsAndSeeksAgreeAcrossRates) {
     // A 24 fps film holding a 48 fps clip: two clip frames per film frame.
-    const EditModel model = BuildEditFilmLayout({Row(24, -1, -1, 24.0), Row(96, 10, 57, 48.0)}, true);
+    const EditTimeline model = BuildEditFilmLayout({Row(24, -1, -1, 24.0), Row(96, 10, 57, 48.0)}, true);
     ASSERT_EQ(model.total, 48);
-    EXPECT_EQ(model.GlobalPositionOf(0, 5), 5);
-    EXPECT_EQ(model.GlobalPositionOf(1, 10), 24);
-    EXPECT_EQ(model.GlobalPositionOf(1, 11), 25) << "ceil: a frame between two positions goes to the later";
-    EXPECT_EQ(model.GlobalPositionOf(1, 57), 47);
-    EXPECT_EQ(model.GlobalPositionOf(1, 9), -1) << "before the in point";
-    EXPECT_EQ(model.GlobalPositionOf(1, 58), -1) << "after the out point";
-    EXPECT_EQ(model.GlobalPositionOf(2, 0), -1) << "no such row";
+    EXPECT_EQ(model.EditFrameOf(0, 5), 5);
+    EXPECT_EQ(model.EditFrameOf(1, 10), 24);
+    EXPECT_EQ(model.EditFrameOf(1, 11), 25) << "ceil: a frame between two positions goes to the later";
+    EXPECT_EQ(model.EditFrameOf(1, 57), 47);
+    EXPECT_EQ(model.EditFrameOf(1, 9), -1) << "before the in point";
+    EXPECT_EQ(model.EditFrameOf(1, 58), -1) << "after the out point";
+    EXPECT_EQ(model.EditFrameOf(2, 0), -1) << "no such row";
 
     int32_t row = -1;
     int32_t frame = -1;
@@ -192,7 +192,7 @@ TEST(EditModelTest, PositionsAndSeeksAgreeAcrossRates) {
     EXPECT_FALSE(EditPositionToRowFrame(model, -1, row, frame));
 }
 
-TEST(EditModelTest, RowEntryComesFromThePlaylistRow) {
+TEST(EditTimelineTest, RowEntryComesFromThePlaylistRow) {
     PlaylistItem item = PlaylistItemForPath("/shots/a010.mov");
     item.duration = 120;
     item.in_frame = 4;
@@ -206,7 +206,7 @@ TEST(EditModelTest, RowEntryComesFromThePlaylistRow) {
     EXPECT_EQ(EditFilmRowOf(item).frames, -1);
 }
 
-TEST(CurrentEditModelTest, FollowsTheLentRowsAndTheCurrentRow) {
+TEST(CurrentEditTimelineTest, FollowsTheLentRowsAndTheCurrentRow) {
     FakeRows playlist{{Row(10), Row(20)}};
     int storage = 0;
     int lends = 0;
@@ -215,20 +215,20 @@ TEST(CurrentEditModelTest, FollowsTheLentRowsAndTheCurrentRow) {
         visit(EditFilmRowsView{&storage, playlist.Count(), playlist.Reader()});
     });
     SetCurrentRowIndex(1);
-    const EditModel& model = CurrentEditModel();
+    const EditTimeline& model = CurrentEditTimeline();
     EXPECT_EQ(model.total, 30);
     const uint64_t revision = model.revision;
-    EXPECT_EQ(CurrentEditModel().revision, revision);
+    EXPECT_EQ(CurrentEditTimeline().revision, revision);
 
     playlist.rows[1].out = 9;
-    EXPECT_EQ(CurrentEditModel().total, 20);
-    EXPECT_NE(CurrentEditModel().revision, revision);
+    EXPECT_EQ(CurrentEditTimeline().total, 20);
+    EXPECT_NE(CurrentEditTimeline().revision, revision);
     EXPECT_EQ(lends, 4);
 
     SetEditFilmRowLender({});
     SetCurrentRowIndex(-1);
-    EXPECT_EQ(CurrentEditModel().total, 0);
-    EXPECT_TRUE(CurrentEditModel().clips.empty());
+    EXPECT_EQ(CurrentEditTimeline().total, 0);
+    EXPECT_TRUE(CurrentEditTimeline().clips.empty());
 }
 
 }  // namespace edit_film_table_test

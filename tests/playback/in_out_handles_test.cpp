@@ -52,35 +52,27 @@ TEST(InOutHandles, MovingOnePointPushesTheOther) {
     EXPECT_EQ(range, (PlaybackRange{3, 3}));
 }
 
-TEST(InOutHandles, TypedPoints) {
+TEST(InOutHandles, TypedFrameEntries) {
     struct Case {
         const char* text;
-        int32_t point;
-        bool applied;
-        PlaybackRange after;
+        bool parsed;
+        int32_t index;
     };
-    // Range 10..20 of a 48-frame clip numbered from 1001.
+    // The point stands at index 3 of a 100-frame clip numbered from 1001.
     const Case cases[] = {
-        {"1005", kInPoint, true, {4, 20}},
-        {" \t1030 ", kInPoint, true, {29, 29}},
-        {"+12", kOutPoint, true, {10, 32}},
-        {"-15", kOutPoint, true, {5, 5}},
-        {"-50", kInPoint, true, {0, 20}},
-        {"9999", kOutPoint, true, {10, 47}},
-        {"12a", kInPoint, false, {10, 20}},
-        {"+", kInPoint, false, {10, 20}},
-        {"", kInPoint, false, {10, 20}},
-        {"1000000001", kInPoint, false, {10, 20}},
-        {"99999999999999999999", kInPoint, false, {10, 20}},
-        {"1e3", kInPoint, false, {10, 20}},
+        {" \t1010 ", true, 9},  {"+5", true, 8},    {"-5", true, 0},          {"5000", true, 99},
+        {"1001", true, 0},      {"+", false, 0},    {"12a", false, 0},        {"", false, 0},
+        {" ", false, 0},        {"1e3", false, 0},  {"1000000001", false, 0}, {"+1000000000", true, 99},
+        {"99999999999999999999", false, 0},
     };
     for (const Case& c : cases) {
-        PlaybackRange range{10, 20};
-        EXPECT_EQ(CommitTypedPoint(range, c.point, c.text, 1001, 48), c.applied) << c.text;
-        EXPECT_EQ(range, c.after) << c.text;
+        int32_t index = -7;
+        EXPECT_EQ(ParseFrameEntry(c.text, 3, 1001, 100, index), c.parsed) << c.text;
+        if (c.parsed) EXPECT_EQ(index, c.index) << c.text;
+        else EXPECT_EQ(index, -7) << c.text << ": a refused entry leaves the index alone";
     }
-    PlaybackRange range{10, 20};
-    EXPECT_FALSE(CommitTypedPoint(range, kInPoint, "5", 0, 0)) << "no frames";
+    int32_t index = 0;
+    EXPECT_FALSE(ParseFrameEntry("5", 0, 0, 0, index)) << "no frames";
 }
 
 }  // namespace

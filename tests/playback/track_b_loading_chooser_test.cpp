@@ -165,7 +165,7 @@ TEST_F(VersionBChooserTest, OneChooserAtATimeAcrossFileAndFolder) {
 
     AskVersionBFile();
     AskVersionBFolder();
-    EXPECT_FALSE(TryBeginVersionBChooser("Load Version B"));
+    EXPECT_FALSE(TryClaimVersionBChooser("Load Version B"));
     EXPECT_EQ(VersionBLines(), (std::vector<std::string>{
                                    "[VersionB] Load Version B: a chooser is already open",
                                    "[VersionB] Load Version B Folder: a chooser is already open",
@@ -177,7 +177,7 @@ TEST_F(VersionBChooserTest, OneChooserAtATimeAcrossFileAndFolder) {
     ASSERT_TRUE(choice.has_value());
     EXPECT_FALSE(choice->from_folder_chooser);
     ASSERT_TRUE(WaitUntilClosed());
-    EXPECT_TRUE(TryBeginVersionBChooser("Load Version B"));
+    EXPECT_TRUE(TryClaimVersionBChooser("Load Version B"));
     EndVersionBChooser();
 }
 

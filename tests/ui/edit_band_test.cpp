@@ -58,7 +58,7 @@ protected:
     }
 
     ImGuiContext* context_ = nullptr;
-    EditModel model_;
+    EditTimeline model_;
     std::vector<EditBandSegment> segments_;
     bool segments_drawn_ = false;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "tests/ui/headless_frame.h"
 
@@ -23,19 +24,25 @@ TEST(InterfaceErrorLog, EachLineIsWrittenOnceAndAtMost256DistinctLinesARun) {
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written[0], "[ImGui] In window 'Timeline': Missing PopStyleColor()");
 
-    // A frame that leaves a window open is mended before it renders, and says so once.
+    // Once installed, a frame that leaves a window open is mended at its end
+    // (else the library's own end-of-frame check asserts), and says so once.
     testsupport::HeadlessFrames frames;
+    InstallUiErrorLog(ImGui::GetIO());
+    InstallUiErrorLog(ImGui::GetIO());
+    EXPECT_EQ(ImGui::GetCurrentContext()->Hooks.Size, 1) << "a second install adds nothing";
     for (int frame = 0; frame < 3; ++frame) {
         ImGui::NewFrame();
         ImGui::Begin("Left open");
-        RecoverInterfaceErrors();
+        ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32_WHITE);
         ImGui::Render();
+        EXPECT_EQ(ImGui::GetCurrentContext()->CurrentWindowStack.Size, 0);
+        EXPECT_EQ(ImGui::GetCurrentContext()->ColorStack.Size, 0);
     }
 
-    // The cap counts every distinct line of the run: the frame's own (written
-    // to the debug log, once for the three frames) leaves room for 253 here.
+    // The cap counts every distinct line of the run: the frames' own (written
+    // to the debug log, once for the three frames) leave room for 252 here.
     for (int i = 0; i < 300; ++i) LogInterfaceErrorOnce("W", "error " + std::to_string(i), write);
-    EXPECT_EQ(written.size(), 255u) << "2 above, 253 here, 1 line of the mended frames";
+    EXPECT_EQ(written.size(), 254u) << "2 above, 252 here, 2 lines of the mended frames (window, colour)";
     EXPECT_FALSE(LogInterfaceErrorOnce("W", "the next distinct error", write));
 }
 

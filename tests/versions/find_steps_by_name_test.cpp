@@ -41,6 +41,25 @@ TEST(FindStepsByName, ThePlaylistBecomesItsOwnStepBetweenTheOthersInStepOrder) {
     EXPECT_EQ(result.stack.steps[2].rows[2].path, "/g/v2");
 }
 
+TEST(FindStepsByName, TheRulesFixTheOrderAndTheStepsARow) {
+    VersionMatrix matrix;
+    auto& shot = matrix.sequences["sq010"].shots["sh010"];
+    shot.departments["lighting"].versions = {FoundByNameVersion("v2", "/g/v2"), FoundByNameVersion("v10", "/g/v10")};
+    shot.departments["anim"].versions = {FoundByNameVersion("v001", "/a/1")};
+    shot.departments["layout"].versions = {FoundByNameVersion("v001", "/l/1")};
+    const std::vector<RowNamingKeys> keys{{"/a/1", "", "", "v001"}};
+    ShotSteps::Rules rules = FindRules();
+    rules.fixed_order = {"lighting", "anim", "layout"};
+    rules.steps_per_row = 2;
+    const FoundStepsResult result = FindStepsByNameIn(matrix, keys, FindRowsOf(keys), rules);
+    ASSERT_TRUE(result.ok) << result.message;
+    ASSERT_EQ(result.stack.steps.size(), 2u) << "two steps a row; Layout is left out";
+    EXPECT_EQ(result.stack.steps[0].name, "Lighting");
+    EXPECT_EQ(result.stack.steps[1].name, "Anim");
+    ASSERT_EQ(result.stack.steps[0].rows.size(), 1u);
+    EXPECT_EQ(result.stack.steps[0].rows[0].path, "/g/v10") << "the newest version";
+}
+
 TEST(FindStepsByName, Refusals) {
     VersionMatrix matrix;
     matrix.sequences["sq010"].shots["sh010"].departments["anim"].versions = {FoundByNameVersion("v001", "/a/1")};

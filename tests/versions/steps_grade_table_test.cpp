@@ -91,7 +91,7 @@ TEST(StepsGradeTable, BadSizesFullTablesAndFailingGradesAreReported) {
 }
 
 TEST(StepsGradeTable, TheCacheRenewsTablesByStampAndProcessorAndKeepsTheSixUsedLast) {
-    TableCache cache;
+    StepsGradeTableCache cache;
     const auto processor = std::make_shared<int>(1), other = std::make_shared<int>(2);
     const std::shared_ptr<Table> first = GetStepsGradeTable(cache, "steps:a", 5, processor);
     EXPECT_EQ(GetStepsGradeTable(cache, "steps:a", 5, processor), first);

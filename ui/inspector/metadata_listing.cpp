@@ -45,9 +45,11 @@ size_t CodePoints(std::string_view text) {
                                              [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-MetadataRow MakeRow(const std::string& key, const MetadataMap& a, const MetadataMap& b, int32_t choice,
-                    const std::vector<std::string>& pinned) {
-    MetadataRow row;
+// Appends the row of one key: where it is present, its values, whether they
+// differ (only when both sides are listed) and their matrix sizes.
+void AddMetadataCompareRow(std::vector<MetadataCompareRow>& rows, const std::string& key, const MetadataMap& a,
+                           const MetadataMap& b, int32_t choice, const std::vector<std::string>& pinned) {
+    MetadataCompareRow row;
     row.key = key;
     row.natural_group = MetadataKeyGroup(key);
     row.pinned = std::find(pinned.begin(), pinned.end(), key) != pinned.end();
@@ -55,18 +57,18 @@ MetadataRow MakeRow(const std::string& key, const MetadataMap& a, const Metadata
     if (const auto found = a.find(key); found != a.end() && choice != 1) {
         row.has_a = true;
         row.value_a = found->second;
-        row.matrix_a = MatrixValueSize(row.value_a);
+        row.matrix_a = MatrixSizeOfValue(row.value_a);
     }
     if (const auto found = b.find(key); found != b.end() && choice != 0) {
         row.has_b = true;
         row.value_b = found->second;
-        row.matrix_b = MatrixValueSize(row.value_b);
+        row.matrix_b = MatrixSizeOfValue(row.value_b);
     }
     row.differing = choice == 2 && (row.has_a != row.has_b || row.value_a != row.value_b);
-    return row;
+    rows.push_back(std::move(row));
 }
 
-bool RowMatches(const MetadataRow& row, const std::string& folded, int32_t choice) {
+bool RowMatches(const MetadataCompareRow& row, const std::string& folded, int32_t choice) {
     if (folded.empty()) return true;
     if (FoldedText(row.key).find(folded) != std::string::npos) return true;
     if (choice != 1 && row.has_a && FoldedText(row.value_a).find(folded) != std::string::npos) return true;
@@ -143,7 +145,7 @@ std::vector<std::string> ParseNumberList(std::string_view value) {
     return numbers;
 }
 
-int32_t MatrixValueSize(std::string_view value) {
+int32_t MatrixSizeOfValue(std::string_view value) {
     const size_t count = ParseNumberList(value).size();
     return count == 9 ? 3 : count == 16 ? 4 : 0;
 }
@@ -193,24 +195,26 @@ MetadataListing BuildMetadataListing(const MetadataMap& a, const MetadataMap& b,
     if (choice == 1 && b.empty()) listing.empty_kind = 2;
     if ((choice == 2 && a.empty() && b.empty()) || (choice == 0 && a.empty())) listing.empty_kind = 1;
     if (listing.empty_kind != 0) return listing;
-    std::vector<MetadataRow> rows;
+    std::vector<MetadataCompareRow> rows;
     if (choice != 1)
-        for (const auto& entry : a) rows.push_back(MakeRow(entry.first, a, b, choice, pinned));
+        for (const auto& entry : a) AddMetadataCompareRow(rows, entry.first, a, b, choice, pinned);
     if (choice != 0)
         for (const auto& entry : b)
-            if (choice == 1 || a.find(entry.first) == a.end()) rows.push_back(MakeRow(entry.first, a, b, choice, pinned));
+            if (choice == 1 || a.find(entry.first) == a.end())
+                AddMetadataCompareRow(rows, entry.first, a, b, choice, pinned);
     listing.total = static_cast<int32_t>(rows.size());
-    listing.differing = static_cast<int32_t>(std::count_if(rows.begin(), rows.end(), [](const MetadataRow& r) { return r.differing; }));
+    listing.differing = static_cast<int32_t>(
+        std::count_if(rows.begin(), rows.end(), [](const MetadataCompareRow& r) { return r.differing; }));
     const std::string folded = FoldedText(search);
     const bool filter = differences_only && choice == 2;
-    std::array<std::vector<MetadataRow>, kMetadataGroupCount> groups;
-    for (MetadataRow& row : rows)
+    std::array<std::vector<MetadataCompareRow>, kMetadataGroupCount> groups;
+    for (MetadataCompareRow& row : rows)
         if ((!filter || row.differing) && RowMatches(row, folded, choice))
             groups[static_cast<size_t>(row.group)].push_back(std::move(row));
     for (int32_t group = 0; group < kMetadataGroupCount; ++group) {
-        std::vector<MetadataRow>& kept = groups[static_cast<size_t>(group)];
+        std::vector<MetadataCompareRow>& kept = groups[static_cast<size_t>(group)];
         if (kept.empty()) continue;
-        std::sort(kept.begin(), kept.end(), [](const MetadataRow& x, const MetadataRow& y) { return MetadataKeyLess(x.key, y.key); });
+        std::sort(kept.begin(), kept.end(), [](const MetadataCompareRow& x, const MetadataCompareRow& y) { return MetadataKeyLess(x.key, y.key); });
         listing.shown += static_cast<int32_t>(kept.size());
         listing.groups.push_back({group, std::move(kept)});
     }

@@ -17,7 +17,7 @@ inline constexpr const char* kMetadataGroupCaptions[kMetadataGroupCount] = {"PIN
 inline constexpr const char* kMetadataGroupNames[kMetadataGroupCount] = {"pinned", "image", "camera_render",
                                                                          "exr_file", "other"};
 
-struct MetadataRow {
+struct MetadataCompareRow {
     std::string key;
     int32_t group = 4;          // 0 when pinned, else the natural group
     int32_t natural_group = 4;  // 1..4
@@ -33,7 +33,7 @@ struct MetadataRow {
 
 struct MetadataGroupRows {
     int32_t group = 0;
-    std::vector<MetadataRow> rows;
+    std::vector<MetadataCompareRow> rows;
 };
 
 struct MetadataListing {
@@ -55,7 +55,7 @@ bool IsPlainNumber(std::string_view text);
 // The value's numbers when every piece is one; empty otherwise.
 std::vector<std::string> ParseNumberList(std::string_view value);
 // 3 for nine numbers, 4 for sixteen, else 0.
-int32_t MatrixValueSize(std::string_view value);
+int32_t MatrixSizeOfValue(std::string_view value);
 
 const char* MetadataEmptyText(int32_t kind);
 // "VALUE" with A/B off, else "A" or "B"; " · " and the clip name when there is one.

@@ -90,7 +90,7 @@ void DrawHeads(const MetadataPanelModel& model, float key_w, float value_w, floa
     ImGui::Dummy(ImVec2(1.0f, h + MPx(2, s)));
 }
 
-MetadataRowRects RowRectsAt(const MetadataRow& row, bool show_a, bool show_b, ImVec2 at, float width, float key_w,
+MetadataRowRects RowRectsAt(const MetadataCompareRow& row, bool show_a, bool show_b, ImVec2 at, float width, float key_w,
                             float value_w, float row_h, float s, float full_h) {
     MetadataRowRects rects;
     rects.key = row.key;
@@ -104,7 +104,7 @@ MetadataRowRects RowRectsAt(const MetadataRow& row, bool show_a, bool show_b, Im
     return rects;
 }
 
-void DrawRow(const MetadataRow& row, const MetadataPanelModel& model, MetadataSearchState& state, float key_w,
+void DrawRow(const MetadataCompareRow& row, const MetadataPanelModel& model, MetadataSearchState& state, float key_w,
              float value_w, float row_h, float full_h, float s, MetadataPanelOutput& out) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetContentRegionAvail().x;
@@ -204,7 +204,7 @@ void DrawGroup(size_t index, const MetadataGroupRows& group, const MetadataPanel
     MetadataRowsPlacement place{index, origin.x, origin.y, width, row_h, key_w, value_w, line_h, {}, s, show_a, show_b};
     place.tops.reserve(group.rows.size() + 1);
     float top = 0.0f;
-    for (const MetadataRow& row : group.rows) {
+    for (const MetadataCompareRow& row : group.rows) {
         place.tops.push_back(top);
         top += row_h + line_h * static_cast<float>(UnfoldedMatrixLines(row, show_a, show_b, state.expanded_matrices));
     }
@@ -274,7 +274,7 @@ std::vector<MetadataRowRects> AllMetadataRowRects(const MetadataPanelOutput& out
     std::vector<MetadataRowRects> all;
     for (const MetadataRowsPlacement& place : out.placements) {
         if (place.group_index >= listing.groups.size()) continue;
-        const std::vector<MetadataRow>& rows = listing.groups[place.group_index].rows;
+        const std::vector<MetadataCompareRow>& rows = listing.groups[place.group_index].rows;
         if (place.tops.size() != rows.size() + 1) continue;
         for (size_t i = 0; i < rows.size(); ++i) {
             MetadataRowRects rects = RowRectsAt(rows[i], place.value_a, place.value_b,

@@ -21,7 +21,7 @@ float CellPx(float pixels, float s) { return std::round(pixels * s); }
 ItemRect CellBox(float x0, float y0, float x1, float y1) { return {x0, y0, x1, y1, true}; }
 
 // The value's ink: plain text, but B beside A tells equal (dim) from different (accent).
-uint32_t ValueInk(const MetadataCellContext& context, const MetadataRow& row, int32_t side) {
+uint32_t ValueInk(const MetadataCellContext& context, const MetadataCompareRow& row, int32_t side) {
     if (side == 1 && context.both_shown) return ThemeColorU32(row.differing ? kThemeAccent : kThemeDimText);
     return ThemeColorU32(kThemeText);
 }
@@ -44,7 +44,7 @@ void DrawPlainValue(const MetadataCellContext& context, const std::string& value
     ImGui::PopStyleVar(3);
 }
 
-ItemRect DrawMatrixValue(const MetadataCellContext& context, const MetadataRow& row, int32_t side, int32_t n,
+ItemRect DrawMatrixValue(const MetadataCellContext& context, const MetadataCompareRow& row, int32_t side, int32_t n,
                          uint32_t ink, ImVec2 corner, float room, float baseline) {
     const std::string& value = side == 0 ? row.value_a : row.value_b;
     const bool expanded = context.expanded != nullptr && context.expanded->count(row.key) > 0;
@@ -72,7 +72,7 @@ ItemRect DrawMatrixValue(const MetadataCellContext& context, const MetadataRow& 
 }
 
 // Two overlapping sheets.
-void DrawCopyGlyph(ImDrawList* list, ImVec2 min, float side, uint32_t ink, float s) {
+void DrawCopyIcon(ImDrawList* list, ImVec2 min, float side, uint32_t ink, float s) {
     const float inset = std::round(side * 0.25f), sheet = std::round(side * 0.38f);
     const float line = std::max(std::round(s), 1.0f);
     list->AddRect(ImVec2(min.x + inset, min.y + inset), ImVec2(min.x + inset + sheet, min.y + inset + sheet), ink, 0.0f,
@@ -82,14 +82,14 @@ void DrawCopyGlyph(ImDrawList* list, ImVec2 min, float side, uint32_t ink, float
                   ImVec2(min.x + inset + shift + sheet, min.y + inset + shift + sheet), ink, 0.0f, 0, line);
 }
 
-void DrawCopyButton(const MetadataCellContext& context, const MetadataRow& row, const std::string& value,
+void DrawCopyButton(const MetadataCellContext& context, const MetadataCompareRow& row, const std::string& value,
                     int32_t side, ImVec2 corner) {
     const float side_px = context.copy_width;
     const ImVec2 at(context.right - side_px, corner.y + (context.row_height - side_px) / 2.0f);
     ImGui::SetCursorScreenPos(at);
     const bool clicked = ImGui::InvisibleButton(side == 0 ? "Copy Value##a" : "Copy Value##b", ImVec2(side_px, side_px));
     const bool hovered = ImGui::IsItemHovered();
-    DrawCopyGlyph(ImGui::GetWindowDrawList(), at, side_px, ThemeColorU32(hovered ? kThemeText : kThemeDimText),
+    DrawCopyIcon(ImGui::GetWindowDrawList(), at, side_px, ThemeColorU32(hovered ? kThemeText : kThemeDimText),
                   context.scale);
     if (hovered) SetTooltipInMainViewport("%s", "Copy Value");
     if (clicked && context.copy != nullptr) *context.copy = {true, value, row.key, side};
@@ -121,12 +121,12 @@ std::vector<std::string> MatrixRows(std::string_view value, int32_t n) {
     return rows;
 }
 
-int32_t UnfoldedMatrixLines(const MetadataRow& row, bool show_a, bool show_b, const std::set<std::string>& expanded) {
+int32_t UnfoldedMatrixLines(const MetadataCompareRow& row, bool show_a, bool show_b, const std::set<std::string>& expanded) {
     if (expanded.count(row.key) == 0) return 0;
     return std::max(show_a && row.has_a ? row.matrix_a : 0, show_b && row.has_b ? row.matrix_b : 0);
 }
 
-MetadataCellResult DrawMetadataValueCell(const MetadataCellContext& context, const MetadataRow& row, int32_t side,
+MetadataCellResult DrawMetadataValueCell(const MetadataCellContext& context, const MetadataCompareRow& row, int32_t side,
                                          ImVec2 corner) {
     MetadataCellResult result;
     const float s = context.scale;

@@ -50,7 +50,7 @@ struct MetadataCellResult {
 
 // The unfolded lines a row takes below itself: the larger matrix shown of
 // an unfolded key, else 0.
-int32_t UnfoldedMatrixLines(const MetadataRow& row, bool show_a, bool show_b, const std::set<std::string>& expanded);
+int32_t UnfoldedMatrixLines(const MetadataCompareRow& row, bool show_a, bool show_b, const std::set<std::string>& expanded);
 
-MetadataCellResult DrawMetadataValueCell(const MetadataCellContext& context, const MetadataRow& row, int32_t side,
+MetadataCellResult DrawMetadataValueCell(const MetadataCellContext& context, const MetadataCompareRow& row, int32_t side,
                                          ImVec2 corner);

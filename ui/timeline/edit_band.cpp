@@ -94,7 +94,7 @@ EditBandResult DrawEditBand(const EditBandInput& input) {
 
 EditBandResult DrawEditBandFor(const EditBandContext& context, EditBandKeptState& kept, const EditBandRect& rect,
                                bool compact) {
-    const EditModel& model = CurrentEditModel();
+    const EditTimeline& model = CurrentEditTimeline();
     const EditBandInput input = PrepareEditBand(context, kept, model, rect, compact);
     const EditBandResult result = DrawEditBand(input);
 

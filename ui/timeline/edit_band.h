@@ -13,7 +13,7 @@
 EditBandResult DrawEditBand(const EditBandInput& input);
 
 // Builds the band's input from the player's state and the playlist's edit
-// model (CurrentEditModel), draws it, publishes what it showed for the
+// model (CurrentEditTimeline), draws it, publishes what it showed for the
 // interface snapshot and seeks when the band is pressed or let go.
 EditBandResult DrawEditBandFor(const EditBandContext& context, EditBandKeptState& kept, const EditBandRect& rect,
                                bool compact);

@@ -173,6 +173,33 @@ TEST_F(StepsEndToEnd, ASentRowIsUndoneAndHostileFilesAreRefusedAtOnce) {
     EXPECT_EQ(Steps({{"action", "send"}, {"lines", {0}}, {"step", 0}}).value("reason", ""),
               "\"Layout\" is the playlist on screen");
 
+    // Refused requests answer their reason and change nothing.
+    const std::pair<json, std::string> refused[] = {
+        {{{"action", "Status"}},
+         "unknown action \"Status\" (status, build, add, find-by-name, set-current, look, rename, remove, move, clear, "
+         "display, send, undo)"},
+        {{{"action", 7}}, "action must be a string"},
+        {{{"action", "set-current"}}, "give \"step\""},
+        {{{"action", "set-current"}, {"step", 1.5}}, "step must be an integer"},
+        {{{"action", "remove"}, {"step", 7}}, "step 7 is not in 0..5"},
+        {{{"action", "remove"}, {"step", 4}}, "no step 4"},
+        {{{"action", "move"}, {"step", 1}, {"by", 0}}, "by must be -1 or 1"},
+        {{{"action", "look"}, {"value", "Wipe"}}, "value must be \"stack\", \"wipe\" or \"difference\""},
+        {{{"action", "display"}}, "value must be \"stack\" or \"layout\""},
+        {{{"action", "rename"}, {"step", 1}, {"name", std::string(65, 'a')}}, "name is longer than 64 bytes"},
+        {{{"action", "build"}, {"steps", json::array()}}, "steps must be an array of 1 to 6 steps"},
+        {{{"action", "build"}, {"steps", {{{"current", true}}, {{"current", true}}}}},
+         "the playlist on screen can be one step only"},
+        {{{"action", "add"}}, "give \"step\""},
+    };
+    for (const auto& [request, reason] : refused) {
+        json asked = request;
+        const json answer = Steps(asked);
+        EXPECT_EQ(answer.value("status", ""), "error") << request.dump();
+        EXPECT_EQ(answer.value("reason", ""), reason) << request.dump();
+    }
+    EXPECT_EQ(Steps({{"action", "status"}})["steps"].size(), 3u);
+
     // A FIFO in place of a playlist, and a playlist naming an address and a FIFO.
     ASSERT_EQ(::mkfifo(Media("steps.fifo").c_str(), 0600), 0);
     AskOk(*player_, {{"cmd", "steps"}, {"action", "remove"}, {"step", 2}});

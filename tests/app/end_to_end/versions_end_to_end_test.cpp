@@ -5,6 +5,7 @@
 // for one that is not here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -407,6 +408,36 @@ TEST_F(VersionsEndToEnd, ARefusedRulesFileIsLoggedAndTheBuiltInRuleFilesMedia) {
                                 "built-in rules in force"),
               std::string::npos)
         << player.Log();
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+// Other versions of the clip on screen, lying in its folder, are found on
+// disk and filed on the board beside it; a file of another shot is not.
+TEST_F(VersionsEndToEnd, VersionsLyingBesideTheClipReachTheBoard) {
+    for (const char* name : {"sq1_sh2_comp_v004.mp4", "sq1_sh2_comp_v002.mp4", "sq1_sh2_comp_v007.mp4",
+                             "sq1_sh3_comp_v001.mp4"})
+        std::filesystem::copy_file(Media("SQ.sh010.anim.v003.mp4"), Media(name));
+    PlayerProcess player(dir_.Path(), {Media("sq1_sh2_comp_v004.mp4"), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    json matrix;
+    const auto names = [&] {
+        std::vector<std::string> found;
+        const json versions =
+            matrix.value("/sequences/sq1/shots/sh2/departments/comp/versions"_json_pointer, json::array());
+        for (const json& version : versions) found.push_back(version.value("name", ""));
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            matrix = AskOk(player, {{"cmd", "get-matrix"}});
+            return names().size() >= 3;
+        },
+        60s))
+        << matrix.dump();
+    EXPECT_EQ(names(), (std::vector<std::string>{"v002", "v004", "v007"}));
+    EXPECT_FALSE(matrix.contains("/sequences/sq1/shots/sh3"_json_pointer)) << matrix.dump();
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }

@@ -28,10 +28,10 @@ TEST(MetadataKeys, OrderFoldsCaseThenBytes) {
 TEST(MetadataValues, NumbersAndMatrices) {
     for (const char* yes : {"5.", ".5", "-1e+3", "+2"}) EXPECT_TRUE(IsPlainNumber(yes)) << yes;
     for (const char* no : {"+", ".", "1e", "1e+", "1x"}) EXPECT_FALSE(IsPlainNumber(no)) << no;
-    EXPECT_EQ(MatrixValueSize("[1, 0, 0; 0, 1, 0; 0, 0, 1]"), 3);
-    EXPECT_EQ(MatrixValueSize("(1 2 3)"), 0);
-    EXPECT_EQ(MatrixValueSize("1,2,3,4,5,6,7,8,x"), 0);
-    EXPECT_EQ(MatrixValueSize("1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"), 4);
+    EXPECT_EQ(MatrixSizeOfValue("[1, 0, 0; 0, 1, 0; 0, 0, 1]"), 3);
+    EXPECT_EQ(MatrixSizeOfValue("(1 2 3)"), 0);
+    EXPECT_EQ(MatrixSizeOfValue("1,2,3,4,5,6,7,8,x"), 0);
+    EXPECT_EQ(MatrixSizeOfValue("1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"), 4);
 }
 
 TEST(MetadataPins, AddToggleAndLimits) {

@@ -49,9 +49,9 @@ TEST(MetadataValueCells, MatrixHeaderAndRowsArePaddedPerColumn) {
     EXPECT_EQ(MatrixRows("[1, 0, 0, 0, -12.5, 0, 0, 0, 1]", 3),
               (std::vector<std::string>{"1      0  0", "0  -12.5  0", "0      0  1"}));
     EXPECT_TRUE(MatrixRows("1 2 3 4 5 6 7 8", 3).empty());
-    EXPECT_EQ(MatrixValueSize("1 2 3 4 5 6 7 8"), 0);
-    EXPECT_EQ(MatrixValueSize("(1;2;3;4;5;6;7;8;x)"), 0);
-    EXPECT_EQ(MatrixValueSize("{1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1}"), 4);
+    EXPECT_EQ(MatrixSizeOfValue("1 2 3 4 5 6 7 8"), 0);
+    EXPECT_EQ(MatrixSizeOfValue("(1;2;3;4;5;6;7;8;x)"), 0);
+    EXPECT_EQ(MatrixSizeOfValue("{1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1}"), 4);
 }
 
 // A folded 4 × 4 value unfolds on a click: its row grows by four lines and
