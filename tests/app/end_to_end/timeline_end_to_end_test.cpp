@@ -273,6 +273,27 @@ TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
         << one_line().dump();
 }
 
+// The eye in track A's header hides the track's picture row and shows it again.
+TEST_F(TimelineEndToEnd, TheHeadersEyeHidesAndShowsTheTrack) {
+    Start(true);
+    const auto track_a = [&] { return Status().value("/timeline_ui/tracks/a"_json_pointer, json::object()); };
+    ASSERT_TRUE(WaitFor([&] { return track_a()["eye"].is_array(); }, 20s)) << track_a().dump();
+    EXPECT_TRUE(track_a().value("video_visible", false));
+    for (const bool shown : {false, true}) {
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const auto [x, y] = HandleCentreOf(track_a()["eye"]);
+                if (!MoveTo(x, y) || !testsupport::WaitForDrawnFrames(*player_, 1)) return false;
+                TimelineXdotool({"mousedown", "1"});
+                testsupport::WaitForDrawnFrames(*player_, 1);
+                TimelineXdotool({"mouseup", "1"});
+                return WaitFor([&] { return track_a().value("video_visible", !shown) == shown; }, 3s);
+            },
+            20s))
+            << track_a().dump();
+    }
+}
+
 // The transport's frame-rate field takes the mouse wheel as a custom rate,
 // and the switch to the clip at start says how long the viewport stayed hidden.
 TEST_F(TimelineEndToEnd, FrameRateFieldTakesTheWheelAndTheSwitchIsTimed) {
