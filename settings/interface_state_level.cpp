@@ -40,7 +40,7 @@ std::optional<nlohmann::json> ParseQuietly(const std::string& path) {
 
 }  // namespace
 
-bool ParseInterfaceLevel(std::string_view word, int32_t& level) {
+bool ParseInterfaceLevelWord(std::string_view word, int32_t& level) {
     if (word == "essential") level = kInterfaceEssential;
     else if (word == "complete") level = kInterfaceComplete;
     else return false;
@@ -59,7 +59,7 @@ InterfaceLevelReading InterfaceLevelFromJson(bool file_exists, const nlohmann::j
     }
     if (settings == nullptr) return reading;
     const nlohmann::json* member = detail::MemberOf(*settings, "ui_level");
-    if (member != nullptr && member->is_string()) ParseInterfaceLevel(member->get_ref<const std::string&>(), reading.level);
+    if (member != nullptr && member->is_string()) ParseInterfaceLevelWord(member->get_ref<const std::string&>(), reading.level);
     return reading;
 }
 

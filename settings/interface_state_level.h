@@ -13,7 +13,7 @@ inline constexpr int32_t kInterfaceComplete = 1;
 
 // "essential" 0, "complete" 1, exact comparison; false (and `level`
 // untouched) for anything else.
-bool ParseInterfaceLevel(std::string_view word, int32_t& level);
+bool ParseInterfaceLevelWord(std::string_view word, int32_t& level);
 // "essential" for 0, "complete" for any other level.
 const char* InterfaceLevelName(int32_t level);
 

@@ -1,3 +1,5 @@
+#include "app/loop/row_switch.h"
+#include "app/loop/switch_hold.h"
 #include "app/automation/status_command.h"
 
 #include "app/online/guest_stream_wiring.h"
@@ -170,6 +172,8 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         nlohmann::json answer =
                             BuildStatusSnapshotJson(state, GatherStatusFigures(loop, full_screen && full_screen()));
                         answer["review_notes_ui"] = ReviewNotesStateReport(loop);
+                        answer["playback"]["switch_hold"] =
+                            SwitchHoldJson(RowSwitch().hold, static_cast<int32_t>(loop.picture.present_kind));
                         answer["annotations"] = AnnotationsSnapshotJson(loop);
                         WritePlaybackHealth(answer, loop);
                         answer["paint_over"] = PaintOverSnapshot(loop);

@@ -172,7 +172,7 @@ std::string IpcSetUiLevel(IpcRequest& request, MainLoopState& state, PlayerServi
     const auto value = body.find("value");
     if (value != body.end()) {
         int32_t level = 0;
-        if (!value->is_string() || !ParseInterfaceLevel(value->get<std::string>(), level))
+        if (!value->is_string() || !ParseInterfaceLevelWord(value->get<std::string>(), level))
             return CommandRefusal("set-ui-level", "unknown interface level " +
                                                       value->dump(-1, ' ', false, json::error_handler_t::replace) +
                                                       ": essential or complete");

@@ -10,12 +10,16 @@
 #include "settings/interface_state_appearance.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_names.h"
+#include "ui/shortcut_label.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/brand_lockup.h"
+#include "ui/toolkit/caption_text.h"
 
 namespace {
 
 constexpr float kWindowButtonWidth = 40.0f;
+// "Toggle Essential / Complete": its keys are shown beside the level caption.
+constexpr int32_t kLevelToggleCommand = 83;
 
 void ShowEntryTooltip(const MenuEntry& entry) {
     if (!entry.tooltip.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
@@ -100,7 +104,7 @@ float DrawThemeButton(const MainMenuBarModel& model, float width, float bar_heig
     ImGui::SetNextWindowPos(ImVec2(max.x, max.y + std::round(2.0f * model.scale)), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
     if (ImGui::BeginPopup("##ThemeModeMenu")) {
         record.popover_open = true;
-        ImGui::TextDisabled("Interface");
+        CaptionRow("Interface", ShortcutLabelForCommand(kLevelToggleCommand).c_str(), model.scale);
         if (ImGui::MenuItem("Essential##button", nullptr, model.interface_level == 0)) out.level = 0;
         record.levels[0] = LastItemRect();
         if (ImGui::MenuItem("Complete##button", nullptr, model.interface_level != 0)) out.level = 1;
@@ -108,7 +112,7 @@ float DrawThemeButton(const MainMenuBarModel& model, float width, float bar_heig
         ImGui::TextDisabled("%s", model.interface_level != 0 ? "Every panel and tool."
                                                              : "The picture, the session and what a review needs.");
         ImGui::Separator();
-        ImGui::TextDisabled("Theme");
+        CaptionRow("Theme", "", model.scale);
         record.theme_ids.fill(0);
         std::size_t slot = 0;
         for (const int32_t id : OfferedThemeIds()) {

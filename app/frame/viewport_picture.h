@@ -14,6 +14,7 @@ struct MainLoopState;
 struct ViewState;
 struct DisplayedFramesState;
 struct GradingParams;
+struct SwitchHoldState;
 
 struct PictureExtent {
     float width = 0.0f;
@@ -125,6 +126,7 @@ struct ViewportPictureInputs {
     int64_t playable_frame_count = 0;
     float proxy_scale = 0.0f;    // the proxy decode scale in effect
     bool hold_holding = false;   // the switch hold keeps the old picture
+    const SwitchHoldState* hold = nullptr;  // its held viewer state; null: none
     GradingParams* edit_grade = nullptr;  // the edit target's grade
 };
 

@@ -15,6 +15,7 @@
 #include "app/loop/displayed_frames.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/main_loop_tick.h"
+#include "app/loop/switch_hold.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "viewer/viewer_draw.h"
 #include "viewer/viewer_draw_callback.h"
@@ -59,9 +60,21 @@ PresentFacts FactsOf(const MainLoopState& state, const DisplayedFramesState& sho
     return facts;
 }
 
-void DrawPicture(const MainLoopState& state, const DisplayedFramesState& shown, ViewportPictureState& picture) {
+// The state the viewer program draws with: the live one, or for the held
+// picture the copy taken at the switch, brought up to the current program.
+ViewerDrawState& DrawStateFor(const DisplayedFramesState& shown, const ViewportPictureState& picture,
+                              const ViewportPictureInputs& inputs) {
+    ViewerDrawState& live = MainViewerDrawState();
+    if (picture.present_kind != PresentKind::HeldPicture || inputs.hold == nullptr) return live;
+    static ViewerDrawState held;
+    held = HeldDrawStateNow(*inputs.hold, live, shown.has_picture_b && shown.track_b.texture != 0);
+    return held;
+}
+
+void DrawPicture(const MainLoopState& state, const DisplayedFramesState& shown, ViewportPictureState& picture,
+                 const ViewportPictureInputs& inputs) {
     SyncViewerDrawState(state, shown);
-    ViewerDrawState& draw = MainViewerDrawState();
+    ViewerDrawState& draw = DrawStateFor(shown, picture, inputs);
     // Without a viewer program (the driver refused it) the picture is a plain
     // image, the flips done by the texture coordinates.
     const bool programmed = draw.program != 0;
@@ -139,7 +152,7 @@ void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown
         DrawBackgroundOnly(shown, picture, facts.no_picture);
         if (facts.no_picture) ScheduleScopesReadback(0.0f, 0.0f, 0.0f, 0.0f, false);
     } else {
-        DrawPicture(state, shown, picture);
+        DrawPicture(state, shown, picture, inputs);
     }
 
     picture.picture_hovered = ImGui::IsItemHovered();

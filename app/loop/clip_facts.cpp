@@ -85,19 +85,20 @@ std::string KeyPathOfTrack(const TrackSource& track, bool trackB) {
     return NormalizePathKey(trackB ? kTrackBSequencePrefix + track.first_file : track.first_file);
 }
 
-const std::vector<std::string>& NeighbourShotPlan::Ask(const std::string& cache_path_a, int64_t playlist_revision_now,
-                                                      int64_t second_revision_now, const Collect& collect) {
-    if (valid && playlist_revision == playlist_revision_now && second_revision == second_revision_now &&
-        computed_for == cache_path_a) {
-        return paths;
+const std::vector<std::string>& CurrentNeighbourShotPlan(NeighbourShotPlan& plan, const std::string& cache_path_a,
+                                                         int64_t playlist_revision_now, int64_t second_revision_now,
+                                                         const NeighbourShotPlan::Collect& collect) {
+    if (plan.valid && plan.playlist_revision == playlist_revision_now && plan.second_revision == second_revision_now &&
+        plan.computed_for == cache_path_a) {
+        return plan.paths;
     }
-    paths = collect ? collect(cache_path_a) : std::vector<std::string>{};
-    playlist_revision = playlist_revision_now;
-    second_revision = second_revision_now;
-    computed_for = cache_path_a;
-    ++recompute_count;
-    valid = true;
-    return paths;
+    plan.paths = collect ? collect(cache_path_a) : std::vector<std::string>{};
+    plan.playlist_revision = playlist_revision_now;
+    plan.second_revision = second_revision_now;
+    plan.computed_for = cache_path_a;
+    ++plan.recompute_count;
+    plan.valid = true;
+    return plan.paths;
 }
 
 bool IsMovieByExtension(const std::string& path) {
@@ -229,7 +230,7 @@ void RefreshClipKeepPlan(const MainLoopState& state, PlaylistManager& playlist, 
     now.playlist_revision = hooks.playlist_revision;
     now.second_revision = hooks.second_revision;
     now.cache_path_a = facts.cache_path_a;
-    now.related = facts.related.Ask(facts.cache_path_a, hooks.playlist_revision, hooks.second_revision,
+    now.related = CurrentNeighbourShotPlan(facts.related, facts.cache_path_a, hooks.playlist_revision, hooks.second_revision,
                                     hooks.collect_related);
     now.current_row = a_is_movie ? -1 : current_row;
     if (!keep.valid || !(keep.inputs == now)) {

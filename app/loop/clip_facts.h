@@ -60,9 +60,13 @@ struct NeighbourShotPlan {
     uint64_t recompute_count = 0;
 
     using Collect = std::function<std::vector<std::string>(const std::string& cache_path_a)>;
-    const std::vector<std::string>& Ask(const std::string& cache_path_a, int64_t playlist_revision_now,
-                                        int64_t second_revision_now, const Collect& collect);
 };
+
+// The memo's paths for A's clip at these revisions, collected again only when
+// one of them moved.
+const std::vector<std::string>& CurrentNeighbourShotPlan(NeighbourShotPlan& plan, const std::string& cache_path_a,
+                                                         int64_t playlist_revision_now, int64_t second_revision_now,
+                                                         const NeighbourShotPlan::Collect& collect);
 
 // One row as the keep plan sees it.
 struct KeepPlanRow {

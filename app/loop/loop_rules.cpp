@@ -12,6 +12,10 @@ bool ReleaseHeldFrame(bool playing, int index, bool hold, bool texture_ready) {
     return playing && texture_ready && index >= 0 && !hold;
 }
 
+bool PendingLoadReady(bool replace_chosen, bool append_chosen, bool probe_pending) {
+    return (replace_chosen && !probe_pending) || append_chosen;
+}
+
 bool SameClipKindFlipped(bool on, bool old_is_video, const std::string& old_path, bool new_is_video,
                          const std::string& new_path) {
     return on && old_is_video != new_is_video && old_path == new_path;

@@ -12,6 +12,11 @@ int TakeTransportFrame(double& seek_timer, int frame, int current);
 // viewer has a texture for it (at least 2 x 2) and the hold flag is off.
 bool ReleaseHeldFrame(bool playing, int index, bool hold, bool texture_ready);
 
+// A pending load goes ahead when it replaces the shown clip and no clip
+// probe is pending (the replace waits for the probe its switch started), or
+// when it appends.
+bool PendingLoadReady(bool replace_chosen, bool append_chosen, bool probe_pending);
+
 // The shown row was probed again as the other kind (movie or pictures): with
 // the rule on, the flags differ and the path is the same, so the track must
 // be opened again as the new kind. Paths compare exactly.

@@ -1,5 +1,7 @@
 #include "app/loop/media_switch.h"
 
+#include "app/loop/loop_rules.h"
+
 #include <utility>
 
 #include "app/loop/playback_clock_step.h"
@@ -9,7 +11,8 @@
 
 namespace {
 
-constexpr int32_t kRowSwitchPending = 2;
+constexpr int32_t kRowSwitchPending = 2;  // load state: replace the shown clip
+constexpr int32_t kAppendPending = 3;     // load state: append
 
 int32_t CallOr(const std::function<int32_t()>& hook, int32_t fallback) { return hook ? hook() : fallback; }
 
@@ -60,7 +63,9 @@ void RestoreRowSettings(MainLoopState& state, MediaSwitchState& media, int32_t r
 
 void SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, PlaybackOutlets& outlets,
                        const MediaSwitchHooks& hooks) {
-    if (state.switch_state != kRowSwitchPending || state.switch_probe) return;
+    if (!PendingLoadReady(state.switch_state == kRowSwitchPending, state.switch_state == kAppendPending,
+                          state.switch_probe))
+        return;
     state.switch_state = 0;
     const bool keep_b = media.keep_track_b && hooks.track_b_has_source && hooks.track_b_has_source();
     const int32_t saved_edit_target = state.edit_target;

@@ -639,6 +639,9 @@ void ConnectRowSwitch(PlayerLoop& loop) {
         return ImGui::GetCurrentContext() != nullptr && !ImGui::GetIO().InputQueueCharacters.empty();
     };
     hooks.reopen_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, true); };
+    // The previous picture is held while A's texture still holds it.
+    hooks.hold_texture_exists = [&loop] { return loop.shown.track_a.texture != 0; };
+    hooks.track_b_drawn = [&loop] { return loop.state.ab_compare_on && loop.shown.has_picture_b; };
     InstallRowSwitchHooks(std::move(hooks));
     loop.switch_hooks.apply_clip_probe_results = [](MainLoopState&) { ApplyClipProbeResults(); };
 }
@@ -1080,6 +1083,8 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     BeginViewportWindow(loop.state, toolbar_height, panel_width, top_strip, right_column);
     ViewportPictureInputs inputs;
     inputs.playable_frame_count = static_cast<int64_t>(loop.facts.playable_count);
+    inputs.hold_holding = RowSwitch().hold.held;
+    inputs.hold = &RowSwitch().hold;
     ValidateViewMode(nullptr);
     if (StepsGridShown()) {
         EndViewportWindow();

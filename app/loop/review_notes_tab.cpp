@@ -127,13 +127,6 @@ std::set<std::string>& EarlierPictureKeys() {
     return keys;
 }
 
-// What a card gets for one earlier-note picture: its texture once loaded,
-// or whether it could not be read.
-struct EarlierThumbView {
-    uint32_t texture = 0;
-    bool failed = false;
-};
-
 // At most this many pictures wait on the note-images thread at once; the
 // others are asked for on a later frame, so one long page does not fill the
 // thread's queue ahead of the notes' own pictures.
@@ -210,6 +203,7 @@ void ApplyEarlierFullPicture(const NoteSendJobResult& result) {
 
 EarlierNotesView MakeEarlierNotesViewInput(const earlier_notes::EarlierNotesEntry* entry) {
     EarlierNotesView view;
+    view.thumbnail = EarlierThumbnailFor;
     view.status = earlier_notes::EarlierNotesStatusText(entry);
     if (entry == nullptr) return view;
     static const char* const kVerdicts[] = {"Pending", "Approved", "Not Approved"};
@@ -222,7 +216,7 @@ EarlierNotesView MakeEarlierNotesViewInput(const earlier_notes::EarlierNotesEntr
         shown.replies = card.replies_text;
         shown.done = card.done;
         for (const earlier_notes::EarlierThumbnail& thumbnail : card.thumbnails) {
-            shown.pictures.push_back(EarlierThumbnailFor(thumbnail.path).texture);
+            shown.pictures.push_back(thumbnail.path);
             shown.picture_labels.push_back(thumbnail.label);
         }
         view.cards.push_back(std::move(shown));
@@ -568,7 +562,9 @@ json EarlierCardsJson(const EarlierNotesView& view) {
                          {"header", card.header},
                          {"text", card.text},
                          {"pictures_ready", std::count_if(card.pictures.begin(), card.pictures.end(),
-                                                          [](uint32_t texture) { return texture != 0; })}});
+                                                          [&view](const std::string& path) {
+                                                              return EarlierThumbLookup(view.thumbnail, path).texture != 0;
+                                                          })}});
     return cards;
 }
 

@@ -59,16 +59,16 @@ int64_t WholeMilliseconds(double seconds) { return static_cast<int64_t>(seconds 
 // The previous picture stays up while the new clip loads. A hold still
 // showing from an earlier switch (nothing uploaded since) keeps its copy.
 void HoldPreviousPicture(const RowLoadContext& context, bool keep_b, double now, const RowSwitchHooks& hooks) {
-    RowSwitchHold& hold = RowSwitch().hold;
-    if (!(hold.active && context.uploaded_frame_a < 0)) {
+    SwitchHoldState& hold = RowSwitch().hold;
+    if (!(hold.held && context.uploaded_frame_a < 0)) {
         hold.held_viewer = MainViewerDrawState();
         hold.held_track_b_drawn = keep_b && Ask(hooks.track_b_drawn);
     }
-    hold.active = Ask(hooks.hold_texture_exists);
-    hold.armed = true;
-    hold.start_time = now;
-    hold.counter_a = 0;
-    hold.counter_b = 0;
+    hold.held = Ask(hooks.hold_texture_exists);
+    hold.counting = true;
+    hold.start = now;
+    hold.presents = 0;
+    hold.background_presents = 0;
 }
 
 void DropClipTextures(RowLoadContext& context, bool keep_b, const RowSwitchHooks& hooks) {
@@ -258,7 +258,7 @@ ClipProbeFacts FactsOfProbe(const SequenceLogic::ClipProbeResult& result) {
 void WaitBrieflyForProbe(const RowSwitchHooks& hooks) {
     const MainLoopState& state = *hooks.state;
     if (!state.switch_probe || state.playing || Ask(hooks.interface_input_queued)) return;
-    const double hold_start = RowSwitch().hold.start_time;
+    const double hold_start = RowSwitch().hold.start;
     const double since = Now(hooks) - hold_start;
     if (since < 0.0 || since >= kProbeWaitSeconds) return;
     if (hooks.wait_for_probe_until) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "app/loop/switch_hold.h"
 #include "model/track_b_state.h"
 #include "playlist/row_load_rules.h"
 #include "viewer/viewer_draw_state.h"
@@ -34,21 +35,11 @@ struct RowLoadContext {
     MemoryPool& memory_pool;
 };
 
-// The previous picture stays on screen until the new clip's first frame is.
-struct RowSwitchHold {
-    bool active = false;
-    bool armed = false;
-    double start_time = 0.0;
-    int32_t counter_a = 0;
-    int32_t counter_b = 0;
-    ViewerDrawState held_viewer;
-    bool held_track_b_drawn = false;
-};
-
 // What a switch leaves for the main loop's next ticks.
 struct RowSwitchState {
     bool viewport_hidden = false;
-    RowSwitchHold hold;
+    // The previous picture stays on screen until the new clip's first frame is.
+    SwitchHoldState hold;
     bool probe_measured = false;
     bool shown_row_is_sequence = false;
     uint64_t generation = 0;  // counts every switch
@@ -79,6 +70,7 @@ struct RowSwitchHooks {
     std::function<void(int32_t row)> remember_row_layer;
     // The viewer draws track B now (the held copy keeps it when B survives).
     std::function<bool()> track_b_drawn;
+    // A's texture exists, so the previous picture can be held.
     std::function<bool()> hold_texture_exists;
     // Deletes B's picture texture when there is one and zeroes its name.
     std::function<void()> delete_track_b_picture_texture;

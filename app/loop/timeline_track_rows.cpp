@@ -24,11 +24,13 @@
 #include "playback/clip_file_list.h"
 #include "playback/in_out_handles.h"
 #include "playback/scrub_position.h"
+#include "playback/track_view_flags.h"
 #include "settings/preference_store.h"
 #include "ui/timeline/audio_waveform_row.h"
 #include "ui/timeline/cached_frames_bar.h"
 #include "ui/timeline/range_strip.h"
 #include "ui/timeline/row_drop_target.h"
+#include "ui/timeline/pending_header_click.h"
 #include "ui/timeline/track_header.h"
 #include "ui/toolkit/icon_textures.h"
 
@@ -91,8 +93,30 @@ void TogglePin(MainLoopState& state) {
     WriteDebugLog(std::string("[A/B] track B ") + (state.track_b_pinned ? "pinned" : "unpinned") + " (timeline)");
 }
 
+// The header's eye, sound and waveform clicks wait for the row's own buttons.
+void RecordHeaderClicks(const TimelineTrackRowCall& call, const TrackHeaderOut& out) {
+    const int64_t frame = ImGui::GetFrameCount();
+    const std::string letter = call.letter;
+    if (out.eye_clicked) TrackHeaderPendingClicks().Record(call.track_index, "##eye_" + letter, frame);
+    if (out.hear_clicked) TrackHeaderPendingClicks().Record(call.track_index, "##vol_" + letter, frame);
+    if (out.equalizer_clicked) TrackHeaderPendingClicks().Record(call.track_index, "##wave_" + letter, frame);
+}
+
+// Every row has the themed header, which draws the row's eye button: the
+// row takes the click the header saw.
+void RunRowEye(const TimelineTrackRowCall& call) {
+    HeaderButton eye;
+    eye.track = call.track_index;
+    eye.id = std::string("##eye_") + call.letter;
+    eye.active = call.flags == nullptr || call.flags->video_visible;
+    eye.picture = &IconTexturesOf(IconId::kEye);
+    if (TrackHeaderButtonOrPendingClick(eye, true) && call.flags != nullptr)
+        call.flags->video_visible = !call.flags->video_visible;
+}
+
 void ApplyHeader(MainLoopState& state, const TimelineTrackRowCall& call, const TrackHeaderOut& out) {
-    if (out.eye_clicked && call.flags != nullptr) call.flags->video_visible = !call.flags->video_visible;
+    RecordHeaderClicks(call, out);
+    RunRowEye(call);
     if (out.expand_clicked && call.flags != nullptr) call.flags->expanded = !call.flags->expanded;
     if (out.tag_clicked) state.edit_target = call.track_index;
     if (out.pin_clicked) TogglePin(state);
@@ -346,6 +370,7 @@ nlohmann::json TrackHeadersJson() {
         if (now - drawn.frame >= 4) continue;
         nlohmann::json& json = tracks[track == 1 ? "b" : "a"];
         json = HeaderJson(drawn.out);
+        json["video_visible"] = TimelineTracks().tracks[track == 1 ? 1 : 0].video_visible;
         const CacheStripSummary& cache = RowCacheSummary(track);
         json["cache_strip"] = {{"place", cache.place}, {"cells", cache.cells}, {"skipped", cache.skipped},
                                {"left_x", cache.left_x}, {"right_x", cache.right_x}};

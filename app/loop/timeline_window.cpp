@@ -89,7 +89,7 @@ float TimelinePanelHeight(float ui_scale, bool two_tracks) {
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
     // Folded, the window holds the scrub row and the toolbar row.
     if (OneLineTimelineActive(InterfaceLevel(), UsesThemedStyle()))
-        return OneLineTimelineHeight(s) +
+        return OneLineTimelineHeight(s) + EditBandHeight() +
                (ImGui::GetCurrentContext() != nullptr ? 2.0f * std::round(ImGui::GetStyle().WindowPadding.y) : 0.0f);
     // Comparing, track B's row gets the room of one more row with its sound.
     const float standard = std::round(kTimelineHeight * s) + (two_tracks ? std::round(kSecondTrackRowHeight * s) : 0.0f);

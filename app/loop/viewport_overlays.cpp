@@ -6,6 +6,9 @@
 #include <imgui.h>
 
 #include "app/loop/player_loop.h"
+#include "app/loop/row_switch.h"
+#include "app/loop/switch_hold.h"
+#include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "playlist/playlist_manager.h"
 #include "ui/layout/full_screen.h"
@@ -24,12 +27,40 @@ std::string& InfoText() {
     return text;
 }
 
-void DrawSpinner(const PlayerLoop& loop) {
+// What the held picture of a shot switch means for this frame's overlays.
+struct HoldFacts {
+    bool loading = false;     // no picture yet, or only the background while holding
+    bool hold_quiet = false;  // the held picture is up and its first second not over
+};
+
+// Counts the frame into the switch hold (logging the hold once it ends) and
+// keeps the loop drawing while the held picture is up.
+HoldFacts CountHeldPicture(const PlayerLoop& loop) {
+    SwitchHoldState& hold = RowSwitch().hold;
+    const int32_t kind = static_cast<int32_t>(loop.picture.present_kind);
+    const bool on_a = loop.state.shown_frame_a >= 0;
+    const double now = SecondsSinceStart();
+    HoldFacts facts;
+    facts.loading = loop.shown.track_a.texture == 0 || loop.shown.shown_width_a <= 1 ||
+                    loop.shown.shown_height_a <= 1 || (kind == 2 && hold.held && !on_a);
+    facts.hold_quiet = kind == 1 && !SwitchHoldExpired(hold, now);
+    if (kind == 1) RequestAnimation("switch hold");
+    SwitchHoldFrame frame;
+    frame.kind = kind;
+    frame.frame_on_a = on_a;
+    frame.playing = loop.state.playing;
+    frame.wanted_frame = loop.state.current_frame;
+    frame.clock_holds = loop.clock.hold;
+    frame.a_valid = loop.shown.track_a.texture != 0 && loop.shown.shown_width_a >= 2 && loop.shown.shown_height_a >= 2;
+    if (StepSwitchHold(hold, frame)) WriteDebugLog(SwitchHoldLogLine(hold, now));
+    return facts;
+}
+
+void DrawSpinner(const PlayerLoop& loop, const HoldFacts& hold) {
     const bool something = Playlist().size() > 0 || loop.facts.playable_count > 0;
-    const bool loading = loop.shown.track_a.texture == 0 || loop.shown.shown_width_a <= 1 || loop.shown.shown_height_a <= 1;
-    const bool hold_quiet = loop.picture.present_kind == PresentKind::HeldPicture;
     if (!LoadingSpinnerShown(something, loop.picture.picture_drawn,
-                             loop.state.playlist_transitioning || loop.state.awaiting_first_picture, loading, hold_quiet))
+                             loop.state.playlist_transitioning || loop.state.awaiting_first_picture, hold.loading,
+                             hold.hold_quiet))
         return;
     RequestAnimation("spinner");
     const PictureRect& rect = loop.state.picture_rect;
@@ -96,13 +127,14 @@ void DrawEmptyViewer(const PlayerLoop& loop) {
 }  // namespace
 
 void DrawViewportOverlays(PlayerLoop& loop) {
+    const HoldFacts hold = CountHeldPicture(loop);
     if (loop.facts.playable_count <= 0) {
         InfoText().clear();
         DrawEmptyViewer(loop);
-        DrawSpinner(loop);
+        DrawSpinner(loop, hold);
         return;
     }
-    DrawSpinner(loop);
+    DrawSpinner(loop, hold);
     DrawInfoLine(loop);
 }
 

@@ -165,3 +165,7 @@ std::string NoteCountsText(const NotesCounts& counts) {
     if (counts.drawings > 0) text = JoinWithMiddleDot(text, Counted(counts.drawings, " drawing", " drawings"));
     return text;
 }
+
+EarlierThumbView EarlierThumbLookup(EarlierThumbFunction function, const std::string& path) {
+    return function != nullptr ? function(path) : EarlierThumbView{};
+}

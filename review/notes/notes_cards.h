@@ -40,6 +40,18 @@ struct GuestNoteLine {
     bool operator==(const GuestNoteLine&) const = default;
 };
 
+// What a card gets for one earlier-note picture: its texture once loaded
+// (0 while loading), or whether it could not be read.
+struct EarlierThumbView {
+    uint32_t texture = 0;
+    bool failed = false;
+};
+// The host's path-to-picture function; it asks for the picture the first
+// time a path comes.
+using EarlierThumbFunction = EarlierThumbView (*)(const std::string& path);
+// What `function` gives for `path`; an empty view without a function.
+EarlierThumbView EarlierThumbLookup(EarlierThumbFunction function, const std::string& path);
+
 // What a card's earlier-notes section shows (filled by the host from its store).
 struct EarlierNotesView {
     std::string status;  // "Loading earlier notes..." ...; "" when the cards say it all
@@ -49,12 +61,13 @@ struct EarlierNotesView {
         std::string text;
         std::string replies;
         bool done = false;
-        std::vector<uint32_t> pictures;  // textures of its pictures; 0 while loading
+        std::vector<std::string> pictures;  // its pictures' paths, shown through `thumbnail`
         std::vector<std::string> picture_labels;  // "frame 12"; "" without a frame
 
         bool operator==(const Card&) const = default;
     };
     std::vector<Card> cards;
+    EarlierThumbFunction thumbnail = nullptr;
     bool offer_older = false;
     bool offer_retry = false;
     bool oldest_stay = false;  // 200 held and more in the tool

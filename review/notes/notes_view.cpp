@@ -386,9 +386,9 @@ void DrawEarlierCards(const NotesShotCard& card, float inner_x, float inner_widt
             else ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
             const ImVec2 size(Px(96, s), Px(54, s));
             ImGui::PushID(static_cast<int>(i * 64 + p));
-            const bool clicked = note.pictures[p] != 0
-                                     ? ImGui::ImageButton(TextureId(note.pictures[p]), size, ImVec2(0, 0), ImVec2(1, 1), 0)
-                                     : ImGui::InvisibleButton("##earlier_picture", size);
+            const uint32_t texture = EarlierThumbLookup(earlier.thumbnail, note.pictures[p]).texture;
+            const bool clicked = texture != 0 ? ImGui::ImageButton(TextureId(texture), size, ImVec2(0, 0), ImVec2(1, 1), 0)
+                                              : ImGui::InvisibleButton("##earlier_picture", size);
             ImGui::PopID();
             out.earlier_picture_rects.push_back(LastItemRect());
             out.earlier_picture_keys.push_back({card.row, static_cast<int32_t>(i), static_cast<int32_t>(p)});

@@ -111,12 +111,12 @@ TEST(RelatedClipsMemoTest, ComputesAgainOnlyWhenAnInputMoved) {
         ++calls;
         return std::vector<std::string>{path + "_v2"};
     };
-    EXPECT_EQ(memo.Ask("/a", 1, 1, collect), std::vector<std::string>{"/a_v2"});
-    memo.Ask("/a", 1, 1, collect);
+    EXPECT_EQ(CurrentNeighbourShotPlan(memo, "/a", 1, 1, collect), std::vector<std::string>{"/a_v2"});
+    CurrentNeighbourShotPlan(memo, "/a", 1, 1, collect);
     EXPECT_EQ(calls, 1);
-    memo.Ask("/a", 2, 1, collect);
-    memo.Ask("/a", 2, 3, collect);
-    memo.Ask("/b", 2, 3, collect);
+    CurrentNeighbourShotPlan(memo, "/a", 2, 1, collect);
+    CurrentNeighbourShotPlan(memo, "/a", 2, 3, collect);
+    CurrentNeighbourShotPlan(memo, "/b", 2, 3, collect);
     EXPECT_EQ(calls, 4);
     EXPECT_EQ(memo.recompute_count, 4u);
 }

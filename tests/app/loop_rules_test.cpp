@@ -20,6 +20,13 @@ TEST(LoopRules, AHeldFrameIsReleasedOnlyWhilePlayingWithItsTextureAndNoHold) {
     EXPECT_FALSE(ReleaseHeldFrame(true, 3, false, false));
 }
 
+TEST(LoopRules, APendingReplaceWaitsForItsProbeAnAppendDoesNot) {
+    EXPECT_TRUE(PendingLoadReady(true, false, false));
+    EXPECT_FALSE(PendingLoadReady(true, false, true));
+    EXPECT_TRUE(PendingLoadReady(false, true, true));
+    EXPECT_FALSE(PendingLoadReady(false, false, false)) << "nothing pending";
+}
+
 TEST(LoopRules, AKindFlipIsTheSamePathExactlyProbedAsTheOtherKind) {
     EXPECT_TRUE(SameClipKindFlipped(true, false, "/shots/a.mov", true, "/shots/a.mov"));
     EXPECT_FALSE(SameClipKindFlipped(false, false, "/shots/a.mov", true, "/shots/a.mov")) << "rule off";

@@ -146,7 +146,7 @@ TEST_F(RowSwitchTest, MovieRowBecomesTheSwitchOfTheNextTicks) {
     EXPECT_FALSE(FilmThreads().Track(1).seek_requested.load()) << "B holds no movie";
     EXPECT_FALSE(TrackLoads().metadata_loaded_a.load());
     EXPECT_EQ(TrackLoads().AwaitedFirstFramePath(), "/clips/a.mov");
-    EXPECT_TRUE(RowSwitch().hold.armed);
+    EXPECT_TRUE(RowSwitch().hold.counting);
     EXPECT_TRUE(RowSwitch().viewport_hidden);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <set>
 
@@ -118,3 +120,16 @@ TEST(ThemePalette, ScaledAlphaAlsoTakesTheStylesGlobalAlpha) {
     EXPECT_EQ(colour >> 24, 64u);  // 1.0 x 0.5 x 0.5 -> 63.75 + 0.5, truncated
     EXPECT_EQ(ThemeStyleColorU32(11, 0.5f) >> 24, 128u);  // no global alpha
 }
+
+#include "ui/theme_colour_alpha.h"
+
+namespace {
+
+TEST(PackRgbFloats, ClampsRoundsAndPacksRedLowWithFullAlpha) {
+    EXPECT_EQ(PackRgbFloats(1.0f, 0.0f, 0.0f), 0xFF0000FFu);
+    EXPECT_EQ(PackRgbFloats(0.0f, 0.5f, 2.0f), 0xFFFF8000u) << "0.5 rounds half up to 128, 2 clamps to 255";
+    EXPECT_EQ(PackRgbFloats(-1.0f, 0.002f, 0.998f), 0xFFFE0100u) << "below 0 is 0; 0.002 rounds to 1, 0.998 to 254";
+    EXPECT_EQ(PackRgbFloats(std::nanf(""), 0.0f, 0.0f), 0xFF000000u) << "not a number packs as 0";
+}
+
+}  // namespace

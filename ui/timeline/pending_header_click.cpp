@@ -2,6 +2,9 @@
 
 #include <imgui.h>
 
+#include "ui/toolkit/icon_button.h"
+#include "ui/toolkit/icon_textures.h"
+
 namespace {
 
 bool IsHeaderButtonId(const std::string& id) {
@@ -36,4 +39,11 @@ PendingHeaderClicks& TrackHeaderPendingClicks() {
 bool PendingHeaderClick(int32_t track, const std::string& id) {
     const int64_t frame = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
     return TrackHeaderPendingClicks().Take(track, id, frame);
+}
+
+bool TrackHeaderButtonOrPendingClick(const HeaderButton& button, bool buttons_not_drawn) {
+    if (buttons_not_drawn) return PendingHeaderClick(button.track, button.id);
+    static const IconTextures kNoPicture{};
+    return DrawIconButton(button.id.c_str(), button.kind, button.size, button.active, button.has_menu, button.background,
+                          button.picture != nullptr ? *button.picture : kNoPicture);
 }

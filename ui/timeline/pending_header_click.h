@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include <imgui.h>
+
+struct IconTextures;
+
 class PendingHeaderClicks {
 public:
     // The header saw a click on the button `id` of `track` (0 A, 1 B) at `frame`.
@@ -27,3 +31,19 @@ private:
 PendingHeaderClicks& TrackHeaderPendingClicks();
 // Takes the pending click of `track`'s button `id` at the interface's current frame.
 bool PendingHeaderClick(int32_t track, const std::string& id);
+
+// A track row's eye, sound or waveform button. Where the row's buttons are
+// not drawn (the track header draws them), nothing is drawn and the click the
+// header recorded for that button is taken; otherwise the icon button is
+// drawn and its click returned.
+struct HeaderButton {
+    int32_t track = 0;
+    std::string id;  // "##eye_A", "##vol_B", ...
+    int kind = 0;    // the icon button's glyph kind
+    ImVec2 size{0.0f, 0.0f};
+    bool active = false;
+    bool has_menu = false;
+    uint32_t background = 0;
+    const IconTextures* picture = nullptr;
+};
+bool TrackHeaderButtonOrPendingClick(const HeaderButton& button, bool buttons_not_drawn);

@@ -11,12 +11,15 @@
 #include "playback/playback_range.h"
 #include "playback/scrub_position.h"
 #include "playback/timeline_one_line_extras.h"
+#include "playback/timeline_sources.h"
 #include "settings/interface_state_level.h"
 #include "ui/interface_helpers.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
 #include "ui/theme_style.h"
 #include "ui/timeline/playback_toolbar.h"
+#include "ui/timeline/timeline_panel.h"
+#include "ui/toolkit/layout_helpers.h"
 
 namespace {
 
@@ -76,6 +79,12 @@ void DrawOneLineScrub(PlayerContext& context, const ImRect& row) {
 
 float OneLineTimelineHeight(float scale) { return std::round(34.0f * Prime(scale)) + std::round(14.0f * Prime(scale)); }
 
+float EditBandHeight() {
+    if (!TimelineShowsEditView() || InterfaceLevel() != 1 || ImGui::GetCurrentContext() == nullptr) return 0.0f;
+    const float height = StackedRowHeight(UiScale()) + ImGui::GetStyle().ItemSpacing.y;
+    return height > 0.0f ? height : 0.0f;
+}
+
 bool OneLineChosen(int32_t level) { return State().levels[LevelIndex(level)]; }
 
 void SetOneLineChosen(int32_t level, bool on) {
@@ -93,7 +102,11 @@ bool DrawTimelineOneLine(PlayerContext& context) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const ImRect inner = window->InnerRect;
     const float work_left = window->WorkRect.Min.x, work_right = window->WorkRect.Max.x;
-    const float scrub_bottom = inner.Min.y + std::round(14.0f * s);
+    // In the edit view the scrub row holds the edit band; where the band's
+    // room is added (the Complete level) it is drawn whole, with its texts.
+    const bool edit_view = TimelineShowsEditView();
+    const float band_room = EditBandHeight();
+    const float scrub_bottom = inner.Min.y + std::round(14.0f * s) + band_room;
     const float buttons = TimelineCornerButtonsWidth(s);
     ImGui::PushClipRect(inner.Min, inner.Max, true);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, 4.0f));
@@ -103,7 +116,14 @@ bool DrawTimelineOneLine(PlayerContext& context) {
     context.one_line_extras = &extras;
     RenderPlaybackToolbar(context, context.frame_count);
     context.one_line_extras = nullptr;
-    DrawOneLineScrub(context, ImRect(work_left, inner.Min.y, work_right, scrub_bottom));
+    if (edit_view) {
+        std::fill(std::begin(State().scrub), std::end(State().scrub), 0.0f);
+        // Clear of the corner buttons, which sit on the band's row.
+        const float band_right = std::max(work_right - buttons, work_left + 1.0f);
+        DrawTimelineEditBand(context, EditBandRect{work_left, inner.Min.y, band_right, scrub_bottom}, band_room <= 0.0f);
+    } else {
+        DrawOneLineScrub(context, ImRect(work_left, inner.Min.y, work_right, scrub_bottom));
+    }
     ImGui::PopStyleVar();
     ImGui::PopClipRect();
     return true;

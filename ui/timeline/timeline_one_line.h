@@ -12,6 +12,10 @@
 // round(34 s') + round(14 s'): the toolbar row under the scrub row.
 float OneLineTimelineHeight(float scale);
 
+// The room the edit view's band adds to the one-line timeline: at the
+// Complete level in the edit view, a stacked row and the item spacing; else 0.
+float EditBandHeight();
+
 // The level's choice (0 Essential, 1 Complete); the classic look never folds.
 bool OneLineChosen(int32_t level);
 void SetOneLineChosen(int32_t level, bool on);

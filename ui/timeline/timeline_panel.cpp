@@ -99,26 +99,10 @@ std::string EditCounterPrefixOfRow(int32_t row, const std::string& fallback_path
 }
 
 void DrawEditBandRow(TabFrame& frame) {
-    const float s = UiScale();
-    const float height = EditBandHeightFor(ImGui::GetFontSize(), s);
+    const float height = EditBandHeightFor(ImGui::GetFontSize(), UiScale());
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
-    const EditBandRect rect{at.x, at.y, at.x + width, at.y + height};
-    static EditBandKeptState kept;
-    EditBandContext band;
-    band.current_row = CurrentRowIndex();
-    band.current_frame = timeline_panel_detail::CurrentFrame(frame);
-    band.displayed_frame = frame.start + band.current_frame;
-    band.prefix = EditCounterPrefixOfRow(band.current_row, frame.context->track_a_path);
-    band.clip_fps = frame.fps;
-    band.drop_frame_preference = Preferences().timecode_drop_frame;
-    band.scale = s;
-    band.load_row = CurrentTimelineSources().load_row;
-    int32_t* current = frame.context->current_frame;
-    band.set_current_frame = [current](int32_t value) {
-        if (current != nullptr) *current = value;
-    };
-    DrawEditBandFor(band, kept, rect, false);
+    DrawTimelineEditBand(*frame.context, EditBandRect{at.x, at.y, at.x + width, at.y + height}, false);
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + height + ImGui::GetStyle().ItemSpacing.y));
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
 }
@@ -331,6 +315,24 @@ TimelinePanelState& TimelinePanelKept() {
 
 bool BeginTimelineWindow(bool* open, int flags) {
     return ImGui::Begin("Timeline###Timeline & Version Board", open, flags);
+}
+
+void DrawTimelineEditBand(PlayerContext& context, const EditBandRect& rect, bool compact) {
+    static EditBandKeptState kept;
+    EditBandContext band;
+    band.current_row = CurrentRowIndex();
+    band.current_frame = context.current_frame != nullptr ? *context.current_frame : 0;
+    band.displayed_frame = TimelineStartNumber() + band.current_frame;
+    band.prefix = EditCounterPrefixOfRow(band.current_row, context.track_a_path);
+    band.clip_fps = ShownClipFps();
+    band.drop_frame_preference = Preferences().timecode_drop_frame;
+    band.scale = UiScale();
+    band.load_row = CurrentTimelineSources().load_row;
+    int32_t* current = context.current_frame;
+    band.set_current_frame = [current](int32_t value) {
+        if (current != nullptr) *current = value;
+    };
+    DrawEditBandFor(band, kept, rect, compact);
 }
 
 int32_t timeline_panel_detail::CurrentFrame(const TabFrame& frame) {

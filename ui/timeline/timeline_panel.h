@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "playback/edit_band_geometry.h"
 #include "playback/player_context.h"
 #include "playback/timeline_panel_layout.h"
 
@@ -34,6 +35,10 @@ bool BeginTimelineWindow(bool* open, int flags);
 
 // The window's content, inside the window the caller began.
 void DrawTimelineContent(PlayerContext& context);
+
+// The edit view's band over the playlist laid end to end, in `rect`: above
+// the tracks, or compact in the one-line timeline's scrub row.
+void DrawTimelineEditBand(PlayerContext& context, const EditBandRect& rect, bool compact);
 
 // The essential transport panel's thumbnail strip: track A's thumbnails in the
 // rectangle, filled only between the visible x range's ends.

@@ -9,6 +9,7 @@
 
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/theme_palette.h"
 #include "ui/toolkit/kit_scale.h"
 #include "ui/toolkit/text_width_fit.h"
 
@@ -117,6 +118,22 @@ float DrawSpacedCaption(ImDrawList* draw_list, ImVec2 pos, const char* text, ImF
     const float end =
         LayOutCaption(draw_list, FontOrCurrent(font), size, ImVec2(std::round(pos.x), std::round(pos.y)), caption);
     return std::round(end - kLetterSpacingEm * size - pos.x);
+}
+
+void CaptionRow(const char* caption, const char* secondary, float scale) {
+    const float s = scale > 0.0f ? scale : 1.0f;
+    ImDrawList* draw_list = ImGui::GetWindowDrawList();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+    const float caption_height = kit::ScaledS1(10.0f, s);
+    DrawSpacedCaption(draw_list, at, caption, CaptionFont(), s);
+    if (secondary != nullptr && *secondary != '\0') {
+        const float size = std::round(10.0f * s);
+        const float secondary_width = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, secondary).x;
+        AddTextSnapped(draw_list, nullptr, size, ImVec2(at.x + width - secondary_width, at.y),
+                       ThemePackedColour(kThemeDimText), secondary);
+    }
+    ImGui::Dummy(ImVec2(width, caption_height + std::round(6.0f * s)));
 }
 
 float UpperLabelWidth(const char* text, ImFont* font, float scale) {

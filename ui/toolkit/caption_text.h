@@ -33,6 +33,11 @@ bool DrawSectionCaption(const char* text);
 // caption is empty.
 float DrawSpacedCaption(ImDrawList* draw_list, ImVec2 pos, const char* text, ImFont* font, float scale);
 
+// A caption row at the cursor: the spaced caption, `secondary` (when not
+// empty) right-aligned to the row width at round(10 s) in slot 9, then an
+// item of the row width and the caption's height + round(6 s).
+void CaptionRow(const char* caption, const char* secondary, float scale);
+
 // The width DrawSpacedCaption gives the same caption at a whole-pixel position.
 float UpperLabelWidth(const char* text, ImFont* font, float scale);
 

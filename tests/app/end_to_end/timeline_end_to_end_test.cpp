@@ -250,9 +250,48 @@ TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
     ASSERT_TRUE(WaitFor([&] { return one_line().value("drawn", false); }, 10s)) << one_line().dump();
     EXPECT_TRUE(one_line()["levels"].value("complete", false));
     EXPECT_TRUE(WaitFor([&] { return Strip().is_null(); }, 10s)) << "the full timeline's strip is still drawn";
+    // Folded in the edit view, the scrub row holds the whole edit band with
+    // its texts, and the window grows by the band's room.
+    const auto top_edge_y = [&] {
+        const json rect = Status().value("/timeline_ui/top_edge/rect"_json_pointer, json());
+        return rect.is_array() ? rect[1].get<double>() : -1.0;
+    };
+    const double folded_top = top_edge_y();
+    ASSERT_GT(folded_top, 0.0);
+    AskOk(*player_, {{"cmd", "view"}, {"layout", "edit"}});
+    json band;
+    ASSERT_TRUE(WaitFor([&] { return (band = AskOk(*player_, {{"cmd", "edit"}})["band"]).is_object(); }, 10s))
+        << band.dump();
+    EXPECT_FALSE(band.value("compact", true)) << band.dump();
+    EXPECT_FALSE(band.value("line", "").empty()) << band.dump();
+    EXPECT_TRUE(one_line()["scrub"] == json::array({0, 0, 0, 0})) << one_line().dump();
+    EXPECT_TRUE(WaitFor([&] { return top_edge_y() > 0.0 && top_edge_y() <= folded_top - 30.0; }, 10s))
+        << folded_top << " " << top_edge_y();
+    AskOk(*player_, {{"cmd", "view"}, {"layout", "picture"}});
     click_toggle();
     EXPECT_TRUE(WaitFor([&] { return !one_line().value("drawn", true) && Strip().is_object(); }, 10s))
         << one_line().dump();
+}
+
+// The eye in track A's header hides the track's picture row and shows it again.
+TEST_F(TimelineEndToEnd, TheHeadersEyeHidesAndShowsTheTrack) {
+    Start(true);
+    const auto track_a = [&] { return Status().value("/timeline_ui/tracks/a"_json_pointer, json::object()); };
+    ASSERT_TRUE(WaitFor([&] { return track_a()["eye"].is_array(); }, 20s)) << track_a().dump();
+    EXPECT_TRUE(track_a().value("video_visible", false));
+    for (const bool shown : {false, true}) {
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const auto [x, y] = HandleCentreOf(track_a()["eye"]);
+                if (!MoveTo(x, y) || !testsupport::WaitForDrawnFrames(*player_, 1)) return false;
+                TimelineXdotool({"mousedown", "1"});
+                testsupport::WaitForDrawnFrames(*player_, 1);
+                TimelineXdotool({"mouseup", "1"});
+                return WaitFor([&] { return track_a().value("video_visible", !shown) == shown; }, 3s);
+            },
+            20s))
+            << track_a().dump();
+    }
 }
 
 // The transport's frame-rate field takes the mouse wheel as a custom rate,

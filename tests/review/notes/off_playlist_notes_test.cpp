@@ -128,7 +128,19 @@ TEST_F(OffPlaylistDrawn, TheTrackBClipComesFirstTheOthersWaitUnderTheFold) {
     EXPECT_EQ(out.off_delete_key, "/c");
 }
 
+// The earlier notes' pictures the cards ask for, by path.
+std::vector<std::string>& AskedEarlierPaths() {
+    static std::vector<std::string> asked;
+    return asked;
+}
+
+EarlierThumbView RecordedEarlierThumb(const std::string& path) {
+    AskedEarlierPaths().push_back(path);
+    return {};
+}
+
 TEST_F(OffPlaylistDrawn, CardsAskForGuestPicturesScrubbedFramesEarlierPicturesAndTheExport) {
+    AskedEarlierPaths().clear();
     std::array<char, 64> buffer{};
     NotesShotCard card;
     card.row = 2;
@@ -138,9 +150,10 @@ TEST_F(OffPlaylistDrawn, CardsAskForGuestPicturesScrubbedFramesEarlierPicturesAn
     card.earlier_offered = card.earlier_shown = true;
     EarlierNotesView::Card earlier;
     earlier.kind = "Note";
-    earlier.pictures = {0, 0};
+    earlier.pictures = {"/notes/a.png", "/notes/b.png"};
     earlier.picture_labels = {"", "frame 12"};
     card.earlier.cards = {earlier};
+    card.earlier.thumbnail = RecordedEarlierThumb;
     view_.cards = {card};
     view_.editors = {{buffer.data(), buffer.size(), nullptr}};
     std::vector<int32_t> asked;
@@ -153,6 +166,9 @@ TEST_F(OffPlaylistDrawn, CardsAskForGuestPicturesScrubbedFramesEarlierPicturesAn
     NotesViewState out = Draw();
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(), 50) << "at rest the middle frame";
+    ASSERT_GE(AskedEarlierPaths().size(), 2u);
+    EXPECT_EQ(AskedEarlierPaths()[0], "/notes/a.png") << "each earlier picture through the stored function";
+    EXPECT_EQ(AskedEarlierPaths()[1], "/notes/b.png");
 
     ASSERT_EQ(out.row_pictures.size(), 1u);
     EXPECT_FALSE(out.row_pictures[0].hovered);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -39,6 +40,32 @@ TEST(CaptionTextTest, SpacedCaptionWidthMatchesItsMeasure) {
     EXPECT_EQ(vertices_for_empty, 0);
     EXPECT_FLOAT_EQ(UpperLabelWidth("::", nullptr, 1), 0);
     EXPECT_FLOAT_EQ(section_width, 1);  // an empty caption still reserves its line
+}
+
+// The row takes the width and the caption's height + round(6 s); the
+// secondary text ends at the row's right edge.
+TEST(CaptionTextTest, CaptionRowReservesItsRowAndRightAlignsTheSecondText) {
+    testsupport::HeadlessFrames frames;
+    ImVec2 row_size, row_min;
+    float text_right = 0.0f;
+    int vertices_without = -1, vertices_with = -1;
+    frames.Step(ImVec2(-1, -1), false, [&] {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        const float width = ImGui::GetContentRegionAvail().x;
+        int before = list->VtxBuffer.Size;
+        CaptionRow("Theme", "", 2.0f);
+        vertices_without = list->VtxBuffer.Size - before;
+        row_size = ImGui::GetItemRectSize();
+        row_min = ImGui::GetItemRectMin();
+        before = list->VtxBuffer.Size;
+        CaptionRow("Theme", "Ctrl+E", 2.0f);
+        vertices_with = list->VtxBuffer.Size - before;
+        for (int i = before; i < list->VtxBuffer.Size; ++i) text_right = std::max(text_right, list->VtxBuffer[i].pos.x);
+        EXPECT_FLOAT_EQ(row_size.x, width);
+    });
+    EXPECT_FLOAT_EQ(row_size.y, 20.0f + 12.0f);
+    EXPECT_GT(vertices_with, vertices_without) << "the secondary text is drawn";
+    EXPECT_NEAR(text_right, row_min.x + row_size.x, 2.0f);
 }
 
 TEST(CaptionTextTest, SpacingIsFourteenHundredthsOfTheSize) {
