@@ -32,7 +32,7 @@ ViewerDrawState HeldDrawStateNow(const SwitchHoldState& hold, const ViewerDrawSt
         held.texture_b = live.texture_b;
     } else {
         held.texture_b = 0;
-        held.ab_mode = 0;
+        held.ab_compare = 0;
     }
     return held;
 }

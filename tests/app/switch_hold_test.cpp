@@ -66,7 +66,7 @@ TEST(SwitchHold, TheHeldStateTakesTheCurrentProgramLutAndTrackB) {
     hold.held_viewer.view_lut_on = true;
     hold.held_viewer.view_lut_texture = 8;
     hold.held_viewer.texture_b = 9;
-    hold.held_viewer.ab_mode = 1;
+    hold.held_viewer.ab_compare = 1;
     hold.held_viewer.grade_a.exposure = 1.5f;
     hold.held_track_b_drawn = true;
     ViewerDrawState live;
@@ -77,18 +77,18 @@ TEST(SwitchHold, TheHeldStateTakesTheCurrentProgramLutAndTrackB) {
     EXPECT_EQ(drawn.program, 7u);
     EXPECT_FALSE(drawn.view_lut_on) << "the LUT is gone";
     EXPECT_EQ(drawn.texture_b, 11u);
-    EXPECT_EQ(drawn.ab_mode, 1);
+    EXPECT_EQ(drawn.ab_compare, 1);
     EXPECT_FLOAT_EQ(drawn.grade_a.exposure, 1.5f) << "the old clip's grade";
 
     drawn = HeldDrawStateNow(hold, live, false);
     EXPECT_EQ(drawn.texture_b, 0u);
-    EXPECT_EQ(drawn.ab_mode, 0);
+    EXPECT_EQ(drawn.ab_compare, 0);
     live.view_lut_texture = 12;
     hold.held_track_b_drawn = false;
     drawn = HeldDrawStateNow(hold, live, true);
     EXPECT_TRUE(drawn.view_lut_on);
     EXPECT_EQ(drawn.view_lut_texture, 12u);
-    EXPECT_EQ(drawn.ab_mode, 0) << "B was not drawn before the switch";
+    EXPECT_EQ(drawn.ab_compare, 0) << "B was not drawn before the switch";
 }
 
 }  // namespace
