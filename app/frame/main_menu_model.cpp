@@ -404,7 +404,11 @@ MenuColumn WindowMenu(const MainMenuFacts& facts) {
     w.Checked("Inspector & Tools", MenuAction::kToggleInspector, facts.inspector_shown);
     w.Checked("Timeline", MenuAction::kToggleTimeline, facts.timeline_shown);
     w.Checked("Contact Sheet 2D", MenuAction::kToggleContactSheetWindow, facts.contact_sheet_window_shown);
-    for (const char* label : {"Review Session", "Version Board", "Session Review"}) w.Later(label);
+    w.Checked("Review Session", MenuAction::kToggleReviewSession, facts.review_session_shown);
+    // At the Essential level the board has no tab of its own: the item opens a copy on it.
+    if (facts.interface_level == 1) w.Checked("Versions###Version Board", MenuAction::kToggleVersionBoard, facts.version_board_shown);
+    else w.Item("Versions###Version Board", MenuAction::kToggleVersionBoard);
+    w.Checked("Session Review", MenuAction::kToggleSessionReview, facts.session_review_shown);
     w.Checked("Chat & Comms", MenuAction::kToggleChat, facts.chat_open);
     w.Checked("Console", MenuAction::kToggleConsole, facts.console_open, kCommandConsole);
     w.Checked("Scopes", MenuAction::kToggleScopes, facts.scopes_open);

@@ -1,4 +1,5 @@
 #include "app/loop/contact_sheet_window.h"
+#include "app/loop/session_panels_window.h"
 #include "app/frame/window_chrome.h"
 #include "app/frame/help_pages.h"
 
@@ -111,6 +112,9 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.console_open = ConsoleShown();
     facts.chat_open = session_ui::ChatWindowOpen();
     facts.contact_sheet_window_shown = ContactSheetWindowShown();
+    facts.review_session_shown = ReviewSessionBarShown();
+    facts.session_review_shown = SessionReviewShown();
+    facts.version_board_shown = VersionBoardShown();
     facts.shortcut = MenuShortcut;
     facts.versions = VersionMenuEntries;
     facts.ocio = OcioMenuFactsNow();
@@ -272,6 +276,9 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleConsole: ToggleConsole(); break;
         case MenuAction::kToggleChat: session_ui::ToggleChatWindow(); break;
         case MenuAction::kToggleContactSheetWindow: ToggleContactSheetWindow(); break;
+        case MenuAction::kToggleReviewSession: ToggleReviewSessionBar(); break;
+        case MenuAction::kToggleSessionReview: ToggleSessionReview(); break;
+        case MenuAction::kToggleVersionBoard: ChooseVersionBoardMenuItem(loop); break;
         case MenuAction::kPickVersion: PickVersionMenuEntry(loop, choice.index); break;
         case MenuAction::kLoadOcioConfig: AskOcioConfigFile(); break;
         case MenuAction::kUseBuiltinColors: ChooseBuiltinColours(loop.state.current_frame); break;

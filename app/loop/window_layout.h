@@ -25,8 +25,9 @@ void KeepLayoutFile();
 // Opens a copy of `kind` placed from its original; the number, 0 when refused.
 int32_t OpenPanelCopyOf(PlayerLoop& loop, PanelKind kind);
 
-// Whether this build draws copies of `kind`.
-bool PanelCopyDrawn(PanelKind kind);
+// Window › Versions at the Essential level: a copy of the timeline that
+// opens on its Version Board tab. The number, 0 when refused.
+int32_t OpenVersionBoardCopy(PlayerLoop& loop);
 
 // The copies' windows; `timeline` is the context the timeline panel draws with.
 void DrawPanelCopies(PlayerLoop& loop, PlayerContext& timeline);
