@@ -98,7 +98,7 @@ void PumpSessionSignIn(PlayerLoop& loop) {
     sso_ui::PumpSignIn(loop);
 }
 
-void DrawSessionModals(PlayerLoop& loop) {
+void DrawStripModals(PlayerLoop& loop) {
     session_ui::DrawModals(loop);
     sso_ui::DrawSignInModal(loop);
 }
@@ -115,7 +115,7 @@ void DrawSessionWindowsWithoutBar(PlayerLoop& loop) {
                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground |
                                        ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
     ImGui::Begin("##session_modal_host", nullptr, kHost);
-    DrawSessionModals(loop);
+    DrawStripModals(loop);
     ImGui::End();
     session_ui::DrawChatWindow(loop);
 }
@@ -173,7 +173,7 @@ void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
     }
     // The modals open on request whatever the strip shows.
     ImGui::PopStyleVar();
-    DrawSessionModals(loop);
+    DrawStripModals(loop);
     ImGui::End();
     session_ui::DrawChatWindow(loop);
 }

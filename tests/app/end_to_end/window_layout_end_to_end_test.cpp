@@ -459,3 +459,76 @@ TEST_F(WindowMenuEndToEnd, ABModeSwitchesTheCompareAndAsksForTrackBWhenItIsEmpty
 }
 
 }  // namespace
+
+// Window › Review Session, Versions and Session Review switch their windows;
+// the inspector, the strip, Session Review and the chat open in copies; the
+// panel, the board's switch and the copies come back after a restart.
+class SessionWindowsEndToEnd : public WindowLayoutEndToEnd {};
+
+constexpr int kLayoutReviewSessionY = 247, kLayoutVersionsY = 273, kLayoutSessionReviewY = 299;
+
+json LevelWindows(PlayerProcess& player) { return LayoutStatus(player)["level_windows"]; }
+
+bool ViewOnScreen(PlayerProcess& player, const std::string& view) {
+    const json views = AskOk(player, {{"cmd", "windows"}})["views"];
+    for (const json& row : views)
+        if (row.value("view", "") == view) return row.value("on_screen", false);
+    return false;
+}
+
+TEST_F(SessionWindowsEndToEnd, TheWindowMenuSwitchesTheSessionWindowsAndTheirCopiesComeBack) {
+    {
+        auto player = Start();
+        ASSERT_FALSE(HasFailure());
+        json windows = LevelWindows(*player);
+        EXPECT_TRUE(windows.value("review_session", false)) << windows.dump();
+        EXPECT_FALSE(windows.value("session_review", true));
+        EXPECT_TRUE(windows.value("version_board", false));
+        ASSERT_TRUE(WaitFor([&] { return ViewOnScreen(*player, "review-session"); }, 20s));
+
+        ChooseWindowMenu(*player, kLayoutSessionReviewY);
+        ASSERT_TRUE(WaitFor([&] {
+            windows = LevelWindows(*player);
+            return windows["session_review_panel"].is_object() && ViewOnScreen(*player, "session-review");
+        }, 20s)) << windows.dump() << player->Log();
+        const json panel = windows["session_review_panel"];
+        EXPECT_FALSE(panel.value("connected", true));
+        EXPECT_TRUE(panel["host_button"].is_array()) << panel.dump();
+        // Host Session asks through the new-session dialog, which asks for a password.
+        ASSERT_TRUE(ClickCornersCentre(*player, panel["host_button"]));
+        EXPECT_TRUE(WaitFor([&] { return LayoutStatus(*player)["session_ui"]["create"].is_object(); }, 20s))
+            << LayoutStatus(*player)["session_ui"].dump();
+        testsupport::RunProgram({"xdotool", "key", "Escape"});
+
+        ChooseWindowMenu(*player, kLayoutReviewSessionY);
+        EXPECT_TRUE(WaitFor([&] {
+            return !LevelWindows(*player).value("review_session", true) && !ViewOnScreen(*player, "review-session");
+        }, 20s)) << "the strip goes";
+        ChooseWindowMenu(*player, kLayoutReviewSessionY);
+        EXPECT_TRUE(WaitFor([&] { return ViewOnScreen(*player, "review-session"); }, 20s));
+
+        ChooseWindowMenu(*player, kLayoutVersionsY);
+        EXPECT_TRUE(WaitFor([&] { return !LevelWindows(*player).value("version_board", true); }, 20s));
+
+        for (const char* view : {"inspector", "review-session", "session-review", "chat"})
+            EXPECT_EQ(AskOk(*player, {{"cmd", "new-window"}, {"view", view}}).value("number", 0), 1) << view;
+        EXPECT_TRUE(WaitFor([&] {
+            const json copies = Copies(*player);
+            if (copies.size() != 4) return false;
+            for (const json& copy : copies)
+                if (!copy.value("on_screen", false)) return false;
+            return true;
+        }, 20s)) << Copies(*player).dump();
+        AskOk(*player, {{"cmd", "quit"}});
+        EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+    }
+    auto player = Start();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(WaitFor([&] {
+        const json windows = LevelWindows(*player);
+        return windows.value("session_review", false) && !windows.value("version_board", true);
+    }, 20s)) << LevelWindows(*player).dump();
+    EXPECT_TRUE(WaitFor([&] { return Copies(*player).size() == 4; }, 20s)) << Copies(*player).dump();
+    ChooseWindowMenu(*player, kLayoutVersionsY);
+    EXPECT_TRUE(WaitFor([&] { return LevelWindows(*player).value("version_board", false); }, 20s));
+}
