@@ -295,7 +295,9 @@ void DrawColorPanelView(PlayerLoop& loop, float panel_height) {
     ColorPanelModel model = ModelOf(loop, panel_height);
     model.draw_scope = nullptr;
     model.scopes_folded = true;
-    ImGui::TextDisabled("Grading applies in the first Inspector & Tools shown; this one follows it.");
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextWrapped("Grading applies in the first Inspector & Tools shown; this one follows it.");
+    ImGui::PopStyleColor();
     ImGui::BeginDisabled();
     ColorPanelOutput ignored;
     DrawColorPanel(ignored, model);

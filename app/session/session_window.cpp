@@ -108,6 +108,7 @@ void DrawStripModals(PlayerLoop& loop) {
 void DrawSessionWindowsWithoutBar(PlayerLoop& loop) {
     PumpSessionSignIn(loop);
     session_ui::ForgetBar();
+    TopSessionBarNode().drawn = false;
     // The modals need a window to stand in while the strip is hidden.
     ImGui::SetNextWindowPos(ImVec2(-100.0f, -100.0f));
     ImGui::SetNextWindowSize(ImVec2(1.0f, 1.0f));

@@ -502,7 +502,8 @@ TEST_F(SessionWindowsEndToEnd, TheWindowMenuSwitchesTheSessionWindowsAndTheirCop
 
         ChooseWindowMenu(*player, kLayoutReviewSessionY);
         EXPECT_TRUE(WaitFor([&] {
-            return !LevelWindows(*player).value("review_session", true) && !ViewOnScreen(*player, "review-session");
+            return !LevelWindows(*player).value("review_session", true) && !ViewOnScreen(*player, "review-session") &&
+                   LayoutStatus(*player)["session_bar_node"]["bar_rect"].is_null();
         }, 20s)) << "the strip goes";
         ChooseWindowMenu(*player, kLayoutReviewSessionY);
         EXPECT_TRUE(WaitFor([&] { return ViewOnScreen(*player, "review-session"); }, 20s));
@@ -531,4 +532,12 @@ TEST_F(SessionWindowsEndToEnd, TheWindowMenuSwitchesTheSessionWindowsAndTheirCop
     EXPECT_TRUE(WaitFor([&] { return Copies(*player).size() == 4; }, 20s)) << Copies(*player).dump();
     ChooseWindowMenu(*player, kLayoutVersionsY);
     EXPECT_TRUE(WaitFor([&] { return LevelWindows(*player).value("version_board", false); }, 20s));
+
+    // At the Essential level the board has no tab in the reduced timeline: the item opens a copy on it.
+    AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    ChooseWindowMenu(*player, kLayoutVersionsY);
+    EXPECT_TRUE(WaitFor([&] {
+        const json copies = Copies(*player);
+        return copies.size() == 5 && copies.back().value("view", "") == "timeline";
+    }, 20s)) << Copies(*player).dump();
 }
