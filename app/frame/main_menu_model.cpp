@@ -369,10 +369,21 @@ void AddGradeItems(const GradeMenuFacts& grade, MenuWriter& w, std::vector<MenuE
             "Hue, saturation and lightness by range of hues, and the global ones (the Hue Ranges window)");
 }
 
+MenuEntry ChannelsSubmenu(const MainMenuFacts& facts) {
+    MenuEntry submenu;
+    submenu.label = "Channels";
+    MainMenuFacts none;
+    MenuWriter w(none, submenu.children);
+    static constexpr const char* kNames[6] = {"RGBA", "Red", "Green", "Blue", "Alpha", "Luminance"};
+    for (int32_t channel = 0; channel < 6; ++channel)
+        w.Checked(kNames[channel], MenuAction::kSetMenuChannel, facts.channel_shown == channel).index = channel;
+    return submenu;
+}
+
 MenuColumn ColorMenu(const MainMenuFacts& facts) {
     MenuColumn menu{"Color", {}};
     MenuWriter w(facts, menu.entries);
-    w.Later("Channels");
+    menu.entries.push_back(ChannelsSubmenu(facts));
     w.Separator();
     w.Later("Display Transform (View LUT)");
     w.Separator();

@@ -39,6 +39,7 @@ enum class MenuAction : int32_t {
     kToggleConsole,  // Window > Console
     kToggleChat,     // Window > Chat & Comms
     kToggleContactSheetWindow,  // Window > Contact Sheet 2D
+    kSetMenuChannel,  // `index`: the channel, on the track `ChannelMenuTrack` names
     kToggleReviewSession, kToggleVersionBoard, kToggleSessionReview,
     kNewPanelCopy,          // `index`: the panel kind
     kBringPanelCopyToFront, kClosePanelCopy,  // `index`: the open copy
@@ -162,6 +163,7 @@ struct MainMenuFacts {
     bool console_open = false;            // the Console window is shown
     bool chat_open = false;               // the Chat & Comms window is shown
     bool contact_sheet_window_shown = false;  // the Contact Sheet 2D window
+    int32_t channel_shown = 0;  // the channel of the track the Channels items change
     bool review_session_shown = false, session_review_shown = false, version_board_shown = false;
     // The Window menu from "New Window" on (copies, terminal, layouts); null:
     // those entries are not in this build.

@@ -1,5 +1,6 @@
 #include "app/loop/contact_sheet_window.h"
 #include "app/loop/session_panels_window.h"
+#include "viewer/viewer_channel_view.h"
 #include "app/frame/window_chrome.h"
 #include "app/frame/help_pages.h"
 
@@ -112,6 +113,8 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.console_open = ConsoleShown();
     facts.chat_open = session_ui::ChatWindowOpen();
     facts.contact_sheet_window_shown = ContactSheetWindowShown();
+    const int32_t channel_track = ChannelMenuTrack(loop.state.ab_compare_on, loop.state.ab_view, loop.state.edit_target);
+    facts.channel_shown = channel_track == 1 ? ChannelChoices().channel_b : ChannelChoices().channel_a;
     facts.review_session_shown = ReviewSessionBarShown();
     facts.session_review_shown = SessionReviewShown();
     facts.version_board_shown = VersionBoardShown();
@@ -276,6 +279,10 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleConsole: ToggleConsole(); break;
         case MenuAction::kToggleChat: session_ui::ToggleChatWindow(); break;
         case MenuAction::kToggleContactSheetWindow: ToggleContactSheetWindow(); break;
+        case MenuAction::kSetMenuChannel:
+            SetTrackChannelView(choice.index, ChannelMenuTrack(loop.state.ab_compare_on, loop.state.ab_view,
+                                                               loop.state.edit_target));
+            break;
         case MenuAction::kToggleReviewSession: ToggleReviewSessionBar(); break;
         case MenuAction::kToggleSessionReview: ToggleSessionReview(); break;
         case MenuAction::kToggleVersionBoard: ChooseVersionBoardMenuItem(loop); break;

@@ -198,8 +198,7 @@ void ApplyChannel(const ColorPanelOutput& out, const MainLoopState& state) {
         SetTrackChannelView(out.channel, -1);
         return;
     }
-    const bool b_active = state.ab_compare_on && (state.ab_view == 2 || (state.ab_view == 1 && state.edit_target == 1));
-    SetTrackChannelView(out.channel, b_active ? 1 : 0);
+    SetTrackChannelView(out.channel, ChannelMenuTrack(state.ab_compare_on, state.ab_view, state.edit_target));
 }
 
 void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {
