@@ -32,6 +32,7 @@
 #include "app/loop/contact_sheet_canvas.h"
 #include "app/loop/contact_sheet_window.h"
 #include "app/loop/session_panels_window.h"
+#include "app/loop/panel_edge_handles.h"
 #include "viewer/view_switch.h"
 #include "viewer/view_mode_switch.h"
 #include "versions/pending_version_requests.h"
@@ -1040,6 +1041,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
                            });
     DrawContactSheetWindow(loop, full_screen);
     DrawSessionReviewWindow(loop, full_screen);
+    DrawPanelEdgeHandles(loop, full_screen);
     // Copies of the timeline act on the playhead as the panel does, so they
     // draw before its toolbar's clicks are carried out.
     // In full screen the picture has the window: copies wait for its end.

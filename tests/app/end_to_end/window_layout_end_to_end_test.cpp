@@ -469,6 +469,13 @@ constexpr int kLayoutReviewSessionY = 247, kLayoutVersionsY = 273, kLayoutSessio
 
 json LevelWindows(PlayerProcess& player) { return LayoutStatus(player)["level_windows"]; }
 
+json EdgeHandleOf(PlayerProcess& player, const std::string& panel) {
+    const json handles = LayoutStatus(player)["edge_handles"];
+    for (const json& handle : handles)
+        if (handle.value("panel", "") == panel) return handle;
+    return nullptr;
+}
+
 bool ViewOnScreen(PlayerProcess& player, const std::string& view) {
     const json views = AskOk(player, {{"cmd", "windows"}})["views"];
     for (const json& row : views)
@@ -485,6 +492,14 @@ TEST_F(SessionWindowsEndToEnd, TheWindowMenuSwitchesTheSessionWindowsAndTheirCop
         EXPECT_FALSE(windows.value("session_review", true));
         EXPECT_TRUE(windows.value("version_board", false));
         ASSERT_TRUE(WaitFor([&] { return ViewOnScreen(*player, "review-session"); }, 20s));
+        // The inspector starts switched off: its handle at the right edge brings it.
+        json right;
+        ASSERT_TRUE(WaitFor([&] { return (right = EdgeHandleOf(*player, "inspector")).is_object(); }, 20s));
+        EXPECT_EQ(right.value("glyph", ""), "<");
+        ASSERT_TRUE(ClickCornersCentre(*player, right["rect"]));
+        EXPECT_TRUE(WaitFor([&] {
+            return ViewOnScreen(*player, "inspector") && EdgeHandleOf(*player, "inspector").is_null();
+        }, 20s)) << LayoutStatus(*player)["edge_handles"].dump();
 
         ChooseWindowMenu(*player, kLayoutSessionReviewY);
         ASSERT_TRUE(WaitFor([&] {
@@ -505,8 +520,14 @@ TEST_F(SessionWindowsEndToEnd, TheWindowMenuSwitchesTheSessionWindowsAndTheirCop
             return !LevelWindows(*player).value("review_session", true) && !ViewOnScreen(*player, "review-session") &&
                    LayoutStatus(*player)["session_bar_node"]["bar_rect"].is_null();
         }, 20s)) << "the strip goes";
-        ChooseWindowMenu(*player, kLayoutReviewSessionY);
-        EXPECT_TRUE(WaitFor([&] { return ViewOnScreen(*player, "review-session"); }, 20s));
+        // The strip comes back from its handle under the menu bar.
+        const json top = EdgeHandleOf(*player, "review-session");
+        ASSERT_TRUE(top.is_object()) << LayoutStatus(*player)["edge_handles"].dump();
+        EXPECT_EQ(top.value("glyph", ""), "v");
+        ASSERT_TRUE(ClickCornersCentre(*player, top["rect"]));
+        EXPECT_TRUE(WaitFor([&] {
+            return ViewOnScreen(*player, "review-session") && EdgeHandleOf(*player, "review-session").is_null();
+        }, 20s)) << LayoutStatus(*player)["edge_handles"].dump();
 
         ChooseWindowMenu(*player, kLayoutVersionsY);
         EXPECT_TRUE(WaitFor([&] { return !LevelWindows(*player).value("version_board", true); }, 20s));
