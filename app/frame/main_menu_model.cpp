@@ -194,7 +194,7 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
         static_cast<int32_t>(ToolbarAction::kTogglePaintBar);
     w.Checked("A/B Wipe Line", MenuAction::kToggleWipeLine, facts.wipe_line_shown);
     w.Separator();
-    w.Later("Bilinear Image Filtering (Smooth)");
+    w.Checked("Bilinear Image Filtering (Smooth)", MenuAction::kToggleBilinearFiltering, facts.bilinear_filtering);
     w.Separator();
     w.Later("Info Bar Under the Image");
     w.Separator();

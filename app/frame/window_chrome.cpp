@@ -91,6 +91,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.full_screen = full_screen;
     facts.presentation = PresentationModeOn();
     facts.wipe_line_shown = WipeLineShown();
+    facts.bilinear_filtering = Preferences().bilinear_filtering;
     facts.contact_sheet_layout = ContactSheetLayoutOn();
     facts.steps_view = ViewMode() == kViewSteps;
     facts.steps_refusal = ViewModeRefusal(kViewSteps, CurrentViewAvailability());
@@ -209,6 +210,10 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleFullScreen: Toolbar(loop, ToolbarAction::kToggleFullScreen); break;
         case MenuAction::kTogglePresentation: loop.state.presentation_request = PresentationModeOn() ? 0 : 1; break;
         case MenuAction::kToggleWipeLine: SetWipeLineShown(!WipeLineShown()); break;
+        case MenuAction::kToggleBilinearFiltering:
+            Preferences().bilinear_filtering = !Preferences().bilinear_filtering;
+            SaveSessionConfig(loop.state.current_frame);
+            break;
         case MenuAction::kViewerToolbar: Toolbar(loop, static_cast<ToolbarAction>(choice.index)); break;
         case MenuAction::kToggleContactSheetLayout: SetContactSheetLayout(!ContactSheetLayoutOn()); break;
         case MenuAction::kToggleStepsView: NotifyViewRefused(kViewSteps); break;

@@ -1008,6 +1008,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     // In full screen the picture takes the whole window and the panels slide over it.
     const float bottom_strip = full_screen ? 0.0f : timeline_height * timeline_reveal;
     const LeftPanelPlace left = PlaceLeftPanel(loop, ImGui::GetMainViewport()->WorkSize.x, full_screen);
+    KeepTrackTextureFilter(loop.shown, Preferences().bilinear_filtering);
     // The session strip has its own band above the picture, except in full screen.
     const float session_strip = SessionStripHeight(full_screen, loop.state.ui_scale);
     const float right_column =
