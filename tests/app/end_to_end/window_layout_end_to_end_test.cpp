@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
@@ -458,14 +459,13 @@ TEST_F(WindowMenuEndToEnd, ABModeSwitchesTheCompareAndAsksForTrackBWhenItIsEmpty
     EXPECT_TRUE(WaitFor([&] { return !ab_mode(); }, 20s));
 }
 
-}  // namespace
-
 // Window › Review Session, Versions and Session Review switch their windows;
 // the inspector, the strip, Session Review and the chat open in copies; the
 // panel, the board's switch and the copies come back after a restart.
 class SessionWindowsEndToEnd : public WindowLayoutEndToEnd {};
 
 constexpr int kLayoutReviewSessionY = 247, kLayoutVersionsY = 273, kLayoutSessionReviewY = 299;
+constexpr int kLayoutViewMenuX = 148, kLayoutSmoothFilterY = 361;
 
 json LevelWindows(PlayerProcess& player) { return LayoutStatus(player)["level_windows"]; }
 
@@ -562,3 +562,36 @@ TEST_F(SessionWindowsEndToEnd, TheWindowMenuSwitchesTheSessionWindowsAndTheirCop
         return copies.size() == 5 && copies.back().value("view", "") == "timeline";
     }, 20s)) << Copies(*player).dump();
 }
+
+// View › Bilinear Image Filtering (Smooth): a 16 x 9 checker blown up to the
+// viewer is smooth greys between its squares, then hard black and white.
+TEST_F(SessionWindowsEndToEnd, TheSmoothFilteringItemTurnsThePictureToHardSquares) {
+    const std::filesystem::path checker = dir_.Path() / "checker.png";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "checker:width=1:height=1:color1=1,1,1:color2=0,0,0",
+                                       "16x9", "3", "-d", "uint8", "-o", checker.string()}),
+              0);
+    auto player = Start();
+    ASSERT_FALSE(HasFailure());
+    AskOk(*player, {{"cmd", "open"}, {"path", checker.string()}});
+    json rect;
+    ASSERT_TRUE(WaitFor([&] {
+        rect = LayoutStatus(*player)["viewport"]["picture_rect"];
+        return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 400.0;
+    }, 30s)) << player->Log();
+    // The lower half of the picture: the technical check's card may cover its top.
+    const double left = rect[0].get<double>(), top = rect[1].get<double>();
+    const int x0 = static_cast<int>(left) + 4, x1 = static_cast<int>(left + rect[2].get<double>()) - 4;
+    const int y0 = static_cast<int>(top + rect[3].get<double>() / 2), y1 = static_cast<int>(top + rect[3].get<double>()) - 4;
+    const auto greys = [&] {
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::GrabScreen(dir_.Path(), screen)) return -1;
+        return testsupport::CountPixelsNearIn(screen, x0, y0, x1, y1, {128, 128, 128}, 60);
+    };
+    const int area = (x1 - x0) * (y1 - y0);
+    EXPECT_TRUE(WaitFor([&] { return greys() > area / 10; }, 20s)) << greys() << " of " << area;
+    LayoutClick(*player, kLayoutViewMenuX, kLayoutMenuY);
+    LayoutClick(*player, kLayoutViewMenuX + 60, kLayoutSmoothFilterY);
+    EXPECT_TRUE(WaitFor([&] { return greys() >= 0 && greys() < area / 100; }, 20s)) << greys() << " of " << area;
+}
+
+}  // namespace
