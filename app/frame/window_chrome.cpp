@@ -137,7 +137,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     for (const int32_t id : OfferedThemeIds()) facts.themes.emplace_back(id, ThemeDisplayName(id));
     facts.chosen_theme = ChosenThemeId();
     facts.keyboard_mapping_built = true;
-    facts.window_copies_and_layouts = [&loop] { return WindowMenuCopiesAndLayouts(loop); };
+    facts.window_copies_and_layouts = [&loop] { return DrawWindowMenuCopiesAndLayouts(loop); };
     return facts;
 }
 

@@ -328,7 +328,7 @@ void DrawPanelCopies(PlayerLoop& loop, PlayerContext& timeline) {
     }
 }
 
-std::vector<MenuEntry> WindowMenuCopiesAndLayouts(PlayerLoop& loop) {
+std::vector<MenuEntry> DrawWindowMenuCopiesAndLayouts(PlayerLoop& loop) {
     std::vector<MenuEntry> entries;
     entries.push_back(NewWindowMenu());
     entries.push_back(OpenCopiesMenu());

@@ -32,8 +32,8 @@ int32_t OpenVersionBoardCopy(PlayerLoop& loop);
 // The copies' windows; `timeline` is the context the timeline panel draws with.
 void DrawPanelCopies(PlayerLoop& loop, PlayerContext& timeline);
 
-// The Window menu from "New Window" on.
-std::vector<MenuEntry> WindowMenuCopiesAndLayouts(PlayerLoop& loop);
+// The Window menu from "New Window" on: the entries the menu bar draws.
+std::vector<MenuEntry> DrawWindowMenuCopiesAndLayouts(PlayerLoop& loop);
 // Carries out a choice of those entries; false for any other choice.
 bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice);
 

@@ -143,7 +143,7 @@ void DrawReviewSessionPanel(PlayerLoop& loop) {
 
 json SessionReviewPanelJson() {
     const PanelSeen& seen = Seen();
-    if (!session_ui::DrawnRecently(true, seen.frame)) return nullptr;
+    if (ImGui::GetCurrentContext() == nullptr || !session_ui::DrawnRecently(true, seen.frame)) return nullptr;
     return {{"connected", seen.connected},
             {"people", seen.people},
             {"missing_clips", seen.missing},
