@@ -37,3 +37,8 @@ int32_t ChannelViewOfText(std::string_view text) {
         if (name == text) return channel;
     return -1;
 }
+
+int32_t ChannelMenuTrack(bool ab_on, int32_t ab_view, int32_t edit_target) {
+    if (!ab_on || ab_view == 0) return 0;
+    return ab_view == 2 || edit_target == 1 ? 1 : 0;
+}

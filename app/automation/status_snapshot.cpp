@@ -4,6 +4,8 @@
 
 #include "app/frame/appearance_button.h"
 #include "app/loop/contact_sheet_window.h"
+#include "app/loop/session_panels_window.h"
+#include "app/loop/panel_edge_handles.h"
 
 #include <cmath>
 #include <cstdio>
@@ -245,6 +247,8 @@ void AddAbsentAreas(json& answer) {
     answer["classique_mode_button"] = ClassicModeButtonSnapshot();
     answer["contact_sheet_ui"] = ContactSheetStateJson();
     answer["contact_sheet_ui"]["window"] = ContactSheetWindowJson();
+    answer["level_windows"] = LevelWindowsJson();
+    answer["edge_handles"] = EdgeHandlesJson();
     answer["preload_window"] = PreloadWindowJson();
     answer["r3d_gpu"] = R3dGpuStatusJson();
     answer["gpu_video_decode"] = GpuVideoDecodeStatusJson();

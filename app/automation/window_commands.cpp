@@ -199,9 +199,6 @@ std::string IpcNewWindow(IpcRequest& request, PlayerLoop& loop) {
     PanelKind kind = PanelKind::MediaSession;
     if (!PanelKindFromId(key, kind)) return CommandRefusal("new-window", "view must be one of: " + ViewKeysList());
     if (std::string refusal = PanelCopyRefusal(kind); !refusal.empty()) return CommandRefusal("new-window", refusal);
-    if (!PanelCopyDrawn(kind))
-        return CommandRefusal("new-window", std::string("copies of ") + PanelKindInfoFor(kind).window_name +
-                                                " are not in this build yet");
     const int32_t number = OpenPanelCopyOf(loop, kind);
     if (number == 0)
         return CommandRefusal("new-window", "this view already has " + std::to_string(kMostCopiesPerView) + " copies open");

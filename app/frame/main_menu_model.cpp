@@ -194,7 +194,7 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
         static_cast<int32_t>(ToolbarAction::kTogglePaintBar);
     w.Checked("A/B Wipe Line", MenuAction::kToggleWipeLine, facts.wipe_line_shown);
     w.Separator();
-    w.Later("Bilinear Image Filtering (Smooth)");
+    w.Checked("Bilinear Image Filtering (Smooth)", MenuAction::kToggleBilinearFiltering, facts.bilinear_filtering);
     w.Separator();
     w.Later("Info Bar Under the Image");
     w.Separator();
@@ -369,10 +369,21 @@ void AddGradeItems(const GradeMenuFacts& grade, MenuWriter& w, std::vector<MenuE
             "Hue, saturation and lightness by range of hues, and the global ones (the Hue Ranges window)");
 }
 
+MenuEntry ChannelsSubmenu(const MainMenuFacts& facts) {
+    MenuEntry submenu;
+    submenu.label = "Channels";
+    MainMenuFacts none;
+    MenuWriter w(none, submenu.children);
+    static constexpr const char* kNames[6] = {"RGBA", "Red", "Green", "Blue", "Alpha", "Luminance"};
+    for (int32_t channel = 0; channel < 6; ++channel)
+        w.Checked(kNames[channel], MenuAction::kSetMenuChannel, facts.channel_shown == channel).index = channel;
+    return submenu;
+}
+
 MenuColumn ColorMenu(const MainMenuFacts& facts) {
     MenuColumn menu{"Color", {}};
     MenuWriter w(facts, menu.entries);
-    w.Later("Channels");
+    menu.entries.push_back(ChannelsSubmenu(facts));
     w.Separator();
     w.Later("Display Transform (View LUT)");
     w.Separator();
@@ -404,7 +415,11 @@ MenuColumn WindowMenu(const MainMenuFacts& facts) {
     w.Checked("Inspector & Tools", MenuAction::kToggleInspector, facts.inspector_shown);
     w.Checked("Timeline", MenuAction::kToggleTimeline, facts.timeline_shown);
     w.Checked("Contact Sheet 2D", MenuAction::kToggleContactSheetWindow, facts.contact_sheet_window_shown);
-    for (const char* label : {"Review Session", "Version Board", "Session Review"}) w.Later(label);
+    w.Checked("Review Session", MenuAction::kToggleReviewSession, facts.review_session_shown);
+    // At the Essential level the board has no tab of its own: the item opens a copy on it.
+    if (facts.interface_level == 1) w.Checked("Versions###Version Board", MenuAction::kToggleVersionBoard, facts.version_board_shown);
+    else w.Item("Versions###Version Board", MenuAction::kToggleVersionBoard);
+    w.Checked("Session Review", MenuAction::kToggleSessionReview, facts.session_review_shown);
     w.Checked("Chat & Comms", MenuAction::kToggleChat, facts.chat_open);
     w.Checked("Console", MenuAction::kToggleConsole, facts.console_open, kCommandConsole);
     w.Checked("Scopes", MenuAction::kToggleScopes, facts.scopes_open);

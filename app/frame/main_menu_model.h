@@ -39,10 +39,12 @@ enum class MenuAction : int32_t {
     kToggleConsole,  // Window > Console
     kToggleChat,     // Window > Chat & Comms
     kToggleContactSheetWindow,  // Window > Contact Sheet 2D
+    kSetMenuChannel,  // `index`: the channel, on the track `ChannelMenuTrack` names
+    kToggleReviewSession, kToggleVersionBoard, kToggleSessionReview,
     kNewPanelCopy,          // `index`: the panel kind
     kBringPanelCopyToFront, kClosePanelCopy,  // `index`: the open copy
     kCloseAllPanelCopies, kOpenProgramTerminal, kToggleAbMode,
-    kToggleWipeLine,
+    kToggleWipeLine, kToggleBilinearFiltering,
     kToggleAudioTracks,  // View > Show Audio Track
     // The viewport's menu: `index` the toolbar action, the quarter turns, the
     // channel, the row, or the track's layer (track * kLayerIndexTrackStep + layer).
@@ -121,6 +123,7 @@ struct MainMenuFacts {
     bool presentation = false;
     bool wipe_line_shown = true;  // the A/B wipe divider is shown in the wipe view
     bool audio_tracks_shown = true;  // either track's audio row is shown
+    bool bilinear_filtering = true;  // the picture is filtered smoothly
     bool paint_bar_shown = false;  // a drawing tool (or the selection) is in hand
     bool contact_sheet_layout = false;  // the contact sheet is in the viewer
     bool steps_view = false;            // the Steps view is in the viewer
@@ -163,6 +166,8 @@ struct MainMenuFacts {
     bool console_open = false;            // the Console window is shown
     bool chat_open = false;               // the Chat & Comms window is shown
     bool contact_sheet_window_shown = false;  // the Contact Sheet 2D window
+    int32_t channel_shown = 0;  // the channel of the track the Channels items change
+    bool review_session_shown = false, session_review_shown = false, version_board_shown = false;
     // The Window menu from "New Window" on (copies, terminal, layouts); null:
     // those entries are not in this build.
     std::function<std::vector<MenuEntry>()> window_copies_and_layouts;

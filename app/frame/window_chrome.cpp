@@ -1,4 +1,6 @@
 #include "app/loop/contact_sheet_window.h"
+#include "app/loop/session_panels_window.h"
+#include "viewer/viewer_channel_view.h"
 #include "app/frame/window_chrome.h"
 #include "app/frame/help_pages.h"
 
@@ -92,6 +94,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.wipe_line_shown = WipeLineShown();
     facts.audio_tracks_shown =
         TimelineTracks().tracks[0].audio_row_shown || TimelineTracks().tracks[1].audio_row_shown;
+    facts.bilinear_filtering = Preferences().bilinear_filtering;
     facts.contact_sheet_layout = ContactSheetLayoutOn();
     facts.steps_view = ViewMode() == kViewSteps;
     facts.steps_refusal = ViewModeRefusal(kViewSteps, CurrentViewAvailability());
@@ -114,6 +117,11 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.console_open = ConsoleShown();
     facts.chat_open = session_ui::ChatWindowOpen();
     facts.contact_sheet_window_shown = ContactSheetWindowShown();
+    const int32_t channel_track = ChannelMenuTrack(loop.state.ab_compare_on, loop.state.ab_view, loop.state.edit_target);
+    facts.channel_shown = channel_track == 1 ? ChannelChoices().channel_b : ChannelChoices().channel_a;
+    facts.review_session_shown = ReviewSessionBarShown();
+    facts.session_review_shown = SessionReviewShown();
+    facts.version_board_shown = VersionBoardShown();
     facts.shortcut = MenuShortcut;
     facts.versions = VersionMenuEntries;
     facts.ocio = OcioMenuFactsNow();
@@ -132,7 +140,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     for (const int32_t id : OfferedThemeIds()) facts.themes.emplace_back(id, ThemeDisplayName(id));
     facts.chosen_theme = ChosenThemeId();
     facts.keyboard_mapping_built = true;
-    facts.window_copies_and_layouts = [&loop] { return WindowMenuCopiesAndLayouts(loop); };
+    facts.window_copies_and_layouts = [&loop] { return DrawWindowMenuCopiesAndLayouts(loop); };
     return facts;
 }
 
@@ -208,6 +216,10 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleAudioTracks:
             ToggleAudioTracks(TimelineTracks().tracks[0].audio_row_shown, TimelineTracks().tracks[1].audio_row_shown);
             break;
+        case MenuAction::kToggleBilinearFiltering:
+            Preferences().bilinear_filtering = !Preferences().bilinear_filtering;
+            SaveSessionConfig(loop.state.current_frame);
+            break;
         case MenuAction::kViewerToolbar: Toolbar(loop, static_cast<ToolbarAction>(choice.index)); break;
         case MenuAction::kToggleContactSheetLayout: SetContactSheetLayout(!ContactSheetLayoutOn()); break;
         case MenuAction::kToggleStepsView: NotifyViewRefused(kViewSteps); break;
@@ -278,6 +290,13 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleConsole: ToggleConsole(); break;
         case MenuAction::kToggleChat: session_ui::ToggleChatWindow(); break;
         case MenuAction::kToggleContactSheetWindow: ToggleContactSheetWindow(); break;
+        case MenuAction::kSetMenuChannel:
+            SetTrackChannelView(choice.index, ChannelMenuTrack(loop.state.ab_compare_on, loop.state.ab_view,
+                                                               loop.state.edit_target));
+            break;
+        case MenuAction::kToggleReviewSession: ToggleReviewSessionBar(); break;
+        case MenuAction::kToggleSessionReview: ToggleSessionReview(); break;
+        case MenuAction::kToggleVersionBoard: ChooseVersionBoardMenuItem(loop); break;
         case MenuAction::kPickVersion: PickVersionMenuEntry(loop, choice.index); break;
         case MenuAction::kLoadOcioConfig: AskOcioConfigFile(); break;
         case MenuAction::kUseBuiltinColors: ChooseBuiltinColours(loop.state.current_frame); break;

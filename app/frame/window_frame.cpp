@@ -35,7 +35,7 @@ WindowFrameAction MoveOrRestore(WindowFrameState& state, const WindowFrameInput&
     if (input.maximised) {
         if (!input.past_drag_threshold) return action;
         action.kind = WindowFrameAction::Kind::RestoreForDrag;
-        action.box = RestoredUnderCursor(input.box, state.last_normal, input.cursor_x, input.cursor_y);
+        action.box = RestoreMaximisedForDrag(input.box, state.last_normal, input.cursor_x, input.cursor_y);
         state.move_dx = ScreenX(input) - action.box.x;
         state.move_dy = ScreenY(input) - action.box.y;
         return action;
@@ -79,7 +79,7 @@ bool OnTitleStrip(double x, double y, int32_t width, double bar_height, bool max
     return !item_hovered && y >= top && y < bar_height && x >= 0.0 && x < width - WindowButtonsReserve();
 }
 
-WindowBox RestoredUnderCursor(const WindowBox& maximised, const WindowBox& normal, double cursor_x, double cursor_y) {
+WindowBox RestoreMaximisedForDrag(const WindowBox& maximised, const WindowBox& normal, double cursor_x, double cursor_y) {
     const double share = maximised.w > 0 ? std::clamp(cursor_x / maximised.w, 0.0, 1.0) : 0.5;
     WindowBox box = normal;
     box.x = RoundToPixel(maximised.x + cursor_x - share * normal.w);

@@ -75,4 +75,4 @@ WindowFrameAction StepWindowFrame(WindowFrameState& state, const WindowFrameInpu
 // Where a maximised window dragged by its title goes when it is restored to
 // `normal`'s size: the cursor keeps its share of the width and its height in
 // the bar.
-WindowBox RestoredUnderCursor(const WindowBox& maximised, const WindowBox& normal, double cursor_x, double cursor_y);
+WindowBox RestoreMaximisedForDrag(const WindowBox& maximised, const WindowBox& normal, double cursor_x, double cursor_y);

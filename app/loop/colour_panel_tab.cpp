@@ -198,8 +198,7 @@ void ApplyChannel(const ColorPanelOutput& out, const MainLoopState& state) {
         SetTrackChannelView(out.channel, -1);
         return;
     }
-    const bool b_active = state.ab_compare_on && (state.ab_view == 2 || (state.ab_view == 1 && state.edit_target == 1));
-    SetTrackChannelView(out.channel, b_active ? 1 : 0);
+    SetTrackChannelView(out.channel, ChannelMenuTrack(state.ab_compare_on, state.ab_view, state.edit_target));
 }
 
 void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {
@@ -287,6 +286,25 @@ bool RunAutoLevels(const MainLoopState& state) {
     return changed;
 }
 
+namespace {
+
+// A copy shows the grade as it is, greyed, without its scope: the probe
+// and the scope block follow the panel that applies.
+void DrawColorPanelView(PlayerLoop& loop, float panel_height) {
+    ColorPanelModel model = ModelOf(loop, panel_height);
+    model.draw_scope = nullptr;
+    model.scopes_folded = true;
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextWrapped("Grading applies in the first Inspector & Tools shown; this one follows it.");
+    ImGui::PopStyleColor();
+    ImGui::BeginDisabled();
+    ColorPanelOutput ignored;
+    DrawColorPanel(ignored, model);
+    ImGui::EndDisabled();
+}
+
+}  // namespace
+
 bool DrawColorPanelTab(PlayerLoop& loop) {
     if (ActiveThemeId() == kClassicThemeId) return false;
     MainLoopState& state = loop.state;
@@ -295,14 +313,48 @@ bool DrawColorPanelTab(PlayerLoop& loop) {
     engine.TakeResults();
     if (Playlist().size() == 0) engine.ClearHeldResults();
     const float panel_height = ImGui::GetWindowHeight();
+    ColourPanelLive& live = ColourPanel();
+    // The first drawing of a frame owns the panel; later ones are its copies.
+    if (!ColorPanelOwnsApplying(live.last_frame, ImGui::GetFrameCount())) {
+        DrawColorPanelView(loop, panel_height);
+        return true;
+    }
     const ColorPanelModel model = ModelOf(loop, panel_height);
     ColorPanelOutput out;
     DrawColorPanel(out, model);
-    ColourPanelLive& live = ColourPanel();
     live.last_output = out;
     live.last_frame = ImGui::GetFrameCount();
     ApplyOutput(out, loop, panel_height);
     return true;
+}
+
+bool ColorPanelOwnsApplying(int32_t applied_frame, int32_t frame) { return applied_frame != frame; }
+
+void DrawInspectorTabs(PlayerLoop& loop, bool original) {
+    // The column is too narrow for the three labels: the tabs scroll rather
+    // than cut their labels short ("Cache & Per...").
+    if (!BeginThemedTabBar("##inspector_tabs", ImGuiTabBarFlags_FittingPolicyScroll)) return;
+    if (BeginThemedTabItem("Color & Image", nullptr, 0)) {
+        // The panel scrolls inside the tab when the window is short.
+        if (ImGui::BeginChild("##color_panel_body", ImVec2(0.0f, 0.0f), false) && !DrawColorPanelTab(loop))
+            ImGui::TextDisabled("The colour panel is not drawn in the classic theme.");
+        ImGui::EndChild();
+        EndThemedTabItem();
+    }
+    const bool metadata = BeginThemedTabItem("Metadata", nullptr, 0);
+    if (original) NoteMetadataTabRect(LastItemRect());
+    if (metadata) {
+        DrawMetadataPanel(loop);
+        EndThemedTabItem();
+    }
+    const bool cache_tab_open = BeginThemedTabItem("Cache & Performance", nullptr, 0);
+    if (original) NoteCacheInspectorTab();
+    if (cache_tab_open) {
+        if (ImGui::BeginChild("##cache_inspector_body", ImVec2(0.0f, 0.0f), false)) DrawCacheInspectorTab(loop);
+        ImGui::EndChild();
+        EndThemedTabItem();
+    }
+    EndThemedTabBar();
 }
 
 void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom) {
@@ -321,31 +373,7 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom)
         ImGui::End();
         return;
     }
-    // The column is too narrow for the three labels: the tabs scroll rather
-    // than cut their labels short ("Cache & Per...").
-    if (shown && BeginThemedTabBar("##inspector_tabs", ImGuiTabBarFlags_FittingPolicyScroll)) {
-        if (BeginThemedTabItem("Color & Image", nullptr, 0)) {
-            // The panel scrolls inside the tab when the window is short.
-            if (ImGui::BeginChild("##color_panel_body", ImVec2(0.0f, 0.0f), false) && !DrawColorPanelTab(loop))
-                ImGui::TextDisabled("The colour panel is not drawn in the classic theme.");
-            ImGui::EndChild();
-            EndThemedTabItem();
-        }
-        const bool metadata = BeginThemedTabItem("Metadata", nullptr, 0);
-        NoteMetadataTabRect(LastItemRect());
-        if (metadata) {
-            DrawMetadataPanel(loop);
-            EndThemedTabItem();
-        }
-        const bool cache_tab_open = BeginThemedTabItem("Cache & Performance", nullptr, 0);
-        NoteCacheInspectorTab();
-        if (cache_tab_open) {
-            if (ImGui::BeginChild("##cache_inspector_body", ImVec2(0.0f, 0.0f), false)) DrawCacheInspectorTab(loop);
-            ImGui::EndChild();
-            EndThemedTabItem();
-        }
-        EndThemedTabBar();
-    }
+    if (shown) DrawInspectorTabs(loop, true);
     if (shown) RunPanelMenu(loop, PanelKind::Inspector);
     ImGui::End();
 }

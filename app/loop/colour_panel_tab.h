@@ -39,8 +39,15 @@ ColourPanelLive& ColourPanel();
 float InspectorColumnWidth(float full_width, float scale, bool full_screen);
 // The window in its column: from `top` down to `bottom`, at the right edge.
 void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom);
-// False under the classic theme (nothing drawn, nothing changed).
+// False under the classic theme (nothing drawn, nothing changed). Only the
+// first drawing of a frame applies what is done in it; any other (a copy of
+// the inspector) shows the same grade, greyed.
 bool DrawColorPanelTab(PlayerLoop& loop);
+// Whether the drawing in `frame` applies, given the frame the panel last applied in.
+bool ColorPanelOwnsApplying(int32_t applied_frame, int32_t frame);
+// The inspector's tabs inside the current window; `original` for the docked
+// panel, whose tab places the snapshot reports.
+void DrawInspectorTabs(PlayerLoop& loop, bool original);
 
 // Once a frame after the picture is laid out: the armed picker's click on
 // the picture, and the Before/After switch for the viewer.

@@ -94,8 +94,16 @@ TextureUploadHooks MakeGlTextureUploadHooks();
 // `ring` when one is given. False on a GL error.
 bool UploadPictureToTexture(TrackTexture& track, const FrameData& picture, PixelUploadRing* ring = nullptr);
 
+// The texture filter for the picture: linear when `smooth` is 1, nearest when 0.
+int32_t TextureFilterFor(int32_t smooth);
+
 // The loop's shown pictures, read by the viewport, the overlays and the
 // status snapshot (the atomics by other threads too).
+struct DisplayedFramesState;
+// View › "Bilinear Image Filtering (Smooth)": both tracks' textures take the
+// filter of the choice. Main thread, with the GL context current.
+void KeepTrackTextureFilter(DisplayedFramesState& shown, bool smooth);
+
 struct DisplayedFramesState {
     TrackTexture track_a;
     TrackTexture track_b;

@@ -109,6 +109,25 @@ struct TrackUploadRings {
 
 }  // namespace
 
+int32_t TextureFilterFor(int32_t smooth) { return GL_NEAREST + smooth; }
+
+void KeepTrackTextureFilter(DisplayedFramesState& shown, bool smooth) {
+    // Set once per texture and choice: the textures are made again when a picture changes size.
+    static uint32_t filtered[2] = {0, 0};
+    static bool filtered_smooth[2] = {true, true};
+    TrackTexture* tracks[2] = {&shown.track_a, &shown.track_b};
+    for (int i = 0; i < 2; ++i) {
+        const uint32_t texture = tracks[i]->texture;
+        if (texture == 0 || (texture == filtered[i] && smooth == filtered_smooth[i])) continue;
+        const GLint filter = TextureFilterFor(smooth ? 1 : 0);
+        Gl().glBindTexture(GL_TEXTURE_2D, texture);
+        Gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        Gl().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        filtered[i] = texture;
+        filtered_smooth[i] = smooth;
+    }
+}
+
 bool UploadPictureToTexture(TrackTexture& track, const FrameData& picture, PixelUploadRing* ring) {
     GlFunctions& gl = Gl();
     if (!gl.glGenTextures || !gl.glBindTexture || !gl.glTexImage2D || !gl.glPixelStorei || !gl.glGetError)

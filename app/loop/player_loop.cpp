@@ -31,6 +31,8 @@
 #include "app/loop/version_board_window.h"
 #include "app/loop/contact_sheet_canvas.h"
 #include "app/loop/contact_sheet_window.h"
+#include "app/loop/session_panels_window.h"
+#include "app/loop/panel_edge_handles.h"
 #include "viewer/view_switch.h"
 #include "viewer/view_mode_switch.h"
 #include "versions/pending_version_requests.h"
@@ -756,7 +758,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
 
 // The session strip's band above the picture; none in full screen.
 float SessionStripHeight(bool full_screen, float ui_scale) {
-    return full_screen ? 0.0f : std::round(42.0f * (ui_scale > 0.0f ? ui_scale : 1.0f));
+    return full_screen || !ReviewSessionBarShown() ? 0.0f : std::round(42.0f * (ui_scale > 0.0f ? ui_scale : 1.0f));
 }
 
 constexpr int32_t kCommandToggleTimeline = 6;
@@ -988,7 +990,8 @@ void LayOutPanelTree(const PlayerLoop& loop, const LeftPanelPlace& left, float s
         if (window == "Inspector & Tools") return inspector;
         if (window == "Timeline & Version Board") return timeline;
         if (window == "Contact Sheet 2D") return ContactSheetWindowWanted(false);
-        return window == "Viewport" || window == "Review Session";
+        if (window == "Review Session") return ReviewSessionBarShown();
+        return window == "Viewport";
     }, s);
 }
 
@@ -1008,6 +1011,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     // In full screen the picture takes the whole window and the panels slide over it.
     const float bottom_strip = full_screen ? 0.0f : timeline_height * timeline_reveal;
     const LeftPanelPlace left = PlaceLeftPanel(loop, ImGui::GetMainViewport()->WorkSize.x, full_screen);
+    KeepTrackTextureFilter(loop.shown, Preferences().bilinear_filtering);
     // The session strip has its own band above the picture, except in full screen.
     const float session_strip = SessionStripHeight(full_screen, loop.state.ui_scale);
     const float right_column =
@@ -1019,7 +1023,8 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     // The media panel runs the window's whole height beside the viewer and
     // the timeline: a short window still shows several rows of the playlist.
     DrawMediaPanelWindow(loop, left.panel_width, 0.0f, DockPanelDrawnNow("Media & Session") ? left.reveal : 0.0f);
-    if (!full_screen || loop.session.session_active) DrawTopSessionBar(loop, SessionBarLeftEdge(left.column));
+    if (!ReviewSessionBarShown()) DrawSessionWindowsWithoutBar(loop);
+    else if (!full_screen || loop.session.session_active) DrawTopSessionBar(loop, SessionBarLeftEdge(left.column));
     TickOnlineReviewWindow(loop);  // after the session modals, drawn or not
     DrawInspectorWindow(loop, DockPanelDrawnNow("Inspector & Tools") ? right_column : 0.0f, session_strip, bottom_strip);
     loop.timeline.model = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
@@ -1039,6 +1044,8 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
                                RunPanelMenu(loop, PanelKind::Timeline);
                            });
     DrawContactSheetWindow(loop, full_screen);
+    DrawSessionReviewWindow(loop, full_screen);
+    DrawPanelEdgeHandles(loop, full_screen);
     // Copies of the timeline act on the playhead as the panel does, so they
     // draw before its toolbar's clicks are carried out.
     // In full screen the picture has the window: copies wait for its end.

@@ -5,6 +5,7 @@
 
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/console_panel.h"
+#include "app/loop/session_panels_window.h"
 #include "app/loop/contact_sheet_canvas.h"
 #include "app/loop/contact_sheet_window.h"
 #include "app/loop/media_panel_window.h"
@@ -13,6 +14,8 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/steps_view.h"
 #include "app/session/session_chat_view.h"
+#include "app/session/session_review_panel.h"
+#include "app/session/session_window.h"
 #include "app/startup/window_start_up.h"
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
@@ -53,8 +56,8 @@ int32_t& ViewValue(SavedViews& views, View view) { return views.views[static_cas
 
 SavedViews CaptureViews(const PlayerLoop& loop) {
     SavedViews views;
-    // Windows this build does not have are off.
-    for (View view : {View::SessionReview, View::VersionBoard}) ViewValue(views, view) = 0;
+    ViewValue(views, View::SessionReview) = SessionReviewShown() ? 1 : 0;
+    ViewValue(views, View::VersionBoard) = VersionBoardShown() ? 1 : 0;
     ViewValue(views, View::Chat) = session_ui::ChatWindowOpen() ? 1 : 0;
     ViewValue(views, View::ContactSheet) = ContactSheetWindowShown() ? 1 : 0;
     ViewValue(views, View::Console) = ConsoleShown() ? 1 : 0;
@@ -78,11 +81,15 @@ void ApplyViews(PlayerLoop& loop, const SavedViews& views) {
         ShowContactSheetWindow(contact_sheet == 1);
         KeepContactSheetWindowPlace();
     }
+    const int32_t session_review = views.views[static_cast<int32_t>(View::SessionReview)];
+    if (session_review != -1) ShowSessionReview(session_review == 1);
+    const int32_t version_board = views.views[static_cast<int32_t>(View::VersionBoard)];
+    if (version_board != -1) ShowVersionBoard(version_board == 1);
     if (!views.copies_listed) return;
     std::vector<PanelCopy>& copies = OpenPanelCopies();
     copies.clear();
     for (const auto& [kind, number] : views.copies) {
-        if (!PanelCopyDrawn(kind)) continue;
+        if (!PanelKindInfoFor(kind).copyable) continue;
         PanelCopy copy;
         copy.kind = kind;
         copy.number = number;
@@ -182,8 +189,7 @@ MenuEntry NewWindowMenu() {
                                static_cast<int32_t>(row.kind));
         const int32_t open = OpenCopyCount(row.kind);
         if (open > 0) item.shortcut = std::to_string(open) + " open";
-        item.enabled = open < kMostCopiesPerPanel && PanelCopyDrawn(row.kind);
-        if (!PanelCopyDrawn(row.kind)) item.tooltip = "This panel is not in this build yet.";
+        item.enabled = open < kMostCopiesPerPanel;
         menu.children.push_back(std::move(item));
     }
     return menu;
@@ -217,6 +223,10 @@ void DrawCopyContent(PlayerLoop& loop, PanelKind kind, const std::string& title,
         case PanelKind::MediaSession: DrawMediaPanelCopyContent(loop); break;
         case PanelKind::Timeline: DrawTimelineContent(timeline); break;
         case PanelKind::ContactSheet: ContactSheetTabDrawer(loop)(); break;
+        case PanelKind::Inspector: DrawInspectorTabs(loop, false); break;
+        case PanelKind::ReviewSession: DrawReviewSessionBarCopy(loop); break;
+        case PanelKind::SessionReview: DrawReviewSessionPanel(loop); break;
+        case PanelKind::Chat: session_ui::DrawChatHost(loop); break;
         default: break;
     }
 }
@@ -262,19 +272,24 @@ void KeepLayoutFile() {
     SaveInterfaceLayoutIfWanted(InterfaceLayoutFilePath());
 }
 
-bool PanelCopyDrawn(PanelKind kind) {
-    return kind == PanelKind::MediaSession || kind == PanelKind::Timeline || kind == PanelKind::Console ||
-           kind == PanelKind::ContactSheet;
-}
-
 int32_t OpenPanelCopyOf(PlayerLoop& loop, PanelKind kind) {
-    if (!PanelCopyDrawn(kind)) return 0;
+    if (!PanelKindInfoFor(kind).copyable) return 0;
     const ImGuiViewport* main = ImGui::GetMainViewport();
     PanelCopyPlaceFacts facts;
     facts.original = ShownPanelRect(kind);
     facts.work = {main->WorkPos.x, main->WorkPos.y, main->WorkSize.x, main->WorkSize.y};
     facts.scale = loop.state.ui_scale;
     return OpenPanelCopyWindow(kind, facts);
+}
+
+int32_t OpenVersionBoardCopy(PlayerLoop& loop) {
+    const int32_t number = OpenPanelCopyOf(loop, PanelKind::Timeline);
+    if (number == 0) return 0;
+    // The board is a tab of the timeline: the copy opens on it, even where
+    // the Complete level's switch took it out of the panel.
+    ShowVersionBoard(true);
+    TimelinePanelKept().select_version_board = true;
+    return number;
 }
 
 void DrawPanelCopies(PlayerLoop& loop, PlayerContext& timeline) {
@@ -299,7 +314,8 @@ void DrawPanelCopies(PlayerLoop& loop, PlayerContext& timeline) {
         }
         bool open = true;
         ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse;
-        if (copy.kind == PanelKind::Timeline) flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+        if (copy.kind == PanelKind::Timeline || copy.kind == PanelKind::Chat)
+            flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
         const PanelKind kind = copy.kind;
         if (ImGui::Begin(PanelWindowTitle(title, name, true).c_str(), &open, flags)) DrawCopyContent(loop, kind, title, timeline);
         ImGui::End();
@@ -312,7 +328,7 @@ void DrawPanelCopies(PlayerLoop& loop, PlayerContext& timeline) {
     }
 }
 
-std::vector<MenuEntry> WindowMenuCopiesAndLayouts(PlayerLoop& loop) {
+std::vector<MenuEntry> DrawWindowMenuCopiesAndLayouts(PlayerLoop& loop) {
     std::vector<MenuEntry> entries;
     entries.push_back(NewWindowMenu());
     entries.push_back(OpenCopiesMenu());

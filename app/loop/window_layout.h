@@ -25,14 +25,15 @@ void KeepLayoutFile();
 // Opens a copy of `kind` placed from its original; the number, 0 when refused.
 int32_t OpenPanelCopyOf(PlayerLoop& loop, PanelKind kind);
 
-// Whether this build draws copies of `kind`.
-bool PanelCopyDrawn(PanelKind kind);
+// Window › Versions at the Essential level: a copy of the timeline that
+// opens on its Version Board tab. The number, 0 when refused.
+int32_t OpenVersionBoardCopy(PlayerLoop& loop);
 
 // The copies' windows; `timeline` is the context the timeline panel draws with.
 void DrawPanelCopies(PlayerLoop& loop, PlayerContext& timeline);
 
-// The Window menu from "New Window" on.
-std::vector<MenuEntry> WindowMenuCopiesAndLayouts(PlayerLoop& loop);
+// The Window menu from "New Window" on: the entries the menu bar draws.
+std::vector<MenuEntry> DrawWindowMenuCopiesAndLayouts(PlayerLoop& loop);
 // Carries out a choice of those entries; false for any other choice.
 bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice);
 

@@ -48,8 +48,10 @@ std::string ClipNameOfCurrentRow() {
     return std::filesystem::path(item.path).filename().string();
 }
 
-void DrawSessionsDropdown(float bar_height) {
-    StripState& ui = Strip();
+// A copy of the bar keeps its rectangles to itself: the snapshot reports the strip.
+void DrawSessionsDropdown(float bar_height, bool record = true) {
+    StripState scratch;
+    StripState& ui = record ? Strip() : scratch;
     const std::string clip = ClipNameOfCurrentRow();
     const std::string label = clip.empty() ? std::string("Local Player") : "Local Player > " + clip;
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -90,14 +92,53 @@ void DrawSessionsDropdown(float bar_height) {
     }
 }
 
-
-}  // namespace
-
-void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
-    StripState& ui = Strip();
+void PumpSessionSignIn(PlayerLoop& loop) {
     // The kept sign-in names the seat before anything is shown of it.
     sso_ui::StartSsoProfileLoad(loop);
     sso_ui::PumpSignIn(loop);
+}
+
+void DrawStripModals(PlayerLoop& loop) {
+    session_ui::DrawModals(loop);
+    sso_ui::DrawSignInModal(loop);
+}
+
+}  // namespace
+
+void DrawSessionWindowsWithoutBar(PlayerLoop& loop) {
+    PumpSessionSignIn(loop);
+    session_ui::ForgetBar();
+    TopSessionBarNode().drawn = false;
+    // The modals need a window to stand in while the strip is hidden.
+    ImGui::SetNextWindowPos(ImVec2(-100.0f, -100.0f));
+    ImGui::SetNextWindowSize(ImVec2(1.0f, 1.0f));
+    constexpr ImGuiWindowFlags kHost = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground |
+                                       ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    ImGui::Begin("##session_modal_host", nullptr, kHost);
+    DrawStripModals(loop);
+    ImGui::End();
+    session_ui::DrawChatWindow(loop);
+}
+
+void DrawReviewSessionBarCopy(PlayerLoop& loop) {
+    const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    const float bar_height = Px(42, s);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+    if (loop.session.session_active) {
+        session_ui::ShowBar(loop, at.x, at.y, width, bar_height);
+        ImGui::Dummy(ImVec2(width, bar_height));
+        return;
+    }
+    ImGui::BeginChild("##session_bar_copy", ImVec2(width, bar_height), false, ImGuiWindowFlags_NoScrollbar);
+    DrawSessionsDropdown(bar_height, false);
+    ImGui::EndChild();
+}
+
+void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
+    StripState& ui = Strip();
+    PumpSessionSignIn(loop);
     const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
     const float bar_height = Px(42, s);
     const ImGuiViewport* main = ImGui::GetMainViewport();
@@ -133,8 +174,7 @@ void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
     }
     // The modals open on request whatever the strip shows.
     ImGui::PopStyleVar();
-    session_ui::DrawModals(loop);
-    sso_ui::DrawSignInModal(loop);
+    DrawStripModals(loop);
     ImGui::End();
     session_ui::DrawChatWindow(loop);
 }

@@ -10,6 +10,10 @@ struct PlayerLoop;
 // Draws the strip over the viewer column that starts at `left_column_width`,
 // then the session modals, whatever the strip shows.
 void DrawTopSessionBar(PlayerLoop& loop, float left_column_width);
+// The same work while the strip is switched off: sign-in, modals and chat.
+void DrawSessionWindowsWithoutBar(PlayerLoop& loop);
+// The strip's content inside the current window (a copy of "Review Session").
+void DrawReviewSessionBarCopy(PlayerLoop& loop);
 
 // The "session_ui" object of the automation snapshot: "bar", "create",
 // "join", "invite", "people" and "chat", each null while not drawn in this

@@ -24,6 +24,7 @@ namespace {
 constexpr int32_t kLongestHeld = 998;
 constexpr std::size_t kTextBufferBytes = 4097;  // 4096 bytes of text and the end
 constexpr int32_t kFocusFrames = 8;
+constexpr float kTextPickMargin = 4.0f;
 
 struct CanvasGesture {
     bool drawing = false;  // a press made a stroke that the drag extends
@@ -78,8 +79,10 @@ FrameAnnotations* FrameOf(const PaintCanvasContext& context, int32_t frame) {
 
 int32_t TextBoxAt(const FrameAnnotations& frame, const PictureMapping& mapping, ImVec2 pointer) {
     for (int32_t i = static_cast<int32_t>(frame.strokes.size()) - 1; i >= 0; --i) {
-        PixelBox box;
-        if (!TextStrokeBox(frame.strokes[static_cast<std::size_t>(i)], mapping, box)) continue;
+        PixelBox text_box;
+        if (!TextStrokeBox(frame.strokes[static_cast<std::size_t>(i)], mapping, text_box)) continue;
+        // A few pixels round the letters still pick the text.
+        const PixelBox box = GrowRect(text_box, kTextPickMargin);
         if (pointer.x >= box[0] && pointer.x <= box[2] && pointer.y >= box[1] && pointer.y <= box[3]) return i;
     }
     return -1;

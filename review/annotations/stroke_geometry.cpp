@@ -269,3 +269,5 @@ bool StrokePixelBounds(const Stroke& stroke, const PictureMapping& mapping, Pixe
     box = {box[0] - margin, box[1] - margin, box[2] + margin, box[3] + margin};
     return true;
 }
+
+PixelBox GrowRect(const PixelBox& box, float d) { return {box[0] - d, box[1] - d, box[2] + d, box[3] + d}; }

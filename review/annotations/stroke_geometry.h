@@ -34,6 +34,9 @@ struct PixelRect {
 // A box of floats: min x, min y, max x, max y.
 using PixelBox = std::array<float, 4>;
 
+// Every side of the box moved out by `d`.
+PixelBox GrowRect(const PixelBox& box, float d);
+
 enum class MeshKind : int32_t { kNothing = 0, kPath = 1, kArrow = 2, kRectangle = 3, kCircle = 4 };
 
 struct StrokeMesh {

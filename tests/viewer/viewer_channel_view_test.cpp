@@ -27,4 +27,16 @@ TEST(ChannelView, TextsMapExactlyAndTracksKeepTheirOwnView) {
     draw = ViewerDrawState{};
 }
 
+// The menus change A unless the compare shows B or edits it.
+TEST(ChannelView, TheMenuChangesTrackBOnlyWhenTheCompareShowsOrEditsIt) {
+    struct Case {
+        bool ab_on;
+        int32_t view, edit_target, track;
+    };
+    const Case cases[] = {{false, 2, 1, 0}, {true, 0, 1, 0}, {true, 1, 0, 0}, {true, 1, 1, 1}, {true, 2, 0, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ChannelMenuTrack(c.ab_on, c.view, c.edit_target), c.track)
+            << c.ab_on << " view " << c.view << " edit " << c.edit_target;
+}
+
 }  // namespace

@@ -352,12 +352,15 @@ void DrawTimelineContent(PlayerContext& context) {
         DrawCallableTab(context.draw_contact_sheet, kContactSheetTabText);
         EndThemedTabItem();
     }
-    const bool board_open = BeginThemedTabItem("Version Board", nullptr, TabFlags(kept.select_version_board));
-    const ImVec2 board_tab_min = ImGui::GetItemRectMin();
-    const ImVec2 board_tab_max = ImGui::GetItemRectMax();
-    TimelineSnapshot().version_board_tab =
-        TimelineRect{board_tab_min.x, board_tab_min.y, board_tab_max.x, board_tab_max.y, true};
-    TimelineSnapshot().version_board_tab_frame = ImGui::GetFrameCount();
+    const bool board_open = kept.version_board_shown &&
+                            BeginThemedTabItem("Version Board", nullptr, TabFlags(kept.select_version_board));
+    if (kept.version_board_shown) {
+        const ImVec2 board_tab_min = ImGui::GetItemRectMin();
+        const ImVec2 board_tab_max = ImGui::GetItemRectMax();
+        TimelineSnapshot().version_board_tab =
+            TimelineRect{board_tab_min.x, board_tab_min.y, board_tab_max.x, board_tab_max.y, true};
+        TimelineSnapshot().version_board_tab_frame = ImGui::GetFrameCount();
+    }
     if (board_open) {
         if (!TimelineFullScreen() && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows))
             kept.focused_tab = 1;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
@@ -456,6 +457,141 @@ TEST_F(WindowMenuEndToEnd, ABModeSwitchesTheCompareAndAsksForTrackBWhenItIsEmpty
     }, 20s)) << "the track B file chooser was asked";
     ChooseWindowMenu(*player, kLayoutAbModeY);
     EXPECT_TRUE(WaitFor([&] { return !ab_mode(); }, 20s));
+}
+
+// Window › Review Session, Versions and Session Review switch their windows;
+// the inspector, the strip, Session Review and the chat open in copies; the
+// panel, the board's switch and the copies come back after a restart.
+class SessionWindowsEndToEnd : public WindowLayoutEndToEnd {};
+
+constexpr int kLayoutReviewSessionY = 247, kLayoutVersionsY = 273, kLayoutSessionReviewY = 299;
+constexpr int kLayoutViewMenuX = 148, kLayoutSmoothFilterY = 361;
+
+json LevelWindows(PlayerProcess& player) { return LayoutStatus(player)["level_windows"]; }
+
+json EdgeHandleOf(PlayerProcess& player, const std::string& panel) {
+    const json handles = LayoutStatus(player)["edge_handles"];
+    for (const json& handle : handles)
+        if (handle.value("panel", "") == panel) return handle;
+    return nullptr;
+}
+
+bool ViewOnScreen(PlayerProcess& player, const std::string& view) {
+    const json views = AskOk(player, {{"cmd", "windows"}})["views"];
+    for (const json& row : views)
+        if (row.value("view", "") == view) return row.value("on_screen", false);
+    return false;
+}
+
+TEST_F(SessionWindowsEndToEnd, TheWindowMenuSwitchesTheSessionWindowsAndTheirCopiesComeBack) {
+    {
+        auto player = Start();
+        ASSERT_FALSE(HasFailure());
+        json windows = LevelWindows(*player);
+        EXPECT_TRUE(windows.value("review_session", false)) << windows.dump();
+        EXPECT_FALSE(windows.value("session_review", true));
+        EXPECT_TRUE(windows.value("version_board", false));
+        ASSERT_TRUE(WaitFor([&] { return ViewOnScreen(*player, "review-session"); }, 20s));
+        // The inspector starts switched off: its handle at the right edge brings it.
+        json right;
+        ASSERT_TRUE(WaitFor([&] { return (right = EdgeHandleOf(*player, "inspector")).is_object(); }, 20s));
+        EXPECT_EQ(right.value("glyph", ""), "<");
+        ASSERT_TRUE(ClickCornersCentre(*player, right["rect"]));
+        EXPECT_TRUE(WaitFor([&] {
+            return ViewOnScreen(*player, "inspector") && EdgeHandleOf(*player, "inspector").is_null();
+        }, 20s)) << LayoutStatus(*player)["edge_handles"].dump();
+
+        ChooseWindowMenu(*player, kLayoutSessionReviewY);
+        ASSERT_TRUE(WaitFor([&] {
+            windows = LevelWindows(*player);
+            return windows["session_review_panel"].is_object() && ViewOnScreen(*player, "session-review");
+        }, 20s)) << windows.dump() << player->Log();
+        const json panel = windows["session_review_panel"];
+        EXPECT_FALSE(panel.value("connected", true));
+        EXPECT_TRUE(panel["host_button"].is_array()) << panel.dump();
+        // Host Session asks through the new-session dialog, which asks for a password.
+        ASSERT_TRUE(ClickCornersCentre(*player, panel["host_button"]));
+        EXPECT_TRUE(WaitFor([&] { return LayoutStatus(*player)["session_ui"]["create"].is_object(); }, 20s))
+            << LayoutStatus(*player)["session_ui"].dump();
+        testsupport::RunProgram({"xdotool", "key", "Escape"});
+
+        ChooseWindowMenu(*player, kLayoutReviewSessionY);
+        EXPECT_TRUE(WaitFor([&] {
+            return !LevelWindows(*player).value("review_session", true) && !ViewOnScreen(*player, "review-session") &&
+                   LayoutStatus(*player)["session_bar_node"]["bar_rect"].is_null();
+        }, 20s)) << "the strip goes";
+        // The strip comes back from its handle under the menu bar.
+        const json top = EdgeHandleOf(*player, "review-session");
+        ASSERT_TRUE(top.is_object()) << LayoutStatus(*player)["edge_handles"].dump();
+        EXPECT_EQ(top.value("glyph", ""), "v");
+        ASSERT_TRUE(ClickCornersCentre(*player, top["rect"]));
+        EXPECT_TRUE(WaitFor([&] {
+            return ViewOnScreen(*player, "review-session") && EdgeHandleOf(*player, "review-session").is_null();
+        }, 20s)) << LayoutStatus(*player)["edge_handles"].dump();
+
+        ChooseWindowMenu(*player, kLayoutVersionsY);
+        EXPECT_TRUE(WaitFor([&] { return !LevelWindows(*player).value("version_board", true); }, 20s));
+
+        for (const char* view : {"inspector", "review-session", "session-review", "chat"})
+            EXPECT_EQ(AskOk(*player, {{"cmd", "new-window"}, {"view", view}}).value("number", 0), 1) << view;
+        EXPECT_TRUE(WaitFor([&] {
+            const json copies = Copies(*player);
+            if (copies.size() != 4) return false;
+            for (const json& copy : copies)
+                if (!copy.value("on_screen", false)) return false;
+            return true;
+        }, 20s)) << Copies(*player).dump();
+        AskOk(*player, {{"cmd", "quit"}});
+        EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+    }
+    auto player = Start();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(WaitFor([&] {
+        const json windows = LevelWindows(*player);
+        return windows.value("session_review", false) && !windows.value("version_board", true);
+    }, 20s)) << LevelWindows(*player).dump();
+    EXPECT_TRUE(WaitFor([&] { return Copies(*player).size() == 4; }, 20s)) << Copies(*player).dump();
+    ChooseWindowMenu(*player, kLayoutVersionsY);
+    EXPECT_TRUE(WaitFor([&] { return LevelWindows(*player).value("version_board", false); }, 20s));
+
+    // At the Essential level the board has no tab in the reduced timeline: the item opens a copy on it.
+    AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    ChooseWindowMenu(*player, kLayoutVersionsY);
+    EXPECT_TRUE(WaitFor([&] {
+        const json copies = Copies(*player);
+        return copies.size() == 5 && copies.back().value("view", "") == "timeline";
+    }, 20s)) << Copies(*player).dump();
+}
+
+// View › Bilinear Image Filtering (Smooth): a 16 x 9 checker blown up to the
+// viewer is smooth greys between its squares, then hard black and white.
+TEST_F(SessionWindowsEndToEnd, TheSmoothFilteringItemTurnsThePictureToHardSquares) {
+    const std::filesystem::path checker = dir_.Path() / "checker.png";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "checker:width=1:height=1:color1=1,1,1:color2=0,0,0",
+                                       "16x9", "3", "-d", "uint8", "-o", checker.string()}),
+              0);
+    auto player = Start();
+    ASSERT_FALSE(HasFailure());
+    AskOk(*player, {{"cmd", "open"}, {"path", checker.string()}});
+    json rect;
+    ASSERT_TRUE(WaitFor([&] {
+        rect = LayoutStatus(*player)["viewport"]["picture_rect"];
+        return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 400.0;
+    }, 30s)) << player->Log();
+    // The lower half of the picture: the technical check's card may cover its top.
+    const double left = rect[0].get<double>(), top = rect[1].get<double>();
+    const int x0 = static_cast<int>(left) + 4, x1 = static_cast<int>(left + rect[2].get<double>()) - 4;
+    const int y0 = static_cast<int>(top + rect[3].get<double>() / 2), y1 = static_cast<int>(top + rect[3].get<double>()) - 4;
+    const auto greys = [&] {
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::GrabScreen(dir_.Path(), screen)) return -1;
+        return testsupport::CountPixelsNearIn(screen, x0, y0, x1, y1, {128, 128, 128}, 60);
+    };
+    const int area = (x1 - x0) * (y1 - y0);
+    EXPECT_TRUE(WaitFor([&] { return greys() > area / 10; }, 20s)) << greys() << " of " << area;
+    LayoutClick(*player, kLayoutViewMenuX, kLayoutMenuY);
+    LayoutClick(*player, kLayoutViewMenuX + 60, kLayoutSmoothFilterY);
+    EXPECT_TRUE(WaitFor([&] { return greys() >= 0 && greys() < area / 100; }, 20s)) << greys() << " of " << area;
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+#include "app/loop/session_panels_window.h"
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/contact_sheet_window.h"
+#include "app/loop/player_loop.h"
+#include "app/loop/window_layout.h"
+#include "app/session/session_review_panel.h"
+#include "foundation/debug_log.h"
+#include "settings/interface_state_level.h"
+#include "ui/layout/panel_titles.h"
+#include "ui/timeline/timeline_panel.h"
+
+namespace {
+
+constexpr char kSessionReview[] = "Session Review";
+
+struct LevelWindow {
+    bool shown = false;
+    bool opened_at_essential = false;
+};
+
+// The strip over the viewer is the session's way in at both levels.
+LevelWindow& ReviewSessionBar() {
+    static LevelWindow bar{true, true};
+    return bar;
+}
+
+LevelWindow& SessionReview() {
+    static LevelWindow panel;
+    return panel;
+}
+
+bool ShownNow(const LevelWindow& window) {
+    return PanelShownAtLevel(InterfaceLevel(), window.shown, window.opened_at_essential);
+}
+
+void Show(LevelWindow& window, bool shown, const char* name) {
+    if (!shown) window.opened_at_essential = false;
+    if (window.shown == shown) return;
+    window.shown = shown;
+    WriteDebugLog(std::string("[UI] ") + name + (shown ? " shown" : " hidden"));
+}
+
+void Toggle(LevelWindow& window, const char* name) {
+    bool shown = window.shown;
+    TogglePanelAtLevel(InterfaceLevel(), shown, window.opened_at_essential);
+    Show(window, shown, name);
+}
+
+}  // namespace
+
+bool ReviewSessionBarShown() { return ShownNow(ReviewSessionBar()); }
+void ToggleReviewSessionBar() { Toggle(ReviewSessionBar(), "Review Session"); }
+
+void ShowReviewSessionBar(bool shown) {
+    Show(ReviewSessionBar(), shown, "Review Session");
+    // Brought back by a layout, the strip shows at either level, as at start.
+    if (shown) ReviewSessionBar().opened_at_essential = true;
+}
+
+bool SessionReviewShown() { return ShownNow(SessionReview()); }
+void ToggleSessionReview() { Toggle(SessionReview(), kSessionReview); }
+void ShowSessionReview(bool shown) { Show(SessionReview(), shown, kSessionReview); }
+
+void DrawSessionReviewWindow(PlayerLoop& loop, bool full_screen) {
+    if (full_screen || !SessionReviewShown()) return;
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x * 0.3f, main->WorkPos.y + main->WorkSize.y * 0.15f),
+                            ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(350.0f, 400.0f), ImGuiCond_FirstUseEver);
+    bool open = true;
+    if (ImGui::Begin(PanelWindowTitle(kSessionReview, kSessionReview, false).c_str(), &open, ImGuiWindowFlags_NoCollapse))
+        DrawReviewSessionPanel(loop);
+    ImGui::End();
+    if (!open) ShowSessionReview(false);
+}
+
+bool VersionBoardShown() { return TimelinePanelKept().version_board_shown; }
+
+void ShowVersionBoard(bool shown) {
+    TimelinePanelState& kept = TimelinePanelKept();
+    if (kept.version_board_shown == shown) return;
+    kept.version_board_shown = shown;
+    if (shown) kept.select_version_board = true;
+    WriteDebugLog(shown ? "[UI] Version Board shown" : "[UI] Version Board hidden");
+}
+
+void ChooseVersionBoardMenuItem(PlayerLoop& loop) {
+    if (InterfaceLevel() == 1) {
+        ShowVersionBoard(!VersionBoardShown());
+        return;
+    }
+    OpenVersionBoardCopy(loop);
+}
+
+nlohmann::json LevelWindowsJson() {
+    return {{"review_session", ReviewSessionBarShown()},
+            {"session_review", SessionReviewShown()},
+            {"version_board", VersionBoardShown()},
+            {"session_review_panel", SessionReviewPanelJson()}};
+}

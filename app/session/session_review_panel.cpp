@@ -1,0 +1,154 @@
+#include "app/session/session_review_panel.h"
+
+#include <algorithm>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/player_loop.h"
+#include "app/session/session_hosting.h"
+#include "app/session/session_ui_parts.h"
+#include "ui/theme_colour_lookup.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kConnectedColour = 53, kOfflineColour = 54, kNoticeColour = 42, kMissingColour = 86;
+constexpr int kPilotColour = 84, kViewerColour = 85, kInitialsColour = 74;
+
+struct PanelSeen {
+    bool connected = false;
+    int32_t people = 0, missing = 0;
+    session_ui::Rect host, join, copy_link, disconnect;
+    int frame = -100;
+};
+
+PanelSeen& Seen() {
+    static PanelSeen seen;
+    return seen;
+}
+
+void ThemedText(int slot, const char* text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(ThemeColorU32(slot)));
+    ImGui::TextUnformatted(text);
+    ImGui::PopStyleColor();
+}
+
+void DrawIdLine(const SessionState& session, PanelSeen& seen) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::Text("Session ID: %s", session.session_active ? session.local.session_id.c_str() : "-");
+    ImGui::SameLine();
+    const std::string& link = CurrentSessionLinks().session_link;
+    const bool disabled = !session.session_active || link.empty();
+    ImGui::BeginDisabled(disabled);
+    if (ImGui::Button("Copy Link")) ImGui::SetClipboardText(link.c_str());
+    ImGui::EndDisabled();
+    seen.copy_link = session_ui::LastItemRect();
+    if (disabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("Invite guests with the browser link of Online review (Copy link in its window)");
+}
+
+void DrawStatus(PlayerLoop& loop, PanelSeen& seen, float scale) {
+    SessionState& session = loop.session;
+    ImGui::Separator();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Status: ");
+    ImGui::SameLine();
+    if (session.session_active) {
+        ThemedText(kConnectedColour, "Connected");
+        ImGui::SameLine();
+        if (ImGui::Button("Disconnect")) LeaveSyncSession(session);
+        seen.disconnect = session_ui::LastItemRect();
+        if (!session.error_text.empty()) {
+            ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(ThemeColorU32(kNoticeColour)));
+            ImGui::TextWrapped("%s", session.error_text.c_str());
+            ImGui::PopStyleColor();
+        }
+        return;
+    }
+    ThemedText(kOfflineColour, "Offline");
+    ImGui::Separator();
+    // Hosting and joining go through the session dialogs: they ask for the
+    // name, the reach and the password a session must have.
+    if (ImGui::Button("Host Session", ImVec2(-1.0f, session_ui::Px(30, scale)))) session_ui::RequestNewSession();
+    seen.host = session_ui::LastItemRect();
+    ImGui::Separator();
+    if (ImGui::Button("Join Session...", ImVec2(-1.0f, 0.0f))) session_ui::RequestJoin();
+    seen.join = session_ui::LastItemRect();
+}
+
+void DrawMissingClips(const SessionState& session) {
+    if (session.missing_clips.empty()) return;
+    ImGui::Separator();
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(ThemeColorU32(kMissingColour)));
+    ImGui::Text("Clips not on this machine (%d):", static_cast<int>(session.missing_clips.size()));
+    ImGui::PopStyleColor();
+    for (const std::string& clip : session.missing_clips) ImGui::BulletText("%s", clip.c_str());
+}
+
+void DrawPerson(const SessionReviewRow& row, const std::array<float, 4>& colour, float scale) {
+    const float side = session_ui::Px(30, scale);
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(colour[0], colour[1], colour[2], colour[3]));
+    ImGui::BeginChild(("##person_" + row.name).c_str(), ImVec2(side, side), true, ImGuiWindowFlags_NoScrollbar);
+    const ImVec2 text = ImGui::CalcTextSize(row.initials.c_str());
+    ImGui::SetCursorPos(ImVec2((side - text.x) / 2, (side - text.y) / 2));
+    ThemedText(kInitialsColour, row.initials.c_str());
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
+    ImGui::SameLine();
+    ImGui::BeginGroup();
+    ImGui::TextUnformatted(row.name.c_str());
+    ThemedText(row.pilot ? kPilotColour : kViewerColour, row.pilot ? "[Pilot]" : "Viewer");
+    ImGui::EndGroup();
+    ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - session_ui::Px(30, scale), 0.0f));
+    ThemedText(row.following ? kConnectedColour : kOfflineColour, row.following ? "O" : "X");
+}
+
+void DrawPeople(const SessionState& session, float scale) {
+    const std::vector<SessionReviewRow> rows = SessionReviewRows(session);
+    ImGui::Separator();
+    ImGui::Text("Participants (%d)", static_cast<int>(rows.size()));
+    if (!ImGui::BeginChild("ParticipantsList", ImVec2(0.0f, 0.0f), true)) {
+        ImGui::EndChild();
+        return;
+    }
+    if (rows.empty()) ImGui::TextDisabled("Nobody yet: host or join a session.");
+    for (std::size_t i = 0; i < rows.size(); ++i) DrawPerson(rows[i], session.participants[i].colour, scale);
+    ImGui::EndChild();
+}
+
+}  // namespace
+
+std::vector<SessionReviewRow> SessionReviewRows(const SessionState& session) {
+    std::vector<SessionReviewRow> rows;
+    for (const Participant& seat : session.participants)
+        rows.push_back({seat.name, seat.initials, seat.is_driver, seat.is_synced});
+    return rows;
+}
+
+void DrawReviewSessionPanel(PlayerLoop& loop) {
+    PanelSeen& seen = Seen();
+    seen = PanelSeen{};
+    const float scale = loop.state.ui_scale;
+    DrawIdLine(loop.session, seen);
+    DrawStatus(loop, seen, scale);
+    DrawMissingClips(loop.session);
+    DrawPeople(loop.session, scale);
+    seen.connected = loop.session.session_active;
+    seen.people = static_cast<int32_t>(loop.session.participants.size());
+    seen.missing = static_cast<int32_t>(loop.session.missing_clips.size());
+    seen.frame = ImGui::GetFrameCount();
+}
+
+json SessionReviewPanelJson() {
+    const PanelSeen& seen = Seen();
+    if (ImGui::GetCurrentContext() == nullptr || !session_ui::DrawnRecently(true, seen.frame)) return nullptr;
+    return {{"connected", seen.connected},
+            {"people", seen.people},
+            {"missing_clips", seen.missing},
+            {"host_button", session_ui::RectJson(seen.host)},
+            {"join_button", session_ui::RectJson(seen.join)},
+            {"copy_link", session_ui::RectJson(seen.copy_link)},
+            {"disconnect", session_ui::RectJson(seen.disconnect)}};
+}
