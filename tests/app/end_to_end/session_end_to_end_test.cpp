@@ -334,7 +334,22 @@ TEST_F(SessionEndToEnd, ASecureJoinChecksTheRoomsCertificate) {
     AskOk(*trusting, {{"cmd", "quit"}});
 }
 
-TEST_F(SessionEndToEnd, AFollowerShowsThePilotsGradeButSavesItsOwn) {
+// The exposure of the first row of a playlist file (0 without a grade).
+double FirstRowExposure(const std::filesystem::path& file) {
+    std::ifstream saved(file);
+    const json document = json::parse(saved, nullptr, false);
+    if (!document.is_object() || !document["playlist"].is_array() || document["playlist"].empty()) return -99.0;
+    const json& row = document["playlist"][0];
+    return row.contains("grading") ? row["grading"].value("exposure", 0.0) : 0.0;
+}
+
+// The exposure a seat's first row holds now, read from a playlist it saves.
+double RowExposure(PlayerProcess& player, const std::filesystem::path& file) {
+    AskOk(player, {{"cmd", "save-playlist"}, {"path", file.string()}});
+    return FirstRowExposure(file);
+}
+
+TEST_F(SessionEndToEnd, AFollowersRowTakesThePilotsGradeAndGetsItsOwnBack) {
     const json graded{{"playlist", {{{"path", clip_.string()}, {"has_saved_settings", true},
                                       {"grading", {{"exposure", 1.5}}}}}}};
     testsupport::WriteWholeFile(dir_ / "graded.qjl", graded.dump());
@@ -343,39 +358,42 @@ TEST_F(SessionEndToEnd, AFollowerShowsThePilotsGradeButSavesItsOwn) {
     auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
     ConnectSeat(*host, host_port);
     ConnectSeat(*guest, guest_port);
+    const std::filesystem::path guest_autosave = dir_ / "guest" / "profile" / "DovraneReview" / "autosave.qjl";
+    const std::filesystem::path saved = dir_ / "guest_saved.qjl";
     AskOk(*host, {{"cmd", "load-playlist"}, {"path", (dir_ / "graded.qjl").string()}});
     ASSERT_TRUE(WaitFor([&] { return std::abs(Status(*host)["look"].value("exposure", 0.0) - 1.5) < 1e-3; }, 30s));
+    AskOk(*guest, {{"cmd", "set-exposure"}, {"value", -0.5}});
+    ASSERT_TRUE(WaitFor([&] { return std::abs(RowExposure(*guest, saved) + 0.5) < 1e-3; }, 30s));
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}});
     AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
                    {"password", created.value("password", "")}});
 
+    // Following, the guest's row carries the pilot's grade.
     ASSERT_TRUE(WaitFor([&] {
         const json look = Status(*guest)["look"];
         return look.value("pilot_shown", false) && std::abs(look.value("exposure", 0.0) - 1.5) < 1e-3;
     }, 30s)) << Status(*guest).dump();
-    // Following off: the guest's own look is back at once. The answer's text
-    // is fixed, status first.
+    ASSERT_TRUE(WaitFor([&] { return std::abs(RowExposure(*guest, saved) - 1.5) < 1e-3; }, 30s));
+    // Following off: the row's own grade is back, on screen, in the row and
+    // in the autosave. The answer's text is fixed, status first.
     const auto unlocked = guest->AskLine({{"cmd", "session-set-sync"}, {"locked", false}}, 20s);
     ASSERT_TRUE(unlocked);
     EXPECT_EQ(unlocked->text, R"({"status":"ok","cmd":"session-set-sync","locked":false})");
-    ASSERT_TRUE(WaitFor([&] { return std::abs(Status(*guest)["look"].value("exposure", 1.0)) < 1e-3; }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return std::abs(Status(*guest)["look"].value("exposure", 1.0) + 0.5) < 1e-3; }, 30s));
+    EXPECT_NEAR(RowExposure(*guest, saved), -0.5, 1e-3);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(FirstRowExposure(guest_autosave) + 0.5) < 1e-3; }, 30s))
+        << FirstRowExposure(guest_autosave);
     const auto locked = guest->AskLine({{"cmd", "session-set-sync"}, {"locked", true}}, 20s);
     ASSERT_TRUE(locked);
     EXPECT_EQ(locked->text, R"({"status":"ok","cmd":"session-set-sync","locked":true})");
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["look"].value("pilot_shown", false); }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return std::abs(RowExposure(*guest, saved) - 1.5) < 1e-3; }, 30s));
 
-    // Closing while it shows the pilot's grade, the guest saves its own.
+    // Closing while it follows, the guest saves its own grade.
     AskOk(*guest, {{"cmd", "quit"}});
     const std::optional<int> status = guest->WaitForExit(60s);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0) << "a player in a session ends cleanly";
-    std::ifstream saved(dir_ / "guest" / "profile" / "DovraneReview" / "autosave.qjl");
-    ASSERT_TRUE(saved.good());
-    const json document = json::parse(saved, nullptr, false);
-    ASSERT_TRUE(document.is_object() && document["playlist"].is_array() && !document["playlist"].empty()) << document.dump();
-    const json row = document["playlist"][0];
-    const double exposure = row.contains("grading") ? row["grading"].value("exposure", 0.0) : 0.0;
-    EXPECT_LT(std::abs(exposure), 1e-3) << row.dump();
+    EXPECT_NEAR(FirstRowExposure(guest_autosave), -0.5, 1e-3);
     AskOk(*host, {{"cmd", "quit"}});
 }
 
