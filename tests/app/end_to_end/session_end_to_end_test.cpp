@@ -5,6 +5,7 @@
 // control when handed it; leaving frees the port.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -893,6 +894,52 @@ void TypeText(SeatWindow window, const std::string& text) {
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "30", text}), 0);
 }
 
+// Clicked with the real pointer at (x, y) of the seat's window.
+void ClickInWindow(PlayerProcess& player, SeatWindow window, double x, double y) {
+    testsupport::HoverAndClick(player, window.x + static_cast<int>(x), static_cast<int>(y));
+}
+
+// Typed on the real keyboard where the pointer rests.
+void TypeHere(PlayerProcess& player, const std::string& text) {
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", text}), 0);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+}
+
+json PreferencesWindow(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["windows"]["preferences"]; }
+
+// Edit > Preferences..., the Name field found by the window's search, the
+// new name typed over the old and taken with Return; the window closed.
+void RenameInPreferences(PlayerProcess& player, SeatWindow window, const std::string& name) {
+    constexpr double kEditMenuX = 97, kMenuY = 11, kPreferencesItemY = 106;
+    ClickInWindow(player, window, kEditMenuX, kMenuY);
+    ClickInWindow(player, window, kEditMenuX + 40, kPreferencesItemY);
+    json prefs;
+    ASSERT_TRUE(WaitFor([&] { return (prefs = PreferencesWindow(player)).contains("search"); }, 20s))
+        << "the Preferences window did not open";
+    // Near the field's right end: in a narrow window its middle lies over the
+    // playlist panel's edge, whose sizing grip answers the pointer first.
+    const json& search = prefs["search"];
+    ClickInWindow(player, window, search["x1"].get<double>() - 30, (search["y0"].get<double>() + search["y1"].get<double>()) / 2);
+    TypeHere(player, "name");
+    json field;
+    ASSERT_TRUE(WaitFor([&] {
+        prefs = PreferencesWindow(player);
+        for (const json& m : prefs.value("matched", json::array()))
+            if (m["label"] == "Name") field = m["rect"];
+        return !field.is_null();
+    }, 20s)) << prefs.dump();
+    ClickInWindow(player, window, field["x0"].get<double>() + 40, (field["y0"].get<double>() + field["y1"].get<double>()) / 2);
+    ASSERT_TRUE(testsupport::PressChord(player, "ctrl+a"));
+    TypeHere(player, name);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Return"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return AskOk(player, {{"cmd", "session-status"}}).value("local_name", "") == name; }, 20s))
+        << PreferencesWindow(player).dump();
+    const json close = PreferencesWindow(player)["close"];
+    ClickInWindow(player, window, (close["x0"].get<double>() + close["x1"].get<double>()) / 2,
+                  (close["y0"].get<double>() + close["y1"].get<double>()) / 2);
+    EXPECT_TRUE(WaitFor([&] { return !PreferencesWindow(player).contains("search"); }, 20s));
+}
+
 std::vector<std::string> ButtonIds(const json& bar) {
     std::vector<std::string> ids;
     for (const json& button : bar["buttons"]) ids.push_back(button.value("id", ""));
@@ -972,6 +1019,17 @@ TEST_F(SessionEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndItsBarShowsThe
     EXPECT_EQ(bar["role"], "guest");
     // The host started without a name, so it appears as "Guest".
     EXPECT_EQ(bar["sync"]["label"], "Following GU");  // its first two characters
+    // The guest (its window has the keyboard) renames itself in Preferences
+    // during the session: the host's people list takes the new name and initials.
+    RenameInPreferences(*guest, guest_window, "Mira Okafor");
+    ASSERT_TRUE(WaitFor([&] {
+        const json seats = Status(*host)["participants"];
+        return std::any_of(seats.begin(), seats.end(), [](const json& seat) {
+            return seat.value("name", "") == "Mira Okafor" && seat.value("initials", "") == "MI";
+        });
+    }, 30s)) << Status(*host)["participants"].dump();
+    EXPECT_EQ(Status(*guest).value("local_initials", ""), "MI");
+    EXPECT_EQ(guest->Log().find("Mira Okafor"), std::string::npos) << "the name stays out of the log";
     EXPECT_TRUE(bar["sync"].value("padlock", false));
     EXPECT_TRUE(bar.value("mic_muted", false)) << "joined with the microphone muted";
     EXPECT_EQ(ButtonIds(bar), (std::vector<std::string>{"mic", "chat", "hand", "leave"}));
