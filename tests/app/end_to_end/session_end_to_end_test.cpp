@@ -866,6 +866,64 @@ TEST_F(OnlineReviewRightsEndToEnd, AGuestsDecisionIsSentAppliedByTheHostAndSettl
     AskOk(*host, {{"cmd", "quit"}});
 }
 
+// A note-taker of the online review leaves a picture with its note: the host
+// fetches it from the relay's attachments route into its own store. Finish
+// Review, started from the File menu, tells the room the review is ending,
+// waits while the note-taker is still writing, and goes on at its "done".
+TEST_F(OnlineReviewRightsEndToEnd, ANoteTakersPictureIsFetchedAndFinishReviewWaitsForItsDone) {
+    std::unique_ptr<PlayerProcess> host;
+    ASSERT_NO_FATAL_FAILURE(StartRememberingHost(host, SeatWindow{0}));
+    const std::string relay_port = relay_.substr(relay_.find(':') + 1);
+    const std::filesystem::path taker_out = dir_ / "taker";
+    testsupport::ScriptedPeer taker({"note-taker", relay_port, taker_out.string(), "SESS-RIGHTS",
+                                     (dir_ / "room.attachments").string()});
+    ASSERT_TRUE(WaitFor([&] { return FileHolds(taker_out, "noted"); }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return Status(*host)["note_takers"] == json::array({"note-taker"}); }, 30s))
+        << host->Log();
+
+    // The picture comes from the relay once, and lands in the host's store.
+    const std::string attachment = "att-" + std::string("0123456789abcdef") + "0123456789abcdef";
+    const std::string png = testsupport::ReadWholeFile(dir_ / "room.attachments" / attachment);
+    const std::filesystem::path host_home = dir_ / "host";
+    const auto stored = [&] {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(host_home))
+            if (entry.is_regular_file() && entry.file_size() == png.size() &&
+                testsupport::ReadWholeFile(entry.path()) == png)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor(stored, 30s)) << testsupport::ReadWholeFile(dir_ / "room.gets") << host->Log();
+    const std::string gets = testsupport::ReadWholeFile(dir_ / "room.gets");
+    EXPECT_EQ(gets, "GET /api/v1/sessions/SESS-RIGHTS/attachments/" + attachment + " bearer=True\n");
+    json shot;
+    ASSERT_TRUE(WaitFor([&] {
+        shot = FirstShot(*host, "taker_review_");
+        return shot.dump().find("the grain is too heavy") != std::string::npos;
+    }, 40s)) << shot.dump();
+
+    // File > Finish Review...: the shot has no decision, then the wait.
+    const auto finish = [&] { return AskOk(*host, {{"cmd", "status"}})["ui_level_ui"]["finish_review"]; };
+    ASSERT_TRUE(testsupport::ScriptedClickRect(*host, json::array({50, 9, 54, 13})));  // "File"
+    json item;
+    ASSERT_TRUE(WaitFor([&] { return (item = finish()["menu_item"]).is_array(); }, 20s)) << finish().dump();
+    ASSERT_TRUE(testsupport::ScriptedClickRect(*host, item));
+    json state;
+    ASSERT_TRUE(WaitFor([&] { return (state = finish())["buttons"].contains("Finish Anyway"); }, 20s)) << state.dump();
+    ASSERT_TRUE(testsupport::ScriptedClickRect(*host, state["buttons"]["Finish Anyway"]));
+    ASSERT_TRUE(WaitFor([&] { return FileHolds(taker_out, "ending 1"); }, 30s)) << host->Log();
+    ASSERT_TRUE(WaitFor([&] {
+        state = finish();
+        return state["stage"] == "waiting_notes" && state["text"] == "Noor is still writing (clip.mp4).";
+    }, 20s)) << state.dump();
+    EXPECT_NE(host->Log().find("[Session] Finish review: ending sent (round 1)"), std::string::npos);
+
+    testsupport::WriteWholeFile(taker_out.string() + ".say_done", "");
+    ASSERT_TRUE(WaitFor([&] { return FileHolds(taker_out, "finished 1"); }, 30s)) << host->Log();
+    EXPECT_NE(host->Log().find("[Session] a note-taker is done (round 1)"), std::string::npos);
+    EXPECT_TRUE(WaitFor([&] { return finish()["stage"] == "export_offer"; }, 20s)) << finish().dump();
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
 namespace session_window_end_to_end {
 
 json SessionUi(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["session_ui"]; }
