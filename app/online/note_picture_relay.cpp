@@ -153,7 +153,7 @@ bool RelayOffersAttachments(const json& message) {
     return false;
 }
 
-void NoteRelayReadRelayInfo(const json& message, const SessionState& session) {
+void NoteImagesRelayInfo(const json& message, const SessionState& session) {
     SessionNoteImageState& state = SessionNoteImageStateFor(session.local.session_id);
     const bool offered = RelayOffersAttachments(message);
     if (offered && !state.features) WriteDebugLog("[Session] the relay keeps images attached to notes");
