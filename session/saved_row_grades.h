@@ -4,17 +4,21 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/grading_params.h"
 
 class PlaylistManager;
 
-struct SavedRowGrade {
-    int32_t row = -1;  // the row's index when it was saved
-    GradingParams grading;
-};
-using SavedRowGrades = std::map<std::string, SavedRowGrade>;  // by media path
+// A row as it was when its grade was kept: its media path and index. Two rows
+// showing one file keep a grade each.
+using SavedRowKey = std::pair<std::string, int32_t>;
+using SavedRowGrades = std::map<SavedRowKey, GradingParams>;  // ordered by path, then row
+
+// Keeps `own` as the row's grade unless the row already has one kept (later
+// looks shown over the row must not replace what it had first).
+void KeepSavedRowGrade(SavedRowGrades& saved, const std::string& path, int32_t row, const GradingParams& own);
 
 // Gives each saved grade back to its row: the row at the saved index when it
 // still has that path, else the only row with the path (none or several: the

@@ -64,6 +64,7 @@ struct FinishReviewFlow {
     DrawnRect banner, banner_finish, banner_close, menu_item;
     bool banner_dismissed = false;
     CloseQuestionState close;
+    std::string still_writing_text;  // the note-takers of the waiting round
 };
 
 FinishReviewFlow& FinishFlow() {
@@ -326,6 +327,7 @@ void DrawDialog() {
     model.undecided_shots = state.stage == FinishReviewStage::Confirm ? PendingShotCount() : 0;
     model.progress_text = state.stage == FinishReviewStage::Publishing ? ProgressText() : std::string();
     model.waiting_acknowledged = state.waiting_acknowledged;
+    model.still_writing_text = state.stage == FinishReviewStage::WaitingNoteTakers ? flow.still_writing_text : std::string();
     model.outcome_text = FinishReviewOutcomeText(state);
     model.save_state = state.save_state;
     model.notes_published = state.notes_published;
@@ -404,7 +406,12 @@ void TickFinishReview() {
         }
     }
     if (flow.state.stage == FinishReviewStage::Publishing) EndPublishingWhenDone();
-    if (flow.state.stage == FinishReviewStage::WaitingNoteTakers && NoteTakersPresent() == 0)
+    // The wait is over once every note-taker of the round said it is done
+    // (or left the room).
+    int32_t still_writing = 0;
+    if (flow.state.stage == FinishReviewStage::WaitingNoteTakers && flow.loop != nullptr)
+        flow.still_writing_text = ReviewFinishWritingText(flow.loop->session, still_writing);
+    if (flow.state.stage == FinishReviewStage::WaitingNoteTakers && still_writing == 0)
         RunFinishReviewAction(ResolveNoteTakerWait(flow.state, kNoteTakerGoOn, PublishTarget(),
                                                    Tracker().NeedsReviewerName()),
                               !PublishTarget());

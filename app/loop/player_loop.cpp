@@ -160,6 +160,7 @@
 #include "app/loop/viewport_overlays.h"
 #include "app/loop/viewport_pointer.h"
 #include "app/session/session_decision_rights.h"
+#include "app/session/session_own_grades.h"
 #include "app/session/session_paint_rule.h"
 #include "app/session/session_tool_commands.h"
 #include "app/session/session_window.h"
@@ -271,9 +272,12 @@ int32_t WriteBackShownRow(PlayerLoop& loop, RowLookChange& change) {
     if (static_cast<uint64_t>(row) >= playlist.size()) return -1;
     PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
     LiveLook look;
-    // While the pilot's look is shown the row and its cut keep their own.
+    // While the pilot's look is shown its grade stands in the row (the row's
+    // own is kept aside until following ends); flips, pixel aspect and the
+    // cut stay the row's.
     const bool own_look = !SessionPilotLookShown();
-    look.grade = own_look ? viewer.grade_a : item.grading;
+    if (!own_look) KeepOwnGradeBeforePilotLook(item.path, row, item.grading);
+    look.grade = viewer.grade_a;
     look.par_idx = own_look ? PixelAspectMode() : item.par_idx;
     look.custom_par = own_look ? CustomPixelAspect() : item.custom_par;
     look.flip_h = own_look ? viewer.flip_horizontal : item.flip_h;

@@ -154,7 +154,7 @@ bool RelayOffersAttachments(const json& message) {
     return false;
 }
 
-void NoteRelayReadRelayInfo(const json& message, const SessionState& session) {
+void NoteImagesRelayInfo(const json& message, const SessionState& session) {
     SessionNoteImageState& state = SessionNoteImageStateFor(session.local.session_id);
     const bool offered = RelayOffersAttachments(message);
     if (offered && !state.features) WriteDebugLog("[Session] the relay keeps images attached to notes");
@@ -165,9 +165,10 @@ std::string NoteRelayIdOf(const SessionState& session, const NoteAttachment& pic
     SessionNoteImageState& state = SessionNoteImageStateFor(session.local.session_id);
     if (!state.features || !HostsOnlineReview(session)) return "";
     if (const auto known = state.uploaded.find(picture.sha256); known != state.uploaded.end()) return known->second;
-    const OnlineReview* client = OnlineReviewIfBuilt();
-    if (client == nullptr || !UploadableType(picture.content_type) || !state.uploads_asked.insert(picture.sha256).second)
-        return "";
+    if (!UploadableType(picture.content_type) || !state.uploads_asked.insert(picture.sha256).second) return "";
+    // The host of an online review reaches its relay through the review's
+    // client, also when it joined the room by address rather than from the window.
+    const OnlineReview* client = &OnlineReviewHost();
     Worker().Post([picture, base = client->RelayBase(), token = LinkTokenParam(OnlineReviewSessionAddress()),
                    id = session.local.session_id, key = state.key] { return Upload(picture, base, token, id, key); });
     return "";
@@ -210,8 +211,8 @@ void NoteImagesLog(const std::string& text) { NoteRelayLog(State(), text); }
 void NoteRelayFetchGuestImages(const SessionState& session, const GuestNotes::Incoming& note) {
     if (note.attachments.empty() || !HostsOnlineReview(session)) return;
     SessionNoteImageState& state = SessionNoteImageStateFor(session.local.session_id);
-    const OnlineReview* client = OnlineReviewIfBuilt();
-    if (!state.features || client == nullptr) return;
+    if (!state.features) return;
+    const OnlineReview* client = &OnlineReviewHost();
     std::map<std::string, int32_t> seen;
     for (const NoteImage& image : note.attachments) {
         const int32_t n = seen[image.sha256]++;

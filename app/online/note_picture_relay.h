@@ -38,7 +38,7 @@ SessionNoteImageState& SessionNoteImageStateFor(const std::string& session_id);
 
 bool RelayOffersAttachments(const nlohmann::json& message);
 // A "relay_info" of the relay's room.
-void NoteRelayReadRelayInfo(const nlohmann::json& message, const SessionState& session);
+void NoteImagesRelayInfo(const nlohmann::json& message, const SessionState& session);
 // The picture's attachment id when the relay has it; else "" (and its upload
 // asked once, when the relay keeps pictures and this player hosts the review).
 std::string NoteRelayIdOf(const SessionState& session, const NoteAttachment& picture);

@@ -74,11 +74,15 @@ SessionLinks& CurrentSessionLinks() {
 
 SyncClient* CurrentSessionClient() { return CurrentSessionLinks().client.get(); }
 
-void SetLocalIdentity(SessionState& session, const std::string& display_name, const std::string& email) {
-    if (!email.empty()) session.local.email = SanitizeUtf8(email);
-    if (!display_name.empty()) session.local.name = SanitizeUtf8(display_name);
+void SetLocalDisplayName(SessionState& session, const std::string& name) {
+    session.local.name = SanitizeUtf8(name);
     if (session.local.name.empty()) session.local.name = "Guest";
     session.local.initials = InitialsOf(session.local.name);
+}
+
+void SetLocalIdentity(SessionState& session, const std::string& display_name, const std::string& email) {
+    if (!email.empty()) session.local.email = SanitizeUtf8(email);
+    SetLocalDisplayName(session, display_name.empty() ? session.local.name : display_name);
 }
 
 void FreeFinishedSessionLinks() {

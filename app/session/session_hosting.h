@@ -63,7 +63,9 @@ bool HandleLinkClosed(SessionState& session, const std::string& reason);
 // The sentence shown for a close word of the session server.
 std::string SessionCloseSentence(const std::string& reason);
 
-// Sets the local seat's name and e-mail (initials from the name).
+// The seat's name as peers see it (made well-formed; "Guest" for none) with its initials.
+void SetLocalDisplayName(SessionState& session, const std::string& name);
+// Sets the local seat's e-mail when given and its name (kept when none is given).
 void SetLocalIdentity(SessionState& session, const std::string& display_name, const std::string& email);
 
 // "links" and "listen" of the automation answers.

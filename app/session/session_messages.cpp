@@ -272,7 +272,7 @@ bool HandleReviewDecisionMessage(const json& message, std::size_t text_bytes, Se
         return true;
     }
     if (type == "relay_info") {
-        NoteRelayReadRelayInfo(message, session);
+        NoteImagesRelayInfo(message, session);
         return true;
     }
     if (type != "review_decision") return false;

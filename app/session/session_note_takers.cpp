@@ -13,6 +13,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "review/reports/decision_request.h"
+#include "session/review_finish_texts.h"
 
 namespace {
 
@@ -230,4 +231,18 @@ std::vector<std::string> NoteTakersStillWriting(const SessionState& session) {
         if ((k >= finish.done.size() || !finish.done[k]) && IsOtherPresentSeat(session, finish.waited[k]))
             writing.push_back(finish.waited[k]);
     return writing;
+}
+
+std::string ReviewFinishWritingText(const SessionState& session, int32_t& count) {
+    const std::vector<std::string> writing = NoteTakersStillWriting(session);
+    count = static_cast<int32_t>(writing.size());
+    const NoteTakerBook& book = SessionNoteTakers(session);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const std::string& id : writing) {
+        const Participant* seat = FindParticipant(session.participants, id);
+        const std::string name = seat != nullptr ? seat->name : std::string();
+        const auto shot = book.last_shot.find(id);
+        pairs.emplace_back(name, shot == book.last_shot.end() ? std::string() : shot->second);
+    }
+    return StillWritingText(pairs);
 }

@@ -46,6 +46,9 @@ void FinishNoteTakerRound(const SessionState& session, const SessionStepHooks& h
 void SendFinishReview(const SessionState& session, const SessionStepHooks& hooks, int32_t phase, int32_t round);
 // The waited note-takers still present whose Done has not come, in order.
 std::vector<std::string> NoteTakersStillWriting(const SessionState& session);
+// Who of them is still writing, as the Finish Review dialog says it (each
+// seat's name and the shot it last wrote on); `count` takes their number.
+std::string ReviewFinishWritingText(const SessionState& session, int32_t& count);
 
 // The second handler's first step after hands: note-takers' notes and "done"
 // are taken whatever this seat's role; a presence keeps the note-taker list

@@ -242,7 +242,7 @@ PeopleOutput DrawSessionPeople(const std::vector<PeopleRow>& rows, bool hosting,
 
 }  // namespace
 
-void SendPresenceOfLocalSeat(SessionState& session) {
+void BroadcastLocalPresence(SessionState& session) {
     if (Participant* seat = FindParticipant(session.participants, session.local.sender_id)) {
         seat->hand_raised = session.local.hand_raised;
         seat->is_muted = session.local.muted;
@@ -258,12 +258,12 @@ void SendPresenceOfLocalSeat(SessionState& session) {
 
 void SetLocalMuted(SessionState& session, bool muted) {
     session.local.muted = muted;
-    SendPresenceOfLocalSeat(session);
+    BroadcastLocalPresence(session);
 }
 
 void SetLocalHandRaised(SessionState& session, bool raised) {
     session.local.hand_raised = raised;
-    SendPresenceOfLocalSeat(session);
+    BroadcastLocalPresence(session);
 }
 
 void AnswerRaisedHandNotNow(SessionState& session, const std::string& sender_id) {

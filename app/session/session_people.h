@@ -24,7 +24,7 @@ inline constexpr int kHandColourSlot = 21;
 // This seat's microphone and hand: the flags change and the room hears it
 // through a presence.
 // Tells the room the local seat's presence now (name, hand, microphone).
-void SendPresenceOfLocalSeat(SessionState& session);
+void BroadcastLocalPresence(SessionState& session);
 void SetLocalMuted(SessionState& session, bool muted);
 void SetLocalHandRaised(SessionState& session, bool raised);
 // The host answers a raised hand with not now: that seat is asked to lower it.

@@ -415,7 +415,7 @@ void InstallIdentityHooks(PlayerLoop& loop) {
     hooks.local_identity = [&loop] { return UserIdentity{loop.session.local.name, loop.session.local.email}; };
     hooks.signed_in_account = [] { return SignedInAccount(); };
     hooks.set_local_display_name = [&loop](const std::string& name) {
-        SetLocalIdentity(loop.session, name, "");
+        SetLocalDisplayName(loop.session, name);
         std::lock_guard lock(PublishedName().mutex);
         PublishedName().name = loop.session.local.name;
     };
@@ -429,7 +429,7 @@ void InstallIdentityHooks(PlayerLoop& loop) {
             seat->email = identity.email;
         }
     };
-    hooks.broadcast_local_presence = [&loop] { SendPresenceOfLocalSeat(loop.session); };
+    hooks.broadcast_local_presence = [&loop] { BroadcastLocalPresence(loop.session); };
     SetIdentityHooks(std::move(hooks));
     // Drawings, notes and tracker comments are signed with the resolved name
     // (the system's while there is none); other threads read it, so a copy.

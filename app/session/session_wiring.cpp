@@ -16,6 +16,7 @@
 #include "app/session/session_drawing_sends.h"
 #include "app/session/session_follow.h"
 #include "app/session/session_hosting.h"
+#include "app/session/session_own_grades.h"
 #include "app/session/session_pilot_send.h"
 #include "app/session/session_voice.h"
 #include "platform/voice_audio.h"
@@ -94,6 +95,13 @@ PilotFacts PilotFactsOf(const PlayerLoop& loop) {
     facts.window_time = glfwGetTime();
     facts.interface_time = ImGui::GetTime();
     return facts;
+}
+
+// Following ended. A seat that now drives keeps the grades it took from
+// the pilot; any other gets the rows' own back.
+void GiveRowsTheirGradesBack(const SessionState& session) {
+    if (session.session_active && WiringLocalDrives(session)) DropKeptOwnGrades();
+    else RestoreLocalGradesAfterSession();
 }
 
 // The row's own look comes back on screen.
@@ -292,7 +300,10 @@ void RegisterSessionCommands(PlayerLoop& loop) {
         const bool locked = locked_member == request.Json().end() || !locked_member->is_boolean() || locked_member->get<bool>();
         SessionState& session = loop.session;
         session.sync_locked = locked;
-        if (!locked) ShowOwnLook();
+        if (!locked) {
+            GiveRowsTheirGradesBack(session);
+            ShowOwnLook();
+        }
         if (locked && session.session_active && !WiringLocalDrives(session)) {
             // Back to the pilot at once, without waiting for its next message.
             state.current_frame = session.pilot.frame;
@@ -355,7 +366,10 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
     const FollowOutcome outcome = FollowPilotView(local.follow, facts);
     if (outcome.view) loop.state.view = *outcome.view;
     if (outcome.show_pilot_look) ShowPilotLook(local.follow.pilot);
-    if (outcome.restore_own_look) ShowOwnLook();
+    if (outcome.restore_own_look) {
+        GiveRowsTheirGradesBack(session);
+        ShowOwnLook();
+    }
     if (!outcome.log_line.empty()) WriteDebugLog(outcome.log_line);
     if (outcome.wants_next_frame) ScheduleRedrawAt(glfwGetTime() + 0.016);
 }
@@ -364,4 +378,6 @@ bool SessionPilotLookShown() { return LoopState().follow.look_shown; }
 
 void LeaveSessionAtClose(PlayerLoop& loop) {
     if (loop.session.session_active || CurrentSessionLinks().client) LeaveSyncSession(loop.session);
+    // The close's last autosave writes the rows' own grades, not a pilot's.
+    RestoreLocalGradesAfterSession();
 }

@@ -116,19 +116,47 @@ def note_thumb(path, message):
         f.write(line)
 
 
+def attachment_route(folder, log):
+    """The relay's HTTP route for note pictures, on the room's own port: a GET
+    of /api/v1/sessions/<id>/attachments/<attachment id> answers the file of
+    that name in FOLDER (404 when there is none); each GET is added to LOG."""
+    from http import HTTPStatus
+
+    def answer(path, headers):
+        parts = path.split("?")[0].split("/")
+        if len(parts) != 7 or parts[1:4] != ["api", "v1", "sessions"] or parts[5] != "attachments":
+            return None  # a seat's upgrade: the room takes it
+        with open(log, "a") as f:
+            f.write(f"GET {path} bearer={'Authorization' in headers}\n")
+        picture = os.path.join(folder, os.path.basename(parts[6]))
+        if not os.path.isfile(picture):
+            return HTTPStatus.NOT_FOUND, [("Content-Type", "text/plain")], b"no such attachment"
+        with open(picture, "rb") as f:
+            body = f.read()
+        return HTTPStatus.OK, [("Content-Type", "image/png"), ("Content-Length", str(len(body)))], body
+
+    return answer
+
+
 async def relay_room(port, out, allow_file):
     """A relay room on this computer: relays each text to every other seat,
     notes in OUT when the host (its opening presence holds "host_token") sent
     its "session_policy", and once ALLOW_FILE names a sender id, sends every
-    seat a policy that lets that seat decide."""
+    seat a policy that lets that seat decide. Like the relay service it says
+    on arrival that it keeps note pictures ("relay_info") and serves those
+    placed in OUT.attachments over HTTP (each GET listed in OUT.gets)."""
     seats = set()
     seen = {"host_policy": False}
+    os.makedirs(out + ".attachments", exist_ok=True)
+    relay_info = json.dumps({"type": "relay_info", "session_id": "", "sender_id": "relay", "timestamp": 0.0,
+                             "features": ["attachments"]})
 
     async def note():
         write(out, "host-policy" if seen["host_policy"] else "open")
 
     async def seat_loop(ws):
         seats.add(ws)
+        await ws.send(relay_info)
         host = False
         try:
             async for text in ws:
@@ -158,7 +186,8 @@ async def relay_room(port, out, allow_file):
             await other.send(policy)
         write(out + ".allowed", "sent")
 
-    async with websockets.serve(seat_loop, "127.0.0.1", port, max_size=None):
+    async with websockets.serve(seat_loop, "127.0.0.1", port, max_size=None,
+                                process_request=attachment_route(out + ".attachments", out + ".gets")):
         await note()
         await allow_later()
         await asyncio.sleep(600)
@@ -197,6 +226,50 @@ async def review_guest(port, out, session, email):
                                                   item_id="clip.mp4", text="the sky is too dark",
                                                   author_name="Mira", client_ts=6.0)))
                     await asyncio.sleep(600)
+
+
+async def note_taker(port, out, session, attachments):
+    """A note-taker of an online review: its note on the first shot carries a
+    picture it leaves with the relay (a PNG written into ATTACHMENTS, the
+    room's folder); when the host's review ends it writes "ending N" and says
+    "done" for round N once OUT.say_done exists, and then "finished N" when
+    the host finishes. OUT.png_sha256 holds the picture's digest."""
+    import hashlib
+    from PIL import Image
+    sender = "note-taker"
+    envelope = {"session_id": session, "sender_id": sender, "timestamp": 1.0}
+    buffer = io.BytesIO()
+    Image.new("RGB", (24, 16), (200, 40, 10)).save(buffer, format="PNG")
+    png = buffer.getvalue()
+    digest = hashlib.sha256(png).hexdigest()
+    attachment_id = "att-" + "0123456789abcdef" * 2
+    with open(os.path.join(attachments, attachment_id), "wb") as f:
+        f.write(png)
+    write(out + ".png_sha256", digest)
+    async with websockets.connect(f"ws://127.0.0.1:{port}", max_size=None) as ws:
+        await ws.send(json.dumps(dict(envelope, type="presence", name="Noor", initials="NO", email="", notes_taker=True,
+                                      is_driver=False, hand_raised=False, is_muted=False, is_synced=True,
+                                      color_r=1, color_g=1, color_b=1, color_a=1)))
+        await ws.send(json.dumps(dict(envelope, type="review_note", note_version=1, note_id="note-taker-0001",
+                                      rev=1, playlist_idx=0, item_id="clip.mp4", text="the grain is too heavy",
+                                      author_name="Noor", client_ts=6.0,
+                                      attachments=[{"id": attachment_id, "name": "grain.png",
+                                                    "content_type": "image/png", "bytes": len(png),
+                                                    "sha256": digest, "width": 24, "height": 16}])))
+        write(out, "noted")
+        while True:
+            message = json.loads(await asyncio.wait_for(ws.recv(), 120))
+            if message.get("type") != "review_finish" or not message.get("is_host"):
+                continue
+            phase, round_number = message.get("phase"), message.get("round")
+            write(out, f"{phase} {round_number}")
+            if phase == "ending":
+                while not os.path.exists(out + ".say_done"):
+                    await asyncio.sleep(0.05)
+                await ws.send(json.dumps(dict(envelope, type="review_finish", finish_version=1, phase="done",
+                                              round=round_number, author_name="Noor")))
+            elif phase == "finished":
+                await asyncio.sleep(600)
 
 
 def masked_text_frame(text):
@@ -272,6 +345,8 @@ def main():
         asyncio.run(refusing_pilot(port, out, *rest))
     elif mode == "review-guest":
         asyncio.run(review_guest(port, out, *rest))
+    elif mode == "note-taker":
+        asyncio.run(note_taker(port, out, *rest))
     elif mode == "relay-room":
         asyncio.run(relay_room(port, out, rest[0]))
     elif mode == "silent":

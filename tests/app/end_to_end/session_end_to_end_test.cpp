@@ -5,6 +5,7 @@
 // control when handed it; leaving frees the port.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -334,7 +335,22 @@ TEST_F(SessionEndToEnd, ASecureJoinChecksTheRoomsCertificate) {
     AskOk(*trusting, {{"cmd", "quit"}});
 }
 
-TEST_F(SessionEndToEnd, AFollowerShowsThePilotsGradeButSavesItsOwn) {
+// The exposure of the first row of a playlist file (0 without a grade).
+double FirstRowExposure(const std::filesystem::path& file) {
+    std::ifstream saved(file);
+    const json document = json::parse(saved, nullptr, false);
+    if (!document.is_object() || !document["playlist"].is_array() || document["playlist"].empty()) return -99.0;
+    const json& row = document["playlist"][0];
+    return row.contains("grading") ? row["grading"].value("exposure", 0.0) : 0.0;
+}
+
+// The exposure a seat's first row holds now, read from a playlist it saves.
+double RowExposure(PlayerProcess& player, const std::filesystem::path& file) {
+    AskOk(player, {{"cmd", "save-playlist"}, {"path", file.string()}});
+    return FirstRowExposure(file);
+}
+
+TEST_F(SessionEndToEnd, AFollowersRowTakesThePilotsGradeAndGetsItsOwnBack) {
     const json graded{{"playlist", {{{"path", clip_.string()}, {"has_saved_settings", true},
                                       {"grading", {{"exposure", 1.5}}}}}}};
     testsupport::WriteWholeFile(dir_ / "graded.qjl", graded.dump());
@@ -343,39 +359,42 @@ TEST_F(SessionEndToEnd, AFollowerShowsThePilotsGradeButSavesItsOwn) {
     auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port);
     ConnectSeat(*host, host_port);
     ConnectSeat(*guest, guest_port);
+    const std::filesystem::path guest_autosave = dir_ / "guest" / "profile" / "DovraneReview" / "autosave.qjl";
+    const std::filesystem::path saved = dir_ / "guest_saved.qjl";
     AskOk(*host, {{"cmd", "load-playlist"}, {"path", (dir_ / "graded.qjl").string()}});
     ASSERT_TRUE(WaitFor([&] { return std::abs(Status(*host)["look"].value("exposure", 0.0) - 1.5) < 1e-3; }, 30s));
+    AskOk(*guest, {{"cmd", "set-exposure"}, {"value", -0.5}});
+    ASSERT_TRUE(WaitFor([&] { return std::abs(RowExposure(*guest, saved) + 0.5) < 1e-3; }, 30s));
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}});
     AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
                    {"password", created.value("password", "")}});
 
+    // Following, the guest's row carries the pilot's grade.
     ASSERT_TRUE(WaitFor([&] {
         const json look = Status(*guest)["look"];
         return look.value("pilot_shown", false) && std::abs(look.value("exposure", 0.0) - 1.5) < 1e-3;
     }, 30s)) << Status(*guest).dump();
-    // Following off: the guest's own look is back at once. The answer's text
-    // is fixed, status first.
+    ASSERT_TRUE(WaitFor([&] { return std::abs(RowExposure(*guest, saved) - 1.5) < 1e-3; }, 30s));
+    // Following off: the row's own grade is back, on screen, in the row and
+    // in the autosave. The answer's text is fixed, status first.
     const auto unlocked = guest->AskLine({{"cmd", "session-set-sync"}, {"locked", false}}, 20s);
     ASSERT_TRUE(unlocked);
     EXPECT_EQ(unlocked->text, R"({"status":"ok","cmd":"session-set-sync","locked":false})");
-    ASSERT_TRUE(WaitFor([&] { return std::abs(Status(*guest)["look"].value("exposure", 1.0)) < 1e-3; }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return std::abs(Status(*guest)["look"].value("exposure", 1.0) + 0.5) < 1e-3; }, 30s));
+    EXPECT_NEAR(RowExposure(*guest, saved), -0.5, 1e-3);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(FirstRowExposure(guest_autosave) + 0.5) < 1e-3; }, 30s))
+        << FirstRowExposure(guest_autosave);
     const auto locked = guest->AskLine({{"cmd", "session-set-sync"}, {"locked", true}}, 20s);
     ASSERT_TRUE(locked);
     EXPECT_EQ(locked->text, R"({"status":"ok","cmd":"session-set-sync","locked":true})");
-    ASSERT_TRUE(WaitFor([&] { return Status(*guest)["look"].value("pilot_shown", false); }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return std::abs(RowExposure(*guest, saved) - 1.5) < 1e-3; }, 30s));
 
-    // Closing while it shows the pilot's grade, the guest saves its own.
+    // Closing while it follows, the guest saves its own grade.
     AskOk(*guest, {{"cmd", "quit"}});
     const std::optional<int> status = guest->WaitForExit(60s);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0) << "a player in a session ends cleanly";
-    std::ifstream saved(dir_ / "guest" / "profile" / "DovraneReview" / "autosave.qjl");
-    ASSERT_TRUE(saved.good());
-    const json document = json::parse(saved, nullptr, false);
-    ASSERT_TRUE(document.is_object() && document["playlist"].is_array() && !document["playlist"].empty()) << document.dump();
-    const json row = document["playlist"][0];
-    const double exposure = row.contains("grading") ? row["grading"].value("exposure", 0.0) : 0.0;
-    EXPECT_LT(std::abs(exposure), 1e-3) << row.dump();
+    EXPECT_NEAR(FirstRowExposure(guest_autosave), -0.5, 1e-3);
     AskOk(*host, {{"cmd", "quit"}});
 }
 
@@ -847,6 +866,64 @@ TEST_F(OnlineReviewRightsEndToEnd, AGuestsDecisionIsSentAppliedByTheHostAndSettl
     AskOk(*host, {{"cmd", "quit"}});
 }
 
+// A note-taker of the online review leaves a picture with its note: the host
+// fetches it from the relay's attachments route into its own store. Finish
+// Review, started from the File menu, tells the room the review is ending,
+// waits while the note-taker is still writing, and goes on at its "done".
+TEST_F(OnlineReviewRightsEndToEnd, ANoteTakersPictureIsFetchedAndFinishReviewWaitsForItsDone) {
+    std::unique_ptr<PlayerProcess> host;
+    ASSERT_NO_FATAL_FAILURE(StartRememberingHost(host, SeatWindow{0}));
+    const std::string relay_port = relay_.substr(relay_.find(':') + 1);
+    const std::filesystem::path taker_out = dir_ / "taker";
+    testsupport::ScriptedPeer taker({"note-taker", relay_port, taker_out.string(), "SESS-RIGHTS",
+                                     (dir_ / "room.attachments").string()});
+    ASSERT_TRUE(WaitFor([&] { return FileHolds(taker_out, "noted"); }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return Status(*host)["note_takers"] == json::array({"note-taker"}); }, 30s))
+        << host->Log();
+
+    // The picture comes from the relay once, and lands in the host's store.
+    const std::string attachment = "att-" + std::string("0123456789abcdef") + "0123456789abcdef";
+    const std::string png = testsupport::ReadWholeFile(dir_ / "room.attachments" / attachment);
+    const std::filesystem::path host_home = dir_ / "host";
+    const auto stored = [&] {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(host_home))
+            if (entry.is_regular_file() && entry.file_size() == png.size() &&
+                testsupport::ReadWholeFile(entry.path()) == png)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor(stored, 30s)) << testsupport::ReadWholeFile(dir_ / "room.gets") << host->Log();
+    const std::string gets = testsupport::ReadWholeFile(dir_ / "room.gets");
+    EXPECT_EQ(gets, "GET /api/v1/sessions/SESS-RIGHTS/attachments/" + attachment + " bearer=True\n");
+    json shot;
+    ASSERT_TRUE(WaitFor([&] {
+        shot = FirstShot(*host, "taker_review_");
+        return shot.dump().find("the grain is too heavy") != std::string::npos;
+    }, 40s)) << shot.dump();
+
+    // File > Finish Review...: the shot has no decision, then the wait.
+    const auto finish = [&] { return AskOk(*host, {{"cmd", "status"}})["ui_level_ui"]["finish_review"]; };
+    ASSERT_TRUE(testsupport::ScriptedClickRect(*host, json::array({50, 9, 54, 13})));  // "File"
+    json item;
+    ASSERT_TRUE(WaitFor([&] { return (item = finish()["menu_item"]).is_array(); }, 20s)) << finish().dump();
+    ASSERT_TRUE(testsupport::ScriptedClickRect(*host, item));
+    json state;
+    ASSERT_TRUE(WaitFor([&] { return (state = finish())["buttons"].contains("Finish Anyway"); }, 20s)) << state.dump();
+    ASSERT_TRUE(testsupport::ScriptedClickRect(*host, state["buttons"]["Finish Anyway"]));
+    ASSERT_TRUE(WaitFor([&] { return FileHolds(taker_out, "ending 1"); }, 30s)) << host->Log();
+    ASSERT_TRUE(WaitFor([&] {
+        state = finish();
+        return state["stage"] == "waiting_notes" && state["text"] == "Noor is still writing (clip.mp4).";
+    }, 20s)) << state.dump();
+    EXPECT_NE(host->Log().find("[Session] Finish review: ending sent (round 1)"), std::string::npos);
+
+    testsupport::WriteWholeFile(taker_out.string() + ".say_done", "");
+    ASSERT_TRUE(WaitFor([&] { return FileHolds(taker_out, "finished 1"); }, 30s)) << host->Log();
+    EXPECT_NE(host->Log().find("[Session] a note-taker is done (round 1)"), std::string::npos);
+    EXPECT_TRUE(WaitFor([&] { return finish()["stage"] == "export_offer"; }, 20s)) << finish().dump();
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
 namespace session_window_end_to_end {
 
 json SessionUi(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["session_ui"]; }
@@ -873,6 +950,52 @@ void ChooseFromSessionsMenu(PlayerProcess& player, const char* which) {
 void TypeText(SeatWindow window, const std::string& text) {
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window.x + 320), "650"}), 0);
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "30", text}), 0);
+}
+
+// Clicked with the real pointer at (x, y) of the seat's window.
+void ClickInWindow(PlayerProcess& player, SeatWindow window, double x, double y) {
+    testsupport::HoverAndClick(player, window.x + static_cast<int>(x), static_cast<int>(y));
+}
+
+// Typed on the real keyboard where the pointer rests.
+void TypeHere(PlayerProcess& player, const std::string& text) {
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", text}), 0);
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+}
+
+json PreferencesWindow(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["windows"]["preferences"]; }
+
+// Edit > Preferences..., the Name field found by the window's search, the
+// new name typed over the old and taken with Return; the window closed.
+void RenameInPreferences(PlayerProcess& player, SeatWindow window, const std::string& name) {
+    constexpr double kEditMenuX = 97, kMenuY = 11, kPreferencesItemY = 106;
+    ClickInWindow(player, window, kEditMenuX, kMenuY);
+    ClickInWindow(player, window, kEditMenuX + 40, kPreferencesItemY);
+    json prefs;
+    ASSERT_TRUE(WaitFor([&] { return (prefs = PreferencesWindow(player)).contains("search"); }, 20s))
+        << "the Preferences window did not open";
+    // Near the field's right end: in a narrow window its middle lies over the
+    // playlist panel's edge, whose sizing grip answers the pointer first.
+    const json& search = prefs["search"];
+    ClickInWindow(player, window, search["x1"].get<double>() - 30, (search["y0"].get<double>() + search["y1"].get<double>()) / 2);
+    TypeHere(player, "name");
+    json field;
+    ASSERT_TRUE(WaitFor([&] {
+        prefs = PreferencesWindow(player);
+        for (const json& m : prefs.value("matched", json::array()))
+            if (m["label"] == "Name") field = m["rect"];
+        return !field.is_null();
+    }, 20s)) << prefs.dump();
+    ClickInWindow(player, window, field["x0"].get<double>() + 40, (field["y0"].get<double>() + field["y1"].get<double>()) / 2);
+    ASSERT_TRUE(testsupport::PressChord(player, "ctrl+a"));
+    TypeHere(player, name);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Return"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return AskOk(player, {{"cmd", "session-status"}}).value("local_name", "") == name; }, 20s))
+        << PreferencesWindow(player).dump();
+    const json close = PreferencesWindow(player)["close"];
+    ClickInWindow(player, window, (close["x0"].get<double>() + close["x1"].get<double>()) / 2,
+                  (close["y0"].get<double>() + close["y1"].get<double>()) / 2);
+    EXPECT_TRUE(WaitFor([&] { return !PreferencesWindow(player).contains("search"); }, 20s));
 }
 
 std::vector<std::string> ButtonIds(const json& bar) {
@@ -954,6 +1077,17 @@ TEST_F(SessionEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndItsBarShowsThe
     EXPECT_EQ(bar["role"], "guest");
     // The host started without a name, so it appears as "Guest".
     EXPECT_EQ(bar["sync"]["label"], "Following GU");  // its first two characters
+    // The guest (its window has the keyboard) renames itself in Preferences
+    // during the session: the host's people list takes the new name and initials.
+    RenameInPreferences(*guest, guest_window, "Mira Okafor");
+    ASSERT_TRUE(WaitFor([&] {
+        const json seats = Status(*host)["participants"];
+        return std::any_of(seats.begin(), seats.end(), [](const json& seat) {
+            return seat.value("name", "") == "Mira Okafor" && seat.value("initials", "") == "MI";
+        });
+    }, 30s)) << Status(*host)["participants"].dump();
+    EXPECT_EQ(Status(*guest).value("local_initials", ""), "MI");
+    EXPECT_EQ(guest->Log().find("Mira Okafor"), std::string::npos) << "the name stays out of the log";
     EXPECT_TRUE(bar["sync"].value("padlock", false));
     EXPECT_TRUE(bar.value("mic_muted", false)) << "joined with the microphone muted";
     EXPECT_EQ(ButtonIds(bar), (std::vector<std::string>{"mic", "chat", "hand", "leave"}));
