@@ -11,6 +11,11 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_hooks.h"
 #include "app/automation/command_readers.h"
+#include "app/automation/play_version_answer.h"
+#include "app/loop/compare_commands.h"
+#include "app/loop/frame_change_events.h"
+#include "app/loop/player_loop.h"
+#include "app/loop/row_switch_tracks.h"
 #include "app/loop/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/name_checks.h"
@@ -83,15 +88,30 @@ bool NoteBoardVersionMedia(const MediaReady& ready, std::string& label) {
     return true;
 }
 
-// Plays the version's file on track A: its row, added when the playlist has none.
-bool PlayVersionOnTrackA(const std::string& version_id, CommandHooks& hooks) {
+// Plays the version's file: on track B from its path; on track A the row that
+// shows that exact path, added when the playlist has none. A version whose
+// file is not here is asked of the pipeline; `requested` then says so.
+bool PlayVersionOnTrack(PlayerLoop& loop, const std::string& version_id, int32_t track, bool& requested) {
+    requested = false;
     std::string path;
+    bool here = false;
     {
         std::lock_guard<std::mutex> lock(VersionMatrixMutex());
         const MatchedShot* version = FindInVersionMatrix(TheVersionMatrix(), version_id);
-        if (version == nullptr || !version->available) return false;
+        if (version == nullptr) return false;
+        here = version->available && !version->item.path.empty();
         path = version->item.path;
     }
+    if (!here) {
+        requested = RequestVersionsFromPipeline(version_id, track, SteadyNowSeconds(),
+                                                AutomationEventSender(&loop.owner.ipc));
+        return requested;
+    }
+    if (track == 1) {
+        std::string reason;
+        return LoadPathOnTrackB(loop.state, *loop.owner.ram_cache, path, reason);
+    }
+    CommandHooks& hooks = loop.command_hooks;
     if (RowOfPath(path) < 0 && hooks.add_media_to_playlist) hooks.add_media_to_playlist(path);
     const int32_t row = RowOfPath(path);
     if (row < 0 || !hooks.load_playlist_item) return false;
@@ -101,7 +121,7 @@ bool PlayVersionOnTrackA(const std::string& version_id, CommandHooks& hooks) {
 
 // The pipeline's answer to a media request: the version is recorded on the
 // board and played where it was asked for while the view is unchanged.
-std::string IpcMediaReady(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks& hooks) {
+std::string MediaReadyReply(IpcRequest& request, PlayerLoop& loop) {
     const json& body = request.Json();
     const MediaReady ready = ReadMediaReady(body);
     if (ready.complete && ready.error.empty()) {
@@ -110,15 +130,15 @@ std::string IpcMediaReady(IpcRequest& request, MainLoopState& state, PlayerServi
     }
     MediaReadyHandlers handlers;
     handlers.note_version_media = NoteBoardVersionMedia;
-    // Track B is asked for by no caller yet: its requests record no picture.
-    handlers.current_track_path = [](int32_t track) { return track == 1 ? std::string() : CurrentTrackAPath(); };
+    handlers.current_track_path = [](int32_t track) { return track == 1 ? TrackBSourcePath() : CurrentTrackAPath(); };
     handlers.notice = ShowViewerNotice;
-    handlers.play = [&hooks](const std::string& version_id, int32_t track) {
-        return track == 0 && PlayVersionOnTrackA(version_id, hooks);
+    handlers.play = [&loop](const std::string& version_id, int32_t track) {
+        bool requested = false;
+        return PlayVersionOnTrack(loop, version_id, track, requested) && !requested;
     };
-    handlers.set_playing = [&state, &hooks](bool playing) {
-        state.playing = playing;
-        if (hooks.playing_commanded) hooks.playing_commanded(playing);
+    handlers.set_playing = [&loop](bool playing) {
+        loop.state.playing = playing;
+        if (loop.command_hooks.playing_commanded) loop.command_hooks.playing_commanded(playing);
     };
     handlers.clock = SteadyNowSeconds;
     const json reply = AnswerMediaReady(body, ThePendingMediaRequests(), handlers);
@@ -126,23 +146,13 @@ std::string IpcMediaReady(IpcRequest& request, MainLoopState& state, PlayerServi
     return Written(reply);
 }
 
-std::string IpcPlayVersion(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks& hooks) {
-    std::optional<std::string> id;
-    if (!ReadText(request.Json(), "version_id", id).empty() || !id || id->empty())
-        return CommandRefusal("play-version", "version_id (a version of the Version Board) is required");
-    std::string path;
-    {
-        std::lock_guard<std::mutex> lock(VersionMatrixMutex());
-        const MatchedShot* version = FindInVersionMatrix(TheVersionMatrix(), *id);
-        if (version == nullptr) return CommandRefusal("play-version", "no version " + *id + " on the Version Board");
-        if (!version->available || version->item.path.empty())
-            return CommandRefusal("play-version", "version " + *id + " is not on this computer yet");
-        path = version->item.path;
-    }
-    const int32_t row = RowOfPath(path);
-    if (row < 0) return CommandRefusal("play-version", "version " + *id + " has no playlist row yet");
-    if (hooks.load_playlist_item) hooks.load_playlist_item(row);
-    return Written({{"cmd", "play-version"}, {"status", "ok"}, {"row", row}, {"path", path}});
+std::string PlayVersionCommand(IpcRequest& request, PlayerLoop& loop) {
+    json answer = json::object();
+    HandlePlayVersionIpc(answer, request.Json(), [&loop](const std::string& id, int32_t track, bool& requested) {
+        return PlayVersionOnTrack(loop, id, track, requested);
+    });
+    RequestMainLoopWake(WakeReason::Ipc);
+    return Written(answer);
 }
 
 std::string IpcSavePlaylist(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
@@ -232,9 +242,9 @@ std::string DistribRefusal(const std::string& command, const json& body) {
 
 }  // namespace
 
-void RegisterPipelineCommands(CommandTable& table) {
-    RegisterCommand(table, "media-ready", IpcMediaReady);
-    RegisterCommand(table, "play-version", IpcPlayVersion);
+void RegisterPipelineCommands(CommandTable& table, PlayerLoop& loop) {
+    RegisterLoopCommand(table, "media-ready", loop, MediaReadyReply);
+    RegisterLoopCommand(table, "play-version", loop, PlayVersionCommand);
     RegisterCommand(table, "save-playlist", IpcSavePlaylist);
     RegisterCommand(table, "set-review-context", IpcSetReviewContext);
     for (const char* name : {"distrib-open", "distrib-send", "distrib-confirm", "distrib-status"}) {

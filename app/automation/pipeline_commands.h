@@ -4,5 +4,6 @@
 // context, and the secure distribution's commands (checked, then refused:
 // the distribution is not in this build).
 struct CommandTable;
+struct PlayerLoop;
 
-void RegisterPipelineCommands(CommandTable& table);
+void RegisterPipelineCommands(CommandTable& table, PlayerLoop& loop);

@@ -1185,7 +1185,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     RegisterMemoryCommands(loop.commands, loop);
     RegisterColourCommands(loop.commands);
     RegisterInterfaceCommands(loop.commands);
-    RegisterPipelineCommands(loop.commands);
+    RegisterPipelineCommands(loop.commands, loop);
     RegisterSessionToolCommands(loop.commands, loop);
     RegisterWindowCommands(loop.commands, loop, [] { return WindowFullScreen().on; });
     ConnectTracker(loop);

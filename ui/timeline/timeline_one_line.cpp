@@ -29,6 +29,8 @@ struct OneLineState {
     float toggle[4] = {0, 0, 0, 0};
     int64_t toggle_frame = -1;
     float scrub[4] = {0, 0, 0, 0};
+    TimelineRect bar;
+    int64_t bar_frame = -1;
 };
 
 OneLineState& State() {
@@ -58,6 +60,8 @@ void DrawOneLineScrub(PlayerContext& context, const ImRect& row) {
     const float pad = std::round(3.0f * Prime(UiScale()));
     const ImRect bar(row.Min.x, row.Min.y + pad, row.Max.x, row.Max.y - pad);
     draw->AddRectFilled(bar.Min, bar.Max, ThemePackedColour(kScrubBackground), 2.0f);
+    State().bar = {bar.Min.x, bar.Min.y, bar.Max.x, bar.Max.y, true};
+    State().bar_frame = ImGui::GetFrameCount();
     const RangeEdgesX edges = RangeEdgesOnStrip(CurrentPlaybackRange(), count, bar.Min.x, bar.GetWidth());
     draw->AddRectFilled(ImVec2(edges.in_x, bar.Min.y), ImVec2(edges.out_x, bar.Max.y), ThemePackedColour(kOneLineRangeFill));
     const int32_t current = context.current_frame != nullptr ? *context.current_frame : 0;
@@ -107,6 +111,12 @@ bool DrawTimelineOneLine(PlayerContext& context) {
     ImGui::PopStyleVar();
     ImGui::PopClipRect();
     return true;
+}
+
+TimelineRect OneLineScrubBar() {
+    const OneLineState& state = State();
+    const bool now = ImGui::GetCurrentContext() != nullptr && state.bar_frame == ImGui::GetFrameCount();
+    return now ? state.bar : TimelineRect{};
 }
 
 float TimelineCornerButtonsWidth(float scale) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "playback/player_context.h"
+#include "playback/timeline_panel_layout.h"
 
 // round(34 s') + round(14 s'): the toolbar row under the scrub row.
 float OneLineTimelineHeight(float scale);
@@ -20,6 +21,10 @@ bool OneLineTimelineActive(int32_t level, bool themed);
 // Draws the one-line timeline in place of the full one; false when the full
 // timeline is to be drawn.
 bool DrawTimelineOneLine(PlayerContext& context);
+
+// The scrub bar the one-line timeline drew in this interface frame (the thin
+// bar inside the scrub row), for the marks laid over it; not drawn otherwise.
+TimelineRect OneLineScrubBar();
 
 // The chevron toggle at the window's top right, left of the copy and pin
 // buttons and the panel menu's chip; flips the level's choice when pressed.
