@@ -1,3 +1,5 @@
+#include "app/loop/one_line_extras.h"
+#include "ui/timeline/timeline_one_line.h"
 #include "app/loop/memory_upkeep.h"
 #include "app/loop/stream_capture.h"
 #include "app/loop/steps_grid.h"
@@ -943,6 +945,7 @@ void ConnectTimelineWindow(PlayerLoop& loop) {
     sources.full_screen = [] { return WindowFullScreen().on; };
     sources.load_row = RowLoader(loop, false);
     ConnectTimeline(loop.state, loop.timeline, std::move(sources));
+    SetOneLineExtrasFiller([&loop](TimelineOneLineExtras& extras) { FillOneLineExtras(loop, extras); });
     SetPlaybackToolbarAbMenu(OpenToolbarAbMenu, [&loop] { DrawToolbarAbMenu(loop); });
     loop.command_hooks.track_header_centre = [](int32_t track) -> std::optional<ScreenPoint> {
         const auto centre = TrackHeaderCentre(track);

@@ -65,6 +65,16 @@ void DrawOneLineNoteMarks(const PlayerContext& context) {
     DrawNotePassageOnStrip(call, 1, bar.y0, bar.y0 + std::max(std::round(4.0f * s), 3.0f));
 }
 
+}  // namespace
+
+bool DrawOneLineTimelineWithMarks(PlayerContext& context) {
+    if (!DrawTimelineOneLine(context)) return false;
+    DrawOneLineNoteMarks(context);
+    return true;
+}
+
+namespace {
+
 int32_t ToolbarAbModeOf(const MainLoopState& state) {
     return state.ab_view == 1 && MainViewerViewSwitches().wipe_difference ? 3 : state.ab_view;
 }
@@ -135,11 +145,7 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
         DrawNotePassageOnStrip(call, 0, call.strip.y0, call.strip.y1);
         DrawEarlierNoteMarkers(call);
     };
-    hooks.one_line = [](PlayerContext& context) {
-        if (!DrawTimelineOneLine(context)) return false;
-        DrawOneLineNoteMarks(context);
-        return true;
-    };
+    hooks.one_line = DrawOneLineTimelineWithMarks;
     hooks.legend = [](const TimelineLegendCall& call) {
         const PlaybackRange& range = CurrentPlaybackRange();
         const LivePreferences& preferences = Preferences();

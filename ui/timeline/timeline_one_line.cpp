@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -36,6 +37,11 @@ struct OneLineState {
 OneLineState& State() {
     static OneLineState state;
     return state;
+}
+
+std::function<void(TimelineOneLineExtras&)>& ExtrasFiller() {
+    static std::function<void(TimelineOneLineExtras&)> filler;
+    return filler;
 }
 
 float Prime(float scale) { return scale > 0.0f ? scale : 1.0f; }
@@ -87,6 +93,8 @@ void SetOneLineChosen(int32_t level, bool on) {
     RequestMainLoopWake(kWakeInput);
 }
 
+void SetOneLineExtrasFiller(std::function<void(TimelineOneLineExtras&)> filler) { ExtrasFiller() = std::move(filler); }
+
 bool OneLineTimelineActive(int32_t level, bool themed) { return themed && OneLineChosen(level); }
 
 bool DrawTimelineOneLine(PlayerContext& context) {
@@ -103,6 +111,7 @@ bool DrawTimelineOneLine(PlayerContext& context) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, 4.0f));
     ImGui::SetCursorScreenPos(ImVec2(work_left, scrub_bottom));
     TimelineOneLineExtras extras;
+    if (ExtrasFiller()) ExtrasFiller()(extras);
     extras.available_width = std::max(work_right - work_left - buttons, 1.0f);
     context.one_line_extras = &extras;
     RenderPlaybackToolbar(context, context.frame_count);

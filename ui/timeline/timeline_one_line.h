@@ -4,6 +4,7 @@
 // timeline window's top-right corner (beside its pin and copy buttons). The
 // choice lives for the process. Main thread.
 #include <cstdint>
+#include <functional>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -17,6 +18,11 @@ float OneLineTimelineHeight(float scale);
 bool OneLineChosen(int32_t level);
 void SetOneLineChosen(int32_t level, bool on);
 bool OneLineTimelineActive(int32_t level, bool themed);
+
+// Fills the extras of the row (the paint button's state and the decision
+// buttons) each time the one-line timeline is drawn; the player sets it once.
+struct TimelineOneLineExtras;
+void SetOneLineExtrasFiller(std::function<void(TimelineOneLineExtras&)> filler);
 
 // Draws the one-line timeline in place of the full one; false when the full
 // timeline is to be drawn.
