@@ -1,4 +1,7 @@
 #include "app/loop/one_line_extras.h"
+#include "playback/ab_view.h"
+#include "review/annotations/wipe_divider.h"
+#include "viewer/viewer_draw_state.h"
 #include "ui/timeline/timeline_one_line.h"
 #include "app/loop/memory_upkeep.h"
 #include "app/loop/stream_capture.h"
@@ -951,6 +954,17 @@ void ConnectTimelineWindow(PlayerLoop& loop) {
         const auto centre = TrackHeaderCentre(track);
         if (!centre) return std::nullopt;
         return ScreenPoint{centre->first, centre->second};
+    };
+    // B's part of the compare picture, its middle when the wipe leaves B too little.
+    loop.command_hooks.track_b_side_point = [&loop]() -> std::optional<ScreenPoint> {
+        const MainLoopState& state = loop.state;
+        const auto& rect = state.picture_rect;
+        if (!state.ab_compare_on || rect.width <= 1.0f || rect.height <= 1.0f) return std::nullopt;
+        const ViewerDrawState& viewer = MainViewerDrawState();
+        const float position = WipePositionForView(static_cast<AbView>(state.ab_view), state.wipe_position);
+        float u = 0.5f, v = 0.5f;
+        WipeRegionCentre(position, state.wipe_angle, viewer.flip_h, viewer.flip_v, viewer.rotation, u, v);
+        return ScreenPoint{rect.x + u * rect.width, rect.y + v * rect.height};
     };
 }
 
