@@ -13,7 +13,7 @@
 
 #include "media/readers/sequence_watcher.h"  // SharedFileList
 
-class SequenceFileList {
+class ClipFileList {
 public:
     // Publishes a list as it is; null reads as empty.
     void Share(SharedFileList files);
@@ -37,4 +37,4 @@ private:
 };
 
 // The process's two lists: track 0 (A) and any other number (B).
-SequenceFileList& TrackClipFiles(int track);
+ClipFileList& TrackClipFiles(int track);

@@ -13,7 +13,7 @@
 
 using SharedFileList = std::shared_ptr<const std::vector<std::string>>;
 
-// One track's list of sequence frame files (the track's SequenceFileList).
+// One track's list of sequence frame files (the track's ClipFileList).
 struct WatchedTrack {
     std::function<bool()> shows_movie;
     // The shared list as it is now, read under the list's lock.

@@ -142,7 +142,7 @@ std::string NameOrOverride(const std::string& own_name, const std::string& overr
     return prefer_override && !override_name.empty() ? override_name : own_name;
 }
 
-std::string FirstPathOr(const SequenceFileList& list, const std::string& fallback) {
+std::string FirstPathOr(const ClipFileList& list, const std::string& fallback) {
     return list.IsEmpty() ? fallback : list.FirstPath();
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-class SequenceFileList;
+class ClipFileList;
 
 // Without leading and trailing ' ', '\t', '\r' and '\n'.
 std::string TrimWhitespace(std::string_view text);
@@ -45,7 +45,7 @@ int32_t ScaleSize(int32_t size, float factor);
 std::string NameOrOverride(const std::string& own_name, const std::string& override_name, bool prefer_override);
 
 // The first path of the list, or `fallback` when it is empty.
-std::string FirstPathOr(const SequenceFileList& list, const std::string& fallback);
+std::string FirstPathOr(const ClipFileList& list, const std::string& fallback);
 
 struct EdgePoint {
     float x = 0.0f;
