@@ -346,6 +346,9 @@ TEST_F(VersionsEndToEnd, PlayVersionPutsABoardVersionOnTrackB) {
     UseStudioNamingRules();
     PlayerProcess player(dir_.Path(), {Media("SQ.sh010.anim.v003.mp4"), "--ipc-port", std::to_string(port_)});
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    // The clip on A first: a row loaded after B would take an unpinned B away.
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"] == 0; }, 60s));
     AskOk(player, {{"cmd", "build-matrix"},
                    {"sequence", "SQ"},
                    {"shots",
