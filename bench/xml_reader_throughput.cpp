@@ -84,7 +84,7 @@ void Ours(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         XmlReader reader(gDocument);
         XmlElement root;
-        reader.SkipProlog();
+        reader.SkipXmlProlog();
         if (!reader.error.empty() || !reader.ReadElement(root, 1)) {
             state.SkipWithError(reader.error.c_str());
             break;

@@ -69,13 +69,13 @@ bool XmlReader::FailAtLine(std::string_view message, std::string& out) const {
 
 bool XmlReader::ReadElement(XmlElement& element, std::int32_t depth) {
     if (depth > kXmlMaxDepth) {
-        return Fail("elements nested deeper than " + std::to_string(kXmlMaxDepth));
+        return RecordXmlError("elements nested deeper than " + std::to_string(kXmlMaxDepth));
     }
     element.line = static_cast<std::uint32_t>(line);
-    Advance(1);
+    AdvanceXmlPosition(1);
     const std::string raw = ReadName();
     if (raw.empty()) {
-        return Fail("an element without a name");
+        return RecordXmlError("an element without a name");
     }
     element.name = XmlLocalName(raw);
     bool empty_element = false;
@@ -89,18 +89,18 @@ bool XmlReader::ReadElement(XmlElement& element, std::int32_t depth) {
 // ended with "/>".
 bool XmlReader::ReadAttributes(XmlElement& element, const std::string& raw, bool& empty_element) {
     for (;;) {
-        SkipSpace();
+        SkipXmlWhitespace();
         const std::string_view rest = UnreadText(*this);
         if (rest.empty()) {
-            return Fail("the element <" + XmlNameForMessage(raw) + "> is not closed");
+            return RecordXmlError("the element <" + XmlNameForMessage(raw) + "> is not closed");
         }
         if (rest.starts_with("/>")) {
-            Advance(2);
+            AdvanceXmlPosition(2);
             empty_element = true;
             return true;
         }
         if (rest.front() == '>') {
-            Advance(1);
+            AdvanceXmlPosition(1);
             return true;
         }
         if (!ReadAttribute(element, raw)) {
@@ -112,33 +112,33 @@ bool XmlReader::ReadAttributes(XmlElement& element, const std::string& raw, bool
 bool XmlReader::ReadAttribute(XmlElement& element, const std::string& raw) {
     const std::string attr = ReadName();
     if (attr.empty()) {
-        return Fail("a broken attribute in <" + XmlNameForMessage(raw) + ">");
+        return RecordXmlError("a broken attribute in <" + XmlNameForMessage(raw) + ">");
     }
     const std::string shown = XmlNameForMessage(attr);
-    SkipSpace();
+    SkipXmlWhitespace();
     if (pos >= text.size() || text[pos] != '=') {
-        return Fail("the attribute " + shown + " has no value");
+        return RecordXmlError("the attribute " + shown + " has no value");
     }
-    Advance(1);
-    SkipSpace();
+    AdvanceXmlPosition(1);
+    SkipXmlWhitespace();
     if (pos >= text.size() || (text[pos] != '"' && text[pos] != '\'')) {
-        return Fail("the attribute " + shown + " is not quoted");
+        return RecordXmlError("the attribute " + shown + " is not quoted");
     }
     const std::size_t close = text.find(text[pos], pos + 1);
     if (close == std::string::npos) {
-        return Fail("the attribute " + shown + " is not closed");
+        return RecordXmlError("the attribute " + shown + " is not closed");
     }
     std::string value;
     if (!DecodeXmlEntities(*this, std::string_view(text).substr(pos + 1, close - pos - 1), value)) {
         return false;
     }
-    Advance(close + 1 - pos);
+    AdvanceXmlPosition(close + 1 - pos);
     std::string local = XmlLocalName(attr);
     if (HasAttributeNamed(element, local)) {
-        return Fail("the attribute " + shown + " is given twice");
+        return RecordXmlError("the attribute " + shown + " is given twice");
     }
     if (element.attributes.size() >= kXmlMaxAttributes) {
-        return Fail("more than " + std::to_string(kXmlMaxAttributes) + " attributes on <" + XmlNameForMessage(raw) +
+        return RecordXmlError("more than " + std::to_string(kXmlMaxAttributes) + " attributes on <" + XmlNameForMessage(raw) +
                     ">");
     }
     element.attributes.emplace_back(std::move(local), std::move(value));
@@ -154,21 +154,21 @@ bool XmlReader::ReadContent(XmlElement& element, const std::string& raw, std::in
             return ReadClosingTag(element, raw, buffer);
         } else if (rest.starts_with("<!--")) {
             const std::size_t close = rest.find("-->", 4);
-            ok = close != std::string_view::npos ? (Advance(close + 3), true) : Fail("a comment is not closed");
+            ok = close != std::string_view::npos ? (AdvanceXmlPosition(close + 3), true) : RecordXmlError("a comment is not closed");
         } else if (rest.starts_with("<![CDATA[")) {
             const std::size_t close = rest.find("]]>", 9);
             if (close != std::string_view::npos) {
                 buffer.append(rest.substr(9, close - 9));
-                Advance(close + 3);
+                AdvanceXmlPosition(close + 3);
             } else {
-                ok = Fail("a CDATA section is not closed");
+                ok = RecordXmlError("a CDATA section is not closed");
             }
         } else if (rest.starts_with("<?")) {
             const std::size_t close = rest.find("?>");
-            ok = close != std::string_view::npos ? (Advance(close + 2), true)
-                                                 : Fail("a processing instruction is not closed");
+            ok = close != std::string_view::npos ? (AdvanceXmlPosition(close + 2), true)
+                                                 : RecordXmlError("a processing instruction is not closed");
         } else if (rest.starts_with("<!")) {
-            ok = Fail("a declaration inside an element");
+            ok = RecordXmlError("a declaration inside an element");
         } else if (rest.front() == '<') {
             ok = ReadChild(element, depth);
         } else {
@@ -178,28 +178,28 @@ bool XmlReader::ReadContent(XmlElement& element, const std::string& raw, std::in
             return false;
         }
     }
-    return Fail("the element <" + XmlNameForMessage(raw) + "> is not closed");
+    return RecordXmlError("the element <" + XmlNameForMessage(raw) + "> is not closed");
 }
 
 // At "</": the closing tag must repeat the opening name byte for byte.
 bool XmlReader::ReadClosingTag(XmlElement& element, const std::string& raw, std::string& buffer) {
-    Advance(2);
+    AdvanceXmlPosition(2);
     const std::string closing = ReadName();
-    SkipSpace();
+    SkipXmlWhitespace();
     if (closing != raw) {
-        return Fail("</" + XmlNameForMessage(closing) + "> closes <" + XmlNameForMessage(raw) + ">");
+        return RecordXmlError("</" + XmlNameForMessage(closing) + "> closes <" + XmlNameForMessage(raw) + ">");
     }
     if (pos >= text.size() || text[pos] != '>') {
-        return Fail("a broken closing tag </" + XmlNameForMessage(closing));
+        return RecordXmlError("a broken closing tag </" + XmlNameForMessage(closing));
     }
-    Advance(1);
+    AdvanceXmlPosition(1);
     element.text = TrimmedXmlText(buffer);
     return true;
 }
 
 bool XmlReader::ReadChild(XmlElement& element, std::int32_t depth) {
-    if (++elements > kXmlMaxElements) {
-        return Fail("more than " + std::to_string(kXmlMaxElements) + " elements");
+    if (++element_count > kXmlMaxElements) {
+        return RecordXmlError("more than " + std::to_string(kXmlMaxElements) + " elements");
     }
     element.children.emplace_back();
     return ReadElement(element.children.back(), depth + 1);
@@ -218,6 +218,6 @@ bool XmlReader::ReadTextRun(std::string& buffer) {
         }
         buffer.append(decoded);
     }
-    Advance(end - pos);
+    AdvanceXmlPosition(end - pos);
     return true;
 }

@@ -29,7 +29,7 @@ struct XmlElement {
     std::uint32_t line = 1;
 };
 
-// One reader per document. `elements` counts the elements read so far; whoever
+// One reader per document. `element_count` counts the elements read so far; whoever
 // creates the reader leaves it at 1 for the root.
 struct XmlReader : XmlParser {
     using XmlParser::XmlParser;

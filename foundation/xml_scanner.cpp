@@ -33,21 +33,21 @@ bool DecodeCharacterReference(XmlParser& scanner, std::string_view name, std::st
     const int base = hex ? 16 : 10;
     const std::string_view digits = name.substr(hex ? 2 : 1);
     if (digits.empty()) {
-        return scanner.Fail("an empty character reference");
+        return scanner.RecordXmlError("an empty character reference");
     }
     std::uint32_t value = 0;
     for (const char c : digits) {
         const int digit = DigitValue(c, base);
         if (digit < 0) {
-            return scanner.Fail("a character reference that is not a number");
+            return scanner.RecordXmlError("a character reference that is not a number");
         }
         value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
         if (value > kMaxCodePoint) {
-            return scanner.Fail("a character reference out of Unicode");
+            return scanner.RecordXmlError("a character reference out of Unicode");
         }
     }
     if (IsForbiddenReference(value)) {
-        return scanner.Fail("a character reference to NUL or to a surrogate, which XML does not allow");
+        return scanner.RecordXmlError("a character reference to NUL or to a surrogate, which XML does not allow");
     }
     AppendUtf8(out, static_cast<char32_t>(value));
     return true;
@@ -67,7 +67,7 @@ bool DecodeEntity(XmlParser& scanner, std::string_view name, std::string& out) {
     } else if (name.size() >= 2 && name[0] == '#') {
         return DecodeCharacterReference(scanner, name, out);
     } else {
-        return scanner.Fail("the entity &" + std::string(name) + "; is not known");
+        return scanner.RecordXmlError("the entity &" + std::string(name) + "; is not known");
     }
     return true;
 }
@@ -78,7 +78,7 @@ std::string_view RestOf(const XmlParser& scanner) {
 
 }  // namespace
 
-void XmlParser::Advance(std::uint64_t n) {
+void XmlParser::AdvanceXmlPosition(std::uint64_t n) {
     const std::uint64_t target = std::min<std::uint64_t>(text.size(), pos + std::min<std::uint64_t>(n, text.size()));
     for (; pos < target; ++pos) {
         if (text[pos] == '\n') {
@@ -87,35 +87,35 @@ void XmlParser::Advance(std::uint64_t n) {
     }
 }
 
-void XmlParser::SkipSpace() {
+void XmlParser::SkipXmlWhitespace() {
     while (pos < text.size() && IsXmlSpace(text[pos])) {
-        Advance(1);
+        AdvanceXmlPosition(1);
     }
 }
 
-void XmlParser::SkipProlog() {
+void XmlParser::SkipXmlProlog() {
     if (pos == 0 && RestOf(*this).starts_with(kByteOrderMark)) {
-        Advance(kByteOrderMark.size());
+        AdvanceXmlPosition(kByteOrderMark.size());
     }
     for (;;) {
-        SkipSpace();
+        SkipXmlWhitespace();
         const std::string_view rest = RestOf(*this);
         if (rest.starts_with("<?")) {
             const std::size_t close = rest.find("?>");
             if (close == std::string_view::npos) {
-                Fail("a declaration is not closed");
+                RecordXmlError("a declaration is not closed");
                 return;
             }
-            Advance(close + 2);
+            AdvanceXmlPosition(close + 2);
         } else if (rest.starts_with("<!--")) {
             const std::size_t close = rest.size() < 7 ? std::string_view::npos : rest.find("-->", 4);
             if (close == std::string_view::npos) {
-                Fail("a comment is not closed");
+                RecordXmlError("a comment is not closed");
                 return;
             }
-            Advance(close + 3);
+            AdvanceXmlPosition(close + 3);
         } else if (rest.starts_with("<!")) {
-            Fail("a DOCTYPE or declaration of its own is not read");
+            RecordXmlError("a DOCTYPE or declaration of its own is not read");
             return;
         } else {
             return;
@@ -123,7 +123,7 @@ void XmlParser::SkipProlog() {
     }
 }
 
-bool XmlParser::Fail(std::string message) {
+bool XmlParser::RecordXmlError(std::string message) {
     if (error.empty()) {
         error = std::move(message);
     }
@@ -142,7 +142,7 @@ bool DecodeXmlEntities(XmlParser& scanner, std::string_view raw, std::string& ou
         out.append(raw.substr(i, amp - i));
         const std::size_t semi = raw.find(';', amp);
         if (semi == std::string_view::npos || semi - amp > kMaxEntitySpan) {
-            return scanner.Fail("an '&' that is not an entity");
+            return scanner.RecordXmlError("an '&' that is not an entity");
         }
         if (!DecodeEntity(scanner, raw.substr(amp + 1, semi - amp - 1), out)) {
             return false;

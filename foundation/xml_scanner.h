@@ -13,22 +13,22 @@ struct XmlParser {
     const std::string& text;
     std::uint64_t pos = 0;
     // Count of elements read; kept and limited by the element reader.
-    std::uint64_t elements = 1;
+    std::uint64_t element_count = 1;
     std::int32_t line = 1;
     // The first failure of the document; empty while nothing failed.
     std::string error;
 
     // Moves forward by n bytes (at most to the end), counting line feeds.
-    void Advance(std::uint64_t n);
+    void AdvanceXmlPosition(std::uint64_t n);
     // Moves past space, tab, line feed and carriage return.
-    void SkipSpace();
+    void SkipXmlWhitespace();
     // Moves past a byte-order mark, white space, processing instructions and
     // comments before the root element. A DOCTYPE or an unclosed construct
     // records an error; the caller tests `error` afterwards.
-    void SkipProlog();
+    void SkipXmlProlog();
     // Records the message unless an error is already recorded; always false,
     // so a failing step can return its result directly.
-    bool Fail(std::string message);
+    bool RecordXmlError(std::string message);
 };
 
 // Decodes the five predefined entities and character references of a raw

@@ -18,7 +18,7 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-void CheckFilesOnly(const OtherPlaylistPaths& read) {
+void CheckFilesOnly(const OtherPlaylistResult& read) {
     Check(read.ok || read.paths.empty());
     Check(read.ok || !read.error.empty());
     for (const std::string& path : read.paths) Check(!IsWebAddress(path));
@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string repaired = TextAsUtf8(text);
     Check(TextAsUtf8(repaired) == repaired);  // the repair gives valid UTF-8
 
-    CheckFilesOnly(ParseOtherPlaylistText(text, OtherPlaylistKind::Otio));
-    const OtherPlaylistPaths csv = ParseOtherPlaylistText(text, OtherPlaylistKind::Csv);
+    CheckFilesOnly(ParseOtherPlaylistText(text, PlaylistFormats::Kind::Otio));
+    const OtherPlaylistResult csv = ParseOtherPlaylistText(text, PlaylistFormats::Kind::Csv);
     CheckFilesOnly(csv);
     for (const std::string& path : csv.paths) Check(!path.empty() && TextAsUtf8(path) == path);
     return 0;

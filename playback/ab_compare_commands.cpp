@@ -58,7 +58,7 @@ nlohmann::json HandleSetAbViewCommand(AbCompareState& state, const nlohmann::jso
     const nlohmann::json* value = MemberOf(request, "value");
     AbViewWordMeaning meaning;
     if (value == nullptr || !value->is_string() ||
-        !ParseAbViewWord(value->get_ref<const std::string&>(), meaning)) {
+        !ParseAbTrueDifference(value->get_ref<const std::string&>(), meaning)) {
         return Refused(kCommand, "value must be \"a\", \"wipe\", \"b\", \"difference\" or \"true_difference\"");
     }
     int32_t gain = state.difference_gain;

@@ -14,7 +14,7 @@ float WipePositionForView(AbView view, float position) {
     return position;
 }
 
-bool ParseAbViewWord(std::string_view word, AbViewWordMeaning& meaning) {
+bool ParseAbTrueDifference(std::string_view word, AbViewWordMeaning& meaning) {
     const std::string lower = ToLowerAscii(word);
     if (lower == "a") {
         meaning = {AbView::AAlone, false, false};

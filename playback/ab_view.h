@@ -41,7 +41,7 @@ struct AbViewWordMeaning {
 // Letter case ignored: "a", "wipe", "b", "difference" or "true_difference"
 // (both difference words mean the wipe view). False for anything else, with
 // `meaning` untouched.
-bool ParseAbViewWord(std::string_view word, AbViewWordMeaning& meaning);
+bool ParseAbTrueDifference(std::string_view word, AbViewWordMeaning& meaning);
 
 // The 8-bit colour of a track's letter, the same in every theme.
 struct AbLetterColour {

@@ -43,16 +43,16 @@ int32_t SmpteTimecodeFlag(const std::string& text) {
 int32_t ProbeDropFrame(const std::string& path) {
     if (path.empty()) return -1;
     DecodeOptions record;
-    if (ClipRecords().Get(path, record)) return TimecodeDropFrameOf(record.metadata);
+    if (ClipRecords().Get(path, record)) return DropFrameFromMetadata(record.metadata);
     if (CurrentRowMediaPath() != path) return -1;
     FilmTrackShared& shown = FilmThreads().Track(kFilmTrackA);
     std::lock_guard<std::mutex> lock(shown.metadata_mutex);
-    return TimecodeDropFrameOf(shown.metadata);
+    return DropFrameFromMetadata(shown.metadata);
 }
 
 }  // namespace
 
-int32_t TimecodeDropFrameOf(const std::map<std::string, std::string>& metadata) {
+int32_t DropFrameFromMetadata(const std::map<std::string, std::string>& metadata) {
     for (const auto& [name, value] : metadata) {
         if (LowercaseAscii(name) != "timecode") continue;
         const int32_t flag = TimecodeTextFlag(value);
@@ -62,7 +62,7 @@ int32_t TimecodeDropFrameOf(const std::map<std::string, std::string>& metadata) 
     return smpte == metadata.end() ? -1 : SmpteTimecodeFlag(smpte->second);
 }
 
-int32_t RowTimecodeDropFrame(const std::string& path) {
+int32_t DropFrameOfMedia(const std::string& path) {
     DropFrameCache& cache = DropFrames();
     // Held while probing: one probe per path, and the store's count read once.
     std::lock_guard<std::mutex> lock(cache.mutex);
@@ -91,7 +91,7 @@ bool DropFrameChoice(double fps, int32_t media_flag, bool fallback) {
 
 bool UseDropFrameTimecodeFor(const std::string& path, double rate) {
     if (!IsDropFrameRate(rate)) return false;
-    return DropFrameChoice(rate, RowTimecodeDropFrame(path), Preferences().timecode_drop_frame);
+    return DropFrameChoice(rate, DropFrameOfMedia(path), Preferences().timecode_drop_frame);
 }
 
 bool UseDropFrameTimecode(double rate, bool fallback) {

@@ -10,13 +10,13 @@
 // ':', ';' or '.' is not its last character gives 0 for ':' and 1 for ';' or
 // '.'; else an "smpte:timecode" entry gives bit 6 of its integer value; -1
 // when neither says.
-int32_t TimecodeDropFrameOf(const std::map<std::string, std::string>& metadata);
+int32_t DropFrameFromMetadata(const std::map<std::string, std::string>& metadata);
 
 // The drop-frame flag of a media path: 1 drop-frame, 0 not, -1 unknown. Read
 // from the clip record store's metadata, else from the clip on screen when it
 // is the current row's media; kept per path until the store's records change.
 // Any thread.
-int32_t RowTimecodeDropFrame(const std::string& path);
+int32_t DropFrameOfMedia(const std::string& path);
 
 // True when `fps` is within 0.01 of 30000/1001 or 60000/1001.
 bool IsDropFrameRate(double fps);

@@ -1,5 +1,7 @@
 #include "playback/strip_markers.h"
 
+#include "playback/toolbar_measures.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,7 +10,7 @@ StripMarkersLayout LayOutFrameMarkers(const std::vector<FrameMarker>* markers, c
     if (markers == nullptr || input.span <= 0) return layout;
     const float s = input.scale > 0.0f ? input.scale : 1.0f;
     layout.half_width = std::max(std::round(2.0f * s), 2.0f);
-    layout.thickness = std::max(std::round(s), 1.0f);
+    layout.thickness = HairlineWidth(s);
     const int64_t first = input.first_frame;
     const int64_t end = first + input.frames_shown;
     for (size_t i = 0; i < markers->size(); ++i) {

@@ -63,11 +63,13 @@ TransportStrip TransportStripMetrics(bool captions, float scale) {
     const float s = ToolbarScale(scale);
     TransportStrip strip;
     if (captions) {
-        strip.caption_band = RoundMeasure(RoundMeasure(10.0f * s) * 1.2f);
-        strip.caption_gap = RoundMeasure(2.0f * s);
+        strip.extra_row = RoundMeasure(RoundMeasure(10.0f * s) * 1.2f);
+        strip.extra_gap = RoundMeasure(2.0f * s);
     }
-    strip.control_band = RoundMeasure(40.0f * s);
-    strip.bottom_pad = RoundMeasure(s);
-    strip.total = RoundMeasure(s) + strip.caption_band + strip.caption_gap + strip.control_band + strip.bottom_pad;
+    strip.bar = RoundMeasure(40.0f * s);
+    strip.line = RoundMeasure(s);
+    strip.total = RoundMeasure(s) + strip.extra_row + strip.extra_gap + strip.bar + strip.line;
     return strip;
 }
+
+float HairlineWidth(float scale) { return std::max(std::round(scale > 0.0f ? scale : 1.0f), 1.0f); }

@@ -20,12 +20,16 @@ float LoopModeSelectorWidthWith(float scale, const CounterTextWidth& label_width
 // round(2 s') gap, both 0 without captions), the control band round(40 s')
 // and a bottom pad round(s'); the total adds round(s') on top.
 struct TransportStrip {
-    float caption_band = 0.0f;
-    float caption_gap = 0.0f;
-    float control_band = 0.0f;
-    float bottom_pad = 0.0f;
+    float extra_row = 0.0f;
+    float extra_gap = 0.0f;
+    float bar = 0.0f;
+    float line = 0.0f;
     float total = 0.0f;
 
     bool operator==(const TransportStrip&) const = default;
 };
 TransportStrip TransportStripMetrics(bool captions, float scale);
+
+// A one-pixel line at scale 1, growing with the scale: max(round(s), 1),
+// a scale of 0 or less counting as 1.
+float HairlineWidth(float scale);

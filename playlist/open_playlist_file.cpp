@@ -79,11 +79,11 @@ void KeepAutosaveBeforeImport(PlaylistManager& playlist) {
 
 // The whole file is read and its rows resolved before anything changes: a
 // list that gives no row leaves the open playlist alone.
-OpenPlaylistFileResult OpenShotList(const std::string& path, OtherPlaylistKind kind, bool append) {
+OpenPlaylistFileResult OpenShotList(const std::string& path, PlaylistFormats::Kind kind, bool append) {
     OpenPlaylistFileResult result;
     std::string text;
     if (!ReadShotList(path, text, result.error)) return result;
-    OtherPlaylistPaths listed = ParseOtherPlaylistText(text, kind);
+    OtherPlaylistResult listed = ParseOtherPlaylistText(text, kind);
     if (!listed.ok) {
         result.error = "The shot list could not be read (" + listed.error + "): " + path;
         return result;
@@ -123,7 +123,7 @@ bool IsPlaylistOrEditFile(const std::string& path) {
 }
 
 OpenPlaylistFileResult OpenPlaylistFile(const std::string& path, bool append) {
-    OtherPlaylistKind kind;
+    PlaylistFormats::Kind kind;
     if (OtherPlaylistKindOf(path, kind)) return OpenShotList(path, kind, append);
     OpenPlaylistFileResult result;
     result.ok = Playlist().LoadFromJson(path, append);

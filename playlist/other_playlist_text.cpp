@@ -11,7 +11,7 @@
 
 namespace {
 
-void KeepFilesOnly(std::vector<std::string> found, OtherPlaylistPaths& result) {
+void KeepFilesOnly(std::vector<std::string> found, OtherPlaylistResult& result) {
     for (std::string& path : found) (IsWebAddress(path) ? result.refused : result.paths).push_back(std::move(path));
     if (!result.refused.empty())
         result.error = std::to_string(result.refused.size()) +
@@ -20,18 +20,18 @@ void KeepFilesOnly(std::vector<std::string> found, OtherPlaylistPaths& result) {
 
 }  // namespace
 
-bool OtherPlaylistKindOf(std::string_view path, OtherPlaylistKind& kind) {
+bool OtherPlaylistKindOf(std::string_view path, PlaylistFormats::Kind& kind) {
     const std::string extension = FileExtensionNoDot(path);
     if (extension == "otio") {
-        kind = OtherPlaylistKind::Otio;
+        kind = PlaylistFormats::Kind::Otio;
         return true;
     }
     if (extension == "csv") {
-        kind = OtherPlaylistKind::Csv;
+        kind = PlaylistFormats::Kind::Csv;
         return true;
     }
     if (extension == "edl") {
-        kind = OtherPlaylistKind::Edl;
+        kind = PlaylistFormats::Kind::Edl;
         return true;
     }
     return false;
@@ -56,17 +56,17 @@ std::vector<std::string> ReadEdlClipNames(std::string_view text) {
     return names;
 }
 
-OtherPlaylistPaths ParseOtherPlaylistText(std::string_view text, OtherPlaylistKind kind) {
-    OtherPlaylistPaths result;
+OtherPlaylistResult ParseOtherPlaylistText(std::string_view text, PlaylistFormats::Kind kind) {
+    OtherPlaylistResult result;
     std::vector<std::string> found;
-    if (kind == OtherPlaylistKind::Otio) {
+    if (kind == PlaylistFormats::Kind::Otio) {
         const nlohmann::json root = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
         if (root.is_discarded()) {
             result.error = "not JSON: no OTIO timeline";
             return result;
         }
         found = OtioMediaPaths(root);
-    } else if (kind == OtherPlaylistKind::Edl) {
+    } else if (kind == PlaylistFormats::Kind::Edl) {
         found = ReadEdlClipNames(text);
     } else if (!ReadCsvPaths(text, found, result.error)) {
         return result;

@@ -3,13 +3,17 @@
 // and edit decision lists) read as data only: the text gives a list of media paths, never a
 // command. Media paths are files: addresses ("https://...", "concat:...")
 // are refused by name so they never reach the decoder.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum class OtherPlaylistKind { Otio, Csv, Edl };
+// The formats other tools write, numbered as the playlist code keeps them.
+struct PlaylistFormats {
+    enum class Kind : int32_t { Otio = 1, Csv = 2, Edl = 3 };
+};
 
-struct OtherPlaylistPaths {
+struct OtherPlaylistResult {
     bool ok = false;
     std::string error;                  // why nothing was read, when not ok
     std::vector<std::string> paths;     // media paths in document order
@@ -17,14 +21,14 @@ struct OtherPlaylistPaths {
 };
 
 // The kind for a path's extension (".otio", ".csv" or ".edl", any case); false for others.
-bool OtherPlaylistKindOf(std::string_view path, OtherPlaylistKind& kind);
+bool OtherPlaylistKindOf(std::string_view path, PlaylistFormats::Kind& kind);
 
 // Reads the text: an OTIO text that is not JSON fails with "not JSON: no
 // OTIO timeline"; a CSV without a path column fails with "no path, file,
 // filepath or url column in the header". An OTIO document without clips
 // gives an empty list. An EDL gives the clip name of every event's
 // "* FROM CLIP NAME:" comment, repeats kept, and never fails.
-OtherPlaylistPaths ParseOtherPlaylistText(std::string_view text, OtherPlaylistKind kind);
+OtherPlaylistResult ParseOtherPlaylistText(std::string_view text, PlaylistFormats::Kind kind);
 
 // The names after "* FROM CLIP NAME:" (exact, anywhere in a line; lines end
 // at CR or LF), trimmed of spaces and tabs; empty names are left out.

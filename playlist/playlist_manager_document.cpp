@@ -118,7 +118,7 @@ std::string PathRelativeTo(const std::string& path, const std::string& folder) {
     return relative.empty() ? path : relative.generic_string();
 }
 
-void WriteRowPathsRelative(json& root, const std::string& folder) {
+void MakePlaylistPathsRelative(json& root, const std::string& folder) {
     auto rows = root.find("playlist");
     if (rows == root.end() || !rows->is_array()) return;
     for (json& row : *rows) {
@@ -259,7 +259,7 @@ bool PlaylistManager::LoadFromJson(const std::string& path, bool append) {
 bool PlaylistManager::SaveToFile(const std::string& path) {
     if (path.empty()) return false;
     json root = ToJson();
-    if (paths_relative) WriteRowPathsRelative(root, FolderOfPath(path, false));
+    if (paths_relative) MakePlaylistPathsRelative(root, FolderOfPath(path, false));
     SetAttachmentFiles(root, path);
     const std::string text = PlaylistDocumentText(root, PlaylistTextForm::kKept);
     const FileReplaceResult written = ReplaceFileDurably(path, text);
@@ -281,7 +281,7 @@ bool PlaylistManager::SaveToFile(const std::string& path) {
 int32_t PlaylistManager::ExportWithImages(const std::string& path, std::function<void(int32_t not_found)> done) {
     if (path.empty()) return -1;
     json root = ToJson();
-    if (paths_relative) WriteRowPathsRelative(root, FolderOfPath(path, false));
+    if (paths_relative) MakePlaylistPathsRelative(root, FolderOfPath(path, false));
     SetAttachmentFiles(root, path);
     const FileReplaceResult written = CreateFileDurably(path, PlaylistDocumentText(root, PlaylistTextForm::kKept));
     if (!written.Succeeded()) {

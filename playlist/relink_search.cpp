@@ -22,7 +22,7 @@ std::string LowerAscii(std::string_view text) {
 }
 
 std::vector<std::string> ParentFolders(std::string_view path, bool windows) {
-    std::vector<std::string> parts = SplitPathParts(path, windows);
+    std::vector<std::string> parts = SplitPathComponents(path, windows);
     parts.pop_back();  // never empty: an empty text gives one empty part
     return parts;
 }
@@ -55,7 +55,7 @@ RelinkFind MakeFind(const MissingMediaEntry& entry, const std::string& found) {
 
 }  // namespace
 
-std::vector<std::string> SplitPathParts(std::string_view path, bool backslash_too) {
+std::vector<std::string> SplitPathComponents(std::string_view path, bool backslash_too) {
     std::vector<std::string> parts;
     size_t start = 0;
     while (true) {

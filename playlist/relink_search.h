@@ -71,4 +71,4 @@ std::string ReplacePathStart(const std::string& path, const std::string& old_sta
 // The parts between separators ("/", and "\" too when `backslash_too`); empty
 // parts are dropped except while the list is still empty, so a leading
 // separator gives an empty first part and an empty text one empty part.
-std::vector<std::string> SplitPathParts(std::string_view path, bool backslash_too);
+std::vector<std::string> SplitPathComponents(std::string_view path, bool backslash_too);

@@ -17,7 +17,7 @@ bool SamePart(const std::string& a, const std::string& b, bool case_insensitive)
 }
 
 std::vector<std::string> FolderParts(const std::string& path, bool case_insensitive) {
-    std::vector<std::string> parts = SplitPathParts(path, case_insensitive);
+    std::vector<std::string> parts = SplitPathComponents(path, case_insensitive);
     parts.pop_back();  // the file name; the list is never empty
     return parts;
 }

@@ -198,9 +198,9 @@ bool StepsReadPlaylistFile(const std::string& path, const std::string& name,
         std::string text;
         if (!ReadStepFileBytes(path, text, message)) return false;
         std::vector<std::string> paths;
-        OtherPlaylistKind kind{};
+        PlaylistFormats::Kind kind{};
         if (OtherPlaylistKindOf(path, kind)) {
-            OtherPlaylistPaths other = ParseOtherPlaylistText(text, kind);
+            OtherPlaylistResult other = ParseOtherPlaylistText(text, kind);
             if (!other.ok) {
                 message = other.error;
                 return false;

@@ -65,7 +65,7 @@ std::string IpcSetMetadataTrack(IpcRequest& request, MainLoopState& state, Playe
     return json{{"status", "ok"}, {"cmd", "set-metadata-track"}, {"value", word}}.dump();
 }
 
-std::string IpcSetAlignStartFrames(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string HandleAlignStartFramesIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
     std::optional<bool> value;
     const bool refused = !ReadBoolean(request.Json(), "value", value).empty() || !value;
     json answer = {{"cmd", "set-align-start-frames"}};
@@ -79,6 +79,21 @@ std::string IpcSetAlignStartFrames(IpcRequest& request, MainLoopState& state, Pl
     }
     answer["value"] = Preferences().align_start_frames;
     return JsonText(answer);
+}
+
+// "continuous" plays the playlist on from one row to the next; a value that
+// is not a boolean is refused unless an earlier member already was. The flag
+// in force is always answered.
+void HandleContinuousPlaybackIpc(const json& request, json& answer, bool& continuous) {
+    if (const auto given = request.find("continuous"); given != request.end()) {
+        if (given->is_boolean()) {
+            continuous = given->get<bool>();
+        } else if (answer.value("status", "") != "error") {
+            answer["status"] = "error";
+            answer["reason"] = "continuous must be true or false";
+        }
+    }
+    answer["continuous"] = continuous;
 }
 
 // Each given member is applied in turn; the first refused one is reported
@@ -97,18 +112,12 @@ std::string IpcSetPlaylistPlayback(IpcRequest& request, MainLoopState& state, Pl
         Preferences().dont_wait_incomplete_shots = wait->get<bool>();
         SaveSessionConfig(state.current_frame);
     }
-    if (const auto continuous = body.find("continuous"); continuous != body.end()) {
-        if (continuous->is_boolean())
-            state.playlist_playback = continuous->get<bool>();
-        else if (reason.empty())
-            reason = "continuous must be true or false";
-    }
     json answer = {{"cmd", "set-playlist-playback"},
                    {"loop_mode", static_cast<int32_t>(state.loop_mode)},
-                   {"dont_wait_incomplete_shots", Preferences().dont_wait_incomplete_shots},
-                   {"continuous", state.playlist_playback}};
+                   {"dont_wait_incomplete_shots", Preferences().dont_wait_incomplete_shots}};
     answer["status"] = reason.empty() ? "ok" : "error";
     if (!reason.empty()) answer["reason"] = reason;
+    HandleContinuousPlaybackIpc(body, answer, state.playlist_playback);
     return JsonText(answer);
 }
 
@@ -174,7 +183,7 @@ void RegisterCompareSettingsCommands(CommandTable& table, PlayerLoop& loop) {
     RegisterCommand(table, "ab-flip", IpcAbFlip);
     RegisterCommand(table, "set-ab-label-mode", IpcSetAbLabelMode);
     RegisterCommand(table, "set-metadata-track", IpcSetMetadataTrack);
-    RegisterCommand(table, "set-align-start-frames", IpcSetAlignStartFrames);
+    RegisterCommand(table, "set-align-start-frames", HandleAlignStartFramesIpc);
     RegisterCommand(table, "set-playlist-playback", IpcSetPlaylistPlayback);
     RegisterCommand(table, "set-b-version-preload", IpcSetBVersionPreload);
     RegisterLoopCommand(table, "set-track-b", loop, IpcSetTrackB);

@@ -14,7 +14,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string AnswerEarlierNotes(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string HandleEarlierNotesIpc(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
     const json& body = request.Json();
     earlier_notes::EarlierNotesAnswer answer;
     const std::string refusal = earlier_notes::ReadEarlierNotesAnswer(body, answer);
@@ -32,4 +32,4 @@ std::string AnswerEarlierNotes(IpcRequest& request, MainLoopState&, PlayerServic
 
 }  // namespace
 
-void RegisterEarlierNotesCommand(CommandTable& table) { RegisterCommand(table, "earlier-notes", AnswerEarlierNotes); }
+void RegisterEarlierNotesCommand(CommandTable& table) { RegisterCommand(table, "earlier-notes", HandleEarlierNotesIpc); }

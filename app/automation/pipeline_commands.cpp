@@ -11,8 +11,10 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_hooks.h"
 #include "app/automation/command_readers.h"
+#include "app/automation/play_version_answer.h"
 #include "app/loop/compare_commands.h"
 #include "app/loop/frame_change_events.h"
+#include "app/loop/row_switch_tracks.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
@@ -85,6 +87,7 @@ bool NoteBoardVersionMedia(const MediaReady& ready, std::string& label) {
 bool PlayBoardVersion(const std::string& version_id, int32_t track, bool& asked, PlayerLoop& loop) {
     asked = false;
     std::string path;
+    bool here = false;
     {
         std::lock_guard<std::mutex> lock(VersionMatrixMutex());
         const MatchedShot* version = FindInVersionMatrix(TheVersionMatrix(), version_id);
@@ -143,23 +146,13 @@ std::string IpcMediaReady(IpcRequest& request, PlayerLoop& loop) {
     return Written(reply);
 }
 
-std::string IpcPlayVersion(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks& hooks) {
-    std::optional<std::string> id;
-    if (!ReadText(request.Json(), "version_id", id).empty() || !id || id->empty())
-        return CommandRefusal("play-version", "version_id (a version of the Version Board) is required");
-    std::string path;
-    {
-        std::lock_guard<std::mutex> lock(VersionMatrixMutex());
-        const MatchedShot* version = FindInVersionMatrix(TheVersionMatrix(), *id);
-        if (version == nullptr) return CommandRefusal("play-version", "no version " + *id + " on the Version Board");
-        if (!version->available || version->item.path.empty())
-            return CommandRefusal("play-version", "version " + *id + " is not on this computer yet");
-        path = version->item.path;
-    }
-    const int32_t row = RowOfPath(path);
-    if (row < 0) return CommandRefusal("play-version", "version " + *id + " has no playlist row yet");
-    if (hooks.load_playlist_item) hooks.load_playlist_item(row);
-    return Written({{"cmd", "play-version"}, {"status", "ok"}, {"row", row}, {"path", path}});
+std::string PlayVersionCommand(IpcRequest& request, PlayerLoop& loop) {
+    json answer = json::object();
+    HandlePlayVersionIpc(answer, request.Json(), [&loop](const std::string& id, int32_t track, bool& requested) {
+        return PlayBoardVersion(id, track, requested, loop);
+    });
+    RequestMainLoopWake(WakeReason::Ipc);
+    return Written(answer);
 }
 
 std::string IpcSavePlaylist(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
@@ -251,7 +244,7 @@ std::string DistribRefusal(const std::string& command, const json& body) {
 
 void RegisterPipelineCommands(CommandTable& table, PlayerLoop& loop) {
     RegisterLoopCommand(table, "media-ready", loop, IpcMediaReady);
-    RegisterCommand(table, "play-version", IpcPlayVersion);
+    RegisterLoopCommand(table, "play-version", loop, PlayVersionCommand);
     RegisterCommand(table, "save-playlist", IpcSavePlaylist);
     RegisterCommand(table, "set-review-context", IpcSetReviewContext);
     for (const char* name : {"distrib-open", "distrib-send", "distrib-confirm", "distrib-status"}) {

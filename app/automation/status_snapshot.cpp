@@ -15,6 +15,7 @@
 #include "app/automation/version_board_status.h"
 #include "app/loop/ab_labels.h"
 #include "app/loop/compare_row_as_b.h"
+#include "app/loop/earlier_note_markers.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/interface_build_time.h"
 #include "app/loop/skip_tally_tick.h"
@@ -361,6 +362,9 @@ json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& fi
         const PassageBandRecord band = NotePassageBandRecord(strip);
         timeline_facts.note_bands[static_cast<size_t>(strip)] = {band.rect, band.frame};
     }
+    EarlierMarkBoxes earlier = EarlierNoteMarkBoxes();
+    timeline_facts.earlier_marks = std::move(earlier.boxes);
+    timeline_facts.earlier_marks_frame = earlier.frame;
     answer["timeline_ui"] = TimelineLayoutSnapshot(timeline_facts, TrackHeadersJson());
     WriteViewportStatus(answer, state, figures);
     // No fit of the playlist into memory is made in this build: no plan rows.

@@ -95,3 +95,11 @@ nlohmann::json EarlierNoteMarkersJson() {
     for (const FrameMarkerBox& box : drawn.boxes) boxes.push_back({box.x0, box.y0, box.x1, box.y1});
     return {{"frame", drawn.frame}, {"first_frame", drawn.first_frame}, {"frames", drawn.frames}, {"boxes", boxes}};
 }
+
+EarlierMarkBoxes EarlierNoteMarkBoxes() {
+    const DrawnMarkers& drawn = Drawn();
+    EarlierMarkBoxes marks{drawn.frame, {}};
+    for (const FrameMarkerBox& box : drawn.boxes)
+        if (box.valid) marks.boxes.push_back({box.x0, box.y0, box.x1, box.y1, true});
+    return marks;
+}

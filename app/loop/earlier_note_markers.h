@@ -6,6 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "model/item_rect.h"
 #include "playback/strip_markers.h"
 
 struct TimelineStripCall;
@@ -22,3 +23,11 @@ void DrawEarlierNoteMarkers(const TimelineStripCall& call);
 // {"frame": interface frame of the last draw, "first_frame": the strip's first
 // frame number, "frames": [...], "boxes": [[x0, y0, x1, y1], ...]}.
 nlohmann::json EarlierNoteMarkersJson();
+
+// The boxes of the last draw with the interface frame it happened in (-1
+// never), for the timeline's layout report.
+struct EarlierMarkBoxes {
+    int64_t frame = -1;
+    std::vector<ItemRect> boxes;
+};
+EarlierMarkBoxes EarlierNoteMarkBoxes();

@@ -1,4 +1,5 @@
 #include "app/loop/essential_panels.h"
+#include "app/loop/timeline_window.h"
 #include "app/loop/dictation_step.h"
 
 #include <algorithm>
@@ -363,7 +364,10 @@ void ConnectEssentialPanels(PlayerLoop& loop) {
     EssentialDockedPanelHooks hooks;
     hooks.draw_shots = [&loop](PlayerContext&) { DrawEssentialShotsPanel(loop); };
     hooks.draw_inspector = [&loop](PlayerContext&) { DrawEssentialInspectorPanel(loop); };
-    hooks.draw_transport = [&loop](PlayerContext&) { DrawEssentialTransportPanel(loop); };
+    // Folded by the window's chevron, the transport gives way to the one-line timeline.
+    hooks.draw_transport = [&loop](PlayerContext& context) {
+        if (!DrawOneLineTimelineWithMarks(context)) DrawEssentialTransportPanel(loop);
+    };
     hooks.last_export_rect = [] { return EssentialLastDrawn().inspector.export_button; };
     hooks.interface_scale = [&loop] { return loop.state.ui_scale; };
     SetEssentialDockedPanelHooks(std::move(hooks));

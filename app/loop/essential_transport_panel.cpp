@@ -10,6 +10,7 @@
 #include "app/loop/essential_panels_state.h"
 #include "app/loop/finish_review_flow.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/review_notes_tab.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/clock_helpers.h"
 #include "playback/playlist_access.h"
@@ -18,6 +19,7 @@
 #include "ui/command_table.h"
 #include "ui/command_triggers.h"
 #include "ui/shot_status.h"
+#include "ui/timeline/timeline_panel_hooks.h"
 
 namespace {
 
@@ -128,6 +130,17 @@ void ApplyStatusRow(PlayerLoop& loop, const EssentialStatusRowOutput& out, int32
     if (out.finish_clicked) StartFinishReview(pending);
 }
 
+// The note passage lies on the marks band, across the strip's frames.
+void DrawPassageOnMarksBand(const EssentialTransportModel& model, const ItemRect& band) {
+    if (!band.drawn || model.frame_count <= 0) return;
+    TimelineStripCall call;
+    call.strip = {band.min_x, band.min_y, band.max_x, band.max_y, true};
+    call.frame_count = model.frame_count;
+    call.start_number = model.first_frame_number;
+    call.scale = model.scale;
+    DrawNotePassageOnStrip(call, 2, band.min_y, band.max_y);
+}
+
 }  // namespace
 
 void PressCommandNamed(const char* name) {
@@ -143,6 +156,7 @@ void DrawEssentialTransportPanel(PlayerLoop& loop) {
     EssentialDrawn& drawn = EssentialLastDrawn();
     const EssentialTransportModel model = TransportModelOf(loop, drag);
     drawn.transport = DrawEssentialTransport(model);
+    DrawPassageOnMarksBand(model, drawn.transport.marks_band);
     drawn.number_text = model.frame_number_text;
     drawn.timecode_text = model.timecode_text;
     drawn.transport_frame = ImGui::GetFrameCount();

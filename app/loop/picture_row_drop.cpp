@@ -49,9 +49,8 @@ void RunPictureRowDrop(MainLoopState& state, float x, float y, float w, float h)
     const float u = (mouse.x - x) / w, v = (mouse.y - y) / h;
     const float threshold = WipePositionForView(static_cast<AbView>(state.ab_view), state.wipe_position);
     const bool inside = u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f;
-    const bool on_b = state.ab_compare_on && inside &&
-                      WipeAxisFraction(u, v, state.wipe_angle, picture.flip_x, picture.flip_y, picture.rotation) >
-                          threshold;
+    const bool on_b = inside && PointShowsB(state.ab_compare_on, 1, u, v, threshold, state.wipe_angle, picture.flip_x,
+                                            picture.flip_y, picture.rotation);
     const std::vector<ZonePoint> zone = PictureBSide(picture, state.wipe_angle, threshold);
     std::vector<float> points;
     for (const ZonePoint& point : zone) {

@@ -1,3 +1,8 @@
+#include "app/loop/one_line_extras.h"
+#include "playback/ab_view.h"
+#include "review/annotations/wipe_divider.h"
+#include "viewer/viewer_draw_state.h"
+#include "ui/timeline/timeline_one_line.h"
 #include "app/loop/memory_upkeep.h"
 #include "app/loop/stream_capture.h"
 #include "app/loop/steps_grid.h"
@@ -952,11 +957,23 @@ void ConnectTimelineWindow(PlayerLoop& loop) {
     sources.full_screen = [] { return WindowFullScreen().on; };
     sources.load_row = RowLoader(loop, false);
     ConnectTimeline(loop.state, loop.timeline, std::move(sources));
+    SetOneLineExtrasFiller([&loop](TimelineOneLineExtras& extras) { FillOneLineExtras(loop, extras); });
     SetPlaybackToolbarAbMenu(OpenToolbarAbMenu, [&loop] { DrawToolbarAbMenu(loop); });
     loop.command_hooks.track_header_centre = [](int32_t track) -> std::optional<ScreenPoint> {
         const auto centre = TrackHeaderCentre(track);
         if (!centre) return std::nullopt;
         return ScreenPoint{centre->first, centre->second};
+    };
+    // B's part of the compare picture, its middle when the wipe leaves B too little.
+    loop.command_hooks.track_b_side_point = [&loop]() -> std::optional<ScreenPoint> {
+        const MainLoopState& state = loop.state;
+        const auto& rect = state.picture_rect;
+        if (!state.ab_compare_on || rect.width <= 1.0f || rect.height <= 1.0f) return std::nullopt;
+        const ViewerDrawState& viewer = MainViewerDrawState();
+        const float position = WipePositionForView(static_cast<AbView>(state.ab_view), state.wipe_position);
+        float u = 0.5f, v = 0.5f;
+        WipeRegionCentre(position, state.wipe_angle, viewer.flip_h, viewer.flip_v, viewer.rotation, u, v);
+        return ScreenPoint{rect.x + u * rect.width, rect.y + v * rect.height};
     };
 }
 

@@ -837,7 +837,7 @@ void ConnectReviewNotes(PlayerLoop& loop) {
     ConnectedLoop() = &loop;
 }
 
-void DrawNotePassageOnStrip(const TimelineStripCall& call) {
+void DrawNotePassageOnStrip(const TimelineStripCall& call, int32_t slot, float top, float bottom) {
     const int32_t row = CurrentRowIndex();
     NotePassage passage;
     {
@@ -845,14 +845,9 @@ void DrawNotePassageOnStrip(const TimelineStripCall& call) {
         if (InRange(row)) passage = {Playlist().at(static_cast<uint64_t>(row)).note_in,
                                      Playlist().at(static_cast<uint64_t>(row)).note_out};
     }
-    NotePassageBand band;
-    if (call.frame_count > 0 && HasNotePassage(passage.first, passage.last) && passage.first < call.frame_count) {
-        const PlaybackRange range{passage.first, static_cast<int32_t>(std::min<int64_t>(passage.last, call.frame_count - 1))};
-        const RangeEdgesX edges = RangeEdgesOnStrip(range, call.frame_count, call.strip.x0, call.strip.Width());
-        band = {true, edges.in_x, edges.out_x};
-    }
+    const NotePassageBand band = NotePassageSpan(passage, call.frame_count, call.strip.x0, call.strip.Width(), call.scale);
     PlayerLoop* loop = ConnectedLoop();
-    if (DrawNotePassageBand(ImGui::GetWindowDrawList(), band, call.strip.y0, call.strip.y1, 0, loop == nullptr) && loop)
+    if (DrawNotePassageBand(ImGui::GetWindowDrawList(), band, top, bottom, slot, loop == nullptr) && loop)
         PlayPassageInLoop(*loop, row);
 }
 

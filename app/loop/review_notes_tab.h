@@ -50,10 +50,12 @@ void RunNotesWindows(PlayerLoop& loop);
 // the timeline's passage band to the player.
 void ConnectReviewNotes(PlayerLoop& loop);
 
-// The current note's passage as a band on the timeline's range strip; a
-// click on it plays the passage in a loop.
+// The current note's passage as a band across the strip's width between `top`
+// and `bottom`, recorded in the band slot (0 the ruler, 1 the one-line
+// timeline, 2 the Essential transport); a click on it plays the passage in a
+// loop.
 struct TimelineStripCall;
-void DrawNotePassageOnStrip(const TimelineStripCall& call);
+void DrawNotePassageOnStrip(const TimelineStripCall& call, int32_t slot, float top, float bottom);
 
 // The tab's state for automation ("review_notes_ui"): its tab and, when it was
 // drawn lately, its cards with their rectangles; the playlist rows and row

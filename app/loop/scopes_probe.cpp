@@ -1,4 +1,5 @@
 #include "app/loop/scopes_probe.h"
+#include "playback/toolbar_measures.h"
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -40,7 +41,7 @@ ScopePoint MarkerPoint(const ScopePlotLayout& layout, const ScopePlotScale& size
 
 void DrawMarkerCross(ImDrawList* list, const ScopePlotLayout& layout, ScopePoint p, int32_t kind, float s) {
     const uint32_t accent = ThemeStyleColorU32(kThemeAccent, 1.0f);
-    const float thick = std::max(std::round(s), 1.0f), arm = std::round(4.0f * s);
+    const float thick = HairlineWidth(s), arm = std::round(4.0f * s);
     if (kind == kScopeHistogram) {
         const float x = std::round(p.x) + 0.5f;
         list->AddLine(ProbeVec(x, layout.inner.y0), ProbeVec(x, layout.inner.y1), accent, thick);
@@ -52,7 +53,7 @@ void DrawMarkerCross(ImDrawList* list, const ScopePlotLayout& layout, ScopePoint
 
 void DrawProbeMarkers(ImDrawList* list, const ScopePlotLayout& layout, const ProbeMarkers& markers, float s) {
     const uint32_t line = ThemeStyleColorU32(kThemeAccent, 0.7f), point = ThemeStyleColorU32(kThemeAccent, 1.0f);
-    const float thick = std::max(std::round(s), 1.0f), radius = std::round(3.0f * s);
+    const float thick = HairlineWidth(s), radius = std::round(3.0f * s);
     for (int32_t i = 0; i < markers.line_count; ++i) {
         const float x = std::round(markers.lines[i]) + 0.5f;
         const ScopeRect& span = markers.kind == kScopeParade ? layout.panels[std::min(i, 2)] : layout.inner;
@@ -119,7 +120,7 @@ void DrawProbeReadout(ImDrawList* list, const ScopePlotLayout& layout, const Sco
     }
 
     list->PushClipRect(ProbeVec(plot.x0, plot.y0), ProbeVec(plot.x1, plot.y1), true);
-    const float thick = std::max(std::round(s), 1.0f);
+    const float thick = HairlineWidth(s);
     if (view.hovered) {
         view.crosshair = true;
         const uint32_t colour = ScopeColour(kScopeLabel, 0.5f);

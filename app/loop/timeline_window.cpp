@@ -33,6 +33,7 @@
 #include "playback/timeline_sources.h"
 #include "ui/timeline/timeline_one_line.h"
 #include "ui/interface_helpers.h"
+#include "ui/theme_style.h"
 #include "ui/shortcut_label.h"
 #include "viewer/view_mode.h"
 #include "settings/interface_state_level.h"
@@ -48,6 +49,31 @@ namespace {
 constexpr float kTimelineHeight = 210.0f;
 // Track B's row and its audio row, so that both tracks show their sound.
 constexpr float kSecondTrackRowHeight = 64.0f;
+
+// The one-line timeline's scrub bar carries the earlier notes' marks and the
+// note passage, as the full timeline's range strip does.
+void DrawOneLineNoteMarks(const PlayerContext& context) {
+    const TimelineRect bar = OneLineScrubBar();
+    if (!bar.drawn || context.frame_count <= 0) return;
+    const float s = UiScale() > 0.0f ? UiScale() : 1.0f;
+    TimelineStripCall call;
+    call.strip = {bar.x0, bar.y0 + std::round(2.0f * s), bar.x1, bar.y1 - std::round(2.0f * s), true};
+    call.start_number = TimelineStartNumber();
+    call.frame_count = context.frame_count;
+    call.scale = s;
+    DrawEarlierNoteMarkers(call);
+    DrawNotePassageOnStrip(call, 1, bar.y0, bar.y0 + std::max(std::round(4.0f * s), 3.0f));
+}
+
+}  // namespace
+
+bool DrawOneLineTimelineWithMarks(PlayerContext& context) {
+    if (!DrawTimelineOneLine(context)) return false;
+    DrawOneLineNoteMarks(context);
+    return true;
+}
+
+namespace {
 
 int32_t ToolbarAbModeOf(const MainLoopState& state) {
     return state.ab_view == 1 && MainViewerViewSwitches().wipe_difference ? 3 : state.ab_view;
@@ -116,10 +142,10 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
     TimelinePanelHooks hooks;
     hooks.range_strip = [&state](PlayerContext& context, const TimelineStripCall& call) {
         DrawRangeStripOf(state, context, call);
-        DrawNotePassageOnStrip(call);
+        DrawNotePassageOnStrip(call, 0, call.strip.y0, call.strip.y1);
         DrawEarlierNoteMarkers(call);
     };
-    hooks.one_line = DrawTimelineOneLine;
+    hooks.one_line = DrawOneLineTimelineWithMarks;
     hooks.legend = [](const TimelineLegendCall& call) {
         const PlaybackRange& range = CurrentPlaybackRange();
         const LivePreferences& preferences = Preferences();

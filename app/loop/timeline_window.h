@@ -24,6 +24,10 @@ struct TimelineToolbarTick {
 // by a row while both tracks are shown.
 float TimelinePanelHeight(float ui_scale, bool two_tracks);
 
+// The timeline folded to one line with the notes' marks on its scrub bar, at
+// either interface level; false when the level's timeline is not folded.
+bool DrawOneLineTimelineWithMarks(PlayerContext& context);
+
 // Installs the timeline's readers of the player, the strip's scrub and the
 // toolbar row bound to `state` and `tick`, which must outlive the timeline's use.
 void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSources sources);

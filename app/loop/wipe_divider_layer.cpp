@@ -108,7 +108,7 @@ bool RunWipeDividerInput(PlayerLoop& loop, bool busy) {
     const float scale = state.ui_scale;
     const WipeSegment line = DividerSegmentOnScreen(state.wipe_position, state.wipe_angle, view);
     const WipePoint handle = WipeHandleCentre(divider.handle, state.wipe_position, state.wipe_angle, view);
-    AddWipeOverlayControls(FrameOverlayControls(ImGui::GetFrameCount()), line.a.x, line.a.y, line.b.x, line.b.y, handle.x,
+    AddWipeHitShapes(FrameOverlayControls(ImGui::GetFrameCount()), line.a.x, line.a.y, line.b.x, line.b.y, handle.x,
                            handle.y, true, scale);
     const float to_handle = std::hypot(pointer.x - handle.x, pointer.y - handle.y);
     const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && !ImGui::IsAnyItemHovered();

@@ -127,12 +127,12 @@ std::string FileNameOf(const std::string& path) { return std::filesystem::path(p
 
 bool ParseSimpleXml(const std::string& text, XmlElement& root, std::string& error) {
     XmlReader reader(text);
-    reader.SkipProlog();
-    if (reader.error.empty() && (reader.pos >= text.size() || text[reader.pos] != '<')) reader.Fail("no XML element");
+    reader.SkipXmlProlog();
+    if (reader.error.empty() && (reader.pos >= text.size() || text[reader.pos] != '<')) reader.RecordXmlError("no XML element");
     if (reader.error.empty() && reader.ReadElement(root, 1)) {
         // What follows the root: white space, comments and processing instructions only.
-        reader.SkipProlog();
-        if (reader.error.empty() && reader.pos < text.size()) reader.Fail("text after the root element");
+        reader.SkipXmlProlog();
+        if (reader.error.empty() && reader.pos < text.size()) reader.RecordXmlError("text after the root element");
     }
     if (reader.error.empty()) return true;
     reader.FailAtLine(reader.error, error);

@@ -47,7 +47,7 @@ std::vector<OverlayControl>& FrameOverlayControls(int64_t frame) {
     return controls.list;
 }
 
-OverlayControl& AddRectOverlayControl(std::vector<OverlayControl>& list, int32_t kind, float x0, float y0, float x1,
+OverlayControl& AddHitShape(std::vector<OverlayControl>& list, int32_t kind, float x0, float y0, float x1,
                                       float y1, float scale, int32_t cursor) {
     OverlayControl control;
     control.kind = kind;
@@ -59,7 +59,7 @@ OverlayControl& AddRectOverlayControl(std::vector<OverlayControl>& list, int32_t
     return list.back();
 }
 
-void AddWipeOverlayControls(std::vector<OverlayControl>& list, float x0, float y0, float x1, float y1, float handle_x,
+void AddWipeHitShapes(std::vector<OverlayControl>& list, float x0, float y0, float x1, float y1, float handle_x,
                             float handle_y, bool handle_shown, float scale) {
     list.push_back({kOverlayWipeLine, kOverlayBand, {x0, y0, x1, y1}, 0.0f, 20.0f, kOverlayCursorMove});
     const float radius = handle_shown ? std::round(scale * 40.0f * 0.5f) : 10.0f;

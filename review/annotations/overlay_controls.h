@@ -34,9 +34,9 @@ struct OverlayControl {
 // The list of the current interface frame: it starts empty in each new frame.
 std::vector<OverlayControl>& FrameOverlayControls(int64_t frame);
 
-OverlayControl& AddRectOverlayControl(std::vector<OverlayControl>& list, int32_t kind, float x0, float y0, float x1,
+OverlayControl& AddHitShape(std::vector<OverlayControl>& list, int32_t kind, float x0, float y0, float x1,
                                       float y1, float scale, int32_t cursor);
-void AddWipeOverlayControls(std::vector<OverlayControl>& list, float x0, float y0, float x1, float y1, float handle_x,
+void AddWipeHitShapes(std::vector<OverlayControl>& list, float x0, float y0, float x1, float y1, float handle_x,
                             float handle_y, bool handle_shown, float scale);
 
 // {"frame", "pressed", "controls": [{"kind", "shape", "cursor", "rect", "radius", "reach"}]}, names for the

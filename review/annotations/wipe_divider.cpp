@@ -60,6 +60,31 @@ float WipeAxisFraction(float u, float v, float angle, bool flip_x, bool flip_y, 
     return FractionOfPicturePoint(p.x, p.y, angle);
 }
 
+bool PointShowsB(bool compare_on, int32_t view, float u, float v, float position, float angle, bool flip_x, bool flip_y,
+                 int32_t rotation) {
+    if (!compare_on || view == 0) return false;
+    if (view == 2) return true;
+    return position < WipeAxisFraction(u, v, angle, flip_x, flip_y, rotation);
+}
+
+bool WipeRegionCentre(float position, float angle, bool flip_x, bool flip_y, int32_t rotation, float& x, float& y) {
+    constexpr int kGrid = 32;
+    double sum_x = 0.0, sum_y = 0.0;
+    int count = 0;
+    for (int j = 0; j < kGrid; ++j)
+        for (int i = 0; i < kGrid; ++i) {
+            const float u = (static_cast<float>(i) + 0.5f) / kGrid, v = (static_cast<float>(j) + 0.5f) / kGrid;
+            if (!(position < WipeAxisFraction(u, v, angle, flip_x, flip_y, rotation))) continue;
+            sum_x += u;
+            sum_y += v;
+            ++count;
+        }
+    if (count < kGrid) return false;
+    x = static_cast<float>(sum_x / count);
+    y = static_cast<float>(sum_y / count);
+    return true;
+}
+
 float WipeFractionAtScreenPoint(float px, float py, float angle, const WipeViewGeometry& view) {
     const WipeViewGeometry usable = Usable(view);
     const StrokePoint p = MapToPicture(usable, px, py);

@@ -26,6 +26,13 @@ struct WipeLine {
 // The point's place along the wipe direction, 0 at the unit square's lowest
 // corner and 1 at its highest, for a view-normalised point (u, v).
 float WipeAxisFraction(float u, float v, float angle, bool flip_x, bool flip_y, int32_t rotation);
+// Whether B shows at a view-normalised point: never with compare off or in
+// view 0 (A alone), everywhere in view 2 (B alone), else past the wipe.
+bool PointShowsB(bool compare_on, int32_t view, float u, float v, float position, float angle, bool flip_x, bool flip_y,
+                 int32_t rotation);
+// The centre of B's part of the picture, view-normalised, averaged over a
+// 32 x 32 grid of samples; false when fewer than 32 samples show B.
+bool WipeRegionCentre(float position, float angle, bool flip_x, bool flip_y, int32_t rotation, float& x, float& y);
 // The same for a screen point.
 float WipeFractionAtScreenPoint(float px, float py, float angle, const WipeViewGeometry& view);
 

@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "model/note_json.h"
 #include "ui/theme_colour_lookup.h"
 
 namespace {
@@ -22,6 +23,21 @@ bool Inside(const ImVec2& point, float left, float right, float top, float botto
 }
 
 }  // namespace
+
+NotePassageBand NotePassageSpan(const NotePassage& passage, int64_t frame_count, float left, float width, float scale) {
+    if (frame_count <= 0 || !HasNotePassage(passage.first, passage.last) || passage.first >= frame_count) return {};
+    const double n = static_cast<double>(frame_count);
+    const int64_t last = std::min<int64_t>(passage.last, frame_count - 1);
+    float from = left + static_cast<float>(passage.first / n * width);
+    float to = left + static_cast<float>((last + 1) / n * width);
+    const float least = std::max(2.0f * (scale > 0.0f ? scale : 1.0f), 2.0f);
+    if (to - from < least) {
+        const float middle = 0.5f * (from + to);
+        from = middle - 0.5f * least;
+        to = middle + 0.5f * least;
+    }
+    return {true, from, to};
+}
 
 bool DrawNotePassageBand(ImDrawList* draw_list, const NotePassageBand& band, float top, float bottom, int32_t slot,
                          bool no_click) {

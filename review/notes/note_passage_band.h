@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "model/item_rect.h"
+#include "model/note_passage.h"
 
 struct ImDrawList;
 
@@ -12,6 +13,13 @@ struct NotePassageBand {
     float left_x = 0.0f;
     float right_x = 0.0f;
 };
+
+// The passage laid on a strip of `frame_count` frames, `width` pixels from
+// `left`: from the first frame's left edge to the last frame's right edge
+// (the last cut to the clip), widened about its middle to at least
+// max(2 scale, 2) pixels so a one-frame passage stays visible. No band
+// without a passage, without a length, or for a passage starting past the end.
+NotePassageBand NotePassageSpan(const NotePassage& passage, int64_t frame_count, float left, float width, float scale);
 
 // Strips that draw a band, each with its own slot of the automation record.
 inline constexpr int32_t kPassageBandSlots = 4;

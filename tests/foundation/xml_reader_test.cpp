@@ -18,7 +18,7 @@ struct ReadResult {
 ReadResult ReadXmlRoot(const std::string& document) {
     ReadResult result;
     XmlReader reader(document);
-    reader.SkipProlog();
+    reader.SkipXmlProlog();
     result.ok = reader.error.empty() && reader.pos < document.size() && reader.ReadElement(result.root, 1);
     if (!result.ok) {
         reader.FailAtLine(reader.error, result.error);
@@ -158,7 +158,7 @@ TEST(XmlReader, HoldsItsBounds) {
 TEST(XmlReader, FirstFaultWins) {
     const std::string text = "<e>";
     XmlReader reader(text);
-    reader.Fail("earlier");
+    reader.RecordXmlError("earlier");
     XmlElement element;
     EXPECT_FALSE(reader.ReadElement(element, 1));
     EXPECT_EQ(reader.error, "earlier");

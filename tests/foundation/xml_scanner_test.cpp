@@ -10,22 +10,22 @@ namespace {
 TEST(XmlParser, AdvanceCountsLineFeedsAndStopsAtTheEnd) {
     const std::string text = "a\nb\r\nc";
     XmlParser scanner(text);
-    scanner.Advance(0);
+    scanner.AdvanceXmlPosition(0);
     EXPECT_EQ(scanner.pos, 0u);
-    scanner.Advance(2);
+    scanner.AdvanceXmlPosition(2);
     EXPECT_EQ(scanner.pos, 2u);
     EXPECT_EQ(scanner.line, 2);
-    scanner.Advance(1000);
+    scanner.AdvanceXmlPosition(1000);
     EXPECT_EQ(scanner.pos, text.size());
     EXPECT_EQ(scanner.line, 3);
-    scanner.Advance(~std::uint64_t{0});
+    scanner.AdvanceXmlPosition(~std::uint64_t{0});
     EXPECT_EQ(scanner.pos, text.size());
 }
 
 TEST(XmlParser, SkipSpaceTakesOnlyXmlWhiteSpace) {
     const std::string text = " \t\r\n \vx";
     XmlParser scanner(text);
-    scanner.SkipSpace();
+    scanner.SkipXmlWhitespace();
     EXPECT_EQ(scanner.pos, 5u);  // the vertical tab is not XML white space
     EXPECT_EQ(scanner.line, 2);
 }
@@ -33,7 +33,7 @@ TEST(XmlParser, SkipSpaceTakesOnlyXmlWhiteSpace) {
 TEST(XmlParser, SkipPrologStopsAtTheRootElement) {
     const std::string text = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- a comment -->\n<ColorDecisionList/>";
     XmlParser scanner(text);
-    scanner.SkipProlog();
+    scanner.SkipXmlProlog();
     EXPECT_TRUE(scanner.error.empty()) << scanner.error;
     EXPECT_EQ(text.substr(scanner.pos), "<ColorDecisionList/>");
     EXPECT_EQ(scanner.line, 3);
@@ -42,7 +42,7 @@ TEST(XmlParser, SkipPrologStopsAtTheRootElement) {
 TEST(XmlParser, SkipPrologAcceptsTheShortestForms) {
     for (const std::string text : {"<!----><r/>", "<?><r/>", "  <r/>", "<r/>"}) {
         XmlParser scanner(text);
-        scanner.SkipProlog();
+        scanner.SkipXmlProlog();
         EXPECT_TRUE(scanner.error.empty()) << text << ": " << scanner.error;
         EXPECT_EQ(text.substr(scanner.pos), "<r/>") << text;
     }
@@ -51,7 +51,7 @@ TEST(XmlParser, SkipPrologAcceptsTheShortestForms) {
 TEST(XmlParser, SkipPrologSkipsAByteOrderMarkOnlyAtTheStart) {
     const std::string text = " \xEF\xBB\xBF<r/>";
     XmlParser scanner(text);
-    scanner.SkipProlog();
+    scanner.SkipXmlProlog();
     EXPECT_EQ(scanner.pos, 1u);
     EXPECT_TRUE(scanner.error.empty());
 }
@@ -72,7 +72,7 @@ TEST(XmlParser, SkipPrologRecordsRefusedConstructs) {
     };
     for (const auto& c : cases) {
         XmlParser scanner(c.text);
-        scanner.SkipProlog();
+        scanner.SkipXmlProlog();
         EXPECT_EQ(scanner.error, c.error) << c.text;
         EXPECT_EQ(scanner.pos, c.pos) << c.text;
     }
@@ -81,8 +81,8 @@ TEST(XmlParser, SkipPrologRecordsRefusedConstructs) {
 TEST(XmlParser, FailKeepsTheFirstMessage) {
     const std::string text;
     XmlParser scanner(text);
-    EXPECT_FALSE(scanner.Fail("first"));
-    EXPECT_FALSE(scanner.Fail("second"));
+    EXPECT_FALSE(scanner.RecordXmlError("first"));
+    EXPECT_FALSE(scanner.RecordXmlError("second"));
     EXPECT_EQ(scanner.error, "first");
 
     std::string out;

@@ -56,17 +56,17 @@ TEST(AbViewRules, WipeValuesComingFromOutsideAreKeptInRange) {
 
 TEST(AbViewRules, ViewWordsParseInAnyCase) {
     AbViewWordMeaning meaning;
-    ASSERT_TRUE(ParseAbViewWord("Difference", meaning));
+    ASSERT_TRUE(ParseAbTrueDifference("Difference", meaning));
     EXPECT_EQ(meaning.view, AbView::Wipe);
     EXPECT_TRUE(meaning.difference);
     EXPECT_FALSE(meaning.true_difference);
-    ASSERT_TRUE(ParseAbViewWord("TRUE_DIFFERENCE", meaning));
+    ASSERT_TRUE(ParseAbTrueDifference("TRUE_DIFFERENCE", meaning));
     EXPECT_TRUE(meaning.true_difference);
-    ASSERT_TRUE(ParseAbViewWord("B", meaning));
+    ASSERT_TRUE(ParseAbTrueDifference("B", meaning));
     EXPECT_EQ(meaning.view, AbView::BAlone);
     EXPECT_FALSE(meaning.difference);
-    EXPECT_FALSE(ParseAbViewWord("side-by-side", meaning));
-    EXPECT_FALSE(ParseAbViewWord("", meaning));
+    EXPECT_FALSE(ParseAbTrueDifference("side-by-side", meaning));
+    EXPECT_FALSE(ParseAbTrueDifference("", meaning));
     EXPECT_EQ(meaning.view, AbView::BAlone);  // untouched by a refusal
 }
 

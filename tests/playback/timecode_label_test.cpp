@@ -100,27 +100,27 @@ TEST(DropFrameMetadata, TimecodeSeparatorsAndTheSmpteBit) {
         {{}, -1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TimecodeDropFrameOf(c.metadata), c.flag) << (c.metadata.empty() ? "" : c.metadata.begin()->second);
+        EXPECT_EQ(DropFrameFromMetadata(c.metadata), c.flag) << (c.metadata.empty() ? "" : c.metadata.begin()->second);
     }
 }
 
 TEST_F(TimecodeTest, MediaFlagsComeFromTheStoreElseTheClipOnScreen) {
-    EXPECT_EQ(RowTimecodeDropFrame("/clips/drop.mov"), 1);
-    EXPECT_EQ(RowTimecodeDropFrame("/clips/Drop.mov"), -1) << "paths compare exactly";
-    EXPECT_EQ(RowTimecodeDropFrame(""), -1);
+    EXPECT_EQ(DropFrameOfMedia("/clips/drop.mov"), 1);
+    EXPECT_EQ(DropFrameOfMedia("/clips/Drop.mov"), -1) << "paths compare exactly";
+    EXPECT_EQ(DropFrameOfMedia(""), -1);
 
     // Not in the store: read from the clip on screen, only when it is this row's.
     SetShownMetadata({{"timecode", "00:59:59;29"}});
-    EXPECT_EQ(RowTimecodeDropFrame("/clips/silent.mov"), -1) << "not on screen";
+    EXPECT_EQ(DropFrameOfMedia("/clips/silent.mov"), -1) << "not on screen";
     ShowRow(2);
     StoreTimecode("/clips/other.mov", "timecode", "00:00:00:00");  // a store change empties the cache
-    EXPECT_EQ(RowTimecodeDropFrame("/clips/silent.mov"), 1);
+    EXPECT_EQ(DropFrameOfMedia("/clips/silent.mov"), 1);
     SetShownMetadata({});
-    EXPECT_EQ(RowTimecodeDropFrame("/clips/silent.mov"), 1) << "kept until the store changes";
+    EXPECT_EQ(DropFrameOfMedia("/clips/silent.mov"), 1) << "kept until the store changes";
 
     StoreTimecode("/clips/drop.mov", "timecode", "01:00:00:00");
-    EXPECT_EQ(RowTimecodeDropFrame("/clips/drop.mov"), 0) << "a changed record is read again";
-    EXPECT_EQ(RowTimecodeDropFrame("/clips/silent.mov"), -1);
+    EXPECT_EQ(DropFrameOfMedia("/clips/drop.mov"), 0) << "a changed record is read again";
+    EXPECT_EQ(DropFrameOfMedia("/clips/silent.mov"), -1);
 }
 
 // The frame a "HH:MM:SS:FF" (or ";FF") timecode stands for at a nominal rate,

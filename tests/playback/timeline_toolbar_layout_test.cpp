@@ -254,6 +254,10 @@ TEST(ToolbarMeasures, CounterAndFieldsAreMeasuredOnProbeTexts) {
 TEST(ToolbarMeasures, TransportStrip) {
     EXPECT_EQ(TransportStripMetrics(false, 1.0f), (TransportStrip{0.0f, 0.0f, 40.0f, 1.0f, 42.0f}));
     EXPECT_EQ(TransportStripMetrics(true, 1.0f), (TransportStrip{12.0f, 2.0f, 40.0f, 1.0f, 56.0f}));
+    // Hairlines never vanish below scale 1 and follow the scale above it.
+    for (const auto& [scale, width] : {std::pair{0.0f, 1.0f}, {-2.0f, 1.0f}, {0.4f, 1.0f}, {1.4f, 1.0f}, {1.6f, 2.0f},
+                                       {3.0f, 3.0f}})
+        EXPECT_EQ(HairlineWidth(scale), width) << scale;
 }
 
 }  // namespace

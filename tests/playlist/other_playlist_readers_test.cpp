@@ -72,29 +72,29 @@ TEST(FindPathColumn, TakesTheLastPathLikeHeader) {
 }
 
 TEST(ParseOtherPlaylistText, CsvGivesNonEmptyPathCellsAsTheyStand) {
-    const OtherPlaylistPaths read =
-        ParseOtherPlaylistText("Shot,Path\nA, /m/a.mov \nB\nC,\nD,/m/caf\xE9.exr\n", OtherPlaylistKind::Csv);
+    const OtherPlaylistResult read =
+        ParseOtherPlaylistText("Shot,Path\nA, /m/a.mov \nB\nC,\nD,/m/caf\xE9.exr\n", PlaylistFormats::Kind::Csv);
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(read.paths, (std::vector<std::string>{" /m/a.mov ", "/m/caf\xC3\xA9.exr"}));
 }
 
 TEST(ParseOtherPlaylistText, FailuresNameWhatIsMissing) {
     for (const std::string text : {"", "Shot,Name\nA,b\n"}) {
-        const OtherPlaylistPaths read = ParseOtherPlaylistText(text, OtherPlaylistKind::Csv);
+        const OtherPlaylistResult read = ParseOtherPlaylistText(text, PlaylistFormats::Kind::Csv);
         EXPECT_FALSE(read.ok);
         EXPECT_EQ(read.error, "no path, file, filepath or url column in the header");
     }
-    const OtherPlaylistPaths otio = ParseOtherPlaylistText("{not json", OtherPlaylistKind::Otio);
+    const OtherPlaylistResult otio = ParseOtherPlaylistText("{not json", PlaylistFormats::Kind::Otio);
     EXPECT_FALSE(otio.ok);
     EXPECT_EQ(otio.error, "not JSON: no OTIO timeline");
-    const OtherPlaylistPaths empty = ParseOtherPlaylistText("{\"OTIO_SCHEMA\":\"Timeline.1\"}", OtherPlaylistKind::Otio);
+    const OtherPlaylistResult empty = ParseOtherPlaylistText("{\"OTIO_SCHEMA\":\"Timeline.1\"}", PlaylistFormats::Kind::Otio);
     EXPECT_TRUE(empty.ok);
     EXPECT_TRUE(empty.paths.empty());
 }
 
 TEST(ParseOtherPlaylistText, AddressesAreRefusedNotOpened) {
-    const OtherPlaylistPaths read = ParseOtherPlaylistText(
-        "path\n/m/a.mov\nhttps://host/b.mov\nconcat:a.mp4|b.mp4\nC:/shots/c.mov\n", OtherPlaylistKind::Csv);
+    const OtherPlaylistResult read = ParseOtherPlaylistText(
+        "path\n/m/a.mov\nhttps://host/b.mov\nconcat:a.mp4|b.mp4\nC:/shots/c.mov\n", PlaylistFormats::Kind::Csv);
     ASSERT_TRUE(read.ok);
     EXPECT_EQ(read.paths, (std::vector<std::string>{"/m/a.mov", "C:/shots/c.mov"}));
     EXPECT_EQ(read.refused, (std::vector<std::string>{"https://host/b.mov", "concat:a.mp4|b.mp4"}));
@@ -164,7 +164,7 @@ TEST(OtioMediaPaths, DeepNestingDoesNotExhaustTheStack) {
     std::string text;
     for (int i = 0; i < 100000; ++i) text += "[";
     for (int i = 0; i < 100000; ++i) text += "]";
-    const OtherPlaylistPaths read = ParseOtherPlaylistText(text, OtherPlaylistKind::Otio);
+    const OtherPlaylistResult read = ParseOtherPlaylistText(text, PlaylistFormats::Kind::Otio);
     EXPECT_TRUE(read.ok);
     EXPECT_TRUE(read.paths.empty());
 }

@@ -23,10 +23,10 @@ TEST(RelinkNameRulesTest, KeysFramesAndComponents) {
     EXPECT_EQ(TrailingFrameNumber("plate.exr"), -1);
 
     using V = std::vector<std::string>;
-    EXPECT_EQ(SplitPathParts("/a//b\\c", false), (V{"", "a", "b\\c"}));
-    EXPECT_EQ(SplitPathParts("/a//b\\c", true), (V{"", "a", "b", "c"}));
-    EXPECT_EQ(SplitPathParts("", true), (V{""}));
-    EXPECT_EQ(SplitPathParts("a/", true), (V{"a"}));
+    EXPECT_EQ(SplitPathComponents("/a//b\\c", false), (V{"", "a", "b\\c"}));
+    EXPECT_EQ(SplitPathComponents("/a//b\\c", true), (V{"", "a", "b", "c"}));
+    EXPECT_EQ(SplitPathComponents("", true), (V{""}));
+    EXPECT_EQ(SplitPathComponents("a/", true), (V{"a"}));
 
     EXPECT_EQ(FolderTailMatchCount("/new/shots/SH010/x.exr", {"", "old", "shots", "sh010"}, true), 2);
     EXPECT_EQ(FolderTailMatchCount("/new/shots/SH010/x.exr", {"", "old", "shots", "sh010"}, false), 0);

@@ -115,6 +115,20 @@ TEST(TimelineLayoutSnapshot, NoteBandsAreReportedPerStripWhileFresh) {
               json({{"ruler", {120.0, 300.0, 180.0, 316.0}}, {"one_line", nullptr}, {"essential", nullptr}}));
 }
 
+// The earlier notes' marks are listed while their draw is fresh, and empty
+// once the strip stopped drawing them.
+TEST(TimelineLayoutSnapshot, EarlierMarksAreListedOnlyWhileFresh) {
+    testsupport::HeadlessFrames frames;
+    for (int i = 0; i < 5; ++i) frames.Step(ImVec2(0, 0), false, [] {});
+    TimelineLayoutFacts facts;
+    facts.earlier_marks = {{100, 310, 104, 320, true}, {300, 310, 304, 320, true}};
+    facts.earlier_marks_frame = ImGui::GetFrameCount() - 3;
+    EXPECT_EQ(TimelineLayoutSnapshot(facts, json::object())["earlier_marks"],
+              json({{100.0, 310.0, 104.0, 320.0}, {300.0, 310.0, 304.0, 320.0}}));
+    facts.earlier_marks_frame = ImGui::GetFrameCount() - 4;
+    EXPECT_EQ(TimelineLayoutSnapshot(facts, json::object())["earlier_marks"], json::array());
+}
+
 // A skinned toolbar drawn in the version board's own window is kept apart
 // from the timeline's.
 TEST(TimelineLayoutSnapshot, AToolbarInTheVersionBoardWindowIsTheBoardsToolbar) {

@@ -183,9 +183,9 @@ void RecordItemRect(int32_t control, PlaybackToolbarOutput& out) {
 // The vector transport button of the common shape: drawn and logged in mode 0.
 bool TransportButton(int32_t control, const ControlFace& face, const PlaybackToolbarCall& call,
                      const PlaybackToolbarModel& model, PlaybackToolbarOutput& out) {
-    if (call.mode == kTlDrawActivate) return true;
-    if (call.mode == kTlDrawFaceDrawn) return call.clicked;
-    if (call.mode != kTlDrawWidget) return false;
+    if (call.mode == TlDraw::Activate) return true;
+    if (call.mode == TlDraw::Placed) return call.clicked;
+    if (call.mode != TlDraw::Face) return false;
     const bool lit = IsLit(control, model);
     const bool clicked =
         VectorIconButton(face.id, face.kind, ControlSize(call, model), lit, false, ScaleOrOne(model.scale));
@@ -199,7 +199,7 @@ bool TransportButton(int32_t control, const ControlFace& face, const PlaybackToo
 
 void ShowTooltipIfHovered(int32_t control, const PlaybackToolbarCall& call, const PlaybackToolbarModel& model,
                           PlaybackToolbarOutput& out) {
-    if (call.mode != kTlDrawWidget && call.mode != kTlDrawFaceDrawn) return;
+    if (call.mode != TlDraw::Face && call.mode != TlDraw::Placed) return;
     if (!ImGui::IsItemHovered()) return;
     std::string text = TooltipOf(control, model);
     if (text.empty()) return;
@@ -268,9 +268,9 @@ void FlipMenuContent(const PlaybackToolbarModel& model, PlaybackToolbarOutput& o
 
 // The menus opened by a click (zoom, flip): inline in mode 3, nothing in
 // mode 2, else the popup when it is open.
-bool ClickMenu(const char* popup, int32_t mode, const std::function<void()>& content) {
-    if (mode == kTlDrawActivate) return false;
-    if (mode == kTlDrawMenuEntry) {
+bool ClickMenu(const char* popup, TlDraw mode, const std::function<void()>& content) {
+    if (mode == TlDraw::Activate) return false;
+    if (mode == TlDraw::MenuEntry) {
         content();
         ImGui::EndPopup();
         return true;
@@ -283,7 +283,7 @@ bool ClickMenu(const char* popup, int32_t mode, const std::function<void()>& con
 }
 
 // A right-click menu through OpenControlMenu.
-bool ContextMenu(const char* popup, int32_t mode, const std::function<void()>& content) {
+bool ContextMenu(const char* popup, TlDraw mode, const std::function<void()>& content) {
     bool menu_drawn = false;
     if (OpenControlMenu(popup, ImGuiPopupFlags_MouseButtonRight, mode, menu_drawn)) {
         content();
@@ -294,7 +294,7 @@ bool ContextMenu(const char* popup, int32_t mode, const std::function<void()>& c
 
 bool DrawWatermarkControl(const PlaybackToolbarCall& call, const PlaybackToolbarModel& model,
                           PlaybackToolbarOutput& out) {
-    if (call.mode == kTlDrawMenuEntry) {
+    if (call.mode == TlDraw::MenuEntry) {
         // The caller ends the submenu: the menu-drawn flag stays clear.
         if (ImGui::MenuItem("Watermark Settings...")) SetAction(out, ToolbarAction::kOpenWatermarkSettings);
         return false;
@@ -303,12 +303,12 @@ bool DrawWatermarkControl(const PlaybackToolbarCall& call, const PlaybackToolbar
     const ImVec2 size = ControlSize(call, model);
     if (ToolbarToolButton(call, face.id, face.kind, size.x, size.y, model.watermark_on, false, 0, kNoIcon))
         SetAction(out, ToolbarAction::kToggleWatermark);
-    if (call.mode == kTlDrawWidget) RecordItemRect(kTlWatermark, out);
+    if (call.mode == TlDraw::Face) RecordItemRect(kTlWatermark, out);
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     out.watermark_button = {min.x, min.y, max.x, max.y, true};
     out.watermark_button_frame = ImGui::GetFrameCount();
-    if (call.mode == kTlDrawActivate) return false;
+    if (call.mode == TlDraw::Activate) return false;
     if (ImGui::IsItemHovered()) {
         ShowTooltipIfHovered(kTlWatermark, call, model, out);
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##watermark_popover");
@@ -321,7 +321,7 @@ bool DrawWatermarkControl(const PlaybackToolbarCall& call, const PlaybackToolbar
 // its presets follow inline); it has no action of its own to activate.
 bool DrawPixelAspectControl(const PlaybackToolbarCall& call, const PlaybackToolbarModel& model,
                             PlaybackToolbarOutput& out) {
-    if (call.mode != kTlDrawWidget && call.mode != kTlDrawMenuEntry) return false;
+    if (call.mode != TlDraw::Face && call.mode != TlDraw::MenuEntry) return false;
     PixelAspectFieldModel field;
     field.mode = model.pixel_aspect_mode;
     field.shown = model.pixel_aspect;
@@ -329,10 +329,10 @@ bool DrawPixelAspectControl(const PlaybackToolbarCall& call, const PlaybackToolb
     field.width = call.width > 0.0f ? call.width : ScaledPixels(85.0f, ScaleOrOne(model.scale));
     field.height = size.y;
     field.scale = model.scale;
-    field.tooltips = call.mode == kTlDrawWidget;
-    field.inline_menu = call.mode == kTlDrawMenuEntry;
+    field.tooltips = call.mode == TlDraw::Face;
+    field.inline_menu = call.mode == TlDraw::MenuEntry;
     const PixelAspectFieldAnswer answer = DrawPixelAspectField(field);
-    if (call.mode == kTlDrawWidget) RecordItemRect(kTlPixelAspect, out);
+    if (call.mode == TlDraw::Face) RecordItemRect(kTlPixelAspect, out);
     if (answer.changed) {
         SetAction(out, ToolbarAction::kSetPixelAspect, answer.mode);
         out.pixel_aspect = answer.custom;
@@ -371,27 +371,27 @@ bool IsToolbarAudible(const PlaybackToolbarSound& sound) {
     return sound.sound_on && (sound.track_a_audible || (sound.compare_on && sound.track_b_audible));
 }
 
-bool OpenControlMenu(const char* id, int popup_flags, int32_t mode, bool& menu_drawn) {
-    if (mode == kTlDrawMenuEntry) {
+bool OpenControlMenu(const char* id, int popup_flags, TlDraw mode, bool& menu_drawn) {
+    if (mode == TlDraw::MenuEntry) {
         menu_drawn = true;
         return true;
     }
-    if (mode == kTlDrawActivate) return false;
+    if (mode == TlDraw::Activate) return false;
     return ImGui::BeginPopupContextItem(id, popup_flags);
 }
 
 bool ToolbarToolButton(const PlaybackToolbarCall& call, const char* id, int kind, float width, float height,
                        bool active, bool has_menu, uint32_t background, int icon) {
-    if (call.mode == kTlDrawActivate) return true;
-    if (call.mode == kTlDrawFaceDrawn) return call.clicked;
-    if (call.mode != kTlDrawWidget) return false;
+    if (call.mode == TlDraw::Activate) return true;
+    if (call.mode == TlDraw::Placed) return call.clicked;
+    if (call.mode != TlDraw::Face) return false;
     const IconTextures picture = icon >= 0 ? IconTexturesOf(static_cast<IconId>(icon)) : IconTextures{};
     return DrawIconButton(id, kind, ImVec2(width, height), active, has_menu, background, picture);
 }
 
 bool DrawPlaybackToolbarControl(int32_t control, const PlaybackToolbarCall& call, const PlaybackToolbarModel& model,
                                 PlaybackToolbarOutput& out) {
-    const bool tooltips = call.mode == kTlDrawWidget || call.mode == kTlDrawFaceDrawn;
+    const bool tooltips = call.mode == TlDraw::Face || call.mode == TlDraw::Placed;
     if (control == kTlFps) {
         if (model.fps_field) model.fps_field(call.width, ControlSize(call, model).y, tooltips);
         return false;
@@ -404,9 +404,9 @@ bool DrawPlaybackToolbarControl(int32_t control, const PlaybackToolbarCall& call
     const bool has_menu = control == kTlLoopMode || control == kTlMuteAudio || control == kTlLaserPointer ||
                           control == kTlZoomMode || control == kTlFlipRotate || control == kTlShape;
     // Controls without a menu have no content to give the More menu.
-    if (call.mode == kTlDrawMenuEntry && !has_menu) return false;
+    if (call.mode == TlDraw::MenuEntry && !has_menu) return false;
 
-    if (call.mode != kTlDrawMenuEntry) {
+    if (call.mode != TlDraw::MenuEntry) {
         bool pressed = false;
         if (face.vector) {
             pressed = TransportButton(control, face, call, model, out);
@@ -417,7 +417,7 @@ bool DrawPlaybackToolbarControl(int32_t control, const PlaybackToolbarCall& call
             pressed = ToolbarToolButton(call, face.id, face.kind, size.x, size.y, IsLit(control, model),
                                         face.menu_marker, 0, face.icon);
             ImGui::EndDisabled();
-            if (call.mode == kTlDrawWidget) RecordItemRect(control, out);
+            if (call.mode == TlDraw::Face) RecordItemRect(control, out);
         }
         if (pressed) {
             if (control == kTlZoomMode) ImGui::OpenPopup("ZoomMenu");
@@ -488,16 +488,16 @@ PlaybackToolbarOutput DrawPlaybackToolbarWindow(const PlaybackToolbarModel& mode
 TimelineToolbarHooks PlaybackToolbarSkinHooks(const PlaybackToolbarModel& model, PlaybackToolbarOutput& out) {
     TimelineToolbarHooks hooks;
     hooks.draw = [&model, &out](int32_t control, float width, float height) {
-        DrawPlaybackToolbarControl(control, PlaybackToolbarCall{kTlDrawWidget, false, width, height}, model, out);
+        DrawPlaybackToolbarControl(control, PlaybackToolbarCall{TlDraw::Face, false, width, height}, model, out);
     };
     hooks.activated = [&model, &out](int32_t control, bool changed) {
-        DrawPlaybackToolbarControl(control, PlaybackToolbarCall{kTlDrawFaceDrawn, changed, 0.0f, 0.0f}, model, out);
+        DrawPlaybackToolbarControl(control, PlaybackToolbarCall{TlDraw::Placed, changed, 0.0f, 0.0f}, model, out);
     };
     hooks.activate = [&model, &out](int32_t control) {
-        DrawPlaybackToolbarControl(control, PlaybackToolbarCall{kTlDrawActivate, false, 0.0f, 0.0f}, model, out);
+        DrawPlaybackToolbarControl(control, PlaybackToolbarCall{TlDraw::Activate, false, 0.0f, 0.0f}, model, out);
     };
     hooks.submenu = [&model, &out](int32_t control) {
-        return DrawPlaybackToolbarControl(control, PlaybackToolbarCall{kTlDrawMenuEntry, false, 0.0f, 0.0f}, model,
+        return DrawPlaybackToolbarControl(control, PlaybackToolbarCall{TlDraw::MenuEntry, false, 0.0f, 0.0f}, model,
                                           out);
     };
     return hooks;

@@ -16,16 +16,16 @@
 #include "ui/command_triggers.h"             // kCommandPlayPause, kCommandNextFrame, ...
 
 // How a control is wanted.
-enum TlDraw : int32_t {
-    kTlDrawWidget = 0,    // draw it in place and react to it
-    kTlDrawFaceDrawn = 1, // the layout drew its face; act when `clicked` is set
-    kTlDrawActivate = 2,  // act without drawing
-    kTlDrawMenuEntry = 3, // draw only its menu content, inline in an open submenu
+enum class TlDraw : int32_t {
+    Face = 0,       // draw it in place and react to it
+    Placed = 1,     // the layout drew its face; act when `clicked` is set
+    Activate = 2,   // act without drawing
+    MenuEntry = 3,  // draw only its menu content, inline in an open submenu
 };
 
 // The call state the layout sets before asking for one control.
 struct PlaybackToolbarCall {
-    int32_t mode = kTlDrawWidget;
+    TlDraw mode = TlDraw::Face;
     bool clicked = false;  // with mode 1
     float width = 0.0f;    // the control's size; 0: a square of the row height
     float height = 0.0f;   // 0: the default row height
@@ -173,7 +173,7 @@ bool DrawPlaybackToolbarControl(int32_t control, const PlaybackToolbarCall& call
 // true (the content goes inline); mode 2 answers false; modes 0 and 1 open the
 // library's context popup of the last item under `id` and answer whether it is
 // open. `menu_drawn` is set in mode 3.
-bool OpenControlMenu(const char* id, int popup_flags, int32_t mode, bool& menu_drawn);
+bool OpenControlMenu(const char* id, int popup_flags, TlDraw mode, bool& menu_drawn);
 
 // A picture icon button of the toolbar: draws with DrawIconButton in mode 0
 // (returns its click); draws nothing in other modes and answers true for mode

@@ -271,6 +271,13 @@ json NoteBandJson(const std::array<StampedRect, 3>& bands, int64_t now) {
     return {{"ruler", band(bands[0])}, {"one_line", band(bands[1])}, {"essential", band(bands[2])}};
 }
 
+json EarlierMarksJson(const TimelineLayoutFacts& facts, int64_t now) {
+    json marks = json::array();
+    if (facts.earlier_marks_frame < 0 || now - facts.earlier_marks_frame >= kFreshToolbarFrames) return marks;
+    for (const ItemRect& box : facts.earlier_marks) marks.push_back({box.min_x, box.min_y, box.max_x, box.max_y});
+    return marks;
+}
+
 }  // namespace
 
 json TimelineLayoutSnapshot(const TimelineLayoutFacts& facts, const json& tracks) {
@@ -283,8 +290,7 @@ json TimelineLayoutSnapshot(const TimelineLayoutFacts& facts, const json& tracks
         {"transport_icons", TransportIconsJson(now)},
         {"view_menu", ViewMenuJson(now)},
         {"ab_wipe", {{"shown", facts.wipe_shown}, {"alpha", facts.wipe_alpha}, {"wanted", facts.wipe_wanted}}},
-        // Nothing draws earlier-notes marks on the timeline's strips in this build.
-        {"earlier_marks", json::array()},
+        {"earlier_marks", EarlierMarksJson(facts, now)},
         {"note_band", NoteBandJson(facts.note_bands, now)},
         {"version_board_toolbar", StoredToolbarJson(VersionBoardToolbarLastDraw(), now)},
         {"audio_hover", AudioHoverJson(now)},

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -33,6 +34,9 @@ struct TimelineLayoutFacts {
     // The note passage band last drawn on the ruler, the one-line timeline and
     // the Essential strip, with the interface frame it was drawn in (-1 never).
     std::array<StampedRect, 3> note_bands;
+    // The earlier notes' marks last drawn on a strip, with that frame (-1 never).
+    std::vector<ItemRect> earlier_marks;
+    int64_t earlier_marks_frame = -1;
 };
 
 // Notes the View menu's title ("View") and its "Paint Bar" and "A/B Wipe

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -32,11 +33,18 @@ struct OneLineState {
     float toggle[4] = {0, 0, 0, 0};
     int64_t toggle_frame = -1;
     float scrub[4] = {0, 0, 0, 0};
+    TimelineRect bar;
+    int64_t bar_frame = -1;
 };
 
 OneLineState& State() {
     static OneLineState state;
     return state;
+}
+
+std::function<void(TimelineOneLineExtras&)>& ExtrasFiller() {
+    static std::function<void(TimelineOneLineExtras&)> filler;
+    return filler;
 }
 
 float Prime(float scale) { return scale > 0.0f ? scale : 1.0f; }
@@ -61,6 +69,8 @@ void DrawOneLineScrub(PlayerContext& context, const ImRect& row) {
     const float pad = std::round(3.0f * Prime(UiScale()));
     const ImRect bar(row.Min.x, row.Min.y + pad, row.Max.x, row.Max.y - pad);
     draw->AddRectFilled(bar.Min, bar.Max, ThemePackedColour(kScrubBackground), 2.0f);
+    State().bar = {bar.Min.x, bar.Min.y, bar.Max.x, bar.Max.y, true};
+    State().bar_frame = ImGui::GetFrameCount();
     const RangeEdgesX edges = RangeEdgesOnStrip(CurrentPlaybackRange(), count, bar.Min.x, bar.GetWidth());
     draw->AddRectFilled(ImVec2(edges.in_x, bar.Min.y), ImVec2(edges.out_x, bar.Max.y), ThemePackedColour(kOneLineRangeFill));
     const int32_t current = context.current_frame != nullptr ? *context.current_frame : 0;
@@ -92,6 +102,8 @@ void SetOneLineChosen(int32_t level, bool on) {
     RequestMainLoopWake(kWakeInput);
 }
 
+void SetOneLineExtrasFiller(std::function<void(TimelineOneLineExtras&)> filler) { ExtrasFiller() = std::move(filler); }
+
 bool OneLineTimelineActive(int32_t level, bool themed) { return themed && OneLineChosen(level); }
 
 bool DrawTimelineOneLine(PlayerContext& context) {
@@ -112,6 +124,7 @@ bool DrawTimelineOneLine(PlayerContext& context) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, 4.0f));
     ImGui::SetCursorScreenPos(ImVec2(work_left, scrub_bottom));
     TimelineOneLineExtras extras;
+    if (ExtrasFiller()) ExtrasFiller()(extras);
     extras.available_width = std::max(work_right - work_left - buttons, 1.0f);
     context.one_line_extras = &extras;
     RenderPlaybackToolbar(context, context.frame_count);
@@ -127,6 +140,12 @@ bool DrawTimelineOneLine(PlayerContext& context) {
     ImGui::PopStyleVar();
     ImGui::PopClipRect();
     return true;
+}
+
+TimelineRect OneLineScrubBar() {
+    const OneLineState& state = State();
+    const bool now = ImGui::GetCurrentContext() != nullptr && state.bar_frame == ImGui::GetFrameCount();
+    return now ? state.bar : TimelineRect{};
 }
 
 float TimelineCornerButtonsWidth(float scale) {

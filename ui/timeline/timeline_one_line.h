@@ -4,10 +4,12 @@
 // timeline window's top-right corner (beside its pin and copy buttons). The
 // choice lives for the process. Main thread.
 #include <cstdint>
+#include <functional>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "playback/player_context.h"
+#include "playback/timeline_panel_layout.h"
 
 // round(34 s') + round(14 s'): the toolbar row under the scrub row.
 float OneLineTimelineHeight(float scale);
@@ -21,9 +23,18 @@ bool OneLineChosen(int32_t level);
 void SetOneLineChosen(int32_t level, bool on);
 bool OneLineTimelineActive(int32_t level, bool themed);
 
+// Fills the extras of the row (the paint button's state and the decision
+// buttons) each time the one-line timeline is drawn; the player sets it once.
+struct TimelineOneLineExtras;
+void SetOneLineExtrasFiller(std::function<void(TimelineOneLineExtras&)> filler);
+
 // Draws the one-line timeline in place of the full one; false when the full
 // timeline is to be drawn.
 bool DrawTimelineOneLine(PlayerContext& context);
+
+// The scrub bar the one-line timeline drew in this interface frame (the thin
+// bar inside the scrub row), for the marks laid over it; not drawn otherwise.
+TimelineRect OneLineScrubBar();
 
 // The chevron toggle at the window's top right, left of the copy and pin
 // buttons and the panel menu's chip; flips the level's choice when pressed.

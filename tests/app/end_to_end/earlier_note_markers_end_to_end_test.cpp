@@ -66,6 +66,25 @@ TEST_F(EarlierNoteMarkersEndToEnd, EarlierNotesOfOlderVersionsMarkTheirFramesOnT
     const json boxes = report["earlier_markers"]["boxes"];
     EXPECT_LT(boxes[0][2].get<double>(), boxes[1][0].get<double>()) << boxes.dump();
     EXPECT_LT(boxes[0][1].get<double>(), boxes[0][3].get<double>());
+    // The timeline's layout lists the same marks; folded to one line, the
+    // scrub bar carries them.
+    json layout;
+    const auto timeline = [&] { return layout = AskOk(*player, {{"cmd", "status"}})["timeline_ui"]; };
+    EXPECT_TRUE(WaitFor([&] { return timeline()["earlier_marks"] == boxes; }, 20s)) << layout["earlier_marks"].dump();
+    const auto fold = [&](bool folded) {
+        return WaitFor([&] {
+            if (timeline()["one_line"].value("drawn", !folded) == folded) return true;
+            ClickRect(layout["one_line"]["toggle"]);
+            return false;
+        }, 30s);
+    };
+    ASSERT_TRUE(fold(true)) << layout["one_line"].dump();
+    EXPECT_TRUE(WaitFor([&] {
+        const json marks = timeline()["earlier_marks"], scrub = layout["one_line"]["scrub"];
+        return marks.size() == 2 && marks[0][1].get<double>() >= scrub[1].get<double>() &&
+               marks[0][3].get<double>() <= scrub[3].get<double>() && marks[0][2] < marks[1][0];
+    }, 20s)) << layout["earlier_marks"].dump() << " in " << layout["one_line"].dump();
+    ASSERT_TRUE(fold(false)) << layout["one_line"].dump();
     ASSERT_TRUE(WaitFor(
         [&] {
             const json shown = (report = Report(*player))["cards"][0]["earlier_cards"];

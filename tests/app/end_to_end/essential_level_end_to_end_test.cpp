@@ -241,6 +241,47 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
 
 // In Complete, the inspector's Metadata tab groups an EXR's attributes; a
 // pinned key comes first and stays pinned after a restart.
+// Folded to one line at the Essential level, the timeline's row carries the
+// decision buttons: the lit one is the shot's decision, a click decides.
+TEST_F(EssentialLevelEndToEnd, TheOneLineTimelineDecidesTheShotOnScreen) {
+    const json document = {{"current_idx", 0}, {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}}}}};
+    testsupport::WriteWholeFile(dir_ / "review.qjl", document.dump());
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
+    json timeline;
+    const auto read = [&] { return timeline = AskOk(*player, {{"cmd", "status"}})["timeline_ui"]; };
+    ASSERT_TRUE(WaitFor([&] {
+        if (read()["one_line"].value("drawn", false)) return true;
+        Click(*player, timeline["one_line"]["toggle"]);
+        return false;
+    }, 30s)) << timeline["one_line"].dump();
+    ASSERT_TRUE(WaitFor([&] { return read()["toolbar"].is_object() && read()["toolbar"]["status_boxes"][2].is_array(); },
+                        20s))
+        << timeline["toolbar"].dump();
+    EXPECT_EQ(timeline["toolbar"]["status_lit"], 1) << "a new shot is pending";
+    // With DOVRANE_KEEP_SCREENS naming a folder, the folded row is kept there to be looked at.
+    if (const char* keep = std::getenv("DOVRANE_KEEP_SCREENS")) {
+        testsupport::WaitForDrawnFrames(*player, 3);
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-i",
+                                 std::getenv("DISPLAY"), "-frames:v", "1",
+                                 (std::filesystem::path(keep) / "essential_one_line.png").string()});
+    }
+    // The lit button follows the row's decision, read back from the playlist.
+    const auto lit = [&] { return read().value("/toolbar/status_lit"_json_pointer, -1); };
+    EXPECT_TRUE(WaitFor([&] {
+        if (lit() == 2) return true;
+        Click(*player, timeline.value("/toolbar/status_boxes/2"_json_pointer, json()));
+        return false;
+    }, 30s)) << timeline["toolbar"].dump();
+    EXPECT_TRUE(WaitFor([&] {
+        const json saved = AskOk(*player, {{"cmd", "save-playlist"}, {"path", (dir_ / "decided.qjl").string()}});
+        const json document = json::parse(testsupport::ReadWholeFile(dir_ / "decided.qjl"), nullptr, false);
+        return document.is_object() && document["playlist"][0].value("status", -1) == 1;
+    }, 20s)) << testsupport::ReadWholeFile(dir_ / "decided.qjl");
+    AskOk(*player, {{"cmd", "quit"}});
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
 TEST_F(EssentialLevelEndToEnd, TheMetadataTabGroupsAnExrsAttributesWithPinsKeptOverARestart) {
     const std::filesystem::path plate = dir_ / "plate.exr";
     ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d", "half",

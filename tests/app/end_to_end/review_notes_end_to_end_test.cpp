@@ -93,6 +93,23 @@ TEST_F(ReviewNotesEndToEnd, ATypedNoteTakesTheMarkedPassageAndSurvivesARestart) 
             [&] { return player->Log().find("[Notes] row 0: its note's passage plays in a loop (5-20)") != std::string::npos; },
             30s))
             << player->Log();
+        // Folded to one line, and in the Essential transport, the band is drawn too.
+        EXPECT_TRUE(WaitFor([&] {
+            status = AskOk(*player, {{"cmd", "status"}});
+            if (status["timeline_ui"]["note_band"]["one_line"].is_array()) return true;
+            if (!status["timeline_ui"]["one_line"].value("drawn", false))
+                ClickRect(status["timeline_ui"]["one_line"]["toggle"]);
+            return false;
+        }, 30s)) << status["timeline_ui"]["one_line"].dump();
+        const json scrub = status["timeline_ui"]["one_line"]["scrub"], folded = status["timeline_ui"]["note_band"]["one_line"];
+        EXPECT_GE(folded[1].get<double>(), scrub[1].get<double>()) << folded.dump() << " in " << scrub.dump();
+        EXPECT_LT(folded[0].get<double>(), folded[2].get<double>());
+        AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+        EXPECT_TRUE(WaitFor([&] {
+            status = AskOk(*player, {{"cmd", "status"}});
+            return status["timeline_ui"]["note_band"]["essential"].is_array();
+        }, 30s)) << status["timeline_ui"]["note_band"].dump();
+        AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "complete"}});
         Quit(*player);
     }
     // The next run reads the autosave back: the card shows the note again.

@@ -120,6 +120,27 @@ TEST_F(TrackBEndToEnd, PinKeepsTrackBAcrossRowsAndClearTakesItOff) {
     EXPECT_TRUE(TrackBShows("", "", track_b)) << track_b.dump();
 }
 
+// A script drops a clip on B's part of the compare picture: it replaces B.
+TEST_F(TrackBEndToEnd, ADropOnBsSideOfThePictureReplacesB) {
+    Start();
+    EXPECT_EQ(Ask({{"cmd", "drop"}, {"paths", {Media("second.mp4")}}, {"at", "viewport_b"}}).value("reason", ""),
+              "'viewport_b' is not on screen")
+        << "compare is off";
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
+    json track_b;
+    ASSERT_TRUE(TrackBShows(Media("other.mp4"), "", track_b)) << track_b.dump();
+    json answer;
+    ASSERT_TRUE(WaitFor([&] {
+        answer = Ask({{"cmd", "drop"}, {"paths", {Media("second.mp4")}}, {"at", "viewport_b"}});
+        return answer.value("status", "") == "ok";
+    }, 20s)) << answer.dump();
+    EXPECT_EQ(answer.value("target", ""), "load_on_track_b") << answer.dump();
+    const json picture = Status()["viewport"]["picture_rect"];
+    const double middle = picture[0].get<double>() + picture[2].get<double>() * 0.75;
+    EXPECT_NEAR(answer.value("x", 0.0), middle, 2.0) << "B's half of a centred wipe, " << picture.dump();
+    EXPECT_TRUE(TrackBShows(Media("second.mp4"), "", track_b)) << track_b.dump() << "\n" << player_->Log();
+}
+
 TEST_F(TrackBEndToEnd, TrackBAndItsPinAreBackAfterARestart) {
     Start();
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});

@@ -390,6 +390,37 @@ TEST_F(VersionsEndToEnd, AVersionAskedForTrackBPlaysOnTrackBWhenItArrives) {
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
 
+// A script plays a board version on track B: one that is here loads at once,
+// one that is not is asked of the pipeline, a track that is neither is refused.
+TEST_F(VersionsEndToEnd, PlayVersionPutsABoardVersionOnTrackB) {
+    UseStudioNamingRules();
+    PlayerProcess player(dir_.Path(), {Media("SQ.sh010.anim.v003.mp4"), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    // The clip on A first: a row loaded after B would take an unpinned B away.
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"] == 0; }, 60s));
+    AskOk(player, {{"cmd", "build-matrix"},
+                   {"sequence", "SQ"},
+                   {"shots",
+                    {{{"name", "sh030"},
+                      {"departments",
+                       {{"anim", {{{"version", "v001"}, {"version_id", "l1"}, {"path", Media("sh030_anim_v001.exr")}}}},
+                        {"comp", {{{"version", "v002"}, {"version_id", "c3"}, {"available", false}}}}}}}}}});
+    json answer = player.Ask({{"cmd", "play-version"}, {"version_id", "l1"}, {"track", "B"}}, 20s).value_or(json());
+    EXPECT_EQ(answer, json::parse(R"({"cmd":"play-version","status":"ok","requested":false,"track":"B"})"));
+    json track_b;
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        track_b = AskOk(player, {{"cmd", "status"}})["track_b"];
+        return track_b.value("path", "") == Media("sh030_anim_v001.exr");
+    }, 30s)) << track_b.dump() << player.Log();
+    answer = player.Ask({{"cmd", "play-version"}, {"version_id", "c3"}, {"track", "B"}}, 20s).value_or(json());
+    EXPECT_EQ(answer, json::parse(R"({"cmd":"play-version","status":"ok","requested":true,"track":"B"})"));
+    answer = player.Ask({{"cmd", "play-version"}, {"version_id", "l1"}, {"track", "C"}}, 20s).value_or(json());
+    EXPECT_EQ(answer.value("reason", ""), "track must be \"A\" or \"B\"") << answer.dump();
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
 TEST_F(VersionsEndToEnd, ARefusedRulesFileIsLoggedAndTheBuiltInRuleFilesMedia) {
     std::ofstream(Profile() / "naming_rules.json") << R"j({"regex":"(a)(b)","groups":{"version":9}})j";
     std::filesystem::copy_file(Media("SQ.sh010.anim.v003.mp4"), Media("sq1_sh2_comp_v004.mp4"));

@@ -8,7 +8,7 @@ namespace {
 
 TEST(OverlayControls, TheWipeGivesItsLineAndHandleWithTheirReach) {
     std::vector<OverlayControl>& list = FrameOverlayControls(10);
-    AddWipeOverlayControls(list, 100.0f, 0.0f, 100.0f, 400.0f, 100.0f, 200.0f, true, 1.5f);
+    AddWipeHitShapes(list, 100.0f, 0.0f, 100.0f, 400.0f, 100.0f, 200.0f, true, 1.5f);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].kind, kOverlayWipeLine);
     EXPECT_EQ(list[0].shape, kOverlayBand);
@@ -17,7 +17,7 @@ TEST(OverlayControls, TheWipeGivesItsLineAndHandleWithTheirReach) {
     EXPECT_EQ(list[1].radius, 30.0f) << "40 x scale / 2";
     EXPECT_EQ(list[1].reach, 9.0f);
     std::vector<OverlayControl> hidden;
-    AddWipeOverlayControls(hidden, 0, 0, 0, 0, 5, 5, false, 1.5f);
+    AddWipeHitShapes(hidden, 0, 0, 0, 0, 5, 5, false, 1.5f);
     EXPECT_EQ(hidden[1].radius, 10.0f) << "a hidden handle still takes the pointer close to it";
 
     // The list is the frame's own: read in the next frame it is current, later it is gone.
@@ -34,7 +34,7 @@ TEST(OverlayControls, TheWipeGivesItsLineAndHandleWithTheirReach) {
 
 TEST(OverlayControls, ARectControlKeepsItsCornersInOrder) {
     std::vector<OverlayControl> list;
-    const OverlayControl& badge = AddRectOverlayControl(list, kOverlayReducedBadge, 50, 40, 10, 20, 2.0f, kOverlayCursorHand);
+    const OverlayControl& badge = AddHitShape(list, kOverlayReducedBadge, 50, 40, 10, 20, 2.0f, kOverlayCursorHand);
     EXPECT_EQ(badge.rect, (std::array<float, 4>{10, 20, 50, 40}));
     EXPECT_EQ(badge.radius, 12.0f);
     EXPECT_EQ(badge.reach, 0.0f);

@@ -219,4 +219,27 @@ TEST_F(DrawListClip, FullSixteenBitIndicesKeepAStraddlingTriangleByItsCentroid) 
     for (int i = 0; i < list_.IdxBuffer.Size; ++i) EXPECT_LT(list_.IdxBuffer[i], list_.VtxBuffer.Size);
 }
 
+// Which track a point of the picture shows, and the middle of B's part that
+// scripts drop clips on.
+TEST(WipeDivider, BsSideAndItsCentreFollowTheViewAndTheWipe) {
+    EXPECT_FALSE(PointShowsB(false, 1, 0.9f, 0.5f, 0.5f, 0.0f, false, false, 0)) << "compare off";
+    EXPECT_FALSE(PointShowsB(true, 0, 0.9f, 0.5f, 0.5f, 0.0f, false, false, 0)) << "A alone";
+    EXPECT_TRUE(PointShowsB(true, 2, 0.1f, 0.5f, 0.5f, 0.0f, false, false, 0)) << "B alone";
+    EXPECT_TRUE(PointShowsB(true, 1, 0.9f, 0.5f, 0.5f, 0.0f, false, false, 0));
+    EXPECT_FALSE(PointShowsB(true, 1, 0.1f, 0.5f, 0.5f, 0.0f, false, false, 0));
+    EXPECT_TRUE(PointShowsB(true, 1, 0.1f, 0.5f, 0.5f, 0.0f, true, false, 0)) << "flipped, B is on the left";
+
+    float x = -1.0f, y = -1.0f;
+    ASSERT_TRUE(WipeRegionCentre(0.5f, 0.0f, false, false, 0, x, y));
+    EXPECT_NEAR(x, 0.75f, 1e-4f);
+    EXPECT_NEAR(y, 0.5f, 1e-4f);
+    ASSERT_TRUE(WipeRegionCentre(0.5f, 90.0f, false, false, 0, x, y));
+    EXPECT_NEAR(x, 0.5f, 1e-4f);
+    EXPECT_NEAR(y, 0.75f, 1e-4f) << "a top and bottom split puts B below";
+    x = y = -1.0f;
+    EXPECT_FALSE(WipeRegionCentre(1.0f, 0.0f, false, false, 0, x, y)) << "nothing of B is shown";
+    EXPECT_EQ(x, -1.0f);
+    EXPECT_TRUE(WipeRegionCentre(31.5f / 32.0f - 0.001f, 0.0f, false, false, 0, x, y)) << "one column of 32 samples";
+}
+
 }  // namespace

@@ -124,15 +124,15 @@ TEST_F(PlaybackToolbarTest, ZoomAndFlipClicksOpenTheirMenus) {
 
 TEST_F(PlaybackToolbarTest, ModesOneAndTwoActWithoutDrawing) {
     const PlaybackToolbarModel model = LabelledModel();
-    const PlaybackToolbarOutput activated = Frame(kTlStepForward, model, kAway, false, {kTlDrawActivate});
+    const PlaybackToolbarOutput activated = Frame(kTlStepForward, model, kAway, false, {TlDraw::Activate});
     EXPECT_EQ(activated.action, ToolbarAction::kStepForward);
     EXPECT_TRUE(activated.rects.empty());
     EXPECT_TRUE(activated.transport.empty());
 
-    EXPECT_EQ(Frame(kTlLoopMode, model, kAway, false, {kTlDrawFaceDrawn, false}).action, ToolbarAction::kNone);
-    EXPECT_EQ(Frame(kTlLoopMode, model, kAway, false, {kTlDrawFaceDrawn, true}).action, ToolbarAction::kAdvanceLoop);
+    EXPECT_EQ(Frame(kTlLoopMode, model, kAway, false, {TlDraw::Placed, false}).action, ToolbarAction::kNone);
+    EXPECT_EQ(Frame(kTlLoopMode, model, kAway, false, {TlDraw::Placed, true}).action, ToolbarAction::kAdvanceLoop);
     // Controls the layout handles itself do nothing.
-    EXPECT_EQ(Frame(kTlCounter, model, kAway, false, {kTlDrawActivate}).action, ToolbarAction::kNone);
+    EXPECT_EQ(Frame(kTlCounter, model, kAway, false, {TlDraw::Activate}).action, ToolbarAction::kNone);
 }
 
 TEST_F(PlaybackToolbarTest, MoreMenuEntriesReportWhetherTheyEndedTheSubmenu) {
@@ -153,7 +153,7 @@ TEST_F(PlaybackToolbarTest, MoreMenuEntriesReportWhetherTheyEndedTheSubmenu) {
                 if (frame == 0) ImGui::OpenPopup("More");
                 if (!ImGui::BeginPopup("More")) return;
                 PlaybackToolbarOutput out;
-                drawn = DrawPlaybackToolbarControl(c.control, {kTlDrawMenuEntry}, model, out);
+                drawn = DrawPlaybackToolbarControl(c.control, {TlDraw::MenuEntry}, model, out);
                 if (!drawn) ImGui::EndPopup();  // the caller ends what the control left open
                 EXPECT_TRUE(out.rects.empty());
                 EXPECT_TRUE(out.tooltip.empty());
@@ -221,7 +221,7 @@ TEST_F(PlaybackToolbarTest, TooltipsNameTheStateAndEndInTheShortcut) {
 }
 
 TEST_F(PlaybackToolbarTest, NoTooltipWhenActivatedWithoutDrawing) {
-    EXPECT_EQ(Hover(kTlPlayPause, LabelledModel(), {kTlDrawActivate}), "");
+    EXPECT_EQ(Hover(kTlPlayPause, LabelledModel(), {TlDraw::Activate}), "");
 }
 
 TEST_F(PlaybackToolbarTest, WatermarkButtonIsPlacedWithTheFrame) {
@@ -303,7 +303,7 @@ TEST(PixelAspectField, WheelStepsStayInsideTheRange) {
 TEST_F(PlaybackToolbarTest, PixelAspectFieldShowsTheRatioAndTakesWheelAndPresets) {
     PlaybackToolbarModel model = LabelledModel();
     model.pixel_aspect = 1.33f;
-    const PlaybackToolbarCall call{kTlDrawWidget, false, 85.0f, 30.0f};
+    const PlaybackToolbarCall call{TlDraw::Face, false, 85.0f, 30.0f};
     PlaybackToolbarOutput out = Frame(kTlPixelAspect, model, kAway, false, call);
     ASSERT_EQ(out.rects.size(), 1u);
     EXPECT_FLOAT_EQ(out.rects[0].rect.x1 - out.rects[0].rect.x0, 85.0f);
@@ -326,11 +326,11 @@ TEST_F(PlaybackToolbarTest, PixelAspectFieldShowsTheRatioAndTakesWheelAndPresets
             if (frame == 0) ImGui::OpenPopup("More");
             if (!ImGui::BeginPopup("More")) return;
             PlaybackToolbarOutput menu_out;
-            ended = DrawPlaybackToolbarControl(kTlPixelAspect, {kTlDrawMenuEntry}, model, menu_out);
+            ended = DrawPlaybackToolbarControl(kTlPixelAspect, {TlDraw::MenuEntry}, model, menu_out);
             if (!ended) ImGui::EndPopup();
         });
     }
     EXPECT_TRUE(ended);
     // Activated without drawing, the field has nothing to do.
-    EXPECT_EQ(Frame(kTlPixelAspect, model, kAway, false, {kTlDrawActivate}).action, ToolbarAction::kNone);
+    EXPECT_EQ(Frame(kTlPixelAspect, model, kAway, false, {TlDraw::Activate}).action, ToolbarAction::kNone);
 }

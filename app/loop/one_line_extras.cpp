@@ -1,0 +1,57 @@
+#include "app/loop/one_line_extras.h"
+
+#include <mutex>
+#include <string>
+
+#include "app/loop/paint_layer.h"
+#include "app/loop/player_loop.h"
+#include "foundation/main_loop_wake.h"
+#include "playback/playlist_access.h"
+#include "playback/timeline_one_line_extras.h"
+#include "playlist/playlist_manager.h"
+#include "review/annotations/paint_bar.h"
+#include "review/reports/row_decision.h"
+#include "settings/interface_state_level.h"
+
+namespace {
+
+constexpr int32_t kOneLineWake = 7;
+
+const char* OneLineDecisionWord(int32_t button) {
+    static const char* const kWords[] = {"Not Approved", "Pending", "Approved"};
+    return button >= 0 && button < 3 ? kWords[button] : "";
+}
+
+}  // namespace
+
+int32_t DecisionOfOneLineButton(int32_t button) {
+    static constexpr int32_t kDecisions[] = {2, 0, 1};
+    return button >= 0 && button < 3 ? kDecisions[button] : -1;
+}
+
+bool DecideFromOneLine(PlaylistManager& playlist, int32_t row, int32_t button) {
+    const int32_t decision = DecisionOfOneLineButton(button);
+    bool changed = false;
+    if (decision >= 0) {
+        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+        const bool exists = row >= 0 && static_cast<uint64_t>(row) < playlist.size();
+        if (exists && playlist.at(static_cast<uint64_t>(row)).status != decision)
+            changed = SetRowDecision(playlist, row, decision);
+    }
+    RequestMainLoopWake(kOneLineWake);
+    return changed;
+}
+
+void FillOneLineExtras(PlayerLoop& loop, TimelineOneLineExtras& extras) {
+    extras.paint_bar_active = PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode);
+    extras.toggle_paint_bar = [&loop] { TogglePaintBar(loop); };
+    extras.decision_control_shown = InterfaceLevel() == kInterfaceEssential;
+    const int32_t row = CurrentRowIndex();
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        extras.current_row_exists = row >= 0 && static_cast<uint64_t>(row) < Playlist().size();
+        extras.current_decision = extras.current_row_exists ? Playlist().at(static_cast<uint64_t>(row)).status : -1;
+    }
+    extras.tooltip = [](int32_t index) -> std::string { return index < 0 ? "Paint Bar" : OneLineDecisionWord(index); };
+    extras.decide = [](int32_t button) { DecideFromOneLine(Playlist(), CurrentRowIndex(), button); };
+}
