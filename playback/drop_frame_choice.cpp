@@ -96,7 +96,7 @@ bool UseDropFrameTimecodeFor(const std::string& path, double rate) {
 
 bool UseDropFrameTimecode(double rate, bool fallback) {
     if (!IsDropFrameRate(rate)) return false;
-    return DropFrameChoice(rate, RowTimecodeDropFrame(CurrentRowMediaPath()), fallback);
+    return DropFrameChoice(rate, DropFrameOfMedia(CurrentRowMediaPath()), fallback);
 }
 
 bool DropFrameForRate(double rate) { return UseDropFrameTimecode(rate, Preferences().timecode_drop_frame); }

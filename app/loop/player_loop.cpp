@@ -972,7 +972,7 @@ void ConnectTimelineWindow(PlayerLoop& loop) {
         const ViewerDrawState& viewer = MainViewerDrawState();
         const float position = WipePositionForView(static_cast<AbView>(state.ab_view), state.wipe_position);
         float u = 0.5f, v = 0.5f;
-        WipeRegionCentre(position, state.wipe_angle, viewer.flip_h, viewer.flip_v, viewer.rotation, u, v);
+        WipeRegionCentre(position, state.wipe_angle, viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation, u, v);
         return ScreenPoint{rect.x + u * rect.width, rect.y + v * rect.height};
     };
 }
