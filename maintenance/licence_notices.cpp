@@ -1,5 +1,7 @@
 #include "maintenance/licence_notices.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,12 +18,8 @@ namespace {
 constexpr size_t kMostNoticeFiles = 1000;
 constexpr size_t kBinaryProbeBytes = 8192;
 
-bool IsRegular(const std::filesystem::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::filesystem::path FindMainFile(const std::filesystem::path& start) {
+std::filesystem::path FindMainFile(const std::filesystem::path& start, const RegularFileTest& is_regular) {
+    auto IsRegular = [&](const std::filesystem::path& path) { return is_regular && is_regular(path.string()); };
     if (start.empty()) return {};
     const std::filesystem::path beside = start / "licenses" / kNoticesMainFile;
     if (IsRegular(beside)) return beside;
@@ -71,16 +69,44 @@ bool NoticeFilesOrder(const std::string& a, const std::string& b) {
     return a < b;
 }
 
-NoticesLookup FindThirdPartyNotices(const std::string& program_folder) {
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::vector<FolderEntry> ListFolderEntries(const std::string& folder) {
+    std::vector<FolderEntry> entries;
+    struct stat self {}, parent {};
+    if (::lstat(folder.c_str(), &self) != 0 || !S_ISDIR(self.st_mode)) return entries;
+    // A mount point sits on another device than its parent, or is the root.
+    const std::string up = folder + "/..";
+    if (::stat(up.c_str(), &parent) != 0 || parent.st_dev != self.st_dev || parent.st_ino == self.st_ino) return entries;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return entries;
+    while (entries.size() < kMostNoticeFiles) {
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) break;
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat info {};
+        const bool regular = ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+        entries.push_back({name, regular, (std::filesystem::path(folder) / name).string()});
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+NoticesLookup FindThirdPartyNotices(const std::string& program_folder, const RegularFileTest& is_regular,
+                                    const FolderLister& list) {
     NoticesLookup lookup;
-    const std::filesystem::path main_file = FindMainFile(program_folder);
-    if (main_file.empty()) return lookup;
+    const std::filesystem::path main_file = FindMainFile(program_folder, is_regular);
+    if (main_file.empty() || !list) return lookup;
     const std::filesystem::path folder = main_file.parent_path();
     const bool whole_folder = folder.filename() == "licenses";
     std::set<std::string> kept;
-    for (const std::string& name : RegularFilesInFolder(folder.string(), kMostNoticeFiles)) {
-        if (!whole_folder && name != kNoticesMainFile) continue;
-        if (IsPlainNoticeName(name)) kept.insert(name);
+    for (const FolderEntry& entry : list(folder.string())) {
+        if (!entry.regular || (!whole_folder && entry.name != kNoticesMainFile)) continue;
+        if (IsPlainNoticeName(entry.name)) kept.insert(entry.name);
     }
     if (kept.empty()) return lookup;
     lookup.folder = folder.string();

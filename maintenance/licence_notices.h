@@ -3,6 +3,7 @@
 // listing its files and reading one for display, refusing anything that is not
 // a plain file of that folder.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,29 @@ struct NoticesLookup {
 bool IsPlainNoticeName(const std::string& name);
 // The main file first, then case-blind byte order (a prefix first), then bytes.
 bool NoticeFilesOrder(const std::string& a, const std::string& b);
+// One entry of a folder listing.
+struct FolderEntry {
+    std::string name;  // as the file system spells it
+    bool regular = false;
+    std::string path;  // the folder and the name
+};
+
+// True for an existing regular file; a link is not one, whatever it leads to.
+bool IsRegularFile(const std::string& path);
+// The entries of an existing folder, at most 1000; nothing for a link, a
+// mount point or what is not a folder.
+std::vector<FolderEntry> ListFolderEntries(const std::string& folder);
+
+using RegularFileTest = std::function<bool(const std::string& path)>;
+using FolderLister = std::function<std::vector<FolderEntry>(const std::string& folder)>;
+
 // Looks beside the program (`program_folder`/licenses), under an installation
 // prefix (../share/dovrane-review/licenses) and in a source tree up to three
-// folders above.
-NoticesLookup FindThirdPartyNotices(const std::string& program_folder);
+// folders above, asking `is_regular` about each candidate and listing the
+// folder found with `list` (the player passes IsRegularFile and
+// ListFolderEntries). Only plain names of regular files are kept.
+NoticesLookup FindThirdPartyNotices(const std::string& program_folder, const RegularFileTest& is_regular,
+                                    const FolderLister& list);
 
 enum NoticeState : int32_t { kNoticeNone = 0, kNoticeShown, kNoticeTooLarge, kNoticeBinary, kNoticeUnreadable, kNoticeRefused };
 

@@ -1,6 +1,5 @@
 #include "platform/file_in_folder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,19 +69,4 @@ FileInFolderRead ReadFileInFolder(const std::string& folder, const std::string& 
     result.size = filled;
     result.state = FileInFolderState::kRead;
     return result;
-}
-
-std::vector<std::string> RegularFilesInFolder(const std::string& folder, size_t most) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return names;
-    while (names.size() < most) {
-        const dirent* entry = ::readdir(dir);
-        if (entry == nullptr) break;
-        struct stat info {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
-        names.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-    return names;
 }

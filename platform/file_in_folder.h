@@ -18,6 +18,3 @@ struct FileInFolderRead {
 
 // `name` must be a single path component (the caller checks it).
 FileInFolderRead ReadFileInFolder(const std::string& folder, const std::string& name, uint64_t limit);
-
-// The names of the regular files of a folder (links and others left out), at most `most`.
-std::vector<std::string> RegularFilesInFolder(const std::string& folder, size_t most);

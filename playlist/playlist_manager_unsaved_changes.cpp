@@ -1,5 +1,7 @@
 #include "playlist/playlist_manager_unsaved_changes.h"
 
+#include <algorithm>
+
 namespace {
 
 void AppendOrOverflow(std::vector<uint64_t>& list, uint8_t& overflowed, uint64_t row) {
@@ -13,6 +15,18 @@ void AppendOrOverflow(std::vector<uint64_t>& list, uint8_t& overflowed, uint64_t
 }
 
 }  // namespace
+
+void TakeChangedIds(uint8_t& pending_all, std::vector<uint64_t>& pending_ids, bool& all, std::vector<uint64_t>& ids) {
+    all = pending_all != 0;
+    ids.clear();
+    if (!all) {
+        std::sort(pending_ids.begin(), pending_ids.end());
+        pending_ids.erase(std::unique(pending_ids.begin(), pending_ids.end()), pending_ids.end());
+        ids.swap(pending_ids);
+    }
+    pending_all = 0;
+    pending_ids.clear();
+}
 
 void UnsavedChanges::MarkItem(uint64_t row) {
     ++change_count;

@@ -28,6 +28,11 @@ struct UnsavedChanges {
 // The process's one record.
 UnsavedChanges& PlaylistUnsavedChanges();
 
+// A reader takes one list: `all` becomes the pending flag; when it is not set,
+// `ids` receives the pending ids sorted without repeats, else `ids` is emptied.
+// The pending flag and list are then reset.
+void TakeChangedIds(uint8_t& pending_all, std::vector<uint64_t>& pending_ids, bool& all, std::vector<uint64_t>& ids);
+
 // A hint for the next row this thread adds: whether a numbered picture is to
 // be shown alone. The add consumes it.
 struct AddContext {

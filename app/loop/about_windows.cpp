@@ -332,7 +332,7 @@ void OpenAboutWindow() { AboutRun().request = true; }
 
 void OpenThirdPartyNoticesWindow() {
     NoticesState& n = NoticesRun();
-    n.lookup = FindThirdPartyNotices(ExecutableFolder());
+    n.lookup = FindThirdPartyNotices(ExecutableFolder(), IsRegularFile, ListFolderEntries);
     n.find_text[0] = '\0';
     n.open = true;
     n.focus = true;

@@ -1287,7 +1287,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     RunPanelsAroundFullScreen(loop, keys);
     RunConsoleToggleKey(keys);
 
-    MarkLoopTurnPhase(2, glfwGetTime());
+    // The drain stage (2) began at the frame-notice drain, TakeNoticeGuard's first call.
     const TickRow row = TakeClipFacts(loop);
     MarkLoopTurnPhase(3, glfwGetTime());
     RunFrameStepKeys(state, keys, static_cast<int32_t>(std::min<uint64_t>(loop.facts.playable_count, INT32_MAX)),

@@ -88,7 +88,7 @@ struct LastNotesView {
     DeleteNotesQuestionOutput question;
     int32_t question_frame = -1;
     bool off_fold_open = false;  // the fold over notes of clips not in the playlist
-    EarlierFullPictureState earlier_full;
+    EarlierFullPicture earlier_full;
     EarlierFullPictureOutput earlier_full_drawn;
     // The note fields drawn last, where dropped picture files go.
     std::vector<NoteAttachmentZone> drop_zones;
@@ -179,7 +179,7 @@ void OpenEarlierFullPicture(PlayerLoop& loop, int32_t row, int32_t card_index, i
     if (entry == nullptr || card_index < 0 || static_cast<size_t>(card_index) >= entry->cards.size()) return;
     const std::vector<earlier_notes::EarlierThumbnail>& pictures = entry->cards[static_cast<size_t>(card_index)].thumbnails;
     if (picture_index < 0 || static_cast<size_t>(picture_index) >= pictures.size()) return;
-    EarlierFullPictureState& shown = Last().earlier_full;
+    EarlierFullPicture& shown = Last().earlier_full;
     ResetEarlierFullPicture(shown);
     shown.scale = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
     shown.state = 1;
@@ -193,7 +193,7 @@ void OpenEarlierFullPicture(PlayerLoop& loop, int32_t row, int32_t card_index, i
 }
 
 void ApplyEarlierFullPicture(const NoteSendJobResult& result) {
-    EarlierFullPictureState& shown = Last().earlier_full;
+    EarlierFullPicture& shown = Last().earlier_full;
     if (shown.state != 1 || result.row_path != shown.path) return;  // closed, or another picture asked for since
     shown.texture = result.pixels.empty() ? 0 : UploadRgbaTexture(result.pixels, result.width, result.height);
     shown.width = result.width;
@@ -201,14 +201,14 @@ void ApplyEarlierFullPicture(const NoteSendJobResult& result) {
     shown.state = shown.texture != 0 ? 2 : 3;
 }
 
-EarlierNotesView MakeEarlierNotesViewInput(const earlier_notes::EarlierNotesEntry* entry) {
-    EarlierNotesView view;
+EarlierNotesViewInput MakeEarlierNotesViewInput(const earlier_notes::EarlierNotesEntry* entry) {
+    EarlierNotesViewInput view;
     view.thumbnail = EarlierThumbnailFor;
     view.status = earlier_notes::EarlierNotesStatusText(entry);
     if (entry == nullptr) return view;
     static const char* const kVerdicts[] = {"Pending", "Approved", "Not Approved"};
     for (const earlier_notes::EarlierCard& card : entry->cards) {
-        EarlierNotesView::Card shown;
+        EarlierNotesViewInput::Card shown;
         shown.header = card.header;
         shown.kind = card.kind == 1 ? "Correction" : "Note";
         if (card.verdict >= 0 && card.verdict <= 2) shown.kind += std::string(" \u00b7 ") + kVerdicts[card.verdict];
@@ -555,9 +555,9 @@ std::string NoteTextOf(int32_t row) {
     return InRange(row) ? PlaylistItemNoteText(Playlist().at(static_cast<uint64_t>(row))) : std::string();
 }
 
-json EarlierCardsJson(const EarlierNotesView& view) {
+json EarlierCardsJson(const EarlierNotesViewInput& view) {
     json cards = json::array();
-    for (const EarlierNotesView::Card& card : view.cards)
+    for (const EarlierNotesViewInput::Card& card : view.cards)
         cards.push_back({{"kind", card.kind},
                          {"header", card.header},
                          {"text", card.text},

@@ -2,14 +2,18 @@
 
 #include "app/loop/hook_calls.h"
 #include "app/loop/main_loop_state.h"
+#include "app/loop/turn_diagnostics.h"
 #include "app/loop/review_notes_tab.h"
 #include "foundation/json_text.h"
 #include "foundation/main_loop_wake.h"
 #include "review/notes/earlier_notes_store.h"
 #include "versions/media_ready_answer.h"
 #include "versions/pending_version_requests.h"
+#include "ui/layout/turn_phases.h"
 #include "ui/toolkit/texture_delete_queue.h"
 #include "versions/version_matrix.h"
+
+#include <GLFW/glfw3.h>
 
 #include <atomic>
 #include <mutex>
@@ -111,8 +115,15 @@ int DrainUpTo(const std::function<bool()>& handle_next, int limit) {
     return handled;
 }
 
+bool TakeNoticeGuard(int count) {
+    if (count == 0) MarkLoopTurnPhase(2, glfwGetTime());
+    LoopTurnPhases().notices_taken = count;
+    return BelowNoticeCap(count);
+}
+
 bool TakeWorkerResults(const TickUpkeepHooks& hooks) {
-    const int notices = DrainUpTo(hooks.handle_next_frame_notice, kFrameNoticesPerTick);
+    int notices = 0;
+    while (hooks.handle_next_frame_notice && TakeNoticeGuard(notices) && hooks.handle_next_frame_notice()) ++notices;
     CallIfSet(hooks.upload_contact_sheet_cells);
     DrainUpTo(hooks.handle_next_thumbnail_card, kThumbnailCardsPerTick);
     return !BelowNoticeCap(notices);

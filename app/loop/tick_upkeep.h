@@ -108,6 +108,11 @@ bool TakeWorkerResults(const TickUpkeepHooks& hooks);
 // Whether `count` notices taken this tick leave room for another.
 inline bool BelowNoticeCap(int count) { return count < kFrameNoticesPerTick; }
 
+// Asked before each frame notice the drain takes, with the count taken so far:
+// whether another may be taken. Its first call of a tick marks the tick's
+// drain stage (2); it keeps the count in the tick's stage marks.
+bool TakeNoticeGuard(int count);
+
 // Calls `handle_next` until it reports an empty queue or `limit` elements
 // were handled; returns how many were.
 int DrainUpTo(const std::function<bool()>& handle_next, int limit);

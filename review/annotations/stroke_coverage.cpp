@@ -81,7 +81,7 @@ void StampPath(CoverageMask& mask, const StrokeMesh& mesh) {
     auto scaled_soft = [&](float width) { return r > 0.0f ? soft * width / r : 0.0f; };
     if (p.size() == 1) StampCapsule(mask, p[0], p[0], w[0], scaled_soft(w[0]));
     for (std::size_t i = 1; i < p.size(); ++i)
-        StampTaperedCapsule(mask, p[i - 1], p[i], w[i - 1], w[i], scaled_soft((w[i - 1] + w[i]) * 0.5f));
+        StrokeSegmentBounds(mask, p[i - 1], p[i], w[i - 1], w[i], scaled_soft((w[i - 1] + w[i]) * 0.5f));
 }
 
 bool OutsideClip(const PixelBox& box, const PixelRect& clip) {
@@ -123,16 +123,18 @@ void StampCapsule(CoverageMask& mask, PixelPoint a, PixelPoint b, float radius, 
              });
 }
 
-void StampTaperedCapsule(CoverageMask& mask, PixelPoint a, PixelPoint b, float radius_a, float radius_b, float soft) {
-    const float reach = std::max(radius_a, radius_b) + 1.0f;
+float SegmentCoverageDistance(PixelPoint p, PixelPoint a, PixelPoint b, float radius_a, float radius_b) {
     const float dx = b.x - a.x, dy = b.y - a.y;
     const float length2 = dx * dx + dy * dy;
+    const float t = length2 > 0.0f ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0f, 1.0f) : 0.0f;
+    return radius_a + (radius_b - radius_a) * t - std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+void StrokeSegmentBounds(CoverageMask& mask, PixelPoint a, PixelPoint b, float radius_a, float radius_b, float soft) {
+    const float reach = std::max(radius_a, radius_b) + 1.0f;
     StampBox(mask, std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::max(a.x, b.x) + reach,
-             std::max(a.y, b.y) + reach, soft, [&](PixelPoint p) {
-                 const float t = length2 > 0.0f ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0f, 1.0f)
-                                                : 0.0f;
-                 return radius_a + (radius_b - radius_a) * t - std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-             });
+             std::max(a.y, b.y) + reach, soft,
+             [&](PixelPoint p) { return SegmentCoverageDistance(p, a, b, radius_a, radius_b); });
 }
 
 void StampRing(CoverageMask& mask, PixelPoint centre, float radius, float half_width, float soft) {

@@ -28,7 +28,13 @@ inline constexpr double kMaxStampedPixelsPerStroke = 64.0 * 1024.0 * 1024.0;
 CoverageMask MakeCoverageMask(const PixelBox& box, const PixelRect& clip);
 
 void StampCapsule(CoverageMask& mask, PixelPoint a, PixelPoint b, float radius, float soft);
-void StampTaperedCapsule(CoverageMask& mask, PixelPoint a, PixelPoint b, float radius_a, float radius_b, float soft);
+// One segment of a stroke whose width varies along it: stamps the box of its
+// two ends grown by the larger radius and a pixel.
+void StrokeSegmentBounds(CoverageMask& mask, PixelPoint a, PixelPoint b, float radius_a, float radius_b, float soft);
+// Signed distance of `p` to the edge of the segment a -> b whose radius runs
+// from radius_a to radius_b: positive inside. A segment without length is a
+// disc of radius_a.
+float SegmentCoverageDistance(PixelPoint p, PixelPoint a, PixelPoint b, float radius_a, float radius_b);
 void StampRing(CoverageMask& mask, PixelPoint centre, float radius, float half_width, float soft);
 void StampTriangle(CoverageMask& mask, PixelPoint tip, PixelPoint left, PixelPoint right, float soft);
 void StampRectangleBand(CoverageMask& mask, const PixelBox& rect, float half_width, float soft);

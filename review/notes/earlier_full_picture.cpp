@@ -23,7 +23,7 @@ void CentredText(const char* text, ImVec2 centre, uint32_t colour) {
                                         colour, text);
 }
 
-EarlierFullPictureOutput DrawBody(const EarlierFullPictureState& state, const ImGuiViewport& work) {
+EarlierFullPictureOutput DrawBody(const EarlierFullPicture& state, const ImGuiViewport& work) {
     EarlierFullPictureOutput out;
     out.shown = true;
     const float s = state.scale > 0.0f ? state.scale : 1.0f;
@@ -90,15 +90,15 @@ ItemRect FitEarlierFullPicture(float work_x, float work_y, float work_width, flo
     return {left, top, left + std::round(shown_width), top + std::round(shown_height), true};
 }
 
-void ResetEarlierFullPicture(EarlierFullPictureState& state) {
+void ResetEarlierFullPicture(EarlierFullPicture& state) {
     // The frame being built may still draw it: deleted after that frame.
     QueueTextureDelete(state.texture);
     const float scale = state.scale;
-    state = EarlierFullPictureState{};
+    state = EarlierFullPicture{};
     state.scale = scale;
 }
 
-EarlierFullPictureOutput DrawEarlierFullPicture(const EarlierFullPictureState& state) {
+EarlierFullPictureOutput DrawEarlierFullPicture(const EarlierFullPicture& state) {
     if (!ImGui::IsPopupOpen(kModal)) {
         if (state.state == 0) return {};
         ImGui::OpenPopup(kModal);
@@ -126,7 +126,7 @@ EarlierFullPictureOutput DrawEarlierFullPicture(const EarlierFullPictureState& s
     return out;
 }
 
-nlohmann::json EarlierFullPictureJson(const EarlierFullPictureState& state, const EarlierFullPictureOutput& output) {
+nlohmann::json EarlierFullPictureJson(const EarlierFullPicture& state, const EarlierFullPictureOutput& output) {
     if (state.state == 0) return nullptr;
     const char* word = state.state == 2 ? "ready" : (state.state == 3 ? "failed" : "loading");
     return {{"state", word},

@@ -8,7 +8,7 @@
 
 #include "model/item_rect.h"
 
-struct EarlierFullPictureState {
+struct EarlierFullPicture {
     float scale = 1.0f;
     int32_t state = 0;  // 0 closed, 1 loading, 2 ready, 3 unreadable
     uint32_t texture = 0;
@@ -31,11 +31,11 @@ ItemRect FitEarlierFullPicture(float work_x, float work_y, float work_width, flo
                                int32_t width, int32_t height, float scale);
 
 // Frees the texture and puts the state back to closed.
-void ResetEarlierFullPicture(EarlierFullPictureState& state);
+void ResetEarlierFullPicture(EarlierFullPicture& state);
 
 // Draws the modal while the state is not 0; reports a close by the user.
-EarlierFullPictureOutput DrawEarlierFullPicture(const EarlierFullPictureState& state);
+EarlierFullPictureOutput DrawEarlierFullPicture(const EarlierFullPicture& state);
 
 // null while nothing is open; else {"state": "ready"|"failed"|"loading",
 // "width", "height", "picture", "close"}.
-nlohmann::json EarlierFullPictureJson(const EarlierFullPictureState& state, const EarlierFullPictureOutput& output);
+nlohmann::json EarlierFullPictureJson(const EarlierFullPicture& state, const EarlierFullPictureOutput& output);

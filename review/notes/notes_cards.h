@@ -53,7 +53,7 @@ using EarlierThumbFunction = EarlierThumbView (*)(const std::string& path);
 EarlierThumbView EarlierThumbLookup(EarlierThumbFunction function, const std::string& path);
 
 // What a card's earlier-notes section shows (filled by the host from its store).
-struct EarlierNotesView {
+struct EarlierNotesViewInput {
     std::string status;  // "Loading earlier notes..." ...; "" when the cards say it all
     struct Card {
         std::string header;  // version · author · date
@@ -72,7 +72,7 @@ struct EarlierNotesView {
     bool offer_retry = false;
     bool oldest_stay = false;  // 200 held and more in the tool
 
-    bool operator==(const EarlierNotesView&) const = default;
+    bool operator==(const EarlierNotesViewInput&) const = default;
 };
 
 struct NotesShotCard {
@@ -106,7 +106,7 @@ struct NotesShotCard {
     bool earlier_offered = false;  // the pipeline tool may hold earlier notes of the shot
     bool earlier_shown = false;
     std::string earlier_heading;   // "" for the plain "Earlier notes"
-    EarlierNotesView earlier;
+    EarlierNotesViewInput earlier;
 
     bool operator==(const NotesShotCard&) const = default;
 };

@@ -365,14 +365,14 @@ void DrawPaintOvers(const NotesShotCard& card, float inner_x, float inner_width,
 }
 
 void DrawEarlierCards(const NotesShotCard& card, float inner_x, float inner_width, float s, NotesViewState& out) {
-    const EarlierNotesView& earlier = card.earlier;
+    const EarlierNotesViewInput& earlier = card.earlier;
     ImGui::PushTextWrapPos(inner_x + inner_width);
     if (!earlier.status.empty()) {
         ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
         ImGui::TextDisabled("%s", earlier.status.c_str());
     }
     for (size_t i = 0; i < earlier.cards.size(); ++i) {
-        const EarlierNotesView::Card& note = earlier.cards[i];
+        const EarlierNotesViewInput::Card& note = earlier.cards[i];
         ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(4, s)));
         ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(note.done ? kMutedSlot : kAccentSlot));
         ImGui::TextWrapped("%s%s%s", note.kind.c_str(), note.header.empty() ? "" : " \u00b7 ", note.header.c_str());

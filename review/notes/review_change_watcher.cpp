@@ -179,15 +179,10 @@ ReviewRowMarks TakeReviewRowMarks() {
     static uint64_t counted = 0;
     UnsavedChanges& changes = PlaylistUnsavedChanges();
     ReviewRowMarks marks;
-    marks.all_rows = changes.list_b_overflowed != 0;
-    marks.rows = std::move(changes.list_b);
-    changes.list_b.clear();
-    changes.list_b_overflowed = 0;
+    TakeChangedIds(changes.list_b_overflowed, changes.list_b, marks.all_rows, marks.rows);
     // Not every edit names its row; a count that moved without a mark makes
     // every row worth comparing, which the fingerprints keep cheap.
     if (changes.change_count != counted && marks.rows.empty()) marks.all_rows = true;
     counted = changes.change_count;
-    std::sort(marks.rows.begin(), marks.rows.end());
-    marks.rows.erase(std::unique(marks.rows.begin(), marks.rows.end()), marks.rows.end());
     return marks;
 }

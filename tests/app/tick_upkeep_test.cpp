@@ -1,4 +1,5 @@
 #include "app/loop/tick_upkeep.h"
+#include "ui/layout/turn_phases.h"
 
 #include "app/loop/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
@@ -177,6 +178,18 @@ TEST(TickUpkeep, NoCloseRequestLeavesQuitClear) {
     hooks.window_should_close = [] { return false; };
     HandleCloseRequest(state, hooks);
     EXPECT_FALSE(state.quit);
+}
+
+TEST(TickUpkeep, TheNoticeGuardMarksTheDrainStageOnceAndKeepsTheCount) {
+    ResetTurnPhases(LoopTurnPhases(), 0.0);
+    EXPECT_TRUE(TakeNoticeGuard(0));
+    const double drain_started = LoopTurnPhases().entered[2];
+    EXPECT_GE(drain_started, 0.0) << "the first call marks the drain stage";
+    EXPECT_EQ(LoopTurnPhases().current, 2);
+    EXPECT_TRUE(TakeNoticeGuard(63));
+    EXPECT_FALSE(TakeNoticeGuard(kFrameNoticesPerTick));
+    EXPECT_EQ(LoopTurnPhases().notices_taken, kFrameNoticesPerTick);
+    EXPECT_EQ(LoopTurnPhases().entered[2], drain_started) << "later calls keep the first time";
 }
 
 TEST(TickUpkeep, NoticesAndCardsAreTakenWithinTheirPerTickBudgets) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 
 #include "maintenance/licence_notices.h"
 #include "maintenance/whats_new.h"
@@ -33,10 +34,40 @@ protected:
 TEST_F(LicenceNoticesTest, FindsTheFolderBesideTheProgramMainFileFirst) {
     std::filesystem::create_symlink("/etc/passwd", folder / "passwd.md");
     std::filesystem::create_directories(folder / "sub");
-    const NoticesLookup lookup = FindThirdPartyNotices(dir.Path().string());
+    const NoticesLookup lookup = FindThirdPartyNotices(dir.Path().string(), IsRegularFile, ListFolderEntries);
     EXPECT_EQ(lookup.folder, folder.string());
     EXPECT_EQ(lookup.files, (std::vector<std::string>{kNoticesMainFile, "Alpha.md", "zlib.md"}));
-    EXPECT_TRUE(FindThirdPartyNotices((dir.Path() / "nowhere").string()).folder.empty());
+    EXPECT_TRUE(FindThirdPartyNotices((dir.Path() / "nowhere").string(), IsRegularFile, ListFolderEntries).folder.empty());
+}
+
+TEST_F(LicenceNoticesTest, TheFolderHelpersSeeNoLinksAndTheLookupAsksThem) {
+    std::filesystem::create_symlink(folder / "zlib.md", folder / "link.md");
+    std::filesystem::create_symlink(folder, dir.Path() / "folder-link");
+    EXPECT_TRUE(IsRegularFile((folder / "zlib.md").string()));
+    EXPECT_FALSE(IsRegularFile((folder / "link.md").string())) << "a link is not a regular file";
+    EXPECT_FALSE(IsRegularFile(folder.string()));
+    EXPECT_FALSE(IsRegularFile((folder / "missing.md").string()));
+
+    std::map<std::string, bool> listed;
+    for (const FolderEntry& entry : ListFolderEntries(folder.string())) {
+        listed[entry.name] = entry.regular;
+        EXPECT_EQ(entry.path, (folder / entry.name).string());
+    }
+    EXPECT_EQ(listed, (std::map<std::string, bool>{
+                          {kNoticesMainFile, true}, {"Alpha.md", true}, {"link.md", false}, {"zlib.md", true}}));
+    EXPECT_TRUE(ListFolderEntries((dir.Path() / "folder-link").string()).empty()) << "a linked folder is not listed";
+    EXPECT_TRUE(ListFolderEntries((folder / "zlib.md").string()).empty());
+    EXPECT_TRUE(ListFolderEntries("/").empty()) << "the root is a mount point";
+
+    // The lookup keeps what the lister calls regular, not what is on disk.
+    const FolderLister one_entry = [](const std::string& at) {
+        return std::vector<FolderEntry>{{kNoticesMainFile, true, at + "/" + kNoticesMainFile}, {"dir.md", false, ""}};
+    };
+    EXPECT_EQ(FindThirdPartyNotices(dir.Path().string(), IsRegularFile, one_entry).files,
+              (std::vector<std::string>{kNoticesMainFile}));
+    EXPECT_TRUE(FindThirdPartyNotices(dir.Path().string(), [](const std::string&) { return false; }, ListFolderEntries)
+                    .folder.empty())
+        << "nothing is found when no candidate is a regular file";
 }
 
 TEST_F(LicenceNoticesTest, ShowsTextCleanedAndRefusesWhatIsNotAPlainFileOfTheFolder) {

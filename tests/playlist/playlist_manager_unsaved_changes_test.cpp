@@ -34,6 +34,30 @@ TEST(UnsavedChangesTest, ManyChangesOverflowIntoEveryRow) {
     EXPECT_EQ(changes.row_change_count, 5000u);
 }
 
+TEST(UnsavedChangesTest, TakingTheIdsHandsThemOverOnceSortedAndResetsTheList) {
+    UnsavedChanges changes;
+    for (uint64_t row : {9, 3, 9, 5, 3}) changes.MarkItem(row);
+    bool all = true;
+    std::vector<uint64_t> ids{77};
+    TakeChangedIds(changes.list_b_overflowed, changes.list_b, all, ids);
+    EXPECT_FALSE(all);
+    EXPECT_EQ(ids, (std::vector<uint64_t>{3, 5, 9}));
+    EXPECT_TRUE(changes.list_b.empty());
+    EXPECT_EQ(changes.list_a.size(), 5u) << "the other reader's list is untouched";
+
+    TakeChangedIds(changes.list_b_overflowed, changes.list_b, all, ids);
+    EXPECT_TRUE(ids.empty()) << "nothing changed since the last take";
+
+    changes.MarkAll();
+    ids = {1};
+    TakeChangedIds(changes.list_b_overflowed, changes.list_b, all, ids);
+    EXPECT_TRUE(all);
+    EXPECT_TRUE(ids.empty()) << "every row stands in for a list";
+    EXPECT_EQ(changes.list_b_overflowed, 0) << "the next change is listed again";
+    changes.MarkItem(4);
+    EXPECT_EQ(changes.list_b, (std::vector<uint64_t>{4}));
+}
+
 TEST(UnsavedChangesTest, MarkAllStandsForEveryRowAndSetsDirty) {
     UnsavedChanges changes;
     changes.MarkItem(2);

@@ -45,6 +45,26 @@ TEST(StrokeCoverage, ADotHasAOnePixelEdgeAndSoftnessFadesItInward) {
     EXPECT_FLOAT_EQ(CoverageAt(faded, 406, 400), 0.0f) << "softness never widens the stroke";
 }
 
+TEST(StrokeCoverage, ATaperedSegmentNarrowsFromOneEndToTheOther) {
+    // Radius 4 at (0,0) to 0 at (10,0): half way along the radius is 2.
+    struct Case { PixelPoint p; float distance; const char* where; };
+    const Case cases[] = {
+        {{5, 0}, 2.0f, "on the axis half way"},  {{5, 2}, 0.0f, "on the edge half way"},
+        {{-3, 0}, 1.0f, "beyond the wide end"},  {{13, 0}, -3.0f, "beyond the narrow end"},
+        {{0, 4}, 0.0f, "on the wide end's rim"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(SegmentCoverageDistance(c.p, {0, 0}, {10, 0}, 4.0f, 0.0f), c.distance, 1e-5f) << c.where;
+    EXPECT_NEAR(SegmentCoverageDistance({3, 4}, {1, 1}, {1, 1}, 6.0f, 2.0f), 6.0f - std::hypot(2.0f, 3.0f), 1e-5f)
+        << "a segment without length is a disc of the first radius";
+
+    CoverageMask mask = MakeCoverageMask({-20, -20, 40, 20}, kNoClip);
+    StrokeSegmentBounds(mask, {0.5f, 0.5f}, {20.5f, 0.5f}, 6.0f, 1.0f, 0.0f);
+    EXPECT_FLOAT_EQ(CoverageAt(mask, 0, 5), 1.0f) << "wide end covers 5 pixels out";
+    EXPECT_FLOAT_EQ(CoverageAt(mask, 20, 5), 0.0f) << "narrow end does not";
+    EXPECT_FLOAT_EQ(CoverageAt(mask, -6, 0), 0.5f) << "the box reaches the wide end's outline";
+}
+
 TEST(StrokeCoverage, OverlapsNeverExceedFullCoverage) {
     const Stroke back_and_forth = MakeStroke(kStrokeBrush, {{0.2f, 0.5f, 1.0f}, {0.6f, 0.5f, 1.0f}, {0.2f, 0.5f, 1.0f}});
     const CoverageMask mask = RasterizeStrokeCoverage(back_and_forth, kPlate, kNoClip);

@@ -148,7 +148,7 @@ TEST_F(OffPlaylistDrawn, CardsAskForGuestPicturesScrubbedFramesEarlierPicturesAn
     card.frame_count = 100;
     card.guest_notes = {GuestNoteLine{5, "Ann", "darker", {NotePictureEntry{"", "ref.png", 40, 30, 0}}}};
     card.earlier_offered = card.earlier_shown = true;
-    EarlierNotesView::Card earlier;
+    EarlierNotesViewInput::Card earlier;
     earlier.kind = "Note";
     earlier.pictures = {"/notes/a.png", "/notes/b.png"};
     earlier.picture_labels = {"", "frame 12"};
