@@ -140,7 +140,7 @@ bool HostSyncSession(SessionState& session, const std::string& name, const std::
     std::string connect_error;
     links.client = ConnectNewClient(links, own, connect_error);
     if (!links.client) WriteDebugLog("[Session] the host's own link could not start: " + SanitizeUtf8(connect_error));
-    AddParticipant(session.participants, LocalSeatRecord(session), true);
+    AddParticipantIfNew(session.participants, LocalSeatRecord(session), true);
     WriteDebugLog("[Session] hosting " + session_id + " as " + session.local.name);
     return true;
 }

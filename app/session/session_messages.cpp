@@ -52,7 +52,7 @@ Participant& RefreshLocalParticipant(SessionState& session) {
         existing->is_synced = session.sync_locked;
         return *existing;
     }
-    AddParticipant(session.participants, LocalSeatRecord(session), host_seat);
+    AddParticipantIfNew(session.participants, LocalSeatRecord(session), host_seat);
     return session.participants.back();
 }
 
