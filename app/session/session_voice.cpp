@@ -152,7 +152,7 @@ bool AcceptVoiceChunk(VoiceDevice& voice, const SessionState& session, const std
     return true;
 }
 
-void QueueForPlayout(VoiceDevice& voice, const std::vector<uint8_t>& bytes) {
+void QueueVoicePlayback(VoiceDevice& voice, const std::vector<uint8_t>& bytes) {
     std::lock_guard<std::mutex> lock(voice.playback_lock);
     voice.ring.Queue(bytes.data(), bytes.size());
 }
@@ -186,7 +186,7 @@ void ReceiveVoiceClip(const SessionState& session, const json& message, double n
     if (!AcceptVoiceChunk(voice, session, sender, text.size(), now)) return;
     std::vector<uint8_t> bytes;
     if (!DecodeVoiceHex(text, bytes)) return;
-    QueueForPlayout(voice, bytes);
+    QueueVoicePlayback(voice, bytes);
     ++voice.clips_received;
 }
 
@@ -211,6 +211,6 @@ bool PlayVoiceTestTone(double& seconds, std::string& error) {
     }
     if (!(seconds > 0.0)) seconds = 1.0;
     if (seconds > 2.0) seconds = 2.0;
-    QueueForPlayout(voice, MakeTestTone(seconds, 440.0, kVoiceRate));
+    QueueVoicePlayback(voice, MakeTestTone(seconds, 440.0, kVoiceRate));
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "app/session/session_follow.h"
@@ -192,6 +194,14 @@ TEST(FollowPilotView, LookingAroundLastsUntilFourSecondsAfterTheLastTouch) {
     facts.following = false;
     EXPECT_TRUE(FollowPilotView(follow, facts).restore_own_look);
     EXPECT_FALSE(FollowPilotView(follow, facts).restore_own_look);
+}
+
+TEST(PilotViewMessage, TheZoomFollowsTheViewerWidth) {
+    EXPECT_FLOAT_EQ(ScaleZoomToViewer(2.0f, 1000, 1500.0f), 3.0f);
+    EXPECT_FLOAT_EQ(ScaleZoomToViewer(2.0f, 0, 1500.0f), 2.0f);
+    EXPECT_FLOAT_EQ(ScaleZoomToViewer(2.0f, 1000, 0.5f), 2.0f);
+    EXPECT_FLOAT_EQ(ScaleZoomToViewer(2.0f, 1000, std::nanf("")), 2.0f);
+    EXPECT_FLOAT_EQ(ScaleZoomToViewer(2.0f, 1000, INFINITY), 2.0f);
 }
 
 }  // namespace
