@@ -70,6 +70,8 @@ struct ConsoleLine {
 // The console's kept lines, oldest first, at most 10000. Main thread only.
 // Lines are appended at the end and dropped at the front, so the ids of the
 // kept lines are consecutive.
+struct ConsoleLevelIndex;
+
 class ConsoleView {
 public:
     void AddLine(ConsoleLevel level, std::string_view text, const std::string& time);
@@ -79,6 +81,11 @@ public:
     // Moves every waiting line of the store here, each with its level, then a
     // warning line when lines were dropped.
     void DrainStore(class ConsoleStore& store);
+
+    // Brings a window's filtered index up to these lines: the ids dropped
+    // from the front leave it, the lines added since its last sync enter it
+    // with their levels, counted per group from its cleared mark on.
+    void Sync(ConsoleLevelIndex& filtered) const;
 
     const std::deque<ConsoleLine>& Lines() const { return lines_; }
     uint64_t NextId() const { return next_id_; }

@@ -68,22 +68,21 @@ std::string_view ConsoleGroupName(std::size_t group) {
     return group < kConsoleGroupCount ? kGroupNames[group] : std::string_view();
 }
 
-void ConsoleLevelIndex::Sync(const ConsoleView& view) {
-    const auto& lines = view.Lines();
-    const uint64_t oldest = lines.empty() ? view.NextId() : lines.front().id;
-    while (!entries.empty() && entries.front().first < oldest) {
-        const auto [id, level] = entries.front();
-        if (id >= cleared_mark) --counts[ConsoleGroupOf(level)];
-        entries.pop_front();
-        ++changes;
+void ConsoleView::Sync(ConsoleLevelIndex& filtered) const {
+    const uint64_t oldest = lines_.empty() ? next_id_ : lines_.front().id;
+    while (!filtered.entries.empty() && filtered.entries.front().first < oldest) {
+        const auto [id, level] = filtered.entries.front();
+        if (id >= filtered.cleared_mark) --filtered.counts[ConsoleGroupOf(level)];
+        filtered.entries.pop_front();
+        ++filtered.changes;
     }
-    for (uint64_t id = std::max(oldest, last_synced); id < view.NextId(); ++id) {
-        const ConsoleLevel level = lines[static_cast<std::size_t>(id - oldest)].level;
-        entries.emplace_back(id, level);
-        ++changes;
-        if (id >= cleared_mark) ++counts[ConsoleGroupOf(level)];
+    for (uint64_t id = std::max(oldest, filtered.last_synced); id < next_id_; ++id) {
+        const ConsoleLevel level = lines_[static_cast<std::size_t>(id - oldest)].level;
+        filtered.entries.emplace_back(id, level);
+        ++filtered.changes;
+        if (id >= filtered.cleared_mark) ++filtered.counts[ConsoleGroupOf(level)];
     }
-    last_synced = view.NextId();
+    filtered.last_synced = next_id_;
 }
 
 // ---- Window states ----------------------------------------------------------------
@@ -211,7 +210,7 @@ std::string_view ConsoleInputHint(bool skinned) {
 
 ConsoleBodyModel BuildConsoleBodyModel(const ConsoleView& view, ConsoleWindowState& state, bool skinned,
                                        float ui_scale) {
-    state.level_index.Sync(view);
+    view.Sync(state.level_index);
     ConsoleBodyModel model;
     model.skinned = skinned;
     model.ui_scale = ui_scale > 0.0f ? ui_scale : 1.0f;
@@ -353,7 +352,7 @@ void FeedConsoleView(ConsoleView& view, class ConsoleStore& store, IpcConsoleCha
 json ConsoleStateJson(const ConsoleView& view, ConsoleWindowStateMap& states, bool skinned) {
     json windows = json::object();
     for (auto& [name, state] : states) {
-        state.level_index.Sync(view);
+        view.Sync(state.level_index);
         windows[name] = WindowJson(state);
     }
     json counts;
@@ -362,7 +361,7 @@ json ConsoleStateJson(const ConsoleView& view, ConsoleWindowStateMap& states, bo
         counts = ConsoleCountsJson(console->second.level_index.counts);
     } else {
         ConsoleLevelIndex every_line;
-        every_line.Sync(view);
+        view.Sync(every_line);
         counts = ConsoleCountsJson(every_line.counts);
     }
     return json{{"skinned", skinned},

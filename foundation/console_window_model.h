@@ -43,10 +43,7 @@ struct ConsoleLevelIndex {
     ConsoleGroupCounts counts{};  // entries whose id is at least the cleared mark
     uint64_t last_synced = 1;     // the view's next id at the last sync
     uint64_t cleared_mark = 0;
-    uint64_t changes = 0;         // entries removed or appended by Sync, for change detection
-
-    // Mirrors the view: lines the view dropped leave, new lines enter.
-    void Sync(const ConsoleView& view);
+    uint64_t changes = 0;         // entries removed or appended by ConsoleView::Sync, for change detection
 };
 
 // ---- One window's state ----------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "playlist/current_playlist_file.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
+#include "playlist/review_work.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ void Call(const std::function<void()>& step) {
 
 std::unique_lock<std::mutex> LockIfAny(std::mutex* mutex) {
     return mutex != nullptr ? std::unique_lock<std::mutex>(*mutex) : std::unique_lock<std::mutex>();
-}
-
-// Cleared rows with notes, drawings or a decision leave kept notes behind;
-// without any the emptied playlist has nothing to lose.
-bool NothingLeftToSave(PlaylistManager& playlist) {
-    std::lock_guard lock(playlist.RowMutex);
-    return playlist.empty() && playlist.kept_notes.empty();
 }
 
 void MarkSaved() {
@@ -66,7 +60,8 @@ void ClearPlaylistAndCaches(const ClearRowsHooks& hooks) {
     SetCurrentRowIndex(-1);
     Call(hooks.forget_shown_clip);
     SetCurrentPlaylistFile(std::string());
-    if (NothingLeftToSave(playlist)) MarkSaved();
+    // Kept notes without a note or a drawing are nothing to save.
+    if (!PlaylistHoldsReviewWork(playlist)) MarkSaved();
 
     Call(hooks.reset_sources);
     Call(hooks.silence_audio);

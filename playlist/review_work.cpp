@@ -1,19 +1,42 @@
 #include "playlist/review_work.h"
 
+#include <algorithm>
+#include <mutex>
+
 #include "playlist/playlist_manager.h"
 
-bool RowHoldsReviewWork(const PlaylistItem& row, const RowDrawingsProbe& has_drawings) {
-    if (!row.notes.empty() || row.note_edit_buffer[0] != '\0') return true;
-    if (row.status != kStatusPending) return true;
-    if (!row.guest_notes.empty() || !row.attachments.empty()) return true;
-    return has_drawings && has_drawings(row.path);
+namespace {
+
+template <typename Frames>
+bool AnyFrameDrawn(const Frames& frames) {
+    return std::any_of(frames.begin(), frames.end(), [](const auto& frame) { return !frame.second.strokes.empty(); });
 }
 
-bool AnyRowHoldsReviewWork(const PlaylistManager& playlist, const RowDrawingsProbe& has_drawings) {
+bool RowHoldsNotesOrDrawings(const PlaylistItem& row) {
+    return row.status != kStatusPending || !row.notes.empty() || row.note_edit_buffer[0] != '\0' ||
+           AnyFrameDrawn(row.annotations);
+}
+
+}  // namespace
+
+bool RowHoldsReviewWork(const PlaylistItem& row) {
+    return RowHoldsNotesOrDrawings(row) || !row.guest_notes.empty() || !row.attachments.empty();
+}
+
+bool AnyRowHoldsReviewWork(const PlaylistManager& playlist) {
     const uint64_t count = playlist.size();
     for (uint64_t i = 0; i < count; ++i) {
         if (i >= playlist.size()) break;  // rows removed meanwhile on another thread
-        if (RowHoldsReviewWork(playlist.CopyItemAt(i), has_drawings)) return true;
+        if (RowHoldsReviewWork(playlist.CopyItemAt(i))) return true;
     }
     return false;
+}
+
+bool PlaylistHoldsReviewWork(PlaylistManager& playlist) {
+    std::lock_guard lock(playlist.RowMutex);
+    for (uint64_t i = 0; i < playlist.size(); ++i)
+        if (RowHoldsNotesOrDrawings(playlist.at(i))) return true;
+    return std::any_of(playlist.kept_notes.begin(), playlist.kept_notes.end(), [](const auto& entry) {
+        return !entry.second.text.empty() || AnyFrameDrawn(entry.second.drawings);
+    });
 }

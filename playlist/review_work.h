@@ -1,15 +1,13 @@
 #pragma once
 // Whether clearing rows would throw away review work: a note, a decision,
 // guest notes, attachments or drawings.
-#include <functional>
-#include <string>
-
 #include "model/playlist_item.h"
 
 class PlaylistManager;
 
-// `has_drawings` answers for a row's media path; empty counts as none.
-using RowDrawingsProbe = std::function<bool(const std::string& path)>;
+bool RowHoldsReviewWork(const PlaylistItem& row);
+bool AnyRowHoldsReviewWork(const PlaylistManager& playlist);
 
-bool RowHoldsReviewWork(const PlaylistItem& row, const RowDrawingsProbe& has_drawings = nullptr);
-bool AnyRowHoldsReviewWork(const PlaylistManager& playlist, const RowDrawingsProbe& has_drawings = nullptr);
+// The whole playlist under its lock: a row with a decision, a note (kept or
+// being typed) or drawings, or a removed row's kept note or drawings.
+bool PlaylistHoldsReviewWork(PlaylistManager& playlist);

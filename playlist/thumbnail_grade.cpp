@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/debug_log.h"
+#include "model/grade_param_table.h"
 #include "model/playlist_item.h"
 #include "model/thumbnail_acceptance.h"
 
@@ -44,10 +45,22 @@ std::vector<uint8_t> Widened(const std::vector<uint8_t>& bytes, int32_t width, i
 
 }  // namespace
 
+ThumbnailGrade ThumbnailGradeOf(bool enabled, const GradingParams& row_grade) {
+    ThumbnailGrade out{enabled, row_grade};
+    if (!enabled) {
+        ResetGradeToNeutral(out.grade);
+        out.grade.input_space = row_grade.input_space;
+        out.grade.display_space = row_grade.display_space;
+    }
+    out.grade.mask = kMaskAll;
+    return out;
+}
+
 ThumbnailColourState ThumbnailColourStateOfItem(const PlaylistItem& item) {
     ThumbnailColourState state;
     state.ready = item.input_space_resolved || item.color_space_user_set;
-    state.grade = item.grading;
+    // A row's grade is always in force in this player: no switch turns it off.
+    state.grade = ThumbnailGradeOf(true, item.grading).grade;
     return state;
 }
 

@@ -19,6 +19,15 @@ struct ThumbnailColourState {
     GradingParams grade;
 };
 
+// The grade a small picture is made with: the row's own while its grade is
+// on, else the neutral grade in the row's input and display spaces; always
+// every channel, whatever the viewer isolates.
+struct ThumbnailGrade {
+    bool enabled = true;
+    GradingParams grade;
+};
+ThumbnailGrade ThumbnailGradeOf(bool enabled, const GradingParams& row_grade);
+
 // `ready` when the row's input space was resolved or chosen by the user.
 ThumbnailColourState ThumbnailColourStateOfItem(const PlaylistItem& item);
 

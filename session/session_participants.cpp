@@ -25,7 +25,7 @@ bool LocalSeatDrives(bool session_active, const std::vector<Participant>& partic
     return ParticipantIsDriver(participants, local_sender_id);
 }
 
-bool AddParticipant(std::vector<Participant>& participants, Participant record, bool is_driver) {
+bool AddParticipantIfNew(std::vector<Participant>& participants, Participant record, bool is_driver) {
     if (record.sender_id.empty() || FindParticipant(participants, record.sender_id) != nullptr) return false;
     record.is_driver = is_driver;
     participants.push_back(std::move(record));

@@ -32,4 +32,4 @@ bool LocalSeatDrives(bool session_active, const std::vector<Participant>& partic
 
 // Appends the record with that is_driver value unless its sender id is
 // empty or already listed; true when appended.
-bool AddParticipant(std::vector<Participant>& participants, Participant record, bool is_driver);
+bool AddParticipantIfNew(std::vector<Participant>& participants, Participant record, bool is_driver);

@@ -7,6 +7,17 @@ void SessionSendBudget::StartBurstIfDue(double now) {
     }
 }
 
+bool SessionSendBudget::TakeBurstSlot(double now) {
+    StartBurstIfDue(now);
+    if (!BurstHasRoom()) return false;
+    ++burst_count;
+    return true;
+}
+
+void SessionSendBudget::LimitBytesFor(bool drives) {
+    bytes.limit = drives ? kPilotSendBytesPerSecond : kSeatSendBytesPerSecond;
+}
+
 bool SessionSendBudget::TrySend(double now, uint64_t message_bytes) {
     StartBurstIfDue(now);
     if (!BurstHasRoom() || !bytes.TrySpend(now, message_bytes)) return false;

@@ -21,6 +21,11 @@ struct SessionSendBudget {
     void StartBurstIfDue(double now);
     // After StartBurstIfDue: whether another message fits this burst.
     bool BurstHasRoom() const { return burst_count < kMostSendsPerBurst; }
+    // Counts one send in the burst of `now` (starting one when due); false,
+    // nothing counted, when the burst is full. The bytes are counted apart.
+    bool TakeBurstSlot(double now);
+    // The byte allowance of the seat: the pilot's, or any other seat's.
+    void LimitBytesFor(bool drives);
     // When the next burst window opens: its start + 0.1 s (0 before any).
     double NextBurstTime() const { return burst_start < 0.0 ? 0.0 : burst_start + 0.1; }
     // A message of `bytes` in this burst and the byte window; false (nothing

@@ -55,3 +55,7 @@ bool DecodeVoiceHex(const std::string& hex, std::vector<uint8_t>& bytes);
 // The compact "chat_audio" text of one clip.
 std::string BuildVoiceClipMessage(const std::string& session_id, const std::string& sender_id, double timestamp,
                                   const uint8_t* bytes, std::size_t count);
+
+// A sine tone as voice samples: seconds x rate of them (none unless all three
+// are positive), 128 + the truncated 90 x sin, within 0..255.
+std::vector<uint8_t> MakeTestTone(double seconds, double frequency, double rate);

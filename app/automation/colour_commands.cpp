@@ -266,7 +266,7 @@ std::string IpcSetCdl(IpcRequest& request, MainLoopState&, PlayerServices&, Comm
             if (!std::filesystem::path(asked.file).is_absolute())
                 return JsonText(CdlRowRefusal("file must be an absolute path", row));
             CdlLoadAsk ask{asked.file, {row}, asked.id, true, asked.on_given, asked.on};
-            if (!QueueCdlLoad(ask)) return JsonText(CdlRowRefusal("busy: files are still being read", row));
+            if (!QueueCdlFileLoad(ask)) return JsonText(CdlRowRefusal("busy: files are still being read", row));
             return JsonText(CdlPending(row, asked.file));
         }
     }

@@ -157,7 +157,7 @@ void SetRowGrade(int32_t row, const ShotCdl& cdl, uint64_t stamp) {
     RequestMainLoopWake(WakeReason::Other);
 }
 
-bool QueueCdlLoad(const CdlLoadAsk& ask) {
+bool QueueCdlFileLoad(const CdlLoadAsk& ask) {
     CdlLoader& loader = TheCdlLoader();
     if (loader.Busy() >= kCdlLoadsInFlightLimit) return false;
     CdlLoadRequest request;
@@ -230,7 +230,7 @@ void AskCdlFile() {
         CdlLoadAsk ask;
         ask.path = paths.front();
         ask.rows = rows;
-        if (!QueueCdlLoad(ask)) ShowViewerNotice("Load CDL: files are still being read, try again in a moment");
+        if (!QueueCdlFileLoad(ask)) ShowViewerNotice("Load CDL: files are still being read, try again in a moment");
     });
 }
 

@@ -26,7 +26,7 @@ struct CdlLoadAsk {
     bool on_given = false, on = true;
 };
 // False when 16 loads are already in flight (or the loader stopped).
-bool QueueCdlLoad(const CdlLoadAsk& ask);
+bool QueueCdlFileLoad(const CdlLoadAsk& ask);
 int32_t CdlLoadsInFlight();
 
 // Applies the finished loads; automation's outcomes go out as "cdl-loaded"

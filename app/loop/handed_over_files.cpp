@@ -73,16 +73,19 @@ void OpenHandedList(PlayerLoop& loop, const std::vector<std::string>& paths) {
         const int32_t row = OpenHandedPath(loop, path);
         if (first < 0) first = row;
     }
-    if (first < 0) return;
-    if (following) {
-        ShowViewerNotice("File added \xE2\x80\x94 the pilot keeps control");
-        return;
-    }
+    const FileAddedFlags next = PackFileAddedFlags(first >= 0, following);
+    if (next.notice) ShowViewerNotice("File added \xE2\x80\x94 the pilot keeps control");
+    if (!next.load_first_row) return;
     LoadPlaylistItem(loop, first, false);
     loop.state.playing = Preferences().start_playback_on_open;
 }
 
 }  // namespace
+
+FileAddedFlags PackFileAddedFlags(bool row_added, bool pilot_keeps_control) {
+    if (!row_added) return {};
+    return {!pilot_keeps_control, pilot_keeps_control};
+}
 
 bool SeatFollowsConnected(bool connected, bool host, bool drives) { return connected && !host && !drives; }
 

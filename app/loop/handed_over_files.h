@@ -20,6 +20,14 @@ bool IsLinkBatch(const std::vector<std::string>& batch);
 // A seat in a review session that neither hosts nor drives follows the
 // pilot: files handed to it become rows, but it does not switch to them.
 bool SeatFollowsConnected(bool connected, bool host, bool drives);
+
+// After handed-over files were added: load the first added row, or (while a
+// pilot keeps control) only tell the user; neither when no row was added.
+struct FileAddedFlags {
+    bool load_first_row = false;
+    bool notice = false;
+};
+FileAddedFlags PackFileAddedFlags(bool row_added, bool pilot_keeps_control);
 // While a dialog is open the lists wait: at most 32 of them, of at most 4096
 // paths each; what is past that is dropped with an "[Instance]" log line.
 inline constexpr std::size_t kMostWaitingHandOvers = 32;

@@ -1259,7 +1259,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     if (state.quit) return;
     PumpExportQueue();
     PumpReviewReports(loop.event_hooks.send_event);
-    TickTracker();
+    TrackerTick();
     TickViewportStream();
     OpenHandedOverFiles(loop);
     TakeFinishedFlashRenders(state, *loop.owner.ram_cache);

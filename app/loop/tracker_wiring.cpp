@@ -240,7 +240,8 @@ void ConnectTracker(PlayerLoop& loop) {
     hooks.make_render = MakeTrackerFrameRender;
 }
 
-void TickTracker() {
+void TrackerTick() {
+    SetupTracker(ProfileFolder());  // once a process; later calls return at once
     Tracker().SetCacheDays(Preferences().tracker_cache_days);
     for (const std::string& link : std::exchange(LaunchLinks(), {})) Tracker().OpenTrackerLink(link);
     Tracker().Tick();

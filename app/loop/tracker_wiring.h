@@ -16,7 +16,7 @@ void KeepTrackerLaunchLinks(const std::vector<std::string>& links);
 // A link another launch handed over, opened now.
 void HandOverLinkToTracker(const std::string& link);
 // Finishes the tracker's jobs that are done; once per main-loop pass.
-void TickTracker();
+void TrackerTick();
 // The Tracker window, when open; once per frame.
 void DrawTrackerWindows();
 // The File menu's label for opening a playlist of the connected site's kind.

@@ -103,7 +103,7 @@ std::string StreamRefusalReason(const SessionState& session) {
     return "not hosting or piloting a review session";
 }
 
-std::string GuestPictureBanner(const SessionState& session) {
+std::string StreamCompanionNotice(const SessionState& session) {
     if (!RelaySession(session) || !HostOfSession(session)) return "";
     const StreamCompanionSnapshot companion = TheStreamCompanion().Snapshot();
     if (companion.state == StreamCompanionState::NotBundled)
@@ -176,7 +176,7 @@ void StreamStatusJson(const SessionState& session, json& reply) {
 
 json StreamMenuJson(const SessionState& session) {
     const StreamStateText text = StreamCompanion::StateText(RecordOf(session));
-    return {{"state_word", text.word}, {"detail", text.text}, {"host_banner", GuestPictureBanner(session)}};
+    return {{"state_word", text.word}, {"detail", text.text}, {"host_banner", StreamCompanionNotice(session)}};
 }
 
 json StreamEnableReply(const SessionState& session, const json& request) {

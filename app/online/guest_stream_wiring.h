@@ -14,7 +14,7 @@ struct SessionState;
 bool LocalSeatMayStream(const SessionState& session);
 std::string StreamRefusalReason(const SessionState& session);
 // A warning for the host of a relay session whose guests cannot get the picture.
-std::string GuestPictureBanner(const SessionState& session);
+std::string StreamCompanionNotice(const SessionState& session);
 
 // Finds the companion on the first call, then tells the launcher what is wanted.
 void TickStreamCompanion(const SessionState& session);

@@ -439,7 +439,6 @@ OnlineReviewPlacement PlaceOnlineReviewWindow(PlainRect work, PlainRect viewer, 
 }
 
 void TickOnlineReviewWindow(PlayerLoop& loop) {
-    SendReviewNotes(loop, glfwGetTime());
     OnlineReview* client = OnlineReviewIfBuilt();
     if (client == nullptr) return;
     OnlineWindowState& w = Window();

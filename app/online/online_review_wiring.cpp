@@ -25,11 +25,17 @@ std::string Member(const json& request, const char* key) {
     return it != request.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// Sign-in steps from a script reach only a test relay on this computer,
-// never the public service.
-bool ActsOnTestRelayOnly(const std::string& action) {
-    return action == "send-code" || action == "verify" || action == "sign-out";
+}  // namespace
+
+// Opening, starting and ending are always a script's to ask; the sign-in
+// steps only against a relay named by the environment, never the public service.
+bool OnlineReviewActionAllowed(const std::string& action, bool custom_relay) {
+    if (action == "open" || action == "start" || action == "end") return true;
+    if (action == "send-code" || action == "verify" || action == "sign-out") return custom_relay;
+    return false;
 }
+
+namespace {
 
 std::string ReviewNameOf(const json& request) {
     const std::string name = Member(request, "name");
@@ -45,7 +51,7 @@ void ConnectOnlineReview(PlayerLoop& loop) {
                         const json& r = request.Json();
                         const std::string action = Member(r, "action");
                         OnlineReview& client = OnlineReviewHost();
-                        if (ActsOnTestRelayOnly(action) && client.RelayBase() == kBuiltInRelayUrl)
+                        if (!OnlineReviewActionAllowed(action, client.RelayBase() != kBuiltInRelayUrl))
                             return Answer(action, false);
                         bool accepted = false;
                         if (action == "send-code") accepted = client.SendCode(Member(r, "email"));

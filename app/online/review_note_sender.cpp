@@ -10,24 +10,21 @@
 #include "app/session/session_pilot_send.h"
 #include "app/session/session_policy_sharing.h"
 #include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
 #include "playlist/playlist_manager.h"
 #include "session/session_participants.h"
+#include "session/session_send_budget.h"
 #include "session/sync_client.h"
 
 namespace {
 
 constexpr double kNoteScanSeconds = 0.8;  // edits settle this long before they are mirrored
-constexpr double kMessageWindowSeconds = 0.099;
-constexpr int kMessagesPerWindow = 4;
-constexpr std::size_t kDriverBudget = 6u << 20;
-constexpr std::size_t kSeatBudget = 200u << 10;
 
 struct NoteSender {
     bool active = false;
     RowNotePublisher publisher;
     std::deque<std::string> queue;
     double last_scan = -1.0;
-    ReviewNotePacing pacing;
     std::set<std::string> cut_logged;
 };
 
@@ -74,23 +71,16 @@ void QueueChangedNotes(PlayerLoop& loop, NoteSender& sender, double now, bool fi
 
 }  // namespace
 
-bool TakeReviewNoteTurn(ReviewNotePacing& pacing, double now, std::size_t bytes, std::size_t budget_per_second) {
-    if (pacing.window_start < 0 || now - pacing.window_start >= kMessageWindowSeconds || now < pacing.window_start) {
-        pacing.window_start = now;
-        pacing.sent_in_window = 0;
+double SendQueuedNotes(std::deque<std::string>& queue, SessionSendBudget& budget, double now,
+                       const std::function<void(const std::string&)>& send) {
+    while (!queue.empty() && budget.bytes.TrySpend(now, queue.front().size())) {
+        send(queue.front());
+        queue.pop_front();
     }
-    if (pacing.sent_in_window >= kMessagesPerWindow) return false;
-    while (!pacing.sent.empty() && pacing.sent.front().first <= now - 1.0) pacing.sent.pop_front();
-    std::size_t last_second = 0;
-    for (const auto& [time, size] : pacing.sent) last_second += size;
-    // One message larger than the whole budget still goes out alone.
-    if (!pacing.sent.empty() && last_second + bytes > budget_per_second) return false;
-    ++pacing.sent_in_window;
-    pacing.sent.emplace_back(now, bytes);
-    return true;
+    return queue.empty() ? -1.0 : budget.bytes.EarliestSendTime(now, queue.front().size());
 }
 
-void SendReviewNotes(PlayerLoop& loop, double now) {
+void SyncSessionNotesToRelay(PlayerLoop& loop, double now) {
     TakeNoteRelayResults();
     NoteSender& sender = Sender();
     if (!HostsOnlineReview(loop.session)) {
@@ -104,12 +94,10 @@ void SendReviewNotes(PlayerLoop& loop, double now) {
         QueueChangedNotes(loop, sender, now, first);
         sender.last_scan = now;
     }
+    SessionSendBudget& budget = SharedSessionSendBudget();
+    budget.LimitBytesFor(LocalSeatDrives(true, loop.session.participants, loop.session.local.sender_id));
     SyncClient* client = CurrentSessionClient();
-    const bool drives = LocalSeatDrives(true, loop.session.participants, loop.session.local.sender_id);
-    const std::size_t budget = drives ? kDriverBudget : kSeatBudget;
-    while (!sender.queue.empty() && client != nullptr &&
-           TakeReviewNoteTurn(sender.pacing, now, sender.queue.front().size(), budget)) {
-        client->Send(sender.queue.front());
-        sender.queue.pop_front();
-    }
+    if (client == nullptr) return;
+    const double retry = SendQueuedNotes(sender.queue, budget, now, [client](const std::string& text) { client->Send(text); });
+    if (retry >= 0.0) ScheduleRedrawAt(retry);
 }

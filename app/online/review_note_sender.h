@@ -1,10 +1,12 @@
 #pragma once
 // Mirrors the host's notes to the relay while this player hosts an online
 // review: each row's note (and its note-takers' notes) goes out as one
-// "review_note" when it changed, at most four messages in 0.1 s and within
-// the connection's byte budget; the rest waits for later frames. Main thread.
+// "review_note" when it changed, within the byte budget the host shares with
+// its decision states and playlist pictures; the rest waits, in order, for
+// the moment the budget has room. Main thread.
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -13,13 +15,12 @@
 
 struct PlayerLoop;
 
-struct ReviewNotePacing {
-    double window_start = -1.0;
-    int sent_in_window = 0;
-    std::deque<std::pair<double, std::size_t>> sent;  // (time, bytes) of the last second
-};
+struct SessionSendBudget;
 
-// Whether a message of `bytes` may go now; counts it when it may.
-bool TakeReviewNoteTurn(ReviewNotePacing& pacing, double now, std::size_t bytes, std::size_t budget_per_second);
+// Sends the waiting notes in order while the budget's byte window takes
+// them; at the first refusal the rest wait. Answers when the first waiting
+// note fits (-1 when none waits).
+double SendQueuedNotes(std::deque<std::string>& queue, SessionSendBudget& budget, double now,
+                       const std::function<void(const std::string&)>& send);
 
-void SendReviewNotes(PlayerLoop& loop, double now);
+void SyncSessionNotesToRelay(PlayerLoop& loop, double now);

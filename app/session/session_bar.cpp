@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop.h"
+#include "app/online/guest_stream_wiring.h"
 #include "app/session/session_chat_view.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_invite.h"
@@ -24,6 +25,7 @@
 #include "platform/local_addresses.h"
 #include "session/session_panel_texts.h"
 #include "session/session_reach.h"
+#include "session/session_summary.h"
 #include "session/sync_client.h"
 #include "ui/theme_colour_lookup.h"
 
@@ -38,25 +40,6 @@ using session_ui::Rect;
 using session_ui::RectJson;
 
 constexpr const char* kDropdownPopup = "ActiveSessionDropdownPopup";
-
-struct SummaryRow {
-    std::string initials, name, sender_id;
-    std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
-    bool is_pilot = false, hand_up = false, is_local = false;
-};
-
-struct SessionSummary {
-    float scale = 1.0f;
-    bool hosts = false;
-    std::string title, subtitle, banner;
-    SyncLook sync;
-    std::string sync_tooltip;
-    std::vector<SummaryRow> rows;
-    bool muted = false, hand_raised = false, chat_open = false;
-    int unread = 0;
-    SessionRoute route = SessionRoute::ThisComputer;
-    WaitingHand pending_hand;  // the host's first unanswered hand
-};
 
 struct SessionBarOutput {
     bool open_dropdown = false;
@@ -102,15 +85,6 @@ std::string FormatElapsed(double seconds) {
     return text;
 }
 
-// Which way guests reach the room, as the bar and its report name it.
-SessionRoute RouteOf(const SessionState& session, const std::vector<ReachEntry>& reach) {
-    const SessionLinks& links = CurrentSessionLinks();
-    if (session.runs_session_server) return reach.empty() ? SessionRoute::ThisComputer : RouteOfAddressKind(reach.front().kind);
-    if (links.joined_url.rfind("wss://", 0) == 0) return SessionRoute::Online;
-    if (links.joined_host == "localhost" || links.joined_host == "::1") return SessionRoute::ThisComputer;
-    return RouteOfAddressKind(AddressKindOf(links.joined_host));
-}
-
 // The picture height of the viewport stream while it streams ("1080p"), else empty.
 std::string StreamSizeText() {
     const ViewportShmStatus stream = TheViewportShmWriter().StateWord();
@@ -118,38 +92,34 @@ std::string StreamSizeText() {
     return std::to_string(stream.height) + "p";
 }
 
-SessionSummary BuildSessionPanelModel(const SessionState& session, float scale) {
+// The summary's facts as this frame has them.
+SessionSummary SummaryOfThisFrame(const SessionState& session, float scale) {
     BarState& ui = Bar();
     const SessionLinks& links = CurrentSessionLinks();
-    SessionSummary summary;
-    summary.scale = scale;
-    summary.hosts = LocalSeatHosts(session);
-    // The host of a local session sees the name it gave; everyone else the session id.
-    summary.title = session.runs_session_server && !links.session_title.empty() ? links.session_title
-                                                                                  : session.local.session_id;
+    SessionSummaryFacts facts;
+    facts.scale = scale;
+    facts.hosts = LocalSeatHosts(session);
+    facts.hosts_locally = session.runs_session_server;
+    facts.synced = session.sync_locked;
+    facts.muted = session.local.muted;
+    facts.hand_raised = session.local.hand_raised;
+    facts.chat_open = session_ui::ChatWindowOpen();
+    facts.session_id = session.local.session_id;
+    // The room this player started is the one session it has a title for.
+    if (session.runs_session_server) facts.listed_title = &links.session_title;
     const std::vector<ReachEntry>& reach =
         ui.reach.Get(session.runs_session_server, session.local.session_id, glfwGetTime(), LocalReachList);
-    summary.route = RouteOf(session, reach);
-    summary.subtitle =
-        SessionSubtitle(FormatElapsed(glfwGetTime() - ui.session_started), summary.route, StreamSizeText());
-    const Participant* pilot = nullptr;
-    for (const Participant& seat : session.participants) {
-        const bool local = !session.local.sender_id.empty() && seat.sender_id == session.local.sender_id;
-        summary.rows.push_back({seat.initials, seat.name, seat.sender_id, seat.colour, seat.is_driver, seat.hand_raised, local});
-        if (seat.is_driver) pilot = &seat;
-    }
-    const bool local_pilot = pilot != nullptr && pilot->sender_id == session.local.sender_id;
-    summary.sync = SyncStateOf(session.sync_locked, local_pilot, pilot ? pilot->initials : std::string());
-    summary.sync_tooltip = SyncTooltip(summary.sync.state, pilot ? pilot->name : std::string(), local_pilot);
-    summary.muted = session.local.muted;
-    summary.hand_raised = session.local.hand_raised;
-    if (summary.hosts) summary.pending_hand = FirstWaitingHand(session);
-    summary.chat_open = session_ui::ChatWindowOpen();
-    const std::deque<ChatEntry>& history = session.chat.history;
-    if (summary.chat_open || ui.chat_read > history.size()) ui.chat_read = history.size();
-    for (size_t k = ui.chat_read; k < history.size(); ++k)
-        if (history[k].sender_id != session.local.sender_id) ++summary.unread;
-    return summary;
+    facts.route = SessionRouteOf(session.runs_session_server, reach, links.joined_url.rfind("wss://", 0) == 0,
+                                 links.joined_host);
+    facts.elapsed = FormatElapsed(glfwGetTime() - ui.session_started);
+    facts.stream_size = StreamSizeText();
+    facts.banner = StreamCompanionNotice(session);
+    facts.local_sender_id = session.local.sender_id;
+    facts.participants = &session.participants;
+    facts.raised_hand_queue = &session.raised_hands.ids;
+    facts.chat_senders.reserve(session.chat.history.size());
+    for (const ChatEntry& entry : session.chat.history) facts.chat_senders.push_back(&entry.sender_id);
+    return BuildSessionPanelModel(facts, ui.chat_read);
 }
 
 void DrawAvatarDisc(ImDrawList* draw, ImVec2 centre, float diameter, float scale, const SummaryRow& row) {
@@ -250,7 +220,7 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
             const ImVec2 centre(x + disc / 2 + step * static_cast<float>(k), middle);
             DrawAvatarDisc(draw, centre, disc, s, row);
             // The host answers a hand from its badge: one confirmation per click.
-            if (summary.hosts && row.hand_up && !row.is_local && !row.is_pilot &&
+            if (summary.hosts && row.hand_up && !row.is_local && !row.is_pilot && !row.sender_id.empty() &&
                 RaisedHandBadge(row.sender_id, row.name, ImVec2(centre.x + 0.36f * disc, centre.y + 0.36f * disc), s,
                                 !badge_clicked))
                 badge_clicked = true;
@@ -496,7 +466,7 @@ void ShowBar(PlayerLoop& loop, float x, float y, float width, float height) {
     ui.bar_drawn = false;
     if (!loop.session.session_active) return ForgetBar();
     if (ui.session_started < 0.0) ui.session_started = glfwGetTime();
-    ui.summary = BuildSessionPanelModel(loop.session, loop.state.ui_scale);
+    ui.summary = SummaryOfThisFrame(loop.session, loop.state.ui_scale);
     ui.bar = DrawSessionBar(ui.summary, ImVec2(x, y), ImVec2(width, height));
     if (ui.bar.open_dropdown) ImGui::OpenPopup(kDropdownPopup);
     if (ui.bar.open_people || ui.bar.avatar_index >= 0) ImGui::OpenPopup(kPeoplePopup);

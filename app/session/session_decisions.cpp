@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,7 @@
 #include "model/decision_status.h"
 #include "review/reports/decision_request.h"
 #include "review/reports/decision_state_queue.h"
+#include "session/session_send_budget.h"
 #include "session/session_participants.h"
 #include "session/session_people_rules.h"
 #include "viewer/viewer_notice.h"
@@ -76,18 +78,15 @@ HostDecisionBook& HostBook(const SessionState& session) {
     return book;
 }
 
-// The host's states that did not fit their burst wait here for the next turns.
-struct HostStatePacing {
-    StateSendBudget budget;
-    OrderedRowTexts queue;
-};
-
-HostStatePacing& Pacing() {
-    static HostStatePacing pacing;
-    return pacing;
+// The host's states that did not fit the shared send budget wait here for
+// the next turns.
+OrderedRowTexts& StateQueue() {
+    static OrderedRowTexts queue;
+    return queue;
 }
 
-double ProgramClock() { return ImGui::GetCurrentContext() != nullptr ? ImGui::GetTime() : 0.0; }
+// The budget's clock: the window system's, as the other senders that share it.
+double SendClock() { return glfwGetTime(); }
 
 void LogDecisionRefusal(const SessionState& session, const std::string& text) {
     HostDecisionBook& book = HostBook(session);
@@ -99,12 +98,13 @@ void LogDecisionRefusal(const SessionState& session, const std::string& text) {
 // The state answering a request goes now when its burst allows, else waits
 // at the front of the queue for the next turn.
 void AnswerWithState(PlaylistManager& playlist, int32_t row, const std::string& request_id) {
-    HostStatePacing& pacing = Pacing();
-    if (pacing.budget.TryTake(ProgramClock()) && SendDecisionState(playlist, row, request_id)) {
+    const double now = SendClock();
+    if (SharedSessionSendBudget().TakeBurstSlot(now) && SendDecisionState(playlist, row, request_id)) {
         RequestMainLoopWake(WakeReason::Session);
         return;
     }
-    pacing.queue.Reinsert(row, true, request_id);
+    StateQueue().Reinsert(row, true, request_id);
+    ScheduleRedrawAt(now);
     RequestMainLoopWake(WakeReason::Session);
 }
 
@@ -135,7 +135,7 @@ bool HostAppliesGuestRequest(const nlohmann::json& message, std::size_t text_byt
     }
     if (!policy.MayDecide(request.sender_id, email)) {
         LogDecisionRefusal(session, "a decision from a guest not allowed to decide: not applied, the shot's state sent back");
-        if (Pacing().budget.TryTake(ProgramClock())) SendDecisionState(playlist, row, request.request_id);
+        if (SharedSessionSendBudget().TakeBurstSlot(SendClock())) SendDecisionState(playlist, row, request.request_id);
         return true;
     }
     if (SessionDecisionRequests(session).Remember(request.sender_id, request.request_id) &&
@@ -215,8 +215,12 @@ void ConnectDecisionSharing(PlayerLoop& loop) {
     hooks.guest_request = [session](int32_t status, int32_t playlist_idx, const std::string& item_id) {
         return GuestSendsDecision(*session, status, playlist_idx, item_id);
     };
-    hooks.send = [](const std::string& text) {
-        // A failed send is not retried: the row's next change sends it again.
+    hooks.send = [session](const std::string& text) {
+        // Only the byte budget's refusal is retried (by the state queue); a
+        // link that is down drops the state: the row's next change sends it.
+        SessionSendBudget& budget = SharedSessionSendBudget();
+        budget.LimitBytesFor(LocalSeatDrives(session->session_active, session->participants, session->local.sender_id));
+        if (!budget.bytes.TrySpend(SendClock(), text.size())) return false;
         if (SyncClient* client = CurrentSessionClient(); client != nullptr && !client->Send(text))
             WriteDebugLog("[Session] a decision could not be sent: the link is down");
         return true;
@@ -234,25 +238,30 @@ void ApplyReviewDecisionMessage(const nlohmann::json& message, std::size_t text_
 }
 
 void PumpDecisionStates(const SessionState& session, PlaylistManager* playlist) {
-    HostStatePacing& pacing = Pacing();
-    if (pacing.queue.Empty()) return;
+    OrderedRowTexts& queue = StateQueue();
+    if (queue.Empty()) return;
     if (playlist == nullptr || !HostsOnlineReview(session)) {
-        pacing.queue.Clear();
+        queue.Clear();
         return;
     }
-    const double now = ProgramClock();
+    SessionSendBudget& budget = SharedSessionSendBudget();
+    std::vector<std::pair<int32_t, std::string>> taken;
     int32_t row = -1;
     std::string request_id;
-    while (!pacing.queue.Empty() && pacing.budget.TryTake(now) && pacing.queue.Take(row, request_id)) {
-        if (!SendDecisionState(*playlist, row, request_id)) {
-            pacing.queue.Reinsert(row, true, request_id);
-            break;
-        }
+    while (!queue.Empty() && budget.TakeBurstSlot(SendClock()) && queue.Take(row, request_id))
+        taken.emplace_back(row, request_id);
+    // The byte budget refuses a state: it and those after it go back to the
+    // front in their order, for the next burst.
+    for (std::size_t k = 0; k < taken.size(); ++k) {
+        if (SendDecisionState(*playlist, taken[k].first, taken[k].second)) continue;
+        for (std::size_t back = taken.size(); back > k; --back)
+            queue.Reinsert(taken[back - 1].first, true, taken[back - 1].second);
+        break;
     }
-    if (!pacing.queue.Empty()) ScheduleRedrawAt(pacing.budget.NextBurstAt());
+    if (!queue.Empty()) ScheduleRedrawAt(budget.NextBurstTime());
 }
 
-OrderedRowTexts& DecisionStatesToSend() { return Pacing().queue; }
+OrderedRowTexts& DecisionStatesToSend() { return StateQueue(); }
 
 void PumpGuestDecisions(const SessionState& session, double now) {
     GuestDecisionBook& book = GuestBook();

@@ -144,7 +144,7 @@ bool HostSyncSession(SessionState& session, const std::string& name, const std::
     std::string connect_error;
     links.client = ConnectNewClient(links, own, connect_error);
     if (!links.client) WriteDebugLog("[Session] the host's own link could not start: " + SanitizeUtf8(connect_error));
-    AddParticipant(session.participants, LocalSeatRecord(session), true);
+    AddParticipantIfNew(session.participants, MakeLocalParticipant(session), true);
     WriteDebugLog("[Session] hosting " + session_id + " as " + session.local.name);
     return true;
 }
@@ -201,7 +201,7 @@ void LeaveSyncSession(SessionState& session) {
     if (links.client && links.client->IsConnected()) {
         try {
             // The goodbye clears every flag, whatever the seat's real state was.
-            Participant leaving = LocalSeatRecord(session);
+            Participant leaving = MakeLocalParticipant(session);
             leaving.is_synced = leaving.hand_raised = leaving.is_muted = false;
             const json last = PresenceJson(session, leaving, 0.0, true);
             links.client->Send(JsonText(last));

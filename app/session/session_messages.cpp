@@ -52,7 +52,7 @@ Participant& RefreshLocalParticipant(SessionState& session) {
         existing->is_synced = session.sync_locked;
         return *existing;
     }
-    AddParticipant(session.participants, LocalSeatRecord(session), host_seat);
+    AddParticipantIfNew(session.participants, MakeLocalParticipant(session), host_seat);
     return session.participants.back();
 }
 
@@ -374,7 +374,7 @@ FollowerSeek DecideFollowerSeek(FollowerStall& stall, double now, int32_t playhe
     return decision;
 }
 
-Participant LocalSeatRecord(const SessionState& session) {
+Participant MakeLocalParticipant(const SessionState& session) {
     Participant local;
     local.sender_id = session.local.sender_id;
     local.name = session.local.name;
@@ -408,7 +408,7 @@ json PresenceJson(const SessionState& session, const Participant& seat, double t
 
 std::string BuildPresenceText(const SessionState& session, bool opening, double timestamp) {
     const Participant* listed = FindParticipant(session.participants, session.local.sender_id);
-    Participant local = LocalSeatRecord(session);
+    Participant local = MakeLocalParticipant(session);
     local.is_driver = listed != nullptr && listed->is_driver;
     json presence = PresenceJson(session, local, timestamp);
     if (opening) {

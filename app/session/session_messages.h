@@ -172,7 +172,7 @@ FollowerSeek DecideFollowerSeek(FollowerStall& stall, double now, int32_t playhe
 
 // This seat as a participant record: its id, identity and its own flags
 // (hand, mute, following); not the pilot.
-Participant LocalSeatRecord(const SessionState& session);
+Participant MakeLocalParticipant(const SessionState& session);
 
 // A presence speaking for `seat`: its id, identity and flags.
 nlohmann::json PresenceJson(const SessionState& session, const Participant& seat, double timestamp,

@@ -307,18 +307,6 @@ void ApplyParticipantChanges(SessionState& session, const SessionStepHooks& hook
     }
 }
 
-WaitingHand FirstWaitingHand(const SessionState& session) {
-    for (const std::string& id : session.raised_hands.ids) {
-        const Participant* seat = FindParticipant(session.participants, id);
-        if (seat != nullptr && seat->hand_raised && !seat->is_driver && !IsLocalSeat(session, *seat))
-            return {seat->sender_id, seat->name};
-    }
-    // A hand seen only through the participants list still waits.
-    for (const Participant& seat : session.participants)
-        if (seat.hand_raised && !seat.is_driver && !IsLocalSeat(session, seat)) return {seat.sender_id, seat.name};
-    return {};
-}
-
 void DrawHandIcon(ImDrawList* draw, const ImVec2& centre, float size, unsigned int colour, float thickness) {
     const float tops[4] = {-0.18f, -0.42f, -0.38f, -0.26f};
     for (int i = 0; i < 4; ++i) {

@@ -10,6 +10,7 @@
 
 #include "app/session/session_ui_parts.h"
 #include "session/session_people_rules.h"
+#include "session/session_summary.h"
 
 struct ImDrawList;
 struct ImVec2;
@@ -35,10 +36,6 @@ void ApplyParticipantChanges(SessionState& session, const SessionStepHooks& hook
 
 // The first raised hand the host has not answered: not the local seat, not
 // the pilot. Empty sender id when none.
-struct WaitingHand {
-    std::string sender_id, name;
-};
-WaitingHand FirstWaitingHand(const SessionState& session);
 
 // The hand icon and its round badge.
 void DrawHandIcon(ImDrawList* draw, const ImVec2& centre, float size, unsigned int colour, float thickness);

@@ -76,7 +76,7 @@ int32_t FindMatchingPathIndex(const std::vector<std::string>& rows, const std::s
     return -1;
 }
 
-bool HasSupportedMediaExtension(const std::string& path) {
+bool HasMediaExtension(const std::string& path) {
     const std::size_t dot = path.rfind('.');
     if (dot == std::string::npos) return false;
     const std::string extension = ToLowerAscii(std::string_view(path).substr(dot + 1));
@@ -90,7 +90,7 @@ bool IsSessionMediaPathShape(const std::string& path) {
     if (HasControlCharacter(path) || SanitizeUtf8(path) != path) return false;
     if (path.find("/../") != std::string::npos || (path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0))
         return false;
-    return HasSupportedMediaExtension(path);
+    return HasMediaExtension(path);
 }
 
 bool IsOpenableSessionMediaPath(const std::string& path) {
@@ -99,7 +99,7 @@ bool IsOpenableSessionMediaPath(const std::string& path) {
     return std::filesystem::is_regular_file(std::filesystem::path(path), error) && !error;
 }
 
-int32_t MapPilotPlaylistIndex(int32_t index, int32_t pilot_index, int32_t pilot_local_row, uint64_t row_count) {
+int32_t MapDriverRow(int32_t index, int32_t pilot_index, int32_t pilot_local_row, uint64_t row_count) {
     if (index < 0) return -1;
     if (index == pilot_index && pilot_local_row >= 0 && static_cast<uint64_t>(pilot_local_row) < row_count)
         return pilot_local_row;
@@ -224,7 +224,7 @@ void ApplyStrokesSync(const nlohmann::json& message, SessionState& session, cons
     int32_t row = -1;
     {
         std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
-        row = MapPilotPlaylistIndex(strokes.playlist_idx, session.pilot_playlist_index, session.pilot_local_row,
+        row = MapDriverRow(strokes.playlist_idx, session.pilot_playlist_index, session.pilot_local_row,
                                     hooks.playlist->size());
         if (row < 0) return;
         FrameAnnotations& entry = hooks.playlist->at(static_cast<uint64_t>(row)).annotations[strokes.frame];

@@ -20,7 +20,7 @@ int32_t FindMatchingPathIndex(const std::vector<std::string>& rows, const std::s
 
 // True when the lower-cased text after the last "." is one of the media
 // extensions the player opens.
-bool HasSupportedMediaExtension(const std::string& path);
+bool HasMediaExtension(const std::string& path);
 
 // Whether a path a peer sent may be opened here: an absolute path of valid
 // UTF-8 without control characters, with a media extension, naming a regular
@@ -39,7 +39,7 @@ void ReportMissingClips(SessionState& session, const SessionStepHooks& hooks);
 // -1 for a negative index; the local row of the pilot's clip when the index
 // is the pilot's and that row is valid; the index itself when below the row
 // count; else -1.
-int32_t MapPilotPlaylistIndex(int32_t index, int32_t pilot_index, int32_t pilot_local_row, uint64_t row_count);
+int32_t MapDriverRow(int32_t index, int32_t pilot_index, int32_t pilot_local_row, uint64_t row_count);
 
 // The strokes a received drawing leaves on a frame: the received ones, plus
 // the local stroke being drawn on that very frame (the last existing one),

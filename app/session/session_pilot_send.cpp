@@ -137,6 +137,11 @@ void SendShownItemAndSeek(PilotSendState& pilot, const SessionState& session, Sy
     SendSeek(pilot, session, client, facts);
 }
 
+bool JumpedAgainstPlayDirection(bool playing, bool reverse, int32_t last_frame, int32_t frame) {
+    if (!playing || last_frame < 0) return false;
+    return reverse ? frame - last_frame > 1 : last_frame - frame > 1;
+}
+
 void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, SyncClient& client,
                         const PilotFacts& facts, const std::function<PilotRows()>& rows) {
     const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
@@ -185,8 +190,8 @@ void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, Sync
     // A loop back to the in point, or a scrub while playing, goes out at once.
     if (full || facts.row != pilot.previous_row) pilot.previous_frame = -1;
     pilot.previous_row = facts.row;
-    const int32_t back = facts.reverse ? facts.frame - pilot.previous_frame : pilot.previous_frame - facts.frame;
-    if (facts.playing && pilot.previous_frame >= 0 && back > 1) SendSeek(pilot, session, client, facts);
+    if (JumpedAgainstPlayDirection(facts.playing, facts.reverse, pilot.previous_frame, facts.frame))
+        SendSeek(pilot, session, client, facts);
     pilot.previous_frame = facts.frame;
     if (facts.playing && facts.window_time - pilot.last_heartbeat > kHeartbeatSeconds) {
         pilot.last_heartbeat = facts.window_time;

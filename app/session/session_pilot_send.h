@@ -59,6 +59,10 @@ struct PilotSendState {
     uint64_t sent_count = 0;
 };
 
+// While playing, the frame moved back against the play direction by more
+// than one frame (a loop wrap, a seek back): followers must be told at once.
+bool JumpedAgainstPlayDirection(bool playing, bool reverse, int32_t last_frame, int32_t frame);
+
 // Sends what changed. `rows` is asked only when the playlist goes out.
 void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, SyncClient& client,
                         const PilotFacts& facts, const std::function<PilotRows()>& rows);

@@ -139,7 +139,7 @@ void SendNextThumb(PlaylistThumbSender& sender, const SessionState& session, dou
 
     SessionSendBudget& budget = SharedSessionSendBudget();
     const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
-    budget.bytes.limit = drives ? kPilotSendBytesPerSecond : kSeatSendBytesPerSecond;
+    budget.LimitBytesFor(drives);
     if (text.empty()) {
         ++(unready ? sender.unready : sender.skipped);
         return;

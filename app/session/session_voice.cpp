@@ -137,7 +137,22 @@ void SendCapturedVoice(VoiceDevice& voice, const SessionState& session) {
     }
 }
 
-void QueueForPlayout(VoiceDevice& voice, const std::vector<uint8_t>& bytes) {
+// A clip is heard only from another listed seat, within that seat's rate.
+bool AcceptVoiceChunk(VoiceDevice& voice, const SessionState& session, const std::string& sender,
+                      std::size_t chunk_bytes, double now) {
+    const bool own = !session.local.sender_id.empty() && sender == session.local.sender_id;
+    if (sender.empty() || own || FindParticipant(session.participants, sender) == nullptr) {
+        ++voice.refused_unknown_sender;
+        return false;
+    }
+    if (!voice.allowance.TryTake(sender, chunk_bytes / 2, now)) {
+        ++voice.refused_over_rate;
+        return false;
+    }
+    return true;
+}
+
+void QueueVoicePlayback(VoiceDevice& voice, const std::vector<uint8_t>& bytes) {
     std::lock_guard<std::mutex> lock(voice.playback_lock);
     voice.ring.Queue(bytes.data(), bytes.size());
 }
@@ -167,18 +182,11 @@ void ReceiveVoiceClip(const SessionState& session, const json& message, double n
                           ? &message["audio_data_hex"]
                           : nullptr;
     if (hex == nullptr) return;
-    if (sender.empty() || sender == session.local.sender_id || FindParticipant(session.participants, sender) == nullptr) {
-        ++voice.refused_unknown_sender;
-        return;
-    }
     const std::string& text = hex->get_ref<const std::string&>();
-    if (!voice.allowance.TryTake(sender, text.size() / 2, now)) {
-        ++voice.refused_over_rate;
-        return;
-    }
+    if (!AcceptVoiceChunk(voice, session, sender, text.size(), now)) return;
     std::vector<uint8_t> bytes;
     if (!DecodeVoiceHex(text, bytes)) return;
-    QueueForPlayout(voice, bytes);
+    QueueVoicePlayback(voice, bytes);
     ++voice.clips_received;
 }
 
@@ -203,9 +211,6 @@ bool PlayVoiceTestTone(double& seconds, std::string& error) {
     }
     if (!(seconds > 0.0)) seconds = 1.0;
     if (seconds > 2.0) seconds = 2.0;
-    std::vector<uint8_t> tone(static_cast<std::size_t>(seconds * kVoiceRate));
-    for (std::size_t k = 0; k < tone.size(); ++k)
-        tone[k] = static_cast<uint8_t>(std::lround(128.0 + 100.0 * std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(k) / kVoiceRate)));
-    QueueForPlayout(voice, tone);
+    QueueVoicePlayback(voice, MakeTestTone(seconds, 440.0, kVoiceRate));
     return true;
 }

@@ -12,6 +12,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/layout_helpers.h"
+#include "ui/toolkit/text_at_column.h"
 #include "ui/toolkit/fitted_caption.h"
 #include "ui/toolkit/themed_buttons.h"
 
@@ -278,12 +279,9 @@ void DrawGuestNotes(const NotesShotCard& card, float inner_x, float inner_width,
     for (size_t g = 0; g < card.guest_notes.size(); ++g) {
         const GuestNoteLine& note = card.guest_notes[g];
         ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(4, s)));
-        ImGui::PushTextWrapPos(inner_x + inner_width);
         const ThemeColour colour = ThemeStyleColor(kGuestTextStyleSlot);
-        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(colour.r, colour.g, colour.b, colour.a));
-        ImGui::TextWrapped("%s: %s", note.author.c_str(), note.text.c_str());
-        ImGui::PopStyleColor();
-        ImGui::PopTextWrapPos();
+        TextAtColumn(note.author + ": " + note.text, inner_x, inner_width,
+                     ImGui::ColorConvertFloat4ToU32(ImVec4(colour.r, colour.g, colour.b, colour.a)));
         out.guest_note_rects.push_back(LastItemRect());
         if (note.pictures.empty()) continue;
         ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(4, s)));
@@ -366,21 +364,15 @@ void DrawPaintOvers(const NotesShotCard& card, float inner_x, float inner_width,
 
 void DrawEarlierCards(const NotesShotCard& card, float inner_x, float inner_width, float s, NotesViewState& out) {
     const EarlierNotesViewInput& earlier = card.earlier;
-    ImGui::PushTextWrapPos(inner_x + inner_width);
-    if (!earlier.status.empty()) {
-        ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
-        ImGui::TextDisabled("%s", earlier.status.c_str());
-    }
+    const uint32_t muted = ImGui::GetColorU32(ImGuiCol_TextDisabled);
+    const uint32_t body = ImGui::GetColorU32(ImGuiCol_Text);
+    if (!earlier.status.empty()) TextAtColumn(earlier.status, inner_x, inner_width, muted);
     for (size_t i = 0; i < earlier.cards.size(); ++i) {
         const EarlierNotesViewInput::Card& note = earlier.cards[i];
         ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(4, s)));
-        ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(note.done ? kMutedSlot : kAccentSlot));
-        ImGui::TextWrapped("%s%s%s", note.kind.c_str(), note.header.empty() ? "" : " \u00b7 ", note.header.c_str());
-        ImGui::PopStyleColor();
-        if (!note.text.empty()) {
-            ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
-            ImGui::TextWrapped("%s", note.text.c_str());
-        }
+        TextAtColumn(note.kind + (note.header.empty() ? "" : " \u00b7 ") + note.header, inner_x, inner_width,
+                     ThemeColorU32(note.done ? kMutedSlot : kAccentSlot));
+        if (!note.text.empty()) TextAtColumn(note.text, inner_x, inner_width, body);
         for (size_t p = 0; p < note.pictures.size(); ++p) {
             if (p > 0) ImGui::SameLine();
             else ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
@@ -403,10 +395,7 @@ void DrawEarlierCards(const NotesShotCard& card, float inner_x, float inner_widt
                 ImGui::GetWindowDrawList()->AddText(ImVec2(ImGui::GetItemRectMin().x + Px(3, s), ImGui::GetItemRectMin().y),
                                                     ThemeColorU32(kTitleSlot), label.c_str());
         }
-        if (!note.replies.empty()) {
-            ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
-            ImGui::TextDisabled("%s", note.replies.c_str());
-        }
+        if (!note.replies.empty()) TextAtColumn(note.replies, inner_x, inner_width, muted);
     }
     ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(4, s)));
     if (earlier.offer_retry && ImGui::SmallButton("Try Again")) out.earlier_retry_row = card.row;
@@ -414,8 +403,7 @@ void DrawEarlierCards(const NotesShotCard& card, float inner_x, float inner_widt
         if (ImGui::SmallButton("Show Older")) out.earlier_more_row = card.row;
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Ask Dovrane for the %d notes before these", 20);
     }
-    if (earlier.oldest_stay) ImGui::TextDisabled("The oldest notes stay in Dovrane.");
-    ImGui::PopTextWrapPos();
+    if (earlier.oldest_stay) TextAtColumn("The oldest notes stay in Dovrane.", inner_x, inner_width, muted);
 }
 
 void DrawEarlierSection(const NotesShotCard& card, float inner_x, float inner_width, float s, NotesViewState& out) {

@@ -2,16 +2,6 @@
 
 #include <algorithm>
 
-bool StateSendBudget::TryTake(double now) {
-    if (start_ < 0.0 || now - start_ >= 0.099 || now < start_) {
-        start_ = now;
-        count_ = 0;
-    }
-    if (count_ >= 4) return false;
-    ++count_;
-    return true;
-}
-
 void OrderedRowTexts::Reinsert(int32_t row, bool to_front, const std::string& text) {
     if (row < 0) return;
     const auto begin = rows_.begin() + static_cast<std::ptrdiff_t>(read_);

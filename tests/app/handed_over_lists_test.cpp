@@ -20,4 +20,15 @@ TEST(HandedOverLists, WaitAtMost32ListsOf4096Paths) {
     testing::internal::GetCapturedStdout();
 }
 
+TEST(HandedOverLists, AnAddedFileLoadsUnlessAPilotKeepsControl) {
+    const FileAddedFlags none = PackFileAddedFlags(false, false);
+    EXPECT_FALSE(none.load_first_row || none.notice);
+    const FileAddedFlags own = PackFileAddedFlags(true, false);
+    EXPECT_TRUE(own.load_first_row);
+    EXPECT_FALSE(own.notice);
+    const FileAddedFlags following = PackFileAddedFlags(true, true);
+    EXPECT_FALSE(following.load_first_row);
+    EXPECT_TRUE(following.notice);
+}
+
 }  // namespace

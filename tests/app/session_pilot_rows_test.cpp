@@ -202,10 +202,10 @@ TEST_F(PilotRowsTest, DrawingsFromThePilotLandOnTheMappedRow) {
 }
 
 TEST(PilotRowHelpers, MappingMergingAndMatching) {
-    EXPECT_EQ(MapPilotPlaylistIndex(-1, 3, 1, 5), -1);
-    EXPECT_EQ(MapPilotPlaylistIndex(3, 3, 1, 5), 1);
-    EXPECT_EQ(MapPilotPlaylistIndex(3, 3, 9, 5), 3);  // the remembered row is gone
-    EXPECT_EQ(MapPilotPlaylistIndex(5, 3, 1, 5), -1);
+    EXPECT_EQ(MapDriverRow(-1, 3, 1, 5), -1);
+    EXPECT_EQ(MapDriverRow(3, 3, 1, 5), 1);
+    EXPECT_EQ(MapDriverRow(3, 3, 9, 5), 3);  // the remembered row is gone
+    EXPECT_EQ(MapDriverRow(5, 3, 1, 5), -1);
 
     std::vector<::Stroke> existing(2);
     existing[1].text = "being drawn";
@@ -216,8 +216,8 @@ TEST(PilotRowHelpers, MappingMergingAndMatching) {
 
     EXPECT_EQ(FindMatchingPathIndex({"/a/x.mov", "/b/x.mov"}, "/b/x.mov", "x.mov"), 1);
     EXPECT_EQ(FindMatchingPathIndex({"/a/x.mov"}, "", ""), -1);
-    EXPECT_TRUE(HasSupportedMediaExtension("/a/B.MOV"));
-    EXPECT_FALSE(HasSupportedMediaExtension("/a/b.mov.txt"));
+    EXPECT_TRUE(HasMediaExtension("/a/B.MOV"));
+    EXPECT_FALSE(HasMediaExtension("/a/b.mov.txt"));
 }
 
 }  // namespace

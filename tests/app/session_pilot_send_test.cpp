@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "app/session/session_follow.h"
@@ -192,6 +194,27 @@ TEST(FollowPilotView, LookingAroundLastsUntilFourSecondsAfterTheLastTouch) {
     facts.following = false;
     EXPECT_TRUE(FollowPilotView(follow, facts).restore_own_look);
     EXPECT_FALSE(FollowPilotView(follow, facts).restore_own_look);
+}
+
+TEST(PilotViewMessage, TheZoomFollowsTheViewerWidth) {
+    EXPECT_FLOAT_EQ(ScaleZoomToViewer(2.0f, 1000, 1500.0f), 3.0f);
+    EXPECT_FLOAT_EQ(ScaleZoomToViewer(2.0f, 0, 1500.0f), 2.0f);
+    EXPECT_FLOAT_EQ(ScaleZoomToViewer(2.0f, 1000, 0.5f), 2.0f);
+    EXPECT_FLOAT_EQ(ScaleZoomToViewer(2.0f, 1000, std::nanf("")), 2.0f);
+    EXPECT_FLOAT_EQ(ScaleZoomToViewer(2.0f, 1000, INFINITY), 2.0f);
+}
+
+TEST(PilotViewMessage, OnlyAJumpBackWhilePlayingIsASeek) {
+    struct Case {
+        bool playing, reverse;
+        int32_t last, frame;
+        bool seek;
+    };
+    const Case cases[] = {{true, false, 10, 11, false}, {true, false, 10, 17, false}, {true, false, 99, 0, true},
+                          {true, false, 10, 9, false},  {true, true, 10, 8, false},   {true, true, 10, 12, true},
+                          {false, false, 99, 0, false}, {true, false, -1, 0, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(JumpedAgainstPlayDirection(c.playing, c.reverse, c.last, c.frame), c.seek) << c.last << "->" << c.frame;
 }
 
 }  // namespace

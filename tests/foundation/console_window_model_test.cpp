@@ -70,7 +70,7 @@ TEST(ConsoleLevelIndex, CountsFollowTheViewAlsoWhenItDropsOldLines) {
     ConsoleView view;
     ConsoleLevelIndex index;
     AddOneOfEachLevel(view);
-    index.Sync(view);
+    view.Sync(index);
     EXPECT_EQ(index.counts, (ConsoleGroupCounts{1, 1, 1, 1, 5}));
     EXPECT_EQ(index.changes, 9u);
 
@@ -79,8 +79,8 @@ TEST(ConsoleLevelIndex, CountsFollowTheViewAlsoWhenItDropsOldLines) {
     BuildConsoleBodyModel(view, cleared, true, 1.0f);
     ClearConsoleWindow(view, cleared);  // hides ids 1..12
     for (int i = 0; i < 9998; ++i) view.AddLine(i % 2 ? ConsoleLevel::Error : ConsoleLevel::Info, "x", "10:00:02");
-    index.Sync(view);
-    cleared.level_index.Sync(view);
+    view.Sync(index);
+    view.Sync(cleared.level_index);
 
     // The view now keeps ids 11..10010: the first ten lines left it.
     EXPECT_EQ(index.entries.front().first, 11u);

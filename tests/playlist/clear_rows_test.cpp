@@ -10,6 +10,7 @@
 
 #include "playback/playlist_access.h"
 #include "playlist/clear_rows.h"
+#include "playlist/review_work.h"
 #include "playlist/current_playlist_file.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
@@ -138,6 +139,26 @@ TEST_F(ClearRows, CountsAsSavedOnlyWhenNothingWasKept) {
     EXPECT_FALSE(playlist().kept_notes.empty());
     EXPECT_EQ(PlaylistUnsavedChanges().dirty, 1);
     EXPECT_EQ(PlaylistUnsavedChanges().change_count, 1u);
+
+    // A kept entry whose strokes were all taken back holds nothing to save.
+    playlist().kept_notes.clear();
+    playlist().kept_notes["/shots/d.mov"].drawings[3];
+    ClearPlaylistAndCaches(ClearRowsHooks{});
+    EXPECT_EQ(PlaylistUnsavedChanges().dirty, 0);
+}
+
+TEST(PlaylistReviewWork, RowsAndKeptNotes) {
+    PlaylistManager playlist;
+    EXPECT_FALSE(PlaylistHoldsReviewWork(playlist));
+    PlaylistItem fresh;
+    fresh.path = "/shots/a.mov";
+    playlist.AppendRowAsIs(fresh);
+    EXPECT_FALSE(PlaylistHoldsReviewWork(playlist)) << "a pending row without notes";
+    playlist.at(0).annotations[12].strokes.emplace_back();
+    EXPECT_TRUE(PlaylistHoldsReviewWork(playlist)) << "one drawing on one frame";
+    playlist.at(0).annotations.clear();
+    playlist.kept_notes["/shots/b.mov"].text = "soft focus";
+    EXPECT_TRUE(PlaylistHoldsReviewWork(playlist)) << "a removed row's kept note";
 }
 
 }  // namespace

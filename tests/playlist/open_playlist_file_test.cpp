@@ -103,7 +103,12 @@ TEST(ReviewWork, NotesDecisionsGuestNotesAttachmentsAndDrawingsCount) {
     PlaylistItem row;
     row.path = "/m/a.mov";
     EXPECT_FALSE(RowHoldsReviewWork(row));
-    EXPECT_TRUE(RowHoldsReviewWork(row, [](const std::string& path) { return path == "/m/a.mov"; }));
+    PlaylistItem undone = row;
+    undone.annotations[4];  // a frame whose strokes were all taken back
+    EXPECT_FALSE(RowHoldsReviewWork(undone));
+    PlaylistItem drawn = row;
+    drawn.annotations[4].strokes.emplace_back();
+    EXPECT_TRUE(RowHoldsReviewWork(drawn));
     PlaylistItem noted = row;
     noted.notes = "fix the edge";
     PlaylistItem decided = row;

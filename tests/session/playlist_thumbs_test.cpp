@@ -165,4 +165,19 @@ TEST(SessionSendBudget, FourABurstThenTheNextWindow) {
     EXPECT_DOUBLE_EQ(bytes.RetryTime(1.2, 10000), 2.0);
 }
 
+TEST(SessionSendBudget, BurstSlotsAreSharedWithWholeMessages) {
+    SessionSendBudget budget;
+    budget.LimitBytesFor(true);
+    EXPECT_TRUE(budget.TrySend(10.0, 100));
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(budget.TakeBurstSlot(10.02)) << k;
+    EXPECT_FALSE(budget.TakeBurstSlot(10.05)) << "a fifth within 0.099 s waits";
+    EXPECT_FALSE(budget.TrySend(10.05, 100)) << "a picture waits on the slots the states took";
+    EXPECT_DOUBLE_EQ(budget.NextBurstTime(), 10.1);
+    EXPECT_TRUE(budget.TakeBurstSlot(10.099));
+    EXPECT_TRUE(budget.TakeBurstSlot(9.0)) << "a clock that went back starts a burst";
+    EXPECT_EQ(budget.burst_count, 1);
+    budget.LimitBytesFor(false);
+    EXPECT_EQ(budget.bytes.limit, kSeatSendBytesPerSecond);
+}
+
 }  // namespace

@@ -70,4 +70,12 @@ TEST(VoiceClips, AClipTravelsAsLowerCaseHexadecimal) {
     for (const char* bad : {"abc", "zz", "0g"}) EXPECT_FALSE(DecodeVoiceHex(bad, back)) << bad;
 }
 
+TEST(VoiceClips, TheTestToneIsATruncatedSineAroundSilence) {
+    EXPECT_EQ(MakeTestTone(0.2, 440.0, 8000.0).size(), 1600u);
+    EXPECT_TRUE(MakeTestTone(0.0, 440.0, 8000.0).empty());
+    EXPECT_TRUE(MakeTestTone(1.0, -1.0, 8000.0).empty());
+    const std::vector<uint8_t> tone = MakeTestTone(1.0, 1.0, 4.0);  // a quarter turn a sample
+    EXPECT_EQ(tone, (std::vector<uint8_t>{128, 218, 128, 38}));
+}
+
 }  // namespace voice_clips_test

@@ -400,14 +400,20 @@ TEST_F(ReviewNotesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes) {
     Quit(*player);
 }
 
-// A guest's note shows its picture, which opens large; a picture file dropped
-// on a note's field joins that note.
+std::string LongGuestText() {
+    std::string text;
+    for (int k = 0; k < 25; ++k) text += "Darker sky, ";
+    return text;
+}
+
+// A guest's note wraps within the list and shows its picture, which opens
+// large; a picture file dropped on a note's field joins that note.
 TEST_F(ReviewNotesEndToEnd, AGuestsPictureShowsAndOpensAndADroppedPictureJoinsTheNote) {
     const std::string orange = MakePng(dir_ / "ref.png", "1,0.5,0");
     const std::string sha = Sha256Of(orange);
     const json picture = {{"sha256", sha}, {"name", "ref.png"}, {"content_type", "image/png"},
                           {"bytes", orange.size()}, {"width", 48}, {"height", 32}};
-    const json guest = {{"note_id", "guest-note-1"}, {"author_id", "ann"}, {"author_name", "Ann"}, {"rev", 1}, {"text", "Darker sky"}, {"attachments", {picture}}};
+    const json guest = {{"note_id", "guest-note-1"}, {"author_id", "ann"}, {"author_name", "Ann"}, {"rev", 1}, {"text", LongGuestText()}, {"attachments", {picture}}};
     const json document = {{"current_idx", 0},
                            {"playlist",
                             {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
@@ -418,6 +424,9 @@ TEST_F(ReviewNotesEndToEnd, AGuestsPictureShowsAndOpensAndADroppedPictureJoinsTh
     json report = OpenTab(*player, 2);
     ASSERT_EQ(report["guest_notes"].size(), 1u) << report.dump();
     ASSERT_EQ(report["guest_note_images"].size(), 1u) << report.dump();
+    const json& note = report["guest_notes"][0];
+    EXPECT_LE(note[2].get<double>(), report["list"][2].get<double>() + 1) << "the note wraps inside the list";
+    EXPECT_GT(note[3].get<double>() - note[1].get<double>(), 30) << "over several lines";
 
     // The guest's picture is not in this profile until the same file reaches a note here.
     // The drop's point is on the screen, as the window system gives it.

@@ -82,7 +82,10 @@ TEST(SessionDecisionsEndToEnd, TheHostsDecisionReachesTheGuest) {
         },
         60s))
         << shot.dump() << host->Log() << guest->Log();
-    EXPECT_NE(guest->Log().find("[Session] the host decided clip.mp4: approved by Pilot"), std::string::npos)
+    // The line may trail the status answer: standard output is flushed by the main loop.
+    EXPECT_TRUE(WaitFor(
+        [&] { return guest->Log().find("[Session] the host decided clip.mp4: approved by Pilot") != std::string::npos; },
+        10s))
         << guest->Log();
     EXPECT_NE(shot.dump().find("Pilot"), std::string::npos) << "the guest knows who decided: " << shot.dump() << guest->Log();
     // The guest only follows: it decides nothing, so nothing of its waits or was lost.

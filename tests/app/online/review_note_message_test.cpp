@@ -3,6 +3,10 @@
 // pacing of four messages per tenth of a second within the byte budget.
 #include <gtest/gtest.h>
 
+#include <deque>
+
+#include "session/session_send_budget.h"
+
 #include <nlohmann/json.hpp>
 
 #include "app/online/note_picture_relay.h"
@@ -76,15 +80,21 @@ TEST(ReviewNoteMessage, LongTextsAreCutOnCharacterBoundariesToFitTheMessage) {
     EXPECT_EQ(BuildReviewNoteMessage(Envelope(), heavy, "x", &cut), "") << "nothing fits";
 }
 
-TEST(ReviewNotePacing, FourMessagesATenthOfASecondWithinTheByteBudget) {
-    ReviewNotePacing pacing;
-    for (int k = 0; k < 4; ++k) EXPECT_TRUE(TakeReviewNoteTurn(pacing, 1.0, 100, 200 << 10)) << k;
-    EXPECT_FALSE(TakeReviewNoteTurn(pacing, 1.05, 100, 200 << 10)) << "the window is full";
-    EXPECT_TRUE(TakeReviewNoteTurn(pacing, 1.1, 100, 200 << 10)) << "a new window";
-    ReviewNotePacing bytes;
-    EXPECT_TRUE(TakeReviewNoteTurn(bytes, 1.0, 150 << 10, 200 << 10));
-    EXPECT_FALSE(TakeReviewNoteTurn(bytes, 1.2, 100 << 10, 200 << 10)) << "over the budget of the last second";
-    EXPECT_TRUE(TakeReviewNoteTurn(bytes, 2.01, 100 << 10, 200 << 10)) << "the first message left the second";
+TEST(ReviewNotePacing, NotesGoInOrderWithinTheSharedByteWindow) {
+    SessionSendBudget budget;
+    budget.LimitBytesFor(false);
+    ASSERT_TRUE(budget.TrySend(1.0, 150 << 10)) << "a playlist picture took most of this second";
+    std::deque<std::string> queue = {std::string(40 << 10, 'a'), std::string(10, 'b'), std::string(10, 'c')};
+    std::vector<char> sent;
+    const auto send = [&](const std::string& text) { sent.push_back(text[0]); };
+    EXPECT_DOUBLE_EQ(SendQueuedNotes(queue, budget, 1.2, send), -1.0) << "all three fit the 200 KiB";
+    EXPECT_EQ(sent, (std::vector<char>{'a', 'b', 'c'}));
+
+    queue = {std::string(100 << 10, 'd'), std::string(10, 'e')};
+    EXPECT_DOUBLE_EQ(SendQueuedNotes(queue, budget, 1.3, send), 2.0) << "room when the picture leaves the second";
+    EXPECT_EQ(queue.size(), 2u) << "the small note waits behind the large one";
+    EXPECT_DOUBLE_EQ(SendQueuedNotes(queue, budget, 2.3, send), -1.0);
+    EXPECT_EQ(sent.back(), 'e');
 }
 
 }  // namespace review_note_message_test

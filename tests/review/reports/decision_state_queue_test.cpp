@@ -1,19 +1,9 @@
-// The host's pacing of decision states: bursts of four, and the queue of
-// rows that wait, each once, in their order.
+// The queue of the host's decision states: rows wait, each once, in their order.
 #include <gtest/gtest.h>
 
 #include "review/reports/decision_state_queue.h"
 
 namespace {
-
-TEST(DecisionStatePacing, FourPerBurst) {
-    StateSendBudget budget;
-    for (int k = 0; k < 4; ++k) EXPECT_TRUE(budget.TryTake(10.0));
-    EXPECT_FALSE(budget.TryTake(10.05)) << "a fifth within 0.099 s waits";
-    EXPECT_DOUBLE_EQ(budget.NextBurstAt(), 10.1);
-    EXPECT_TRUE(budget.TryTake(10.099));
-    EXPECT_TRUE(budget.TryTake(9.0)) << "a clock that went back starts a burst";
-}
 
 TEST(DecisionStatePacing, RowsWaitOnceInOrder) {
     OrderedRowTexts queue;
