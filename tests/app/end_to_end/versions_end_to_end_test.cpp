@@ -389,6 +389,46 @@ TEST_F(VersionsEndToEnd, AVersionAskedForTrackBPlaysOnTrackBWhenItArrives) {
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
 
+// "play-version" plays a board version on the track it names, and a version
+// that is not here is asked of the pipeline for that track instead.
+TEST_F(VersionsEndToEnd, PlayVersionPlaysOnItsTrackOrAsksThePipeline) {
+    PlayerProcess player(dir_.Path(), {Media("SQ.sh010.anim.v003.mp4"), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "build-matrix"},
+                   {"sequence", "SQ"},
+                   {"shots",
+                    {{{"name", "sh030"},
+                      {"departments",
+                       {{"anim", {{"version", "v001"}, {"version_id", "l1"}, {"path", Media("sh030_anim_v001.exr")}}},
+                        {"comp", {{"version", "v002"}, {"version_id", "c3"}, {"available", false}}}}}}}}});
+    const json on_b = AskOk(player, {{"cmd", "play-version"}, {"version_id", "l1"}, {"track", "B"}});
+    EXPECT_EQ(on_b, json::parse(R"({"cmd":"play-version","status":"ok","requested":false,"track":"B"})"));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            return AskOk(player, {{"cmd", "status"}}).value("/track_b/path"_json_pointer, "") ==
+                   Media("sh030_anim_v001.exr");
+        },
+        30s))
+        << player.Log();
+
+    const json asked = AskOk(player, {{"cmd", "play-version"}, {"version_id", "c3"}});
+    EXPECT_EQ(asked, json::parse(R"({"cmd":"play-version","status":"ok","requested":true,"track":"A"})"));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return player.Log().find("[Versions] sh030 v002 asked of the pipeline, for track A") != std::string::npos; },
+        30s))
+        << player.Log();
+
+    const auto reason = [&player](const json& command) {
+        return player.Ask(command, 20s).value_or(json::object()).value("reason", "");
+    };
+    EXPECT_EQ(reason({{"cmd", "play-version"}, {"version_id", "x9"}, {"track", "A"}}),
+              "no version x9 on the Version Board, or its format is not in this build");
+    EXPECT_EQ(reason({{"cmd", "play-version"}, {"version_id", "l1"}, {"track", "C"}}), "track must be \"A\" or \"B\"");
+    EXPECT_EQ(AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"], 0) << "track A stays";
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
 TEST_F(VersionsEndToEnd, ARefusedRulesFileIsLoggedAndTheBuiltInRuleFilesMedia) {
     std::ofstream(Profile() / "naming_rules.json") << R"j({"regex":"(a)(b)","groups":{"version":9}})j";
     std::filesystem::copy_file(Media("SQ.sh010.anim.v003.mp4"), Media("sq1_sh2_comp_v004.mp4"));
