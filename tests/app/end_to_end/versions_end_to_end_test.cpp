@@ -394,12 +394,18 @@ TEST_F(VersionsEndToEnd, AVersionAskedForTrackBPlaysOnTrackBWhenItArrives) {
 TEST_F(VersionsEndToEnd, PlayVersionPlaysOnItsTrackOrAsksThePipeline) {
     PlayerProcess player(dir_.Path(), {Media("SQ.sh010.anim.v003.mp4"), "--ipc-port", std::to_string(port_)});
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    // The first row's load settles before track B is given a clip, so it cannot clear it.
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"] == 0; }, 60s));
     AskOk(player, {{"cmd", "build-matrix"},
                    {"sequence", "SQ"},
                    {"shots",
                     {{{"name", "sh030"},
                       {"departments",
-                       {{"anim", {{"version", "v001"}, {"version_id", "l1"}, {"path", Media("sh030_anim_v001.exr")}}},
+                       {{"anim", {{"version", "v001"},
+                                  {"version_id", "l1"},
+                                  {"path", Media("sh030_anim_v001.exr")},
+                                  {"x_tracking", {{"version_id", "tv-41"}}}}},
                         {"comp", {{"version", "v002"}, {"version_id", "c3"}, {"available", false}}}}}}}}});
     const json on_b = AskOk(player, {{"cmd", "play-version"}, {"version_id", "l1"}, {"track", "B"}});
     EXPECT_EQ(on_b, json::parse(R"({"cmd":"play-version","status":"ok","requested":false,"track":"B"})"));
@@ -425,6 +431,20 @@ TEST_F(VersionsEndToEnd, PlayVersionPlaysOnItsTrackOrAsksThePipeline) {
               "no version x9 on the Version Board, or its format is not in this build");
     EXPECT_EQ(reason({{"cmd", "play-version"}, {"version_id", "l1"}, {"track", "C"}}), "track must be \"A\" or \"B\"");
     EXPECT_EQ(AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"], 0) << "track A stays";
+
+    // On track A the version gets a row of its own carrying its tracker identities.
+    EXPECT_EQ(AskOk(player, {{"cmd", "play-version"}, {"version_id", "l1"}, {"track", "A"}}).value("track", ""), "A");
+    json saved;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            if (AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"] != 1) return false;
+            AskOk(player, {{"cmd", "save-playlist"}, {"path", (dir_ / "rows.qjl").string()}});
+            saved = json::parse(testsupport::ReadWholeFile(dir_ / "rows.qjl"), nullptr, false);
+            return saved.is_object() && saved["playlist"].size() == 2;
+        },
+        30s))
+        << saved.dump() << player.Log();
+    EXPECT_EQ(saved["playlist"][1].value("/x_tracking/version_id"_json_pointer, ""), "tv-41") << saved.dump();
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
