@@ -224,12 +224,12 @@ void SendLogSender::Stop(int32_t timeout_ms) {
     else thread_.detach();
 }
 
-LogUploadResult SendLogSender::Snapshot() {
+LogUploadResult SendLogSender::SnapshotSendLogResult() {
     std::lock_guard lock(shared_->mutex);
     return shared_->last;
 }
 
-void SendLogSender::Reset() {
+void SendLogSender::ResetSendLogResult() {
     std::lock_guard lock(shared_->mutex);
     if (shared_->last.state != SendLogState::Sending) shared_->last = LogUploadResult{};
 }

@@ -67,9 +67,9 @@ public:
     // After it nothing starts again; a running upload gets `timeout_ms`, then is let go.
     void Stop(int32_t timeout_ms);
 
-    LogUploadResult Snapshot();
+    LogUploadResult SnapshotSendLogResult();
     // Back to idle unless an upload runs (the window opened again).
-    void Reset();
+    void ResetSendLogResult();
     // Reads and clears the flag of a finished result not yet logged.
     bool TakeResultReady();
     int32_t Requests();

@@ -539,7 +539,7 @@ void CancelUpdateDownload() {
     State().wake_cv.notify_all();
 }
 
-void SetUpdateDownloadMayRun(bool may_run) {
+void SetDownloadMayRun(bool may_run) {
     UpdateState& state = State();
     if (state.may_run.exchange(may_run) == may_run) return;
     std::lock_guard<std::mutex> lock(state.mutex);
@@ -547,7 +547,7 @@ void SetUpdateDownloadMayRun(bool may_run) {
     state.wake_cv.notify_all();
 }
 
-bool UpdateDownloadMayRun() { return State().may_run.load(); }
+bool DownloadMayRun() { return State().may_run.load(); }
 
 bool UpdateTestManifest() {
     const char* test_key = std::getenv("DOVRANE_UPDATE_TEST_KEY_FILE");
@@ -647,7 +647,7 @@ LastUpdateInstall& LastInstallSlot() {
     return last;
 }
 
-LastUpdateInstall LastUpdateInstallResult() { return LastInstallSlot(); }
+LastUpdateInstall LastUpdateResult() { return LastInstallSlot(); }
 
 void TakeUpdateOutcomeAtStart() {
     std::string error;
@@ -680,3 +680,17 @@ void TakeUpdateOutcomeAtStart() {
         }
     }
 }
+
+namespace UpdateCheck {
+
+const char* StateName(UpdateCheckState state) {
+    switch (state) {
+        case UpdateCheckState::Checking: return "running";
+        case UpdateCheckState::UpToDate: return "up_to_date";
+        case UpdateCheckState::Available: return "available";
+        case UpdateCheckState::Failed: return "failed";
+        default: return "idle";
+    }
+}
+
+}  // namespace UpdateCheck

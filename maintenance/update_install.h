@@ -21,6 +21,10 @@ inline constexpr char kWaiterProgramName[] = "DovraneUpdateWaiter";
 std::string EnsureUpdatesFolder(std::string& error);
 
 enum class UpdateCheckState : int32_t { Idle = 0, Checking = 1, UpToDate = 2, Available = 3, Failed = 4 };
+namespace UpdateCheck {
+// "idle", "running", "up_to_date", "available" or "failed"; "idle" for any other value.
+const char* StateName(UpdateCheckState state);
+}  // namespace UpdateCheck
 
 struct UpdateCheckSnapshot {
     UpdateCheckState state = UpdateCheckState::Idle;
@@ -116,8 +120,8 @@ UpdateDownloadStatus CurrentUpdateDownload();
 void CancelUpdateDownload();
 // Whether the running download may fetch now (the player is neither playing,
 // switching clips nor in a review session); a change wakes a paused download.
-void SetUpdateDownloadMayRun(bool may_run);
-bool UpdateDownloadMayRun();
+void SetDownloadMayRun(bool may_run);
+bool DownloadMayRun();
 // True when the manifest is a test one: served from this machine and checked
 // with the key named by DOVRANE_UPDATE_TEST_KEY_FILE.
 bool UpdateTestManifest();
@@ -144,7 +148,7 @@ struct LastUpdateInstall {
     uint32_t exit_code = 0;
     std::string version;
 };
-LastUpdateInstall LastUpdateInstallResult();
+LastUpdateInstall LastUpdateResult();
 
 // At start: logs and removes the last install's result, takes and removes the
 // restore marker (AfterUpdateRestore), removes leftover downloads and the

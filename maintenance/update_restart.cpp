@@ -108,3 +108,10 @@ CountdownShown ShowCountdown(double remaining_seconds) {
     const double fraction = remaining_seconds - whole;
     return {static_cast<int32_t>(std::ceil(remaining_seconds)), fraction > 0.0 ? fraction : 1.0};
 }
+
+const char* OneClickPhaseName(OneClickPhase phase) {
+    static const char* const kNames[] = {"offer",   "downloading", "paused",    "ready",   "failed",
+                                         "closing", "waiting",     "countdown", "deferred"};
+    const auto index = static_cast<int32_t>(phase);
+    return index >= 0 && index < 9 ? kNames[index] : "offer";
+}

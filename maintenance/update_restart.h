@@ -50,6 +50,8 @@ OneClickState& OneClick();
 enum class OneClickPhase : int32_t {
     Offer = 0, Downloading = 1, Paused = 2, Ready = 3, Failed = 4, Closing = 5, Waiting = 6, Countdown = 7, Deferred = 8,
 };
+// The phase's word as scripts read it ("offer" ... "deferred"); an unknown value reads "offer".
+const char* OneClickPhaseName(OneClickPhase phase);
 
 enum class UpdateNoticeAction : int32_t { None = 0, Download = 1, Update = 2, RestartNow = 3, TryAgain = 4 };
 

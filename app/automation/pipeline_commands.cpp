@@ -11,12 +11,12 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_hooks.h"
 #include "app/automation/command_readers.h"
-#include "app/automation/play_version_answer.h"
 #include "app/loop/compare_commands.h"
 #include "app/loop/frame_change_events.h"
 #include "app/loop/row_switch_tracks.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/player_loop.h"
+#include "automation/ipc_arguments.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/name_checks.h"
 #include "playback/playlist_access.h"
@@ -82,10 +82,10 @@ bool NoteBoardVersionMedia(const MediaReady& ready, std::string& label) {
 
 // Plays a Version Board version on its track: track B shows its file;
 // track A loads its row, added when the playlist has none. A version whose
-// media is not here is asked of the pipeline for that track, and `asked`
-// says so.
-bool PlayBoardVersion(const std::string& version_id, int32_t track, bool& asked, PlayerLoop& loop) {
-    asked = false;
+// media is not here is asked of the pipeline for that track, and `requested`
+// says so. The matrix lock is held only for the look-up.
+bool PlayVersionOnTrack(const std::string& version_id, int32_t track, bool& requested, PlayerLoop& loop) {
+    requested = false;
     std::string path;
     bool here = false;
     {
@@ -95,9 +95,9 @@ bool PlayBoardVersion(const std::string& version_id, int32_t track, bool& asked,
         if (version->available) path = version->item.path;
     }
     if (path.empty()) {
-        asked = RequestVersionsFromPipeline(version_id, track, SteadyNowSeconds(),
-                                            AutomationEventSender(&loop.owner.ipc));
-        return asked;
+        requested = RequestVersionsFromPipeline(version_id, track, SteadyNowSeconds(),
+                                                AutomationEventSender(&loop.owner.ipc));
+        return requested;
     }
     if (track == 1) {
         std::string reason;
@@ -139,17 +139,17 @@ std::string IpcMediaReady(IpcRequest& request, PlayerLoop& loop) {
             return Written({{"cmd", "media-ready"}, {"status", "error"}, {"reason", refusal}, {"path", ready.path}});
     }
     const auto play = [&loop](const std::string& version_id, int32_t track, bool& asked_again) {
-        return PlayBoardVersion(version_id, track, asked_again, loop);
+        return PlayVersionOnTrack(version_id, track, asked_again, loop);
     };
     const json reply = MediaReadyReply(body, play, loop.state.playing, loop.command_hooks.playing_commanded);
     RequestMainLoopWake(WakeReason::Ipc);
     return Written(reply);
 }
 
-std::string PlayVersionCommand(IpcRequest& request, PlayerLoop& loop) {
-    json answer = json::object();
+std::string IpcPlayVersion(IpcRequest& request, PlayerLoop& loop) {
+    json answer;
     HandlePlayVersionIpc(answer, request.Json(), [&loop](const std::string& id, int32_t track, bool& requested) {
-        return PlayBoardVersion(id, track, requested, loop);
+        return PlayVersionOnTrack(id, track, requested, loop);
     });
     RequestMainLoopWake(WakeReason::Ipc);
     return Written(answer);
@@ -242,9 +242,31 @@ std::string DistribRefusal(const std::string& command, const json& body) {
 
 }  // namespace
 
+void HandlePlayVersionIpc(json& answer, const json& request, const VersionPlayer& play) {
+    answer = {{"cmd", "play-version"}};
+    const auto refuse = [&answer](const std::string& reason) {
+        answer["status"] = "error";
+        answer["reason"] = reason;
+    };
+    const auto id = request.find("version_id");
+    // An empty id would match the board's versions that have none.
+    if (id == request.end() || !id->is_string() || id->get_ref<const std::string&>().empty())
+        return refuse("version_id is needed");
+    const int32_t track = ParseIpcTrackArg(request);
+    if (track < 0 || (request.contains("track") && !request["track"].is_string()))
+        return refuse("track must be \"A\" or \"B\"");
+    const std::string& version_id = id->get_ref<const std::string&>();
+    bool requested = false;
+    if (!play || !play(version_id, track, requested))
+        return refuse("no version " + version_id + " on the Version Board, or its format is not in this build");
+    answer["status"] = "ok";
+    answer["requested"] = requested;
+    answer["track"] = track == 1 ? "B" : "A";
+}
+
 void RegisterPipelineCommands(CommandTable& table, PlayerLoop& loop) {
     RegisterLoopCommand(table, "media-ready", loop, IpcMediaReady);
-    RegisterLoopCommand(table, "play-version", loop, PlayVersionCommand);
+    RegisterLoopCommand(table, "play-version", loop, IpcPlayVersion);
     RegisterCommand(table, "save-playlist", IpcSavePlaylist);
     RegisterCommand(table, "set-review-context", IpcSetReviewContext);
     for (const char* name : {"distrib-open", "distrib-send", "distrib-confirm", "distrib-status"}) {

@@ -3,7 +3,21 @@
 // playback of the Version Board, saving the playlist, a row's review
 // context, and the secure distribution's commands (checked, then refused:
 // the distribution is not in this build).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
 struct CommandTable;
 struct PlayerLoop;
+
+// Plays a board version on track 0 (A) or 1 (B); `requested` tells that its
+// media was not here and the pipeline was asked for it.
+using VersionPlayer = std::function<bool(const std::string& version_id, int32_t track, bool& requested)>;
+
+// The "play-version" answer: "version_id" a non-empty text, "track" "A" or
+// "B" when given (A otherwise); an unknown or unplayable version is refused.
+void HandlePlayVersionIpc(nlohmann::json& answer, const nlohmann::json& request, const VersionPlayer& play);
 
 void RegisterPipelineCommands(CommandTable& table, PlayerLoop& loop);

@@ -151,7 +151,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.session_bar_node_json = JsonText(SessionBarNodeSnapshot());
     figures.memory_json = JsonText(MemoryJson());
     figures.send_log_json = SendLogStateJsonText();
-    figures.update_json = UpdateStateJsonText();
+    figures.update_json = JsonText(UpdateStateJson());
     figures.ui_level_ui_json = InterfaceLevelStateReport();
     figures.release_notes_json = ReleaseNotesWindowJson();
     figures.windows_json = PreferenceWindowsJson();

@@ -259,7 +259,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleTimeline:
             SetTimelineShown(chrome.panels, !chrome.panels.flags[kPanelTimeline], loop.state.current_frame);
             break;
-        case MenuAction::kOpenLogFolder: OpenExplorerAt(ProfileFolder()); break;
+        case MenuAction::kOpenLogFolder: OpenLogFolder(); break;
         case MenuAction::kUserGuide: OpenHelpPage(kUserGuidePage); break;
         case MenuAction::kApiDocumentation: OpenHelpPage(kApiGuidePage); break;
         case MenuAction::kChooseEditTrack:

@@ -81,6 +81,9 @@ struct NoticesState {
     AboutRect find_field, next, previous, text_box;
 };
 
+// The place of Help's "What's New..." item and the frame it was drawn in.
+using WhatsNewItemRecord = AboutRect;
+
 struct WhatsNewState {
     bool open = false;
     bool focus = false;
@@ -89,7 +92,8 @@ struct WhatsNewState {
     bool drawn = false;
     AboutRect window, close;
     // Where the menu bar drew them; the item's place is read by the status answer.
-    AboutRect help_menu, whats_new_item_record;
+    AboutRect help_menu;
+    WhatsNewItemRecord whats_new_item_record;
 };
 
 AboutState& AboutRun() {

@@ -12,6 +12,7 @@
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/session_layer_memory.h"
+#include "versions/pipeline_version_request.h"
 
 namespace {
 
@@ -127,10 +128,7 @@ void ClearTrackFrameIndex(int track, bool releaseTextures) {
     index.ready_count.store(0);
 }
 
-std::string TrackBSourcePath() {
-    if (TrackMovies().movie_b.load()) return TrackMovies().MoviePath(1);
-    return TrackClipFiles(1).FirstPath();
-}
+std::string TrackBSourcePath() { return CurrentTrackPath(1); }
 
 bool PinnedFileIsPresent(const std::string& path) {
     if (path.empty()) return false;

@@ -260,7 +260,7 @@ SendLogWindowFrame DrawSendLogWindow(SendLogWindow& w, const LogUploadResult& r,
 
 json SendLogStateJson() {
     const SendLogWindow& w = Window();
-    const LogUploadResult r = TheSendLogSender().Snapshot();
+    const LogUploadResult r = TheSendLogSender().SnapshotSendLogResult();
     json files = json::array();
     for (const LogReportFile& file : w.files) files.push_back({{"part", file.kind}, {"name", file.name}, {"bytes", file.size}});
     const char* test_url = std::getenv("DOVRANE_SEND_LOG_URL");
@@ -315,13 +315,15 @@ SendLogArgs ParseSendLogArgs(const nlohmann::json& request) {
     return args;
 }
 
+void OpenLogFolder() { OpenExplorerAt(ProfileFolder()); }
+
 void OpenSendLogWindow(SendLogReason reason) {
     FlushDebugLog();
     SendLogWindow& w = Window();
     AboutInfo about;
     CollectMachineFacts(about);
     w.system_text = about.os + (about.os_version.empty() ? "" : " " + about.os_version);
-    TheSendLogSender().Reset();
+    TheSendLogSender().ResetSendLogResult();
     const bool keeps_crash_question = w.open && w.reason == SendLogReason::Crash;
     w.Open(reason, keeps_crash_question ? std::vector<LogReportFile>{} : CollectSendLogFiles(ProfileFolder()),
            std::string("Dovrane Review ") + kVersion + " on " + w.system_text);
@@ -332,7 +334,7 @@ void TickSendLogWindow(float ui_scale, const std::string& session_id) {
     SendLogWindow& w = Window();
     if (CrashReportOfferPending().exchange(false)) OpenSendLogWindow(SendLogReason::Crash);
     if (TheSendLogSender().TakeResultReady())
-        WriteDebugLog(SendLogResultLine(TheSendLogSender().Snapshot(), w.reason));
+        WriteDebugLog(SendLogResultLine(TheSendLogSender().SnapshotSendLogResult(), w.reason));
     if (!w.open) {
         w.frame = SendLogWindowFrame{};
         return;
@@ -340,13 +342,13 @@ void TickSendLogWindow(float ui_scale, const std::string& session_id) {
     const int64_t frame_number = ImGui::GetFrameCount();
     const bool injected = AutomationPointerState().active || InputInjectedRecently(frame_number);
     const bool crash_question = w.reason == SendLogReason::Crash;
-    w.frame = DrawSendLogWindow(w, TheSendLogSender().Snapshot(), ui_scale, injected);
+    w.frame = DrawSendLogWindow(w, TheSendLogSender().SnapshotSendLogResult(), ui_scale, injected);
     if (crash_question && w.frame.action != SendLogAction::None && w.frame.action != SendLogAction::OpenFolder)
         MarkPendingCrashOffered();
     switch (w.frame.action) {
         case SendLogAction::Send: StartSendingLog(session_id); break;
         case SendLogAction::DontSend: WriteDebugLog("[SendLog] crash report not sent (Don't send)"); break;
-        case SendLogAction::OpenFolder: OpenExplorerAt(ProfileFolder()); break;
+        case SendLogAction::OpenFolder: OpenLogFolder(); break;
         default: break;
     }
     if (w.frame.action != SendLogAction::None) RequestMainLoopWake(WakeReason::Input);

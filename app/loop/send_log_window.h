@@ -22,6 +22,8 @@ struct SendLogArgs {
 SendLogArgs ParseSendLogArgs(const nlohmann::json& request);
 
 void OpenSendLogWindow(SendLogReason reason);
+// Opens the profile folder, where "player_debug.log" lies, in the file manager.
+void OpenLogFolder();
 // Once per interface frame: the crash offer, the result line of a finished
 // upload (also while closed), the window and its action. `session_id`: the
 // review session's, empty outside one; a report names it.

@@ -29,8 +29,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kOrdinaryText = "A new version of Dovrane Review is available";
-
 // What a button asks for; the banner and the notes window share the codes.
 enum UpdateAction : int32_t {
     kNoAction = 0,
@@ -112,14 +110,13 @@ int32_t ActionOf(UpdateNoticeAction action) {
 }
 
 void TakeTexts(UpdateUiState& ui, const UpdateCheckSnapshot& check, const UpdateDownloadStatus& download) {
-    const std::string ordinary =
-        download.offered ? "Dovrane Review " + check.manifest.version + " is available." : std::string(kOrdinaryText);
+    const std::string ordinary = download.offered ? UpdateAvailableTitle(check.manifest.version) : UpdateAvailableText();
     const int32_t percent =
         download.outcome.ready ? 100 : DownloadPercent(download.outcome.received, download.outcome.total);
     const std::string failure = DownloadFailureText(download.outcome.verdict, download.outcome.error);
     const UpdateNotice notice =
         UpdateNoticeContent(download.offered, ui.phase, percent, failure, ordinary, OneClick().countdown_seconds);
-    ui.message = notice.text.empty() ? kOrdinaryText : notice.text;
+    ui.message = notice.text.empty() ? UpdateAvailableText() : notice.text;
     ui.primary_label = notice.action_label;
     ui.primary_action = ActionOf(notice.action);
     ui.secondary_label = notice.second_label.empty() ? "Later" : notice.second_label;
@@ -145,7 +142,7 @@ UpdateBannerResult DrawUpdateBanner(const UpdateBannerInput& in) {
     const float button_pad = 20.0f;
     const std::string secondary = in.secondary_label.empty() ? "Later" : in.secondary_label;
     UpdateBannerResult out;
-    out.message = in.message.empty() ? "A new version of Dovrane Review is available" : in.message;
+    out.message = in.message.empty() ? UpdateAvailableText() : in.message;
     const float primary_w = in.primary_label.empty() ? 0.0f : LabelWidth(in.primary_label, button_font) + button_pad;
     const float whats_new_w = LabelWidth("What's New", button_font) + button_pad;
     const float later_w = LabelWidth(secondary, button_font) + button_pad;
@@ -325,22 +322,6 @@ const char* BannerModeName(int32_t mode) {
     return mode == kShown ? "shown" : mode == kHeldBySession ? "held_by_session" : "hidden";
 }
 
-const char* PhaseName(int32_t phase) {
-    static const char* const kNames[] = {"offer",   "downloading", "paused",    "ready",   "failed",
-                                         "closing", "waiting",     "countdown", "deferred"};
-    return phase >= 0 && phase < 9 ? kNames[phase] : "none";
-}
-
-const char* CheckStateName(UpdateCheckState state) {
-    switch (state) {
-        case UpdateCheckState::Checking: return "running";
-        case UpdateCheckState::UpToDate: return "up_to_date";
-        case UpdateCheckState::Available: return "available";
-        case UpdateCheckState::Failed: return "failed";
-        default: return "idle";
-    }
-}
-
 json NullWhenEmpty(const std::string& text) { return text.empty() ? json(nullptr) : json(text); }
 
 }  // namespace
@@ -374,6 +355,12 @@ UpdateBannerLayout LayoutUpdateBanner(float area_x, float area_y, float area_wid
     }
     return layout;
 }
+
+std::string UpdateAvailableTitle(const std::string& version) {
+    return "Dovrane Review " + version + " is available.";
+}
+
+std::string UpdateAvailableText() { return "A new version of Dovrane Review is available"; }
 
 std::string WhatsNewWindowTitle(const std::string& version) {
     const auto digits = [](const std::string& part) {
@@ -433,7 +420,7 @@ void DrawUpdateInterface(PlayerLoop& loop, float top_band) {
     // The download gives way to playing, switching clips and review sessions;
     // kept current before it starts too, so that it never begins on a busy player.
     if (check.state == UpdateCheckState::Available)
-        SetUpdateDownloadMayRun(!loop.state.playing && loop.state.switch_state == 0 && !loop.session.session_active);
+        SetDownloadMayRun(!loop.state.playing && loop.state.switch_state == 0 && !loop.session.session_active);
     ui.phase = check.state == UpdateCheckState::Available ? static_cast<int32_t>(PhaseOf(loop, download)) : 0;
     TakeTexts(ui, check, download);
     const int64_t frame = ImGui::GetFrameCount();
@@ -455,7 +442,7 @@ void DrawUpdateInterface(PlayerLoop& loop, float top_band) {
     CarryOut(loop, ui, action, injected);
 }
 
-std::string UpdateStateJsonText() {
+json UpdateStateJson() {
     const UpdateUiState& ui = Ui();
     const UpdateCheckSnapshot check = LatestUpdateCheck();
     const UpdateDownloadStatus download = CurrentUpdateDownload();
@@ -492,7 +479,7 @@ std::string UpdateStateJsonText() {
         {"offered", download.offered},
         {"reason", decision.reason},
         {"installer_url", download.offered ? check.manifest.url : std::string()},
-        {"phase", available ? PhaseName(ui.phase) : "none"},
+        {"phase", available ? OneClickPhaseName(static_cast<OneClickPhase>(ui.phase)) : "none"},
         {"download", {{"state", download_state},
                       {"received", download.outcome.received},
                       {"total", download.outcome.total},
@@ -503,7 +490,7 @@ std::string UpdateStateJsonText() {
                       {"restarts", download.outcome.restarts},
                       {"pauses", download.outcome.pauses},
                       {"reused", download.outcome.reused},
-                      {"may_run", UpdateDownloadMayRun()}}},
+                      {"may_run", DownloadMayRun()}}},
         {"clicks_refused", ui.clicks_refused},
         {"install_requested", one_click.install_requested},
         {"countdown", ui.phase == static_cast<int32_t>(OneClickPhase::Countdown) ? json(one_click.countdown_seconds) : json(nullptr)},
@@ -513,11 +500,11 @@ std::string UpdateStateJsonText() {
         {"review_unsaved", ReviewUnsaved()}};
     const std::string& ignored = Preferences().update_ignored_version;
     const std::string policy = UpdateCheckPolicy();
-    const LastUpdateInstall last = LastUpdateInstallResult();
+    const LastUpdateInstall last = LastUpdateResult();
     const json last_install = last.valid ? json{{"result", last.result}, {"exit_code", last.exit_code}, {"version", last.version}}
                                          : json(nullptr);
     const bool off = policy != "on" && check.state == UpdateCheckState::Idle;
-    return JsonText(json{{"state", off ? "off" : CheckStateName(check.state)},
+    return json{{"state", off ? "off" : UpdateCheck::StateName(check.state)},
                          {"policy", policy},
                          {"last_install", last_install},
                          {"checked", checked},
@@ -533,5 +520,5 @@ std::string UpdateStateJsonText() {
                          {"error", check.error},
                          {"banner", banner},
                          {"notes", notes},
-                         {"one_click", one_click_json}});
+                         {"one_click", one_click_json}};
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 struct PlayerLoop;
 
 struct UpdateRect {
@@ -30,6 +32,11 @@ UpdateBannerLayout LayoutUpdateBanner(float area_x, float area_y, float area_wid
 // The top of the banner's area: below the Essential viewer toolbar when that
 // was laid out this frame or the last and reaches below `area_top`.
 float BannerAreaTop(float area_top, float toolbar_top, float toolbar_bottom, bool toolbar_recent);
+
+// The banner's ordinary texts: "Dovrane Review <version> is available." when
+// the one-click install is offered, the generic line otherwise.
+std::string UpdateAvailableTitle(const std::string& version);
+std::string UpdateAvailableText();
 
 // "What's new in Dovrane Review" with " <version>" when the version is two
 // groups of 1 to 4 digits joined by a dot, then "###UpdateNotes".
@@ -77,4 +84,4 @@ std::string UpdateNotesMenuLabel();
 void DrawUpdateInterface(PlayerLoop& loop, float top_band);
 
 // "status" "update".
-std::string UpdateStateJsonText();
+nlohmann::json UpdateStateJson();

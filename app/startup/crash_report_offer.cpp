@@ -12,7 +12,7 @@ struct PendingCrash {
     std::string crashes;
     std::string name;
 };
-PendingCrash& AskedCrash() {
+PendingCrash& PendingCrashFile() {
     static PendingCrash crash;
     return crash;
 }
@@ -32,7 +32,7 @@ bool OfferCrashReport(const std::string& profile_folder, std::time_t now) {
     WriteDebugLog("[SendLog] the last run closed unexpectedly (" + name + "): asking whether to send it");
     ShowViewerNotice("The player closed unexpectedly last time. Its crash report " + name + " is kept in " + crashes +
                      "; attach it when you report the problem.");
-    AskedCrash() = {crashes, name};
+    PendingCrashFile() = {crashes, name};
     CrashReportOfferPending().store(true);
     return true;
 }
@@ -44,7 +44,7 @@ bool OfferCrashReport() {
 }
 
 void MarkPendingCrashOffered() {
-    PendingCrash& crash = AskedCrash();
+    PendingCrash& crash = PendingCrashFile();
     if (crash.name.empty()) return;
     if (!RecordOfferedCrash(crash.crashes, crash.name))
         WriteDebugLog("[SendLog] could not note " + crash.name + " as offered: it may be offered again");

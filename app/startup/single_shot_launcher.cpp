@@ -25,7 +25,7 @@ int64_t UnixMilliseconds() {
 
 // The child's profile folder: the one a player whose application-data folder
 // is `config` resolves.
-std::string ChildProfileFor(const std::string& config) {
+std::string SingleShotChildProfile(const std::string& config) {
     const EnvironmentReader reader = [&config](const char* name) -> const char* {
         if (std::strcmp(name, "APPDATA") == 0) return config.c_str();
         return std::getenv(name);
@@ -88,7 +88,7 @@ int RunSingleShotLauncher(const std::vector<std::string>& arguments) {
 
     SingleShotLock lock;
     std::string reason;
-    if (!PrepareSingleShotProfile(SingleShotRoot(), instance_id, user_profile, ChildProfileFor, lock, reason)) {
+    if (!PrepareSingleShotProfile(SingleShotRoot(), instance_id, user_profile, SingleShotChildProfile, lock, reason)) {
         return Refuse(reason);
     }
     // The child shares the user's own settings file through the variable, and

@@ -214,9 +214,9 @@ TransportMaker RealTransport() {
 
 LogUploadResult SendAndWait(SendLogSender& sender, const LogReport& request) {
     EXPECT_TRUE(sender.Start(request, RealTransport(), {}, {}));
-    for (int i = 0; i < 1000 && sender.Snapshot().state == SendLogState::Sending; ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 1000 && sender.SnapshotSendLogResult().state == SendLogState::Sending; ++i) std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(sender.TakeResultReady());
-    return sender.Snapshot();
+    return sender.SnapshotSendLogResult();
 }
 
 TEST(SendLogUpload, AReportReachesTheServiceAsOneMultipartForm) {

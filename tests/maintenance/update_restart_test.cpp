@@ -72,6 +72,15 @@ TEST(UpdateRestart, TheBannerFollowsTheOneClickPhases) {
     }
 }
 
+// Scripts read the phase by its word; a value outside the phases must not read as a phase past the offer.
+TEST(UpdateRestart, EachPhaseHasItsWordAndAnUnknownOneReadsAsTheOffer) {
+    EXPECT_STREQ(OneClickPhaseName(OneClickPhase::Offer), "offer");
+    EXPECT_STREQ(OneClickPhaseName(OneClickPhase::Waiting), "waiting");
+    EXPECT_STREQ(OneClickPhaseName(OneClickPhase::Deferred), "deferred");
+    EXPECT_STREQ(OneClickPhaseName(static_cast<OneClickPhase>(9)), "offer");
+    EXPECT_STREQ(OneClickPhaseName(static_cast<OneClickPhase>(-1)), "offer");
+}
+
 TEST(UpdateRestart, TheCountdownNumberChangesExactlyAtWholeSeconds) {
     const struct { double remaining; int32_t seconds; double next_change; } cases[] = {
         {10.0, 10, 1.0}, {9.4, 10, 0.4}, {9.0, 9, 1.0}, {0.25, 1, 0.25}, {0.0, 0, 0.0}, {-1.0, 0, 0.0}};

@@ -390,13 +390,12 @@ TEST_F(VersionsEndToEnd, AVersionAskedForTrackBPlaysOnTrackBWhenItArrives) {
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
 
-// A script plays a board version on track B: one that is here loads at once,
-// one that is not is asked of the pipeline, a track that is neither is refused.
-TEST_F(VersionsEndToEnd, PlayVersionPutsABoardVersionOnTrackB) {
-    UseStudioNamingRules();
+// "play-version" plays a board version on the track it names, and a version
+// that is not here is asked of the pipeline for that track instead.
+TEST_F(VersionsEndToEnd, PlayVersionPlaysOnItsTrackOrAsksThePipeline) {
     PlayerProcess player(dir_.Path(), {Media("SQ.sh010.anim.v003.mp4"), "--ipc-port", std::to_string(port_)});
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
-    // The clip on A first: a row loaded after B would take an unpinned B away.
+    // The first row's load settles before track B is given a clip, so it cannot clear it.
     ASSERT_TRUE(testsupport::WaitFor(
         [&] { return AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"] == 0; }, 60s));
     AskOk(player, {{"cmd", "build-matrix"},
@@ -404,19 +403,49 @@ TEST_F(VersionsEndToEnd, PlayVersionPutsABoardVersionOnTrackB) {
                    {"shots",
                     {{{"name", "sh030"},
                       {"departments",
-                       {{"anim", {{{"version", "v001"}, {"version_id", "l1"}, {"path", Media("sh030_anim_v001.exr")}}}},
-                        {"comp", {{{"version", "v002"}, {"version_id", "c3"}, {"available", false}}}}}}}}}});
-    json answer = player.Ask({{"cmd", "play-version"}, {"version_id", "l1"}, {"track", "B"}}, 20s).value_or(json());
-    EXPECT_EQ(answer, json::parse(R"({"cmd":"play-version","status":"ok","requested":false,"track":"B"})"));
-    json track_b;
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        track_b = AskOk(player, {{"cmd", "status"}})["track_b"];
-        return track_b.value("path", "") == Media("sh030_anim_v001.exr");
-    }, 30s)) << track_b.dump() << player.Log();
-    answer = player.Ask({{"cmd", "play-version"}, {"version_id", "c3"}, {"track", "B"}}, 20s).value_or(json());
-    EXPECT_EQ(answer, json::parse(R"({"cmd":"play-version","status":"ok","requested":true,"track":"B"})"));
-    answer = player.Ask({{"cmd", "play-version"}, {"version_id", "l1"}, {"track", "C"}}, 20s).value_or(json());
-    EXPECT_EQ(answer.value("reason", ""), "track must be \"A\" or \"B\"") << answer.dump();
+                       {{"anim", {{"version", "v001"},
+                                  {"version_id", "l1"},
+                                  {"path", Media("sh030_anim_v001.exr")},
+                                  {"x_tracking", {{"version_id", "tv-41"}}}}},
+                        {"comp", {{"version", "v002"}, {"version_id", "c3"}, {"available", false}}}}}}}}});
+    const json on_b = AskOk(player, {{"cmd", "play-version"}, {"version_id", "l1"}, {"track", "B"}});
+    EXPECT_EQ(on_b, json::parse(R"({"cmd":"play-version","status":"ok","requested":false,"track":"B"})"));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            return AskOk(player, {{"cmd", "status"}}).value("/track_b/path"_json_pointer, "") ==
+                   Media("sh030_anim_v001.exr");
+        },
+        30s))
+        << player.Log();
+
+    const json asked = AskOk(player, {{"cmd", "play-version"}, {"version_id", "c3"}});
+    EXPECT_EQ(asked, json::parse(R"({"cmd":"play-version","status":"ok","requested":true,"track":"A"})"));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return player.Log().find("[Versions] sh030 v002 asked of the pipeline, for track A") != std::string::npos; },
+        30s))
+        << player.Log();
+
+    const auto reason = [&player](const json& command) {
+        return player.Ask(command, 20s).value_or(json::object()).value("reason", "");
+    };
+    EXPECT_EQ(reason({{"cmd", "play-version"}, {"version_id", "x9"}, {"track", "A"}}),
+              "no version x9 on the Version Board, or its format is not in this build");
+    EXPECT_EQ(reason({{"cmd", "play-version"}, {"version_id", "l1"}, {"track", "C"}}), "track must be \"A\" or \"B\"");
+    EXPECT_EQ(AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"], 0) << "track A stays";
+
+    // On track A the version gets a row of its own carrying its tracker identities.
+    EXPECT_EQ(AskOk(player, {{"cmd", "play-version"}, {"version_id", "l1"}, {"track", "A"}}).value("track", ""), "A");
+    json saved;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            if (AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"] != 1) return false;
+            AskOk(player, {{"cmd", "save-playlist"}, {"path", (dir_ / "rows.qjl").string()}});
+            saved = json::parse(testsupport::ReadWholeFile(dir_ / "rows.qjl"), nullptr, false);
+            return saved.is_object() && saved["playlist"].size() == 2;
+        },
+        30s))
+        << saved.dump() << player.Log();
+    EXPECT_EQ(saved["playlist"][1].value("/x_tracking/version_id"_json_pointer, ""), "tv-41") << saved.dump();
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
