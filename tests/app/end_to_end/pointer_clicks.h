@@ -48,18 +48,23 @@ inline bool ScriptedClickRect(PlayerProcess& player, const nlohmann::json& rect)
     return true;
 }
 
-// Opens `entry` of the menu bar's "Window" menu: the menu's word is read on
-// screen inside `bar`, the entry's in the column under it. False when a word
-// was not found (the entry's click is not waited on).
-inline bool ChooseWindowMenuEntry(PlayerProcess& player, const std::filesystem::path& folder, const std::string& entry,
-                                  const Box& bar) {
+// Opens `entry` of the menu bar's menu `menu_word`: the menu's word is read
+// on screen inside `bar`, the entry's in the column under it. False when a
+// word was not found (the entry's click is not waited on).
+inline bool ChooseMenuEntry(PlayerProcess& player, const std::filesystem::path& folder, const std::string& menu_word,
+                            const std::string& entry, const Box& bar) {
     using namespace std::chrono_literals;
     std::optional<std::pair<int, int>> menu, item;
-    if (!WaitFor([&] { return (menu = FindWordOnScreen(folder, "Window", bar)).has_value(); }, 20s)) return false;
+    if (!WaitFor([&] { return (menu = FindWordOnScreen(folder, menu_word, bar)).has_value(); }, 20s)) return false;
     if (!ClickAt(menu->first, menu->second) || !WaitForDrawnFrames(player, 3)) return false;
     const Box column{std::max(menu->first - 30, 0), 24, 320, 560};
     if (!WaitFor([&] { return (item = FindWordOnScreen(folder, entry, column)).has_value(); }, 20s)) return false;
     return ClickAt(item->first, item->second);
+}
+
+inline bool ChooseWindowMenuEntry(PlayerProcess& player, const std::filesystem::path& folder, const std::string& entry,
+                                  const Box& bar) {
+    return ChooseMenuEntry(player, folder, "Window", entry, bar);
 }
 
 // Where the viewer's picture lies on the display: its rectangle in the
