@@ -18,10 +18,9 @@ uint64_t Table::Bytes() const {
            chunk_bytes_.load(std::memory_order_relaxed);
 }
 
-bool Table::HasRoomFor(const std::vector<uint32_t>& colours) const {
+bool TableHasRoomFor(const Table& table, const std::vector<uint32_t>& colours) {
     return ColourCellsHaveRoom(
-        colours, [this](int32_t cell) { return cells_[cell].load(std::memory_order_relaxed) != nullptr; }, blocks(),
-        capacity_);
+        colours, [&table](int32_t cell) { return table.CellHasBlock(cell); }, table.blocks(), table.capacity());
 }
 
 uint8_t* Table::TakeBlock() {
@@ -78,7 +77,7 @@ Result FillStepsGradeTable(Table& table, const std::vector<uint32_t>& colours, c
     if (keep.empty()) return kGraded;
     {
         std::lock_guard<std::mutex> guard(table.lock);
-        if (!table.HasRoomFor(keep)) return kCannotServe;
+        if (!TableHasRoomFor(table, keep)) return kCannotServe;
     }
     std::vector<float> floats;
     floats.reserve(keep.size() * 4);
@@ -92,7 +91,7 @@ Result FillStepsGradeTable(Table& table, const std::vector<uint32_t>& colours, c
     const auto count = static_cast<int32_t>(keep.size());
     if (!grade || !grade(std::move(floats), count, graded) || graded.size() != keep.size() * 4) return kGradeFailed;
     std::lock_guard<std::mutex> guard(table.lock);
-    if (!table.HasRoomFor(keep)) return kCannotServe;
+    if (!TableHasRoomFor(table, keep)) return kCannotServe;
     table.Store(keep, graded);
     return kGraded;
 }

@@ -51,8 +51,7 @@ public:
         return cells_[CellOf(rgb)].load(std::memory_order_acquire) + EntryOf(rgb) * 4u;
     }
 
-    // Under `lock`: the new cells these colours need fit.
-    bool HasRoomFor(const std::vector<uint32_t>& colours) const;
+    bool CellHasBlock(int32_t cell) const { return cells_[cell].load(std::memory_order_relaxed) != nullptr; }
     // Under `lock`, with room checked: stores the graded bytes of each colour
     // the table still lacks.
     void Store(const std::vector<uint32_t>& colours, const std::vector<uint8_t>& graded);
@@ -72,6 +71,9 @@ private:
     std::vector<std::unique_ptr<uint8_t[]>> chunks_;
     std::atomic<uint64_t> chunk_bytes_{0};
 };
+
+// Under the table's `lock`: the new cells these colours need fit.
+bool TableHasRoomFor(const Table& table, const std::vector<uint32_t>& colours);
 
 // Grades `count` float RGBA colours (taken over) into 4 bytes each.
 using GradeFunction = std::function<bool(std::vector<float> colours, int32_t count, std::vector<uint8_t>& out)>;

@@ -13,15 +13,21 @@
 
 namespace {
 
-struct StepsLoadJob {
-    bool whole = false;
+// A whole-stack build, taken over by the worker.
+struct StackLoadJob {
     std::vector<StepSpec> specs;
     StepsStack::Step screen_step;
     int32_t wanted_current = -1;
-    std::string path;
-    std::string name;
     uint64_t token = 0;
     std::vector<ShotSteps::Synonyms> synonyms;
+};
+
+// One step read from a playlist file.
+struct StepLoadJob {
+    std::string path;
+    std::string name;  // may be empty
+    std::vector<ShotSteps::Synonyms> synonyms;
+    uint64_t token = 0;
 };
 
 constexpr std::size_t kStepJobQueue = kMaxSteps;
@@ -30,8 +36,8 @@ constexpr std::size_t kStepJobQueue = kMaxSteps;
 struct StepsLoader {
     std::mutex mutex;
     std::condition_variable wake;
-    std::optional<StepsLoadJob> stack_slot;
-    std::deque<StepsLoadJob> step_jobs;
+    std::optional<StackLoadJob> stack_slot;
+    std::deque<StepLoadJob> step_jobs;
     bool started = false;
     bool busy = false;
     std::vector<StepsLoadResult> inbox;
@@ -43,12 +49,13 @@ StepsLoader& Loader() {
     return *loader;
 }
 
-StepsLoadResult RunJob(const StepsLoadJob& job) {
-    if (job.whole) {
-        StepsLoadResult result = BuildStackFromSpecs(job.specs, job.screen_step, job.wanted_current, job.synonyms);
-        result.token = job.token;
-        return result;
-    }
+StepsLoadResult RunJob(const StackLoadJob& job) {
+    StepsLoadResult result = BuildStackFromSpecs(job.specs, job.screen_step, job.wanted_current, job.synonyms);
+    result.token = job.token;
+    return result;
+}
+
+StepsLoadResult RunJob(const StepLoadJob& job) {
     StepsLoadResult result;
     result.token = job.token;
     StepsReadPlaylistFile(job.path, job.name, job.synonyms, result.step, result.message, &result.row_refusal);
@@ -58,22 +65,23 @@ StepsLoadResult RunJob(const StepsLoadJob& job) {
 void WorkerLoop() {
     StepsLoader& loader = Loader();
     for (;;) {
-        StepsLoadJob job;
+        std::optional<StackLoadJob> stack_job;
+        std::optional<StepLoadJob> step_job;
         {
             std::unique_lock<std::mutex> lock(loader.mutex);
             loader.busy = false;
             loader.wake.notify_all();
             loader.wake.wait(lock, [&] { return loader.stack_slot.has_value() || !loader.step_jobs.empty(); });
             if (loader.stack_slot) {
-                job = std::move(*loader.stack_slot);
+                stack_job = std::move(loader.stack_slot);
                 loader.stack_slot.reset();
             } else {
-                job = std::move(loader.step_jobs.front());
+                step_job = std::move(loader.step_jobs.front());
                 loader.step_jobs.pop_front();
             }
             loader.busy = true;
         }
-        PostStepsLoadResult(RunJob(job));
+        PostStepsLoadResult(stack_job ? RunJob(*stack_job) : RunJob(*step_job));
     }
 }
 
@@ -153,8 +161,7 @@ void StartStackLoad(std::vector<StepSpec> specs, StepsStack::Step screen_step, i
     EnsureWorkerLocked(loader);
     // A build still waiting is replaced: only the newest stack is wanted.
     if (!loader.stack_slot) StepsLoading().fetch_add(1);
-    loader.stack_slot = StepsLoadJob{true, std::move(specs), std::move(screen_step), wanted_current, {}, {}, token,
-                                     std::move(synonyms)};
+    loader.stack_slot = StackLoadJob{std::move(specs), std::move(screen_step), wanted_current, token, std::move(synonyms)};
     loader.wake.notify_all();
 }
 
@@ -172,7 +179,7 @@ void StartStepLoad(const std::string& path, const std::string& name, uint64_t to
         loader.ready.fetch_add(1);
         return;
     }
-    loader.step_jobs.push_back(StepsLoadJob{false, {}, {}, -1, path, name, token, std::move(synonyms)});
+    loader.step_jobs.push_back(StepLoadJob{path, name, std::move(synonyms), token});
     loader.wake.notify_all();
 }
 

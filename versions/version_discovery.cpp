@@ -91,7 +91,7 @@ std::vector<std::string> ListVersionFolders(const std::string& folder, const std
                                             const VersionScanPlan& plan) {
     std::vector<std::string> folders;
     ListFolder(folder, cancel, [&](const fs::directory_entry& entry) {
-        const int32_t n = FolderVersionNumber(entry.path().filename().string());
+        const int32_t n = LastVersionTokenNumber(entry.path().filename().string());
         if (n >= 0 && n != plan.match.version_number && IsFolder(entry))
             folders.push_back(JoinWithSlash(folder, entry.path().filename().string()));
         return true;
@@ -125,6 +125,19 @@ ScanOutcome ScanVersionsOnDisk(const VersionScanPlan& plan, const NamingRules& r
     return outcome;
 }
 
+namespace {
+
+// A version found on disk as the board files it: on disk, not in the playlist.
+MatchedShot MatchedShotFromFoundVersion(const FoundVersion& version, const std::string& shot) {
+    BoardVersionSpec entry;
+    entry.version = version.label;
+    entry.path = version.path;
+    entry.playlist = false;
+    return MatchedShot{{}, version.label, PlaylistItemFromBoardVersion(entry, shot), true};
+}
+
+}  // namespace
+
 int32_t FileFoundVersionsInDepartment(VersionMatrix::Department& department, const std::vector<FoundVersion>& found,
                                       const VersionScanPlan& plan) {
     for (const MatchedShot& version : department.versions)
@@ -143,12 +156,8 @@ int32_t FileFoundVersionsInDepartment(VersionMatrix::Department& department, con
             if (version.number < v) insert_at = i;
         }
         if (known) continue;
-        BoardVersionSpec entry;
-        entry.version = version.label;
-        entry.path = version.path;
-        entry.playlist = false;
-        MatchedShot shot{{}, version.label, PlaylistItemFromBoardVersion(entry, plan.match.shot), true};
-        department.versions.insert(department.versions.begin() + static_cast<std::ptrdiff_t>(insert_at), std::move(shot));
+        department.versions.insert(department.versions.begin() + static_cast<std::ptrdiff_t>(insert_at),
+                                   MatchedShotFromFoundVersion(version, plan.match.shot));
         if (department.active_version >= static_cast<int32_t>(insert_at)) ++department.active_version;
         ++added;
     }

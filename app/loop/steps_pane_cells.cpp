@@ -222,6 +222,14 @@ void FileInRing(StepsPaneCell& cell, StepsPaneSlot slot) {
     cell.ring.erase(far);
 }
 
+// Grades `count` colours as a one-line picture of `row`: the table's entries
+// are the exact grade of each colour.
+bool GradeColoursAsRow(std::vector<float> colours, int32_t count, std::vector<uint8_t>& out,
+                       const ThumbnailColourState& colour, const PlaylistItem& row, const ColorTwinPtr& twin) {
+    int32_t w = count, h = 1;
+    return GradeThumbnailPixels(std::move(colours), w, h, colour, row, twin, out) && w == count && h == 1;
+}
+
 }  // namespace
 
 std::string StepsPaneCellKey(const std::string& path) { return "steps:" + ClipPathKey(path); }
@@ -241,9 +249,7 @@ StepsGridGrade::Result StepsPaneGradeRgb8(const StepsPaneJob& job, const std::ve
     const ThumbnailColourState colour = ThumbnailColourStateOfItem(colours_row);
     const StepsGridGrade::GradeFunction grade = [&](std::vector<float> pixels, int32_t count,
                                                     std::vector<uint8_t>& graded) {
-        int32_t w = count, h = 1;
-        return GradeThumbnailPixels(std::move(pixels), w, h, colour, colours_row, twin, graded) && w == count &&
-               h == 1;
+        return GradeColoursAsRow(std::move(pixels), count, graded, colour, colours_row, twin);
     };
     const StepsGridGrade::Result result =
         StepsGridGrade::GradeRgb8ThroughTable(rgb, width, height, job.item->flip_h, job.item->flip_v,

@@ -36,8 +36,8 @@ StepsSendState& Send() {
     return state;
 }
 
-double SteadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+double SteadyNowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 int64_t FrameNow() { return ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0; }
@@ -51,7 +51,7 @@ void RecordSendMenuItem(const std::string& words) { Send().items.push_back({word
 
 void ShowToast(const std::string& text) {
     Send().toast = text;
-    Send().toast_at = SteadySeconds();
+    Send().toast_at = SteadyNowMs() / 1000.0;
 }
 
 constexpr int32_t kUndoCommand = 46;
@@ -89,7 +89,7 @@ SendResult SendToStep(const std::vector<int32_t>& lines, int32_t step, const std
     StepsSendState& state = Send();
     state.last = result;
     state.undo = std::move(undo);
-    state.sent_at = SteadySeconds();
+    state.sent_at = SteadyNowMs() / 1000.0;
     if (result.ok) WriteDebugLog("[Steps] " + text);
     else StepsRefusal() = result.reason;
     RequestMainLoopWake(2);
@@ -98,7 +98,7 @@ SendResult SendToStep(const std::vector<int32_t>& lines, int32_t step, const std
 
 bool UndoLastSend() {
     StepsSendState& state = Send();
-    if (!IsWithinUndoWindow(state.undo.armed, SteadySeconds(), state.sent_at)) return false;
+    if (!IsWithinUndoWindow(state.undo.armed, SteadyNowMs() / 1000.0, state.sent_at)) return false;
     if (!ApplyStepsUndo(TheStepsStack(), state.undo)) return false;
     ShowToast("Send undone");
     WriteDebugLog("[Steps] send undone");
@@ -146,7 +146,7 @@ void DrawSendToStepMenu(const std::vector<int32_t>& rows, PlaylistManager* playl
 void DrawStepsToast() {
     StepsSendState& state = Send();
     if (state.toast.empty()) return;
-    if (SteadySeconds() - state.toast_at >= kSendUndoSeconds) {
+    if (SteadyNowMs() / 1000.0 - state.toast_at >= kSendUndoSeconds) {
         state.toast.clear();
         return;
     }
@@ -166,7 +166,7 @@ void DrawStepsToast() {
 nlohmann::json StepsSendJson() {
     const StepsSendState& state = Send();
     const int64_t frame = FrameNow();
-    const bool armed = IsWithinUndoWindow(state.undo.armed, SteadySeconds(), state.sent_at) &&
+    const bool armed = IsWithinUndoWindow(state.undo.armed, SteadyNowMs() / 1000.0, state.sent_at) &&
                        IsSendUndoValid(TheStepsStack(), state.undo);
     nlohmann::json items = nlohmann::json::array();
     if (frame - state.items_frame < 3)

@@ -84,3 +84,24 @@ TEST(FindStepsByName, RowsOfATrackedShotOutsideTheMatrixOfferEachOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// A playlist holding one row of each department of a shot and a row of
+// another shot: the playlist is one of the shot's steps, never a nameless one.
+TEST(FindStepsByName, APlaylistOfMixedDepartmentsIsItsFirstStep) {
+    VersionMatrix matrix;
+    auto& shot = matrix.sequences["sq"].shots["sh010"];
+    shot.departments["layout"].versions = {FoundByNameVersion("v1", "/l/1")};
+    shot.departments["anim"].versions = {FoundByNameVersion("v1", "/a/1")};
+    shot.departments["light"].versions = {FoundByNameVersion("v1", "/g/1")};
+    const std::vector<RowNamingKeys> keys{
+        {"/l/1", "", "", "v1"}, {"/other/sh020", "", "", "v1"}, {"/a/1", "sh010", "anim", "v1"}, {"/g/1", "sh010", "light", "v1"}};
+    const FoundStepsResult result = FindStepsByNameIn(matrix, keys, FindRowsOf(keys), FindRules());
+    ASSERT_TRUE(result.ok) << result.message;
+    std::vector<std::string> names;
+    for (const auto& step : result.stack.steps) names.push_back(step.name + "/" + step.source);
+    EXPECT_EQ(names, (std::vector<std::string>{"Layout/current", "Anim/found by name", "Lighting/found by name"}));
+}
+
+}  // namespace

@@ -51,28 +51,28 @@ void AddMetadataCompareRow(std::vector<MetadataCompareRow>& rows, const std::str
                            const MetadataMap& b, int32_t choice, const std::vector<std::string>& pinned) {
     MetadataCompareRow row;
     row.key = key;
-    row.natural_group = MetadataKeyGroup(key);
+    row.group = MetadataKeyGroup(key);
     row.pinned = std::find(pinned.begin(), pinned.end(), key) != pinned.end();
-    row.group = row.pinned ? 0 : row.natural_group;
+    row.order = row.pinned ? 0 : row.group;
     if (const auto found = a.find(key); found != a.end() && choice != 1) {
-        row.has_a = true;
+        row.present_a = true;
         row.value_a = found->second;
         row.matrix_a = MatrixSizeOfValue(row.value_a);
     }
     if (const auto found = b.find(key); found != b.end() && choice != 0) {
-        row.has_b = true;
+        row.present_b = true;
         row.value_b = found->second;
         row.matrix_b = MatrixSizeOfValue(row.value_b);
     }
-    row.differing = choice == 2 && (row.has_a != row.has_b || row.value_a != row.value_b);
+    row.differs = choice == 2 && (row.present_a != row.present_b || row.value_a != row.value_b);
     rows.push_back(std::move(row));
 }
 
 bool RowMatches(const MetadataCompareRow& row, const std::string& folded, int32_t choice) {
     if (folded.empty()) return true;
     if (FoldedText(row.key).find(folded) != std::string::npos) return true;
-    if (choice != 1 && row.has_a && FoldedText(row.value_a).find(folded) != std::string::npos) return true;
-    return choice != 0 && row.has_b && FoldedText(row.value_b).find(folded) != std::string::npos;
+    if (choice != 1 && row.present_a && FoldedText(row.value_a).find(folded) != std::string::npos) return true;
+    return choice != 0 && row.present_b && FoldedText(row.value_b).find(folded) != std::string::npos;
 }
 
 }  // namespace
@@ -204,13 +204,13 @@ MetadataListing BuildMetadataListing(const MetadataMap& a, const MetadataMap& b,
                 AddMetadataCompareRow(rows, entry.first, a, b, choice, pinned);
     listing.total = static_cast<int32_t>(rows.size());
     listing.differing = static_cast<int32_t>(
-        std::count_if(rows.begin(), rows.end(), [](const MetadataCompareRow& r) { return r.differing; }));
+        std::count_if(rows.begin(), rows.end(), [](const MetadataCompareRow& r) { return r.differs; }));
     const std::string folded = FoldedText(search);
     const bool filter = differences_only && choice == 2;
     std::array<std::vector<MetadataCompareRow>, kMetadataGroupCount> groups;
     for (MetadataCompareRow& row : rows)
-        if ((!filter || row.differing) && RowMatches(row, folded, choice))
-            groups[static_cast<size_t>(row.group)].push_back(std::move(row));
+        if ((!filter || row.differs) && RowMatches(row, folded, choice))
+            groups[static_cast<size_t>(row.order)].push_back(std::move(row));
     for (int32_t group = 0; group < kMetadataGroupCount; ++group) {
         std::vector<MetadataCompareRow>& kept = groups[static_cast<size_t>(group)];
         if (kept.empty()) continue;

@@ -19,14 +19,14 @@ inline constexpr const char* kMetadataGroupNames[kMetadataGroupCount] = {"pinned
 
 struct MetadataCompareRow {
     std::string key;
-    int32_t group = 4;          // 0 when pinned, else the natural group
-    int32_t natural_group = 4;  // 1..4
+    int32_t order = 4;  // 0 when pinned, else the group
+    int32_t group = 4;  // 1..4
     bool pinned = false;
-    bool has_a = false;
-    bool has_b = false;
+    bool present_a = false;
+    bool present_b = false;
     std::string value_a;
     std::string value_b;
-    bool differing = false;  // only when both sides are listed
+    bool differs = false;  // only when both sides are listed
     int32_t matrix_a = 0;    // 0, 3 or 4
     int32_t matrix_b = 0;
 };

@@ -94,7 +94,7 @@ MetadataRowRects RowRectsAt(const MetadataCompareRow& row, bool show_a, bool sho
                             float value_w, float row_h, float s, float full_h) {
     MetadataRowRects rects;
     rects.key = row.key;
-    rects.group = row.group;
+    rects.group = row.order;
     rects.row = Box(at.x, at.y, at.x + width, at.y + full_h);
     const float star = MPx(18, s);
     rects.star = Box(at.x, at.y + (row_h - star) / 2.0f, at.x + star, at.y + (row_h + star) / 2.0f);
@@ -114,7 +114,7 @@ void DrawRow(const MetadataCompareRow& row, const MetadataPanelModel& model, Met
     ++out.rows_drawn;
     ImGui::PushID(row.key.c_str());
     ImDrawList* list = ImGui::GetWindowDrawList();
-    if (row.differing)
+    if (row.differs)
         list->AddRectFilled(at, ImVec2(at.x + width, at.y + full_h), ThemeColor(kThemeAccent, 18), MPx(6, s));
     const bool row_hovered = ImGui::IsMouseHoveringRect(at, ImVec2(at.x + width, at.y + full_h)) &&
                              ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);

@@ -22,7 +22,7 @@ ItemRect CellBox(float x0, float y0, float x1, float y1) { return {x0, y0, x1, y
 
 // The value's ink: plain text, but B beside A tells equal (dim) from different (accent).
 uint32_t ValueInk(const MetadataCellContext& context, const MetadataCompareRow& row, int32_t side) {
-    if (side == 1 && context.both_shown) return ThemeColorU32(row.differing ? kThemeAccent : kThemeDimText);
+    if (side == 1 && context.both_shown) return ThemeColorU32(row.differs ? kThemeAccent : kThemeDimText);
     return ThemeColorU32(kThemeText);
 }
 
@@ -123,7 +123,7 @@ std::vector<std::string> MatrixRows(std::string_view value, int32_t n) {
 
 int32_t UnfoldedMatrixLines(const MetadataCompareRow& row, bool show_a, bool show_b, const std::set<std::string>& expanded) {
     if (expanded.count(row.key) == 0) return 0;
-    return std::max(show_a && row.has_a ? row.matrix_a : 0, show_b && row.has_b ? row.matrix_b : 0);
+    return std::max(show_a && row.present_a ? row.matrix_a : 0, show_b && row.present_b ? row.matrix_b : 0);
 }
 
 MetadataCellResult DrawMetadataValueCell(const MetadataCellContext& context, const MetadataCompareRow& row, int32_t side,
@@ -133,7 +133,7 @@ MetadataCellResult DrawMetadataValueCell(const MetadataCellContext& context, con
     const float width = std::max(context.right - corner.x, 0.0f);
     result.cell = CellBox(corner.x, corner.y, corner.x + width, corner.y + context.row_height);
     result.drawn = true;
-    const bool has = side == 0 ? row.has_a : row.has_b;
+    const bool has = side == 0 ? row.present_a : row.present_b;
     const std::string& value = side == 0 ? row.value_a : row.value_b;
     const int32_t n = side == 0 ? row.matrix_a : row.matrix_b;
     PushFontScaled(nullptr, 0.92f);

@@ -333,4 +333,45 @@ TEST_F(StepsEndToEnd, SendToStepFromTheRowMenuIsUndoneByTheShortcut) {
     }, 10s)) << state.dump() << player_->Log();
 }
 
+// A new user opens the view from the View menu on the playlist on screen,
+// then adds the shot's other departments, filed on the board, by name.
+TEST_F(StepsEndToEnd, TheViewMenuOpensTheViewAndStepsAreFoundByName) {
+    json state;
+    ASSERT_TRUE(WaitFor([&] {
+        if (!testsupport::ChooseMenuBarEntry(*player_, dir_.Path(), "View", "Steps", {0, 0, 700, 24})) return false;
+        return WaitFor([&] { return (state = Steps({{"action", "status"}})).value("active", false); }, 5s);
+    }, 60s)) << state.dump() << player_->Log();
+    ASSERT_EQ(state["steps"].size(), 1u) << state.dump();
+    EXPECT_EQ(state["steps"][0].value("source", ""), "current");
+
+    const auto version = [&](const char* name) { return json::array({{{"version", "v1"}, {"path", Media(name)}}}); };
+    AskOk(*player_, {{"cmd", "build-matrix"},
+                     {"sequence", "sq"},
+                     {"shots",
+                      {{{"name", "sh010"},
+                        {"departments",
+                         {{"layout", version("sh010_layout_v1.mp4")},
+                          {"anim", version("sh010_anim_v1.mp4")},
+                          {"light", version("sh010_light_v1.mp4")}}}}}}});
+    AskOk(*player_, {{"cmd", "steps"}, {"action", "find-by-name"}});
+    // The board's versions join the playlist as rows, so its own step holds four.
+    int anim = -1, lighting = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        state = Steps({{"action", "status"}});
+        for (std::size_t i = 0; i < state["steps"].size(); ++i) {
+            const json& step = state["steps"][i];
+            if (step.value("source", "") != "found by name") continue;
+            if (step.value("name", "") == "Anim") anim = static_cast<int>(i);
+            if (step.value("name", "") == "Lighting") lighting = static_cast<int>(i);
+        }
+        return anim >= 0 && lighting >= 0;
+    }, 20s)) << state.dump() << player_->Log();
+    EXPECT_EQ(state["steps"][state.value("clock", 0)].value("source", ""), "current") << state.dump();
+    // The shot's first line in each found step is that department's file.
+    AskOk(*player_, {{"cmd", "steps"}, {"action", "set-current"}, {"step", anim}});
+    EXPECT_TRUE(TrackBHolds(Media("sh010_anim_v1.mp4"), state)) << state.dump();
+    AskOk(*player_, {{"cmd", "steps"}, {"action", "set-current"}, {"step", lighting}});
+    EXPECT_TRUE(TrackBHolds(Media("sh010_light_v1.mp4"), state)) << state.dump();
+}
+
 }  // namespace
