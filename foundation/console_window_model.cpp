@@ -308,24 +308,14 @@ ConsoleVisibility& TheConsoleVisibility() {
     return visibility;
 }
 
-void ToggleConsoleWindow(ConsoleVisibility& visibility, bool essential_level) {
-    if (!essential_level) {
-        visibility.visible = !visibility.visible;
-        if (visibility.visible) visibility.focus_request = true;
-        return;
-    }
-    if (visibility.visible && visibility.opened_in_essential) {
-        visibility.visible = false;
-        return;
-    }
-    visibility.opened_in_essential = true;
-    visibility.visible = true;
-    visibility.focus_request = true;
+void ToggleConsoleWindow(ConsoleVisibility& visibility, InterfaceLevelRecord& level) {
+    ToggleLevelWindow(level, kLevelWindowConsole, visibility.visible);
+    if (visibility.visible) visibility.focus_request = true;
 }
 
-bool ShouldDrawConsoleWindow(const ConsoleVisibility& visibility, bool essential_level, bool presentation_mode,
-                             bool console_on_own_viewport) {
-    return visibility.visible && (!essential_level || visibility.opened_in_essential) &&
+bool ShouldDrawConsoleWindow(const ConsoleVisibility& visibility, const InterfaceLevelRecord& level,
+                             bool presentation_mode, bool console_on_own_viewport) {
+    return WindowShownAtLevel(level, kLevelWindowConsole, visibility.visible) &&
            (!presentation_mode || console_on_own_viewport);
 }
 

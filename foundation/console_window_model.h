@@ -23,6 +23,7 @@
 
 #include "foundation/console_command_line.h"
 #include "foundation/console_store.h"
+#include "foundation/level_windows.h"
 
 class IpcConsoleChannel;
 
@@ -241,19 +242,18 @@ void SubmitConsoleField(ConsoleView& view, ConsoleHistory& history, ConsoleWindo
 
 // Process-wide flags of the "Console" window.
 struct ConsoleVisibility {
-    bool visible = false;
-    bool opened_in_essential = false;  // opened once while the interface level was essential
+    bool visible = false;  // the open flag; the Essential level's allowance is in the level record
     bool focus_request = false;
 };
 
 ConsoleVisibility& TheConsoleVisibility();
 
 // The "Toggle Console Window" command and the Window menu's "Console".
-void ToggleConsoleWindow(ConsoleVisibility& visibility, bool essential_level);
+void ToggleConsoleWindow(ConsoleVisibility& visibility, InterfaceLevelRecord& level);
 
 // Whether the "Console" window is drawn this frame. In presentation mode only
 // a console dragged out onto its own system window stays.
-bool ShouldDrawConsoleWindow(const ConsoleVisibility& visibility, bool essential_level, bool presentation_mode,
+bool ShouldDrawConsoleWindow(const ConsoleVisibility& visibility, const InterfaceLevelRecord& level, bool presentation_mode,
                              bool console_on_own_viewport);
 
 // Takes the focus request: true when the window should take the focus (not

@@ -77,6 +77,32 @@ float ControlWidth(int32_t control, int32_t level, bool one_line, const ToolbarM
     }
 }
 
+int32_t FoldLevelOf(int32_t control) {
+    switch (control) {
+        case kTlFps:
+        case kTlPixelAspect:
+            return 5;
+        case kTlFullscreen:
+        case kTlWatermark:
+        case kTlPaintBar:
+            return 6;
+        case kTlAbMode:
+        case kTlAbSegmented:
+        case kTlStatus:
+            return 7;
+        default:
+            break;
+    }
+    switch (ToolbarGroupOf(control)) {
+        case kTlGroupView:
+            return 3;
+        case kTlGroupAnnotate:
+            return 4;
+        default:
+            return kNeverFolds;
+    }
+}
+
 struct GroupPlan {
     std::vector<ToolbarPlacedControl> controls;  // x from the group's left edge
     float width = 0.0f;
@@ -88,7 +114,8 @@ GroupPlan PlanGroup(int32_t group, int32_t level, bool one_line, const ToolbarMe
     const bool with_decision = one_line && measures.decision_control;
     float x = HasPadding(group) ? m.group_padding : 0.0f;
     for (int32_t control : OfferedControls(group, measures, one_line)) {
-        if (level >= ToolbarFoldThreshold(control, with_decision)) {
+        // With the status in its place, the pixel aspect control always folds.
+        if ((with_decision && control == kTlPixelAspect) || IsToolbarControlCollapsed(control, level)) {
             folded.push_back(control);
             continue;
         }
@@ -186,37 +213,13 @@ ToolbarLayout ChooseLevel(const ToolbarMeasures& measures, const ToolbarLayoutMe
 
 }  // namespace
 
-int32_t ToolbarFoldThreshold(int32_t control, bool one_line_decision) {
-    if (one_line_decision && control == kTlPixelAspect) return kFirstLevel;
-    switch (control) {
-        case kTlFps:
-        case kTlPixelAspect:
-            return 5;
-        case kTlFullscreen:
-        case kTlWatermark:
-        case kTlPaintBar:
-            return 6;
-        case kTlAbMode:
-        case kTlAbSegmented:
-        case kTlStatus:
-            return 7;
-        default:
-            break;
-    }
-    switch (ToolbarGroupOf(control)) {
-        case kTlGroupView:
-            return 3;
-        case kTlGroupAnnotate:
-            return 4;
-        default:
-            return kNeverFolds;
-    }
-}
+bool IsToolbarControlCollapsed(int32_t control, int32_t level) { return level >= FoldLevelOf(control); }
+
 
 ToolbarLayout LayoutTimelineToolbar(const ToolbarMeasures& measures, const ToolbarLayoutMetrics& metrics) {
     return ChooseLevel(measures, metrics, false);
 }
 
-ToolbarLayout LayoutOneLineToolbar(const ToolbarMeasures& measures, const ToolbarLayoutMetrics& metrics) {
+ToolbarLayout LayoutTimelineToolbarSkinned(const ToolbarMeasures& measures, const ToolbarLayoutMetrics& metrics) {
     return ChooseLevel(measures, metrics, true);
 }

@@ -81,7 +81,10 @@ ToolbarLayout LayoutTimelineToolbar(const ToolbarMeasures& measures, const Toolb
 // the paint bar control leads COMPARE & DISPLAY when offered; with a decision
 // control the pixel-aspect control always folds and the decision control takes
 // its place; the counter is always one line.
-ToolbarLayout LayoutOneLineToolbar(const ToolbarMeasures& measures, const ToolbarLayoutMetrics& metrics);
+ToolbarLayout LayoutTimelineToolbarSkinned(const ToolbarMeasures& measures, const ToolbarLayoutMetrics& metrics);
 
-// The level from which a control folds (a level above 7 for PLAYBACK).
-int32_t ToolbarFoldThreshold(int32_t control, bool one_line_decision);
+// Whether a control is folded into the More menu at squeeze `level`: VIEW
+// from level 3, ANNOTATE from 4, FPS and pixel aspect from 5, full screen,
+// watermark and paint bar from 6, the A/B controls and the status from 7;
+// PLAYBACK and controls of no group never.
+bool IsToolbarControlCollapsed(int32_t control, int32_t level);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
+#include "foundation/level_windows.h"
 #include "settings/interface_state_json.h"
 
 namespace {
@@ -92,6 +93,7 @@ bool IsEssentialLevel(int32_t level, bool override_level) { return level == kInt
 
 void StoreInterfaceLevel(int32_t level) {
     g_level = level;
+    TheInterfaceLevelRecord().level = level;
     g_essential.store(IsEssentialLevel(level, false), std::memory_order_relaxed);
 }
 

@@ -223,6 +223,12 @@ void NoteKeepPlanLists(const std::string& cache_path_a, KeepPlanState& keep) {
 
 }  // namespace
 
+bool CacheKeyMatches(const KeepPlanInputs& cached, int64_t playlist_revision, int64_t second_revision,
+                     const std::string& cache_path_a, const std::vector<std::string>& related, int32_t current_row) {
+    return cached.playlist_revision == playlist_revision && cached.second_revision == second_revision &&
+           cached.cache_path_a == cache_path_a && cached.related == related && cached.current_row == current_row;
+}
+
 void RefreshClipKeepPlan(const MainLoopState& state, PlaylistManager& playlist, int32_t current_row, bool a_is_movie,
                          const WarmClipHooks& hooks, ClipFacts& facts) {
     KeepPlanState& keep = facts.preload;
@@ -233,7 +239,8 @@ void RefreshClipKeepPlan(const MainLoopState& state, PlaylistManager& playlist, 
     now.related = CurrentNeighbourShotPlan(facts.related, facts.cache_path_a, hooks.playlist_revision, hooks.second_revision,
                                     hooks.collect_related);
     now.current_row = a_is_movie ? -1 : current_row;
-    if (!keep.valid || !(keep.inputs == now)) {
+    if (!keep.valid || !CacheKeyMatches(keep.inputs, now.playlist_revision, now.second_revision, now.cache_path_a,
+                                        now.related, now.current_row)) {
         std::vector<KeepPlanRow> rows;
         {
             std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);

@@ -105,6 +105,11 @@ struct KeepPlanInputs {
     bool operator==(const KeepPlanInputs&) const = default;
 };
 
+// Whether a plan built from `cached` still serves: the same two revisions,
+// an equal cache path, an equal related list and the same current row.
+bool CacheKeyMatches(const KeepPlanInputs& cached, int64_t playlist_revision, int64_t second_revision,
+                     const std::string& cache_path_a, const std::vector<std::string>& related, int32_t current_row);
+
 // Fills `batch` with this tick's pre-cache paths: every path when the ones
 // past the first `always` number no more than `count`; otherwise the first
 // `always`, then `count` of the rest in turn from `cursor` (wrapping), and the

@@ -6,6 +6,7 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/presentation_step.h"
 #include "foundation/console_window_model.h"
+#include "foundation/level_windows.h"
 #include "settings/interface_state_level.h"
 #include "settings/session_config.h"
 #include "ui/console/console_window.h"
@@ -27,9 +28,13 @@ ConsoleHooks ConsoleHooksOf(PlayerLoop& loop, bool main_window) {
 
 }  // namespace
 
-void ToggleConsole() { ToggleConsoleWindow(TheConsoleVisibility(), InterfaceLevel() == 0); }
+void ToggleConsole() { ToggleConsoleWindow(TheConsoleVisibility(), TheInterfaceLevelRecord()); }
 
-bool ConsoleShown() { return TheConsoleVisibility().visible; }
+bool ConsoleShown() {
+    return WindowShownAtLevel(TheInterfaceLevelRecord(), kLevelWindowConsole, TheConsoleVisibility().visible);
+}
+
+bool ConsoleOpenFlag() { return TheConsoleVisibility().visible; }
 
 void ShowConsole(bool shown) { TheConsoleVisibility().visible = shown; }
 
@@ -39,7 +44,7 @@ void RunConsoleToggleKey(const KeyboardReading& keys) {
 
 void DrawConsole(PlayerLoop& loop) {
     ConsoleWindowFacts facts;
-    facts.essential_level = InterfaceLevel() == 0;
+    facts.level = TheInterfaceLevelRecord();
     facts.presentation = PresentationModeOn();
     facts.ui_scale = loop.state.ui_scale;
     DrawConsoleWindow(facts, ConsoleHooksOf(loop, true), &loop.console);

@@ -9,7 +9,10 @@ struct KeyboardReading;
 
 // Window › Console and "Toggle Console Window".
 void ToggleConsole();
+// Drawn at the level in force (the Window menu's check).
 bool ConsoleShown();
+// The window's open flag, whatever the level.
+bool ConsoleOpenFlag();
 // A loaded layout shows or hides the console as it was saved.
 void ShowConsole(bool shown);
 // After the keyboard commands: the console's shortcut.

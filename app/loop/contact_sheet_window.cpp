@@ -7,6 +7,7 @@
 #include "app/loop/contact_sheet_canvas.h"
 #include "app/loop/window_layout.h"
 #include "foundation/debug_log.h"
+#include "foundation/level_windows.h"
 #include "settings/interface_state_level.h"
 #include "ui/layout/dock_space.h"
 #include "ui/layout/panel_table.h"
@@ -18,7 +19,6 @@ constexpr char kWindowName[] = "Contact Sheet 2D";
 
 struct ContactSheetWindow {
     bool shown = false;
-    bool opened_at_essential = false;
     bool float_next = false;  // shown from the menu: floats where it is seen
     RememberedRect rect;
     int32_t frame = -1;
@@ -31,36 +31,20 @@ ContactSheetWindow& Window() {
 
 }  // namespace
 
-void TogglePanelAtLevel(int32_t level, bool& shown, bool& opened_at_essential) {
-    if (level == 1) {
-        shown = !shown;
-    } else if (shown && opened_at_essential) {
-        shown = false;
-    } else {
-        shown = true;
-        opened_at_essential = true;
-    }
-}
-
-bool PanelShownAtLevel(int32_t level, bool shown, bool opened_at_essential) {
-    return shown && (level == 1 || opened_at_essential);
-}
-
 bool ContactSheetWindowShown() {
-    const ContactSheetWindow& window = Window();
-    return PanelShownAtLevel(InterfaceLevel(), window.shown, window.opened_at_essential);
+    return WindowShownAtLevel(TheInterfaceLevelRecord(), kLevelWindowContactSheet, Window().shown);
 }
+
+bool ContactSheetWindowFlag() { return Window().shown; }
 
 void ToggleContactSheetWindow() {
-    ContactSheetWindow& window = Window();
-    bool shown = window.shown;
-    TogglePanelAtLevel(InterfaceLevel(), shown, window.opened_at_essential);
+    bool shown = Window().shown;
+    ToggleLevelWindow(TheInterfaceLevelRecord(), kLevelWindowContactSheet, shown);
     ShowContactSheetWindow(shown);
 }
 
 void ShowContactSheetWindow(bool shown) {
     ContactSheetWindow& window = Window();
-    if (!shown) window.opened_at_essential = false;
     if (window.shown == shown) return;
     window.shown = shown;
     window.float_next = shown;

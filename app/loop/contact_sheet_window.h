@@ -9,16 +9,10 @@
 
 struct PlayerLoop;
 
-// The Window menu's rule for a panel that the Essential level lets in only
-// when it was opened there: at the Complete level (1) the item flips `shown`;
-// at the Essential level it hides a panel opened there, else shows it and
-// marks it opened there.
-void TogglePanelAtLevel(int32_t level, bool& shown, bool& opened_at_essential);
-// Whether the panel is drawn (and its item checked) at `level`.
-bool PanelShownAtLevel(int32_t level, bool shown, bool opened_at_essential);
-
 // Shown at the interface level in force.
 bool ContactSheetWindowShown();
+// The window's open flag, whatever the level.
+bool ContactSheetWindowFlag();
 // The Window menu's item.
 void ToggleContactSheetWindow();
 // Shows or hides the window; shown, it floats for its first frame.

@@ -20,6 +20,9 @@ void DrawEssentialViewerOverlays(PlayerLoop& loop, ImVec2 viewer_position, ImVec
 // The "essential" object of "status" › "ui_level_ui": each panel as last
 // drawn, or null when it was not drawn lately; as JSON text.
 std::string EssentialLevelReportText();
+// Whether a dragged panel left its default place: either component not
+// exactly 0, a NaN counting as moved.
+bool IsOffsetMoved(float x, float y);
 
 // The rows' decision counts and the next row to review (-1 none) after the
 // current one: the first later row with media that, under the shots list's

@@ -53,7 +53,7 @@ json ToolbarJson(const EssentialDrawn& d) {
             {"menus_open", {{"compare", t.compare_menu_open}, {"layer", false}, {"view", t.view_menu_open}}},
             {"bar", ItemRectJson(t.bar)},
             {"view_lit", d.view_lit},
-            {"moved", t.offset_x != 0.0f || t.offset_y != 0.0f},
+            {"moved", IsOffsetMoved(t.offset_x, t.offset_y)},
             {"offset", {t.offset_x, t.offset_y}},
             {"folded", t.folded},
             {"grip", ItemRectJson(t.grip)},
@@ -144,6 +144,8 @@ json InspectorJson(const EssentialDrawn& d) {
 }
 
 }  // namespace
+
+bool IsOffsetMoved(float x, float y) { return !(x == 0.0f) || !(y == 0.0f); }
 
 std::string EssentialLevelReportText() {
     const EssentialDrawn& d = EssentialLastDrawn();

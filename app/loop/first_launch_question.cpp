@@ -1,6 +1,9 @@
 #include "app/loop/first_launch_question.h"
 
+#include "app/loop/console_panel.h"
+#include "app/loop/contact_sheet_window.h"
 #include "app/loop/essential_panels.h"
+#include "app/session/session_chat_view.h"
 
 #include <array>
 #include <cstdlib>
@@ -10,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/debug_log.h"
+#include "foundation/level_windows.h"
 #include "foundation/text.h"
 #include "platform/user_name.h"
 #include "settings/interface_state_identity_apply.h"
@@ -134,10 +138,13 @@ std::string InterfaceLevelStateReport() {
                         {"complete", WelcomeRectJson(record.drawn.segments[1])},
                         {"whole", WelcomeRectJson(record.drawn.outer)}};
     const bool essential = InterfaceLevel() == kInterfaceEssential;
-    // The windows the level governs are not in this build: never open.
+    // "Review Session" and "Session Review" are not windows of this build: never open.
+    const bool flags[kLevelWindowCount] = {false, ContactSheetWindowFlag(), ConsoleOpenFlag(), false,
+                                           session_ui::ChatWindowFlag()};
     nlohmann::json windows = nlohmann::json::object();
-    for (const char* key : {"review-session", "contact-sheet", "console", "session-review", "chat"})
-        windows[key] = {{"flag", false}, {"shown", false}};
+    for (int32_t i = 0; i < kLevelWindowCount; ++i)
+        windows[LevelWindowKey(i)] = {{"flag", flags[i]},
+                                      {"shown", WindowShownAtLevel(TheInterfaceLevelRecord(), i, flags[i])}};
     return nlohmann::json{{"question_pending", AskInterfaceLevel()},
                           {"question", question},
                           {"switch", level_switch},

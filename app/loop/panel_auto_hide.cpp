@@ -83,12 +83,16 @@ bool TimelineAutoHide::Step(const TimelineAutoHideInput& in) {
     return shown;
 }
 
+bool KeepOrNegate(bool a, bool b, bool c, bool d) { return (c || d) ? a : !b; }
+
 uint32_t ComputePanelLayout(uint32_t layout, bool previous_auto_hide, bool previous_full_screen,
                             const PanelFlags& flags, const PanelChoices& choices) {
-    if (previous_auto_hide || previous_full_screen) return layout;
     uint32_t word = 0;
-    for (int32_t slot = 0; slot < static_cast<int32_t>(flags.size()); ++slot)
-        if (!flags[slot] || ChosenClosed(choices, slot)) word |= PanelBit(slot);
+    for (int32_t slot = 0; slot < static_cast<int32_t>(flags.size()); ++slot) {
+        const bool shown = flags[slot] && !ChosenClosed(choices, slot);
+        if (KeepOrNegate((layout & PanelBit(slot)) != 0, shown, previous_full_screen, previous_auto_hide))
+            word |= PanelBit(slot);
+    }
     return word;
 }
 

@@ -74,6 +74,11 @@ struct FullScreenPanels {
     bool timeline_wanted = false;  // the last decision, logged when it changes
 };
 
+// `a` when `c` or `d` is true, otherwise not `b`: a hidden flag keeps its value
+// while auto-hide or full screen moved the panels (and on the first frame
+// after), and is otherwise the opposite of the panel's shown flag.
+bool KeepOrNegate(bool a, bool b, bool c, bool d);
+
 // The layout word: recomputed from the flags and choices while panels are laid
 // out by hand (neither auto-hide nor full screen at the previous tick), kept
 // as it is while auto-hide moves the flags.

@@ -75,7 +75,7 @@ void ApplyViews(PlayerLoop& loop, const SavedViews& views) {
     const int32_t console = views.views[static_cast<int32_t>(View::Console)];
     if (console != -1) ShowConsole(console == 1);
     const int32_t chat = views.views[static_cast<int32_t>(View::Chat)];
-    if (chat != -1 && (chat == 1) != session_ui::ChatWindowOpen()) session_ui::ToggleChatWindow();
+    if (chat != -1) session_ui::SetChatWindowOpen(chat == 1);
     const int32_t contact_sheet = views.views[static_cast<int32_t>(View::ContactSheet)];
     if (contact_sheet != -1 && (contact_sheet == 1) != ContactSheetWindowShown()) {
         ShowContactSheetWindow(contact_sheet == 1);

@@ -15,6 +15,7 @@
 #include "app/session/session_messages.h"
 #include "app/session/session_ui_parts.h"
 #include "foundation/debug_log.h"
+#include "foundation/level_windows.h"
 #include "platform/user_name.h"
 #include "session/session_message_writers.h"
 #include "session/session_people_rules.h"
@@ -392,12 +393,14 @@ void ApplyChatOutput(SessionState& session, const ChatViewOutput& out) {
 
 namespace session_ui {
 
-bool ChatWindowOpen() { return Chat().window_open; }
-void ToggleChatWindow() { Chat().window_open = !Chat().window_open; }
+bool ChatWindowOpen() { return WindowShownAtLevel(TheInterfaceLevelRecord(), kLevelWindowChat, Chat().window_open); }
+bool ChatWindowFlag() { return Chat().window_open; }
+void ToggleChatWindow() { ToggleLevelWindow(TheInterfaceLevelRecord(), kLevelWindowChat, Chat().window_open); }
+void SetChatWindowOpen(bool open) { Chat().window_open = open; }
 
 void DrawChatWindow(PlayerLoop& loop) {
     ChatUi& ui = Chat();
-    if (!ui.window_open) return;
+    if (!ChatWindowOpen()) return;
     const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
     const ImGuiViewport* main = ImGui::GetMainViewport();
     const ImVec2 size(std::min(Px(380, s), main->WorkSize.x * 0.45f), std::min(Px(460, s), main->WorkSize.y * 0.7f));

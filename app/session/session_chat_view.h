@@ -14,8 +14,14 @@ struct SessionState;
 
 namespace session_ui {
 
+// Drawn at the level in force (the Window menu's check, the bar's button).
 bool ChatWindowOpen();
+// The window's open flag, whatever the level.
+bool ChatWindowFlag();
+// The Window menu's item and the session bar's button, under the level's rule.
 void ToggleChatWindow();
+// A loaded layout sets the flag as it was saved.
+void SetChatWindowOpen(bool open);
 // The fixed "Chat & Comms" window, while open.
 void DrawChatWindow(PlayerLoop& loop);
 // The chat inside the current window (the media panel's Chat tab).

@@ -274,10 +274,10 @@ void ReleaseMarquee(const PaintCanvasContext& context, SelectState& state) {
     auto found = context.drawings->find(context.frame);
     if (travel < kMarqueeTravel || found == context.drawings->end()) return;
     const std::vector<Stroke>& strokes = found->second.strokes;
-    std::vector<PixelBox> boxes(strokes.size());
+    const std::vector<TextDrawingBox> boxes = TextDrawingBoxes(strokes, context.mapping);
     std::vector<const PixelBox*> text_boxes(strokes.size(), nullptr);
     for (std::size_t i = 0; i < strokes.size(); ++i)
-        if (TextStrokeBox(strokes[i], context.mapping, boxes[i])) text_boxes[i] = &boxes[i];
+        if (boxes[i].valid) text_boxes[i] = &boxes[i].box;
     const std::vector<int32_t> hit =
         lasso ? StrokesInLasso(strokes, context.mapping, text_boxes, state.lasso)
               : StrokesInRect(strokes, context.mapping, text_boxes,

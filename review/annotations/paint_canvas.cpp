@@ -403,6 +403,16 @@ bool TextStrokeBox(const Stroke& stroke, const PictureMapping& mapping, PixelBox
     return true;
 }
 
+std::vector<TextDrawingBox> TextDrawingBoxes(const std::vector<Stroke>& strokes, const PictureMapping& mapping) {
+    std::vector<TextDrawingBox> boxes(strokes.size());
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        if (strokes[i].text.empty()) continue;
+        boxes[i].valid = TextStrokeBox(strokes[i], mapping, boxes[i].box);
+        if (!boxes[i].valid) boxes[i].box = {};
+    }
+    return boxes;
+}
+
 void DrawCanvasOverlays(const PaintCanvasContext& context) {
     if (!context.draw_list || !context.drawings || !PaintTools().drawings_shown) return;
     if (context.mapping.w <= 0.0f || context.mapping.h <= 0.0f) return;

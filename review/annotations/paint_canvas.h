@@ -78,6 +78,14 @@ std::vector<OnionGhost> OnionGhosts(int32_t before, int32_t after, float opacity
 // the laid-out size); false for a stroke that is not a text box.
 bool TextStrokeBox(const Stroke& stroke, const PictureMapping& mapping, PixelBox& box);
 
+// One box per stroke, in order, for the selection's marquee and lasso: valid
+// only for a text drawing with a point and a non-empty text; else all zero.
+struct TextDrawingBox {
+    PixelBox box{};
+    bool valid = false;
+};
+std::vector<TextDrawingBox> TextDrawingBoxes(const std::vector<Stroke>& strokes, const PictureMapping& mapping);
+
 // The text box's edit buffer (`size` bytes) takes `text`, cut so that it ends
 // on a character boundary: a character cut in half would leave the drawing's
 // text invalid UTF-8 for the autosave and the snapshot.

@@ -23,7 +23,10 @@ void CentredText(const char* text, ImVec2 centre, uint32_t colour) {
                                         colour, text);
 }
 
-EarlierFullPictureOutput DrawBody(const EarlierFullPicture& state, const ImGuiViewport& work) {
+}  // namespace
+
+EarlierFullPictureOutput DrawEarlierFullPictureBody(const EarlierFullPicture& state) {
+    const ImGuiViewport& work = *ImGui::GetMainViewport();
     EarlierFullPictureOutput out;
     out.shown = true;
     const float s = state.scale > 0.0f ? state.scale : 1.0f;
@@ -71,8 +74,6 @@ EarlierFullPictureOutput DrawBody(const EarlierFullPicture& state, const ImGuiVi
     return out;
 }
 
-}  // namespace
-
 ItemRect FitEarlierFullPicture(float work_x, float work_y, float work_width, float work_height, float font_size,
                                int32_t width, int32_t height, float scale) {
     const float s = scale > 0.0f ? scale : 1.0f;
@@ -118,7 +119,7 @@ EarlierFullPictureOutput DrawEarlierFullPicture(const EarlierFullPicture& state)
                                         ImGuiWindowFlags_NoNav;
     if (ImGui::BeginPopupModal(kModal, nullptr, kFlags)) {
         if (state.state == 0) ImGui::CloseCurrentPopup();
-        else out = DrawBody(state, work);
+        else out = DrawEarlierFullPictureBody(state);
         ImGui::EndPopup();
     }
     ImGui::PopStyleColor(2);

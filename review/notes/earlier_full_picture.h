@@ -33,6 +33,9 @@ ItemRect FitEarlierFullPicture(float work_x, float work_y, float work_width, flo
 // Frees the texture and puts the state back to closed.
 void ResetEarlierFullPicture(EarlierFullPicture& state);
 
+// The picture, its close button and its texts over the work area, inside the
+// open modal.
+EarlierFullPictureOutput DrawEarlierFullPictureBody(const EarlierFullPictureState& state);
 // Draws the modal while the state is not 0; reports a close by the user.
 EarlierFullPictureOutput DrawEarlierFullPicture(const EarlierFullPicture& state);
 

@@ -121,6 +121,16 @@ TEST(RelatedClipsMemoTest, ComputesAgainOnlyWhenAnInputMoved) {
     EXPECT_EQ(memo.recompute_count, 4u);
 }
 
+TEST(ClipKeepPlanTest, APlanIsKeptOnlyWhileEveryPartOfItsKeyIsTheSame) {
+    const KeepPlanInputs cached{7, 3, "/a.0001.exr", {"/n.0001.exr"}, 2};
+    EXPECT_TRUE(CacheKeyMatches(cached, 7, 3, "/a.0001.exr", {"/n.0001.exr"}, 2));
+    EXPECT_FALSE(CacheKeyMatches(cached, 8, 3, "/a.0001.exr", {"/n.0001.exr"}, 2)) << "playlist revision";
+    EXPECT_FALSE(CacheKeyMatches(cached, 7, 4, "/a.0001.exr", {"/n.0001.exr"}, 2)) << "second revision";
+    EXPECT_FALSE(CacheKeyMatches(cached, 7, 3, "/b.0001.exr", {"/n.0001.exr"}, 2)) << "path";
+    EXPECT_FALSE(CacheKeyMatches(cached, 7, 3, "/a.0001.exr", {}, 2)) << "related list";
+    EXPECT_FALSE(CacheKeyMatches(cached, 7, 3, "/a.0001.exr", {"/n.0001.exr"}, -1)) << "current row";
+}
+
 TEST(ClipKeepPlanTest, PriorityThenNeighboursThenPlaylistOrderEachOnce) {
     // Rows A, B, C of picture sequences, B current, C asked first.
     const std::vector<KeepPlanRow> rows = {{"/a.0001.exr", 10, false}, {"/b.0001.exr", 20, false},

@@ -328,7 +328,8 @@ TEST(ConsoleWindowInput, TheToggleShortcutClosesTheConsoleFromItsCommandLine) {
     }
 
     ConsoleVisibility visibility;
-    ToggleConsoleWindow(visibility, false);
+    InterfaceLevelRecord complete;
+    ToggleConsoleWindow(visibility, complete);
     ConsoleBodyOutput typed = IdleFrame();
     typed.toggle_key_in_field = ConsoleModifiers{true, false, false, false};
     window.Frame(typed);
@@ -345,21 +346,25 @@ TEST(ConsoleWindowInput, TheToggleShortcutClosesTheConsoleFromItsCommandLine) {
 
 TEST(ConsoleVisibility, TheEssentialLevelShowsTheConsoleOnlyOnceOpenedThere) {
     ConsoleVisibility visibility;
-    ToggleConsoleWindow(visibility, false);
+    InterfaceLevelRecord level;  // complete
+    ToggleConsoleWindow(visibility, level);
     EXPECT_TRUE(visibility.visible);
     EXPECT_TRUE(visibility.focus_request);
-    EXPECT_FALSE(ShouldDrawConsoleWindow(visibility, true, false, false));  // opened in the complete level
+    level.level = 0;
+    EXPECT_FALSE(ShouldDrawConsoleWindow(visibility, level, false, false));  // opened in the complete level
 
-    ToggleConsoleWindow(visibility, true);  // visible but not opened there: opens
+    ToggleConsoleWindow(visibility, level);  // visible but not opened there: opens
     EXPECT_TRUE(visibility.visible);
-    EXPECT_TRUE(visibility.opened_in_essential);
-    EXPECT_TRUE(ShouldDrawConsoleWindow(visibility, true, false, false));
-    EXPECT_TRUE(ShouldDrawConsoleWindow(visibility, false, false, false));  // and stays when the level changes
+    EXPECT_TRUE(level.allowed[kLevelWindowConsole]);
+    EXPECT_TRUE(ShouldDrawConsoleWindow(visibility, level, false, false));
+    level.level = 1;
+    EXPECT_TRUE(ShouldDrawConsoleWindow(visibility, level, false, false));  // and stays when the level changes
 
-    EXPECT_FALSE(ShouldDrawConsoleWindow(visibility, false, true, false));  // presentation mode
-    EXPECT_TRUE(ShouldDrawConsoleWindow(visibility, false, true, true));    // unless on its own system window
+    EXPECT_FALSE(ShouldDrawConsoleWindow(visibility, level, true, false));  // presentation mode
+    EXPECT_TRUE(ShouldDrawConsoleWindow(visibility, level, true, true));    // unless on its own system window
 
-    ToggleConsoleWindow(visibility, true);
+    level.level = 0;
+    ToggleConsoleWindow(visibility, level);
     EXPECT_FALSE(visibility.visible);
 
     ConsoleWindowState console;

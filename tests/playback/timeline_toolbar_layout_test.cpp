@@ -41,6 +41,21 @@ bool Contains(const std::vector<int32_t>& ids, int32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+TEST(TimelineToolbarLayout, EachControlFoldsFromItsOwnLevel) {
+    const struct {
+        int32_t control;
+        int32_t first_folded;  // 8: never
+    } cases[] = {
+        {kTlSelect, 3},     {kTlResetPan, 3},  {kTlBrush, 4},       {kTlLaserPointer, 4}, {kTlFps, 5},
+        {kTlPixelAspect, 5}, {kTlFullscreen, 6}, {kTlWatermark, 6}, {kTlPaintBar, 6},     {kTlAbMode, 7},
+        {kTlAbSegmented, 7}, {kTlStatus, 7},   {kTlPlayPause, 8},   {kTlCounter, 8},      {kTlMuteAudio, 8},
+    };
+    for (const auto& c : cases)
+        for (int32_t level = 1; level <= 7; ++level)
+            EXPECT_EQ(IsToolbarControlCollapsed(c.control, level), level >= c.first_folded)
+                << "control " << c.control << " at level " << level;
+}
+
 TEST(TimelineToolbarLayout, KeepsTheFirstFoldLevelThatFits) {
     struct Case {
         float width;
@@ -124,7 +139,7 @@ TEST(OneLineToolbarLayout, DecisionControlTakesThePixelAspectPlaceAndDropsAnnota
     ToolbarMeasures m = FullMeasures(3000.0f);
     m.paint_control = true;
     m.decision_control = true;
-    const ToolbarLayout layout = LayoutOneLineToolbar(m, ToolbarLayoutMetrics{});
+    const ToolbarLayout layout = LayoutTimelineToolbarSkinned(m, ToolbarLayoutMetrics{});
     EXPECT_EQ(layout.fold_level, 1);
     EXPECT_TRUE(layout.one_line);
     EXPECT_FALSE(layout.two_line_counter);
@@ -148,11 +163,11 @@ TEST(OneLineToolbarLayout, WithoutDecisionKeepsAnnotateAndViewAndFoldsThePaintBa
     ToolbarMeasures m = FullMeasures(3000.0f);
     m.paint_control = true;
     m.one_line_without_decision = true;
-    ToolbarLayout layout = LayoutOneLineToolbar(m, ToolbarLayoutMetrics{});
+    ToolbarLayout layout = LayoutTimelineToolbarSkinned(m, ToolbarLayoutMetrics{});
     EXPECT_TRUE(layout.group_present[kTlGroupAnnotate]);
     EXPECT_TRUE(layout.folded.empty());
     m.width = 700.0f;
-    layout = LayoutOneLineToolbar(m, ToolbarLayoutMetrics{});
+    layout = LayoutTimelineToolbarSkinned(m, ToolbarLayoutMetrics{});
     EXPECT_GE(layout.fold_level, 6);
     EXPECT_TRUE(Contains(layout.folded, kTlPaintBar));
 }

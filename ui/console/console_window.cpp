@@ -23,7 +23,7 @@ void DrawConsoleWindow(const ConsoleWindowFacts& facts, const ConsoleHooks& hook
     ConsoleVisibility& visibility = TheConsoleVisibility();
     // No window of its own on the desktop in this build: the console always
     // sits in the main window.
-    if (!ShouldDrawConsoleWindow(visibility, facts.essential_level, facts.presentation, false)) return;
+    if (!ShouldDrawConsoleWindow(visibility, facts.level, facts.presentation, false)) return;
     const float s = facts.ui_scale > 0.0f ? facts.ui_scale : 1.0f;
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowSize(ImVec2(760.0f * s, 400.0f * s), ImGuiCond_FirstUseEver);

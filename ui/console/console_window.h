@@ -5,11 +5,12 @@
 #include <string_view>
 
 #include "foundation/console_command_line.h"
+#include "foundation/level_windows.h"
 
 class IpcConsoleChannel;
 
 struct ConsoleWindowFacts {
-    bool essential_level = false;
+    InterfaceLevelRecord level;  // the level and the Essential allowances
     bool presentation = false;  // presentation mode: the console stays away
     float ui_scale = 1.0f;
 };

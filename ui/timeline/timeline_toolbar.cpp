@@ -360,7 +360,7 @@ TimelineToolbarOut DrawTimelineToolbar(const TimelineToolbarModel& model, const 
 
     const bool one_line = extras.present;
     const ToolbarMeasures measures = TimelineToolbarMeasures(model, available_width);
-    out.layout = one_line ? LayoutOneLineToolbar(measures, ToolbarLayoutMetrics{})
+    out.layout = one_line ? LayoutTimelineToolbarSkinned(measures, ToolbarLayoutMetrics{})
                           : LayoutTimelineToolbar(measures, ToolbarLayoutMetrics{});
 
     const ImVec2 origin = ImGui::GetCursorScreenPos();

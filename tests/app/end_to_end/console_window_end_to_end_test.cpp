@@ -101,4 +101,31 @@ TEST(ConsoleWindowEndToEnd, OpenedByItsShortcutItRunsTypedCommandsFiltersAndClos
     EXPECT_EQ(copy["counts"], ConsoleUi(player)["windows"]["Console"]["counts"]) << "the lines are shared";
 }
 
+// A console opened in the complete player is not drawn at the Essential level,
+// which lets in only what was opened there, and is back at Complete.
+TEST(ConsoleWindowEndToEnd, OpenedInTheCompletePlayerItWaitsOutTheEssentialLevel) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    testsupport::TempDir dir;
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    const auto level_window = [&](const char* key) {
+        return AskOk(player, {{"cmd", "status"}})["ui_level_ui"]["windows"][key];
+    };
+    EXPECT_EQ(level_window("console"), json({{"flag", false}, {"shown", false}}));
+    ASSERT_TRUE(WaitFor([&] {
+        testsupport::TypeKeys("ctrl+shift+c");
+        return WaitFor([&] { return ConsoleUi(player)["windows"].contains("Console"); }, 3s);
+    }, 30s)) << player.Log();
+    EXPECT_EQ(level_window("console"), json({{"flag", true}, {"shown", true}}));
+
+    AskOk(player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    EXPECT_EQ(level_window("console"), json({{"flag", true}, {"shown", false}}));
+    EXPECT_EQ(level_window("chat"), json({{"flag", false}, {"shown", false}}));
+
+    AskOk(player, {{"cmd", "set-ui-level"}, {"value", "complete"}});
+    EXPECT_EQ(level_window("console"), json({{"flag", true}, {"shown", true}}));
+}
+
 }  // namespace

@@ -35,4 +35,30 @@ TEST(TextBufferTest, TheCutEndsOnACharacterBoundary) {
     EXPECT_EQ(std::string(box.c_str()).size(), 4095u) << "1365 whole characters";
 }
 
+// Only a text drawing with a point and a text gets a box the marquee can meet.
+TEST(TextBufferTest, TextDrawingBoxesAreValidOnlyForTextDrawingsWithText) {
+    Stroke text;
+    text.type = kStrokeText;
+    text.text = "Fix this";
+    text.points = {{0.5f, 0.5f, 1.0f}};
+    Stroke empty = text;
+    empty.text.clear();
+    Stroke pointless = text;
+    pointless.points.clear();
+    Stroke brush;
+    brush.points = {{0.1f, 0.1f, 1.0f}, {0.2f, 0.2f, 1.0f}};
+    brush.text = "not a text drawing";
+    PictureMapping mapping;
+    mapping.w = 800.0f;
+    mapping.h = 400.0f;
+    const std::vector<TextDrawingBox> boxes = TextDrawingBoxes({brush, text, empty, pointless}, mapping);
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_TRUE(boxes[1].valid);
+    EXPECT_LT(boxes[1].box[0], boxes[1].box[2]);
+    for (std::size_t i : {0u, 2u, 3u}) {
+        EXPECT_FALSE(boxes[i].valid) << i;
+        EXPECT_EQ(boxes[i].box[2], 0.0f) << i;
+    }
+}
+
 }  // namespace

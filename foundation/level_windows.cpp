@@ -1,0 +1,38 @@
+#include "foundation/level_windows.h"
+
+namespace {
+
+bool InRange(int32_t index) { return index >= 0 && index < kLevelWindowCount; }
+
+}  // namespace
+
+const char* LevelWindowKey(int32_t index) {
+    static constexpr const char* kKeys[kLevelWindowCount] = {"review-session", "contact-sheet", "console",
+                                                              "session-review", "chat"};
+    return InRange(index) ? kKeys[index] : "";
+}
+
+bool WindowShownAtLevel(const InterfaceLevelRecord& record, int32_t index, bool open) {
+    if (!open || !InRange(index)) return false;
+    return record.level == 1 || record.allowed[static_cast<size_t>(index)];
+}
+
+void ToggleLevelWindow(InterfaceLevelRecord& record, int32_t index, bool& open) {
+    if (!InRange(index)) return;
+    if (record.level == 1) {
+        open = !open;
+        return;
+    }
+    bool& allowed = record.allowed[static_cast<size_t>(index)];
+    if (open && allowed) {
+        open = false;
+        return;
+    }
+    open = true;
+    allowed = true;
+}
+
+InterfaceLevelRecord& TheInterfaceLevelRecord() {
+    static InterfaceLevelRecord record;
+    return record;
+}
