@@ -3,6 +3,7 @@
 #include "app/loop/console_panel.h"
 #include "app/loop/contact_sheet_window.h"
 #include "app/loop/essential_panels.h"
+#include "app/loop/session_panels_window.h"
 #include "app/session/session_chat_view.h"
 
 #include <array>
@@ -138,9 +139,8 @@ std::string InterfaceLevelStateReport() {
                         {"complete", WelcomeRectJson(record.drawn.segments[1])},
                         {"whole", WelcomeRectJson(record.drawn.outer)}};
     const bool essential = InterfaceLevel() == kInterfaceEssential;
-    // "Review Session" and "Session Review" are not windows of this build: never open.
-    const bool flags[kLevelWindowCount] = {false, ContactSheetWindowFlag(), ConsoleOpenFlag(), false,
-                                           session_ui::ChatWindowFlag()};
+    const bool flags[kLevelWindowCount] = {ReviewSessionBarFlag(), ContactSheetWindowFlag(), ConsoleOpenFlag(),
+                                           SessionReviewFlag(), session_ui::ChatWindowFlag()};
     nlohmann::json windows = nlohmann::json::object();
     for (int32_t i = 0; i < kLevelWindowCount; ++i)
         windows[LevelWindowKey(i)] = {{"flag", flags[i]},

@@ -8,6 +8,7 @@
 #include "app/loop/window_layout.h"
 #include "app/session/session_review_panel.h"
 #include "foundation/debug_log.h"
+#include "foundation/level_windows.h"
 #include "settings/interface_state_level.h"
 #include "ui/layout/panel_titles.h"
 #include "ui/timeline/timeline_panel.h"
@@ -16,28 +17,33 @@ namespace {
 
 constexpr char kSessionReview[] = "Session Review";
 
+// The open flag is the window's own; whether the Essential level shows it is
+// the shared level record's allowance.
 struct LevelWindow {
     bool shown = false;
-    bool opened_at_essential = false;
+    int32_t index = 0;
 };
 
 // The strip over the viewer is the session's way in at both levels.
 LevelWindow& ReviewSessionBar() {
-    static LevelWindow bar{true, true};
+    static LevelWindow bar = [] {
+        TheInterfaceLevelRecord().allowed[kLevelWindowReviewSession] = true;
+        return LevelWindow{true, kLevelWindowReviewSession};
+    }();
     return bar;
 }
 
 LevelWindow& SessionReview() {
-    static LevelWindow panel;
+    static LevelWindow panel{false, kLevelWindowSessionReview};
     return panel;
 }
 
 bool ShownNow(const LevelWindow& window) {
-    return PanelShownAtLevel(InterfaceLevel(), window.shown, window.opened_at_essential);
+    return WindowShownAtLevel(TheInterfaceLevelRecord(), window.index, window.shown);
 }
 
 void Show(LevelWindow& window, bool shown, const char* name) {
-    if (!shown) window.opened_at_essential = false;
+    if (!shown) TheInterfaceLevelRecord().allowed[static_cast<size_t>(window.index)] = false;
     if (window.shown == shown) return;
     window.shown = shown;
     WriteDebugLog(std::string("[UI] ") + name + (shown ? " shown" : " hidden"));
@@ -45,7 +51,7 @@ void Show(LevelWindow& window, bool shown, const char* name) {
 
 void Toggle(LevelWindow& window, const char* name) {
     bool shown = window.shown;
-    TogglePanelAtLevel(InterfaceLevel(), shown, window.opened_at_essential);
+    ToggleLevelWindow(TheInterfaceLevelRecord(), window.index, shown);
     Show(window, shown, name);
 }
 
@@ -57,10 +63,12 @@ void ToggleReviewSessionBar() { Toggle(ReviewSessionBar(), "Review Session"); }
 void ShowReviewSessionBar(bool shown) {
     Show(ReviewSessionBar(), shown, "Review Session");
     // Brought back by a layout, the strip shows at either level, as at start.
-    if (shown) ReviewSessionBar().opened_at_essential = true;
+    if (shown) TheInterfaceLevelRecord().allowed[kLevelWindowReviewSession] = true;
 }
 
 bool SessionReviewShown() { return ShownNow(SessionReview()); }
+bool SessionReviewFlag() { return SessionReview().shown; }
+bool ReviewSessionBarFlag() { return ReviewSessionBar().shown; }
 void ToggleSessionReview() { Toggle(SessionReview(), kSessionReview); }
 void ShowSessionReview(bool shown) { Show(SessionReview(), shown, kSessionReview); }
 

@@ -14,6 +14,9 @@ void ToggleReviewSessionBar();
 void ShowReviewSessionBar(bool shown);
 
 bool SessionReviewShown();
+// The windows' own open flags, whatever the level.
+bool SessionReviewFlag();
+bool ReviewSessionBarFlag();
 void ToggleSessionReview();
 void ShowSessionReview(bool shown);
 // Each interface frame after the dock tree; none in full screen.

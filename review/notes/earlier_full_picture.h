@@ -35,7 +35,7 @@ void ResetEarlierFullPicture(EarlierFullPicture& state);
 
 // The picture, its close button and its texts over the work area, inside the
 // open modal.
-EarlierFullPictureOutput DrawEarlierFullPictureBody(const EarlierFullPictureState& state);
+EarlierFullPictureOutput DrawEarlierFullPictureBody(const EarlierFullPicture& state);
 // Draws the modal while the state is not 0; reports a close by the user.
 EarlierFullPictureOutput DrawEarlierFullPicture(const EarlierFullPicture& state);
 
