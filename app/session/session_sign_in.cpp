@@ -406,7 +406,7 @@ void ApplyLocalIdentity(PlayerLoop& loop) {
         loop.session.local.email = SanitizeUtf8(TrimIdentityField(typed.email));
         return;
     }
-    const std::string system_name = PickLocalUserName({}, SystemUserName());
+    const std::string system_name = PickLocalUserName({}, OsUserName());
     const UserIdentity resolved = ResolveUserIdentity(typed, account.value_or(UserIdentity{}), system_name);
     loop.session.local.email = SanitizeUtf8(resolved.email);
     SetLocalIdentity(loop.session, resolved.name, "");
