@@ -231,7 +231,7 @@ UpdateInstall::RangeResult ModelRangeGet(const std::string& first_url, uint64_t 
             if (IsRedirect(status)) return false;
             return !sink.on_status || sink.on_status(status, content_range);
         };
-        request.on_body = [&](const char* data, size_t size) { return !sink.on_data || sink.on_data(data, size); };
+        request.on_chunk = [&](const char* data, size_t size) { return !sink.on_data || sink.on_data(data, size); };
         request.cancelled = [&cancel] { return cancel.load(); };
         const HttpResponse response = transport->Send(request);
         if (!IsRedirect(recorded) && !IsRedirect(response.status)) {

@@ -47,7 +47,7 @@ std::string PickLocalUserName(std::string_view display_name, std::string_view sy
 std::string LocalUserName() {
     const std::string display_name = LocalDisplayName();
     if (!display_name.empty()) return display_name;
-    return PickLocalUserName({}, SystemUserName());
+    return PickLocalUserName({}, OsUserName());
 }
 
 TrackerWindowRequests& SharedTrackerWindowRequests() {

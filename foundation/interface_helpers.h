@@ -15,7 +15,7 @@
 void SetLocalDisplayNameReader(std::function<std::string()> reader);
 
 // The name shown for the local person: the local display name when it is not
-// empty, else the system's user name (SystemUserName, made well-formed UTF-8),
+// empty, else the system's user name (OsUserName, made well-formed UTF-8),
 // else "User". Names exports, burn-in and watermark texts.
 std::string LocalUserName();
 

@@ -115,7 +115,7 @@ std::string UserLocaleTag() {
     return "und";
 }
 
-std::string BuildSendLogMetadataJson(const LogReportInfo& metadata) {
+std::string BuildLogReportMeta(const LogReportInfo& metadata) {
     nlohmann::json meta = {{"version", metadata.version},
                            {"build", metadata.build},
                            {"platform", metadata.platform},
@@ -171,7 +171,7 @@ uint64_t ReadSendLogUploads(std::vector<SendLogUpload>& uploads) {
     return left_out;
 }
 
-std::vector<HttpFormPart> BuildSendLogParts(const std::string& metadata_json, const std::vector<SendLogUpload>& uploads,
+std::vector<HttpFormPart> BuildLogReportParts(const std::string& metadata_json, const std::vector<SendLogUpload>& uploads,
                                             const std::string& note) {
     std::vector<HttpFormPart> parts{{"meta", "", "application/json", metadata_json}};
     for (const SendLogUpload& upload : uploads) {

@@ -61,7 +61,7 @@ std::string TokenForOrigin(const std::string& address, const std::string& relay_
 std::string NormaliseLocaleTag(std::string_view name);
 std::string UserLocaleTag();
 
-std::string BuildSendLogMetadataJson(const LogReportInfo& metadata);
+std::string BuildLogReportMeta(const LogReportInfo& metadata);
 
 // Sets each upload's bytes to send: the crash file, the metadata and the note
 // are never cut; the current log keeps its newest bytes before the previous
@@ -71,7 +71,7 @@ std::string SendLogLeftOutLine(uint64_t bytes);
 // Reads what fits of each file; answers the bytes of the logs left out. A
 // previous log with no room gets no content and is left out whole.
 uint64_t ReadSendLogUploads(std::vector<SendLogUpload>& uploads);
-std::vector<HttpFormPart> BuildSendLogParts(const std::string& metadata_json, const std::vector<SendLogUpload>& uploads,
+std::vector<HttpFormPart> BuildLogReportParts(const std::string& metadata_json, const std::vector<SendLogUpload>& uploads,
                                             const std::string& note);
 
 // The longest prefix of `text` with at most `count` characters (counted by UTF-8 lead bytes).

@@ -78,7 +78,7 @@ int64_t ParseDigits(const std::string& value) {
     return std::stoll(digits);
 }
 
-LogUploadResult ReadSendLogAnswer(const HttpResponse& response) {
+LogUploadResult LogUploadResultOf(const HttpResponse& response) {
     LogUploadResult result;
     result.http_status = response.status;
     if (response.status == 0) {
@@ -116,7 +116,7 @@ LogUploadResult RunUploadNoThrow(const LogReport& request, const TransportMaker&
 LogUploadResult UploadLogReport(const LogReport& request, const TransportMaker& factory) {
     LogUploadResult result;
     result.files = request.files.size();
-    const std::string meta = BuildSendLogMetadataJson(request.metadata);
+    const std::string meta = BuildLogReportMeta(request.metadata);
     const std::string note = Utf8Prefix(request.note, kSendLogNoteChars);
     std::vector<SendLogUpload> uploads;
     uint64_t sizes = 0;
@@ -136,7 +136,7 @@ LogUploadResult UploadLogReport(const LogReport& request, const TransportMaker& 
     result.omitted = ReadSendLogUploads(uploads);
     HttpRequest http;
     http.method = "POST";
-    http.parts = BuildSendLogParts(meta, uploads, request.note);
+    http.parts = BuildLogReportParts(meta, uploads, request.note);
     result.bytes = 64;
     for (const HttpFormPart& part : http.parts) result.bytes += part.data.size() + kSendLogPartOverhead;
 
@@ -151,11 +151,11 @@ LogUploadResult UploadLogReport(const LogReport& request, const TransportMaker& 
     if (!transport) return Offline(factory_error.empty() ? "no transport" : factory_error, result);
     if (!request.token.empty()) http.headers.emplace_back("Authorization", "Bearer " + request.token);
 
-    LogUploadResult answer = ReadSendLogAnswer(transport->Send(http));
+    LogUploadResult answer = LogUploadResultOf(transport->Send(http));
     answer.attempts = 1;
     if (!request.token.empty() && answer.state == SendLogState::Unauthorized) {
         http.headers.pop_back();
-        answer = ReadSendLogAnswer(transport->Send(http));
+        answer = LogUploadResultOf(transport->Send(http));
         answer.attempts = 2;
     }
     answer.bytes = result.bytes;

@@ -34,7 +34,7 @@ struct LogUploadResult {
 using TransportMaker = std::function<std::unique_ptr<ITransport>(const HttpTransportConfig&, std::string*)>;
 
 int64_t ParseDigits(const std::string& value);
-LogUploadResult ReadSendLogAnswer(const HttpResponse& response);
+LogUploadResult LogUploadResultOf(const HttpResponse& response);
 // Builds, fits and sends the report; every failure ends in a result.
 LogUploadResult UploadLogReport(const LogReport& request, const TransportMaker& factory);
 // One send as the sender's thread runs it: the upload's own result, or, when

@@ -236,7 +236,7 @@ void CollectMachineFacts(AboutInfo& info) {
     info.cpu_cores = static_cast<int32_t>(::sysconf(_SC_NPROCESSORS_ONLN));
     const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGE_SIZE);
     if (pages > 0 && page > 0) info.ram_bytes = static_cast<uint64_t>(pages) * static_cast<uint64_t>(page);
-    info.redact_words.push_back(SystemUserName());
+    info.redact_words.push_back(OsUserName());
     if (const char* home = std::getenv("HOME")) info.redact_words.push_back(std::filesystem::path(home).filename().string());
     std::string profile, error;
     if (FindProfileFolder(profile, error)) info.redact_words.push_back(std::filesystem::path(profile).filename().string());

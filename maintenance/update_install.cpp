@@ -71,7 +71,7 @@ HttpResponse Get(const std::string& url, const HttpHeaders& headers,
     request.url = parsed.target;
     request.headers = headers;
     request.headers.emplace_back("User-Agent", "DovraneReview/update");
-    request.on_body = std::move(on_body);
+    request.on_chunk = std::move(on_body);
     request.on_response = std::move(on_response);
     return transport->Send(request);
 }

@@ -120,7 +120,7 @@ bool PrivateFolderReady(const std::string& folder, std::string& message) {
 // The plain file: {"entries":[{"target","user","secret"}]}, mode 0600. Read
 // only when it is a regular file (never through a link) of this user that
 // nobody else may read; a missing file reads as empty.
-std::optional<nlohmann::json> ReadPlainFile(const std::string& path, std::string& message) {
+std::optional<nlohmann::json> LoadPlainCredentialEntries(const std::string& path, std::string& message) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return nlohmann::json::object();
@@ -153,7 +153,7 @@ std::optional<nlohmann::json> ReadPlainFile(const std::string& path, std::string
 
 // Says what it is: the no-keyring fallback, in clear. The file exists only
 // while it holds an entry.
-bool WritePlainFile(const std::string& path, const nlohmann::json& entries, std::string& message) {
+bool WritePlainCredentialFile(const std::string& path, const nlohmann::json& entries, std::string& message) {
     if (entries.empty()) {
         if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
         message = "the credentials file could not be removed";
@@ -165,7 +165,7 @@ bool WritePlainFile(const std::string& path, const nlohmann::json& entries, std:
     return false;
 }
 
-std::mutex& PlainFileMutex() {
+std::mutex& PlainCredentialFileLock() {
     static std::mutex mutex;
     return mutex;
 }
@@ -237,15 +237,7 @@ bool CredentialStore::Store(const std::string& target, const std::string& user, 
         message = TakeError(error, deadline);
         return false;
     }
-    std::lock_guard lock(PlainFileMutex());
-    if (!PrivateFolderReady(folder_path_, message)) return false;
-    const std::optional<nlohmann::json> file = ReadPlainFile(file_path_, message);
-    if (!file) return false;
-    nlohmann::json entries = nlohmann::json::array();
-    for (const auto& entry : file->value("entries", nlohmann::json::array()))
-        if (!SameEntry(entry, target, user)) entries.push_back(entry);
-    entries.push_back({{"secret", secret}, {"target", target}, {"user", user}});
-    return WritePlainFile(file_path_, entries, message);
+    return StorePlainCredential(target, user, secret, message);
 }
 
 std::optional<std::string> CredentialStore::Read(const std::string& target, const std::string& user,
@@ -265,14 +257,7 @@ std::optional<std::string> CredentialStore::Read(const std::string& target, cons
         secret_password_free(found);
         return secret;
     }
-    std::lock_guard lock(PlainFileMutex());
-    if (!PrivateFolderReady(folder_path_, message)) return std::nullopt;
-    const std::optional<nlohmann::json> file = ReadPlainFile(file_path_, message);
-    if (!file) return std::nullopt;
-    for (const auto& entry : file->value("entries", nlohmann::json::array()))
-        if (SameEntry(entry, target, user) && entry.contains("secret") && entry["secret"].is_string())
-            return entry["secret"].get<std::string>();
-    return std::nullopt;
+    return ReadPlainCredential(target, user, message);
 }
 
 bool CredentialStore::Erase(const std::string& target, const std::string& user, std::string& message) {
@@ -281,20 +266,45 @@ bool CredentialStore::Erase(const std::string& target, const std::string& user, 
         // keyring's failure is the message that stays.
         const bool keyring = ClearKeyringEntries(target, user, answer_limit_, message);
         std::string file_message;
-        const bool file = ErasePlainEntry(target, user, file_message);
+        const bool file = ErasePlainCredential(target, user, file_message);
         if (keyring && !file) message = file_message;
         return keyring && file;
     }
-    return ErasePlainEntry(target, user, message);
+    return ErasePlainCredential(target, user, message);
 }
 
-bool CredentialStore::ErasePlainEntry(const std::string& target, const std::string& user, std::string& message) {
+bool CredentialStore::StorePlainCredential(const std::string& target, const std::string& user,
+                                           const std::string& secret, std::string& message) {
+    std::lock_guard lock(PlainCredentialFileLock());
+    if (!PrivateFolderReady(folder_path_, message)) return false;
+    const std::optional<nlohmann::json> file = LoadPlainCredentialEntries(file_path_, message);
+    if (!file) return false;
+    nlohmann::json entries = nlohmann::json::array();
+    for (const auto& entry : file->value("entries", nlohmann::json::array()))
+        if (!SameEntry(entry, target, user)) entries.push_back(entry);
+    entries.push_back({{"secret", secret}, {"target", target}, {"user", user}});
+    return WritePlainCredentialFile(file_path_, entries, message);
+}
+
+std::optional<std::string> CredentialStore::ReadPlainCredential(const std::string& target, const std::string& user,
+                                                                std::string& message) {
+    std::lock_guard lock(PlainCredentialFileLock());
+    if (!PrivateFolderReady(folder_path_, message)) return std::nullopt;
+    const std::optional<nlohmann::json> file = LoadPlainCredentialEntries(file_path_, message);
+    if (!file) return std::nullopt;
+    for (const auto& entry : file->value("entries", nlohmann::json::array()))
+        if (SameEntry(entry, target, user) && entry.contains("secret") && entry["secret"].is_string())
+            return entry["secret"].get<std::string>();
+    return std::nullopt;
+}
+
+bool CredentialStore::ErasePlainCredential(const std::string& target, const std::string& user, std::string& message) {
     if (folder_path_.empty()) return true;
-    std::lock_guard lock(PlainFileMutex());
+    std::lock_guard lock(PlainCredentialFileLock());
     struct stat facts {};
     if (::lstat(folder_path_.c_str(), &facts) != 0 && errno == ENOENT) return true;
     if (!PrivateFolderReady(folder_path_, message)) return false;
-    const std::optional<nlohmann::json> file = ReadPlainFile(file_path_, message);
+    const std::optional<nlohmann::json> file = LoadPlainCredentialEntries(file_path_, message);
     if (!file) return false;
     nlohmann::json entries = nlohmann::json::array();
     bool found = false;
@@ -302,7 +312,7 @@ bool CredentialStore::ErasePlainEntry(const std::string& target, const std::stri
         if (SameEntry(entry, target, user)) found = true;
         else entries.push_back(entry);
     }
-    return !found || WritePlainFile(file_path_, entries, message);
+    return !found || WritePlainCredentialFile(file_path_, entries, message);
 }
 
 const char* CredentialBackendName(CredentialBackend backend) {
@@ -313,13 +323,13 @@ const char* CredentialBackendName(CredentialBackend backend) {
     return "unknown";
 }
 
-std::string TrackerCredentialTarget(const std::string& site_key) {
+std::string TrackerSecretTarget(const std::string& site_key) {
     std::string target = "DovraneReview/tracker/";
     for (const char c : site_key) target += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return target;
 }
 
-std::string TrackerSecretVariableName(const std::string& site_id) {
+std::string TrackerSecretEnvName(const std::string& site_id) {
     std::string name = "DOVRANE_TRACKER_";
     for (const unsigned char c : site_id)
         name += c < 128 && std::isalnum(c) ? static_cast<char>(std::toupper(c)) : '_';
@@ -328,7 +338,7 @@ std::string TrackerSecretVariableName(const std::string& site_id) {
 
 std::optional<std::string> TrackerSecretFromEnvironment(const std::string& site_id) {
     if (site_id.empty()) return std::nullopt;
-    const char* value = std::getenv(TrackerSecretVariableName(site_id).c_str());
+    const char* value = std::getenv(TrackerSecretEnvName(site_id).c_str());
     if (value == nullptr || *value == '\0') return std::nullopt;
     return std::string(value);
 }

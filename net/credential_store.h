@@ -40,7 +40,13 @@ public:
     bool Erase(const std::string& target, const std::string& user, std::string& message);
 
 private:
-    bool ErasePlainEntry(const std::string& target, const std::string& user, std::string& message);
+    // The plain file's side of each call, each under `PlainCredentialFileLock`
+    // from its load to its write.
+    bool StorePlainCredential(const std::string& target, const std::string& user, const std::string& secret,
+                              std::string& message);
+    std::optional<std::string> ReadPlainCredential(const std::string& target, const std::string& user,
+                                                   std::string& message);
+    bool ErasePlainCredential(const std::string& target, const std::string& user, std::string& message);
     CredentialBackend backend_ = CredentialBackend::PlainFile;
     std::chrono::milliseconds answer_limit_ = kCredentialStoreAnswerLimit;
     std::string folder_path_;
@@ -51,8 +57,8 @@ private:
 bool SecretServiceAnswers();
 
 // "DovraneReview/tracker/" + the site key in lower case.
-std::string TrackerCredentialTarget(const std::string& site_key);
+std::string TrackerSecretTarget(const std::string& site_key);
 // "DOVRANE_TRACKER_" + the id, letters and digits upper-cased and every other byte "_", + "_SECRET".
-std::string TrackerSecretVariableName(const std::string& site_id);
+std::string TrackerSecretEnvName(const std::string& site_id);
 // That variable's value when set and not empty.
 std::optional<std::string> TrackerSecretFromEnvironment(const std::string& site_id);

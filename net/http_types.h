@@ -27,7 +27,7 @@ struct HttpRequest {
     std::string content_type = "application/json";
     std::vector<HttpFormPart> parts;  // sent as multipart/form-data when not empty
     // Body bytes as they arrive (a download writes them to disk); false stops the transfer.
-    std::function<bool(const char* data, std::size_t size)> on_body;
+    std::function<bool(const char* data, std::size_t size)> on_chunk;
     // The answer's status and headers, before its body; false stops the transfer.
     std::function<bool(int32_t status, const HttpHeaders& headers)> on_response;
     // Bytes received so far and the total (0 when unknown); false stops the transfer.

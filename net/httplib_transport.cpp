@@ -285,9 +285,9 @@ public:
             out.body = request.body;
             if (!request.content_type.empty()) out.headers.emplace("Content-Type", request.content_type);
         }
-        if (request.on_body) {
+        if (request.on_chunk) {
             out.content_receiver = [&request](const char* data, std::size_t size, uint64_t, uint64_t) {
-                return request.on_body(data, size);
+                return request.on_chunk(data, size);
             };
         }
         if (request.on_response) {

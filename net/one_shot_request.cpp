@@ -56,7 +56,7 @@ std::string WinHttpRequest(const std::string& method, const std::string& url, co
     request.body = body;
     std::string received;
     bool too_large = false;
-    request.on_body = [&](const char* data, std::size_t size) {
+    request.on_chunk = [&](const char* data, std::size_t size) {
         if (received.size() + size > kLargestOneShotAnswer) {
             too_large = true;
             return false;

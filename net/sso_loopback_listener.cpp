@@ -46,7 +46,7 @@ std::string PageHead() {
            "center; padding-top: 50px; background: #121214; color: #e1e1e6;'>";
 }
 
-void SendAll(int connection, const std::string& text) {
+void SendLoopbackHttpAnswer(int connection, const std::string& text) {
     std::size_t sent = 0;
     while (sent < text.size()) {
         const ssize_t n = ::send(connection, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
@@ -59,7 +59,7 @@ void SendAll(int connection, const std::string& text) {
 // close (TIME_WAIT) is its, not the port's: without SO_REUSEADDR a port that
 // closed first would refuse the next sign-in's start for a minute.
 void Answer(int connection, const std::string& status_text, const std::string& page) {
-    SendAll(connection, WriteLoopbackHttpResponse(status_text, page));
+    SendLoopbackHttpAnswer(connection, WriteLoopbackHttpResponse(status_text, page));
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     char sink[512];
     while (std::chrono::steady_clock::now() < until) {
@@ -165,20 +165,20 @@ std::string SsoLoopbackListener::FailStart(const std::string& message) {
     return {};
 }
 
-std::string SsoLoopbackListener::Start(uint16_t port, double window_seconds) {
-    Stop();
+std::string StartSsoLoopbackListener(SsoLoopbackListener& listener, uint16_t port, double window_seconds) {
+    listener.Stop();
     {
-        std::lock_guard lock(mutex_);
-        code_.clear();
-        error_word_.clear();
-        failure_.clear();
+        std::lock_guard lock(listener.mutex_);
+        listener.code_.clear();
+        listener.error_word_.clear();
+        listener.failure_.clear();
     }
-    refused_ = 0;
+    listener.refused_ = 0;
     unsigned char random[32];
-    if (RAND_bytes(random, sizeof random) != 1) return FailStart("no random source for the sign-in's state");
+    if (RAND_bytes(random, sizeof random) != 1) return listener.FailStart("no random source for the sign-in's state");
     const std::string state = HexLower(random, sizeof random);
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return FailStart("no socket");
+    if (fd < 0) return listener.FailStart("no socket");
     // No SO_REUSEADDR: a port another program holds must make this start fail,
     // never share the redirect with it.
     sockaddr_in address{};
@@ -187,18 +187,18 @@ std::string SsoLoopbackListener::Start(uint16_t port, double window_seconds) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
         ::close(fd);
-        return FailStart("port " + std::to_string(port) + " is in use on 127.0.0.1");
+        return listener.FailStart("port " + std::to_string(port) + " is in use on 127.0.0.1");
     }
-    socket_ = fd;
-    started_ = SteadySeconds();
-    window_ = window_seconds;
-    expected_state_ = state;
-    answered_ = false;
-    status_ = SsoListenerStatus::Listening;
-    running_ = true;
-    thread_ = std::thread([this] {
+    listener.socket_ = fd;
+    listener.started_ = SteadySeconds();
+    listener.window_ = window_seconds;
+    listener.expected_state_ = state;
+    listener.answered_ = false;
+    listener.status_ = SsoListenerStatus::Listening;
+    listener.running_ = true;
+    listener.thread_ = std::thread([&listener] {
         SetCurrentThreadName("qj-oauth");
-        Loop();
+        SsoLoopbackListenerLoop(listener);
     });
     return state;
 }
@@ -232,9 +232,9 @@ std::string SsoLoopbackListener::ErrorWord() const {
 
 bool SsoLoopbackListener::WindowPassed() const { return SteadySeconds() - started_ > window_; }
 
-std::string SsoLoopbackListener::ReadRequestHead(int connection) const {
+std::string ReadHttpRequestHead(const SsoLoopbackListener& listener, int connection) {
     std::string head;
-    if (!running_) return head;
+    if (!listener.running_) return head;
     const double until = SteadySeconds() + 3.0;
     while (SteadySeconds() < until) {
         if (head.size() > kLargestHead || head.find("\r\n\r\n") != std::string::npos ||
@@ -249,63 +249,63 @@ std::string SsoLoopbackListener::ReadRequestHead(int connection) const {
             if (got <= 0) break;
             head.append(buffer, static_cast<std::size_t>(got));
         }
-        if (!running_) break;
+        if (!listener.running_) break;
     }
     return head;
 }
 
-void SsoLoopbackListener::Loop() {
-    while (running_) {
-        if (WindowPassed()) {
-            status_ = SsoListenerStatus::ClosedWithoutAnswer;
+void SsoLoopbackListenerLoop(SsoLoopbackListener& listener) {
+    while (listener.running_) {
+        if (listener.WindowPassed()) {
+            listener.status_ = SsoListenerStatus::ClosedWithoutAnswer;
             WriteDebugLog("[SSO] sign-in listener closed: no answer within its " +
-                          std::to_string(static_cast<long long>(window_)) + " s window");
+                          std::to_string(static_cast<long long>(listener.window_)) + " s window");
             break;
         }
-        pollfd ready{socket_, POLLIN, 0};
+        pollfd ready{listener.socket_, POLLIN, 0};
         const int polled = ::poll(&ready, 1, kPollMs);
         if (polled < 0 || (ready.revents & (POLLNVAL | POLLERR)) != 0) break;
         if (polled == 0) continue;
-        const int connection = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int connection = ::accept4(listener.socket_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) continue;
-        const std::string head = ReadRequestHead(connection);
+        const std::string head = ReadHttpRequestHead(listener, connection);
         OAuthRedirectResult verdict;
-        if (answered_) verdict.kind = OAuthRedirectKind::AlreadyAnswered;
-        else if (WindowPassed()) verdict.kind = OAuthRedirectKind::Expired;
-        else verdict = ParseOAuthRedirectRequest(head, expected_state_);
+        if (listener.answered_) verdict.kind = OAuthRedirectKind::AlreadyAnswered;
+        else if (listener.WindowPassed()) verdict.kind = OAuthRedirectKind::Expired;
+        else verdict = ParseOAuthRedirectRequest(head, listener.expected_state_);
         if (verdict.kind == OAuthRedirectKind::Accepted) {
-            answered_ = true;
+            listener.answered_ = true;
             Answer(connection, "200 OK", SsoSuccessPage());
             {
-                std::lock_guard lock(mutex_);
-                code_ = verdict.code;
+                std::lock_guard lock(listener.mutex_);
+                listener.code_ = verdict.code;
             }
-            status_ = SsoListenerStatus::CodeReceived;
+            listener.status_ = SsoListenerStatus::CodeReceived;
             break;
         }
         if (verdict.kind == OAuthRedirectKind::Denied) {
-            answered_ = true;
+            listener.answered_ = true;
             Answer(connection, "200 OK", SsoCancelPage());
             {
-                std::lock_guard lock(mutex_);
-                error_word_ = verdict.error_word;
+                std::lock_guard lock(listener.mutex_);
+                listener.error_word_ = verdict.error_word;
             }
-            status_ = SsoListenerStatus::Denied;
+            listener.status_ = SsoListenerStatus::Denied;
             break;
         }
         Answer(connection, "400 Bad Request", SsoRefusalPage());
-        const int64_t before = refused_.fetch_add(1);
+        const int64_t before = listener.refused_.fetch_add(1);
         if (before == 0 || before == 9 || before == 99 || before == 999)
             WriteDebugLog(SsoListenerRefusal(verdict.kind, before + 1));
         if (verdict.kind == OAuthRedirectKind::Expired) {
-            status_ = SsoListenerStatus::ClosedWithoutAnswer;
+            listener.status_ = SsoListenerStatus::ClosedWithoutAnswer;
             break;
         }
     }
-    running_ = false;
+    listener.running_ = false;
     // The modal polls the status once a frame: an idle loop must draw one.
     RequestMainLoopWake(WakeReason::Session);
     // The port closes with the run: a late request of the browser finds nobody.
-    if (socket_ >= 0) ::close(socket_);
-    socket_ = -1;
+    if (listener.socket_ >= 0) ::close(listener.socket_);
+    listener.socket_ = -1;
 }

@@ -34,9 +34,6 @@ public:
     SsoLoopbackListener(const SsoLoopbackListener&) = delete;
     SsoLoopbackListener& operator=(const SsoLoopbackListener&) = delete;
 
-    // Ends any earlier run, then listens; the state text, or "" when the
-    // start failed (SsoListenerStartError says why).
-    std::string Start(uint16_t port, double window_seconds);
     // Stops the thread and closes the port; Listening becomes Idle.
     void Stop();
     // The code, once: true and `out` filled the first time after it came.
@@ -47,9 +44,10 @@ public:
 
 private:
     friend std::string SsoListenerStartError(const SsoLoopbackListener& listener);
+    friend std::string StartSsoLoopbackListener(SsoLoopbackListener& listener, uint16_t port, double window_seconds);
+    friend void SsoLoopbackListenerLoop(SsoLoopbackListener& listener);
+    friend std::string ReadHttpRequestHead(const SsoLoopbackListener& listener, int connection);
     std::string FailStart(const std::string& message);
-    void Loop();
-    std::string ReadRequestHead(int connection) const;
     bool WindowPassed() const;
 
     std::string expected_state_;
@@ -64,6 +62,15 @@ private:
     mutable std::mutex mutex_;
     std::string code_, error_word_, failure_;
 };
+
+// Ends any earlier run, then listens; the state text, or "" when the start
+// failed (SsoListenerStartError says why).
+std::string StartSsoLoopbackListener(SsoLoopbackListener& listener, uint16_t port, double window_seconds);
+// The listener's thread: answers each connection until a code, a denial or
+// the end of the window.
+void SsoLoopbackListenerLoop(SsoLoopbackListener& listener);
+// One request's head, read until its blank line, the size cap or 3 s.
+std::string ReadHttpRequestHead(const SsoLoopbackListener& listener, int connection);
 
 // Why the last start failed; empty after a start that succeeded. Any thread.
 std::string SsoListenerStartError(const SsoLoopbackListener& listener);

@@ -32,7 +32,7 @@ std::vector<std::string> LocalIPv4Addresses() {
     return addresses;
 }
 
-std::string PrimaryLocalAddress() {
+std::string LocalIPv4Address() {
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) != 0) return "127.0.0.1";
     addrinfo hints{};

@@ -27,7 +27,7 @@ std::string PasswordDatabaseName() {
 
 }  // namespace
 
-std::string SystemUserName() {
+std::string OsUserName() {
     const char* user = std::getenv("USER");
     if (user != nullptr && *user != '\0') return user;
     return PasswordDatabaseName();

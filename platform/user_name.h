@@ -5,4 +5,4 @@
 // "USER" when it has a value, otherwise the login name of the password
 // database entry of the real user id; empty when neither gives one. The
 // bytes are returned as the system holds them (not necessarily UTF-8).
-std::string SystemUserName();
+std::string OsUserName();

@@ -147,7 +147,7 @@ std::string MakeSessionPolicyMessage(const std::string& session_id, const std::s
     return JsonText(message);
 }
 
-SessionPolicy ReadSessionPolicyReview(const json& message) {
+SessionPolicy ReadSessionPolicy(const json& message) {
     SessionPolicy policy;
     if (!message.is_object()) return policy;
     auto review = message.find("review");
@@ -159,7 +159,7 @@ SessionPolicy ReadSessionPolicyReview(const json& message) {
     return policy;
 }
 
-std::string EmailFromTokenClaims(const std::string& token) {
+std::string LinkTokenEmail(const std::string& token) {
     const std::size_t first = token.find('.');
     if (first == std::string::npos) return {};
     const std::size_t second = token.find('.', first + 1);

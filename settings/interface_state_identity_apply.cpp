@@ -30,7 +30,7 @@ void ApplyIdentityPreferences(const UserIdentity& typed) {
     InterfaceState().typed_identity = typed;
 
     // The system's name need not be UTF-8; "User" when there is none.
-    const std::string system_user_name = PickLocalUserName({}, SystemUserName());
+    const std::string system_user_name = PickLocalUserName({}, OsUserName());
     const UserIdentity account =
         hooks.signed_in_account ? hooks.signed_in_account().value_or(UserIdentity{}) : UserIdentity{};
     UserIdentity resolved = ResolveUserIdentity(typed, account, system_user_name);

@@ -27,12 +27,12 @@ HttpResponse SendAndLog(ITransport* transport, const HttpRequest& request, const
     HttpResponse response;
     HttpRequest watched = request;
     if (cancel != nullptr) watched.cancelled = [cancel] { return cancel->load(); };
-    if (transport != nullptr && !request.on_body) {
+    if (transport != nullptr && !request.on_chunk) {
         // The answer is gathered here, under its cap, rather than by the transport.
         std::string body;
         bool too_large = false;
         HttpRequest& capped = watched;
-        capped.on_body = [&](const char* data, std::size_t size) {
+        capped.on_chunk = [&](const char* data, std::size_t size) {
             too_large = body.size() + size > kLargestTrackerAnswer;
             if (!too_large) body.append(data, size);
             return !too_large;

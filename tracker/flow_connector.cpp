@@ -920,7 +920,7 @@ TrackerResult<int64_t> FlowConnector::DownloadUploadedMovie(const std::string& v
     HttpRequest request;
     request.content_type.clear();
     request.total_timeout_s = kMediaDownloadSeconds;
-    request.on_body = [&](const char* data, std::size_t length) {
+    request.on_chunk = [&](const char* data, std::size_t length) {
         received += static_cast<int64_t>(length);
         return received <= limit && on_body(data, length);
     };

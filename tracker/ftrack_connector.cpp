@@ -1001,7 +1001,7 @@ TrackerResult<int64_t> FtrackConnector::Download(const std::string& url, const s
     request.content_type.clear();
     request.total_timeout_s = kMediaDownloadSeconds;
     int64_t received = 0;
-    request.on_body = [&](const char* data, std::size_t size) {
+    request.on_chunk = [&](const char* data, std::size_t size) {
         received += static_cast<int64_t>(size);
         return received <= kLargestTrackerPreview && on_body(data, size);
     };

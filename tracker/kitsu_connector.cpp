@@ -676,7 +676,7 @@ TrackerResult<int64_t> KitsuConnector::Download(const std::string& url, const st
     HttpRequest request = MakeBearerGetRequest(url.substr(api_base_.size()), access_token_);
     request.headers.pop_back();  // a picture or a movie, not JSON
     request.total_timeout_s = kMediaDownloadSeconds;
-    request.on_body = [&](const char* data, std::size_t size) {
+    request.on_chunk = [&](const char* data, std::size_t size) {
         received += static_cast<int64_t>(size);
         return received <= kLargestPreview && !Cancelled() && on_body(data, size);
     };

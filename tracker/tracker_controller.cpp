@@ -240,7 +240,7 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
         auto run = [&]() -> TrackerResult<std::string> {
             if (const std::string problem = PlainHttpProblem(site.base_url); !problem.empty())
                 return TrackerError{"config", problem};
-            const std::string target = TrackerCredentialTarget(SiteKeyOfUrl(site.base_url));
+            const std::string target = TrackerSecretTarget(SiteKeyOfUrl(site.base_url));
             const std::optional<std::string> environment = TrackerSecretFromEnvironment(site.id);
             std::string secret = environment ? *environment : !typed_secret.empty() ? typed_secret : memory_secret;
             if (secret.empty() && store) {
@@ -420,9 +420,9 @@ void TrackerController::Forget(const std::string& site_id) {
     SaveSites(nullptr);
     // The kept secret belongs to the address and user, not to the site's name:
     // another site on the same ones still needs it.
-    const std::string target = TrackerCredentialTarget(SiteKeyOfUrl(site.base_url));
+    const std::string target = TrackerSecretTarget(SiteKeyOfUrl(site.base_url));
     const bool shared = std::any_of(sites_.begin(), sites_.end(), [&](const TrackerSiteConfig& s) {
-        return s.user == site.user && TrackerCredentialTarget(SiteKeyOfUrl(s.base_url)) == target;
+        return s.user == site.user && TrackerSecretTarget(SiteKeyOfUrl(s.base_url)) == target;
     });
     if (shared) return;
     Enqueue("connecting", [target, user = site.user, store = secret_store](const std::atomic<bool>&)
@@ -474,7 +474,7 @@ void TrackerController::RefreshSecrets() {
             std::string message;
             bool available = TrackerSecretFromEnvironment(site.id).has_value();
             if (!available && store)
-                available = store->Read(TrackerCredentialTarget(SiteKeyOfUrl(site.base_url)), site.user, message).has_value();
+                available = store->Read(TrackerSecretTarget(SiteKeyOfUrl(site.base_url)), site.user, message).has_value();
             (*known)[site.id] = available;
         }
         return TrackerWorker::Completion([this, known, encrypted] {

@@ -1,6 +1,6 @@
 #include "tracker/tracker_secrets.h"
 
-CredentialStore& CredentialStoreSecrets::Opened() {
+CredentialStore& CredentialStoreSecrets::Backing() {
     if (!store_) store_ = CredentialStore::Open(profile_folder_);
     return *store_;
 }
@@ -8,21 +8,21 @@ CredentialStore& CredentialStoreSecrets::Opened() {
 bool CredentialStoreSecrets::Store(const std::string& target, const std::string& user, const std::string& secret,
                                    std::string& message) {
     std::lock_guard lock(mutex_);
-    return Opened().Store(target, user, secret, message);
+    return Backing().Store(target, user, secret, message);
 }
 
 std::optional<std::string> CredentialStoreSecrets::Read(const std::string& target, const std::string& user,
                                                         std::string& message) {
     std::lock_guard lock(mutex_);
-    return Opened().Read(target, user, message);
+    return Backing().Read(target, user, message);
 }
 
 bool CredentialStoreSecrets::Erase(const std::string& target, const std::string& user, std::string& message) {
     std::lock_guard lock(mutex_);
-    return Opened().Erase(target, user, message);
+    return Backing().Erase(target, user, message);
 }
 
 bool CredentialStoreSecrets::IsEncrypted() {
     std::lock_guard lock(mutex_);
-    return Opened().Backend() != CredentialBackend::PlainFile;
+    return Backing().Backend() != CredentialBackend::PlainFile;
 }

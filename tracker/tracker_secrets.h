@@ -26,7 +26,7 @@ public:
     bool IsEncrypted() override;
 
 private:
-    CredentialStore& Opened();
+    CredentialStore& Backing();
     std::string profile_folder_;
     std::mutex mutex_;
     std::optional<CredentialStore> store_;

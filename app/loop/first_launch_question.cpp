@@ -98,7 +98,7 @@ void RunFirstLaunchWelcome(float ui_scale, int32_t playhead, bool automation_por
     static const bool shown = WelcomeShownInThisRun(automation_port, std::getenv("DOVRANE_SHOW_WELCOME"));
     if (!shown) return;
     WelcomeState& state = WelcomeRun();
-    static const std::string account_name = SanitizeUtf8(SystemUserName());
+    static const std::string account_name = SanitizeUtf8(OsUserName());
     WelcomeInput input;
     input.scale = ui_scale;
     input.title_font = LockupFont600();

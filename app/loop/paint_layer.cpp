@@ -147,7 +147,7 @@ std::array<float, 4> DefaultPaintColor() {
 // The local user's stamp on new drawings: none under his own system name.
 AuthorStamp LocalAuthorStamp(const PlayerLoop& loop) {
     static const std::string system_user = [] {
-        const std::string name = SystemUserName();
+        const std::string name = OsUserName();
         return name.empty() ? std::string("User") : name;
     }();
     return MakeAuthorStamp(loop.session.local.name, ColourToRgb(loop.session.local.colour), system_user);

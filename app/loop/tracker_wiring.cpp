@@ -176,7 +176,7 @@ std::string ReviewerEmailNow(const PlayerLoop& loop) {
 // Whether the user ever chose a name: the system's login name is not one.
 bool ReviewerNameChosen() {
     if (!TrimIdentityField(InterfaceState().typed_identity.name).empty()) return true;
-    static const std::string system_name = PickLocalUserName({}, SystemUserName());
+    static const std::string system_name = PickLocalUserName({}, OsUserName());
     return LocalUserName() != system_name;
 }
 

@@ -127,7 +127,7 @@ bool HostAppliesGuestRequest(const nlohmann::json& message, std::size_t text_byt
     int32_t row = -1;
     {
         std::lock_guard lock(playlist.RowMutex);
-        row = FindSharedRow(playlist, request.playlist_idx, request.item_id);
+        row = FindDecisionRow(playlist, request.playlist_idx, request.item_id);
     }
     if (row < 0) {
         LogDecisionRefusal(session, "a guest's decision names no shot of this playlist: dropped");
@@ -138,7 +138,7 @@ bool HostAppliesGuestRequest(const nlohmann::json& message, std::size_t text_byt
         if (SharedSessionSendBudget().TakeBurstSlot(SendClock())) SendDecisionState(playlist, row, request.request_id);
         return true;
     }
-    if (SessionDecisionRequests(session).Remember(request.sender_id, request.request_id) &&
+    if (SessionDecisionRequests(session).RememberDecisionRequest(request.sender_id, request.request_id) &&
         ApplyGuestDecisionToRow(playlist, row, request.status, request.sender_id, name, NowMs()))
         WriteDebugLog("[Session] a guest's decision applied to shot " + std::to_string(row + 1) + ": " +
                       DecisionStatusId(request.status));
@@ -152,9 +152,6 @@ struct DecisionStateHeard {
     int32_t status = -1;
 };
 
-DecisionStateHeard ReadHeardState(const nlohmann::json& state) {
-    return {TextOf(state, "request_id"), TextOf(state, "item_id"), DecisionStatusFromId(TextOf(state, "status"))};
-}
 
 struct Settled {
     bool matched = false;
@@ -184,12 +181,19 @@ bool IsHostState(const nlohmann::json& message) {
     return host != message.end() && host->is_boolean() && host->get<bool>();
 }
 
+// True with `state` filled when the message is the host's decision state.
+bool ReadDecisionState(const nlohmann::json& message, DecisionStateHeard& state) {
+    if (!IsHostState(message)) return false;
+    state = {TextOf(message, "request_id"), TextOf(message, "item_id"), DecisionStatusFromId(TextOf(message, "status"))};
+    return true;
+}
+
 // A seat that does not host hears the host's state. In a relay session a
 // guest that may not decide follows only the states that answer its own
 // requests; in a local session every seat follows the host.
 void GuestHeardState(const nlohmann::json& message, const SessionState& session, PlaylistManager& playlist) {
-    if (!IsHostState(message)) return;
-    const DecisionStateHeard state = ReadHeardState(message);
+    DecisionStateHeard state;
+    if (!ReadDecisionState(message, state)) return;
     if (state.status < 0 || state.item_id.empty()) return;
     const Settled settled = SettleGuestRequests(state);
     if (!settled.matched && SessionThroughRelay(session) && !LocalSeatMayDecide(session)) return;
@@ -263,7 +267,7 @@ void PumpDecisionStates(const SessionState& session, PlaylistManager* playlist) 
 
 OrderedRowTexts& DecisionStatesToSend() { return StateQueue(); }
 
-void PumpGuestDecisions(const SessionState& session, double now) {
+void FlushQueuedDecisions(const SessionState& session, double now) {
     GuestDecisionBook& book = GuestBook();
     if (book.queue.empty()) return;
     if (!SessionThroughRelay(session) || Hosts(session)) {

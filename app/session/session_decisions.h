@@ -30,7 +30,7 @@ OrderedRowTexts& DecisionStatesToSend();
 // Each frame: a guest's requests that wait for the host's answer are sent
 // again after 5 and 10 seconds and given up after 15; all are dropped once
 // this seat is no longer a guest of a relay session.
-void PumpGuestDecisions(const SessionState& session, double now);
+void FlushQueuedDecisions(const SessionState& session, double now);
 
 struct GuestDecisionCounts {
     std::size_t waiting = 0;

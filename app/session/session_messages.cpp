@@ -268,7 +268,7 @@ bool HandleReviewDecisionMessage(const json& message, std::size_t text_bytes, Se
     if (HandlePresenceMessage(message, text_bytes, session, hooks.playlist)) return true;
     const std::string type = message.value("type", std::string());
     if (type == "session_policy") {
-        ApplySessionPolicyMessage(message, session);
+        GuestHeardSessionPolicy(message, session);
         return true;
     }
     if (type == "relay_info") {
@@ -455,7 +455,7 @@ void RunSessionStep(MainLoopState& state, SessionState& session, SessionTickStat
         }
         ApplySessionMessage(text, state, session, hooks);
     }
-    PumpGuestDecisions(session, Now(hooks.interface_time));
+    FlushQueuedDecisions(session, Now(hooks.interface_time));
     GiveBackRememberedDeciders(session, hooks);
     PumpDecisionStates(session, hooks.playlist);
     if (hooks.playlist != nullptr) PlaceKeptGuestNotes(session, *hooks.playlist);

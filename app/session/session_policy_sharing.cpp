@@ -98,12 +98,12 @@ void ReviewDecisionsSeatArrived(const SessionState& session, const SessionStepHo
     if (HostPolicy().resend) SendSessionPolicy(session, hooks);
 }
 
-void ApplySessionPolicyMessage(const nlohmann::json& message, const SessionState& session) {
+void GuestHeardSessionPolicy(const nlohmann::json& message, const SessionState& session) {
     if (!SessionThroughRelay(session) || !session.local.host_token.empty()) return;
     ReceivedPolicy& received = GuestPolicy();
-    received.policy = ReadSessionPolicyReview(message);
+    received.policy = ReadSessionPolicy(message);
     received.session_id = session.local.session_id;
-    received.invite_email = EmailFromTokenClaims(LinkTokenParam(CurrentSessionLinks().joined_url));
+    received.invite_email = LinkTokenEmail(LinkTokenParam(CurrentSessionLinks().joined_url));
 }
 
 bool LocalSeatMayDecide(const SessionState& session) {

@@ -35,6 +35,6 @@ void SendPolicyOnFirstMessage(const SessionState& session, const SessionStepHook
 void ReviewDecisionsSeatArrived(const SessionState& session, const SessionStepHooks& hooks);
 
 // A guest of a relay session keeps the received policy of its session.
-void ApplySessionPolicyMessage(const nlohmann::json& message, const SessionState& session);
+void GuestHeardSessionPolicy(const nlohmann::json& message, const SessionState& session);
 // This guest may send decisions now.
 bool LocalSeatMayDecide(const SessionState& session);

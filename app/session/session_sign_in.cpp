@@ -105,9 +105,11 @@ uint16_t ListenerPort() {
     return port > 0 && port < 65536 ? static_cast<uint16_t>(port) : kSsoListenerPort;
 }
 
-// The history goes out on a thread of its own: the keyring may ask the user first.
-void WriteHistoryAway(const SsoSignIn& sign_in, bool create_key) {
-    std::thread([sign_in, create_key, folder = ProfileFolder()] {
+// The history goes out on a thread of its own: the keyring may ask the user
+// first. Only a sign-in may make the history's key; a sign-out never does.
+void WriteSsoHistory() {
+    const SsoSignIn& sign_in = Ui().sign_in;
+    std::thread([sign_in, create_key = sign_in.signed_in, folder = ProfileFolder()] {
         SetCurrentThreadName("qj-sso-history");
         CredentialStore store = CredentialStore::Open(folder);
         const std::optional<std::string> key = SsoDataKey(store, create_key);
@@ -175,7 +177,7 @@ void BeginSignIn(SignInUi& ui) {
         return;
     }
     const uint16_t port = ListenerPort();
-    const std::string state = TheSsoLoopbackListener().Start(port, kSsoListenerWindowSeconds);
+    const std::string state = StartSsoLoopbackListener(TheSsoLoopbackListener(), port, kSsoListenerWindowSeconds);
     if (state.empty()) {
         ui.message = "Sign-in not started: " + SsoListenerStartError(TheSsoLoopbackListener());
         return;
@@ -225,7 +227,7 @@ void ApplyFinished(PlayerLoop& loop, SignInUi& ui, GoogleSignInResult& result) {
     ui.sign_in = std::move(result.sign_in);
     ui.contacts = std::move(result.contacts);
     ui.message.clear();
-    WriteHistoryAway(ui.sign_in, true);
+    WriteSsoHistory();
     sso_ui::ApplyLocalIdentity(loop);
     WriteDebugLog("[SSO] signed in with Google Workspace");
     ui.close_after_sign_in = ui.open;
@@ -336,7 +338,7 @@ void SignOut(PlayerLoop& loop) {
     ui.sign_in.access_token.clear();
     ui.sign_in.display_name.clear();
     ui.contacts.clear();
-    WriteHistoryAway(ui.sign_in, false);
+    WriteSsoHistory();
     ApplyLocalIdentity(loop);
     WriteDebugLog("[SSO] signed out");
 }
@@ -377,7 +379,7 @@ void DrawSignInModal(PlayerLoop& loop) {
 }
 
 const SsoSignIn& CurrentSignIn() { return Ui().sign_in; }
-std::vector<SsoContact> Contacts() { return Ui().contacts; }
+std::vector<SsoContact> SsoContacts() { return Ui().contacts; }
 
 std::optional<UserIdentity> SignedInAccount() {
     const SsoSignIn& sign_in = Ui().sign_in;
@@ -404,7 +406,7 @@ void ApplyLocalIdentity(PlayerLoop& loop) {
         loop.session.local.email = SanitizeUtf8(TrimIdentityField(typed.email));
         return;
     }
-    const std::string system_name = PickLocalUserName({}, SystemUserName());
+    const std::string system_name = PickLocalUserName({}, OsUserName());
     const UserIdentity resolved = ResolveUserIdentity(typed, account.value_or(UserIdentity{}), system_name);
     loop.session.local.email = SanitizeUtf8(resolved.email);
     SetLocalIdentity(loop.session, resolved.name, "");

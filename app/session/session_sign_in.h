@@ -25,7 +25,7 @@ void SignOut(PlayerLoop& loop);
 void DrawSignInModal(PlayerLoop& loop);
 
 const SsoSignIn& CurrentSignIn();
-std::vector<SsoContact> Contacts();
+std::vector<SsoContact> SsoContacts();
 // The account's name and e-mail while signed in.
 std::optional<UserIdentity> SignedInAccount();
 

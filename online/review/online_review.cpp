@@ -352,17 +352,17 @@ HttpResponse OnlineReview::Send(const HttpRequest& request, int timeout_s) const
 
 // ---- Credential stores (worker only) ----
 
-std::shared_ptr<CredentialStore> OnlineReview::SystemStore() {
+std::shared_ptr<CredentialStore> OnlineReview::KeptSignInStore() {
     if (!system_store_ && store_factory_) system_store_ = store_factory_();
     return system_store_;
 }
 
 CredentialStore* OnlineReview::PlainFileStore() {
-    if (!plain_file_store_ && SystemStore() && plain_file_store_factory) plain_file_store_ = plain_file_store_factory();
+    if (!plain_file_store_ && KeptSignInStore() && plain_file_store_factory) plain_file_store_ = plain_file_store_factory();
     return plain_file_store_.get();
 }
 
-bool OnlineReview::ErasePlainFileSignIn(std::string* error) {
+bool OnlineReview::EraseLegacySignIn(std::string* error) {
     CredentialStore* store = PlainFileStore();
     if (store == nullptr) return true;
     std::string why;
@@ -372,7 +372,7 @@ bool OnlineReview::ErasePlainFileSignIn(std::string* error) {
 }
 
 bool OnlineReview::EraseSystemSignIn(std::string* error) {
-    const std::shared_ptr<CredentialStore> store = SystemStore();
+    const std::shared_ptr<CredentialStore> store = KeptSignInStore();
     if (!store) return true;
     std::string why;
     const bool erased = store->Erase(credential_target_, kRelayTokenUser, why);
@@ -389,7 +389,7 @@ void OnlineReview::ReadKeptSignInJob() {
     }
     SignInToken token;
     KeptSignIn kept = KeptSignIn::none;
-    if (const std::shared_ptr<CredentialStore> store = SystemStore())
+    if (const std::shared_ptr<CredentialStore> store = KeptSignInStore())
         kept = ReadKeptSignIn(*store, credential_target_, NowSeconds(), token);
     Log(kept == KeptSignIn::usable    ? "sign-in read: kept and usable"
         : kept == KeptSignIn::expired ? "sign-in read: kept but expired"
@@ -478,16 +478,17 @@ void KeepSignInThread(std::shared_ptr<CredentialStore> store, std::string target
 
 }  // namespace
 
+void OnlineReview::SetKeepNotice(const std::string& text) {
+    std::lock_guard lock(mu_);
+    view_.keep_notice = text;
+}
+
 void OnlineReview::KeepSignInJob(const SignInToken& token) {
-    const std::shared_ptr<CredentialStore> store = SystemStore();
+    const std::shared_ptr<CredentialStore> store = KeptSignInStore();
     if (!store) return;
-    const auto keep_notice = [this](const std::string& text) {
-        std::lock_guard lock(mu_);
-        view_.keep_notice = text;
-    };
     const auto not_kept = [&](const std::string& what, const std::string& reason) {
         Log("sign-in not kept: the credential store " + what + " (never a plain file)");
-        keep_notice("Signed in for now, but this computer's credential store did not keep the sign-in (" + reason +
+        SetKeepNotice("Signed in for now, but this computer's credential store did not keep the sign-in (" + reason +
                     "): a new code will be asked next time.");
     };
     // The token never goes to a plain file: without a keyring the sign-in
@@ -509,7 +510,7 @@ void OnlineReview::KeepSignInJob(const SignInToken& token) {
     if (!job->cv.wait_until(job_lock, start + first_wait, [&] { return job->done; })) {
         job_lock.unlock();
         Log("waiting for the system's credential store");
-        keep_notice(
+        SetKeepNotice(
             "Keeping your sign-in on this computer... Your system may ask for its keyring password in a window of "
             "its own.");
         job_lock.lock();
@@ -520,9 +521,9 @@ void OnlineReview::KeepSignInJob(const SignInToken& token) {
     job_lock.unlock();
 
     if (done && stored) {
-        ErasePlainFileSignIn(nullptr);
+        EraseLegacySignIn(nullptr);
         Log(std::string("sign-in kept in the ") + CredentialBackendName(store->Backend()));
-        keep_notice("");
+        SetKeepNotice("");
     } else if (done) {
         not_kept("refused it", error.empty() ? "it refused" : error);
     } else {
@@ -615,7 +616,7 @@ void OnlineReview::AskSignInToStart(const std::string& review_name) {
         pending_review_name_ = review_name;
     }
     EraseSystemSignIn(nullptr);
-    ErasePlainFileSignIn(nullptr);
+    EraseLegacySignIn(nullptr);
     if (IsPlausibleEmail(email)) {
         AskCode(email, true);
         return;
@@ -687,7 +688,7 @@ void OnlineReview::SignOutJob() {
     keep.reset();
     std::string error;
     bool clean = EraseSystemSignIn(&error);
-    clean = ErasePlainFileSignIn(clean ? &error : nullptr) && clean;
+    clean = EraseLegacySignIn(clean ? &error : nullptr) && clean;
     Log(clean ? "signed out" : "signed out; the kept sign-in could not be removed");
     std::lock_guard lock(mu_);
     sign_in_ = SignInToken{};

@@ -124,9 +124,10 @@ private:
     bool PhaseIn(std::initializer_list<OnlineReviewPhase> phases) const;  // caller holds the lock
     HttpResponse Send(const HttpRequest& request, int timeout_s = 0) const;
 
-    std::shared_ptr<CredentialStore> SystemStore();
+    std::shared_ptr<CredentialStore> KeptSignInStore();
     CredentialStore* PlainFileStore();
-    bool ErasePlainFileSignIn(std::string* error);
+    bool EraseLegacySignIn(std::string* error);
+    void SetKeepNotice(const std::string& text);
     bool EraseSystemSignIn(std::string* error);
 
     // The jobs, on the worker.

@@ -198,7 +198,7 @@ std::string FetchNoteImage(ITransport& relay, const std::string& session_id, con
     request.headers = {{"Authorization", "Bearer " + token}};
     request.content_type.clear();
     // Never more than the message announced: a relay that sends on is cut off.
-    request.on_body = [&](const char* data, size_t size) {
+    request.on_chunk = [&](const char* data, size_t size) {
         if (bytes.size() + size > most) {
             too_long = true;
             return false;

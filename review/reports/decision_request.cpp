@@ -108,7 +108,7 @@ std::string MakeDecisionRequestId(double wall_clock_ms) {
     return text;
 }
 
-int32_t FindSharedRow(const PlaylistManager& playlist, int32_t playlist_idx, const std::string& item_id) {
+int32_t FindDecisionRow(const PlaylistManager& playlist, int32_t playlist_idx, const std::string& item_id) {
     if (item_id.empty() || playlist.size() == 0) return -1;
     int32_t index = 0, only = -1, matches = 0;
     for (uint64_t row = 0; row < playlist.size(); ++row) {
@@ -133,7 +133,7 @@ int32_t IndexAmongNonEmpty(const PlaylistManager& playlist, int32_t row) {
     return index;
 }
 
-bool DecisionRequestMemory::Remember(const std::string& sender_id, const std::string& request_id) {
+bool DecisionRequestMemory::RememberDecisionRequest(const std::string& sender_id, const std::string& request_id) {
     auto entry = std::find_if(senders_.begin(), senders_.end(), [&](const auto& e) { return e.first == sender_id; });
     if (entry == senders_.end()) {
         if (senders_.size() >= kMostRememberedSenders) senders_.pop_front();

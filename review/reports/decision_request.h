@@ -38,14 +38,14 @@ std::string MakeDecisionRequestId(double wall_clock_ms);
 
 // The row the shared shot names: the file name at that position among rows
 // with media, else the only row of that file name; -1 when none or several.
-int32_t FindSharedRow(const PlaylistManager& playlist, int32_t playlist_idx, const std::string& item_id);
+int32_t FindDecisionRow(const PlaylistManager& playlist, int32_t playlist_idx, const std::string& item_id);
 // The row's position among rows with media; -1 for a row without one.
 int32_t IndexAmongNonEmpty(const PlaylistManager& playlist, int32_t row);
 
 class DecisionRequestMemory {
 public:
     // True when the request id was new for this sender (it is remembered now).
-    bool Remember(const std::string& sender_id, const std::string& request_id);
+    bool RememberDecisionRequest(const std::string& sender_id, const std::string& request_id);
     void Clear() { senders_.clear(); }
 
 private:

@@ -80,7 +80,7 @@ TEST(SendLogReport, FilesAreListedInOrderAndACutLogSaysWhatWasLeftOut) {
     std::vector<SendLogUpload> uploads{{files[0], 18, 9, {}}, {files[1], 13, 0, {}}};
     EXPECT_EQ(ReadSendLogUploads(uploads), 22u);
     EXPECT_EQ(uploads[0].content, SendLogLeftOutLine(9) + "new line\n");
-    const std::vector<HttpFormPart> parts = BuildSendLogParts("{}", uploads, std::string(4001, 'n'));
+    const std::vector<HttpFormPart> parts = BuildLogReportParts("{}", uploads, std::string(4001, 'n'));
     ASSERT_EQ(parts.size(), 3u) << "a previous log with no room is left out whole";
     EXPECT_EQ(parts[1].name, "log");
     EXPECT_EQ(parts[1].content_type, "text/plain");
@@ -110,7 +110,7 @@ TEST(SendLogReport, AddressTokenLocaleAndNoteRules) {
     EXPECT_EQ(Utf8CharacterCount("aé€b"), 4u);
 
     LogReportInfo meta{"1.0.0630", "unknown", "linux", "Linux 6.1", "", "", SendLogReason::Crash};
-    EXPECT_EQ(BuildSendLogMetadataJson(meta),
+    EXPECT_EQ(BuildLogReportMeta(meta),
               R"({"build":"unknown","locale":"und","os":"Linux 6.1","platform":"linux","reason":"crash","version":"1.0.0630"})");
 }
 
@@ -146,7 +146,7 @@ TEST(SendLogReport, TheServicesAnswersBecomeStatesAndWords) {
         response.status = c.status;
         response.body = c.body;
         response.headers = c.headers;
-        const LogUploadResult result = ReadSendLogAnswer(response);
+        const LogUploadResult result = LogUploadResultOf(response);
         EXPECT_EQ(SendLogStateWord(static_cast<int32_t>(result.state)), c.state) << c.status << c.body;
         EXPECT_EQ(result.report_id, c.id) << c.body;
         EXPECT_EQ(result.retry_after, c.retry) << c.status;
@@ -154,8 +154,8 @@ TEST(SendLogReport, TheServicesAnswersBecomeStatesAndWords) {
     }
     HttpResponse none;
     none.error_kind = "timeout";
-    EXPECT_EQ(ReadSendLogAnswer(none).error, "timeout");
-    EXPECT_EQ(SendLogStateWord(static_cast<int32_t>(ReadSendLogAnswer(none).state)), "offline");
+    EXPECT_EQ(LogUploadResultOf(none).error, "timeout");
+    EXPECT_EQ(SendLogStateWord(static_cast<int32_t>(LogUploadResultOf(none).state)), "offline");
 
     for (const auto& [seconds, words] : std::vector<std::pair<int64_t, std::string>>{
              {-1, "later"}, {0, "in 1 minute"}, {61, "in 2 minutes"}, {3599, "in 60 minutes"},

@@ -156,9 +156,9 @@ TEST(CredentialStore, AKeyringEraseAlsoCleansThePlainFile) {
 }
 
 TEST(CredentialStore, TrackerNamesFollowTheSiteKeyAndId) {
-    EXPECT_EQ(TrackerCredentialTarget("Studio.Example:8443"), "DovraneReview/tracker/studio.example:8443");
-    EXPECT_EQ(TrackerSecretVariableName("my-site.2"), "DOVRANE_TRACKER_MY_SITE_2_SECRET");
-    EXPECT_EQ(TrackerSecretVariableName("caf\xc3\xa9"), "DOVRANE_TRACKER_CAF___SECRET");
+    EXPECT_EQ(TrackerSecretTarget("Studio.Example:8443"), "DovraneReview/tracker/studio.example:8443");
+    EXPECT_EQ(TrackerSecretEnvName("my-site.2"), "DOVRANE_TRACKER_MY_SITE_2_SECRET");
+    EXPECT_EQ(TrackerSecretEnvName("caf\xc3\xa9"), "DOVRANE_TRACKER_CAF___SECRET");
     testsupport::ScopedEnv empty("DOVRANE_TRACKER_BLANK_SECRET", "");
     EXPECT_EQ(TrackerSecretFromEnvironment("blank"), std::nullopt);
 }

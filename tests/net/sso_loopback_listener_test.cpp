@@ -108,7 +108,7 @@ bool WaitForStatus(const SsoLoopbackListener& listener, SsoListenerStatus status
 TEST(SsoLoopbackListener, RefusesStrangersThenHandsTheRedirectsCodeOverOnceAndCloses) {
     SsoLoopbackListener listener;
     const uint16_t port = FreePort();
-    const std::string state = listener.Start(port, 30.0);
+    const std::string state = StartSsoLoopbackListener(listener, port, 30.0);
     ASSERT_EQ(state.size(), 64u) << SsoListenerStartError(listener);
     EXPECT_EQ(state.find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(listener.Status(), SsoListenerStatus::Listening);
@@ -137,7 +137,7 @@ TEST(SsoLoopbackListener, RefusesStrangersThenHandsTheRedirectsCodeOverOnceAndCl
 TEST(SsoLoopbackListener, ACancelInTheBrowserAndAPassedWindowEndTheRun) {
     SsoLoopbackListener listener;
     uint16_t port = FreePort();
-    std::string state = listener.Start(port, 30.0);
+    std::string state = StartSsoLoopbackListener(listener, port, 30.0);
     ASSERT_FALSE(state.empty());
     EXPECT_NE(Ask(port, "GET /?state=" + state + "&error=access_denied HTTP/1.1\r\n\r\n").find("Sign-in canceled"),
               std::string::npos);
@@ -145,13 +145,13 @@ TEST(SsoLoopbackListener, ACancelInTheBrowserAndAPassedWindowEndTheRun) {
     EXPECT_EQ(listener.ErrorWord(), "access_denied");
 
     // The same port again at once: the closed connection's wait is the browser's, not the port's.
-    ASSERT_FALSE(listener.Start(port, 0.3).empty()) << SsoListenerStartError(listener);
+    ASSERT_FALSE(StartSsoLoopbackListener(listener, port, 0.3).empty()) << SsoListenerStartError(listener);
     EXPECT_EQ(listener.ErrorWord(), "") << "a new start forgets the last run";
     ASSERT_TRUE(WaitForStatus(listener, SsoListenerStatus::ClosedWithoutAnswer));
 
     // Stopped while listening: back to idle, the port free again.
     port = FreePort();
-    ASSERT_FALSE(listener.Start(port, 30.0).empty());
+    ASSERT_FALSE(StartSsoLoopbackListener(listener, port, 30.0).empty());
     listener.Stop();
     EXPECT_EQ(listener.Status(), SsoListenerStatus::Idle);
     EXPECT_EQ(Ask(port, "GET / HTTP/1.1\r\n\r\n"), "");
@@ -171,11 +171,11 @@ TEST(SsoLoopbackListener, APortInUseIsNeverSharedAndTheStartSaysWhy) {
     const uint16_t port = ntohs(address.sin_port);
 
     SsoLoopbackListener listener;
-    EXPECT_EQ(listener.Start(port, 30.0), "");
+    EXPECT_EQ(StartSsoLoopbackListener(listener, port, 30.0), "");
     EXPECT_EQ(listener.Status(), SsoListenerStatus::NotStarted);
     EXPECT_EQ(SsoListenerStartError(listener), "port " + std::to_string(port) + " is in use on 127.0.0.1");
     ::close(holder);
-    EXPECT_FALSE(listener.Start(port, 30.0).empty()) << "free again";
+    EXPECT_FALSE(StartSsoLoopbackListener(listener, port, 30.0).empty()) << "free again";
     EXPECT_EQ(SsoListenerStartError(listener), "");
 }
 

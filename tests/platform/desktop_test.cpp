@@ -169,15 +169,15 @@ TEST(StartTerminalIn, ReportsAMissingFolderOrNoTerminal) {
     EXPECT_TRUE(fakes.Invocations().empty());
 }
 
-TEST(SystemUserName, TakesUserThenThePasswordDatabase) {
+TEST(OsUserName, TakesUserThenThePasswordDatabase) {
     {
         testsupport::ScopedEnv user("USER", "alice");
-        EXPECT_EQ(SystemUserName(), "alice");
+        EXPECT_EQ(OsUserName(), "alice");
     }
     for (const std::optional<std::string>& unset : {std::optional<std::string>(), std::optional<std::string>("")}) {
         testsupport::ScopedEnv user("USER", unset);
         const passwd* entry = getpwuid(getuid());
-        EXPECT_EQ(SystemUserName(), entry != nullptr ? std::string(entry->pw_name) : std::string());
+        EXPECT_EQ(OsUserName(), entry != nullptr ? std::string(entry->pw_name) : std::string());
     }
 }
 

@@ -147,7 +147,7 @@ TEST_F(TrackerRoad, KeyringSecretLoadDownloadAndPublishOnce) {
     PrivateKeyring keyring(folder_.Path() / "keyring");
     ASSERT_TRUE(keyring.Running());
     testsupport::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", keyring.Address());
-    ASSERT_TRUE(keyring.Seed(TrackerCredentialTarget(site_->SiteKey()), "alice@example.com", kPassword));
+    ASSERT_TRUE(keyring.Seed(TrackerSecretTarget(site_->SiteKey()), "alice@example.com", kPassword));
 
     Harness harness(profile_);
     EXPECT_EQ(harness.Ask("tracker-connect", {{"site", "studio"}})["queued"], true);
@@ -226,7 +226,7 @@ TEST_F(TrackerRoad, RememberedPasswordGoesToTheKeyringAndServesTheNextRun) {
     }
     std::string message;
     CredentialStore store = CredentialStore::Open(profile_.string());
-    EXPECT_EQ(store.Read(TrackerCredentialTarget(site_->SiteKey()), "alice@example.com", message),
+    EXPECT_EQ(store.Read(TrackerSecretTarget(site_->SiteKey()), "alice@example.com", message),
               std::optional<std::string>(kPassword));
     for (const auto& entry : std::filesystem::recursive_directory_iterator(profile_)) {
         if (!entry.is_regular_file()) continue;
@@ -255,7 +255,7 @@ TEST_F(TrackerRoad, RememberedPasswordGoesToTheKeyringAndServesTheNextRun) {
         next_run.tracker.Tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(store.Read(TrackerCredentialTarget(site_->SiteKey()), "alice@example.com", message), std::nullopt);
+    EXPECT_EQ(store.Read(TrackerSecretTarget(site_->SiteKey()), "alice@example.com", message), std::nullopt);
     EXPECT_EQ(json::parse(testsupport::ReadWholeFile(profile_ / "trackers.json"))["sites"], json::array());
 }
 
@@ -271,7 +271,7 @@ TEST_F(TrackerRoad, SecretsStayWithTheirAddressAndUser) {
     mirror["base_url"] = site_->BaseUrl() + "/";
     sites["sites"].push_back(mirror);
     testsupport::WriteWholeFile(profile_ / "trackers.json", sites.dump());
-    const std::string target = TrackerCredentialTarget(site_->SiteKey());
+    const std::string target = TrackerSecretTarget(site_->SiteKey());
     CredentialStore store = CredentialStore::OpenPlainFile(profile_.string());
     std::string message;
     ASSERT_TRUE(store.Store(target, "alice@example.com", kPassword, message)) << message;

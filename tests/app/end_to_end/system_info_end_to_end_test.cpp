@@ -26,7 +26,7 @@ TEST(SystemInfoEndToEnd, AnswerNamesNoUserHostOrFolder) {
     const std::string everything = answer.dump();
     EXPECT_EQ(answer.value("os", ""), "Linux");
     EXPECT_NE(answer.value("gpu_renderer", "unknown"), "unknown");
-    for (const std::string personal : {SystemUserName(), std::string(host), dir.Path().string()}) {
+    for (const std::string personal : {OsUserName(), std::string(host), dir.Path().string()}) {
         ASSERT_GE(personal.size(), 2u);
         EXPECT_EQ(everything.find("\"" + personal), std::string::npos) << personal << " in " << everything;
         EXPECT_EQ(everything.find(" " + personal + " "), std::string::npos) << personal << " in " << everything;

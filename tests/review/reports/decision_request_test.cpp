@@ -70,10 +70,10 @@ TEST(GuestDecisionRequest, TheSharedRowAndTheHostsMemory) {
         row.path = path;
         playlist.AppendRowAsIs(row);
     }
-    EXPECT_EQ(FindSharedRow(playlist, 0, "a.mov"), 0);
-    EXPECT_EQ(FindSharedRow(playlist, 5, "a.mov"), 0) << "the only row of that name";
-    EXPECT_EQ(FindSharedRow(playlist, 2, "b.mov"), 3) << "the row at the index wins";
-    EXPECT_EQ(FindSharedRow(playlist, 0, "b.mov"), -1) << "two rows of that name, neither at the index";
+    EXPECT_EQ(FindDecisionRow(playlist, 0, "a.mov"), 0);
+    EXPECT_EQ(FindDecisionRow(playlist, 5, "a.mov"), 0) << "the only row of that name";
+    EXPECT_EQ(FindDecisionRow(playlist, 2, "b.mov"), 3) << "the row at the index wins";
+    EXPECT_EQ(FindDecisionRow(playlist, 0, "b.mov"), -1) << "two rows of that name, neither at the index";
     EXPECT_EQ(IndexAmongNonEmpty(playlist, 2), 1);
     EXPECT_EQ(IndexAmongNonEmpty(playlist, 1), -1);
 
@@ -83,11 +83,11 @@ TEST(GuestDecisionRequest, TheSharedRowAndTheHostsMemory) {
     EXPECT_FALSE(ApplyGuestDecisionToRow(playlist, 2, 1, "guest", "Ann", 43.0)) << "the status did not change";
 
     DecisionRequestMemory memory;
-    EXPECT_TRUE(memory.Remember("g", "r1"));
-    EXPECT_FALSE(memory.Remember("g", "r1")) << "a resent request is not applied twice";
-    EXPECT_TRUE(memory.Remember("h", "r1"));
-    for (int k = 0; k < 32; ++k) memory.Remember("g", "n" + std::to_string(k));
-    EXPECT_TRUE(memory.Remember("g", "r1")) << "only the last 32 ids are kept";
+    EXPECT_TRUE(memory.RememberDecisionRequest("g", "r1"));
+    EXPECT_FALSE(memory.RememberDecisionRequest("g", "r1")) << "a resent request is not applied twice";
+    EXPECT_TRUE(memory.RememberDecisionRequest("h", "r1"));
+    for (int k = 0; k < 32; ++k) memory.RememberDecisionRequest("g", "n" + std::to_string(k));
+    EXPECT_TRUE(memory.RememberDecisionRequest("g", "r1")) << "only the last 32 ids are kept";
 }
 
 }  // namespace
