@@ -432,7 +432,7 @@ ChatEntry MakeLocalChatMessage(const SessionState& session, const std::string& t
     ChatEntry entry;
     entry.time_of_day = ChatTimeOfDay();
     std::string sender = session.local.name;
-    if (sender.empty()) sender = SystemUserName();
+    if (sender.empty()) sender = OsUserName();
     if (sender.empty()) sender = "User";
     entry.sender_name = BoundedUtf8(sender, kChatNameLimitBytes);
     entry.sender_id = session.local.sender_id;
