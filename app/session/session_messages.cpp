@@ -43,17 +43,17 @@ void Toast(const SessionStepHooks& hooks, const std::string& text, const char* c
     if (hooks.toast) hooks.toast(text, colour_key);
 }
 
-// The local seat's record: its flags take the local values, or it is added.
-Participant& RefreshLocalParticipant(SessionState& session) {
+// The local seat's record: its flags take the local values, or it is added
+// (an add refused for an empty sender id leaves the list as it is).
+void RefreshLocalParticipant(SessionState& session) {
     const bool host_seat = session.runs_session_server || !session.local.host_token.empty();
     if (Participant* existing = FindParticipant(session.participants, session.local.sender_id)) {
         existing->hand_raised = session.local.hand_raised;
         existing->is_muted = session.local.muted;
         existing->is_synced = session.sync_locked;
-        return *existing;
+        return;
     }
     AddParticipantIfNew(session.participants, MakeLocalParticipant(session), host_seat);
-    return session.participants.back();
 }
 
 // A peer's frame number kept inside the clip shown here.
