@@ -8,6 +8,7 @@
 #include "foundation/debug_log.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/row_switch_tracks.h"
+#include "app/loop/session_panels_window.h"
 #include "media/gpu/gpu_beta_status.h"
 #include "media/readers/picture_buffer_pool.h"
 #include "playback/playlist_access.h"
@@ -107,6 +108,7 @@ void CarryOutRequests(const PreferencesRequests& requests, int32_t playhead) {
     }
     if (requests.open_tracker) OpenTrackerWindow(false);
     if (requests.open_keyboard_mapping) OpenKeymapWindow();
+    if (requests.open_session_review) ShowSessionReview(true);
     if (requests.proxy_tier >= 0) SetProxyTierOfClipOnScreen(requests.proxy_tier);
 }
 

@@ -144,7 +144,9 @@ void KeyboardPage(Page& p) {
 
 void SessionsPage(Page& p) {
     p.BeginCardWith("##card_sessions", "Review Sessions", "Reviewing together, online or on the studio's network.");
-    p.Button("Open Session Review", false, "Review sessions are not in this build yet.");
+    p.Hint("A review session is set up as it starts, in New review session (Sessions > Create New Session...): its "
+           "name, who can join and what is reviewed. Settings kept from one session to the next will come here.");
+    if (p.Button("Open Session Review")) p.requests_.open_session_review = true;
     p.EndCardHere();
 }
 

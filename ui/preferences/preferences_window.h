@@ -56,6 +56,7 @@ struct PreferencesRequests {
     bool browse_watermark_image = false;
     bool clear_disk_cache = false;
     bool open_keyboard_mapping = false;
+    bool open_session_review = false;
     bool open_tracker = false;
     bool reset_dismissed_notices = false;
     bool close = false;

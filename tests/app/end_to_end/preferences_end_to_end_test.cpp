@@ -207,6 +207,21 @@ TEST_F(PreferencesEndToEnd, WelcomeLevelSearchAndHelpWindowsAsANewUserMeetsThem)
         EXPECT_TRUE(WaitFor([&] {
             return SettingsFile(Profile()).value("ruffle_exporter_path", "") == (dir.Path() / "imported.json").string();
         }, 20s)) << player.Log();
+        // The Review Sessions page's button opens the Session Review window.
+        ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["preferences"]["search"]));
+        Key(player, "ctrl+a");
+        TypeText(player, "open session");
+        json open_review;
+        ASSERT_TRUE(WaitFor([&] {
+            prefs = Status(player)["windows"]["preferences"];
+            for (const json& m : prefs.value("matched", json::array()))
+                if (m["label"] == "Open Session Review") open_review = m;
+            return prefs["section"] == "sessions" && !open_review.is_null();
+        }, 20s)) << prefs.dump();
+        EXPECT_FALSE(Status(player)["level_windows"].value("session_review", true));
+        ASSERT_TRUE(ClickRect(player, open_review["rect"]));
+        EXPECT_TRUE(WaitFor([&] { return Status(player)["level_windows"].value("session_review", false); }, 20s))
+            << Status(player)["level_windows"].dump();
         ASSERT_TRUE(ClickRect(player, Status(player)["windows"]["preferences"]["close"]));
         EXPECT_TRUE(WaitFor([&] { return !Status(player)["windows"]["preferences"].contains("search"); }, 20s));
 
