@@ -71,12 +71,16 @@ TEST_F(EarlierNoteMarkersEndToEnd, EarlierNotesOfOlderVersionsMarkTheirFramesOnT
     json layout;
     const auto timeline = [&] { return layout = AskOk(*player, {{"cmd", "status"}})["timeline_ui"]; };
     EXPECT_TRUE(WaitFor([&] { return timeline()["earlier_marks"] == boxes; }, 20s)) << layout["earlier_marks"].dump();
+    // One click, then time for the fold to show before another: clicking on
+    // every poll flips it back when a loaded machine answers late.
     const auto fold = [&](bool folded) {
-        return WaitFor([&] {
-            if (timeline()["one_line"].value("drawn", !folded) == folded) return true;
+        const auto shown = [&] { return timeline()["one_line"].value("drawn", !folded) == folded; };
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (shown()) return true;
             ClickRect(layout["one_line"]["toggle"]);
-            return false;
-        }, 30s);
+            if (WaitFor(shown, 8s)) return true;
+        }
+        return false;
     };
     ASSERT_TRUE(fold(true)) << layout["one_line"].dump();
     EXPECT_TRUE(WaitFor([&] {

@@ -250,11 +250,15 @@ TEST_F(EssentialLevelEndToEnd, TheOneLineTimelineDecidesTheShotOnScreen) {
     AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "review.qjl").string()}});
     json timeline;
     const auto read = [&] { return timeline = AskOk(*player, {{"cmd", "status"}})["timeline_ui"]; };
-    ASSERT_TRUE(WaitFor([&] {
-        if (read()["one_line"].value("drawn", false)) return true;
+    // One click on the fold, then time for it to show: a click on every poll
+    // would flip it back when a loaded machine answers late.
+    const auto folded = [&] { return read()["one_line"].value("drawn", false); };
+    bool one_line = folded();
+    for (int attempt = 0; attempt < 4 && !one_line; ++attempt) {
         Click(*player, timeline["one_line"]["toggle"]);
-        return false;
-    }, 30s)) << timeline["one_line"].dump();
+        one_line = WaitFor(folded, 8s);
+    }
+    ASSERT_TRUE(one_line) << timeline["one_line"].dump();
     ASSERT_TRUE(WaitFor([&] { return read()["toolbar"].is_object() && read()["toolbar"]["status_boxes"][2].is_array(); },
                         20s))
         << timeline["toolbar"].dump();

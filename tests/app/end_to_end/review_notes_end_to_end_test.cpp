@@ -94,13 +94,19 @@ TEST_F(ReviewNotesEndToEnd, ATypedNoteTakesTheMarkedPassageAndSurvivesARestart) 
             30s))
             << player->Log();
         // Folded to one line, and in the Essential transport, the band is drawn too.
-        EXPECT_TRUE(WaitFor([&] {
+        // One click on the fold, then time for it to show: a click on every
+        // poll would flip it back when a loaded machine answers late.
+        const auto band_folded = [&] {
             status = AskOk(*player, {{"cmd", "status"}});
-            if (status["timeline_ui"]["note_band"]["one_line"].is_array()) return true;
+            return status["timeline_ui"]["note_band"]["one_line"].is_array();
+        };
+        bool folded_band = band_folded();
+        for (int attempt = 0; attempt < 4 && !folded_band; ++attempt) {
             if (!status["timeline_ui"]["one_line"].value("drawn", false))
                 ClickRect(status["timeline_ui"]["one_line"]["toggle"]);
-            return false;
-        }, 30s)) << status["timeline_ui"]["one_line"].dump();
+            folded_band = WaitFor(band_folded, 8s);
+        }
+        EXPECT_TRUE(folded_band) << status["timeline_ui"]["one_line"].dump();
         const json scrub = status["timeline_ui"]["one_line"]["scrub"], folded = status["timeline_ui"]["note_band"]["one_line"];
         EXPECT_GE(folded[1].get<double>(), scrub[1].get<double>()) << folded.dump() << " in " << scrub.dump();
         EXPECT_LT(folded[0].get<double>(), folded[2].get<double>());
