@@ -363,8 +363,12 @@ TEST_F(SessionEndToEnd, AFollowersRowTakesThePilotsGradeAndGetsItsOwnBack) {
     const std::filesystem::path saved = dir_ / "guest_saved.qjl";
     AskOk(*host, {{"cmd", "load-playlist"}, {"path", (dir_ / "graded.qjl").string()}});
     ASSERT_TRUE(WaitFor([&] { return std::abs(Status(*host)["look"].value("exposure", 0.0) - 1.5) < 1e-3; }, 30s));
-    AskOk(*guest, {{"cmd", "set-exposure"}, {"value", -0.5}});
-    ASSERT_TRUE(WaitFor([&] { return std::abs(RowExposure(*guest, saved) + 0.5) < 1e-3; }, 30s));
+    // Asked again until the row holds it: a clip still loading takes its row's grade over the one set.
+    ASSERT_TRUE(WaitFor([&] {
+        if (std::abs(RowExposure(*guest, saved) + 0.5) < 1e-3) return true;
+        AskOk(*guest, {{"cmd", "set-exposure"}, {"value", -0.5}});
+        return false;
+    }, 30s)) << guest->Log();
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}});
     AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
                    {"password", created.value("password", "")}});
