@@ -12,15 +12,13 @@ constexpr uint32_t kRgbMask = 0x00FFFFFFu;
 
 }  // namespace
 
-uint32_t ThemePackedColour(int index) { return ThemeColorU32(index); }
-
 uint32_t ThemeColorU32WithAlpha(int index, int alpha) {
     const uint32_t byte = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
-    return (ThemePackedColour(index) & kRgbMask) | (byte << kAlphaShift);
+    return (ThemeColorU32(index) & kRgbMask) | (byte << kAlphaShift);
 }
 
 uint32_t ThemePackedColourScaledAlpha(int index, float factor) {
-    const uint32_t colour = ThemePackedColour(index);
+    const uint32_t colour = ThemeColorU32(index);
     const float alpha = static_cast<float>(colour >> kAlphaShift) * std::clamp(factor, 0.0f, 1.0f);
     return ThemeColorU32WithAlpha(index, static_cast<int>(std::lround(alpha)));
 }

@@ -2,10 +2,9 @@
 // Packed theme colours with a replaced or scaled alpha byte.
 #include <cstdint>
 
-// The applied theme's colour of the index, packed (R in the lowest byte).
-uint32_t ThemePackedColour(int index);
+#include "ui/theme_colour_lookup.h"  // ThemeColorU32
 
-// The same colour with its alpha byte replaced by `alpha` (0..255).
+// The applied theme's colour of the index (`ThemeColorU32`) with its alpha byte replaced by `alpha` (0..255).
 uint32_t ThemeColorU32WithAlpha(int index, int alpha);
 
 // The same colour with its alpha multiplied by `factor` (0..1).

@@ -14,7 +14,7 @@ ImVec4 ToImVec4(const ThemeColour& c) { return ImVec4(c.r, c.g, c.b, c.a); }
 
 }  // namespace
 
-uint32_t ThemeColorU32(int slot) { return InTable(slot) ? CurrentThemePalette().packed[slot] : 0u; }
+uint32_t PaletteSlotU32(int slot) { return InTable(slot) ? CurrentThemePalette().packed[slot] : 0u; }
 
 ThemeColour ThemeStyleColor(int slot) { return InTable(slot) ? CurrentThemePalette().style[slot] : ThemeColour{}; }
 

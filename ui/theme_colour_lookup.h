@@ -5,9 +5,11 @@
 
 #include "ui/theme_palette.h"
 
-// The packed colour (R in the lowest byte) with its own alpha; 0 for a slot
-// outside the table.
-uint32_t ThemeColorU32(int slot);
+// The entry of the applied palette's packed colour table at `slot` (R in the
+// lowest byte, with its own alpha); 0 for a slot outside the table.
+uint32_t PaletteSlotU32(int slot);
+// The applied theme's colour by number, as panels name it: the palette slot.
+inline uint32_t ThemeColorU32(int slot) { return PaletteSlotU32(slot); }
 // The style colour as floats; transparent black for a slot outside the table.
 ThemeColour ThemeStyleColor(int slot);
 // The style colour packed, its alpha multiplied by `alpha_factor` (clamped to

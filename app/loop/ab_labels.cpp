@@ -122,17 +122,17 @@ void DrawLabel(MainLoopState& state, int32_t track, const std::string& text, flo
     const AbLetterColour c = AbTrackColor(track);
     draw->AddText(ImVec2(x0 + pad_x, y + pad_y), IM_COL32(c.r, c.g, c.b, 255), text.c_str(), text.c_str() + 1);
     draw->AddText(ImVec2(x0 + pad_x + ImGui::CalcTextSize(text.c_str(), text.c_str() + 1).x, y + pad_y),
-                  ThemePackedColour(kThemeText), text.c_str() + 1);
+                  ThemeColorU32(kThemeText), text.c_str() + 1);
     const float cx = x0 + w - pad_x / 2.0f - chevron / 2.0f, cy = y + h / 2.0f;
     draw->AddTriangleFilled(ImVec2(cx - 3.0f * s, cy - 1.5f * s), ImVec2(cx + 3.0f * s, cy - 1.5f * s),
-                            ImVec2(cx, cy + 2.5f * s), ThemePackedColour(kThemeDimText));
+                            ImVec2(cx, cy + 2.5f * s), ThemeColorU32(kThemeDimText));
     ImGui::SetCursorScreenPos(ImVec2(x0, y));
     ImGui::PushID(track);
     ImGui::InvisibleButton("##ab_label", ImVec2(w, h));
     const char* popup = track == 1 ? "##ab_label_versions_b" : "##ab_label_versions_a";
     if (ImGui::IsItemClicked()) ImGui::OpenPopup(popup);
     if (ImGui::IsItemHovered()) {
-        draw->AddRect(ImVec2(x0, y), ImVec2(x0 + w, y + h), ThemePackedColour(kThemeAccent), 4.0f * s, 0, 1.5f * s);
+        draw->AddRect(ImVec2(x0, y), ImVec2(x0 + w, y + h), ThemeColorU32(kThemeAccent), 4.0f * s, 0, 1.5f * s);
         ImGui::SetTooltip("%s", track == 1 ? "Another version on B" : "Another version on A");
     }
     ImGui::SetNextWindowPos(ImVec2(x0, y + h + std::round(2.0f * s)));

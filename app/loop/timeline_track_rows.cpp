@@ -151,7 +151,7 @@ void DrawEmptyBLane(ImDrawList* draw, const TrackRowContext& row, float top, flo
     const float x = row.strip_left + std::max((row.strip_width - size.x) / 2.0f, 0.0f);
     const ImVec4 clip(row.strip_left, top, row.strip_left + row.strip_width, bottom);
     draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(x, (top + bottom - size.y) / 2.0f),
-                  ThemePackedColour(kThemeDimText), CompareDropHint(), nullptr, 0.0f, &clip);
+                  ThemeColorU32(kThemeDimText), CompareDropHint(), nullptr, 0.0f, &clip);
     ImGui::SetCursorScreenPos(ImVec2(row.strip_left, top));
     ImGui::InvisibleButton("##EmptyTrackBLane", ImVec2(std::max(row.strip_width, 1.0f), std::max(bottom - top, 1.0f)));
     if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) AskVersionBFile();
@@ -265,7 +265,7 @@ void DrawRowCacheStrip(const MainLoopState& state, const TimelineTrackRowCall& c
     place.bottom = top + 2.0f;
     place.clip_frames = ClipFramesOf(call, row);
     place.count = row.context->frame_count;
-    place.colour = ThemePackedColour(228);
+    place.colour = ThemeColorU32(228);
     ImDrawList* draw = row.draw_list != nullptr ? row.draw_list : ImGui::GetWindowDrawList();
     CacheStripSummary summary = DrawCachedFramesBar(draw, row.context->ram_cache->CachedFrameList(path, 0), place);
     summary.place = 2;
@@ -285,7 +285,7 @@ void DrawRowAudio(const TimelineTrackRowCall& call, const TrackRowContext& row, 
     place.clip_frames = ClipFramesOf(call, row);
     place.count = row.context != nullptr ? row.context->frame_count : 0;
     place.audio_on = call.flags == nullptr || call.flags->audio_on;
-    place.row_colour = ThemePackedColour(call.track_a ? 233 : 234);
+    place.row_colour = ThemeColorU32(call.track_a ? 233 : 234);
     place.scale = std::max(ImGui::GetFontSize() / 13.0f, 1.0f);
     DrawAudioWaveformRow(row.draw_list != nullptr ? row.draw_list : ImGui::GetWindowDrawList(), place);
 }

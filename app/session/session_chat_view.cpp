@@ -134,9 +134,9 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
             draw->AddCircleFilled(centre, avatar / 2, ImGui::ColorConvertFloat4ToU32(c));
             const std::string initials = WordInitialsOf(entry.sender_name);
             const ImVec2 size = ImGui::CalcTextSize(initials.c_str());
-            draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), ThemeColorU32(74), initials.c_str());
+            draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), PaletteSlotU32(74), initials.c_str());
             ImGui::SetCursorScreenPos(ImVec2(left + avatar + Px(8, s), top));
-            ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorU32(8)), "%s", entry.sender_name.c_str());
+            ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(PaletteSlotU32(8)), "%s", entry.sender_name.c_str());
             ImGui::SameLine();
             ImGui::TextDisabled("%s", time.c_str());
         }
@@ -164,17 +164,17 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
     draw->ChannelsSplit(2);
     draw->ChannelsSetCurrent(1);
     ImGui::SetCursorScreenPos(ImVec2(bubble_x + pad_x, content_top));
-    const ImU32 ink = own ? ThemeColorU32(13) : ThemeColorU32(7);
+    const ImU32 ink = own ? PaletteSlotU32(13) : PaletteSlotU32(7);
     ImGui::PushTextWrapPos(bubble_x + pad_x + content_w);
     if (!quote_head.empty()) {
         const float quote_top = ImGui::GetCursorScreenPos().y;
         ImGui::SetCursorScreenPos(ImVec2(bubble_x + pad_x + Px(8, s), quote_top));
-        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(own ? ink : ThemeColorU32(11)), "%s", quote_head.c_str());
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(own ? ink : PaletteSlotU32(11)), "%s", quote_head.c_str());
         ImGui::SetCursorScreenPos(ImVec2(bubble_x + pad_x + Px(8, s), ImGui::GetCursorScreenPos().y));
-        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(own ? ink : ThemeColorU32(9)), "%s", quote_text.c_str());
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(own ? ink : PaletteSlotU32(9)), "%s", quote_text.c_str());
         draw->AddRectFilled(ImVec2(bubble_x + pad_x + Px(2, s), quote_top),
                             ImVec2(bubble_x + pad_x + Px(5, s), ImGui::GetCursorScreenPos().y - Px(2, s)),
-                            own ? ink : ThemeColorU32(11));
+                            own ? ink : PaletteSlotU32(11));
         ImGui::SetCursorScreenPos(ImVec2(bubble_x + pad_x, ImGui::GetCursorScreenPos().y + Px(2, s)));
     }
     ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ink), "%s", text.c_str());
@@ -184,7 +184,7 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
     drawn.bubble = {bubble_x, content_top - pad_y, bubble_x + content_w + 2 * pad_x,
                     std::max(content_top + pad_y + Px(13, s), content_bottom) + pad_y, true};
     draw->AddRectFilled(ImVec2(drawn.bubble.x1, drawn.bubble.y1), ImVec2(drawn.bubble.x2, drawn.bubble.y2),
-                        own ? ThemeColorU32(11) : ThemeColorU32(3), Px(12, s));
+                        own ? PaletteSlotU32(11) : PaletteSlotU32(3), Px(12, s));
     draw->ChannelsMerge();
     ImGui::SetCursorScreenPos(ImVec2(left, drawn.bubble.y2));
     // Reaction chips under the bubble.
@@ -212,10 +212,10 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
             }
             const Rect chip = LastItemRect();
             draw->AddRectFilled(ImVec2(chip.x1, chip.y1), ImVec2(chip.x2, chip.y2),
-                                mine ? ThemeColorWithAlpha(11, 0.35f) : ImGui::IsItemHovered() ? ThemeColorU32(4) : ThemeColorU32(2),
+                                mine ? ThemeColorWithAlpha(11, 0.35f) : ImGui::IsItemHovered() ? PaletteSlotU32(4) : PaletteSlotU32(2),
                                 Px(11, s));
-            if (mine) draw->AddRect(ImVec2(chip.x1, chip.y1), ImVec2(chip.x2, chip.y2), ThemeColorU32(11), Px(11, s), 0, std::max(s, 1.0f));
-            draw->AddText(ImVec2(chip.x1 + Px(8, s), (chip.y1 + chip.y2 - ImGui::GetTextLineHeight()) / 2), ThemeColorU32(7),
+            if (mine) draw->AddRect(ImVec2(chip.x1, chip.y1), ImVec2(chip.x2, chip.y2), PaletteSlotU32(11), Px(11, s), 0, std::max(s, 1.0f));
+            draw->AddText(ImVec2(chip.x1 + Px(8, s), (chip.y1 + chip.y2 - ImGui::GetTextLineHeight()) / 2), PaletteSlotU32(7),
                           labels[k].c_str());
             if (ImGui::IsItemHovered()) {
                 std::string who;
@@ -244,10 +244,10 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
             const bool clicked = ImGui::InvisibleButton(k == 0 ? "##react" : "##reply", ImVec2(b, b));
             const Rect rect = LastItemRect();
             draw->AddCircleFilled(ImVec2((rect.x1 + rect.x2) / 2, (rect.y1 + rect.y2) / 2), b / 2,
-                                  ImGui::IsItemHovered() ? ThemeColorU32(4) : ThemeColorU32(2));
+                                  ImGui::IsItemHovered() ? PaletteSlotU32(4) : PaletteSlotU32(2));
             const char* glyph = k == 0 ? "+" : "<";
             const ImVec2 g = ImGui::CalcTextSize(glyph);
-            draw->AddText(ImVec2((rect.x1 + rect.x2 - g.x) / 2, (rect.y1 + rect.y2 - g.y) / 2), ThemeColorU32(8), glyph);
+            draw->AddText(ImVec2((rect.x1 + rect.x2 - g.x) / 2, (rect.y1 + rect.y2 - g.y) / 2), PaletteSlotU32(8), glyph);
             if (ImGui::IsItemHovered()) ImGui::SetTooltip(k == 0 ? "Add reaction" : "Reply");
             if (k == 0) {
                 drawn.react = rect;
@@ -306,9 +306,9 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
         const float avail = ImGui::GetContentRegionAvail().x;
         const ImVec2 at = ImGui::GetCursorScreenPos();
         ImDrawList* draw = ImGui::GetWindowDrawList();
-        draw->AddRectFilled(at, ImVec2(at.x + avail, at.y + Px(28, s)), ThemeColorU32(2), Px(8, s));
+        draw->AddRectFilled(at, ImVec2(at.x + avail, at.y + Px(28, s)), PaletteSlotU32(2), Px(8, s));
         draw->PushClipRect(at, ImVec2(at.x + avail - cancel_w - Px(8, s), at.y + Px(28, s)), true);
-        draw->AddText(ImVec2(at.x + Px(8, s), at.y + (Px(28, s) - ImGui::GetTextLineHeight()) / 2), ThemeColorU32(8),
+        draw->AddText(ImVec2(at.x + Px(8, s), at.y + (Px(28, s) - ImGui::GetTextLineHeight()) / 2), PaletteSlotU32(8),
                       ReplyingToLabel(draft.reply_name, draft.reply_text).c_str());
         draw->PopClipRect();
         ImGui::SetCursorScreenPos(ImVec2(at.x + avail - cancel_w, at.y));
@@ -318,7 +318,7 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
         }
         out.reply_cancel = LastItemRect();
         draw->AddText(ImVec2(out.reply_cancel.x1 + Px(8, s), at.y + (Px(28, s) - ImGui::GetTextLineHeight()) / 2),
-                      ImGui::IsItemHovered() ? ThemeColorU32(7) : ThemeColorU32(11), "Cancel");
+                      ImGui::IsItemHovered() ? PaletteSlotU32(7) : PaletteSlotU32(11), "Cancel");
         ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + Px(28, s) + Px(6, s)));
     }
     const float send_w = Px(60, s);

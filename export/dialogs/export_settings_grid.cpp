@@ -35,7 +35,7 @@ ControlRect LastItem() {
 
 ControlRect RectOf(const ScreenRect& r) { return {{r.x0, r.y0, r.x1, r.y1}, true}; }
 
-ImVec4 Colour(int slot) { return ImGui::ColorConvertU32ToFloat4(ThemePackedColour(slot)); }
+ImVec4 Colour(int slot) { return ImGui::ColorConvertU32ToFloat4(ThemeColorU32(slot)); }
 
 // Text at a share of the font size inside the current child window.
 struct FontShare {
@@ -204,7 +204,7 @@ bool DisclosureHeader(const char* id, const char* label, bool& open, float s) {
     const ImVec2 size(18 * s + text.x, std::max(24 * s, text.y));
     const bool clicked = ImGui::InvisibleButton(id, size);
     if (clicked) open = !open;
-    const uint32_t colour = ThemePackedColour(ImGui::IsItemHovered() ? 7 : 8);
+    const uint32_t colour = ThemeColorU32(ImGui::IsItemHovered() ? 7 : 8);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float mid = at.y + size.y / 2, x = at.x + 6 * s, h = 3.6f * s, thick = std::max(1.6f * s, 1.0f);
     if (open) {
@@ -419,7 +419,7 @@ void RangeHandle(Grid& g, const char* id, float x, float top, float bottom, floa
         }
     }
     ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(x - 2 * g.s, top - 4 * g.s), ImVec2(x + 2 * g.s, bottom + 4 * g.s),
-                                              ThemePackedColour(11), 2 * g.s);
+                                              ThemeColorU32(11), 2 * g.s);
 }
 
 void DrawRangeBar(Grid& g) {
@@ -429,8 +429,8 @@ void DrawRangeBar(Grid& g) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const ImVec2 end(at.x + g.width, at.y + 34 * g.s);
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(at, end, ThemePackedColour(3), 8 * g.s);
-    draw->AddRect(at, end, ThemePackedColour(4), 8 * g.s);
+    draw->AddRectFilled(at, end, ThemeColorU32(3), 8 * g.s);
+    draw->AddRect(at, end, ThemeColorU32(4), 8 * g.s);
     const float left = at.x + 6 * g.s, right = end.x - 6 * g.s;
     out.track = {{left, at.y, right, end.y}, true};
     const int32_t n = clip.frame_count;
@@ -442,7 +442,7 @@ void DrawRangeBar(Grid& g) {
     draw->AddRectFilled(ImVec2(x0, at.y + 4 * g.s), ImVec2(x1, end.y - 4 * g.s), ThemeColorU32WithAlpha(11, 31), 4 * g.s);
     draw->AddRect(ImVec2(x0, at.y + 4 * g.s), ImVec2(x1, end.y - 4 * g.s), ThemeColorU32WithAlpha(11, 128), 4 * g.s);
     const float play = x_of(std::clamp(clip.current_frame, 0, std::max(n - 1, 0)));
-    draw->AddLine(ImVec2(play, at.y), ImVec2(play, end.y), ThemePackedColour(7), 2 * g.s);
+    draw->AddLine(ImVec2(play, at.y), ImVec2(play, end.y), ThemeColorU32(7), 2 * g.s);
     out.playhead = {{play - g.s, at.y, play + g.s, end.y}, true};
     RangeHandle(g, "##export_in_handle", x0, at.y, end.y, left, right, true, out.in_handle);
     RangeHandle(g, "##export_out_handle", x1, at.y, end.y, left, right, false, out.out_handle);
@@ -507,16 +507,16 @@ bool ToggleCard(const char* id, const char* title, const std::string& subtitle, 
     const bool hovered = ImGui::IsItemHovered();
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 end(at.x + size.x, at.y + size.y);
-    draw->AddRectFilled(at, end, ThemePackedColour(3), 8 * s);
-    draw->AddRect(at, end, ThemePackedColour(hovered && enabled ? 9 : 4), 8 * s);
-    const uint32_t text = ThemePackedColour(enabled ? 7 : 10);
+    draw->AddRectFilled(at, end, ThemeColorU32(3), 8 * s);
+    draw->AddRect(at, end, ThemeColorU32(hovered && enabled ? 9 : 4), 8 * s);
+    const uint32_t text = ThemeColorU32(enabled ? 7 : 10);
     draw->AddText(ImVec2(at.x + 12 * s, at.y + 8 * s), text, title);
     draw->AddText(nullptr, ImGui::GetFontSize() * 0.8f, ImVec2(at.x + 12 * s, at.y + 10 * s + line),
-                  ThemePackedColour(enabled ? 8 : 10), subtitle.c_str(), nullptr, width - 70 * s);
+                  ThemeColorU32(enabled ? 8 : 10), subtitle.c_str(), nullptr, width - 70 * s);
     // The switch itself at the right end.
     const float sw = 30 * s, sh = 16 * s;
     const ImVec2 knob_box(end.x - 12 * s - sw, at.y + (size.y - sh) / 2);
-    draw->AddRectFilled(knob_box, ImVec2(knob_box.x + sw, knob_box.y + sh), ThemePackedColour(value ? 11 : 5), sh / 2);
+    draw->AddRectFilled(knob_box, ImVec2(knob_box.x + sw, knob_box.y + sh), ThemeColorU32(value ? 11 : 5), sh / 2);
     const float knob_x = value ? knob_box.x + sw - sh / 2 : knob_box.x + sh / 2;
     draw->AddCircleFilled(ImVec2(knob_x, knob_box.y + sh / 2), sh / 2 - 2 * s, IM_COL32(255, 255, 255, 230));
     return clicked;
@@ -623,13 +623,13 @@ void DrawReadOnlyOutput(Grid& g, const ImVec2& size, const std::string& placehol
     if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 end(at.x + size.x, at.y + size.y);
-    draw->AddRectFilled(at, end, ThemePackedColour(3), 8 * g.s);
-    draw->AddRect(at, end, ThemePackedColour(hovered ? 9 : 6), 8 * g.s);
+    draw->AddRectFilled(at, end, ThemeColorU32(3), 8 * g.s);
+    draw->AddRect(at, end, ThemeColorU32(hovered ? 9 : 6), 8 * g.s);
     draw->PushClipRect(at, ImVec2(end.x - 12 * g.s, end.y), true);
     const float y = at.y + (size.y - ImGui::GetTextLineHeight()) / 2;
     float x = at.x + 12 * g.s;
     const auto text = [&](const std::string& words, int slot) {
-        draw->AddText(ImVec2(x, y), ThemePackedColour(slot), words.c_str());
+        draw->AddText(ImVec2(x, y), ThemeColorU32(slot), words.c_str());
         x += ImGui::CalcTextSize(words.c_str()).x;
     };
     const std::string output = form.output_text.data();

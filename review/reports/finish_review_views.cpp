@@ -38,7 +38,7 @@ bool FinishButton(std::map<std::string, ItemRect>& rects, const char* label, boo
 // in the palette slot's colour, wrapped at 30 font sizes.
 void FinishStatusLine(FinishReviewDialogOutput& out, const std::string& text, int slot = kThemeText) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 30.0f * ImGui::GetFontSize());
-    ImGui::PushStyleColor(ImGuiCol_Text, ThemePackedColour(slot));
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(slot));
     ImGui::TextUnformatted(text.c_str());
     ImGui::PopStyleColor();
     ImGui::PopTextWrapPos();

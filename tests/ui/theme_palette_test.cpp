@@ -96,9 +96,9 @@ TEST(ThemePalette, EachThemeIdMapsToItsPalette) {
 
     const AppliedTheme light(kThemeLight);
     EXPECT_EQ(&CurrentThemePalette(), &ThemePaletteFor(kThemeLight));
-    EXPECT_EQ(ThemeColorU32(1), Packed(0xB4B8BDFF));
+    EXPECT_EQ(PaletteSlotU32(1), Packed(0xB4B8BDFF));
     EXPECT_EQ(ThemeStyleColor(7), ThemePaletteFor(kThemeLight).style[7]);
-    EXPECT_EQ(ThemeColorU32(-1), 0u);
+    EXPECT_EQ(PaletteSlotU32(-1), 0u);
     EXPECT_EQ(ThemeColorU32(kThemeColourSlotCount), 0u);
     EXPECT_EQ(ThemeStyleColor(kThemeColourSlotCount), ThemeColour{});
 }

@@ -95,10 +95,10 @@ StatusBadgeDrawn DrawStatusCaptionBadge(ImDrawList* draw_list, ImVec2 position, 
     drawn.icon_position = ImVec2(origin.x + layout.padding_x, std::round(origin.y + (size.y - icon) / 2.0f));
     drawn.text_position = ImVec2(origin.x + gap + icon + std::round((size.x - (gap + icon) - caption_width) / 2.0f),
                                  origin.y + layout.padding_y);
-    drawn.fill = ThemePackedColour(caption.fill_slot);
+    drawn.fill = ThemeColorU32(caption.fill_slot);
     // The decision colours are shared by pills and strips: the words take the
     // ink only where it reads on the fill in the applied theme.
-    drawn.ink = ReadableInkOn(drawn.fill, ThemePackedColour(caption.ink_slot));
+    drawn.ink = ReadableInkOn(drawn.fill, ThemeColorU32(caption.ink_slot));
     if (!draw_list) return drawn;
 
     draw_list->AddRectFilled(drawn.min, drawn.max, drawn.fill, drawn.rounding);

@@ -56,11 +56,11 @@ void DrawLevelLabel(ImDrawList* draw, const WaveformRowPlace& place, AudioRowSum
     const float top = std::ceil(place.top) + one;
     const float bottom = top + std::ceil(text.y) + 2.0f * one;
     if (text.x <= 0.0f || left < place.left || bottom > place.top + place.height) return;
-    const uint32_t box = place.hovered ? ThemePackedColour(kHoveredRow) : place.row_colour;
+    const uint32_t box = place.hovered ? ThemeColorU32(kHoveredRow) : place.row_colour;
     draw->AddRectFilled(ImVec2(left, top), ImVec2(right, bottom), (box & 0x00FFFFFFu) | (204u << 24),
                         std::round(3.0f * s));
     draw->AddText(font, size, ImVec2(left + pad, top + one),
-                  DimColorUnlessActive(ThemePackedColour(kLabelText), place.audio_on), summary.label.c_str());
+                  DimColorUnlessActive(ThemeColorU32(kLabelText), place.audio_on), summary.label.c_str());
     summary.label_drawn = true;
 }
 
@@ -117,7 +117,7 @@ void DrawAudioWaveformRow(ImDrawList* draw, const WaveformRowPlace& place) {
     const float centre = place.top + half;
     summary = AudioRowSummary{ImGui::GetFrameCount(), place.left, place.top, place.left + place.width,
                               place.top + place.height, shown.peak, shown.gain, GainDbText(shown.peak), false};
-    const auto colour = [&](int index) { return DimColorUnlessActive(ThemePackedColour(index), place.audio_on); };
+    const auto colour = [&](int index) { return DimColorUnlessActive(ThemeColorU32(index), place.audio_on); };
     const uint32_t upper_top = colour(kUpperTop), upper_bottom = colour(kUpperBottom);
     const uint32_t lower_top = colour(kLowerTop), lower_bottom = colour(kLowerBottom);
     draw->PushClipRect(ImVec2(place.in_x, place.top), ImVec2(place.out_x, place.top + place.height), true);

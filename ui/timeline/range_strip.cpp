@@ -78,8 +78,8 @@ void EndTyping() {
 void DrawRangeBody(const TimelineStripCall& call, const RangeEdgesX& edges, ImDrawList* list) {
     const TimelineRect& strip = call.strip;
     const float edge = (call.themed ? 3.0f : 4.0f) * ScaleOf(call);
-    list->AddRectFilled(ImVec2(edges.in_x, strip.y0), ImVec2(edges.out_x, strip.y1), ThemePackedColour(kRangeFill));
-    const uint32_t bar = ThemePackedColour(kRangeEdge);
+    list->AddRectFilled(ImVec2(edges.in_x, strip.y0), ImVec2(edges.out_x, strip.y1), ThemeColorU32(kRangeFill));
+    const uint32_t bar = ThemeColorU32(kRangeEdge);
     list->AddRectFilled(ImVec2(edges.in_x - edge, strip.y0), ImVec2(edges.in_x, strip.y1), bar);
     list->AddRectFilled(ImVec2(edges.out_x, strip.y0), ImVec2(edges.out_x + edge, strip.y1), bar);
 }
@@ -87,7 +87,7 @@ void DrawRangeBody(const TimelineStripCall& call, const RangeEdgesX& edges, ImDr
 void DrawHandle(const HandleRect& handle, bool themed, float s, ImDrawList* list) {
     if (!handle.shown) return;
     if (!themed && !handle.hot) return;
-    const uint32_t colour = handle.hot ? ThemePackedColour(kHandleColour) : ThemeColorU32WithAlpha(kHandleColour, 150);
+    const uint32_t colour = handle.hot ? ThemeColorU32(kHandleColour) : ThemeColorU32WithAlpha(kHandleColour, 150);
     list->AddRectFilled(ImVec2(handle.x0, handle.y0), ImVec2(handle.x1, handle.y1), colour, 2.0f * s);
 }
 
@@ -230,7 +230,7 @@ void DrawCachedBar(PlayerContext& context, const TimelineStripCall& call, const 
     place.bottom = call.strip.y1;
     place.clip_frames = input.clip_frames_a > 0 ? input.clip_frames_a : call.frame_count;
     place.count = call.frame_count;
-    place.colour = ThemePackedColour(kCachedColour);
+    place.colour = ThemeColorU32(kCachedColour);
     Record().cache = DrawCachedFramesBar(list, context.ram_cache->CachedFrameList(context.track_a_path, 0), place);
     Record().cache.place = 1;
 }
@@ -313,7 +313,7 @@ LegendRecord DrawTimelineLegendRange(const TimelineLegendCall& call, const Timel
     const float key = std::round(10.0f * s);
     ImFont* font = ImGui::GetFont();
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    const uint32_t text_colour = ThemePackedColour(kThemeDimText);
+    const uint32_t text_colour = ThemeColorU32(kThemeDimText);
     const ImVec2 at(call.strip_left, call.top + std::round(4.0f * s));
     const std::string& range = tips.range_tip;
     const ImVec2 range_size = font->CalcTextSizeA(d, 1e6f, 0.0f, range.c_str());
@@ -331,7 +331,7 @@ LegendRecord DrawTimelineLegendRange(const TimelineLegendCall& call, const Timel
     const float o = std::round((call.strip_width - (g + bar + paint_size.x)) / 2.0f + at.x);
     if (o > at.x + range_size.x + g) {
         draw->AddRectFilled(ImVec2(o, std::round(mid - key / 2.0f)), ImVec2(o + bar, std::round(mid + key / 2.0f)),
-                            ThemePackedColour(224));
+                            ThemeColorU32(224));
         draw->AddText(font, d, ImVec2(o + bar + g, at.y), text_colour, paint.c_str());
         record.parts[1] = {o, at.y, o + bar + g + paint_size.x, at.y + paint_size.y, true};
     }
@@ -342,7 +342,7 @@ LegendRecord DrawTimelineLegendRange(const TimelineLegendCall& call, const Timel
     if (a > b + g) {
         const float thin = std::round(2.0f * s);
         draw->AddRectFilled(ImVec2(a, std::round(mid - thin / 2.0f)), ImVec2(a + key, std::round(mid + thin / 2.0f)),
-                            ThemePackedColour(kCachedColour));
+                            ThemeColorU32(kCachedColour));
         draw->AddText(font, d, ImVec2(a + key + g, at.y), text_colour, cache.c_str());
         record.parts[2] = {a, at.y, a + key + g + cache_size.x, at.y + cache_size.y, true};
     }

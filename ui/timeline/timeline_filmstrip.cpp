@@ -55,8 +55,8 @@ void DrawUnknownHatch(ImDrawList* draw, const FilmstripCall& call, float painted
     const float bottom = call.top + call.height;
     draw->PushClipRect(ImVec2(std::floor(std::max(painted_end, call.visible_left)), call.top),
                        ImVec2(call.visible_right, bottom), true);
-    const ImU32 fill = ThemePackedColour(kThemeFilmstripHatchFill);
-    const ImU32 line = ThemePackedColour(kThemeFilmstripHatchLine);
+    const ImU32 fill = ThemeColorU32(kThemeFilmstripHatchFill);
+    const ImU32 line = ThemeColorU32(kThemeFilmstripHatchLine);
     for (int32_t i = 0;; ++i) {
         const float left = call.x + static_cast<float>(i) * cell;
         if (left > call.x + call.width || left > call.visible_right) break;
@@ -161,7 +161,7 @@ int32_t DrawTimelineFilmstrip(const PlayerContext& context, const FilmstripTrack
         const ImVec2 from(left, call.top), to(right, bottom);
         int32_t frame = FilmstripCellFrame(i, cell, call.width, frames);
         if (available <= 0) {
-            draw->AddRectFilled(from, to, ThemePackedColour(kThemeFilmstripPlaceholder));
+            draw->AddRectFilled(from, to, ThemeColorU32(kThemeFilmstripPlaceholder));
             ++drawn.cells;
             ++drawn.placeholders;
             continue;
@@ -175,12 +175,12 @@ int32_t DrawTimelineFilmstrip(const PlayerContext& context, const FilmstripTrack
             pick = PickFilmstripThumbnail(store.textures, frame, frames);
         }
         if (pick.texture != 0) {
-            draw->AddRectFilled(from, to, ThemePackedColour(kThemeFilmstripBehindPicture));
+            draw->AddRectFilled(from, to, ThemeColorU32(kThemeFilmstripBehindPicture));
             draw->AddImage(TextureId(pick.texture), from, to);
             ++drawn.pictures;
             distinct.insert(pick.texture);
         } else {
-            draw->AddRectFilled(from, to, ThemePackedColour(kThemeFilmstripPlaceholder));
+            draw->AddRectFilled(from, to, ThemeColorU32(kThemeFilmstripPlaceholder));
             pick.good = false;
         }
         if (pick.good) ++drawn.good;

@@ -53,7 +53,7 @@ int32_t LevelIndex(int32_t level) { return level == 0 ? 0 : 1; }
 
 void DrawChevron(ImDrawList* draw, const ImRect& box, bool up, bool hovered, float scale) {
     const float w = box.GetWidth(), h = box.GetHeight(), x = box.Min.x, y = box.Min.y;
-    const uint32_t colour = ThemePackedColour(hovered ? kThemeText : kThemeDimText);
+    const uint32_t colour = ThemeColorU32(hovered ? kThemeText : kThemeDimText);
     const float line = std::max(1.5f * scale, 1.0f);
     draw->AddLine(ImVec2(x + 0.25f * w, y + 0.72f * h), ImVec2(x + 0.75f * w, y + 0.72f * h), colour, line);
     const float arm = up ? 0.48f : 0.34f, apex = up ? 0.28f : 0.56f;
@@ -68,14 +68,14 @@ void DrawOneLineScrub(PlayerContext& context, const ImRect& row) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float pad = std::round(3.0f * Prime(UiScale()));
     const ImRect bar(row.Min.x, row.Min.y + pad, row.Max.x, row.Max.y - pad);
-    draw->AddRectFilled(bar.Min, bar.Max, ThemePackedColour(kScrubBackground), 2.0f);
+    draw->AddRectFilled(bar.Min, bar.Max, ThemeColorU32(kScrubBackground), 2.0f);
     State().bar = {bar.Min.x, bar.Min.y, bar.Max.x, bar.Max.y, true};
     State().bar_frame = ImGui::GetFrameCount();
     const RangeEdgesX edges = RangeEdgesOnStrip(CurrentPlaybackRange(), count, bar.Min.x, bar.GetWidth());
-    draw->AddRectFilled(ImVec2(edges.in_x, bar.Min.y), ImVec2(edges.out_x, bar.Max.y), ThemePackedColour(kOneLineRangeFill));
+    draw->AddRectFilled(ImVec2(edges.in_x, bar.Min.y), ImVec2(edges.out_x, bar.Max.y), ThemeColorU32(kOneLineRangeFill));
     const int32_t current = context.current_frame != nullptr ? *context.current_frame : 0;
     const float x = PlayheadX(current, count, bar.Min.x, bar.GetWidth());
-    draw->AddLine(ImVec2(x, row.Min.y), ImVec2(x, row.Max.y), ThemePackedColour(kPlayhead), 2.0f);
+    draw->AddLine(ImVec2(x, row.Min.y), ImVec2(x, row.Max.y), ThemeColorU32(kPlayhead), 2.0f);
     ImGui::SetCursorScreenPos(row.Min);
     ImGui::InvisibleButton("##OneLineScrub", ImVec2(std::max(row.GetWidth(), 1.0f), std::max(row.GetHeight(), 1.0f)));
     OneLineState& state = State();

@@ -100,7 +100,7 @@ void DrawStartNumber(TabFrame& frame) {
     const std::string label = FrameIndexLabel(0, frame.start, frame.fps);
     const int colour = layout.themed ? kThemedText : kClassicText;
     frame.draw_list->AddText(LookFont(frame), layout.start_text_size, ImVec2(layout.start_text_x, layout.start_text_y),
-                             ThemePackedColour(colour), label.c_str());
+                             ThemeColorU32(colour), label.c_str());
 }
 
 void DrawEndLabelButton(TabFrame& frame) {
@@ -134,18 +134,18 @@ void DrawRangeText(TabFrame& frame) {
     }
     if (CtrlClicked()) FlipTimecodeDisplay();
     frame.draw_list->AddText(font, layout.range_text_size, ImVec2(rect.x0, rect.y0),
-                             ThemePackedColour(layout.themed ? kThemedDimText : kClassicText), text.c_str());
+                             ThemeColorU32(layout.themed ? kThemedDimText : kClassicText), text.c_str());
 }
 
 void DrawEndLabelText(const TabFrame& frame) {
     if (!EndLabelTextShown(frame.layout, frame.end_label_x, frame.current_label)) return;
     const int colour = frame.layout.themed ? kThemedText : kClassicEndLabel;
     frame.draw_list->AddText(LookFont(frame), frame.layout.end_label_size, ImVec2(frame.end_label_x, frame.end_text_y),
-                             ThemePackedColour(colour), frame.end_label.c_str());
+                             ThemeColorU32(colour), frame.end_label.c_str());
 }
 
 void DrawPlayhead(TabFrame& frame) {
-    const uint32_t colour = ThemePackedColour(kPlayhead);
+    const uint32_t colour = ThemeColorU32(kPlayhead);
     const float x = frame.line_x;
     if (frame.track_draw_list != nullptr && frame.rows_bottom > frame.area_top) {
         frame.track_draw_list->AddLine(ImVec2(x, frame.area_top), ImVec2(x, frame.rows_bottom), colour,
@@ -215,7 +215,7 @@ void DrawCurrentFrameLabel(TabFrame& frame) {
         frame.current_label = CurrentFrameLabelRect(layout, frame.line_x, width, frame.end_label_x);
         frame.draw_list->AddText(ClassicFont(), layout.current_label_size,
                                  ImVec2(frame.current_label.x0, frame.current_label.y0),
-                                 ThemePackedColour(kClassicCurrentLabel), frame.current_text.c_str());
+                                 ThemeColorU32(kClassicCurrentLabel), frame.current_text.c_str());
     }
     const TimelineRect& r = frame.current_label;
     InvisibleButtonAt("##CurPlayheadBtn", r.x0, r.y0, r.Width(), r.Height());

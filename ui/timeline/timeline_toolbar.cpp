@@ -155,7 +155,7 @@ void DrawDecisionButtons(const ControlFrame& f, const ToolbarPlacedControl& slot
             a, b, ThemePackedColourScaledAlpha(colours.fill, DecisionFillAlpha(current, hovered, disabled)),
             std::round(4.0f * f.s));
         if (current) {
-            draw_list->AddRect(a, b, ThemePackedColour(colours.outline), std::round(4.0f * f.s), 0,
+            draw_list->AddRect(a, b, ThemeColorU32(colours.outline), std::round(4.0f * f.s), 0,
                                std::max(1.5f * f.model.scale, 1.0f));
         }
         const StatusIcon icon = StatusIconShape(value);
@@ -225,9 +225,9 @@ void DrawGroups(const ControlFrame& f) {
         if (group != kTlGroupAnnotate && group != kTlGroupView) continue;
         const ToolbarRect frame = GroupFrameRect(x0, x1, f.band, f.model.scale);
         const float rounding = GroupFrameRounding(f.model.scale);
-        draw_list->AddRectFilled(ImVec2(frame.x0, frame.y0), ImVec2(frame.x1, frame.y1), ThemePackedColour(kGroupFill),
+        draw_list->AddRectFilled(ImVec2(frame.x0, frame.y0), ImVec2(frame.x1, frame.y1), ThemeColorU32(kGroupFill),
                                  rounding);
-        draw_list->AddRect(ImVec2(frame.x0, frame.y0), ImVec2(frame.x1, frame.y1), ThemePackedColour(kGroupOutline),
+        draw_list->AddRect(ImVec2(frame.x0, frame.y0), ImVec2(frame.x1, frame.y1), ThemeColorU32(kGroupOutline),
                            rounding, 0, GroupFrameThickness(f.model.scale));
     }
 }
@@ -242,10 +242,10 @@ void DrawMoreButton(const ControlFrame& f) {
     const bool hovered = ImGui::IsItemHovered();
     f.out.more = ToolbarRect{a.x, a.y, b.x, b.y, true};
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
-    if (hovered) draw_list->AddRectFilled(a, b, ThemePackedColour(kMoreHovered), std::round(7.0f * f.s));
+    if (hovered) draw_list->AddRectFilled(a, b, ThemeColorU32(kMoreHovered), std::round(7.0f * f.s));
     const float inset = std::round(0.24f * std::min(b.x - a.x, b.y - a.y));
     DrawEllipsisDots(draw_list, ImVec2(a.x + inset, a.y + inset), ImVec2(b.x - inset, b.y - inset),
-                     ThemePackedColour(hovered ? kDotsHovered : kDotsIdle), f.s);
+                     ThemeColorU32(hovered ? kDotsHovered : kDotsIdle), f.s);
     if (hovered) ImGui::SetTooltip("More controls");
     if (clicked) ImGui::OpenPopup("##TimelineMoreMenu");
 }
@@ -325,7 +325,7 @@ void timeline_view_detail::DrawCounterText(ImDrawList* draw_list, ImFont* font, 
         const CounterLayout layout = LayoutCounterRuns(text, width, true, kCounterMinDigits);
         const float left = std::round(rect.x0 + (rect.x1 - rect.x0 - layout.width) / 2.0f);
         for (const CounterRun& run : layout.runs) {
-            draw_list->AddText(font, size, ImVec2(left + run.x, top), ThemePackedColour(colour), run.text.c_str());
+            draw_list->AddText(font, size, ImVec2(left + run.x, top), ThemeColorU32(colour), run.text.c_str());
         }
     };
     if (two_line) {

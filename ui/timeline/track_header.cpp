@@ -54,13 +54,13 @@ bool HeaderIcon(const char* id, TrackHeaderIcon icon, const TrackHeaderHooks& ho
     const bool hovered = ImGui::IsItemHovered();
     const ImVec2 p1(p0.x + size, p0.y + size);
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    if (hovered) draw->AddRectFilled(p0, p1, ThemePackedColour(kThemeHoveredBackground), scale.R(7.0f));
+    if (hovered) draw->AddRectFilled(p0, p1, ThemeColorU32(kThemeHoveredBackground), scale.R(7.0f));
     const float inset = std::round(size * 0.24f);
-    const uint32_t ink = ThemePackedColour(hovered ? kThemeText : kIdleGlyph);
+    const uint32_t ink = ThemeColorU32(hovered ? kThemeText : kIdleGlyph);
     HeaderIconDrawHook(hooks, icon)(draw, p0.x + inset, p0.y + inset, p1.x - inset, p1.y - inset, ink);
     if (!on) {
         const float c = std::round(size * 0.22f);
-        draw->AddLine(ImVec2(p0.x + c, p0.y + c), ImVec2(p1.x - c, p1.y - c), ThemePackedColour(kStrikeColour),
+        draw->AddLine(ImVec2(p0.x + c, p0.y + c), ImVec2(p1.x - c, p1.y - c), ThemeColorU32(kStrikeColour),
                       std::max(1.8f * scale.s, 1.0f));
     }
     return pressed;
@@ -92,13 +92,13 @@ void DrawTag(const TrackHeaderModel& model, const HeaderScale& scale, float x, f
     Tooltip("Click: grade this track in the Color panel");
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h),
-                        ThemePackedColour(model.track == 1 ? kTrackBColour : kTrackAColour), scale.R(4.0f));
+                        ThemeColorU32(model.track == 1 ? kTrackBColour : kTrackAColour), scale.R(4.0f));
     if (model.graded) {
         const float g = scale.R(2.0f);
-        draw->AddRect(ImVec2(x - g, y - g), ImVec2(x + w + g, y + h + g), ThemePackedColour(kThemeText),
+        draw->AddRect(ImVec2(x - g, y - g), ImVec2(x + w + g, y + h + g), ThemeColorU32(kThemeText),
                       scale.R(5.0f), 0, std::max(scale.R(1.0f), 1.0f));
     }
-    draw->AddText(font, size, ImVec2(x + (w - text.x) / 2.0f, y + (h - text.y) / 2.0f), ThemePackedColour(kTagInk),
+    draw->AddText(font, size, ImVec2(x + (w - text.x) / 2.0f, y + (h - text.y) / 2.0f), ThemeColorU32(kTagInk),
                   letter);
 }
 
@@ -110,7 +110,7 @@ void DrawExpand(const TrackHeaderModel& model, const HeaderScale& scale, float x
         ImGui::InvisibleButton(model.track == 1 ? "##expand_B" : "##expand_A", ImVec2(w, std::max(row_height, 1.0f)));
     out.expand = LastItemRect();
     Tooltip(model.expanded ? "Collapse Track" : "Expand Track");
-    const uint32_t ink = ThemePackedColour(ImGui::IsItemHovered() ? kThemeText : kThemeDimText);
+    const uint32_t ink = ThemeColorU32(ImGui::IsItemHovered() ? kThemeText : kThemeDimText);
     const float cx = x + w / 2.0f;
     const float cy = ty + row_height / 2.0f;
     const float o = scale.R(4.0f);
@@ -127,7 +127,7 @@ void DrawExpand(const TrackHeaderModel& model, const HeaderScale& scale, float x
 // that it matches the header's other glyphs instead of the frame's arrow box.
 void DrawHeaderChevron(float corner_x, float corner_y, float offset, const HeaderScale& scale) {
     const ImVec2 centre(corner_x + offset - scale.R(10.0f), corner_y + ImGui::GetFrameHeight() / 2.0f);
-    DrawDropdownChevron(ImGui::GetWindowDrawList(), centre, ThemePackedColour(kThemeDimText), scale.s);
+    DrawDropdownChevron(ImGui::GetWindowDrawList(), centre, ThemeColorU32(kThemeDimText), scale.s);
 }
 
 // A combo that lists `labels` (disabled, showing `text`, when it has fewer
@@ -291,7 +291,7 @@ void DrawTitle(const TrackHeaderModel& model, float left, float right, float ty,
     const float text_height = font->CalcTextSizeA(size, FLT_MAX, 0.0f, "Ag").y;
     const ImVec4 clip(left, ty, right, ty + row_height);
     ImGui::GetWindowDrawList()->AddText(font, size, ImVec2(left, ty + (row_height - text_height) / 2.0f),
-                                        ThemePackedColour(kThemeText), shown.c_str(), nullptr, 0.0f, &clip);
+                                        ThemeColorU32(kThemeText), shown.c_str(), nullptr, 0.0f, &clip);
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     if (!model.title.empty() && ImGui::IsWindowHovered() && mouse.x >= left && mouse.x < right && mouse.y >= ty &&
         mouse.y < ty + row_height)
@@ -364,7 +364,7 @@ TrackHeaderOut DrawTrackHeader(const TrackHeaderModel& model, const TrackHeaderH
     ImGui::PushID(model.track);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + scale.R(3.0f), y0 + H),
-                        ThemePackedColour(model.track == 1 ? kTrackBColour : kTrackAColour));
+                        ThemeColorU32(model.track == 1 ? kTrackBColour : kTrackAColour));
 
     const float ty = layout.row2 ? y0 + layout.title_top
                                  : y0 + std::max(std::round((std::max(A, model.title_band_height) - A) / 2.0f), 0.0f);
@@ -387,9 +387,9 @@ TrackHeaderOut DrawTrackHeader(const TrackHeaderModel& model, const TrackHeaderH
         out.more = LastItemRect();
         const bool hovered = ImGui::IsItemHovered();
         if (hovered) draw->AddRectFilled(ImVec2(out.more->x0, out.more->y0), ImVec2(out.more->x1, out.more->y1),
-                                         ThemePackedColour(kThemeHoveredBackground), scale.R(7.0f));
+                                         ThemeColorU32(kThemeHoveredBackground), scale.R(7.0f));
         DrawEllipsisDots(draw, ImVec2(out.more->x0, out.more->y0), ImVec2(out.more->x1, out.more->y1),
-                         ThemePackedColour(hovered ? kThemeText : kIdleGlyph), scale.s);
+                         ThemeColorU32(hovered ? kThemeText : kIdleGlyph), scale.s);
         Tooltip("More: Version, Layers, sound, track B");
         title_right = more_x - scale.R(4.0f);
     }

@@ -42,7 +42,7 @@ float ByteWidth(ImFont* font, float size, const char* byte) {
 // the letter spacing; returns the final x.
 float LayOutCaption(ImDrawList* draw_list, ImFont* font, float size, ImVec2 start, const std::string& caption) {
     float x = start.x;
-    const uint32_t colour = draw_list != nullptr ? ThemePackedColour(kCaptionSlot) : 0u;
+    const uint32_t colour = draw_list != nullptr ? ThemeColorU32(kCaptionSlot) : 0u;
     for (const char& byte : caption) {
         if (draw_list != nullptr) draw_list->AddText(font, size, ImVec2(x, start.y), colour, &byte, &byte + 1);
         x += ByteWidth(font, size, &byte) + kLetterSpacingEm * size;
@@ -131,7 +131,7 @@ void CaptionRow(const char* caption, const char* secondary, float scale) {
         const float size = std::round(10.0f * s);
         const float secondary_width = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, secondary).x;
         AddTextSnapped(draw_list, nullptr, size, ImVec2(at.x + width - secondary_width, at.y),
-                       ThemePackedColour(kThemeDimText), secondary);
+                       ThemeColorU32(kThemeDimText), secondary);
     }
     ImGui::Dummy(ImVec2(width, caption_height + std::round(6.0f * s)));
 }

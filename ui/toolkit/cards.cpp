@@ -53,8 +53,8 @@ ItemRect EndCard(float scale) {
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max(min.x + ImGui::GetContentRegionAvail().x, ImGui::GetItemRectMax().y);
     const float rounding = std::round(10.0f * scale);
-    draw_list->AddRectFilled(min, max, ThemePackedColour(kCardFillSlot), rounding);
-    draw_list->AddRect(min, max, ThemePackedColour(kCardOutlineSlot), rounding, 0, std::max(scale, 1.0f));
+    draw_list->AddRectFilled(min, max, ThemeColorU32(kCardFillSlot), rounding);
+    draw_list->AddRect(min, max, ThemeColorU32(kCardOutlineSlot), rounding, 0, std::max(scale, 1.0f));
     draw_list->ChannelsMerge();
     ImGui::PopID();
     return ItemRect{min.x, min.y, max.x, max.y, true};
@@ -71,7 +71,7 @@ ImVec2 DrawCardTitle(const char* initials, const ImVec4& colour, float diameter,
     const char* text = initials != nullptr ? initials : "";
     const ImVec2 size = ImGui::CalcTextSize(text);
     const ImVec2 at(centre.x - size.x / 2, centre.y - size.y / 2);
-    draw_list->AddText(at, ThemePackedColour(kInitialsSlot), text);
+    draw_list->AddText(at, ThemeColorU32(kInitialsSlot), text);
     PopFontScaled();
     return at;
 }
@@ -127,16 +127,16 @@ bool DrawSettingLabel(const SettingCard& card, const char* label, const char* va
     const ImVec2 p = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(w, h));
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
-    draw_list->AddRectFilled(p, ImVec2(p.x + w, p.y + h), ThemePackedColour(kMeterTrackSlot), h / 2);
+    draw_list->AddRectFilled(p, ImVec2(p.x + w, p.y + h), ThemeColorU32(kMeterTrackSlot), h / 2);
     const MeterSegments segments = MeterSegmentsFor(p.x, w, first_fraction, second_fraction);
     draw_list->PushClipRect(p, ImVec2(p.x + w, p.y + h), true);
     if (segments.first_end > p.x) {
-        draw_list->AddRectFilled(p, ImVec2(segments.first_end, p.y + h), ThemePackedColour(first_slot), h / 2,
+        draw_list->AddRectFilled(p, ImVec2(segments.first_end, p.y + h), ThemeColorU32(first_slot), h / 2,
                                  ImDrawFlags_RoundCornersLeft);
     }
     if (segments.second_end > segments.first_end) {
         draw_list->AddRectFilled(ImVec2(segments.first_end, p.y), ImVec2(segments.second_end, p.y + h),
-                                 ThemePackedColour(second_slot));
+                                 ThemeColorU32(second_slot));
     }
     draw_list->PopClipRect();
 

@@ -16,7 +16,7 @@ namespace {
 
 using kit::ScaledS1;
 
-ImU32 Slot(int32_t slot) { return ThemePackedColour(slot); }
+ImU32 Slot(int32_t slot) { return ThemeColorU32(slot); }
 
 float Outline(float scale) { return std::max(ScaledS1(1.0f, scale), 1.0f); }
 

@@ -104,8 +104,8 @@ TEST(DrawStatusCaptionBadge, PlacesFillIconAndCaptionOnWholePixels) {
                         10.0f + 8.0f + icon + std::round((room - Width(z, "NOT APPROVED")) / 2.0f));
         EXPECT_FLOAT_EQ(badge.text_position.y, 21.0f + 4.0f);
         // The decision's ink where it reads on the fill, else black or white.
-        EXPECT_EQ(badge.ink, ReadableInkOn(ThemePackedColour(377), ThemePackedColour(378)));
-        EXPECT_EQ(badge.fill, ThemePackedColour(377));
+        EXPECT_EQ(badge.ink, ReadableInkOn(ThemeColorU32(377), ThemeColorU32(378)));
+        EXPECT_EQ(badge.fill, ThemeColorU32(377));
 
         // The narrower caption sits further in on a badge of the same width.
         const StatusBadgeDrawn pending = DrawStatusCaptionBadge(nullptr, ImVec2(10.0f, 21.0f), 0, 2.0f);
