@@ -74,19 +74,6 @@ float PlayButtonDiameter(bool one_line, float slot_width, float scale) {
 
 float LoopToggleHeight(bool one_line, float scale) { return RoundToolbarPx(ToolbarScale(scale) * (one_line ? 26.0f : 32.0f)); }
 
-const char* LoopToggleLabel(int32_t loop_mode) {
-    switch (loop_mode) {
-        case 1:
-            return "Shot";
-        case 2:
-            return "Playlist";
-        case 3:
-            return "Ping-Pong";
-        default:
-            return "Off";
-    }
-}
-
 bool LoopToggleOn(int32_t loop_mode) { return loop_mode >= 1 && loop_mode <= 3; }
 
 float LoopIconSize(float scale) { return RoundToolbarPx(14.0f * ToolbarScale(scale)); }

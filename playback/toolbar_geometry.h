@@ -42,7 +42,6 @@ float PlayButtonDiameter(bool one_line, float slot_width, float scale);
 
 // The loop toggle: its height, label and on state for a loop mode.
 float LoopToggleHeight(bool one_line, float scale);
-const char* LoopToggleLabel(int32_t loop_mode);  // "Shot", "Playlist", "Ping-Pong", else "Off"
 bool LoopToggleOn(int32_t loop_mode);
 float LoopIconSize(float scale);
 

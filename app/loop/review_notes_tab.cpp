@@ -51,7 +51,7 @@
 #include "ui/timeline/timeline_panel_hooks.h"
 #include "review/notes/note_picture_kinds.h"
 #include "review/notes/note_pictures_on_rows.h"
-#include "ui/toolkit/image_texture_cache.h"
+#include "review/notes/earlier_thumbnail_cache.h"
 #include "ui/toolkit/texture_delete_queue.h"
 #include "ui/toolkit/texture_upload.h"
 #include "ui/media_panel/playlist_panel_layout.h"
@@ -114,56 +114,25 @@ bool OffersEarlierNotes(const PlayerLoop& loop, const PlaylistItem& item) {
            item.x_tracking.tracker_kind.empty();
 }
 
-// Earlier-note pictures asked of the note-images thread, by path; the
-// textures live in the panel picture cache, which keeps the 64 drawn last.
-std::map<std::string, bool>& AskedEarlierPictures() {
-    static std::map<std::string, bool> asked;  // path to "failed"
-    return asked;
-}
-
-// The keys of the panel picture cache that hold earlier-note pictures.
-std::set<std::string>& EarlierPictureKeys() {
-    static std::set<std::string> keys;
-    return keys;
-}
-
-// At most this many pictures wait on the note-images thread at once; the
-// others are asked for on a later frame, so one long page does not fill the
-// thread's queue ahead of the notes' own pictures.
-constexpr size_t kMostPendingEarlierPictures = 16;
-
-EarlierThumbView EarlierThumbnailFor(const std::string& path) {
-    auto& entries = PanelPictureTextureCache().Entries();
-    const auto found = entries.find(path);
-    if (found != entries.end() && found->second.state == kImageTextureLoaded) {
-        found->second.last_used_frame = ImGui::GetFrameCount();
-        return {found->second.texture, false};
-    }
-    std::map<std::string, bool>& asked = AskedEarlierPictures();
-    if (const auto was = asked.find(path); was != asked.end()) return {0, was->second};
-    const auto pending = std::count_if(asked.begin(), asked.end(), [](const auto& entry) { return !entry.second; });
-    if (static_cast<size_t>(pending) >= kMostPendingEarlierPictures) return {};
+// Earlier-note pictures are read and decoded by the note-images thread; the
+// path comes back with the result as its key.
+bool AskEarlierPicture(const std::string& path) {
     NoteSendJob job;
     job.kind = kNoteSendEarlierPicture;
     job.first_text = path;
-    job.row_path = path;  // comes back with the result as its key
-    const bool refused = !SubmitNoteImageJob(std::move(job));
-    asked[path] = refused;
-    return {0, refused};
+    job.row_path = path;
+    return SubmitNoteImageJob(std::move(job));
+}
+
+EarlierThumbView EarlierThumbnailFor(const std::string& path) {
+    return TheEarlierThumbnailCache().Lookup(path, ImGui::GetFrameCount(), AskEarlierPicture);
 }
 
 void ApplyEarlierPicture(const NoteSendJobResult& result) {
+    EarlierThumbnailCache& cache = TheEarlierThumbnailCache();
+    if (!cache.Wants(result.row_path)) return;  // dropped since it was asked for
     const uint32_t texture = result.pixels.empty() ? 0 : UploadRgbaTexture(result.pixels, result.width, result.height);
-    if (texture == 0) {
-        AskedEarlierPictures()[result.row_path] = true;
-        return;
-    }
-    ImageTextureEntry& entry = PanelPictureTextureCache().Entries()[result.row_path];
-    EarlierPictureKeys().insert(result.row_path);
-    entry.state = kImageTextureLoaded;
-    entry.texture = texture;
-    entry.last_used_frame = ImGui::GetFrameCount();
-    AskedEarlierPictures().erase(result.row_path);
+    cache.Finish(result.row_path, texture, result.width, result.height);
 }
 
 // An earlier note's picture asked for full size: the note-images thread reads
@@ -262,7 +231,7 @@ void ToggleEarlierNotes(PlayerLoop& loop, int32_t row) {
     earlier_notes::EarlierNotesEntry* entry = store.Find(path);
     if (entry != nullptr && entry->shown_in_notes_tab) {
         entry->shown_in_notes_tab = false;
-        SendEvent(loop, store.CollectClosed());
+        SendEvent(loop, store.CollectClosedEarlierNotes());
         return;
     }
     SendEvent(loop, store.Open(path, row, x_tracking, SteadyNowSeconds()));
@@ -644,9 +613,11 @@ void WriteViewMembers(const LastNotesView& last, json& report) {
                                               {"card", state.earlier_picture_keys[i][1]},
                                               {"picture", state.earlier_picture_keys[i][2]},
                                               {"rect", ItemRectJson(state.earlier_picture_rects[i])}});
-    const auto& asked = AskedEarlierPictures();
-    report["earlier_pictures_failed"] =
-        std::count_if(asked.begin(), asked.end(), [](const auto& entry) { return entry.second; });
+    const EarlierThumbnailCache& thumbnails = TheEarlierThumbnailCache();
+    report["earlier_pictures_failed"] = thumbnails.CountInState(kEarlierThumbFailed);
+    report["earlier_thumbnails"] = {{"pending", thumbnails.Pending()},
+                                    {"ready", thumbnails.CountInState(kEarlierThumbReady)},
+                                    {"failed", thumbnails.CountInState(kEarlierThumbFailed)}};
     report["ranges"] = json::array();
     report["earlier"] = json::array();
     report["links"] = json::array();
@@ -704,6 +675,7 @@ void DrawReviewNotesTab(PlayerLoop& loop) {
     if (!Playlist().empty()) DrawNotesDecisionBar(loop.state.ui_scale);
     const NotesShotView view = BuildView(loop);
     const NotesViewState out = DrawNotesView(view, ViewHooks(loop));
+    TrimEarlierThumbnails(ImGui::GetFrameCount());
     ApplyProposalDecisions(loop);
     ClosePanelTabBody();
     EndThemedTabItem();
@@ -749,32 +721,23 @@ void UploadImageTextures() {
         }
     }
     pictures.Trim(ImGui::GetFrameCount());
-    PanelPictureTextureCache().Trim(ImGui::GetFrameCount());
+}
+
+void SendSessionJsonList(earlier_notes::EarlierNotesStore& store, nlohmann::json* closing) {
+    json event = store.Reset();
+    TheEarlierThumbnailCache().Clear(QueueTextureDelete);
+    ResetEarlierFullPicture(Last().earlier_full);
+    if (closing != nullptr) *closing = std::move(event);
 }
 
 void ForgetEarlierNotesOfPlaylist(PlayerLoop& loop) {
     // The tool hears which shots it may stop watching; nothing of the old rows stays.
-    SendEvent(loop, earlier_notes::TheEarlierNotesStore().Reset());
-    DropEarlierNotePictures();
+    json closing;
+    SendSessionJsonList(earlier_notes::TheEarlierNotesStore(), &closing);
+    SendEvent(loop, closing);
 }
 
-void RetryFailedEarlierPictures() {
-    std::map<std::string, bool>& asked = AskedEarlierPictures();
-    for (auto entry = asked.begin(); entry != asked.end();) entry = entry->second ? asked.erase(entry) : std::next(entry);
-}
-
-void DropEarlierNotePictures() {
-    auto& entries = PanelPictureTextureCache().Entries();
-    for (const std::string& key : EarlierPictureKeys()) {
-        const auto found = entries.find(key);
-        if (found == entries.end()) continue;
-        QueueTextureDelete(found->second.texture);
-        entries.erase(found);
-    }
-    EarlierPictureKeys().clear();
-    AskedEarlierPictures().clear();
-    ResetEarlierFullPicture(Last().earlier_full);
-}
+void RetryFailedEarlierPictures() { TheEarlierThumbnailCache().ForgetFailed(); }
 
 bool PicturePreviewOpen() { return Last().earlier_full.state != 0; }
 

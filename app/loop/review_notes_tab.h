@@ -8,6 +8,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 struct PlayerLoop;
+namespace earlier_notes {
+class EarlierNotesStore;
+}
 
 // Inside the media panel's tab bar, once per interface frame.
 void DrawReviewNotesTab(PlayerLoop& loop);
@@ -25,9 +28,12 @@ void UploadImageTextures();
 // notes are closed, and what was loaded of them is dropped.
 void ForgetEarlierNotesOfPlaylist(PlayerLoop& loop);
 
-// The earlier notes' pictures and the one shown full size are dropped, their
-// textures queued for deletion after the frame: the tool that sent them left.
-void DropEarlierNotePictures();
+// Resets the earlier-notes view: `store` is emptied, the earlier notes'
+// thumbnails and the picture shown full size are dropped, their textures
+// queued for deletion after the frame. The "earlier-notes-closed" event of
+// the shots that were open goes to `closing` when given (null when none);
+// without it nobody hears it (the tool that would is gone).
+void SendSessionJsonList(earlier_notes::EarlierNotesStore& store, nlohmann::json* closing = nullptr);
 
 // Earlier-note pictures that could not be read are asked again when next
 // drawn (a new page of cards may name them afresh).

@@ -142,8 +142,7 @@ void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, Pendin
     }
     if (client_changed) {
         // The client that would hear of the closing is gone.
-        notes.Reset();
-        DropEarlierNotePictures();
+        SendSessionJsonList(notes);
     }
     notes.TimeOut(now);
     const nlohmann::json closed = notes.CloseUnseen(interface.ui_frame);

@@ -136,7 +136,7 @@ void EarlierNotesStore::TimeOut(double now) {
     }
 }
 
-json EarlierNotesStore::CollectClosed(const std::string& current_path) {
+json EarlierNotesStore::CollectClosedEarlierNotes(const std::string& current_path) {
     json keys = json::array();
     for (auto& [path, entry] : entries_) {
         if (!entry.opened || entry.shown_in_notes_tab || (!current_path.empty() && path == current_path)) continue;
@@ -168,7 +168,7 @@ json EarlierNotesStore::CloseUnseen(int64_t frame) {
     if (seen_path_.empty() || frame - seen_frame_ < 2) return nullptr;
     seen_path_.clear();
     for (auto& [path, entry] : entries_) entry.shown_in_notes_tab = false;
-    return CollectClosed();
+    return CollectClosedEarlierNotes();
 }
 
 EarlierNotesEntry* EarlierNotesStore::Find(const std::string& path) {

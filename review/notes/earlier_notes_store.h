@@ -57,7 +57,7 @@ public:
     void TimeOut(double now);
     // Closes the open shots not shown in the notes tab (nor `current_path`):
     // the "earlier-notes-closed" event, or null.
-    nlohmann::json CollectClosed(const std::string& current_path = {});
+    nlohmann::json CollectClosedEarlierNotes(const std::string& current_path = {});
     // Empties the store (the key numbers go on): the closed event of the open shots, or null.
     nlohmann::json Reset();
     // The notes tab drew the earlier notes of `path` in interface frame `frame`.

@@ -41,9 +41,11 @@ struct GuestNoteLine {
 };
 
 // What a card gets for one earlier-note picture: its texture once loaded
-// (0 while loading), or whether it could not be read.
+// (0 while loading) with its size, or whether it could not be read.
 struct EarlierThumbView {
     uint32_t texture = 0;
+    int32_t width = 0;
+    int32_t height = 0;
     bool failed = false;
 };
 // The host's path-to-picture function; it asks for the picture the first

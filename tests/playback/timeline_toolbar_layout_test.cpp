@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "playback/loop_modes.h"
 #include "playback/status_icon_shape.h"
 #include "playback/toolbar_controls.h"
 #include "playback/toolbar_geometry.h"
@@ -199,9 +200,9 @@ TEST(ToolbarGeometry, BandsOfBothToolbars) {
 }
 
 TEST(ToolbarGeometry, LoopToggleDecisionButtonsAndCounter) {
-    EXPECT_STREQ(LoopToggleLabel(4), "Off");
+    EXPECT_STREQ(LoopModeShortName(4), "Off");
     EXPECT_FALSE(LoopToggleOn(4));
-    EXPECT_STREQ(LoopToggleLabel(3), "Ping-Pong");
+    EXPECT_STREQ(LoopModeShortName(3), "Ping-Pong");
     EXPECT_TRUE(LoopToggleOn(1));
     EXPECT_EQ(DecisionButtonWidth(82.0f, 1.0f), 26.0f);
     EXPECT_FLOAT_EQ(DecisionFillAlpha(false, true, true), 0.275f);

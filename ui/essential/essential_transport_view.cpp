@@ -12,6 +12,7 @@
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
 #include "ui/timeline/timeline_one_line.h"
+#include "ui/timeline/timeline_toolbar.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/icon_button.h"
 #include "ui/toolkit/layout_helpers.h"
@@ -79,14 +80,9 @@ float DrawButtonRow(const EssentialTransportModel& model, float left, float y, f
     ImGui::SameLine(0.0f, q);
     Bracket("##out", "Out", kTransportOut, model, b, s, out);
     ImGui::SameLine(0.0f, 2.0f * q);
-    const char* loop = model.loop_mode == 0 ? "Loop off" : model.loop_mode == 2 ? "Loop all" :
-                       model.loop_mode == 3 ? "Ping-pong" : "Loop";
-    const float loop_w = std::round(2.0f * TPx(10, s) + ImGui::CalcTextSize("Ping-pong").x);
-    const bool lit = model.loop_mode != 0;
     out.pressed[kTransportLoop] =
-        DrawFlatButton("##loop", loop, ImVec2(loop_w, b), ThemeColorU32(lit ? kThemeAccentFill : kThemeFieldBackground),
-                       ThemeColorU32(lit ? kThemeTextOnAccent : kThemeText), ThemeColorU32(kThemeBorder), TPx(6, s),
-                       model.frame_count >= 1, &out.buttons[kTransportLoop]);
+        LoopButton("##loop", model.loop_mode, ImVec2(LoopModeSelectorWidth(s), b), s, model.frame_count >= 1);
+    out.buttons[kTransportLoop] = LastItemRect();
     Tooltip(model.tooltips[kTransportLoop]);
     ImGui::SameLine(0.0f, p);
     IconButton("##Volume", kIconGlyphVolume, kTransportVolume, model.audio_on, model, b, s, out);

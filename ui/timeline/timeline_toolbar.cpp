@@ -7,6 +7,8 @@
 
 #include <imgui.h>
 
+#include "playback/loop_modes.h"
+
 #include "playback/counter_text_layout.h"
 #include "playback/status_icon_shape.h"
 #include "playback/toolbar_geometry.h"
@@ -74,13 +76,8 @@ void DrawPlay(const ControlFrame& f, const ToolbarPlacedControl& slot) {
 void DrawLoop(const ControlFrame& f, const ToolbarPlacedControl& slot) {
     const float h = LoopToggleHeight(f.one_line, f.model.scale);
     ImGui::SetCursorScreenPos(ImVec2(f.left + slot.x, std::round(f.band.centre - h / 2.0f)));
-    const float thickness = std::max(1.5f * f.model.scale, 1.0f);
-    const IconPainter icon = [thickness](ImDrawList* list, const ImVec2& a, const ImVec2& b, uint32_t colour) {
-        DrawLoopGlyph(list, a, b, colour, thickness);
-    };
-    const bool changed = DrawOptionToggle("##Loop", LoopToggleLabel(f.model.loop_mode), ImVec2(slot.width, h),
-                                          LoopToggleOn(f.model.loop_mode), f.s, icon, LoopIconSize(f.model.scale));
-    if (changed && f.hooks.activated) f.hooks.activated(kTlLoopMode, true);
+    if (LoopButton("##Loop", f.model.loop_mode, ImVec2(slot.width, h), f.model.scale, true) && f.hooks.activated)
+        f.hooks.activated(kTlLoopMode, true);
 }
 
 void DrawAbSegments(const ControlFrame& f, const ToolbarPlacedControl& slot) {
@@ -335,6 +332,21 @@ void timeline_view_detail::DrawCounterText(ImDrawList* draw_list, ImFont* font, 
     } else {
         draw_line(model.counter_single_line, CounterSingleLineSize(model.scale), rect.y0, kCounterText);
     }
+}
+
+bool LoopButton(const char* id, int32_t mode, ImVec2 size, float scale, bool enabled) {
+    const float s = scale > 0.0f ? scale : 1.0f;
+    const float thickness = std::max(1.5f * s, 1.0f);
+    // The loop shape fills only the middle of its box; the toggle's icon box
+    // is the size the glyph itself should take.
+    const IconPainter icon = [thickness](ImDrawList* list, const ImVec2& a, const ImVec2& b, uint32_t colour) {
+        const ImVec2 centre((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f);
+        const ImVec2 half((b.x - a.x) / (2.0f * 0.55f), (b.y - a.y) / (2.0f * 0.55f));
+        DrawLoopGlyph(list, ImVec2(centre.x - half.x, centre.y - half.y), ImVec2(centre.x + half.x, centre.y + half.y),
+                      colour, thickness);
+    };
+    return DrawOptionToggle(id, LoopModeShortName(mode), size, LoopToggleOn(mode), s, icon, LoopIconSize(s),
+                            ImGui::GetFont(), ImGui::GetFontSize(), enabled);
 }
 
 float LoopModeSelectorWidth(float scale) {

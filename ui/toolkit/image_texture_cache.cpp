@@ -28,8 +28,3 @@ void ImageTextureCache::Trim(int64_t current_frame) {
         --loaded;
     }
 }
-
-ImageTextureCache& PanelPictureTextureCache() {
-    static ImageTextureCache cache;
-    return cache;
-}

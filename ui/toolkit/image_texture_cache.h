@@ -1,7 +1,7 @@
 #pragma once
-// The textures of pictures shown in panels (note attachments, earlier-notes
-// pictures), cached by key so that a picture is uploaded once and reused on
-// every frame it is shown. Entries carry the interface frame they were last
+// The textures of pictures shown in panels (note attachments), cached by
+// key so that a picture is uploaded once and reused on every frame it is
+// shown. Entries carry the interface frame they were last
 // used in; a trim once per frame frees the pictures no longer looked at.
 // Main thread only.
 #include <cstdint>
@@ -39,6 +39,3 @@ private:
     std::map<std::string, ImageTextureEntry> entries_;
     TextureDeleter deleter_;
 };
-
-// The process-wide cache of panel pictures.
-ImageTextureCache& PanelPictureTextureCache();
