@@ -66,6 +66,10 @@ std::string TrimIdentityField(std::string_view text) {
     return trimmed;
 }
 
+UserIdentity MakeTrimmedIdentity(std::string_view name, std::string_view email) {
+    return {TrimIdentityField(name), TrimIdentityField(email)};
+}
+
 UserIdentity ResolveUserIdentity(const UserIdentity& typed, const UserIdentity& account,
                                  std::string_view system_user_name) {
     UserIdentity resolved;
@@ -81,9 +85,7 @@ UserIdentity IdentityFromJson(const nlohmann::json& settings) {
     UserIdentity identity;
     ReadTextMember(settings, "user_name", identity.name);
     ReadTextMember(settings, "user_email", identity.email);
-    identity.name = TrimIdentityField(identity.name);
-    identity.email = TrimIdentityField(identity.email);
-    return identity;
+    return MakeTrimmedIdentity(identity.name, identity.email);
 }
 
 void IdentityToJson(nlohmann::json& settings, const UserIdentity& identity) {

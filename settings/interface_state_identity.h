@@ -18,6 +18,8 @@ inline constexpr std::size_t kMaxIdentityFieldBytes = 254;
 // The text made well-formed UTF-8, without Unicode white space at either end,
 // cut to at most 254 bytes at a character boundary.
 std::string TrimIdentityField(std::string_view text);
+// Both fields trimmed so.
+UserIdentity MakeTrimmedIdentity(std::string_view name, std::string_view email);
 
 // The identity in use: each of name and e-mail is the typed one (trimmed) when
 // not empty, else the account's (empty when not signed in); the name falls

@@ -330,7 +330,7 @@ bool DrawColorPanelTab(PlayerLoop& loop) {
 
 bool ColorPanelOwnsApplying(int32_t applied_frame, int32_t frame) { return applied_frame != frame; }
 
-void DrawInspectorTabs(PlayerLoop& loop, bool original) {
+void DrawInspectorContent(PlayerLoop& loop, bool original) {
     // The column is too narrow for the three labels: the tabs scroll rather
     // than cut their labels short ("Cache & Per...").
     if (!BeginThemedTabBar("##inspector_tabs", ImGuiTabBarFlags_FittingPolicyScroll)) return;
@@ -373,7 +373,7 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom)
         ImGui::End();
         return;
     }
-    if (shown) DrawInspectorTabs(loop, true);
+    if (shown) DrawInspectorContent(loop, true);
     if (shown) RunPanelMenu(loop, PanelKind::Inspector);
     ImGui::End();
 }

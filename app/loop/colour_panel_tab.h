@@ -47,7 +47,7 @@ bool DrawColorPanelTab(PlayerLoop& loop);
 bool ColorPanelOwnsApplying(int32_t applied_frame, int32_t frame);
 // The inspector's tabs inside the current window; `original` for the docked
 // panel, whose tab places the snapshot reports.
-void DrawInspectorTabs(PlayerLoop& loop, bool original);
+void DrawInspectorContent(PlayerLoop& loop, bool original);
 
 // Once a frame after the picture is laid out: the armed picker's click on
 // the picture, and the Before/After switch for the viewer.

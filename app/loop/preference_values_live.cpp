@@ -164,7 +164,7 @@ PreferenceValues CapturePreferenceValues() {
 }
 
 bool CommitProfileIdentity(const std::string& name, const std::string& email) {
-    const UserIdentity typed{TrimIdentityField(name), TrimIdentityField(email)};
+    const UserIdentity typed = MakeTrimmedIdentity(name, email);
     if (typed == InterfaceState().typed_identity) return false;
     ApplyIdentityPreferences(typed);
     return true;

@@ -148,11 +148,14 @@ void OpenEarlierFullPicture(PlayerLoop& loop, int32_t row, int32_t card_index, i
     if (entry == nullptr || card_index < 0 || static_cast<size_t>(card_index) >= entry->cards.size()) return;
     const std::vector<earlier_notes::EarlierThumbnail>& pictures = entry->cards[static_cast<size_t>(card_index)].thumbnails;
     if (picture_index < 0 || static_cast<size_t>(picture_index) >= pictures.size()) return;
+    const std::string& picture = pictures[static_cast<size_t>(picture_index)].path;
     EarlierFullPicture& shown = Last().earlier_full;
+    // A second click on the picture already shown or on its way asks nothing again.
+    if (shown.state != 0 && shown.state != 3 && shown.path == picture) return;
     ResetEarlierFullPicture(shown);
     shown.scale = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
     shown.state = 1;
-    shown.path = pictures[static_cast<size_t>(picture_index)].path;
+    shown.path = picture;
     shown.caption = pictures[static_cast<size_t>(picture_index)].label;
     NoteSendJob job;
     job.kind = kNoteSendEarlierFullPicture;

@@ -223,7 +223,7 @@ void DrawCopyContent(PlayerLoop& loop, PanelKind kind, const std::string& title,
         case PanelKind::MediaSession: DrawMediaPanelCopyContent(loop); break;
         case PanelKind::Timeline: DrawTimelineContent(timeline); break;
         case PanelKind::ContactSheet: ContactSheetTabDrawer(loop)(); break;
-        case PanelKind::Inspector: DrawInspectorTabs(loop, false); break;
+        case PanelKind::Inspector: DrawInspectorContent(loop, false); break;
         case PanelKind::ReviewSession: DrawReviewSessionBarCopy(loop); break;
         case PanelKind::SessionReview: DrawReviewSessionPanel(loop); break;
         case PanelKind::Chat: session_ui::DrawChatHost(loop); break;

@@ -144,6 +144,7 @@ TEST(Identity, TrimsUnicodeWhiteSpaceAndCutsAtACharacterBoundary) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(TrimIdentityField(c.typed), c.expected);
+        EXPECT_EQ(MakeTrimmedIdentity(c.typed, " " + c.typed), (UserIdentity{c.expected, c.expected}));
     }
 }
 

@@ -353,6 +353,8 @@ TEST_F(ReviewNotesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes) {
     ASSERT_TRUE(WaitFor(
         [&] { return (report = Report(*player))["cards"][0]["earlier_cards"][1].value("pictures_ready", 0) == 1; }, 30s))
         << report.dump();
+    // The picture now there is ready in the earlier notes' own cache; the FIFO stays failed.
+    EXPECT_EQ(report["earlier_thumbnails"], (json{{"pending", 0}, {"ready", 1}, {"failed", 1}})) << report.dump();
 
     // A click on the picture shows it full size over the window; any click puts it away.
     const auto earlier_picture = [](const json& shown) {
