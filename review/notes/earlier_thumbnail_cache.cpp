@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/toolkit/image_texture_cache.h"  // TrimLeastRecentlyUsed
 #include "ui/toolkit/texture_delete_queue.h"
 
 EarlierThumbView EarlierThumbnailCache::Lookup(const std::string& path, int64_t frame, const AskLoader& ask) {
@@ -50,19 +51,12 @@ size_t EarlierThumbnailCache::CountInState(int32_t state) const {
 }
 
 void EarlierThumbnailCache::Trim(int64_t current_frame, const DeleteTexture& delete_texture) {
-    size_t ready = CountInState(kEarlierThumbReady);
-    while (ready > kMostReadyEarlierThumbnails) {
-        auto oldest = entries_.end();
-        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            const EarlierThumbnailEntry& entry = it->second;
-            if (entry.state != kEarlierThumbReady || entry.last_used_frame >= current_frame) continue;
-            if (oldest == entries_.end() || entry.last_used_frame < oldest->second.last_used_frame) oldest = it;
-        }
-        if (oldest == entries_.end()) return;  // every ready picture was drawn this frame
-        if (delete_texture) delete_texture(oldest->second.texture);
-        entries_.erase(oldest);
-        --ready;
-    }
+    TrimLeastRecentlyUsed(
+        entries_, kMostReadyEarlierThumbnails, current_frame,
+        [](const EarlierThumbnailEntry& entry) { return entry.state == kEarlierThumbReady; },
+        [&delete_texture](const EarlierThumbnailEntry& entry) {
+            if (delete_texture) delete_texture(entry.texture);
+        });
 }
 
 void EarlierThumbnailCache::ForgetFailed() {

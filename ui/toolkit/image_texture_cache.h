@@ -4,6 +4,7 @@
 // shown. Entries carry the interface frame they were last
 // used in; a trim once per frame frees the pictures no longer looked at.
 // Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,6 +17,27 @@ struct ImageTextureEntry {
 };
 
 inline constexpr int32_t kImageTextureLoaded = 1;
+
+// While more than `limit` entries of `entries` (a map whose values carry
+// `last_used_frame`) pass `counts`, removes the counted one used longest ago
+// (the first in key order on a tie), never one used in `current_frame` or
+// later; `drop` sees each entry before it goes.
+template <typename Map, typename Counts, typename Drop>
+void TrimLeastRecentlyUsed(Map& entries, size_t limit, int64_t current_frame, const Counts& counts, const Drop& drop) {
+    size_t counted = 0;
+    for (const auto& entry : entries) counted += counts(entry.second) ? 1 : 0;
+    while (counted > limit) {
+        auto oldest = entries.end();
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            if (!counts(it->second) || it->second.last_used_frame >= current_frame) continue;
+            if (oldest == entries.end() || it->second.last_used_frame < oldest->second.last_used_frame) oldest = it;
+        }
+        if (oldest == entries.end()) return;  // every counted entry is still in use
+        drop(oldest->second);
+        entries.erase(oldest);
+        --counted;
+    }
+}
 inline constexpr size_t kImageTextureCacheLimit = 64;
 
 class ImageTextureCache {

@@ -101,6 +101,12 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     EXPECT_LT(Essential(*player)["transport"]["counter"][2].get<double>(), toggle[0].get<double>())
         << Essential(*player)["transport"]["counter"].dump() << " " << toggle.dump();
 
+    // The transport's loop toggle steps the loop mode on.
+    const auto loop_mode = [&] { return AskOk(*player, {{"cmd", "set-playlist-playback"}}).value("loop_mode", -1); };
+    const int mode_before = loop_mode();
+    ASSERT_TRUE(Click(*player, Essential(*player)["transport"]["buttons"]["loop"]));
+    EXPECT_TRUE(WaitFor([&] { return loop_mode() == (mode_before + 1) % 4; }, 20s)) << mode_before;
+
     // The colour card: unfolded, its R segment shows the red channel.
     const json before = AskOk(*player, {{"cmd", "status"}})["color"]["channel"];
     ASSERT_TRUE(Click(*player, shown["inspector"]["color_head"]));
