@@ -140,8 +140,9 @@ TEST_F(DecisionBarEndToEnd, TheThenNextShotKeysDecideTheShotAndOpenTheNext) {
     ASSERT_TRUE(testsupport::TypeKeys("3"));  // Mark Approved, Then Next Shot
     json saved;
     EXPECT_TRUE(AutosavedDecisionsAre({1, 0}, saved)) << saved.dump();
-    EXPECT_TRUE(WaitFor([&] { return shown_row() == 1; }, 30s)) << player->Log();
-
+    ASSERT_TRUE(WaitFor([&] { return shown_row() == 1; }, 30s)) << player->Log();
+    // A key pressed and let go within one slow frame of the switch is lost.
+    testsupport::WaitForDrawnFrames(*player, 3);
     ASSERT_TRUE(testsupport::TypeKeys("1"));  // Mark Not Approved, Then Next Shot
     EXPECT_TRUE(AutosavedDecisionsAre({1, 2}, saved)) << saved.dump();
     EXPECT_EQ(shown_row(), 1) << "no shot after the last";
