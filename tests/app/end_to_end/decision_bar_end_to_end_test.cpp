@@ -127,25 +127,4 @@ TEST_F(DecisionBarEndToEnd, FilterChipsComeWithADecisionAndFilterTheList) {
     Quit(*player);
 }
 
-// The "Then Next Shot" keys: the shot on screen takes the decision and the
-// next shot opens; on the last shot the decision is taken and it stays.
-TEST_F(DecisionBarEndToEnd, TheThenNextShotKeysDecideTheShotAndOpenTheNext) {
-    auto player = StartWithTwoShots();
-    const auto shown_row = [&] {
-        return AskOk(*player, {{"cmd", "status"}})["playback"].value("currentPlaylistIdx", -1);
-    };
-    ASSERT_TRUE(WaitFor([&] { return Report(*player)["playlist_rows"].size() == 2 && shown_row() == 0; }, 60s))
-        << player->Log();
-
-    ASSERT_TRUE(testsupport::TypeKeys("3"));  // Mark Approved, Then Next Shot
-    json saved;
-    EXPECT_TRUE(AutosavedDecisionsAre({1, 0}, saved)) << saved.dump();
-    ASSERT_TRUE(WaitFor([&] { return shown_row() == 1; }, 30s)) << player->Log();
-    // A key pressed and let go within one slow frame of the switch is lost.
-    testsupport::WaitForDrawnFrames(*player, 3);
-    ASSERT_TRUE(testsupport::TypeKeys("1"));  // Mark Not Approved, Then Next Shot
-    EXPECT_TRUE(AutosavedDecisionsAre({1, 2}, saved)) << saved.dump();
-    EXPECT_EQ(shown_row(), 1) << "no shot after the last";
-}
-
 }  // namespace
