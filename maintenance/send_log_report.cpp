@@ -171,9 +171,9 @@ uint64_t ReadSendLogUploads(std::vector<SendLogUpload>& uploads) {
     return left_out;
 }
 
-std::vector<HttpFormPart> BuildLogReportParts(const std::string& metadata_json, const std::vector<SendLogUpload>& uploads,
+std::vector<HttpFormPart> BuildLogReportParts(const LogReportInfo& metadata, const std::vector<SendLogUpload>& uploads,
                                             const std::string& note) {
-    std::vector<HttpFormPart> parts{{"meta", "", "application/json", metadata_json}};
+    std::vector<HttpFormPart> parts{{"meta", "", "application/json", BuildLogReportMeta(metadata)}};
     for (const SendLogUpload& upload : uploads) {
         if (upload.file.kind == "log1" && upload.bytes_to_send == 0 && upload.current_size > 0) continue;
         parts.push_back({upload.file.kind, upload.file.name,

@@ -71,7 +71,9 @@ std::string SendLogLeftOutLine(uint64_t bytes);
 // Reads what fits of each file; answers the bytes of the logs left out. A
 // previous log with no room gets no content and is left out whole.
 uint64_t ReadSendLogUploads(std::vector<SendLogUpload>& uploads);
-std::vector<HttpFormPart> BuildLogReportParts(const std::string& metadata_json, const std::vector<SendLogUpload>& uploads,
+// "meta", then each file read in order, then the note cut to its first 4000
+// characters when any is left.
+std::vector<HttpFormPart> BuildLogReportParts(const LogReportInfo& metadata, const std::vector<SendLogUpload>& uploads,
                                             const std::string& note);
 
 // The longest prefix of `text` with at most `count` characters (counted by UTF-8 lead bytes).

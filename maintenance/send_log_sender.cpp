@@ -136,7 +136,7 @@ LogUploadResult UploadLogReport(const LogReport& request, const TransportMaker& 
     result.omitted = ReadSendLogUploads(uploads);
     HttpRequest http;
     http.method = "POST";
-    http.parts = BuildLogReportParts(meta, uploads, request.note);
+    http.parts = BuildLogReportParts(request.metadata, uploads, request.note);
     result.bytes = 64;
     for (const HttpFormPart& part : http.parts) result.bytes += part.data.size() + kSendLogPartOverhead;
 

@@ -133,6 +133,20 @@ std::optional<SsoSignIn> ReadSsoHistoryFile(const std::string& profile_folder, c
     return ParseSsoHistory(text, key);
 }
 
+std::vector<SsoContact> OfferedContacts(const std::vector<SsoContact>& contacts, std::string_view typed,
+                                        std::size_t most) {
+    std::vector<SsoContact> offered;
+    if (typed.empty()) return offered;
+    const std::string wanted = ToLowerAscii(typed);
+    for (const SsoContact& contact : contacts) {
+        if (offered.size() >= most) break;
+        if (ToLowerAscii(contact.name).find(wanted) != std::string::npos ||
+            ToLowerAscii(contact.email).find(wanted) != std::string::npos)
+            offered.push_back(contact);
+    }
+    return offered;
+}
+
 std::optional<std::vector<SsoContact>> ParseSsoContacts(const std::string& body) {
     if (body.empty()) return std::nullopt;
     const json root = json::parse(body, nullptr, false);

@@ -7,6 +7,7 @@
 // protected text form; without a key those lines stay empty.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SsoSignIn {
@@ -26,6 +27,12 @@ struct SsoContact {
     std::string email;
     bool operator==(const SsoContact&) const = default;
 };
+
+// The contacts offered for the address being typed: at most `most`, in the
+// list's order, whose name or e-mail holds it (letters of either case alike).
+// Empty while nothing is typed.
+std::vector<SsoContact> OfferedContacts(const std::vector<SsoContact>& contacts, std::string_view typed,
+                                        std::size_t most = 5);
 
 inline constexpr const char* kGoogleProvider = "Google API";
 inline constexpr const char* kGoogleIdentityLabel = "Google Workspace";

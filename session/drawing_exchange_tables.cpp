@@ -33,7 +33,7 @@ DrawingBudgetSeat* BudgetSeatFor(DrawingBudget& budget, const std::string& sende
 
 }  // namespace
 
-bool SeatRateTable::TakeToken(const std::string& sender_id, double now) {
+bool SenderRateLimiter::TakeToken(const std::string& sender_id, double now) {
     auto entry = std::find_if(seats_.begin(), seats_.end(), [&](const Entry& e) { return e.sender_id == sender_id; });
     if (entry == seats_.end()) {
         if (seats_.size() >= kExchangeTableSeats) {
@@ -53,7 +53,7 @@ bool SeatRateTable::TakeToken(const std::string& sender_id, double now) {
     return true;
 }
 
-void SeatRateTable::Forget(const std::string& sender_id) {
+void SenderRateLimiter::Forget(const std::string& sender_id) {
     seats_.erase(std::remove_if(seats_.begin(), seats_.end(), [&](const Entry& e) { return e.sender_id == sender_id; }),
                  seats_.end());
 }

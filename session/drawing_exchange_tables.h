@@ -12,9 +12,9 @@
 inline constexpr std::size_t kExchangeTableSeats = 64;
 inline constexpr double kExchangeSeatIdleSeconds = 60.0;
 
-class SeatRateTable {
+class SenderRateLimiter {
 public:
-    SeatRateTable(double per_second, double burst) : rate_(per_second), capacity_(burst) {}
+    SenderRateLimiter(double per_second, double burst) : rate_(per_second), capacity_(burst) {}
     // True when the seat may pass now; a full table of recently used seats
     // refuses a new one.
     bool TakeToken(const std::string& sender_id, double now);

@@ -35,14 +35,23 @@ std::string MakePaintRuleMessage(const std::string& session_id, const std::strin
     return text.size() < 512 ? text : std::string();
 }
 
+bool IsPaintRuleMessage(const json& message) {
+    if (!message.is_object()) return false;
+    auto type = message.find("type");
+    return type != message.end() && type->is_string() && *type == "paint_rule";
+}
+
+std::string PaintRuleSenderFor(const PaintRule& rule, const std::string& session_id) {
+    return rule.known && !session_id.empty() && rule.session_id == session_id ? rule.author : std::string();
+}
+
 bool ReadPaintRuleMessage(const json& message, bool& driver_only, std::string* error, std::string* sender_id) {
     auto fail = [error](const char* word) {
         if (error != nullptr) *error = word;
         return false;
     };
     if (!message.is_object()) return fail("json");
-    auto type = message.find("type");
-    if (type == message.end() || !type->is_string() || *type != "paint_rule") return fail("type");
+    if (!IsPaintRuleMessage(message)) return fail("type");
     auto host = message.find("is_host");
     if (host == message.end() || !host->is_boolean() || !host->get<bool>()) return fail("not_host");
     auto sender = message.find("sender_id");

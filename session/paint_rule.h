@@ -19,6 +19,11 @@ struct PaintRule {
 };
 PaintRule& SessionPaintRule();
 
+// True for an object whose "type" is the text "paint_rule".
+bool IsPaintRuleMessage(const nlohmann::json& message);
+// The sender whose rule stands for this non-empty session id; else empty.
+std::string PaintRuleSenderFor(const PaintRule& rule, const std::string& session_id);
+
 // The message text; empty when it would be 512 bytes or longer.
 std::string MakePaintRuleMessage(const std::string& session_id, const std::string& sender_id, double timestamp,
                                  bool driver_only);

@@ -47,6 +47,11 @@ bool KeyboardTakenByUi() {
     return ImGui::GetIO().WantTextInput || frame - TextFieldFrame() <= 1;
 }
 
+bool DecisionKeysBlocked() {
+    if (ImGui::GetCurrentContext() == nullptr) return true;
+    return KeyboardTakenByUi() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || ImGui::IsAnyItemActive();
+}
+
 bool IsCommandPressed(int32_t command, bool repeat) {
     if (ImGui::GetCurrentContext() == nullptr || KeyboardTakenByUi()) return false;
     if (CommandTriggeredIn(command, ImGui::GetFrameCount())) return true;

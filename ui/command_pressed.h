@@ -17,6 +17,10 @@ inline constexpr int32_t kCommandTypeOutPoint = 70;
 bool KeyboardTakenByUi();
 void SetKeyboardTakenByWindow(bool taken);
 
+// True while the decision keys must not decide: the keyboard is taken, a
+// modal window or menu is open, or the pointer holds a control.
+bool DecisionKeysBlocked();
+
 // `repeat`: a held chord fires again at the key repeat rate. Main thread,
 // inside a frame.
 bool IsCommandPressed(int32_t command, bool repeat);

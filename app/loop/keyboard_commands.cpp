@@ -37,7 +37,6 @@ constexpr int32_t FlipMenu = 45, ResetAllGrading = 48, ToggleEditTarget = 57, To
 constexpr int32_t ToggleLut = 59, LoadLut = 60, ContrastDrag = 62, BrightnessDrag = 63, ClearInOut = 64, Luminance = 65;
 constexpr int32_t FitImage = 66, FlipHorizontal = 67, FlipVertical = 68, AAlone = 71, BAlone = 72, Wipe = 73;
 constexpr int32_t FlipAb = 74, PreviousVersionB = 75, NextVersionB = 76, ShuttleForward = 80, ShuttleStop = 81, Difference = 95, PingPong = 96;
-constexpr int32_t MarkNotApproved = 91, MarkPending = 92, MarkApproved = 93;
 }  // namespace id
 
 constexpr int32_t kKeyLeftArrow = 513;
@@ -210,7 +209,6 @@ void ViewCommands(MainLoopState& state, const KeyboardReading& keys) {
     }
     // The layout keys toggle as the view menu does: again means the picture.
     if (Fired(keys, kCommandToggleContactSheet)) NotifyViewRefused(kViewContactSheet);
-    if (Fired(keys, kCommandEditView)) NotifyViewRefused(kViewEdit);
     ViewerDrawState& draw = MainViewerDrawState();
     if (Fired(keys, id::FlipMenu)) draw.flip_horizontal = !draw.flip_horizontal;
     if (Fired(keys, id::FlipHorizontal)) draw.flip_horizontal = !draw.flip_horizontal;
@@ -274,36 +272,8 @@ void MarkJumps(MainLoopState& state, const KeyboardReading& keys, int32_t frame_
     }
 }
 
-}  // namespace
-
-namespace {
-
 constexpr int32_t kCommandPrecacheWholePlaylist = 86;
 constexpr int32_t kCommandFullQuality = 87;
-
-// The decision keys: the row on screen gets the decision, then the next shot is loaded.
-void DecisionCommands(const KeyboardReading& keys, const KeyboardCommandHooks& hooks) {
-    constexpr std::pair<int32_t, int32_t> kKeys[] = {
-        {id::MarkNotApproved, 2}, {id::MarkPending, 0}, {id::MarkApproved, 1}};
-    for (const auto& [command, status] : kKeys) {
-        if (!Fired(keys, command)) continue;
-        if (const std::string refusal = hooks.decision_key_refusal ? hooks.decision_key_refusal() : std::string();
-            !refusal.empty()) {
-            ShowViewerNotice(refusal);
-            return;
-        }
-        const int32_t row = CurrentRowOnScreen();
-        if (row < 0) return;
-        SetRowDecision(Playlist(), row, status);
-        const PlaybackToolbarActionHooks* toolbar = hooks.toolbar;
-        if (toolbar != nullptr && toolbar->neighbour_row && toolbar->load_row) {
-            const int32_t next = toolbar->neighbour_row(1);
-            if (next >= 0 && next != row) toolbar->load_row(next);
-        }
-        RequestMainLoopWake(WakeReason::Input);
-        return;
-    }
-}
 
 }  // namespace
 
@@ -329,7 +299,6 @@ void RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const
     if (Fired(keys, id::ToggleMute) && hooks.toolbar != nullptr) ToggleToolbarMute(*hooks.toolbar);
     ViewCommands(state, keys);
     InOutCommands(state, keys, frame_count);
-    DecisionCommands(keys, hooks);
     if (Fired(keys, kCommandPrecacheWholePlaylist) && hooks.toggle_precache_whole_playlist)
         hooks.toggle_precache_whole_playlist();
     if (Fired(keys, kCommandFullQuality) && hooks.toggle_full_quality) hooks.toggle_full_quality();

@@ -44,9 +44,6 @@ struct KeyboardCommandHooks {
     std::function<void()> toggle_precache_whole_playlist;
     // "Full Quality for the Clip on Screen" (command 87).
     std::function<void()> toggle_full_quality;
-    // Empty, or why the decision keys (91 to 93) only tell and decide nothing
-    // (guests hold the decisions of this host's online review).
-    std::function<std::string()> decision_key_refusal;
 };
 
 // The first block. `frame_count` is track A's frame count.

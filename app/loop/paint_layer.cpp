@@ -622,6 +622,7 @@ void ConnectPaintLayer(PlayerLoop& loop) {
 
 bool RunPaintCanvas(PlayerLoop& loop) {
     TakeSavedPaintTools(loop.state.paint_tool);
+    OnPaintToolChanged(loop.state.paint_tool, LocalSeatMayPaint(loop.session));
     KeepToolSettings(loop.state.paint_tool, DefaultPaintColor());
     ReadTabletPen(loop);
     FollowPenEraserEnd(loop);

@@ -17,6 +17,7 @@
 #include "app/loop/finish_review_flow.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/dictation_step.h"
+#include "app/loop/decision_keys.h"
 
 #include "app/loop/gpu_upkeep.h"
 #include "app/loop/essential_panels.h"
@@ -165,6 +166,7 @@
 #include "app/loop/viewport_overlays.h"
 #include "app/loop/viewport_pointer.h"
 #include "app/session/session_decision_rights.h"
+#include "app/session/session_policy_sharing.h"
 #include "app/session/session_own_grades.h"
 #include "app/session/session_paint_rule.h"
 #include "app/session/session_tool_commands.h"
@@ -922,10 +924,12 @@ void ConnectToolbar(PlayerLoop& loop) {
 
 // The keys act on the playlist and the tracks as the toolbar's buttons do.
 void ConnectKeyboardCommands(PlayerLoop& loop) {
+    InstallDecisionKeyHooks({.hosts_online_review = [&loop] { return HostsOnlineReview(loop.session); },
+                             .host_refusal = [&loop] { return HostDecisionKeyRefusal(loop.session); },
+                             .select_row = RowLoader(loop, false)});
     KeyboardCommandHooks& hooks = loop.key_hooks;
     hooks.toggle_precache_whole_playlist = ToggleWholePlaylistPrecacheWithNotice;
     hooks.toggle_full_quality = [] { ToggleFullQualityForCurrentClip(); };
-    hooks.decision_key_refusal = [&loop] { return HostDecisionKeyRefusal(loop.session); };
     hooks.toolbar = &loop.toolbar_hooks;
     hooks.track_b_empty = [&loop] { return loop.facts.key_path_b.empty(); };
     hooks.ask_version_b_file = AskVersionBFile;
@@ -1278,6 +1282,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     SessionUpkeepTick(loop);
     const KeyboardReading keys = ReadInterfaceKeyboard();
     RunKeyboardCommands(state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
+    ApplyDecisionKeys();
     RunPaintKeys(loop, keys);
     if (HandlePaintEscape(loop, keys)) loop.keys.escape_taken = true;
     else RunEscapeKey(state, loop.keys, keys);

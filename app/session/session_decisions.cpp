@@ -127,7 +127,7 @@ bool HostAppliesGuestRequest(const nlohmann::json& message, std::size_t text_byt
     int32_t row = -1;
     {
         std::lock_guard lock(playlist.RowMutex);
-        row = FindDecisionRow(playlist, request.playlist_idx, request.item_id);
+        row = FindDecisionRow(request.playlist_idx, request.item_id, playlist.size(), RowPathsOf(playlist));
     }
     if (row < 0) {
         LogDecisionRefusal(session, "a guest's decision names no shot of this playlist: dropped");

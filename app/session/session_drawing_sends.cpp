@@ -89,7 +89,7 @@ void ProposeLastDrawing(const PlayerLoop& loop, SyncClient& client, int32_t trac
     fields.path = drawings.path;
     fields.name = drawings.name;
     fields.seq = book.last_seq + 1;
-    CheckSessionChange(loop.session);  // a proposal kept belongs to this session
+    ResetPaintSharingOnNewSession(loop.session);  // a proposal kept belongs to this session
     if (!SendMessage(client, [&] { return WritePaintProposalMessage(fields, {candidate}); }, "proposal")) return;
     RecordProposal(book, drawings.row, {fields.seq, "", 0, track, frame, drawings.path, drawings.name, candidate});
 }

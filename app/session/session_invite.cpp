@@ -60,6 +60,7 @@ struct InviteOutput {
     std::string blocked, tooltip;
     Rect copy_link, show_password, copy_password, send, done, send_field;
     std::vector<Rect> segments;
+    std::vector<std::string> offered;  // e-mails of the contacts offered below the address field
 };
 
 // What a worker sent and what is left for the main thread: the mail links
@@ -258,6 +259,29 @@ void DrawPasswordRow(InviteForm& form, InviteOutput& out, const std::string& pas
     ImGui::PopTextWrapPos();
 }
 
+// Where the address being typed begins: after the last separator.
+std::size_t TypedEntryStart(std::string_view text) {
+    const std::size_t last = text.find_last_of(", ;\t");
+    return last == std::string_view::npos ? 0 : last + 1;
+}
+
+// The signed-in account's contacts that match the address being typed; a
+// pick puts its e-mail in place of what was typed.
+void DrawContactOffers(InviteForm& form, InviteOutput& out) {
+    if (!sso_ui::CurrentSignIn().signed_in) return;
+    std::string text = form.send_to;
+    const std::size_t start = TypedEntryStart(text);
+    for (const SsoContact& contact : OfferedContacts(sso_ui::SsoContacts(), std::string_view(text).substr(start))) {
+        const std::string label = contact.name + "  <" + contact.email + ">##contact_" + contact.email;
+        const bool picked = ImGui::Selectable(label.c_str());
+        out.offered.push_back(contact.email);
+        if (!picked) continue;
+        text = text.substr(0, start) + contact.email + ", ";
+        std::snprintf(form.send_to, sizeof form.send_to, "%s", text.c_str());
+        break;
+    }
+}
+
 void DrawSendRow(InviteForm& form, InviteOutput& out, const std::string& full_link, const std::string& title, float s) {
     InviteState& ui = Invite();
     ImGui::TextDisabled("Send the link by e-mail");
@@ -273,6 +297,7 @@ void DrawSendRow(InviteForm& form, InviteOutput& out, const std::string& full_li
     ImGui::SameLine();
     go = PrimaryButton("Send##send_link", ImVec2(send_w, 0), out.send_enabled) || go;
     out.send = LastItemRect();
+    if (out.blocked.empty()) DrawContactOffers(form, out);
     if (!out.blocked.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
         ImGui::SetTooltip("%s", out.blocked.c_str());
         out.tooltip = out.blocked;
@@ -424,7 +449,8 @@ nlohmann::json InviteStateJson() {
             {"password_shown", ui.form.password_shown},
             {"rects", {{"copy_link", RectJson(out.copy_link)}, {"show_password", RectJson(out.show_password)},
                        {"copy_password", RectJson(out.copy_password)}, {"send", RectJson(out.send)},
-                       {"send_field", RectJson(out.send_field)}, {"done", RectJson(out.done)}}}};
+                       {"send_field", RectJson(out.send_field)}, {"done", RectJson(out.done)}}},
+            {"offered", out.offered}};
 }
 
 }  // namespace session_ui

@@ -63,6 +63,7 @@ struct LocalSeat {
     bool muted = false;
     std::string password;   // given when joining; sent only in the opening presence
     std::string host_token; // non-empty: this seat holds a host token
+    std::string ipv4_address;  // this machine's address, recorded when the profile loads
 };
 
 // The session state of the main loop.

@@ -23,20 +23,8 @@ bool ExchangeLocalDrives(const SessionState& session) {
     return LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
 }
 
-bool MustWait(const SessionStepHooks& hooks) { return hooks.drawing_must_wait && hooks.drawing_must_wait(); }
-
-std::string SenderOf(const json& message) {
-    auto sender = message.find("sender_id");
-    if (sender == message.end() || !sender->is_string() || sender->get_ref<const std::string&>().size() > 256) return {};
-    return sender->get<std::string>();
-}
-
-// Empty when admitted; else "sender_id", "unknown" or "rate".
-std::string SenderAdmission(SeatRateTable& table, const std::string& sender, const SessionState& session,
-                            double now) {
-    if (sender.empty()) return "sender_id";
-    if (FindParticipant(session.participants, sender) == nullptr) return "unknown";
-    return table.TakeToken(sender, now) ? std::string() : "rate";
+bool IsSeat(const SessionState& session, const std::string& sender) {
+    return FindParticipant(session.participants, sender) != nullptr;
 }
 
 void CountProposalRefusal(const std::string& reason) {
@@ -57,7 +45,7 @@ int64_t WaitingPointsOf(const std::string& sender) {
         ReadProposal read;
         std::string error;
         const json message = json::parse(text, nullptr, false);
-        if (ReadPaintProposal(message, read, error) && read.sender_id == sender) points += read.points;
+        if (ReadPaintProposalMessage(message, read, error) && read.sender_id == sender) points += read.points;
     }
     return points;
 }
@@ -65,52 +53,36 @@ int64_t WaitingPointsOf(const std::string& sender) {
 void ReceivePaintProposal(const json& message, SessionState& session, const SessionStepHooks& hooks) {
     PaintExchangeState& exchange = PaintExchange();
     ++exchange.received;
-    const std::string sender = SenderOf(message);
+    const std::string sender = MessageSenderId(message);
     const double now = ExchangeNow(hooks);
-    if (sender == session.local.sender_id || ParticipantIsDriver(session.participants, sender))
-        return CountProposalRefusal("sender");  // never answered
-    const std::string admission = SenderAdmission(exchange.proposal_rates, sender, session, now);
+    if (sender == session.local.sender_id) return;  // our own, back through the room
+    if (ParticipantIsDriver(session.participants, sender)) return CountProposalRefusal("sender");  // never answered
+    const std::string admission = CheckPaintSender(exchange.proposal_rates, sender, IsSeat(session, sender), now);
     if (!admission.empty()) {
-        RecordProposalOutcome(sender, ProposalSeqOf(message), admission, now);
-        return FlushPaintRefusals(exchange, session, hooks, now);
+        QueueDrawingRefusal(sender, ProposalSeqOf(message), admission, now);
+        return FlushDrawingRefusals(session, hooks);
     }
     ReadProposal read;
     std::string error;
-    if (!ReadPaintProposal(message, read, error)) return CountProposalRefusal(error);
-    if (MustWait(hooks)) {
+    if (!ReadPaintProposalMessage(message, read, error)) {
+        if (!error.empty()) CountProposalRefusal(error);
+        return;
+    }
+    if (PaintProposalsMustWait(hooks)) {
         const bool room = exchange.waiting_proposals.size() < kMostWaitingPaintItems &&
                           read.points <= kMostWaitingProposalPoints &&
                           read.points + WaitingPointsOf(sender) <= kMostWaitingSenderPoints;
-        if (room) {
-            exchange.waiting_proposals.push_back(message.dump());
-            return;
-        }
-        RecordProposalOutcome(sender, read.seq, "waiting", now);
-        return FlushPaintRefusals(exchange, session, hooks, now);
+        if (room) exchange.waiting_proposals.push_back(message.dump());
+        else QueueDrawingRefusal(sender, read.seq, "waiting", now);
+        return FlushDrawingRefusals(session, hooks);
     }
-    RecordProposalOutcome(sender, read.seq, ApplyPaintProposal(message, session, hooks), now);
-    FlushPaintRefusals(exchange, session, hooks, now);
-}
-
-void ReceivePaintDecision(const json& message, SessionState& session, const SessionStepHooks& hooks) {
-    PaintExchangeState& exchange = PaintExchange();
-    const std::string sender = SenderOf(message);
-    auto host = message.find("is_host");
-    const bool says_host = host != message.end() && host->is_boolean() && host->get<bool>();
-    const std::string admission = SenderAdmission(says_host ? exchange.decision_rates : exchange.proposal_rates,
-                                                  sender, session, ExchangeNow(hooks));
-    if (!admission.empty()) return CountDecisionRefusal(admission);
-    if (says_host && sender != session.local.sender_id && MustWait(hooks)) {
-        if (exchange.waiting_decisions.size() >= kMostWaitingPaintItems) return CountDecisionRefusal("waiting");
-        exchange.waiting_decisions.push_back(message.dump());
-        return;
-    }
-    ApplyPaintDecision(message, session, hooks);  // reads and refuses what is not the host's
+    QueueDrawingRefusal(sender, read.seq, ApplyPaintProposal(message, session, hooks), now);
+    FlushDrawingRefusals(session, hooks);
 }
 
 void ReleaseWaitingDecisions(SessionState& session, const SessionStepHooks& hooks) {
     PaintExchangeState& exchange = PaintExchange();
-    if (exchange.waiting_decisions.empty() || MustWait(hooks)) return;
+    if (exchange.waiting_decisions.empty() || PaintProposalsMustWait(hooks)) return;
     std::vector<std::string> waiting = std::move(exchange.waiting_decisions);
     exchange.waiting_decisions.clear();
     if (!ExchangeLocalDrives(session)) {
@@ -122,7 +94,7 @@ void ReleaseWaitingDecisions(SessionState& session, const SessionStepHooks& hook
 
 void ReleaseWaitingProposals(SessionState& session, const SessionStepHooks& hooks) {
     PaintExchangeState& exchange = PaintExchange();
-    if (exchange.waiting_proposals.empty() || MustWait(hooks)) return;
+    if (exchange.waiting_proposals.empty() || PaintProposalsMustWait(hooks)) return;
     std::vector<std::string> waiting = std::move(exchange.waiting_proposals);
     exchange.waiting_proposals.clear();
     const bool drives = ExchangeLocalDrives(session);
@@ -133,18 +105,59 @@ void ReleaseWaitingProposals(SessionState& session, const SessionStepHooks& hook
             continue;
         }
         const json message = json::parse(text, nullptr, false);
-        RecordProposalOutcome(SenderOf(message), ProposalSeqOf(message), ApplyPaintProposal(message, session, hooks),
+        QueueDrawingRefusal(MessageSenderId(message), ProposalSeqOf(message), ApplyPaintProposal(message, session, hooks),
                               now);
     }
 }
 
 void DropWaitingOf(std::vector<std::string>& waiting, const std::string& sender_id) {
     std::erase_if(waiting, [&](const std::string& text) {
-        return SenderOf(json::parse(text, nullptr, false)) == sender_id;
+        return MessageSenderId(json::parse(text, nullptr, false)) == sender_id;
     });
 }
 
 }  // namespace
+
+std::string MessageSenderId(const json& message) {
+    if (!message.is_object()) return {};
+    auto sender = message.find("sender_id");
+    if (sender == message.end() || !sender->is_string() || sender->get_ref<const std::string&>().size() > 256) return {};
+    return sender->get<std::string>();
+}
+
+bool MessageSaysHost(const json& message) {
+    if (!message.is_object()) return false;
+    auto host = message.find("is_host");
+    return host != message.end() && host->is_boolean() && host->get<bool>();
+}
+
+std::string CheckPaintSender(SenderRateLimiter& limiter, const std::string& sender, bool is_seat, double now) {
+    if (sender.empty()) return "sender_id";
+    if (!is_seat) return "unknown";
+    return limiter.TakeToken(sender, now) ? std::string() : "rate";
+}
+
+bool PaintProposalsMustWait(const SessionStepHooks& hooks) { return hooks.drawing_must_wait && hooks.drawing_must_wait(); }
+
+void HandlePaintDecisionMessage(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+    PaintExchangeState& exchange = PaintExchange();
+    const std::string sender = MessageSenderId(message);
+    const bool from_host = MessageSaysHost(message);
+    const std::string admission = CheckPaintSender(from_host ? exchange.decision_rates : exchange.proposal_rates,
+                                                   sender, IsSeat(session, sender), ExchangeNow(hooks));
+    if (!admission.empty()) return CountDecisionRefusal(admission);
+    PaintDecision decision;
+    std::string error;
+    const bool read = ReadPaintDecisionMessage(message, decision, error);
+    if (read && decision.is_host && decision.sender_id != session.local.sender_id) {
+        if (!PaintProposalsMustWait(hooks)) return ApplyPaintDecision(message, session, hooks);
+        if (exchange.waiting_decisions.size() >= kMostWaitingPaintItems) return CountDecisionRefusal("waiting");
+        exchange.waiting_decisions.push_back(message.dump());
+        return;
+    }
+    if (!read) return CountDecisionRefusal(error);
+    CountDecisionRefusal(decision.sender_id == session.local.sender_id ? "sender" : "not_host");
+}
 
 void ResetDrawingExchange(const SessionState& session) {
     PaintExchangeState& exchange = PaintExchange();
@@ -159,7 +172,7 @@ void ResetDrawingExchange(const SessionState& session) {
     ForgetSentProposals();
 }
 
-void CheckSessionChange(const SessionState& session) {
+void ResetPaintSharingOnNewSession(const SessionState& session) {
     if (PaintExchange().session_id == session.local.session_id) return;
     ResetDrawingExchange(session);
     PaintExchange().session_id = session.local.session_id;
@@ -175,11 +188,11 @@ void ForgetDisconnectedSeat(const std::string& sender_id) {
     std::erase_if(exchange.outbox, [&](const PaintRefusalEntry& entry) { return entry.target == sender_id; });
 }
 
-void RecordProposalOutcome(const std::string& sender_id, int64_t seq, const std::string& reason, double now) {
+void QueueDrawingRefusal(const std::string& sender_id, int64_t seq, const std::string& reason, double now) {
     if (reason.empty()) return;
     CountProposalRefusal(reason);
     const std::string answer = reason == "waiting" ? "rate" : reason;
-    QueuePaintRefusal(PaintExchange(), sender_id, seq, answer, now);  // only words a seat can act on go out
+    AddDrawingRefusal(PaintExchange(), sender_id, seq, answer, now);  // only words a seat can act on go out
 }
 
 bool HandlePaintMessage(const json& message, SessionState& session, const SessionStepHooks& hooks) {
@@ -187,27 +200,26 @@ bool HandlePaintMessage(const json& message, SessionState& session, const Sessio
     auto type_member = message.find("type");
     if (type_member == message.end() || !type_member->is_string()) return false;
     const std::string& type = type_member->get_ref<const std::string&>();
-    if (type == "paint_rule") {
-        CheckSessionChange(session);
+    if (IsPaintRuleMessage(message)) {
         HandlePaintRuleMessage(message, session);
         return true;
     }
     if (type == "playlist_thumb") return true;
     if (type != "paint_proposal" && type != "paint_decision" && type != "paint_refusal") return false;
-    CheckSessionChange(session);
+    ResetPaintSharingOnNewSession(session);
     if (type == "paint_refusal") {
-        ApplyPaintRefusal(message, session, hooks);
+        HandlePaintRefusalMessage(message, session, hooks);
         return true;
     }
     if (!ExchangeLocalDrives(session)) return true;  // only the pilot takes proposals and decisions
-    if (type == "paint_decision") ReceivePaintDecision(message, session, hooks);
+    if (type == "paint_decision") HandlePaintDecisionMessage(message, session, hooks);
     else ReceivePaintProposal(message, session, hooks);
     return true;
 }
 
 void DrawingExchangeUpkeep(SessionState& session, const SessionStepHooks& hooks) {
-    CheckSessionChange(session);
-    FlushPaintRefusals(PaintExchange(), session, hooks, ExchangeNow(hooks));
+    ResetPaintSharingOnNewSession(session);
+    FlushDrawingRefusals(session, hooks);
     ReleaseWaitingDecisions(session, hooks);
     ReleaseWaitingProposals(session, hooks);
     // Held items are looked at again next frame, even when nothing else wakes the loop.

@@ -9,6 +9,7 @@
 
 struct SessionState;
 struct SessionStepHooks;
+class SenderRateLimiter;
 
 inline constexpr std::size_t kMostWaitingPaintItems = 64;
 inline constexpr int64_t kMostWaitingProposalPoints = 16000;
@@ -18,8 +19,22 @@ inline constexpr int64_t kMostWaitingSenderPoints = 40000;
 // "paint_proposal", "paint_decision", "paint_refusal") and is used up.
 bool HandlePaintMessage(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
 
+// The host's paint decision, reached only on the pilot: applied, held while
+// the pilot is busy, or refused and counted.
+void HandlePaintDecisionMessage(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
+
+// The message's "sender_id" (at most 256 bytes), else the empty text.
+std::string MessageSenderId(const nlohmann::json& message);
+// True when the message's "is_host" is the boolean true.
+bool MessageSaysHost(const nlohmann::json& message);
+// Empty when the sender passes; else "sender_id" (none), "unknown" (no seat)
+// or "rate" (the limiter refuses it now).
+std::string CheckPaintSender(SenderRateLimiter& limiter, const std::string& sender_id, bool is_seat, double now);
+// True while incoming proposals and decisions wait instead of being applied.
+bool PaintProposalsMustWait(const SessionStepHooks& hooks);
+
 // Empties the exchange when the session id changed since the last look.
-void CheckSessionChange(const SessionState& session);
+void ResetPaintSharingOnNewSession(const SessionState& session);
 // Lists and tables emptied, counters kept; the paint rule too on a seat that
 // does not host.
 void ResetDrawingExchange(const SessionState& session);
@@ -27,8 +42,9 @@ void ResetDrawingExchange(const SessionState& session);
 // items and pending refusals dropped.
 void ForgetDisconnectedSeat(const std::string& sender_id);
 
-// Counts the outcome and queues the answer a seat can act on.
-void RecordProposalOutcome(const std::string& sender_id, int64_t seq, const std::string& reason, double now);
+// Counts the refusal word and keeps it as the last; queues an answer for the
+// words a seat can act on ("waiting" is answered as "rate").
+void QueueDrawingRefusal(const std::string& sender_id, int64_t seq, const std::string& reason, double now);
 
 // Each frame: waiting items applied once the pilot is free (dropped with
 // "baton" when it no longer pilots), refusals flushed.

@@ -10,20 +10,20 @@
 #include "session/session_participants.h"
 #include "viewer/viewer_notice.h"
 
-bool PaintRuleDriverOnly(const SessionState& session) {
+bool DriverOnlyRuleInForce(const SessionState& session) {
     const PaintRule& rule = SessionPaintRule();
     return rule.InForce(session.session_active, session.local.session_id) && rule.driver_only;
 }
 
 int PaintRuleValue(const SessionState& session) {
     if (!session.session_active || !LocalSeatHosts(session)) return -1;
-    return PaintRuleDriverOnly(session) ? 1 : 0;
+    return DriverOnlyRuleInForce(session) ? 1 : 0;
 }
 
 bool LocalSeatMayPaint(const SessionState& session) {
     if (!session.session_active) return true;
     return LocalSeatDrives(session.session_active, session.participants, session.local.sender_id) ||
-           !PaintRuleDriverOnly(session);
+           !DriverOnlyRuleInForce(session);
 }
 
 void SetSessionPaintRule(SessionState& session, const SessionStepHooks& hooks, bool driver_only) {
@@ -37,7 +37,7 @@ void BroadcastPaintRule(const SessionState& session, const SessionStepHooks& hoo
     if (!LocalSeatHosts(session) || !session.session_active || !session.opening_presence_sent || !hooks.send_text) return;
     const double now = hooks.interface_time ? hooks.interface_time() : 0.0;
     const std::string text =
-        MakePaintRuleMessage(session.local.session_id, session.local.sender_id, now, PaintRuleDriverOnly(session));
+        MakePaintRuleMessage(session.local.session_id, session.local.sender_id, now, DriverOnlyRuleInForce(session));
     if (!text.empty() && hooks.send_text(text)) ++PaintExchange().rule_sent;
 }
 
@@ -52,8 +52,8 @@ void HandlePaintRuleMessage(const nlohmann::json& message, SessionState& session
     }
     PaintRule& rule = SessionPaintRule();
     // Within one session only the seat whose rule was first taken may change it.
-    if (rule.InForce(session.session_active, session.local.session_id) && !rule.author.empty() &&
-        rule.author != sender) {
+    const std::string standing = PaintRuleSenderFor(rule, session.local.session_id);
+    if (!standing.empty() && standing != sender) {
         ++exchange.rule_ignored;
         return;
     }
@@ -61,5 +61,5 @@ void HandlePaintRuleMessage(const nlohmann::json& message, SessionState& session
     const bool could_paint = LocalSeatMayPaint(session);
     rule.Set(session.local.session_id, driver_only);
     rule.author = sender;
-    if (could_paint && !LocalSeatMayPaint(session)) ShowViewerNotice(DrawingRefusalText("driver_only"));
+    if (could_paint && !LocalSeatMayPaint(session)) ShowViewerNotice("Only the pilot draws (host's choice)");
 }

@@ -8,7 +8,7 @@ struct SessionStepHooks;
 
 // True when a session is active and the rule in force for its id says only
 // the pilot draws.
-bool PaintRuleDriverOnly(const SessionState& session);
+bool DriverOnlyRuleInForce(const SessionState& session);
 // The people list's paint-rule entry: -1 unless a session is on and this
 // seat hosts it; then 1 while only the pilot draws, else 0.
 int PaintRuleValue(const SessionState& session);

@@ -442,7 +442,7 @@ void ShowSessionPeople(SessionState& session, const SessionStepHooks& hooks, flo
     PeopleState& state = People();
     PeopleOutput out = DrawSessionPeople(rows, hosting, session.local.hand_raised, paint_rule, s, state.menu_target);
     if (!out.open) return;
-    if (out.toggle_paint_rule) SetSessionPaintRule(session, hooks, !PaintRuleDriverOnly(session));
+    if (out.toggle_paint_rule) SetSessionPaintRule(session, hooks, !DriverOnlyRuleInForce(session));
     ApplyParticipantChanges(session, hooks, out.changes);
     state.last = std::move(out);
     state.frame = ImGui::GetFrameCount();

@@ -1,3 +1,4 @@
+#include "foundation/main_loop_wake.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_proposals.h"
 
@@ -243,7 +244,7 @@ bool ReadPaintRefusalMessage(const json& message, PaintRefusal& refusal, std::st
     return true;
 }
 
-void QueuePaintRefusal(PaintExchangeState& exchange, const std::string& target, int64_t seq, const std::string& word,
+void AddDrawingRefusal(PaintExchangeState& exchange, const std::string& target, int64_t seq, const std::string& word,
                        double now) {
     if (target.empty() || seq <= 0 || DrawingRefusalText(word).empty()) return;
     auto entry = std::find_if(exchange.outbox.begin(), exchange.outbox.end(),
@@ -268,31 +269,45 @@ void QueuePaintRefusal(PaintExchangeState& exchange, const std::string& target, 
     entry->seqs.push_back(seq);
 }
 
-void FlushPaintRefusals(PaintExchangeState& exchange, const SessionState& session, const SessionStepHooks& hooks,
-                        double now) {
-    if (exchange.outbox.empty()) return;
+std::vector<DueDrawingRefusal> TakeDueDrawingRefusals(std::vector<PaintRefusalEntry>& queue, double now) {
+    std::vector<DueDrawingRefusal> due;
+    for (PaintRefusalEntry& entry : queue) {
+        if (entry.seqs.empty() || now - entry.last_send < 1.0) continue;
+        const std::string word = entry.driver_only ? "driver_only" : entry.budget ? "budget" : "rate";
+        due.push_back({entry.target, std::move(entry.seqs), word});
+        entry.seqs.clear();
+        entry.budget = entry.driver_only = false;
+        entry.last_send = now;
+    }
+    return due;
+}
+
+void FlushDrawingRefusals(const SessionState& session, const SessionStepHooks& hooks) {
+    PaintExchangeState& exchange = PaintExchange();
+    const auto holds_seqs = [](const PaintRefusalEntry& entry) { return !entry.seqs.empty(); };
+    if (std::none_of(exchange.outbox.begin(), exchange.outbox.end(), holds_seqs)) return;
     // Only a pilot on a live link answers; otherwise the answers are void.
     if (!session.session_active || !session.opening_presence_sent || !ProposalsLocalDrives(session) ||
         !hooks.send_text) {
         exchange.outbox.clear();
         return;
     }
-    for (PaintRefusalEntry& entry : exchange.outbox) {
-        if (entry.seqs.empty() || now - entry.last_send < 1.0) continue;
-        const std::string word = entry.driver_only ? "driver_only" : entry.budget ? "budget" : "rate";
+    const double now = hooks.interface_time ? hooks.interface_time() : 0.0;
+    for (const DueDrawingRefusal& due : TakeDueDrawingRefusals(exchange.outbox, now)) {
         const std::string text = MakePaintRefusalMessage(session.local.session_id, session.local.sender_id, now,
-                                                         entry.target, entry.seqs, word);
-        const std::size_t said = std::min(entry.seqs.size(), kMostRefusedSeqs);
-        entry.seqs.clear();
-        entry.budget = entry.driver_only = false;
-        entry.last_send = now;
+                                                         due.target_id, due.seqs, due.reason);
         if (text.empty() || !hooks.send_text(text)) continue;
         ++exchange.refusals_sent;
-        exchange.refusal_seqs_said += said;
+        exchange.refusal_seqs_said += std::min(due.seqs.size(), kMostRefusedSeqs);
     }
+    // The loop wakes when the next seat's answer falls due, even if nothing else happens.
+    double next_due = -1.0;
+    for (const PaintRefusalEntry& entry : exchange.outbox)
+        if (holds_seqs(entry) && (next_due < 0.0 || entry.last_send + 1.0 < next_due)) next_due = entry.last_send + 1.0;
+    if (next_due >= 0.0 && hooks.window_time) ScheduleRedrawAt(hooks.window_time() + std::max(0.0, next_due - now));
 }
 
-bool ReadPaintProposal(const json& message, ReadProposal& read, std::string& error) {
+bool ReadPaintProposalMessage(const json& message, ReadProposal& read, std::string& error) {
     TrackFrame where;
     if (!ReadTrackFrame(message, where, error)) return false;
     read = {};
@@ -318,8 +333,8 @@ int64_t ProposalSeqOf(const json& message) {
 std::string ApplyPaintProposal(const json& message, SessionState& session, const SessionStepHooks& hooks) {
     ReadProposal proposal;
     std::string error;
-    if (!ReadPaintProposal(message, proposal, error)) return error;
-    if (PaintRuleDriverOnly(session)) return "driver_only";
+    if (!ReadPaintProposalMessage(message, proposal, error)) return error;
+    if (DriverOnlyRuleInForce(session)) return "driver_only";
     if (hooks.playlist == nullptr) return "shot";
     PaintExchangeState& exchange = PaintExchange();
     // The seat is who the session knows, not who the message says drew it.
@@ -399,6 +414,19 @@ bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState&
     return true;
 }
 
+bool ReadPaintDecisionMessage(const json& message, PaintDecision& decision, std::string& error) {
+    TrackFrame where;
+    if (!ReadTrackFrame(message, where, error)) return false;
+    auto keep = message.find("keep");
+    if (keep == message.end() || !keep->is_boolean()) {
+        error = "keep";
+        return false;
+    }
+    static_cast<PaintTrackFrame&>(decision) = where;
+    decision.keep = keep->get<bool>();
+    return true;
+}
+
 void ApplyPaintDecision(const json& message, SessionState& session, const SessionStepHooks& hooks) {
     if (!ProposalsLocalDrives(session)) return;  // only the driving seat applies decisions
     PaintExchangeState& exchange = PaintExchange();
@@ -406,15 +434,13 @@ void ApplyPaintDecision(const json& message, SessionState& session, const Sessio
         ++exchange.decisions_refused;
         exchange.last_refusal = reason;
     };
-    TrackFrame where;
+    PaintDecision where;
     std::string error;
-    if (!ReadTrackFrame(message, where, error)) return refuse(error);
-    auto keep = message.find("keep");
-    if (keep == message.end() || !keep->is_boolean()) return refuse("keep");
+    if (!ReadPaintDecisionMessage(message, where, error)) return refuse(error);
     if (where.sender_id == session.local.sender_id) return refuse("sender");
     // The room sets "is_host" to the truth, so only the host's decisions pass.
     if (!where.is_host || FindParticipant(session.participants, where.sender_id) == nullptr) return refuse("not_host");
-    const bool kept = keep->get<bool>();
+    const bool kept = where.keep;
     const FrameEdit done =
         EditNamedFrame(hooks, where, true, [kept](FrameAnnotations& entry) { return ResolveProposedStrokes(entry, kept) > 0; });
     if (!done.changed) return;
@@ -423,7 +449,17 @@ void ApplyPaintDecision(const json& message, SessionState& session, const Sessio
     if (done.row >= 0 && hooks.broadcast_frame) hooks.broadcast_frame(done.row, where.frame);
 }
 
-void ApplyPaintRefusal(const json& message, SessionState& session, const SessionStepHooks& hooks) {
+bool WithdrawRefusedProposal(const PendingProposal& proposal, const SessionStepHooks& hooks) {
+    const TrackFrame where{"", false, proposal.track, proposal.frame, proposal.path, proposal.name};
+    const FrameEdit done = EditNamedFrame(
+        hooks, where, false, [&proposal](FrameAnnotations& entry) { return RemoveProposedCopy(entry, proposal.stroke); });
+    if (!done.changed) return false;
+    ClearDrawingSelection();
+    if (done.row >= 0 && hooks.mark_row_unsaved) hooks.mark_row_unsaved(done.row);
+    return true;
+}
+
+void HandlePaintRefusalMessage(const json& message, SessionState& session, const SessionStepHooks& hooks) {
     PaintRefusal refusal;
     std::string error;
     if (!ReadPaintRefusalMessage(message, refusal, error)) return;
@@ -436,15 +472,8 @@ void ApplyPaintRefusal(const json& message, SessionState& session, const Session
     ++exchange.refusals_heard;
     exchange.refusals_last_heard = refusal.reason;
     const std::vector<PendingProposal> named = TakeNamedProposals(SentProposals(), refusal.seqs);
-    for (const PendingProposal& proposal : named) {
-        const TrackFrame where{"", false, proposal.track, proposal.frame, proposal.path, proposal.name};
-        const FrameEdit done = EditNamedFrame(
-            hooks, where, false, [&proposal](FrameAnnotations& entry) { return RemoveProposedCopy(entry, proposal.stroke); });
-        if (!done.changed) continue;
-        ++exchange.refusals_removed;
-        ClearDrawingSelection();
-        if (done.row >= 0 && hooks.mark_row_unsaved) hooks.mark_row_unsaved(done.row);
-    }
+    for (const PendingProposal& proposal : named)
+        if (WithdrawRefusedProposal(proposal, hooks)) ++exchange.refusals_removed;
     if (named.empty()) return;
     exchange.refusals_named += named.size();
     exchange.refusals_shown = DrawingRefusalText(refusal.reason);
@@ -457,7 +486,7 @@ json PaintProposalsJson(const SessionState& session, uint64_t proposals_sent, st
     return {{"may_paint", LocalSeatMayPaint(session)},
             {"sent", proposals_sent},
             {"rule",
-             {{"driver_only", PaintRuleDriverOnly(session)},
+             {{"driver_only", DriverOnlyRuleInForce(session)},
               {"known", rule_known},
               {"sent", exchange.rule_sent},
               {"heard", exchange.rule_heard},

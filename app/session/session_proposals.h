@@ -57,7 +57,7 @@ struct ReadProposal : PaintTrackFrame {
     std::vector<Stroke> strokes;
 };
 // The proposal's header and strokes; false with the failing key in `error`.
-bool ReadPaintProposal(const nlohmann::json& message, ReadProposal& read, std::string& error);
+bool ReadPaintProposalMessage(const nlohmann::json& message, ReadProposal& read, std::string& error);
 // The message's "seq" when an integer from 1 to 2^53 - 1, else 0.
 int64_t ProposalSeqOf(const nlohmann::json& message);
 
@@ -89,8 +89,8 @@ struct PaintExchangeState {
     uint64_t rule_sent = 0;
     uint64_t rule_heard = 0;
     uint64_t rule_ignored = 0;
-    SeatRateTable proposal_rates{4.0, 8.0};
-    SeatRateTable decision_rates{20.0, 40.0};
+    SenderRateLimiter proposal_rates{4.0, 8.0};
+    SenderRateLimiter decision_rates{20.0, 40.0};
     DrawingBudget budget;
     std::vector<std::string> waiting_proposals;  // message texts, oldest first
     std::vector<std::string> waiting_decisions;
@@ -130,12 +130,19 @@ struct PaintRefusal {
 bool ReadPaintRefusalMessage(const nlohmann::json& message, PaintRefusal& refusal, std::string& error);
 
 // The host's outbox: a refused seq waits for its seat's next send.
-void QueuePaintRefusal(PaintExchangeState& exchange, const std::string& target, int64_t seq, const std::string& word,
+void AddDrawingRefusal(PaintExchangeState& exchange, const std::string& target, int64_t seq, const std::string& word,
                        double now);
-// Sends every due entry while this seat drives a live session; empties the
-// outbox otherwise.
-void FlushPaintRefusals(PaintExchangeState& exchange, const SessionState& session, const SessionStepHooks& hooks,
-                        double now);
+struct DueDrawingRefusal {
+    std::string target_id;
+    std::vector<int64_t> seqs;
+    std::string reason;  // "driver_only", "budget" or "rate"
+};
+// Every entry holding numbers whose last answer is a second old or more: its
+// numbers taken out, its flags cleared, its answer time set to now.
+std::vector<DueDrawingRefusal> TakeDueDrawingRefusals(std::vector<PaintRefusalEntry>& queue, double now);
+// Sends the due refusals while this seat drives a live session and wakes the
+// loop when the next falls due; empties the queue otherwise.
+void FlushDrawingRefusals(const SessionState& session, const SessionStepHooks& hooks);
 
 // Keep or Remove on a frame's proposed drawings: one undo step, the row
 // marked changed and the frame sent from the driving seat; a seat that does
@@ -144,10 +151,19 @@ void FlushPaintRefusals(PaintExchangeState& exchange, const SessionState& sessio
 bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState& session,
                             const SessionStepHooks& hooks);
 
+struct PaintDecision : PaintTrackFrame {
+    bool keep = false;
+};
+// The track-frame members and "keep"; false with the failing key in `error`.
+bool ReadPaintDecisionMessage(const nlohmann::json& message, PaintDecision& decision, std::string& error);
+
 // The driving seat applies the host's decision; the proposing seat takes back
-// the drawings the host refused and says why.
+// the drawings the driving seat refused and says why.
 void ApplyPaintDecision(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
-void ApplyPaintRefusal(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
+void HandlePaintRefusalMessage(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
+struct PendingProposal;
+// Takes this seat's proposed copy off its frame; true when something went.
+bool WithdrawRefusedProposal(const PendingProposal& proposal, const SessionStepHooks& hooks);
 
 // The "proposals" member of the paint snapshot; `chips` is the list of
 // proposal banners drawn lately.

@@ -22,6 +22,7 @@
 #include "net/sso_loopback_listener.h"
 #include "net/sso_protection.h"
 #include "platform/desktop.h"
+#include "platform/local_addresses.h"
 #include "platform/threads.h"
 #include "platform/user_name.h"
 #include "settings/interface_state_identity_apply.h"
@@ -49,6 +50,7 @@ struct Handover {
     std::optional<GoogleSignInResult> finished;
     // The browser's start, tagged with the sign-in it belongs to.
     std::optional<std::pair<int, DesktopLaunch>> browser;
+    std::optional<std::string> ipv4_address;
 };
 
 Handover& Handed() {
@@ -126,9 +128,11 @@ void LoadProfileThread(std::string folder) {
     CredentialStore store = CredentialStore::Open(folder);
     const std::optional<std::string> key = SsoDataKey(store, false);
     const SsoSignIn sign_in = ReadSsoHistoryFile(folder, key).value_or(SsoSignIn{});
+    const std::string address = LocalIPv4Address();  // the name lookup may take a while: not on the main thread
     {
         std::lock_guard lock(Handed().mutex);
         Handed().loaded = sign_in;
+        Handed().ipv4_address = address;
     }
     RequestMainLoopWake(WakeReason::Session);
     if (!sign_in.signed_in || sign_in.provider != kGoogleProvider || sign_in.access_token.empty()) return;
@@ -310,14 +314,17 @@ void PumpSignIn(PlayerLoop& loop) {
     std::optional<std::vector<SsoContact>> contacts;
     std::optional<GoogleSignInResult> finished;
     std::optional<std::pair<int, DesktopLaunch>> browser;
+    std::optional<std::string> address;
     {
         std::lock_guard lock(Handed().mutex);
+        address.swap(Handed().ipv4_address);
         loaded.swap(Handed().loaded);
         contacts.swap(Handed().contacts);
         finished.swap(Handed().finished);
         browser.swap(Handed().browser);
     }
     if (browser) ApplyBrowserStart(ui, *browser);
+    if (address) loop.session.local.ipv4_address = *address;
     if (loaded && !ui.sign_in.signed_in) {
         ui.sign_in = *loaded;
         if (!ui.sign_in.client_id.empty()) CopyField(ui.client_id, ui.sign_in.client_id);

@@ -223,6 +223,7 @@ json SessionStatusJson(const PlayerLoop& loop) {
     status["local_id"] = session.local.sender_id;
     status["local_name"] = session.local.name;
     status["local_initials"] = session.local.initials;
+    status["local_ipv4"] = session.local.ipv4_address;
     status["driver_id"] = DriverIdOf(session);
     // A guest of an online review whose host's policy allows it; its
     // requests wait for the host's answer or were given up.

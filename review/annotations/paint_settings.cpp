@@ -11,14 +11,18 @@ ToolSettings WithDefaultColour(ToolSettings entry, const std::array<float, 4>& d
     return entry;
 }
 
-// Called every frame with the tool: acts on the frames where the eraser is
-// taken or left.
-void FollowEraserSize(int32_t tool) {
+}  // namespace
+
+void OnPaintToolChanged(int32_t tool, bool sizes_follow) {
     EraserMemory& memory = EraserMemoryState();
     ToolSettings& aside = memory.aside;
     LivePaintSettings& live = LivePaint();
     PaintToolState& state = PaintTools();
     if (tool == memory.last_tool) return;
+    if (!sizes_follow) {
+        memory.last_tool = tool;
+        return;
+    }
     if (tool == kToolEraser) {
         aside = live;
         memory.holds_settings = true;
@@ -34,8 +38,6 @@ void FollowEraserSize(int32_t tool) {
     }
     memory.last_tool = tool;
 }
-
-}  // namespace
 
 EraserMemory& EraserMemoryState() {
     static EraserMemory memory;
@@ -63,7 +65,6 @@ TextSettings& TextDrawingSettings() {
 }
 
 void KeepToolSettings(int32_t tool, const std::array<float, 4>& default_color) {
-    FollowEraserSize(tool);
     PaintToolsTable& table = PaintToolsEntries();
     LivePaintSettings& live = LivePaint();
     const int32_t drawing_tool = tool >= 0 && tool <= 3 ? tool : -1;

@@ -59,11 +59,16 @@ PaintToolsTable& PaintToolsEntries();
 PaintToolState& PaintTools();
 TextSettings& TextDrawingSettings();
 
+// After the tool may have changed (every frame): the eraser has a size of its
+// own. Taking it keeps the drawing tools' size, opacity and softness aside
+// and puts its own size in force; leaving it keeps the size as the eraser's
+// and brings the others back. `sizes_follow` is false for a seat of a session
+// that may not draw: the tool is only remembered.
+void OnPaintToolChanged(int32_t tool, bool sizes_follow);
+
 // Keeps the live settings and the tools' entries in step as the tool changes:
 // the tool left keeps what was set, the tool taken brings back its own. A
-// tool without a colour of its own follows `default_color`. The eraser has a
-// size of its own: while it is the tool the live size is the eraser's, and
-// leaving it brings back the size, opacity and softness of before.
+// tool without a colour of its own follows `default_color`.
 void KeepToolSettings(int32_t tool, const std::array<float, 4>& default_color);
 
 // A new drawing of the tool with the live, text and hold settings.

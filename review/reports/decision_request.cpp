@@ -108,11 +108,12 @@ std::string MakeDecisionRequestId(double wall_clock_ms) {
     return text;
 }
 
-int32_t FindDecisionRow(const PlaylistManager& playlist, int32_t playlist_idx, const std::string& item_id) {
-    if (item_id.empty() || playlist.size() == 0) return -1;
+int32_t FindDecisionRow(int32_t playlist_idx, const std::string& item_id, uint64_t row_count,
+                        const std::function<std::string(uint64_t row)>& row_path) {
+    if (item_id.empty() || row_count == 0 || !row_path) return -1;
     int32_t index = 0, only = -1, matches = 0;
-    for (uint64_t row = 0; row < playlist.size(); ++row) {
-        const std::string& path = playlist.at(row).path;
+    for (uint64_t row = 0; row < row_count; ++row) {
+        const std::string path = row_path(row);
         if (path.empty()) continue;
         if (RequestItemIdOf(path) == item_id) {
             if (index == playlist_idx) return static_cast<int32_t>(row);
@@ -122,6 +123,10 @@ int32_t FindDecisionRow(const PlaylistManager& playlist, int32_t playlist_idx, c
         ++index;
     }
     return matches == 1 ? only : -1;
+}
+
+RowPathGetter RowPathsOf(const PlaylistManager& playlist) {
+    return [&playlist](uint64_t row) { return playlist.at(row).path; };
 }
 
 int32_t IndexAmongNonEmpty(const PlaylistManager& playlist, int32_t row) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +39,11 @@ std::string MakeDecisionRequestId(double wall_clock_ms);
 
 // The row the shared shot names: the file name at that position among rows
 // with media, else the only row of that file name; -1 when none or several.
-int32_t FindDecisionRow(const PlaylistManager& playlist, int32_t playlist_idx, const std::string& item_id);
+using RowPathGetter = std::function<std::string(uint64_t row)>;
+int32_t FindDecisionRow(int32_t playlist_idx, const std::string& item_id, uint64_t row_count,
+                        const RowPathGetter& row_path);
+// The playlist's row paths, for FindDecisionRow; the caller holds the row lock.
+RowPathGetter RowPathsOf(const PlaylistManager& playlist);
 // The row's position among rows with media; -1 for a row without one.
 int32_t IndexAmongNonEmpty(const PlaylistManager& playlist, int32_t row);
 

@@ -113,7 +113,8 @@ bool ApplyHostStateToRow(PlaylistManager& playlist, const nlohmann::json& messag
     {
         std::lock_guard lock(playlist.RowMutex);
         const int64_t idx = index->get<int64_t>();
-        row = FindDecisionRow(playlist, idx >= 0 && idx <= INT32_MAX ? static_cast<int32_t>(idx) : -1, text("item_id"));
+        row = FindDecisionRow(idx >= 0 && idx <= INT32_MAX ? static_cast<int32_t>(idx) : -1, text("item_id"),
+                              playlist.size(), RowPathsOf(playlist));
         if (row < 0) return false;  // the playlists differ here: not this shot
         PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
         item.status = status;

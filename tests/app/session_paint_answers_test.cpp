@@ -42,7 +42,7 @@ protected:
         session_.local.session_id = "s1";
         session_.opening_presence_sent = true;
         session_.participants = {Seat("host", false), Seat("pilot", true), Seat("guest", false)};
-        CheckSessionChange(session_);  // as each frame's upkeep does
+        ResetPaintSharingOnNewSession(session_);  // as each frame's upkeep does
         PlaylistItem row;
         row.path = "/shots/a.mov";
         playlist_.AppendRowAsIs(row);
@@ -210,10 +210,10 @@ TEST_F(PaintAnswersTest, AHostAnswersASeatThatProposesTooFastWithOneRefusalASeco
     EXPECT_EQ(sent_[0]["reason"], "rate");
     EXPECT_EQ(sent_[0]["seqs"], json::array({9}));
     now_ += 0.5;
-    FlushPaintRefusals(PaintExchange(), session_, hooks_, now_);
+    FlushDrawingRefusals(session_, hooks_);
     EXPECT_EQ(sent_.size(), 1u) << "the second waits a second after the first";
     now_ += 0.6;
-    FlushPaintRefusals(PaintExchange(), session_, hooks_, now_);
+    FlushDrawingRefusals(session_, hooks_);
     ASSERT_EQ(sent_.size(), 2u);
     EXPECT_EQ(sent_[1]["seqs"], json::array({10}));
     EXPECT_EQ(PaintExchange().refused, 2u);

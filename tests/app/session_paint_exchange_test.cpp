@@ -52,7 +52,7 @@ protected:
             return true;
         };
         hooks_.drawing_must_wait = [this] { return busy_; };
-        CheckSessionChange(session_);
+        ResetPaintSharingOnNewSession(session_);
     }
 
     json Proposal(const std::string& sender, int seq, bool is_host = false, int frame = 4, int points = 1) {
@@ -89,9 +89,11 @@ TEST_F(PaintExchangeTest, AfterAHandOverThePilotTakesProposalsAndTheHostsAsOrdin
     EXPECT_FALSE(Frame(4)[1].proposed) << "the host's drawing needs no decision";
     EXPECT_EQ(broadcast_frames_, (std::vector<int32_t>{4, 4}));
 
-    // Refused without an answer: the pilot's own id, a stranger, a frame past the clip's end.
+    // The pilot's own proposal back through the room is used up unseen; a
+    // stranger's and one past the clip's end are refused without an answer.
+    const uint64_t refused = PaintExchange().refused;
     Apply(Proposal("pilot", 3));
-    EXPECT_EQ(PaintExchange().last_refusal, "sender");
+    EXPECT_EQ(PaintExchange().refused, refused);
     Apply(Proposal("stranger", 4));
     EXPECT_EQ(PaintExchange().last_refusal, "unknown");
     Apply(Proposal("guest", 5, false, 50));
@@ -164,20 +166,20 @@ TEST_F(PaintExchangeTest, ADepartedSeatLeavesTheTablesAndANewSessionEmptiesThemK
     EXPECT_EQ(PaintExchange().budget.seats.size(), 0u);
     EXPECT_EQ(PaintExchange().proposal_rates.size(), 0u);
     EXPECT_EQ(PaintExchange().received, 3u) << "counters are kept";
-    EXPECT_FALSE(PaintRuleDriverOnly(session_));
+    EXPECT_FALSE(DriverOnlyRuleInForce(session_));
 }
 
 TEST_F(PaintExchangeTest, AGuestHearsTheHostsRuleOnceAndNoOtherSeats) {
     session_.local.sender_id = "guest";
     const json rule = json::parse(MakePaintRuleMessage("s1", "host", 1.0, true));
     Apply(rule);
-    EXPECT_TRUE(PaintRuleDriverOnly(session_));
+    EXPECT_TRUE(DriverOnlyRuleInForce(session_));
     EXPECT_EQ(CurrentViewerNotice().text, "Only the pilot draws (host's choice)");
     DismissViewerNotice();
     Apply(rule);
     EXPECT_TRUE(CurrentViewerNotice().text.empty()) << "the same rule again shows nothing";
     Apply(json::parse(MakePaintRuleMessage("s1", "pilot", 1.0, false)));
-    EXPECT_TRUE(PaintRuleDriverOnly(session_)) << "only the seat whose rule was taken changes it";
+    EXPECT_TRUE(DriverOnlyRuleInForce(session_)) << "only the seat whose rule was taken changes it";
     EXPECT_EQ(PaintExchange().rule_heard, 2u);
     EXPECT_EQ(PaintExchange().rule_ignored, 1u);
     const json report = PaintProposalsJson(session_, 0, 0, json::array());
@@ -186,7 +188,7 @@ TEST_F(PaintExchangeTest, AGuestHearsTheHostsRuleOnceAndNoOtherSeats) {
 
     session_.local.session_id = "s2";
     DrawingExchangeUpkeep(session_, hooks_);
-    EXPECT_FALSE(PaintRuleDriverOnly(session_)) << "a new session draws until its host says otherwise";
+    EXPECT_FALSE(DriverOnlyRuleInForce(session_)) << "a new session draws until its host says otherwise";
 }
 
 TEST_F(PaintExchangeTest, TheHostSendsItsRuleOnlyWhenItChanges) {
@@ -198,7 +200,7 @@ TEST_F(PaintExchangeTest, TheHostSendsItsRuleOnlyWhenItChanges) {
     EXPECT_EQ(sent_[0]["type"], "paint_rule");
     EXPECT_EQ(sent_[0]["driver_only"], true);
     Apply(json::parse(MakePaintRuleMessage("s1", "other", 1.0, false)));
-    EXPECT_TRUE(PaintRuleDriverOnly(session_)) << "the host ignores rules it hears";
+    EXPECT_TRUE(DriverOnlyRuleInForce(session_)) << "the host ignores rules it hears";
     EXPECT_EQ(PaintExchange().rule_sent, 1u);
 }
 

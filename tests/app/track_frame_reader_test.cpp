@@ -31,7 +31,7 @@ json Proposal() {
 TEST(TrackFrameReader, NamesTheFirstMemberThatFails) {
     ReadProposal read;
     std::string error;
-    ASSERT_TRUE(ReadPaintProposal(Proposal(), read, error)) << error;
+    ASSERT_TRUE(ReadPaintProposalMessage(Proposal(), read, error)) << error;
     EXPECT_EQ(read.track, 1);
     EXPECT_EQ(read.frame, 12);
     EXPECT_FALSE(read.is_host) << "absent reads as false";
@@ -49,15 +49,15 @@ TEST(TrackFrameReader, NamesTheFirstMemberThatFails) {
         json message = Proposal();
         message[c.key] = c.value;
         error.clear();
-        EXPECT_FALSE(ReadPaintProposal(message, read, error)) << c.key;
+        EXPECT_FALSE(ReadPaintProposalMessage(message, read, error)) << c.key;
         EXPECT_EQ(error, c.word) << c.key << " = " << c.value.dump();
     }
     json nameless = Proposal();
     nameless["path"] = "";
     nameless.erase("name");
-    EXPECT_FALSE(ReadPaintProposal(nameless, read, error));
+    EXPECT_FALSE(ReadPaintProposalMessage(nameless, read, error));
     EXPECT_EQ(error, "name") << "neither path nor name";
-    EXPECT_FALSE(ReadPaintProposal(json::array(), read, error));
+    EXPECT_FALSE(ReadPaintProposalMessage(json::array(), read, error));
     EXPECT_EQ(error, "json");
 }
 

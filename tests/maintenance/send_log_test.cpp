@@ -80,8 +80,9 @@ TEST(SendLogReport, FilesAreListedInOrderAndACutLogSaysWhatWasLeftOut) {
     std::vector<SendLogUpload> uploads{{files[0], 18, 9, {}}, {files[1], 13, 0, {}}};
     EXPECT_EQ(ReadSendLogUploads(uploads), 22u);
     EXPECT_EQ(uploads[0].content, SendLogLeftOutLine(9) + "new line\n");
-    const std::vector<HttpFormPart> parts = BuildLogReportParts("{}", uploads, std::string(4001, 'n'));
+    const std::vector<HttpFormPart> parts = BuildLogReportParts(LogReportInfo{}, uploads, std::string(4001, 'n'));
     ASSERT_EQ(parts.size(), 3u) << "a previous log with no room is left out whole";
+    EXPECT_EQ(parts[0].data, BuildLogReportMeta(LogReportInfo{}));
     EXPECT_EQ(parts[1].name, "log");
     EXPECT_EQ(parts[1].content_type, "text/plain");
     EXPECT_EQ(parts[2].name, "note");

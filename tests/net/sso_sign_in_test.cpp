@@ -120,6 +120,18 @@ TEST(SsoContacts, TakeTheFirstNameAndAddressOfEachPerson) {
     EXPECT_EQ(ParseSsoContacts(""), std::nullopt);
 }
 
+TEST(SsoContacts, OfferTheFirstFiveWhoseNameOrAddressHoldsWhatIsTyped) {
+    std::vector<SsoContact> contacts{{"Noor Haddad", "noor@studio.example"}, {"Jon Park", "JPARK@Studio.example"}};
+    for (int k = 0; k < 9; ++k) contacts.push_back({"Artist " + std::to_string(k), "a" + std::to_string(k) + "@farm.example"});
+    EXPECT_EQ(OfferedContacts(contacts, "NOOR"), (std::vector<SsoContact>{contacts[0]})) << "by name, either case";
+    EXPECT_EQ(OfferedContacts(contacts, "jpark@"), (std::vector<SsoContact>{contacts[1]})) << "by address";
+    const std::vector<SsoContact> artists = OfferedContacts(contacts, "artist");
+    ASSERT_EQ(artists.size(), 5u) << "nine match, five are offered";
+    EXPECT_EQ(artists.front(), contacts[2]) << "in the list's order";
+    EXPECT_TRUE(OfferedContacts(contacts, "").empty());
+    EXPECT_TRUE(OfferedContacts(contacts, "zz").empty());
+}
+
 // What the browser does with the authorisation address: the provider's 302 to the redirect.
 std::string CodeFromProvider(const testsupport::FakeGoogleSite& google, const std::string& url) {
     httplib::SSLClient client("127.0.0.1", std::stoi(google.Origin().substr(google.Origin().rfind(':') + 1)));

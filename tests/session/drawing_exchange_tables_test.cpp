@@ -18,8 +18,8 @@ Stroke StrokeOfPoints(int points, float x = 0.0f) {
     return stroke;
 }
 
-TEST(SeatRateTable, FourASecondBurstEightAndSixtyFourSeatsWithEviction) {
-    SeatRateTable table(4.0, 8.0);
+TEST(SenderRateLimiter, FourASecondBurstEightAndSixtyFourSeatsWithEviction) {
+    SenderRateLimiter table(4.0, 8.0);
     for (int k = 0; k < 8; ++k) EXPECT_TRUE(table.TakeToken("s", 10.0));
     EXPECT_FALSE(table.TakeToken("s", 10.0)) << "the ninth at the same instant";
     EXPECT_TRUE(table.TakeToken("s", 10.25));

@@ -88,25 +88,33 @@ TEST(OnionSkin, GhostsComeFarthestFirstWithTheNearestAtFullOpacity) {
 
 TEST(PaintSettings, EachDrawingToolKeepsItsOwnSettingsAndNewDrawingsTakeThem) {
     const std::array<float, 4> theme{0.2f, 0.6f, 0.9f, 1.0f};
-    KeepToolSettings(0, theme);
+    const auto take = [&theme](int32_t tool, bool may_draw = true) {
+        OnPaintToolChanged(tool, may_draw);
+        KeepToolSettings(tool, theme);
+    };
+    take(0);
     LivePaint().size = 12.0f;
     LivePaint().color = {1.0f, 0.0f, 0.0f, 1.0f};
     LivePaint().has_color = true;
-    KeepToolSettings(2, theme);  // the arrow brings back its own
+    take(2);  // the arrow brings back its own
     EXPECT_FALSE(LivePaint().has_color);
     EXPECT_EQ(LivePaint().color, theme) << "a tool without a colour of its own draws in the default colour";
     LivePaint().size = 30.0f;
-    KeepToolSettings(5, theme);  // the eraser's size never lands in a tool
-    KeepToolSettings(0, theme);
+    take(5);  // the eraser's size never lands in a tool
+    take(0);
     EXPECT_FLOAT_EQ(LivePaint().size, 12.0f);
     EXPECT_EQ(LivePaint().color[0], 1.0f);
     // The eraser keeps a size of its own and gives the tool's back when left.
-    KeepToolSettings(5, theme);
+    take(5);
     EXPECT_FLOAT_EQ(LivePaint().size, 30.0f) << "the size the eraser had when last left";
     LivePaint().size = 40.0f;
-    KeepToolSettings(0, theme);
+    take(0);
     EXPECT_FLOAT_EQ(LivePaint().size, 12.0f);
     EXPECT_FLOAT_EQ(PaintTools().eraser_size, 40.0f);
+    // A seat that may not draw keeps the size in force when it takes the eraser.
+    take(5, false);
+    EXPECT_FLOAT_EQ(LivePaint().size, 12.0f);
+    take(0, false);
 
     PaintTools().hold = 5000;
     LivePaint().opacity = 0.5f;

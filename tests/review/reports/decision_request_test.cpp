@@ -70,10 +70,10 @@ TEST(GuestDecisionRequest, TheSharedRowAndTheHostsMemory) {
         row.path = path;
         playlist.AppendRowAsIs(row);
     }
-    EXPECT_EQ(FindDecisionRow(playlist, 0, "a.mov"), 0);
-    EXPECT_EQ(FindDecisionRow(playlist, 5, "a.mov"), 0) << "the only row of that name";
-    EXPECT_EQ(FindDecisionRow(playlist, 2, "b.mov"), 3) << "the row at the index wins";
-    EXPECT_EQ(FindDecisionRow(playlist, 0, "b.mov"), -1) << "two rows of that name, neither at the index";
+    EXPECT_EQ(FindDecisionRow(0, "a.mov", playlist.size(), RowPathsOf(playlist)), 0);
+    EXPECT_EQ(FindDecisionRow(5, "a.mov", playlist.size(), RowPathsOf(playlist)), 0) << "the only row of that name";
+    EXPECT_EQ(FindDecisionRow(2, "b.mov", playlist.size(), RowPathsOf(playlist)), 3) << "the row at the index wins";
+    EXPECT_EQ(FindDecisionRow(0, "b.mov", playlist.size(), RowPathsOf(playlist)), -1) << "two rows of that name, neither at the index";
     EXPECT_EQ(IndexAmongNonEmpty(playlist, 2), 1);
     EXPECT_EQ(IndexAmongNonEmpty(playlist, 1), -1);
 
