@@ -36,10 +36,10 @@ TEST(TitleLineText, HeadsUpTextsSitAtTheirEdgesOrCentred) {
     EXPECT_FLOAT_EQ(HudTextX(HudAlign::Right, 100.0f, 500.0f, 8.0f, 60.0f), 432.0f);
 }
 
-// The colours of the vertices the draw list holds.
-std::set<ImU32> VertexColours(const ImDrawList* list) {
+// The colours of the draw list's vertices from `from` on.
+std::set<ImU32> VertexColours(const ImDrawList* list, int32_t from) {
     std::set<ImU32> colours;
-    for (const ImDrawVert& v : list->VtxBuffer) colours.insert(v.col);
+    for (int32_t i = from; i < list->VtxBuffer.Size; ++i) colours.insert(list->VtxBuffer[i].col);
     return colours;
 }
 
@@ -52,15 +52,10 @@ TEST(TitleLineText, TheTwoTonesAndTheStackedRowAreDrawn) {
         ImDrawList* draw = ImGui::GetWindowDrawList();
         const int32_t before = draw->VtxBuffer.Size;
         DrawTwoToneLine({draw, 10.0f, 10.0f, 2.0f, 1000.0f}, "shot_010 v003", kGiven, -1);
-        ImDrawList part;  // the vertices of this call alone
-        part.VtxBuffer.resize(draw->VtxBuffer.Size - before);
-        for (int32_t i = before; i < draw->VtxBuffer.Size; ++i) part.VtxBuffer[i - before] = draw->VtxBuffer[i];
-        one_tone = VertexColours(&part);
+        one_tone = VertexColours(draw, before);
         const int32_t middle = draw->VtxBuffer.Size;
         DrawTwoToneLine({draw, 10.0f, 40.0f, 2.0f, 1000.0f}, "shot_010 v003", kGiven, 8);
-        part.VtxBuffer.resize(draw->VtxBuffer.Size - middle);
-        for (int32_t i = middle; i < draw->VtxBuffer.Size; ++i) part.VtxBuffer[i - middle] = draw->VtxBuffer[i];
-        two_tones = VertexColours(&part);
+        two_tones = VertexColours(draw, middle);
         HudRow row{draw, nullptr, 0.0f, 0.0f, 800.0f, 100.0f, 4.0f, 20.0f, true};
         stacked_bottom = DrawHudRow(row, {"left", "", "right"});
         row.stacked = false;
