@@ -264,6 +264,11 @@ void DrawModeBanner(const PlayerLoop& loop) {
     const ImU32 colour = ThemeColor(banner.alert ? kThemeOrange : kThemeText, 255);
     // A banner wider than the viewer is cut with an ellipsis at its right edge.
     const float shown_width = std::min(text.x, size.x);
-    DrawTwoToneLine({ImGui::GetWindowDrawList(), window.x + (size.x - shown_width) * 0.5f, window.y, 30.0f, size.x},
-                    banner.text, colour, -1);
+    const float x = window.x + (size.x - shown_width) * 0.5f, y = window.y + 30.0f;
+    // A dark pill keeps the light text readable over a bright picture.
+    const float pad = 0.5f * text.y;
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(x - pad, y - 0.25f * text.y),
+                                              ImVec2(x + shown_width + pad, y + 1.25f * text.y), IM_COL32(0, 0, 0, 160),
+                                              0.5f * text.y);
+    DrawTwoToneLine({ImGui::GetWindowDrawList(), x, window.y, 30.0f, size.x}, banner.text, colour, -1);
 }
