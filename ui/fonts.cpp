@@ -149,6 +149,23 @@ InterfaceFontHandles& CurrentInterfaceFonts() {
     return handles;
 }
 
+FontBlock& PanelFontBlock() {
+    static FontBlock block{};  // main thread
+    return block;
+}
+
+void FillFontBlock(FontBlock& block) {
+    const InterfaceFontHandles& fonts = CurrentInterfaceFonts();
+    size_t at = 0;
+    block[at++] = fonts.main;
+    for (const auto& family : fonts.text_tool)
+        for (ImFont* face : family) block[at++] = face;
+    block[at++] = fonts.plain;
+    block[at++] = fonts.mono;
+    block[at++] = fonts.lockup_600;
+    block[at++] = fonts.lockup_300;
+}
+
 ImFont* UiFont() { return CurrentInterfaceFonts().main; }
 ImFont* UiFontPlain() { return CurrentInterfaceFonts().plain; }
 ImFont* UiMonoFont() { return CurrentInterfaceFonts().mono; }

@@ -56,6 +56,15 @@ ImFont* UiFontPlain();
 ImFont* UiMonoFont();
 ImFont* LockupFont600();
 ImFont* LockupFont300();
+// The panels' block of font handles, in order: UiFont, the twenty text tool
+// fonts (family by family, styles 0 to 3), UiFontPlain, UiMonoFont,
+// LockupFont600 and LockupFont300. Filled after the fonts are loaded and again
+// after each theme change rebuilds the atlas.
+inline constexpr size_t kFontBlockSize = 1 + kTextToolFamilyCount * kTextToolStyleCount + 4;
+using FontBlock = std::array<ImFont*, kFontBlockSize>;
+FontBlock& PanelFontBlock();
+void FillFontBlock(FontBlock& block);
+
 // The text tool's font of a family (clamped to 0..4) and style; null means
 // the current font.
 ImFont* TextToolFont(int family, bool bold, bool italic);

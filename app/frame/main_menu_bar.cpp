@@ -221,6 +221,8 @@ MainMenuBarOutput DrawMainMenuBar(const MainMenuBarModel& model) {
         }
     }
     const float menus_end = ImGui::GetCursorPosX();
+    const int64_t frame = ImGui::GetFrameCount();
+    TitleBarLayout() = {frame, menus_end};
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const float width = viewport->Size.x;
     ImGui::PushClipRect(viewport->Pos, ImVec2(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y),
@@ -228,7 +230,8 @@ MainMenuBarOutput DrawMainMenuBar(const MainMenuBarModel& model) {
     const float theme_left = DrawThemeButton(model, width, height, out);
     const float level_left = DrawLevelSwitch(model, theme_left, height, out);
     const float title_width = ImGui::CalcTextSize(model.title.c_str()).x;
-    const float title_x = CentredTitleX(width, title_width, menus_end, width - level_left + std::round(8.0f * model.scale));
+    const float left_limit = TitleLeftLimit(menus_end, width, TitleBarLayout(), frame, model.scale);
+    const float title_x = CentredTitleX(width, title_width, left_limit, width - level_left + std::round(8.0f * model.scale));
     if (title_x >= 0.0f) {
         const ImVec2 at(viewport->Pos.x + title_x, viewport->Pos.y + std::round((height - ImGui::GetFontSize()) * 0.5f));
         ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), model.title.c_str());

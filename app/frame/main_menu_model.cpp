@@ -1,5 +1,8 @@
 #include "app/frame/main_menu_model.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <array>
 #include <filesystem>
 #include <string_view>
@@ -478,8 +481,20 @@ std::string MainTitleText(const MainTitleFacts& facts) {
     return "Dovrane Review";
 }
 
-float CentredTitleX(float window_width, float title_width, float menus_end, float right_reserve) {
-    const float x = (window_width - title_width) * 0.5f;
-    if (x <= menus_end || window_width - right_reserve <= x + title_width) return -1.0f;
+float CentredTitleX(float window_width, float title_width, float left_limit, float right_reserve) {
+    const float x = std::max((window_width - title_width) * 0.5f, left_limit);
+    if (window_width - right_reserve <= x + title_width) return -1.0f;
     return x;
+}
+
+TitleBarLayoutRecord& TitleBarLayout() {
+    static TitleBarLayoutRecord record;  // main thread
+    return record;
+}
+
+float TitleLeftLimit(float minimum, float bar_width, const TitleBarLayoutRecord& record, int64_t frame, float scale) {
+    if (record.frame != frame && record.frame != frame - 1) return minimum;
+    const float s = scale > 0.0f ? scale : 1.0f;
+    const float offset = std::clamp(record.offset, 0.0f, std::max(bar_width, 0.0f));
+    return std::max(minimum, std::round(8.0f * s) + offset);
 }

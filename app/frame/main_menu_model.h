@@ -190,6 +190,20 @@ struct MainTitleFacts {
 };
 std::string MainTitleText(const MainTitleFacts& facts);
 
-// The title's left edge when it fits centred between the end of the menus and
-// the right-hand controls (`right_reserve` wide); -1 when it does not fit.
-float CentredTitleX(float window_width, float title_width, float menus_end, float right_reserve);
+// The title's left edge: centred, unless the centre is left of `left_limit`,
+// then at the limit; -1 when it would reach the right-hand controls
+// (`right_reserve` wide).
+float CentredTitleX(float window_width, float title_width, float left_limit, float right_reserve);
+
+// Where the title bar's menus ended when it was last laid out, in the bar's
+// own coordinates.
+struct TitleBarLayoutRecord {
+    int64_t frame = -2;  // the interface frame it was recorded in
+    float offset = 0.0f;
+};
+TitleBarLayoutRecord& TitleBarLayout();
+
+// The leftmost x of the centred title: `minimum`, or, when the title bar
+// recorded its layout in this or the last interface frame, the larger of the
+// minimum and round(8 s) plus the recorded offset (kept within the bar).
+float TitleLeftLimit(float minimum, float bar_width, const TitleBarLayoutRecord& record, int64_t frame, float scale);

@@ -1,8 +1,11 @@
 #pragma once
 // Small deciding rules of the main loop: the pilot's transport message, a
 // held frame's release and a row re-probed as the other kind of media.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Following the pilot: a frame of 0 or more cancels the pending seek timer
 // (set to -1) and is taken; otherwise the current frame stays.
@@ -33,3 +36,27 @@ bool CloseNeedsPrompt(bool unsaved_changes, bool no_review_folder, const std::fu
 // the viewer's menu and the questions that confirm it): the rows go, and with
 // them what the caches and tracks hold of them.
 void ClearPlaylistAction();
+
+// (i, i) for every row index below `count`: the row mapping that leaves each
+// row where it is, for re-keying per-row data after a restore.
+std::vector<std::pair<int32_t, int32_t>> IdentityRowPairs(int32_t count);
+
+// True when not suppressed, `text` is not empty and equals `other`.
+bool SameNonEmptyText(const std::string& text, const std::string& other, bool suppressed);
+
+// What the old-scale check asks of the caller's cache about a frame.
+struct NeighbourhoodScaleLookups {
+    std::function<int32_t(int32_t frame)> state;  // the frame's own state; 2 counts as settled
+    // True when the frame is cached with pixels of the default kind, with its scale.
+    std::function<bool(int32_t frame, float& scale)> cached;
+    std::function<bool(int32_t frame)> pending;   // waiting for its decode
+    float wanted_scale = 1.0f;
+    float previous_scale = 1.0f;
+};
+
+// False when the frame (with `look_ahead`, the next min(count, 12) frames the
+// play direction meets, wrapping) still shows a picture cached at the previous
+// proxy scale rather than the wanted one; a clip without frames answers
+// whether the frame's own state is set.
+bool IsNeighbourhoodAtScale(bool look_ahead, bool reverse, int32_t frame, int32_t count,
+                            const NeighbourhoodScaleLookups& lookups);

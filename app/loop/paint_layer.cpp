@@ -19,8 +19,10 @@
 #include "app/loop/paint_colour_pick.h"
 #include "app/loop/paint_escape.h"
 #include "app/loop/keyboard_reading.h"
+#include "app/loop/floating_paint_tools.h"
 #include "app/loop/laser_layer.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/presentation_step.h"
 #include "app/loop/proposal_chips.h"
 #include "app/session/session_drawing_sends.h"
 #include "app/session/session_paint_rule.h"
@@ -645,7 +647,8 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     DrawAuthorUnderPointer(loop, context);
     DrawWipeDivider(loop);
     RunLaserStep(loop, context.draw_list, context.mapping, loop.picture.picture_hovered, divider_has_pointer);
-    if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) DrawPaintBar(PaintBarContextOf(loop, shown));
+    if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode))
+        DrawFloatingPaintTools(PaintBarContextOf(loop, shown), context, PresentationModeOn());
     DrawPenQuickMenu(PenOnScreen(), context.hovered && PointerOverPicture(context.mapping), LocalSeatDrivesHere(loop),
                      loop.state.paint_tool, loop.state.ui_scale);
     KeepPaintToolsSaved(loop.state.current_frame);

@@ -16,6 +16,9 @@
 #include "app/loop/export_windows.h"
 #include "app/loop/finish_review_flow.h"
 #include "app/loop/player_loop.h"
+
+#include "app/loop/floating_paint_tools.h"
+#include "media/decode/track_decode_status.h"
 #include "app/loop/dictation_step.h"
 #include "app/loop/decision_keys.h"
 
@@ -753,7 +756,11 @@ void RequestDecodeAhead(PlayerLoop& loop) {
         tick.room_a = RowOnScreenRoom(cache, tick);
         return tick;
     };
-    if (loop.state.playing) NotePlayingTick(ThePausedFillState(), fill_tick());
+    if (loop.state.playing) {
+        NotePlayingTick(ThePausedFillState(), fill_tick());
+        // The decode threads see that track A plays.
+        SetTrackDecodeStatus(kDecodeStatusTrackA, kDecodeStatusPlaying, 0);
+    }
 
     DecodeAheadHooks hooks = loop.ahead_hooks;
     hooks.schedule = ScheduleThrough(context);
@@ -1108,6 +1115,7 @@ void DrawViewSwitchOver(const ImVec2& at, const ImVec2& size) {
     ViewSwitchSurroundings around;
     around.viewer = {at.x, at.y, at.x + size.x, at.y + size.y};
     around.full_screen = WindowFullScreen().on;
+    around.floating_bar_overlap_frame = FloatingPaintToolsOverlapFrame();
     PlaceViewSwitch(ScreenRect{}, around);
 }
 

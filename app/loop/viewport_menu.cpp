@@ -1,5 +1,6 @@
 #include "app/loop/viewport_menu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/frame/main_menu_bar.h"
+#include "ui/toolkit/title_line_text.h"
 #include "app/frame/window_chrome.h"
 #include "app/loop/playback_toolbar_actions.h"
 #include "app/loop/player_loop.h"
@@ -260,6 +262,13 @@ void DrawModeBanner(const PlayerLoop& loop) {
     const ImVec2 text = ImGui::CalcTextSize(banner.text.c_str());
     // Over the picture: the dark palette's colours whatever the theme.
     const ImU32 colour = ThemeColor(banner.alert ? kThemeOrange : kThemeText, 255);
-    ImGui::GetWindowDrawList()->AddText(ImVec2(window.x + (size.x - text.x) * 0.5f, window.y + 30.0f), colour,
-                                        banner.text.c_str());
+    // A banner wider than the viewer is cut with an ellipsis at its right edge.
+    const float shown_width = std::min(text.x, size.x);
+    const float x = window.x + (size.x - shown_width) * 0.5f, y = window.y + 30.0f;
+    // A dark pill keeps the light text readable over a bright picture.
+    const float pad = 0.5f * text.y;
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(x - pad, y - 0.25f * text.y),
+                                              ImVec2(x + shown_width + pad, y + 1.25f * text.y), IM_COL32(0, 0, 0, 160),
+                                              0.5f * text.y);
+    DrawTwoToneLine({ImGui::GetWindowDrawList(), x, window.y, 30.0f, size.x}, banner.text, colour, -1);
 }

@@ -46,10 +46,18 @@ bool WipeModeActive(const MainLoopState& state) {
     return state.ab_compare_on && state.ab_view == 1 && WipeLineShown();
 }
 
-WipeViewGeometry ViewOf(const MainLoopState& state) {
+WipeViewGeometry ViewAt(float x, float y, float w, float h) {
     const ViewerDrawState& viewer = MainViewerDrawState();
-    return {state.picture_rect.x, state.picture_rect.y, state.picture_rect.width, state.picture_rect.height,
-            viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation};
+    return {x, y, w, h, viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation};
+}
+
+WipeViewGeometry ViewOf(const MainLoopState& state) {
+    return ViewAt(state.picture_rect.x, state.picture_rect.y, state.picture_rect.width, state.picture_rect.height);
+}
+
+WipeSegment LineOf(const MainLoopState& state) {
+    return WipeLineEndPoints(state.wipe_position, state.wipe_angle, state.picture_rect.x, state.picture_rect.y,
+                             state.picture_rect.width, state.picture_rect.height);
 }
 
 WipePoint Pointer() { return {ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y}; }
@@ -106,7 +114,7 @@ bool RunWipeDividerInput(PlayerLoop& loop, bool busy) {
     const WipeViewGeometry view = ViewOf(state);
     const WipePoint pointer = Pointer();
     const float scale = state.ui_scale;
-    const WipeSegment line = DividerSegmentOnScreen(state.wipe_position, state.wipe_angle, view);
+    const WipeSegment line = LineOf(state);
     const WipePoint handle = WipeHandleCentre(divider.handle, state.wipe_position, state.wipe_angle, view);
     AddWipeHitShapes(FrameOverlayControls(ImGui::GetFrameCount()), line.a.x, line.a.y, line.b.x, line.b.y, handle.x,
                            handle.y, true, scale);
@@ -145,6 +153,10 @@ bool RunWipeDividerInput(PlayerLoop& loop, bool busy) {
     return divider.near || gesture || divider.right_pressed;
 }
 
+WipeSegment WipeLineEndPoints(float position, float angle, float x, float y, float w, float h) {
+    return DividerSegmentOnScreen(position, angle, ViewAt(x, y, w, h));
+}
+
 WipeLineLook LastWipeLineLook() { return {Divider().fade, Divider().wanted}; }
 
 void DrawWipeDivider(PlayerLoop& loop) {
@@ -169,7 +181,7 @@ void DrawWipeDivider(PlayerLoop& loop) {
 
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float scale = state.ui_scale;
-    const WipeSegment line = DividerSegmentOnScreen(state.wipe_position, state.wipe_angle, view);
+    const WipeSegment line = LineOf(state);
     const ImU32 light = ScaleColourAlpha(divider.fade, IM_COL32(255, 255, 255, 230));
     const ImU32 dark = ScaleColourAlpha(divider.fade, IM_COL32(0, 0, 0, 160));
     draw->AddLine(ImVec2(line.a.x, line.a.y), ImVec2(line.b.x, line.b.y), light, 1.0f);

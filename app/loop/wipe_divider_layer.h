@@ -17,5 +17,9 @@ struct WipeLineLook {
     bool wanted = false;
 };
 WipeLineLook LastWipeLineLook();
+// The two screen points of the wipe line for a picture at (x, y) of w by h on
+// screen, with the viewer's flips and turn.
+struct WipeSegment;
+WipeSegment WipeLineEndPoints(float position, float angle, float x, float y, float w, float h);
 // The handle's circle with its reach, while the wipe shows; false otherwise.
 bool WipeHandleCircle(const PlayerLoop& loop, float& x, float& y, float& radius);

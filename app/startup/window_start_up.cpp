@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -18,6 +19,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
 #include "settings/window_placement_restore.h"
+#include "ui/fonts.h"
 #include "ui/interface_error_log.h"
 #include "ui/theme.h"
 #include "ui/theme_follow_system.h"
@@ -95,6 +97,11 @@ void CreateInterfaceContext(GLFWwindow* window) {
     // scale and the style; then the first reading of the desktop's light or
     // dark setting starts (it is collected by a later frame).
     SetUpThemeAtStart(context);
+    // The panels' font block follows the atlas: now, and after every theme change.
+    FillFontBlock(PanelFontBlock());
+    ThemeChangeHooks theme_hooks;
+    theme_hooks.fill_font_block = [] { FillFontBlock(PanelFontBlock()); };
+    SetThemeChangeHooks(std::move(theme_hooks));
     FollowSystemTheme(glfwGetTime());
     // The back end chains to callbacks installed before it.
     ImGui_ImplGlfw_InitForOpenGL(window, true);

@@ -534,15 +534,18 @@ int32_t& SelectModeKind() {
     return mode;
 }
 
+bool SelectedDrawingsBox(const PaintCanvasContext& context, PixelBox& box) {
+    if (!SelectionValid(context)) return false;
+    return SelectionBox(context.drawings->at(context.frame).strokes, Selection().indices, context.mapping, box);
+}
+
 void DrawSelectionOverlay(const PaintCanvasContext& context) {
     if (!context.draw_list) return;
     const SelectState& state = Selection();
     if (MarqueeKind(state.gesture) && state.map == context.drawings && state.frame == context.frame)
         DrawMarquee(context, state);
-    if (!SelectionValid(context)) return;
-    const FrameAnnotations& frame = context.drawings->at(context.frame);
     PixelBox box;
-    if (!SelectionBox(frame.strokes, Selection().indices, context.mapping, box)) return;
+    if (!SelectedDrawingsBox(context, box)) return;
     const ImU32 colour = ImGui::GetColorU32(ImGuiCol_CheckMark);
     context.draw_list->AddRect(ImVec2(box[0], box[1]), ImVec2(box[2], box[3]), colour, 0.0f, 0, 1.5f);
     for (const ImVec2 corner : {ImVec2(box[0], box[1]), ImVec2(box[2], box[1]), ImVec2(box[2], box[3]),

@@ -20,6 +20,10 @@ int32_t TopmostStrokeAt(const FrameAnnotations& frame, const PictureMapping& map
 bool SelectionBox(const std::vector<Stroke>& strokes, const std::vector<int32_t>& indices,
                   const PictureMapping& mapping, PixelBox& box);
 
+// The screen box of the selected drawings on the context's frame; false when
+// nothing there is selected.
+bool SelectedDrawingsBox(const PaintCanvasContext& context, PixelBox& box);
+
 // Moves the drawings by (du, dv) of the picture.
 void MoveStrokes(std::vector<Stroke>& strokes, const std::vector<int32_t>& indices, float du, float dv);
 // Scales the drawings' points about the pivot (picture fractions); line

@@ -328,7 +328,11 @@ bool PaintBarShown(int32_t tool, bool select_mode) {
 
 void DrawPaintBar(const PaintBarContext& context) {
     if (!context.tool) return;
-    ImGui::SetNextWindowPos(ImVec2(context.left + 8.0f, context.bottom - 8.0f), ImGuiCond_Appearing, ImVec2(0.0f, 1.0f));
+    if (context.place)
+        ImGui::SetNextWindowPos(ImVec2(context.place_x, context.place_y), ImGuiCond_Always);
+    else
+        ImGui::SetNextWindowPos(ImVec2(context.left + 8.0f, context.bottom - 8.0f), ImGuiCond_Appearing,
+                                ImVec2(0.0f, 1.0f));
     ImGui::SetNextWindowBgAlpha(0.9f);
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;

@@ -28,6 +28,9 @@ struct PaintBarContext {
     bool keep_clear = false;
     float clear_x = 0.0f, clear_y = 0.0f, clear_radius = 0.0f;
     float scale = 1.0f;  // the interface scale of the bar's end buttons
+    // Moves the bar to (place_x, place_y) this frame.
+    bool place = false;
+    float place_x = 0.0f, place_y = 0.0f;
 };
 
 // True when the bar is shown: a drawing tool or the select tool is in hand;

@@ -204,10 +204,19 @@ TEST(MainMenuModelTest, TitleTakesTheFirstNameThatApplies) {
     for (const Case& c : cases) EXPECT_EQ(MainTitleText(c.facts), c.title);
 }
 
-TEST(MainMenuModelTest, TitleIsCentredOnlyWhenItFitsBetweenMenusAndButtons) {
+TEST(MainMenuModelTest, TitleIsCentredUnlessLeftOfItsLimitAndNeverReachesTheButtons) {
     EXPECT_FLOAT_EQ(CentredTitleX(1280, 200, 400, 230), 540.0f);
-    EXPECT_LT(CentredTitleX(1280, 500, 400, 230), 0.0f);   // would overlap the menus
-    EXPECT_LT(CentredTitleX(1280, 400, 300, 450), 0.0f);   // would reach the right-hand controls
+    EXPECT_FLOAT_EQ(CentredTitleX(1280, 500, 400, 230), 400.0f);  // the centre is left of the limit
+    EXPECT_LT(CentredTitleX(1280, 400, 300, 450), 0.0f);          // would reach the right-hand controls
+}
+
+TEST(MainMenuModelTest, TitleLeftLimitUsesOnlyAFreshLayoutRecord) {
+    const TitleBarLayoutRecord record{100, 300.0f};
+    EXPECT_FLOAT_EQ(TitleLeftLimit(50.0f, 1280.0f, record, 100, 1.0f), 308.0f);
+    EXPECT_FLOAT_EQ(TitleLeftLimit(50.0f, 1280.0f, record, 101, 2.0f), 316.0f);  // recorded in the last frame
+    EXPECT_FLOAT_EQ(TitleLeftLimit(50.0f, 1280.0f, record, 102, 1.0f), 50.0f);   // stale: the minimum
+    EXPECT_FLOAT_EQ(TitleLeftLimit(400.0f, 1280.0f, record, 100, 1.0f), 400.0f);  // the minimum is larger
+    EXPECT_FLOAT_EQ(TitleLeftLimit(0.0f, 200.0f, record, 100, 1.0f), 208.0f);    // the offset stays in the bar
 }
 
 TEST(FullScreenTestStepTest, StepsAtFixedTicks) {

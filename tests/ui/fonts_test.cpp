@@ -331,3 +331,26 @@ TEST(FontFiles, LockupFaceCandidatesPerSystem) {
     EXPECT_EQ(bold.front(), "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf");
     EXPECT_EQ(bold[3], "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 }
+
+namespace {
+
+TEST(FontBlockTest, HoldsTheSlotsInTheirFixedOrder) {
+    // Distinct stand-in handles; the block only copies them.
+    std::array<char, kFontBlockSize> marks{};
+    const auto mark = [&marks](size_t i) { return reinterpret_cast<ImFont*>(&marks[i]); };
+    InterfaceFontHandles& fonts = CurrentInterfaceFonts();
+    fonts.main = mark(0);
+    for (int family = 0; family < kTextToolFamilyCount; ++family)
+        for (int style = 0; style < kTextToolStyleCount; ++style)
+            fonts.text_tool[family][style] = mark(1 + static_cast<size_t>(family * kTextToolStyleCount + style));
+    fonts.plain = mark(21);
+    fonts.mono = mark(22);
+    fonts.lockup_600 = mark(23);
+    fonts.lockup_300 = mark(24);
+    FontBlock block{};
+    FillFontBlock(block);
+    for (size_t i = 0; i < kFontBlockSize; ++i) EXPECT_EQ(block[i], mark(i)) << "slot " << i;
+    CurrentInterfaceFonts() = {};
+}
+
+}  // namespace

@@ -456,6 +456,20 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 2; }, 20s));
     const json pasted = FrameStrokes(*player)[1]["first"];
     EXPECT_EQ(pasted, FrameStrokes(*player)[0]["first"]);
+    // The new selection moves the floating paint bar beside it, clear of the box.
+    json bar_rect, box;
+    const auto beside = [&] {
+        const json over = Status(*player)["paint_over"];
+        bar_rect = over["bar"]["rect"];
+        box = over["selection"]["box"];
+        if (!bar_rect.is_array() || !box.is_array()) return false;
+        const double b[4] = {bar_rect[0], bar_rect[1], bar_rect[2], bar_rect[3]};
+        const double s[4] = {box[0], box[1], box[2], box[3]};
+        const bool apart = b[2] <= s[0] || b[0] >= s[2] || b[3] <= s[1] || b[1] >= s[3];
+        const double gap = std::max({s[0] - b[2], b[0] - s[2], s[1] - b[3], b[1] - s[3]});
+        return apart && gap < 80.0;
+    };
+    EXPECT_TRUE(WaitFor(beside, 20s)) << "bar " << bar_rect.dump() << " selection " << box.dump();
     ASSERT_TRUE(testsupport::PressChord(*player, "alt+Right"));
     EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player)[1]["first"][0].get<double>() > pasted[0].get<double>(); }, 20s));
     EXPECT_EQ(FrameStrokes(*player)[0]["first"], pasted) << "the copied square stays";
@@ -965,7 +979,8 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
     const auto picture = std::find_if(order.begin(), order.end(), [](const json& w) { return w.value("picture", false); });
     ASSERT_NE(picture, order.end()) << order.dump();
     EXPECT_LT(picture - order.begin(), place["z"].get<int>()) << order.dump();
-    EXPECT_TRUE(place["order_holds"].is_boolean());
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"]["bar"].value("order_holds", false); }, 20s))
+        << Status(*player)["paint_over"]["display_order"].dump();
     EXPECT_EQ(status["paint_bar"]["history"].value("undo", ""), "unavailable");
     EXPECT_EQ(status["paint_bar"]["list_swatches"].size(), 9u);
     json hide;

@@ -1,0 +1,103 @@
+#include "ui/layout/window_order.h"
+
+#include <string>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "ui/layout/panel_copies.h"
+#include "ui/layout/panel_table.h"
+
+namespace {
+
+constexpr char kViewerWindowName[] = "Viewport";
+
+KeptAboveRecord& Record() {
+    static KeptAboveRecord record;  // main thread
+    return record;
+}
+
+bool Shown(const ImGuiWindow* window) { return window != nullptr && window->Active && !window->Hidden; }
+
+std::vector<std::string> SessionPanelCandidates() {
+    std::vector<std::string> names = {PanelKindInfoFor(PanelKind::Chat).window_name,
+                                      PanelKindInfoFor(PanelKind::SessionReview).window_name};
+    for (const PanelCopy& copy : OpenPanelCopies()) {
+        if (copy.kind == PanelKind::ReviewSession || copy.kind == PanelKind::SessionReview ||
+            copy.kind == PanelKind::Chat)
+            names.push_back(PanelCopyTitle(copy.kind, copy.number));
+    }
+    return names;
+}
+
+int32_t DisplayIndex(const ImGuiWindow* window) {
+    const ImVector<ImGuiWindow*>& windows = GImGui->Windows;
+    for (int32_t i = 0; i < windows.Size; ++i)
+        if (windows[i] == window) return i;
+    return -1;
+}
+
+}  // namespace
+
+int32_t WindowToKeepBehind(const std::vector<int32_t>& kinds) {
+    int32_t last_group = -1;
+    for (int32_t i = 0; i < static_cast<int32_t>(kinds.size()); ++i)
+        if (kinds[static_cast<size_t>(i)] == kOrderViewerGroup) last_group = i;
+    for (int32_t i = last_group + 1; i < static_cast<int32_t>(kinds.size()); ++i)
+        if (kinds[static_cast<size_t>(i)] != kOrderGiven) return i;
+    return -1;
+}
+
+ImGuiWindow* LowestSessionPanelHost() {
+    if (GImGui == nullptr) return nullptr;
+    const ImGuiWindow* viewer = ImGui::FindWindowByName(kViewerWindowName);
+    const ImGuiWindow* viewer_root = viewer != nullptr ? viewer->RootWindow : nullptr;
+    ImGuiWindow* lowest = nullptr;
+    int32_t lowest_index = 0;
+    for (const std::string& name : SessionPanelCandidates()) {
+        ImGuiWindow* window = ImGui::FindWindowByName(name.c_str());
+        if (!Shown(window)) continue;
+        ImGuiWindow* root = window->RootWindow;
+        if (root == nullptr || root == viewer_root) continue;
+        const int32_t index = DisplayIndex(root);
+        if (index < 0) continue;
+        if (lowest == nullptr || index < lowest_index) {
+            lowest = root;
+            lowest_index = index;
+        }
+    }
+    return lowest;
+}
+
+void KeepAboveViewportGroup(ImGuiWindow* window) {
+    if (GImGui == nullptr || window == nullptr) return;
+    const ImGuiWindow* viewer = ImGui::FindWindowByName(kViewerWindowName);
+    const ImGuiWindow* group_root = viewer != nullptr ? viewer->RootWindow : nullptr;
+    std::vector<ImGuiWindow*> roots;
+    std::vector<int32_t> kinds;
+    for (ImGuiWindow* candidate : GImGui->Windows) {
+        if (candidate->RootWindow != candidate) continue;
+        roots.push_back(candidate);
+        kinds.push_back(candidate == window                                 ? kOrderGiven
+                        : group_root != nullptr && candidate == group_root ? kOrderViewerGroup
+                                                                           : kOrderOther);
+    }
+    const int32_t behind = WindowToKeepBehind(kinds);
+    if (behind >= 0) ImGui::BringWindowToDisplayBehind(window, roots[static_cast<size_t>(behind)]);
+    KeptAboveRecord& record = Record();
+    record.frame = ImGui::GetFrameCount();
+    record.left = window->Pos.x;
+    record.top = window->Pos.y;
+    record.right = window->Pos.x + window->Size.x;
+    record.bottom = window->Pos.y + window->Size.y;
+}
+
+const KeptAboveRecord& LastKeptAbove() { return Record(); }
+
+void KeepBehindSessionHost(ImGuiWindow* window, ImGuiWindow* host) {
+    if (GImGui == nullptr || window == nullptr || host == nullptr) return;
+    const ImGuiWindow* viewer = ImGui::FindWindowByName(kViewerWindowName);
+    const int32_t viewer_index = viewer != nullptr ? DisplayIndex(viewer->RootWindow) : -1;
+    const int32_t host_index = DisplayIndex(host);
+    if (host_index > viewer_index && host_index < DisplayIndex(window)) ImGui::BringWindowToDisplayBehind(window, host);
+}

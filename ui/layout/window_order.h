@@ -1,0 +1,38 @@
+#pragma once
+// The floating paint tools' place in the window order: above the viewer and
+// below every other window that was above it, and which session panel window
+// they may sit just behind. The interface library has no docking here, so a
+// panel window is its own root. Main thread, inside a frame.
+#include <cstdint>
+#include <vector>
+
+struct ImGuiWindow;
+
+// Kinds of the root windows in display order, for the order rule.
+inline constexpr int32_t kOrderOther = 0;
+inline constexpr int32_t kOrderViewerGroup = 1;
+inline constexpr int32_t kOrderGiven = 2;
+
+// The index of the window the given one goes just behind: the first window
+// after the last viewer-group window that is not the given one; -1 when none.
+int32_t WindowToKeepBehind(const std::vector<int32_t>& kinds);
+
+// The active, shown session panel window ("Chat & Comms", "Session Review" and
+// the open copies of Review Session, Session Review and Chat & Comms) drawn
+// lowest; null when none (the viewer's own window never counts).
+ImGuiWindow* LowestSessionPanelHost();
+
+// Moves `window` in the display order to just behind the first window above
+// the viewer's group, and records the frame and its rectangle.
+void KeepAboveViewportGroup(ImGuiWindow* window);
+
+struct KeptAboveRecord {
+    int64_t frame = -1;
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+};
+// What the last KeepAboveViewportGroup recorded, for the paint tools' hit test.
+const KeptAboveRecord& LastKeptAbove();
+
+// Moves `window` just behind `host` when the host lies above the viewer's
+// group and in front of `window`, so session panels stay above the tools.
+void KeepBehindSessionHost(ImGuiWindow* window, ImGuiWindow* host);
