@@ -530,21 +530,24 @@ UpdateDownloadStatus CurrentUpdateDownload() {
     return {State().one_click_offered, State().downloading, State().download};
 }
 
-// A version set aside is neither downloaded further nor installed at the close.
-void CancelUpdateDownload() {
+void NudgeUpdateDownload() {
     std::lock_guard<std::mutex> lock(State().mutex);
-    State().cancel.store(true);
-    State().download.ready = false;
     State().wake = true;
     State().wake_cv.notify_all();
 }
 
+// A version set aside is neither downloaded further nor installed at the close.
+void CancelUpdateDownload() {
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        State().cancel.store(true);
+        State().download.ready = false;
+    }
+    NudgeUpdateDownload();
+}
+
 void SetDownloadMayRun(bool may_run) {
-    UpdateState& state = State();
-    if (state.may_run.exchange(may_run) == may_run) return;
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.wake = true;
-    state.wake_cv.notify_all();
+    if (State().may_run.exchange(may_run) != may_run) NudgeUpdateDownload();
 }
 
 bool DownloadMayRun() { return State().may_run.load(); }

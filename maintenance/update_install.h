@@ -101,6 +101,9 @@ DownloadOutcome DownloadUpdate(const ManifestInfo& manifest, const std::string& 
 
 // ---- The player's process-wide update state --------------------------------
 
+// Wakes the download worker to read its pause and cancel flags again.
+void NudgeUpdateDownload();
+
 // Starts the check once on "qj-update" (its end wakes the main loop). A
 // latest version the user set aside (`ignored_version` or older) is not offered.
 void StartUpdateCheckThread(const std::string& current_version, const std::string& ignored_version);

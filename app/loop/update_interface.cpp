@@ -23,6 +23,7 @@
 #include "maintenance/update_restart.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
+#include "ui/shell/snapshot_records.h"
 #include "ui/theme_colour_lookup.h"
 
 namespace {
@@ -76,8 +77,7 @@ UpdateRect RectAt(float left, float top, float width, float height) {
 }
 
 json RectJson(const UpdateRect& rect) {
-    if (!rect.valid) return nullptr;
-    return json::array({rect.left, rect.top, rect.right, rect.bottom});
+    return OptionalRectJson({rect.left, rect.top, rect.right, rect.bottom}, rect.valid);
 }
 
 UpdateRect LastUpdateItemRect() {
@@ -88,7 +88,8 @@ UpdateRect LastUpdateItemRect() {
 bool ShowsBanner(const UpdateCheckSnapshot& check) {
     if (check.state != UpdateCheckState::Available) return false;
     const std::string& ignored = Preferences().update_ignored_version;
-    return ignored.empty() || !IsIgnoredVersion(check.manifest.version, ignored);
+    const std::string& offered = check.manifest.version;
+    return ignored.empty() || !ParseVersion(offered).ok || IsNewerVersion(offered, ignored);
 }
 
 OneClickPhase PhaseOf(const PlayerLoop& loop, const UpdateDownloadStatus& download) {
@@ -499,7 +500,7 @@ json UpdateStateJson() {
         {"close_unattended", one_click.close_unattended},
         {"review_unsaved", ReviewUnsaved()}};
     const std::string& ignored = Preferences().update_ignored_version;
-    const std::string policy = UpdateCheckPolicy();
+    const std::string policy = UpdateCheck::LaunchDecisionWord(UpdateCheckDecision());
     const LastUpdateInstall last = LastUpdateResult();
     const json last_install = last.valid ? json{{"result", last.result}, {"exit_code", last.exit_code}, {"version", last.version}}
                                          : json(nullptr);

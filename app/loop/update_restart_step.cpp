@@ -147,7 +147,7 @@ void StartOrRunCountdown(PlayerLoop& loop) {
         return;
     }
     // A frame exactly when the banner's number changes, even with nothing else to wake the loop.
-    ScheduleRedrawAt(glfwGetTime() + shown.next_change);
+    RequestRedrawAt(glfwGetTime() + shown.next_change);
 }
 
 // A close asked for the install that a guard cancelled: the install waits
