@@ -31,6 +31,8 @@ struct LogUploadResult {
     uint64_t omitted = 0;  // bytes of the log files left out
 };
 
+using SendLogResult = LogUploadResult;
+
 // The sending job's status as the window reads it, copied under one lock.
 struct SendLogJobStatus {
     LogUploadResult result;
