@@ -13,20 +13,20 @@
 namespace {
 
 // Style colours of the result line.
-constexpr int kSentColour = 44;
-constexpr int kSendingColour = 8;
-constexpr int kFailedColour = 42;
+constexpr int kSendLogSentColour = 44;
+constexpr int kSendLogSendingColour = 8;
+constexpr int kSendLogFailedColour = 42;
 
-SendLogRect LastItemRect() {
+SendLogRect SendLogItemRect() {
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     return {true, min.x, min.y, max.x - min.x, max.y - min.y};
 }
 
-bool IsFailure(SendLogState state) { return static_cast<int32_t>(state) > 2; }
+bool SendLogJobFailed(SendLogState state) { return static_cast<int32_t>(state) > 2; }
 
 // One bulleted line fitted to the window: a long system description ends in
 // "…" and shows whole on hover.
-void DrawSystemLine(const std::string& text) {
+void DrawSendLogSystemLine(const std::string& text) {
     ImGui::Bullet();
     ImGui::SameLine();
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -37,14 +37,14 @@ void DrawSystemLine(const std::string& text) {
     ImGui::Dummy(size);
 }
 
-void ShowFileRows(SendLogWindowModel& w, SendLogView& view) {
+void ShowSendLogFileRows(SendLogWindowModel& w, SendLogView& view) {
     for (const LogReportFile& file : w.files) {
         if (file.kind != "crash") {
             ImGui::BulletText("%s  %s", file.name.c_str(), FormatByteSize(file.size).c_str());
             continue;
         }
         ImGui::Checkbox("Include the crash report", &w.include_crash);
-        view.crash_box = LastItemRect();
+        view.crash_box = SendLogItemRect();
         ImGui::Indent();
         if (!w.include_crash) ImGui::BeginDisabled();
         ImGui::Text("%s  %s", file.name.c_str(), FormatByteSize(file.size).c_str());
@@ -57,7 +57,7 @@ void ShowFileRows(SendLogWindowModel& w, SendLogView& view) {
     }
 }
 
-void PlaceWhenItComesIntoView(SendLogWindowModel& w, float scale) {
+void PlaceSendLogWindow(SendLogWindowModel& w, float scale) {
     if (!w.placed) {
         const ImGuiViewport* viewport = ImGui::GetMainViewport();
         ImGui::SetNextWindowSize(ImVec2(520 * scale, 460 * scale), ImGuiCond_Always);
@@ -71,7 +71,7 @@ void PlaceWhenItComesIntoView(SendLogWindowModel& w, float scale) {
     }
 }
 
-void DrawNoteBox(SendLogWindowModel& w, const SendLogJobStatus& job, const SendLogView& view, bool locked) {
+void DrawSendLogNoteBox(SendLogWindowModel& w, const SendLogJobStatus& job, const SendLogView& view, bool locked) {
     const float button_height = ImGui::GetFrameHeightWithSpacing();
     const bool id_shown = job.result.state == SendLogState::Sent && !job.result.report_id.empty();
     const float below = ImGui::GetTextLineHeightWithSpacing() * (view.message.empty() ? 1.0f : 3.0f) +
@@ -83,10 +83,10 @@ void DrawNoteBox(SendLogWindowModel& w, const SendLogJobStatus& job, const SendL
     if (locked) ImGui::EndDisabled();
 }
 
-void DrawResultLine(const SendLogJobStatus& job, const std::string& message) {
+void DrawSendLogResultLine(const SendLogJobStatus& job, const std::string& message) {
     if (message.empty()) return;
     const SendLogState state = job.result.state;
-    const int slot = state == SendLogState::Sent ? kSentColour : state == SendLogState::Sending ? kSendingColour : kFailedColour;
+    const int slot = state == SendLogState::Sent ? kSendLogSentColour : state == SendLogState::Sending ? kSendLogSendingColour : kSendLogFailedColour;
     ImGui::PushStyleColor(ImGuiCol_Text, ThemeStyleColorU32(slot, 1.0f));
     ImGui::TextWrapped("%s", message.c_str());
     ImGui::PopStyleColor();
@@ -94,16 +94,16 @@ void DrawResultLine(const SendLogJobStatus& job, const std::string& message) {
 
 // The report id to copy, or "Open Log Folder" after a failure; then Send and
 // the second button, pushed to the right edge.
-void DrawButtonRow(SendLogWindowModel& w, const SendLogJobStatus& job, float scale, bool injected, bool locked,
+void DrawSendLogButtonRow(SendLogWindowModel& w, const SendLogJobStatus& job, float scale, bool injected, bool locked,
                    bool crash_unanswered, SendLogView& view) {
     if (job.result.state == SendLogState::Sent && !job.result.report_id.empty()) {
         char id[40] = {};
         std::strncpy(id, job.result.report_id.c_str(), sizeof(id) - 1);
         ImGui::SetNextItemWidth(160 * scale);
         ImGui::InputText("##send_log_id", id, sizeof(id), ImGuiInputTextFlags_ReadOnly);
-    } else if (IsFailure(job.result.state)) {
+    } else if (SendLogJobFailed(job.result.state)) {
         if (ImGui::Button("Open Log Folder")) view.action = SendLogAction::OpenFolder;
-        view.open_folder = LastItemRect();
+        view.open_folder = SendLogItemRect();
         ImGui::SameLine();
     }
     const char* second = crash_unanswered ? "Don't Send" : "Close";
@@ -118,13 +118,13 @@ void DrawButtonRow(SendLogWindowModel& w, const SendLogJobStatus& job, float sca
         else view.action = SendLogAction::Send;
     }
     if (!view.send_enabled) ImGui::EndDisabled();
-    view.send = LastItemRect();
+    view.send = SendLogItemRect();
     ImGui::SameLine();
     if (ImGui::Button(second)) view.action = crash_unanswered ? SendLogAction::DontSend : SendLogAction::Close;
-    (crash_unanswered ? view.dont_send : view.close) = LastItemRect();
+    (crash_unanswered ? view.dont_send : view.close) = SendLogItemRect();
 }
 
-void DrawContents(SendLogWindowModel& w, const SendLogJobStatus& job, float scale, bool injected, bool crash_unanswered,
+void DrawSendLogContents(SendLogWindowModel& w, const SendLogJobStatus& job, float scale, bool injected, bool crash_unanswered,
                   SendLogView& view) {
     view.shown = true;
     if (w.reason == SendLogReason::Crash) {
@@ -133,18 +133,18 @@ void DrawContents(SendLogWindowModel& w, const SendLogJobStatus& job, float scal
         ImGui::Spacing();
     }
     ImGui::TextWrapped("These files will be sent to the Dovrane team:");
-    ShowFileRows(w, view);
-    DrawSystemLine("Version and system: " + w.system_line);
+    ShowSendLogFileRows(w, view);
+    DrawSendLogSystemLine("Version and system: " + w.system_line);
     ImGui::Spacing();
     ImGui::TextUnformatted("What happened? (optional)");
     view.message = SendLogMessage(job.result);
     const bool locked = job.result.state == SendLogState::Sending || job.result.state == SendLogState::Sent;
-    DrawNoteBox(w, job, view, locked);
-    view.note_box = LastItemRect();
+    DrawSendLogNoteBox(w, job, view, locked);
+    view.note_box = SendLogItemRect();
     ImGui::TextDisabled("%zu / %zu characters    Total: %s", Utf8CharacterCount(SendLogNoteText(w)), kSendLogNoteChars,
                         FormatByteSize(SendLogTotalBytes(w)).c_str());
-    DrawResultLine(job, view.message);
-    DrawButtonRow(w, job, scale, injected, locked, crash_unanswered, view);
+    DrawSendLogResultLine(job, view.message);
+    DrawSendLogButtonRow(w, job, scale, injected, locked, crash_unanswered, view);
 }
 
 }  // namespace
@@ -161,11 +161,11 @@ SendLogView DrawSendLogWindow(SendLogWindowModel& w, const SendLogJobStatus& job
     SendLogView view;
     if (!w.open) return view;
     if (scale <= 0.0f) scale = 1.0f;
-    PlaceWhenItComesIntoView(w, scale);
+    PlaceSendLogWindow(w, scale);
     bool keep_open = true;
     const bool crash_unanswered = w.reason == SendLogReason::Crash && job.result.state == SendLogState::Idle;
     if (ImGui::Begin("Send log to the Dovrane team###SendLog", &keep_open, ImGuiWindowFlags_NoCollapse))
-        DrawContents(w, job, scale, injected, crash_unanswered, view);
+        DrawSendLogContents(w, job, scale, injected, crash_unanswered, view);
     ImGui::End();
     if (!keep_open && view.action == SendLogAction::None)
         view.action = crash_unanswered ? SendLogAction::DontSend : SendLogAction::Close;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kPlayerVersion = "1.0.0630";
 
-std::string EnvText(const char* name) {
+std::string UpdateSwitchText(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
@@ -55,9 +55,9 @@ void StartUpdateCheckAtLaunch(bool automation_port_given) {
     TakeUpdateOutcomeAtStart();
     UpdateCheck::LaunchSwitches switches;
     switches.check_setting = Preferences().check_for_updates;
-    switches.env_off = IsTruthyText(EnvText("DOVRANE_NO_UPDATE_CHECK"));
+    switches.env_off = IsTruthyText(UpdateSwitchText("DOVRANE_NO_UPDATE_CHECK"));
     switches.scripted = automation_port_given;
-    switches.test_manifest = !EnvText("DOVRANE_UPDATE_MANIFEST_URL").empty();
+    switches.test_manifest = !UpdateSwitchText("DOVRANE_UPDATE_MANIFEST_URL").empty();
     // No machine policy store on this system: policy_off stays false.
     g_decision = UpdateCheck::DecideLaunch(switches);
     if (g_decision != UpdateCheck::LaunchDecision::On) {
