@@ -8,7 +8,6 @@
 
 #include "ui/layout/full_screen.h"
 #include "ui/layout/present_decision.h"
-#include "ui/layout/swap_pacing.h"
 #include "ui/theme_style.h"
 #include "ui/window_placement_glfw.h"
 
@@ -48,8 +47,6 @@ json WindowStateJson(GLFWwindow* window, const FullScreenState& full_screen) {
               {"reason", DwmPresentReasonName(full_screen.decision.reason)},
               {"tool", full_screen.decision.tool}}},
             {"work_area", work_area},
-            {"not_covering_monitor", WindowNotCoveringMonitor()},
-            {"refresh_period", DisplayRefreshPeriod()},
             {"ui_scale", UiScale()},
             {"ui_scale_percent", ui_percent},
             {"font_scale_percent", font_percent},
