@@ -13,12 +13,7 @@
 namespace {
 
 std::atomic<uint32_t> g_wake_word{0};
-
-// The callback is swapped rarely (start-up, tests) and read on every first
-// wake; a shared_ptr copy under a small mutex keeps a running call safe from
-// a concurrent replacement.
-std::mutex g_callback_mutex;
-std::shared_ptr<std::function<void(uint32_t)>> g_callback;
+std::atomic<MainLoopWakeCallback> g_callback_slot{nullptr};
 
 // Wakes a main thread in SleepUnlessWoken when a bit comes into the word.
 std::mutex g_sleep_mutex;
@@ -26,13 +21,15 @@ std::condition_variable g_sleep_wake;
 
 // Main-thread only: the requests of the frame being built.
 FrameRedrawRequests g_frame_requests;
-
-std::shared_ptr<std::function<void(uint32_t)>> CurrentCallback() {
-    std::lock_guard<std::mutex> lock(g_callback_mutex);
-    return g_callback;
-}
+double g_wake_at = -1.0;
 
 }  // namespace
+
+std::atomic<uint32_t>& MainLoopWakeWord() { return g_wake_word; }
+
+std::atomic<MainLoopWakeCallback>* MainLoopWakeCallbackSlot() { return &g_callback_slot; }
+
+double& MainLoopWakeAt() { return g_wake_at; }
 
 void RequestMainLoopWake(int reason) {
     if (reason < 0 || reason > 31) return;
@@ -50,13 +47,7 @@ void RequestMainLoopWakeBits(uint32_t bit) {
         g_sleep_wake.notify_all();
     }
     if (before != 0) return;
-    if (auto callback = CurrentCallback(); callback && *callback) (*callback)(before | bit);
-}
-
-void SetMainLoopWakeCallback(std::function<void(uint32_t word)> callback) {
-    auto next = callback ? std::make_shared<std::function<void(uint32_t)>>(std::move(callback)) : nullptr;
-    std::lock_guard<std::mutex> lock(g_callback_mutex);
-    g_callback = std::move(next);
+    if (MainLoopWakeCallback callback = g_callback_slot.load(std::memory_order_acquire)) callback(before | bit);
 }
 
 uint32_t TakeMainLoopWakeWord() { return g_wake_word.exchange(0, std::memory_order_acq_rel); }
@@ -83,10 +74,13 @@ void RequestAnimation(std::string_view name) {
     g_frame_requests.animation_name.assign(name);
 }
 
-void ScheduleRedrawAt(double window_system_time) {
+void RequestRedrawAt(double window_system_time) {
     if (!std::isfinite(window_system_time)) return;  // a NaN would stick and hide later requests
-    double& wake = g_frame_requests.wake_time;
-    if (wake < 0.0 || wake > window_system_time) wake = window_system_time;
+    if (g_wake_at < 0.0 || g_wake_at > window_system_time) g_wake_at = window_system_time;
 }
 
-FrameRedrawRequests TakeFrameRedrawRequests() { return std::exchange(g_frame_requests, FrameRedrawRequests{}); }
+FrameRedrawRequests TakeFrameRedrawRequests() {
+    FrameRedrawRequests taken = std::exchange(g_frame_requests, FrameRedrawRequests{});
+    taken.wake_time = std::exchange(g_wake_at, -1.0);
+    return taken;
+}

@@ -4,6 +4,7 @@
 // took the word calls the installed callback (the window system's empty event),
 // later ones only add their bit. The main loop takes and clears the word once
 // per tick to learn why it woke.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,17 +25,26 @@ enum class WakeReason : int {
     Safety = 10,
 };
 
+// The atomic word of wake reasons: bit k set means reason k woke the loop.
+std::atomic<uint32_t>& MainLoopWakeWord();
+
+// What ends the loop's wait for events (the window system's empty event); it
+// gets the word as it stands after the wake.
+using MainLoopWakeCallback = void (*)(uint32_t word);
+
+// The process-wide slot that holds the callback; empty at start and again from
+// the start of the shutdown. Writers store with an atomic exchange, so a
+// waking thread sees either no callback or a whole one.
+std::atomic<MainLoopWakeCallback>* MainLoopWakeCallbackSlot();
+
 // ORs (1 << reason) into the wake word; when the word was 0 before, calls the
-// installed callback with the new word. Reasons outside 0..31 are ignored.
+// callback in the slot with the new word. Reasons outside 0..31 are ignored.
 void RequestMainLoopWake(int reason);
 inline void RequestMainLoopWake(WakeReason reason) { RequestMainLoopWake(static_cast<int>(reason)); }
 
 // The same for callers that name the bit value (0x8 for a decoded frame)
 // rather than its number; several bits may be given at once.
 void RequestMainLoopWakeBits(uint32_t bits);
-
-// Installs the callback (the main loop at start; tests). Empty removes it.
-void SetMainLoopWakeCallback(std::function<void(uint32_t word)> callback);
 
 // The main loop's side: returns the word and clears it.
 uint32_t TakeMainLoopWakeWord();
@@ -57,15 +67,20 @@ const char* WakeReasonName(int reason);
 struct FrameRedrawRequests {
     bool animation = false;      // draw the next frame without sleeping
     std::string animation_name;  // the last request's text
-    double wake_time = -1.0;     // window-system time to wake at the latest; -1 none
+    double wake_time = -1.0;     // MainLoopWakeAt as the frame left it
 };
+
+// The loop's pending wake-up time on the window-system clock, -1 for none.
+// Writers only lower it; the frame end hands it to the wait and resets it.
+// Main thread only.
+double& MainLoopWakeAt();
 
 // Asks that the next frame be drawn without sleeping; the name says who asked.
 void RequestAnimation(std::string_view name);
 
-// Asks for a wake at the given window-system time at the latest; the earliest
-// request of a frame wins.
-void ScheduleRedrawAt(double window_system_time);
+// Asks for a frame at the given window-system time at the latest (a
+// countdown, a throttled action, a fade): lowers MainLoopWakeAt.
+void RequestRedrawAt(double window_system_time);
 
 // Returns this frame's requests and resets them.
 FrameRedrawRequests TakeFrameRedrawRequests();

@@ -41,6 +41,10 @@ struct LogReport {
     std::function<void()> on_sending;
 };
 
+// The window and the sender name the same records this way.
+using SendLogFile = LogReportFile;
+using SendLogRequest = LogReport;
+
 // One file on its way out: its size now, the bytes that fit and what was read.
 struct SendLogUpload {
     LogReportFile file;

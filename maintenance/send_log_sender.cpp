@@ -229,6 +229,13 @@ LogUploadResult SendLogSender::SnapshotSendLogResult() {
     return shared_->last;
 }
 
+SendLogJobStatus SendLogSender::JobStatus(bool take_finished) {
+    std::lock_guard lock(shared_->mutex);
+    SendLogJobStatus status{shared_->last, shared_->requests, shared_->result_ready};
+    if (take_finished) shared_->result_ready = false;
+    return status;
+}
+
 void SendLogSender::ResetSendLogResult() {
     std::lock_guard lock(shared_->mutex);
     if (shared_->last.state != SendLogState::Sending) shared_->last = LogUploadResult{};

@@ -31,6 +31,15 @@ struct LogUploadResult {
     uint64_t omitted = 0;  // bytes of the log files left out
 };
 
+using SendLogResult = LogUploadResult;
+
+// The sending job's status as the window reads it, copied under one lock.
+struct SendLogJobStatus {
+    LogUploadResult result;
+    int32_t requests = 0;        // requests made since the program started
+    bool just_finished = false;  // a finished result not yet logged
+};
+
 using TransportMaker = std::function<std::unique_ptr<ITransport>(const HttpTransportConfig&, std::string*)>;
 
 int64_t ParseDigits(const std::string& value);
@@ -68,6 +77,8 @@ public:
     void Stop(int32_t timeout_ms);
 
     LogUploadResult SnapshotSendLogResult();
+    // A copy of the job's status; `take_finished` also clears its just-finished flag.
+    SendLogJobStatus JobStatus(bool take_finished);
     // Back to idle unless an upload runs (the window opened again).
     void ResetSendLogResult();
     // Reads and clears the flag of a finished result not yet logged.

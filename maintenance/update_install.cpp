@@ -255,7 +255,7 @@ bool FolderIsTheUsers(const std::string& folder) {
 
 struct UpdateState {
     std::mutex mutex;
-    UpdateCheckSnapshot check;
+    UpdateCheck::CheckSnapshot check;
     DownloadOutcome download;
     bool one_click_offered = false;
     bool downloading = false;
@@ -273,7 +273,7 @@ UpdateState& State() {
 
 std::string OwnWaiter() { return ExecutableFolder() + "/" + kWaiterProgramName; }
 
-bool StartWaiterCopy(const DownloadOutcome& download, const UpdateCheckSnapshot& check, const std::string& folder,
+bool StartWaiterCopy(const DownloadOutcome& download, const UpdateCheck::CheckSnapshot& check, const std::string& folder,
                      const UpdateHandOffPlan& plan, bool review_unsaved, std::size_t pending_count) {
     WaiterOptions options;
     options.wait_pid = static_cast<uint32_t>(::getpid());
@@ -338,9 +338,9 @@ std::string UpdateManifestUrl() {
     return url != nullptr && *url != '\0' ? url : kDefaultManifestUrl;
 }
 
-UpdateCheckSnapshot CheckForUpdate(const std::string& manifest_url, const std::string& current_version,
+UpdateCheck::CheckSnapshot CheckForUpdate(const std::string& manifest_url, const std::string& current_version,
                                    const std::string& platform_key) {
-    UpdateCheckSnapshot snapshot;
+    UpdateCheck::CheckSnapshot snapshot;
     snapshot.state = UpdateCheckState::Failed;
     const HttpResponse manifest = Get(manifest_url, {});
     if (manifest.status != 200) {
@@ -381,7 +381,7 @@ ReleaseNotesText FetchReleaseNotes(const std::string& manifest_url, const Manife
     return notes;
 }
 
-OneClickDecision EvaluateOneClick(const UpdateCheckSnapshot& check, const std::string& program_folder,
+OneClickDecision EvaluateOneClick(const UpdateCheck::CheckSnapshot& check, const std::string& program_folder,
                                   bool primary_player) {
     OneClickDecision decision;
     const ManifestInfo& m = check.manifest;
@@ -409,7 +409,7 @@ const char* DownloadVerdictName(DownloadVerdict verdict) {
     }
 }
 
-std::string DownloadFailureText(DownloadVerdict verdict, const std::string& error) {
+std::string DownloadFailureReason(DownloadVerdict verdict, const std::string& error) {
     if (verdict == DownloadVerdict::SizeMismatch) return "its size is not the one announced";
     if (verdict == DownloadVerdict::HashMismatch) return "its SHA-256 is not the one announced";
     return error.empty() ? "no answer from the server" : error;
@@ -477,6 +477,15 @@ DownloadOutcome DownloadUpdate(const ManifestInfo& manifest, const std::string& 
     return outcome;
 }
 
+std::string UpdateCheckResultLine(const UpdateCheck::CheckSnapshot& check, const OneClickDecision& one_click) {
+    if (check.state == UpdateCheckState::Available)
+        return "[Update] " + check.manifest.version + " is available" +
+               (one_click.offered ? ": it can be installed in one click" : " (" + one_click.reason + ")");
+    if (check.state == UpdateCheckState::UpToDate)
+        return "[Update] this version is the latest (" + check.manifest.version + ")";
+    return "[Update] the check failed: " + check.error;
+}
+
 void StartUpdateCheckThread(const std::string& current_version, const std::string& ignored_version) {
     {
         std::lock_guard<std::mutex> lock(State().mutex);
@@ -485,7 +494,7 @@ void StartUpdateCheckThread(const std::string& current_version, const std::strin
     const std::string platform = PlatformKey(PlatformWord(), ExecutableFolder());
     std::thread([current_version, ignored_version, platform] {
         SetCurrentThreadName("qj-update");
-        UpdateCheckSnapshot snapshot = CheckForUpdate(UpdateManifestUrl(), current_version, platform);
+        UpdateCheck::CheckSnapshot snapshot = CheckForUpdate(UpdateManifestUrl(), current_version, platform);
         if (snapshot.state == UpdateCheckState::Available && IsIgnoredVersion(snapshot.manifest.version, ignored_version)) {
             WriteDebugLog("[Update] " + snapshot.manifest.version + " is available but was set aside: not offered");
             snapshot.state = UpdateCheckState::UpToDate;
@@ -495,17 +504,13 @@ void StartUpdateCheckThread(const std::string& current_version, const std::strin
                           (snapshot.notes.state == 1 ? ": loaded (" + std::to_string(snapshot.notes.bytes) + " bytes" +
                                                            (snapshot.notes.cut ? ", cut for display)" : ")")
                                                      : ": unavailable"));
-            const OneClickDecision one_click = EvaluateOneClick(snapshot, ExecutableFolder(), IsPrimaryPlayer());
-            WriteDebugLog("[Update] " + snapshot.manifest.version + " is available" +
-                          (one_click.offered ? ": it can be installed in one click" : " (" + one_click.reason + ")"));
-        } else if (snapshot.state == UpdateCheckState::UpToDate) {
-            WriteDebugLog("[Update] this version is the latest (" + snapshot.manifest.version + ")");
-        } else {
-            WriteDebugLog("[Update] the check failed: " + snapshot.error);
         }
+        const OneClickDecision one_click = snapshot.state == UpdateCheckState::Available
+                                               ? EvaluateOneClick(snapshot, ExecutableFolder(), IsPrimaryPlayer())
+                                               : OneClickDecision{};
+        WriteDebugLog(UpdateCheckResultLine(snapshot, one_click));
         FlushDebugLog();
-        const bool offered = snapshot.state == UpdateCheckState::Available &&
-                             EvaluateOneClick(snapshot, ExecutableFolder(), IsPrimaryPlayer()).offered;
+        const bool offered = snapshot.state == UpdateCheckState::Available && one_click.offered;
         {
             std::lock_guard<std::mutex> lock(State().mutex);
             State().check = snapshot;
@@ -515,7 +520,7 @@ void StartUpdateCheckThread(const std::string& current_version, const std::strin
     }).detach();
 }
 
-UpdateCheckSnapshot LatestUpdateCheck() {
+UpdateCheck::CheckSnapshot LatestUpdateCheck() {
     std::lock_guard<std::mutex> lock(State().mutex);
     return State().check;
 }
@@ -530,21 +535,24 @@ UpdateDownloadStatus CurrentUpdateDownload() {
     return {State().one_click_offered, State().downloading, State().download};
 }
 
-// A version set aside is neither downloaded further nor installed at the close.
-void CancelUpdateDownload() {
+void NudgeUpdateDownload() {
     std::lock_guard<std::mutex> lock(State().mutex);
-    State().cancel.store(true);
-    State().download.ready = false;
     State().wake = true;
     State().wake_cv.notify_all();
 }
 
+// A version set aside is neither downloaded further nor installed at the close.
+void CancelUpdateDownload() {
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        State().cancel.store(true);
+        State().download.ready = false;
+    }
+    NudgeUpdateDownload();
+}
+
 void SetDownloadMayRun(bool may_run) {
-    UpdateState& state = State();
-    if (state.may_run.exchange(may_run) == may_run) return;
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.wake = true;
-    state.wake_cv.notify_all();
+    if (State().may_run.exchange(may_run) != may_run) NudgeUpdateDownload();
 }
 
 bool DownloadMayRun() { return State().may_run.load(); }
@@ -563,7 +571,7 @@ std::string InstallUpdateMenuLabel() {
 
 bool StartUpdateDownload() {
     UpdateState& state = State();
-    const UpdateCheckSnapshot check = LatestUpdateCheck();
+    const UpdateCheck::CheckSnapshot check = LatestUpdateCheck();
     const OneClickDecision one_click = EvaluateOneClick(check, ExecutableFolder(), IsPrimaryPlayer());
     std::string error;
     const std::string folder = one_click.offered ? EnsureUpdatesFolder(error) : std::string();
@@ -613,7 +621,7 @@ bool StartUpdateDownload() {
 
 bool StartUpdateWaiter(const std::vector<std::string>& pending_files) {
     const DownloadOutcome download = LatestDownload();
-    const UpdateCheckSnapshot check = LatestUpdateCheck();
+    const UpdateCheck::CheckSnapshot check = LatestUpdateCheck();
     const OneClickState& one_click = OneClick();
     const std::optional<int32_t> port = RecordedAutomationPort();
     const UpdateHandOffPlan plan = PlanUpdateHandOff(download.ready || one_click.install_requested, pending_files,

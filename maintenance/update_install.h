@@ -24,14 +24,15 @@ enum class UpdateCheckState : int32_t { Idle = 0, Checking = 1, UpToDate = 2, Av
 namespace UpdateCheck {
 // "idle", "running", "up_to_date", "available" or "failed"; "idle" for any other value.
 const char* StateName(UpdateCheckState state);
-}  // namespace UpdateCheck
 
-struct UpdateCheckSnapshot {
+// The check's outcome, copied by value to every reader.
+struct CheckSnapshot {
     UpdateCheckState state = UpdateCheckState::Idle;
     ManifestInfo manifest;
     std::string error;
     ReleaseNotesText notes;
 };
+}  // namespace UpdateCheck
 
 // DOVRANE_UPDATE_MANIFEST_URL when set, else the maker's address.
 std::string UpdateManifestUrl();
@@ -39,7 +40,7 @@ std::string UpdateManifestUrl();
 // Fetches the manifest and its ".sig" and checks the signature (the shipped
 // key; the PEM file named by DOVRANE_UPDATE_TEST_KEY_FILE only for a manifest
 // served from this machine) before reading anything in it.
-UpdateCheckSnapshot CheckForUpdate(const std::string& manifest_url, const std::string& current_version,
+UpdateCheck::CheckSnapshot CheckForUpdate(const std::string& manifest_url, const std::string& current_version,
                                    const std::string& platform_key);
 
 // The found version's release notes, from the manifest's own server only;
@@ -51,8 +52,11 @@ struct OneClickDecision {
     bool offered = false;
     std::string reason;
 };
-OneClickDecision EvaluateOneClick(const UpdateCheckSnapshot& check, const std::string& program_folder,
+OneClickDecision EvaluateOneClick(const UpdateCheck::CheckSnapshot& check, const std::string& program_folder,
                                   bool primary_player);
+
+// The log line, tagged "[Update]", that tells how a finished check came out.
+std::string UpdateCheckResultLine(const UpdateCheck::CheckSnapshot& check, const OneClickDecision& one_click);
 
 // How a download ended or stands: 0 none, 1 ok, 2 not the announced size,
 // 3 not the announced SHA-256.
@@ -60,7 +64,7 @@ enum class DownloadVerdict : int32_t { None = 0, Ok = 1, SizeMismatch = 2, HashM
 const char* DownloadVerdictName(DownloadVerdict verdict);
 // What the banner says of a failed download: the size or digest that did not
 // match, else the error, else "no answer from the server".
-std::string DownloadFailureText(DownloadVerdict verdict, const std::string& error);
+std::string DownloadFailureReason(DownloadVerdict verdict, const std::string& error);
 // received × 100 / total rounded down; 0 for no total, 100 once all is there.
 int32_t DownloadPercent(uint64_t received, uint64_t total);
 
@@ -101,10 +105,13 @@ DownloadOutcome DownloadUpdate(const ManifestInfo& manifest, const std::string& 
 
 // ---- The player's process-wide update state --------------------------------
 
+// Wakes the download worker to read its pause and cancel flags again.
+void NudgeUpdateDownload();
+
 // Starts the check once on "qj-update" (its end wakes the main loop). A
 // latest version the user set aside (`ignored_version` or older) is not offered.
 void StartUpdateCheckThread(const std::string& current_version, const std::string& ignored_version);
-UpdateCheckSnapshot LatestUpdateCheck();
+UpdateCheck::CheckSnapshot LatestUpdateCheck();
 // Starts the download of the found update on "qj-update-dl" when the
 // one-click way is offered; false (with the reason logged) otherwise.
 bool StartUpdateDownload();

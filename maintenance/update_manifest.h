@@ -33,6 +33,8 @@ struct VersionTriple {
 std::string PlatformKey(const std::string& system_word, const std::string& program_folder);
 ManifestResult ParseUpdateManifest(const std::string& body, const std::string& platform_key);
 VersionTriple ParseVersionTriple(const std::string& text);
+// The same reading where the update interface compares an offered version.
+inline VersionTriple ParseVersion(const std::string& text) { return ParseVersionTriple(text); }
 bool IsNewerVersion(const std::string& candidate, const std::string& current);
 bool IsIgnoredVersion(const std::string& latest, const std::string& ignored);
 bool IsPublicVersionText(const std::string& text);

@@ -33,25 +33,23 @@ void SetSingleShotChildLaunch(bool is_single_shot_child) {
     g_single_shot_child.store(is_single_shot_child);
 }
 
-std::string SingleShotHomeConfigPathFor(bool is_single_shot_child, const EnvironmentReader& reader,
-                                        const std::string& own_settings_path) {
-    if (!is_single_shot_child) return {};
+std::string UserSessionConfigPathFor(bool is_single_shot_child, const EnvironmentReader& reader,
+                                     const std::string& own_settings_path) {
+    if (!is_single_shot_child) return own_settings_path;
     const std::filesystem::path real_profile = SingleShotRealProfile(reader);
-    if (real_profile.empty()) return {};
-    const std::string real_settings = real_profile.string() + kSettingsFileName;
-    return real_settings == own_settings_path ? std::string() : real_settings;
+    if (real_profile.empty()) return own_settings_path;
+    return real_profile.string() + kSettingsFileName;
 }
 
-std::string SingleShotHomeConfigPath() {
+std::string UserSessionConfigPath() {
     static std::once_flag once;
     static std::string path;
     std::call_once(once, [] {
-        if (!g_single_shot_child.load()) return;
         try {
-            path = SingleShotHomeConfigPathFor(true, EnvironmentReader(), SessionConfigPath());
+            path = UserSessionConfigPathFor(g_single_shot_child.load(), EnvironmentReader(), SessionConfigPath());
         } catch (const std::exception&) {
             // Our own profile folder is unusable: the child cannot tell the
-            // two files apart, so it keeps to its own.
+            // two files apart, so it keeps to its own (which saves nothing).
             path.clear();
         }
     });

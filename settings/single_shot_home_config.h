@@ -13,14 +13,15 @@
 std::filesystem::path SingleShotRealProfile(const EnvironmentReader& reader);
 
 // The start-up tells whether this process was launched with
-// "--singleshot-child", before the first call of SingleShotHomeConfigPath.
+// "--singleshot-child", before the first call of UserSessionConfigPath.
 void SetSingleShotChildLaunch(bool is_single_shot_child);
 
-// The real user's "session_config.json" in a single-shot child; empty in a
-// normal player or when it is this process's own settings file. Worked out on
-// the first call and kept for the rest of the process.
-std::string SingleShotHomeConfigPath();
+// The user's own "session_config.json": this process's settings file, but in
+// a single-shot child the real user's file. Worked out on the first call and
+// kept for the rest of the process.
+std::string UserSessionConfigPath();
 
-// The same decision for given facts (no caching).
-std::string SingleShotHomeConfigPathFor(bool is_single_shot_child, const EnvironmentReader& reader,
-                                        const std::string& own_settings_path);
+// The same decision for given facts (no caching); `own_settings_path` when the
+// process is no child or the variable names no profile.
+std::string UserSessionConfigPathFor(bool is_single_shot_child, const EnvironmentReader& reader,
+                                     const std::string& own_settings_path);

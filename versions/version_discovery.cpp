@@ -91,7 +91,7 @@ std::vector<std::string> ListVersionFolders(const std::string& folder, const std
                                             const VersionScanPlan& plan) {
     std::vector<std::string> folders;
     ListFolder(folder, cancel, [&](const fs::directory_entry& entry) {
-        const int32_t n = LastVersionTokenNumber(entry.path().filename().string());
+        const int32_t n = FolderVersionNumber(entry.path().filename().string());
         if (n >= 0 && n != plan.match.version_number && IsFolder(entry))
             folders.push_back(JoinWithSlash(folder, entry.path().filename().string()));
         return true;

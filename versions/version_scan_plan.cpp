@@ -55,7 +55,7 @@ NamingRuleMatch MatchNamingRule(const std::string& name, const NamingRegex& rege
     return result;
 }
 
-int32_t LastVersionTokenNumber(const std::string& text) {
+int32_t FolderVersionNumber(const std::string& text) {
     int32_t last = -1;
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != 'v' && text[i] != 'V') continue;
@@ -98,7 +98,7 @@ VersionScanPlan PlanVersionScan(const std::string& path, const NamingRules& rule
     if (sep > 0) {
         const size_t prev = LastSeparator(path, sep);
         if (prev != std::string::npos && prev > 0 &&
-            LastVersionTokenNumber(path.substr(prev + 1, sep - prev - 1)) == match.version_number) {
+            FolderVersionNumber(path.substr(prev + 1, sep - prev - 1)) == match.version_number) {
             plan.folder = FolderOfDriveRoot(path.substr(0, prev));
             plan.version_folders = true;
         }

@@ -43,7 +43,7 @@ NamingRuleMatch MatchNamingRule(const std::string& name, const NamingRegex& rege
 // The number of the last "v<digits>" token of a folder name that stands
 // apart from letters and digits around it; -1 when none (or above
 // 1,000,000,000). shot010_v003 gives 3, v3a gives -1.
-int32_t LastVersionTokenNumber(const std::string& text);
+int32_t FolderVersionNumber(const std::string& text);
 
 // A drive name ("C:") becomes its root ("C:/"); any other text is unchanged.
 std::string FolderOfDriveRoot(const std::string& text);

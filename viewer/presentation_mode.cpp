@@ -2,10 +2,14 @@
 
 #include "viewer/view_mode_switch.h"
 
+#include "foundation/main_loop_wake.h"
+
 PresentationState& CurrentPresentationState() {
     static PresentationState state;
     return state;
 }
+
+double PresentationEnteredAt() { return CurrentPresentationState().entered_at; }
 
 PresentationOutput UpdatePresentationMode(PresentationState& state, const PresentationInput& input) {
     PresentationOutput out;
@@ -36,7 +40,7 @@ PresentationOutput UpdatePresentationMode(PresentationState& state, const Presen
     out.changed = true;
     out.put_interface_away = true;
     if (wanted) {
-        state.began_at = input.now;
+        state.entered_at = input.now;
         state.full_screen_before = input.full_screen;
         if (!input.full_screen) out.full_screen_request = 1;
         out.press_play = !input.playing && !input.in_session && input.media_loaded;
@@ -47,7 +51,7 @@ PresentationOutput UpdatePresentationMode(PresentationState& state, const Presen
     return out;
 }
 
-double UpdatePanelReveal(PresentationState& state, const AutoHidePointerFacts& facts, double last_mouse_move) {
+void UpdatePanelReveal(PresentationState& state, const AutoHidePointerFacts& facts, double last_mouse_move) {
     constexpr double kShownAfterMove = 3.0;
     constexpr double kEntryMoveIgnored = 0.3;
     const bool was_shown = state.controls_shown;
@@ -57,10 +61,10 @@ double UpdatePanelReveal(PresentationState& state, const AutoHidePointerFacts& f
         state.controls_shown = false;
     } else if (was_shown && facts.mouse_y >= facts.reveal_line_y) {
         state.controls_shown = true;
-    } else if (facts.tool_chosen || last_mouse_move < state.began_at + kEntryMoveIgnored) {
+    } else if (facts.tool_chosen || last_mouse_move < state.entered_at + kEntryMoveIgnored) {
         state.controls_shown = false;
     } else {
         state.controls_shown = facts.now - last_mouse_move < kShownAfterMove;
     }
-    return state.controls_shown ? last_mouse_move + kShownAfterMove + 0.05 : -1.0;
+    if (state.controls_shown) RequestRedrawAt(last_mouse_move + kShownAfterMove + 0.05);
 }

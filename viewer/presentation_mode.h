@@ -8,12 +8,15 @@ struct PresentationState {
     bool on = false;
     bool full_screen_before = false;  // full screen was already on when it began
     bool controls_shown = false;      // its panels are out (see UpdatePanelReveal); cleared whenever it starts or ends
-    double began_at = 0.0;            // window-clock seconds
+    double entered_at = 0.0;            // window-clock seconds
     int32_t menu_request = -1;        // one-shot from the View menu: -1 none, 0 leave, 1 enter
 };
 
 // The process's one record. Main thread only.
 PresentationState& CurrentPresentationState();
+
+// When presentation mode was last turned on (window-clock seconds).
+double PresentationEnteredAt();
 
 // This frame's facts, gathered by the main loop.
 struct PresentationInput {
@@ -62,6 +65,6 @@ struct AutoHidePointerFacts {
 // pointer rests over the timeline's area, a button is held or a pop-up is open,
 // and go at once when the mouse leaves the window. The move that comes with
 // entering the mode (0.3 s) and moves while a tool is chosen bring nothing.
-// Returns when a tick must run to hide them without further input (the last
-// move plus 3.05 s), or -1 when they are not out.
-double UpdatePanelReveal(PresentationState& state, const AutoHidePointerFacts& facts, double last_mouse_move);
+// While they are out, lowers MainLoopWakeAt to the last move plus 3.05 s, so
+// that a tick runs to hide them without further input.
+void UpdatePanelReveal(PresentationState& state, const AutoHidePointerFacts& facts, double last_mouse_move);

@@ -84,7 +84,7 @@ bool NoteBoardVersionMedia(const MediaReady& ready, std::string& label) {
 // track A loads its row, added when the playlist has none. A version whose
 // media is not here is asked of the pipeline for that track, and `requested`
 // says so. The matrix lock is held only for the look-up.
-bool PlayVersionOnTrack(const std::string& version_id, int32_t track, bool& requested, PlayerLoop& loop) {
+bool PlayBoardVersion(const std::string& version_id, int32_t track, bool& requested, PlayerLoop& loop) {
     requested = false;
     std::string path;
     bool here = false;
@@ -139,7 +139,7 @@ std::string IpcMediaReady(IpcRequest& request, PlayerLoop& loop) {
             return Written({{"cmd", "media-ready"}, {"status", "error"}, {"reason", refusal}, {"path", ready.path}});
     }
     const auto play = [&loop](const std::string& version_id, int32_t track, bool& asked_again) {
-        return PlayVersionOnTrack(version_id, track, asked_again, loop);
+        return PlayBoardVersion(version_id, track, asked_again, loop);
     };
     const json reply = MediaReadyReply(body, play, loop.state.playing, loop.command_hooks.playing_commanded);
     RequestMainLoopWake(WakeReason::Ipc);
@@ -149,7 +149,7 @@ std::string IpcMediaReady(IpcRequest& request, PlayerLoop& loop) {
 std::string IpcPlayVersion(IpcRequest& request, PlayerLoop& loop) {
     json answer;
     HandlePlayVersionIpc(answer, request.Json(), [&loop](const std::string& id, int32_t track, bool& requested) {
-        return PlayVersionOnTrack(id, track, requested, loop);
+        return PlayBoardVersion(id, track, requested, loop);
     });
     RequestMainLoopWake(WakeReason::Ipc);
     return Written(answer);

@@ -100,6 +100,20 @@ MenuEntry RecentSubmenu(const std::string& title, const std::vector<std::string>
     return submenu;
 }
 
+// The File menu's relinking item: worth choosing only while rows miss their
+// media.
+void DrawRelinkMenuItem(const MainMenuFacts& facts, MenuWriter& w) {
+    w.Item("Relink Missing Media...", MenuAction::kRelinkMissingMedia).enabled = facts.rows_missing_media;
+}
+
+// The Help menu's release notes, log sending and log folder items, in the
+// order people look for them after a fault.
+void DrawHelpMenuItems(MenuWriter& w) {
+    w.Item("What's New...", MenuAction::kWhatsNew);
+    w.Item("Send Log to the Dovrane Team...", MenuAction::kSendLog);
+    w.Item("Open Log Folder", MenuAction::kOpenLogFolder);
+}
+
 MenuColumn FileMenu(const MainMenuFacts& facts) {
     MenuColumn menu{"File", {}};
     MenuWriter w(facts, menu.entries);
@@ -111,7 +125,7 @@ MenuColumn FileMenu(const MainMenuFacts& facts) {
                                          "No recent media", false));
     menu.entries.push_back(RecentSubmenu("Open Recent Playlists", facts.recent_playlists,
                                          MenuAction::kOpenRecentPlaylist, "No recent playlists", true));
-    w.Item("Relink Missing Media...", MenuAction::kRelinkMissingMedia).enabled = facts.rows_missing_media;
+    DrawRelinkMenuItem(facts, w);
     w.Separator();
     w.Item("Save Playlist", MenuAction::kSavePlaylist, kMenuCommandSavePlaylist);
     w.Item("Save Playlist As...", MenuAction::kSavePlaylistAs);
@@ -443,9 +457,7 @@ MenuColumn HelpMenu(const MainMenuFacts& facts) {
     w.Item("User Guide", MenuAction::kUserGuide);
     w.Item("API Documentation", MenuAction::kApiDocumentation);
     w.Separator();
-    w.Item("What's New...", MenuAction::kWhatsNew);
-    w.Item("Send Log to the Dovrane Team...", MenuAction::kSendLog);
-    w.Item("Open Log Folder", MenuAction::kOpenLogFolder);
+    DrawHelpMenuItems(w);
     if (!facts.install_update_label.empty()) w.Item(facts.install_update_label, MenuAction::kInstallUpdate);
     if (!facts.release_notes_label.empty()) w.Item(facts.release_notes_label, MenuAction::kReleaseNotes);
     w.Separator();

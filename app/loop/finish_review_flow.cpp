@@ -197,7 +197,7 @@ std::string ShotNameOfRow(int32_t row) {
 void EndPublishingWhenDone() {
     FinishReviewFlow& flow = FinishFlow();
     if (Tracker().Publishing() || Tracker().WaitingForName()) {
-        ScheduleRedrawAt(glfwGetTime() + 0.1);
+        RequestRedrawAt(glfwGetTime() + 0.1);
         return;
     }
     FinishPublishResults results;

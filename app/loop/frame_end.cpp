@@ -9,7 +9,7 @@ namespace {
 void ScheduleGuestStreamRedraw(const FrameEndFacts& facts, const FrameEndHooks& hooks, double now) {
     if (!hooks.guest_stream_next_wake_in) return;
     const double wake_in = hooks.guest_stream_next_wake_in(facts.playback_advances);
-    if (wake_in >= 0.0) ScheduleRedrawAt(now + wake_in);
+    if (wake_in >= 0.0) RequestRedrawAt(now + wake_in);
 }
 
 // The pacer's read of the monitor is shared with the wait's inputs, so both

@@ -47,7 +47,7 @@ void RenderInterface(GLFWwindow* window, const std::function<ThemeColour()>& bac
 // and is set only when it changes. With no compositor wait on this platform
 // the interval keeps the plain vsync rule. Main thread only.
 void UpdateWindowPresentState(GLFWwindow* window) {
-    static SwapPacingState pacing;
+    SwapPacingState& pacing = PresentPacingState();
     static bool last_present_setting = Preferences().present_through_dwm;
     SwapPacingInputs inputs;
     inputs.vsync_enabled = Preferences().vsync_enabled;
@@ -55,7 +55,7 @@ void UpdateWindowPresentState(GLFWwindow* window) {
     inputs.compositor_available = NoCompositorFlush().Available();
     inputs.now = glfwGetTime();
     // A change of the compositor preference looks for the window's monitor again.
-    if (inputs.present_setting != last_present_setting) pacing.monitor_change_signalled = true;
+    if (inputs.present_setting != last_present_setting) MonitorRedetectRequested() = true;
     last_present_setting = inputs.present_setting;
     GlfwFullScreenWindow access(window);
     PresentPacingWindow present;

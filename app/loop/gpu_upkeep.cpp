@@ -14,7 +14,7 @@ void ConnectGpuUpkeep(PlayerLoop& loop) {
     GpuYuvUploadHooks hooks;
     hooks.gl_lookup = glfwGetProcAddress;
     hooks.clock = glfwGetTime;
-    hooks.schedule_wake = ScheduleRedrawAt;
+    hooks.schedule_wake = RequestRedrawAt;
     hooks.forget_planes_frames = [&loop] {
         ClearTrackFrameIndex(0, false);
         ClearTrackFrameIndex(1, false);

@@ -123,7 +123,7 @@ void OpenHandedOverFiles(PlayerLoop& loop) {
     if (waiting.empty()) return;
     // A dialog that is answering something keeps the new files waiting.
     if (IsModalPopupOpen() || PreferencesWindowOpen() || ExportWindowOpen()) {
-        ScheduleRedrawAt(glfwGetTime() + kHandOverRecheckSeconds);
+        RequestRedrawAt(glfwGetTime() + kHandOverRecheckSeconds);
         return;
     }
     while (!waiting.empty()) {

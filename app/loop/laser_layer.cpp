@@ -180,7 +180,7 @@ void RunLaserStep(const PlayerLoop& loop, ImDrawList* draw_list, const PictureMa
     const StrokePoint at = MapToPicture(mapping, mouse.x, mouse.y);
     const LaserSend send = laser.send.Step(clicked, held, active, now, at.x, at.y);
     if (LaserClient(loop.session) != nullptr && laser.send.KeepaliveTime() >= 0.0)
-        ScheduleRedrawAt(glfwGetTime() + std::max(0.0, laser.send.KeepaliveTime() - now));
+        RequestRedrawAt(glfwGetTime() + std::max(0.0, laser.send.KeepaliveTime() - now));
 
     const uint32_t colour = PackedLaserColour(Preferences().laser_color);
     if (active) {

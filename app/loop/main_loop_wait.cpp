@@ -221,9 +221,20 @@ MainLoopWaitHooks GlfwMainLoopWaitHooks(std::function<bool()> has_queued_input) 
     return hooks;
 }
 
-void InstallWindowSystemWake(std::function<void()> post_empty_event) {
-    if (!post_empty_event) post_empty_event = [] { glfwPostEmptyEvent(); };
-    SetMainLoopWakeCallback([post = std::move(post_empty_event)](uint32_t) { post(); });
+namespace {
+
+// Set before the callback goes into the slot and kept until the process ends,
+// so a wake racing the removal still calls something whole.
+std::function<void()>& PostEmptyEvent() {
+    static std::function<void()> post;
+    return post;
 }
 
-void RemoveWindowSystemWake() { SetMainLoopWakeCallback({}); }
+}  // namespace
+
+void InstallWindowSystemWake(std::function<void()> post_empty_event) {
+    PostEmptyEvent() = post_empty_event ? std::move(post_empty_event) : [] { glfwPostEmptyEvent(); };
+    MainLoopWakeCallbackSlot()->exchange([](uint32_t) { PostEmptyEvent()(); });
+}
+
+void RemoveWindowSystemWake() { MainLoopWakeCallbackSlot()->exchange(nullptr); }

@@ -72,7 +72,7 @@ NotesTrackerTargets PlayerNotesTrackerTargets() {
     };
     targets.cancel = [] { Tracker().Cancel(); };
     targets.busy = [] { return !Tracker().ConnectingSite().empty() || Tracker().StateLabel() != "idle"; };
-    targets.wake_within = [](double seconds) { ScheduleRedrawAt(glfwGetTime() + seconds); };
+    targets.wake_within = [](double seconds) { RequestRedrawAt(glfwGetTime() + seconds); };
     // Finishing the review belongs to the review reports, which do not offer it yet.
     return targets;
 }

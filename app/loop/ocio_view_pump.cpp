@@ -378,7 +378,7 @@ void TakeBuiltViews(ViewPipeline& p) {
 void WatchStuckBuild() {
     const auto now = std::chrono::steady_clock::now();
     if (const auto deadline = TheOcioViewBuilder().CheckStuck(now))
-        ScheduleRedrawAt(glfwGetTime() + std::chrono::duration<double>(*deadline - now).count() + 0.05);
+        RequestRedrawAt(glfwGetTime() + std::chrono::duration<double>(*deadline - now).count() + 0.05);
 }
 
 void CompileView(ViewPipeline& p, const OcioViewState& pick, ViewEntry& entry) {
@@ -433,7 +433,7 @@ void BuildOcioViewProgram(const PlayerLoop& loop) {
     if (!on_screen) pick = p.built.begin();
     // Views not on screen wait until playback has been still for half a second.
     if (!on_screen && (loop.state.playing || glfwGetTime() - p.last_change < 0.5)) {
-        ScheduleRedrawAt(p.last_change + 0.5);
+        RequestRedrawAt(p.last_change + 0.5);
         return;
     }
     const OcioViewState taken = std::move(*pick);

@@ -245,12 +245,27 @@ std::string RegisterSetTool(IpcRequest& request, MainLoopState& state, KeyboardC
 
 // The paint tools as the settings file left them, taken once: in a
 // single-shot child from the user's own file first.
+// The user's own settings file when it is not this process's (a single-shot
+// child), else empty: the own file already holds "paint_tools" from the
+// settings save, so writing it again would write one file twice.
+std::string PaintToolsHomeFile() {
+    static const std::string home = [] {
+        const std::string user = UserSessionConfigPath();
+        try {
+            return user == SessionConfigPath() ? std::string() : user;
+        } catch (const std::exception&) {
+            return std::string();  // no profile folder of our own: nothing to tell apart
+        }
+    }();
+    return home;
+}
+
 void TakeSavedPaintTools(int32_t tool) {
     static bool taken = false;
     if (taken) return;
     taken = true;
     json tools = Preferences().paint_tools;
-    if (const std::string home = SingleShotHomeConfigPath(); !home.empty()) {
+    if (const std::string home = PaintToolsHomeFile(); !home.empty()) {
         std::ifstream in(home);
         const json own = in ? json::parse(in, nullptr, false) : json();
         if (own.is_object() && own.contains("paint_tools") && !own["paint_tools"].is_null()) tools = own["paint_tools"];
@@ -266,7 +281,7 @@ void SavePaintTools(int32_t frame) {
     const json value = PaintToolsToJson(saves.last_saved);
     Preferences().paint_tools = value;
     SaveSessionConfig(std::max(frame, 0));
-    const std::string home = SingleShotHomeConfigPath();
+    const std::string home = PaintToolsHomeFile();
     if (home.empty() || value == saves.last_written) return;
     if (KeepPaintToolsInProfile(home, value)) saves.last_written = value;
     else WriteDebugLog("[Paint] the paint bar could not be kept in the real profile " + home);
@@ -283,7 +298,7 @@ void KeepPaintToolsSaved(int32_t frame) {
     }
     if (PaintToolsStateEqual(saves.last_seen, saves.last_saved) || ImGui::IsMouseDown(0) || ImGui::IsMouseDown(1)) return;
     if (now - saves.last_change < 0.5) {
-        ScheduleRedrawAt(saves.last_change + 0.5);
+        RequestRedrawAt(saves.last_change + 0.5);
         return;
     }
     SavePaintTools(frame);

@@ -531,7 +531,7 @@ void ConnectEvents(PlayerLoop& loop) {
         // An idle player must not sleep through the next try of a taken port.
         if (!loop.owner.ipc_retry.armed) return;
         const std::chrono::duration<double> until_next = loop.owner.ipc_retry.next_try_at - now;
-        ScheduleRedrawAt(glfwGetTime() + until_next.count());
+        RequestRedrawAt(glfwGetTime() + until_next.count());
     };
 }
 

@@ -76,8 +76,7 @@ bool RevealPresentationPanels(const PlayerLoop& loop, const AutoHideInput& in) {
     facts.left_button_down = in.button_down;
     facts.popup_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     facts.tool_chosen = loop.state.paint_tool >= 0;
-    const double hide_at = UpdatePanelReveal(presentation, facts, LastMouseMoveAt());
-    if (hide_at >= 0.0) ScheduleRedrawAt(hide_at);
+    UpdatePanelReveal(presentation, facts, LastMouseMoveAt());
     return presentation.controls_shown;
 }
 

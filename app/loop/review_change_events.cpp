@@ -23,5 +23,5 @@ void SendReviewChangeEvents(PlayerLoop& loop) {
     ReviewRowMarks marks = TakeReviewRowMarks();
     const ReviewChangeResult result = watcher.Tick(ListeningConnection(loop), Playlist(), marks, glfwGetTime());
     for (const std::string& line : ReviewChangeEventLines(result)) loop.owner.ipc.BroadcastEvent(line);
-    if (result.next_due >= 0.0) ScheduleRedrawAt(result.next_due);
+    if (result.next_due >= 0.0) RequestRedrawAt(result.next_due);
 }

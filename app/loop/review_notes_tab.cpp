@@ -304,9 +304,10 @@ void DrawRowDrawings(int32_t row, int32_t frame, float x, float y, float width, 
     DrawStrokesThumbnail(ImGui::GetWindowDrawList(), found->second.strokes, x, y, width, height, item.flip_h, item.flip_v);
 }
 
-// The picture of a row's frame for the card's scrubbing header: the nearest
-// timeline thumbnail the row holds, at the steps movies are thumbnailed at.
-NotesViewHooks ViewHooks(PlayerLoop& loop) {
+// The notes view's callbacks into the player: a frame's drawings and labels,
+// the row's picture for the scrubbing header (NotesRowThumbnail), the tracker's
+// statuses, the tracker strip and the dictation strip under a row's editor.
+NotesViewHooks NotesHooks(PlayerLoop& loop) {
     NotesViewHooks hooks;
     hooks.draw_drawings = [&loop](int32_t row, int32_t frame, float x, float y, float w, float h) {
         DrawRowDrawings(row, frame, x, y, w, h);
@@ -677,7 +678,7 @@ void DrawReviewNotesTab(PlayerLoop& loop) {
     PanelTabBarHeader("##TabBody");
     if (!Playlist().empty()) DrawNotesDecisionBar(loop.state.ui_scale);
     const NotesShotView view = BuildView(loop);
-    const NotesViewState out = DrawNotesView(view, ViewHooks(loop));
+    const NotesViewState out = DrawNotesView(view, NotesHooks(loop));
     TrimEarlierThumbnails(ImGui::GetFrameCount());
     ApplyProposalDecisions(loop);
     ClosePanelTabBody();

@@ -167,5 +167,5 @@ void CaptureViewportForStream(const PlayerLoop& loop) {
     ViewportShmWriter& writer = TheViewportShmWriter();
     writer.CaptureViewport(RequestOf(loop, has_picture), DrawViewerIntoStream, &target);
     const double delay = writer.WakeDelay(loop.state.playing);
-    if (delay >= 0.0) ScheduleRedrawAt(glfwGetTime() + delay);
+    if (delay >= 0.0) RequestRedrawAt(glfwGetTime() + delay);
 }

@@ -23,6 +23,7 @@
 #include "maintenance/update_restart.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
+#include "ui/shell/snapshot_records.h"
 #include "ui/theme_colour_lookup.h"
 
 namespace {
@@ -76,8 +77,7 @@ UpdateRect RectAt(float left, float top, float width, float height) {
 }
 
 json RectJson(const UpdateRect& rect) {
-    if (!rect.valid) return nullptr;
-    return json::array({rect.left, rect.top, rect.right, rect.bottom});
+    return OptionalRectJson({rect.left, rect.top, rect.right, rect.bottom}, rect.valid);
 }
 
 UpdateRect LastUpdateItemRect() {
@@ -85,10 +85,11 @@ UpdateRect LastUpdateItemRect() {
     return {min.x, min.y, max.x, max.y, true};
 }
 
-bool ShowsBanner(const UpdateCheckSnapshot& check) {
+bool ShowsBanner(const UpdateCheck::CheckSnapshot& check) {
     if (check.state != UpdateCheckState::Available) return false;
     const std::string& ignored = Preferences().update_ignored_version;
-    return ignored.empty() || !IsIgnoredVersion(check.manifest.version, ignored);
+    const std::string& offered = check.manifest.version;
+    return ignored.empty() || !ParseVersion(offered).ok || IsNewerVersion(offered, ignored);
 }
 
 OneClickPhase PhaseOf(const PlayerLoop& loop, const UpdateDownloadStatus& download) {
@@ -109,14 +110,14 @@ int32_t ActionOf(UpdateNoticeAction action) {
     }
 }
 
-void TakeTexts(UpdateUiState& ui, const UpdateCheckSnapshot& check, const UpdateDownloadStatus& download) {
-    const std::string ordinary = download.offered ? UpdateAvailableTitle(check.manifest.version) : UpdateAvailableText();
+void TakeTexts(UpdateUiState& ui, const UpdateCheck::CheckSnapshot& check, const UpdateDownloadStatus& download) {
+    const std::string ordinary = download.offered ? UpdateAvailableHeadline(check.manifest.version) : GenericUpdateHeadline();
     const int32_t percent =
         download.outcome.ready ? 100 : DownloadPercent(download.outcome.received, download.outcome.total);
-    const std::string failure = DownloadFailureText(download.outcome.verdict, download.outcome.error);
+    const std::string failure = DownloadFailureReason(download.outcome.verdict, download.outcome.error);
     const UpdateNotice notice =
         UpdateNoticeContent(download.offered, ui.phase, percent, failure, ordinary, OneClick().countdown_seconds);
-    ui.message = notice.text.empty() ? UpdateAvailableText() : notice.text;
+    ui.message = notice.text.empty() ? GenericUpdateHeadline() : notice.text;
     ui.primary_label = notice.action_label;
     ui.primary_action = ActionOf(notice.action);
     ui.secondary_label = notice.second_label.empty() ? "Later" : notice.second_label;
@@ -142,7 +143,7 @@ UpdateBannerResult DrawUpdateBanner(const UpdateBannerInput& in) {
     const float button_pad = 20.0f;
     const std::string secondary = in.secondary_label.empty() ? "Later" : in.secondary_label;
     UpdateBannerResult out;
-    out.message = in.message.empty() ? UpdateAvailableText() : in.message;
+    out.message = in.message.empty() ? GenericUpdateHeadline() : in.message;
     const float primary_w = in.primary_label.empty() ? 0.0f : LabelWidth(in.primary_label, button_font) + button_pad;
     const float whats_new_w = LabelWidth("What's New", button_font) + button_pad;
     const float later_w = LabelWidth(secondary, button_font) + button_pad;
@@ -356,11 +357,11 @@ UpdateBannerLayout LayoutUpdateBanner(float area_x, float area_y, float area_wid
     return layout;
 }
 
-std::string UpdateAvailableTitle(const std::string& version) {
+std::string UpdateAvailableHeadline(const std::string& version) {
     return "Dovrane Review " + version + " is available.";
 }
 
-std::string UpdateAvailableText() { return "A new version of Dovrane Review is available"; }
+std::string GenericUpdateHeadline() { return "A new version of Dovrane Review is available"; }
 
 std::string WhatsNewWindowTitle(const std::string& version) {
     const auto digits = [](const std::string& part) {
@@ -399,7 +400,7 @@ bool PointOverUpdateBanner(float x, float y) {
 }
 
 std::string UpdateNotesMenuLabel() {
-    const UpdateCheckSnapshot check = LatestUpdateCheck();
+    const UpdateCheck::CheckSnapshot check = LatestUpdateCheck();
     if (check.state != UpdateCheckState::Available) return {};
     const std::string& version = check.notes.version_label.empty() ? check.manifest.version : check.notes.version_label;
     return "Release Notes of " + version + "...";
@@ -412,7 +413,7 @@ void OpenUpdateNotesWindow() {
 
 void DrawUpdateInterface(PlayerLoop& loop, float top_band) {
     UpdateUiState& ui = Ui();
-    const UpdateCheckSnapshot check = LatestUpdateCheck();
+    const UpdateCheck::CheckSnapshot check = LatestUpdateCheck();
     const UpdateDownloadStatus download = CurrentUpdateDownload();
     ui.version = check.manifest.version;
     const bool shows = ShowsBanner(check);
@@ -420,7 +421,7 @@ void DrawUpdateInterface(PlayerLoop& loop, float top_band) {
     // The download gives way to playing, switching clips and review sessions;
     // kept current before it starts too, so that it never begins on a busy player.
     if (check.state == UpdateCheckState::Available)
-        SetDownloadMayRun(!loop.state.playing && loop.state.switch_state == 0 && !loop.session.session_active);
+        SetDownloadMayRun(!IsPlayingOrSwitching(loop.state) && !loop.session.session_active);
     ui.phase = check.state == UpdateCheckState::Available ? static_cast<int32_t>(PhaseOf(loop, download)) : 0;
     TakeTexts(ui, check, download);
     const int64_t frame = ImGui::GetFrameCount();
@@ -444,7 +445,7 @@ void DrawUpdateInterface(PlayerLoop& loop, float top_band) {
 
 json UpdateStateJson() {
     const UpdateUiState& ui = Ui();
-    const UpdateCheckSnapshot check = LatestUpdateCheck();
+    const UpdateCheck::CheckSnapshot check = LatestUpdateCheck();
     const UpdateDownloadStatus download = CurrentUpdateDownload();
     const OneClickState& one_click = OneClick();
     const bool available = check.state == UpdateCheckState::Available;
@@ -499,7 +500,7 @@ json UpdateStateJson() {
         {"close_unattended", one_click.close_unattended},
         {"review_unsaved", ReviewUnsaved()}};
     const std::string& ignored = Preferences().update_ignored_version;
-    const std::string policy = UpdateCheckPolicy();
+    const std::string policy = UpdateCheck::LaunchDecisionWord(UpdateCheckDecision());
     const LastUpdateInstall last = LastUpdateResult();
     const json last_install = last.valid ? json{{"result", last.result}, {"exit_code", last.exit_code}, {"version", last.version}}
                                          : json(nullptr);

@@ -35,8 +35,8 @@ float BannerAreaTop(float area_top, float toolbar_top, float toolbar_bottom, boo
 
 // The banner's ordinary texts: "Dovrane Review <version> is available." when
 // the one-click install is offered, the generic line otherwise.
-std::string UpdateAvailableTitle(const std::string& version);
-std::string UpdateAvailableText();
+std::string UpdateAvailableHeadline(const std::string& version);
+std::string GenericUpdateHeadline();
 
 // "What's new in Dovrane Review" with " <version>" when the version is two
 // groups of 1 to 4 digits joined by a dot, then "###UpdateNotes".

@@ -61,7 +61,7 @@ bool PersonAtWork() {
 // away from the banner.
 bool PlayerIdle(const PlayerLoop& loop) {
     const bool drop_waiting = loop.state.drop.pending.pending || loop.state.drop.import_directory.open_request;
-    return !loop.state.playing && loop.state.switch_state == 0 && !loop.session.session_active && !ExportRunning() &&
+    return !IsPlayingOrSwitching(loop.state) && !loop.session.session_active && !ExportRunning() &&
            !loop.owner.facts.first_playlist.restore_pending && !drop_waiting && !PersonAtWork();
 }
 
@@ -130,7 +130,7 @@ void StartOrRunCountdown(PlayerLoop& loop) {
         return;
     }
     if (!one_click.countdown_running) {
-        if (!CheckRestoreForCountdown(loop)) {
+        if (!CheckRestoreEligibility(loop)) {
             Defer(one_click);
             return;
         }
@@ -147,7 +147,7 @@ void StartOrRunCountdown(PlayerLoop& loop) {
         return;
     }
     // A frame exactly when the banner's number changes, even with nothing else to wake the loop.
-    ScheduleRedrawAt(glfwGetTime() + shown.next_change);
+    RequestRedrawAt(glfwGetTime() + shown.next_change);
 }
 
 // A close asked for the install that a guard cancelled: the install waits
@@ -208,7 +208,7 @@ RestoreFacts CollectRestoreFacts(const PlayerLoop& loop) {
     return facts;
 }
 
-bool CheckRestoreForCountdown(const PlayerLoop& loop) {
+bool CheckRestoreEligibility(const PlayerLoop& loop) {
     OneClickState& one_click = OneClick();
     one_click.session_kept_why = SessionNotKeptReason(CollectRestoreFacts(loop));
     if (one_click.session_kept_why.empty()) return true;

@@ -12,7 +12,7 @@ RestoreFacts CollectRestoreFacts(const PlayerLoop& loop);
 bool ReviewUnsaved();
 // Asked before the countdown starts: true when the session can be kept;
 // otherwise the reason is kept and logged and the install waits for the close.
-bool CheckRestoreForCountdown(const PlayerLoop& loop);
+bool CheckRestoreEligibility(const PlayerLoop& loop);
 // `now`: "Restart Now" was pressed; false: the countdown reached 0.
 void BeginUpdateRestartAndInstall(PlayerLoop& loop, bool now);
 void CloseForInstallIfReady(PlayerLoop& loop);

@@ -228,7 +228,7 @@ void WakeForTheNextSecond() {
     const LivePreferences& p = Preferences();
     if (p.watermark_source == 1 || !p.watermark_show_time) return;
     const double now = glfwGetTime();
-    ScheduleRedrawAt(now + (1.0 - std::fmod(now, 1.0)) + 0.002);
+    RequestRedrawAt(now + (1.0 - std::fmod(now, 1.0)) + 0.002);
 }
 
 }  // namespace

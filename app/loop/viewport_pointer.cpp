@@ -131,7 +131,7 @@ void HideRestingPointer(PlayerLoop& loop) {
     const bool presenting = PresentationModeOn() && loop.state.paint_tool < 0 && !CurrentPresentationState().controls_shown;
     const bool rested = now - last_move > 3.0 && !ImGui::IsAnyMouseDown();
     const bool hide = hovered && (presenting || rested);
-    if (hovered && !hide) ScheduleRedrawAt(last_move + 3.05);  // a still loop must wake to hide it
+    if (hovered && !hide) RequestRedrawAt(last_move + 3.05);  // a still loop must wake to hide it
     // While the flag is off the toolkit's window back end sets the cursor (and shows it) each frame.
     ImGuiIO& writable = ImGui::GetIO();
     if (hide) writable.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;

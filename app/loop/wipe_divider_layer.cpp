@@ -176,7 +176,7 @@ void DrawWipeDivider(PlayerLoop& loop) {
     divider.wanted = visible;
     if (WipeFadeAnimating(divider.fade, visible)) RequestAnimation("wipe line fade");
     // Wakes the loop when the resting pointer should let the divider fade.
-    if (visible && !gesture) ScheduleRedrawAt(divider.last_move + kIdleBeforeFade);
+    if (visible && !gesture) RequestRedrawAt(divider.last_move + kIdleBeforeFade);
     if (divider.fade <= 0.0f) return;
 
     ImDrawList* draw = ImGui::GetWindowDrawList();

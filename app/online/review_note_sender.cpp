@@ -99,5 +99,5 @@ void SyncSessionNotesToRelay(PlayerLoop& loop, double now) {
     SyncClient* client = CurrentSessionClient();
     if (client == nullptr) return;
     const double retry = SendQueuedNotes(sender.queue, budget, now, [client](const std::string& text) { client->Send(text); });
-    if (retry >= 0.0) ScheduleRedrawAt(retry);
+    if (retry >= 0.0) RequestRedrawAt(retry);
 }

@@ -104,7 +104,7 @@ void AnswerWithState(PlaylistManager& playlist, int32_t row, const std::string& 
         return;
     }
     StateQueue().Reinsert(row, true, request_id);
-    ScheduleRedrawAt(now);
+    RequestRedrawAt(now);
     RequestMainLoopWake(WakeReason::Session);
 }
 
@@ -262,7 +262,7 @@ void PumpDecisionStates(const SessionState& session, PlaylistManager* playlist) 
             queue.Reinsert(taken[back - 1].first, true, taken[back - 1].second);
         break;
     }
-    if (!queue.Empty()) ScheduleRedrawAt(budget.NextBurstTime());
+    if (!queue.Empty()) RequestRedrawAt(budget.NextBurstTime());
 }
 
 OrderedRowTexts& DecisionStatesToSend() { return StateQueue(); }

@@ -121,7 +121,7 @@ void HoldForRetry(PlaylistThumbSender& sender, int32_t row, std::string text, do
     sender.queue.MoveToFront(row);
     sender.held_row = row;
     sender.held_message = std::move(text);
-    ScheduleRedrawAt(retry_time);
+    RequestRedrawAt(retry_time);
 }
 
 void SendNextThumb(PlaylistThumbSender& sender, const SessionState& session, double interface_time, double now) {
@@ -187,7 +187,7 @@ void QueueAllPlaylistThumbs() {
     const int32_t current = CurrentRowIndex();
     if (current >= 0 && current < rows) sender.queue.MoveToFront(current);
     DropHeldMessage(sender);
-    ScheduleRedrawAt(glfwGetTime());
+    RequestRedrawAt(glfwGetTime());
 }
 
 void StartPlaylistThumbs(const SessionState& session) {
@@ -207,7 +207,7 @@ uint32_t QueueRowThumb(int32_t row, uint32_t texture) {
     if (!sender.started || row < 0 || row >= kMostThumbRows) return texture;
     sender.queue.Append(row);
     if (sender.held_row == row) sender.held_row = -1;  // the held picture is an old one
-    ScheduleRedrawAt(glfwGetTime());
+    RequestRedrawAt(glfwGetTime());
     return texture;
 }
 
@@ -226,7 +226,7 @@ void PumpPlaylistThumbs(const SessionState& session, bool playing, double interf
     if (sender.queue.Count() == 0 || playing) return;
     SendNextThumb(sender, session, interface_time, glfwGetTime());
     if (sender.queue.Count() > 0 && sender.next_allowed > 0.0 && sender.held_row < 0)
-        ScheduleRedrawAt(sender.next_allowed);
+        RequestRedrawAt(sender.next_allowed);
 }
 
 nlohmann::json PlaylistThumbsStatusJson() {

@@ -372,7 +372,7 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
         ShowOwnLook();
     }
     if (!outcome.log_line.empty()) WriteDebugLog(outcome.log_line);
-    if (outcome.wants_next_frame) ScheduleRedrawAt(glfwGetTime() + 0.016);
+    if (outcome.wants_next_frame) RequestRedrawAt(glfwGetTime() + 0.016);
 }
 
 bool SessionPilotLookShown() { return LoopState().follow.look_shown; }

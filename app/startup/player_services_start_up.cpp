@@ -266,7 +266,7 @@ bool StartPlayerServices(PlayerServicesOwner& owner, MainLoopState& state, const
     owner.facts.crash_report_offered = OfferCrashReport();
     FillPlayerContext(owner, state, options);
     OpenFirstPlaylistInto(owner, state, options);
-    if (options.wake_callback) SetMainLoopWakeCallback(options.wake_callback);
+    if (options.wake_callback) MainLoopWakeCallbackSlot()->exchange(options.wake_callback);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/main_loop_wake.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/playback_clock_step.h"
 #include "app/startup/first_playlist.h"
@@ -32,7 +33,7 @@ struct PlayerStartOptions {
     int32_t decode_workers = -1;  // -1: from the logical processors (4 to 24)
     bool open_audio = true;
     // Posts an empty window event so a wake from any thread ends the wait.
-    std::function<void(uint32_t word)> wake_callback;
+    MainLoopWakeCallback wake_callback = nullptr;
     // Switches the player to a row (not forced). Empty: the row becomes the
     // current row and a row switch is left pending for the media switch.
     std::function<void(int32_t row)> load_row;

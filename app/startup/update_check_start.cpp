@@ -1,5 +1,6 @@
 #include "app/startup/update_check_start.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "foundation/debug_log.h"
@@ -10,35 +11,58 @@ namespace {
 
 constexpr const char* kPlayerVersion = "1.0.0630";
 
-bool IsSet(const char* name) {
+std::string UpdateSwitchText(const char* name) {
     const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
+    return value != nullptr ? value : "";
 }
 
-const char* g_policy = "on";
+UpdateCheck::LaunchDecision g_decision = UpdateCheck::LaunchDecision::On;
 
 }  // namespace
 
-const char* UpdateCheckPolicy() { return g_policy; }
+namespace UpdateCheck {
 
-UpdateCheckStart StartUpdateCheckAtLaunch(bool automation_port_given) {
+LaunchDecision DecideLaunch(const LaunchSwitches& switches) {
+    if (switches.env_off) return LaunchDecision::OffEnv;
+    if (switches.policy_off) return LaunchDecision::OffSystem;
+    if (!switches.check_setting) return LaunchDecision::OffUser;
+    if (switches.scripted && !switches.test_manifest) return LaunchDecision::OffScripted;
+    return LaunchDecision::On;
+}
+
+const char* LaunchDecisionWord(LaunchDecision decision) {
+    switch (decision) {
+        case LaunchDecision::OffUser: return "off_user";
+        case LaunchDecision::OffEnv: return "off_env";
+        case LaunchDecision::OffSystem: return "off_system";
+        case LaunchDecision::OffScripted: return "off_scripted";
+        default: return "on";
+    }
+}
+
+}  // namespace UpdateCheck
+
+bool IsTruthyText(const std::string& text) {
+    std::string bare;
+    for (const char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c))) bare += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return bare == "1" || bare == "true" || bare == "yes" || bare == "on";
+}
+
+UpdateCheck::LaunchDecision UpdateCheckDecision() { return g_decision; }
+
+void StartUpdateCheckAtLaunch(bool automation_port_given) {
     TakeUpdateOutcomeAtStart();
-    if (IsSet("DOVRANE_NO_UPDATE_CHECK")) {
-        WriteDebugLog("[Update] DOVRANE_NO_UPDATE_CHECK is set: no update check");
-        g_policy = "off_env";
-        return UpdateCheckStart::SwitchedOff;
+    UpdateCheck::LaunchSwitches switches;
+    switches.check_setting = Preferences().check_for_updates;
+    switches.env_off = IsTruthyText(UpdateSwitchText("DOVRANE_NO_UPDATE_CHECK"));
+    switches.scripted = automation_port_given;
+    switches.test_manifest = !UpdateSwitchText("DOVRANE_UPDATE_MANIFEST_URL").empty();
+    // No machine policy store on this system: policy_off stays false.
+    g_decision = UpdateCheck::DecideLaunch(switches);
+    if (g_decision != UpdateCheck::LaunchDecision::On) {
+        WriteDebugLog(std::string("[Update] no check: ") + UpdateCheck::LaunchDecisionWord(g_decision));
+        return;
     }
-    if (automation_port_given && !IsSet("DOVRANE_UPDATE_MANIFEST_URL")) {
-        WriteDebugLog("[Update] launched with --ipc-port: the update check is skipped");
-        g_policy = "off_scripted";
-        return UpdateCheckStart::SkippedForAutomation;
-    }
-    if (!Preferences().check_for_updates) {
-        WriteDebugLog("[Update] the preference \"Check for updates\" is off: no update check");
-        g_policy = "off_user";
-        return UpdateCheckStart::SwitchedOff;
-    }
-    g_policy = "on";
     StartUpdateCheckThread(kPlayerVersion, Preferences().update_ignored_version);
-    return UpdateCheckStart::Started;
 }

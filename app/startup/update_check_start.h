@@ -1,19 +1,40 @@
 #pragma once
-// The update check at launch: the last install's outcome first, then one
-// check of the signed manifest in the background.
+// The update check at launch: the last install's outcome first, then, unless
+// a switch keeps it off, one check of the signed manifest in the background.
 #include <cstdint>
+#include <string>
 
-enum class UpdateCheckStart : int32_t {
-    // A launch driven through the automation channel, with no manifest named.
-    SkippedForAutomation = 0,
-    // DOVRANE_NO_UPDATE_CHECK is set, or the preference is off.
-    SwitchedOff = 1,
-    Started = 2,
+namespace UpdateCheck {
+
+// Why the check runs or not.
+enum class LaunchDecision : int32_t {
+    On = 0,
+    OffUser = 1,      // the preference "Check for updates" is off
+    OffEnv = 2,       // DOVRANE_NO_UPDATE_CHECK holds a truthy value
+    OffSystem = 3,    // a machine policy (none on this system)
+    OffScripted = 4,  // launched with --ipc-port and no test manifest
 };
 
-UpdateCheckStart StartUpdateCheckAtLaunch(bool automation_port_given);
+// The switches, in the order they win.
+struct LaunchSwitches {
+    bool check_setting = true;
+    bool env_off = false;
+    bool policy_off = false;
+    bool scripted = false;
+    bool test_manifest = false;
+};
 
-// Why the check runs or not, as scripts read it: "on", "off_user" (the
-// preference), "off_env" (DOVRANE_NO_UPDATE_CHECK) or "off_scripted" (an
-// automation launch without a manifest); "on" before the launch decided.
-const char* UpdateCheckPolicy();
+LaunchDecision DecideLaunch(const LaunchSwitches& switches);
+// "on", "off_user", "off_env", "off_system" or "off_scripted"; "on" for any other value.
+const char* LaunchDecisionWord(LaunchDecision decision);
+
+}  // namespace UpdateCheck
+
+// Blanks removed wherever they stand and lower-cased: "1", "true", "yes" or "on".
+bool IsTruthyText(const std::string& text);
+
+// Decides once (the result is UpdateCheckDecision) and starts the check when it may run.
+void StartUpdateCheckAtLaunch(bool automation_port_given);
+
+// The launch's decision; On before the launch decided.
+UpdateCheck::LaunchDecision UpdateCheckDecision();

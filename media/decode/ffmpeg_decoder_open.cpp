@@ -427,7 +427,7 @@ bool FFmpegDecoder::OpenFFmpeg() {
 }
 
 int32_t FFmpegDecoder::ChooseScaledJpegDecode() {
-    const int32_t numerator = JpegScaleFor(sourceWidth, sourceHeight, outWidth, outHeight);
+    const int32_t numerator = JpegScaleNumerator(sourceWidth, sourceHeight, outWidth, outHeight);
     jpegScaleNumerator = numerator;
     scaledJpegAllowed = false;
     if (!videoCodec || !formatContext || videoStream < 0 || scaledJpegFailed || !scaledJpegEnabled) return numerator;

@@ -93,7 +93,7 @@ JpegHeaderInfo ReadJpegHeader(const uint8_t* data, std::size_t length) {
     return info;
 }
 
-int32_t JpegScaleFor(int32_t sw, int32_t sh, int32_t ow, int32_t oh) {
+int32_t JpegScaleNumerator(int32_t sw, int32_t sh, int32_t ow, int32_t oh) {
     if (sw <= 0 || sh <= 0 || ow <= 0 || oh <= 0) return 0;
     for (const int32_t m : {8, 4, 2}) {
         const int64_t w = (static_cast<int64_t>(sw) * m + 7) / 8;

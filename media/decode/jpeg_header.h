@@ -28,7 +28,7 @@ JpegHeaderInfo ReadJpegHeader(const uint8_t* data, std::size_t length);
 // The libjpeg scale numerator M (8, 4 or 2, first that fits) that turns a
 // sw x sh picture into ow x oh, as libjpeg rounds ((side x M + 7) / 8); 0 when
 // none fits or a side is not positive.
-int32_t JpegScaleFor(int32_t sw, int32_t sh, int32_t ow, int32_t oh);
+int32_t JpegScaleNumerator(int32_t sw, int32_t sh, int32_t ow, int32_t oh);
 
 // True for a picture the fast path decodes as the general decoder would: one
 // baseline or extended frame header, 8 bits, three components in one scan, no

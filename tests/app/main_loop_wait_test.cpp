@@ -60,7 +60,7 @@ struct MainLoopWaitTest : ::testing::Test {
     void SetUp() override { Clear(); }
     void TearDown() override { Clear(); }
     static void Clear() {
-        SetMainLoopWakeCallback({});
+        MainLoopWakeCallbackSlot()->store(nullptr);
         TakeMainLoopWakeWord();
         TakeFrameRedrawRequests();
     }
@@ -101,7 +101,7 @@ TEST_F(MainLoopWaitTest, SleepsUntilTheNextReasonOrPolls) {
         state = FrameWaitState{};
         window.waits.clear();
         window.polls = 0;
-        if (!std::isnan(c.wake_in)) ScheduleRedrawAt(window.now + c.wake_in);
+        if (!std::isnan(c.wake_in)) RequestRedrawAt(window.now + c.wake_in);
         const double due = c.due_in == -1 ? -1.0 : window.now + c.due_in;
         EndFrame(c.playing, due, c.clip_rate, c.refresh);
         Wait();
@@ -124,7 +124,7 @@ TEST_F(MainLoopWaitTest, HowATimedOutWaitIsNamed) {
     EXPECT_NEAR(state.slept, 0.0315, 1e-9);
     EXPECT_EQ(window.timer_resolution_changes, std::vector<bool>{true}) << "fine timer held while playback sleeps";
 
-    ScheduleRedrawAt(window.now + 0.2);
+    RequestRedrawAt(window.now + 0.2);
     EndFrame(false);
     Wait();
     EXPECT_EQ(state.last_wake, kScheduled);
@@ -230,9 +230,9 @@ TEST_F(MainLoopWaitTest, AnimationRequestPollsOneFrameAndKeepsItsName) {
     EXPECT_EQ(state.state, FrameWaitMode::Animating);
     EXPECT_EQ(state.animation_name, "panel");
 
-    ScheduleRedrawAt(window.now + 0.5);
-    ScheduleRedrawAt(window.now + 0.3);
-    ScheduleRedrawAt(window.now + 0.4);
+    RequestRedrawAt(window.now + 0.5);
+    RequestRedrawAt(window.now + 0.3);
+    RequestRedrawAt(window.now + 0.4);
     EndFrame(false);
     EXPECT_FALSE(state.animation);
     EXPECT_EQ(state.animation_name, "");

@@ -331,7 +331,7 @@ TEST_F(PlayerServicesStart, AnAutomationLaunchSkipsTheUpdateCheckAndOffersACrash
     Start(answered);
     EXPECT_FALSE(answered.facts.crash_report_offered);
     const std::string log = ReadLog();
-    EXPECT_NE(log.find("[Update] launched with --ipc-port: the update check is skipped"), std::string::npos);
+    EXPECT_NE(log.find("[Update] no check: off_scripted"), std::string::npos);
     EXPECT_NE(log.find("[SendLog] the last run closed unexpectedly (" + report + "): asking whether to send it"),
               std::string::npos);
 }

@@ -9,14 +9,16 @@
 
 namespace {
 
+std::atomic<int> calls{0};
+
 struct WakeFixture : ::testing::Test {
-    std::atomic<int> calls{0};
     void SetUp() override {
         TakeMainLoopWakeWord();
-        SetMainLoopWakeCallback([this](uint32_t) { ++calls; });
+        calls = 0;
+        MainLoopWakeCallbackSlot()->exchange([](uint32_t) { ++calls; });
     }
     void TearDown() override {
-        SetMainLoopWakeCallback({});
+        MainLoopWakeCallbackSlot()->exchange(nullptr);
         TakeMainLoopWakeWord();
     }
 };

@@ -62,7 +62,7 @@ protected:
         }
     }
 
-    UpdateCheckSnapshot Check() { return CheckForUpdate(site_->Url("/latest.json"), "1.0.0630", "linux_sh"); }
+    UpdateCheck::CheckSnapshot Check() { return CheckForUpdate(site_->Url("/latest.json"), "1.0.0630", "linux_sh"); }
 
     testsupport::TempDir temp_;
     testsupport::ScopedEnv key_env_{"DOVRANE_UPDATE_TEST_KEY_FILE", (temp_ / "test-key.pub").string()};
@@ -73,14 +73,14 @@ protected:
 
 TEST_F(UpdateRoad, OnlyASignedManifestIsUsed) {
     Publish("2.0.0");
-    const UpdateCheckSnapshot found = Check();
+    const UpdateCheck::CheckSnapshot found = Check();
     ASSERT_EQ(found.state, UpdateCheckState::Available) << found.error;
     EXPECT_EQ(found.manifest.size, size_);
     Publish("1.0.0630");
     EXPECT_EQ(Check().state, UpdateCheckState::UpToDate);
 
     Publish("2.0.0", false);
-    UpdateCheckSnapshot refused = Check();
+    UpdateCheck::CheckSnapshot refused = Check();
     EXPECT_EQ(refused.state, UpdateCheckState::Failed);
     EXPECT_EQ(refused.error, "the manifest is not signed by the maker: it is not used");
     // A signature over other bytes: the manifest was changed after signing.
@@ -96,7 +96,7 @@ TEST_F(UpdateRoad, OnlyASignedManifestIsUsed) {
 
 TEST_F(UpdateRoad, DownloadResumesAndIsVerifiedBeforeItIsNamed) {
     Publish("2.0.0");
-    const UpdateCheckSnapshot found = Check();
+    const UpdateCheck::CheckSnapshot found = Check();
     ASSERT_EQ(found.state, UpdateCheckState::Available) << found.error;
     const std::string waiter = (temp_ / "waiter-source").string();
     testsupport::WriteWholeFile(waiter, "#!/bin/sh\n");
@@ -131,7 +131,7 @@ TEST_F(UpdateRoad, DownloadResumesAndIsVerifiedBeforeItIsNamed) {
 
 TEST_F(UpdateRoad, ABusyPlayerPausesTheDownloadWhichResumesWhereItStopped) {
     Publish("2.0.0");
-    const UpdateCheckSnapshot found = Check();
+    const UpdateCheck::CheckSnapshot found = Check();
     ASSERT_EQ(found.state, UpdateCheckState::Available) << found.error;
     const std::string waiter = (temp_ / "waiter-source").string();
     testsupport::WriteWholeFile(waiter, "#!/bin/sh\n");
@@ -167,7 +167,7 @@ TEST_F(UpdateRoad, ABusyPlayerPausesTheDownloadWhichResumesWhereItStopped) {
 
 TEST_F(UpdateRoad, APausedDownloadEndsWhenItIsCancelled) {
     Publish("2.0.0");
-    const UpdateCheckSnapshot found = Check();
+    const UpdateCheck::CheckSnapshot found = Check();
     ASSERT_EQ(found.state, UpdateCheckState::Available) << found.error;
     std::atomic<bool> cancel{false};
     DownloadHooks hooks;
@@ -187,15 +187,28 @@ TEST(DownloadFigures, PercentAndVerdictWords) {
     EXPECT_STREQ(DownloadVerdictName(DownloadVerdict::SizeMismatch), "size_mismatch");
     EXPECT_STREQ(DownloadVerdictName(DownloadVerdict::HashMismatch), "hash_mismatch");
     EXPECT_STREQ(DownloadVerdictName(DownloadVerdict::None), "none");
-    EXPECT_EQ(DownloadFailureText(DownloadVerdict::SizeMismatch, "x"), "its size is not the one announced");
-    EXPECT_EQ(DownloadFailureText(DownloadVerdict::HashMismatch, "x"), "its SHA-256 is not the one announced");
-    EXPECT_EQ(DownloadFailureText(DownloadVerdict::None, "HTTP 404"), "HTTP 404");
-    EXPECT_EQ(DownloadFailureText(DownloadVerdict::None, ""), "no answer from the server");
+    EXPECT_EQ(DownloadFailureReason(DownloadVerdict::SizeMismatch, "x"), "its size is not the one announced");
+    EXPECT_EQ(DownloadFailureReason(DownloadVerdict::HashMismatch, "x"), "its SHA-256 is not the one announced");
+    EXPECT_EQ(DownloadFailureReason(DownloadVerdict::None, "HTTP 404"), "HTTP 404");
+    EXPECT_EQ(DownloadFailureReason(DownloadVerdict::None, ""), "no answer from the server");
+}
+
+TEST(UpdateCheckResult, TheLogLineTellsEachOutcomeApart) {
+    UpdateCheck::CheckSnapshot check;
+    check.manifest.version = "2.0.0";
+    check.state = UpdateCheckState::Available;
+    EXPECT_EQ(UpdateCheckResultLine(check, {true, ""}), "[Update] 2.0.0 is available: it can be installed in one click");
+    EXPECT_EQ(UpdateCheckResultLine(check, {false, "no update waiter"}), "[Update] 2.0.0 is available (no update waiter)");
+    check.state = UpdateCheckState::UpToDate;
+    EXPECT_EQ(UpdateCheckResultLine(check, {}), "[Update] this version is the latest (2.0.0)");
+    check.state = UpdateCheckState::Failed;
+    check.error = "HTTP 500";
+    EXPECT_EQ(UpdateCheckResultLine(check, {}), "[Update] the check failed: HTTP 500");
 }
 
 TEST_F(UpdateRoad, OneClickNeedsAnHttpsUpdateAPrimaryPlayerAndTheWaiter) {
     Publish("2.0.0");
-    const UpdateCheckSnapshot found = Check();
+    const UpdateCheck::CheckSnapshot found = Check();
     const fs::path program = temp_ / "Apps" / "DovraneReview";
     fs::create_directories(program);
     testsupport::WriteWholeFile(program / "DovraneUpdateWaiter", "#!/bin/sh\n");
@@ -204,7 +217,7 @@ TEST_F(UpdateRoad, OneClickNeedsAnHttpsUpdateAPrimaryPlayerAndTheWaiter) {
     EXPECT_EQ(EvaluateOneClick(found, program.string(), false).reason, "another player of this user runs");
     fs::remove(program / "DovraneUpdateWaiter");
     EXPECT_EQ(EvaluateOneClick(found, program.string(), true).reason, "the update waiter is missing from the program folder");
-    UpdateCheckSnapshot remote_http = found;
+    UpdateCheck::CheckSnapshot remote_http = found;
     remote_http.manifest.url = "http://updates.example.com/a.tar.gz";
     EXPECT_FALSE(EvaluateOneClick(remote_http, program.string(), true).offered);
 }

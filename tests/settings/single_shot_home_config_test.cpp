@@ -24,12 +24,13 @@ TEST(SingleShotRealProfile, TakesTheHomeVariableInThePlaceOfTheAppDataFolder) {
     EXPECT_TRUE(SingleShotRealProfile(ReaderOf({{"APPDATA", "/tmp/child"}, {"HOME", "/home/ann"}})).empty());
 }
 
-TEST(SingleShotHomeConfigPathFor, NamesTheRealUsersFileOnlyInAChildWithAnotherFile) {
+TEST(UserSessionConfigPathFor, IsTheRealUsersFileInAChildAndTheOwnFileElsewhere) {
     const EnvironmentReader reader = ReaderOf({{"DOVRANE_SINGLESHOT_HOME_CONFIG", "/home/ann/.config"}});
     const std::string real = "/home/ann/.config/DovraneReview/session_config.json";
+    const std::string own = "/tmp/child/DovraneReview/session_config.json";
 
-    EXPECT_EQ(SingleShotHomeConfigPathFor(true, reader, "/tmp/child/DovraneReview/session_config.json"), real);
-    EXPECT_EQ(SingleShotHomeConfigPathFor(true, reader, real), "");
-    EXPECT_EQ(SingleShotHomeConfigPathFor(false, reader, "/tmp/child/DovraneReview/session_config.json"), "");
-    EXPECT_EQ(SingleShotHomeConfigPathFor(true, ReaderOf({}), "/tmp/child/DovraneReview/session_config.json"), "");
+    EXPECT_EQ(UserSessionConfigPathFor(true, reader, own), real);
+    EXPECT_EQ(UserSessionConfigPathFor(true, reader, real), real);
+    EXPECT_EQ(UserSessionConfigPathFor(false, reader, own), own);
+    EXPECT_EQ(UserSessionConfigPathFor(true, ReaderOf({}), own), own);
 }

@@ -51,7 +51,7 @@ TEST(VersionScanPlan, FolderNumbersAndDriveRoots) {
     const std::pair<const char*, int32_t> numbers[] = {
         {"shot010_v003", 3}, {"v2_v010", 10}, {"v3a", -1}, {"prev012", -1}, {"V7", 7}, {"v", -1}, {"v1000000001", -1},
     };
-    for (const auto& [text, number] : numbers) EXPECT_EQ(LastVersionTokenNumber(text), number) << text;
+    for (const auto& [text, number] : numbers) EXPECT_EQ(FolderVersionNumber(text), number) << text;
     EXPECT_EQ(FolderOfDriveRoot("C:"), "C:/");
     EXPECT_EQ(FolderOfDriveRoot("/shows"), "/shows");
     EXPECT_EQ(FolderOfDriveRoot(""), "");

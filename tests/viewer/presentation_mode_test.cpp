@@ -3,6 +3,10 @@
 #include "view_mode_fixture.h"
 #include "viewer/presentation_mode.h"
 
+#include "foundation/main_loop_wake.h"
+
+#include <utility>
+
 namespace {
 
 class PresentationModeTest : public viewtest::ViewModeTest {
@@ -18,7 +22,7 @@ TEST_F(PresentationModeTest, EnteringAsksForFullScreenPutsThePanelsAwayAndPresse
     input.now = 12.5;
     const PresentationOutput out = Step(input);
     EXPECT_TRUE(state_.on);
-    EXPECT_DOUBLE_EQ(state_.began_at, 12.5);
+    EXPECT_DOUBLE_EQ(state_.entered_at, 12.5);
     EXPECT_TRUE(out.changed);
     EXPECT_EQ(out.full_screen_request, 1);
     EXPECT_TRUE(out.put_interface_away);
@@ -153,10 +157,27 @@ TEST(PanelReveal, MovesBringThePanelsForThreeSecondsAndHoldsKeepThem) {
     for (const Case& c : cases) {
         PresentationState state;
         state.on = true;
-        state.began_at = 100.0;
+        state.entered_at = 100.0;
         state.controls_shown = c.shown_before;
-        const double wake = UpdatePanelReveal(state, c.facts, c.last_move);
+        MainLoopWakeAt() = -1.0;
+        UpdatePanelReveal(state, c.facts, c.last_move);
         EXPECT_EQ(state.controls_shown, c.shown) << c.what;
-        EXPECT_DOUBLE_EQ(wake, c.shown ? c.last_move + 3.05 : -1.0) << c.what;
+        EXPECT_DOUBLE_EQ(MainLoopWakeAt(), c.shown ? c.last_move + 3.05 : -1.0) << c.what;
     }
+    MainLoopWakeAt() = -1.0;
+}
+
+TEST(PanelReveal, AnEarlierPendingWakeIsKept) {
+    PresentationState state;
+    state.on = true;
+    AutoHidePointerFacts facts;
+    facts.now = 9.0;
+    facts.mouse_in_window = true;
+    facts.reveal_line_y = 600.0f;
+    for (const auto& [pending, expected] : {std::pair{10.0, 10.0}, std::pair{12.0, 11.05}}) {
+        MainLoopWakeAt() = pending;
+        UpdatePanelReveal(state, facts, 8.0);
+        EXPECT_DOUBLE_EQ(MainLoopWakeAt(), expected) << pending;
+    }
+    MainLoopWakeAt() = -1.0;
 }

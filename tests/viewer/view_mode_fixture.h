@@ -30,7 +30,7 @@ protected:
         StoreInterfaceLevel(kInterfaceComplete);
         PlaybackLoopSettings() = {};
         InstallHooks();
-        SetMainLoopWakeCallback(nullptr);
+        MainLoopWakeCallbackSlot()->store(nullptr);
         TakeMainLoopWakeWord();
         ConsoleStore().TakeWaiting();
     }

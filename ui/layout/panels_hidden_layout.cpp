@@ -17,7 +17,7 @@ void LoadLayoutInPlace(const std::string& text) {
 
 std::string WithCurrentViews(const std::string& text) {
     const std::string views = saved_layout::LoadViews();
-    return views.empty() ? text : ReplaceViewsSection(text, views);
+    return views.empty() ? text : MergeSavedViewsSection(text, views);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ std::string LoadViews() {
 
 }  // namespace saved_layout
 
-std::string ReplaceViewsSection(const std::string& text, const std::string& section) {
+std::string MergeSavedViewsSection(const std::string& text, const std::string& section) {
     std::string out;
     bool inside = false;
     std::size_t start = 0;

@@ -19,12 +19,23 @@ std::vector<ScreenBox> MonitorBoxes(const FullScreenWindowAccess* window) {
 
 }  // namespace
 
+SwapPacingState& PresentPacingState() {
+    static SwapPacingState state;
+    return state;
+}
+
+bool WindowNotCoveringMonitor() { return PresentPacingState().window_not_covering_monitor; }
+
+double DisplayRefreshPeriod() { return PresentPacingState().display_refresh_period; }
+
+bool& MonitorRedetectRequested() { return PresentPacingState().monitor_redetect_requested; }
+
 int ApplySwapInterval(SwapPacingState& state, const FullScreenState& full_screen, const SwapPacingInputs& inputs,
                       const std::function<void(int)>& set_interval) {
     const bool through_compositor = inputs.compositor_available &&
                                     PresentsThroughCompositor(full_screen, inputs.present_setting) &&
                                     inputs.now >= state.flush_paused_until;
-    const bool wait_for_compositor = inputs.vsync_enabled && through_compositor && state.composed;
+    const bool wait_for_compositor = inputs.vsync_enabled && through_compositor && state.window_not_covering_monitor;
     state.wanted_interval = inputs.vsync_enabled && !wait_for_compositor ? 1 : 0;
     state.flush_wanted = wait_for_compositor;
     if (state.wanted_interval != state.applied_interval) {
@@ -48,7 +59,7 @@ void FlushCompositorAfterSwap(SwapPacingState& state, CompositorFlush& flush, do
         PauseFlush(state, now);
         return;
     }
-    if (state.last_flush >= 0.0 && state.refresh_period > 0.0 && now - state.last_flush < 0.5 * state.refresh_period) {
+    if (state.last_flush >= 0.0 && state.display_refresh_period > 0.0 && now - state.last_flush < 0.5 * state.display_refresh_period) {
         // A compositor that returns at once is not pacing: give it up for a while
         // rather than let the loop spin.
         if (++state.short_flushes >= kShortFlushesBeforePause) {
@@ -71,18 +82,18 @@ bool IsClientAreaComposed(const ScreenBox& client, bool minimized, const std::ve
 
 int UpdatePresentPacing(SwapPacingState& state, FullScreenState& full_screen, const PresentPacingWindow& window,
                         const SwapPacingInputs& inputs, const std::function<void(int)>& set_interval) {
-    if (state.monitor_change_signalled) {
-        state.monitor_change_signalled = false;
+    if (state.monitor_redetect_requested) {
+        state.monitor_redetect_requested = false;
         if (full_screen.on && window.window != nullptr) {
             FindWindowMonitor(full_screen, *window.window, inputs.present_setting);
         }
     }
-    state.composed =
+    state.window_not_covering_monitor =
         window.window != nullptr && IsClientAreaComposed(window.client, window.minimized, MonitorBoxes(window.window));
     if (state.refresh_read_at < 0.0 || inputs.now - state.refresh_read_at > kRefreshReadSeconds) {
         state.refresh_read_at = inputs.now;
         const double rate = window.monitor_refresh_rate ? window.monitor_refresh_rate() : 0.0;
-        if (std::isfinite(rate) && rate > 0.0) state.refresh_period = 1.0 / rate;
+        if (std::isfinite(rate) && rate > 0.0) state.display_refresh_period = 1.0 / rate;
     }
     return ApplySwapInterval(state, full_screen, inputs, set_interval);
 }

@@ -40,12 +40,23 @@ struct SwapPacingState {
     double flush_paused_until = 0.0;
     double last_flush = -1.0;  // -1: none known
     int short_flushes = 0;
-    double refresh_period = 1.0 / 60.0;
+    double display_refresh_period = 1.0 / 60.0;
     double refresh_read_at = -1.0;  // -1: never read
-    bool composed = false;          // the client area is not exactly its monitor
-    bool monitor_change_signalled = false;
+    bool window_not_covering_monitor = false;        // the client area is not exactly its monitor
+    bool monitor_redetect_requested = false;
     int flush_unavailable_count = 0;
 };
+
+// The running player's present state, kept by UpdateWindowPresentState just
+// before each swap. Main thread only.
+SwapPacingState& PresentPacingState();
+// The client area is not exactly its monitor (false when it cannot be read).
+bool WindowNotCoveringMonitor();
+// The monitor's refresh period in seconds, read at most every 2 seconds.
+double DisplayRefreshPeriod();
+// Set when the compositor preference changes: the next present looks for the
+// full-screen window's monitor again.
+bool& MonitorRedetectRequested();
 
 struct SwapPacingInputs {
     bool vsync_enabled = true;      // the preference "vsync_enabled"

@@ -8,7 +8,11 @@ json RectJson(const std::array<float, 4>& rect) {
     return values;
 }
 
-json OptionalRectJsonArray(const RememberedRect& rect) { return rect.valid ? RectJson(rect.rect) : json(nullptr); }
+json OptionalRectJson(const std::array<float, 4>& numbers, bool present) {
+    return present ? RectJson(numbers) : json(nullptr);
+}
+
+json OptionalRectJsonArray(const RememberedRect& rect) { return OptionalRectJson(rect.rect, rect.valid); }
 
 json RectJsonIfDrawnNow(const RememberedRect& rect, int32_t stamp, int32_t now) {
     return rect.valid && static_cast<int64_t>(now) - stamp <= 1 ? RectJson(rect.rect) : json(nullptr);

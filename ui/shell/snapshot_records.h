@@ -15,6 +15,9 @@ struct RememberedRect {
 };
 
 nlohmann::json RectJson(const std::array<float, 4>& rect);
+// The four numbers in the order given, or null when the control was not
+// drawn (`present` off). Callers choose the order: corners or x, y, w, h.
+nlohmann::json OptionalRectJson(const std::array<float, 4>& numbers, bool present);
 // Null unless the rectangle was filled.
 nlohmann::json OptionalRectJsonArray(const RememberedRect& rect);
 // Null unless filled in this frame or the one before (`stamp` its frame).

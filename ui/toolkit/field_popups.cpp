@@ -80,7 +80,7 @@ bool ClearFieldOnEscape(char* buffer) {
     return true;
 }
 
-int InputCharLimitCallback(ImGuiInputTextCallbackData* data) {
+int LimitNoteOnEdit(ImGuiInputTextCallbackData* data) {
     if (data->EventFlag != ImGuiInputTextFlags_CallbackEdit) return 0;
     int32_t starts = 0;
     for (int i = 0; i < data->BufTextLen; ++i) {

@@ -167,15 +167,15 @@ TEST(JpegHeader, ASegmentLongerThanThePacketEndsTheWalk) {
 }
 
 TEST(JpegHeader, ScaleNumerators) {
-    EXPECT_EQ(JpegScaleFor(4000, 3000, 1000, 750), 2);
-    EXPECT_EQ(JpegScaleFor(4000, 3000, 2000, 1500), 4);
-    EXPECT_EQ(JpegScaleFor(4000, 3000, 1001, 750), 0);
-    EXPECT_EQ(JpegScaleFor(1920, 1080, 1920, 1080), 8);
-    EXPECT_EQ(JpegScaleFor(1920, 1080, 960, 540), 4);
-    EXPECT_EQ(JpegScaleFor(1920, 1080, 480, 270), 2);
-    EXPECT_EQ(JpegScaleFor(1919, 1079, 960, 540), 4);  // libjpeg rounds up
-    EXPECT_EQ(JpegScaleFor(1920, 1080, 958, 540), 0);
-    EXPECT_EQ(JpegScaleFor(0, 1080, 960, 540), 0);
+    EXPECT_EQ(JpegScaleNumerator(4000, 3000, 1000, 750), 2);
+    EXPECT_EQ(JpegScaleNumerator(4000, 3000, 2000, 1500), 4);
+    EXPECT_EQ(JpegScaleNumerator(4000, 3000, 1001, 750), 0);
+    EXPECT_EQ(JpegScaleNumerator(1920, 1080, 1920, 1080), 8);
+    EXPECT_EQ(JpegScaleNumerator(1920, 1080, 960, 540), 4);
+    EXPECT_EQ(JpegScaleNumerator(1920, 1080, 480, 270), 2);
+    EXPECT_EQ(JpegScaleNumerator(1919, 1079, 960, 540), 4);  // libjpeg rounds up
+    EXPECT_EQ(JpegScaleNumerator(1920, 1080, 958, 540), 0);
+    EXPECT_EQ(JpegScaleNumerator(0, 1080, 960, 540), 0);
 }
 
 TEST(JpegRowDecoder, DecodesToRgbRowsAtFullAndReducedSize) {

@@ -56,7 +56,7 @@ TEST_F(SwapPacingTest, IntervalFollowsVsyncAndTheCompositorRule) {
         SCOPED_TRACE(testing::Message() << c.vsync << c.setting << c.decision << c.composed << c.available);
         present_setting_ = c.setting;
         full_screen_.decision.on = c.decision;
-        state_.composed = c.composed;
+        state_.window_not_covering_monitor = c.composed;
         flush_.available = c.available;
         EXPECT_EQ(Apply(0.0, c.vsync), c.interval);
         EXPECT_EQ(state_.flush_wanted, c.flush);
@@ -79,7 +79,7 @@ TEST_F(SwapPacingTest, TheSystemIsCalledOnlyWhenTheIntervalChanges) {
 
 TEST_F(SwapPacingTest, AFailedWaitFallsBackToVsyncForFiveSeconds) {
     present_setting_ = true;
-    state_.composed = true;
+    state_.window_not_covering_monitor = true;
     ASSERT_EQ(Apply(10.0), 0);
     flush_.succeeds = false;
     FlushCompositorAfterSwap(state_, flush_, 10.0);
@@ -90,8 +90,8 @@ TEST_F(SwapPacingTest, AFailedWaitFallsBackToVsyncForFiveSeconds) {
 
 TEST_F(SwapPacingTest, ACompositorThatDoesNotPaceIsPausedAfterThirtyShortWaits) {
     present_setting_ = true;
-    state_.composed = true;
-    state_.refresh_period = 1.0 / 60.0;
+    state_.window_not_covering_monitor = true;
+    state_.display_refresh_period = 1.0 / 60.0;
     double now = 1.0;
     Apply(now);
     FlushCompositorAfterSwap(state_, flush_, now);
@@ -162,19 +162,19 @@ TEST(PresentPacingTest, FollowsAMonitorChangeAndReadsTheRefreshRateEveryTwoSecon
     inputs.present_setting = true;
     inputs.compositor_available = true;
 
-    state.monitor_change_signalled = true;
+    state.monitor_redetect_requested = true;
     inputs.now = 1.0;
     UpdatePresentPacing(state, full_screen, pacing, inputs, {});
     EXPECT_EQ(window.rect, (ScreenBox{0, 0, 1920, 1081})) << "placed again, one pixel larger";
-    EXPECT_FALSE(state.monitor_change_signalled);
-    EXPECT_DOUBLE_EQ(state.refresh_period, 1.0 / 50.0);
+    EXPECT_FALSE(state.monitor_redetect_requested);
+    EXPECT_DOUBLE_EQ(state.display_refresh_period, 1.0 / 50.0);
 
     inputs.now = 2.5;
     UpdatePresentPacing(state, full_screen, pacing, inputs, {});
     inputs.now = 3.5;
     pacing.client = window.rect;
     EXPECT_EQ(UpdatePresentPacing(state, full_screen, pacing, inputs, {}), 0);
-    EXPECT_TRUE(state.composed);
+    EXPECT_TRUE(state.window_not_covering_monitor);
     EXPECT_EQ(reads, 2);
 }
 
