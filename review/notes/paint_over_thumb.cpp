@@ -17,7 +17,12 @@ constexpr int kThumbOutlineColour = 6;
 constexpr int kThumbLabelColour = 7;
 constexpr int kThumbShadeColour = 0;
 constexpr int kShadeAlpha = 0xCC;
-constexpr int kBadgeTextBoth = 11;  // the accent: drawings on both tracks
+// The versions badge takes its track's colour: A, B, or both at once.
+constexpr int kBadgeTrackA = 247;
+constexpr int kBadgeTrackB = 248;
+constexpr int kBadgeBoth = 138;
+constexpr int kBadgeText = 219;
+constexpr int kBadgeTextBoth = 139;
 constexpr int kCrossHovered = 142;
 
 float ThumbPx(float value, float scale) { return std::round(value * scale); }
@@ -31,10 +36,11 @@ void DrawVersionsBadge(ImDrawList* draw, const PaintOverThumb& thumb, ImVec2 at,
     const ImVec2 text = font->CalcTextSizeA(size, FLT_MAX, 0.0f, thumb.versions.c_str());
     const ImVec2 corner(at.x + ThumbPx(5, s), at.y + ThumbPx(4, s));
     const ImVec2 end(corner.x + text.x + ThumbPx(10, s), corner.y + text.y + ThumbPx(2, s));
-    // On the same shade as the label band, so it reads over any picture.
-    draw->AddRectFilled(corner, end, ThemeColorU32WithAlpha(kThumbShadeColour, kShadeAlpha), ThumbPx(3, s));
+    const bool both = thumb.track < 0;
+    const int fill = both ? kBadgeBoth : (thumb.track == 1 ? kBadgeTrackB : kBadgeTrackA);
+    draw->AddRectFilled(corner, end, ThemeColorU32(fill), ThumbPx(3, s));
     draw->AddText(font, size, ImVec2(corner.x + ThumbPx(5, s), corner.y + ThumbPx(1, s)),
-                  ThemeColorU32(thumb.track < 0 ? kBadgeTextBoth : kThumbLabelColour), thumb.versions.c_str());
+                  ThemeColorU32(both ? kBadgeTextBoth : kBadgeText), thumb.versions.c_str());
 }
 
 void DrawLabelBand(ImDrawList* draw, const PaintOverThumb& thumb, ImVec2 at, ImVec2 size, float s) {

@@ -941,6 +941,13 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
     // The plate size as pixels of a 1080-line picture of the clip's 4:3 shape.
     const double size = bar["values"]["size"].get<double>();
     EXPECT_NEAR(bar["values"]["size_1080p"].get<double>(), size * 1080.0 * 4.0 / 3.0 / 800.0, 0.01);
+    // The texts the bar's value fields show.
+    const double opacity = bar["values"]["opacity"].get<double>();
+    EXPECT_EQ(bar["values"].value("opacity_text", ""), std::to_string(static_cast<int>(std::lround(opacity * 100))) + " %");
+    EXPECT_FALSE(bar["values"].value("size_text", "").empty()) << bar["values"].dump();
+    EXPECT_EQ(bar["values"].value("softness_text", "").size(), 4u) << bar["values"].dump();
+    EXPECT_EQ(bar["clipboard"].value("copied_frame", 0), -1) << "nothing copied yet";
+    EXPECT_TRUE(bar.value("skinned", false)) << "the default theme is not the classic one";
     EXPECT_EQ(over["settings"]["size"], bar["values"]["size"]);
     EXPECT_EQ(over["selection"]["indices"], json::array());
     EXPECT_EQ(over["selection"]["track"], -1);
