@@ -959,7 +959,16 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
     EXPECT_EQ(over["proposals"]["thumbs"], json::array());
 
     // The bar says where it and each of its controls are: a click there works.
-    ASSERT_TRUE(WaitFor([&] { return (status = Status(*player))["paint_bar"].value("drawn", false); }, 20s));
+    // The bar fits itself to its controls a frame after they change, so its
+    // items are read once they all lie inside it.
+    const auto items_inside = [](const json& bar_now) {
+        if (!bar_now.value("drawn", false) || bar_now["items"].empty()) return false;
+        for (const json& item : bar_now["items"])
+            if (!item.value("inside_bar", false)) return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitFor([&] { return items_inside((status = Status(*player))["paint_bar"]); }, 20s))
+        << status["paint_bar"].dump();
     EXPECT_TRUE(status["paint_bar"]["rect"].is_array()) << status["paint_bar"].dump();
     // The windows' stacking order names the floating bar, in front of the picture.
     json over_now;
@@ -976,10 +985,8 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
     EXPECT_EQ(status["paint_bar"]["history"].value("undo", ""), "unavailable");
     EXPECT_EQ(status["paint_bar"]["list_swatches"].size(), 9u);
     json hide;
-    for (const json& item : status["paint_bar"]["items"]) {
-        EXPECT_TRUE(item.value("inside_bar", false)) << item.dump();
+    for (const json& item : status["paint_bar"]["items"])
         if (item.value("item", "") == "drawings") hide = item["rect"];
-    }
     ASSERT_TRUE(hide.is_array()) << status["paint_bar"].dump();
     const bool shown_before = status["paint_bar"].value("drawings_shown", true);
     const auto window = testsupport::WindowBox();
@@ -1010,7 +1017,12 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("tool", 0) == -1; }, 20s))
         << Status(*player)["paint_over"].dump();
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
-    ASSERT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("tool", -1) == 0; }, 20s));
+    // The eraser learns the tool it replaces from the interface frames, so the
+    // brush must have been in hand for one: its settings come in with that frame.
+    ASSERT_TRUE(WaitFor([&] {
+        const json now = Status(*player);
+        return now["paint_over"].value("tool", -1) == 0 && now["paint_bar"]["settings_of"] == "draw";
+    }, 20s));
 
     // The eraser remembers the brush it replaced and gives its settings back.
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "eraser"}});
