@@ -1358,3 +1358,53 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ThePensBarrelClickOpensItsQuickMenuAn
     AskOk(*player, {{"cmd", "debug-mouse"}, {"pen", false}, {"release", true}});
     Quit(*player);
 }
+
+// A centred text of two lines stands evenly on both sides of its anchor, one
+// line under the other, and a click on its lower line's left end picks it:
+// the box the player picks by holds every letter it draws.
+TEST_F(DrawingsEndToEnd, ACentredTextOfTwoLinesIsPickedWhereItsLettersAre) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    const json text = {{"points", {{{"x", 0.5}, {"y", 0.3}}}}, {"color", {1.0, 0.0, 0.0, 1.0}}, {"size", 16},
+                       {"type", 1}, {"alignment", 1}, {"text", "WWWWWW\nWWWWWWWWWW"}};
+    WritePlaylist(dir_ / "lines.qjl", {{"0", text}});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "lines.qjl").string()}});
+    AwaitPicture(*player);
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s)) << player->Log();
+
+    // The letters' rows on screen, from just above the anchor down; the
+    // picture's size label sits higher, at its top, and so does the pointer.
+    PointerTo(*player, At(0.1, 0.08));
+    const auto anchor = At(0.5, 0.3), bottom_right = At(1.0, 1.0);
+    const int left = At(0.0, 0.0)[0] + 2, right = bottom_right[0] - 2;
+    std::vector<int> row_marks;
+    int x0 = 0, x1 = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+        row_marks.clear();
+        x0 = right, x1 = left;
+        for (int y = anchor[1] - 4; y < bottom_right[1] - 2; ++y) {
+            row_marks.push_back(MarkedPixels(screen, left, y, right, y + 1));
+            for (int x = left; x < right; ++x)
+                if (MarkedPixels(screen, x, y, x + 1, y + 1) == 1) x0 = std::min(x0, x), x1 = std::max(x1, x);
+        }
+        return x1 > x0;
+    }, 20s));
+    EXPECT_LT(x0, anchor[0] - 40) << "centred letters reach left of the anchor";
+    EXPECT_LT(std::abs((x0 + x1) / 2 - anchor[0]), 6) << x0 << ".." << x1 << " around " << anchor[0];
+    // Two bands of marked rows with a clear row between them.
+    const auto first = std::find_if(row_marks.begin(), row_marks.end(), [](int n) { return n > 0; });
+    const auto last = std::find_if(row_marks.rbegin(), row_marks.rend(), [](int n) { return n > 0; }).base();
+    ASSERT_LT(first, last);
+    EXPECT_NE(std::find(first, last, 0), last) << "the second line stands under the first";
+    const int bottom = anchor[1] - 4 + static_cast<int>(last - row_marks.begin()) - 1;
+
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+    PointerTo(*player, {x0 + 2, bottom - 2});
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"]["selection"]["indices"] == json::array({0}); }, 20s))
+        << Status(*player)["paint_over"]["selection"].dump();
+    Quit(*player);
+}
