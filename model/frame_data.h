@@ -1,5 +1,7 @@
 #pragma once
 // One decoded picture, filled once by its producer and then shared read-only.
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,6 +37,15 @@ inline constexpr int32_t kGlRgba = 6408;
 // `FrameData::state` once the producer has attached the pixels.
 inline constexpr int32_t kFrameStateReady = 2;
 
+// The last 16 times, in milliseconds, that the frames of one clip took from
+// their request to the main loop taking them. The main loop writes a slot and
+// then moves the counter on; readers on other threads take the slots as they are.
+struct ClipLatencyRing {
+    static constexpr uint32_t kSlots = 16;
+    std::array<std::atomic<uint32_t>, kSlots> samples_ms{};
+    std::atomic<uint32_t> count{0};
+};
+
 // Members are destroyed in reverse order, so the decoder context goes first, then
 // the pixels it may still refer to, then the path: keep that order.
 struct FrameData {
@@ -63,6 +74,10 @@ struct FrameData {
     // picture (a CPU twin) is keyed on it, never on the pixel vector's
     // address, which the pool hands to the next frame.
     uint64_t stamp = 0;
+    // Set by the decode workers for a frame decoded on request: its clip's
+    // ring and when the request was posted (steady clock, milliseconds).
+    std::shared_ptr<ClipLatencyRing> latency_ring;
+    int64_t requested_ms = 0;
 };
 
 using FrameDataPtr = std::shared_ptr<FrameData>;

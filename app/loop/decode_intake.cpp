@@ -4,6 +4,7 @@
 
 #include "app/loop/clip_facts.h"
 #include "app/loop/main_loop_state.h"
+#include "media/cache/clip_latency_ring.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_ready_queue.h"
@@ -77,6 +78,7 @@ DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, const ClipFacts& fact
         ++result.taken;
         spent.frames = result.taken;
         if (!frame) continue;
+        RecordFrameClaimLatency(*frame);
         const FrameID key = frame->id;
         if (IsStaleTrackBDecode(IsTrackBFrame(*frame), key.path, facts.key_path_b, facts.key_path_a) &&
             !(hooks.keeps_track_b_preload && hooks.keeps_track_b_preload(key.path))) {

@@ -6,9 +6,11 @@
 #include "app/loop/row_switch_tracks.h"
 #include "foundation/main_loop_wake.h"
 #include "media/cache/ram_cache.h"
+#include "media/gpu/gpu_prores_state.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "media/gpu/kvbx_gpu_decoder.h"
 #include "media/gpu/vram_budget.h"
+#include "settings/preference_store.h"
 
 void ConnectGpuUpkeep(PlayerLoop& loop) {
     GpuYuvUploadHooks hooks;
@@ -31,6 +33,7 @@ void ConnectGpuUpkeep(PlayerLoop& loop) {
     loop.upkeep_hooks.tick_gpu_upkeep = [] {
         TickGpuYuvUpload();
         TickKvbxGpuDecoder();
+        SyncGpuProResInit(GpuProResInit(), Preferences().gpu_prores_decode);
         RefreshDecodeEngineVramBudget();
     };
 }

@@ -9,6 +9,8 @@
 
 #include "review/annotations/paint_bar.h"
 #include "review/notes/item_rect_json.h"
+#include "settings/interface_state_appearance.h"
+#include "ui/theme.h"
 #include "ui/layout/panel_table.h"
 
 namespace {
@@ -65,45 +67,49 @@ void AddPaintToolBox(json& paint_over, int64_t now) {
 void AddPaintBarGeometry(json& bar, int64_t now) {
     const PaintBarReport& report = LastPaintBarReport();
     const bool drawn = Recent(report.frame, now);
+    // The classic theme draws the same floating window as its paint panel, but
+    // reports it as a panel: no close button, history or items of a bar.
+    const bool skinned = ActiveThemeId() != kThemeClassic;
+    const bool bar_drawn = skinned && drawn;
     // The bar of this build is one floating window that fits its controls;
     // it has no essential row and no grip.
-    bar["skinned"] = true;
+    bar["skinned"] = skinned;
     bar["drawn"] = drawn;
     bar["essential_row"] = nullptr;
     bar["rect"] = drawn ? ItemRectJson(report.rect) : json();
-    bar["close"] = drawn ? ItemRectJson(report.close) : json();
+    bar["close"] = bar_drawn && report.close.drawn ? ItemRectJson(report.close) : json();
     bar["fits"] = true;
     bar["tool_name_shown"] = false;
-    bar["labels_shown"] = true;
+    bar["labels_shown"] = skinned;
     const ToolBox box = ToolBoxOf(report, now);
     bar["tool_box"] = {{"drawn", box.drawn},
                        {"rect", box.drawn ? ItemRectJson(box.rect) : json()},
-                       {"inside_bar", Inside(box.rect, report.rect)}};
+                       {"inside_bar", drawn && Inside(box.rect, report.rect)}};
     bar["grip"] = {{"drawn", false}, {"rect", nullptr}, {"hovered", false}, {"dragging", false}};
     const json at = report.rect.drawn ? json::array({report.rect.min_x, report.rect.min_y}) : json::array({0, 0});
     bar["place"] = {{"moved", false}, {"at", at}, {"default", at}};
     json swatches = json::array();
     json items = json::array();
     json popovers = json::array();
-    if (drawn) {
+    if (drawn)
         for (const PaintBarSwatch& swatch : report.swatches)
             swatches.push_back({{"label", swatch.label}, {"color", ColourArray(swatch.colour)}, {"rect", ItemRectJson(swatch.rect)}});
+    if (bar_drawn)
         for (const PaintBarItem& item : report.items)
             items.push_back({{"item", item.item}, {"group", item.group}, {"rect", ItemRectJson(item.rect)},
                              {"inside_bar", Inside(item.rect, report.rect)}});
-        popovers = report.open_popovers;
-    }
+    if (drawn) popovers = report.open_popovers;
     bar["list_swatches"] = std::move(swatches);
     bar["items"] = std::move(items);
     bar["popovers"] = std::move(popovers);
     bar["presets_popover"] = Recent(report.presets_popover_frame, now) ? ItemRectJson(report.presets_popover) : json();
-    bar["history"] = drawn ? json{{"undo", HistoryWord(report.undo_state)},
-                                  {"redo", HistoryWord(report.redo_state)},
-                                  {"clear", HistoryWord(report.clear_state)},
-                                  {"undo_steps", report.undo_steps},
-                                  {"redo_steps", report.redo_steps},
-                                  {"strokes", report.strokes}}
-                           : json();
+    bar["history"] = bar_drawn ? json{{"undo", HistoryWord(report.undo_state)},
+                                      {"redo", HistoryWord(report.redo_state)},
+                                      {"clear", HistoryWord(report.clear_state)},
+                                      {"undo_steps", report.undo_steps},
+                                      {"redo_steps", report.redo_steps},
+                                      {"strokes", report.strokes}}
+                               : json();
 }
 
 bool PaintBarOrderHolds(const std::vector<int32_t>& kinds) {

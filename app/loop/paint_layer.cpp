@@ -341,6 +341,16 @@ std::vector<Stroke>& DrawingsClipboard() {
     return clipboard;
 }
 
+// The interface frames of the last copy and paste of drawings; -1 for none.
+struct ClipboardFrames {
+    int32_t copied = -1;
+    int32_t pasted = -1;
+};
+ClipboardFrames& DrawingsClipboardFrames() {
+    static ClipboardFrames frames;
+    return frames;
+}
+
 // The selected drawings when there are any on this frame, else all of them.
 void CopyDrawings(const DrawingsMap& map, int32_t frame) {
     auto found = map.find(frame);
@@ -351,6 +361,7 @@ void CopyDrawings(const DrawingsMap& map, int32_t frame) {
     for (int32_t index : selected)
         if (index >= 0 && index < static_cast<int32_t>(strokes.size())) copied.push_back(strokes[static_cast<std::size_t>(index)]);
     DrawingsClipboard() = copied.empty() ? strokes : std::move(copied);
+    DrawingsClipboardFrames().copied = ImGui::GetFrameCount();
 }
 
 void PasteDrawings(const PlayerLoop& loop, const ShownDrawings& shown, int32_t frame) {
@@ -371,6 +382,7 @@ void PasteDrawings(const PlayerLoop& loop, const ShownDrawings& shown, int32_t f
         SelectStrokes(&shown.map(), frame, std::move(pasted));
     }
     CommitFrameDrawings(PaintTrack(), frame, true);
+    DrawingsClipboardFrames().pasted = ImGui::GetFrameCount();
 }
 
 // Alt and the arrow keys move the selection a picture pixel; each nudge is one step of history.
@@ -747,8 +759,6 @@ namespace {
 
 json ColourJson(const std::array<float, 4>& colour) { return json::array({colour[0], colour[1], colour[2], colour[3]}); }
 
-std::string PaintToolLabel(int32_t tool, int32_t shape) { return tool == 0 ? "Draw" : PaintToolName(tool, shape); }
-
 constexpr const char* kCornerNames[4] = {"top_left", "top_right", "bottom_right", "bottom_left"};
 
 const char* CornerName(int32_t corner) { return corner >= 0 && corner < 4 ? kCornerNames[corner] : "none"; }
@@ -870,30 +880,35 @@ json PaintBarStateJson(const PlayerLoop& loop) {
     const LivePaintSettings& live = LivePaint();
     const PaintToolsTable& table = PaintToolsEntries();
     const PictureRect& picture = loop.state.picture_rect;
-    const float aspect = picture.width > 1.0f && picture.height > 1.0f ? picture.width / picture.height : 16.0f / 9.0f;
-    // A plate size on the 800-unit plate as pixels of a 1080-line picture of that shape.
-    const float size_1080p = live.size * 1080.0f * std::max(aspect, 1.0f) / 800.0f;
+    const float size_1080p = PlateSizeTo1080p(live.size, PictureAspectOrDefault(picture.width, picture.height));
     static constexpr const char* kKeys[4] = {"draw", "text", "arrow", "shape"};
     json tools = json::object();
     for (int32_t i = 0; i < 4; ++i) {
-        ToolSettings entry = table.entries[static_cast<std::size_t>(i)];
-        if (i == table.settings_tool) entry = live;
-        else if (!entry.has_color) entry.color = DefaultPaintColor();
-        tools[kKeys[i]] = ToolEntryJson(entry);
+        const ToolSettings& entry = table.entries[static_cast<std::size_t>(i)];
+        tools[kKeys[i]] = ToolEntryJson(i == table.settings_tool ? LiveToolSettings(live)
+                                                                 : ToolSettingsWithDefaultColor(entry, DefaultPaintColor()));
     }
     json presets = json::array();
     for (const PaintPreset& preset : PaintPresets()) presets.push_back(preset.name);
     const PaintToolState& state = PaintTools();
     json bar = {{"tool", PaintToolLabel(loop.state.paint_tool, state.shape_kind)},
             {"color", ColourJson(live.color)},
-            {"values", {{"size", live.size}, {"opacity", live.opacity}, {"softness", live.softness}, {"size_1080p", size_1080p}}},
+            {"values", {{"size", live.size},
+                        {"opacity", live.opacity},
+                        {"softness", live.softness},
+                        {"size_1080p", size_1080p},
+                        {"size_text", FormatPaintValue(3, size_1080p)},
+                        {"opacity_text", FormatPaintValue(4, live.opacity)},
+                        {"softness_text", FormatPaintValue(5, live.softness)}}},
             {"tools", std::move(tools)},
             {"settings_of", table.settings_tool < 0 ? json(nullptr) : json(kKeys[table.settings_tool])},
             {"drawings_shown", state.drawings_shown},
             {"presets", std::move(presets)},
             {"onion", state.onion_on},
             {"select_mode", SelectModeKind() == kSelectLasso ? "lasso" : "rectangle"},
-            {"clipboard", {{"strokes", DrawingsClipboard().size()}}},
+            {"clipboard", {{"strokes", DrawingsClipboard().size()},
+                           {"copied_frame", DrawingsClipboardFrames().copied},
+                           {"pasted_frame", DrawingsClipboardFrames().pasted}}},
             {"shown", PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)}};
     AddPaintBarGeometry(bar, ImGui::GetFrameCount());
     return bar;

@@ -11,6 +11,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/gpu/gpu_beta_status.h"
 #include "media/gpu/gpu_decode_preferences.h"
+#include "media/gpu/gpu_prores_state.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "media/gpu/vram_budget.h"
 #include "settings/interface_state_appearance.h"
@@ -53,8 +54,10 @@ void ApplyGpuSwitches(const PreferenceValues& before, const PreferenceValues& af
         SetGpuVideoDecodeEnabled(after.gpu_video_decode);
         changed.push_back("gpu_video_decode");
     }
-    if (after.gpu_prores_decode != before.gpu_prores_decode)
+    if (after.gpu_prores_decode != before.gpu_prores_decode) {
         WriteDebugLog(std::string("[GPU ProRes] GPU ProRes decode (beta) turned ") + OnOff(after.gpu_prores_decode));
+        SyncGpuProResInit(GpuProResInit(), after.gpu_prores_decode);
+    }
 }
 
 void ApplyCacheFields(const PreferenceValues& before, const PreferenceValues& after,

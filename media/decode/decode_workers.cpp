@@ -98,7 +98,8 @@ void RunDecodeThread(const DecodeWorkerEnvironment& given, bool viewer) {
         FrameID request;
         int32_t taken = -1;
         for (int32_t i = 0; i < queue_count && taken < 0; ++i) {
-            if (environment.requests->TryTake(static_cast<RequestQueue>(order[i]), request)) taken = order[i];
+            if (environment.requests->TryTake(static_cast<RequestQueue>(order[i]), request, state.request_posted_ms))
+                taken = order[i];
         }
         if (taken < 0) {
             if (!idle_reported && Clock::now() - last_active >= environment.idle_report_after) {

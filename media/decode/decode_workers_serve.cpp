@@ -11,6 +11,7 @@
 #include "foundation/concurrency.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
+#include "media/cache/clip_latency_ring.h"
 #include "media/cache/disk_cache.h"
 #include "media/cache/memory_pool.h"
 #include "media/cache/ram_cache_access.h"
@@ -349,6 +350,10 @@ void ServeFrameRequest(const DecodeWorkerEnvironment& environment, DecodeWorkerS
     frame->id = request;
     frame->state = 1;
     frame->on_request = true;
+    if (state.request_posted_ms > 0) {
+        frame->requested_ms = state.request_posted_ms;
+        frame->latency_ring = ClipLatencyRingFor(request.path);
+    }
     const std::string file_key = FileKeyOf(request.path, track_b_key);
     const std::optional<std::string> file = FrameFileOf(environment, hooks, file_key, request.frame);
     if (!file) {

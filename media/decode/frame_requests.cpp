@@ -1,5 +1,7 @@
 #include "media/decode/frame_requests.h"
 
+#include "media/cache/clip_latency_ring.h"
+
 RequestQueue QueueForPriority(int priority) {
     if (priority >= 2) return RequestQueue::Now;
     if (priority == 1) return RequestQueue::Near;
@@ -13,16 +15,27 @@ FrameRequestQueues::FrameRequestQueues()
 
 void FrameRequestQueues::Enqueue(const FrameID& request, int priority) {
     const RequestQueue queue = QueueForPriority(priority);
-    QueueOf(queue).enqueue(request);
+    QueueOf(queue).enqueue(PostedRequest{request, SteadyClockMs()});
     if (queue == RequestQueue::Now) wake_.signal(1);
 }
 
-bool FrameRequestQueues::TryTake(RequestQueue queue, FrameID& request) { return QueueOf(queue).try_dequeue(request); }
+bool FrameRequestQueues::TryTake(RequestQueue queue, FrameID& request) {
+    int64_t requested_ms = 0;
+    return TryTake(queue, request, requested_ms);
+}
+
+bool FrameRequestQueues::TryTake(RequestQueue queue, FrameID& request, int64_t& requested_ms) {
+    PostedRequest posted;
+    if (!QueueOf(queue).try_dequeue(posted)) return false;
+    request = std::move(posted.request);
+    requested_ms = posted.requested_ms;
+    return true;
+}
 
 void FrameRequestQueues::EmptyQueue(RequestQueue queue, bool forget) {
-    FrameID request;
-    while (QueueOf(queue).try_dequeue(request)) {
-        if (forget) Forget(request);
+    PostedRequest posted;
+    while (QueueOf(queue).try_dequeue(posted)) {
+        if (forget) Forget(posted.request);
     }
 }
 

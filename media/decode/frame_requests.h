@@ -47,6 +47,8 @@ public:
     // wakes one worker.
     void Enqueue(const FrameID& request, int priority);
     bool TryTake(RequestQueue queue, FrameID& request);
+    // Also gives when the request was posted (steady clock, milliseconds).
+    bool TryTake(RequestQueue queue, FrameID& request, int64_t& requested_ms);
     // Empties the now, near and background queues in turn; with `forget`
     // every request taken out leaves the in-flight sets too.
     void Drain(bool forget);
@@ -84,7 +86,11 @@ private:
         mutable std::mutex mutex;
         std::set<CompactFrameKey> keys;
     };
-    using Queue = moodycamel::ConcurrentQueue<FrameID>;
+    struct PostedRequest {
+        FrameID request;
+        int64_t requested_ms = 0;
+    };
+    using Queue = moodycamel::ConcurrentQueue<PostedRequest>;
 
     Queue& QueueOf(RequestQueue queue) { return queues_[static_cast<std::size_t>(queue)]; }
     void EmptyQueue(RequestQueue queue, bool forget);

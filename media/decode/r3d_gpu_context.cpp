@@ -238,8 +238,3 @@ void ReportR3dGpuFailure(R3dGpuContext& context, const std::string& step, int64_
     }
     if (before < 3) WriteDebugLog("[R3D GPU] " + text + "; this frame falls back to the CPU decoder");
 }
-
-int64_t SteadyClockMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "media/cache/clip_latency_ring.h"
 #include "platform/camera_raw_sdk.h"
 #include "platform/opencl_devices.h"
 
@@ -85,4 +86,3 @@ struct R3dGpuContext {
 // three times per process.
 void ReportR3dGpuFailure(R3dGpuContext& context, const std::string& step, int64_t code);
 
-int64_t SteadyClockMs();

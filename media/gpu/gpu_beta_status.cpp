@@ -7,6 +7,7 @@
 #include "foundation/debug_log.h"
 #include "media/gpu/gpu_decode_engine.h"
 #include "media/gpu/gpu_decode_preferences.h"
+#include "media/gpu/gpu_prores_state.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "media/gpu/kvbx_gpu_decoder.h"
 #include "settings/preference_store.h"
@@ -16,7 +17,6 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kMeasured = "still being measured on more graphics cards";
-constexpr const char* kNoVulkan = "this build has no Vulkan support";
 constexpr const char* kValueError = "value must be true or false";
 
 std::string Capitals(std::string text) {
@@ -47,8 +47,6 @@ void PutRoute(json& out, const char* key, const std::string& route, const std::s
 }
 
 const char* YuvRouteWord(int32_t code) { return code == 1 ? "planes" : code == 2 ? "cpu-rgb" : "none"; }
-
-int32_t ProResState() { return Preferences().gpu_prores_decode ? kGpuStateUnavailable : kGpuStateOff; }
 
 json SwitchAnswer(const std::string& name, const char* status_key, bool value, json status) {
     return json{{"cmd", name}, {"status", "ok"}, {"value", value}, {status_key, std::move(status)}};
@@ -191,18 +189,22 @@ void SetGpuProResDecode(bool on) {
     if (on == Preferences().gpu_prores_decode) return;
     Preferences().gpu_prores_decode = on;
     WriteDebugLog(std::string("[GPU ProRes] GPU ProRes decode (beta) turned ") + (on ? "on" : "off"));
-    if (on) WriteDebugLog(std::string("[GPU ProRes] unavailable: ") + kNoVulkan);
+    SyncGpuProResInit(GpuProResInit(), on);
 }
 
 std::string GpuProResStatusText() {
     if (!Preferences().gpu_prores_decode) return "Off: the processor decodes ProRes.";
-    return std::string("Unavailable on this computer: ") + kNoVulkan;
+    const std::string reason = GpuProResInitReason(GpuProResInit());
+    if (reason.empty()) return "Starting...";
+    return "Unavailable on this computer: " + reason;
 }
 
 json GpuProResStatusJson() {
     const bool on = Preferences().gpu_prores_decode;
-    json out{{"enabled", on}, {"state", GpuStateWord(ProResState())}};
-    if (on) out["reason"] = kNoVulkan;
+    GpuProResInitState& init = GpuProResInit();
+    json out{{"enabled", on}, {"state", GpuStateWord(on ? init.state.load() : kGpuStateOff)}};
+    const std::string reason = GpuProResInitReason(init);
+    if (on && !reason.empty()) out["reason"] = reason;
     out["engine_allocated"] = false;
     out["vulkan_devices_created"] = 0;
     for (const char* key : {"vram_bytes", "frames_packets", "frames_gpu", "fallbacks"}) out[key] = 0;

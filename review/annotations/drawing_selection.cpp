@@ -70,8 +70,9 @@ float Distance(PixelPoint p, PixelPoint a, PixelPoint b) { return PointSegmentDi
 // How far the point lies outside the drawn stroke (0 or less: on it).
 float DistanceOutside(const Stroke& stroke, const PictureMapping& mapping, PixelPoint p) {
     if (stroke.type == kStrokeText) {
-        PixelBox box;
-        if (!TextStrokeBox(stroke, mapping, box)) return 1e9f;
+        const TextScreenBox text_box = TextDrawingBox(stroke, mapping);
+        if (!text_box.valid) return 1e9f;
+        const PixelBox& box = text_box.box;
         const float dx = std::max({box[0] - p.x, 0.0f, p.x - box[2]});
         const float dy = std::max({box[1] - p.y, 0.0f, p.y - box[3]});
         return std::hypot(dx, dy);
@@ -274,7 +275,7 @@ void ReleaseMarquee(const PaintCanvasContext& context, SelectState& state) {
     auto found = context.drawings->find(context.frame);
     if (travel < kMarqueeTravel || found == context.drawings->end()) return;
     const std::vector<Stroke>& strokes = found->second.strokes;
-    const std::vector<TextDrawingBox> boxes = TextDrawingBoxes(strokes, context.mapping);
+    const std::vector<TextScreenBox> boxes = TextDrawingBoxes(strokes, context.mapping);
     std::vector<const PixelBox*> text_boxes(strokes.size(), nullptr);
     for (std::size_t i = 0; i < strokes.size(); ++i)
         if (boxes[i].valid) text_boxes[i] = &boxes[i].box;
@@ -372,9 +373,15 @@ bool SelectionBox(const std::vector<Stroke>& strokes, const std::vector<int32_t>
     for (int32_t index : indices) {
         if (index < 0 || index >= static_cast<int32_t>(strokes.size())) continue;
         const Stroke& stroke = strokes[static_cast<std::size_t>(index)];
-        PixelBox one;
-        const bool found = stroke.type == kStrokeText ? TextStrokeBox(stroke, mapping, one)
-                                                      : StrokePixelBounds(stroke, mapping, one);
+        PixelBox one{};
+        bool found = false;
+        if (stroke.type == kStrokeText) {
+            const TextScreenBox text_box = TextDrawingBox(stroke, mapping);
+            found = text_box.valid;
+            one = text_box.box;
+        } else {
+            found = StrokePixelBounds(stroke, mapping, one);
+        }
         if (!found) continue;
         any = true;
         box = {std::min(box[0], one[0]), std::min(box[1], one[1]), std::max(box[2], one[2]), std::max(box[3], one[3])};

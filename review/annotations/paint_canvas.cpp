@@ -66,6 +66,16 @@ ImFont* StrokeFont(const Stroke& stroke) {
     return font != nullptr ? font : ImGui::GetFont();
 }
 
+TextDrawingLayout LayOutInStrokeFont(const Stroke& stroke, const PictureMapping& mapping) {
+    if (!ImGui::GetCurrentContext()) return {};
+    ImFont* font = StrokeFont(stroke);
+    if (!font) return {};
+    return LayOutTextDrawing(stroke, mapping, [font](std::string_view line, float size) {
+        const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0.0f, line.data(), line.data() + line.size());
+        return std::pair{extent.x, extent.y};
+    });
+}
+
 ImU32 StrokeColour(const Stroke& stroke, float opacity, const float* tint) {
     const float alpha = std::clamp(stroke.color[3], 0.0f, 1.0f) * opacity;
     if (tint) return ImGui::ColorConvertFloat4ToU32(ImVec4(tint[0], tint[1], tint[2], alpha));
@@ -79,10 +89,10 @@ FrameAnnotations* FrameOf(const PaintCanvasContext& context, int32_t frame) {
 
 int32_t TextBoxAt(const FrameAnnotations& frame, const PictureMapping& mapping, ImVec2 pointer) {
     for (int32_t i = static_cast<int32_t>(frame.strokes.size()) - 1; i >= 0; --i) {
-        PixelBox text_box;
-        if (!TextStrokeBox(frame.strokes[static_cast<std::size_t>(i)], mapping, text_box)) continue;
+        const TextScreenBox text_box = TextDrawingBox(frame.strokes[static_cast<std::size_t>(i)], mapping);
+        if (!text_box.valid) continue;
         // A few pixels round the letters still pick the text.
-        const PixelBox box = GrowRect(text_box, kTextPickMargin);
+        const PixelBox box = GrowRect(text_box.box, kTextPickMargin);
         if (pointer.x >= box[0] && pointer.x <= box[2] && pointer.y >= box[1] && pointer.y <= box[3]) return i;
     }
     return -1;
@@ -222,10 +232,12 @@ void DrawTextEditor(const PaintCanvasContext& context) {
 }
 
 void DrawTextStroke(ImDrawList* list, const Stroke& stroke, const PictureMapping& mapping, ImU32 colour) {
-    if (stroke.text.empty() || stroke.points.empty()) return;
-    const PixelPoint anchor = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
-    list->AddText(StrokeFont(stroke), TextPixelSize(stroke, mapping), ImVec2(anchor.x, anchor.y), colour,
-                  stroke.text.c_str());
+    const TextDrawingLayout layout = LayOutInStrokeFont(stroke, mapping);
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        const std::string_view line = layout.lines[i];
+        list->AddText(StrokeFont(stroke), layout.font_size, ImVec2(layout.line_starts[i].x, layout.line_starts[i].y),
+                      colour, line.data(), line.data() + line.size());
+    }
 }
 
 // One frame's drawings; a held frame shows only the drawings still held
@@ -280,9 +292,9 @@ void EraseUnderPointer(const PaintCanvasContext& context, FrameAnnotations& fram
     touch.size = LivePaint().size;  // while erasing, the live size is the eraser's
     if (context.pen_pressure >= 0.0f) touch.pen_factor = std::max(PressureFromPen(context.pen_pressure), 0.3f);
     touch.text_extent = [&context](const Stroke& stroke) {
-        PixelBox box{};
-        if (!TextStrokeBox(stroke, context.mapping, box)) return std::pair{0.0f, 0.0f};
-        return std::pair{box[2] - box[0], box[3] - box[1]};
+        const TextScreenBox text_box = TextDrawingBox(stroke, context.mapping);
+        if (!text_box.valid) return std::pair{0.0f, 0.0f};
+        return std::pair{text_box.box[2] - text_box.box[0], text_box.box[3] - text_box.box[1]};
     };
     const int32_t removed = EraseFrameStrokes(frame, touch, gesture.erased == 0);
     if (removed == 0) return;
@@ -392,24 +404,59 @@ std::vector<OnionGhost> OnionGhosts(int32_t before, int32_t after, float opacity
     return ghosts;
 }
 
-bool TextStrokeBox(const Stroke& stroke, const PictureMapping& mapping, PixelBox& box) {
-    if (stroke.type != kStrokeText || stroke.points.empty()) return false;
-    const PixelPoint anchor = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
-    const float size = TextPixelSize(stroke, mapping);
-    ImVec2 extent(size, size);
-    if (ImGui::GetCurrentContext() && !stroke.text.empty())
-        extent = StrokeFont(stroke)->CalcTextSizeA(size, 1e9f, 0.0f, stroke.text.c_str());
-    box = {anchor.x, anchor.y, anchor.x + std::max(extent.x, size), anchor.y + std::max(extent.y, size)};
-    return true;
+namespace {
+
+// How far left of the anchor a block of `width` starts, by alignment.
+float AlignmentShare(int32_t alignment) {
+    if (alignment == 1 || alignment == 3) return 0.5f;
+    return alignment == 2 ? 1.0f : 0.0f;
 }
 
-std::vector<TextDrawingBox> TextDrawingBoxes(const std::vector<Stroke>& strokes, const PictureMapping& mapping) {
-    std::vector<TextDrawingBox> boxes(strokes.size());
-    for (std::size_t i = 0; i < strokes.size(); ++i) {
-        if (strokes[i].text.empty()) continue;
-        boxes[i].valid = TextStrokeBox(strokes[i], mapping, boxes[i].box);
-        if (!boxes[i].valid) boxes[i].box = {};
+std::vector<std::string_view> SplitAtLineFeeds(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+}  // namespace
+
+TextDrawingLayout LayOutTextDrawing(const Stroke& stroke, const PictureMapping& mapping,
+                                    const TextLineMeasure& measure) {
+    TextDrawingLayout layout;
+    if (stroke.type != kStrokeText || stroke.points.empty() || stroke.text.empty() || !measure) return layout;
+    layout.font_size = TextPixelSize(stroke, mapping);
+    layout.lines = SplitAtLineFeeds(stroke.text);
+    std::vector<std::pair<float, float>> sizes;
+    float width = 0.0f, height = 0.0f;
+    for (std::string_view line : layout.lines) {
+        sizes.push_back(measure(line.empty() ? std::string_view(" ") : line, layout.font_size));
+        width = std::max(width, sizes.back().first);
+        height += sizes.back().second;
     }
+    const PixelPoint anchor = MapToPixels(mapping, stroke.points.front().x, stroke.points.front().y);
+    const float share = AlignmentShare(stroke.alignment);
+    const float left = anchor.x - share * width;
+    layout.outline = {{left, anchor.y, left + width, anchor.y + height}, true};
+    float y = anchor.y;
+    for (const auto& [line_width, line_height] : sizes) {
+        layout.line_starts.push_back({left + share * (width - line_width), y});
+        y += line_height;
+    }
+    return layout;
+}
+
+
+TextScreenBox TextDrawingBox(const Stroke& stroke, const PictureMapping& mapping) {
+    return LayOutInStrokeFont(stroke, mapping).outline;
+}
+
+std::vector<TextScreenBox> TextDrawingBoxes(const std::vector<Stroke>& strokes, const PictureMapping& mapping) {
+    std::vector<TextScreenBox> boxes;
+    boxes.reserve(strokes.size());
+    for (const Stroke& stroke : strokes) boxes.push_back(TextDrawingBox(stroke, mapping));
     return boxes;
 }
 

@@ -4,6 +4,7 @@
 // the frame shown over the picture with the ones held from earlier frames and
 // the onion skin's ghosts of the neighbouring frames.
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -74,17 +75,34 @@ struct OnionGhost {
 // Farthest first, so nearer ghosts lie over farther ones.
 std::vector<OnionGhost> OnionGhosts(int32_t before, int32_t after, float opacity);
 
-// The text box of a text drawing on the target (the anchor's top-left and
-// the laid-out size); false for a stroke that is not a text box.
-bool TextStrokeBox(const Stroke& stroke, const PictureMapping& mapping, PixelBox& box);
-
-// One box per stroke, in order, for the selection's marquee and lasso: valid
-// only for a text drawing with a point and a non-empty text; else all zero.
-struct TextDrawingBox {
+// A text drawing's screen box: valid only for a text drawing with a point
+// and a non-empty text; otherwise all zero.
+struct TextScreenBox {
     PixelBox box{};
     bool valid = false;
 };
-std::vector<TextDrawingBox> TextDrawingBoxes(const std::vector<Stroke>& strokes, const PictureMapping& mapping);
+
+// One line's width and height in pixels at a font size.
+using TextLineMeasure = std::function<std::pair<float, float>(std::string_view line, float font_size)>;
+
+// The laid-out block of a text drawing: the lines (split at line feeds) and
+// where each starts, so drawing and picking use one rule. The block is as wide
+// as its widest line and as tall as its lines together; centred (1) and
+// justified (3) texts sit half their width left of the anchor, right-aligned
+// (2) ones their whole width.
+struct TextDrawingLayout {
+    TextScreenBox outline;
+    float font_size = 0.0f;
+    std::vector<std::string_view> lines;
+    std::vector<PixelPoint> line_starts;
+};
+TextDrawingLayout LayOutTextDrawing(const Stroke& stroke, const PictureMapping& mapping,
+                                    const TextLineMeasure& measure);
+
+// The box in the drawing font the stroke names (the interface's when missing).
+TextScreenBox TextDrawingBox(const Stroke& stroke, const PictureMapping& mapping);
+// One box per stroke, in order, for the selection's marquee and lasso.
+std::vector<TextScreenBox> TextDrawingBoxes(const std::vector<Stroke>& strokes, const PictureMapping& mapping);
 
 // The text box's edit buffer (`size` bytes) takes `text`, cut so that it ends
 // on a character boundary: a character cut in half would leave the drawing's

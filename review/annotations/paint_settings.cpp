@@ -1,6 +1,8 @@
 #include "review/annotations/paint_settings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -108,4 +110,40 @@ const char* PaintToolName(int32_t tool, int32_t shape_kind) {
         case 6: return "Color Picker";
         default: return "Select";
     }
+}
+
+std::string PaintToolLabel(int32_t tool, int32_t shape_kind) {
+    return tool == 0 ? "Draw" : PaintToolName(tool, shape_kind);
+}
+
+float PictureAspectOrDefault(float width, float height) {
+    return width > 1.0f && height > 1.0f ? width / height : 16.0f / 9.0f;
+}
+
+ToolSettings LiveToolSettings(const LivePaintSettings& live) {
+    return {live.color, live.has_color, live.size, live.opacity, live.softness};
+}
+
+ToolSettings ToolSettingsWithDefaultColor(ToolSettings entry, const std::array<float, 4>& default_color) {
+    if (!entry.has_color) entry.color = default_color;
+    return entry;
+}
+
+float PlateSizeTo1080p(float size, float aspect) {
+    if (!std::isfinite(aspect) || aspect <= 0.0f) aspect = 16.0f / 9.0f;
+    return size * 1080.0f * std::max(1.0f, aspect) / 800.0f;
+}
+
+std::string FormatPaintValue(int32_t kind, float value) {
+    char text[48];
+    if (kind == 4) {
+        std::snprintf(text, sizeof text, "%d %%", static_cast<int>(std::lround(value * 100.0f)));
+    } else if (kind == 5) {
+        std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+    } else if (std::fabs(value - std::round(value)) <= 0.05f) {
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(std::lround(value)));
+    } else {
+        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+    }
+    return text;
 }

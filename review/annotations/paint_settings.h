@@ -4,6 +4,7 @@
 // options, the shape kind and the hold of new drawings.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "model/stroke.h"
 
@@ -76,3 +77,20 @@ Stroke NewStrokeFromPaintSettings(int32_t tool, const AuthorStamp& author, bool 
 
 // The tool's name as the paint controls show it.
 const char* PaintToolName(int32_t tool, int32_t shape_kind);
+
+// ---- Values the paint reports share ----------------------------------------------------
+// "Draw" for the brush, else the tool's name.
+std::string PaintToolLabel(int32_t tool, int32_t shape_kind);
+// width / height when both are above 1, else 16/9.
+float PictureAspectOrDefault(float width, float height);
+// The live settings as a tool's entry.
+ToolSettings LiveToolSettings(const LivePaintSettings& live);
+// The entry, taking `default_color` when it has no colour of its own.
+ToolSettings ToolSettingsWithDefaultColor(ToolSettings entry, const std::array<float, 4>& default_color);
+// A plate size (the picture's larger side measures 800) as pixels of the
+// picture shown 1080 lines high; an aspect that is not finite or not positive
+// counts as 16/9.
+float PlateSizeTo1080p(float size, float aspect);
+// The shown text of a paint value: kind 4 (opacity) "N %", kind 5 (softness)
+// two decimals, any other a whole number within 0.05 of one, else one decimal.
+std::string FormatPaintValue(int32_t kind, float value);

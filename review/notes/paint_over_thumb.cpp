@@ -9,6 +9,7 @@
 
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/theme_palette.h"
 #include "ui/toolkit/layout_helpers.h"
 
 namespace {
@@ -17,7 +18,15 @@ constexpr int kThumbOutlineColour = 6;
 constexpr int kThumbLabelColour = 7;
 constexpr int kThumbShadeColour = 0;
 constexpr int kShadeAlpha = 0xCC;
-constexpr int kBadgeTextBoth = 11;  // the accent: drawings on both tracks
+// The versions badge takes its track's colour as the timeline's track tags
+// do, with their near-black ink. Drawings on both tracks get a light accent
+// tint with green text, laid on the label band's shade so it reads over any
+// picture.
+constexpr int kBadgeTrackA = kThemeOrange;
+constexpr int kBadgeTrackB = kThemeAccent;
+constexpr int kBadgeInk = kThemeDeepestBackground;
+constexpr int kBadgeBoth = 138;
+constexpr int kBadgeTextBoth = 139;
 constexpr int kCrossHovered = 142;
 
 float ThumbPx(float value, float scale) { return std::round(value * scale); }
@@ -31,10 +40,12 @@ void DrawVersionsBadge(ImDrawList* draw, const PaintOverThumb& thumb, ImVec2 at,
     const ImVec2 text = font->CalcTextSizeA(size, FLT_MAX, 0.0f, thumb.versions.c_str());
     const ImVec2 corner(at.x + ThumbPx(5, s), at.y + ThumbPx(4, s));
     const ImVec2 end(corner.x + text.x + ThumbPx(10, s), corner.y + text.y + ThumbPx(2, s));
-    // On the same shade as the label band, so it reads over any picture.
-    draw->AddRectFilled(corner, end, ThemeColorU32WithAlpha(kThumbShadeColour, kShadeAlpha), ThumbPx(3, s));
+    const bool both = thumb.track < 0;
+    if (both) draw->AddRectFilled(corner, end, ThemeColorU32WithAlpha(kThumbShadeColour, kShadeAlpha), ThumbPx(3, s));
+    const int fill = both ? kBadgeBoth : (thumb.track == 1 ? kBadgeTrackB : kBadgeTrackA);
+    draw->AddRectFilled(corner, end, ThemeColorU32(fill), ThumbPx(3, s));
     draw->AddText(font, size, ImVec2(corner.x + ThumbPx(5, s), corner.y + ThumbPx(1, s)),
-                  ThemeColorU32(thumb.track < 0 ? kBadgeTextBoth : kThumbLabelColour), thumb.versions.c_str());
+                  ThemeColorU32(both ? kBadgeTextBoth : kBadgeInk), thumb.versions.c_str());
 }
 
 void DrawLabelBand(ImDrawList* draw, const PaintOverThumb& thumb, ImVec2 at, ImVec2 size, float s) {

@@ -955,6 +955,13 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
     // The plate size as pixels of a 1080-line picture of the clip's 4:3 shape.
     const double size = bar["values"]["size"].get<double>();
     EXPECT_NEAR(bar["values"]["size_1080p"].get<double>(), size * 1080.0 * 4.0 / 3.0 / 800.0, 0.01);
+    // The texts the bar's value fields show.
+    const double opacity = bar["values"]["opacity"].get<double>();
+    EXPECT_EQ(bar["values"].value("opacity_text", ""), std::to_string(static_cast<int>(std::lround(opacity * 100))) + " %");
+    EXPECT_FALSE(bar["values"].value("size_text", "").empty()) << bar["values"].dump();
+    EXPECT_EQ(bar["values"].value("softness_text", "").size(), 4u) << bar["values"].dump();
+    EXPECT_EQ(bar["clipboard"].value("copied_frame", 0), -1) << "nothing copied yet";
+    EXPECT_TRUE(bar.value("skinned", false)) << "the default theme is not the classic one";
     EXPECT_EQ(over["settings"]["size"], bar["values"]["size"]);
     EXPECT_EQ(over["selection"]["indices"], json::array());
     EXPECT_EQ(over["selection"]["track"], -1);
@@ -966,7 +973,16 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
     EXPECT_EQ(over["proposals"]["thumbs"], json::array());
 
     // The bar says where it and each of its controls are: a click there works.
-    ASSERT_TRUE(WaitFor([&] { return (status = Status(*player))["paint_bar"].value("drawn", false); }, 20s));
+    // The bar fits itself to its controls a frame after they change, so its
+    // items are read once they all lie inside it.
+    const auto items_inside = [](const json& bar_now) {
+        if (!bar_now.value("drawn", false) || bar_now["items"].empty()) return false;
+        for (const json& item : bar_now["items"])
+            if (!item.value("inside_bar", false)) return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitFor([&] { return items_inside((status = Status(*player))["paint_bar"]); }, 20s))
+        << status["paint_bar"].dump();
     EXPECT_TRUE(status["paint_bar"]["rect"].is_array()) << status["paint_bar"].dump();
     // The windows' stacking order names the floating bar, in front of the picture.
     json over_now;
@@ -984,10 +1000,8 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
     EXPECT_EQ(status["paint_bar"]["history"].value("undo", ""), "unavailable");
     EXPECT_EQ(status["paint_bar"]["list_swatches"].size(), 9u);
     json hide;
-    for (const json& item : status["paint_bar"]["items"]) {
-        EXPECT_TRUE(item.value("inside_bar", false)) << item.dump();
+    for (const json& item : status["paint_bar"]["items"])
         if (item.value("item", "") == "drawings") hide = item["rect"];
-    }
     ASSERT_TRUE(hide.is_array()) << status["paint_bar"].dump();
     const bool shown_before = status["paint_bar"].value("drawings_shown", true);
     const auto window = testsupport::WindowBox();
@@ -1018,7 +1032,12 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("tool", 0) == -1; }, 20s))
         << Status(*player)["paint_over"].dump();
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
-    ASSERT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("tool", -1) == 0; }, 20s));
+    // The eraser learns the tool it replaces from the interface frames, so the
+    // brush must have been in hand for one: its settings come in with that frame.
+    ASSERT_TRUE(WaitFor([&] {
+        const json now = Status(*player);
+        return now["paint_over"].value("tool", -1) == 0 && now["paint_bar"]["settings_of"] == "draw";
+    }, 20s));
 
     // The eraser remembers the brush it replaced and gives its settings back.
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "eraser"}});
@@ -1352,5 +1371,55 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ThePensBarrelClickOpensItsQuickMenuAn
     EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["paint_over"].value("tool", 0) == -1; }, 20s));
     EXPECT_EQ(AskOk(*player, {{"cmd", "status"}})["paint_over"]["escape"].value("taken_for", ""), "none");
     AskOk(*player, {{"cmd", "debug-mouse"}, {"pen", false}, {"release", true}});
+    Quit(*player);
+}
+
+// A centred text of two lines stands evenly on both sides of its anchor, one
+// line under the other, and a click on its lower line's left end picks it:
+// the box the player picks by holds every letter it draws.
+TEST_F(DrawingsEndToEnd, ACentredTextOfTwoLinesIsPickedWhereItsLettersAre) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    const json text = {{"points", {{{"x", 0.5}, {"y", 0.3}}}}, {"color", {1.0, 0.0, 0.0, 1.0}}, {"size", 16},
+                       {"type", 1}, {"alignment", 1}, {"text", "WWWWWW\nWWWWWWWWWW"}};
+    WritePlaylist(dir_ / "lines.qjl", {{"0", text}});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "lines.qjl").string()}});
+    AwaitPicture(*player);
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s)) << player->Log();
+
+    // The letters' rows on screen, from just above the anchor down; the
+    // picture's size label sits higher, at its top, and so does the pointer.
+    PointerTo(*player, At(0.1, 0.08));
+    const auto anchor = At(0.5, 0.3), bottom_right = At(1.0, 1.0);
+    const int left = At(0.0, 0.0)[0] + 2, right = bottom_right[0] - 2;
+    std::vector<int> row_marks;
+    int x0 = 0, x1 = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        testsupport::Rgb8Picture screen;
+        if (!testsupport::GrabScreen(dir_.Path(), screen)) return false;
+        row_marks.clear();
+        x0 = right, x1 = left;
+        for (int y = anchor[1] - 4; y < bottom_right[1] - 2; ++y) {
+            row_marks.push_back(MarkedPixels(screen, left, y, right, y + 1));
+            for (int x = left; x < right; ++x)
+                if (MarkedPixels(screen, x, y, x + 1, y + 1) == 1) x0 = std::min(x0, x), x1 = std::max(x1, x);
+        }
+        return x1 > x0;
+    }, 20s));
+    EXPECT_LT(x0, anchor[0] - 40) << "centred letters reach left of the anchor";
+    EXPECT_LT(std::abs((x0 + x1) / 2 - anchor[0]), 6) << x0 << ".." << x1 << " around " << anchor[0];
+    // Two bands of marked rows with a clear row between them.
+    const auto first = std::find_if(row_marks.begin(), row_marks.end(), [](int n) { return n > 0; });
+    const auto last = std::find_if(row_marks.rbegin(), row_marks.rend(), [](int n) { return n > 0; }).base();
+    ASSERT_LT(first, last);
+    EXPECT_NE(std::find(first, last, 0), last) << "the second line stands under the first";
+    const int bottom = anchor[1] - 4 + static_cast<int>(last - row_marks.begin()) - 1;
+
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+    PointerTo(*player, {x0 + 2, bottom - 2});
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"]["selection"]["indices"] == json::array({0}); }, 20s))
+        << Status(*player)["paint_over"]["selection"].dump();
     Quit(*player);
 }

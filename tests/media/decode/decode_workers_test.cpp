@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/debug_log.h"
+#include "media/cache/clip_latency_ring.h"
 #include "media/cache/disk_cache.h"
 #include "media/cache/frame_memory_refusal.h"
 #include "media/cache/memory_pool.h"
@@ -169,6 +170,7 @@ protected:
 
 TEST_F(DecodeWorkers, SequenceFramesArriveWithTheirKeyAndPixels) {
     Start(2);
+    const int64_t posted_from = SteadyClockMs();
     requests.Enqueue(SequenceKey(2), 2);
     requests.Enqueue(SequenceKey(0), 0);
     std::vector<FrameDataPtr> frames = {NextFrame(), NextFrame()};
@@ -193,6 +195,10 @@ TEST_F(DecodeWorkers, SequenceFramesArriveWithTheirKeyAndPixels) {
         }
         EXPECT_EQ(frame->source_signature, ClipFileStamp(SequenceFiles4()[f]));
         EXPECT_NE(frame->source_signature, 0u);
+        // The clip's wait ring travels with the frame, with the time its request was posted.
+        EXPECT_EQ(frame->latency_ring, ClipLatencyRingFor(SequenceKey(f).path));
+        EXPECT_GE(frame->requested_ms, posted_from);
+        EXPECT_LE(frame->requested_ms, SteadyClockMs());
     }
     DecodeOptions record;
     EXPECT_TRUE(records.Get(SequenceFiles4().front(), record));

@@ -9,6 +9,7 @@
 #include "media/gpu/gpu_decode_engine.h"
 #include "media/gpu/gpu_video_decode.h"
 #include "media/gpu/gpu_decode_preferences.h"
+#include "media/gpu/gpu_prores_state.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "settings/preference_store.h"
 
@@ -47,6 +48,37 @@ TEST(GpuBetaCommands, ValuesMustBeBooleansAndAQueryChangesNothing) {
     EXPECT_EQ(GpuProResStatusText(), "Off: the processor decodes ProRes.");
     EXPECT_EQ(OffStatusText(false, "why", "instead."), "Off by default (why): instead.");
     ResetGpuYuvUploadForTest();
+}
+
+// A failed start is kept with its reason and reported as unavailable; the
+// start is made once while the beta stays on, and the beta off forgets it.
+TEST(GpuProResInit, AFailedStartIsReportedWithItsReason) {
+    GpuProResInitState init;
+    init.state.store(kGpuStateStarting);
+    EXPECT_EQ(FailGpuProResInit(init, "no card"), kGpuStateStarting);
+    EXPECT_TRUE(init.failed.load());
+    EXPECT_EQ(init.state.load(), kGpuStateUnavailable);
+    EXPECT_EQ(GpuProResInitReason(init), "no card");
+    EXPECT_EQ(FailGpuProResInit(init, "again"), kGpuStateUnavailable) << "the previous state, whatever it was";
+
+    GpuProResInitState fresh;
+    SyncGpuProResInit(fresh, false);
+    EXPECT_EQ(fresh.state.load(), kGpuStateOff);
+    SyncGpuProResInit(fresh, true);
+    EXPECT_EQ(fresh.state.load(), kGpuStateUnavailable);
+    EXPECT_EQ(GpuProResInitReason(fresh), "this build has no Vulkan support");
+    SyncGpuProResInit(fresh, false);
+    EXPECT_EQ(fresh.state.load(), kGpuStateOff);
+    EXPECT_FALSE(fresh.failed.load());
+    EXPECT_EQ(GpuProResInitReason(fresh), "");
+
+    HandleGpuBetaCommand("set-gpu-prores", {{"value", true}}, nullptr);
+    const json status = GpuProResStatusJson();
+    EXPECT_EQ(status.value("state", ""), "unavailable");
+    EXPECT_EQ(status.value("reason", ""), "this build has no Vulkan support");
+    HandleGpuBetaCommand("set-gpu-prores", {{"value", false}}, nullptr);
+    EXPECT_EQ(GpuProResStatusJson().value("state", ""), "off");
+    EXPECT_FALSE(GpuProResStatusJson().contains("reason"));
 }
 
 // No decoding card here: the attempt fails for real and names what it tried;

@@ -1,0 +1,24 @@
+#pragma once
+// How long each clip's frames wait from their request until the main loop
+// takes them: one ring of the last 16 waits per clip, shared by every frame
+// decoded for that clip.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/frame_data.h"
+
+// Milliseconds on the steady clock.
+int64_t SteadyClockMs();
+
+// The ring of the clip whose request key is `key`, made on first use.
+std::shared_ptr<ClipLatencyRing> ClipLatencyRingFor(const std::string& key);
+
+// Stores the frame's wait up to `now_ms`, in whole milliseconds clamped to
+// 0..60,000, in the ring's next slot; nothing for a frame without a ring.
+// Main thread.
+void RecordFrameClaimLatency(const FrameData& frame, int64_t now_ms = SteadyClockMs());
+
+// The ring's samples, oldest first (at most 16).
+std::vector<uint32_t> ClipLatencySamples(const ClipLatencyRing& ring);

@@ -1,0 +1,47 @@
+#include "media/cache/clip_latency_ring.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+FrameData FrameRequestedAt(int64_t requested_ms, std::shared_ptr<ClipLatencyRing> ring) {
+    FrameData frame;
+    frame.requested_ms = requested_ms;
+    frame.latency_ring = std::move(ring);
+    return frame;
+}
+
+// Waits are clamped to 0..60,000 ms and the ring keeps the clip's last 16.
+TEST(ClipLatencyRing, KeepsTheLastSixteenClampedWaits) {
+    auto ring = std::make_shared<ClipLatencyRing>();
+    struct Case {
+        int64_t requested, now;
+        uint32_t stored;
+    } cases[] = {
+        {1000, 1042, 42},
+        {1000, 1000 + 90000, 60000},  // over a minute
+        {5000, 4000, 0},              // the clock stepped back
+    };
+    for (const Case& c : cases) {
+        RecordFrameClaimLatency(FrameRequestedAt(c.requested, ring), c.now);
+        EXPECT_EQ(ClipLatencySamples(*ring).back(), c.stored) << c.now - c.requested;
+    }
+    for (int64_t i = 0; i < 20; ++i) RecordFrameClaimLatency(FrameRequestedAt(0, ring), 100 + i);
+    EXPECT_EQ(ring->count.load(), 23u);
+    const std::vector<uint32_t> samples = ClipLatencySamples(*ring);
+    ASSERT_EQ(samples.size(), 16u);
+    EXPECT_EQ(samples.front(), 104u);
+    EXPECT_EQ(samples.back(), 119u);
+
+    RecordFrameClaimLatency(FrameRequestedAt(0, nullptr), 50);  // a frame of a film thread: no ring
+    EXPECT_EQ(ring->count.load(), 23u);
+}
+
+// Every frame of one clip shares its ring; another clip has its own.
+TEST(ClipLatencyRing, OneRingPerClip) {
+    const auto a = ClipLatencyRingFor("/shots/a.exr");
+    EXPECT_EQ(ClipLatencyRingFor("/shots/a.exr"), a);
+    EXPECT_NE(ClipLatencyRingFor("/shots/b.exr"), a);
+}
+
+}  // namespace
