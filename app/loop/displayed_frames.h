@@ -17,11 +17,11 @@ class RAMCache;
 enum class ScreenSlot : int32_t;
 struct MainLoopState;
 
-// What the tick knows of the two clips on screen (filled by the clip facts).
 // The frame a track is locked at, when its lock is set for this clip (a lock
 // without a clip holds whatever is on the track).
 std::optional<int32_t> LockedFrameFor(const RAMCache& cache, ScreenSlot slot, const std::string& path);
 
+// What the tick knows of the two clips on screen (filled by the clip facts).
 struct DisplayedClips {
     std::string path_a;  // cache path of track A's clip
     std::string path_b;
