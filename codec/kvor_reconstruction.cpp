@@ -185,7 +185,7 @@ std::shared_ptr<const KvbxRecon> KvbxReconstruction(const std::string& path, con
     return recon;
 }
 
-KvbxLayerEquivalence LayerEquivalenceOf(const std::string& path) {
+KvbxLayerEquivalence KvbxLayerEquivalents(const std::string& path) {
     struct stat facts {};
     const bool known = ::stat(path.c_str(), &facts) == 0;
     const std::string key = path + "|" + std::to_string(known ? static_cast<long long>(facts.st_size) : -1) + "|" +

@@ -45,6 +45,6 @@ struct KvbxLayerEquivalence {
     std::vector<std::vector<int32_t>> sameAs;
 };
 
-KvbxLayerEquivalence LayerEquivalenceOf(const std::string& path);
+KvbxLayerEquivalence KvbxLayerEquivalents(const std::string& path);
 
 }  // namespace kvor

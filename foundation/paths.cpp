@@ -127,6 +127,8 @@ std::string LowerExtensionOf(std::string_view path) {
     return LowercaseAscii(std::string(path.substr(dot + 1)));
 }
 
+bool HasKvbxExtension(std::string_view path) { return LowerExtensionOf(path) == "kvbx"; }
+
 bool IsVideoExtension(std::string_view extension) {
     static constexpr std::array<std::string_view, 18> kMovieExtensions = {
         "mp4", "mov", "avi", "mkv", "webm", "mpg", "mpeg", "wmv", "flv",

@@ -34,6 +34,9 @@ std::string LowerExtensionOf(std::string_view path);
 // True for a movie extension, with or without its dot ("swf" only bare). The
 // comparison is exact: pass it lower-cased.
 bool IsVideoExtension(std::string_view extension);
+// The file name ends in ".kvbx", in any letter case (a name that is only
+// ".kvbx" has no extension).
+bool HasKvbxExtension(std::string_view path);
 // `linear` for pictures that hold linear light (the text after the path's last
 // "." is exr, hdr, hdri or kvbx in any case), `other` otherwise.
 int32_t PickByLinearExtension(std::string_view path, int32_t linear, int32_t other);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "foundation/text.h"
 
 float ClampWipePosition(float x) {
     if (!std::isfinite(x)) return 0.5f;
@@ -26,9 +29,10 @@ const char* AbViewName(int32_t view) {
 }
 
 bool ParseAbView(std::string_view word, int32_t& view) {
-    if (word == "a") view = 0;
-    else if (word == "b") view = 2;
-    else if (word == "wipe") view = 1;
+    const std::string lower = ToLowerAscii(word);
+    if (lower == "a") view = 0;
+    else if (lower == "b") view = 2;
+    else if (lower == "wipe") view = 1;
     else return false;
     return true;
 }

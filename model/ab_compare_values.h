@@ -16,7 +16,7 @@ float WrapDegrees(float angle);
 // "a" for view 0, "b" for view 2, "wipe" for any other value.
 const char* AbViewName(int32_t view);
 
-// The view of one of those three words (exact letters): true and 0, 2 or 1 in
+// The view of one of those three words (letter case ignored): true and 0, 2 or 1 in
 // `view`; false with `view` untouched for any other text.
 bool ParseAbView(std::string_view word, int32_t& view);
 

@@ -15,7 +15,9 @@ int32_t FrameWithin(int64_t frame, int32_t frame_count) {
     return static_cast<int32_t>(std::clamp<int64_t>(frame, 0, std::max(frame_count - 1, 0)));
 }
 
-AbDifferenceRuns RunsOf(const std::vector<uint8_t>& states) {
+}  // namespace
+
+AbDifferenceRuns DifferRuns(const std::vector<uint8_t>& states) {
     AbDifferenceRuns runs;
     const int32_t count = static_cast<int32_t>(states.size());
     for (int32_t index = 0; index < count; ++index) {
@@ -29,9 +31,7 @@ AbDifferenceRuns RunsOf(const std::vector<uint8_t>& states) {
     return runs;
 }
 
-}  // namespace
-
-bool AbDifferenceConfig::Complete() const {
+bool AbDifferenceRequest::Complete() const {
     return !key_a.empty() && !key_b.empty() && frames_a > 0 && frames_b > 0;
 }
 
@@ -39,7 +39,7 @@ AbDifferenceBand::AbDifferenceBand(Callbacks callbacks) : callbacks_(std::move(c
 
 AbDifferenceBand::~AbDifferenceBand() { Stop(); }
 
-bool AbDifferenceBand::Configure(const AbDifferenceConfig& config) {
+bool AbDifferenceBand::Submit(const AbDifferenceRequest& config) {
     bool changed = false;
     bool start = false;
     {
@@ -77,6 +77,7 @@ void AbDifferenceBand::SetPaused(bool paused) {
 void AbDifferenceBand::Wake() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        misses_ = 0;
         ++wake_count_;
     }
     wake_.notify_all();
@@ -151,7 +152,7 @@ void AbDifferenceBand::WorkerLoop() {
         }
         idle_ = false;
         const uint64_t seen_wakes = wake_count_;
-        if (!states_ready_ && !ResetStates(lock)) continue;
+        if (!states_ready_ && !StartJob(lock)) continue;
         const bool progress = Walk(lock);
         if (stop_) break;
         bool published = false;
@@ -174,7 +175,7 @@ void AbDifferenceBand::WorkerLoop() {
     idle_ = true;
 }
 
-bool AbDifferenceBand::ResetStates(std::unique_lock<std::mutex>& lock) {
+bool AbDifferenceBand::StartJob(std::unique_lock<std::mutex>& lock) {
     const size_t length = config_.Complete() ? static_cast<size_t>(std::max(config_.frames_a, config_.frames_b)) : 0;
     const int64_t generation = generation_;
     lock.unlock();
@@ -188,7 +189,7 @@ bool AbDifferenceBand::ResetStates(std::unique_lock<std::mutex>& lock) {
 
 bool AbDifferenceBand::Walk(std::unique_lock<std::mutex>& lock) {
     const int64_t generation = generation_;
-    const AbDifferenceConfig config = config_;
+    const AbDifferenceRequest config = config_;
     bool progress = false;
     for (size_t index = 0; index < states_.size(); ++index) {
         if (stop_ || paused_) break;
@@ -208,7 +209,7 @@ bool AbDifferenceBand::Walk(std::unique_lock<std::mutex>& lock) {
     return progress;
 }
 
-int32_t AbDifferenceBand::ComputeBand(std::unique_lock<std::mutex>& lock, const AbDifferenceConfig& config,
+int32_t AbDifferenceBand::ComputeBand(std::unique_lock<std::mutex>& lock, const AbDifferenceRequest& config,
                                       int32_t frame_a, int32_t frame_b, int64_t generation, bool& differ) {
     const int64_t config_generation = config_generation_;
     const RAMCache* cache = ram_cache_.load(std::memory_order_acquire);
@@ -249,7 +250,7 @@ void AbDifferenceBand::StoreSamples(SampleCache& cache, const TcFrameRead& frame
 }
 
 bool AbDifferenceBand::RebuildRunsLocked() {
-    AbDifferenceRuns runs = RunsOf(states_);
+    AbDifferenceRuns runs = DifferRuns(states_);
     if (runs == runs_) return false;
     runs_ = std::move(runs);
     return true;
@@ -257,13 +258,13 @@ bool AbDifferenceBand::RebuildRunsLocked() {
 
 AbDifferenceBand& AbDifferenceBandInstance() {
     static AbDifferenceBand band(AbDifferenceBand::Callbacks{
-        .read_frame = ReadRamCacheFrame,
+        .read_frame = ReadBandFrame,
         .notify = [] { RequestMainLoopWake(WakeReason::Other); },
         .on_start = [] { SetCurrentThreadBackground(); },
     });
     return band;
 }
 
-bool StartAbDifferenceWorker(AbDifferenceBand& band, const AbDifferenceConfig& config) {
-    return band.Configure(config);
+bool StartAbDifferenceWorker(AbDifferenceBand& band, const AbDifferenceRequest& config) {
+    return band.Submit(config);
 }

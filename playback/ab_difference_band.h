@@ -27,7 +27,7 @@ class RAMCache;
 // What is compared: the RAM-cache clip keys of the two tracks and their layers
 // and frame counts; timeline index i compares A's frame i with B's frame i +
 // offset_b. A held side compares its one held frame against every index.
-struct AbDifferenceConfig {
+struct AbDifferenceRequest {
     std::string key_a;
     std::string key_b;
     int32_t layer_a = 0;
@@ -40,12 +40,15 @@ struct AbDifferenceConfig {
     bool hold_b = false;
     int32_t held_b = 0;
 
-    bool operator==(const AbDifferenceConfig&) const = default;
+    bool operator==(const AbDifferenceRequest&) const = default;
     // Both keys set and both frame counts above 0.
     bool Complete() const;
 };
 
 using AbDifferenceRuns = std::vector<std::array<int32_t, 2>>;  // inclusive [first, last]
+
+// Each maximal run of differing states as (first, last), ascending.
+AbDifferenceRuns DifferRuns(const std::vector<uint8_t>& states);
 
 enum AbFrameState : uint8_t { kAbNotCompared = 0, kAbSame = 1, kAbDiffer = 2 };
 
@@ -78,12 +81,12 @@ public:
     // it: states and runs are emptied, both generations advance, the misses
     // are cleared, and the worker starts when the configuration is complete
     // and no worker runs. The worker is woken either way. True when it changed.
-    bool Configure(const AbDifferenceConfig& config);
+    bool Submit(const AbDifferenceRequest& config);
 
     // Pausing stops the walk at its next frame; resuming clears the misses and
     // wakes the worker.
     void SetPaused(bool paused);
-    // Wakes a waiting worker for a new walk.
+    // Wakes a waiting worker for a new walk, one that had given up included.
     void Wake();
     // Stops the worker and waits for it. Main thread; Configure may start a
     // new one afterwards.
@@ -117,13 +120,13 @@ private:
     bool AllComparedLocked() const;
     // Entered and left with the lock held; released while allocating. False
     // when the configuration changed meanwhile (the list is dropped).
-    bool ResetStates(std::unique_lock<std::mutex>& lock);
+    bool StartJob(std::unique_lock<std::mutex>& lock);
     // One walk over the indexes still 0; true when one got a state.
     bool Walk(std::unique_lock<std::mutex>& lock);
     // Entered and left with the lock held; released while reading and
     // comparing. 1 compared (`differ` set), 0 not comparable now, -1 the band
     // changed meanwhile (the result is dropped).
-    int32_t ComputeBand(std::unique_lock<std::mutex>& lock, const AbDifferenceConfig& config, int32_t frame_a,
+    int32_t ComputeBand(std::unique_lock<std::mutex>& lock, const AbDifferenceRequest& config, int32_t frame_a,
                         int32_t frame_b, int64_t generation, bool& differ);
     static void StoreSamples(SampleCache& cache, const TcFrameRead& frame, int64_t config_generation, int32_t frame_number);
     // True when the runs changed.
@@ -143,7 +146,7 @@ private:
     uint64_t wake_count_ = 0;  // moves on every change a waiting worker must see
     int64_t generation_ = 0;
     int64_t config_generation_ = 0;
-    AbDifferenceConfig config_;
+    AbDifferenceRequest config_;
     std::vector<uint8_t> states_;  // AbFrameState per timeline index
     AbDifferenceRuns runs_;
 
@@ -156,5 +159,5 @@ private:
 // RAM cache); stopped at exit.
 AbDifferenceBand& AbDifferenceBandInstance();
 
-// The main loop's hand-over of a configuration (AbDifferenceBand::Configure).
-bool StartAbDifferenceWorker(AbDifferenceBand& band, const AbDifferenceConfig& config);
+// The main loop's hand-over of a configuration (AbDifferenceBand::Submit).
+bool StartAbDifferenceWorker(AbDifferenceBand& band, const AbDifferenceRequest& config);

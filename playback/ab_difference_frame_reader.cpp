@@ -26,7 +26,7 @@ int32_t SampleTypeOf(int32_t gl_type) {
 
 }  // namespace
 
-TcFrameRead ReadRamCacheFrame(const RAMCache* cache, const std::string& key, int32_t frame, int32_t layer) {
+TcFrameRead ReadBandFrame(const RAMCache* cache, const std::string& key, int32_t frame, int32_t layer) {
     if (cache == nullptr || !RunningFlag().load(std::memory_order_acquire)) return {};
     FrameDataPtr held = cache->Get(FrameID(key, frame, layer));
     if (!held || held->state != kFrameStateReady || !held->pixels || held->placeholder) return {};

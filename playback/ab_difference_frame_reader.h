@@ -12,4 +12,4 @@ class RAMCache;
 
 // An empty frame without a cache, once the program is shutting down, or when
 // the frame (key normalised as a FrameID) is not usable from RAM.
-TcFrameRead ReadRamCacheFrame(const RAMCache* cache, const std::string& key, int32_t frame, int32_t layer);
+TcFrameRead ReadBandFrame(const RAMCache* cache, const std::string& key, int32_t frame, int32_t layer);

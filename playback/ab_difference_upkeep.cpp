@@ -29,6 +29,12 @@ bool AbDifferenceBandUpkeep(AbCompareState& state, const AbDifferenceUpkeepInput
     }
     const bool shown = input.band_drawn_frame >= 0 && input.band_drawn_frame >= input.interface_frame - kShownFrames;
     band.SetPaused(!shown || input.busy);
+    // A paused playhead that moves brings new frames into the RAM cache; a
+    // band that gave up on missing frames must look again.
+    if (shown && !input.busy && input.playhead != kept.playhead) {
+        if (kept.playhead >= 0) band.Wake();
+        kept.playhead = input.playhead;
+    }
 
     const int64_t generation = band.Generation();
     if (generation == kept.seen_generation) return false;

@@ -1,5 +1,7 @@
 #include "playback/ab_view.h"
 
+#include <string>
+
 #include "foundation/text.h"
 
 AbView EffectiveAbView(bool compare_on, AbView view) { return compare_on ? view : AbView::Wipe; }
@@ -14,22 +16,24 @@ float WipePositionForView(AbView view, float position) {
     return position;
 }
 
-bool ParseAbTrueDifference(std::string_view word, AbViewWordMeaning& meaning) {
+bool ParseAbDifference(std::string_view word, AbViewWordMeaning& meaning) {
     const std::string lower = ToLowerAscii(word);
-    if (lower == "a") {
-        meaning = {AbView::AAlone, false, false};
-    } else if (lower == "wipe") {
-        meaning = {AbView::Wipe, false, false};
-    } else if (lower == "b") {
-        meaning = {AbView::BAlone, false, false};
-    } else if (lower == "difference") {
+    if (lower == "difference") {
         meaning = {AbView::Wipe, true, false};
-    } else if (lower == "true_difference") {
-        meaning = {AbView::Wipe, true, true};
-    } else {
-        return false;
+        return true;
     }
+    int32_t view = static_cast<int32_t>(meaning.view);
+    if (!ParseAbView(lower, view)) return false;
+    meaning = {static_cast<AbView>(view), false, false};
     return true;
+}
+
+bool ParseAbTrueDifference(std::string_view word, AbViewWordMeaning& meaning) {
+    if (ToLowerAscii(word) == "true_difference") {
+        meaning = {AbView::Wipe, true, true};
+        return true;
+    }
+    return ParseAbDifference(word, meaning);
 }
 
 AbLetterColour AbTrackColor(int32_t track) {

@@ -38,9 +38,12 @@ struct AbViewWordMeaning {
     bool true_difference = false;  // "true_difference" only
 };
 
-// Letter case ignored: "a", "wipe", "b", "difference" or "true_difference"
-// (both difference words mean the wipe view). False for anything else, with
-// `meaning` untouched.
+// Letter case ignored: "a", "wipe", "b" or "difference" (the wipe view with
+// its difference). False for anything else, with `meaning` untouched.
+bool ParseAbDifference(std::string_view word, AbViewWordMeaning& meaning);
+
+// As ParseAbDifference, and "true_difference" (the wipe view with both
+// difference switches).
 bool ParseAbTrueDifference(std::string_view word, AbViewWordMeaning& meaning);
 
 // The 8-bit colour of a track's letter, the same in every theme.

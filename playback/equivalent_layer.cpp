@@ -1,10 +1,9 @@
 #include "playback/equivalent_layer.h"
 
 #include <cmath>
-#include <mutex>
-#include <set>
-#include <utility>
+#include <string>
 
+#include "codec/first_time_for_key.h"
 #include "codec/kvor_reconstruction.h"
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
@@ -14,14 +13,6 @@
 #include "settings/preference_store.h"
 
 namespace {
-
-// True the first time a path and layer is served in the process.
-bool FirstServeOf(const std::string& path, int32_t layer) {
-    static std::mutex mutex;
-    static std::set<std::pair<std::string, int32_t>> served;
-    std::lock_guard<std::mutex> lock(mutex);
-    return served.emplace(path, layer).second;
-}
 
 // The representative of `layer` at `level`, or -1 when the table has none.
 int32_t RepresentativeOf(const kvor::KvbxLayerEquivalence& table, int32_t level, int32_t layer) {
@@ -57,10 +48,10 @@ int32_t EquivalentLayerMipLevel(float scale, int32_t levels) {
 
 bool ServeFromEquivalentLayer(RAMCache* cache, const std::string& path, const FrameID& key, float scale,
                               FrameData& frame) {
-    if (cache == nullptr || Preferences().kvbx_bc6h_vram.Load() || LowerExtensionOf(path) != "kvbx" ||
+    if (cache == nullptr || Preferences().kvbx_bc6h_vram.Load() || !HasKvbxExtension(path) ||
         key.layer < 0)
         return false;
-    const kvor::KvbxLayerEquivalence table = kvor::LayerEquivalenceOf(path);
+    const kvor::KvbxLayerEquivalence table = kvor::KvbxLayerEquivalents(path);
     if (table.levels <= 0) return false;
     const int32_t representative = RepresentativeOf(table, EquivalentLayerMipLevel(scale, table.levels), key.layer);
     if (representative < 0 || representative == key.layer) return false;
@@ -75,7 +66,7 @@ bool ServeFromEquivalentLayer(RAMCache* cache, const std::string& path, const Fr
     frame.byte_size = cached->byte_size;
     frame.pixels = cached->pixels;
     frame.filled = true;
-    if (FirstServeOf(path, key.layer))
+    if (FirstTimeForKey("equiv|" + path + "|" + std::to_string(key.layer)))
         WriteDebugLog("[KVOR] layer " + std::to_string(key.layer) + " served from equivalent " +
                       std::to_string(representative) + " (" + path + ")");
     return true;

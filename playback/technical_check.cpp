@@ -281,5 +281,5 @@ void PublishTechnicalCheckSource(const RAMCache* cache, int32_t layer) {
 }
 
 TcFrameRead ReadFrameForTechnicalCheck(const std::string& path, int32_t frame) {
-    return ReadRamCacheFrame(g_check_cache.load(std::memory_order_acquire), path, frame, g_check_layer.load());
+    return ReadBandFrame(g_check_cache.load(std::memory_order_acquire), path, frame, g_check_layer.load());
 }

@@ -8,6 +8,7 @@
 
 #include "foundation/debug_log.h"
 #include "foundation/text.h"
+#include "playlist/relink_search.h"
 
 namespace {
 
@@ -123,6 +124,20 @@ std::string FolderOfPath(std::string_view path, bool backslash_separates) {
 bool IsAbsolutePathText(std::string_view path) {
     if (path.empty()) return false;
     return path[0] == '/' || path[0] == '\\' || StartsWithDrive(path);
+}
+
+std::string MakeRelativePath(std::string_view path, std::string_view folder) {
+    if (!IsAbsolutePathText(folder)) return {};
+    const std::vector<std::string> parts = SplitPathComponents(path, true);
+    const std::vector<std::string> folder_parts = SplitPathComponents(folder, true);
+    if (folder_parts.size() >= parts.size()) return {};
+    if (!std::equal(folder_parts.begin(), folder_parts.end(), parts.begin())) return {};
+    std::string relative;
+    for (size_t index = folder_parts.size(); index < parts.size(); ++index) {
+        if (!relative.empty()) relative.push_back('/');
+        relative += parts[index];
+    }
+    return relative;
 }
 
 std::string JoinFolderPath(std::string_view folder, std::string_view name) {

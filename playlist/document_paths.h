@@ -42,6 +42,12 @@ std::string FolderOfPath(std::string_view path, bool backslash_separates);
 // True for a text that starts with "/" or "\", or with a letter and ":".
 bool IsAbsolutePathText(std::string_view path);
 
+// The path below an absolute folder written relative to it ("A/a.exr" for
+// "/shots/A/a.exr" below "/shots"); empty when the path is not below the
+// folder. Components compare exactly, so another folder that differs only in
+// letter case is never taken for this one, and no ".." is ever written.
+std::string MakeRelativePath(std::string_view path, std::string_view folder);
+
 // `name` alone when the folder is empty; folder + name when the folder ends
 // with "/" or "\"; else folder + "/" + name.
 std::string JoinFolderPath(std::string_view folder, std::string_view name);

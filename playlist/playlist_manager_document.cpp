@@ -110,21 +110,21 @@ void LogRefusal(const std::string& path, const std::string& message) {
     WriteDebugLog("[LoadFromJson] " + SanitizeUtf8(path) + ": " + message + "; the open playlist is left as it was");
 }
 
-// A row path written relative to the playlist file's folder; paths on
-// another root (or not absolute) stay as they are.
-std::string PathRelativeTo(const std::string& path, const std::string& folder) {
-    if (folder.empty() || !IsAbsolutePathText(path)) return path;
-    const std::filesystem::path relative = std::filesystem::path(path).lexically_relative(folder);
-    return relative.empty() ? path : relative.generic_string();
-}
-
+// Row and kept-note paths below the playlist file's folder are written
+// relative to it; every other path stays as it is.
 void MakePlaylistPathsRelative(json& root, const std::string& folder) {
-    auto rows = root.find("playlist");
-    if (rows == root.end() || !rows->is_array()) return;
-    for (json& row : *rows) {
-        auto path = row.find("path");
-        if (path != row.end() && path->is_string()) *path = PathRelativeTo(path->get<std::string>(), folder);
+    for (const char* key : {"playlist", "clip_annotations"}) {
+        auto entries = root.find(key);
+        if (entries == root.end() || !entries->is_array()) continue;
+        for (json& entry : *entries) {
+            if (!entry.is_object()) continue;
+            auto path = entry.find("path");
+            if (path == entry.end() || !path->is_string()) continue;
+            std::string relative = MakeRelativePath(path->get<std::string>(), folder);
+            if (!relative.empty()) *path = std::move(relative);
+        }
     }
+    root["paths_relative"] = true;
 }
 
 // Every picture a saved playlist refers to: the rows' own, their guests'

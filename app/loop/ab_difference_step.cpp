@@ -4,7 +4,9 @@
 
 #include "app/loop/clip_facts.h"
 #include "app/loop/compare_commands.h"
+#include "app/loop/displayed_frames.h"
 #include "app/loop/main_loop_state.h"
+#include "media/cache/ram_cache.h"
 #include "playback/ab_difference_upkeep.h"
 #include "viewer/viewer_draw_state.h"
 
@@ -22,27 +24,39 @@ DifferenceStepKept& Kept() {
 
 int64_t InterfaceFrame() { return ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0; }
 
-AbDifferenceConfig ConfigOf(const ClipFacts& facts) {
-    AbDifferenceConfig config;
-    config.key_a = facts.key_path_a;
-    config.key_b = facts.key_path_b;
-    config.layer_a = facts.layer_a;
-    config.layer_b = facts.layer_b;
-    config.frames_a = facts.frame_count_a;
-    config.frames_b = facts.frame_count_b;
-    return config;
-}
-
 }  // namespace
 
-void RunAbDifferenceStep(MainLoopState& state, const ClipFacts& facts, const RAMCache* cache, bool busy) {
+AbDifferenceRequest AbDifferenceRequestOf(const ClipFacts& facts, const RAMCache* cache) {
+    AbDifferenceRequest request;
+    request.key_a = facts.key_path_a;
+    request.key_b = facts.key_path_b;
+    request.layer_a = facts.layer_a;
+    request.layer_b = facts.layer_b;
+    request.frames_a = facts.frame_count_a;
+    request.frames_b = facts.frame_count_b;
+    if (cache == nullptr) return request;
+    // A locked track shows one frame against all of the other's, so the band
+    // compares that frame too.
+    if (const std::optional<int32_t> held = LockedFrameFor(*cache, ScreenSlot::A, facts.key_path_a)) {
+        request.hold_a = true;
+        request.held_a = *held;
+    }
+    if (const std::optional<int32_t> held = LockedFrameFor(*cache, ScreenSlot::B, facts.key_path_b)) {
+        request.hold_b = true;
+        request.held_b = *held;
+    }
+    return request;
+}
+
+void RefreshAbDifferenceBand(MainLoopState& state, const ClipFacts& facts, const RAMCache* cache, bool busy) {
     AbCompareState compare = CompareOf(state);
     AbDifferenceUpkeepInput input;
     input.ram_cache = cache;
-    input.config = ConfigOf(facts);
+    input.config = AbDifferenceRequestOf(facts, cache);
     input.interface_frame = InterfaceFrame();
     input.band_drawn_frame = Kept().drawn_frame;
     input.busy = busy;
+    input.playhead = state.current_frame;
     const bool shown_before = AbDifferenceViewShown(compare);
     AbDifferenceBandUpkeep(compare, input, Kept().upkeep);
     // Outside the difference view the upkeep clears the switches; the loop's

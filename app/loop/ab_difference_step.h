@@ -12,9 +12,13 @@ struct MainLoopState;
 struct ClipFacts;
 class RAMCache;
 
+// What the band compares: the two tracks' clips, and the frame each one is
+// locked at in the cache.
+AbDifferenceRequest AbDifferenceRequestOf(const ClipFacts& facts, const RAMCache* cache);
+
 // Once per tick, after the track facts. `busy`: playback, a row change or a
 // track's clip opening is under way.
-void RunAbDifferenceStep(MainLoopState& state, const ClipFacts& facts, const RAMCache* cache, bool busy);
+void RefreshAbDifferenceBand(MainLoopState& state, const ClipFacts& facts, const RAMCache* cache, bool busy);
 
 // The runs of differing frames the timeline marks (inclusive, ascending).
 const AbDifferenceRuns& DifferenceRunsShown();

@@ -20,14 +20,6 @@ bool IsReady(const FrameDataPtr& picture) { return picture && IsUsableFrame(*pic
 
 std::string KeyOf(const std::string& path) { return FrameID(path).path; }
 
-// The frame a track is pinned to, when its lock is set for this clip.
-std::optional<int32_t> LockedFrameFor(const RAMCache& cache, ScreenSlot slot, const std::string& path) {
-    const LockedFrame lock = cache.LockedFrameOf(slot);
-    if (!lock.set) return std::nullopt;
-    if (!lock.path.empty() && lock.path != KeyOf(path)) return std::nullopt;
-    return lock.frame;
-}
-
 FrameDataPtr Fetch(const RAMCache& cache, const std::string& path, int32_t frame, int32_t layer) {
     if (path.empty() || frame < 0) return nullptr;
     return cache.Get(FrameID(path, frame, layer));
@@ -162,6 +154,15 @@ void UploadTrackB(MainLoopState& state, DisplayedFramesState& shown, const Textu
 }
 
 }  // namespace
+
+// The frame a track is pinned to, when its lock is set for this clip.
+std::optional<int32_t> LockedFrameFor(const RAMCache& cache, ScreenSlot slot, const std::string& path) {
+    const LockedFrame lock = cache.LockedFrameOf(slot);
+    if (!lock.set) return std::nullopt;
+    if (!lock.path.empty() && lock.path != KeyOf(path)) return std::nullopt;
+    return lock.frame;
+}
+
 
 DisplayedFrameChoice ChooseDisplayedFrames(const MainLoopState& state, const DisplayedFramesState& shown,
                                            const DisplayedClips& clips, const RAMCache& cache,

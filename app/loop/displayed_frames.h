@@ -8,12 +8,18 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "model/frame_data.h"
 
 class RAMCache;
+enum class ScreenSlot : int32_t;
 struct MainLoopState;
+
+// The frame a track is locked at, when its lock is set for this clip (a lock
+// without a clip holds whatever is on the track).
+std::optional<int32_t> LockedFrameFor(const RAMCache& cache, ScreenSlot slot, const std::string& path);
 
 // What the tick knows of the two clips on screen (filled by the clip facts).
 struct DisplayedClips {

@@ -1322,7 +1322,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     ApplyLoadedCdl(loop.event_hooks.send_event);
     GuessSettledClipSpace(loop);
     TakeGradeOfCut(loop);
-    RunAbDifferenceStep(state, loop.facts, loop.owner.ram_cache.get(),
+    RefreshAbDifferenceBand(state, loop.facts, loop.owner.ram_cache.get(),
                         state.playing || state.playlist_transitioning || state.switch_state != 0);
 
     // A key event keeps the loop turning, so the command it fires runs promptly.

@@ -243,7 +243,7 @@ struct DecodeJob {
 // the clip's facts.
 bool ServeWithoutDecoding(const DecodeWorkerEnvironment& environment, const DecodeWorkerHooks& hooks,
                           const DecodeJob& job, const FrameDataPtr& frame) {
-    if (LowerExtensionOf(job.file) == "kvbx" && hooks.serve_equivalent_layer &&
+    if (HasKvbxExtension(job.file) && hooks.serve_equivalent_layer &&
         hooks.serve_equivalent_layer(job.request, job.file, job.scale, *frame)) {
         return true;
     }

@@ -85,11 +85,11 @@ TEST(KvbxLayerEquivalence, LayersSharingTheirChunksMapToTheFirst) {
     ASSERT_EQ(writer.setLayerPixels(4, floats), KvorResult::Ok);
     const auto path = (dir / "layers.kvbx").string();
     ASSERT_EQ(writer.writeToFile(path), KvorResult::Ok);
-    const kvor::KvbxLayerEquivalence table = kvor::LayerEquivalenceOf(path);
+    const kvor::KvbxLayerEquivalence table = kvor::KvbxLayerEquivalents(path);
     ASSERT_EQ(table.levels, 2);
     // Visible layers a, b, d, e: b and d share a's chunks; e is float.
     for (const auto& level : table.sameAs) EXPECT_EQ(level, (std::vector<int32_t>{0, 0, 0, 3}));
-    EXPECT_EQ(kvor::LayerEquivalenceOf((dir / "missing.kvbx").string()).levels, 0);
+    EXPECT_EQ(kvor::KvbxLayerEquivalents((dir / "missing.kvbx").string()).levels, 0);
 }
 
 }  // namespace

@@ -81,6 +81,13 @@ TEST(PathExtensions, IsVideoExtensionIsExact) {
     }
 }
 
+TEST(PathExtensions, KvbxExtensionInAnyCaseOfTheFileName) {
+    for (const char* yes : {"/shots/a.kvbx", "A.KVBX", "/x.y/plate.Kvbx"}) EXPECT_TRUE(HasKvbxExtension(yes)) << yes;
+    for (const char* no : {"/shots/.kvbx", "/shots.kvbx/plate", "plate.kvbx.exr", "kvbx", ""}) {
+        EXPECT_FALSE(HasKvbxExtension(no)) << no;
+    }
+}
+
 TEST(PathExtensions, PickByLinearExtension) {
     struct Case { const char* path; int32_t expected; };
     const Case cases[] = {

@@ -68,6 +68,19 @@ TEST(AbViewRules, ViewWordsParseInAnyCase) {
     EXPECT_FALSE(ParseAbTrueDifference("side-by-side", meaning));
     EXPECT_FALSE(ParseAbTrueDifference("", meaning));
     EXPECT_EQ(meaning.view, AbView::BAlone);  // untouched by a refusal
+
+    // Each narrower parser refuses the words of the wider one.
+    int32_t view = 2;
+    EXPECT_TRUE(ParseAbView("WiPe", view));
+    EXPECT_EQ(view, 1);
+    EXPECT_FALSE(ParseAbView(" wipe", view));
+    EXPECT_FALSE(ParseAbView("difference", view));
+    ASSERT_TRUE(ParseAbDifference("Difference", meaning));
+    EXPECT_TRUE(meaning.difference);
+    EXPECT_FALSE(ParseAbDifference("true_difference", meaning));
+    ASSERT_TRUE(ParseAbDifference("A", meaning));
+    EXPECT_EQ(meaning.view, AbView::AAlone);
+    EXPECT_FALSE(meaning.difference);
 }
 
 TEST(AbViewRules, TrackLetterColoursAreFixed) {

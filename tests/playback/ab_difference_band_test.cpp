@@ -252,19 +252,19 @@ TEST(AbFrameReaderTest, TakesOnlyUsableFramesFromTheRamCache) {
     half_frame->gl_type = kGlHalfFloat;
     cache.Put(FrameID("/shots/a.mov", 4, 0), half_frame);
 
-    const TcFrameRead with_alpha = ReadRamCacheFrame(&cache, "/shots/a.mov", 0, 0);
+    const TcFrameRead with_alpha = ReadBandFrame(&cache, "/shots/a.mov", 0, 0);
     ASSERT_TRUE(with_alpha.pixels);
     EXPECT_EQ(with_alpha.channels, 4);
     EXPECT_EQ(with_alpha.width, 8);
     EXPECT_EQ(with_alpha.type, kAbSamples8Bit);
-    EXPECT_EQ(ReadRamCacheFrame(&cache, "/shots/a.mov", 1, 0).channels, 3);
-    EXPECT_EQ(ReadRamCacheFrame(&cache, "/shots/a.mov", 4, 0).type, kAbSamplesHalf);
-    EXPECT_FALSE(ReadRamCacheFrame(&cache, "/shots/a.mov", 2, 0).pixels) << "a failure placeholder";
-    EXPECT_FALSE(ReadRamCacheFrame(&cache, "/shots/a.mov", 3, 0).pixels) << "not decoded yet";
-    EXPECT_FALSE(ReadRamCacheFrame(&cache, "/shots/a.mov", 5, 0).pixels) << "not in RAM";
-    EXPECT_FALSE(ReadRamCacheFrame(&cache, "/shots/A.mov", 0, 0).pixels) << "keys keep their case";
-    EXPECT_FALSE(ReadRamCacheFrame(&cache, "/shots/a.mov", 0, 1).pixels) << "another layer";
-    EXPECT_FALSE(ReadRamCacheFrame(nullptr, "/shots/a.mov", 0, 0).pixels) << "no cache known";
+    EXPECT_EQ(ReadBandFrame(&cache, "/shots/a.mov", 1, 0).channels, 3);
+    EXPECT_EQ(ReadBandFrame(&cache, "/shots/a.mov", 4, 0).type, kAbSamplesHalf);
+    EXPECT_FALSE(ReadBandFrame(&cache, "/shots/a.mov", 2, 0).pixels) << "a failure placeholder";
+    EXPECT_FALSE(ReadBandFrame(&cache, "/shots/a.mov", 3, 0).pixels) << "not decoded yet";
+    EXPECT_FALSE(ReadBandFrame(&cache, "/shots/a.mov", 5, 0).pixels) << "not in RAM";
+    EXPECT_FALSE(ReadBandFrame(&cache, "/shots/A.mov", 0, 0).pixels) << "keys keep their case";
+    EXPECT_FALSE(ReadBandFrame(&cache, "/shots/a.mov", 0, 1).pixels) << "another layer";
+    EXPECT_FALSE(ReadBandFrame(nullptr, "/shots/a.mov", 0, 0).pixels) << "no cache known";
 }
 
 // A 4 x 2 planar 4:2:0 YUV packet, 8-bit limited range BT.709, of one colour.
@@ -336,29 +336,29 @@ TEST(AbFrameReaderTest, GpuYuvPacketsAreReadThroughTheirCpuTwin) {
     prores->kind = kFrameKindGpuProRes;
     cache.Put(FrameID("/shots/p.mov", 3, 0), prores);
 
-    const TcFrameRead white = ReadRamCacheFrame(&cache, "/shots/p.mov", 0, 0);
+    const TcFrameRead white = ReadBandFrame(&cache, "/shots/p.mov", 0, 0);
     ASSERT_TRUE(white.pixels);
     EXPECT_EQ(white.channels, 4);
     EXPECT_EQ(white.type, kAbSamples8Bit);
     ASSERT_EQ(white.pixels->size(), 4u * 2u * 4u);
     EXPECT_EQ(std::vector<uint8_t>(white.pixels->begin(), white.pixels->begin() + 4),
               (std::vector<uint8_t>{255, 255, 255, 255}));
-    const TcFrameRead red = ReadRamCacheFrame(&cache, "/shots/p.mov", 1, 0);
+    const TcFrameRead red = ReadBandFrame(&cache, "/shots/p.mov", 1, 0);
     ASSERT_TRUE(red.pixels);
     EXPECT_GE((*red.pixels)[0], 250);
     EXPECT_LE((*red.pixels)[1], 5);
     EXPECT_LE((*red.pixels)[2], 5);
     cache.Put(FrameID("/shots/p.mov", 4, 0), TenBitPacketFrame(1023, 512, 512));
-    const TcFrameRead ten_bit_white = ReadRamCacheFrame(&cache, "/shots/p.mov", 4, 0);
+    const TcFrameRead ten_bit_white = ReadBandFrame(&cache, "/shots/p.mov", 4, 0);
     ASSERT_TRUE(ten_bit_white.pixels);
     EXPECT_EQ(*ten_bit_white.pixels, std::vector<uint8_t>(16, 255));
     cache.Put(FrameID("/shots/p.mov", 5, 0), TenBitPacketFrame(0, 512, 512));
-    const TcFrameRead ten_bit_black = ReadRamCacheFrame(&cache, "/shots/p.mov", 5, 0);
+    const TcFrameRead ten_bit_black = ReadBandFrame(&cache, "/shots/p.mov", 5, 0);
     ASSERT_TRUE(ten_bit_black.pixels);
     EXPECT_EQ((*ten_bit_black.pixels)[0], 0);
     EXPECT_EQ((*ten_bit_black.pixels)[3], 255);
-    EXPECT_FALSE(ReadRamCacheFrame(&cache, "/shots/p.mov", 2, 0).pixels) << "a damaged header";
-    EXPECT_FALSE(ReadRamCacheFrame(&cache, "/shots/p.mov", 3, 0).pixels) << "only a GPU decoder opens it";
+    EXPECT_FALSE(ReadBandFrame(&cache, "/shots/p.mov", 2, 0).pixels) << "a damaged header";
+    EXPECT_FALSE(ReadBandFrame(&cache, "/shots/p.mov", 3, 0).pixels) << "only a GPU decoder opens it";
 }
 
 // Two clips in a RAM cache and a band reading them.
@@ -372,7 +372,7 @@ protected:
               .read_frame =
                   [this](const RAMCache* cache, const std::string& key, int32_t frame, int32_t layer) {
                       ++reads_;
-                      return ReadRamCacheFrame(cache, key, frame, layer);
+                      return ReadBandFrame(cache, key, frame, layer);
                   },
               .notify = [this] { ++notices_; },
               .on_start = [this] { thread_name_ = CurrentThreadName(); },
@@ -388,8 +388,8 @@ protected:
         }
     }
 
-    AbDifferenceConfig Config(int32_t frames_a, int32_t frames_b) const {
-        AbDifferenceConfig config;
+    AbDifferenceRequest Config(int32_t frames_a, int32_t frames_b) const {
+        AbDifferenceRequest config;
         config.key_a = kKeyA;
         config.key_b = kKeyB;
         config.frames_a = frames_a;
@@ -411,7 +411,7 @@ protected:
 TEST_F(AbDifferenceBandTest, CachedClipsWithDifferingFramesGiveRuns) {
     PutClip(kKeyA, 10);
     PutClip(kKeyB, 10, {3, 4, 9});
-    EXPECT_TRUE(band_.Configure(Config(10, 10)));
+    EXPECT_TRUE(band_.Submit(Config(10, 10)));
     ASSERT_TRUE(WaitFor([&] { return band_.AllCompared() && band_.Idle(); }));
     const AbDifferenceBandSummary summary = band_.Summary();
     EXPECT_EQ(summary.compared, 10);
@@ -424,15 +424,15 @@ TEST_F(AbDifferenceBandTest, CachedClipsWithDifferingFramesGiveRuns) {
     EXPECT_GE(band_.Generation(), 2) << "configured, then runs published";
     EXPECT_EQ(notices_.load(), 1);
     EXPECT_EQ(thread_name_, "qj-ab-diff");
-    EXPECT_FALSE(band_.Configure(Config(10, 10))) << "the same configuration changes nothing";
+    EXPECT_FALSE(band_.Submit(Config(10, 10))) << "the same configuration changes nothing";
 }
 
 TEST_F(AbDifferenceBandTest, OffsetAndHeldFramesChooseWhatIsCompared) {
     PutClip(kKeyA, 6, {5});
     PutClip(kKeyB, 8, {4});
-    AbDifferenceConfig config = Config(6, 8);
+    AbDifferenceRequest config = Config(6, 8);
     config.offset_b = 2;  // index i compares A's i with B's i + 2
-    band_.Configure(config);
+    band_.Submit(config);
     ASSERT_TRUE(WaitFor([&] { return band_.AllCompared(); }));
     EXPECT_EQ(band_.Summary().compared, 8) << "the longer clip sets the length";
     // Past the ends of their clips, A's frame 5 and B's frame 7 stand in.
@@ -441,7 +441,7 @@ TEST_F(AbDifferenceBandTest, OffsetAndHeldFramesChooseWhatIsCompared) {
     config.offset_b = 0;
     config.hold_b = true;
     config.held_b = 4;  // every index against B's changed frame
-    ASSERT_TRUE(band_.Configure(config));
+    ASSERT_TRUE(band_.Submit(config));
     ASSERT_TRUE(WaitFor([&] { return band_.AllCompared(); }));
     EXPECT_EQ(band_.Runs(), (AbDifferenceRuns{{0, 4}}));
 }
@@ -449,7 +449,7 @@ TEST_F(AbDifferenceBandTest, OffsetAndHeldFramesChooseWhatIsCompared) {
 TEST_F(AbDifferenceBandTest, FramesNotYetCachedAreVisitedLater) {
     PutClip(kKeyA, 6, {}, {1});
     PutClip(kKeyB, 6, {5}, {4});
-    band_.Configure(Config(6, 6));
+    band_.Submit(Config(6, 6));
     ASSERT_TRUE(WaitForCompared(4));
     EXPECT_FALSE(band_.AllCompared());
     EXPECT_EQ(band_.Runs(), (AbDifferenceRuns{{5, 5}}));
@@ -464,12 +464,12 @@ TEST_F(AbDifferenceBandTest, FramesNotYetCachedAreVisitedLater) {
 TEST_F(AbDifferenceBandTest, BandLengthFollowsTheLongerClipAndNeedsBoth) {
     PutClip(kKeyA, 100);
     PutClip(kKeyB, 120);
-    band_.Configure(Config(100, 0));
+    band_.Submit(Config(100, 0));
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(band_.Summary().frames, 0);
     EXPECT_EQ(band_.Summary().compared, 0);
     EXPECT_EQ(reads_.load(), 0) << "an incomplete configuration starts nothing";
-    band_.Configure(Config(100, 120));
+    band_.Submit(Config(100, 120));
     ASSERT_TRUE(WaitFor([&] { return band_.AllCompared(); }));
     EXPECT_EQ(band_.Summary().frames, 120);
     EXPECT_EQ(band_.Summary().compared, 120);
@@ -479,7 +479,7 @@ TEST_F(AbDifferenceBandTest, PausedBandComparesNothingUntilResumed) {
     PutClip(kKeyA, 5);
     PutClip(kKeyB, 5, {0});
     band_.SetPaused(true);
-    band_.Configure(Config(5, 5));
+    band_.Submit(Config(5, 5));
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(band_.Summary().compared, 0);
     EXPECT_TRUE(band_.Idle());
@@ -490,12 +490,42 @@ TEST_F(AbDifferenceBandTest, PausedBandComparesNothingUntilResumed) {
 
 TEST_F(AbDifferenceBandTest, StopDoesNotWaitOutThePauseBetweenWalks) {
     PutClip(kKeyA, 4);  // B is never cached: every walk misses
-    band_.Configure(Config(4, 4));
+    band_.Submit(Config(4, 4));
     ASSERT_TRUE(WaitFor([&] { return reads_.load() >= 4 && band_.Idle(); }));
     const auto before = std::chrono::steady_clock::now();
     band_.Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 1500ms);
     EXPECT_EQ(band_.Summary().compared, 0);
+}
+
+// A step of the paused playhead decodes frames the band missed: it compares
+// them at once, not after its pause between walks.
+TEST_F(AbDifferenceBandTest, UpkeepWakesTheBandWhenThePausedPlayheadMoves) {
+    PutClip(kKeyA, 4);
+    PutClip(kKeyB, 4, {}, {3});
+    AbCompareState state;
+    state.ab_mode = true;
+    state.difference = true;
+    AbDifferenceUpkeepKept kept;
+    kept.band = &band_;
+    AbDifferenceUpkeepInput input;
+    input.ram_cache = &cache_;
+    input.config = Config(4, 4);
+    input.interface_frame = 10;
+    input.band_drawn_frame = 10;
+    input.playhead = 0;
+    AbDifferenceBandUpkeep(state, input, kept);
+    ASSERT_TRUE(WaitForCompared(3));
+    // Let the worker start its pause between walks.
+    std::this_thread::sleep_for(100ms);
+
+    cache_.Put(FrameID(kKeyB, 3, 0), GreyFrame(160));
+    input.playhead = 3;
+    const auto before = std::chrono::steady_clock::now();
+    AbDifferenceBandUpkeep(state, input, kept);
+    ASSERT_TRUE(WaitFor([&] { return band_.AllCompared(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 1500ms) << "compared after the pause, not on the move";
+    EXPECT_EQ(band_.Runs(), (AbDifferenceRuns{{3, 3}}));
 }
 
 TEST_F(AbDifferenceBandTest, UpkeepPausesTheBandUnlessTheTimelineShowsIt) {

@@ -73,6 +73,27 @@ TEST(DocumentPathTextTest, FoldersJoinsAndAbsoluteTexts) {
     for (const char* path : {"C://x", "/tmp/a://b", "plates/a.mov", "1a://x"}) EXPECT_FALSE(IsUrlPathText(path)) << path;
 }
 
+TEST(DocumentPathTextTest, RelativeFormsOnlyBelowTheFolderAndExact) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* relative;
+    };
+    const Case cases[] = {
+        {"/shots/A/a.exr", "/shots", "A/a.exr"},
+        {"C:\\Shots\\A\\a.exr", "C:/Shots", "A/a.exr"},
+        {"/shots//A/a.exr", "/shots/", "A/a.exr"},
+        {"/Shots/A/a.exr", "/shots", ""},   // another folder on a case-sensitive disk
+        {"/other/a.exr", "/shots", ""},     // a sibling keeps its full path: no ".."
+        {"/shots", "/shots", ""},
+        {"/shotsA/a.exr", "/shots", ""},
+        {"D:/a.exr", "C:/", ""},
+        {"/shots/a.exr", "shots", ""},      // a relative folder
+        {"/shots/a.exr", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MakeRelativePath(c.path, c.folder), c.relative) << c.path << " in " << c.folder;
+}
+
 TEST(DocumentPathTextTest, PathExistsSeesEveryKindWithoutOpeningIt) {
     testsupport::TempDir dir;
     const std::string file = (dir / "a.mov").string();

@@ -334,8 +334,8 @@ TEST_F(PlaylistLoad, SavedFilesReadBackAndBecomeTheCurrentPlaylistFile) {
     const std::string path = (folder / "review.qjl").string();
     ASSERT_TRUE(source_.SaveToFile(path));
     EXPECT_EQ(CurrentPlaylistFile(), path);
-    // The row path is written relative to the list's folder and found again.
-    EXPECT_EQ(json::parse(testsupport::ReadWholeFile(path))["playlist"][0]["path"], "../comp.1002.png");
+    // A row outside the list's folder keeps its full path: no ".." is written.
+    EXPECT_EQ(json::parse(testsupport::ReadWholeFile(path))["playlist"][0]["path"], SequenceFrame());
     ASSERT_TRUE(target_.LoadFromJson(path, false));
     ASSERT_EQ(target_.size(), 1u);
     EXPECT_EQ(fs::path(target_.at(0).path).lexically_normal(), fs::path(SequenceFrame()));

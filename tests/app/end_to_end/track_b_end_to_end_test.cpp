@@ -332,8 +332,18 @@ TEST_F(TrackBPointerEndToEnd, TheDividerMovesTurnsAndItsMenuSplitsAndLocksB) {
             return locks.size() >= 2 && before.size() == locks.size() && before.back().x == locks.back().x &&
                    before.back().y == locks.back().y;
         }, 20s));
-        ASSERT_TRUE(testsupport::ClickAt(locks.back().x, locks.back().y));
+        // Pointer, press, release and Escape each in a drawn frame of their
+        // own: an Escape folded into the press's frame closes the menu
+        // before the release ticks the box.
+        for (std::vector<std::string> event : std::vector<std::vector<std::string>>{
+                 {"mousemove", std::to_string(locks.back().x), std::to_string(locks.back().y)},
+                 {"mousedown", "1"},
+                 {"mouseup", "1"}}) {
+            ASSERT_TRUE(Xdo(std::move(event)));
+            ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+        }
         ASSERT_TRUE(Xdo({"key", "Escape"}));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
         AskOk(*player_, {{"cmd", "seek"}, {"frame", 30}});
         locked = b_held_at_10();
     }
