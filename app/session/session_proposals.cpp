@@ -304,7 +304,7 @@ void FlushDrawingRefusals(const SessionState& session, const SessionStepHooks& h
     double next_due = -1.0;
     for (const PaintRefusalEntry& entry : exchange.outbox)
         if (holds_seqs(entry) && (next_due < 0.0 || entry.last_send + 1.0 < next_due)) next_due = entry.last_send + 1.0;
-    if (next_due >= 0.0 && hooks.window_time) ScheduleRedrawAt(hooks.window_time() + std::max(0.0, next_due - now));
+    if (next_due >= 0.0 && hooks.window_time) RequestRedrawAt(hooks.window_time() + std::max(0.0, next_due - now));
 }
 
 bool ReadPaintProposalMessage(const json& message, ReadProposal& read, std::string& error) {
