@@ -21,7 +21,6 @@ struct EditBandContext {
     std::string prefix;            // EditCounterPrefix of the current row
     int64_t cache_generation = 0;
     double clip_fps = 24.0;        // the rate of the clip on screen
-    bool drop_frame_preference = false;
     float scale = 1.0f;            // the interface scale
     std::function<void(int32_t row)> load_row;
     std::function<void(int32_t frame)> set_current_frame;

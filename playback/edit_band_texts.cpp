@@ -2,19 +2,6 @@
 
 
 #include "model/timecode.h"
-#include "playback/drop_frame_choice.h"
-
-namespace {
-
-constexpr double kFallbackRate = 24.0;
-
-// The edit's rate; an edit without one counts at the clip's rate, else 24.
-double TimecodeRate(const EditTimeline& model, double clip_fps) {
-    if (model.fps > 0.0) return model.fps;
-    return clip_fps > 0.0 ? clip_fps : kFallbackRate;
-}
-
-}  // namespace
 
 std::string EditCounterPrefix(const std::string& label, const std::string& version, const std::string& file) {
     const std::string detail = !version.empty() && !file.empty() ? version + " " + file : version.empty() ? file : version;
@@ -25,9 +12,9 @@ std::string EditCounterPrefix(const std::string& label, const std::string& versi
 }
 
 EditBandTexts EditTimeline::CounterText(const EditBandTextInput& input) const {
-    const double rate = TimecodeRate(*this, input.clip_fps);
-    // The film has no clip of its own, so only the preference chooses drop frame.
-    const bool drop_frame = DropFrameChoice(rate, -1, input.drop_frame_preference);
+    const double rate = RateOfEdit(input.clip_fps);
+    // The film has no timecode of its own to say drop frame.
+    constexpr bool drop_frame = false;
     EditBandTexts texts;
     texts.left = input.prefix + "frame " + std::to_string(input.displayed_frame) + " / edit ";
     texts.left += input.position >= 0 ? FormatTimecode(input.position, rate, drop_frame) : kUnknownEditTimecode;

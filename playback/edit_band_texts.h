@@ -15,7 +15,6 @@ struct EditBandTextInput {
     int64_t position = -1;         // the playhead's edit position; -1 when not in the edit
     int64_t cache_generation = 0;
     double clip_fps = 24.0;        // the rate of the clip on screen
-    bool drop_frame_preference = false;  // "timecode_drop_frame"
 
     bool operator==(const EditBandTextInput&) const = default;
 };

@@ -13,7 +13,7 @@
 #include "app/loop/main_loop_state.h"
 #include "app/loop/steps_bar.h"
 #include "app/loop/steps_grid.h"
-#include "app/loop/steps_pane_cells.h"
+#include "app/loop/contact_sheet_cells.h"
 #include "app/loop/steps_preload.h"
 #include "app/loop/steps_send.h"
 #include "app/loop/track_b_version_step.h"
@@ -380,7 +380,7 @@ void StepsViewFrame(MainLoopState& state, PlaylistManager* playlist, RAMCache* c
     DrawStepsToast();
     TakeStepsLoadResults();
     TakeStepsProbeResults();
-    TakeStepsPaneResults();
+    PumpContactSheetCells();
     StepsViewState& view = TheStepsView();
     if (ViewMode() != kViewSteps) {
         if (view.active) LeaveStepsView(state, cache);
