@@ -171,7 +171,7 @@ TEST(BuildEditFilmLayoutTest, ShotsAtOtherRatesAreConvertedOnTheRunningTotal) {
     EXPECT_EQ(model.shots[4].edit_length, 3);
     EXPECT_EQ(model.total, 109);
     EXPECT_EQ(model.other_rate_shots, 2);
-    EXPECT_EQ(model.EditFrameOf(4, 2), 108);
+    EXPECT_EQ(model.EditFrameOf(5, 2), 108);
 }
 
 TEST(EditTimelineTest, PositionsAndSeeksAgreeAcrossRates) {
