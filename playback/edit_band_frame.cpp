@@ -14,15 +14,13 @@ EditBandInput PrepareEditBand(const EditBandContext& context, EditBandKeptState&
     input.playhead = model.EditFrameOf(context.current_row, context.current_frame);
     input.current_clip = model.ShotOfRow(context.current_row);
 
-    EditBandTextInput text_input;
-    text_input.row = context.current_row;
-    text_input.prefix = context.prefix;
-    text_input.current_frame = context.current_frame;
-    text_input.displayed_frame = context.displayed_frame;
-    text_input.position = input.playhead;
-    text_input.cache_generation = context.cache_generation;
-    text_input.clip_fps = context.clip_fps;
-    const EditBandTexts& texts = kept.texts.Get(model, text_input);
+    EditCounterRow row;
+    row.row = context.current_row;
+    row.prefix = context.prefix;
+    row.start_number = context.start_number;
+    row.cache_generation = context.cache_generation;
+    row.clip_fps = context.clip_fps;
+    const EditBandTexts& texts = kept.texts.Get(model, row, context.current_frame, input.playhead);
     input.left_text = texts.left;
     input.right_text = texts.right;
     return input;

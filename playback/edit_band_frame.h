@@ -17,7 +17,7 @@
 struct EditBandContext {
     int32_t current_row = -1;
     int32_t current_frame = 0;
-    int32_t displayed_frame = 0;   // the number shown for the current frame
+    int64_t start_number = 0;      // the number shown for frame 0 of the row
     std::string prefix;            // EditCounterPrefix of the current row
     int64_t cache_generation = 0;
     double clip_fps = 24.0;        // the rate of the clip on screen

@@ -5,7 +5,7 @@
 #include <vector>
 
 struct PlaylistItem;
-struct EditBandTextInput;
+struct EditCounterRow;
 struct EditBandTexts;
 
 // One playlist row as the edit film sees it.
@@ -52,7 +52,7 @@ struct EditTimeline {
     // The rate timecodes count at: the film's, else the player's, else 24.
     double RateOfEdit(double player_rate) const;
     // The counter and the total timecode the edit band shows (playback/edit_band_texts.h).
-    EditBandTexts CounterText(const EditBandTextInput& input) const;
+    EditBandTexts CounterText(int32_t shown, int64_t edit_frame, const EditCounterRow& row) const;
 };
 
 // True when both rates are above 0 and differ by 0.001 or more: only then is

@@ -322,7 +322,7 @@ void DrawTimelineEditBand(PlayerContext& context, const EditBandRect& rect, bool
     EditBandContext band;
     band.current_row = CurrentRowIndex();
     band.current_frame = context.current_frame != nullptr ? *context.current_frame : 0;
-    band.displayed_frame = TimelineStartNumber() + band.current_frame;
+    band.start_number = TimelineStartNumber();
     band.prefix = EditCounterPrefixOfRow(band.current_row, context.track_a_path);
     band.clip_fps = ShownClipFps();
     band.scale = UiScale();
