@@ -226,7 +226,7 @@ std::string RunBuild(StepsRequest& request, MainLoopState& state, PlaylistManage
     }
     const StepsStack::Step screen = any_current ? StepFromPlaylistOnScreen(playlist) : StepsStack::Step{};
     if (any_file) {
-        const uint64_t token = ++StackReplaceCount();
+        const uint64_t token = ++stack_replace_count;
         StartStackLoad(std::move(request.specs), screen, request.current, token, TheStepRules().synonyms);
         return Ok(state);
     }
@@ -241,7 +241,7 @@ std::string RunAdd(const StepSpec& spec, MainLoopState& state, PlaylistManager* 
     StepsStack& stack = TheStepsStack();
     if (std::string room; !CanAddStep(room)) return StepsErrorAnswer(room);
     if (!spec.playlist.empty()) {
-        StartStepLoad(spec.playlist, spec.name, StackReplaceCount(), TheStepRules().synonyms);
+        StartStepLoad(spec.playlist, spec.name, stack_replace_count, TheStepRules().synonyms);
         return Ok(state);
     }
     std::string row_refusal, message;

@@ -307,7 +307,7 @@ void StartStepsProbe(int32_t line) {
         const auto failed = probes.failed_at.find(row->path);
         if (failed != probes.failed_at.end() && now - failed->second < kProbeRetryMs) continue;
         probes.in_flight.insert(row->path);
-        probes.waiting.push_back({StackReplaceCount(), step, line, row->path, Preferences().default_start_number});
+        probes.waiting.push_back({stack_replace_count, step, line, row->path, Preferences().default_start_number});
     }
     StartWaitingProbes();
 }
@@ -319,7 +319,7 @@ void StartStepsSequenceScan(const std::string& path) {
     if (failed != probes.failed_at.end() && GridSteadyMs() - failed->second < kProbeRetryMs) return;
     probes.in_flight.insert(path);
     // Step -1 is no pane's: the result only files the listing.
-    probes.waiting.push_back({StackReplaceCount(), -1, -1, path, Preferences().default_start_number});
+    probes.waiting.push_back({stack_replace_count, -1, -1, path, Preferences().default_start_number});
     StartWaitingProbes();
 }
 
@@ -340,7 +340,7 @@ void TakeStepsProbeResults() {
         probes.in_flight.erase(result.path);
         if (result.frames > 0) probes.failed_at.erase(result.path);
         else probes.failed_at[result.path] = now;
-        if (result.token != StackReplaceCount()) continue;
+        if (result.token != stack_replace_count) continue;
         const StepsStack::Row* found = StepRowOfLine(stack, result.step, result.line);
         if (found == nullptr || found->path != result.path) continue;
         StepsStack::Row& row = stack.steps[static_cast<std::size_t>(result.step)].rows[static_cast<std::size_t>(result.line)];

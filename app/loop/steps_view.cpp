@@ -158,7 +158,7 @@ void FinishLeaving(MainLoopState& state) {
 void TakeStepsLoadResults() {
     for (StepsLoadResult& result : TakeFinishedStepsLoads()) {
         std::string text = result.message;
-        if (text.empty() && result.token != StackReplaceCount())
+        if (text.empty() && result.token != stack_replace_count)
             text = "a playlist read for an earlier stack was dropped";
         if (text.empty()) {
             if (result.whole) {
