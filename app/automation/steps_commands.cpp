@@ -10,6 +10,7 @@
 #include "app/loop/steps_report.h"
 #include "app/loop/steps_send.h"
 #include "app/loop/steps_view.h"
+#include "playback/playlist_access.h"
 #include "versions/naming_rules.h"
 #include "versions/steps_load.h"
 
@@ -303,10 +304,10 @@ void RegisterStepsCommands(CommandTable& table) {
     RegisterCommand(table, "steps", IpcSteps);
     RegisterCommand(table, "steps-of", [](IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks&) {
         const json& body = request.Json();
-        int32_t row = -1;
-        if (body.is_object() && body.contains("row"))
-            if (std::string refusal = GetIntArg(body, "row", 0, kMaxStepRows - 1, row); !refusal.empty())
-                return CommandRefusal("steps-of", refusal);
-        return StepsOfRowAnswer(services.playlist, row);
+        return StepsOfRowAnswer(services.playlist, [&body](int32_t count, int32_t& row) {
+            std::string reason;
+            ReadRowArg(body, count, CurrentRowOnScreen(), row, reason);
+            return reason;
+        });
     });
 }

@@ -442,12 +442,12 @@ bool FindStepsByName(PlaylistManager* playlist, std::string& message) {
     return true;
 }
 
-std::string StepsOfRowAnswer(PlaylistManager* playlist, int32_t row) {
+std::string StepsOfRowAnswer(PlaylistManager* playlist, const StepsRowReader& read_row) {
     using nlohmann::json;
     const std::vector<RowNamingKeys> keys = RowNamingSnapshot(playlist);
-    if (row < 0) row = CurrentRowOnScreen();
-    if (row < 0 || row >= static_cast<int32_t>(keys.size()))
-        return json{{"cmd", "steps-of"}, {"status", "error"}, {"reason", "no row " + std::to_string(row)}}.dump();
+    int32_t row = -1;
+    if (std::string refusal = read_row(static_cast<int32_t>(keys.size()), row); !refusal.empty())
+        return json{{"cmd", "steps-of"}, {"status", "error"}, {"reason", refusal}}.dump();
     RowStepChoice choice;
     {
         std::lock_guard<std::mutex> lock(VersionMatrixMutex());
