@@ -31,6 +31,7 @@
 #include "playback/track_view_flags.h"
 #include "playback/track_b_loading.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
 #include "settings/preference_store.h"
 #include "versions/find_steps_by_name.h"
 #include "versions/naming_rules.h"
@@ -408,27 +409,37 @@ void StepsViewFrame(MainLoopState& state, PlaylistManager* playlist, RAMCache* c
 
 namespace {
 
-std::vector<RowNamingKeys> RowNamingSnapshot(PlaylistManager* playlist) {
+// Moves with any change of the rows: their set and order, or a field of one.
+int64_t PlaylistChanges(const PlaylistManager* playlist) {
+    return playlist->generation.load() + static_cast<int64_t>(PlaylistUnsavedChanges().change_count);
+}
+
+// The row keys with the stamp of what they were read from.
+std::vector<RowNamingKeys> RowNamingSnapshot(PlaylistManager* playlist, FindByNameStamp& stamp) {
     std::vector<RowNamingKeys> keys;
     if (playlist == nullptr) return keys;
+    const uint64_t matrix_generation = VersionMatrixGeneration().load();
     std::lock_guard<std::recursive_mutex> lock(playlist->RowMutex);
     for (uint64_t i = 0; i < playlist->size(); ++i) {
         const PlaylistItem& item = playlist->at(i);
         keys.push_back({item.path, item.x_tracking.shot_name, item.x_tracking.task,
                         item.x_tracking.version_id.empty() ? item.version_label : item.x_tracking.version_id});
     }
+    stamp = CurrentFindByNameStamp(PlaylistChanges(playlist), matrix_generation);
     return keys;
 }
 
 }  // namespace
 
 bool FindStepsByName(PlaylistManager* playlist, std::string& message) {
-    const std::vector<RowNamingKeys> keys = RowNamingSnapshot(playlist);
+    FindByNameStamp stamp;
+    const std::vector<RowNamingKeys> keys = RowNamingSnapshot(playlist, stamp);
     const std::vector<StepsStack::Row> rows = RowsOfPlaylistOnScreen(playlist);
     FoundStepsResult result;
     {
         std::lock_guard<std::mutex> lock(VersionMatrixMutex());
-        result = FindStepsByNameIn(TheVersionMatrix(), keys, rows, TheStepRules());
+        stamp.matrix_generation = VersionMatrixGeneration().load();
+        result = FindStepsByNameIn(TheVersionMatrix(), keys, rows, TheStepRules(), stamp);
     }
     if (!result.ok) {
         message = result.message;
@@ -444,14 +455,16 @@ bool FindStepsByName(PlaylistManager* playlist, std::string& message) {
 
 std::string StepsOfRowAnswer(PlaylistManager* playlist, const StepsRowReader& read_row) {
     using nlohmann::json;
-    const std::vector<RowNamingKeys> keys = RowNamingSnapshot(playlist);
+    FindByNameStamp stamp;
+    const std::vector<RowNamingKeys> keys = RowNamingSnapshot(playlist, stamp);
     int32_t row = -1;
     if (std::string refusal = read_row(static_cast<int32_t>(keys.size()), row); !refusal.empty())
         return json{{"cmd", "steps-of"}, {"status", "error"}, {"reason", refusal}}.dump();
     RowStepChoice choice;
     {
         std::lock_guard<std::mutex> lock(VersionMatrixMutex());
-        const FindByNameIndex index = BuildFindByNameIndex(TheVersionMatrix(), keys);
+        stamp.matrix_generation = VersionMatrixGeneration().load();
+        const FindByNameIndex index = BuildFindByNameIndex(TheVersionMatrix(), keys, stamp);
         choice = FoundStepsOfRow(TheVersionMatrix(), index, keys, row, TheStepRules());
     }
     json steps = json::array();
@@ -464,7 +477,7 @@ std::string StepsOfRowAnswer(PlaylistManager* playlist, const StepsRowReader& re
         steps.push_back({{"name", group.name}, {"versions", versions}, {"default_version", group.default_version}});
     }
     return json{{"cmd", "steps-of"},  {"status", "ok"},          {"row", row},
-                {"sequence", choice.sequence}, {"shot", choice.shot}, {"builds", 0},
+                {"sequence", choice.sequence}, {"shot", choice.shot}, {"builds", FoundGroupsBuilds()},
                 {"steps", steps},     {"found", choice.found},   {"hidden", choice.hidden},
                 {"current_step", choice.current_step}}
         .dump(-1, ' ', false, json::error_handler_t::replace);
