@@ -12,20 +12,15 @@ EditBandInput PrepareEditBand(const EditBandContext& context, EditBandKeptState&
     input.model = &model;
     input.segments = &kept.segments.Get(model, model.revision, rect.x1 - rect.x0);
     input.playhead = model.EditFrameOf(context.current_row, context.current_frame);
-    const bool row_in_model =
-        context.current_row >= 0 && context.current_row < static_cast<int32_t>(model.clip_of_row.size());
-    input.current_clip = row_in_model ? model.clip_of_row[static_cast<size_t>(context.current_row)] : -1;
+    input.current_clip = model.ShotOfRow(context.current_row);
 
-    EditBandTextInput text_input;
-    text_input.row = context.current_row;
-    text_input.prefix = context.prefix;
-    text_input.current_frame = context.current_frame;
-    text_input.displayed_frame = context.displayed_frame;
-    text_input.position = input.playhead;
-    text_input.cache_generation = context.cache_generation;
-    text_input.clip_fps = context.clip_fps;
-    text_input.drop_frame_preference = context.drop_frame_preference;
-    const EditBandTexts& texts = kept.texts.Get(model, text_input);
+    EditCounterRow row;
+    row.row = context.current_row;
+    row.prefix = context.prefix;
+    row.start_number = context.start_number;
+    row.cache_generation = context.cache_generation;
+    row.clip_fps = context.clip_fps;
+    const EditBandTexts& texts = kept.texts.Get(model, row, context.current_frame, input.playhead);
     input.left_text = texts.left;
     input.right_text = texts.right;
     return input;

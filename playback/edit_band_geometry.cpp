@@ -45,7 +45,7 @@ void LayOutSegments(const EditBandInput& input, float s, float font_size, const 
     const EditBandRect& band = geometry.band;
     const float band_height = band.y1 - band.y0;
     geometry.label_size = std::max(std::min(band_height, kLabelFontShare * font_size), 1.0f);
-    const int32_t last_clip = static_cast<int32_t>(model.clips.size()) - 1;
+    const int32_t last_clip = static_cast<int32_t>(model.shots.size()) - 1;
     for (size_t k = 0; k < segments.size(); ++k) {
         const EditBandSegment& segment = segments[k];
         EditBandSegmentShape shape;
@@ -58,8 +58,8 @@ void LayOutSegments(const EditBandInput& input, float s, float font_size, const 
         const bool single = segment.first_clip == segment.last_clip && segment.first_clip >= 0 &&
                             segment.first_clip <= last_clip;
         if (single && rate_text && measure) {
-            const double clip_rate = model.clips[static_cast<size_t>(segment.first_clip)].fps;
-            if (EditRatesDiffer(model.fps, clip_rate)) {
+            const double clip_rate = model.shots[static_cast<size_t>(segment.first_clip)].rate;
+            if (EditRatesDiffer(model.edit_rate, clip_rate)) {
                 const std::string text = rate_text(clip_rate);
                 const RulerTextSize size = measure(text, geometry.label_size);
                 if (!text.empty() && shape.x1 - shape.x0 >= Round(kLabelRoom * s) + size.width) {

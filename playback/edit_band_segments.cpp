@@ -4,19 +4,19 @@
 
 std::vector<EditBandSegment> EditBandSegments(const EditTimeline& timeline, float width, float min_width) {
     std::vector<EditBandSegment> segments;
-    if (!(width > 0.0f) || timeline.total <= 0 || timeline.clips.empty()) return segments;
+    if (!(width > 0.0f) || timeline.total <= 0 || timeline.shots.empty()) return segments;
     const double scale = static_cast<double>(width) / static_cast<double>(timeline.total);
     const auto edge_at = [scale](int64_t position) { return static_cast<float>(static_cast<double>(position) * scale); };
     const auto clip_end = [&timeline](int32_t index) {
-        const EditShot& clip = timeline.clips[static_cast<size_t>(index)];
+        const EditShot& clip = timeline.shots[static_cast<size_t>(index)];
         return clip.start + clip.edit_length;
     };
-    const int32_t count = static_cast<int32_t>(timeline.clips.size());
+    const int32_t count = static_cast<int32_t>(timeline.shots.size());
     for (int32_t first = 0; first < count;) {
         EditBandSegment segment;
         segment.first_clip = first;
         segment.last_clip = first;
-        segment.left = edge_at(timeline.clips[static_cast<size_t>(first)].start);
+        segment.left = edge_at(timeline.shots[static_cast<size_t>(first)].start);
         segment.right = edge_at(clip_end(first));
         while (segment.right - segment.left < min_width && segment.last_clip + 1 < count) {
             ++segment.last_clip;

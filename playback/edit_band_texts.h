@@ -7,21 +7,20 @@
 
 #include "playback/edit_model.h"
 
-struct EditBandTextInput {
+// The row on screen as the counter tells it: its prefix, the number of its
+// first frame and its own rate (for an edit without one).
+struct EditCounterRow {
     int32_t row = -1;              // the current row
     std::string prefix;            // EditCounterPrefix of the current row
-    int32_t current_frame = 0;     // the current frame within the row
-    int32_t displayed_frame = 0;   // the number the player shows for that frame
-    int64_t position = -1;         // the playhead's edit position; -1 when not in the edit
+    int64_t start_number = 0;      // the number the player shows for frame 0
     int64_t cache_generation = 0;
     double clip_fps = 24.0;        // the rate of the clip on screen
-    bool drop_frame_preference = false;  // "timecode_drop_frame"
 
-    bool operator==(const EditBandTextInput&) const = default;
+    bool operator==(const EditCounterRow&) const = default;
 };
 
 struct EditBandTexts {
-    std::string left;   // "<title> · frame <n> / edit <timecode>"
+    std::string left;   // "<prefix>frame <n> / edit <timecode>"
     std::string right;  // the edit's length as a timecode
 
     bool operator==(const EditBandTexts&) const = default;
@@ -35,16 +34,18 @@ std::string EditCounterPrefix(const std::string& label, const std::string& versi
 // The timecode written for a position that is not in the edit.
 inline constexpr const char* kUnknownEditTimecode = "--:--:--:--";
 
-// Keeps the last texts and composes them again only when the model or an
-// input changed.
+// Keeps the last texts: the row's part is composed again only when the row
+// or the model changed, the frame's part only when the shown frame moved.
 class EditCounterCache {
 public:
-    const EditBandTexts& Get(const EditTimeline& model, const EditBandTextInput& input);
+    const EditBandTexts& Get(const EditTimeline& model, const EditCounterRow& row, int32_t shown, int64_t edit_frame);
 
 private:
     bool filled_ = false;
     uint64_t model_revision_ = 0;
     int64_t model_total_ = 0;
-    EditBandTextInput input_;
+    EditCounterRow row_;
+    int32_t shown_ = 0;
+    int64_t edit_frame_ = -1;
     EditBandTexts texts_;
 };

@@ -14,9 +14,14 @@ constexpr double kMaxFilmRate = 1000.0;
 // Keeps a position that lands exactly on a frame from rounding to the next one.
 constexpr double kRoundingSlack = 0.000000001;
 
+constexpr double kFallbackRate = 24.0;
+
+// False for NaN too.
+bool UsableRate(double rate) { return rate >= kMinFilmRate && rate <= kMaxFilmRate; }
+
 double FilmRateOf(const std::vector<EditFilmRow>& rows) {
     for (const EditFilmRow& row : rows) {
-        if (row.frames > 0 && row.fps >= kMinFilmRate && row.fps <= kMaxFilmRate) return row.fps;
+        if (row.frames > 0 && UsableRate(row.fps)) return row.fps;
     }
     return 0.0;
 }
@@ -51,54 +56,65 @@ bool EditRatesDiffer(double film_rate, double clip_rate) {
 
 EditTimeline BuildEditFilmLayout(const std::vector<EditFilmRow>& rows, bool use_in_out) {
     EditTimeline model;
-    model.fps = FilmRateOf(rows);
-    model.clip_of_row.assign(rows.size(), -1);
+    model.edit_rate = FilmRateOf(rows);
+    model.row_to_shot.assign(rows.size(), -1);
     double running = 0.0;  // the film's length so far, before rounding
     int64_t start = 0;
     for (size_t index = 0; index < rows.size(); ++index) {
         const EditFilmRow& row = rows[index];
         if (row.frames <= 0) continue;
-        EditShot clip;
-        clip.row = static_cast<int32_t>(index);
-        clip.fps = row.fps;
-        PlayedRange(row, use_in_out, clip.first, clip.length);
-        clip.start = start;
-        if (EditRatesDiffer(model.fps, row.fps)) {
-            running += static_cast<double>(clip.length) * model.fps / row.fps;
+        EditShot shot;
+        shot.row = static_cast<int32_t>(index);
+        shot.rate = UsableRate(row.fps) ? row.fps : model.edit_rate;
+        PlayedRange(row, use_in_out, shot.first, shot.length);
+        shot.start = start;
+        if (EditRatesDiffer(model.edit_rate, shot.rate)) {
+            running += static_cast<double>(shot.length) * model.edit_rate / shot.rate;
+            ++model.other_rate_shots;
         } else {
-            running += static_cast<double>(clip.length);
+            running += static_cast<double>(shot.length);
         }
-        clip.edit_length = std::max<int64_t>(std::llround(running) - start, 1);
-        start += clip.edit_length;
-        // A clip stretched to its one position must not be taken back from
-        // the next clip.
+        shot.edit_length = std::max<int64_t>(std::llround(running) - start, 1);
+        start += shot.edit_length;
+        // A shot stretched to its one position must not be taken back from
+        // the next shot.
         running = std::max(running, static_cast<double>(start));
-        model.clip_of_row[index] = static_cast<int32_t>(model.clips.size());
-        model.clips.push_back(clip);
+        model.row_to_shot[index] = static_cast<int32_t>(model.shots.size());
+        model.shots.push_back(shot);
     }
     model.total = start;
     return model;
 }
 
-int64_t EditTimeline::EditFrameOf(int32_t row, int32_t frame) const {
-    if (row < 0 || row >= static_cast<int32_t>(clip_of_row.size())) return -1;
-    const int32_t index = clip_of_row[static_cast<size_t>(row)];
-    if (index < 0 || index >= static_cast<int32_t>(clips.size())) return -1;
-    const EditShot& clip = clips[static_cast<size_t>(index)];
-    const int64_t offset = static_cast<int64_t>(frame) - clip.first;
-    if (offset < 0 || offset >= clip.length) return -1;
-    int64_t position = offset;
-    if (EditRatesDiffer(fps, clip.fps)) {
-        position = static_cast<int64_t>(std::ceil(static_cast<double>(offset) * fps / clip.fps - kRoundingSlack));
-        position = std::clamp<int64_t>(position, 0, clip.edit_length - 1);
-    }
-    return clip.start + position;
+int32_t EditTimeline::ShotOfRow(int32_t row) const {
+    if (row < 0 || row >= static_cast<int32_t>(row_to_shot.size())) return -1;
+    const int32_t index = row_to_shot[static_cast<size_t>(row)];
+    return index >= 0 && index < static_cast<int32_t>(shots.size()) ? index : -1;
 }
 
-int32_t EditTimeline::ClipAt(int64_t position) const {
-    if (position < 0 || position >= total || clips.empty()) return -1;
-    const auto after = std::upper_bound(clips.begin(), clips.end(), position,
-                                        [](int64_t value, const EditShot& clip) { return value < clip.start; });
-    if (after == clips.begin()) return -1;
-    return static_cast<int32_t>(std::distance(clips.begin(), after) - 1);
+double EditTimeline::RateOfEdit(double player_rate) const {
+    if (edit_rate > 0.0) return edit_rate;
+    return player_rate > 0.0 ? player_rate : kFallbackRate;
+}
+
+int64_t EditTimeline::EditFrameOf(int32_t row, int32_t frame) const {
+    const int32_t index = ShotOfRow(row);
+    if (index < 0) return -1;
+    const EditShot& shot = shots[static_cast<size_t>(index)];
+    const int64_t offset = static_cast<int64_t>(frame) - shot.first;
+    if (offset < 0 || offset >= shot.length) return -1;
+    int64_t position = offset;
+    if (EditRatesDiffer(edit_rate, shot.rate)) {
+        position = static_cast<int64_t>(std::ceil(static_cast<double>(offset) * edit_rate / shot.rate - kRoundingSlack));
+        position = std::clamp<int64_t>(position, 0, shot.edit_length - 1);
+    }
+    return shot.start + position;
+}
+
+int32_t EditTimeline::ShotAt(int64_t position) const {
+    if (position < 0 || position >= total || shots.empty()) return -1;
+    const auto after = std::upper_bound(shots.begin(), shots.end(), position,
+                                        [](int64_t value, const EditShot& shot) { return value < shot.start; });
+    if (after == shots.begin()) return -1;
+    return static_cast<int32_t>(std::distance(shots.begin(), after) - 1);
 }

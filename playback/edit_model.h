@@ -5,7 +5,7 @@
 #include <vector>
 
 struct PlaylistItem;
-struct EditBandTextInput;
+struct EditCounterRow;
 struct EditBandTexts;
 
 // One playlist row as the edit film sees it.
@@ -22,32 +22,37 @@ struct EditFilmRow {
 // and the rate of its frame-rate preset.
 EditFilmRow EditFilmRowOf(const PlaylistItem& row);
 
-// One clip of the edit: the part of a row that plays, placed on the film.
+// One shot of the edit: the part of a row that plays, placed on the film.
 struct EditShot {
     int32_t row = -1;
     int32_t first = 0;        // first frame within the row
     int32_t length = 0;       // frames within the row
     int64_t start = 0;        // first position in the edit
     int64_t edit_length = 0;  // positions in the edit; differs from `length` when the rates differ
-    double fps = 0.0;         // the row's rate
+    double rate = 0.0;        // the row's rate; the edit's when the row's is unusable
 
     bool operator==(const EditShot&) const = default;
 };
 
 struct EditTimeline {
-    std::vector<EditShot> clips;       // in edit order, each starting where the previous ended
-    std::vector<int32_t> clip_of_row;  // one per playlist row: its clip index, -1 for none
+    std::vector<EditShot> shots;       // in edit order, each starting where the previous ended
+    std::vector<int32_t> row_to_shot;  // one per playlist row: its shot index, -1 for none
     int64_t total = 0;                 // positions in the edit
-    double fps = 0.0;                  // the film's rate; 0 when no row gives one
+    double edit_rate = 0.0;            // the film's rate; 0 when no row gives one
+    int32_t other_rate_shots = 0;      // shots whose rate differs from the film's
     uint64_t revision = 0;             // unique per built layout (0 for one made by hand)
 
-    // The position of a row's frame in the edit; -1 when the row has no clip
-    // or the frame lies outside the clip.
+    // The position of a row's frame in the edit; -1 when the row has no shot
+    // or the frame lies outside the shot.
     int64_t EditFrameOf(int32_t row, int32_t frame) const;
-    // The clip holding an edit position; -1 outside 0 .. total - 1.
-    int32_t ClipAt(int64_t position) const;
+    // The shot holding an edit position; -1 outside 0 .. total - 1.
+    int32_t ShotAt(int64_t position) const;
+    // The shot index of a row; -1 for a row without frames or outside the playlist.
+    int32_t ShotOfRow(int32_t row) const;
+    // The rate timecodes count at: the film's, else the player's, else 24.
+    double RateOfEdit(double player_rate) const;
     // The counter and the total timecode the edit band shows (playback/edit_band_texts.h).
-    EditBandTexts CounterText(const EditBandTextInput& input) const;
+    EditBandTexts CounterText(int32_t shown, int64_t edit_frame, const EditCounterRow& row) const;
 };
 
 // True when both rates are above 0 and differ by 0.001 or more: only then is
@@ -55,8 +60,9 @@ struct EditTimeline {
 bool EditRatesDiffer(double film_rate, double clip_rate);
 
 // The film of the rows. Its rate is that of the first row with frames and a
-// rate from 1 to 1000. Every row with frames gets a clip: its in-to-out range
+// rate from 1 to 1000. Every row with frames gets a shot: its in-to-out range
 // with `use_in_out` (the whole clip when out lies before in), else the whole
-// clip. A clip at another rate lasts its frames times film rate / clip rate,
+// clip. A row whose rate is outside 1 to 1000 plays at the film's rate; a
+// shot at another rate lasts its frames times film rate / shot rate,
 // rounded on the running total and at least 1 position.
 EditTimeline BuildEditFilmLayout(const std::vector<EditFilmRow>& rows, bool use_in_out);

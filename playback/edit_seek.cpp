@@ -13,13 +13,13 @@ constexpr double kSeekRoundingSlack = 0.000000001;
 }  // namespace
 
 bool EditPositionToRowFrame(const EditTimeline& model, int64_t position, int32_t& row, int32_t& frame) {
-    const int32_t index = model.ClipAt(position);
+    const int32_t index = model.ShotAt(position);
     if (index < 0) return false;
-    const EditShot& clip = model.clips[static_cast<size_t>(index)];
+    const EditShot& clip = model.shots[static_cast<size_t>(index)];
     if (clip.length <= 0) return false;
     int64_t offset = position - clip.start;
-    if (EditRatesDiffer(model.fps, clip.fps)) {
-        offset = static_cast<int64_t>(std::floor(static_cast<double>(offset) * clip.fps / model.fps + kSeekRoundingSlack));
+    if (EditRatesDiffer(model.edit_rate, clip.rate)) {
+        offset = static_cast<int64_t>(std::floor(static_cast<double>(offset) * clip.rate / model.edit_rate + kSeekRoundingSlack));
     }
     offset = std::clamp<int64_t>(offset, 0, clip.length - 1);
     row = clip.row;

@@ -126,12 +126,37 @@ RowStepChoice PickRowStepGroups(std::vector<FoundStepGroup> groups, int32_t row,
     return choice;
 }
 
+// The last shot's groups, kept across rows and runs (main thread).
+struct KeptGroups {
+    bool valid = false;
+    std::string key;
+    FindByNameStamp stamp;
+    std::vector<FoundStepGroup> groups;
+    uint64_t builds = 0;
+};
+
+KeptGroups& TheKeptGroups() {
+    static KeptGroups kept;
+    return kept;
+}
+
+bool SameSources(const FindByNameStamp& a, const FindByNameStamp& b) {
+    return a.matrix_generation == b.matrix_generation && a.playlist_changes == b.playlist_changes &&
+           a.naming_generation == b.naming_generation;
+}
+
 }  // namespace
 
-FindByNameIndex BuildFindByNameIndex(const VersionMatrix& matrix, const std::vector<RowNamingKeys>& rows) {
-    static std::atomic<uint64_t> runs{0};
+FindByNameStamp CurrentFindByNameStamp(int64_t playlist_changes, uint64_t snapshot_matrix_generation) {
+    return {VersionMatrixGeneration().load(), snapshot_matrix_generation, playlist_changes, naming_generation.load()};
+}
+
+uint64_t FoundGroupsBuilds() { return TheKeptGroups().builds; }
+
+FindByNameIndex BuildFindByNameIndex(const VersionMatrix& matrix, const std::vector<RowNamingKeys>& rows,
+                                     std::optional<FindByNameStamp> stamp) {
     FindByNameIndex index;
-    index.run = ++runs;
+    index.stamp = stamp;
     for (const auto& [sequence_name, sequence] : matrix.sequences)
         for (const auto& [shot_name, shot] : sequence.shots)
             for (const auto& [department_name, department] : shot.departments)
@@ -143,6 +168,28 @@ FindByNameIndex BuildFindByNameIndex(const VersionMatrix& matrix, const std::vec
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (!rows[i].path.empty()) index.row_of_path.try_emplace(rows[i].path, static_cast<int32_t>(i));
     return index;
+}
+
+// Rows of one shot follow each other: their groups are worked out once and
+// kept while the matrix, the playlist and the naming rules stay as they were.
+// Without a stamp, or with row keys older than the matrix, nothing is kept.
+static std::vector<FoundStepGroup> GroupsOfLocation(const VersionMatrix::Shot* shot, const std::string& sequence,
+                                                    const std::string& shot_text, const FindByNameIndex& index,
+                                                    const std::vector<RowNamingKeys>& rows,
+                                                    const ShotSteps::Rules& rules) {
+    const bool keepable =
+        index.stamp.has_value() && index.stamp->snapshot_matrix_generation == index.stamp->matrix_generation;
+    if (!keepable) return StepGroupsOfShot(shot, shot_text, index, rows, rules);
+    KeptGroups& kept = TheKeptGroups();
+    const std::string key = (shot != nullptr ? "t" : "r") + sequence + std::string(1, '\0') + shot_text;
+    if (!kept.valid || kept.key != key || !SameSources(kept.stamp, *index.stamp)) {
+        kept.groups = StepGroupsOfShot(shot, shot_text, index, rows, rules);
+        kept.key = key;
+        kept.stamp = *index.stamp;
+        kept.valid = true;
+        ++kept.builds;
+    }
+    return kept.groups;
 }
 
 RowStepChoice FoundStepsOfRow(const VersionMatrix& matrix, const FindByNameIndex& index,
@@ -163,17 +210,8 @@ RowStepChoice FoundStepsOfRow(const VersionMatrix& matrix, const FindByNameIndex
                !keys.path.empty() && fallback != index.filed_default.end()) {
         locate(fallback->second);
     }
-    // Rows of one shot follow each other: their groups are worked out once.
-    thread_local std::string cached_key;
-    thread_local uint64_t cached_run = 0;
-    thread_local std::vector<FoundStepGroup> cached_groups;
-    const std::string key = (shot != nullptr ? "t" : "r") + sequence + std::string(1, '\0') + shot_text;
-    if (cached_run != index.run || cached_key != key) {
-        cached_groups = StepGroupsOfShot(shot, shot_text, index, rows, rules);
-        cached_key = key;
-        cached_run = index.run;
-    }
-    RowStepChoice choice = PickRowStepGroups(cached_groups, row, keys.path, rules.steps_per_row);
+    RowStepChoice choice = PickRowStepGroups(GroupsOfLocation(shot, sequence, shot_text, index, rows, rules), row,
+                                             keys.path, rules.steps_per_row);
     choice.sequence = sequence;
     choice.shot = shot_text;
     return choice;
@@ -256,13 +294,14 @@ FoundStepsResult BuildStackFromFoundSteps(const std::vector<StepsStack::Row>& ro
 }
 
 FoundStepsResult FindStepsByNameIn(const VersionMatrix& matrix, const std::vector<RowNamingKeys>& keys,
-                                   const std::vector<StepsStack::Row>& rows, const ShotSteps::Rules& rules) {
+                                   const std::vector<StepsStack::Row>& rows, const ShotSteps::Rules& rules,
+                                   std::optional<FindByNameStamp> stamp) {
     if (keys.size() != rows.size()) {
         FoundStepsResult changed;
         changed.message = "the playlist changed meanwhile";
         return changed;
     }
-    const FindByNameIndex index = BuildFindByNameIndex(matrix, keys);
+    const FindByNameIndex index = BuildFindByNameIndex(matrix, keys, stamp);
     std::vector<std::string> own_names(rows.size());
     std::vector<std::vector<FoundRowCandidate>> candidates(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {

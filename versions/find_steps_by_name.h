@@ -7,6 +7,7 @@
 // rows belong to. Rows' paths are matched through one index built per run.
 // Main thread; the matrix part runs under VersionMatrixMutex.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +49,21 @@ struct RowStepChoice {
     int32_t current_step = -1;
 };
 
+// What the groups of a shot were worked out from. The groups are kept for the
+// next row or the next run only while all of these stay the same, and only
+// when the row keys were read at the matrix's current generation.
+struct FindByNameStamp {
+    uint64_t matrix_generation = 0;           // the matrix's generation now
+    uint64_t snapshot_matrix_generation = 0;  // the one the row keys were read at
+    int64_t playlist_changes = 0;
+    uint64_t naming_generation = 0;
+};
+// The stamp with the process's matrix and naming generations now.
+FindByNameStamp CurrentFindByNameStamp(int64_t playlist_changes, uint64_t snapshot_matrix_generation);
+
+// How many times the kept groups were worked out anew.
+uint64_t FoundGroupsBuilds();
+
 // The matrix and the rows indexed once for a run: where each path is filed
 // and which row first plays it.
 struct FindByNameIndex {
@@ -58,9 +74,10 @@ struct FindByNameIndex {
     std::unordered_map<std::string, Place> filed;         // outside "DefaultSeq", first in key order
     std::unordered_map<std::string, Place> filed_default; // in "DefaultSeq"
     std::unordered_map<std::string, int32_t> row_of_path;
-    uint64_t run = 0;  // tells one build of the index from the next
+    std::optional<FindByNameStamp> stamp;  // none: groups are neither kept nor reused
 };
-FindByNameIndex BuildFindByNameIndex(const VersionMatrix& matrix, const std::vector<RowNamingKeys>& rows);
+FindByNameIndex BuildFindByNameIndex(const VersionMatrix& matrix, const std::vector<RowNamingKeys>& rows,
+                                     std::optional<FindByNameStamp> stamp = std::nullopt);
 
 // The steps of row `row`; the caller holds VersionMatrixMutex.
 RowStepChoice FoundStepsOfRow(const VersionMatrix& matrix, const FindByNameIndex& index,
@@ -84,4 +101,5 @@ FoundStepsResult BuildStackFromFoundSteps(const std::vector<StepsStack::Row>& ro
 
 // The whole run over the rows; the caller holds VersionMatrixMutex.
 FoundStepsResult FindStepsByNameIn(const VersionMatrix& matrix, const std::vector<RowNamingKeys>& keys,
-                                   const std::vector<StepsStack::Row>& rows, const ShotSteps::Rules& rules);
+                                   const std::vector<StepsStack::Row>& rows, const ShotSteps::Rules& rules,
+                                   std::optional<FindByNameStamp> stamp = std::nullopt);

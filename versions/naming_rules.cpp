@@ -185,11 +185,6 @@ ShotSteps::Rules& TheStepRules() {
     return rules;
 }
 
-std::atomic<uint64_t>& NamingGeneration() {
-    static std::atomic<uint64_t> generation{0};
-    return generation;
-}
-
 bool IsStepNameValue(const json& value) {
     if (!value.is_string()) return false;
     const std::string& text = value.get_ref<const std::string&>();
@@ -246,7 +241,7 @@ void LoadNamingRules(const std::string& path) {
     }
     std::string message;
     if (!ParseStepRules(*root, TheStepRules(), message)) WriteDebugLog("[Playlist] naming_rules.json: " + message);
-    NamingGeneration().fetch_add(1);
+    naming_generation.fetch_add(1);
 }
 
 std::string DigitRunPattern(std::string_view text) {

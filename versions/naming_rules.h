@@ -50,7 +50,7 @@ std::vector<std::string> DefaultStepOrder();
 ShotSteps::Rules& TheStepRules();
 
 // Moves each time a settings file was read.
-std::atomic<uint64_t>& NamingGeneration();
+inline std::atomic<uint64_t> naming_generation{0};
 
 // A JSON string of at most 64 bytes that is not blank.
 bool IsStepNameValue(const nlohmann::json& value);

@@ -8,10 +8,8 @@
 
 namespace StepsGridGrade {
 
-Table::Table(uint32_t capacity)
-    : capacity_(std::min(capacity, kCells)),
-      cells_(new std::atomic<uint8_t*>[kCells]()),
-      present_(new std::atomic<uint64_t>[kCells]()) {}
+Table::Table(uint32_t asked)
+    : capacity(std::min(asked, kCells)), cells(kCells), present(kCells) {}
 
 uint64_t Table::Bytes() const {
     return static_cast<uint64_t>(kCells) * (sizeof(std::atomic<uint8_t*>) + sizeof(std::atomic<uint64_t>)) +
@@ -20,20 +18,20 @@ uint64_t Table::Bytes() const {
 
 bool TableHasRoomFor(const Table& table, const std::vector<uint32_t>& colours) {
     return ColourCellsHaveRoom(
-        colours, [&table](int32_t cell) { return table.CellHasBlock(cell); }, table.blocks(), table.capacity());
+        colours, [&table](int32_t cell) { return table.CellHasBlock(cell); }, table.blocks.load(std::memory_order_relaxed), table.capacity);
 }
 
 uint8_t* Table::TakeBlock() {
-    if (chunks_.empty() || chunk_used_ == chunk_size_) {
-        const uint32_t n = std::max<uint32_t>(std::min(capacity_ - blocks(), kChunkBlocks), 1);
-        chunks_.emplace_back(new uint8_t[static_cast<std::size_t>(n) * kBlockBytes]());
+    if (chunks.empty() || chunk_used == chunk_size) {
+        const uint32_t n = std::max<uint32_t>(std::min(capacity - blocks.load(std::memory_order_relaxed), kChunkBlocks), 1);
+        chunks.emplace_back(new uint8_t[static_cast<std::size_t>(n) * kBlockBytes]());
         chunk_bytes_.fetch_add(static_cast<uint64_t>(n) * kBlockBytes, std::memory_order_relaxed);
-        chunk_size_ = n;
-        chunk_used_ = 0;
+        chunk_size = n;
+        chunk_used = 0;
     }
-    uint8_t* block = chunks_.back().get() + static_cast<std::size_t>(chunk_used_) * kBlockBytes;
-    ++chunk_used_;
-    blocks_.fetch_add(1, std::memory_order_relaxed);
+    uint8_t* block = chunks.back().get() + static_cast<std::size_t>(chunk_used) * kBlockBytes;
+    ++chunk_used;
+    blocks.fetch_add(1, std::memory_order_relaxed);
     return block;
 }
 
@@ -41,13 +39,13 @@ void Table::Store(const std::vector<uint32_t>& colours, const std::vector<uint8_
     for (std::size_t i = 0; i < colours.size(); ++i) {
         const uint32_t rgb = colours[i], cell = CellOf(rgb), entry = EntryOf(rgb);
         if (Has(rgb)) continue;
-        uint8_t* block = cells_[cell].load(std::memory_order_relaxed);
+        uint8_t* block = cells[cell].load(std::memory_order_relaxed);
         const bool fresh = block == nullptr;
         if (fresh) block = TakeBlock();
         std::copy_n(graded.data() + i * 4, 4, block + entry * 4u);
-        if (fresh) cells_[cell].store(block, std::memory_order_release);
-        present_[cell].fetch_or(uint64_t{1} << entry, std::memory_order_release);
-        entries_.fetch_add(1, std::memory_order_relaxed);
+        if (fresh) cells[cell].store(block, std::memory_order_release);
+        present[cell].fetch_or(uint64_t{1} << entry, std::memory_order_release);
+        entries.fetch_add(1, std::memory_order_relaxed);
     }
 }
 

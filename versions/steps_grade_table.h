@@ -33,42 +33,44 @@ inline uint32_t EntryOf(uint32_t rgb) { return ((rgb >> 16) & 3u) << 4 | ((rgb >
 
 class Table {
 public:
-    explicit Table(uint32_t capacity);
+    explicit Table(uint32_t asked);
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
 
-    uint32_t capacity() const { return capacity_; }
-    uint32_t blocks() const { return blocks_.load(std::memory_order_relaxed); }
-    uint64_t entries() const { return entries_.load(std::memory_order_relaxed); }
     // Bytes held: the two index arrays and the chunks.
     uint64_t Bytes() const;
 
     bool Has(uint32_t rgb) const {
-        return (present_[CellOf(rgb)].load(std::memory_order_acquire) >> EntryOf(rgb)) & 1u;
+        return (present[CellOf(rgb)].load(std::memory_order_acquire) >> EntryOf(rgb)) & 1u;
     }
     // The 4 graded bytes of a colour the table holds.
     const uint8_t* Lookup(uint32_t rgb) const {
-        return cells_[CellOf(rgb)].load(std::memory_order_acquire) + EntryOf(rgb) * 4u;
+        return cells[CellOf(rgb)].load(std::memory_order_acquire) + EntryOf(rgb) * 4u;
     }
-
-    bool CellHasBlock(int32_t cell) const { return cells_[cell].load(std::memory_order_relaxed) != nullptr; }
+    bool CellHasBlock(int32_t cell) const { return cells[cell].load(std::memory_order_relaxed) != nullptr; }
     // Under `lock`, with room checked: stores the graded bytes of each colour
     // the table still lacks.
     void Store(const std::vector<uint32_t>& colours, const std::vector<uint8_t>& graded);
 
+    // The most blocks the table may hold.
+    const uint32_t capacity;
+    // Read without the lock by the state report, hence atomic.
+    std::atomic<uint32_t> blocks{0};
+    std::atomic<uint64_t> entries{0};
+    // Blocks handed out from, and held by, the newest chunk (under `lock`).
+    uint32_t chunk_used = 0;
+    uint32_t chunk_size = 0;
     std::mutex lock;
+    // Each cell's block, null while it has none; bit e of present[c] is set
+    // once entry e of cell c holds a graded colour.
+    std::vector<std::atomic<uint8_t*>> cells;
+    std::vector<std::atomic<uint64_t>> present;
+    std::vector<std::unique_ptr<uint8_t[]>> chunks;
 
 private:
     uint8_t* TakeBlock();
 
-    uint32_t capacity_;
-    std::atomic<uint32_t> blocks_{0};
-    std::atomic<uint64_t> entries_{0};
-    uint32_t chunk_used_ = 0;
-    uint32_t chunk_size_ = 0;
-    std::unique_ptr<std::atomic<uint8_t*>[]> cells_;
-    std::unique_ptr<std::atomic<uint64_t>[]> present_;
-    std::vector<std::unique_ptr<uint8_t[]>> chunks_;
+    // The chunks' bytes, for the memory accounts read from other threads.
     std::atomic<uint64_t> chunk_bytes_{0};
 };
 

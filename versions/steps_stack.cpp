@@ -149,11 +149,6 @@ StepsStack& TheStepsStack() {
     return stack;
 }
 
-uint64_t& StackReplaceCount() {
-    static uint64_t count = 0;
-    return count;
-}
-
 std::string& StepsRefusal() {
     static std::string refusal;
     return refusal;
@@ -166,7 +161,7 @@ void ReplaceStack(StepsStack stack) {
     now = std::move(stack);
     now.generation = generation;
     now.content_generation = content;
-    ++StackReplaceCount();
+    ++stack_replace_count;
 }
 
 StepsBarModel BuildStepsBarModel(const StepsStack& stack, const std::string& line_mark, int32_t line,

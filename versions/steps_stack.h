@@ -60,7 +60,7 @@ std::string SanitizeStepName(const std::string& text, int32_t budget);
 // The program's stack and the feature's counters; main thread.
 StepsStack& TheStepsStack();
 // Bumped by every ReplaceStack; background loads remember it.
-uint64_t& StackReplaceCount();
+inline uint64_t stack_replace_count = 0;
 // The last refusal of the Steps feature; empty until the first.
 std::string& StepsRefusal();
 // Puts `stack` in place of the program's stack; no counter goes back.

@@ -58,18 +58,18 @@ struct FoundSoFar {
 // Files one directory entry when it is another version of the plan's shot:
 // same sequence, shot, department and tail, another number, a plain file.
 // False once the pattern's limits were hit.
-bool ConsiderVersionFile(const NamingRegex& regex, const NamingRules& rules, const VersionScanPlan& plan,
-                         const std::string& folder, FoundSoFar& found, const fs::directory_entry& entry) {
+bool ConsiderVersionFile(const NamingRegex& regex, const Plan& plan, const std::string& folder, FoundSoFar& found,
+                         const fs::directory_entry& entry) {
     const std::string name = entry.path().filename().string();
     std::string error;
-    const NamingRuleMatch parts = MatchNamingRule(name, regex, rules, &error);
+    const ShotNameParts parts = ParseShotFileName(name, regex, plan.rules, &error);
     if (!error.empty()) {
         found.limit_error = error;
         return false;
     }
-    const NamingRuleMatch& own = plan.match;
+    const ShotNameParts& own = plan.parts;
     if (!parts.matched || parts.version_number == own.version_number || parts.sequence != own.sequence ||
-        parts.shot != own.shot || parts.department != own.department || parts.suffix != own.suffix ||
+        parts.shot != own.shot || parts.department != own.department || parts.tail != own.tail ||
         !IsRegular(entry))
         return true;
     const std::string path = JoinWithSlash(folder, name);
@@ -80,19 +80,19 @@ bool ConsiderVersionFile(const NamingRegex& regex, const NamingRules& rules, con
 }
 
 void ScanVersionFolder(const std::string& folder, const std::function<bool()>& cancel, const NamingRegex& regex,
-                       const NamingRules& rules, const VersionScanPlan& plan, FoundSoFar& found) {
+                       const Plan& plan, FoundSoFar& found) {
     ListFolder(folder, cancel, [&](const fs::directory_entry& entry) {
-        return ConsiderVersionFile(regex, rules, plan, folder, found, entry);
+        return ConsiderVersionFile(regex, plan, folder, found, entry);
     });
 }
 
 // The sibling version folders ("v002", "v003", ...) other than the plan's own.
 std::vector<std::string> ListVersionFolders(const std::string& folder, const std::function<bool()>& cancel,
-                                            const VersionScanPlan& plan) {
+                                            const Plan& plan) {
     std::vector<std::string> folders;
     ListFolder(folder, cancel, [&](const fs::directory_entry& entry) {
         const int32_t n = FolderVersionNumber(entry.path().filename().string());
-        if (n >= 0 && n != plan.match.version_number && IsFolder(entry))
+        if (n >= 0 && n != plan.parts.version_number && IsFolder(entry))
             folders.push_back(JoinWithSlash(folder, entry.path().filename().string()));
         return true;
     });
@@ -101,17 +101,16 @@ std::vector<std::string> ListVersionFolders(const std::string& folder, const std
 
 }  // namespace
 
-ScanOutcome ScanVersionsOnDisk(const VersionScanPlan& plan, const NamingRules& rules, const NamingRegex& regex,
-                               const std::function<bool()>& cancel) {
+ScanOutcome ScanVersionsOnDisk(const Plan& plan, const NamingRegex& regex, const std::function<bool()>& cancel) {
     FoundSoFar found;
     try {
         if (plan.version_folders) {
             for (const std::string& folder : ListVersionFolders(plan.folder, cancel, plan)) {
                 if (cancel() || !found.limit_error.empty()) break;
-                ScanVersionFolder(folder, cancel, regex, rules, plan, found);
+                ScanVersionFolder(folder, cancel, regex, plan, found);
             }
         } else {
-            ScanVersionFolder(plan.folder, cancel, regex, rules, plan, found);
+            ScanVersionFolder(plan.folder, cancel, regex, plan, found);
         }
     } catch (...) {
         // What was found before the failure is kept.
@@ -139,7 +138,7 @@ MatchedShot MatchedShotFromFoundVersion(const FoundVersion& version, const std::
 }  // namespace
 
 int32_t FileFoundVersionsInDepartment(VersionMatrix::Department& department, const std::vector<FoundVersion>& found,
-                                      const VersionScanPlan& plan) {
+                                      const Plan& plan) {
     for (const MatchedShot& version : department.versions)
         if (!version.version_id.empty()) return 0;
     int32_t added = 0;
@@ -157,19 +156,19 @@ int32_t FileFoundVersionsInDepartment(VersionMatrix::Department& department, con
         }
         if (known) continue;
         department.versions.insert(department.versions.begin() + static_cast<std::ptrdiff_t>(insert_at),
-                                   MatchedShotFromFoundVersion(version, plan.match.shot));
+                                   MatchedShotFromFoundVersion(version, plan.parts.shot));
         if (department.active_version >= static_cast<int32_t>(insert_at)) ++department.active_version;
         ++added;
     }
     return added;
 }
 
-int32_t FileFoundVersions(VersionMatrix& matrix, const VersionScanPlan& plan, const std::vector<FoundVersion>& found) {
-    const auto sequence = matrix.sequences.find(plan.match.sequence);
+int32_t FileFoundVersions(VersionMatrix& matrix, const Plan& plan, const std::vector<FoundVersion>& found) {
+    const auto sequence = matrix.sequences.find(plan.parts.sequence);
     if (sequence == matrix.sequences.end()) return 0;
-    const auto shot = sequence->second.shots.find(plan.match.shot);
+    const auto shot = sequence->second.shots.find(plan.parts.shot);
     if (shot == sequence->second.shots.end()) return 0;
-    const auto department = shot->second.departments.find(plan.match.department);
+    const auto department = shot->second.departments.find(plan.parts.department);
     if (department == shot->second.departments.end()) return 0;
     bool holds_row = false;
     for (const MatchedShot& version : department->second.versions) holds_row = holds_row || version.item.path == plan.path;
@@ -198,20 +197,7 @@ void Scanner::Tick(const TickInputs& inputs) {
             if (path != planned_path_ || cleared) {
                 planned_path_ = path;
                 pending_ = {};
-                if (!path.empty()) {
-                    const NamingRules rules = TheNamingRules();
-                    VersionScanPlan plan = PlanVersionScan(path, rules);
-                    if (plan.valid && !scanned_.count(plan.group_key) &&
-                        (!job_ || job_->plan.group_key != plan.group_key)) {
-                        std::string error;
-                        std::unique_ptr<NamingRegex> regex = NamingRegex::Compile(rules.regex, error);
-                        if (regex) {
-                            pending_ = std::move(plan);
-                            pending_rules_ = rules;
-                            pending_regex_ = std::move(regex);
-                        }
-                    }
-                }
+                if (!path.empty()) PlanFor(path);
             }
         }
     }
@@ -220,11 +206,11 @@ void Scanner::Tick(const TickInputs& inputs) {
     double listed = 0.0;
     if (job_) {
         if (job_->done.load(std::memory_order_acquire)) {
-            scanned_.insert(job_->plan.group_key);
+            scanned_.insert(job_->plan.key);
             finished = std::move(job_);
             listed = now - job_started_;
         } else if (now - job_started_ >= give_up_after) {
-            scanned_.insert(job_->plan.group_key);
+            scanned_.insert(job_->plan.key);
             job_.reset();
             ++timed_out_;
         }
@@ -237,10 +223,23 @@ void Scanner::Tick(const TickInputs& inputs) {
     }
 }
 
+void Scanner::PlanFor(const std::string& path) {
+    const NamingRules rules = TheNamingRules();
+    const NamingRegex* regex = regex_cache_.Get(rules.regex);
+    if (regex == nullptr) return;
+    Plan plan = PlanVersionScan(path, *regex, rules);
+    if (!plan.valid || scanned_.count(plan.key) || (job_ && job_->plan.key == plan.key)) return;
+    // The scan thread gets a pattern of its own, compiled once for the plan.
+    std::string error;
+    std::unique_ptr<NamingRegex> own = NamingRegex::Compile(rules.regex, error);
+    if (!own) return;
+    pending_ = std::move(plan);
+    pending_regex_ = std::move(own);
+}
+
 void Scanner::Start(double now) {
     auto job = std::make_shared<Job>();
     job->plan = std::move(pending_);
-    job->rules = std::move(pending_rules_);
     job->regex = std::move(pending_regex_);
     pending_ = {};
     job_ = job;
@@ -253,7 +252,7 @@ void Scanner::Start(double now) {
     StartNamedThread("qj-version-scan", [job, live, budget, done] {
         const double deadline = SteadySeconds() + budget;
         try {
-            job->outcome = ScanVersionsOnDisk(job->plan, job->rules, *job->regex,
+            job->outcome = ScanVersionsOnDisk(job->plan, *job->regex,
                                               [deadline] { return SteadySeconds() >= deadline; });
         } catch (...) {
             job->outcome = {};
@@ -265,7 +264,7 @@ void Scanner::Start(double now) {
 }
 
 void Scanner::FileResult(const std::shared_ptr<Job>& job, double listed_seconds) {
-    if (!job->outcome.limit_error.empty() && limit_patterns_logged_.insert(job->rules.regex).second)
+    if (!job->outcome.limit_error.empty() && limit_patterns_logged_.insert(job->plan.rules.regex).second)
         WriteDebugLog("[Versions] the naming pattern reached its search limits in " + job->plan.folder +
                       ": the scan kept what it had found (" + job->outcome.limit_error + ")");
     const auto t0 = std::chrono::steady_clock::now();
@@ -276,7 +275,7 @@ void Scanner::FileResult(const std::shared_ptr<Job>& job, double listed_seconds)
     }
     const auto filed_us =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
-    WriteDebugLog("[Versions] " + job->plan.match.shot + " " + job->plan.match.department + ": " +
+    WriteDebugLog("[Versions] " + job->plan.parts.shot + " " + job->plan.parts.department + ": " +
                   std::to_string(added) + " other version(s) filed from the disk; listed off this thread in " +
                   std::to_string(static_cast<int64_t>(listed_seconds * 1000.0)) + " ms, filed here in " +
                   std::to_string(filed_us) + " us");

@@ -14,11 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "versions/naming_regex.h"
 #include "versions/naming_rules.h"
 #include "versions/version_matrix.h"
 #include "versions/version_scan_plan.h"
-
-class NamingRegex;
 
 namespace VersionDiscovery {
 
@@ -38,18 +37,17 @@ struct ScanOutcome {
 };
 
 // Walks the plan's folder (or its sibling version folders) until `cancel` is true.
-ScanOutcome ScanVersionsOnDisk(const VersionScanPlan& plan, const NamingRules& rules, const NamingRegex& regex,
-                               const std::function<bool()>& cancel);
+// `regex` is the plan's pattern, compiled once for the plan.
+ScanOutcome ScanVersionsOnDisk(const Plan& plan, const NamingRegex& regex, const std::function<bool()>& cancel);
 
 // Files the versions into the department holding the plan's row; the number
 // added. The caller holds VersionMatrixMutex.
-int32_t FileFoundVersions(VersionMatrix& matrix, const VersionScanPlan& plan, const std::vector<FoundVersion>& found);
+int32_t FileFoundVersions(VersionMatrix& matrix, const Plan& plan, const std::vector<FoundVersion>& found);
 int32_t FileFoundVersionsInDepartment(VersionMatrix::Department& department, const std::vector<FoundVersion>& found,
-                                      const VersionScanPlan& plan);
+                                      const Plan& plan);
 
 struct Job {
-    VersionScanPlan plan;
-    NamingRules rules;
+    Plan plan;
     std::shared_ptr<const NamingRegex> regex;
     ScanOutcome outcome;
     std::atomic<bool> done{false};
@@ -79,14 +77,15 @@ public:
     int32_t live_threads() const { return live_threads_->load(); }
 
 private:
+    void PlanFor(const std::string& path);
     void Start(double now);
     void FileResult(const std::shared_ptr<Job>& job, double listed_seconds);
 
     std::shared_ptr<std::atomic<int32_t>> live_threads_ = std::make_shared<std::atomic<int32_t>>(0);
     std::shared_ptr<Job> job_;
-    VersionScanPlan pending_;
-    NamingRules pending_rules_;
+    Plan pending_;
     std::shared_ptr<const NamingRegex> pending_regex_;
+    NamingRegexCache regex_cache_;  // the rule as plans split names with it
     double job_started_ = 0.0;
     std::set<std::string> scanned_;
     int64_t clear_count_ = 0;

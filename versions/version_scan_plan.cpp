@@ -12,7 +12,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiAlnum(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Lower-case A to Z, and every run of digits written as one "#".
-std::string SuffixShape(const std::string& rest) {
+std::string TailShape(const std::string& rest) {
     std::string shape;
     for (size_t i = 0; i < rest.size(); ++i) {
         const char c = rest[i];
@@ -32,9 +32,9 @@ size_t LastSeparator(const std::string& path, size_t before) {
 
 }  // namespace
 
-NamingRuleMatch MatchNamingRule(const std::string& name, const NamingRegex& regex, const NamingRules& groups,
+ShotNameParts ParseShotFileName(const std::string& name, const NamingRegex& regex, const NamingRules& groups,
                                 std::string* error) {
-    NamingRuleMatch result;
+    ShotNameParts result;
     RegexMatch match;
     std::string search_error;
     if (!regex.Search(name, match, search_error)) {
@@ -50,7 +50,7 @@ NamingRuleMatch MatchNamingRule(const std::string& name, const NamingRegex& rege
     result.shot = GroupText(match.groups, groups.shot_group);
     result.department = GroupText(match.groups, groups.department_group);
     const size_t end = groups.version_group >= 0 ? match.ends[static_cast<size_t>(groups.version_group)] : std::string::npos;
-    if (end != std::string::npos) result.suffix = SuffixShape(name.substr(end));
+    if (end != std::string::npos) result.tail = TailShape(name.substr(end));
     result.matched = true;
     return result;
 }
@@ -78,33 +78,26 @@ std::string FolderOfDriveRoot(const std::string& text) {
     return !text.empty() && text.back() == ':' ? text + "/" : text;
 }
 
-VersionScanPlan PlanVersionScan(const std::string& path, const NamingRules& rules) {
-    VersionScanPlan plan;
+VersionDiscovery::Plan PlanVersionScan(const std::string& path, const NamingRegex& regex, const NamingRules& rules) {
+    VersionDiscovery::Plan plan;
     const size_t sep = path.find_last_of('/');
     if (sep == std::string::npos) return plan;
     if (path.size() > 2 && path.find("://") != std::string::npos) return plan;  // web addresses are not scanned
-    static NamingRegexCache cache;
-    const NamingRegex* regex = cache.Get(rules.regex);
-    if (regex == nullptr) return plan;
-    NamingRuleMatch match = MatchNamingRule(path.substr(sep + 1), *regex, rules);
-    if (!match.matched) return plan;
+    ShotNameParts parts = ParseShotFileName(path.substr(sep + 1), regex, rules);
+    if (!parts.matched) return plan;
     plan.path = path;
-    plan.rule = rules.regex;
-    plan.sequence_group = rules.sequence_group;
-    plan.shot_group = rules.shot_group;
-    plan.department_group = rules.department_group;
-    plan.version_group = rules.version_group;
+    plan.rules = rules;
     plan.folder = sep > 0 ? FolderOfDriveRoot(path.substr(0, sep)) : path.substr(0, 1);
     if (sep > 0) {
         const size_t prev = LastSeparator(path, sep);
         if (prev != std::string::npos && prev > 0 &&
-            FolderVersionNumber(path.substr(prev + 1, sep - prev - 1)) == match.version_number) {
+            FolderVersionNumber(path.substr(prev + 1, sep - prev - 1)) == parts.version_number) {
             plan.folder = FolderOfDriveRoot(path.substr(0, prev));
             plan.version_folders = true;
         }
     }
-    plan.group_key = plan.folder + "\n" + match.sequence + "\n" + match.shot + "\n" + match.department;
-    plan.match = std::move(match);
+    plan.key = plan.folder + "\n" + parts.sequence + "\n" + parts.shot + "\n" + parts.department;
+    plan.parts = std::move(parts);
     plan.valid = true;
     return plan;
 }

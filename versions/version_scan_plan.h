@@ -6,38 +6,41 @@
 #include <cstdint>
 #include <string>
 
-class NamingRegex;
-struct NamingRules;
+#include "versions/naming_rules.h"
 
-struct NamingRuleMatch {
+class NamingRegex;
+
+// A file name split by the naming rule.
+struct ShotNameParts {
     bool matched = false;
     std::string sequence;
     std::string shot;
     std::string department;
     std::string version;         // "v" and the version group's digits
     int32_t version_number = -1;
-    std::string suffix;          // after the version, lower-case, each digit run as "#"
+    std::string tail;            // after the version, lower-case, each digit run as "#"
 
-    bool operator==(const NamingRuleMatch&) const = default;
+    bool operator==(const ShotNameParts&) const = default;
 };
 
-struct VersionScanPlan {
+namespace VersionDiscovery {
+
+// What one disk scan looks for.
+struct Plan {
     bool valid = false;
-    std::string path;    // the clip
-    std::string folder;  // the folder to scan
+    std::string path;              // the clip, as its row holds it
+    std::string folder;            // the folder to walk
     bool version_folders = false;  // the versions live in sibling version folders
-    std::string group_key;         // folder, sequence, shot and department, one a line
-    NamingRuleMatch match;
-    std::string rule;  // the rule's pattern text
-    int32_t sequence_group = 1;
-    int32_t shot_group = 2;
-    int32_t department_group = 3;
-    int32_t version_group = 4;
+    std::string key;               // folder, sequence, shot and department, one a line
+    ShotNameParts parts;           // the clip's file name split
+    NamingRules rules;             // the rule in force when the plan was made
 };
+
+}  // namespace VersionDiscovery
 
 // Splits a file name by the first match of the rule's pattern. A search that
 // reached the pattern's effort limits gives no match and sets `error`.
-NamingRuleMatch MatchNamingRule(const std::string& name, const NamingRegex& regex, const NamingRules& groups,
+ShotNameParts ParseShotFileName(const std::string& name, const NamingRegex& regex, const NamingRules& rules,
                                 std::string* error = nullptr);
 
 // The number of the last "v<digits>" token of a folder name that stands
@@ -48,6 +51,7 @@ int32_t FolderVersionNumber(const std::string& text);
 // A drive name ("C:") becomes its root ("C:/"); any other text is unchanged.
 std::string FolderOfDriveRoot(const std::string& text);
 
-// The plan for the clip at `path`; not valid for a bare name, a web address
-// or a name the rule does not split. Only "/" separates folders.
-VersionScanPlan PlanVersionScan(const std::string& path, const NamingRules& rules);
+// The plan for the clip at `path`, split by `regex` (the compiled pattern of
+// `rules`); not valid for a bare name, a web address or a name the rule does
+// not split. Only "/" separates folders.
+VersionDiscovery::Plan PlanVersionScan(const std::string& path, const NamingRegex& regex, const NamingRules& rules);

@@ -1,9 +1,11 @@
 #include "app/automation/command_readers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
 #include "app/automation/command_dispatch.h"
+#include "automation/ipc_arguments.h"
 #include "playlist/add_media_rows.h"
 #include "foundation/json_text.h"
 
@@ -19,6 +21,31 @@ const json* MemberOf(const json& request, std::string_view member) {
 std::string Dumped(const json& value) { return JsonText(value); }
 
 }  // namespace
+
+bool ReadRowArg(const json& request, int32_t count, int32_t current, int32_t& row, std::string& reason) {
+    if (!request.is_object()) {
+        reason = "the request must be an object";
+        return false;
+    }
+    const json* value = MemberOf(request, "row");
+    if (value == nullptr) {
+        if (current >= 0 && current < count) {
+            row = current;
+            return true;
+        }
+        reason = "no row on screen; give \"row\"";
+        return false;
+    }
+    if (!value->is_number_integer()) {
+        reason = "row must be an integer";
+        return false;
+    }
+    if (!JsonRowIndex(*value, static_cast<std::size_t>(std::max(count, 0)), row)) {
+        reason = "row " + value->dump() + " is not in the playlist (" + std::to_string(count) + " rows)";
+        return false;
+    }
+    return true;
+}
 
 std::string ReadWholeInRange(const json& request, std::string_view member, int64_t lo, int64_t hi,
                              std::optional<int64_t>& out) {

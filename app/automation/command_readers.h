@@ -19,6 +19,9 @@ std::string ReadFiniteNumber(const nlohmann::json& request, std::string_view mem
 // A boolean; absent leaves `out` unset.
 std::string ReadBoolean(const nlohmann::json& request, std::string_view member, std::optional<bool>& out);
 // A text; absent leaves `out` unset.
+// The row a request names among `count` rows, or the current one when it
+// names none; false with `reason` when there is no such row.
+bool ReadRowArg(const nlohmann::json& request, int32_t count, int32_t current, int32_t& row, std::string& reason);
 std::string ReadText(const nlohmann::json& request, std::string_view member, std::optional<std::string>& out);
 
 class IpcRequest;

@@ -11,7 +11,7 @@
 #include "playback/edit_band_snapshot.h"
 #include "playback/edit_band_texts.h"
 #include "playback/playlist_access.h"
-#include "settings/preference_store.h"
+#include "playback/timeline_sources.h"
 #include "viewer/view_mode.h"
 
 namespace {
@@ -20,8 +20,6 @@ using nlohmann::json;
 
 // An answer line stays bounded however long the playlist.
 constexpr std::size_t kMostListedShots = 5000;
-
-double EditRate(const EditTimeline& model) { return model.fps > 0.0 ? model.fps : 24.0; }
 
 json BandJson() {
     if (ViewMode() != kViewEdit || ImGui::GetCurrentContext() == nullptr) return nullptr;
@@ -48,14 +46,14 @@ json EditStateJson(const json& body, int32_t shown_frame) {
     answer.update(EditSummaryJson(shown_frame));
     const EditTimeline& model = CurrentEditTimeline();
     json shots = json::array();
-    for (std::size_t i = 0; i < model.clips.size() && i < kMostListedShots; ++i) {
-        const EditShot& clip = model.clips[i];
-        shots.push_back({{"row", clip.row},
-                         {"first", clip.first},
-                         {"length", clip.length},
-                         {"start", clip.start},
-                         {"edit_length", clip.edit_length},
-                         {"fps", clip.fps}});
+    for (std::size_t i = 0; i < model.shots.size() && i < kMostListedShots; ++i) {
+        const EditShot& shot = model.shots[i];
+        shots.push_back({{"row", shot.row},
+                         {"first", shot.first},
+                         {"length", shot.length},
+                         {"start", shot.start},
+                         {"edit_length", shot.edit_length},
+                         {"fps", shot.rate}});
     }
     answer["shots_listed"] = shots.size();
     answer["shot_list"] = std::move(shots);
@@ -71,22 +69,19 @@ std::string EditAnswer(IpcRequest& request, MainLoopState& state, PlayerServices
 
 json EditSummaryJson(int32_t shown_frame) {
     const EditTimeline& model = CurrentEditTimeline();
-    const double rate = EditRate(model);
-    const bool drop = Preferences().timecode_drop_frame;
-    int32_t other_rate = 0;
-    for (const EditShot& clip : model.clips) other_rate += EditRatesDiffer(model.fps, clip.fps) ? 1 : 0;
+    const double rate = model.RateOfEdit(ShownClipFps());
+    // The edit has no timecode of its own to say drop frame.
+    constexpr bool kDropFrame = false;
     const int32_t row = CurrentRowIndex();
     const int64_t frame = shown_frame >= 0 ? model.EditFrameOf(row, shown_frame) : -1;
-    const int32_t shot =
-        row >= 0 && row < static_cast<int32_t>(model.clip_of_row.size()) ? model.clip_of_row[static_cast<std::size_t>(row)] : -1;
-    return {{"shots", model.clips.size()},
+    return {{"shots", model.shots.size()},
             {"total", model.total},
             {"fps", rate},
-            {"other_rate_shots", other_rate},
-            {"total_timecode", FormatTimecode(model.total, rate, drop)},
+            {"other_rate_shots", model.other_rate_shots},
+            {"total_timecode", FormatTimecode(model.total, rate, kDropFrame)},
             {"frame", frame},
-            {"timecode", frame >= 0 ? json(FormatTimecode(frame, rate, drop)) : json(nullptr)},
-            {"shot", shot},
+            {"timecode", frame >= 0 ? json(FormatTimecode(frame, rate, kDropFrame)) : json(nullptr)},
+            {"shot", model.ShotOfRow(row)},
             {"builds", model.revision},
             {"segment_builds", LatestEditBandSnapshot().rebuilds},
             {"band", BandJson()}};

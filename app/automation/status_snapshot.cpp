@@ -200,6 +200,7 @@ void WriteViewportStatus(json& answer, const MainLoopState& state, const StatusF
     viewport["picture_rect"] = SizedRectangle(state.picture_rect);
     viewport["ab_labels"] = AbLabelsJson();
     viewport["info_line"] = ViewerInfoText();
+    viewport["loading_b"] = ViewerLoadingBText();
     viewport["context_menu"] = ViewportMenuJson();
 }
 

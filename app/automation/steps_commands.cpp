@@ -10,6 +10,7 @@
 #include "app/loop/steps_report.h"
 #include "app/loop/steps_send.h"
 #include "app/loop/steps_view.h"
+#include "playback/playlist_access.h"
 #include "versions/naming_rules.h"
 #include "versions/steps_load.h"
 
@@ -226,7 +227,7 @@ std::string RunBuild(StepsRequest& request, MainLoopState& state, PlaylistManage
     }
     const StepsStack::Step screen = any_current ? StepFromPlaylistOnScreen(playlist) : StepsStack::Step{};
     if (any_file) {
-        const uint64_t token = ++StackReplaceCount();
+        const uint64_t token = ++stack_replace_count;
         StartStackLoad(std::move(request.specs), screen, request.current, token, TheStepRules().synonyms);
         return Ok(state);
     }
@@ -241,7 +242,7 @@ std::string RunAdd(const StepSpec& spec, MainLoopState& state, PlaylistManager* 
     StepsStack& stack = TheStepsStack();
     if (std::string room; !CanAddStep(room)) return StepsErrorAnswer(room);
     if (!spec.playlist.empty()) {
-        StartStepLoad(spec.playlist, spec.name, StackReplaceCount(), TheStepRules().synonyms);
+        StartStepLoad(spec.playlist, spec.name, stack_replace_count, TheStepRules().synonyms);
         return Ok(state);
     }
     std::string row_refusal, message;
@@ -303,10 +304,10 @@ void RegisterStepsCommands(CommandTable& table) {
     RegisterCommand(table, "steps", IpcSteps);
     RegisterCommand(table, "steps-of", [](IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks&) {
         const json& body = request.Json();
-        int32_t row = -1;
-        if (body.is_object() && body.contains("row"))
-            if (std::string refusal = GetIntArg(body, "row", 0, kMaxStepRows - 1, row); !refusal.empty())
-                return CommandRefusal("steps-of", refusal);
-        return StepsOfRowAnswer(services.playlist, row);
+        return StepsOfRowAnswer(services.playlist, [&body](int32_t count, int32_t& row) {
+            std::string reason;
+            ReadRowArg(body, count, CurrentRowOnScreen(), row, reason);
+            return reason;
+        });
     });
 }

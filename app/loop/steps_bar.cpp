@@ -39,7 +39,7 @@ void StepsChoosePlaylistFile() {
         StepsRefusal() = message;
         return;
     }
-    const uint64_t token = StackReplaceCount();
+    const uint64_t token = stack_replace_count;
     DialogRequest request{DialogKind::OpenFile,
                           "Open a playlist as a step",
                           {{"Playlists", "*.qjl *.json *.otio *.csv *.edl"}, {"All Files", "*"}}};

@@ -10,9 +10,9 @@
 #include <mutex>
 #include <set>
 
+#include "app/loop/contact_sheet_cells.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/steps_bar.h"
-#include "app/loop/steps_pane_cells.h"
 #include "app/loop/steps_view.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
@@ -25,6 +25,7 @@
 #include "media/readers/sequence_file_cache.h"
 #include "model/playlist_item.h"
 #include "playback/playlist_access.h"
+#include "playback/timeline_sources.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_thumbnail_worker.h"
 #include "playlist/sequence_files.h"
@@ -181,9 +182,11 @@ void DrawPane(const MainLoopState& state, PlaylistManager* playlist, const Steps
         if (item && item->duration > 0) {
             const StepsStack::Row* row = StepRowOfLine(stack, pane.step, pane.line);
             const StepsFrameRange range = PaneFrameRange(first - row->first_frame, play, item->duration);
-            RequestStepsPaneFrames(item, pane.frame, range, state.playing);
-            const StepsPaneCell* cell = FindStepsPaneCell(StepsPaneCellKey(item->path));
-            const StepsPaneSlot* slot = cell != nullptr ? NearestRingSlot(*cell, pane.frame) : nullptr;
+            const ContactSheetCell* cell = RequestContactSheetCell(
+                item, -1, static_cast<int32_t>(box[2] - box[0]), static_cast<int32_t>(box[3] - box[1]),
+                static_cast<int32_t>(stack.steps.size()), pane.frame, state.playing, false, pane.frame,
+                range.first, range.last, state.reverse, ShownClipFps(), true);
+            const ContactSheetCellSlot* slot = cell != nullptr ? NearestRingSlot(*cell, pane.frame) : nullptr;
             if (slot != nullptr && slot->width > 0) {
                 const float h = slot->height < 2 ? 1.0f : static_cast<float>(slot->height);
                 const std::array<float, 4> picture = FitAspectInBox(static_cast<float>(slot->width) / h, box);
@@ -304,7 +307,7 @@ void StartStepsProbe(int32_t line) {
         const auto failed = probes.failed_at.find(row->path);
         if (failed != probes.failed_at.end() && now - failed->second < kProbeRetryMs) continue;
         probes.in_flight.insert(row->path);
-        probes.waiting.push_back({StackReplaceCount(), step, line, row->path, Preferences().default_start_number});
+        probes.waiting.push_back({stack_replace_count, step, line, row->path, Preferences().default_start_number});
     }
     StartWaitingProbes();
 }
@@ -316,7 +319,7 @@ void StartStepsSequenceScan(const std::string& path) {
     if (failed != probes.failed_at.end() && GridSteadyMs() - failed->second < kProbeRetryMs) return;
     probes.in_flight.insert(path);
     // Step -1 is no pane's: the result only files the listing.
-    probes.waiting.push_back({StackReplaceCount(), -1, -1, path, Preferences().default_start_number});
+    probes.waiting.push_back({stack_replace_count, -1, -1, path, Preferences().default_start_number});
     StartWaitingProbes();
 }
 
@@ -337,7 +340,7 @@ void TakeStepsProbeResults() {
         probes.in_flight.erase(result.path);
         if (result.frames > 0) probes.failed_at.erase(result.path);
         else probes.failed_at[result.path] = now;
-        if (result.token != StackReplaceCount()) continue;
+        if (result.token != stack_replace_count) continue;
         const StepsStack::Row* found = StepRowOfLine(stack, result.step, result.line);
         if (found == nullptr || found->path != result.path) continue;
         StepsStack::Row& row = stack.steps[static_cast<std::size_t>(result.step)].rows[static_cast<std::size_t>(result.line)];
@@ -388,11 +391,11 @@ bool StepsGridWaitGate(MainLoopState& state, bool playing, int32_t frame) {
         const int64_t t = static_cast<int64_t>(next) + clock->first_frame - row->first_frame;
         const bool has_next = row->frames > 0 && t >= 0 && t < row->frames;
         bool failed = Probes().failed_at.count(row->path) > 0;
-        const StepsPaneCell* cell = FindStepsPaneCell(StepsPaneCellKey(row->path));
+        const ContactSheetCell* cell = FindContactSheetCell(ContactSheetCellKey(row->path, true));
         StepsPaneNeed& need = needs[i];
         if (cell != nullptr && has_next) {
             const auto frame_t = static_cast<int32_t>(t);
-            for (const StepsPaneSlot& slot : cell->ring) need.ready = need.ready || slot.frame == frame_t;
+            for (const ContactSheetCellSlot& slot : cell->ring) need.ready = need.ready || slot.frame == frame_t;
             failed = failed || cell->unreadable.count(frame_t) > 0;
         }
         need.needs = !failed;
@@ -416,11 +419,11 @@ bool LimitCatchUpInGrid(int32_t stepped, double& accumulator, double frame_durat
 }
 
 uint64_t StepsGridMemoryBytes() {
-    return StepsGridGrade::FiguresOf(StepsGridGrade::TheGradeTables()).bytes + StepsPaneTextureBytes();
+    return StepsGridGrade::FiguresOf(StepsGridGrade::TheGradeTables()).bytes + ContactSheetPictureBytes();
 }
 
 void DropStepsGrid() {
-    DropStepsPaneCells();
+    DropContactSheetCells();
     StepsGridGrade::DropAllTables(StepsGridGrade::TheGradeTables());
     ItemCache().items.clear();
     ItemCache().line = -2;

@@ -13,7 +13,7 @@
 #include "app/loop/main_loop_state.h"
 #include "app/loop/steps_bar.h"
 #include "app/loop/steps_grid.h"
-#include "app/loop/steps_pane_cells.h"
+#include "app/loop/contact_sheet_cells.h"
 #include "app/loop/steps_preload.h"
 #include "app/loop/steps_send.h"
 #include "app/loop/track_b_version_step.h"
@@ -31,6 +31,7 @@
 #include "playback/track_view_flags.h"
 #include "playback/track_b_loading.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
 #include "settings/preference_store.h"
 #include "versions/find_steps_by_name.h"
 #include "versions/naming_rules.h"
@@ -158,7 +159,7 @@ void FinishLeaving(MainLoopState& state) {
 void TakeStepsLoadResults() {
     for (StepsLoadResult& result : TakeFinishedStepsLoads()) {
         std::string text = result.message;
-        if (text.empty() && result.token != StackReplaceCount())
+        if (text.empty() && result.token != stack_replace_count)
             text = "a playlist read for an earlier stack was dropped";
         if (text.empty()) {
             if (result.whole) {
@@ -380,7 +381,7 @@ void StepsViewFrame(MainLoopState& state, PlaylistManager* playlist, RAMCache* c
     DrawStepsToast();
     TakeStepsLoadResults();
     TakeStepsProbeResults();
-    TakeStepsPaneResults();
+    PumpContactSheetCells();
     StepsViewState& view = TheStepsView();
     if (ViewMode() != kViewSteps) {
         if (view.active) LeaveStepsView(state, cache);
@@ -408,27 +409,37 @@ void StepsViewFrame(MainLoopState& state, PlaylistManager* playlist, RAMCache* c
 
 namespace {
 
-std::vector<RowNamingKeys> RowNamingSnapshot(PlaylistManager* playlist) {
+// Moves with any change of the rows: their set and order, or a field of one.
+int64_t PlaylistChanges(const PlaylistManager* playlist) {
+    return playlist->generation.load() + static_cast<int64_t>(PlaylistUnsavedChanges().change_count);
+}
+
+// The row keys with the stamp of what they were read from.
+std::vector<RowNamingKeys> RowNamingSnapshot(PlaylistManager* playlist, FindByNameStamp& stamp) {
     std::vector<RowNamingKeys> keys;
     if (playlist == nullptr) return keys;
+    const uint64_t matrix_generation = VersionMatrixGeneration().load();
     std::lock_guard<std::recursive_mutex> lock(playlist->RowMutex);
     for (uint64_t i = 0; i < playlist->size(); ++i) {
         const PlaylistItem& item = playlist->at(i);
         keys.push_back({item.path, item.x_tracking.shot_name, item.x_tracking.task,
                         item.x_tracking.version_id.empty() ? item.version_label : item.x_tracking.version_id});
     }
+    stamp = CurrentFindByNameStamp(PlaylistChanges(playlist), matrix_generation);
     return keys;
 }
 
 }  // namespace
 
 bool FindStepsByName(PlaylistManager* playlist, std::string& message) {
-    const std::vector<RowNamingKeys> keys = RowNamingSnapshot(playlist);
+    FindByNameStamp stamp;
+    const std::vector<RowNamingKeys> keys = RowNamingSnapshot(playlist, stamp);
     const std::vector<StepsStack::Row> rows = RowsOfPlaylistOnScreen(playlist);
     FoundStepsResult result;
     {
         std::lock_guard<std::mutex> lock(VersionMatrixMutex());
-        result = FindStepsByNameIn(TheVersionMatrix(), keys, rows, TheStepRules());
+        stamp.matrix_generation = VersionMatrixGeneration().load();
+        result = FindStepsByNameIn(TheVersionMatrix(), keys, rows, TheStepRules(), stamp);
     }
     if (!result.ok) {
         message = result.message;
@@ -442,16 +453,18 @@ bool FindStepsByName(PlaylistManager* playlist, std::string& message) {
     return true;
 }
 
-std::string StepsOfRowAnswer(PlaylistManager* playlist, int32_t row) {
+std::string StepsOfRowAnswer(PlaylistManager* playlist, const StepsRowReader& read_row) {
     using nlohmann::json;
-    const std::vector<RowNamingKeys> keys = RowNamingSnapshot(playlist);
-    if (row < 0) row = CurrentRowOnScreen();
-    if (row < 0 || row >= static_cast<int32_t>(keys.size()))
-        return json{{"cmd", "steps-of"}, {"status", "error"}, {"reason", "no row " + std::to_string(row)}}.dump();
+    FindByNameStamp stamp;
+    const std::vector<RowNamingKeys> keys = RowNamingSnapshot(playlist, stamp);
+    int32_t row = -1;
+    if (std::string refusal = read_row(static_cast<int32_t>(keys.size()), row); !refusal.empty())
+        return json{{"cmd", "steps-of"}, {"status", "error"}, {"reason", refusal}}.dump();
     RowStepChoice choice;
     {
         std::lock_guard<std::mutex> lock(VersionMatrixMutex());
-        const FindByNameIndex index = BuildFindByNameIndex(TheVersionMatrix(), keys);
+        stamp.matrix_generation = VersionMatrixGeneration().load();
+        const FindByNameIndex index = BuildFindByNameIndex(TheVersionMatrix(), keys, stamp);
         choice = FoundStepsOfRow(TheVersionMatrix(), index, keys, row, TheStepRules());
     }
     json steps = json::array();
@@ -464,7 +477,7 @@ std::string StepsOfRowAnswer(PlaylistManager* playlist, int32_t row) {
         steps.push_back({{"name", group.name}, {"versions", versions}, {"default_version", group.default_version}});
     }
     return json{{"cmd", "steps-of"},  {"status", "ok"},          {"row", row},
-                {"sequence", choice.sequence}, {"shot", choice.shot}, {"builds", 0},
+                {"sequence", choice.sequence}, {"shot", choice.shot}, {"builds", FoundGroupsBuilds()},
                 {"steps", steps},     {"found", choice.found},   {"hidden", choice.hidden},
                 {"current_step", choice.current_step}}
         .dump(-1, ' ', false, json::error_handler_t::replace);

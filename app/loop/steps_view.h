@@ -7,6 +7,7 @@
 // Main thread.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,5 +107,8 @@ void RefuseSteps(const std::string& text, const std::string& toast_prefix);
 // Replaces the stack with the steps found by name for the playlist on
 // screen; false with `message` (the stack unchanged).
 bool FindStepsByName(PlaylistManager* playlist, std::string& message);
-// The "steps-of" answer for a row of the playlist on screen.
-std::string StepsOfRowAnswer(PlaylistManager* playlist, int32_t row);
+// Picks the row of a request among `count` rows: the refusal text, or empty
+// with `row` set.
+using StepsRowReader = std::function<std::string(int32_t count, int32_t& row)>;
+// The "steps-of" answer for the row `read_row` picks on the playlist on screen.
+std::string StepsOfRowAnswer(PlaylistManager* playlist, const StepsRowReader& read_row);

@@ -10,6 +10,7 @@
 #include "app/loop/switch_hold.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "playback/track_b_loading_chooser.h"
 #include "playlist/playlist_manager.h"
 #include "ui/layout/full_screen.h"
 #include "ui/shortcut_label.h"
@@ -23,6 +24,11 @@
 namespace {
 
 std::string& InfoText() {
+    static std::string text;
+    return text;
+}
+
+std::string& LoadingBText() {
     static std::string text;
     return text;
 }
@@ -124,10 +130,28 @@ void DrawEmptyViewer(const PlayerLoop& loop) {
     list->AddText(ImVec2(centre.x - panels_size.x * 0.5f, hint_y + hint_size.y + 10.0f), dim, panels.c_str());
 }
 
+// While a track-B chooser is open, a notice at the window's bottom left: the
+// picker may open behind the player, and a second click would be refused.
+void DrawTrackBChooserNotice() {
+    LoadingBText().clear();
+    if (!IsVersionBChooserOpen()) return;
+    LoadingBText() = "Loading Track B / Version B...";
+    const char* text = LoadingBText().c_str();
+    const ImVec2 window = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const ImVec2 measured = ImGui::CalcTextSize(text);
+    const float bottom = window.y + size.y;
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(ImVec2(window.x + 10.0f, bottom - measured.y - 20.0f),
+                        ImVec2(window.x + measured.x + 30.0f, bottom - 5.0f),
+                        ThemeColor(kThemeDeepestBackground, 210), 4.0f);
+    list->AddText(ImVec2(window.x + 20.0f, bottom - measured.y - 15.0f), ThemeColor(kThemeAccent, 255), text);
+}
+
 }  // namespace
 
 void DrawViewportOverlays(PlayerLoop& loop) {
     const HoldFacts hold = CountHeldPicture(loop);
+    DrawTrackBChooserNotice();
     if (loop.facts.playable_count <= 0) {
         InfoText().clear();
         DrawEmptyViewer(loop);
@@ -139,3 +163,5 @@ void DrawViewportOverlays(PlayerLoop& loop) {
 }
 
 const std::string& ViewerInfoText() { return InfoText(); }
+
+const std::string& ViewerLoadingBText() { return LoadingBText(); }

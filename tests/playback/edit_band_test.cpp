@@ -194,24 +194,24 @@ TEST(EditBandGeometryTest, PositionUnderTheMouseStaysInTheEdit) {
 
 TEST(EditBandTextsTest, LeftTextTellsTheFrameAndTheEditPositionWhenKnown) {
     const EditTimeline model = Model({Row(48), Row(24)});
-    EditBandTextInput input;
-    input.row = 1;
-    input.prefix = EditCounterPrefix("", "", "A010_v003");
-    input.current_frame = 12;
-    input.displayed_frame = 1013;
-    input.position = model.EditFrameOf(1, 12);
-    EditBandTexts texts = model.CounterText(input);
+    EditCounterRow row;
+    row.row = 1;
+    row.prefix = EditCounterPrefix("", "", "A010_v003");
+    row.start_number = 1001;
+    EditBandTexts texts = model.CounterText(12, model.EditFrameOf(1, 12), row);
     EXPECT_EQ(texts.left, "A010_v003 · frame 1013 / edit 00:00:02:12");
     EXPECT_EQ(texts.right, "00:00:03:00");
 
-    input.position = -1;
-    input.prefix.clear();
-    EXPECT_EQ(model.CounterText(input).left, "frame 1013 / edit --:--:--:--");
+    row.prefix.clear();
+    EXPECT_EQ(model.CounterText(12, -1, row).left, "frame 1013 / edit --:--:--:--");
+    // A frame number past the int32 range is held at its end.
+    row.start_number = int64_t{1} << 40;
+    EXPECT_EQ(model.CounterText(0, -1, row).left, "frame 2147483647 / edit --:--:--:--");
 
     // An edit without a rate counts its length at the clip's rate.
     const EditTimeline empty;
-    input.clip_fps = 25.0;
-    EXPECT_EQ(empty.CounterText(input).right, "00:00:00:00");
+    row.clip_fps = 25.0;
+    EXPECT_EQ(empty.CounterText(0, -1, row).right, "00:00:00:00");
 }
 
 TEST(EditBandTextsTest, CounterPrefixJoinsLabelVersionAndFileWithMiddleDots) {
@@ -232,18 +232,17 @@ TEST(EditBandTextsTest, CounterPrefixJoinsLabelVersionAndFileWithMiddleDots) {
 TEST(EditBandTextsTest, CacheComposesAgainOnlyWhenAnInputChanges) {
     EditTimeline model = Model({Row(48)}, 5);
     EditCounterCache cache;
-    EditBandTextInput input;
-    input.row = 0;
-    input.displayed_frame = 1;
-    input.position = 0;
-    const EditBandTexts* first = &cache.Get(model, input);
+    EditCounterRow row;
+    row.row = 0;
+    row.start_number = 1;
+    const EditBandTexts* first = &cache.Get(model, row, 0, 0);
     EXPECT_EQ(first->left, "frame 1 / edit 00:00:00:00");
-    EXPECT_EQ(cache.Get(model, input), *first);
-    input.displayed_frame = 2;
-    input.position = 1;
-    EXPECT_EQ(cache.Get(model, input).left, "frame 2 / edit 00:00:00:01");
+    EXPECT_EQ(cache.Get(model, row, 0, 0), *first);
+    EXPECT_EQ(cache.Get(model, row, 1, 1).left, "frame 2 / edit 00:00:00:01");
+    row.prefix = "sh010 · ";
+    EXPECT_EQ(cache.Get(model, row, 1, 1).left, "sh010 · frame 2 / edit 00:00:00:01");
     model = Model({Row(72)}, 6);
-    EXPECT_EQ(cache.Get(model, input).right, "00:00:03:00");
+    EXPECT_EQ(cache.Get(model, row, 1, 1).right, "00:00:03:00");
 }
 
 // Records what a seek asked of the player.
@@ -294,7 +293,7 @@ TEST(EditBandFrameTest, PreparesTheBandAndSeeksWhileHeld) {
     EditBandContext context;
     context.current_row = 1;
     context.current_frame = 6;
-    context.displayed_frame = 1007;
+    context.start_number = 1001;
     context.prefix = "B020 · ";
     context.load_row = [&player](int32_t row) { player.loaded_rows.push_back(row); };
     context.set_current_frame = [&player](int32_t frame) { player.frames.push_back(frame); };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -134,38 +135,43 @@ TEST(EditFilmLayoutCacheTest, SameKeyGivesTheSameLayoutWithoutBuilding) {
 
 TEST(BuildEditFilmLayoutTest, LaysRowsEndToEndWithTheirInAndOutPoints) {
     const std::vector<EditFilmRow> rows = {
-        Row(-1),               // no media: no clip
+        Row(-1),               // no media: no shot
         Row(100, 10, 19),      // frames 10..19
-        Row(0),                // still being probed: no clip
+        Row(0),                // still being probed: no shot
         Row(50, 30, 5),        // out before in: the whole clip
         Row(8, -1, 200),       // out past the end: to the last frame
     };
     const EditTimeline model = BuildEditFilmLayout(rows, true);
-    ASSERT_EQ(model.clips.size(), 3u);
-    EXPECT_EQ(model.clip_of_row, (std::vector<int32_t>{-1, 0, -1, 1, 2}));
-    EXPECT_EQ(model.clips[0], (EditShot{1, 10, 10, 0, 10, 24.0}));
-    EXPECT_EQ(model.clips[1], (EditShot{3, 0, 50, 10, 50, 24.0}));
-    EXPECT_EQ(model.clips[2], (EditShot{4, 0, 8, 60, 8, 24.0}));
+    ASSERT_EQ(model.shots.size(), 3u);
+    EXPECT_EQ(model.row_to_shot, (std::vector<int32_t>{-1, 0, -1, 1, 2}));
+    EXPECT_EQ(model.shots[0], (EditShot{1, 10, 10, 0, 10, 24.0}));
+    EXPECT_EQ(model.shots[1], (EditShot{3, 0, 50, 10, 50, 24.0}));
+    EXPECT_EQ(model.shots[2], (EditShot{4, 0, 8, 60, 8, 24.0}));
     EXPECT_EQ(model.total, 68);
-    EXPECT_DOUBLE_EQ(model.fps, 24.0);
+    EXPECT_DOUBLE_EQ(model.edit_rate, 24.0);
 }
 
-TEST(BuildEditFilmLayoutTest, ClipsAtOtherRatesAreConvertedOnTheRunningTotal) {
+TEST(BuildEditFilmLayoutTest, ShotsAtOtherRatesAreConvertedOnTheRunningTotal) {
     // The film takes the first usable rate: the 0-frame and 5000 fps rows are passed over.
-    const std::vector<EditFilmRow> rows = {Row(0, -1, -1, 30.0), Row(10, -1, -1, 5000.0), Row(48, -1, -1, 24.0),
-                                           Row(25, -1, -1, 25.0), Row(25, -1, -1, 25.0), Row(1, -1, -1, 5000.0)};
+    const double unusable = std::nan("");
+    const std::vector<EditFilmRow> rows = {Row(0, -1, -1, 30.0),  Row(10, -1, -1, 5000.0), Row(48, -1, -1, 24.0),
+                                           Row(25, -1, -1, 25.0), Row(25, -1, -1, 25.0),   Row(3, -1, -1, unusable)};
     const EditTimeline model = BuildEditFilmLayout(rows, false);
-    EXPECT_DOUBLE_EQ(model.fps, 24.0);
-    ASSERT_EQ(model.clips.size(), 5u);
-    // 10 frames at 5000 fps are 0.048 film frames: at least 1.
-    EXPECT_EQ(model.clips[0].edit_length, 1);
-    EXPECT_EQ(model.clips[1].start, 1);
-    EXPECT_EQ(model.clips[1].edit_length, 48);
+    EXPECT_DOUBLE_EQ(model.edit_rate, 24.0);
+    ASSERT_EQ(model.shots.size(), 5u);
+    // A row at an unusable rate plays at the film's rate, frame for frame.
+    EXPECT_DOUBLE_EQ(model.shots[0].rate, 24.0);
+    EXPECT_EQ(model.shots[0].edit_length, 10);
+    EXPECT_EQ(model.shots[1].start, 10);
+    EXPECT_EQ(model.shots[1].edit_length, 48);
     // 25 frames at 25 fps are 24 film frames each; rounding follows the running total.
-    EXPECT_EQ(model.clips[2].edit_length, 24);
-    EXPECT_EQ(model.clips[3].edit_length, 24);
-    EXPECT_EQ(model.clips[4].edit_length, 1);
-    EXPECT_EQ(model.total, 98);
+    EXPECT_EQ(model.shots[2].edit_length, 24);
+    EXPECT_EQ(model.shots[3].edit_length, 24);
+    EXPECT_DOUBLE_EQ(model.shots[4].rate, 24.0);
+    EXPECT_EQ(model.shots[4].edit_length, 3);
+    EXPECT_EQ(model.total, 109);
+    EXPECT_EQ(model.other_rate_shots, 2);
+    EXPECT_EQ(model.EditFrameOf(5, 2), 108);
 }
 
 TEST(EditTimelineTest, PositionsAndSeeksAgreeAcrossRates) {
@@ -228,7 +234,7 @@ TEST(CurrentEditTimelineTest, FollowsTheLentRowsAndTheCurrentRow) {
     SetEditFilmRowLender({});
     SetCurrentRowIndex(-1);
     EXPECT_EQ(CurrentEditTimeline().total, 0);
-    EXPECT_TRUE(CurrentEditTimeline().clips.empty());
+    EXPECT_TRUE(CurrentEditTimeline().shots.empty());
 }
 
 }  // namespace edit_film_table_test

@@ -105,3 +105,56 @@ TEST(FindStepsByName, APlaylistOfMixedDepartmentsIsItsFirstStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows of one shot share one working-out of its groups, and a later run
+// reuses it until the matrix, the playlist or the naming rules move.
+TEST(FindStepsByName, KeptGroupsAreReusedUntilAnySourceMoves) {
+    VersionMatrix matrix;
+    auto& shot = matrix.sequences["sq"].shots["sh030"];
+    shot.departments["anim"].versions = {FoundByNameVersion("v1", "/k/a1"), FoundByNameVersion("v2", "/k/a2")};
+    shot.departments["layout"].versions = {FoundByNameVersion("v1", "/k/l1")};
+    const std::vector<RowNamingKeys> keys{{"/k/a1", "", "", "v1"}, {"/k/a2", "", "", "v2"}};
+    const FindByNameStamp base{7, 7, 40, 3};
+    const auto builds_of_run = [&](const FindByNameStamp& stamp) {
+        const uint64_t before = FoundGroupsBuilds();
+        EXPECT_TRUE(FindStepsByNameIn(matrix, keys, FindRowsOf(keys), FindRules(), stamp).ok);
+        return FoundGroupsBuilds() - before;
+    };
+    EXPECT_EQ(builds_of_run(base), 1u) << "two rows of one shot, one working-out";
+    EXPECT_EQ(builds_of_run(base), 0u) << "nothing moved";
+    struct Case {
+        const char* moved;
+        FindByNameStamp stamp;
+    };
+    const Case cases[] = {{"naming rules", {7, 7, 40, 4}}, {"playlist", {7, 7, 41, 4}}, {"matrix", {8, 8, 41, 4}}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(builds_of_run(c.stamp), 1u) << c.moved;
+        EXPECT_EQ(builds_of_run(c.stamp), 0u) << c.moved;
+    }
+    // Row keys read before the matrix moved: worked out every time, never kept.
+    const FindByNameStamp stale{9, 8, 41, 4};
+    EXPECT_EQ(builds_of_run(stale), 0u);
+    EXPECT_EQ(builds_of_run({8, 8, 41, 4}), 0u) << "the kept groups are still those of generation 8";
+}
+
+// The kept groups never hide a change of the rules: the run after the rules'
+// generation moved follows the new order.
+TEST(FindStepsByName, ANamingChangeShowsInTheNextRun) {
+    VersionMatrix matrix;
+    auto& shot = matrix.sequences["sq"].shots["sh040"];
+    shot.departments["anim"].versions = {FoundByNameVersion("v1", "/n/a1")};
+    shot.departments["layout"].versions = {FoundByNameVersion("v1", "/n/l1")};
+    const std::vector<RowNamingKeys> keys{{"/n/a1", "", "", "v1"}};
+    ShotSteps::Rules rules = FindRules();
+    const FoundStepsResult first = FindStepsByNameIn(matrix, keys, FindRowsOf(keys), rules, FindByNameStamp{1, 1, 1, 1});
+    ASSERT_TRUE(first.ok) << first.message;
+    EXPECT_EQ(first.stack.steps.front().name, "Layout");
+    rules.fixed_order = {"anim", "layout"};
+    const FoundStepsResult second = FindStepsByNameIn(matrix, keys, FindRowsOf(keys), rules, FindByNameStamp{1, 1, 1, 2});
+    ASSERT_TRUE(second.ok) << second.message;
+    EXPECT_EQ(second.stack.steps.front().name, "Anim");
+}
+
+}  // namespace

@@ -42,8 +42,22 @@ TEST(StepsGradeTable, AColourIsGradedOnceAndPicturesAreLookedUp) {
               kGraded);
     EXPECT_EQ(grade.calls, 2);
     EXPECT_EQ(grade.colours, 2);
-    EXPECT_EQ(table.entries(), 2u);
-    EXPECT_EQ(table.blocks(), 1u);  // 10 and 11 share a cell
+    EXPECT_EQ(table.entries.load(), 2u);
+    EXPECT_EQ(table.blocks.load(), 1u);  // 10 and 11 share a cell
+}
+
+TEST(StepsGradeTable, ChunksAreSizedByTheRoomLeftAndCapacityIsClamped) {
+    EXPECT_EQ(Table(1u << 20).capacity, kCells);
+    CountingGrade grade;
+    for (const auto& [capacity, chunk] : {std::pair{3u, 3u}, {5000u, kChunkBlocks}}) {
+        Table table(capacity);
+        // Two colours of two cells: one chunk, two of its blocks handed out.
+        ASSERT_EQ(FillStepsGradeTable(table, {0x000000, 0xFF0000}, grade.Function()), kGraded);
+        EXPECT_EQ(table.chunks.size(), 1u);
+        EXPECT_EQ(table.chunk_size, chunk);
+        EXPECT_EQ(table.chunk_used, 2u);
+        EXPECT_EQ(table.Bytes(), uint64_t{kCells} * 16 + uint64_t{chunk} * kBlockBytes);
+    }
 }
 
 TEST(StepsGradeTable, FlipsMirrorAndThePixelAspectWidens) {
@@ -77,7 +91,7 @@ TEST(StepsGradeTable, BadSizesFullTablesAndFailingGradesAreReported) {
     width = 2;
     EXPECT_EQ(GradeRgb8ThroughTable({0, 0, 0, 200, 0, 0}, width, 1, false, false, 1.0f, table, grade.Function(), out),
               kCannotServe);
-    EXPECT_EQ(table.entries(), 0u);
+    EXPECT_EQ(table.entries.load(), 0u);
     const GradeFunction failing = [](std::vector<float>, int32_t, std::vector<uint8_t>&) { return false; };
     const GradeFunction short_answer = [](std::vector<float>, int32_t, std::vector<uint8_t>& o) {
         o.assign(3, 0);
@@ -86,7 +100,7 @@ TEST(StepsGradeTable, BadSizesFullTablesAndFailingGradesAreReported) {
     for (const GradeFunction& bad : {failing, short_answer}) {
         width = 1;
         EXPECT_EQ(GradeRgb8ThroughTable({9, 9, 9}, width, 1, false, false, 1.0f, table, bad, out), kGradeFailed);
-        EXPECT_EQ(table.entries(), 0u);
+        EXPECT_EQ(table.entries.load(), 0u);
     }
 }
 

@@ -87,10 +87,10 @@ TEST(StepsStack, ReplacingNeverTurnsCountersBackAndTheBarRebuildsOnlyOnChange) {
     StepsStack& stack = TheStepsStack();
     std::string message;
     ASSERT_TRUE(stack.AddStep(StepNamed("screen", 1, "current"), message));
-    const uint64_t generation = stack.generation, replaced = StackReplaceCount();
+    const uint64_t generation = stack.generation, replaced = stack_replace_count;
     ReplaceStack(StepsStack{});
     EXPECT_GT(TheStepsStack().generation, generation);
-    EXPECT_EQ(StackReplaceCount(), replaced + 1);
+    EXPECT_EQ(stack_replace_count, replaced + 1);
 
     StepsStack local;
     ASSERT_TRUE(local.AddStep(StepNamed("screen", 1, "current"), message));

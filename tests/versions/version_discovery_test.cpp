@@ -19,12 +19,12 @@ protected:
         std::ofstream(path).put('x');
     }
     VersionDiscovery::ScanOutcome Scan(const std::string& path, const NamingRules& rules) {
-        const VersionScanPlan plan = PlanVersionScan(path, rules);
-        EXPECT_TRUE(plan.valid) << path;
         std::string error;
         const auto regex = NamingRegex::Compile(rules.regex, error);
         EXPECT_TRUE(regex) << error;
-        return VersionDiscovery::ScanVersionsOnDisk(plan, rules, *regex, [] { return false; });
+        const VersionDiscovery::Plan plan = PlanVersionScan(path, *regex, rules);
+        EXPECT_TRUE(plan.valid) << path;
+        return VersionDiscovery::ScanVersionsOnDisk(plan, *regex, [] { return false; });
     }
     NamingRules Rules() const {
         NamingRules rules;
@@ -61,15 +61,15 @@ TEST_F(VersionWalk, APatternThatBacktracksEndsTheScanWithWhatItFound) {
     rules.regex = "^(a+)+_([a-z0-9]+)_([a-z]+)_v([0-9]+)$";
     Touch(dir_ / "aaaa_sh01_comp_v002.exr");
     Touch(dir_ / (std::string(30000, 'a') + "!"));
-    const VersionScanPlan plan = PlanVersionScan((dir_ / "aaaa_sh01_comp_v001.exr").string(), rules);
-    // The row's own name need not parse for the walk to hit the hostile name.
     std::string error;
     const auto regex = NamingRegex::Compile(rules.regex, error);
     ASSERT_TRUE(regex);
-    VersionScanPlan forced = plan;
+    // The row's own name need not parse for the walk to hit the hostile name.
+    VersionDiscovery::Plan forced = PlanVersionScan((dir_ / "aaaa_sh01_comp_v001.exr").string(), *regex, rules);
     forced.valid = true;
     forced.folder = dir_.Path().string();
-    const auto outcome = VersionDiscovery::ScanVersionsOnDisk(forced, rules, *regex, [] { return false; });
+    forced.rules = rules;
+    const auto outcome = VersionDiscovery::ScanVersionsOnDisk(forced, *regex, [] { return false; });
     SUCCEED() << outcome.limit_error;  // it returns: no hang, no stack overflow
 }
 
@@ -82,7 +82,7 @@ TEST(VersionFiling, FoundVersionsGoInNumberOrderAndTheActiveVersionFollows) {
         department.versions.push_back(shot);
     }
     department.active_version = 1;
-    VersionScanPlan plan;
+    VersionDiscovery::Plan plan;
     const std::vector<FoundVersion> found{
         {"v001", 1, "/p/a1"}, {"v003", 3, "/p/a3"}, {"V005", 5, "/p/x5"}, {"v006", 6, "/p/a6"}, {"v007", 7, "/p/v002"}};
     EXPECT_EQ(VersionDiscovery::FileFoundVersionsInDepartment(department, found, plan), 3);
@@ -97,8 +97,11 @@ TEST(VersionFiling, FoundVersionsGoInNumberOrderAndTheActiveVersionFollows) {
 TEST(VersionScanPlanSeparators, OnlySlashSeparatesFolders) {
     NamingRules rules;
     rules.regex = kBuiltInNamingRegex;
-    EXPECT_FALSE(PlanVersionScan("sq010_sh0100_comp_v003.exr", rules).valid);
-    const VersionScanPlan plan = PlanVersionScan("/p/x\\y/sq010_sh0100_comp_v003.exr", rules);
+    std::string error;
+    const auto regex = NamingRegex::Compile(rules.regex, error);
+    ASSERT_TRUE(regex);
+    EXPECT_FALSE(PlanVersionScan("sq010_sh0100_comp_v003.exr", *regex, rules).valid);
+    const VersionDiscovery::Plan plan = PlanVersionScan("/p/x\\y/sq010_sh0100_comp_v003.exr", *regex, rules);
     EXPECT_EQ(plan.folder, "/p/x\\y");
 }
 

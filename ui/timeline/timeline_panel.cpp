@@ -322,10 +322,9 @@ void DrawTimelineEditBand(PlayerContext& context, const EditBandRect& rect, bool
     EditBandContext band;
     band.current_row = CurrentRowIndex();
     band.current_frame = context.current_frame != nullptr ? *context.current_frame : 0;
-    band.displayed_frame = TimelineStartNumber() + band.current_frame;
+    band.start_number = TimelineStartNumber();
     band.prefix = EditCounterPrefixOfRow(band.current_row, context.track_a_path);
     band.clip_fps = ShownClipFps();
-    band.drop_frame_preference = Preferences().timecode_drop_frame;
     band.scale = UiScale();
     band.load_row = CurrentTimelineSources().load_row;
     int32_t* current = context.current_frame;

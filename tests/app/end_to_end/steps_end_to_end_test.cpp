@@ -198,6 +198,15 @@ TEST_F(StepsEndToEnd, ASentRowIsUndoneAndHostileFilesAreRefusedAtOnce) {
         EXPECT_EQ(answer.value("status", ""), "error") << request.dump();
         EXPECT_EQ(answer.value("reason", ""), reason) << request.dump();
     }
+    // "steps-of" reads the row on screen, or the one named, within the playlist.
+    const json of_current = Ask({{"cmd", "steps-of"}});
+    EXPECT_EQ(of_current.value("status", ""), "ok") << of_current.dump();
+    // Asked again with nothing changed, the shot's groups are the ones kept.
+    EXPECT_EQ(Ask({{"cmd", "steps-of"}}).value("builds", 0), of_current.value("builds", -1));
+    EXPECT_GE(of_current.value("builds", 0), 1);
+    EXPECT_EQ(of_current.value("row", -1), Status().value("/playback/currentPlaylistIdx"_json_pointer, -2));
+    const json of_far = Ask({{"cmd", "steps-of"}, {"row", 5000}});
+    EXPECT_EQ(of_far.value("reason", "").rfind("row 5000 is not in the playlist (", 0), 0u) << of_far.dump();
     EXPECT_EQ(Steps({{"action", "status"}})["steps"].size(), 3u);
 
     // A FIFO in place of a playlist, and a playlist naming an address and a FIFO.

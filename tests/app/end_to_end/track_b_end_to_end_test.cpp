@@ -394,10 +394,14 @@ TEST_F(TrackBEndToEnd, CycleBStepsTrackBThroughItsShotsVersions) {
 }
 
 // The toolbar's A/B button: turning compare on with B empty opens B's file
-// chooser (a stand-in zenity answers), and the chosen clip goes on B.
+// chooser (a stand-in zenity answers once told to), the viewer tells while
+// it is open, and the chosen clip goes on B.
 TEST_F(TrackBPointerEndToEnd, TheToolbarsAbButtonAsksForBsClipWhenBIsEmpty) {
     std::filesystem::create_directories(dir_ / "bin");
-    testsupport::WriteWholeFile(dir_ / "bin" / "zenity", "#!/bin/sh\necho '" + Media("other.mp4") + "'\n");
+    const std::string answer = (dir_ / "answer").string();
+    testsupport::WriteWholeFile(dir_ / "bin" / "zenity", "#!/bin/sh\nwhile [ ! -f '" + answer +
+                                                             "' ]; do sleep 0.05; done\necho '" + Media("other.mp4") +
+                                                             "'\n");
     std::filesystem::permissions(dir_ / "bin" / "zenity", std::filesystem::perms::owner_all);
     Start(true, {"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH")});
     // The button's place as the toolbar drew it last: the A/B segments come
@@ -412,8 +416,13 @@ TEST_F(TrackBPointerEndToEnd, TheToolbarsAbButtonAsksForBsClipWhenBIsEmpty) {
                                    static_cast<int>((button[1].get<double>() + button[3].get<double>()) / 2));
     };
     click_button();
+    EXPECT_TRUE(WaitFor([&] {
+        return Status().value("/viewport/loading_b"_json_pointer, "") == "Loading Track B / Version B...";
+    }, 20s));
+    testsupport::WriteWholeFile(answer, "");
     json track_b;
     EXPECT_TRUE(TrackBShows(Media("other.mp4"), "", track_b)) << track_b.dump() << "\n" << player_->Log();
+    EXPECT_TRUE(WaitFor([&] { return Status().value("/viewport/loading_b"_json_pointer, "?").empty(); }, 20s));
     EXPECT_TRUE(WaitFor([&] { return Status().value("/playback/ab_mode"_json_pointer, false); }, 20s));
 
     // A second click turns compare off and keeps B.

@@ -1,4 +1,4 @@
-#include "app/loop/steps_pane_cells.h"
+#include "app/loop/contact_sheet_cells.h"
 
 #include <algorithm>
 #include <chrono>
@@ -31,7 +31,7 @@ double PaneSteadyMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-struct PaneResult {
+struct ContactSheetCellResult {
     std::string key;
     uint64_t generation = 0;
     int32_t frame = 0;
@@ -44,8 +44,8 @@ struct PaneResult {
 struct PaneWorker {
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<StepsPaneJob> jobs;
-    std::vector<PaneResult> results;
+    std::deque<ContactSheetCellJob> jobs;
+    std::vector<ContactSheetCellResult> results;
     uint64_t epoch = 0;  // raised by every drop: older jobs' pictures are not kept
     bool started = false;
 };
@@ -55,8 +55,8 @@ PaneWorker& Worker() {
     return worker;
 }
 
-std::map<std::string, StepsPaneCell>& Cells() {
-    static std::map<std::string, StepsPaneCell> cells;
+std::map<std::string, ContactSheetCell>& Cells() {
+    static std::map<std::string, ContactSheetCell> cells;
     return cells;
 }
 
@@ -83,7 +83,7 @@ FFmpegDecoder* MovieDecoder(std::list<OpenMovie>& open, const std::string& path)
 }
 
 // The frame as 8-bit RGB.
-bool ReadPaneFrame(std::list<OpenMovie>& open, const StepsPaneJob& job, std::vector<uint8_t>& rgb, int32_t& width,
+bool ReadPaneFrame(std::list<OpenMovie>& open, const ContactSheetCellJob& job, std::vector<uint8_t>& rgb, int32_t& width,
                    int32_t& height) {
     const std::string& path = job.item->path;
     if (IsMoviePath(path)) {
@@ -116,7 +116,7 @@ bool ReadPaneFrame(std::list<OpenMovie>& open, const StepsPaneJob& job, std::vec
 }
 
 // The exact road, when the table cannot serve the picture.
-bool GradePaneExactly(const StepsPaneJob& job, const std::vector<uint8_t>& rgb, int32_t& width, int32_t height,
+bool GradePaneExactly(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb, int32_t& width, int32_t height,
                       std::vector<uint8_t>& out) {
     std::vector<float> pixels(rgb.size() / 3 * 4);
     for (std::size_t i = 0; i < rgb.size() / 3; ++i) {
@@ -128,7 +128,7 @@ bool GradePaneExactly(const StepsPaneJob& job, const std::vector<uint8_t>& rgb, 
                                 RowOcioTwin(*job.item), out);
 }
 
-void RunPaneJob(std::list<OpenMovie>& open, const StepsPaneJob& job, PaneResult& result) {
+void RunPaneJob(std::list<OpenMovie>& open, const ContactSheetCellJob& job, ContactSheetCellResult& result) {
     std::vector<uint8_t> rgb;
     int32_t width = 0, height = 0;
     if (!ReadPaneFrame(open, job, rgb, width, height)) return;
@@ -150,7 +150,7 @@ void PaneWorkerLoop() {
     PaneWorker& worker = Worker();
     std::list<OpenMovie> open;
     for (;;) {
-        StepsPaneJob job;
+        ContactSheetCellJob job;
         uint64_t epoch = 0;
         {
             std::unique_lock<std::mutex> lock(worker.mutex);
@@ -162,7 +162,7 @@ void PaneWorkerLoop() {
             worker.jobs.pop_front();
             epoch = worker.epoch;
         }
-        PaneResult result;
+        ContactSheetCellResult result;
         result.key = job.key;
         result.generation = job.generation;
         result.frame = job.frame;
@@ -176,13 +176,13 @@ void PaneWorkerLoop() {
     }
 }
 
-void QueuePaneJob(StepsPaneJob job) {
+void QueuePaneJob(ContactSheetCellJob job) {
     PaneWorker& worker = Worker();
     {
         std::lock_guard<std::mutex> lock(worker.mutex);
         if (!worker.started) {
             worker.started = true;
-            StartNamedThread("qj-steps-pane", PaneWorkerLoop).detach();
+            StartNamedThread("qj-csheet", PaneWorkerLoop).detach();
         }
         worker.jobs.push_back(std::move(job));
         while (worker.jobs.size() > kMostWaitingJobs) worker.jobs.pop_front();
@@ -206,15 +206,15 @@ void DeleteTexture(uint32_t texture) {
 }
 
 // Keeps the twelve frames nearest to the one filed last.
-void FileInRing(StepsPaneCell& cell, StepsPaneSlot slot) {
-    for (StepsPaneSlot& kept : cell.ring) {
+void FileInRing(ContactSheetCell& cell, ContactSheetCellSlot slot) {
+    for (ContactSheetCellSlot& kept : cell.ring) {
         if (kept.frame != slot.frame) continue;
         DeleteTexture(kept.texture);
         kept = slot;
         return;
     }
     cell.ring.push_back(slot);
-    if (cell.ring.size() <= static_cast<std::size_t>(kStepsPaneRing)) return;
+    if (cell.ring.size() <= static_cast<std::size_t>(kContactSheetCellRing)) return;
     auto far = std::max_element(cell.ring.begin(), cell.ring.end(), [&](const auto& a, const auto& b) {
         return std::abs(a.frame - slot.frame) < std::abs(b.frame - slot.frame);
     });
@@ -232,9 +232,11 @@ bool GradeColoursAsRow(std::vector<float> colours, int32_t count, std::vector<ui
 
 }  // namespace
 
-std::string StepsPaneCellKey(const std::string& path) { return "steps:" + ClipPathKey(path); }
+std::string ContactSheetCellKey(const std::string& path, bool steps_pane) {
+    return (steps_pane ? "steps:" : "") + ClipPathKey(path);
+}
 
-StepsGridGrade::Result StepsPaneGradeRgb8(const StepsPaneJob& job, const std::vector<uint8_t>& rgb, int32_t& width,
+StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb, int32_t& width,
                                           int32_t height, std::vector<uint8_t>& out) {
     // A list of colours has no orientation or pixel shape: the table's
     // entries are graded without them and the picture takes them after.
@@ -259,11 +261,14 @@ StepsGridGrade::Result StepsPaneGradeRgb8(const StepsPaneJob& job, const std::ve
     return result;
 }
 
-void RequestStepsPaneFrames(const std::shared_ptr<const PlaylistItem>& item, int32_t frame, StepsFrameRange range,
-                            bool playing) {
-    if (!item || item->path.empty() || item->duration <= 0) return;
-    const std::string key = StepsPaneCellKey(item->path);
-    StepsPaneCell& cell = Cells()[key];
+const ContactSheetCell* RequestContactSheetCell(const std::shared_ptr<const PlaylistItem>& item, int32_t /*row_index*/,
+                                                int32_t /*width*/, int32_t /*height*/, int32_t /*cells*/, int32_t frame,
+                                                bool playing, bool /*scrubbing*/, int32_t /*playhead*/, int32_t first,
+                                                int32_t last, bool reverse, double /*rate*/, bool steps_pane) {
+    if (!item || item->path.empty() || item->duration <= 0) return nullptr;
+    const std::string key = ContactSheetCellKey(item->path, steps_pane);
+    const StepsFrameRange range{first, last};
+    ContactSheetCell& cell = Cells()[key];
     if (cell.item != item) {
         cell.item = item;
         cell.path = item->path;
@@ -276,7 +281,7 @@ void RequestStepsPaneFrames(const std::shared_ptr<const PlaylistItem>& item, int
     int32_t wanted = frame;
     for (int32_t i = 0; i <= ahead; ++i) {
         if (wanted >= 0 && wanted < item->duration && !cell.unreadable.count(wanted)) {
-            const bool held = std::any_of(cell.ring.begin(), cell.ring.end(), [&](const StepsPaneSlot& slot) {
+            const bool held = std::any_of(cell.ring.begin(), cell.ring.end(), [&](const ContactSheetCellSlot& slot) {
                 return slot.frame == wanted;
             });
             auto asked = cell.asked.find(wanted);
@@ -286,35 +291,36 @@ void RequestStepsPaneFrames(const std::shared_ptr<const PlaylistItem>& item, int
                 QueuePaneJob({key, cell.generation, item, wanted});
             }
         }
-        wanted = NextFrameInRange(wanted, range, false);
+        wanted = NextFrameInRange(wanted, range, reverse);
     }
+    return &cell;
 }
 
-const StepsPaneCell* FindStepsPaneCell(const std::string& key) {
+const ContactSheetCell* FindContactSheetCell(const std::string& key) {
     const auto found = Cells().find(key);
     return found == Cells().end() ? nullptr : &found->second;
 }
 
-const StepsPaneSlot* NearestRingSlot(const StepsPaneCell& cell, int32_t frame) {
-    const StepsPaneSlot* best = nullptr;
-    for (const StepsPaneSlot& slot : cell.ring)
+const ContactSheetCellSlot* NearestRingSlot(const ContactSheetCell& cell, int32_t frame) {
+    const ContactSheetCellSlot* best = nullptr;
+    for (const ContactSheetCellSlot& slot : cell.ring)
         if (slot.texture != 0 && (best == nullptr || std::abs(slot.frame - frame) < std::abs(best->frame - frame)))
             best = &slot;
     return best;
 }
 
-void TakeStepsPaneResults() {
-    std::vector<PaneResult> results;
+void PumpContactSheetCells() {
+    std::vector<ContactSheetCellResult> results;
     {
         std::lock_guard<std::mutex> lock(Worker().mutex);
         results.swap(Worker().results);
     }
     if (results.empty()) return;
     static const ThumbnailTextureHooks hooks = GlThumbnailTextureHooks();
-    for (PaneResult& result : results) {
+    for (ContactSheetCellResult& result : results) {
         auto found = Cells().find(result.key);
         if (found == Cells().end() || found->second.generation != result.generation) continue;
-        StepsPaneCell& cell = found->second;
+        ContactSheetCell& cell = found->second;
         if (!result.read) {
             cell.asked.erase(result.frame);
             cell.unreadable.insert(result.frame);
@@ -332,15 +338,15 @@ void TakeStepsPaneResults() {
     }
 }
 
-uint64_t StepsPaneTextureBytes() {
+uint64_t ContactSheetPictureBytes() {
     uint64_t bytes = 0;
     for (const auto& [key, cell] : Cells())
-        for (const StepsPaneSlot& slot : cell.ring)
+        for (const ContactSheetCellSlot& slot : cell.ring)
             bytes += static_cast<uint64_t>(std::max(slot.width, 0)) * static_cast<uint64_t>(std::max(slot.height, 0)) * 4u;
     return bytes;
 }
 
-void DropStepsPaneCells() {
+void DropContactSheetCells() {
     {
         std::lock_guard<std::mutex> lock(Worker().mutex);
         Worker().jobs.clear();
@@ -348,6 +354,6 @@ void DropStepsPaneCells() {
         ++Worker().epoch;
     }
     for (auto& [key, cell] : Cells())
-        for (const StepsPaneSlot& slot : cell.ring) DeleteTexture(slot.texture);
+        for (const ContactSheetCellSlot& slot : cell.ring) DeleteTexture(slot.texture);
     Cells().clear();
 }
