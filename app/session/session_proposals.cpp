@@ -174,8 +174,13 @@ json WritePaintProposalMessage(const PaintProposalFields& fields, const std::vec
     return message;
 }
 
-PaintExchangeState& PaintExchange() {
-    static PaintExchangeState exchange;
+PaintExchangeStats& ExchangeStats() {
+    static PaintExchangeStats stats;
+    return stats;
+}
+
+PaintPermissionLists& PaintExchange() {
+    static PaintPermissionLists exchange;
     return exchange;
 }
 
@@ -243,7 +248,7 @@ bool ReadPaintRefusalMessage(const json& message, PaintRefusal& refusal, std::st
     return true;
 }
 
-void QueuePaintRefusal(PaintExchangeState& exchange, const std::string& target, int64_t seq, const std::string& word,
+void QueuePaintRefusal(PaintPermissionLists& exchange, const std::string& target, int64_t seq, const std::string& word,
                        double now) {
     if (target.empty() || seq <= 0 || DrawingRefusalText(word).empty()) return;
     auto entry = std::find_if(exchange.outbox.begin(), exchange.outbox.end(),
@@ -268,7 +273,7 @@ void QueuePaintRefusal(PaintExchangeState& exchange, const std::string& target, 
     entry->seqs.push_back(seq);
 }
 
-void FlushPaintRefusals(PaintExchangeState& exchange, const SessionState& session, const SessionStepHooks& hooks,
+void FlushPaintRefusals(PaintPermissionLists& exchange, const SessionState& session, const SessionStepHooks& hooks,
                         double now) {
     if (exchange.outbox.empty()) return;
     // Only a pilot on a live link answers; otherwise the answers are void.
@@ -287,8 +292,8 @@ void FlushPaintRefusals(PaintExchangeState& exchange, const SessionState& sessio
         entry.budget = entry.driver_only = false;
         entry.last_send = now;
         if (text.empty() || !hooks.send_text(text)) continue;
-        ++exchange.refusals_sent;
-        exchange.refusal_seqs_said += said;
+        ++ExchangeStats().refusals_sent;
+        ExchangeStats().refusal_seqs_said += said;
     }
 }
 
@@ -321,7 +326,7 @@ std::string ApplyPaintProposal(const json& message, SessionState& session, const
     if (!ReadPaintProposal(message, proposal, error)) return error;
     if (PaintRuleDriverOnly(session)) return "driver_only";
     if (hooks.playlist == nullptr) return "shot";
-    PaintExchangeState& exchange = PaintExchange();
+    PaintPermissionLists& exchange = PaintExchange();
     // The seat is who the session knows, not who the message says drew it.
     const Participant* seat = FindParticipant(session.participants, proposal.sender_id);
     const AuthorStamp author = seat != nullptr
@@ -344,7 +349,7 @@ std::string ApplyPaintProposal(const json& message, SessionState& session, const
         const int32_t count = hooks.track_b_frame_count ? hooks.track_b_frame_count() : 0;
         if (proposal.frame >= (count > 0 ? count : kUnknownClipFrames)) return "frame";
         hooks.edit_track_b_frame(proposal.frame, true, merge_into);
-        if (merge.strokes_added > 0) ++exchange.applied;
+        if (merge.strokes_added > 0) ++ExchangeStats().applied;
         return merge.reason;
     }
     int32_t row = -1;
@@ -359,7 +364,7 @@ std::string ApplyPaintProposal(const json& message, SessionState& session, const
         if (entry.strokes.empty()) item.annotations.erase(proposal.frame);
     }
     if (merge.strokes_added == 0) return merge.reason;
-    ++exchange.applied;
+    ++ExchangeStats().applied;
     // The other seats see the proposal too, marked as such.
     if (hooks.broadcast_frame) hooks.broadcast_frame(row, proposal.frame);
     else if (hooks.mark_row_unsaved) hooks.mark_row_unsaved(row);
@@ -394,17 +399,17 @@ bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState&
         fields.path = path;
         fields.name = FileNameOf(path);
         const json message = WritePaintDecisionMessage(fields, keep);
-        if (hooks.send_text(JsonText(message))) ++PaintExchange().decisions_sent;
+        if (hooks.send_text(JsonText(message))) ++ExchangeStats().decisions_sent;
     }
     return true;
 }
 
 void ApplyPaintDecision(const json& message, SessionState& session, const SessionStepHooks& hooks) {
     if (!ProposalsLocalDrives(session)) return;  // only the driving seat applies decisions
-    PaintExchangeState& exchange = PaintExchange();
+    PaintPermissionLists& exchange = PaintExchange();
     auto refuse = [&exchange](const std::string& reason) {
-        ++exchange.decisions_refused;
-        exchange.last_refusal = reason;
+        ++ExchangeStats().decisions_refused;
+        ExchangeStats().last_refusal = reason;
     };
     TrackFrame where;
     std::string error;
@@ -418,7 +423,7 @@ void ApplyPaintDecision(const json& message, SessionState& session, const Sessio
     const FrameEdit done =
         EditNamedFrame(hooks, where, true, [kept](FrameAnnotations& entry) { return ResolveProposedStrokes(entry, kept) > 0; });
     if (!done.changed) return;
-    ++exchange.decisions_applied;
+    ++ExchangeStats().decisions_applied;
     if (!kept) ClearDrawingSelection();
     if (done.row >= 0 && hooks.broadcast_frame) hooks.broadcast_frame(done.row, where.frame);
 }
@@ -432,55 +437,55 @@ void ApplyPaintRefusal(const json& message, SessionState& session, const Session
         return;
     // Only the seat that takes proposals answers them: the pilot.
     if (!ParticipantIsDriver(session.participants, refusal.sender_id)) return;
-    PaintExchangeState& exchange = PaintExchange();
-    ++exchange.refusals_heard;
-    exchange.refusals_last_heard = refusal.reason;
+    ++ExchangeStats().refusals_heard;
+    ExchangeStats().refusals_last_heard = refusal.reason;
     const std::vector<PendingProposal> named = TakeNamedProposals(SentProposals(), refusal.seqs);
     for (const PendingProposal& proposal : named) {
         const TrackFrame where{"", false, proposal.track, proposal.frame, proposal.path, proposal.name};
         const FrameEdit done = EditNamedFrame(
             hooks, where, false, [&proposal](FrameAnnotations& entry) { return RemoveProposedCopy(entry, proposal.stroke); });
         if (!done.changed) continue;
-        ++exchange.refusals_removed;
+        ++ExchangeStats().refusals_removed;
         ClearDrawingSelection();
         if (done.row >= 0 && hooks.mark_row_unsaved) hooks.mark_row_unsaved(done.row);
     }
     if (named.empty()) return;
-    exchange.refusals_named += named.size();
-    exchange.refusals_shown = DrawingRefusalText(refusal.reason);
-    ShowViewerNotice(exchange.refusals_shown);
+    ExchangeStats().refusals_named += named.size();
+    ExchangeStats().refusals_shown = DrawingRefusalText(refusal.reason);
+    ShowViewerNotice(ExchangeStats().refusals_shown);
 }
 
-json PaintProposalsJson(const SessionState& session, uint64_t proposals_sent, std::size_t kept, const json& chips) {
-    const PaintExchangeState& exchange = PaintExchange();
+json PaintProposalsStateJson(const SessionState& session, uint64_t proposals_sent, std::size_t kept, const json& chips) {
+    const PaintPermissionLists& exchange = PaintExchange();
+    const PaintExchangeStats& stats = ExchangeStats();
     const bool rule_known = SessionPaintRule().InForce(session.session_active, session.local.session_id);
     return {{"may_paint", LocalSeatMayPaint(session)},
             {"sent", proposals_sent},
             {"rule",
              {{"driver_only", PaintRuleDriverOnly(session)},
               {"known", rule_known},
-              {"sent", exchange.rule_sent},
-              {"heard", exchange.rule_heard},
-              {"ignored", exchange.rule_ignored}}},
-            {"received", exchange.received},
-            {"applied", exchange.applied},
-            {"refused", exchange.refused},
-            {"last_refusal", exchange.last_refusal},
+              {"sent", stats.rule_sent},
+              {"heard", stats.rule_heard},
+              {"ignored", stats.rule_ignored}}},
+            {"received", stats.received},
+            {"applied", stats.applied},
+            {"refused", stats.refused},
+            {"last_refusal", stats.last_refusal},
             {"waiting", exchange.waiting_proposals.size()},
             {"seats", exchange.proposal_rates.size()},
             {"budget_seats", exchange.budget.seats.size()},
             {"refusals",
-             {{"sent", exchange.refusals_sent},
-              {"said", exchange.refusal_seqs_said},
-              {"heard", exchange.refusals_heard},
-              {"named", exchange.refusals_named},
-              {"removed", exchange.refusals_removed},
-              {"last_heard", exchange.refusals_last_heard},
-              {"shown", exchange.refusals_shown},
+             {{"sent", stats.refusals_sent},
+              {"said", stats.refusal_seqs_said},
+              {"heard", stats.refusals_heard},
+              {"named", stats.refusals_named},
+              {"removed", stats.refusals_removed},
+              {"last_heard", stats.refusals_last_heard},
+              {"shown", stats.refusals_shown},
               {"kept", kept}}},
             {"decisions",
-             {{"sent", exchange.decisions_sent},
-              {"applied", exchange.decisions_applied},
-              {"refused", exchange.decisions_refused}}},
+             {{"sent", stats.decisions_sent},
+              {"applied", stats.decisions_applied},
+              {"refused", stats.decisions_refused}}},
             {"thumbs", chips.is_array() ? chips : json::array()}};
 }

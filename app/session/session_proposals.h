@@ -77,11 +77,10 @@ struct PaintRefusalEntry {
     bool driver_only = false;
 };
 
-// The drawing exchange of this process: counters for the status answer (they
-// only grow), the pilot's per-seat rates of proposals (4 a second, 8 at once)
-// and of the host's decisions (20 a second, 40 at once), the drawing budget,
-// the waiting items and the paced refusals (one message a second per seat).
-struct PaintExchangeState {
+// The counters of the drawing exchange for the status answer: they start at
+// zero and only grow while the process lives (leaving a session clears the
+// lists below, never these).
+struct PaintExchangeStats {
     uint64_t received = 0;
     uint64_t applied = 0;
     uint64_t refused = 0;
@@ -89,13 +88,6 @@ struct PaintExchangeState {
     uint64_t rule_sent = 0;
     uint64_t rule_heard = 0;
     uint64_t rule_ignored = 0;
-    SeatRateTable proposal_rates{4.0, 8.0};
-    SeatRateTable decision_rates{20.0, 40.0};
-    DrawingBudget budget;
-    std::vector<std::string> waiting_proposals;  // message texts, oldest first
-    std::vector<std::string> waiting_decisions;
-    std::string session_id;  // the session the lists and tables belong to
-    std::vector<PaintRefusalEntry> outbox;
     uint64_t refusals_sent = 0;
     uint64_t refusal_seqs_said = 0;
     uint64_t refusals_heard = 0;
@@ -107,7 +99,22 @@ struct PaintExchangeState {
     uint64_t decisions_applied = 0;
     uint64_t decisions_refused = 0;
 };
-PaintExchangeState& PaintExchange();
+PaintExchangeStats& ExchangeStats();
+
+// The pilot's lists of the session's drawing exchange: per-seat rates of
+// proposals (4 a second, 8 at once) and of the host's decisions (20 a second,
+// 40 at once), the drawing budget, the waiting items and the paced refusals
+// (one message a second per seat).
+struct PaintPermissionLists {
+    SeatRateTable proposal_rates{4.0, 8.0};
+    SeatRateTable decision_rates{20.0, 40.0};
+    DrawingBudget budget;
+    std::vector<std::string> waiting_proposals;  // message texts, oldest first
+    std::vector<std::string> waiting_decisions;
+    std::string session_id;  // the session the lists and tables belong to
+    std::vector<PaintRefusalEntry> outbox;
+};
+PaintPermissionLists& PaintExchange();
 
 // The user's sentence for a refusal word ("budget", "rate", "driver_only");
 // empty for any other word.
@@ -130,11 +137,11 @@ struct PaintRefusal {
 bool ReadPaintRefusalMessage(const nlohmann::json& message, PaintRefusal& refusal, std::string& error);
 
 // The host's outbox: a refused seq waits for its seat's next send.
-void QueuePaintRefusal(PaintExchangeState& exchange, const std::string& target, int64_t seq, const std::string& word,
+void QueuePaintRefusal(PaintPermissionLists& exchange, const std::string& target, int64_t seq, const std::string& word,
                        double now);
 // Sends every due entry while this seat drives a live session; empties the
 // outbox otherwise.
-void FlushPaintRefusals(PaintExchangeState& exchange, const SessionState& session, const SessionStepHooks& hooks,
+void FlushPaintRefusals(PaintPermissionLists& exchange, const SessionState& session, const SessionStepHooks& hooks,
                         double now);
 
 // Keep or Remove on a frame's proposed drawings: one undo step, the row
@@ -151,5 +158,5 @@ void ApplyPaintRefusal(const nlohmann::json& message, SessionState& session, con
 
 // The "proposals" member of the paint snapshot; `chips` is the list of
 // proposal banners drawn lately.
-nlohmann::json PaintProposalsJson(const SessionState& session, uint64_t proposals_sent, std::size_t kept,
+nlohmann::json PaintProposalsStateJson(const SessionState& session, uint64_t proposals_sent, std::size_t kept,
                                   const nlohmann::json& chips);
