@@ -134,10 +134,6 @@ int32_t DrawingFrameOfTrack(const PlayerLoop& loop, int32_t track) {
     return last_b;
 }
 
-int32_t ColourToRgb(const std::array<float, 4>& colour) {
-    auto byte = [](float value) { return static_cast<int32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
-    return (byte(colour[0]) << 16) | (byte(colour[1]) << 8) | byte(colour[2]);
-}
 
 std::array<float, 4> DefaultPaintColor() {
     const ImVec4 colour = ImGui::GetStyle().Colors[ImGuiCol_CheckMark];
@@ -150,7 +146,7 @@ AuthorStamp LocalAuthorStamp(const PlayerLoop& loop) {
         const std::string name = OsUserName();
         return name.empty() ? std::string("User") : name;
     }();
-    return MakeAuthorStamp(loop.session.local.name, ColourToRgb(loop.session.local.colour), system_user);
+    return MakeAuthorStamp(loop.session.local.name, PackRgb24(loop.session.local.colour[0], loop.session.local.colour[1], loop.session.local.colour[2]), system_user);
 }
 
 // A seat of a session that is not its host proposes its drawings to the host.

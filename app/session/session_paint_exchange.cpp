@@ -25,7 +25,8 @@ bool ExchangeLocalDrives(const SessionState& session) {
 
 bool MustWait(const SessionStepHooks& hooks) { return hooks.drawing_must_wait && hooks.drawing_must_wait(); }
 
-std::string SenderOf(const json& message) {
+// The "sender_id" of an object message when a text of at most 256 bytes, else empty.
+std::string ReadSenderId(const json& message) {
     auto sender = message.find("sender_id");
     if (sender == message.end() || !sender->is_string() || sender->get_ref<const std::string&>().size() > 256) return {};
     return sender->get<std::string>();
@@ -65,7 +66,7 @@ int64_t WaitingPointsOf(const std::string& sender) {
 void ReceivePaintProposal(const json& message, SessionState& session, const SessionStepHooks& hooks) {
     PaintPermissionLists& exchange = PaintExchange();
     ++ExchangeStats().received;
-    const std::string sender = SenderOf(message);
+    const std::string sender = ReadSenderId(message);
     const double now = ExchangeNow(hooks);
     if (sender == session.local.sender_id || ParticipantIsDriver(session.participants, sender))
         return CountProposalRefusal("sender");  // never answered
@@ -94,7 +95,7 @@ void ReceivePaintProposal(const json& message, SessionState& session, const Sess
 
 void ReceivePaintDecision(const json& message, SessionState& session, const SessionStepHooks& hooks) {
     PaintPermissionLists& exchange = PaintExchange();
-    const std::string sender = SenderOf(message);
+    const std::string sender = ReadSenderId(message);
     auto host = message.find("is_host");
     const bool says_host = host != message.end() && host->is_boolean() && host->get<bool>();
     const std::string admission = SenderAdmission(says_host ? exchange.decision_rates : exchange.proposal_rates,
@@ -133,7 +134,7 @@ void ReleaseWaitingProposals(SessionState& session, const SessionStepHooks& hook
             continue;
         }
         const json message = json::parse(text, nullptr, false);
-        RecordProposalOutcome(SenderOf(message), ProposalSeqOf(message), ApplyPaintProposal(message, session, hooks),
+        RecordProposalOutcome(ReadSenderId(message), ProposalSeqOf(message), ApplyPaintProposal(message, session, hooks),
                               now);
     }
 }
@@ -153,7 +154,7 @@ void RemoveSeatRecords(PaintPermissionLists& exchange, const std::string& sender
 
 std::size_t RemoveSeatWaits(std::vector<std::string>& waiting, const std::string& sender_id) {
     return std::erase_if(waiting, [&](const std::string& text) {
-        return SenderOf(json::parse(text, nullptr, false)) == sender_id;
+        return ReadSenderId(json::parse(text, nullptr, false)) == sender_id;
     });
 }
 

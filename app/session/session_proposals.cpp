@@ -30,12 +30,6 @@ namespace {
 
 constexpr int64_t kLargestSeq = 9007199254740991;  // 2^53 - 1
 
-int32_t ColourToRgb(const std::array<float, 4>& colour) {
-    auto byte = [](float value) {
-        return static_cast<int32_t>(std::lround(std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f) * 255.0f));
-    };
-    return (byte(colour[0]) << 16) | (byte(colour[1]) << 8) | byte(colour[2]);
-}
 
 std::string CutUtf8(std::string text, std::size_t limit) {
     text = SanitizeUtf8(text);
@@ -320,6 +314,12 @@ int64_t ProposalSeqOf(const json& message) {
                : int64_t{0};
 }
 
+AuthorStamp ParticipantAuthorStamp(const std::vector<Participant>& participants, const std::string& sender_id) {
+    const Participant* seat = FindParticipant(participants, sender_id);
+    if (seat == nullptr) return {"", -1};
+    return {CutUtf8(seat->name, kLongestAuthorName), PackRgb24(seat->colour[0], seat->colour[1], seat->colour[2])};
+}
+
 std::string ApplyPaintProposal(const json& message, SessionState& session, const SessionStepHooks& hooks) {
     ReadProposal proposal;
     std::string error;
@@ -328,10 +328,7 @@ std::string ApplyPaintProposal(const json& message, SessionState& session, const
     if (hooks.playlist == nullptr) return "shot";
     PaintPermissionLists& exchange = PaintExchange();
     // The seat is who the session knows, not who the message says drew it.
-    const Participant* seat = FindParticipant(session.participants, proposal.sender_id);
-    const AuthorStamp author = seat != nullptr
-                                   ? AuthorStamp{CutUtf8(seat->name, kLongestAuthorName), ColourToRgb(seat->colour)}
-                                   : AuthorStamp{"", -1};
+    const AuthorStamp author = ParticipantAuthorStamp(session.participants, proposal.sender_id);
     for (Stroke& stroke : proposal.strokes) {
         stroke.author = author;
         stroke.track = proposal.track;
@@ -439,8 +436,8 @@ void ApplyPaintRefusal(const json& message, SessionState& session, const Session
     if (!ParticipantIsDriver(session.participants, refusal.sender_id)) return;
     ++ExchangeStats().refusals_heard;
     ExchangeStats().refusals_last_heard = refusal.reason;
-    const std::vector<PendingProposal> named = TakeNamedProposals(SentProposals(), refusal.seqs);
-    for (const PendingProposal& proposal : named) {
+    const std::vector<KeptProposal> named = TakeNamedProposals(SentProposals(), refusal.seqs);
+    for (const KeptProposal& proposal : named) {
         const TrackFrame where{"", false, proposal.track, proposal.frame, proposal.path, proposal.name};
         const FrameEdit done = EditNamedFrame(
             hooks, where, false, [&proposal](FrameAnnotations& entry) { return RemoveProposedCopy(entry, proposal.stroke); });

@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "model/stroke.h"
+#include "session/session_participants.h"
 
 struct SessionState;
 struct SessionStepHooks;
@@ -60,6 +61,10 @@ struct ReadProposal : PaintTrackFrame {
 bool ReadPaintProposal(const nlohmann::json& message, ReadProposal& read, std::string& error);
 // The message's "seq" when an integer from 1 to 2^53 - 1, else 0.
 int64_t ProposalSeqOf(const nlohmann::json& message);
+
+// The stamp a seat's proposed strokes carry: its name (cut to 256 bytes) and
+// packed colour; an empty name and colour -1 for a sender the session lacks.
+AuthorStamp ParticipantAuthorStamp(const std::vector<Participant>& participants, const std::string& sender_id);
 
 std::string ApplyPaintProposal(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
 
