@@ -425,6 +425,16 @@ void ApplyPaintDecision(const json& message, SessionState& session, const Sessio
     if (done.row >= 0 && hooks.broadcast_frame) hooks.broadcast_frame(done.row, where.frame);
 }
 
+bool WithdrawRefusedProposal(const KeptProposal& proposal, const SessionStepHooks& hooks) {
+    const TrackFrame where{"", false, proposal.track, proposal.frame, proposal.path, proposal.name};
+    const FrameEdit done = EditNamedFrame(
+        hooks, where, false, [&proposal](FrameAnnotations& entry) { return RemoveProposedCopy(entry, proposal.stroke); });
+    if (!done.changed) return false;
+    ClearDrawingSelection();
+    if (done.row >= 0 && hooks.mark_row_unsaved) hooks.mark_row_unsaved(done.row);
+    return true;
+}
+
 void ApplyPaintRefusal(const json& message, SessionState& session, const SessionStepHooks& hooks) {
     PaintRefusal refusal;
     std::string error;
@@ -437,15 +447,8 @@ void ApplyPaintRefusal(const json& message, SessionState& session, const Session
     ++ExchangeStats().refusals_heard;
     ExchangeStats().refusals_last_heard = refusal.reason;
     const std::vector<KeptProposal> named = TakeNamedProposals(SentProposals(), refusal.seqs);
-    for (const KeptProposal& proposal : named) {
-        const TrackFrame where{"", false, proposal.track, proposal.frame, proposal.path, proposal.name};
-        const FrameEdit done = EditNamedFrame(
-            hooks, where, false, [&proposal](FrameAnnotations& entry) { return RemoveProposedCopy(entry, proposal.stroke); });
-        if (!done.changed) continue;
-        ++ExchangeStats().refusals_removed;
-        ClearDrawingSelection();
-        if (done.row >= 0 && hooks.mark_row_unsaved) hooks.mark_row_unsaved(done.row);
-    }
+    for (const KeptProposal& proposal : named)
+        if (WithdrawRefusedProposal(proposal, hooks)) ++ExchangeStats().refusals_removed;
     if (named.empty()) return;
     ExchangeStats().refusals_named += named.size();
     ExchangeStats().refusals_shown = DrawingRefusalText(refusal.reason);

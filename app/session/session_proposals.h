@@ -160,6 +160,10 @@ bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState&
 // the drawings the host refused and says why.
 void ApplyPaintDecision(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
 void ApplyPaintRefusal(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
+// Takes a refused proposal's stroke back off its row (or track-B clip) and
+// marks the row changed; true when the stroke was there to take.
+struct KeptProposal;
+bool WithdrawRefusedProposal(const KeptProposal& proposal, const SessionStepHooks& hooks);
 
 // The "proposals" member of the paint snapshot; `chips` is the list of
 // proposal banners drawn lately.
