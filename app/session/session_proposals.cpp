@@ -40,15 +40,13 @@ std::string CutUtf8(std::string text, std::size_t limit) {
     return text;
 }
 
-// The row the proposal names: its path, else its clip name.
-int32_t RowOfProposal(const PlaylistManager& playlist, const std::string& path, const std::string& name) {
-    for (uint64_t i = 0; i < playlist.size(); ++i)
-        if (playlist.at(i).path == path) return static_cast<int32_t>(i);
-    for (uint64_t i = 0; i < playlist.size(); ++i) {
-        const PlaylistItem& row = playlist.at(i);
-        if (!name.empty() && (row.display_name == name || FileNameOf(row.path) == name)) return static_cast<int32_t>(i);
-    }
-    return -1;
+// The row a message names: its path, else its clip's file name. The caller
+// holds the playlist's lock, so the paths are collected afresh each call.
+int32_t FindRowOfPath(const PlaylistManager& playlist, const std::string& path, const std::string& name) {
+    std::vector<std::string> paths;
+    paths.reserve(playlist.size());
+    for (uint64_t i = 0; i < playlist.size(); ++i) paths.push_back(playlist.at(i).path);
+    return FindMatchingPathIndex(paths, path, name);
 }
 
 // The proposal's strokes when every one passes the peer check; none otherwise.
@@ -126,7 +124,7 @@ FrameEdit EditNamedFrame(const SessionStepHooks& hooks, const TrackFrame& where,
     }
     if (hooks.playlist == nullptr) return done;
     std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
-    const int32_t row = RowOfProposal(*hooks.playlist, where.path, where.name);
+    const int32_t row = FindRowOfPath(*hooks.playlist, where.path, where.name);
     if (row < 0) return done;
     DrawingsMap& drawings = hooks.playlist->at(static_cast<uint64_t>(row)).annotations;
     auto found = drawings.find(where.frame);
@@ -352,7 +350,7 @@ std::string ApplyPaintProposal(const json& message, SessionState& session, const
     int32_t row = -1;
     {
         std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
-        row = RowOfProposal(*hooks.playlist, proposal.path, proposal.name);
+        row = FindRowOfPath(*hooks.playlist, proposal.path, proposal.name);
         if (row < 0) return "shot";
         PlaylistItem& item = hooks.playlist->at(static_cast<uint64_t>(row));
         if (proposal.frame >= (item.duration > 0 ? item.duration : kUnknownClipFrames)) return "frame";
