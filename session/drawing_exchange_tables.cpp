@@ -1,6 +1,7 @@
 #include "session/drawing_exchange_tables.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "review/annotations/frame_drawings.h"
 
@@ -98,4 +99,13 @@ ProposedMerge MergeProposedStrokes(DrawingBudget& budget, FrameAnnotations& fram
         seat->last_time = now;
     }
     return merge;
+}
+
+int32_t PackRgb24(float red, float green, float blue) {
+    auto byte = [](float value) -> int32_t {
+        if (!(value > 0.0f)) return 0;
+        if (value >= 1.0f) return 255;
+        return static_cast<int32_t>(std::floor(value * 255.0f + 0.5f));
+    };
+    return (byte(red) << 16) | (byte(green) << 8) | byte(blue);
 }

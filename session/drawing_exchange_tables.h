@@ -10,6 +10,10 @@
 #include "model/frame_annotations.h"
 
 inline constexpr std::size_t kExchangeTableSeats = 64;
+
+// 0xRRGGBB of a colour's channels: each 0 at or below 0 (or not a number),
+// 255 at or above 1, else times 255 rounded half up.
+int32_t PackRgb24(float red, float green, float blue);
 inline constexpr double kExchangeSeatIdleSeconds = 60.0;
 
 class SenderRateLimiter {

@@ -84,8 +84,8 @@ void HandleAcceptedRequest(const CommandTable& table, IpcRequest& request, uint6
                            MainLoopState& state, PlayerServices& services, CommandHooks& hooks,
                            DispatchState& dispatch) {
     const std::string& command = request.Command();
-    if (IsTrackingClientCommand(command, HasTrackingObject(request.Json())) && connection != 0)
-        dispatch.tracking_client = connection;
+    const bool tracking = IsTrackingClientCommand(command, HasTrackingObject(request.Json()));
+    AssignIfSet(dispatch.tracking_client, tracking ? connection : uint64_t{0});
     // "play" is the one command answered before the pre-check: it must never wait on it.
     if (command != "play") {
         const std::string refusal = CheckIpcArgumentSizes(command, request.Json());

@@ -77,6 +77,12 @@ struct CommandTable {
 // Adds (or replaces) the handler of one command name.
 void RegisterCommand(CommandTable& table, std::string name, CommandHandler handler);
 
+// Keeps the slot's value unless a real one (not the type's empty value) comes.
+template <class T>
+void AssignIfSet(T& slot, const T& value) {
+    if (value != T{}) slot = value;
+}
+
 // The dispatcher's own state between ticks.
 struct DispatchState {
     // The connection number of the client that last sent "build-matrix" or a

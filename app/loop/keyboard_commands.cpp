@@ -191,14 +191,7 @@ void LoopCommands(MainLoopState& state, KeyboardCommandState& kept, const Keyboa
         kept.last_looping_mode = state.loop_mode;
     if (Fired(keys, id::ToggleLoop))
         state.loop_mode = state.loop_mode == LoopMode::Off ? kept.last_looping_mode : LoopMode::Off;
-    if (Fired(keys, id::PingPong)) {
-        if (state.loop_mode == LoopMode::PingPong) {
-            const LoopMode back = kept.remembered_loop_mode;
-            state.loop_mode = back == LoopMode::PingPong ? LoopMode::SingleVideo : back;
-        } else {
-            state.loop_mode = LoopMode::PingPong;
-        }
-    }
+    if (Fired(keys, id::PingPong)) state.loop_mode = ToggleLoopPingPong(state.loop_mode, kept.remembered_loop_mode);
 }
 
 void ViewCommands(MainLoopState& state, const KeyboardReading& keys) {
@@ -271,6 +264,16 @@ void MarkJumps(MainLoopState& state, const KeyboardReading& keys, int32_t frame_
         state.playing = false;
     }
 }
+
+}  // namespace
+
+LoopMode ToggleLoopPingPong(LoopMode current, LoopMode remembered) {
+    if (current != LoopMode::PingPong) return LoopMode::PingPong;
+    return static_cast<int32_t>(remembered) >= static_cast<int32_t>(LoopMode::PingPong) ? LoopMode::SingleVideo
+                                                                                        : remembered;
+}
+
+namespace {
 
 constexpr int32_t kCommandPrecacheWholePlaylist = 86;
 constexpr int32_t kCommandFullQuality = 87;

@@ -52,6 +52,11 @@ void RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const
 
 // Escape ends an active drawing tool and the mouse-drag grading modes. True
 // (and kept in `escape_taken` for the rest of the tick) when Escape was taken.
+// The loop mode after the ping-pong toggle: out of ping-pong back to the
+// remembered mode (single-clip loop when none other is remembered), else
+// into ping-pong.
+LoopMode ToggleLoopPingPong(LoopMode current, LoopMode remembered);
+
 bool RunEscapeKey(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys);
 
 // The stepping block: skips, shuttle, the arrow, comma and period keys with

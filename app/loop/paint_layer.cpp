@@ -136,10 +136,6 @@ int32_t DrawingFrameOfTrack(const PlayerLoop& loop, int32_t track) {
     return last_b;
 }
 
-int32_t ColourToRgb(const std::array<float, 4>& colour) {
-    auto byte = [](float value) { return static_cast<int32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
-    return (byte(colour[0]) << 16) | (byte(colour[1]) << 8) | byte(colour[2]);
-}
 
 std::array<float, 4> DefaultPaintColor() {
     const ImVec4 colour = ImGui::GetStyle().Colors[ImGuiCol_CheckMark];
@@ -152,7 +148,7 @@ AuthorStamp LocalAuthorStamp(const PlayerLoop& loop) {
         const std::string name = OsUserName();
         return name.empty() ? std::string("User") : name;
     }();
-    return MakeAuthorStamp(loop.session.local.name, ColourToRgb(loop.session.local.colour), system_user);
+    return MakeAuthorStamp(loop.session.local.name, PackRgb24(loop.session.local.colour[0], loop.session.local.colour[1], loop.session.local.colour[2]), system_user);
 }
 
 // A seat of a session that is not its host proposes its drawings to the host.
@@ -869,7 +865,7 @@ json PaintOverSnapshot(const PlayerLoop& loop) {
             {"hold", {{"value", tools.hold}, {"held_frames", HeldFrameCounts()}}},
             {"selection", SelectionJson(loop)},
             {"want_text_input", ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput},
-            {"proposals", PaintProposalsJson(loop.session, book.proposals_sent, book.pending.size(), ProposalChipsJson())}};
+            {"proposals", PaintProposalsStateJson(loop.session, book.proposals_sent, book.pending.size(), ProposalChipsJson())}};
     AddPaintWindowOrder(snapshot, ImGui::GetFrameCount());
     AddPaintToolBox(snapshot, ImGui::GetFrameCount());
     AddPaintFeatureRecords(snapshot, loop, ImGui::GetFrameCount());

@@ -45,6 +45,8 @@
 #include "app/loop/row_cards.h"
 #include "app/loop/loop_rules.h"
 #include "media/decode/decode_problem_record.h"
+#include "foundation/toasts.h"
+#include "ui/theme_colour_lookup.h"
 
 #include <GLFW/glfw3.h>
 
@@ -215,8 +217,14 @@ void RunMediaUpkeep(PlayerLoop& loop) {
     facts.precache_whole_playlist = WholePlaylistPrecacheOn();
     PublishPrefetchPlan(facts);
     TakeRowCards(loop);
-    // What the film threads found wrong with the clips (a short movie, a frame that stays unreadable).
-    ShowDecodeProblemNotices();
+    ShowQueuedTrackNotices();
+}
+
+void ShowQueuedTrackNotices() {
+    constexpr int kTrackNoticeColourSlot = 59;
+    const ThemeColour colour = ThemeStyleColor(kTrackNoticeColourSlot);
+    for (const std::string& notice : TakeDecodeProblemNotices())
+        PushToast(notice, {colour.r, colour.g, colour.b, colour.a});
 }
 
 void DrawMediaPanelWindows(PlayerLoop& loop) {

@@ -37,5 +37,9 @@ void PlacePendingDrop(PlayerLoop& loop);
 // background clip probe and the neighbouring clips' prefetch plan.
 void RunMediaUpkeep(PlayerLoop& loop);
 
+// The notices the film threads queued (a short movie, a frame that stays
+// unreadable), track A's first, each raised in the theme's notice colour.
+void ShowQueuedTrackNotices();
+
 // Interface frame: the drop questions, Import Directory and Relink windows.
 void DrawMediaPanelWindows(PlayerLoop& loop);

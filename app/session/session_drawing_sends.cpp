@@ -94,8 +94,10 @@ void ProposeLastDrawing(const PlayerLoop& loop, SyncClient& client, int32_t trac
     RecordProposal(book, drawings.row, {fields.seq, "", 0, track, frame, drawings.path, drawings.name, candidate});
 }
 
-// A row's frame as the driving seat sends it, whichever row is on screen.
-void SendRowFrameDrawings(const PlayerLoop& loop, int32_t row, int32_t frame) {
+// A row's frame as the driving seat sends it, whichever row is on screen;
+// the row is marked changed first, whether or not anything goes out.
+void BroadcastFrameStrokes(const PlayerLoop& loop, int32_t row, int32_t frame) {
+    if (loop.session_hooks.mark_row_unsaved) loop.session_hooks.mark_row_unsaved(row);
     SyncClient* client = ConnectedClient(loop.session);
     if (client == nullptr || !LocalDrives(loop.session) || !loop.session.sync_locked) return;
     json strokes = json::array();
@@ -159,7 +161,7 @@ bool StrokeIsNewProposal(const ProposalBook& book, int32_t row, int32_t track, i
              book.last_stroke == stroke);
 }
 
-int64_t RecordProposal(ProposalBook& book, int32_t row, PendingProposal proposal) {
+int64_t RecordProposal(ProposalBook& book, int32_t row, KeptProposal proposal) {
     if (book.pending.size() >= kMostPendingProposals) book.pending.pop_front();
     book.last_seq = proposal.seq;
     book.last_valid = true;
@@ -172,11 +174,11 @@ int64_t RecordProposal(ProposalBook& book, int32_t row, PendingProposal proposal
     return book.last_seq;
 }
 
-std::vector<PendingProposal> TakeNamedProposals(ProposalBook& book, const std::vector<int64_t>& seqs) {
-    std::vector<PendingProposal> taken;
+std::vector<KeptProposal> TakeNamedProposals(ProposalBook& book, const std::vector<int64_t>& seqs) {
+    std::vector<KeptProposal> taken;
     for (int64_t seq : seqs) {
         auto found = std::find_if(book.pending.begin(), book.pending.end(),
-                                  [seq](const PendingProposal& proposal) { return proposal.seq == seq; });
+                                  [seq](const KeptProposal& proposal) { return proposal.seq == seq; });
         if (found == book.pending.end()) continue;
         taken.push_back(std::move(*found));
         book.pending.erase(found);
@@ -197,8 +199,7 @@ void ConnectDrawingSends(PlayerLoop& loop) {
         SendCommittedDrawings(loop, track, frame, final);
     };
     loop.session_hooks.broadcast_frame = [&loop](int32_t row, int32_t frame) {
-        if (loop.session_hooks.mark_row_unsaved) loop.session_hooks.mark_row_unsaved(row);
-        SendRowFrameDrawings(loop, row, frame);
+        BroadcastFrameStrokes(loop, row, frame);
     };
     loop.session_hooks.send_text = [&loop](const std::string& text) {
         SyncClient* client = ConnectedClient(loop.session);

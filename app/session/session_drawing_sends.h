@@ -32,8 +32,8 @@ bool TakeDrawingSendTurn(DrawingSendThrottle& throttle, double now, bool final, 
 // out and counts as the last send. A pending step of another row is dropped.
 bool TakeDuePendingSend(DrawingSendThrottle& throttle, double now, int32_t current_row);
 
-// One proposal sent and not yet answered.
-struct PendingProposal {
+// A proposal this seat sent and has not yet seen refused.
+struct KeptProposal {
     int64_t seq = 0;
     std::string note;
     int32_t state = 0;
@@ -51,17 +51,17 @@ struct ProposalBook {
     int32_t last_track = 0;
     int32_t last_frame = 0;
     Stroke last_stroke;
-    std::deque<PendingProposal> pending;
+    std::deque<KeptProposal> pending;
     uint64_t proposals_sent = 0;
 };
 // True when `stroke` is new to the host: not the very stroke last proposed on
 // the same row, track and frame.
 bool StrokeIsNewProposal(const ProposalBook& book, int32_t row, int32_t track, int32_t frame, const Stroke& stroke);
 // Records a sent proposal (the oldest of 16 pending makes room) and returns its seq.
-int64_t RecordProposal(ProposalBook& book, int32_t row, PendingProposal proposal);
+int64_t RecordProposal(ProposalBook& book, int32_t row, KeptProposal proposal);
 
 // Takes the sent proposals the numbers name out of the book, in the order named.
-std::vector<PendingProposal> TakeNamedProposals(ProposalBook& book, const std::vector<int64_t>& seqs);
+std::vector<KeptProposal> TakeNamedProposals(ProposalBook& book, const std::vector<int64_t>& seqs);
 // This process's book.
 ProposalBook& SentProposals();
 // The kept proposals and the memory of the last one, for a new session.

@@ -7,11 +7,18 @@
 
 namespace {
 
-bool SameFraming(const ViewState& a, const ViewState& b) {
-    if (a.fit != b.fit) return false;
-    if (a.fit) return true;
-    return std::fabs(a.zoom - b.zoom) < 1e-4f && std::fabs(a.pan_x - b.pan_x) < 0.01f &&
-           std::fabs(a.pan_y - b.pan_y) < 0.01f;
+// Two fitted views never differ; otherwise any change of fit, zoom or pan
+// does (a NaN included).
+bool FramingDiffers(const ViewState& now, const ViewState& before) {
+    if (now.fit && before.fit) return false;
+    return now.fit != before.fit || !(now.zoom == before.zoom) || !(now.pan_x == before.pan_x) ||
+           !(now.pan_y == before.pan_y);
+}
+
+bool Follows(const FollowFacts& facts) { return facts.in_session && !facts.drives && facts.synced; }
+
+ViewState TargetOf(const FollowViewState& follow, const FollowFacts& facts, const ViewState& view) {
+    return PilotFramingLocal(follow.pilot, view.zoom, facts.displayed_width, facts.displayed_height);
 }
 
 ViewState Glide(const ViewState& from, const ViewState& to, double t) {
@@ -26,6 +33,55 @@ ViewState Glide(const ViewState& from, const ViewState& to, double t) {
     return view;
 }
 
+void ShowOrDropPilotLook(FollowViewState& follow, const FollowFacts& facts, FollowOutcome& out) {
+    if (!Follows(facts) || !follow.pilot_known) {
+        out.restore_own_look = follow.look_shown;
+        follow.look_shown = false;
+        return;
+    }
+    out.show_pilot_look = follow.look_shown = true;
+    if (follow.applied_view != follow.views_taken) {
+        follow.applied_view = follow.views_taken;
+        ++follow.applied;
+    }
+}
+
+// A divergence that no longer holds: false when the tick goes on.
+bool EndDivergenceIfDue(FollowViewState& follow, const FollowFacts& facts, bool should_follow, bool same_shot,
+                        ViewState& view, FollowOutcome& out) {
+    if (!should_follow || facts.session_id != follow.session_id) {
+        follow.diverged = follow.returning = false;  // silently
+        return false;
+    }
+    if (!same_shot) {
+        out.log_line = ReturnToPilotFraming(follow, facts, view, "a change of shot");
+        return true;
+    }
+    if (facts.pilot_id != follow.pilot_id) {
+        out.log_line = ReturnToPilotFraming(follow, facts, view, "a change of pilot");
+        return true;
+    }
+    return false;
+}
+
+void ReturnStep(FollowViewState& follow, const FollowFacts& facts, ViewState& view) {
+    if (!follow.returning && !facts.mouse_held && (facts.now - follow.divergence_time) * 1000.0 >= 4000.0) {
+        follow.returning = true;
+        follow.return_start = facts.now;
+        follow.return_from = view;
+    }
+    if (!follow.returning) return;
+    const ViewState target = TargetOf(follow, facts, view);
+    const double t = (facts.now - follow.return_start) / kLocalViewGlideSeconds;
+    // A fitted pilot has no zoom to glide to: the view snaps back.
+    if (t >= 0.999999999 || target.fit) {
+        ApplySessionFraming(follow, view, target);
+        follow.diverged = follow.returning = false;
+        return;
+    }
+    ApplySessionFraming(follow, view, Glide(follow.return_from, target, std::max(t, 0.0)));
+}
+
 }  // namespace
 
 void TakePilotView(FollowViewState& follow, const nlohmann::json& message, uint64_t views_received) {
@@ -35,65 +91,55 @@ void TakePilotView(FollowViewState& follow, const nlohmann::json& message, uint6
     follow.pilot_known = true;
 }
 
-FollowOutcome FollowPilotView(FollowViewState& follow, const FollowFacts& facts) {
-    FollowOutcome out;
-    if (!facts.following || !follow.pilot_known) {
-        follow.local_active = follow.returning = false;
-        follow.last_applied.reset();
-        out.restore_own_look = follow.look_shown;
-        follow.look_shown = false;
-        follow.last_row = facts.row;
-        return out;
-    }
-    out.show_pilot_look = true;
-    follow.look_shown = true;
-    if (follow.applied_view != follow.views_taken) {
-        follow.applied_view = follow.views_taken;
-        ++follow.applied;
-    }
-    const ViewState target =
-        PilotFraming(follow.pilot, facts.view.zoom, facts.displayed_width, facts.displayed_height);
-    const bool row_changed = facts.row != follow.last_row;
-    follow.last_row = facts.row;
+void ApplySessionFraming(FollowViewState& follow, ViewState& view, const ViewState& framing) {
+    view.zoom = std::clamp(framing.zoom, 0.01f, 100.0f);
+    view.pan_x = framing.pan_x;
+    view.pan_y = framing.pan_y;
+    view.fit = framing.fit;
+    follow.session_framing = view;
+}
 
-    if (follow.local_active && (row_changed || facts.pilot_id != follow.pilot_id)) {
-        follow.local_active = follow.returning = false;
-        out.log_line = std::string("[Session] local view back to the pilot's framing: ") +
-                       (row_changed ? "a change of shot" : "a change of pilot");
-    } else if (!row_changed && follow.last_applied && !SameFraming(facts.view, *follow.last_applied)) {
-        // The user moved the view: it stays theirs for a while.
-        if (!follow.local_active) follow.pilot_id = facts.pilot_id;
-        follow.local_active = true;
-        follow.returning = false;
-        follow.last_touch = facts.now;
-        ++follow.hands;
+std::string ReturnToPilotFraming(FollowViewState& follow, const FollowFacts& facts, ViewState& view,
+                                 const std::string& reason) {
+    if (!follow.diverged && !follow.returning) return {};
+    follow.diverged = follow.returning = false;
+    if (Follows(facts) && follow.pilot_known) ApplySessionFraming(follow, view, TargetOf(follow, facts, view));
+    return "[Session] local view back to the pilot's framing: " + reason;
+}
+
+FollowOutcome FollowPilotFraming(FollowViewState& follow, const FollowFacts& facts, ViewState& view) {
+    FollowOutcome out;
+    ShowOrDropPilotLook(follow, facts, out);
+    const bool same_shot = facts.row == follow.last_row && facts.segment == follow.last_segment;
+    const bool moved = same_shot && FramingDiffers(view, follow.last_view);
+    const bool should_follow = (follow.diverged || moved) && Follows(facts);
+    const bool ended = follow.diverged && EndDivergenceIfDue(follow, facts, should_follow, same_shot, view, out);
+    if (!ended) {
+        if (should_follow && moved && (!follow.session_framing || FramingDiffers(view, *follow.session_framing))) {
+            if (!follow.diverged) {
+                follow.session_id = facts.session_id;
+                follow.pilot_id = facts.pilot_id;
+            }
+            follow.divergence_time = facts.now;
+            ++follow.divergences;
+            follow.diverged = true;
+        }
+        if (follow.diverged && follow.pilot_known) {
+            ReturnStep(follow, facts, view);
+            if (follow.diverged) out.wake_at = follow.returning ? facts.now : follow.divergence_time + kLocalViewReturnSeconds;
+        } else if (!follow.diverged && Follows(facts) && follow.pilot_known) {
+            // Not looking around: the pilot's framing stays on screen.
+            const ViewState target = TargetOf(follow, facts, view);
+            if (FramingDiffers(view, target) || view.fit != target.fit) ApplySessionFraming(follow, view, target);
+        }
     }
-    if (follow.local_active) {
-        if (!follow.returning && !facts.mouse_held && facts.now - follow.last_touch >= kLocalViewReturnSeconds) {
-            follow.returning = true;
-            follow.return_start = facts.now;
-            follow.return_from = facts.view;
-        }
-        out.wants_next_frame = true;
-        if (!follow.returning) {
-            follow.last_applied = facts.view;
-            return out;
-        }
-        const double t = (facts.now - follow.return_start) / kLocalViewGlideSeconds;
-        // A fitted pilot has no zoom to glide to: the view snaps back.
-        if (t < 0.999999999 && !target.fit) {
-            out.view = Glide(follow.return_from, target, std::max(t, 0.0));
-            follow.last_applied = out.view;
-            return out;
-        }
-        follow.local_active = follow.returning = false;
-    }
-    if (!SameFraming(facts.view, target)) out.view = target;
-    follow.last_applied = target;
+    follow.last_row = facts.row;
+    follow.last_segment = facts.segment;
+    follow.last_view = view;
     return out;
 }
 
 nlohmann::json LocalViewJson(const FollowViewState& follow, bool following) {
     if (!following) return nullptr;
-    return {{"local", follow.local_active}, {"returning", follow.local_active && follow.returning}, {"hands", follow.hands}};
+    return {{"local", follow.diverged}, {"returning", follow.diverged && follow.returning}, {"hands", follow.divergences}};
 }

@@ -12,6 +12,7 @@
 #include "platform/local_addresses.h"
 #include "online/stream/stream_companion.h"
 #include "session/session_codes.h"
+#include "session/session_participants.h"
 #include "session/sync_client.h"
 #include "session/sync_server.h"
 #include "settings/user_identity.h"
@@ -91,6 +92,14 @@ void FreeFinishedSessionLinks() {
     std::erase_if(links.retired_servers, [](const auto& server) { return server->Finished(); });
 }
 
+void AbandonRetiredSyncClients() {
+    SessionLinks& links = CurrentSessionLinks();
+    for (auto& client : links.retired_clients) static_cast<void>(client.release());
+    links.retired_clients.clear();
+    for (auto& server : links.retired_servers) static_cast<void>(server.release());
+    links.retired_servers.clear();
+}
+
 bool HostSyncSession(SessionState& session, const std::string& name, const std::string& display_name,
                      const std::string& email, const std::string& password, SessionReach reach, std::string& error) {
     SessionLinks& links = CurrentSessionLinks();
@@ -128,6 +137,7 @@ bool HostSyncSession(SessionState& session, const std::string& name, const std::
     session.local.password = password;
     session.local.host_token = host_token;
     session.session_active = true;
+    SetSyncSessionOn(true);
     session.runs_session_server = true;
     links.hosting = true;
     links.joined_over_relay = false;
@@ -182,6 +192,7 @@ bool JoinSyncSession(SessionState& session, const std::string& address_text, con
         return false;
     }
     session.session_active = true;
+    SetSyncSessionOn(true);
     session.runs_session_server = false;
     links.hosting = false;
     links.joined_over_relay = address.url.rfind("wss://", 0) == 0;
@@ -219,6 +230,7 @@ void LeaveSyncSession(SessionState& session) {
     links.listening_on_network = true;
     links.link_down_reason.clear();
     session.session_active = false;
+    SetSyncSessionOn(false);
     session.runs_session_server = false;
     session.participants.clear();
     session.missing_clips.clear();

@@ -15,11 +15,13 @@ class SyncClient;
 class SyncServer;
 struct SessionState;
 
+// Clients closed without waiting; freed once their threads have ended.
+using RetiredSyncClients = std::vector<std::unique_ptr<SyncClient>>;
+
 struct SessionLinks {
     std::unique_ptr<SyncClient> client;
     std::unique_ptr<SyncServer> server;
-    // Closed without waiting; freed once their threads have ended.
-    std::vector<std::unique_ptr<SyncClient>> retired_clients;
+    RetiredSyncClients retired_clients;
     std::vector<std::unique_ptr<SyncServer>> retired_servers;
     uint64_t next_generation = 1;
 
@@ -55,6 +57,11 @@ void LeaveSyncSession(SessionState& session);
 
 // Frees retired clients and servers whose threads have ended.
 void FreeFinishedSessionLinks();
+
+// At shutdown, after the session is left: lets go of every retired client
+// and server without stopping, joining or freeing it. A closing link's thread
+// may still run, and the process ends right after.
+void AbandonRetiredSyncClients();
 
 // The link closed: logs it, reports every refusal with a sentence, and leaves
 // when the host ended the session. True when it left.

@@ -28,15 +28,15 @@ bool IsSeat(const SessionState& session, const std::string& sender) {
 }
 
 void CountProposalRefusal(const std::string& reason) {
-    PaintExchangeState& exchange = PaintExchange();
-    ++exchange.refused;
-    exchange.last_refusal = reason;
+    PaintExchangeStats& stats = ExchangeStats();
+    ++stats.refused;
+    stats.last_refusal = reason;
 }
 
 void CountDecisionRefusal(const std::string& reason) {
-    PaintExchangeState& exchange = PaintExchange();
-    ++exchange.decisions_refused;
-    exchange.last_refusal = reason;
+    PaintExchangeStats& stats = ExchangeStats();
+    ++stats.decisions_refused;
+    stats.last_refusal = reason;
 }
 
 int64_t WaitingPointsOf(const std::string& sender) {
@@ -51,8 +51,8 @@ int64_t WaitingPointsOf(const std::string& sender) {
 }
 
 void ReceivePaintProposal(const json& message, SessionState& session, const SessionStepHooks& hooks) {
-    PaintExchangeState& exchange = PaintExchange();
-    ++exchange.received;
+    PaintPermissionLists& exchange = PaintExchange();
+    ++ExchangeStats().received;
     const std::string sender = MessageSenderId(message);
     const double now = ExchangeNow(hooks);
     if (sender == session.local.sender_id) return;  // our own, back through the room
@@ -81,7 +81,7 @@ void ReceivePaintProposal(const json& message, SessionState& session, const Sess
 }
 
 void ReleaseWaitingDecisions(SessionState& session, const SessionStepHooks& hooks) {
-    PaintExchangeState& exchange = PaintExchange();
+    PaintPermissionLists& exchange = PaintExchange();
     if (exchange.waiting_decisions.empty() || PaintProposalsMustWait(hooks)) return;
     std::vector<std::string> waiting = std::move(exchange.waiting_decisions);
     exchange.waiting_decisions.clear();
@@ -93,7 +93,7 @@ void ReleaseWaitingDecisions(SessionState& session, const SessionStepHooks& hook
 }
 
 void ReleaseWaitingProposals(SessionState& session, const SessionStepHooks& hooks) {
-    PaintExchangeState& exchange = PaintExchange();
+    PaintPermissionLists& exchange = PaintExchange();
     if (exchange.waiting_proposals.empty() || PaintProposalsMustWait(hooks)) return;
     std::vector<std::string> waiting = std::move(exchange.waiting_proposals);
     exchange.waiting_proposals.clear();
@@ -110,8 +110,21 @@ void ReleaseWaitingProposals(SessionState& session, const SessionStepHooks& hook
     }
 }
 
-void DropWaitingOf(std::vector<std::string>& waiting, const std::string& sender_id) {
-    std::erase_if(waiting, [&](const std::string& text) {
+// Both rate tables: a seat that comes back starts with a full allowance.
+void RemoveSeatEntries(PaintPermissionLists& exchange, const std::string& sender_id) {
+    exchange.proposal_rates.Forget(sender_id);
+    exchange.decision_rates.Forget(sender_id);
+}
+
+// Its budget entry stays (marked left, so its room can be reused) and its
+// refusals are not sent to a seat that is gone.
+void RemoveSeatRecords(PaintPermissionLists& exchange, const std::string& sender_id) {
+    MarkBudgetSeatLeft(exchange.budget, sender_id);
+    std::erase_if(exchange.outbox, [&](const PaintRefusalEntry& entry) { return entry.target == sender_id; });
+}
+
+std::size_t RemoveSeatWaits(std::vector<std::string>& waiting, const std::string& sender_id) {
+    return std::erase_if(waiting, [&](const std::string& text) {
         return MessageSenderId(json::parse(text, nullptr, false)) == sender_id;
     });
 }
@@ -140,7 +153,7 @@ std::string CheckPaintSender(SenderRateLimiter& limiter, const std::string& send
 bool PaintProposalsMustWait(const SessionStepHooks& hooks) { return hooks.drawing_must_wait && hooks.drawing_must_wait(); }
 
 void HandlePaintDecisionMessage(const json& message, SessionState& session, const SessionStepHooks& hooks) {
-    PaintExchangeState& exchange = PaintExchange();
+    PaintPermissionLists& exchange = PaintExchange();
     const std::string sender = MessageSenderId(message);
     const bool from_host = MessageSaysHost(message);
     const std::string admission = CheckPaintSender(from_host ? exchange.decision_rates : exchange.proposal_rates,
@@ -160,7 +173,7 @@ void HandlePaintDecisionMessage(const json& message, SessionState& session, cons
 }
 
 void ResetDrawingExchange(const SessionState& session) {
-    PaintExchangeState& exchange = PaintExchange();
+    PaintPermissionLists& exchange = PaintExchange();
     if (!LocalSeatHosts(session)) SessionPaintRule() = PaintRule{};
     exchange.proposal_rates.Clear();
     exchange.decision_rates.Clear();
@@ -179,13 +192,11 @@ void ResetPaintSharingOnNewSession(const SessionState& session) {
 }
 
 void ForgetDisconnectedSeat(const std::string& sender_id) {
-    PaintExchangeState& exchange = PaintExchange();
-    exchange.proposal_rates.Forget(sender_id);
-    exchange.decision_rates.Forget(sender_id);
-    MarkBudgetSeatLeft(exchange.budget, sender_id);
-    DropWaitingOf(exchange.waiting_proposals, sender_id);
-    DropWaitingOf(exchange.waiting_decisions, sender_id);
-    std::erase_if(exchange.outbox, [&](const PaintRefusalEntry& entry) { return entry.target == sender_id; });
+    PaintPermissionLists& exchange = PaintExchange();
+    RemoveSeatEntries(exchange, sender_id);
+    RemoveSeatRecords(exchange, sender_id);
+    RemoveSeatWaits(exchange.waiting_proposals, sender_id);
+    RemoveSeatWaits(exchange.waiting_decisions, sender_id);
 }
 
 void QueueDrawingRefusal(const std::string& sender_id, int64_t seq, const std::string& reason, double now) {
@@ -223,7 +234,7 @@ void DrawingExchangeUpkeep(SessionState& session, const SessionStepHooks& hooks)
     ReleaseWaitingDecisions(session, hooks);
     ReleaseWaitingProposals(session, hooks);
     // Held items are looked at again next frame, even when nothing else wakes the loop.
-    const PaintExchangeState& exchange = PaintExchange();
+    const PaintPermissionLists& exchange = PaintExchange();
     if (!exchange.waiting_proposals.empty() || !exchange.waiting_decisions.empty())
         RequestMainLoopWake(WakeReason::Session);
 }

@@ -38,26 +38,25 @@ void BroadcastPaintRule(const SessionState& session, const SessionStepHooks& hoo
     const double now = hooks.interface_time ? hooks.interface_time() : 0.0;
     const std::string text =
         MakePaintRuleMessage(session.local.session_id, session.local.sender_id, now, DriverOnlyRuleInForce(session));
-    if (!text.empty() && hooks.send_text(text)) ++PaintExchange().rule_sent;
+    if (!text.empty() && hooks.send_text(text)) ++ExchangeStats().rule_sent;
 }
 
 void HandlePaintRuleMessage(const nlohmann::json& message, SessionState& session) {
-    PaintExchangeState& exchange = PaintExchange();
     bool driver_only = false;
     std::string sender;
     if (LocalSeatHosts(session) || !session.session_active ||
         !ReadPaintRuleMessage(message, driver_only, nullptr, &sender)) {
-        ++exchange.rule_ignored;
+        ++ExchangeStats().rule_ignored;
         return;
     }
     PaintRule& rule = SessionPaintRule();
     // Within one session only the seat whose rule was first taken may change it.
     const std::string standing = PaintRuleSenderFor(rule, session.local.session_id);
     if (!standing.empty() && standing != sender) {
-        ++exchange.rule_ignored;
+        ++ExchangeStats().rule_ignored;
         return;
     }
-    ++exchange.rule_heard;
+    ++ExchangeStats().rule_heard;
     const bool could_paint = LocalSeatMayPaint(session);
     rule.Set(session.local.session_id, driver_only);
     rule.author = sender;

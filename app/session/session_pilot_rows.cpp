@@ -112,14 +112,19 @@ std::vector<Stroke> MergeReceivedStrokes(std::vector<Stroke> received, const std
     return received;
 }
 
+void NoteDriverShot(SessionState& session, PlaylistManager& playlist, int32_t driver_index, const std::string& path,
+                    const std::string& item_id) {
+    const std::vector<std::string> rows = CopyRowPaths(playlist);
+    session.pilot_playlist_index = driver_index;
+    session.pilot_local_row = FindMatchingPathIndex(rows, path, item_id);
+}
+
 void ApplyNavigation(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks) {
     const NavigationMessage navigation = ReadNavigationMessage(message);
     if (!ParticipantIsDriver(session.participants, navigation.sender_id) || hooks.playlist == nullptr) return;
-    const std::vector<std::string> rows = CopyRowPaths(*hooks.playlist);
-    // Remembered whether or not this seat follows, so the pilot's drawings
-    // land on the right row either way.
-    session.pilot_playlist_index = navigation.playlist_idx;
-    session.pilot_local_row = FindMatchingPathIndex(rows, navigation.path, navigation.item_id);
+    // Noted whether or not this seat follows, so the pilot's drawings land on
+    // the right row either way.
+    NoteDriverShot(session, *hooks.playlist, navigation.playlist_idx, navigation.path, navigation.item_id);
     if (!session.sync_locked) return;
 
     const int32_t index = session.pilot_local_row;

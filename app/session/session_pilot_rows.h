@@ -10,6 +10,7 @@
 
 #include "model/stroke.h"
 
+class PlaylistManager;
 struct SessionState;
 struct SessionStepHooks;
 
@@ -35,6 +36,11 @@ void ProbePilotClips(SessionState& session, const SessionStepHooks& hooks, std::
 inline constexpr std::size_t kPilotClipProbesPerTick = 16;
 // Once none is left to look for, a changed count of missing clips is told in a toast.
 void ReportMissingClips(SessionState& session, const SessionStepHooks& hooks);
+
+// Notes the driver's row index of its shot change and the row here that
+// holds the same clip (FindMatchingPathIndex; -1 none), for MapDriverRow.
+void NoteDriverShot(SessionState& session, PlaylistManager& playlist, int32_t driver_index, const std::string& path,
+                    const std::string& item_id);
 
 // -1 for a negative index; the local row of the pilot's clip when the index
 // is the pilot's and that row is valid; the index itself when below the row

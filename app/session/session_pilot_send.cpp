@@ -32,7 +32,7 @@ json Envelope(const char* type, const SessionState& session, double timestamp) {
             {"timestamp", timestamp}};
 }
 
-void SendSeek(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts) {
+void BroadcastSeekFrame(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts) {
     json seek = Envelope("seek", session, facts.window_time);
     seek["frame"] = facts.frame;
     SendPilotMessage(client, seek, pilot);
@@ -48,24 +48,41 @@ int32_t SyncIndexOf(const PilotRows& rows, int32_t row) {
     return index;
 }
 
-// 0 nothing, 1 go on without the playlist, 2 with the playlist, 3 full resend.
-int32_t PlaylistStep(PilotSendState& pilot, bool synced, int64_t version) {
-    if (!pilot.started) pilot.full_pending = true;
-    pilot.started = true;
-    if (!synced) {
-        pilot.full_pending = true;
+// The whole list of rows (paths, names, frame counts) and the shown one.
+void SendPlaylistSync(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotRows& rows,
+                      const PilotFacts& facts) {
+    try {
+        client.Send(BuildPlaylistSyncText(session, rows, SyncIndexOf(rows, facts.row), facts.interface_time));
+        ++pilot.sent_count;
+    } catch (const json::exception&) {
+    }
+}
+
+}  // namespace
+
+int32_t DriverSyncGate::Step(bool connected, bool drives, bool not_synced, int64_t playlist_generation) {
+    if (!drives) {
+        pending = seen = false;
         return 0;
     }
-    const int32_t result = pilot.version_seen && version != pilot.last_version ? 2 : 1;
-    pilot.version_seen = true;
-    pilot.last_version = version;
-    if (pilot.full_pending || pilot.catch_up) {
-        pilot.full_pending = false;
-        pilot.catch_up = false;
-        return 3;
+    if (!seen) pending = true;
+    seen = true;
+    if (not_synced) {
+        pending = true;
+        return 0;
+    }
+    if (!connected) return 0;
+    int32_t result = sent_once && playlist_generation != generation ? 2 : 1;
+    sent_once = true;
+    generation = playlist_generation;
+    if (pending) {
+        pending = false;
+        result = 3;
     }
     return result;
 }
+
+namespace {
 
 void SendView(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts,
               bool full) {
@@ -134,7 +151,7 @@ void SendShownItemAndSeek(PilotSendState& pilot, const SessionState& session, Sy
         } catch (const json::exception&) {
         }
     }
-    SendSeek(pilot, session, client, facts);
+    BroadcastSeekFrame(pilot, session, client, facts);
 }
 
 bool JumpedAgainstPlayDirection(bool playing, bool reverse, int32_t last_frame, int32_t frame) {
@@ -145,30 +162,22 @@ bool JumpedAgainstPlayDirection(bool playing, bool reverse, int32_t last_frame, 
 void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, SyncClient& client,
                         const PilotFacts& facts, const std::function<PilotRows()>& rows) {
     const bool drives = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
-    if (!drives || !session.opening_presence_sent || !client.IsConnected()) {
-        if (!drives) pilot.started = false;
-        pilot.full_pending = pilot.full_pending || !drives;
-        return;
-    }
-    const int32_t step = PlaylistStep(pilot, session.sync_locked, facts.playlist_version);
+    const bool connected = session.opening_presence_sent && client.IsConnected();
+    int32_t step = pilot.gate.Step(connected, drives, !session.sync_locked, facts.playlist_version);
     if (step == 0) return;
+    if (pilot.catch_up) step = 3;  // one merged resend for the newcomer
+    pilot.catch_up = false;
     const bool full = step == 3;
     PilotRows listed;
     const bool need_rows = step >= 2 || full || facts.row != pilot.last_row || facts.layer != pilot.last_layer ||
                            facts.first_frame_number != pilot.last_first;
     if (need_rows && rows) listed = rows();
-    if (step >= 2) {
-        try {
-            client.Send(BuildPlaylistSyncText(session, listed, SyncIndexOf(listed, facts.row), facts.interface_time));
-            ++pilot.sent_count;
-        } catch (const json::exception&) {
-        }
-    }
+    if (step >= 2) SendPlaylistSync(pilot, session, client, listed, facts);
     if (full || facts.row != pilot.last_row || facts.layer != pilot.last_layer ||
         facts.first_frame_number != pilot.last_first) {
         SendShownItemAndSeek(pilot, session, client, facts, listed);
     } else if (!facts.playing && facts.frame != pilot.last_frame) {
-        SendSeek(pilot, session, client, facts);
+        BroadcastSeekFrame(pilot, session, client, facts);
     }
     pilot.last_row = facts.row;
     pilot.last_layer = facts.layer;
@@ -191,11 +200,11 @@ void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, Sync
     if (full || facts.row != pilot.previous_row) pilot.previous_frame = -1;
     pilot.previous_row = facts.row;
     if (JumpedAgainstPlayDirection(facts.playing, facts.reverse, pilot.previous_frame, facts.frame))
-        SendSeek(pilot, session, client, facts);
+        BroadcastSeekFrame(pilot, session, client, facts);
     pilot.previous_frame = facts.frame;
     if (facts.playing && facts.window_time - pilot.last_heartbeat > kHeartbeatSeconds) {
         pilot.last_heartbeat = facts.window_time;
-        SendSeek(pilot, session, client, facts);
+        BroadcastSeekFrame(pilot, session, client, facts);
     }
     SendView(pilot, session, client, facts, full);
 }

@@ -34,12 +34,22 @@ struct PilotRows {
     std::vector<int32_t> frame_counts;
 };
 
+// Decides, once a tick on the driving seat, whether the playlist goes out:
+// 0 nothing this tick, 1 the per-tick messages without the playlist, 2 with
+// it (its rows changed), 3 a full resend (this seat just began to drive or
+// turned following back on).
+struct DriverSyncGate {
+    bool pending = false;
+    bool seen = false;
+    bool sent_once = false;
+    int64_t generation = 0;  // the playlist's change generation last sent
+
+    int32_t Step(bool connected, bool drives, bool not_synced, int64_t playlist_generation);
+};
+
 struct PilotSendState {
-    bool started = false;
-    bool full_pending = false;
+    DriverSyncGate gate;
     bool catch_up = false;  // a new seat arrived: one merged resend next tick
-    bool version_seen = false;
-    int64_t last_version = 0;
     int32_t last_row = -2;
     int32_t last_layer = 0;
     int32_t last_first = 0;

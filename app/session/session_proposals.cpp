@@ -31,12 +31,6 @@ namespace {
 
 constexpr int64_t kLargestSeq = 9007199254740991;  // 2^53 - 1
 
-int32_t ColourToRgb(const std::array<float, 4>& colour) {
-    auto byte = [](float value) {
-        return static_cast<int32_t>(std::lround(std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, 1.0f) * 255.0f));
-    };
-    return (byte(colour[0]) << 16) | (byte(colour[1]) << 8) | byte(colour[2]);
-}
 
 std::string CutUtf8(std::string text, std::size_t limit) {
     text = SanitizeUtf8(text);
@@ -47,15 +41,13 @@ std::string CutUtf8(std::string text, std::size_t limit) {
     return text;
 }
 
-// The row the proposal names: its path, else its clip name.
-int32_t RowOfProposal(const PlaylistManager& playlist, const std::string& path, const std::string& name) {
-    for (uint64_t i = 0; i < playlist.size(); ++i)
-        if (playlist.at(i).path == path) return static_cast<int32_t>(i);
-    for (uint64_t i = 0; i < playlist.size(); ++i) {
-        const PlaylistItem& row = playlist.at(i);
-        if (!name.empty() && (row.display_name == name || FileNameOf(row.path) == name)) return static_cast<int32_t>(i);
-    }
-    return -1;
+// The row a message names: its path, else its clip's file name. The caller
+// holds the playlist's lock, so the paths are collected afresh each call.
+int32_t FindRowOfPath(const PlaylistManager& playlist, const std::string& path, const std::string& name) {
+    std::vector<std::string> paths;
+    paths.reserve(playlist.size());
+    for (uint64_t i = 0; i < playlist.size(); ++i) paths.push_back(playlist.at(i).path);
+    return FindMatchingPathIndex(paths, path, name);
 }
 
 // The proposal's strokes when every one passes the peer check; none otherwise.
@@ -133,7 +125,7 @@ FrameEdit EditNamedFrame(const SessionStepHooks& hooks, const TrackFrame& where,
     }
     if (hooks.playlist == nullptr) return done;
     std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
-    const int32_t row = RowOfProposal(*hooks.playlist, where.path, where.name);
+    const int32_t row = FindRowOfPath(*hooks.playlist, where.path, where.name);
     if (row < 0) return done;
     DrawingsMap& drawings = hooks.playlist->at(static_cast<uint64_t>(row)).annotations;
     auto found = drawings.find(where.frame);
@@ -175,8 +167,13 @@ json WritePaintProposalMessage(const PaintProposalFields& fields, const std::vec
     return message;
 }
 
-PaintExchangeState& PaintExchange() {
-    static PaintExchangeState exchange;
+PaintExchangeStats& ExchangeStats() {
+    static PaintExchangeStats stats;
+    return stats;
+}
+
+PaintPermissionLists& PaintExchange() {
+    static PaintPermissionLists exchange;
     return exchange;
 }
 
@@ -244,7 +241,7 @@ bool ReadPaintRefusalMessage(const json& message, PaintRefusal& refusal, std::st
     return true;
 }
 
-void AddDrawingRefusal(PaintExchangeState& exchange, const std::string& target, int64_t seq, const std::string& word,
+void AddDrawingRefusal(PaintPermissionLists& exchange, const std::string& target, int64_t seq, const std::string& word,
                        double now) {
     if (target.empty() || seq <= 0 || DrawingRefusalText(word).empty()) return;
     auto entry = std::find_if(exchange.outbox.begin(), exchange.outbox.end(),
@@ -283,7 +280,7 @@ std::vector<DueDrawingRefusal> TakeDueDrawingRefusals(std::vector<PaintRefusalEn
 }
 
 void FlushDrawingRefusals(const SessionState& session, const SessionStepHooks& hooks) {
-    PaintExchangeState& exchange = PaintExchange();
+    PaintPermissionLists& exchange = PaintExchange();
     const auto holds_seqs = [](const PaintRefusalEntry& entry) { return !entry.seqs.empty(); };
     if (std::none_of(exchange.outbox.begin(), exchange.outbox.end(), holds_seqs)) return;
     // Only a pilot on a live link answers; otherwise the answers are void.
@@ -297,8 +294,8 @@ void FlushDrawingRefusals(const SessionState& session, const SessionStepHooks& h
         const std::string text = MakePaintRefusalMessage(session.local.session_id, session.local.sender_id, now,
                                                          due.target_id, due.seqs, due.reason);
         if (text.empty() || !hooks.send_text(text)) continue;
-        ++exchange.refusals_sent;
-        exchange.refusal_seqs_said += std::min(due.seqs.size(), kMostRefusedSeqs);
+        ++ExchangeStats().refusals_sent;
+        ExchangeStats().refusal_seqs_said += std::min(due.seqs.size(), kMostRefusedSeqs);
     }
     // The loop wakes when the next seat's answer falls due, even if nothing else happens.
     double next_due = -1.0;
@@ -330,18 +327,21 @@ int64_t ProposalSeqOf(const json& message) {
                : int64_t{0};
 }
 
+AuthorStamp ParticipantAuthorStamp(const std::vector<Participant>& participants, const std::string& sender_id) {
+    const Participant* seat = FindParticipant(participants, sender_id);
+    if (seat == nullptr) return {"", -1};
+    return {CutUtf8(seat->name, kLongestAuthorName), PackRgb24(seat->colour[0], seat->colour[1], seat->colour[2])};
+}
+
 std::string ApplyPaintProposal(const json& message, SessionState& session, const SessionStepHooks& hooks) {
     ReadProposal proposal;
     std::string error;
     if (!ReadPaintProposalMessage(message, proposal, error)) return error;
     if (DriverOnlyRuleInForce(session)) return "driver_only";
     if (hooks.playlist == nullptr) return "shot";
-    PaintExchangeState& exchange = PaintExchange();
+    PaintPermissionLists& exchange = PaintExchange();
     // The seat is who the session knows, not who the message says drew it.
-    const Participant* seat = FindParticipant(session.participants, proposal.sender_id);
-    const AuthorStamp author = seat != nullptr
-                                   ? AuthorStamp{CutUtf8(seat->name, kLongestAuthorName), ColourToRgb(seat->colour)}
-                                   : AuthorStamp{"", -1};
+    const AuthorStamp author = ParticipantAuthorStamp(session.participants, proposal.sender_id);
     for (Stroke& stroke : proposal.strokes) {
         stroke.author = author;
         stroke.track = proposal.track;
@@ -359,13 +359,13 @@ std::string ApplyPaintProposal(const json& message, SessionState& session, const
         const int32_t count = hooks.track_b_frame_count ? hooks.track_b_frame_count() : 0;
         if (proposal.frame >= (count > 0 ? count : kUnknownClipFrames)) return "frame";
         hooks.edit_track_b_frame(proposal.frame, true, merge_into);
-        if (merge.strokes_added > 0) ++exchange.applied;
+        if (merge.strokes_added > 0) ++ExchangeStats().applied;
         return merge.reason;
     }
     int32_t row = -1;
     {
         std::lock_guard<std::recursive_mutex> lock(hooks.playlist->RowMutex);
-        row = RowOfProposal(*hooks.playlist, proposal.path, proposal.name);
+        row = FindRowOfPath(*hooks.playlist, proposal.path, proposal.name);
         if (row < 0) return "shot";
         PlaylistItem& item = hooks.playlist->at(static_cast<uint64_t>(row));
         if (proposal.frame >= (item.duration > 0 ? item.duration : kUnknownClipFrames)) return "frame";
@@ -374,7 +374,7 @@ std::string ApplyPaintProposal(const json& message, SessionState& session, const
         if (entry.strokes.empty()) item.annotations.erase(proposal.frame);
     }
     if (merge.strokes_added == 0) return merge.reason;
-    ++exchange.applied;
+    ++ExchangeStats().applied;
     // The other seats see the proposal too, marked as such.
     if (hooks.broadcast_frame) hooks.broadcast_frame(row, proposal.frame);
     else if (hooks.mark_row_unsaved) hooks.mark_row_unsaved(row);
@@ -409,7 +409,7 @@ bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState&
         fields.path = path;
         fields.name = FileNameOf(path);
         const json message = WritePaintDecisionMessage(fields, keep);
-        if (hooks.send_text(JsonText(message))) ++PaintExchange().decisions_sent;
+        if (hooks.send_text(JsonText(message))) ++ExchangeStats().decisions_sent;
     }
     return true;
 }
@@ -429,10 +429,10 @@ bool ReadPaintDecisionMessage(const json& message, PaintDecision& decision, std:
 
 void ApplyPaintDecision(const json& message, SessionState& session, const SessionStepHooks& hooks) {
     if (!ProposalsLocalDrives(session)) return;  // only the driving seat applies decisions
-    PaintExchangeState& exchange = PaintExchange();
+    PaintPermissionLists& exchange = PaintExchange();
     auto refuse = [&exchange](const std::string& reason) {
-        ++exchange.decisions_refused;
-        exchange.last_refusal = reason;
+        ++ExchangeStats().decisions_refused;
+        ExchangeStats().last_refusal = reason;
     };
     PaintDecision where;
     std::string error;
@@ -444,12 +444,12 @@ void ApplyPaintDecision(const json& message, SessionState& session, const Sessio
     const FrameEdit done =
         EditNamedFrame(hooks, where, true, [kept](FrameAnnotations& entry) { return ResolveProposedStrokes(entry, kept) > 0; });
     if (!done.changed) return;
-    ++exchange.decisions_applied;
+    ++ExchangeStats().decisions_applied;
     if (!kept) ClearDrawingSelection();
     if (done.row >= 0 && hooks.broadcast_frame) hooks.broadcast_frame(done.row, where.frame);
 }
 
-bool WithdrawRefusedProposal(const PendingProposal& proposal, const SessionStepHooks& hooks) {
+bool WithdrawRefusedProposal(const KeptProposal& proposal, const SessionStepHooks& hooks) {
     const TrackFrame where{"", false, proposal.track, proposal.frame, proposal.path, proposal.name};
     const FrameEdit done = EditNamedFrame(
         hooks, where, false, [&proposal](FrameAnnotations& entry) { return RemoveProposedCopy(entry, proposal.stroke); });
@@ -468,48 +468,48 @@ void HandlePaintRefusalMessage(const json& message, SessionState& session, const
         return;
     // Only the seat that takes proposals answers them: the pilot.
     if (!ParticipantIsDriver(session.participants, refusal.sender_id)) return;
-    PaintExchangeState& exchange = PaintExchange();
-    ++exchange.refusals_heard;
-    exchange.refusals_last_heard = refusal.reason;
-    const std::vector<PendingProposal> named = TakeNamedProposals(SentProposals(), refusal.seqs);
-    for (const PendingProposal& proposal : named)
-        if (WithdrawRefusedProposal(proposal, hooks)) ++exchange.refusals_removed;
+    ++ExchangeStats().refusals_heard;
+    ExchangeStats().refusals_last_heard = refusal.reason;
+    const std::vector<KeptProposal> named = TakeNamedProposals(SentProposals(), refusal.seqs);
+    for (const KeptProposal& proposal : named)
+        if (WithdrawRefusedProposal(proposal, hooks)) ++ExchangeStats().refusals_removed;
     if (named.empty()) return;
-    exchange.refusals_named += named.size();
-    exchange.refusals_shown = DrawingRefusalText(refusal.reason);
-    ShowViewerNotice(exchange.refusals_shown);
+    ExchangeStats().refusals_named += named.size();
+    ExchangeStats().refusals_shown = DrawingRefusalText(refusal.reason);
+    ShowViewerNotice(ExchangeStats().refusals_shown);
 }
 
-json PaintProposalsJson(const SessionState& session, uint64_t proposals_sent, std::size_t kept, const json& chips) {
-    const PaintExchangeState& exchange = PaintExchange();
+json PaintProposalsStateJson(const SessionState& session, uint64_t proposals_sent, std::size_t kept, const json& chips) {
+    const PaintPermissionLists& exchange = PaintExchange();
+    const PaintExchangeStats& stats = ExchangeStats();
     const bool rule_known = SessionPaintRule().InForce(session.session_active, session.local.session_id);
     return {{"may_paint", LocalSeatMayPaint(session)},
             {"sent", proposals_sent},
             {"rule",
              {{"driver_only", DriverOnlyRuleInForce(session)},
               {"known", rule_known},
-              {"sent", exchange.rule_sent},
-              {"heard", exchange.rule_heard},
-              {"ignored", exchange.rule_ignored}}},
-            {"received", exchange.received},
-            {"applied", exchange.applied},
-            {"refused", exchange.refused},
-            {"last_refusal", exchange.last_refusal},
+              {"sent", stats.rule_sent},
+              {"heard", stats.rule_heard},
+              {"ignored", stats.rule_ignored}}},
+            {"received", stats.received},
+            {"applied", stats.applied},
+            {"refused", stats.refused},
+            {"last_refusal", stats.last_refusal},
             {"waiting", exchange.waiting_proposals.size()},
             {"seats", exchange.proposal_rates.size()},
             {"budget_seats", exchange.budget.seats.size()},
             {"refusals",
-             {{"sent", exchange.refusals_sent},
-              {"said", exchange.refusal_seqs_said},
-              {"heard", exchange.refusals_heard},
-              {"named", exchange.refusals_named},
-              {"removed", exchange.refusals_removed},
-              {"last_heard", exchange.refusals_last_heard},
-              {"shown", exchange.refusals_shown},
+             {{"sent", stats.refusals_sent},
+              {"said", stats.refusal_seqs_said},
+              {"heard", stats.refusals_heard},
+              {"named", stats.refusals_named},
+              {"removed", stats.refusals_removed},
+              {"last_heard", stats.refusals_last_heard},
+              {"shown", stats.refusals_shown},
               {"kept", kept}}},
             {"decisions",
-             {{"sent", exchange.decisions_sent},
-              {"applied", exchange.decisions_applied},
-              {"refused", exchange.decisions_refused}}},
+             {{"sent", stats.decisions_sent},
+              {"applied", stats.decisions_applied},
+              {"refused", stats.decisions_refused}}},
             {"thumbs", chips.is_array() ? chips : json::array()}};
 }

@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "model/stroke.h"
+#include "session/session_participants.h"
 
 struct SessionState;
 struct SessionStepHooks;
@@ -61,6 +62,10 @@ bool ReadPaintProposalMessage(const nlohmann::json& message, ReadProposal& read,
 // The message's "seq" when an integer from 1 to 2^53 - 1, else 0.
 int64_t ProposalSeqOf(const nlohmann::json& message);
 
+// The stamp a seat's proposed strokes carry: its name (cut to 256 bytes) and
+// packed colour; an empty name and colour -1 for a sender the session lacks.
+AuthorStamp ParticipantAuthorStamp(const std::vector<Participant>& participants, const std::string& sender_id);
+
 std::string ApplyPaintProposal(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
 
 // The answers to proposals: the host's Keep or Remove ("paint_decision"),
@@ -77,11 +82,10 @@ struct PaintRefusalEntry {
     bool driver_only = false;
 };
 
-// The drawing exchange of this process: counters for the status answer (they
-// only grow), the pilot's per-seat rates of proposals (4 a second, 8 at once)
-// and of the host's decisions (20 a second, 40 at once), the drawing budget,
-// the waiting items and the paced refusals (one message a second per seat).
-struct PaintExchangeState {
+// The counters of the drawing exchange for the status answer: they start at
+// zero and only grow while the process lives (leaving a session clears the
+// lists below, never these).
+struct PaintExchangeStats {
     uint64_t received = 0;
     uint64_t applied = 0;
     uint64_t refused = 0;
@@ -89,13 +93,6 @@ struct PaintExchangeState {
     uint64_t rule_sent = 0;
     uint64_t rule_heard = 0;
     uint64_t rule_ignored = 0;
-    SenderRateLimiter proposal_rates{4.0, 8.0};
-    SenderRateLimiter decision_rates{20.0, 40.0};
-    DrawingBudget budget;
-    std::vector<std::string> waiting_proposals;  // message texts, oldest first
-    std::vector<std::string> waiting_decisions;
-    std::string session_id;  // the session the lists and tables belong to
-    std::vector<PaintRefusalEntry> outbox;
     uint64_t refusals_sent = 0;
     uint64_t refusal_seqs_said = 0;
     uint64_t refusals_heard = 0;
@@ -107,7 +104,22 @@ struct PaintExchangeState {
     uint64_t decisions_applied = 0;
     uint64_t decisions_refused = 0;
 };
-PaintExchangeState& PaintExchange();
+PaintExchangeStats& ExchangeStats();
+
+// The pilot's lists of the session's drawing exchange: per-seat rates of
+// proposals (4 a second, 8 at once) and of the host's decisions (20 a second,
+// 40 at once), the drawing budget, the waiting items and the paced refusals
+// (one message a second per seat).
+struct PaintPermissionLists {
+    SenderRateLimiter proposal_rates{4.0, 8.0};
+    SenderRateLimiter decision_rates{20.0, 40.0};
+    DrawingBudget budget;
+    std::vector<std::string> waiting_proposals;  // message texts, oldest first
+    std::vector<std::string> waiting_decisions;
+    std::string session_id;  // the session the lists and tables belong to
+    std::vector<PaintRefusalEntry> outbox;
+};
+PaintPermissionLists& PaintExchange();
 
 // The user's sentence for a refusal word ("budget", "rate", "driver_only");
 // empty for any other word.
@@ -130,7 +142,7 @@ struct PaintRefusal {
 bool ReadPaintRefusalMessage(const nlohmann::json& message, PaintRefusal& refusal, std::string& error);
 
 // The host's outbox: a refused seq waits for its seat's next send.
-void AddDrawingRefusal(PaintExchangeState& exchange, const std::string& target, int64_t seq, const std::string& word,
+void AddDrawingRefusal(PaintPermissionLists& exchange, const std::string& target, int64_t seq, const std::string& word,
                        double now);
 struct DueDrawingRefusal {
     std::string target_id;
@@ -161,11 +173,11 @@ bool ReadPaintDecisionMessage(const nlohmann::json& message, PaintDecision& deci
 // the drawings the driving seat refused and says why.
 void ApplyPaintDecision(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
 void HandlePaintRefusalMessage(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
-struct PendingProposal;
+struct KeptProposal;
 // Takes this seat's proposed copy off its frame; true when something went.
-bool WithdrawRefusedProposal(const PendingProposal& proposal, const SessionStepHooks& hooks);
+bool WithdrawRefusedProposal(const KeptProposal& proposal, const SessionStepHooks& hooks);
 
 // The "proposals" member of the paint snapshot; `chips` is the list of
 // proposal banners drawn lately.
-nlohmann::json PaintProposalsJson(const SessionState& session, uint64_t proposals_sent, std::size_t kept,
+nlohmann::json PaintProposalsStateJson(const SessionState& session, uint64_t proposals_sent, std::size_t kept,
                                   const nlohmann::json& chips);

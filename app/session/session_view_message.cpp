@@ -136,8 +136,8 @@ float ScaleZoomToViewer(float zoom, int32_t driver_width, float viewer_width) {
     return zoom * viewer_width / static_cast<float>(driver_width);
 }
 
-ViewState PilotFraming(const PilotView& pilot, float local_zoom, float local_displayed_width,
-                       float local_displayed_height) {
+ViewState PilotFramingLocal(const PilotView& pilot, float local_zoom, float local_displayed_width,
+                            float local_displayed_height) {
     ViewState framing;
     framing.fit = pilot.view.fit;
     framing.zoom = std::clamp(pilot.view.zoom, kMinZoom, kMaxZoom);

@@ -39,5 +39,5 @@ void SetNormalisedPan(PilotView& view, float displayed_width, float displayed_he
 // wide; unchanged when either width is unusable.
 float ScaleZoomToViewer(float zoom, int32_t driver_width, float viewer_width);
 // The pilot's framing for this viewer: the same part of the picture centred.
-ViewState PilotFraming(const PilotView& pilot, float local_zoom, float local_displayed_width,
-                       float local_displayed_height);
+ViewState PilotFramingLocal(const PilotView& pilot, float local_zoom, float local_displayed_width,
+                            float local_displayed_height);

@@ -353,32 +353,36 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
     RunVoiceStep(session, client != nullptr && client->IsConnected() && session.opening_presence_sent);
     // Outside a session nothing of the pilot's is on screen and nothing is read.
     if (!session.session_active && !local.follow.look_shown) return;
+    if (!session.pilot_view_held) local.follow.pilot_known = false;
     TakePilotView(local.follow, session.pilot_view, session.views_received);
     FollowFacts facts;
-    facts.following = Following(session);
+    facts.in_session = session.session_active;
+    facts.drives = WiringLocalDrives(session);
+    facts.synced = session.sync_locked;
+    facts.session_id = session.local.session_id;
     facts.now = glfwGetTime();
     facts.row = CurrentRowOnScreen();
     facts.pilot_id = PilotId(session);
-    facts.view = loop.state.view;
     facts.displayed_width = loop.state.picture_rect.width;
     facts.displayed_height = loop.state.picture_rect.height;
     facts.mouse_held = ImGui::IsMouseDown(ImGuiMouseButton_Left) || ImGui::IsMouseDown(ImGuiMouseButton_Right) ||
                        ImGui::IsMouseDown(ImGuiMouseButton_Middle);
-    const FollowOutcome outcome = FollowPilotView(local.follow, facts);
-    if (outcome.view) loop.state.view = *outcome.view;
+    // The player keeps one view for the whole clip on screen: its one range.
+    const FollowOutcome outcome = FollowPilotFraming(local.follow, facts, loop.state.view);
     if (outcome.show_pilot_look) ShowPilotLook(local.follow.pilot);
     if (outcome.restore_own_look) {
         GiveRowsTheirGradesBack(session);
         ShowOwnLook();
     }
     if (!outcome.log_line.empty()) WriteDebugLog(outcome.log_line);
-    if (outcome.wants_next_frame) RequestRedrawAt(glfwGetTime() + 0.016);
+    if (outcome.wake_at >= 0.0) RequestRedrawAt(outcome.wake_at);
 }
 
 bool SessionPilotLookShown() { return LoopState().follow.look_shown; }
 
 void LeaveSessionAtClose(PlayerLoop& loop) {
     if (loop.session.session_active || CurrentSessionLinks().client) LeaveSyncSession(loop.session);
+    AbandonRetiredSyncClients();
     // The close's last autosave writes the rows' own grades, not a pilot's.
     RestoreLocalGradesAfterSession();
 }

@@ -1,4 +1,5 @@
 #include "app/startup/window_start_up.h"
+#include "ui/toolkit/viewport_windows.h"
 #include "app/loop/interface_build_time.h"
 #include "app/loop/mouse_button_pacing.h"
 
@@ -83,6 +84,7 @@ void CreateInterfaceContext(GLFWwindow* window) {
     ImGuiContext* context = ImGui::CreateContext();
     InstallUiErrorLog(ImGui::GetIO());
     InstallUiFrameTimer();
+    HookViewportWindows(context);
     if (has_profile) {
         // The library would rewrite the file in place; the player writes it
         // itself, whole, through a temporary file (KeepLayoutFile).

@@ -9,7 +9,6 @@
 #include "foundation/text.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/media_container.h"
-#include "media/readers/file_kind_notice.h"
 
 namespace {
 
@@ -72,10 +71,6 @@ std::vector<std::string> TakeDecodeProblemNotices() {
         record.notices.clear();
     }
     return taken;
-}
-
-void ShowDecodeProblemNotices() {
-    for (const std::string& notice : TakeDecodeProblemNotices()) ShowNoticeThroughViewerSink(notice);
 }
 
 std::string DecodeErrorText(const FFmpegDecoder& decoder) {

@@ -59,10 +59,6 @@ nlohmann::json DecodeProblemJson(int track);
 // queues are emptied.
 std::vector<std::string> TakeDecodeProblemNotices();
 
-// Takes the queued notices and shows each one through the viewer's notice
-// sink (SetViewerNoticeSink). The main loop calls it once a tick.
-void ShowDecodeProblemNotices();
-
 // The text of the decoder's last read outcome: "end of file", "read error: "
 // + FFmpeg's description of the error code, "read error" when there is no
 // code, "decode error", or "no frame".

@@ -281,6 +281,8 @@ TEST_F(KeyboardCommands, LoopToggleAndPingPongReturnToTheModeBefore) {
     Commands({{96}});
     Commands({{96}});
     EXPECT_EQ(state_.loop_mode, LoopMode::Off) << "ping-pong started from no loop goes back to none";
+    EXPECT_EQ(ToggleLoopPingPong(LoopMode::PingPong, static_cast<LoopMode>(7)), LoopMode::SingleVideo)
+        << "a remembered mode past the known ones loops the clip";
 }
 
 TEST_F(KeyboardCommands, PlayReverseMuteViewFlipsAndInOutPoints) {

@@ -35,7 +35,8 @@ Stroke ProposedStroke(float x, const std::string& author) {
 class PaintAnswersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PaintExchange() = PaintExchangeState{};
+        PaintExchange() = PaintPermissionLists{};
+        ExchangeStats() = PaintExchangeStats{};
         SentProposals() = ProposalBook{};
         session_.session_active = true;
         session_.local.sender_id = "pilot";
@@ -100,7 +101,7 @@ TEST_F(PaintAnswersTest, TheHostsDecisionKeepsOrRemovesTheProposedDrawingsOnTheD
         EXPECT_EQ(Frame4().undo.size(), 1u) << "nothing proposed is left: no step, no send";
         EXPECT_EQ(broadcasts_.size(), 1u);
     }
-    EXPECT_EQ(PaintExchange().decisions_applied, 2u);
+    EXPECT_EQ(ExchangeStats().decisions_applied, 2u);
 }
 
 TEST_F(PaintAnswersTest, DecisionsThatAreNotTheHostsChangeNothing) {
@@ -127,9 +128,9 @@ TEST_F(PaintAnswersTest, DecisionsThatAreNotTheHostsChangeNothing) {
         c.change(message);
         Apply(message);
         EXPECT_EQ(Frame4().strokes.size(), 1u);
-        EXPECT_EQ(PaintExchange().last_refusal, c.reason);
+        EXPECT_EQ(ExchangeStats().last_refusal, c.reason);
     }
-    EXPECT_EQ(PaintExchange().decisions_refused, cases.size());
+    EXPECT_EQ(ExchangeStats().decisions_refused, cases.size());
     session_.participants = {Seat("host", false), Seat("pilot", false), Seat("guest", true)};
     Apply(Decision(false));
     EXPECT_EQ(Frame4().strokes.size(), 1u) << "a seat that does not drive leaves decisions to the one that does";
@@ -151,7 +152,7 @@ TEST_F(PaintAnswersTest, AHostThatDoesNotDriveSendsItsDecisionToTheDrivingSeat) 
     EXPECT_EQ(sent["frame"], 4);
     EXPECT_EQ(sent["path"], "/shots/a.mov");
     EXPECT_EQ(sent["name"], "a.mov");
-    EXPECT_EQ(PaintExchange().decisions_sent, 1u);
+    EXPECT_EQ(ExchangeStats().decisions_sent, 1u);
     EXPECT_FALSE(Frame4().strokes[0].proposed);
 }
 
@@ -166,8 +167,8 @@ TEST_F(PaintAnswersTest, ARefusalTakesBackOnlyTheProposalsItNamesAndSaysWhy) {
     ASSERT_EQ(Frame4().strokes.size(), 2u) << "only the latest equal proposed drawing goes";
     EXPECT_EQ(Frame4().strokes[0], stroke);
     EXPECT_EQ(unsaved_, std::vector<int32_t>{0});
-    EXPECT_EQ(PaintExchange().refusals_named, 1u);
-    EXPECT_EQ(PaintExchange().refusals_shown, "Drawing limit reached for this session");
+    EXPECT_EQ(ExchangeStats().refusals_named, 1u);
+    EXPECT_EQ(ExchangeStats().refusals_shown, "Drawing limit reached for this session");
     ASSERT_EQ(SentProposals().pending.size(), 1u);
     EXPECT_EQ(SentProposals().pending[0].seq, 1);
 
@@ -189,7 +190,7 @@ TEST_F(PaintAnswersTest, ARefusalTakesBackOnlyTheProposalsItNamesAndSaysWhy) {
     for (const json& message : ignored) Apply(message);
     EXPECT_EQ(SentProposals().pending.size(), 1u);
     EXPECT_EQ(Frame4().strokes.size(), 2u);
-    EXPECT_EQ(PaintExchange().refusals_heard, 1u);
+    EXPECT_EQ(ExchangeStats().refusals_heard, 1u);
 }
 
 TEST_F(PaintAnswersTest, AHostAnswersASeatThatProposesTooFastWithOneRefusalASecond) {
@@ -216,7 +217,7 @@ TEST_F(PaintAnswersTest, AHostAnswersASeatThatProposesTooFastWithOneRefusalASeco
     FlushDrawingRefusals(session_, hooks_);
     ASSERT_EQ(sent_.size(), 2u);
     EXPECT_EQ(sent_[1]["seqs"], json::array({10}));
-    EXPECT_EQ(PaintExchange().refused, 2u);
+    EXPECT_EQ(ExchangeStats().refused, 2u);
 }
 
 TEST(PaintRefusalMessage, KeepsTheNewestSixteenAndOnlyWordsASeatCanActOn) {
@@ -256,7 +257,7 @@ TEST_F(PaintAnswersTest, DrawingsAndProposalsForTrackBLandOnTheClipShownThere) {
     proposal["seq"] = 2;
     Apply(proposal);
     EXPECT_EQ(track_b_[7].strokes.size(), 2u) << "a clip that is not on track B";
-    EXPECT_EQ(PaintExchange().last_refusal, "shot");
+    EXPECT_EQ(ExchangeStats().last_refusal, "shot");
 }
 
 }  // namespace session_paint_answers_test

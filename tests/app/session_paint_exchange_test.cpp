@@ -30,7 +30,8 @@ json Points(int count, float x) {
 class PaintExchangeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PaintExchange() = PaintExchangeState{};
+        PaintExchange() = PaintPermissionLists{};
+        ExchangeStats() = PaintExchangeStats{};
         SessionPaintRule() = PaintRule{};
         SentProposals() = ProposalBook{};
         DismissViewerNotice();
@@ -91,22 +92,22 @@ TEST_F(PaintExchangeTest, AfterAHandOverThePilotTakesProposalsAndTheHostsAsOrdin
 
     // The pilot's own proposal back through the room is used up unseen; a
     // stranger's and one past the clip's end are refused without an answer.
-    const uint64_t refused = PaintExchange().refused;
+    const uint64_t refused = ExchangeStats().refused;
     Apply(Proposal("pilot", 3));
-    EXPECT_EQ(PaintExchange().refused, refused);
+    EXPECT_EQ(ExchangeStats().refused, refused);
     Apply(Proposal("stranger", 4));
-    EXPECT_EQ(PaintExchange().last_refusal, "unknown");
+    EXPECT_EQ(ExchangeStats().last_refusal, "unknown");
     Apply(Proposal("guest", 5, false, 50));
-    EXPECT_EQ(PaintExchange().last_refusal, "frame");
+    EXPECT_EQ(ExchangeStats().last_refusal, "frame");
     EXPECT_TRUE(sent_.empty());
-    EXPECT_EQ(PaintExchange().received, 5u);
-    EXPECT_EQ(PaintExchange().applied, 2u);
+    EXPECT_EQ(ExchangeStats().received, 5u);
+    EXPECT_EQ(ExchangeStats().applied, 2u);
 
     // A seat that does not pilot ignores proposals, the host included.
     session_.participants = {Seat("host", true), Seat("pilot", false), Seat("guest", false)};
     Apply(Proposal("guest", 6));
     EXPECT_EQ(Frame(4).size(), 2u);
-    EXPECT_EQ(PaintExchange().received, 5u);
+    EXPECT_EQ(ExchangeStats().received, 5u);
 }
 
 TEST_F(PaintExchangeTest, UnderOnlyThePilotDrawsEveryProposalIsAnsweredWithTheRule) {
@@ -127,7 +128,7 @@ TEST_F(PaintExchangeTest, ProposalsWaitWhileThePilotDrawsAndAreDroppedWhenContro
     Apply(Proposal("guest", 1));
     Apply(Proposal("guest", 2, false, 4, 16001));
     EXPECT_TRUE(Frame(4).empty());
-    EXPECT_EQ(PaintProposalsJson(session_, 0, 0, json::array())["waiting"], 1);
+    EXPECT_EQ(PaintProposalsStateJson(session_, 0, 0, json::array())["waiting"], 1);
     EXPECT_EQ(RefusalWords(), std::vector<std::string>{"rate"}) << "too large to wait";
     DrawingExchangeUpkeep(session_, hooks_);
     EXPECT_TRUE(Frame(4).empty()) << "still drawing";
@@ -141,7 +142,7 @@ TEST_F(PaintExchangeTest, ProposalsWaitWhileThePilotDrawsAndAreDroppedWhenContro
     busy_ = false;
     DrawingExchangeUpkeep(session_, hooks_);
     EXPECT_EQ(Frame(4).size(), 1u);
-    EXPECT_EQ(PaintExchange().last_refusal, "baton");
+    EXPECT_EQ(ExchangeStats().last_refusal, "baton");
 }
 
 TEST_F(PaintExchangeTest, ADepartedSeatLeavesTheTablesAndANewSessionEmptiesThemKeepingCounters) {
@@ -165,7 +166,7 @@ TEST_F(PaintExchangeTest, ADepartedSeatLeavesTheTablesAndANewSessionEmptiesThemK
     DrawingExchangeUpkeep(session_, hooks_);
     EXPECT_EQ(PaintExchange().budget.seats.size(), 0u);
     EXPECT_EQ(PaintExchange().proposal_rates.size(), 0u);
-    EXPECT_EQ(PaintExchange().received, 3u) << "counters are kept";
+    EXPECT_EQ(ExchangeStats().received, 3u) << "counters are kept";
     EXPECT_FALSE(DriverOnlyRuleInForce(session_));
 }
 
@@ -180,9 +181,9 @@ TEST_F(PaintExchangeTest, AGuestHearsTheHostsRuleOnceAndNoOtherSeats) {
     EXPECT_TRUE(CurrentViewerNotice().text.empty()) << "the same rule again shows nothing";
     Apply(json::parse(MakePaintRuleMessage("s1", "pilot", 1.0, false)));
     EXPECT_TRUE(DriverOnlyRuleInForce(session_)) << "only the seat whose rule was taken changes it";
-    EXPECT_EQ(PaintExchange().rule_heard, 2u);
-    EXPECT_EQ(PaintExchange().rule_ignored, 1u);
-    const json report = PaintProposalsJson(session_, 0, 0, json::array());
+    EXPECT_EQ(ExchangeStats().rule_heard, 2u);
+    EXPECT_EQ(ExchangeStats().rule_ignored, 1u);
+    const json report = PaintProposalsStateJson(session_, 0, 0, json::array());
     EXPECT_EQ(report["may_paint"], false);
     EXPECT_EQ(report["rule"]["known"], true);
 
@@ -201,7 +202,7 @@ TEST_F(PaintExchangeTest, TheHostSendsItsRuleOnlyWhenItChanges) {
     EXPECT_EQ(sent_[0]["driver_only"], true);
     Apply(json::parse(MakePaintRuleMessage("s1", "other", 1.0, false)));
     EXPECT_TRUE(DriverOnlyRuleInForce(session_)) << "the host ignores rules it hears";
-    EXPECT_EQ(PaintExchange().rule_sent, 1u);
+    EXPECT_EQ(ExchangeStats().rule_sent, 1u);
 }
 
 }  // namespace session_paint_exchange_test

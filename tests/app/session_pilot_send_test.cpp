@@ -130,70 +130,111 @@ TEST(PilotViewMessage, FramingKeepsTheSamePartOfThePictureCentred) {
     pilot.view = ViewState{false, 2.0f, 100.0f, 50.0f};
     SetNormalisedPan(pilot, 1000.0f, 500.0f);  // the pilot's picture on screen
     // A follower showing the picture at half the size pans half as far.
-    const ViewState here = PilotFraming(pilot, 2.0f, 500.0f, 250.0f);
+    const ViewState here = PilotFramingLocal(pilot, 2.0f, 500.0f, 250.0f);
     EXPECT_FLOAT_EQ(here.zoom, 2.0f);
     EXPECT_FLOAT_EQ(here.pan_x, 50.0f);
     EXPECT_FLOAT_EQ(here.pan_y, 25.0f);
     pilot.view.fit = true;
-    EXPECT_FLOAT_EQ(PilotFraming(pilot, 2.0f, 500.0f, 250.0f).pan_x, 0.0f);
+    EXPECT_FLOAT_EQ(PilotFramingLocal(pilot, 2.0f, 500.0f, 250.0f).pan_x, 0.0f);
 }
 
-TEST(FollowPilotView, LookingAroundLastsUntilFourSecondsAfterTheLastTouch) {
-    FollowViewState follow;
-    PilotView pilot;
-    pilot.view = ViewState{false, 2.0f, 0.0f, 0.0f};
-    TakePilotView(follow, WriteViewStateMessage(pilot, "S", "p", 0.0), 1);
-    FollowFacts facts;
-    facts.following = true;
-    facts.row = 0;
-    facts.pilot_id = "p";
-    facts.view = ViewState{};
-    facts.displayed_width = facts.displayed_height = 100.0f;
+// A following seat whose pilot shows zoom 2 unfitted.
+class FollowPilotFramingTest : public ::testing::Test {
+protected:
+    FollowPilotFramingTest() { Reset(); }
+    void Reset() {
+        follow_ = FollowViewState{};
+        facts_ = FollowFacts{};
+        view_ = ViewState{};
+        PilotView pilot;
+        pilot.view = ViewState{false, 2.0f, 0.0f, 0.0f};
+        TakePilotView(follow_, WriteViewStateMessage(pilot, "S", "p", 0.0), 1);
+        facts_.in_session = facts_.synced = true;
+        facts_.session_id = "S";
+        facts_.row = 0;
+        facts_.pilot_id = "p";
+        facts_.displayed_width = facts_.displayed_height = 100.0f;
+    }
+    FollowOutcome TickAt(double now) {
+        facts_.now = now;
+        return FollowPilotFraming(follow_, facts_, view_);
+    }
+    // The user zooms at `now`: a divergence begins or is renewed.
+    void ZoomAt(double now, float zoom) {
+        TickAt(now - 0.01);
+        view_.zoom = zoom;
+        TickAt(now);
+    }
+    FollowViewState follow_;
+    FollowFacts facts_;
+    ViewState view_;  // fitted, zoom 1
+};
 
-    facts.now = 1.0;
-    FollowOutcome out = FollowPilotView(follow, facts);
-    ASSERT_TRUE(out.view);
-    facts.view = *out.view;  // the pilot's framing is shown
-    EXPECT_TRUE(out.show_pilot_look);
+TEST_F(FollowPilotFramingTest, ALocalMoveLastsUntilFourSecondsAfterTheLastTouchThenGlidesBack) {
+    EXPECT_TRUE(TickAt(1.0).show_pilot_look);
+    EXPECT_FALSE(view_.fit);
+    EXPECT_FLOAT_EQ(view_.zoom, 2.0f);  // the pilot's framing is shown
+    TickAt(1.5);
+    EXPECT_FALSE(follow_.diverged) << "the session's own framing is no local move";
 
-    facts.view.zoom = 5.0f;  // the user zooms
-    facts.now = 2.0;
-    out = FollowPilotView(follow, facts);
-    EXPECT_TRUE(follow.local_active);
-    EXPECT_FALSE(out.view);
-    facts.now = 5.9;
-    FollowPilotView(follow, facts);
-    EXPECT_FALSE(follow.returning);
-    facts.mouse_held = true;  // a held button delays the return
-    facts.now = 6.5;
-    FollowPilotView(follow, facts);
-    EXPECT_FALSE(follow.returning);
-    facts.mouse_held = false;
-    facts.now = 6.6;
-    out = FollowPilotView(follow, facts);
-    EXPECT_TRUE(follow.returning);
-    facts.now = 7.0;  // past the 0.3 s glide
-    out = FollowPilotView(follow, facts);
-    ASSERT_TRUE(out.view);
-    EXPECT_FLOAT_EQ(out.view->zoom, 2.0f);
-    EXPECT_FALSE(follow.local_active);
+    ZoomAt(2.0, 5.0f);
+    EXPECT_TRUE(follow_.diverged);
+    EXPECT_FLOAT_EQ(view_.zoom, 5.0f);
+    EXPECT_DOUBLE_EQ(TickAt(2.1).wake_at, 6.0);
+    EXPECT_FALSE(TickAt(5.9).wake_at < 0.0);
+    EXPECT_FALSE(follow_.returning);
+    facts_.mouse_held = true;  // a held button delays the return
+    TickAt(6.5);
+    EXPECT_FALSE(follow_.returning);
+    facts_.mouse_held = false;
+    EXPECT_DOUBLE_EQ(TickAt(6.6).wake_at, 6.6);
+    EXPECT_TRUE(follow_.returning);
+    TickAt(6.75);  // half way: between the two zooms
+    EXPECT_GT(view_.zoom, 2.0f);
+    EXPECT_LT(view_.zoom, 5.0f);
+    TickAt(7.0);  // past the 0.3 s glide
+    EXPECT_FLOAT_EQ(view_.zoom, 2.0f);
+    EXPECT_FALSE(follow_.diverged || follow_.returning);
+    EXPECT_EQ(follow_.divergences, 1u);
+}
 
-    // A new shot while looking around snaps back at once.
-    facts.view = *out.view;
-    FollowPilotView(follow, facts);
-    facts.view.zoom = 4.0f;
-    facts.now = 8.0;
-    FollowPilotView(follow, facts);
-    ASSERT_TRUE(follow.local_active);
-    facts.row = 1;
-    out = FollowPilotView(follow, facts);
-    EXPECT_FALSE(follow.local_active);
-    EXPECT_EQ(out.log_line, "[Session] local view back to the pilot's framing: a change of shot");
+TEST_F(FollowPilotFramingTest, AChangeOfShotOrPilotEndsTheDivergenceAtOnceAndLeavingEndsItSilently) {
+    struct Case {
+        const char* name;
+        void (*change)(FollowFacts&);
+        std::string log;
+    };
+    const Case cases[] = {
+        {"shot", [](FollowFacts& f) { f.row = 1; }, "[Session] local view back to the pilot's framing: a change of shot"},
+        {"pilot", [](FollowFacts& f) { f.pilot_id = "q"; },
+         "[Session] local view back to the pilot's framing: a change of pilot"},
+        {"following off", [](FollowFacts& f) { f.synced = false; }, ""},
+        {"new session", [](FollowFacts& f) { f.session_id = "T"; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        TickAt(1.0);
+        ZoomAt(2.0, 4.0f);
+        ASSERT_TRUE(follow_.diverged);
+        c.change(facts_);
+        EXPECT_EQ(TickAt(2.5).log_line, c.log);
+        EXPECT_FALSE(follow_.diverged);
+        if (!c.log.empty()) EXPECT_FLOAT_EQ(view_.zoom, 2.0f) << "back without a glide";
+    }
+}
 
-    // Following ends: the row's own look comes back once.
-    facts.following = false;
-    EXPECT_TRUE(FollowPilotView(follow, facts).restore_own_look);
-    EXPECT_FALSE(FollowPilotView(follow, facts).restore_own_look);
+TEST_F(FollowPilotFramingTest, FittedOnBothTicksIsNeverAMoveAndThePilotsLookGoesWhenFollowingEnds) {
+    follow_.pilot.view.fit = true;
+    TickAt(1.0);
+    view_.zoom = 0.37f;  // the fit's own zoom after a window resize
+    TickAt(1.1);
+    EXPECT_FALSE(follow_.diverged);
+    EXPECT_EQ(ReturnToPilotFraming(follow_, facts_, view_, "a change of shot"), "") << "no divergence runs";
+
+    facts_.synced = false;
+    EXPECT_TRUE(TickAt(1.2).restore_own_look);
+    EXPECT_FALSE(TickAt(1.3).restore_own_look);
 }
 
 TEST(PilotViewMessage, TheZoomFollowsTheViewerWidth) {
@@ -218,3 +259,27 @@ TEST(PilotViewMessage, OnlyAJumpBackWhilePlayingIsASeek) {
 }
 
 }  // namespace
+
+// One seat's ticks through the gate: each row is (connected, drives, not
+// synced, playlist generation) and the result expected.
+TEST(DriverSyncGate, FullResendOnDrivingOrFollowingAgainAndThePlaylistOnlyWhenItChanged) {
+    struct Tick {
+        bool connected, drives, not_synced;
+        int64_t generation;
+        int32_t expected;
+    };
+    const Tick ticks[] = {
+        {true, false, false, 1, 0},  // a follower: nothing
+        {false, true, false, 1, 0},  // driving, link not up: waits
+        {true, true, false, 1, 3},   // link up: the first tick is a full resend
+        {true, true, false, 1, 1},   // nothing changed
+        {true, true, false, 2, 2},   // the rows changed
+        {true, true, true, 3, 0},    // following off: nothing
+        {true, true, false, 3, 3},   // following on again: full resend
+        {true, false, false, 3, 0},  // another seat drives
+        {true, true, false, 3, 3},   // driving again: full resend
+    };
+    DriverSyncGate gate;
+    int k = 0;
+    for (const Tick& t : ticks) EXPECT_EQ(gate.Step(t.connected, t.drives, t.not_synced, t.generation), t.expected) << k++;
+}

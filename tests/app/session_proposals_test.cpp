@@ -22,7 +22,8 @@ json PeerStroke(float x) { return {{"points", json::array({{{"x", x}, {"y", 0.5}
 class ProposalsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PaintExchange() = PaintExchangeState{};  // the host's rate of proposals starts afresh
+        PaintExchange() = PaintPermissionLists{};  // the host's rate of proposals starts afresh
+        ExchangeStats() = PaintExchangeStats{};
         session_.session_active = true;
         session_.runs_session_server = true;  // this seat hosts
         session_.local.sender_id = "host";

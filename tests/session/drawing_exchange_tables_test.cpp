@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -118,3 +119,18 @@ TEST(PaintRuleRecord, SetsPerSessionAndReadsOnlyTheHostsRule) {
 }
 
 }  // namespace
+
+TEST(PackRgb24, ClampsEachChannelAndRoundsHalfUp) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float r, g, b;
+        int32_t packed;
+    };
+    const std::vector<Case> cases = {
+        {1.0f, 0.0f, 0.0f, 0xFF0000},    {0.0f, 1.0f, 0.0f, 0x00FF00},   {0.0f, 0.0f, 1.0f, 0x0000FF},
+        {-0.5f, 2.0f, nan, 0x00FF00},    {inf, -inf, 0.5f, 0xFF0080},    {0.25f, 0.5f, 1.0f, 0x4080FF},
+        {1.49f / 255.0f, 0.0f, 0.0f, 0x010000},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PackRgb24(c.r, c.g, c.b), c.packed) << c.r << ' ' << c.g << ' ' << c.b;
+}

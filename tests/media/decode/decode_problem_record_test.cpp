@@ -90,11 +90,8 @@ TEST_F(DecodeProblems, NoticesAreTakenOnceTrackAFirstAndShownThroughTheViewerSin
     EXPECT_EQ(TakeDecodeProblemNotices(), (std::vector<std::string>{"A one", "A two", "B one"}));
     EXPECT_TRUE(TakeDecodeProblemNotices().empty());
 
-    std::vector<std::string> shown;
-    SetViewerNoticeSink([&shown](const std::string& text) { shown.push_back(text); });
     EditDecodeProblemRecord(kDecodeTrackB, [](DecodeProblemRecord& record) { record.QueueNotice("B reads again"); });
-    ShowDecodeProblemNotices();
-    EXPECT_EQ(shown, (std::vector<std::string>{"B reads again"}));
+    EXPECT_EQ(TakeDecodeProblemNotices(), (std::vector<std::string>{"B reads again"}));
     EXPECT_EQ(DecodeProblemRecordOf(kDecodeTrackB).notice, "B reads again");  // the last notice stays
 }
 
