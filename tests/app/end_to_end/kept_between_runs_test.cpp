@@ -134,7 +134,14 @@ TEST_F(KeptBetweenRuns, AClosedRunKeepsItsRowsPlayheadAndHistoryAndTheStartPrefe
         std::optional<std::pair<int, int>> reopen;
         ASSERT_TRUE(WaitGenerouslyFor([&] { return (reopen = testsupport::FindWordOnScreen(dir_.Path(), "Reopen", *window)).has_value(); }))
             << player->Log();
-        EXPECT_TRUE(WaitGenerouslyFor([&] { return testsupport::ClickAt(reopen->first, reopen->second) && resumed(); })) << player->Log();
+        // One click, then time for the card to answer before another: a click
+        // landing after the resume falls on the picture, and a click there plays.
+        bool reopened = false;
+        for (int attempt = 0; attempt < 4 && !reopened; ++attempt) {
+            testsupport::ClickAt(reopen->first, reopen->second);
+            reopened = testsupport::WaitFor(resumed, 8s);
+        }
+        EXPECT_TRUE(reopened) << player->Log();
         const auto playback = [&] { return AskOk(*player, {{"cmd", "status"}}).value("playback", json::object()); };
         EXPECT_TRUE(WaitGenerouslyFor([&] {
             const json now = playback();
