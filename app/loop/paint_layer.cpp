@@ -647,7 +647,7 @@ void ConnectPaintLayer(PlayerLoop& loop) {
 
 bool RunPaintCanvas(PlayerLoop& loop) {
     TakeSavedPaintTools(loop.state.paint_tool);
-    OnPaintToolChanged(loop.state.paint_tool, LocalSeatMayPaint(loop.session));
+    const bool tool_taken = OnPaintToolChanged(loop.state.paint_tool, LocalSeatMayPaint(loop.session));
     KeepToolSettings(loop.state.paint_tool, DefaultPaintColor());
     ReadTabletPen(loop);
     FollowPenEraserEnd(loop);
@@ -657,6 +657,7 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     ChoosePaintTrack(loop, busy || divider_has_pointer);
     const ShownDrawings shown;
     const PaintCanvasContext context = CanvasContextOf(loop, shown);
+    if (tool_taken) FlushPaintEdits(context, "another tool");
     const bool selecting = loop.state.paint_tool < 0 && loop.keys.selection_mode && LocalSeatMayPaint(loop.session);
     if (!divider_has_pointer) {
         if (selecting) RunSelectTool(context);
@@ -924,5 +925,8 @@ json AnnotationsSnapshotJson(const PlayerLoop& loop) {
     // Drawings on a clip of B that is no row are kept for the run only.
     b["clip"] = "";
     b["home"] = b["row"].get<int32_t>() >= 0 ? "row" : "none";
-    return {{"a", track_json(0)}, {"b", std::move(b)}, {"clips_off_the_rows", 0}};
+    const PaintFlushRecord& flush = LastPaintFlush();
+    const json last_flush = flush.count > 0 ? json{{"reason", flush.reason}, {"frame", flush.frame}, {"count", flush.count}}
+                                            : json();
+    return {{"a", track_json(0)}, {"b", std::move(b)}, {"clips_off_the_rows", 0}, {"last_flush", last_flush}};
 }

@@ -46,6 +46,11 @@ CanvasGesture& Gesture() {
     return gesture;
 }
 
+PaintFlushRecord& FlushRecord() {
+    static PaintFlushRecord record;  // main thread
+    return record;
+}
+
 LiveStrokeReport& LiveReport() {
     static LiveStrokeReport report;  // main thread
     return report;
@@ -373,6 +378,31 @@ void EndTextEditing(const PaintCanvasContext& context) {
     }
     CommitFrameDrawings(context.track, gesture.text_frame, true);
 }
+
+void FlushPaintEdits(const PaintCanvasContext& context, const std::string& reason) {
+    CanvasGesture& gesture = Gesture();
+    const bool under_way = PaintGestureUnderWay();
+    int32_t frame = gesture.frame;
+    if (gesture.drawing) {
+        gesture.drawing = false;
+        ResetCaptureState(gesture.capture);
+        CommitFrameDrawings(context.track, gesture.frame, true);
+    }
+    if (gesture.erasing) {
+        gesture.erasing = false;
+        if (gesture.erased > 0) CommitFrameDrawings(context.track, gesture.frame, true);
+    }
+    if (gesture.text_index >= 0) {
+        frame = gesture.text_frame;
+        EndTextEditing(context);
+    }
+    if (!under_way) return;
+    FlushRecord().reason = reason;
+    FlushRecord().frame = frame;
+    ++FlushRecord().count;
+}
+
+const PaintFlushRecord& LastPaintFlush() { return FlushRecord(); }
 
 void RunPaintCanvasInput(const PaintCanvasContext& context) {
     RunEraserGesture(context);

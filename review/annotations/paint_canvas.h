@@ -38,6 +38,18 @@ bool PaintGestureUnderWay();
 // one is committed once.
 void EndTextEditing(const PaintCanvasContext& context);
 
+// Commits the edit under way, so that nothing of it carries over into the
+// next tool: a line, arrow or shape being dragged ends where it is, the
+// eraser's gesture ends, a text box being typed is kept. Records why, at
+// which frame, when something was under way.
+void FlushPaintEdits(const PaintCanvasContext& context, const std::string& reason);
+struct PaintFlushRecord {
+    std::string reason;  // empty until a flush found an edit under way
+    int32_t frame = -1;
+    int64_t count = 0;
+};
+const PaintFlushRecord& LastPaintFlush();
+
 // The frame's drawings over the picture, with held drawings and onion ghosts.
 void DrawCanvasOverlays(const PaintCanvasContext& context);
 

@@ -15,15 +15,16 @@ ToolSettings WithDefaultColour(ToolSettings entry, const std::array<float, 4>& d
 
 }  // namespace
 
-void OnPaintToolChanged(int32_t tool, bool sizes_follow) {
+bool OnPaintToolChanged(int32_t tool, bool sizes_follow) {
     EraserMemory& memory = EraserMemoryState();
     ToolSettings& aside = memory.aside;
     LivePaintSettings& live = LivePaint();
     PaintToolState& state = PaintTools();
-    if (tool == memory.last_tool) return;
+    if (tool == memory.last_tool) return false;
+    const bool actual_tool = tool != -1;
     if (!sizes_follow) {
         memory.last_tool = tool;
-        return;
+        return actual_tool;
     }
     if (tool == kToolEraser) {
         aside = live;
@@ -39,6 +40,7 @@ void OnPaintToolChanged(int32_t tool, bool sizes_follow) {
         memory.holds_settings = false;
     }
     memory.last_tool = tool;
+    return actual_tool;
 }
 
 EraserMemory& EraserMemoryState() {

@@ -551,6 +551,37 @@ TEST_F(DrawingsEndToEnd, TheEraserWipesOnlyTheDrawingItTouchesInOneUndoStep) {
     Quit(*player);
 }
 
+// A tool taken while a line is still being dragged ends the line where it
+// is: the drag goes on with the button held, and the line neither grows nor
+// turns into the new tool's drawing.
+TEST_F(DrawingsEndToEnd, ATakenToolEndsTheLineUnderWay) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    PointerTo(*player, At(0.2, 0.3));
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).size() == 1; }, 20s)) << player->Log();
+    const auto mid = At(0.4, 0.3);
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(mid[0]), std::to_string(mid[1])}));
+    ASSERT_TRUE(WaitFor([&] { return FrameStrokes(*player).back()["points"].get<int>() >= 2; }, 20s)) << player->Log();
+
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "arrow"}});
+    json flush;
+    ASSERT_TRUE(WaitFor([&] { return !(flush = Status(*player)["annotations"]["last_flush"]).is_null(); }, 20s));
+    EXPECT_EQ(flush["reason"], "another tool");
+    EXPECT_EQ(flush["frame"], 0);
+    const json line = FrameStrokes(*player);
+    const auto far = At(0.7, 0.6);
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(far[0]), std::to_string(far[1])}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 3));
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    EXPECT_EQ(FrameStrokes(*player), line) << "the brush line stopped at the tool change";
+    EXPECT_EQ(TypesOf(line), (std::vector<int>{0}));
+    Quit(*player);
+}
+
 TEST_F(DrawingsEndToEnd, TheColourPickerTakesTheShownColourAndGivesBackTheBrush) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});

@@ -86,6 +86,21 @@ TEST(OnionSkin, GhostsComeFarthestFirstWithTheNearestAtFullOpacity) {
     EXPECT_EQ(OnionGhosts(12, 0, 1.0f).size(), 10u);
 }
 
+// Taking another actual tool asks the caller to commit the edit under way;
+// putting the tool down or taking the same tool again does not, and a seat
+// that may not draw commits too.
+TEST(PaintSettings, OnlyATakenToolAsksForTheEditUnderWayToBeCommitted) {
+    OnPaintToolChanged(-1, true);
+    const struct {
+        int32_t tool;
+        bool may_draw;
+        bool commit;
+    } steps[] = {{-1, true, false}, {0, true, true}, {0, true, false}, {5, true, true},
+                 {-1, true, false}, {2, false, true}, {2, false, false}, {-1, true, false}};
+    for (const auto& step : steps)
+        EXPECT_EQ(OnPaintToolChanged(step.tool, step.may_draw), step.commit) << "tool " << step.tool;
+}
+
 TEST(PaintSettings, EachDrawingToolKeepsItsOwnSettingsAndNewDrawingsTakeThem) {
     const std::array<float, 4> theme{0.2f, 0.6f, 0.9f, 1.0f};
     const auto take = [&theme](int32_t tool, bool may_draw = true) {
