@@ -185,6 +185,9 @@ bool SetRowDecision(PlaylistManager& playlist, int32_t row, int32_t status) {
     }
     MarkChanged(row);
     ShareRowDecision(playlist, row);
+    // A decision is the review's work: it reaches the autosave at once, not
+    // with whatever edit comes next.
+    playlist.AutoSave();
     return true;
 }
 

@@ -212,6 +212,12 @@ bool PressChord(PlayerProcess& player, const std::string& chord) {
     return RunProgram({"xdotool", "keyup", modifiers}) == 0 && pressed;
 }
 
+bool HoldKey(PlayerProcess& player, const std::string& key) {
+    if (RunProgram({"xdotool", "keydown", key}) != 0) return false;
+    const bool seen = WaitForDrawnFrames(player, 2);
+    return RunProgram({"xdotool", "keyup", key}) == 0 && seen && WaitForDrawnFrames(player, 1);
+}
+
 bool WaitForDrawnFrames(PlayerProcess& player, int count) {
     const auto frames = [&]() -> std::optional<int64_t> {
         const auto answer = player.Ask({{"cmd", "status"}}, std::chrono::seconds(20));

@@ -87,6 +87,9 @@ bool TypeKeys(const std::string& keys);
 // down and stay for two drawn frames around the key, so a slow frame cannot
 // fold the whole chord into one and read the key without them.
 bool PressChord(PlayerProcess& player, const std::string& chord);
+// One key held down over two drawn frames, then let go: a key pressed and
+// let go between two frames of a busy player would never be seen down.
+bool HoldKey(PlayerProcess& player, const std::string& key);
 
 // Waits until the player has drawn `count` more frames ("status" "redraw"
 // "frames"), so that a pointer or key event sent before is seen in a frame of

@@ -59,8 +59,11 @@ TEST(RowDecision, SettingClearsTheTrackerStatusAndStampsTheSeat) {
     EXPECT_EQ(playlist.at(0).decided_by_name, "Ann") << "an unchanged decision keeps its decider";
     EXPECT_FALSE(SetRowDecision(playlist, 0, 0));
 
+    playlist.autosave_thread_on = 1;  // the autosave writes when the change count moves
+    const int64_t changes_before = playlist.change_count.load();
     EXPECT_TRUE(SetRowDecision(playlist, 0, 1));
     EXPECT_EQ(playlist.at(0).status, 1);
+    EXPECT_GT(playlist.change_count.load(), changes_before) << "a decision reaches the autosave at once";
     EXPECT_TRUE(playlist.at(0).decided_by_id.empty());
     EXPECT_EQ(playlist.at(0).decided_status, -1);
 
