@@ -125,7 +125,7 @@ std::optional<nlohmann::json> LoadPlainCredentialEntries(const std::string& path
     if (fd < 0) {
         if (errno == ENOENT) return nlohmann::json::object();
         message = errno == ELOOP ? "the credentials file is not private to this user"
-                                 : "the credentials file could not be read";
+                                 : "the plain credential file cannot be read";
         return std::nullopt;
     }
     struct stat facts {};
@@ -148,7 +148,10 @@ std::optional<nlohmann::json> LoadPlainCredentialEntries(const std::string& path
     ::close(fd);
     text.resize(done);
     nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    return value.is_object() && value.contains("entries") && value["entries"].is_array() ? value : nlohmann::json::object();
+    if (value.is_object() && value.contains("entries") && value["entries"].is_array()) return value;
+    // Never read as empty: the next write would drop whatever the file holds.
+    message = "the plain credential file is not in the expected format";
+    return std::nullopt;
 }
 
 // Says what it is: the no-keyring fallback, in clear. The file exists only
@@ -160,8 +163,10 @@ bool WritePlainCredentialFile(const std::string& path, const nlohmann::json& ent
         return false;
     }
     const nlohmann::json value{{"encrypted", false}, {"entries", entries}, {"note", kPlainCredentialFileNote}};
-    if (ReplaceFileDurably(path, JsonText(value, 2) + "\n", FileAccess::OwnerOnly).Succeeded()) return true;
-    message = "the credentials file could not be replaced";
+    const FileReplaceResult written = ReplaceFileDurably(path, JsonText(value, 2) + "\n", FileAccess::OwnerOnly);
+    if (written.Succeeded()) return true;
+    message = written.failure == FileReplaceFailure::ReplaceTarget ? "the plain credential file cannot be replaced"
+                                                            : "the plain credential file cannot be written";
     return false;
 }
 
@@ -207,6 +212,7 @@ CredentialStore CredentialStore::Open(const std::string& profile_folder, std::ch
 CredentialStore CredentialStore::OpenPlainFile(const std::string& profile_folder) {
     CredentialStore store;
     store.backend_ = CredentialBackend::PlainFile;
+    if (profile_folder.empty()) return store;  // no file: never "/secrets" at the root
     store.folder_path_ = profile_folder + "/secrets";
     store.file_path_ = store.folder_path_ + "/credentials.json";
     return store;
@@ -275,6 +281,10 @@ bool CredentialStore::Erase(const std::string& target, const std::string& user, 
 
 bool CredentialStore::StorePlainCredential(const std::string& target, const std::string& user,
                                            const std::string& secret, std::string& message) {
+    if (folder_path_.empty()) {
+        message = "no folder for the plain credential file";
+        return false;
+    }
     std::lock_guard lock(PlainCredentialFileLock());
     if (!PrivateFolderReady(folder_path_, message)) return false;
     const std::optional<nlohmann::json> file = LoadPlainCredentialEntries(file_path_, message);
@@ -288,6 +298,7 @@ bool CredentialStore::StorePlainCredential(const std::string& target, const std:
 
 std::optional<std::string> CredentialStore::ReadPlainCredential(const std::string& target, const std::string& user,
                                                                 std::string& message) {
+    if (folder_path_.empty()) return std::nullopt;
     std::lock_guard lock(PlainCredentialFileLock());
     if (!PrivateFolderReady(folder_path_, message)) return std::nullopt;
     const std::optional<nlohmann::json> file = LoadPlainCredentialEntries(file_path_, message);

@@ -81,7 +81,7 @@ std::string NormalizeEmailAddress(const std::string& email) {
     return out;
 }
 
-std::string ReviewKeyOfPath(const std::string& path) {
+std::string PlaylistDecisionKey(const std::string& path) {
     if (path.empty()) return {};
     uint64_t hash = 0xcbf29ce484222325ULL;
     for (const char c : path) {
@@ -132,7 +132,7 @@ bool SetRememberedRoles(RoleMemoryList& list, const std::string& key, const std:
 bool AllowDecisionsForEmail(RoleMemoryList& list, const std::string& playlist_path, const std::string& email,
                             bool allow) {
     if (!allow) return WithdrawDecisionsForEmail(list, email);
-    const std::string key = ReviewKeyOfPath(playlist_path);
+    const std::string key = PlaylistDecisionKey(playlist_path);
     if (key.empty() || NormalizeEmailAddress(email).empty()) return false;
     const int32_t roles = RememberedRoles(list, key, email);
     if ((roles & kRoleDecider) != 0) return false;

@@ -40,7 +40,7 @@ struct UnpublishedReview {
 std::string NormalizeEmailAddress(const std::string& email);
 // "pl1:" + the 64-bit FNV-1a hash of the playlist file's path in 16 hex
 // digits; empty for an empty path. People's roles are kept under it.
-std::string ReviewKeyOfPath(const std::string& path);
+std::string PlaylistDecisionKey(const std::string& path);
 // "pilot", "decider", "notes" for the bits set, in that order.
 std::vector<std::string> RoleWords(int32_t roles);
 

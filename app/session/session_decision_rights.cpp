@@ -70,7 +70,7 @@ void GiveBackRememberedDeciders(const SessionState& session, const SessionStepHo
     if (RoleMemory().empty() || !HostsOnlineReview(session)) return;
     SessionPolicy& policy = CurrentSessionPolicy(session);
     const std::vector<std::string> added = GiveBackRememberedRights(
-        policy, RoleMemory(), ReviewKeyOfPath(CurrentPlaylistFile()), DecisionSeatsOf(session));
+        policy, RoleMemory(), PlaylistDecisionKey(CurrentPlaylistFile()), DecisionSeatsOf(session));
     if (added.empty()) return;
     MarkSessionPolicyDue(session);
     SendSessionPolicy(session, hooks);

@@ -70,6 +70,32 @@ TEST(CredentialStore, ThePlainFileIsRefusedUnlessPrivateToThisUser) {
     }
 }
 
+// A damaged file is refused and left as it was: a write over it would lose
+// whatever else it holds. A store without a folder writes nothing anywhere.
+TEST(CredentialStore, ADamagedPlainFileIsRefusedAndKept) {
+    for (const char* damaged : {"not json", "{\"entries\": {}}", "[]"}) {
+        SCOPED_TRACE(damaged);
+        TempDir folder;
+        CredentialStore store = CredentialStore::OpenPlainFile(folder.Path().string());
+        std::string message;
+        ASSERT_TRUE(store.Store("t", "ann", "kept", message)) << message;
+        testsupport::WriteWholeFile(store.PlainFilePath(), damaged);
+        ::chmod(store.PlainFilePath().c_str(), 0600);
+        EXPECT_EQ(store.Read("t", "ann", message), std::nullopt);
+        EXPECT_EQ(message, "the plain credential file is not in the expected format");
+        message.clear();
+        EXPECT_FALSE(store.Store("t", "bob", "new", message));
+        EXPECT_EQ(message, "the plain credential file is not in the expected format");
+        EXPECT_EQ(testsupport::ReadWholeFile(store.PlainFilePath()), damaged);
+    }
+    CredentialStore nowhere = CredentialStore::OpenPlainFile("");
+    std::string message;
+    EXPECT_FALSE(nowhere.Store("t", "ann", "kept", message));
+    EXPECT_EQ(message, "no folder for the plain credential file");
+    EXPECT_EQ(nowhere.Read("t", "ann", message), std::nullopt);
+    EXPECT_TRUE(nowhere.Erase("t", "ann", message));
+}
+
 TEST(CredentialStore, TheDesktopKeyringHoldsWhatAUserToolStored) {
     TempDir folder;
     testsupport::PrivateKeyring keyring(folder / "keyring");

@@ -38,11 +38,11 @@ TEST(DecisionRights, TheHeldNoticeNamesOtherSeatsThatDecide) {
 
 TEST(DecisionRights, RememberedDecidersGetTheirRightBackOnce) {
     RoleMemoryList memory;
-    const std::string key = ReviewKeyOfPath("/shows/a.qjl");
+    const std::string key = PlaylistDecisionKey("/shows/a.qjl");
     SetRememberedRoles(memory, key, "mira@s.t", kRoleDecider);
     SetRememberedRoles(memory, key, "jon@s.t", kRoleNotes);
     SetRememberedRoles(memory, key, "h@s.t", kRoleDecider);
-    SetRememberedRoles(memory, ReviewKeyOfPath("/shows/b.qjl"), "ana@s.t", kRoleDecider);
+    SetRememberedRoles(memory, PlaylistDecisionKey("/shows/b.qjl"), "ana@s.t", kRoleDecider);
     const std::vector<DecisionSeat> seats = {{"host", "h@s.t", "Host", true},
                                              {"s1", "MIRA@s.t", "Mira", false},
                                              {"s2", "jon@s.t", "Jon", false},

@@ -97,9 +97,9 @@ TEST(RoleMemoryTest, AddressesNormaliseByOneRule) {
 }
 
 TEST(RoleMemoryTest, ReviewKeyIsTheFnvHashOfThePath) {
-    EXPECT_EQ(ReviewKeyOfPath(""), "");
-    EXPECT_EQ(ReviewKeyOfPath("a"), "pl1:af63dc4c8601ec8c");  // the published FNV-1a 64 value of "a"
-    EXPECT_NE(ReviewKeyOfPath("/shows/a.qjl"), ReviewKeyOfPath("/shows/A.qjl"));
+    EXPECT_EQ(PlaylistDecisionKey(""), "");
+    EXPECT_EQ(PlaylistDecisionKey("a"), "pl1:af63dc4c8601ec8c");  // the published FNV-1a 64 value of "a"
+    EXPECT_NE(PlaylistDecisionKey("/shows/a.qjl"), PlaylistDecisionKey("/shows/A.qjl"));
 }
 
 TEST(RoleMemoryTest, RolesAreSetMovedAndDropped) {
@@ -131,16 +131,16 @@ TEST(RoleMemoryTest, RolesAreSetMovedAndDropped) {
 
 TEST(RoleMemoryTest, DecisionsAllowedPerPlaylistAndWithdrawnEverywhere) {
     RoleMemoryList list;
-    const std::string key = ReviewKeyOfPath("/shows/a.qjl");
+    const std::string key = PlaylistDecisionKey("/shows/a.qjl");
     EXPECT_FALSE(AllowDecisionsForEmail(list, "", "a@b.c", true)) << "a playlist without a file keeps nothing";
     EXPECT_TRUE(AllowDecisionsForEmail(list, "/shows/a.qjl", "A@b.c", true));
     EXPECT_FALSE(AllowDecisionsForEmail(list, "/shows/a.qjl", "a@b.c", true)) << "allowed already";
     EXPECT_EQ(RememberedRoles(list, key, "a@b.c"), kRoleDecider);
-    SetRememberedRoles(list, ReviewKeyOfPath("/shows/b.qjl"), "a@b.c", kRoleDecider | kRoleNotes);
-    SetRememberedRoles(list, ReviewKeyOfPath("/shows/c.qjl"), "x@y.z", kRoleDecider);
+    SetRememberedRoles(list, PlaylistDecisionKey("/shows/b.qjl"), "a@b.c", kRoleDecider | kRoleNotes);
+    SetRememberedRoles(list, PlaylistDecisionKey("/shows/c.qjl"), "x@y.z", kRoleDecider);
     EXPECT_TRUE(AllowDecisionsForEmail(list, "/shows/a.qjl", "a@b.c", false));
     EXPECT_EQ(RememberedRoles(list, key, "a@b.c"), 0);
-    EXPECT_EQ(RememberedRoles(list, ReviewKeyOfPath("/shows/b.qjl"), "a@b.c"), kRoleNotes)
+    EXPECT_EQ(RememberedRoles(list, PlaylistDecisionKey("/shows/b.qjl"), "a@b.c"), kRoleNotes)
         << "the address keeps its other roles";
     EXPECT_EQ(list.size(), 2u) << "the playlist that held only this decider goes";
     EXPECT_FALSE(WithdrawDecisionsForEmail(list, "a@b.c"));

@@ -767,7 +767,7 @@ protected:
         const json memory = {{"role_memory",
                               {{"version", 1},
                                {"playlists",
-                                {{{"key", ReviewKeyOfPath(playlist.string())},
+                                {{{"key", PlaylistDecisionKey(playlist.string())},
                                   {"people", {{{"email", kEmail}, {"roles", {"decider"}}}}}}}}}}};
         uint16_t host_port = 0;
         host = StartSeat(dir_, "host", window, clip_, host_port, {"DOVRANE_RELAY_URL=http://" + relay_}, memory);
