@@ -169,6 +169,32 @@ TEST_F(SessionPeopleEndToEnd, TheHostAnswersARaisedHandAndGivesControlFromThePeo
     ASSERT_TRUE(WaitFor([&] { return Ui(host_)["bar"]["sync"].value("state", "") == "following"; }, 30s));
 }
 
+// "Only the pilot draws", ticked in the host's people list, reaches the
+// guest: it may no longer draw and is told why; unticked, it draws again.
+TEST_F(SessionPeopleEndToEnd, TheHostsOnlyThePilotDrawsRuleReachesTheGuest) {
+    const auto drawing = [](const Seat& seat) {
+        return AskOk(*seat.player, {{"cmd", "status"}})["paint_over"]["proposals"];
+    };
+    ASSERT_TRUE(drawing(guest_).value("may_paint", false)) << drawing(guest_).dump();
+    Click(host_, Ui(host_)["bar"]["avatars"]["rect"]);
+    json rule;
+    ASSERT_TRUE(WaitFor([&] { return (rule = Ui(host_)["people"]["paint_rule"])["rect"].is_array(); }, 20s))
+        << Ui(host_).dump();
+    EXPECT_EQ(rule["value"], 0);
+    Click(host_, rule["rect"]);
+    ASSERT_TRUE(WaitFor([&] { return !drawing(guest_).value("may_paint", true); }, 30s)) << guest_.player->Log();
+    EXPECT_TRUE(drawing(guest_)["rule"].value("driver_only", false));
+    EXPECT_TRUE(WaitFor(
+        [&] { return guest_.player->Log().find("[Notice] Only the pilot draws (host's choice)") != std::string::npos; },
+        10s))
+        << guest_.player->Log();
+    EXPECT_TRUE(drawing(host_).value("may_paint", false)) << "the host drives and draws on";
+
+    ASSERT_TRUE(WaitFor([&] { return Ui(host_)["people"]["paint_rule"].value("value", -1) == 1; }, 20s));
+    Click(host_, Ui(host_)["people"]["paint_rule"]["rect"]);
+    EXPECT_TRUE(WaitFor([&] { return drawing(guest_).value("may_paint", false); }, 30s)) << guest_.player->Log();
+}
+
 TEST_F(SessionPeopleEndToEnd, SeatsChatWithAReplyAndAReaction) {
     Click(guest_, BarButton(Ui(guest_)["bar"], "chat"));
     ASSERT_TRUE(WaitFor([&] { return Ui(guest_)["chat"].is_object(); }, 20s)) << Ui(guest_).dump();
