@@ -354,7 +354,7 @@ json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& fi
         ThumbnailRegradeJson(ShownRegradeLoop().tally, RegradeJobsGraded(), RegradeJobsDropped());
     WriteTrackBStatus(answer, state, figures);
     WriteAbViewStatus(answer, state);
-    TimelineLayoutFacts timeline_facts{static_cast<int32_t>(state.loop_mode), state.paint_tool, TimelineThumbsACount()};
+    TimelineLayoutFacts timeline_facts{static_cast<int32_t>(PlaybackLoopSettings().loop_mode), state.paint_tool, TimelineThumbsACount()};
     const WipeLineLook wipe = LastWipeLineLook();
     timeline_facts.wipe_shown = WipeLineShown();
     timeline_facts.wipe_alpha = wipe.alpha;

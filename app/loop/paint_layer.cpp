@@ -559,8 +559,8 @@ void WarmShownTracksAhead(const PlayerLoop& loop, const PaintCanvasContext& pain
     textures.Trim(static_cast<uint64_t>(ImGui::GetFrameCount()));
     const PlayAheadWalk walk{loop.state.current_frame,
                              loop.state.reverse,
-                             loop.state.loop_mode != LoopMode::Off && loop.state.loop_mode != LoopMode::PingPong,
-                             loop.state.loop_mode == LoopMode::PingPong,
+                             WrapsAtRangeEnd(PlaybackLoopSettings().loop_playback, PlaybackLoopSettings().loop_mode),
+                             PlaybackLoopSettings().loop_mode == kLoopPingPong,
                              loop.state.in_point,
                              loop.state.out_point,
                              loop.facts.frame_count_a,

@@ -576,8 +576,8 @@ MovieStartInputs MovieStartInputsOf(const PlayerLoop& loop, bool playing, int32_
     inputs.range.in_point = loop.state.in_point;
     inputs.range.out_point = loop.state.out_point;
     inputs.range.reverse = loop.state.reverse;
-    inputs.range.loop_mode = static_cast<int32_t>(loop.state.loop_mode);
-    inputs.range.loop_flag = loop.state.loop_mode != LoopMode::Off;
+    inputs.range.loop_mode = static_cast<int32_t>(PlaybackLoopSettings().loop_mode);
+    inputs.range.loop_flag = PlaybackLoopSettings().loop_playback;
     FilmThreadShared& film = FilmThreads();
     inputs.movie.clip_hash = film.Track(0).clip_key_hash.load();
     inputs.movie.readiness = film.Track(0).intra_state.load();
@@ -723,7 +723,7 @@ ClockTickFacts ClockFactsOf(const PlayerLoop& loop, const TickRow& row) {
     facts.playlist_rows = static_cast<int32_t>(Playlist().size());
     facts.current_row = row.index;
     facts.current_row_path = row.path;
-    facts.loop_toggle = loop.state.loop_mode != LoopMode::Off;
+    facts.loop_toggle = PlaybackLoopSettings().loop_playback;
     facts.preload_all_to_ram = FilmThreads().preferences.preload_all_to_ram.load();
     return facts;
 }

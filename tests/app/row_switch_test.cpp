@@ -55,6 +55,7 @@ protected:
         Playlist().clear();
         SetCurrentRowIndex(-1);
         RowSwitch() = RowSwitchState{};
+        PlaybackLoopSettings() = {};
         TrackBSetupsByClip().Clear();
         PendingClipProbes().Clear();
         CachedSequenceLists().Clear();
@@ -252,14 +253,14 @@ TEST_F(RowSwitchTest, ReverseStartsAtTheLastFrame) {
 TEST_F(RowSwitchTest, NeighbourFillWrapsOnlyInPlaylistLoop) {
     for (const char* path : {"/c/a.mov", "/c/b.mov", "/c/c.mov"}) Playlist().AppendRowAsIs(Row(path, true));
     Playlist().AppendRowAsIs(Row("/c/d.0001.exr", false));
-    state_.loop_mode = LoopMode::Off;
+    SetLoopMode(PlaybackLoopSettings(), kLoopOff);
     Load(2);
     EXPECT_EQ(fills_, std::vector<int32_t>{1}) << "the picture row after it is not filled";
     fills_.clear();
     Load(3);
     EXPECT_EQ(fills_, std::vector<int32_t>{2});
     fills_.clear();
-    state_.loop_mode = LoopMode::Playlist;
+    SetLoopMode(PlaybackLoopSettings(), kLoopPlaylist);
     Load(3);
     EXPECT_EQ(fills_, (std::vector<int32_t>{0, 2}));
 }
