@@ -1322,8 +1322,9 @@ void RunPlayerTick(PlayerLoop& loop) {
     ApplyLoadedCdl(loop.event_hooks.send_event);
     GuessSettledClipSpace(loop);
     TakeGradeOfCut(loop);
-    RefreshAbDifferenceBand(state, loop.facts, loop.owner.ram_cache.get(),
-                        state.playing || state.playlist_transitioning || state.switch_state != 0);
+    RefreshAbDifferenceBand(
+        state, loop.facts, loop.owner.ram_cache.get(),
+        DifferenceBandBusy(state, loop.media.play_after_switch, IsVersionBChooserOpen()));
 
     // A key event keeps the loop turning, so the command it fires runs promptly.
     const bool key_input = TakeInterfaceKeyInputSeen();
