@@ -229,11 +229,7 @@ void WriteAbViewStatus(json& answer, const MainLoopState& state) {
     AbViewStateJson(CompareOf(state), DifferenceBandSummary(), answer["playback"]);
     answer["ab_view"] = answer["playback"]["ab_view"];
     answer["ab_difference_band"] = answer["playback"]["ab_difference_band"];
-    const double radians = state.wipe_angle * 3.14159265358979323846 / 180.0;
-    answer["wipe"] = {{"position", Widened(state.wipe_position)},
-                      {"angle", Widened(state.wipe_angle)},
-                      {"vertical", std::fabs(std::sin(radians)) > std::fabs(std::cos(radians))},
-                      {"line_shown", WipeLineShown()}};
+    answer["wipe"] = WipeHandleJson(state);
 }
 
 // Neighbours whose areas this build does not have report an empty object.

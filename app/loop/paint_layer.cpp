@@ -465,7 +465,7 @@ int32_t TrackUnderPointer(const PlayerLoop& loop) {
     const ViewerDrawState& viewer = MainViewerDrawState();
     const PictureRect& rect = loop.state.picture_rect;
     const WipeViewGeometry view{rect.x, rect.y, rect.width, rect.height, viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation};
-    const float fraction = WipeFractionAtScreenPoint(pointer.x, pointer.y, loop.state.wipe_angle, view);
+    const float fraction = WipePositionAtPoint(pointer.x, pointer.y, loop.state.wipe_angle, view);
     return fraction > loop.state.wipe_position ? 1 : 0;
 }
 
