@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "playback/track_b_queries.h"
 #include "app/automation/playback_health_report.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/preference_values_live.h"
@@ -109,7 +110,8 @@ CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop) {
     if (const RAMCache* cache = loop.owner.ram_cache.get()) {
         model.cache_bytes = cache->UsedBytes();
         model.ab_compare = loop.state.ab_compare_on;
-        if (model.ab_compare && !loop.facts.key_path_b.empty()) model.track_b_bytes = cache->BytesOfClip(loop.facts.key_path_b);
+        model.track_b_bytes = TrackBRamBytes(
+            {cache, loop.facts.key_path_a, loop.facts.key_path_b, model.ab_compare, SecondsSinceStart()});
     }
     model.ram_limit_gb = preferences.ram_limit_gb;
     model.ram_limit_max_gb = std::max(HardCeilingGiB(), 1);

@@ -317,7 +317,7 @@ void RegradeChangedThumbnails(PlayerLoop& loop, int32_t row, const RowLookChange
     services.take_result = TakeThumbnailRegradeResult;
     services.read_card_again = QueueRowPathRequest;
     services.refill = RefillThumbnailTexture;
-    RunThumbnailRegrades(ShownRegradeLoop(), facts, Playlist(), ShownTrackBStrip(), SharedThumbnailStripStore(),
+    RunThumbnailRegrades(ShownRegradeLoop(), facts, Playlist(), ShownTrackBTextures(), SharedThumbnailStripStore(),
                          RegradeGenerations(), services);
 }
 

@@ -4,6 +4,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "playback/track_b_queries.h"
 #include "app/loop/cache_tables.h"
 #include "foundation/debug_log.h"
 #include "app/loop/player_loop.h"
@@ -52,7 +53,8 @@ PreferencesWindowRun& PreferencesRun() {
 // What the Cache & Performance page shows of the memory and the clip on screen.
 void AddClipAndMemoryFacts(const PlayerLoop& loop, PreferencesFacts& facts) {
     facts.track_b_present = loop.state.ab_compare_on && !loop.facts.key_path_b.empty();
-    if (facts.track_b_present && loop.owner.ram_cache) facts.track_b_bytes = loop.owner.ram_cache->BytesOfClip(loop.facts.key_path_b);
+    facts.track_b_bytes = TrackBRamBytes({loop.owner.ram_cache.get(), loop.facts.key_path_a, loop.facts.key_path_b,
+                                          loop.state.ab_compare_on, SecondsSinceStart()});
     ScratchBufferPool& pool = PictureScratchPool();
     facts.pool_bytes = ReadScratchPoolFigures(pool).held_bytes;
     facts.pool_limit_bytes = pool.limit_bytes;
