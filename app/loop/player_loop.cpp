@@ -1360,7 +1360,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     RowLookChange look_change;
     const int32_t written_row = WriteBackShownRow(loop, look_change);
     RegradeChangedThumbnails(loop, written_row, look_change);
-    CaptureViewportForStream(loop);
+    PublishShownFrame(loop);
     UpdateSkipTallyAtFrameEnd(loop);
     MarkStage6(glfwGetTime());
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);
