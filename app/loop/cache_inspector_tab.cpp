@@ -3,7 +3,6 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "playback/track_b_queries.h"
 #include "app/automation/playback_health_report.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/preference_values_live.h"
@@ -15,6 +14,7 @@
 #include "media/cache/ram_cache.h"
 #include "platform/system_memory.h"
 #include "playback/playlist_access.h"
+#include "playback/track_b_queries.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"

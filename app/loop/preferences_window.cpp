@@ -4,7 +4,6 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "playback/track_b_queries.h"
 #include "app/loop/cache_tables.h"
 #include "foundation/debug_log.h"
 #include "app/loop/player_loop.h"
@@ -13,6 +12,7 @@
 #include "media/gpu/gpu_beta_status.h"
 #include "media/readers/picture_buffer_pool.h"
 #include "playback/playlist_access.h"
+#include "playback/track_b_queries.h"
 #include "playlist/playlist_manager.h"
 #include "viewer/gpu_capabilities.h"
 #include "app/loop/preference_values_live.h"
