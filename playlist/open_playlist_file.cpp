@@ -19,16 +19,9 @@ namespace {
 // Shot lists are small; anything larger is not one.
 constexpr std::uintmax_t kLargestShotList = 64u << 20;
 
-std::string LowerExtension(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
 bool IsOwnDocument(const std::string& path) {
-    const std::string extension = LowerExtension(path);
-    return extension == ".qjl" || extension == ".json";
+    const std::string extension = PlaylistExtensionOf(path);
+    return extension == "qjl" || extension == "json";
 }
 
 bool ReadShotList(const std::string& path, std::string& text, std::string& error) {
@@ -118,8 +111,8 @@ OpenPlaylistFileResult OpenShotList(const std::string& path, PlaylistFormats::Ki
 bool IsOwnPlaylistDocument(const std::string& path) { return IsOwnDocument(path); }
 
 bool IsPlaylistOrEditFile(const std::string& path) {
-    const std::string extension = LowerExtension(path);
-    return IsOwnDocument(path) || extension == ".otio" || extension == ".edl" || extension == ".csv";
+    PlaylistFormats::Kind kind;
+    return IsOwnDocument(path) || OtherPlaylistKindOf(path, kind);
 }
 
 OpenPlaylistFileResult OpenPlaylistFile(const std::string& path, bool append) {

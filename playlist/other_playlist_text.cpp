@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/paths.h"
+#include "foundation/text.h"
 #include "media/readers/file_kind.h"
 #include "playlist/csv_playlist_reader.h"
 #include "playlist/otio_reader.h"
@@ -20,8 +21,15 @@ void KeepFilesOnly(std::vector<std::string> found, OtherPlaylistResult& result) 
 
 }  // namespace
 
+std::string PlaylistExtensionOf(std::string_view path) {
+    const std::string name = FileNameOf(path);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return {};
+    return LowercaseAscii(name.substr(dot + 1));
+}
+
 bool OtherPlaylistKindOf(std::string_view path, PlaylistFormats::Kind& kind) {
-    const std::string extension = FileExtensionNoDot(path);
+    const std::string extension = PlaylistExtensionOf(path);
     if (extension == "otio") {
         kind = PlaylistFormats::Kind::Otio;
         return true;

@@ -20,6 +20,11 @@ struct OtherPlaylistResult {
     std::vector<std::string> refused;   // addresses left out, in document order
 };
 
+// The lower-cased text after the last '.' of the path's file name; empty when
+// the name has no '.' or ends in one. A name of a '.' and the extension alone
+// (".edl") still gives the extension.
+std::string PlaylistExtensionOf(std::string_view path);
+
 // The kind for a path's extension (".otio", ".csv" or ".edl", any case); false for others.
 bool OtherPlaylistKindOf(std::string_view path, PlaylistFormats::Kind& kind);
 

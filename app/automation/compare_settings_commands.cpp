@@ -104,7 +104,7 @@ std::string IpcSetPlaylistPlayback(IpcRequest& request, MainLoopState& state, Pl
     if (const auto mode = body.find("loop_mode"); mode != body.end() && mode->is_number_integer()) {
         const int64_t value = mode->get<int64_t>();
         if (value >= 0 && value <= 3)
-            state.loop_mode = static_cast<LoopMode>(value);
+            SetLoopMode(PlaybackLoopSettings(), static_cast<int32_t>(value));
         else
             reason = "loop_mode must be 0, 1, 2 or 3";
     }
@@ -113,7 +113,7 @@ std::string IpcSetPlaylistPlayback(IpcRequest& request, MainLoopState& state, Pl
         SaveSessionConfig(state.current_frame);
     }
     json answer = {{"cmd", "set-playlist-playback"},
-                   {"loop_mode", static_cast<int32_t>(state.loop_mode)},
+                   {"loop_mode", static_cast<int32_t>(PlaybackLoopSettings().loop_mode)},
                    {"dont_wait_incomplete_shots", Preferences().dont_wait_incomplete_shots}};
     answer["status"] = reason.empty() ? "ok" : "error";
     if (!reason.empty()) answer["reason"] = reason;

@@ -123,7 +123,7 @@ std::string DumpTrackBThumbnails(const std::string& output) {
     std::vector<std::pair<int32_t, uint32_t>> listed;
     int64_t missing = 0;
     {
-        TrackBStrip& strip = ShownTrackBStrip();
+        TrackBTextures& strip = ShownTrackBTextures();
         std::lock_guard lock(strip.mutex);
         const auto textures = strip.layers.find(layer);
         if (textures != strip.layers.end())

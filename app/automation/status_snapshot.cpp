@@ -229,11 +229,7 @@ void WriteAbViewStatus(json& answer, const MainLoopState& state) {
     AbViewStateJson(CompareOf(state), DifferenceBandSummary(), answer["playback"]);
     answer["ab_view"] = answer["playback"]["ab_view"];
     answer["ab_difference_band"] = answer["playback"]["ab_difference_band"];
-    const double radians = state.wipe_angle * 3.14159265358979323846 / 180.0;
-    answer["wipe"] = {{"position", Widened(state.wipe_position)},
-                      {"angle", Widened(state.wipe_angle)},
-                      {"vertical", std::fabs(std::sin(radians)) > std::fabs(std::cos(radians))},
-                      {"line_shown", WipeLineShown()}};
+    answer["wipe"] = WipeHandleJson(state);
 }
 
 // Neighbours whose areas this build does not have report an empty object.
@@ -354,7 +350,7 @@ json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& fi
         ThumbnailRegradeJson(ShownRegradeLoop().tally, RegradeJobsGraded(), RegradeJobsDropped());
     WriteTrackBStatus(answer, state, figures);
     WriteAbViewStatus(answer, state);
-    TimelineLayoutFacts timeline_facts{static_cast<int32_t>(state.loop_mode), state.paint_tool, TimelineThumbsACount()};
+    TimelineLayoutFacts timeline_facts{static_cast<int32_t>(PlaybackLoopSettings().loop_mode), state.paint_tool, TimelineThumbsACount()};
     const WipeLineLook wipe = LastWipeLineLook();
     timeline_facts.wipe_shown = WipeLineShown();
     timeline_facts.wipe_alpha = wipe.alpha;

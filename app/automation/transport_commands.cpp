@@ -155,9 +155,9 @@ void RegisterTransportCommands(CommandTable& table) {
                     });
     RegisterCommand(table, "seek", Seek);
     RegisterCommand(table, "toggle-loop", [](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
-        // Looping on means any loop mode; switching it back on loops the clip.
-        state.loop_mode = state.loop_mode == LoopMode::Off ? LoopMode::SingleVideo : LoopMode::Off;
-        return OkAnswerWith("toggle-loop", "value", BoolText(state.loop_mode != LoopMode::Off));
+        // The looping switch alone: the mode stays as chosen.
+        PlaybackLoopSettings().loop_playback = !PlaybackLoopSettings().loop_playback;
+        return OkAnswerWith("toggle-loop", "value", BoolText(PlaybackLoopSettings().loop_playback));
     });
     RegisterCommand(table, "set-in", [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
         return SetRangeEnd(request, state, &MainLoopState::in_point);

@@ -105,7 +105,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.fit_to_window = loop.state.view.fit;
     facts.zoom = loop.state.view.zoom;
     facts.playing = loop.state.playing;
-    facts.loop_on = loop.state.loop_mode != LoopMode::Off;
+    facts.loop_on = PlaybackLoopSettings().loop_playback;
     facts.continuous = PlaybackLoopSettings().continuous_playback;
     facts.precache_whole_playlist = WholePlaylistPrecacheOn();
     facts.dont_wait_incomplete = Preferences().dont_wait_incomplete_shots;
@@ -234,8 +234,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
                                                    : static_cast<int32_t>(loop.facts.playable_count) - 1);
             break;
         case MenuAction::kToggleLoop:
-            Toolbar(loop, ToolbarAction::kSetLoop,
-                    static_cast<int32_t>(loop.state.loop_mode == LoopMode::Off ? LoopMode::SingleVideo : LoopMode::Off));
+            PlaybackLoopSettings().loop_playback = !PlaybackLoopSettings().loop_playback;
             break;
         case MenuAction::kToggleContinuous:
             PlaybackLoopSettings().continuous_playback = !PlaybackLoopSettings().continuous_playback;

@@ -48,6 +48,11 @@ AbDifferenceRequest AbDifferenceRequestOf(const ClipFacts& facts, const RAMCache
     return request;
 }
 
+bool DifferenceBandBusy(const MainLoopState& state, bool resume_playing, bool track_b_loading) {
+    return state.playing || state.playlist_transitioning || state.switch_state != 0 ||
+           state.playing != resume_playing || state.awaiting_first_picture || track_b_loading;
+}
+
 void RefreshAbDifferenceBand(MainLoopState& state, const ClipFacts& facts, const RAMCache* cache, bool busy) {
     AbCompareState compare = CompareOf(state);
     AbDifferenceUpkeepInput input;

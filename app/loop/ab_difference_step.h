@@ -16,8 +16,12 @@ class RAMCache;
 // locked at in the cache.
 AbDifferenceRequest AbDifferenceRequestOf(const ClipFacts& facts, const RAMCache* cache);
 
-// Once per tick, after the track facts. `busy`: playback, a row change or a
-// track's clip opening is under way.
+// Whether the band must pause this tick: playback, a row change, a switch
+// about to start playing (`resume_playing` differs from playing), or a
+// track still loading (A waiting for its first picture, B's chooser open).
+bool DifferenceBandBusy(const MainLoopState& state, bool resume_playing, bool track_b_loading);
+
+// Once per tick, after the track facts. `busy`: see DifferenceBandBusy.
 void RefreshAbDifferenceBand(MainLoopState& state, const ClipFacts& facts, const RAMCache* cache, bool busy);
 
 // The runs of differing frames the timeline marks (inclusive, ascending).

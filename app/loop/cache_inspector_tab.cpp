@@ -14,6 +14,7 @@
 #include "media/cache/ram_cache.h"
 #include "platform/system_memory.h"
 #include "playback/playlist_access.h"
+#include "playback/track_b_queries.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
@@ -109,7 +110,8 @@ CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop) {
     if (const RAMCache* cache = loop.owner.ram_cache.get()) {
         model.cache_bytes = cache->UsedBytes();
         model.ab_compare = loop.state.ab_compare_on;
-        if (model.ab_compare && !loop.facts.key_path_b.empty()) model.track_b_bytes = cache->BytesOfClip(loop.facts.key_path_b);
+        model.track_b_bytes = TrackBRamBytes(
+            {cache, loop.facts.key_path_a, loop.facts.key_path_b, model.ab_compare, SecondsSinceStart()});
     }
     model.ram_limit_gb = preferences.ram_limit_gb;
     model.ram_limit_max_gb = std::max(HardCeilingGiB(), 1);

@@ -298,19 +298,20 @@ void SetRamCacheHints(const MainLoopState& state, const ClipFacts& facts, const 
                         facts.frame_count_b);
 
     cache.SetReverse(state.playing && state.reverse);
-    cache.SetLoop(state.playing && state.loop_mode == LoopMode::SingleVideo);
+    cache.SetLoop(state.playing && PlaybackLoopSettings().loop_mode == kLoopSingleVideo);
     cache.SetLimit(inputs.user_limit);
 
     PlayRange range;
     range.on = state.playing;
-    if (state.loop_mode == LoopMode::PingPong) {
+    if (PlaybackLoopSettings().loop_mode == kLoopPingPong) {
         range.mode = 2;
-    } else if (state.loop_mode == LoopMode::SingleVideo) {
+    } else if (PlaybackLoopSettings().loop_mode == kLoopSingleVideo) {
         range.mode = 1;
     } else if (state.playlist_playback) {
         range.mode = inputs.clip_wraps_in_playlist ? 1 : 0;
     } else {
-        range.mode = state.loop_mode == LoopMode::Off ? 0 : 1;
+        const LoopSettings& loop = PlaybackLoopSettings();
+        range.mode = loop.loop_playback || loop.loop_mode == kLoopPlaylist ? 1 : 0;
     }
     range.reverse = state.reverse;
     range.in_point = state.in_point;

@@ -89,7 +89,8 @@ private:
         if (in < 0 || in >= count_) in = 0;
         int32_t out = state_.out_point;
         if (out < 0 || out >= count_) out = count_ - 1;
-        const bool wrap = state_.loop_mode != LoopMode::Off && state_.loop_mode != LoopMode::PingPong;
+        const LoopSettings& loop = PlaybackLoopSettings();
+        const bool wrap = WrapsAtRangeEnd(loop.loop_playback, loop.loop_mode);
         const int32_t window = std::min(kAheadWindowFrames, count_);
         const std::vector<int32_t> ahead = StepThroughRange(state_.current_frame, window, state_.reverse, in, out, wrap);
         for (int32_t frame : ahead) {

@@ -40,7 +40,7 @@ EssentialTransportModel TransportModelOf(PlayerLoop& loop, ClickOrDrag& drag) {
     model.in_out_locked = state.in_out_locked;
     model.out_point = state.out_point;
     model.drag = &drag;
-    model.loop_mode = static_cast<int32_t>(state.loop_mode);
+    model.loop_mode = static_cast<int32_t>(PlaybackLoopSettings().loop_mode);
     model.tooltips = {"Set the in point here",  "Previous shot", "First frame", "Previous frame",
                       "Play / Pause",           "Next frame",    "Last frame",  "Next shot",
                       "Set the out point here", "Loop: off, this shot, the playlist, ping-pong", "Sound"};
@@ -89,7 +89,7 @@ void ApplyTransport(PlayerLoop& loop, const EssentialTransportOutput& out) {
     if (p[kTransportPlay]) PressCommand(kCommandPlayPause);
     if (p[kTransportPrevShot]) LoadNeighbour(loop, -1);
     if (p[kTransportNextShot]) LoadNeighbour(loop, 1);
-    if (p[kTransportLoop]) state.loop_mode = static_cast<LoopMode>((static_cast<int32_t>(state.loop_mode) + 1) % 4);
+    if (p[kTransportLoop]) CycleLoopMode(PlaybackLoopSettings());
 }
 
 EssentialStatusRowModel StatusRowModelOf(PlayerLoop& loop, int32_t counts[3]) {

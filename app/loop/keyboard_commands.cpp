@@ -14,6 +14,7 @@
 #include "viewer/viewer_notice.h"
 #include "model/grade_param_table.h"
 #include "model/grading_params.h"
+#include "playback/loop_modes.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/reports/row_decision.h"
@@ -185,13 +186,12 @@ void ToolCommands(MainLoopState& state, KeyboardCommandState& kept, const Keyboa
     }
 }
 
-void LoopCommands(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys) {
-    if (state.loop_mode != LoopMode::PingPong) kept.remembered_loop_mode = state.loop_mode;
-    if (state.loop_mode != LoopMode::PingPong && state.loop_mode != LoopMode::Off)
-        kept.last_looping_mode = state.loop_mode;
-    if (Fired(keys, id::ToggleLoop))
-        state.loop_mode = state.loop_mode == LoopMode::Off ? kept.last_looping_mode : LoopMode::Off;
-    if (Fired(keys, id::PingPong)) state.loop_mode = ToggleLoopPingPong(state.loop_mode, kept.remembered_loop_mode);
+void LoopCommands(KeyboardCommandState& kept, const KeyboardReading& keys) {
+    LoopSettings& loop = PlaybackLoopSettings();
+    if (loop.loop_mode != kLoopPingPong) kept.remembered_loop_mode = loop.loop_mode;
+    // "Toggle Loop Playback" flips the looping switch alone; the mode stays.
+    if (Fired(keys, id::ToggleLoop)) loop.loop_playback = !loop.loop_playback;
+    if (Fired(keys, id::PingPong)) TogglePingPong(loop, kept.remembered_loop_mode);
 }
 
 void ViewCommands(MainLoopState& state, const KeyboardReading& keys) {
@@ -267,11 +267,6 @@ void MarkJumps(MainLoopState& state, const KeyboardReading& keys, int32_t frame_
 
 }  // namespace
 
-LoopMode ToggleLoopPingPong(LoopMode current, LoopMode remembered) {
-    if (current != LoopMode::PingPong) return LoopMode::PingPong;
-    return static_cast<int32_t>(remembered) >= static_cast<int32_t>(LoopMode::PingPong) ? LoopMode::SingleVideo
-                                                                                        : remembered;
-}
 
 namespace {
 
@@ -298,7 +293,7 @@ void RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const
             state.playing = true;
         }
     }
-    LoopCommands(state, kept, keys);
+    LoopCommands(kept, keys);
     if (Fired(keys, id::ToggleMute) && hooks.toolbar != nullptr) ToggleToolbarMute(*hooks.toolbar);
     ViewCommands(state, keys);
     InOutCommands(state, keys, frame_count);

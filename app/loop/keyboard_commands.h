@@ -20,8 +20,7 @@ struct KeyboardCommandState {
     // Exposure, gamma, contrast and brightness dragging with the mouse; at most one is on.
     std::array<bool, 4> drag_modes{};
     bool selection_mode = false;
-    LoopMode remembered_loop_mode = LoopMode::SingleVideo;  // the last loop mode other than ping-pong
-    LoopMode last_looping_mode = LoopMode::SingleVideo;     // the last mode that loops, for the loop toggle
+    int32_t remembered_loop_mode = kLoopSingleVideo;  // the last loop mode other than ping-pong
     // Escape was taken this tick (by a tool or a drag mode): it must not also
     // leave full screen.
     bool escape_taken = false;
@@ -52,11 +51,6 @@ void RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const
 
 // Escape ends an active drawing tool and the mouse-drag grading modes. True
 // (and kept in `escape_taken` for the rest of the tick) when Escape was taken.
-// The loop mode after the ping-pong toggle: out of ping-pong back to the
-// remembered mode (single-clip loop when none other is remembered), else
-// into ping-pong.
-LoopMode ToggleLoopPingPong(LoopMode current, LoopMode remembered);
-
 bool RunEscapeKey(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys);
 
 // The stepping block: skips, shuttle, the arrow, comma and period keys with

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "playback/loop_modes.h"  // the loop record every loop reader shares
 #include "app/loop/main_loop_wait.h"
 #include "playback/playback_clock.h"
 #include "playlist/pending_drop.h"
@@ -26,8 +27,6 @@ class IpcServer;
 struct FilmThreadShared;
 
 // Loop modes, as the preference and the automation commands number them.
-enum class LoopMode : int32_t { Off = 0, SingleVideo = 1, Playlist = 2, PingPong = 3 };
-
 // The picture's placement in the viewport.
 struct ViewState {
     bool fit = true;      // the picture fits the viewport; zoom and pan are ignored
@@ -53,7 +52,6 @@ struct MainLoopState {
     int32_t in_point = 0;    // 0 = start of the clip
     int32_t out_point = -1;  // -1 = last frame
     bool in_out_locked = false;
-    LoopMode loop_mode = LoopMode::SingleVideo;
     bool playlist_playback = false;
     double frame_time_accumulator = 0.0;
     bool playlist_transitioning = false;

@@ -465,7 +465,7 @@ int32_t TrackUnderPointer(const PlayerLoop& loop) {
     const ViewerDrawState& viewer = MainViewerDrawState();
     const PictureRect& rect = loop.state.picture_rect;
     const WipeViewGeometry view{rect.x, rect.y, rect.width, rect.height, viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation};
-    const float fraction = WipeFractionAtScreenPoint(pointer.x, pointer.y, loop.state.wipe_angle, view);
+    const float fraction = WipePositionAtPoint(pointer.x, pointer.y, loop.state.wipe_angle, view);
     return fraction > loop.state.wipe_position ? 1 : 0;
 }
 
@@ -559,8 +559,8 @@ void WarmShownTracksAhead(const PlayerLoop& loop, const PaintCanvasContext& pain
     textures.Trim(static_cast<uint64_t>(ImGui::GetFrameCount()));
     const PlayAheadWalk walk{loop.state.current_frame,
                              loop.state.reverse,
-                             loop.state.loop_mode != LoopMode::Off && loop.state.loop_mode != LoopMode::PingPong,
-                             loop.state.loop_mode == LoopMode::PingPong,
+                             WrapsAtRangeEnd(PlaybackLoopSettings().loop_playback, PlaybackLoopSettings().loop_mode),
+                             PlaybackLoopSettings().loop_mode == kLoopPingPong,
                              loop.state.in_point,
                              loop.state.out_point,
                              loop.facts.frame_count_a,

@@ -149,11 +149,11 @@ bool StepOnce(StepContext& step) {
         state.frame_time_accumulator = 0.0;
         return false;
     }
-    if (state.loop_mode == LoopMode::PingPong) {
+    if (PlaybackLoopSettings().loop_mode == kLoopPingPong) {
         CompleteStep(step, PingPongTurn(step.in_point, step.out_point, state.reverse));
         return true;
     }
-    if (state.loop_mode == LoopMode::SingleVideo) {
+    if (PlaybackLoopSettings().loop_mode == kLoopSingleVideo) {
         WrapToRangeStart(step);
         // Forward with everything preloaded the film thread has the frames
         // already; going backwards it always has to seek.
@@ -164,16 +164,16 @@ bool StepOnce(StepContext& step) {
 
     const int32_t direction = state.reverse ? -1 : 1;
     const bool row_valid = step.facts.current_row >= 0 && step.facts.current_row < step.facts.playlist_rows;
-    const bool playlist_mode = state.loop_mode == LoopMode::Off || state.loop_mode == LoopMode::Playlist;
+    const bool playlist_mode = PlaybackLoopSettings().loop_mode == kLoopOff || PlaybackLoopSettings().loop_mode == kLoopPlaylist;
     const bool playlist_takes_over =
         playlist_mode && state.playlist_playback && step.facts.playlist_rows >= 2 && row_valid &&
-        (state.loop_mode != LoopMode::Playlist ||
+        (PlaybackLoopSettings().loop_mode != kLoopPlaylist ||
          (step.hooks.neighbour_playlist_index && step.hooks.neighbour_playlist_index(direction, true) >= 0));
     if (playlist_takes_over) {
-        EndShotInPlaylist(step, direction, state.loop_mode == LoopMode::Playlist);
+        EndShotInPlaylist(step, direction, PlaybackLoopSettings().loop_mode == kLoopPlaylist);
         return false;
     }
-    if (step.facts.loop_toggle || state.loop_mode != LoopMode::Off) {
+    if (step.facts.loop_toggle || PlaybackLoopSettings().loop_mode != kLoopOff) {
         WrapToRangeStart(step);
         RaiseMovieReseeks(state, step.facts, step.outlets);
         state.frame_time_accumulator = 0.0;
@@ -360,7 +360,7 @@ void PublishPlayheadAfterUpload(MainLoopState& state, PlaybackClockStepState& cl
     if (current != clock.last_frame_seen && facts.playable_count > 0) {
         const bool advance =
             WithinPlayAhead(current, clock.last_frame_seen, facts.playable_count, state.reverse) ||
-            (state.loop_mode == LoopMode::PingPong &&
+            (PlaybackLoopSettings().loop_mode == kLoopPingPong &&
              WithinPlayAhead(current, clock.last_frame_seen, facts.playable_count, !state.reverse));
         if (!advance && clock.last_frame_seen != -1) {
             // While scrubbing over cached frames the film thread need not chase the pointer.

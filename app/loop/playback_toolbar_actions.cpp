@@ -119,7 +119,7 @@ PlaybackToolbarModel BuildPlaybackToolbarModel(const MainLoopState& state, int32
     model.frame_count = frame_count;
     model.playing = state.playing;
     model.reverse = state.reverse;
-    model.loop_mode = static_cast<int32_t>(state.loop_mode);
+    model.loop_mode = static_cast<int32_t>(PlaybackLoopSettings().loop_mode);
     if (hooks.read_sound) model.sound = hooks.read_sound();
     model.tool = state.paint_tool;
     if (hooks.read_laser) model.laser = hooks.read_laser();
@@ -167,10 +167,10 @@ void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState&
             break;
         case ToolbarAction::kSkipForward: SkipForward(state, frame_count, hooks); break;
         case ToolbarAction::kAdvanceLoop:
-            state.loop_mode = static_cast<LoopMode>((static_cast<int32_t>(state.loop_mode) + 1) % 4);
+            CycleLoopMode(PlaybackLoopSettings());
             break;
         case ToolbarAction::kSetLoop:
-            if (out.value >= 0 && out.value <= 3) state.loop_mode = static_cast<LoopMode>(out.value);
+            if (out.value >= 0 && out.value <= 3) SetLoopMode(PlaybackLoopSettings(), out.value);
             break;
         case ToolbarAction::kToggleMute: ToggleToolbarMute(hooks); break;
         case ToolbarAction::kSetVolume: SetVolume(out.volume, hooks); break;

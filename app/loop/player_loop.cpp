@@ -317,7 +317,7 @@ void RegradeChangedThumbnails(PlayerLoop& loop, int32_t row, const RowLookChange
     services.take_result = TakeThumbnailRegradeResult;
     services.read_card_again = QueueRowPathRequest;
     services.refill = RefillThumbnailTexture;
-    RunThumbnailRegrades(ShownRegradeLoop(), facts, Playlist(), ShownTrackBStrip(), SharedThumbnailStripStore(),
+    RunThumbnailRegrades(ShownRegradeLoop(), facts, Playlist(), ShownTrackBTextures(), SharedThumbnailStripStore(),
                          RegradeGenerations(), services);
 }
 
@@ -576,8 +576,8 @@ MovieStartInputs MovieStartInputsOf(const PlayerLoop& loop, bool playing, int32_
     inputs.range.in_point = loop.state.in_point;
     inputs.range.out_point = loop.state.out_point;
     inputs.range.reverse = loop.state.reverse;
-    inputs.range.loop_mode = static_cast<int32_t>(loop.state.loop_mode);
-    inputs.range.loop_flag = loop.state.loop_mode != LoopMode::Off;
+    inputs.range.loop_mode = static_cast<int32_t>(PlaybackLoopSettings().loop_mode);
+    inputs.range.loop_flag = PlaybackLoopSettings().loop_playback;
     FilmThreadShared& film = FilmThreads();
     inputs.movie.clip_hash = film.Track(0).clip_key_hash.load();
     inputs.movie.readiness = film.Track(0).intra_state.load();
@@ -723,7 +723,7 @@ ClockTickFacts ClockFactsOf(const PlayerLoop& loop, const TickRow& row) {
     facts.playlist_rows = static_cast<int32_t>(Playlist().size());
     facts.current_row = row.index;
     facts.current_row_path = row.path;
-    facts.loop_toggle = loop.state.loop_mode != LoopMode::Off;
+    facts.loop_toggle = PlaybackLoopSettings().loop_playback;
     facts.preload_all_to_ram = FilmThreads().preferences.preload_all_to_ram.load();
     return facts;
 }
@@ -1322,8 +1322,9 @@ void RunPlayerTick(PlayerLoop& loop) {
     ApplyLoadedCdl(loop.event_hooks.send_event);
     GuessSettledClipSpace(loop);
     TakeGradeOfCut(loop);
-    RefreshAbDifferenceBand(state, loop.facts, loop.owner.ram_cache.get(),
-                        state.playing || state.playlist_transitioning || state.switch_state != 0);
+    RefreshAbDifferenceBand(
+        state, loop.facts, loop.owner.ram_cache.get(),
+        DifferenceBandBusy(state, loop.media.play_after_switch, IsVersionBChooserOpen()));
 
     // A key event keeps the loop turning, so the command it fires runs promptly.
     const bool key_input = TakeInterfaceKeyInputSeen();
@@ -1359,7 +1360,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     RowLookChange look_change;
     const int32_t written_row = WriteBackShownRow(loop, look_change);
     RegradeChangedThumbnails(loop, written_row, look_change);
-    CaptureViewportForStream(loop);
+    PublishShownFrame(loop);
     UpdateSkipTallyAtFrameEnd(loop);
     MarkStage6(glfwGetTime());
     PresentFrame(state, loop.pacing, FrameEndFactsOf(loop), loop.frame_end_hooks);

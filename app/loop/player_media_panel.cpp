@@ -211,7 +211,7 @@ void RunMediaUpkeep(PlayerLoop& loop) {
     MainLoopHousekeeping(loop.upkeep, Playlist().generation.load(), SteadyNowSeconds(), ThePendingMediaRequests());
     PrefetchTickFacts facts;
     facts.current_row = CurrentRowIndex();
-    facts.playlist_loop = state.loop_mode == LoopMode::Playlist;
+    facts.playlist_loop = PlaybackLoopSettings().loop_mode == kLoopPlaylist;
     facts.continuous_playback = PlaybackLoopSettings().continuous_playback;
     facts.playing = state.playing;
     facts.precache_whole_playlist = WholePlaylistPrecacheOn();

@@ -12,6 +12,7 @@
 #include "media/gpu/gpu_beta_status.h"
 #include "media/readers/picture_buffer_pool.h"
 #include "playback/playlist_access.h"
+#include "playback/track_b_queries.h"
 #include "playlist/playlist_manager.h"
 #include "viewer/gpu_capabilities.h"
 #include "app/loop/preference_values_live.h"
@@ -52,7 +53,8 @@ PreferencesWindowRun& PreferencesRun() {
 // What the Cache & Performance page shows of the memory and the clip on screen.
 void AddClipAndMemoryFacts(const PlayerLoop& loop, PreferencesFacts& facts) {
     facts.track_b_present = loop.state.ab_compare_on && !loop.facts.key_path_b.empty();
-    if (facts.track_b_present && loop.owner.ram_cache) facts.track_b_bytes = loop.owner.ram_cache->BytesOfClip(loop.facts.key_path_b);
+    facts.track_b_bytes = TrackBRamBytes({loop.owner.ram_cache.get(), loop.facts.key_path_a, loop.facts.key_path_b,
+                                          loop.state.ab_compare_on, SecondsSinceStart()});
     ScratchBufferPool& pool = PictureScratchPool();
     facts.pool_bytes = ReadScratchPoolFigures(pool).held_bytes;
     facts.pool_limit_bytes = pool.limit_bytes;

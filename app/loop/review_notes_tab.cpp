@@ -391,8 +391,7 @@ void PlayPassageInLoop(PlayerLoop& loop, int32_t row) {
     }
     loop.state.in_point = first;
     loop.state.out_point = last;
-    if (loop.state.loop_mode != LoopMode::SingleVideo && loop.state.loop_mode != LoopMode::PingPong)
-        loop.state.loop_mode = LoopMode::SingleVideo;
+    LoopNotePassage(PlaybackLoopSettings());
     SeekTo(loop, first);
     loop.state.reverse = false;
     loop.state.playing = true;

@@ -80,7 +80,7 @@ std::optional<ReadyStripThumbnail> TakeTrackBStripThumbnail() {
 // A new clip on track B: the old strip's textures go, and only pictures of the new generation are filed.
 void RenewTrackBStripWhenStale() {
     if (!TakeTrackBThumbnailsStale()) return;
-    TrackBStrip& strip = ShownTrackBStrip();
+    TrackBTextures& strip = ShownTrackBTextures();
     for (const uint32_t texture : TakeAllStripTextures(strip)) ReleaseGuardedTexture(texture, "track B strip");
     // Re-grades of the old clip's pictures must not land on textures reusing their names.
     RegradeGenerations().Advance(kRegradeTrackB);
@@ -104,19 +104,14 @@ void TakeStripPictures(PlayerLoop& loop) {
     // B's ungraded pictures stay with the strip, so a grade change re-grades them.
     hooks.keep_strip_picture = [](const ReadyStripThumbnail& thumbnail) {
         if (!AcceptKeptPixels("re-grade", thumbnail.kept_pixels, thumbnail.kept_width, thumbnail.kept_height)) return;
-        std::lock_guard lock(ShownTrackBStrip().mutex);
+        std::lock_guard lock(ShownTrackBTextures().mutex);
         StoreThumbnailStrip(SharedThumbnailStripStore(), thumbnail.path, thumbnail.layer, thumbnail.frame,
                             thumbnail.kept_pixels, thumbnail.kept_height);
     };
-    TakeReadyThumbnails(Playlist(), ShownTimelineThumbnails(), ShownTrackBStrip(), hooks);
+    TakeReadyThumbnails(Playlist(), ShownTimelineThumbnails(), ShownTrackBTextures(), hooks);
 }
 
 }  // namespace
-
-TrackBStrip& ShownTrackBStrip() {
-    static TrackBStrip strip;
-    return strip;
-}
 
 TimelineThumbnailMap& ShownTimelineThumbnails() {
     static TimelineThumbnailMap map;

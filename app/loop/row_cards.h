@@ -28,6 +28,4 @@ void ClearTimelineThumbsA();
 // How many it holds, read under its mutex.
 int64_t TimelineThumbsACount();
 
-struct TrackBStrip;
-// Track B's movie strip, renewed with each clip B loads.
-TrackBStrip& ShownTrackBStrip();
+#include "app/loop/thumbnail_strips.h"  // ShownTrackBTextures

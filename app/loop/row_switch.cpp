@@ -237,7 +237,7 @@ void RaiseSeekRequests(const PlaylistItem& item, int32_t start) {
 
 void FillNeighbours(RowLoadContext& context, int32_t row, const RowSwitchHooks& hooks) {
     if (!hooks.start_video_cache_fill) return;
-    const bool wrap = hooks.state->loop_mode == LoopMode::Playlist || Ask(hooks.precaching_whole_playlist);
+    const bool wrap = PlaybackLoopSettings().loop_mode == kLoopPlaylist || Ask(hooks.precaching_whole_playlist);
     for (const int32_t neighbour : NeighbourRowsToFill(row, static_cast<int32_t>(Playlist().size()), wrap)) {
         const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(neighbour));
         if (item.is_video && !item.path.empty()) hooks.start_video_cache_fill(neighbour, item, context.memory_pool);

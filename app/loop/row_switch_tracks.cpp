@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/loop/thumbnail_strips.h"
 #include "foundation/thread_names.h"
 #include "media/cache/texture_guard.h"
 #include "media/decode/track_movie_state.h"
@@ -34,12 +35,6 @@ std::mutex& PinCheckMutex() {
 PinCheckResult& PinCheckSlot() {
     static PinCheckResult result;
     return result;
-}
-
-void CollectTextures(const std::map<int32_t, uint32_t>& frames, std::set<uint32_t>& textures) {
-    for (const auto& [frame, texture] : frames) {
-        if (texture != 0) textures.insert(texture);
-    }
 }
 
 }  // namespace
@@ -100,13 +95,8 @@ void SetTrackBStripCacheClearer(std::function<void()> clear) {
 }
 
 void ReleaseTrackBTextures() {
-    TrackFrameIndex& b = TrackFrameIndexOf(1);
-    std::set<uint32_t> textures;
-    for (const auto& [layer, frames] : b.frames_by_layer) CollectTextures(frames, textures);
-    CollectTextures(b.shown_layer_frames, textures);
-    for (const uint32_t texture : textures) ReleaseGuardedTexture(texture, "track B");
-    b.frames_by_layer.clear();
-    b.shown_layer_frames.clear();
+    for (const uint32_t texture : TakeAllStripTextures(ShownTrackBTextures()))
+        ReleaseGuardedTexture(texture, "track B");
 }
 
 void ClearTrackFrameIndex(int track, bool releaseTextures) {
@@ -114,8 +104,6 @@ void ClearTrackFrameIndex(int track, bool releaseTextures) {
     std::lock_guard<std::mutex> lock(index.mutex);
     const bool track_b = track != 0;
     if (track_b && releaseTextures) ReleaseTrackBTextures();
-    index.shown_layer_frames.clear();
-    index.frames_by_layer.clear();
     index.ready_frames.clear();
     if (track_b) {
         std::function<void()> clear;

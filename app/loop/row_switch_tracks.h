@@ -56,11 +56,9 @@ TrackLoadState& TrackLoads();
 // `row` forgets the one it had kept, as it shows its own choice from now on.
 void RememberRowLayerOnSwitch(int32_t row);
 
-// One track's decoded frames as the frame-ready notices file them.
+// One track's frames the decode side reported ready.
 struct TrackFrameIndex {
     std::mutex mutex;
-    std::map<int32_t, uint32_t> shown_layer_frames;                  // frame -> texture
-    std::map<int32_t, std::map<int32_t, uint32_t>> frames_by_layer;  // layer -> frame -> texture
     std::set<int32_t> ready_frames;
     std::atomic<int32_t> ready_count{0};
 };
@@ -77,8 +75,8 @@ void SetTrackBStripCacheClearer(std::function<void()> clear);
 // then also empties its strip thumbnails.
 void ClearTrackFrameIndex(int track, bool releaseTextures);
 
-// Hands every distinct texture of B's frame maps to the texture guard as
-// "track B" and empties the maps. The caller holds B's frame-index mutex.
+// Hands every distinct texture of B's uploaded frames (ShownTrackBTextures)
+// to the texture guard as "track B" and empties them.
 void ReleaseTrackBTextures();
 
 // B's movie path when B holds a movie, else the first file of B's list.

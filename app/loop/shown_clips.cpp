@@ -101,7 +101,7 @@ void Retier(MainLoopState& state, const ShownClips& clips, ShownClipWatch& watch
     state.shown_frame_b = -1;
 }
 
-void ClearStripOnRequest(TrackBStrip* strip, const ShownClipHooks& hooks) {
+void ClearStripOnRequest(TrackBTextures* strip, const ShownClipHooks& hooks) {
     if (!TakeIfSet(hooks.take_strip_clear_request)) return;
     if (strip != nullptr) {
         for (const uint32_t texture : TakeAllStripTextures(*strip)) ReleaseGuardedTexture(texture, kTrackBTextureTag);
@@ -115,7 +115,7 @@ std::string TrackSourceText(const std::string& movie, const std::string& first_f
     return movie.empty() ? first_file : movie;
 }
 
-void WatchShownClips(MainLoopState& state, ShownClipWatch& watch, TrackBStrip* strip, const ShownClipHooks& hooks) {
+void WatchShownClips(MainLoopState& state, ShownClipWatch& watch, TrackBTextures* strip, const ShownClipHooks& hooks) {
     const ShownClips clips = hooks.read_clips ? hooks.read_clips() : ShownClips{};
     WatchTrackBSource(clips, watch, hooks);
     PublishShownFacts(state, hooks);

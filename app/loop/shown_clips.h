@@ -13,7 +13,7 @@
 #include <string>
 
 struct MainLoopState;
-struct TrackBStrip;
+struct TrackBTextures;
 
 // The automatic proxy tier: the scale is computed for the shown clips.
 inline constexpr int32_t kAutomaticProxyTier = 4;
@@ -96,4 +96,4 @@ struct ShownClipHooks {
 // The shown-clip steps of the tick head, in order: track B's source, the
 // RAM-fit apply, the published facts, the decode scale, retiering and the
 // strip clearing. `strip` may be null when this build has no strip.
-void WatchShownClips(MainLoopState& state, ShownClipWatch& watch, TrackBStrip* strip, const ShownClipHooks& hooks);
+void WatchShownClips(MainLoopState& state, ShownClipWatch& watch, TrackBTextures* strip, const ShownClipHooks& hooks);

@@ -35,7 +35,7 @@ void UpdateSkipTallyAtFrameEnd(const PlayerLoop& loop) {
     tick.on_screen = state.shown_frame_a;
     tick.on_screen_valid = state.switch_state == 0 && !state.awaiting_first_picture;
     tick.reverse = state.reverse;
-    tick.ping_pong = state.loop_mode == LoopMode::PingPong;
+    tick.ping_pong = PlaybackLoopSettings().loop_mode == kLoopPingPong;
     tick.in_point = state.in_point;
     run.tally.Update(tick);
     run.was_playing = state.playing;

@@ -106,13 +106,13 @@ uint64_t LookGeneration(const PlayerLoop& loop) {
     return generation;
 }
 
-ViewportCaptureRequest RequestOf(const PlayerLoop& loop, bool has_picture) {
-    ViewportCaptureRequest request;
+ShownFrameRecord ShownFrameRecordOf(const PlayerLoop& loop, bool has_picture) {
+    ShownFrameRecord request;
     const ViewportPictureState& picture = loop.picture;
     const ViewState& view = loop.state.view;
-    request.has_picture = has_picture;
-    request.source_width = picture.display_size.width;
-    request.source_height = picture.display_size.height;
+    request.shown = has_picture;
+    request.picture_width = picture.display_size.width;
+    request.picture_height = picture.display_size.height;
     const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
     const PictureExtent avail{picture.pixel_width.load() / (scale.x > 0 ? scale.x : 1.0f),
                               picture.pixel_height.load() / (scale.y > 0 ? scale.y : 1.0f)};
@@ -123,27 +123,27 @@ ViewportCaptureRequest RequestOf(const PlayerLoop& loop, bool has_picture) {
     const float drawn_w = picture.on_screen_size.width, drawn_h = picture.on_screen_size.height;
     request.pan_x = drawn_w > 0.0f ? view.pan_x / drawn_w : 0.0f;
     request.pan_y = drawn_h > 0.0f ? view.pan_y / drawn_h : 0.0f;
-    request.frame_index = loop.state.shown_frame_a;
+    request.frame = has_picture ? loop.state.shown_frame_a : -1;
     request.playing = loop.state.playing;
-    request.clip_fps = static_cast<float>(loop.clock.fps);
-    request.reported_width = loop.shown.track_a.width;
-    request.reported_height = loop.shown.track_a.height;
+    request.fps = static_cast<float>(loop.clock.fps);
+    request.frame_width = loop.shown.track_a.width;
+    request.frame_height = loop.shown.track_a.height;
 
     uint64_t frame = Mix(0, loop.shown.track_a.texture);
     frame = Mix(frame, loop.state.shown_frame_a);
     frame = Mix(frame, has_picture);
-    request.frame_key = frame;
+    request.content_key = frame;
     uint64_t key = Mix(frame, request.zoom);
     key = Mix(key, request.pan_x);
     key = Mix(key, request.pan_y);
-    key = Mix(key, request.source_width);
-    key = Mix(key, request.source_height);
+    key = Mix(key, request.picture_width);
+    key = Mix(key, request.picture_height);
     const ViewerDrawState& draw = MainViewerDrawState();
     key = Mix(key, draw.flip_horizontal);
     key = Mix(key, draw.flip_vertical);
     key = Mix(key, draw.rotation);
     key = Mix(key, LookGeneration(loop));
-    request.view_key = key;
+    request.look_key = key;
     return request;
 }
 
@@ -154,7 +154,7 @@ void TickViewportStream() {
     TheViewportShmWriter().Tick();
 }
 
-void CaptureViewportForStream(const PlayerLoop& loop) {
+void PublishShownFrame(const PlayerLoop& loop) {
     if (!RemoteGuestStreamOn()) return;
     // The panels drawn after the viewport may have changed the settings.
     SyncViewerDrawState(loop.state, loop.shown);
@@ -165,7 +165,7 @@ void CaptureViewportForStream(const PlayerLoop& loop) {
         reinterpret_cast<ImTextureID>(static_cast<intptr_t>(loop.shown.track_a.texture));
     target.picture.ready = has_picture;
     ViewportShmWriter& writer = TheViewportShmWriter();
-    writer.CaptureViewport(RequestOf(loop, has_picture), DrawViewerIntoStream, &target);
+    writer.CaptureViewport(ShownFrameRecordOf(loop, has_picture), DrawViewerIntoStream, &target);
     const double delay = writer.WakeDelay(loop.state.playing);
     if (delay >= 0.0) RequestRedrawAt(glfwGetTime() + delay);
 }

@@ -8,4 +8,4 @@ void TickViewportStream();
 // After the interface frame is built: draws the viewer's picture into the
 // stream's framebuffer (only while the stream is on) and asks the loop to
 // wake when the stream needs it.
-void CaptureViewportForStream(const PlayerLoop& loop);
+void PublishShownFrame(const PlayerLoop& loop);

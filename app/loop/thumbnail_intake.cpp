@@ -82,7 +82,7 @@ void NoteAspect(const ThumbnailIntakeHooks& hooks, int32_t track, int32_t width,
         hooks.note_aspect(track, static_cast<float>(width) / static_cast<float>(height));
 }
 
-bool StripHolds(const TimelineThumbnailKey& key, TrackBStrip& strip) {
+bool StripHolds(const TimelineThumbnailKey& key, TrackBTextures& strip) {
     std::lock_guard lock(strip.mutex);
     const auto layer = strip.layers.find(key.layer);
     return layer != strip.layers.end() && layer->second.count(key.frame) > 0;
@@ -101,7 +101,7 @@ bool RowsHold(const TimelineThumbnailKey& key, PlaylistManager& playlist, int32_
 
 }  // namespace
 
-bool TimelineThumbAlreadyStored(const TimelineThumbnailKey& key, PlaylistManager& playlist, TrackBStrip& strip,
+bool TimelineThumbAlreadyStored(const TimelineThumbnailKey& key, PlaylistManager& playlist, TrackBTextures& strip,
                                 int32_t current_row) {
     if (!key.exact) return false;
     return key.target == 1 ? StripHolds(key, strip) : RowsHold(key, playlist, current_row);
@@ -128,7 +128,7 @@ void TakeTimelineThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& sho
     }
 }
 
-void TakeStripThumbnails(TrackBStrip& strip, const ThumbnailIntakeHooks& hooks, ThumbnailIntakeResult& result,
+void TakeStripThumbnails(TrackBTextures& strip, const ThumbnailIntakeHooks& hooks, ThumbnailIntakeResult& result,
                          int32_t budget) {
     if (!hooks.take_strip) return;
     for (int32_t taken = 0; taken < budget; ++taken) {
@@ -155,7 +155,7 @@ void TakeStripThumbnails(TrackBStrip& strip, const ThumbnailIntakeHooks& hooks, 
     }
 }
 
-ThumbnailIntakeResult TakeReadyThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& shown, TrackBStrip& strip,
+ThumbnailIntakeResult TakeReadyThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& shown, TrackBTextures& strip,
                                           const ThumbnailIntakeHooks& hooks) {
     ThumbnailIntakeResult result;
     TakeTimelineThumbnails(playlist, shown, hooks, result);

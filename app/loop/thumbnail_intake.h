@@ -14,7 +14,7 @@
 
 class PlaylistManager;
 struct TimelineThumbnailMap;
-struct TrackBStrip;
+struct TrackBTextures;
 
 inline constexpr int32_t kTimelineThumbnailsPerTick = 8;
 inline constexpr int32_t kStripThumbnailsPerTick = 8;
@@ -64,7 +64,7 @@ struct TimelineThumbnailKey {
 // frame, so a second upload of it can be skipped. A movie's picture (not
 // exact) is never held: it always replaces the one read near its frame.
 // Takes track B's strip mutex or the rows' mutex.
-bool TimelineThumbAlreadyStored(const TimelineThumbnailKey& key, PlaylistManager& playlist, TrackBStrip& strip,
+bool TimelineThumbAlreadyStored(const TimelineThumbnailKey& key, PlaylistManager& playlist, TrackBTextures& strip,
                                 int32_t current_row);
 
 struct ThumbnailIntakeHooks {
@@ -99,9 +99,9 @@ void TakeTimelineThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& sho
 // Files up to `budget` ready strip thumbnails into track B's strip; one made
 // for another clip than B's is skipped, and textures the filing replaces are
 // released through the texture guard.
-void TakeStripThumbnails(TrackBStrip& strip, const ThumbnailIntakeHooks& hooks, ThumbnailIntakeResult& result,
+void TakeStripThumbnails(TrackBTextures& strip, const ThumbnailIntakeHooks& hooks, ThumbnailIntakeResult& result,
                          int32_t budget = kStripThumbnailsPerTick);
 
 // Both, in the tick's order.
-ThumbnailIntakeResult TakeReadyThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& shown, TrackBStrip& strip,
+ThumbnailIntakeResult TakeReadyThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& shown, TrackBTextures& strip,
                                           const ThumbnailIntakeHooks& hooks);

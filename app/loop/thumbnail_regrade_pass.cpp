@@ -59,7 +59,7 @@ bool Refill(const TextureRefill& refill, const ThumbnailRegradeResult& result) {
     return IsUploadablePicture(picture) && refill(result.texture, picture);
 }
 
-RegradeUpload UploadStripResult(const ThumbnailRegradeResult& result, TrackBStrip& strip,
+RegradeUpload UploadStripResult(const ThumbnailRegradeResult& result, TrackBTextures& strip,
                                 const TextureRefill& refill) {
     std::lock_guard lock(strip.mutex);
     if (TextureAt(strip.layers, result.key_first, result.key_second) != result.texture) return RegradeUpload::kDropped;
@@ -90,7 +90,7 @@ void QueueRowBatch(const RegradeBatch& batch, PlaylistManager& playlist, Regrade
         if (services.queue && services.queue(std::move(job))) ++loop.tally.jobs_queued;
 }
 
-void QueueStripBatch(const RegradeBatch& batch, const RegradeFrameFacts& facts, TrackBStrip& strip,
+void QueueStripBatch(const RegradeBatch& batch, const RegradeFrameFacts& facts, TrackBTextures& strip,
                      const ThumbnailStripStore& store, RegradeLoop& loop, const RegradeServices& services) {
     if (!facts.track_b_shown || facts.track_b_grade == nullptr) return;
     // Track B has no row: its strip takes B's own grade over the colours its path starts with.
@@ -162,7 +162,7 @@ std::vector<ThumbnailRegradeJob> StripRegradeJobs(const ThumbnailStripStore& sto
 }
 
 RegradeUpload UploadRegradeResult(const ThumbnailRegradeResult& result, PlaylistManager& playlist,
-                                  TrackBStrip& strip, const ThumbnailGenerations& generations,
+                                  TrackBTextures& strip, const ThumbnailGenerations& generations,
                                   const TextureRefill& refill) {
     if (result.target == kRegradeTrackB) {
         if (DecideRegradeResultUse(result, generations, nullptr) == RegradeResultUse::kDrop)
@@ -181,7 +181,7 @@ RegradeUpload UploadRegradeResult(const ThumbnailRegradeResult& result, Playlist
 }
 
 void RunThumbnailRegrades(RegradeLoop& loop, const RegradeFrameFacts& facts, PlaylistManager& playlist,
-                          TrackBStrip& strip, const ThumbnailStripStore& store, ThumbnailGenerations& generations,
+                          TrackBTextures& strip, const ThumbnailStripStore& store, ThumbnailGenerations& generations,
                           const RegradeServices& services) {
     if (facts.shown_row >= 0)
         NoteRowLookChange(loop.schedule, facts.shown_row, facts.look_changed, facts.geometry_changed, facts.now);

@@ -23,7 +23,7 @@
 class PlaylistManager;
 struct PlaylistItem;
 struct ThumbnailStripStore;
-struct TrackBStrip;
+struct TrackBTextures;
 
 // The copy of track B's grade the loop compares against.
 struct TrackBGradeWatch {
@@ -55,7 +55,7 @@ using TextureRefill = std::function<bool(uint32_t texture, const ThumbnailPictur
 // What one result became: uploaded into its texture, or dropped (stale, its
 // row or texture gone or moved on).
 RegradeUpload UploadRegradeResult(const ThumbnailRegradeResult& result, PlaylistManager& playlist,
-                                  TrackBStrip& strip, const ThumbnailGenerations& generations,
+                                  TrackBTextures& strip, const ThumbnailGenerations& generations,
                                   const TextureRefill& refill);
 
 // The loop's counters, reported in "status" as "thumbnail_regrade".
@@ -95,7 +95,7 @@ struct RegradeServices {
 // The frame-end step: notes the changes, queues the batches that are due and
 // uploads what came back.
 void RunThumbnailRegrades(RegradeLoop& loop, const RegradeFrameFacts& facts, PlaylistManager& playlist,
-                          TrackBStrip& strip, const ThumbnailStripStore& store, ThumbnailGenerations& generations,
+                          TrackBTextures& strip, const ThumbnailStripStore& store, ThumbnailGenerations& generations,
                           const RegradeServices& services);
 
 // The loop's one re-grade state, and its "status" member.

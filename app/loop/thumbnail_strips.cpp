@@ -1,8 +1,9 @@
 #include "app/loop/thumbnail_strips.h"
 
+#include <algorithm>
 #include <set>
 
-std::vector<uint32_t> StoreStripTexture(TrackBStrip& strip, int32_t layer, int32_t frame, uint32_t texture) {
+std::vector<uint32_t> StoreStripTexture(TrackBTextures& strip, int32_t layer, int32_t frame, uint32_t texture) {
     std::lock_guard lock(strip.mutex);
     uint32_t& slot = strip.layers[layer][frame];
     const uint32_t previous = slot;
@@ -11,7 +12,7 @@ std::vector<uint32_t> StoreStripTexture(TrackBStrip& strip, int32_t layer, int32
     return {previous};
 }
 
-std::vector<uint32_t> TakeAllStripTextures(TrackBStrip& strip) {
+std::vector<uint32_t> TakeAllStripTextures(TrackBTextures& strip) {
     std::lock_guard lock(strip.mutex);
     std::set<uint32_t> held;
     for (const auto& [layer, frames] : strip.layers) {
@@ -21,6 +22,39 @@ std::vector<uint32_t> TakeAllStripTextures(TrackBStrip& strip) {
     }
     strip.layers.clear();
     return {held.begin(), held.end()};
+}
+
+TrackBTextures& ShownTrackBTextures() {
+    static TrackBTextures textures;
+    return textures;
+}
+
+uint32_t TrackBTextureAt(int32_t layer, int32_t frame) {
+    TrackBTextures& textures = ShownTrackBTextures();
+    std::lock_guard lock(textures.mutex);
+    const auto found = textures.layers.find(layer);
+    if (found == textures.layers.end()) return 0;
+    const auto texture = found->second.find(frame);
+    return texture == found->second.end() ? 0 : texture->second;
+}
+
+std::vector<uint32_t> TrackBTextureIds() {
+    TrackBTextures& textures = ShownTrackBTextures();
+    std::lock_guard lock(textures.mutex);
+    std::set<uint32_t> held;
+    for (const auto& [layer, frames] : textures.layers) {
+        for (const auto& [frame, texture] : frames) {
+            if (texture != 0) held.insert(texture);
+        }
+    }
+    return {held.begin(), held.end()};
+}
+
+bool IsCurrentTrackBTexture(const TrackBTextureEntry& entry, const std::string& path) {
+    std::string entry_path = entry.path;
+    std::replace(entry_path.begin(), entry_path.end(), '\\', '/');
+    if (path.empty() || entry_path != path) return false;
+    return TrackBTextureAt(entry.layer, entry.frame) == entry.texture;
 }
 
 uint32_t StoreTimelineTexture(TimelineThumbnailMap& map, int32_t frame, uint32_t texture) {

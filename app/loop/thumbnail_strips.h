@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "model/frame_value_map.h"
@@ -16,8 +17,8 @@ struct TimelineThumbnailMap {
     FrameValueMap textures;
 };
 
-// Track B's strip: textures by layer, then frame.
-struct TrackBStrip {
+// Track B's uploaded frames: textures by layer, then frame.
+struct TrackBTextures {
     std::mutex mutex;
     std::map<int32_t, FrameValueMap> layers;
     int64_t generation = 0;  // raised when the strip's pictures must be made again
@@ -26,11 +27,30 @@ struct TrackBStrip {
 
 // Files `texture` under the layer and frame; returns the textures it
 // replaced (never `texture` itself). Takes the strip's mutex.
-std::vector<uint32_t> StoreStripTexture(TrackBStrip& strip, int32_t layer, int32_t frame, uint32_t texture);
+std::vector<uint32_t> StoreStripTexture(TrackBTextures& strip, int32_t layer, int32_t frame, uint32_t texture);
 
 // Empties the strip and returns every texture it held, once each. Takes the
 // strip's mutex.
-std::vector<uint32_t> TakeAllStripTextures(TrackBStrip& strip);
+std::vector<uint32_t> TakeAllStripTextures(TrackBTextures& strip);
+
+// Track B's textures on screen, renewed with each clip B loads.
+TrackBTextures& ShownTrackBTextures();
+
+// The texture of B's frame on that layer; 0 when none. Takes the mutex.
+uint32_t TrackBTextureAt(int32_t layer, int32_t frame);
+// The distinct textures B holds on every layer, ascending. Takes the mutex.
+std::vector<uint32_t> TrackBTextureIds();
+
+// A remembered upload of one of B's frames.
+struct TrackBTextureEntry {
+    uint32_t texture = 0;
+    std::string path;
+    int32_t layer = 0;
+    int32_t frame = 0;
+};
+// Whether the entry is still B's texture for its layer and frame: false for
+// an empty `path` or another path than the entry's (its '\' read as '/').
+bool IsCurrentTrackBTexture(const TrackBTextureEntry& entry, const std::string& path);
 
 // Files a timeline thumbnail of the shown clip; returns the replaced texture
 // (0 for none). Takes the map's mutex.

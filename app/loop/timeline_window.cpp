@@ -166,7 +166,7 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
     bindings.fill_model = [&state, &tick](TimelineToolbarModel& model, const PlayerContext&) {
         model.paint_tools_shown = tick.model.tools_shown;
         model.paint_tools_enabled = tick.model.tools_enabled;
-        model.loop_mode = static_cast<int32_t>(state.loop_mode);
+        model.loop_mode = static_cast<int32_t>(PlaybackLoopSettings().loop_mode);
         model.playing = state.playing;
         model.playing_reverse = state.playing && state.reverse;
         model.ab_mode_on = state.ab_compare_on;

@@ -100,7 +100,7 @@ FilmstripTrackFacts TrackBFacts(const ThumbnailStripCall& call) {
     facts.layer = ShownStripLayers().b;
     FrameValueMap textures;
     {
-        TrackBStrip& shown = ShownTrackBStrip();
+        TrackBTextures& shown = ShownTrackBTextures();
         std::lock_guard lock(shown.mutex);
         auto found = shown.layers.find(facts.layer);
         if (found == shown.layers.end() && shown.layers.size() == 1) found = shown.layers.begin();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <GLFW/glfw3.h>
+#include <nlohmann/json.hpp>
 
 #include <imgui.h>
 
@@ -154,7 +155,7 @@ bool RunWipeDividerInput(PlayerLoop& loop, bool busy) {
 }
 
 WipeSegment WipeLineEndPoints(float position, float angle, float x, float y, float w, float h) {
-    return DividerSegmentOnScreen(position, angle, ViewAt(x, y, w, h));
+    return WipeLineOnScreen(ViewAt(x, y, w, h), position, angle);
 }
 
 WipeLineLook LastWipeLineLook() { return {Divider().fade, Divider().wanted}; }
@@ -194,6 +195,39 @@ void DrawWipeDivider(PlayerLoop& loop) {
     const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(font_size, 1e9f, 0.0f, label.c_str());
     draw->AddText(ImGui::GetFont(), font_size, ImVec2(handle.x - size.x * 0.5f, handle.y - size.y * 0.5f), light,
                   label.c_str());
+}
+
+WipePoint WipeHandlePoint(const MainLoopState& state, WipePoint origin, WipePoint size) {
+    return WipeHandleCentre(Divider().handle, state.wipe_position, state.wipe_angle,
+                            ViewAt(origin.x, origin.y, size.x, size.y));
+}
+
+nlohmann::json WipeHandleJson(const MainLoopState& state) {
+    const PictureRect& rect = state.picture_rect;
+    if (!state.ab_compare_on || state.ab_view != 1 || rect.width <= 1.0f || rect.height <= 1.0f) return nullptr;
+    const WipePoint handle = WipeHandlePoint(state, {rect.x, rect.y}, {rect.width, rect.height});
+    const WipeViewGeometry view = ViewOf(state);
+    const WipeSegment line = WipeLineOnScreen(view, state.wipe_position, state.wipe_angle);
+    const float dx = line.b.x - line.a.x, dy = line.b.y - line.a.y;
+    const float length = std::hypot(dx, dy);
+    const float to_line = length > 0.0f
+                              ? std::fabs((handle.x - line.a.x) * dy - (handle.y - line.a.y) * dx) / length
+                              : std::hypot(handle.x - line.a.x, handle.y - line.a.y);
+    const DividerState& divider = Divider();
+    const bool right_held = ImGui::GetCurrentContext() != nullptr && ImGui::IsMouseDown(ImGuiMouseButton_Right);
+    return {{"swipe", state.wipe_position},
+            {"angle", state.wipe_angle},
+            {"line", {line.a.x, line.a.y, line.b.x, line.b.y}},
+            {"handle", {handle.x, handle.y}},
+            {"handle_to_line_px", to_line},
+            {"pivot_sampled", {divider.handle.u, divider.handle.v}},
+            {"picture", {rect.x, rect.y, rect.width, rect.height}},
+            {"flip_h", view.flip_x},
+            {"flip_v", view.flip_y},
+            {"rotation", view.rotation},
+            {"dragging", divider.drag.pressed},
+            {"moving", divider.drag.pressed && divider.drag.moved},
+            {"rotating", divider.rotate.on && right_held}};
 }
 
 bool WipeHandleCircle(const PlayerLoop& loop, float& x, float& y, float& radius) {

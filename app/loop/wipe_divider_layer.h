@@ -3,6 +3,8 @@
 // drag), turns it (right drag around the handle) or steps its angle (double
 // click); it is drawn with its handle and label, and fades when the pointer
 // rests or leaves the picture.
+#include <nlohmann/json_fwd.hpp>
+
 struct PlayerLoop;
 
 // Inside the viewer window, before the drawings take the pointer. True while
@@ -21,5 +23,14 @@ WipeLineLook LastWipeLineLook();
 // screen, with the viewer's flips and turn.
 struct WipeSegment;
 WipeSegment WipeLineEndPoints(float position, float angle, float x, float y, float w, float h);
+// The handle's point on screen for a picture at `origin` of `size`: the pivot
+// kept in picture space while the wipe's position and angle stand, so it
+// follows the view's flips and turn.
+struct MainLoopState;
+struct PixelPoint;
+PixelPoint WipeHandlePoint(const MainLoopState& state, PixelPoint origin, PixelPoint size);
+// The "wipe" object of "status": the wipe and its handle on screen, or null
+// unless compare shows the split on a picture of some size.
+nlohmann::json WipeHandleJson(const MainLoopState& state);
 // The handle's circle with its reach, while the wipe shows; false otherwise.
 bool WipeHandleCircle(const PlayerLoop& loop, float& x, float& y, float& radius);

@@ -90,7 +90,7 @@ void ApplySeek(const json& message, MainLoopState& state, SessionState& session,
     if (!session.sync_locked) return;
     const FollowerSeek decision =
         DecideFollowerSeek(session.stall, Now(hooks.window_time), state.current_frame, state.playing, state.reverse,
-                           seek.frame, state.in_point, static_cast<int32_t>(state.loop_mode), hooks.preload_all_to_ram,
+                           seek.frame, state.in_point, PlaybackLoopSettings().loop_mode, hooks.preload_all_to_ram,
                            kFollowerSeekTolerance);
     if (!decision.apply) return;
     state.current_frame = decision.frame;

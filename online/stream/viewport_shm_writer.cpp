@@ -321,11 +321,11 @@ void ViewportShmWriter::ReleaseGlResources() {
     framebuffer_ = texture_ = gl_width_ = gl_height_ = 0;
 }
 
-void ViewportShmWriter::CaptureViewport(const ViewportCaptureRequest& request, StreamDrawRoutine draw,
+void ViewportShmWriter::CaptureViewport(const ShownFrameRecord& request, StreamDrawRoutine draw,
                                         void* context) {
     if (!capture_wanted_) return;
     last_request_playing_ = request.playing;
-    last_request_fps_ = request.clip_fps;
+    last_request_fps_ = request.fps;
     ScopedCostTimer timer(*this);
     SavedGlState saved;
     if (release_index_ >= 0 || ReadbackInFlight()) {
@@ -344,21 +344,21 @@ void ViewportShmWriter::CaptureViewport(const ViewportCaptureRequest& request, S
         const bool lags = read != 0 && section_.Sequence() / 2 + in_use > read / 2 + 1;
         const bool can_capture = free_buffer != nullptr && !lags;
         const double since = SecondsSince(last_capture_);
-        const bool frame_changed = !captured_before_ || request.frame_key != last_frame_key_;
-        const bool view_changed = !captured_before_ || request.view_key != last_view_key_;
+        const bool frame_changed = !captured_before_ || request.content_key != last_frame_key_;
+        const bool view_changed = !captured_before_ || request.look_key != last_view_key_;
         const bool stale = !captured_before_ || since >= 1.0;
         bool due;
         if (request.playing) {
-            const float fps = request.clip_fps > 0.5f && request.clip_fps < 1000.0f ? request.clip_fps : 24.0f;
+            const float fps = request.fps > 0.5f && request.fps < 1000.0f ? request.fps : 24.0f;
             const double period_s = static_cast<double>(static_cast<int64_t>(1000000.0 / fps)) / 1e6;
             due = frame_changed || (view_changed && since >= period_s) || stale;
         } else {
             due = view_changed || stale;
         }
         if (due && !can_capture && view_changed) {
-            if (skipped_pending_ && skipped_view_key_ != request.view_key) ++dropped_;
+            if (skipped_pending_ && skipped_view_key_ != request.look_key) ++dropped_;
             skipped_pending_ = true;
-            skipped_view_key_ = request.view_key;
+            skipped_view_key_ = request.look_key;
         }
         frames_dropped_status_ = dropped_;
         if (due && can_capture) {
@@ -369,13 +369,13 @@ void ViewportShmWriter::CaptureViewport(const ViewportCaptureRequest& request, S
     saved.Restore();
 }
 
-void ViewportShmWriter::IssueReadback(ReadbackBuffer& b, const ViewportCaptureRequest& request,
+void ViewportShmWriter::IssueReadback(ReadbackBuffer& b, const ShownFrameRecord& request,
                                       StreamDrawRoutine draw, void* context) {
     const GlFunctions& gl = Gl();
     const int fw = static_cast<int>(gl_width_), fh = static_cast<int>(gl_height_);
-    const StreamRect rect = request.has_picture
+    const StreamRect rect = request.shown
                                 ? PlaceStreamPicture(static_cast<float>(fw), static_cast<float>(fh),
-                                                     request.source_width, request.source_height, request.zoom,
+                                                     request.picture_width, request.picture_height, request.zoom,
                                                      request.pan_x, request.pan_y)
                                 : StreamRect{};
     ReadbackGlExtra().Disable(GL_SCISSOR_TEST);
@@ -387,7 +387,7 @@ void ViewportShmWriter::IssueReadback(ReadbackBuffer& b, const ViewportCaptureRe
     gl.glClear(GL_COLOR_BUFFER_BIT);
     gl.glClearColor(old_clear[0], old_clear[1], old_clear[2], old_clear[3]);
     const float r[4] = {rect.x, rect.y, rect.width, rect.height};
-    const bool drawn = request.has_picture && draw != nullptr && rect.width > 0 && rect.height > 0;
+    const bool drawn = request.shown && draw != nullptr && rect.width > 0 && rect.height > 0;
     if (drawn) {
         draw(context, r, fw, fh);
         gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);  // the routine may have moved it
@@ -398,23 +398,23 @@ void ViewportShmWriter::IssueReadback(ReadbackBuffer& b, const ViewportCaptureRe
 
     const auto now = Clock::now();
     FrameRecord& rec = b.record;
-    rec.shm.frame_index = request.frame_index;
+    rec.shm.frame_index = request.frame;
     rec.capture_us = std::chrono::duration_cast<std::chrono::microseconds>(now - stream_start_).count();
-    rec.shm.pts_us = pts_.Next(rec.capture_us, request.playing, request.frame_index, request.clip_fps);
+    rec.shm.pts_us = pts_.Next(rec.capture_us, request.playing, request.frame, request.fps);
     rec.shm.paused = !request.playing;
-    rec.shm.clip_fps = request.clip_fps;
+    rec.shm.clip_fps = request.fps;
     std::memcpy(rec.shm.picture_rect, r, sizeof r);
     b.state = b.fence ? 1 : 0;
     b.serial = ++serial_counter_;
 
     captured_before_ = true;
     last_capture_ = now;
-    last_frame_key_ = request.frame_key;
-    last_view_key_ = request.view_key;
+    last_frame_key_ = request.content_key;
+    last_view_key_ = request.look_key;
     skipped_pending_ = false;
     frames_captured_.fetch_add(1);
-    source_width_ = drawn || (request.has_picture && draw) ? request.reported_width : 0;
-    source_height_ = drawn || (request.has_picture && draw) ? request.reported_height : 0;
+    source_width_ = drawn || (request.shown && draw) ? request.frame_width : 0;
+    source_height_ = drawn || (request.shown && draw) ? request.frame_height : 0;
 }
 
 void ViewportShmWriter::CollectReadback() {

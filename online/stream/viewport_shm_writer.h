@@ -61,17 +61,17 @@ struct ViewportShmStatus {
     std::string section_name;
 };
 
-struct ViewportCaptureRequest {
-    bool has_picture = false;
-    float source_width = 0, source_height = 0;
+struct ShownFrameRecord {
+    bool shown = false;                        // a picture was drawn this tick
+    float picture_width = 0, picture_height = 0;  // the picture as shown, after pixel aspect
     float zoom = 1.0f;
     float pan_x = 0, pan_y = 0;
-    uint64_t frame_key = 0;
-    uint64_t view_key = 0;
-    int64_t frame_index = -1;
+    uint64_t content_key = 0;  // what is shown
+    uint64_t look_key = 0;     // the content key and everything that changes the look
+    int64_t frame = -1;        // -1 when nothing is shown
     bool playing = false;
-    float clip_fps = 0.0f;
-    int32_t reported_width = 0, reported_height = 0;
+    float fps = 0.0f;
+    int32_t frame_width = 0, frame_height = 0;  // the decoded frame's pixels
 };
 
 // Draws the viewer's picture into `rect` (top-left origin) of the bound
@@ -87,7 +87,7 @@ public:
 
     void Request(bool on, int32_t width, int32_t height);
     void Tick();
-    void CaptureViewport(const ViewportCaptureRequest& request, StreamDrawRoutine draw, void* context);
+    void CaptureViewport(const ShownFrameRecord& request, StreamDrawRoutine draw, void* context);
     double WakeDelay(bool playing) const;
     ViewportShmStatus StateWord() const;
     void Shutdown();
@@ -118,7 +118,7 @@ private:
     void JoinPublisher();
     bool Idle() const;
     bool ReadbackInFlight() const;
-    void IssueReadback(ReadbackBuffer& buffer, const ViewportCaptureRequest& request, StreamDrawRoutine draw,
+    void IssueReadback(ReadbackBuffer& buffer, const ShownFrameRecord& request, StreamDrawRoutine draw,
                        void* context);
     void SetError(const std::string& text);
 

@@ -50,7 +50,7 @@ float WrapAngle(float degrees) {
 }
 
 float PivotFraction(WipePoint pivot, float angle, const WipeViewGeometry& view) {
-    return std::clamp(WipeFractionAtScreenPoint(pivot.x, pivot.y, angle, view), 0.0f, 1.0f);
+    return std::clamp(WipePositionAtPoint(pivot.x, pivot.y, angle, view), 0.0f, 1.0f);
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ bool WipeRegionCentre(float position, float angle, bool flip_x, bool flip_y, int
     return true;
 }
 
-float WipeFractionAtScreenPoint(float px, float py, float angle, const WipeViewGeometry& view) {
+float WipePositionAtPoint(float px, float py, float angle, const WipeViewGeometry& view) {
     const WipeViewGeometry usable = Usable(view);
     const StrokePoint p = MapToPicture(usable, px, py);
     return FractionOfPicturePoint(p.x, p.y, angle);
@@ -121,7 +121,7 @@ WipeSegment WipeLineInUnitSquare(float position, float angle) {
     return {{a, 0.0f}, {a, 1.0f}};
 }
 
-WipeSegment DividerSegmentOnScreen(float position, float angle, const WipeViewGeometry& view) {
+WipeSegment WipeLineOnScreen(const WipeViewGeometry& view, float position, float angle) {
     const WipeViewGeometry usable = Usable(view);
     const WipeSegment unit = WipeLineInUnitSquare(position, angle);
     return {MapToPixels(usable, unit.a.x, unit.a.y), MapToPixels(usable, unit.b.x, unit.b.y)};
@@ -135,7 +135,7 @@ void SetWipeHandleAt(WipePivot& handle, const WipeViewGeometry& view, WipePoint 
 }
 
 void CenterWipeHandle(WipePivot& handle, float position, float angle, const WipeViewGeometry& view) {
-    const WipeSegment line = DividerSegmentOnScreen(position, angle, view);
+    const WipeSegment line = WipeLineOnScreen(view, position, angle);
     SetWipeHandleAt(handle, view, {(line.a.x + line.b.x) * 0.5f, (line.a.y + line.b.y) * 0.5f});
     handle.position = position;
     handle.angle = angle;
@@ -147,7 +147,7 @@ void FollowWipeHandle(WipePivot& handle, float position, float angle, const Wipe
         return;
     }
     const WipePoint at = MapToPixels(Usable(view), handle.u, handle.v);
-    const WipeSegment line = DividerSegmentOnScreen(position, angle, view);
+    const WipeSegment line = WipeLineOnScreen(view, position, angle);
     const float dx = line.b.x - line.a.x, dy = line.b.y - line.a.y;
     const float length2 = dx * dx + dy * dy;
     const float t = length2 > 0.0f ? std::clamp(((at.x - line.a.x) * dx + (at.y - line.a.y) * dy) / length2, 0.0f, 1.0f)
@@ -182,7 +182,7 @@ void BeginWipeDrag(WipeDrag& drag, WipePoint pointer, const WipeLine& wipe, cons
     drag.pressed = true;
     drag.press = pointer;
     drag.position_at_press = wipe.position;
-    drag.fraction_at_press = WipeFractionAtScreenPoint(pointer.x, pointer.y, wipe.angle, view);
+    drag.fraction_at_press = WipePositionAtPoint(pointer.x, pointer.y, wipe.angle, view);
     drag.view = view;
 }
 
@@ -192,7 +192,7 @@ bool DragWipe(WipeDrag& drag, WipePoint pointer, float angle, float threshold, f
         if (std::hypot(pointer.x - drag.press.x, pointer.y - drag.press.y) < threshold) return false;
         drag.moved = true;
     }
-    const float fraction = WipeFractionAtScreenPoint(pointer.x, pointer.y, angle, drag.view);
+    const float fraction = WipePositionAtPoint(pointer.x, pointer.y, angle, drag.view);
     position = std::clamp(fraction + drag.position_at_press - drag.fraction_at_press, 0.0f, 1.0f);
     return true;
 }

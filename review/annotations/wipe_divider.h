@@ -34,11 +34,11 @@ bool PointShowsB(bool compare_on, int32_t view, float u, float v, float position
 // 32 x 32 grid of samples; false when fewer than 32 samples show B.
 bool WipeRegionCentre(float position, float angle, bool flip_x, bool flip_y, int32_t rotation, float& x, float& y);
 // The same for a screen point.
-float WipeFractionAtScreenPoint(float px, float py, float angle, const WipeViewGeometry& view);
+float WipePositionAtPoint(float px, float py, float angle, const WipeViewGeometry& view);
 
 // The divider's ends in picture-normalised coordinates and on screen.
 WipeSegment WipeLineInUnitSquare(float position, float angle);
-WipeSegment DividerSegmentOnScreen(float position, float angle, const WipeViewGeometry& view);
+WipeSegment WipeLineOnScreen(const WipeViewGeometry& view, float position, float angle);
 
 // The handle the user grabs, in picture coordinates, and the wipe it was placed for.
 struct WipePivot {

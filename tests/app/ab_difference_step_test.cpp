@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/loop/clip_facts.h"
+#include "app/loop/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 
 namespace {
@@ -44,6 +45,33 @@ TEST(AbDifferenceRequestOf, CarriesTheClipsAndTheLocksOfTheirOwnClip) {
     EXPECT_TRUE(request.hold_a);
     EXPECT_EQ(request.held_a, 3);
     EXPECT_FALSE(AbDifferenceRequestOf(facts, nullptr).hold_b) << "no cache, no locks";
+}
+
+// The band pauses for anything that needs the machine or is about to change
+// the pictures; a still, settled viewer lets it run.
+TEST(DifferenceBandBusy, PausesForPlaybackSwitchesAPendingResumeAndLoadingTracks) {
+    struct Case {
+        const char* what;
+        void (*set)(MainLoopState&);
+        bool resume_playing;
+        bool b_loading;
+        bool busy;
+    };
+    const Case cases[] = {
+        {"still and settled", [](MainLoopState&) {}, false, false, false},
+        {"playing", [](MainLoopState& s) { s.playing = true; }, true, false, true},
+        {"a switch will start playing", [](MainLoopState&) {}, true, false, true},
+        {"a row switch pending", [](MainLoopState& s) { s.switch_state = 2; }, false, false, true},
+        {"a playlist transition", [](MainLoopState& s) { s.playlist_transitioning = true; }, false, false, true},
+        {"A waits for its first picture", [](MainLoopState& s) { s.awaiting_first_picture = true; }, false, false,
+         true},
+        {"B is loading", [](MainLoopState&) {}, false, true, true},
+    };
+    for (const Case& c : cases) {
+        MainLoopState state;
+        c.set(state);
+        EXPECT_EQ(DifferenceBandBusy(state, c.resume_playing, c.b_loading), c.busy) << c.what;
+    }
 }
 
 }  // namespace

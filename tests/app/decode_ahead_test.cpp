@@ -114,7 +114,7 @@ TEST_F(AheadFixture, PlayingForwardRequestsAheadOfThePlayheadUpToTheOutPoint) {
     state.playing = true;
     state.current_frame = 90;
     state.out_point = 100;
-    state.loop_mode = LoopMode::Off;
+    SetLoopMode(PlaybackLoopSettings(), kLoopOff);
     int32_t published_a = -1;
     hooks.publish_decode_modes = [&](int32_t a, int32_t) { published_a = a; };
     Run();
@@ -125,7 +125,7 @@ TEST_F(AheadFixture, PlayingForwardRequestsAheadOfThePlayheadUpToTheOutPoint) {
     EXPECT_EQ(published_a, kDecodeModeSequencePlayback);
 
     made.clear();
-    state.loop_mode = LoopMode::SingleVideo;
+    SetLoopMode(PlaybackLoopSettings(), kLoopSingleVideo);
     state.in_point = 80;
     Run();
     const std::vector<int32_t> ahead = FramesOf(made, false, "", 1);

@@ -66,7 +66,7 @@ protected:
     FakeThumbnailTextures textures;
     PlaylistManager playlist;
     MainLoopState state;
-    TrackBStrip strip;
+    TrackBTextures strip;
     std::deque<FrameNotice> queue;
     FrameNoticeHooks hooks;
     int32_t current_row = 0;

@@ -36,6 +36,7 @@ KeyboardReading ReadingOf(const Press& press) {
 class KeyboardCommands : public ::testing::Test {
 protected:
     void SetUp() override {
+        PlaybackLoopSettings() = {};  // one record per process: each case starts from the defaults
         saved_draw_ = MainViewerDrawState();
         saved_switches_ = MainViewerViewSwitches();
         saved_keymap_ = PrimaryKeymap();
@@ -267,22 +268,23 @@ TEST_F(KeyboardCommands, ToolsToggleAndEscapePutsThemDownWithTheDragModes) {
     EXPECT_FALSE(kept_.escape_taken) << "the mark lasts one tick";
 }
 
-TEST_F(KeyboardCommands, LoopToggleAndPingPongReturnToTheModeBefore) {
-    state_.loop_mode = LoopMode::Playlist;
+TEST_F(KeyboardCommands, LoopToggleFlipsTheSwitchAloneAndPingPongReturnsToTheModeBefore) {
+    const LoopSettings& loop = PlaybackLoopSettings();
+    SetLoopMode(PlaybackLoopSettings(), kLoopPlaylist);
     Commands({{96}});
-    EXPECT_EQ(state_.loop_mode, LoopMode::PingPong);
+    EXPECT_EQ(loop, (LoopSettings{kLoopPingPong, true, false}));
     Commands({{96}});
-    EXPECT_EQ(state_.loop_mode, LoopMode::Playlist);
+    EXPECT_EQ(loop, (LoopSettings{kLoopPlaylist, true, false}));
     Commands({{42}});
-    EXPECT_EQ(state_.loop_mode, LoopMode::Off);
+    EXPECT_EQ(loop, (LoopSettings{kLoopPlaylist, false, false})) << "the mode stays as chosen";
     Commands({{42}});
-    EXPECT_EQ(state_.loop_mode, LoopMode::Playlist);
+    EXPECT_EQ(loop, (LoopSettings{kLoopPlaylist, true, false}));
+    SetLoopMode(PlaybackLoopSettings(), kLoopOff);
     Commands({{42}});
+    EXPECT_EQ(loop, (LoopSettings{kLoopOff, true, false})) << "looping on with the mode off wraps at the range end";
     Commands({{96}});
     Commands({{96}});
-    EXPECT_EQ(state_.loop_mode, LoopMode::Off) << "ping-pong started from no loop goes back to none";
-    EXPECT_EQ(ToggleLoopPingPong(LoopMode::PingPong, static_cast<LoopMode>(7)), LoopMode::SingleVideo)
-        << "a remembered mode past the known ones loops the clip";
+    EXPECT_EQ(loop.loop_mode, kLoopOff) << "ping-pong started from no loop goes back to none";
 }
 
 TEST_F(KeyboardCommands, PlayReverseMuteViewFlipsAndInOutPoints) {

@@ -37,11 +37,12 @@ protected:
     int32_t interface_frame = 0;
 
     void SetUp() override {
+        PlaybackLoopSettings() = {};  // one record per process: each case starts from the defaults
         facts.playable_count = 1000;
         facts.track_a_count = 1000;
         facts.metadata_a = true;
         facts.fps_preset_index = 1;  // 24 fps
-        state.loop_mode = LoopMode::Off;
+        SetLoopMode(PlaybackLoopSettings(), kLoopOff);
         state.playing = true;
     }
 
@@ -89,7 +90,7 @@ TEST_F(PlaybackClockStepTest, AdvancesWholeFramesAtTheRowsRate) {
         SCOPED_TRACE(c.preset);
         state = MainLoopState{};
         clock = PlaybackClockStepState{};
-        state.loop_mode = LoopMode::Off;
+        SetLoopMode(PlaybackLoopSettings(), kLoopOff);
         state.playing = true;
         state.reverse = c.reverse;
         state.current_frame = c.start;
@@ -107,7 +108,7 @@ TEST_F(PlaybackClockStepTest, AdvancesWholeFramesAtTheRowsRate) {
 TEST_F(PlaybackClockStepTest, EachLoopModeAtTheRangeEnd) {
     struct Case {
         const char* name;
-        LoopMode mode;
+        int32_t mode;
         bool loop_toggle;
         bool reverse;
         int32_t start;
@@ -115,23 +116,23 @@ TEST_F(PlaybackClockStepTest, EachLoopModeAtTheRangeEnd) {
         bool playing_after;
     };
     const Case cases[] = {
-        {"off stops on the out point", LoopMode::Off, false, false, 19, {20, 20, 20}, false},
-        {"off stops on the in point in reverse", LoopMode::Off, false, true, 11, {10, 10}, false},
-        {"single video loops to the in point", LoopMode::SingleVideo, false, false, 19, {20, 10, 11}, true},
-        {"single video loops to the out point in reverse", LoopMode::SingleVideo, false, true, 11, {10, 20, 19},
+        {"off stops on the out point", kLoopOff, false, false, 19, {20, 20, 20}, false},
+        {"off stops on the in point in reverse", kLoopOff, false, true, 11, {10, 10}, false},
+        {"single video loops to the in point", kLoopSingleVideo, false, false, 19, {20, 10, 11}, true},
+        {"single video loops to the out point in reverse", kLoopSingleVideo, false, true, 11, {10, 20, 19},
          true},
-        {"ping-pong turns at the out point", LoopMode::PingPong, false, false, 19, {20, 19, 18}, true},
-        {"ping-pong turns at the in point", LoopMode::PingPong, false, true, 11, {10, 11, 12}, true},
-        {"playlist mode without playlist playback loops the clip", LoopMode::Playlist, false, false, 19,
+        {"ping-pong turns at the out point", kLoopPingPong, false, false, 19, {20, 19, 18}, true},
+        {"ping-pong turns at the in point", kLoopPingPong, false, true, 11, {10, 11, 12}, true},
+        {"playlist mode without playlist playback loops the clip", kLoopPlaylist, false, false, 19,
          {20, 10, 11}, true},
-        {"the loop toggle loops with mode off", LoopMode::Off, true, false, 19, {20, 10, 11}, true},
+        {"the loop toggle loops with mode off", kLoopOff, true, false, 19, {20, 10, 11}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         state = MainLoopState{};
         clock = PlaybackClockStepState{};
         state.playing = true;
-        state.loop_mode = c.mode;
+        SetLoopMode(PlaybackLoopSettings(), c.mode);
         state.reverse = c.reverse;
         state.in_point = 10;
         state.out_point = 20;
@@ -161,7 +162,7 @@ TEST_F(PlaybackClockStepTest, SingleLoopOverAMovieSeeksAgainOnlyWhenItMust) {
     facts.track_a_count = 10;
     facts.track_a_movie = true;
     facts.preload_all_to_ram = true;
-    state.loop_mode = LoopMode::SingleVideo;
+    SetLoopMode(PlaybackLoopSettings(), kLoopSingleVideo);
     state.current_frame = 8;
     Tick(kTick24);  // 9: the jump check learns the playhead
     Tick(kTick24);  // wraps to 0: one frame on, no seek
@@ -223,13 +224,13 @@ TEST_F(PlaybackClockStepTest, PlaylistPlaybackAtTheLastRow) {
     state.playlist_playback = true;
     state.current_frame = 8;
 
-    state.loop_mode = LoopMode::Playlist;
+    SetLoopMode(PlaybackLoopSettings(), kLoopPlaylist);
     EXPECT_EQ(FramesOverTicks(2), (std::vector<int32_t>{9, 9}));
     EXPECT_EQ(loaded, std::vector<int32_t>{0});  // wraps to the first row, once
     EXPECT_EQ(clock.shot_wait.last_end, "advance");
 
     loaded.clear();
-    state.loop_mode = LoopMode::Off;
+    SetLoopMode(PlaybackLoopSettings(), kLoopOff);
     state.current_frame = 8;
     FramesOverTicks(3);
     EXPECT_TRUE(loaded.empty());

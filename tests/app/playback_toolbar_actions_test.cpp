@@ -17,6 +17,7 @@ constexpr int32_t kCount = 100;
 class PlaybackToolbarActionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        PlaybackLoopSettings() = {};  // one record per process: each case starts from the defaults
         saved_draw_ = MainViewerDrawState();
         ResetDrawState();
         hooks_.playlist_size = [this] { return playlist_size_; };
@@ -197,15 +198,15 @@ TEST_F(PlaybackToolbarActionsTest, MuteKeepsSomethingAudible) {
 }
 
 TEST_F(PlaybackToolbarActionsTest, LoopModeAdvancesAndIsSet) {
-    state_.loop_mode = LoopMode::PingPong;
+    SetLoopMode(PlaybackLoopSettings(), kLoopPingPong);
     Apply(ToolbarAction::kAdvanceLoop);
-    EXPECT_EQ(state_.loop_mode, LoopMode::Off);
+    EXPECT_EQ(PlaybackLoopSettings(), (LoopSettings{kLoopOff, false, false})) << "the switch follows the mode";
     Apply(ToolbarAction::kAdvanceLoop);
-    EXPECT_EQ(state_.loop_mode, LoopMode::SingleVideo);
+    EXPECT_EQ(PlaybackLoopSettings(), (LoopSettings{kLoopSingleVideo, true, false}));
     Apply(ToolbarAction::kSetLoop, 2);
-    EXPECT_EQ(state_.loop_mode, LoopMode::Playlist);
+    EXPECT_EQ(PlaybackLoopSettings().loop_mode, kLoopPlaylist);
     Apply(ToolbarAction::kSetLoop, 9);  // out of range: ignored
-    EXPECT_EQ(state_.loop_mode, LoopMode::Playlist);
+    EXPECT_EQ(PlaybackLoopSettings().loop_mode, kLoopPlaylist);
 }
 
 TEST_F(PlaybackToolbarActionsTest, ToolButtonsChooseTheToolAndTheShapeMenuItsKind) {
@@ -287,7 +288,7 @@ TEST_F(PlaybackToolbarActionsTest, ToolsFullScreenAndWatermark) {
 TEST_F(PlaybackToolbarActionsTest, ModelReflectsTheLoopStateAndHooks) {
     state_.playing = true;
     state_.reverse = true;
-    state_.loop_mode = LoopMode::PingPong;
+    SetLoopMode(PlaybackLoopSettings(), kLoopPingPong);
     state_.paint_tool = 4;
     state_.view.fit = false;
     state_.view.zoom = 2.0f;

@@ -55,6 +55,7 @@ protected:
         Playlist().clear();
         SetCurrentRowIndex(-1);
         RowSwitch() = RowSwitchState{};
+        PlaybackLoopSettings() = {};
         TrackBSetupsByClip().Clear();
         PendingClipProbes().Clear();
         CachedSequenceLists().Clear();
@@ -194,7 +195,7 @@ TEST_F(RowSwitchTest, RowsOutOfRangeOrWithoutPathAreIgnored) {
 
 TEST_F(RowSwitchTest, PinnedTrackBSurvivesAndIsChecked) {
     Playlist().AppendRowAsIs(Row("/clips/a.mov", true));
-    TrackFrameIndexOf(1).shown_layer_frames[3] = 0;
+    ShownTrackBTextures().layers[0][3] = 0;  // no GL name: nothing to hand back
     TrackFrameIndexOf(1).ready_count.store(1);
     b_pinned_ = b_has_source_ = true;
     b_setup_.path = "/clips/pinned_b.mov";
@@ -210,7 +211,7 @@ TEST_F(RowSwitchTest, PinnedTrackBSurvivesAndIsChecked) {
     EXPECT_FALSE(media_.keep_track_b);
     EXPECT_EQ(b_texture_deletes_, 1);
     EXPECT_EQ(TrackFrameIndexOf(1).ready_count.load(), 0);
-    EXPECT_TRUE(TrackFrameIndexOf(1).shown_layer_frames.empty());
+    EXPECT_TRUE(ShownTrackBTextures().layers.empty()) << "B's uploaded frames go with its clip";
     EXPECT_FALSE(TrackLoads().metadata_loaded_b.load());
     EXPECT_EQ(pin_checks_.size(), 1u);
 }
@@ -252,14 +253,14 @@ TEST_F(RowSwitchTest, ReverseStartsAtTheLastFrame) {
 TEST_F(RowSwitchTest, NeighbourFillWrapsOnlyInPlaylistLoop) {
     for (const char* path : {"/c/a.mov", "/c/b.mov", "/c/c.mov"}) Playlist().AppendRowAsIs(Row(path, true));
     Playlist().AppendRowAsIs(Row("/c/d.0001.exr", false));
-    state_.loop_mode = LoopMode::Off;
+    SetLoopMode(PlaybackLoopSettings(), kLoopOff);
     Load(2);
     EXPECT_EQ(fills_, std::vector<int32_t>{1}) << "the picture row after it is not filled";
     fills_.clear();
     Load(3);
     EXPECT_EQ(fills_, std::vector<int32_t>{2});
     fills_.clear();
-    state_.loop_mode = LoopMode::Playlist;
+    SetLoopMode(PlaybackLoopSettings(), kLoopPlaylist);
     Load(3);
     EXPECT_EQ(fills_, (std::vector<int32_t>{0, 2}));
 }
@@ -339,11 +340,9 @@ TEST(RowSwitchTracksTest, ClearingTrackAKeepsTexturesAndTrackBCallsItsStripClear
     int strip_clears = 0;
     SetTrackBStripCacheClearer([&strip_clears] { ++strip_clears; });
     TrackFrameIndex& a = TrackFrameIndexOf(0);
-    a.frames_by_layer[1][4] = 0;
     a.ready_frames.insert(4);
     a.ready_count.store(3);
     ClearTrackFrameIndex(0, false);
-    EXPECT_TRUE(a.frames_by_layer.empty());
     EXPECT_TRUE(a.ready_frames.empty());
     EXPECT_EQ(a.ready_count.load(), 0);
     EXPECT_EQ(strip_clears, 0);

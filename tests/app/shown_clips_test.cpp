@@ -43,7 +43,7 @@ protected:
 
     MainLoopState state;
     ShownClipWatch watch;
-    TrackBStrip strip;
+    TrackBTextures strip;
     ShownClipHooks hooks;
     ShownClips clips;
     int32_t tier = 0;

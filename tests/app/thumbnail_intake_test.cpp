@@ -58,7 +58,7 @@ protected:
     FakeThumbnailTextures textures;
     PlaylistManager playlist;
     TimelineThumbnailMap shown;
-    TrackBStrip strip;
+    TrackBTextures strip;
     std::deque<ReadyTimelineThumbnail> timeline;
     std::deque<ReadyStripThumbnail> strips;
     ThumbnailIntakeHooks hooks;
@@ -194,4 +194,27 @@ TEST_F(ThumbnailIntakeTest, AHeldSequencePictureIsNotUploadedAgain) {
     ASSERT_FALSE(aspects.empty());
     EXPECT_EQ(aspects.front(), std::make_pair(0, 2.0f));
     EXPECT_EQ(aspects.back(), std::make_pair(1, 1.0f));
+}
+
+// B's texture lookups read the one store the strip files into, and a
+// remembered upload stays current only while that store still holds it.
+TEST(TrackBTextureLookups, FindFramesOnEveryLayerAndTellAReplacedUploadFromTheCurrentOne) {
+    TrackBTextures& textures = ShownTrackBTextures();
+    TakeAllStripTextures(textures);
+    StoreStripTexture(textures, 0, 4, 41);
+    StoreStripTexture(textures, 0, 5, 40);
+    StoreStripTexture(textures, 2, 4, 41);  // the same name on two layers is listed once
+    EXPECT_EQ(TrackBTextureAt(0, 4), 41u);
+    EXPECT_EQ(TrackBTextureAt(2, 5), 0u);
+    EXPECT_EQ(TrackBTextureAt(7, 4), 0u);
+    EXPECT_EQ(TrackBTextureIds(), (std::vector<uint32_t>{40, 41}));
+
+    const TrackBTextureEntry entry{41, "C:\\plates\\b.mov", 0, 4};
+    EXPECT_TRUE(IsCurrentTrackBTexture(entry, "C:/plates/b.mov"));
+    EXPECT_FALSE(IsCurrentTrackBTexture(entry, "")) << "no path, no match";
+    EXPECT_FALSE(IsCurrentTrackBTexture(entry, "C:/plates/B.mov")) << "paths compare exactly";
+    StoreStripTexture(textures, 0, 4, 44);
+    EXPECT_FALSE(IsCurrentTrackBTexture(entry, "C:/plates/b.mov")) << "replaced since it was remembered";
+    TakeAllStripTextures(textures);
+    EXPECT_TRUE(TrackBTextureIds().empty());
 }

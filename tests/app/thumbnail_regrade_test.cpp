@@ -150,7 +150,7 @@ protected:
     }
 
     PlaylistManager playlist;
-    TrackBStrip strip;
+    TrackBTextures strip;
     ThumbnailStripStore store;
     ThumbnailGenerations generations;
     GradingParams grade_b;

@@ -22,6 +22,7 @@ using testsupport::RecordingSink;
 class Transport : public ::testing::Test {
 protected:
     void SetUp() override {
+        PlaybackLoopSettings() = {};  // one record per process: each case starts from the defaults
         RegisterTransportCommands(table_);
         hooks_.track_a_frame_count = [this] { return frame_count_; };
         hooks_.seek_track_a = [this](int32_t frame) { seeks_.push_back(frame); };
@@ -66,12 +67,12 @@ TEST_F(Transport, FixedAnswersAndTheStateTheyLeave) {
     EXPECT_EQ(state_.in_point, 0);
     EXPECT_EQ(state_.out_point, 9);
 
-    const LoopMode before = state_.loop_mode;
+    const int32_t before = PlaybackLoopSettings().loop_mode;
     const std::string first = AnswerTo(R"({"cmd":"toggle-loop"})");
     const std::string second = AnswerTo(R"({"cmd":"toggle-loop"})");
     EXPECT_EQ(first, R"({"status":"ok","cmd":"toggle-loop","value":false})");
     EXPECT_EQ(second, R"({"status":"ok","cmd":"toggle-loop","value":true})");
-    EXPECT_EQ(state_.loop_mode, before);
+    EXPECT_EQ(PlaybackLoopSettings().loop_mode, before);
 
     EXPECT_EQ(AnswerTo(R"({"cmd":"set-in-out-lock","value":true})"),
               R"({"status":"ok","cmd":"set-in-out-lock","value":true})");

@@ -269,14 +269,14 @@ void DrawTwoBands(void*, const float rect[4], int, int fb_height) {
     disable(GL_SCISSOR_TEST);
 }
 
-ViewportCaptureRequest SquarePicture(uint64_t key) {
-    ViewportCaptureRequest request;
-    request.has_picture = true;
-    request.source_width = request.source_height = 50;
-    request.reported_width = request.reported_height = 50;
-    request.frame_key = request.view_key = key;
-    request.frame_index = 7;
-    request.clip_fps = 24.0f;
+ShownFrameRecord SquarePicture(uint64_t key) {
+    ShownFrameRecord request;
+    request.shown = true;
+    request.picture_width = request.picture_height = 50;
+    request.frame_width = request.frame_height = 50;
+    request.content_key = request.look_key = key;
+    request.frame = 7;
+    request.fps = 24.0f;
     return request;
 }
 

@@ -170,3 +170,18 @@ TEST(OtioMediaPaths, DeepNestingDoesNotExhaustTheStack) {
 }
 
 }  // namespace other_playlist_readers_test
+
+// The extension decides the reader: a name of a dot and the extension alone
+// still names its format, and only the last dot of the file name counts.
+TEST(PlaylistExtensionOf, TakesTheFileNamesLastDotInAnyCase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/cuts/Reel1.EDL", "edl"},    {"/cuts/.edl", "edl"},          {"C:\\cuts\\list.Otio", "otio"},
+        {"/cuts.v2/list", ""},         {"/cuts/list.", ""},            {"/cuts/shots.tar.csv", "csv"},
+        {"", ""},
+    };
+    for (const auto& [path, extension] : cases) EXPECT_EQ(PlaylistExtensionOf(path), extension) << path;
+    PlaylistFormats::Kind kind = PlaylistFormats::Kind::Otio;
+    EXPECT_TRUE(OtherPlaylistKindOf("/cuts/.edl", kind));
+    EXPECT_EQ(kind, PlaylistFormats::Kind::Edl);
+    EXPECT_FALSE(OtherPlaylistKindOf("/cuts/list.qjl", kind));
+}

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(PendingHeaderClick, ATrackHeadersClickIsTakenOnceWithinAFrame) {
+TEST(TakeTrackHeaderClick, ATrackHeadersClickIsTakenOnceWithinAFrame) {
     struct Case {
         const char* name;
         int32_t track;
@@ -21,15 +21,15 @@ TEST(PendingHeaderClick, ATrackHeadersClickIsTakenOnceWithinAFrame) {
         {"other button", 0, "##vol_A", 10, false},
     };
     for (const Case& c : cases) {
-        PendingHeaderClicks clicks;
+        TrackHeaderClicks clicks;
         clicks.Record(0, "##eye_A", 10);
         EXPECT_EQ(clicks.Take(c.track, c.asked, c.asked_at), c.taken) << c.name;
         EXPECT_FALSE(clicks.Take(c.track, c.asked, c.asked_at)) << c.name << ": taken twice";
     }
 }
 
-TEST(PendingHeaderClick, OnlyTheHeadersOwnButtonsAnswerAndStaleClicksGo) {
-    PendingHeaderClicks clicks;
+TEST(TakeTrackHeaderClick, OnlyTheHeadersOwnButtonsAnswerAndStaleClicksGo) {
+    TrackHeaderClicks clicks;
     for (const char* id : {"##vol_B", "##wave_B"}) {
         clicks.Record(1, id, 5);
         EXPECT_TRUE(clicks.Take(1, id, 5)) << id;
@@ -52,7 +52,7 @@ namespace {
 
 // A row whose buttons the header draws only takes the header's click and
 // draws nothing; otherwise the row draws its own button.
-TEST(PendingHeaderClick, ARowButtonTakesTheHeadersClickOrDrawsItself) {
+TEST(TakeTrackHeaderClick, ARowButtonTakesTheHeadersClickOrDrawsItself) {
     testsupport::HeadlessFrames frames;
     HeaderButton eye;
     eye.track = 1;

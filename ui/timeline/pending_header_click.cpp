@@ -13,12 +13,12 @@ bool IsHeaderButtonId(const std::string& id) {
 
 }  // namespace
 
-void PendingHeaderClicks::Record(int32_t track, const std::string& id, int64_t frame) {
+void TrackHeaderClicks::Record(int32_t track, const std::string& id, int64_t frame) {
     if (track < 0 || track > 1) return;
     clicks_[track] = {id, frame};
 }
 
-bool PendingHeaderClicks::Take(int32_t track, const std::string& id, int64_t frame) {
+bool TrackHeaderClicks::Take(int32_t track, const std::string& id, int64_t frame) {
     if (track < 0 || track > 1) return false;
     Click& click = clicks_[track];
     if (click.frame < 0) return false;
@@ -31,18 +31,18 @@ bool PendingHeaderClicks::Take(int32_t track, const std::string& id, int64_t fra
     return true;
 }
 
-PendingHeaderClicks& TrackHeaderPendingClicks() {
-    static PendingHeaderClicks clicks;
+TrackHeaderClicks& TrackHeaderPendingClicks() {
+    static TrackHeaderClicks clicks;
     return clicks;
 }
 
-bool PendingHeaderClick(int32_t track, const std::string& id) {
+bool TakeTrackHeaderClick(int32_t track, const std::string& id) {
     const int64_t frame = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
     return TrackHeaderPendingClicks().Take(track, id, frame);
 }
 
 bool TrackHeaderButtonOrPendingClick(const HeaderButton& button, bool buttons_not_drawn) {
-    if (buttons_not_drawn) return PendingHeaderClick(button.track, button.id);
+    if (buttons_not_drawn) return TakeTrackHeaderClick(button.track, button.id);
     static const IconTextures kNoPicture{};
     return DrawIconButton(button.id.c_str(), button.kind, button.size, button.active, button.has_menu, button.background,
                           button.picture != nullptr ? *button.picture : kNoPicture);

@@ -10,7 +10,7 @@
 
 struct IconTextures;
 
-class PendingHeaderClicks {
+class TrackHeaderClicks {
 public:
     // The header saw a click on the button `id` of `track` (0 A, 1 B) at `frame`.
     void Record(int32_t track, const std::string& id, int64_t frame);
@@ -28,9 +28,9 @@ private:
 };
 
 // The process-wide clicks of the timeline's track headers (main thread).
-PendingHeaderClicks& TrackHeaderPendingClicks();
+TrackHeaderClicks& TrackHeaderPendingClicks();
 // Takes the pending click of `track`'s button `id` at the interface's current frame.
-bool PendingHeaderClick(int32_t track, const std::string& id);
+bool TakeTrackHeaderClick(int32_t track, const std::string& id);
 
 // A track row's eye, sound or waveform button. Where the row's buttons are
 // not drawn (the track header draws them), nothing is drawn and the click the

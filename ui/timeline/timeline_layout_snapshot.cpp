@@ -108,7 +108,7 @@ json RangeStripJson(int64_t now) {
 
 }  // namespace
 
-json ToolbarSnapshotJson(const TimelineToolbarOut& out) {
+json ToolbarOutputJson(const TimelineToolbarOut& out) {
     json status_icons = json::array();
     for (const std::string& icon : out.decision_icons) status_icons.push_back(icon.empty() ? json(nullptr) : json(icon));
     json status_boxes = json::array();
@@ -259,7 +259,7 @@ namespace {
 
 json StoredToolbarJson(const PlaybackToolbarRecord& toolbar, int64_t now) {
     const bool fresh = DrawnWithinThreeFrames(static_cast<int32_t>(toolbar.frame), static_cast<int32_t>(now));
-    return fresh ? ToolbarSnapshotJson(toolbar.out) : json(nullptr);
+    return fresh ? ToolbarOutputJson(toolbar.out) : json(nullptr);
 }
 
 json NoteBandJson(const std::array<StampedRect, 3>& bands, int64_t now) {

@@ -46,7 +46,7 @@ void RecordViewMenuItems(const std::map<std::string, ItemRect>& drawn);
 // A toolbar's stored layout: its fold, counter lines, groups, More menu and
 // the controls drawn, keyed by their icon names; rectangles as
 // [x0, y0, x1, y1] or null.
-nlohmann::json ToolbarSnapshotJson(const TimelineToolbarOut& out);
+nlohmann::json ToolbarOutputJson(const TimelineToolbarOut& out);
 
 // The snapshot; `tracks` is the track headers' record, put under "tracks".
 // The toolbar is null until it is drawn, and while its draw is 4 interface

@@ -11,6 +11,7 @@
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/draw_primitives.h"
+#include "ui/toolkit/icon_box_button.h"
 #include "ui/vector_icons.h"
 
 namespace {
@@ -50,14 +51,14 @@ std::function<void(ImDrawList*, float, float, float, float, uint32_t)> HeaderIco
 bool HeaderIcon(const char* id, TrackHeaderIcon icon, const TrackHeaderHooks& hooks, float size, bool on,
                 const HeaderScale& scale) {
     const ImVec2 p0 = ImGui::GetCursorScreenPos();
-    const bool pressed = ImGui::InvisibleButton(id, ImVec2(std::max(size, 1.0f), std::max(size, 1.0f)));
-    const bool hovered = ImGui::IsItemHovered();
     const ImVec2 p1(p0.x + size, p0.y + size);
+    const auto draw_icon = HeaderIconDrawHook(hooks, icon);
+    const bool pressed = IconBoxButton(
+        id, [&draw_icon](ImDrawList* draw, ImVec2 min, ImVec2 max, ImU32 ink) {
+            draw_icon(draw, min.x, min.y, max.x, max.y, ink);
+        },
+        ImVec2(size, size), false, false, scale.s, true);
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    if (hovered) draw->AddRectFilled(p0, p1, ThemeColorU32(kThemeHoveredBackground), scale.R(7.0f));
-    const float inset = std::round(size * 0.24f);
-    const uint32_t ink = ThemeColorU32(hovered ? kThemeText : kIdleGlyph);
-    HeaderIconDrawHook(hooks, icon)(draw, p0.x + inset, p0.y + inset, p1.x - inset, p1.y - inset, ink);
     if (!on) {
         const float c = std::round(size * 0.22f);
         draw->AddLine(ImVec2(p0.x + c, p0.y + c), ImVec2(p1.x - c, p1.y - c), ThemeColorU32(kStrikeColour),

@@ -106,6 +106,11 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     const int mode_before = loop_mode();
     ASSERT_TRUE(Click(*player, Essential(*player)["transport"]["buttons"]["loop"]));
     EXPECT_TRUE(WaitFor([&] { return loop_mode() == (mode_before + 1) % 4; }, 20s)) << mode_before;
+    // The looping switch followed the click: toggling it answers the opposite of "the new mode loops".
+    const bool loops = (mode_before + 1) % 4 != 0;
+    EXPECT_EQ(AskOk(*player, {{"cmd", "toggle-loop"}}).value("value", loops), !loops);
+    EXPECT_EQ(AskOk(*player, {{"cmd", "toggle-loop"}}).value("value", !loops), loops);
+    EXPECT_EQ(loop_mode(), (mode_before + 1) % 4) << "the switch alone changed";
 
     // The colour card: unfolded, its R segment shows the red channel.
     const json before = AskOk(*player, {{"cmd", "status"}})["color"]["channel"];

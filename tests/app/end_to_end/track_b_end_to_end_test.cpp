@@ -309,7 +309,35 @@ TEST_F(TrackBPointerEndToEnd, TheDividerMovesTurnsAndItsMenuSplitsAndLocksB) {
     ASSERT_TRUE(WaitFor([&] { return !(vertical = words_with("ertical")).empty(); }, 20s)) << player_->Log();
     ASSERT_TRUE(testsupport::ClickAt(vertical.front().x, vertical.front().y));
     EXPECT_TRUE(WaitFor([&] { return wipe().value("wipe_angle", 0.0) == 90.0; }, 20s)) << wipe().dump();
-    EXPECT_TRUE(Status().value("/wipe/vertical"_json_pointer, false)) << Status()["wipe"].dump();
+    // The handle as "status" reports it: on the line, which now lies level;
+    // flipping the view mirrors the handle but keeps its place in the picture.
+    json handle_before;
+    ASSERT_TRUE(WaitFor([&] {
+        handle_before = Status()["wipe"];
+        return handle_before.is_object() && handle_before.value("angle", 0.0) == 90.0;
+    }, 20s)) << handle_before.dump();
+    EXPECT_NEAR(handle_before["line"][1].get<double>(), handle_before["line"][3].get<double>(), 1.0)
+        << handle_before.dump();
+    EXPECT_LT(handle_before["handle_to_line_px"].get<double>(), 1.0) << handle_before.dump();
+    AskOk(*player_, {{"cmd", "set-wipe"}, {"position", 0.5}, {"angle", 0}});
+    json unflipped, flipped;
+    ASSERT_TRUE(WaitFor([&] { return (unflipped = Status()["wipe"]).value("angle", -1.0) == 0.0; }, 20s));
+    AskOk(*player_, {{"cmd", "set-wipe"}, {"position", 0.25}});
+    ASSERT_TRUE(WaitFor([&] { return (unflipped = Status()["wipe"]).value("swipe", 0.0) == 0.25; }, 20s))
+        << unflipped.dump();
+    AskOk(*player_, {{"cmd", "flip"}});
+    ASSERT_TRUE(WaitFor([&] { return (flipped = Status()["wipe"]).value("flip_h", false); }, 20s)) << flipped.dump();
+    const double left = unflipped["picture"][0].get<double>(), width = unflipped["picture"][2].get<double>();
+    EXPECT_NEAR(flipped["handle"][0].get<double>() - left, width - (unflipped["handle"][0].get<double>() - left), 1.5)
+        << unflipped.dump() << " " << flipped.dump();
+    EXPECT_EQ(flipped["pivot_sampled"], unflipped["pivot_sampled"]);
+    AskOk(*player_, {{"cmd", "flip"}});
+    ASSERT_TRUE(WaitFor([&] { return !Status()["wipe"].value("flip_h", true); }, 20s));
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "b"}});
+    EXPECT_TRUE(WaitFor([&] { return Status()["wipe"].is_null(); }, 20s)) << "no split, no handle";
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    AskOk(*player_, {{"cmd", "set-wipe"}, {"position", 0.5}, {"angle", 90}});
+    ASSERT_TRUE(WaitFor([&] { return Status()["wipe"].value("swipe", 0.0) == 0.5; }, 20s));
 
     // Track B's lock, clicked once the menu stands still. A click a loaded
     // machine loses is tried again from the same playhead.

@@ -39,11 +39,11 @@ TEST(WipeDivider, LiesWhereThePositionAndAngleSay) {
 TEST(WipeDivider, FollowsTheViewsFlipsAndTurnsOnScreen) {
     // A picture 200 x 100 at (10, 20), mirrored: the split at 0.25 from the left of the picture is at 0.75 on screen.
     WipeViewGeometry view{10.0f, 20.0f, 200.0f, 100.0f, true, false, 0};
-    ExpectSegment(DividerSegmentOnScreen(0.25f, 0.0f, view), {160.0f, 20.0f}, {160.0f, 120.0f});
-    EXPECT_NEAR(WipeFractionAtScreenPoint(160.0f, 70.0f, 0.0f, view), 0.25f, 1e-5f);
+    ExpectSegment(WipeLineOnScreen(view, 0.25f, 0.0f), {160.0f, 20.0f}, {160.0f, 120.0f});
+    EXPECT_NEAR(WipePositionAtPoint(160.0f, 70.0f, 0.0f, view), 0.25f, 1e-5f);
     // A quarter turn makes the left-right split a top-bottom one on screen.
     view = {0.0f, 0.0f, 100.0f, 200.0f, false, false, 1};
-    const WipeSegment turned = DividerSegmentOnScreen(0.25f, 0.0f, view);
+    const WipeSegment turned = WipeLineOnScreen(view, 0.25f, 0.0f);
     EXPECT_NEAR(turned.a.y, 50.0f, 1e-3f);
     EXPECT_NEAR(turned.b.y, 50.0f, 1e-3f);
 }
@@ -58,7 +58,7 @@ TEST(WipeDivider, DoubleClicksCycleTheAngleAroundTheHandle) {
         EXPECT_FLOAT_EQ(wipe.angle, angle);
         EXPECT_EQ(wipe.top_bottom, angle == 90.0f);
         // The divider turns around the handle: it still passes through the middle.
-        EXPECT_NEAR(WipeFractionAtScreenPoint(200.0f, 150.0f, wipe.angle, view), wipe.position, 1e-4f);
+        EXPECT_NEAR(WipePositionAtPoint(200.0f, 150.0f, wipe.angle, view), wipe.position, 1e-4f);
     }
 }
 
@@ -79,7 +79,7 @@ TEST(WipeDivider, ADragPastTheThresholdMovesByThePointersChangeNotToIt) {
     mirrored.flip_x = true;
     BeginWipeDrag(drag, {200.0f, 100.0f}, WipeLine{0.5f, 0.0f, false}, mirrored);
     ASSERT_TRUE(DragWipe(drag, {240.0f, 100.0f}, 0.0f, 6.0f, position));
-    EXPECT_NEAR(DividerSegmentOnScreen(position, 0.0f, mirrored).a.x, 240.0f, 1e-3f);
+    EXPECT_NEAR(WipeLineOnScreen(mirrored, position, 0.0f).a.x, 240.0f, 1e-3f);
 }
 
 TEST(WipeDivider, TurningThePointerAroundThePivotTurnsTheDividerOnScreen) {
@@ -101,7 +101,7 @@ TEST(WipeDivider, TurningThePointerAroundThePivotTurnsTheDividerOnScreen) {
         RotateWipeAroundPivot(rotate, {pivot.x + 50.0f, pivot.y}, wipe, handle, view, 1.0f);
         RotateWipeAroundPivot(rotate, {pivot.x, pivot.y + 50.0f}, wipe, handle, view, 1.0f);
         EXPECT_NEAR(std::remainder(WipeAngleToScreen(wipe.angle, view) - before - 90.0f, 360.0f), 0.0f, 1e-2f);
-        EXPECT_NEAR(WipeFractionAtScreenPoint(pivot.x, pivot.y, wipe.angle, view), wipe.position, 1e-4f);
+        EXPECT_NEAR(WipePositionAtPoint(pivot.x, pivot.y, wipe.angle, view), wipe.position, 1e-4f);
     }
 }
 

@@ -45,7 +45,7 @@ TEST(SnapshotRecords, TheToolbarRecordKeepsItsFourGroupsAndThreeStatusIcons) {
     for (ToolbarRect& group : out.groups) group = ToolbarRect{0, 0, 10, 10, true};
     out.decision_icons = {"clock", "", "cross"};
     out.one_line_paint = true;
-    const json record = ToolbarSnapshotJson(out);
+    const json record = ToolbarOutputJson(out);
     ASSERT_EQ(record["groups"].size(), 4u) << record["groups"].dump();
     EXPECT_TRUE(record["groups"]["compare_display"].is_array());
     EXPECT_FALSE(record.contains("compare_display")) << "the compare group stands among the groups";
