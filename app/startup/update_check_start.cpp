@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr const char* kPlayerVersion = "1.0.0630";
-
 std::string UpdateSwitchText(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
@@ -60,8 +58,10 @@ void StartUpdateCheckAtLaunch(bool automation_port_given) {
     switches.test_manifest = !UpdateSwitchText("DOVRANE_UPDATE_MANIFEST_URL").empty();
     // No machine policy store on this system: policy_off stays false.
     g_decision = UpdateCheck::DecideLaunch(switches);
+    const std::string policy = UpdateCheck::LaunchDecisionWord(g_decision);
+    SetUpdateCheckLaunch(policy, UpdateTestManifest());
     if (g_decision != UpdateCheck::LaunchDecision::On) {
-        WriteDebugLog(std::string("[Update] no check: ") + UpdateCheck::LaunchDecisionWord(g_decision));
+        WriteDebugLog(UpdateCheckResultLine({}, policy, kPlayerVersion));
         return;
     }
     StartUpdateCheckThread(kPlayerVersion, Preferences().update_ignored_version);

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+// This build's version, MAJOR.MINOR.PATCH.
+inline constexpr char kPlayerVersion[] = "1.0.0630";
+
 namespace UpdateCheck {
 
 // Why the check runs or not.
