@@ -52,6 +52,10 @@ AboutRect ThisWindow() {
 }
 
 // Recorded in this frame or the last; null otherwise.
+AboutRect MenuItemRect(const WhatsNewItemRecord& item) {
+    return {item.left, item.top, item.right, item.bottom, item.valid, item.frame};
+}
+
 nlohmann::json RecentRectJson(const AboutRect& rect) {
     if (!rect.valid || rect.frame < ImGui::GetFrameCount() - 1) return nullptr;
     return nlohmann::json::array({rect.x0, rect.y0, rect.x1, rect.y1});
@@ -81,9 +85,6 @@ struct NoticesState {
     AboutRect find_field, next, previous, text_box;
 };
 
-// The place of Help's "What's New..." item and the frame it was drawn in.
-using WhatsNewItemRecord = AboutRect;
-
 struct WhatsNewState {
     bool open = false;
     bool focus = false;
@@ -91,9 +92,7 @@ struct WhatsNewState {
     int auto_opens = 0;
     bool drawn = false;
     AboutRect window, close;
-    // Where the menu bar drew them; the item's place is read by the status answer.
-    AboutRect help_menu;
-    WhatsNewItemRecord whats_new_item_record;
+    AboutRect help_menu;  // where the menu bar drew the Help menu's title
 };
 
 AboutState& AboutRun() {
@@ -390,20 +389,20 @@ std::string ReleaseNotesWindowJson() {
                           {"window", RecentRectJson(w.window)},
                           {"close", RecentRectJson(w.close)},
                           {"help_menu", RecentRectJson(w.help_menu)},
-                          {"menu_item", RecentRectJson(w.whats_new_item_record)}}
+                          {"menu_item", RecentRectJson(MenuItemRect(WhatsNewMenuItem()))}}
         .dump();
 }
 
-void RecordWhatsNewMenuPlaces(const std::map<std::string, ItemRect>& drawn) {
-    WhatsNewState& w = WhatsNewRun();
-    const auto record = [](const std::map<std::string, ItemRect>& rects, const char* label, AboutRect& into) {
-        const auto found = rects.find(label);
-        if (found == rects.end()) return;
-        const ItemRect& r = found->second;
-        into = AboutRect{r.min_x, r.min_y, r.max_x, r.max_y, true, ImGui::GetFrameCount()};
-    };
-    record(drawn, "Help", w.help_menu);
-    record(drawn, "What's New...", w.whats_new_item_record);
+WhatsNewItemRecord& WhatsNewMenuItem() {
+    static WhatsNewItemRecord record;
+    return record;
+}
+
+void RecordHelpMenuPlace(const std::map<std::string, ItemRect>& drawn) {
+    const auto found = drawn.find("Help");
+    if (found == drawn.end()) return;
+    const ItemRect& r = found->second;
+    WhatsNewRun().help_menu = AboutRect{r.min_x, r.min_y, r.max_x, r.max_y, true, ImGui::GetFrameCount()};
 }
 
 std::string NoticesViewerJson() {
