@@ -422,7 +422,7 @@ namespace {
 const UpdateCheck::CheckSnapshot& CopyUpdateCheck(UpdateUiState& ui) {
     const bool result_changed = TakeUpdateCheckChange(ui.check_changes, ui.check_copy);
     if (!result_changed) return ui.check_copy;
-    WriteDebugLog(UpdateCheckResultLine(ui.check_copy, ui.check_copy.policy, kPlayerVersion));
+    WriteDebugLog(UpdateCheckResultLine(ui.check_copy, ui.check_copy.policy, kThisBuildVersion));
     if (ShowsBanner(ui.check_copy)) DecideOneClickOffer(ui.check_copy);
     return ui.check_copy;
 }

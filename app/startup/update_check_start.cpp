@@ -61,8 +61,8 @@ void StartUpdateCheckAtLaunch(bool automation_port_given) {
     const std::string policy = UpdateCheck::LaunchDecisionWord(g_decision);
     SetUpdateCheckLaunch(policy, UpdateTestManifest());
     if (g_decision != UpdateCheck::LaunchDecision::On) {
-        WriteDebugLog(UpdateCheckResultLine({}, policy, kPlayerVersion));
+        WriteDebugLog(UpdateCheckResultLine({}, policy, kThisBuildVersion));
         return;
     }
-    StartUpdateCheckThread(kPlayerVersion, Preferences().update_ignored_version);
+    StartUpdateCheckThread(kThisBuildVersion, Preferences().update_ignored_version);
 }

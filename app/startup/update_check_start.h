@@ -5,7 +5,7 @@
 #include <string>
 
 // This build's version, MAJOR.MINOR.PATCH.
-inline constexpr char kPlayerVersion[] = "1.0.0630";
+inline constexpr char kThisBuildVersion[] = "1.0.0630";
 
 namespace UpdateCheck {
 
