@@ -76,7 +76,7 @@ std::vector<LogReportFile> CollectSendLogFiles(const std::string& profile_folder
     return files;
 }
 
-std::vector<LogReportFile> FilesToSend(const std::vector<LogReportFile>& files, bool include_crash) {
+std::vector<LogReportFile> FilterSendLogFiles(const std::vector<LogReportFile>& files, bool include_crash) {
     std::vector<LogReportFile> kept;
     for (const LogReportFile& file : files)
         if (include_crash || file.kind != "crash") kept.push_back(file);

@@ -55,7 +55,7 @@ struct SendLogUpload {
 
 // The current log (always listed), the previous one and the newest crash report.
 std::vector<LogReportFile> CollectSendLogFiles(const std::string& profile_folder);
-std::vector<LogReportFile> FilesToSend(const std::vector<LogReportFile>& files, bool include_crash);
+std::vector<LogReportFile> FilterSendLogFiles(const std::vector<LogReportFile>& files, bool include_crash);
 
 // DOVRANE_SEND_LOG_URL when it names this machine; the relay's support route otherwise.
 std::string SendLogUrl(const char* environment_value);

@@ -269,7 +269,7 @@ std::string RetryDelayWords(int64_t seconds) {
     return "in about " + std::to_string(hours) + (hours == 1 ? " hour" : " hours");
 }
 
-std::string SendLogStatusMessage(const LogUploadResult& r) {
+std::string SendLogMessage(const LogUploadResult& r) {
     const std::string folder_hint = "Try again later, or open the log folder.";
     switch (r.state) {
         case SendLogState::Idle: return {};

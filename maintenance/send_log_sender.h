@@ -96,4 +96,4 @@ SendLogSender& TheSendLogSender();
 // "later", "in N minute(s)" or "in about N hour(s)".
 std::string RetryDelayWords(int64_t seconds);
 // What the send-log window says of a result (empty while idle).
-std::string SendLogStatusMessage(const LogUploadResult& result);
+std::string SendLogMessage(const LogUploadResult& result);

@@ -1346,7 +1346,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawTrackerWindows();
     TickFinishReview();
     DrawExportWindows(loop);
-    DrawSendLogStep(loop.state.ui_scale, loop.session.session_active ? loop.session.local.session_id : std::string());
+    TickSendLogWindow(loop.state.ui_scale, loop.session.session_active ? loop.session.local.session_id : std::string());
     DrawPreferencesWindow(loop);
     DrawWatermarkSettingsWindow(loop);
     DrawAboutWindows(loop.state.ui_scale);

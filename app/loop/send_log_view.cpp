@@ -137,7 +137,7 @@ void DrawSendLogContents(SendLogWindowModel& w, const SendLogJobStatus& job, flo
     DrawSendLogSystemLine("Version and system: " + w.system_line);
     ImGui::Spacing();
     ImGui::TextUnformatted("What happened? (optional)");
-    view.message = SendLogStatusMessage(job.result);
+    view.message = SendLogMessage(job.result);
     const bool locked = job.result.state == SendLogState::Sending || job.result.state == SendLogState::Sent;
     DrawSendLogNoteBox(w, job, view, locked);
     view.note_box = SendLogItemRect();
@@ -153,7 +153,7 @@ std::string SendLogNoteText(const SendLogWindowModel& model) { return std::strin
 
 uint64_t SendLogTotalBytes(const SendLogWindowModel& model) {
     uint64_t total = 0;
-    for (const LogReportFile& file : FilesToSend(model.files, model.include_crash)) total += file.size;
+    for (const LogReportFile& file : FilterSendLogFiles(model.files, model.include_crash)) total += file.size;
     return total;
 }
 

@@ -86,7 +86,7 @@ void StartSendingLog(const std::string& session_id) {
     request.metadata.locale = UserLocaleTag();
     request.metadata.session_id = session_id;
     request.metadata.reason = w.reason;
-    request.files = FilesToSend(w.files, w.include_crash);
+    request.files = FilterSendLogFiles(w.files, w.include_crash);
     request.note = SendLogNoteText(w);
     WriteDebugLog(std::string("[SendLog] sending (") + (w.reason == SendLogReason::Crash ? "crash" : "manual") + ", " +
                   std::to_string(request.files.size()) + " file(s)) to " + request.address);
@@ -109,7 +109,7 @@ json SendLogStateJson() {
             {"include_crash", w.include_crash},
             {"note_chars", Utf8CharacterCount(SendLogNoteText(w))},
             {"state", SendLogStateWord(static_cast<int32_t>(r.state))},
-            {"message", SendLogStatusMessage(r)},
+            {"message", SendLogMessage(r)},
             {"report_id", r.report_id.empty() ? json(nullptr) : json(r.report_id)},
             {"http_status", r.http_status},
             {"error", r.error},
@@ -168,7 +168,7 @@ void OpenSendLogWindow(SendLogReason reason) {
     RequestMainLoopWake(WakeReason::Input);
 }
 
-void DrawSendLogStep(float ui_scale, const std::string& session_id) {
+void TickSendLogWindow(float ui_scale, const std::string& session_id) {
     SendLogWindow& w = Window();
     if (CrashReportOfferPending().exchange(false)) OpenSendLogWindow(SendLogReason::Crash);
     const SendLogJobStatus job = TheSendLogSender().JobStatus(true);

@@ -27,7 +27,7 @@ void OpenLogFolder();
 // Once per interface frame: the crash offer, the result line of a finished
 // upload (also while closed), the window and its action. `session_id`: the
 // review session's, empty outside one; a report names it.
-void DrawSendLogStep(float ui_scale, const std::string& session_id);
+void TickSendLogWindow(float ui_scale, const std::string& session_id);
 void RegisterSendLogCommand(CommandTable& table);
 // The send-log window's state as the "send_log" member of the status answer (JSON text).
 std::string SendLogStateJsonText();

@@ -69,7 +69,7 @@ TEST(SendLogReport, FilesAreListedInOrderAndACutLogSaysWhatWasLeftOut) {
     EXPECT_EQ(files[0].size, 18u);
     EXPECT_EQ(files[1].kind, "log1");
     EXPECT_EQ(files[2].name, "crash-20261217-090000-1.0.0630.dmp");
-    EXPECT_EQ(FilesToSend(files, false).size(), 2u);
+    EXPECT_EQ(FilterSendLogFiles(files, false).size(), 2u);
 
     // A missing current log is still listed (empty); a missing previous one is not.
     testsupport::TempDir empty;
