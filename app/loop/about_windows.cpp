@@ -14,6 +14,7 @@
 #include "app/frame/logo_texture.h"
 #include "app/automation/system_info_command.h"
 #include "app/loop/preferences_window.h"
+#include "foundation/main_loop_wake.h"
 #include "foundation/debug_log.h"
 #include "foundation/shell_openers.h"
 #include "maintenance/licence_notices.h"
@@ -52,6 +53,9 @@ AboutRect ThisWindow() {
 }
 
 // Recorded in this frame or the last; null otherwise.
+// The start-up may open the notes before the interface exists.
+int InterfaceFrameNow() { return ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0; }
+
 AboutRect MenuItemRect(const WhatsNewItemRecord& item) {
     return {item.left, item.top, item.right, item.bottom, item.valid, item.frame};
 }
@@ -89,6 +93,7 @@ struct WhatsNewState {
     bool open = false;
     bool focus = false;
     bool by_itself = false;
+    int opened_frame = -10;  // the interface frame of the last opening
     int auto_opens = 0;
     bool drawn = false;
     AboutRect window, close;
@@ -310,6 +315,8 @@ void DrawWhatsNew(float s) {
     WhatsNewState& w = WhatsNewRun();
     w.drawn = false;
     if (!w.open) return;
+    // An idle loop would show the window only at its next wake.
+    if (ImGui::GetFrameCount() - w.opened_frame < 3) RequestMainLoopWake(WakeReason::Other);
     ImGui::SetNextWindowSize(ImVec2(std::round(560 * s), std::round(420 * s)), ImGuiCond_Appearing);
     CentreAboutWindow(ImGuiCond_Appearing);
     if (w.focus) {
@@ -347,6 +354,7 @@ void OpenWhatsNewWindow() {
     w.open = true;
     w.focus = true;
     w.by_itself = false;
+    w.opened_frame = InterfaceFrameNow();
 }
 
 void OpenWhatsNewOnNewVersion(bool automation_port) {
@@ -362,6 +370,7 @@ void OpenWhatsNewOnNewVersion(bool automation_port) {
     w.open = true;
     w.focus = true;
     w.by_itself = true;
+    w.opened_frame = InterfaceFrameNow();
     ++w.auto_opens;
     WriteDebugLog(std::string("[Notes] first start of ") + kFullVersion + " (last run " +
                   (last.empty() ? "unknown" : last) + "): the release notes open");
