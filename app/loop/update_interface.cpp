@@ -128,6 +128,14 @@ void TakeTexts(UpdateUiState& ui, const UpdateCheck::CheckSnapshot& check, const
     ui.secondary_action = notice.second_defers ? kInstallAtClose : kSetAside;
 }
 
+void TakeDefaultTexts(UpdateUiState& ui) {
+    ui.message.clear();
+    ui.primary_label.clear();
+    ui.primary_action = kNoAction;
+    ui.secondary_label = "Later";
+    ui.secondary_action = kSetAside;
+}
+
 // ---- Drawing ------------------------------------------------------------------
 
 float LabelWidth(const std::string& label, float font_size) {
@@ -441,7 +449,9 @@ void DrawUpdateInterface(PlayerLoop& loop, float top_band) {
     if (check.state == UpdateCheckState::Available)
         SetDownloadMayRun(!IsPlayingOrSwitching() && !loop.session.session_active);
     ui.phase = check.state == UpdateCheckState::Available ? static_cast<int32_t>(PhaseOf(loop, download)) : 0;
-    TakeTexts(ui, check, download);
+    // Texts only while something shows them; otherwise the defaults.
+    if (ui.banner_mode == kShown || ui.notes_open) TakeTexts(ui, check, download);
+    else TakeDefaultTexts(ui);
     const int64_t frame = ImGui::GetFrameCount();
     const bool injected = (AutomationPointerState().active || InputInjectedRecently(frame)) &&
                           !(check.test_manifest && check.test_allows_injected_clicks);
