@@ -197,6 +197,39 @@ TEST(DownloadFigures, PercentAndVerdictWords) {
     EXPECT_EQ(DownloadFailureReason(DownloadVerdict::None, ""), "no answer from the server");
 }
 
+// The main loop's look at the shared check: it copies only what changed, and
+// only a finished check counts as a result to log.
+TEST_F(UpdateRoad, TheCheckThreadPublishesOneResultAndKeepsTheLaunchPolicy) {
+    testsupport::ScopedEnv manifest("DOVRANE_UPDATE_MANIFEST_URL", site_->Url("/latest.json"));
+    uint64_t seen = 0;
+    UpdateCheck::CheckSnapshot copy;
+    TakeUpdateCheckChange(seen, copy);
+    const uint64_t before = seen;
+    EXPECT_FALSE(TakeUpdateCheckChange(seen, copy));
+    EXPECT_EQ(seen, before) << "nothing moved, nothing copied";
+    SetUpdateCheckLaunch("on", true);
+    EXPECT_FALSE(TakeUpdateCheckChange(seen, copy)) << "a launch is not a result";
+    EXPECT_EQ(copy.policy, "on");
+
+    for (const std::string ignored : {"", "2.0.0"}) {
+        Publish("2.0.0");
+        StartUpdateCheckThread("1.0.0630", ignored);
+        bool result = false;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!(result = TakeUpdateCheckChange(seen, copy)) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(result) << ignored;
+        EXPECT_FALSE(TakeUpdateCheckChange(seen, copy)) << "the result is taken once";
+        EXPECT_EQ(copy.state, UpdateCheckState::Available) << copy.error;
+        EXPECT_EQ(copy.latest, "2.0.0");
+        EXPECT_EQ(copy.manifest_url, site_->Url("/latest.json"));
+        EXPECT_EQ(copy.policy, "on");
+        EXPECT_TRUE(copy.test_manifest);
+        // A version set aside is still found, but its notes are not fetched.
+        EXPECT_EQ(copy.notes.state, ignored.empty() ? 2 : 0) << ignored;
+    }
+}
+
 TEST(UpdateCheckResult, TheLogLineTellsEachOutcomeApart) {
     UpdateCheck::CheckSnapshot check;
     check.manifest_url = "https://u.test/latest.json";
