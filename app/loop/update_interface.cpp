@@ -26,6 +26,7 @@
 #include "settings/session_config.h"
 #include "ui/shell/snapshot_records.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/wrapped_field_text.h"
 
 namespace {
 
@@ -65,6 +66,9 @@ struct UpdateUiState {
     std::string notes_title;
     bool unavailable_shown = false;
     UpdateRect notes_primary, notes_later, notes_link;
+    // The loaded notes as their read-only field shows them.
+    std::string wrapped_notes_source, wrapped_notes;
+    float wrapped_notes_width = -1.0f;
     std::string version;
 };
 
@@ -241,9 +245,16 @@ int32_t DrawNotesWindow(UpdateUiState& ui, const ReleaseNotesText& notes, float 
     if (ImGui::Begin(title.c_str(), &ui.notes_open, ImGuiWindowFlags_NoCollapse)) {
         ImGui::BeginChild("##update_notes_text", ImVec2(0, -ImGui::GetFrameHeightWithSpacing()), true);
         if (notes.state == 1) {
-            ImGui::PushTextWrapPos(0.0f);
-            ImGui::TextUnformatted(notes.text.c_str());
-            ImGui::PopTextWrapPos();
+            // Laid out again only when the text or the field's width changes.
+            const float width = ImGui::GetContentRegionAvail().x - ImGui::GetStyle().FramePadding.x * 2.0f -
+                                ImGui::GetStyle().ScrollbarSize;
+            if (ui.wrapped_notes_width != width || ui.wrapped_notes_source != notes.text) {
+                ui.wrapped_notes_source = notes.text;
+                ui.wrapped_notes_width = width;
+                ui.wrapped_notes = WrapTextForField(notes.text, width);
+            }
+            ImGui::InputTextMultiline("##update_notes", ui.wrapped_notes.data(), ui.wrapped_notes.size() + 1,
+                                      ImVec2(-1.0f, -1.0f), ImGuiInputTextFlags_ReadOnly);
         } else {
             ui.unavailable_shown = true;
             ImGui::TextUnformatted("Release notes unavailable");
