@@ -256,6 +256,8 @@ bool FolderIsTheUsers(const std::string& folder) {
 struct UpdateState {
     std::mutex mutex;
     UpdateCheck::CheckSnapshot check;
+    bool result_changed = false;  // a finished check nobody has logged yet
+    uint64_t changes = 0;         // moves with every change of `check`
     DownloadOutcome download;
     bool one_click_offered = false;
     bool downloading = false;
@@ -342,6 +344,7 @@ UpdateCheck::CheckSnapshot CheckForUpdate(const std::string& manifest_url, const
                                    const std::string& platform_key) {
     UpdateCheck::CheckSnapshot snapshot;
     snapshot.state = UpdateCheckState::Failed;
+    snapshot.manifest_url = manifest_url;
     const HttpResponse manifest = Get(manifest_url, {});
     if (manifest.status != 200) {
         snapshot.error = "the manifest could not be fetched (" +
@@ -359,6 +362,7 @@ UpdateCheck::CheckSnapshot CheckForUpdate(const std::string& manifest_url, const
         return snapshot;
     }
     snapshot.manifest = read.manifest;
+    snapshot.latest = read.manifest.version;
     snapshot.state = IsNewerVersion(read.manifest.version, current_version) ? UpdateCheckState::Available
                                                                             : UpdateCheckState::UpToDate;
     return snapshot;
@@ -398,27 +402,6 @@ OneClickDecision EvaluateOneClick(const UpdateCheck::CheckSnapshot& check, const
         decision.reason = "the update waiter is missing from the program folder";
     decision.offered = decision.reason.empty();
     return decision;
-}
-
-const char* DownloadVerdictName(DownloadVerdict verdict) {
-    switch (verdict) {
-        case DownloadVerdict::Ok: return "ok";
-        case DownloadVerdict::SizeMismatch: return "size_mismatch";
-        case DownloadVerdict::HashMismatch: return "hash_mismatch";
-        default: return "none";
-    }
-}
-
-std::string DownloadFailureReason(DownloadVerdict verdict, const std::string& error) {
-    if (verdict == DownloadVerdict::SizeMismatch) return "its size is not the one announced";
-    if (verdict == DownloadVerdict::HashMismatch) return "its SHA-256 is not the one announced";
-    return error.empty() ? "no answer from the server" : error;
-}
-
-int32_t DownloadPercent(uint64_t received, uint64_t total) {
-    if (total == 0) return 0;
-    if (received >= total) return 100;
-    return static_cast<int32_t>(received * 100 / total);
 }
 
 DownloadOutcome DownloadUpdate(const ManifestInfo& manifest, const std::string& updates_folder,
@@ -477,47 +460,70 @@ DownloadOutcome DownloadUpdate(const ManifestInfo& manifest, const std::string& 
     return outcome;
 }
 
-std::string UpdateCheckResultLine(const UpdateCheck::CheckSnapshot& check, const OneClickDecision& one_click) {
-    if (check.state == UpdateCheckState::Available)
-        return "[Update] " + check.manifest.version + " is available" +
-               (one_click.offered ? ": it can be installed in one click" : " (" + one_click.reason + ")");
-    if (check.state == UpdateCheckState::UpToDate)
-        return "[Update] this version is the latest (" + check.manifest.version + ")";
-    return "[Update] the check failed: " + check.error;
+void SetUpdateCheckLaunch(const std::string& policy, bool test_manifest) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    UpdateCheck::CheckSnapshot& check = State().check;
+    check.policy = policy;
+    check.test_manifest = test_manifest;
+    if (policy != "on") check.state = UpdateCheckState::Off;
+    ++State().changes;
 }
 
 void StartUpdateCheckThread(const std::string& current_version, const std::string& ignored_version) {
+    const std::string manifest_url = UpdateManifestUrl();
     {
         std::lock_guard<std::mutex> lock(State().mutex);
-        State().check.state = UpdateCheckState::Checking;
+        UpdateCheck::CheckSnapshot& check = State().check;
+        check.state = UpdateCheckState::Running;
+        check.manifest_url = manifest_url;
+        State().result_changed = false;
+        ++State().changes;
     }
     const std::string platform = PlatformKey(PlatformWord(), ExecutableFolder());
-    std::thread([current_version, ignored_version, platform] {
+    std::thread([current_version, ignored_version, platform, manifest_url] {
         SetCurrentThreadName("qj-update");
-        UpdateCheck::CheckSnapshot snapshot = CheckForUpdate(UpdateManifestUrl(), current_version, platform);
-        if (snapshot.state == UpdateCheckState::Available && IsIgnoredVersion(snapshot.manifest.version, ignored_version)) {
-            WriteDebugLog("[Update] " + snapshot.manifest.version + " is available but was set aside: not offered");
-            snapshot.state = UpdateCheckState::UpToDate;
+        UpdateCheck::CheckSnapshot snapshot = CheckForUpdate(manifest_url, current_version, platform);
+        if (snapshot.state == UpdateCheckState::Available && IsIgnoredVersion(snapshot.latest, ignored_version)) {
+            WriteDebugLog("[Update] " + snapshot.latest + " is available but was set aside: not offered");
         } else if (snapshot.state == UpdateCheckState::Available) {
-            snapshot.notes = FetchReleaseNotes(UpdateManifestUrl(), snapshot.manifest);
-            WriteDebugLog("[Update] the release notes of " + snapshot.manifest.version +
+            snapshot.notes = FetchReleaseNotes(manifest_url, snapshot.manifest);
+            WriteDebugLog("[Update] the release notes of " + snapshot.latest +
                           (snapshot.notes.state == 1 ? ": loaded (" + std::to_string(snapshot.notes.bytes) + " bytes" +
                                                            (snapshot.notes.cut ? ", cut for display)" : ")")
                                                      : ": unavailable"));
         }
-        const OneClickDecision one_click = snapshot.state == UpdateCheckState::Available
-                                               ? EvaluateOneClick(snapshot, ExecutableFolder(), IsPrimaryPlayer())
-                                               : OneClickDecision{};
-        WriteDebugLog(UpdateCheckResultLine(snapshot, one_click));
-        FlushDebugLog();
-        const bool offered = snapshot.state == UpdateCheckState::Available && one_click.offered;
         {
             std::lock_guard<std::mutex> lock(State().mutex);
-            State().check = snapshot;
-            State().one_click_offered = offered;
+            UpdateCheck::CheckSnapshot& check = State().check;
+            snapshot.policy = check.policy;
+            snapshot.test_manifest = check.test_manifest;
+            snapshot.test_allows_injected_clicks = check.test_allows_injected_clicks;
+            check = snapshot;
+            State().result_changed = true;
+            ++State().changes;
         }
         RequestMainLoopWake(WakeReason::Other);
     }).detach();
+}
+
+bool TakeUpdateCheckChange(uint64_t& seen_changes, UpdateCheck::CheckSnapshot& copy) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    const bool result_changed = State().result_changed;
+    State().result_changed = false;
+    if (State().changes != seen_changes) {
+        copy = State().check;
+        seen_changes = State().changes;
+    }
+    return result_changed;
+}
+
+OneClickDecision DecideOneClickOffer(const UpdateCheck::CheckSnapshot& check) {
+    const OneClickDecision decision = EvaluateOneClick(check, ExecutableFolder(), IsPrimaryPlayer());
+    WriteDebugLog(decision.offered ? std::string("[Update] one click: offered")
+                                   : "[Update] one click: not offered (" + decision.reason + ")");
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().one_click_offered = check.state == UpdateCheckState::Available && decision.offered;
+    return decision;
 }
 
 UpdateCheck::CheckSnapshot LatestUpdateCheck() {
@@ -689,16 +695,3 @@ void TakeUpdateOutcomeAtStart() {
     }
 }
 
-namespace UpdateCheck {
-
-const char* StateName(UpdateCheckState state) {
-    switch (state) {
-        case UpdateCheckState::Checking: return "running";
-        case UpdateCheckState::UpToDate: return "up_to_date";
-        case UpdateCheckState::Available: return "available";
-        case UpdateCheckState::Failed: return "failed";
-        default: return "idle";
-    }
-}
-
-}  // namespace UpdateCheck

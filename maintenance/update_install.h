@@ -20,17 +20,25 @@ inline constexpr char kWaiterProgramName[] = "DovraneUpdateWaiter";
 // link); empty with `error` when unusable.
 std::string EnsureUpdatesFolder(std::string& error);
 
-enum class UpdateCheckState : int32_t { Idle = 0, Checking = 1, UpToDate = 2, Available = 3, Failed = 4 };
+enum class UpdateCheckState : int32_t { Idle = 0, Off = 1, Running = 2, UpToDate = 3, Available = 4, Failed = 5 };
 namespace UpdateCheck {
-// "idle", "running", "up_to_date", "available" or "failed"; "idle" for any other value.
+// "idle", "off", "running", "up_to_date", "available" or "failed"; "idle" for any other value.
 const char* StateName(UpdateCheckState state);
 
 // The check's outcome, copied by value to every reader.
 struct CheckSnapshot {
     UpdateCheckState state = UpdateCheckState::Idle;
+    std::string manifest_url;  // where the manifest is read from; set when the check starts
+    std::string latest;        // the manifest's version for this platform; empty unless read
     ManifestInfo manifest;
     std::string error;
     ReleaseNotesText notes;
+    // Fixed at launch, before the check starts.
+    std::string policy = "on";  // why the check runs or not: "on", "off_user", "off_env", ...
+    bool test_manifest = false;  // a manifest served from this machine, checked with the test key
+    // Whether such a manifest lets injected clicks start a download or an
+    // install; nothing turns it on yet, so scripts never install by themselves.
+    bool test_allows_injected_clicks = false;
 };
 }  // namespace UpdateCheck
 
@@ -55,8 +63,10 @@ struct OneClickDecision {
 OneClickDecision EvaluateOneClick(const UpdateCheck::CheckSnapshot& check, const std::string& program_folder,
                                   bool primary_player);
 
-// The log line, tagged "[Update]", that tells how a finished check came out.
-std::string UpdateCheckResultLine(const UpdateCheck::CheckSnapshot& check, const OneClickDecision& one_click);
+// The log line, tagged "[Update]", that tells how the check came out, given
+// the launch's policy word and the running version.
+std::string UpdateCheckResultLine(const UpdateCheck::CheckSnapshot& check, const std::string& policy,
+                                  const std::string& running_version);
 
 // How a download ended or stands: 0 none, 1 ok, 2 not the announced size,
 // 3 not the announced SHA-256.
@@ -108,10 +118,21 @@ DownloadOutcome DownloadUpdate(const ManifestInfo& manifest, const std::string& 
 // Wakes the download worker to read its pause and cancel flags again.
 void NudgeUpdateDownload();
 
+// Records the launch's policy word and test-manifest flag in the snapshot;
+// any word but "on" leaves the check off for good.
+void SetUpdateCheckLaunch(const std::string& policy, bool test_manifest);
 // Starts the check once on "qj-update" (its end wakes the main loop). A
-// latest version the user set aside (`ignored_version` or older) is not offered.
+// latest version the user set aside (`ignored_version` or older) is found
+// available without its notes.
 void StartUpdateCheckThread(const std::string& current_version, const std::string& ignored_version);
 UpdateCheck::CheckSnapshot LatestUpdateCheck();
+// The main loop's look at the check: takes and clears the result-changed
+// flag (returned) and copies the snapshot into `copy` only when the change
+// counter moved past `seen_changes`, which it then advances.
+bool TakeUpdateCheckChange(uint64_t& seen_changes, UpdateCheck::CheckSnapshot& copy);
+// Decides once per found update whether the one-click way is offered, logs it
+// and keeps the answer for the download and the menus.
+OneClickDecision DecideOneClickOffer(const UpdateCheck::CheckSnapshot& check);
 // Starts the download of the found update on "qj-update-dl" when the
 // one-click way is offered; false (with the reason logged) otherwise.
 bool StartUpdateDownload();

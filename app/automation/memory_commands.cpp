@@ -1,4 +1,5 @@
 #include "app/automation/memory_commands.h"
+#include "media/cache/playing_or_switching.h"
 #include "app/automation/ram_info_breakdown.h"
 
 #include <algorithm>
@@ -213,7 +214,7 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
                    {"cache_bytes", cache->UsedBytes()},
                    {"cache_max_bytes", cache->EffectiveLimit()},
                    {"is_playing_state", loop.state.playing},
-                   {"viewer_watching", loop.state.playing || loop.state.switch_state != 0},
+                   {"viewer_watching", IsPlayingOrSwitching()},
                    {"streaming_seek_requested", FilmThreads().Track(kFilmTrackA).seek_requested.load()},
                    {"streaming_seek_requested_b", FilmThreads().Track(kFilmTrackB).seek_requested.load()},
                    {"preload_all_to_ram", Preferences().preload_all_to_ram},

@@ -38,6 +38,11 @@ void DrawEntries(const std::vector<MenuEntry>& entries, MenuChoice& choice, std:
             ImGui::Separator();
             continue;
         }
+        if (entry.label.empty() && !entry.children.empty()) {
+            if (entry.draw_in_place) entry.draw_in_place();
+            else DrawEntries(entry.children, choice, rects);
+            continue;
+        }
         if (entry.draw_body || !entry.children.empty()) {
             const bool open = ImGui::BeginMenu(entry.label.c_str(), entry.enabled);
             NoteDrawn(rects, entry.label);  // a script hovers it to open the submenu

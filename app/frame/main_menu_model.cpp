@@ -100,18 +100,11 @@ MenuEntry RecentSubmenu(const std::string& title, const std::vector<std::string>
     return submenu;
 }
 
-// The File menu's relinking item: worth choosing only while rows miss their
-// media.
-void DrawRelinkMenuItem(const MainMenuFacts& facts, MenuWriter& w) {
-    w.Item("Relink Missing Media...", MenuAction::kRelinkMissingMedia).enabled = facts.rows_missing_media;
-}
-
-// The Help menu's release notes, log sending and log folder items, in the
-// order people look for them after a fault.
-void DrawHelpMenuItems(MenuWriter& w) {
-    w.Item("What's New...", MenuAction::kWhatsNew);
-    w.Item("Send Log to the Dovrane Team...", MenuAction::kSendLog);
-    w.Item("Open Log Folder", MenuAction::kOpenLogFolder);
+MenuEntry DrawnInPlace(std::vector<MenuEntry> items, const std::function<void()>& draw) {
+    MenuEntry group;
+    group.children = std::move(items);
+    group.draw_in_place = draw;
+    return group;
 }
 
 MenuColumn FileMenu(const MainMenuFacts& facts) {
@@ -125,7 +118,8 @@ MenuColumn FileMenu(const MainMenuFacts& facts) {
                                          "No recent media", false));
     menu.entries.push_back(RecentSubmenu("Open Recent Playlists", facts.recent_playlists,
                                          MenuAction::kOpenRecentPlaylist, "No recent playlists", true));
-    DrawRelinkMenuItem(facts, w);
+    menu.entries.push_back(
+        DrawnInPlace({RelinkMenuPieceEntry(facts.rows_missing_media)}, facts.draw_relink_item));
     w.Separator();
     w.Item("Save Playlist", MenuAction::kSavePlaylist, kMenuCommandSavePlaylist);
     w.Item("Save Playlist As...", MenuAction::kSavePlaylistAs);
@@ -457,7 +451,7 @@ MenuColumn HelpMenu(const MainMenuFacts& facts) {
     w.Item("User Guide", MenuAction::kUserGuide);
     w.Item("API Documentation", MenuAction::kApiDocumentation);
     w.Separator();
-    DrawHelpMenuItems(w);
+    menu.entries.push_back(DrawnInPlace(HelpMenuPieceEntries(), facts.draw_help_items));
     if (!facts.install_update_label.empty()) w.Item(facts.install_update_label, MenuAction::kInstallUpdate);
     if (!facts.release_notes_label.empty()) w.Item(facts.release_notes_label, MenuAction::kReleaseNotes);
     w.Separator();
@@ -471,6 +465,25 @@ std::string FolderNameOf(const std::string& path) {
 }
 
 }  // namespace
+
+std::vector<MenuEntry> HelpMenuPieceEntries() {
+    std::vector<MenuEntry> entries(3);
+    entries[0].label = "What's New...";
+    entries[0].action = MenuAction::kWhatsNew;
+    entries[1].label = "Send Log to the Dovrane Team...";
+    entries[1].action = MenuAction::kSendLog;
+    entries[2].label = "Open Log Folder";
+    entries[2].action = MenuAction::kOpenLogFolder;
+    return entries;
+}
+
+MenuEntry RelinkMenuPieceEntry(bool rows_missing_media) {
+    MenuEntry entry;
+    entry.label = "Relink Missing Media...";
+    entry.action = MenuAction::kRelinkMissingMedia;
+    entry.enabled = rows_missing_media;
+    return entry;
+}
 
 std::vector<MenuColumn> BuildMainMenus(const MainMenuFacts& facts) {
     std::vector<MenuColumn> menus = {FileMenu(facts),  EditMenu(facts),   ViewMenu(facts), PlaybackMenu(facts),

@@ -72,6 +72,10 @@ struct MenuEntry {
     std::vector<MenuEntry> children;  // a submenu when not empty
     // A submenu whose body draws its own controls (they act at once).
     std::function<void()> draw_body;
+    // Items a piece of their own draws, and acts on, inside the open menu
+    // (label ""; `children` lists them for scripts and tests). Null: the
+    // children are drawn as plain items.
+    std::function<void()> draw_in_place;
 };
 
 struct MenuColumn {
@@ -173,7 +177,18 @@ struct MainMenuFacts {
     std::function<std::vector<MenuEntry>()> window_copies_and_layouts;
     // The body of View > Guides (its items act at once); null: not in this build.
     std::function<void()> draw_guides_items;
+    // Help's release notes, log sending and log folder items, and File's
+    // relinking item, each drawn by its own piece; null: plain items.
+    std::function<void()> draw_help_items;
+    std::function<void()> draw_relink_item;
 };
+
+// Help's "What's New...", "Send Log to the Dovrane Team..." and "Open Log
+// Folder", in that order, and File's "Relink Missing Media..." (worth
+// choosing only while rows miss their media): the one list the menus, their
+// drawing pieces and scripts read.
+std::vector<MenuEntry> HelpMenuPieceEntries();
+MenuEntry RelinkMenuPieceEntry(bool rows_missing_media);
 
 // The menus: File, Edit, View, Playback, Versions (when the facts give it),
 // Color, Window, Help.

@@ -3,6 +3,7 @@
 #include "viewer/viewer_channel_view.h"
 #include "app/frame/window_chrome.h"
 #include "app/frame/help_pages.h"
+#include "app/frame/help_menu_items.h"
 
 #include <algorithm>
 #include <climits>
@@ -86,6 +87,8 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     const PlaylistManager& playlist = Playlist();
     facts.row_count = static_cast<int32_t>(playlist.size());
     facts.rows_missing_media = !playlist.MissingMediaPaths.empty();
+    facts.draw_help_items = DrawHelpMenuItems;
+    facts.draw_relink_item = DrawRelinkMenuItem;
     const RecentLists& recent = CurrentRecentLists();
     facts.recent_media.assign(recent.media.begin(), recent.media.end());
     facts.recent_playlists.assign(recent.playlists.begin(), recent.playlists.end());
@@ -369,7 +372,7 @@ void DrawWindowChrome(PlayerLoop& loop, bool full_screen) {
         const MainMenuBarOutput out = DrawMainMenuBar(model);
         chrome.bar_height = out.height;
         RecordLevelSwitch(out.level_switch);
-        RecordWhatsNewMenuPlaces(out.drawn_rects);
+        RecordHelpMenuPlace(out.drawn_rects);
         RecordExportMenuItem(out.drawn_rects);
         RecordViewMenuItems(out.drawn_rects);
         RecordFinishReviewMenuItem(out.drawn_rects);

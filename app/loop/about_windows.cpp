@@ -14,6 +14,7 @@
 #include "app/frame/logo_texture.h"
 #include "app/automation/system_info_command.h"
 #include "app/loop/preferences_window.h"
+#include "foundation/main_loop_wake.h"
 #include "foundation/debug_log.h"
 #include "foundation/shell_openers.h"
 #include "maintenance/licence_notices.h"
@@ -52,6 +53,13 @@ AboutRect ThisWindow() {
 }
 
 // Recorded in this frame or the last; null otherwise.
+// The start-up may open the notes before the interface exists.
+int InterfaceFrameNow() { return ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0; }
+
+AboutRect MenuItemRect(const WhatsNewItemRecord& item) {
+    return {item.left, item.top, item.right, item.bottom, item.valid, item.frame};
+}
+
 nlohmann::json RecentRectJson(const AboutRect& rect) {
     if (!rect.valid || rect.frame < ImGui::GetFrameCount() - 1) return nullptr;
     return nlohmann::json::array({rect.x0, rect.y0, rect.x1, rect.y1});
@@ -81,19 +89,15 @@ struct NoticesState {
     AboutRect find_field, next, previous, text_box;
 };
 
-// The place of Help's "What's New..." item and the frame it was drawn in.
-using WhatsNewItemRecord = AboutRect;
-
 struct WhatsNewState {
     bool open = false;
     bool focus = false;
     bool by_itself = false;
+    int opened_frame = -10;  // the interface frame of the last opening
     int auto_opens = 0;
     bool drawn = false;
     AboutRect window, close;
-    // Where the menu bar drew them; the item's place is read by the status answer.
-    AboutRect help_menu;
-    WhatsNewItemRecord whats_new_item_record;
+    AboutRect help_menu;  // where the menu bar drew the Help menu's title
 };
 
 AboutState& AboutRun() {
@@ -311,6 +315,8 @@ void DrawWhatsNew(float s) {
     WhatsNewState& w = WhatsNewRun();
     w.drawn = false;
     if (!w.open) return;
+    // An idle loop would show the window only at its next wake.
+    if (ImGui::GetFrameCount() - w.opened_frame < 3) RequestMainLoopWake(WakeReason::Other);
     ImGui::SetNextWindowSize(ImVec2(std::round(560 * s), std::round(420 * s)), ImGuiCond_Appearing);
     CentreAboutWindow(ImGuiCond_Appearing);
     if (w.focus) {
@@ -348,6 +354,7 @@ void OpenWhatsNewWindow() {
     w.open = true;
     w.focus = true;
     w.by_itself = false;
+    w.opened_frame = InterfaceFrameNow();
 }
 
 void OpenWhatsNewOnNewVersion(bool automation_port) {
@@ -363,6 +370,7 @@ void OpenWhatsNewOnNewVersion(bool automation_port) {
     w.open = true;
     w.focus = true;
     w.by_itself = true;
+    w.opened_frame = InterfaceFrameNow();
     ++w.auto_opens;
     WriteDebugLog(std::string("[Notes] first start of ") + kFullVersion + " (last run " +
                   (last.empty() ? "unknown" : last) + "): the release notes open");
@@ -390,20 +398,20 @@ std::string ReleaseNotesWindowJson() {
                           {"window", RecentRectJson(w.window)},
                           {"close", RecentRectJson(w.close)},
                           {"help_menu", RecentRectJson(w.help_menu)},
-                          {"menu_item", RecentRectJson(w.whats_new_item_record)}}
+                          {"menu_item", RecentRectJson(MenuItemRect(WhatsNewMenuItem()))}}
         .dump();
 }
 
-void RecordWhatsNewMenuPlaces(const std::map<std::string, ItemRect>& drawn) {
-    WhatsNewState& w = WhatsNewRun();
-    const auto record = [](const std::map<std::string, ItemRect>& rects, const char* label, AboutRect& into) {
-        const auto found = rects.find(label);
-        if (found == rects.end()) return;
-        const ItemRect& r = found->second;
-        into = AboutRect{r.min_x, r.min_y, r.max_x, r.max_y, true, ImGui::GetFrameCount()};
-    };
-    record(drawn, "Help", w.help_menu);
-    record(drawn, "What's New...", w.whats_new_item_record);
+WhatsNewItemRecord& WhatsNewMenuItem() {
+    static WhatsNewItemRecord record;
+    return record;
+}
+
+void RecordHelpMenuPlace(const std::map<std::string, ItemRect>& drawn) {
+    const auto found = drawn.find("Help");
+    if (found == drawn.end()) return;
+    const ItemRect& r = found->second;
+    WhatsNewRun().help_menu = AboutRect{r.min_x, r.min_y, r.max_x, r.max_y, true, ImGui::GetFrameCount()};
 }
 
 std::string NoticesViewerJson() {

@@ -9,9 +9,16 @@
 void OpenAboutWindow();
 void OpenThirdPartyNoticesWindow();
 void OpenWhatsNewWindow();
-// The Help menu's title and its "What's New..." item, as the menu bar drew
-// them this frame (the item only while the menu is open).
-void RecordWhatsNewMenuPlaces(const std::map<std::string, ItemRect>& drawn);
+// Where Help's "What's New..." item was last drawn, and in which interface
+// frame: a script finds the item there while the menu is open.
+struct WhatsNewItemRecord {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool valid = false;
+    int frame = -1;
+};
+WhatsNewItemRecord& WhatsNewMenuItem();
+// The Help menu's title as the menu bar drew it this frame.
+void RecordHelpMenuPlace(const std::map<std::string, ItemRect>& drawn);
 // Once per run: on the first start of a new version the notes open by
 // themselves (not under automation unless DOVRANE_SHOW_RELEASE_NOTES is "1").
 void OpenWhatsNewOnNewVersion(bool automation_port);

@@ -97,10 +97,6 @@ struct MainLoopState {
     uint64_t tick_count = 0;
 };
 
-// True while the picture plays or a row switch is pending: the moments the
-// installer download and the install countdown must leave the machine alone.
-inline bool IsPlayingOrSwitching(const MainLoopState& state) { return state.playing || state.switch_state != 0; }
-
 // The services the loop drives, created by the start-up and torn down by the
 // shutdown order. Pointers are null until their step of the start-up ran.
 struct PlayerServices {

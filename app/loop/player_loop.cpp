@@ -1,4 +1,5 @@
 #include "app/loop/one_line_extras.h"
+#include "media/cache/playing_or_switching.h"
 #include "playback/ab_view.h"
 #include "review/annotations/wipe_divider.h"
 #include "viewer/viewer_draw_state.h"
@@ -1336,6 +1337,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     ApplyWaitingLayout(WindowFullScreen().on);
     WidenDoubleClickForSlowFrames();
     MarkStage4(glfwGetTime());
+    PublishPlayState(state.playing, state.switch_state != 0);
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);
     DrawUpdateInterface(loop, SessionStripHeight(WindowFullScreen().on, loop.state.ui_scale));

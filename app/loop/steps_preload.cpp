@@ -13,6 +13,7 @@
 #include "media/decode/track_movie_state.h"
 #include "media/readers/image_sequence.h"
 #include "media/readers/sequence_file_cache.h"
+#include "versions/step_playlist_file.h"
 #include "playback/track_b_loading_state.h"
 
 namespace {

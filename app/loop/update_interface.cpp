@@ -1,4 +1,5 @@
 #include "app/loop/update_interface.h"
+#include "media/cache/playing_or_switching.h"
 #include "ui/injected_input.h"
 
 #include <imgui.h>
@@ -25,6 +26,7 @@
 #include "settings/session_config.h"
 #include "ui/shell/snapshot_records.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/wrapped_field_text.h"
 
 namespace {
 
@@ -45,6 +47,9 @@ enum UpdateAction : int32_t {
 enum BannerMode : int32_t { kHidden = 0, kShown = 1, kHeldBySession = 2 };
 
 struct UpdateUiState {
+    // The last copy of the check and the check's change counter at that copy.
+    UpdateCheck::CheckSnapshot check_copy;
+    uint64_t check_changes = 0;
     int32_t banner_mode = kHidden;
     int32_t phase = 0;
     std::string message;
@@ -61,6 +66,9 @@ struct UpdateUiState {
     std::string notes_title;
     bool unavailable_shown = false;
     UpdateRect notes_primary, notes_later, notes_link;
+    // The loaded notes as their read-only field shows them.
+    std::string wrapped_notes_source, wrapped_notes;
+    float wrapped_notes_width = -1.0f;
     std::string version;
 };
 
@@ -88,7 +96,7 @@ UpdateRect LastUpdateItemRect() {
 bool ShowsBanner(const UpdateCheck::CheckSnapshot& check) {
     if (check.state != UpdateCheckState::Available) return false;
     const std::string& ignored = Preferences().update_ignored_version;
-    const std::string& offered = check.manifest.version;
+    const std::string& offered = check.latest;
     return ignored.empty() || !ParseVersion(offered).ok || IsNewerVersion(offered, ignored);
 }
 
@@ -122,6 +130,14 @@ void TakeTexts(UpdateUiState& ui, const UpdateCheck::CheckSnapshot& check, const
     ui.primary_action = ActionOf(notice.action);
     ui.secondary_label = notice.second_label.empty() ? "Later" : notice.second_label;
     ui.secondary_action = notice.second_defers ? kInstallAtClose : kSetAside;
+}
+
+void TakeDefaultTexts(UpdateUiState& ui) {
+    ui.message.clear();
+    ui.primary_label.clear();
+    ui.primary_action = kNoAction;
+    ui.secondary_label = "Later";
+    ui.secondary_action = kSetAside;
 }
 
 // ---- Drawing ------------------------------------------------------------------
@@ -229,9 +245,16 @@ int32_t DrawNotesWindow(UpdateUiState& ui, const ReleaseNotesText& notes, float 
     if (ImGui::Begin(title.c_str(), &ui.notes_open, ImGuiWindowFlags_NoCollapse)) {
         ImGui::BeginChild("##update_notes_text", ImVec2(0, -ImGui::GetFrameHeightWithSpacing()), true);
         if (notes.state == 1) {
-            ImGui::PushTextWrapPos(0.0f);
-            ImGui::TextUnformatted(notes.text.c_str());
-            ImGui::PopTextWrapPos();
+            // Laid out again only when the text or the field's width changes.
+            const float width = ImGui::GetContentRegionAvail().x - ImGui::GetStyle().FramePadding.x * 2.0f -
+                                ImGui::GetStyle().ScrollbarSize;
+            if (ui.wrapped_notes_width != width || ui.wrapped_notes_source != notes.text) {
+                ui.wrapped_notes_source = notes.text;
+                ui.wrapped_notes_width = width;
+                ui.wrapped_notes = WrapTextForField(notes.text, width);
+            }
+            ImGui::InputTextMultiline("##update_notes", ui.wrapped_notes.data(), ui.wrapped_notes.size() + 1,
+                                      ImVec2(-1.0f, -1.0f), ImGuiInputTextFlags_ReadOnly);
         } else {
             ui.unavailable_shown = true;
             ImGui::TextUnformatted("Release notes unavailable");
@@ -400,9 +423,9 @@ bool PointOverUpdateBanner(float x, float y) {
 }
 
 std::string UpdateNotesMenuLabel() {
-    const UpdateCheck::CheckSnapshot check = LatestUpdateCheck();
-    if (check.state != UpdateCheckState::Available) return {};
-    const std::string& version = check.notes.version_label.empty() ? check.manifest.version : check.notes.version_label;
+    const UpdateCheck::CheckSnapshot& check = Ui().check_copy;
+    if (!ShowsBanner(check)) return {};
+    const std::string& version = check.notes.version_label.empty() ? check.latest : check.notes.version_label;
     return "Release Notes of " + version + "...";
 }
 
@@ -411,21 +434,38 @@ void OpenUpdateNotesWindow() {
     Ui().notes_focus_request = true;
 }
 
+namespace {
+
+// The check's news of this frame: a finished check is logged here, once, and
+// a found update gets its one-click decision.
+const UpdateCheck::CheckSnapshot& CopyUpdateCheck(UpdateUiState& ui) {
+    const bool result_changed = TakeUpdateCheckChange(ui.check_changes, ui.check_copy);
+    if (!result_changed) return ui.check_copy;
+    WriteDebugLog(UpdateCheckResultLine(ui.check_copy, ui.check_copy.policy, kThisBuildVersion));
+    if (ShowsBanner(ui.check_copy)) DecideOneClickOffer(ui.check_copy);
+    return ui.check_copy;
+}
+
+}  // namespace
+
 void DrawUpdateInterface(PlayerLoop& loop, float top_band) {
     UpdateUiState& ui = Ui();
-    const UpdateCheck::CheckSnapshot check = LatestUpdateCheck();
+    const UpdateCheck::CheckSnapshot& check = CopyUpdateCheck(ui);
     const UpdateDownloadStatus download = CurrentUpdateDownload();
-    ui.version = check.manifest.version;
+    ui.version = check.latest;
     const bool shows = ShowsBanner(check);
     ui.banner_mode = !shows ? kHidden : loop.session.session_active ? kHeldBySession : kShown;
     // The download gives way to playing, switching clips and review sessions;
     // kept current before it starts too, so that it never begins on a busy player.
     if (check.state == UpdateCheckState::Available)
-        SetDownloadMayRun(!IsPlayingOrSwitching(loop.state) && !loop.session.session_active);
+        SetDownloadMayRun(!IsPlayingOrSwitching() && !loop.session.session_active);
     ui.phase = check.state == UpdateCheckState::Available ? static_cast<int32_t>(PhaseOf(loop, download)) : 0;
-    TakeTexts(ui, check, download);
+    // Texts only while something shows them; otherwise the defaults.
+    if (ui.banner_mode == kShown || ui.notes_open) TakeTexts(ui, check, download);
+    else TakeDefaultTexts(ui);
     const int64_t frame = ImGui::GetFrameCount();
-    const bool injected = AutomationPointerState().active || InputInjectedRecently(frame);
+    const bool injected = (AutomationPointerState().active || InputInjectedRecently(frame)) &&
+                          !(check.test_manifest && check.test_allows_injected_clicks);
 
     int32_t action = kNoAction;
     if (ui.banner_mode == kShown) {
@@ -500,24 +540,20 @@ json UpdateStateJson() {
         {"close_unattended", one_click.close_unattended},
         {"review_unsaved", ReviewUnsaved()}};
     const std::string& ignored = Preferences().update_ignored_version;
-    const std::string policy = UpdateCheck::LaunchDecisionWord(UpdateCheckDecision());
     const LastUpdateInstall last = LastUpdateResult();
     const json last_install = last.valid ? json{{"result", last.result}, {"exit_code", last.exit_code}, {"version", last.version}}
                                          : json(nullptr);
-    const bool off = policy != "on" && check.state == UpdateCheckState::Idle;
-    return json{{"state", off ? "off" : UpdateCheck::StateName(check.state)},
-                         {"policy", policy},
+    return json{{"state", UpdateCheck::StateName(check.state)},
+                         {"policy", check.policy},
                          {"last_install", last_install},
                          {"checked", checked},
-                         {"latest", available || check.state == UpdateCheckState::UpToDate
-                                        ? NullWhenEmpty(check.manifest.version)
-                                        : json(nullptr)},
+                         {"latest", NullWhenEmpty(check.latest)},
                          {"available", available},
                          {"ignored", NullWhenEmpty(ignored)},
                          {"setting", Preferences().check_for_updates},
                          {"choice", Preferences().check_for_updates ? "ask" : "never"},
-                         {"manifest_url", UpdateManifestUrl()},
-                         {"test_manifest", UpdateTestManifest()},
+                         {"manifest_url", check.manifest_url},
+                         {"test_manifest", check.test_manifest},
                          {"error", check.error},
                          {"banner", banner},
                          {"notes", notes},

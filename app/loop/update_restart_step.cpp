@@ -1,4 +1,5 @@
 #include "app/loop/update_restart_step.h"
+#include "media/cache/playing_or_switching.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -61,7 +62,7 @@ bool PersonAtWork() {
 // away from the banner.
 bool PlayerIdle(const PlayerLoop& loop) {
     const bool drop_waiting = loop.state.drop.pending.pending || loop.state.drop.import_directory.open_request;
-    return !IsPlayingOrSwitching(loop.state) && !loop.session.session_active && !ExportRunning() &&
+    return !IsPlayingOrSwitching() && !loop.session.session_active && !ExportRunning() &&
            !loop.owner.facts.first_playlist.restore_pending && !drop_waiting && !PersonAtWork();
 }
 

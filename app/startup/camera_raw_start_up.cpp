@@ -13,20 +13,22 @@
 
 namespace {
 
-R3dProcess& PlayerR3dProcess() {
-    static R3dProcess* const process = [] {
-        auto* made = new R3dProcess;  // decode threads may still use it at exit
-        made->sdk = ProgramFolderR3dSdk();
-        made->programFolder = ExecutableFolder();
-        made->cacheFolder = UserCacheDir({});
-        made->deviceVariable = GetEnvironmentValue({}, "DOVRANE_R3D_OPENCL_DEVICE");
-        made->display = [] {
+// The shared record learns where the SDK and its kernel cache are once, at
+// start-up, before any decoder exists.
+RedSdkSharedState& PlayerR3dProcess() {
+    static RedSdkSharedState& state = [] () -> RedSdkSharedState& {
+        RedSdkSharedState& made = RedSdkState();
+        made.sdk = ProgramFolderR3dSdk();
+        made.programFolder = ExecutableFolder();
+        made.cacheFolder = UserCacheDir({});
+        made.deviceVariable = GetEnvironmentValue({}, "DOVRANE_R3D_OPENCL_DEVICE");
+        made.display = [] {
             const GlDeviceIdentity identity = ReadGlDeviceIdentity();
             return DisplayIdentity{identity.vendor, identity.renderer};
         };
         return made;
     }();
-    return *process;
+    return state;
 }
 
 ArriSdkContext& PlayerArriContext() {
@@ -43,7 +45,7 @@ ArriSdkContext& PlayerArriContext() {
 }  // namespace
 
 void InstallCameraRawBackends() {
-    R3dProcess& r3d = PlayerR3dProcess();
+    RedSdkSharedState& r3d = PlayerR3dProcess();
     SetCameraRawBackendMaker(CameraRawKind::Red, [&r3d] { return std::make_unique<R3dDecoderBackend>(r3d); });
     BrawSdk* braw = ProgramFolderBrawSdk();
     SetCameraRawBackendMaker(CameraRawKind::BlackmagicRaw,

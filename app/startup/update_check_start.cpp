@@ -9,14 +9,10 @@
 
 namespace {
 
-constexpr const char* kPlayerVersion = "1.0.0630";
-
 std::string UpdateSwitchText(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
-
-UpdateCheck::LaunchDecision g_decision = UpdateCheck::LaunchDecision::On;
 
 }  // namespace
 
@@ -49,8 +45,6 @@ bool IsTruthyText(const std::string& text) {
     return bare == "1" || bare == "true" || bare == "yes" || bare == "on";
 }
 
-UpdateCheck::LaunchDecision UpdateCheckDecision() { return g_decision; }
-
 void StartUpdateCheckAtLaunch(bool automation_port_given) {
     TakeUpdateOutcomeAtStart();
     UpdateCheck::LaunchSwitches switches;
@@ -59,10 +53,13 @@ void StartUpdateCheckAtLaunch(bool automation_port_given) {
     switches.scripted = automation_port_given;
     switches.test_manifest = !UpdateSwitchText("DOVRANE_UPDATE_MANIFEST_URL").empty();
     // No machine policy store on this system: policy_off stays false.
-    g_decision = UpdateCheck::DecideLaunch(switches);
-    if (g_decision != UpdateCheck::LaunchDecision::On) {
-        WriteDebugLog(std::string("[Update] no check: ") + UpdateCheck::LaunchDecisionWord(g_decision));
+    const UpdateCheck::LaunchDecision decision = UpdateCheck::DecideLaunch(switches);
+    const std::string policy = UpdateCheck::LaunchDecisionWord(decision);
+    // The check's snapshot carries the decision's word from now on.
+    SetUpdateCheckLaunch(policy, UpdateTestManifest());
+    if (decision != UpdateCheck::LaunchDecision::On) {
+        WriteDebugLog(UpdateCheckResultLine({}, policy, kThisBuildVersion));
         return;
     }
-    StartUpdateCheckThread(kPlayerVersion, Preferences().update_ignored_version);
+    StartUpdateCheckThread(kThisBuildVersion, Preferences().update_ignored_version);
 }

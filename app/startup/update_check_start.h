@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+// This build's version, MAJOR.MINOR.PATCH.
+inline constexpr char kThisBuildVersion[] = "1.0.0630";
+
 namespace UpdateCheck {
 
 // Why the check runs or not.
@@ -33,8 +36,5 @@ const char* LaunchDecisionWord(LaunchDecision decision);
 // Blanks removed wherever they stand and lower-cased: "1", "true", "yes" or "on".
 bool IsTruthyText(const std::string& text);
 
-// Decides once (the result is UpdateCheckDecision) and starts the check when it may run.
+// Decides once (the snapshot's `policy` keeps the word) and starts the check when it may run.
 void StartUpdateCheckAtLaunch(bool automation_port_given);
-
-// The launch's decision; On before the launch decided.
-UpdateCheck::LaunchDecision UpdateCheckDecision();

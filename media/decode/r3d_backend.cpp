@@ -60,7 +60,33 @@ std::string InitializeSdkStatusText(int status) {
     return std::string(name) + " (" + std::to_string(status) + ")";
 }
 
-void InitializeR3dSdkOnce(R3dProcess& process) {
+namespace {
+
+// Counts a GPU-path decode in the shared record and stamps its end.
+class RedSdkUse {
+public:
+    explicit RedSdkUse(RedSdkSharedState& state) : state_(state) { ++state_.useCount; }
+    ~RedSdkUse() {
+        --state_.useCount;
+        state_.lastUseMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+    }
+    RedSdkUse(const RedSdkUse&) = delete;
+    RedSdkUse& operator=(const RedSdkUse&) = delete;
+
+private:
+    RedSdkSharedState& state_;
+};
+
+}  // namespace
+
+RedSdkSharedState& RedSdkState() {
+    static RedSdkSharedState* const state = new RedSdkSharedState;
+    return *state;
+}
+
+void InitializeR3dSdkOnce(RedSdkSharedState& process) {
     std::call_once(process.initOnce, [&process] {
         const std::string folder = process.programFolder.empty() ? "." : process.programFolder;
         const int status = process.sdk != nullptr ? process.sdk->InitializeSdk(folder, kOptionRedOpenCl) : 2;
@@ -70,7 +96,7 @@ void InitializeR3dSdkOnce(R3dProcess& process) {
     });
 }
 
-R3dSdkStatus R3dSdkStatusNow(R3dProcess& process) {
+R3dSdkStatus R3dSdkStatusNow(RedSdkSharedState& process) {
     R3dSdkStatus status;
     const int init = process.initStatus.load();
     if (init == 0) status.gpu = process.gpu.Snapshot();
@@ -203,6 +229,7 @@ bool R3dDecoderBackend::DecodeFrame(int32_t index, std::vector<uint8_t>& pixels,
     const PlaybackDecodeMark mark(process_.gpu, playbackDecode_);
     bool gpuFailed = false;
     if (hardwareDecode_ && process_.gpu.ready.load() != 0) {
+        const RedSdkUse use(process_);
         if (DecodeFrameOnGpu(index, pixels, width, height)) {
             ++process_.framesGpu;
             return true;

@@ -22,8 +22,8 @@ inline constexpr uint32_t kR3dModeQuarterGood = 0x44515247;
 inline constexpr uint32_t kR3dModeEighthGood = 0x44455247;
 inline constexpr uint32_t kR3dModeSixteenthGood = 0x44535247;
 
-// What one process knows of the R3D SDK.
-struct R3dProcess {
+// What one process knows of the R3D SDK, shared by all R3D decoders.
+struct RedSdkSharedState {
     R3dSdk* sdk = nullptr;  // null: no adapter next to the program
     std::string programFolder;
     std::string cacheFolder;  // the user's cache folder, for compiled kernels
@@ -36,8 +36,15 @@ struct R3dProcess {
     std::atomic<uint64_t> framesGpu{0};
     std::atomic<uint64_t> framesCpu{0};
     std::atomic<uint64_t> framesGpuFailed{0};
+    // Decodes on the GPU path now, and when the last one ended (steady clock, ms).
+    std::atomic<int32_t> useCount{0};
+    std::atomic<int64_t> lastUseMs{0};
     R3dGpuContext gpu;
 };
+
+// The process's one record, made on the first call (a concurrent first
+// caller waits for it) and never freed: decode threads may use it at exit.
+RedSdkSharedState& RedSdkState();
 
 struct R3dSdkStatus {
     bool sdk = false;
@@ -50,8 +57,8 @@ struct R3dSdkStatus {
 };
 
 std::string InitializeSdkStatusText(int status);
-void InitializeR3dSdkOnce(R3dProcess& process);
-R3dSdkStatus R3dSdkStatusNow(R3dProcess& process);
+void InitializeR3dSdkOnce(RedSdkSharedState& process);
+R3dSdkStatus R3dSdkStatusNow(RedSdkSharedState& process);
 uint32_t R3dDecodeModeForScale(float proxyScale);
 // The log line of a playback that decodes large R3D pictures on the CPU.
 std::string R3dCpuDecodeNotice(uint64_t width, uint64_t height, bool full, bool hardwareDecode,
@@ -85,7 +92,7 @@ struct R3dAsyncDecode {
 
 class R3dDecoderBackend : public CameraRawBackend {
 public:
-    explicit R3dDecoderBackend(R3dProcess& process) : process_(process) {}
+    explicit R3dDecoderBackend(RedSdkSharedState& process) : process_(process) {}
     ~R3dDecoderBackend() override;
     bool Open(const std::string& path, float proxyScale, bool hardwareDecode) override;
     int32_t OutputWidth() const override { return static_cast<int32_t>(width_); }
@@ -108,7 +115,7 @@ private:
     // half resolution on the CPU.
     void TellOfSlowCpuPlayback();
 
-    R3dProcess& process_;
+    RedSdkSharedState& process_;
     uint64_t width_ = 0;
     uint64_t height_ = 0;
     uint64_t frameCount_ = 0;

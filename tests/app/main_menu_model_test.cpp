@@ -9,8 +9,12 @@ namespace {
 const MenuEntry* Find(const std::vector<MenuColumn>& menus, const std::string& menu, const std::string& label) {
     for (const MenuColumn& column : menus) {
         if (column.title != menu) continue;
-        for (const MenuEntry& entry : column.entries)
+        for (const MenuEntry& entry : column.entries) {
             if (entry.label == label) return &entry;
+            if (!entry.label.empty()) continue;  // a group drawn in place by its own piece
+            for (const MenuEntry& item : entry.children)
+                if (item.label == label) return &item;
+        }
     }
     return nullptr;
 }

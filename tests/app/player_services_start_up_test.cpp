@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "maintenance/update_install.h"
 #include "platform/crash_handler.h"
 #include <nlohmann/json.hpp>
 
@@ -332,6 +333,11 @@ TEST_F(PlayerServicesStart, AnAutomationLaunchSkipsTheUpdateCheckAndOffersACrash
     EXPECT_FALSE(answered.facts.crash_report_offered);
     const std::string log = ReadLog();
     EXPECT_NE(log.find("[Update] no check: off_scripted"), std::string::npos);
+    // A refused launch leaves the check off for good, and never says where it would have looked.
+    const UpdateCheck::CheckSnapshot check = LatestUpdateCheck();
+    EXPECT_EQ(check.state, UpdateCheckState::Off);
+    EXPECT_EQ(check.policy, "off_scripted");
+    EXPECT_TRUE(check.manifest_url.empty());
     EXPECT_NE(log.find("[SendLog] the last run closed unexpectedly (" + report + "): asking whether to send it"),
               std::string::npos);
 }

@@ -76,8 +76,12 @@ TEST_F(UpdateRoad, OnlyASignedManifestIsUsed) {
     const UpdateCheck::CheckSnapshot found = Check();
     ASSERT_EQ(found.state, UpdateCheckState::Available) << found.error;
     EXPECT_EQ(found.manifest.size, size_);
+    EXPECT_EQ(found.latest, "2.0.0");
+    EXPECT_EQ(found.manifest_url, site_->Url("/latest.json"));
     Publish("1.0.0630");
-    EXPECT_EQ(Check().state, UpdateCheckState::UpToDate);
+    const UpdateCheck::CheckSnapshot same = Check();
+    EXPECT_EQ(same.state, UpdateCheckState::UpToDate);
+    EXPECT_EQ(same.latest, "1.0.0630");
 
     Publish("2.0.0", false);
     UpdateCheck::CheckSnapshot refused = Check();
@@ -193,17 +197,66 @@ TEST(DownloadFigures, PercentAndVerdictWords) {
     EXPECT_EQ(DownloadFailureReason(DownloadVerdict::None, ""), "no answer from the server");
 }
 
+// The main loop's look at the shared check: it copies only what changed, and
+// only a finished check counts as a result to log.
+TEST_F(UpdateRoad, TheCheckThreadPublishesOneResultAndKeepsTheLaunchPolicy) {
+    testsupport::ScopedEnv manifest("DOVRANE_UPDATE_MANIFEST_URL", site_->Url("/latest.json"));
+    uint64_t seen = 0;
+    UpdateCheck::CheckSnapshot copy;
+    TakeUpdateCheckChange(seen, copy);
+    const uint64_t before = seen;
+    EXPECT_FALSE(TakeUpdateCheckChange(seen, copy));
+    EXPECT_EQ(seen, before) << "nothing moved, nothing copied";
+    SetUpdateCheckLaunch("on", true);
+    EXPECT_FALSE(TakeUpdateCheckChange(seen, copy)) << "a launch is not a result";
+    EXPECT_EQ(copy.policy, "on");
+
+    for (const std::string ignored : {"", "2.0.0"}) {
+        Publish("2.0.0");
+        StartUpdateCheckThread("1.0.0630", ignored);
+        bool result = false;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!(result = TakeUpdateCheckChange(seen, copy)) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(result) << ignored;
+        EXPECT_FALSE(TakeUpdateCheckChange(seen, copy)) << "the result is taken once";
+        EXPECT_EQ(copy.state, UpdateCheckState::Available) << copy.error;
+        EXPECT_EQ(copy.latest, "2.0.0");
+        EXPECT_EQ(copy.manifest_url, site_->Url("/latest.json"));
+        EXPECT_EQ(copy.policy, "on");
+        EXPECT_TRUE(copy.test_manifest);
+        // A version set aside is still found, but its notes are not fetched.
+        EXPECT_EQ(copy.notes.state, ignored.empty() ? 2 : 0) << ignored;
+    }
+}
+
 TEST(UpdateCheckResult, TheLogLineTellsEachOutcomeApart) {
     UpdateCheck::CheckSnapshot check;
-    check.manifest.version = "2.0.0";
-    check.state = UpdateCheckState::Available;
-    EXPECT_EQ(UpdateCheckResultLine(check, {true, ""}), "[Update] 2.0.0 is available: it can be installed in one click");
-    EXPECT_EQ(UpdateCheckResultLine(check, {false, "no update waiter"}), "[Update] 2.0.0 is available (no update waiter)");
-    check.state = UpdateCheckState::UpToDate;
-    EXPECT_EQ(UpdateCheckResultLine(check, {}), "[Update] this version is the latest (2.0.0)");
-    check.state = UpdateCheckState::Failed;
+    check.manifest_url = "https://u.test/latest.json";
+    check.latest = "2.0.0";
+    const struct {
+        UpdateCheckState state;
+        std::string policy, line;
+    } cases[] = {
+        {UpdateCheckState::Available, "on", "[Update] https://u.test/latest.json: 2.0.0 is available (this build 1.0.0630)"},
+        {UpdateCheckState::UpToDate, "on", "[Update] https://u.test/latest.json: 2.0.0, this build 1.0.0630 is up to date"},
+        {UpdateCheckState::Failed, "on", "[Update] https://u.test/latest.json: no answer used (HTTP 500)"},
+        {UpdateCheckState::Running, "on", "[Update] https://u.test/latest.json: running"},
+        // A policy that kept the check off wins over whatever the snapshot holds.
+        {UpdateCheckState::Available, "off_user", "[Update] no check: off_user"},
+        {UpdateCheckState::Off, "off_scripted", "[Update] no check: off_scripted"},
+    };
     check.error = "HTTP 500";
-    EXPECT_EQ(UpdateCheckResultLine(check, {}), "[Update] the check failed: HTTP 500");
+    for (const auto& c : cases) {
+        check.state = c.state;
+        EXPECT_EQ(UpdateCheckResultLine(check, c.policy, "1.0.0630"), c.line);
+    }
+}
+
+TEST(UpdateCheckResult, StateWordsFollowTheirNumbers) {
+    const char* words[] = {"idle", "off", "running", "up_to_date", "available", "failed", "idle"};
+    for (int32_t state = 0; state < 7; ++state)
+        EXPECT_STREQ(UpdateCheck::StateName(static_cast<UpdateCheckState>(state)), words[state]) << state;
 }
 
 TEST_F(UpdateRoad, OneClickNeedsAnHttpsUpdateAPrimaryPlayerAndTheWaiter) {

@@ -92,9 +92,10 @@ TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionCome
             const auto status = AskOk(player, {{"cmd", "status"}});
             return status["playback"]["currentPlaylistIdx"] == 0 && status["playback"]["state"] == "paused";
         }, 60s)) << player.Log();
-        ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] 2.0.0 is available: it can be installed in one click"); }, 60s))
+        ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] one click: offered"); }, 60s))
             << testsupport::ReadWholeFile(log);
         EXPECT_TRUE(Contains(log, "[Update] the release notes of 2.0.0: loaded (32 bytes)")) << testsupport::ReadWholeFile(log);
+        EXPECT_TRUE(Contains(log, "/latest.json: 2.0.0 is available (this build 1.0.0630)")) << testsupport::ReadWholeFile(log);
         // The banner offers it; a person's click on "Update" downloads it, but
         // not while the clip plays: the download waits until it is paused.
         ASSERT_TRUE(testsupport::WaitFor([&] { return UpdateState(player)["banner"]["show"] == "shown"; }, 30s));
@@ -224,7 +225,12 @@ TEST(UpdateEndToEnd, TheBannerOpensTheNotesAndLaterSetsTheVersionAsideForGood) {
     ASSERT_TRUE(again.Connect(port, 60s)) << again.Log();
     ASSERT_TRUE(testsupport::WaitFor([&] { return Contains(log, "[Update] 2.0.0 is available but was set aside: not offered"); }, 60s))
         << testsupport::ReadWholeFile(log);
-    EXPECT_EQ(UpdateState(again)["banner"]["show"], "hidden");
+    // Still found available, without its notes, and not shown.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return UpdateState(again)["state"] == "available"; }, 30s));
+    const nlohmann::json set_aside = UpdateState(again);
+    EXPECT_EQ(set_aside["banner"]["show"], "hidden");
+    EXPECT_EQ(set_aside["notes"]["state"], "none");
+    EXPECT_FALSE(set_aside["one_click"]["offered"].get<bool>());
     AskOk(again, {{"cmd", "quit"}});
     EXPECT_EQ(again.WaitForExit(30s), std::optional<int>(0));
 }

@@ -1,0 +1,52 @@
+#include "ui/toolkit/wrapped_field_text.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "tests/ui/headless_frame.h"
+
+namespace {
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The text read back as words: inserted breaks only ever stand for blanks.
+std::string Words(const std::string& text) {
+    std::stringstream in(text);
+    std::string out;
+    for (std::string word; in >> word;) out += word + " ";
+    return out;
+}
+
+TEST(WrapTextForField, BreaksBetweenWordsWithinTheWidthAndKeepsTheTextsOwnBreaks) {
+    testsupport::HeadlessFrames frames;
+    frames.Step(ImVec2(0, 0), false, [] {
+        const std::string notes = "New\n- Faster scrubbing over long movies on network shares\n\n- \xC3\xA9t\xC3\xA9 grade presets";
+        const float width = ImGui::CalcTextSize("Faster scrubbing over").x;
+        const std::string wrapped = WrapTextForField(notes, width);
+        EXPECT_EQ(Words(wrapped), Words(notes));
+        for (const std::string& line : LinesOf(wrapped)) EXPECT_LE(ImGui::CalcTextSize(line.c_str()).x, width) << line;
+        EXPECT_EQ(LinesOf(wrapped)[0], "New");
+        EXPECT_EQ(LinesOf(wrapped)[2], "over long movies on");
+        EXPECT_NE(wrapped.find("\n\n"), std::string::npos) << "the empty line stays";
+        EXPECT_EQ(WrapTextForField(notes, 10000.0f), notes) << "a wide field changes nothing";
+    });
+}
+
+TEST(WrapTextForField, AFieldNarrowerThanALetterStillEndsAndNeverSplitsACharacter) {
+    testsupport::HeadlessFrames frames;
+    frames.Step(ImVec2(0, 0), false, [] {
+        const std::string word = "\xC3\xA9t\xC3\xA9";
+        const std::string wrapped = WrapTextForField(word, 1.0f);
+        EXPECT_EQ(wrapped, "\xC3\xA9\nt\n\xC3\xA9");
+        EXPECT_EQ(WrapTextForField("", 1.0f), "");
+    });
+}
+
+}  // namespace

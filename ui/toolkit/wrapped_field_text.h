@@ -1,0 +1,9 @@
+#pragma once
+// Text laid out for a read-only multi-line field: Dear ImGui 1.86's fields
+// never wrap, so line breaks are put where the current font would wrap the
+// text at a width. Main thread, inside a frame.
+#include <string>
+
+// `text` with a line break wherever a line is wider than `width` pixels
+// (between words; inside a word only when the word alone is wider).
+std::string WrapTextForField(const std::string& text, float width);
