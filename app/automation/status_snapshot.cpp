@@ -197,6 +197,8 @@ void WriteViewportStatus(json& answer, const MainLoopState& state, const StatusF
     viewport["presentation"] = figures.presentation;
     viewport["presentation_controls"] = figures.presentation_controls;
     viewport["timeline_reveal"] = Widened(figures.timeline_reveal);
+    viewport["media_reveal"] = Widened(figures.media_reveal);
+    viewport["inspector_reveal"] = Widened(figures.inspector_reveal);
     viewport["picture_rect"] = SizedRectangle(state.picture_rect);
     viewport["ab_labels"] = AbLabelsJson();
     viewport["info_line"] = ViewerInfoText();
