@@ -77,10 +77,10 @@ AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
     in.height = main->WorkSize.y;
     in.scale = loop.state.ui_scale;
     in.extent = {TimelinePanelHeight(in.scale, loop.state.ab_compare_on), FactorySideWidth(in.width, in.scale), 0.0f};
-    // The timeline is how full screen is left, so it always answers its edge;
-    // the side panels follow the auto-hide choice and the Window menu.
-    // Presentation mode keeps the side panels away: the picture is the point.
-    const bool sides = loop.chrome.auto_hide_panels && !PresentationModeOn();
+    // Over the full-screen picture every panel hides and answers its edge; the
+    // Window menu's choices keep a closed side panel away, and presentation
+    // mode keeps both away: the picture is the point.
+    const bool sides = !PresentationModeOn();
     in.edge_reveal = {true, sides && !panels.choices.media_closed,
                       sides && ColourPanel().inspector_shown && !panels.choices.inspector_closed};
     in.step = std::min(io.DeltaTime, kLongestSlideStep);

@@ -50,7 +50,7 @@ using saved_layout::View;
 constexpr char kLayoutFilter[] = "ImGui Layout Files (.ini)";
 
 // Auto-hide acts in full screen only: outside it a panel switched on shows.
-bool PanelsAutoHideNow(const PlayerLoop& loop) { return loop.chrome.auto_hide_panels && WindowFullScreen().on; }
+bool PanelsAutoHideNow(const PlayerLoop&) { return WindowFullScreen().on; }
 
 int32_t& ViewValue(SavedViews& views, View view) { return views.views[static_cast<int32_t>(view)]; }
 

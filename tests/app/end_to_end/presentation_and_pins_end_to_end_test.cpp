@@ -288,9 +288,14 @@ TEST_F(PresentationAndPinsEndToEnd, WindowMenuClosesAPinnedPanelAndKeepsTheTimel
 }
 
 // Over the full-screen picture the side panels hide and come back when the
-// pointer rests at their edge, and go again once it has left them.
+// pointer rests at their edge, and go again once it has left them. The
+// Window menu's Auto-Hide Panels is saved.
 TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirFullScreenEdgeAndGoAfterThePointerLeaves) {
     Start();
+    // Window › Auto-Hide Panels is the saved setting Preferences shows; full
+    // screen hides the side panels either way.
+    ASSERT_TRUE(ChooseInWindowMenu("Auto-Hide"));
+    EXPECT_TRUE(WaitFor([&] { return SettingIs("auto_hide_panels", true); }, 20s)) << ReadAll(SettingsFile());
     ASSERT_TRUE(ChooseInWindowMenu("Inspector"));
     ASSERT_TRUE(WaitFor([&] { return Viewport().value("inspector_reveal", 0.0) == 1.0; }, 20s)) << Viewport().dump();
     testsupport::AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", true}});
