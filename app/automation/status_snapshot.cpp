@@ -368,7 +368,7 @@ json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& fi
     EarlierMarkBoxes earlier = EarlierNoteMarkBoxes();
     timeline_facts.earlier_marks = std::move(earlier.boxes);
     timeline_facts.earlier_marks_frame = earlier.frame;
-    answer["timeline_ui"] = TimelineLayoutSnapshot(timeline_facts, TrackHeadersJson());
+    answer["timeline_ui"] = TimelineUiJson(timeline_facts, TrackHeadersJson());
     WriteViewportStatus(answer, state, figures);
     // No fit of the playlist into memory is made in this build: no plan rows.
     answer["ram_fit"] = {{"track_b", {{"present", false}}}};
