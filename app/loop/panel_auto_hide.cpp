@@ -30,7 +30,7 @@ bool TimelineWanted(TimelineAutoHide& timeline, const AutoHideInput& in) {
 int32_t EdgeOfSlot(int32_t slot) { return slot == kPanelMedia ? kAutoHideLeft : kAutoHideRight; }
 
 // The side panels: a peek counts as use; a side that may not slide in now
-// (closed, presentation mode, auto-hide off for it) stays away.
+// (closed from the Window menu, or in presentation mode) stays away.
 void MoveSidePanels(PanelSlides& slides, const AutoHideInput& input, AutoHideResult& result) {
     AutoHidePanelsInput edges = input.edges;
     edges.now = input.now;
