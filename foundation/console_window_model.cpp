@@ -309,7 +309,7 @@ ConsoleVisibility& TheConsoleVisibility() {
 }
 
 void ToggleConsoleWindow(ConsoleVisibility& visibility, InterfaceLevelRecord& level) {
-    ToggleLevelWindow(level, kLevelWindowConsole, visibility.visible);
+    TogglePanelAtLevel(level, kLevelWindowConsole, visibility.visible);
     if (visibility.visible) visibility.focus_request = true;
 }
 

@@ -17,7 +17,7 @@ bool WindowShownAtLevel(const InterfaceLevelRecord& record, int32_t index, bool 
     return record.level == 1 || record.allowed[static_cast<size_t>(index)];
 }
 
-void ToggleLevelWindow(InterfaceLevelRecord& record, int32_t index, bool& open) {
+void TogglePanelAtLevel(InterfaceLevelRecord& record, int32_t index, bool& open) {
     if (!InRange(index)) return;
     if (record.level == 1) {
         open = !open;

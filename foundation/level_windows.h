@@ -30,7 +30,7 @@ bool WindowShownAtLevel(const InterfaceLevelRecord& record, int32_t index, bool 
 // The Window menu's item: at the complete level it flips `open`; at the
 // Essential level it closes a window it allowed, and otherwise opens the
 // window and allows it.
-void ToggleLevelWindow(InterfaceLevelRecord& record, int32_t index, bool& open);
+void TogglePanelAtLevel(InterfaceLevelRecord& record, int32_t index, bool& open);
 
 // The record of this run: its level follows `StoreInterfaceLevel`.
 InterfaceLevelRecord& TheInterfaceLevelRecord();

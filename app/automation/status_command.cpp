@@ -138,6 +138,10 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.presentation = PresentationModeOn();
     figures.presentation_controls = figures.presentation && CurrentPresentationState().controls_shown;
     figures.timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, fullscreen || figures.presentation);
+    figures.media_reveal = PanelReveal(loop.chrome.panels, kPanelMedia, fullscreen || figures.presentation);
+    figures.inspector_reveal = ColourPanel().inspector_shown
+                                   ? PanelReveal(loop.chrome.panels, kPanelInspector, fullscreen || figures.presentation)
+                                   : 0.0f;
     figures.ocio_json = OcioStateJsonText();
     figures.viewer_notices_json = ViewerNoticesReportText();
     figures.inspector_cache_json = CacheInspectorReportText(loop);

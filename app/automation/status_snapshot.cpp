@@ -197,6 +197,8 @@ void WriteViewportStatus(json& answer, const MainLoopState& state, const StatusF
     viewport["presentation"] = figures.presentation;
     viewport["presentation_controls"] = figures.presentation_controls;
     viewport["timeline_reveal"] = Widened(figures.timeline_reveal);
+    viewport["media_reveal"] = Widened(figures.media_reveal);
+    viewport["inspector_reveal"] = Widened(figures.inspector_reveal);
     viewport["picture_rect"] = SizedRectangle(state.picture_rect);
     viewport["ab_labels"] = AbLabelsJson();
     viewport["info_line"] = ViewerInfoText();
@@ -362,7 +364,7 @@ json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& fi
     EarlierMarkBoxes earlier = EarlierNoteMarkBoxes();
     timeline_facts.earlier_marks = std::move(earlier.boxes);
     timeline_facts.earlier_marks_frame = earlier.frame;
-    answer["timeline_ui"] = TimelineLayoutSnapshot(timeline_facts, TrackHeadersJson());
+    answer["timeline_ui"] = TimelineUiJson(timeline_facts, TrackHeadersJson());
     WriteViewportStatus(answer, state, figures);
     // No fit of the playlist into memory is made in this build: no plan rows.
     answer["ram_fit"] = {{"track_b", {{"present", false}}}};

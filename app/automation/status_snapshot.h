@@ -84,6 +84,8 @@ struct StatusFigures {
     bool presentation = false;
     bool presentation_controls = false;  // presentation mode's panels are out
     float timeline_reveal = 1.0f;  // 0 hidden, 1 in place
+    float media_reveal = 1.0f;     // the side panels likewise
+    float inspector_reveal = 1.0f;
     int32_t rotation = 0;  // degrees
     bool flip_h = false;
     bool flip_v = false;

@@ -112,7 +112,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.continuous = PlaybackLoopSettings().continuous_playback;
     facts.precache_whole_playlist = WholePlaylistPrecacheOn();
     facts.dont_wait_incomplete = Preferences().dont_wait_incomplete_shots;
-    facts.auto_hide_panels = chrome.auto_hide_panels;
+    facts.auto_hide_panels = Preferences().auto_hide_panels;
     facts.media_panel_shown = !chrome.panels.choices.media_closed;
     facts.inspector_shown = ColourPanel().inspector_shown;
     facts.timeline_shown = chrome.panels.flags[kPanelTimeline];
@@ -248,7 +248,10 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
             Preferences().dont_wait_incomplete_shots = !Preferences().dont_wait_incomplete_shots;
             SaveSessionConfig(loop.state.current_frame);
             break;
-        case MenuAction::kToggleAutoHidePanels: chrome.auto_hide_panels = !chrome.auto_hide_panels; break;
+        case MenuAction::kToggleAutoHidePanels:
+            Preferences().auto_hide_panels = !Preferences().auto_hide_panels;
+            SaveSessionConfig(loop.state.current_frame);
+            break;
         // The menus show outside full screen only, where no panel auto-hides.
         case MenuAction::kToggleMediaPanel:
             ChooseMediaPanelClosed(chrome.panels, !chrome.panels.choices.media_closed, false);

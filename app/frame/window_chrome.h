@@ -12,7 +12,6 @@ struct PlayerLoop;
 struct WindowChromeState {
     WindowFrameState frame;
     float bar_height = 0.0f;  // this frame's title bar; 0 in full screen
-    bool auto_hide_panels = true;  // the side panels slide in at their edges in full screen
     FullScreenPanels panels;
     int32_t test_ticks = 0;             // the full-screen test hook's count
     int32_t timeline_tab_countdown = 30;  // start-up ticks that still select the "Timeline" tab

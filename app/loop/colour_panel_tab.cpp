@@ -357,17 +357,18 @@ void DrawInspectorContent(PlayerLoop& loop, bool original) {
     EndThemedTabBar();
 }
 
-void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom) {
-    if (width <= 0.0f) return;
+void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom, float slide) {
+    if (width <= 0.0f || slide <= 0.0f) return;
     const ImGuiViewport* main = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x - width, main->WorkPos.y + top));
+    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x - std::round(width * slide), main->WorkPos.y + top));
     ImGui::SetNextWindowSize(ImVec2(width, std::max(main->WorkSize.y - top - bottom, 1.0f)));
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                         ImGuiWindowFlags_NoTitleBar;
     const bool bring_up = PlaceDockedPanel("Inspector & Tools");
     const bool shown = ImGui::Begin("Inspector & Tools", nullptr, kFlags);
-    if (bring_up) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    // Sliding in over the full-screen viewer, the panel goes above it.
+    if (bring_up || slide < 1.0f) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     PlayerContext context;
     if (shown && DrawEssentialDockedPanel(1, context)) {
         ImGui::End();

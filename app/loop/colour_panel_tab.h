@@ -37,8 +37,9 @@ ColourPanelLive& ColourPanel();
 // The right column's width while the inspector is shown (0 otherwise or in
 // full screen).
 float InspectorColumnWidth(float full_width, float scale, bool full_screen);
-// The window in its column: from `top` down to `bottom`, at the right edge.
-void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom);
+// The window in its column: from `top` down to `bottom`, at the right edge;
+// `slide` of it in view (the full-screen picture's panel slides in over it).
+void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom, float slide = 1.0f);
 // False under the classic theme (nothing drawn, nothing changed). Only the
 // first drawing of a frame applies what is done in it; any other (a copy of
 // the inspector) shows the same grade, greyed.

@@ -39,7 +39,7 @@ bool ContactSheetWindowFlag() { return Window().shown; }
 
 void ToggleContactSheetWindow() {
     bool shown = Window().shown;
-    ToggleLevelWindow(TheInterfaceLevelRecord(), kLevelWindowContactSheet, shown);
+    TogglePanelAtLevel(TheInterfaceLevelRecord(), kLevelWindowContactSheet, shown);
     ShowContactSheetWindow(shown);
 }
 

@@ -1,4 +1,5 @@
 #include "app/loop/finish_review_flow.h"
+#include "app/loop/loop_rules.h"
 
 #include <algorithm>
 #include <climits>
@@ -50,6 +51,7 @@ struct CloseQuestionState {
     int32_t acknowledged_drafts = -1;
     CloseQuestionOutput last;
     int last_frame = -1000;
+    int held_frame = -1;  // the frame of the close held for the question; -1 none
 };
 
 struct FinishReviewFlow {
@@ -245,6 +247,7 @@ void DrawCloseQuestion() {
         const int32_t drafts = close.drafts;
         close.rows_to_publish = close.drafts = 0;
         close.asked = false;
+        if (answer != CloseQuestionAnswer::None) close.held_frame = -1;
         if (answer == CloseQuestionAnswer::CloseWithoutPublishing) {
             close.acknowledged_rows = rows;
             close.acknowledged_drafts = drafts;
@@ -342,30 +345,42 @@ void DrawDialog() {
 }
 
 // A close request while rows are unpublished (or drafts unvalidated) is held
-// for the question, unless these very counts were accepted before.
-bool GuardCloseForUnpublishedWork() {
+// for the question, unless these very counts were accepted before. Forced
+// closes (a signal, "quit") end the loop without asking the window, so they
+// never reach here.
+bool HoldCloseForUnpublishedWork(GLFWwindow* window, bool forced) {
     FinishReviewFlow& flow = FinishFlow();
-    if (flow.loop == nullptr) return true;
-    if (flow.loop->owner.facts.singleshot_child || !flow.loop->owner.facts.review_dir.empty()) return true;
-    const int32_t rows = RowsStillToPublish();
-    const int32_t drafts = UnvalidatedDrafts();
-    const bool rows_new = rows > 0 && rows != flow.close.acknowledged_rows;
-    const bool drafts_new = drafts > 0 && drafts != flow.close.acknowledged_drafts;
-    if (!rows_new && !drafts_new) return true;
-    glfwSetWindowShouldClose(flow.loop->window, GLFW_FALSE);
-    if (glfwGetWindowAttrib(flow.loop->window, GLFW_ICONIFIED) == GLFW_TRUE) glfwRestoreWindow(flow.loop->window);
-    flow.close.rows_to_publish = rows;
-    flow.close.drafts = drafts;
-    WriteDebugLog("[Review] close: " + std::to_string(rows) + " row(s) unpublished, asking first");
+    if (flow.loop == nullptr) return false;
+    CloseHoldFacts facts;
+    facts.forced = forced;
+    facts.review_folder = flow.loop->owner.facts.singleshot_child || !flow.loop->owner.facts.review_dir.empty();
+    facts.publishing = flow.state.stage == FinishReviewStage::Publishing || flow.publish_at_close;
+    // Held before, and the question is up or never came: this close goes through.
+    const CloseQuestionState& close = flow.close;
+    facts.question_pending = close.held_frame >= 0 && (close.rows_to_publish > 0 || close.drafts > 0 ||
+                                                       close.last_frame < close.held_frame);
+    if (facts.review_folder) return false;
+    facts.rows = RowsStillToPublish();
+    facts.drafts = UnvalidatedDrafts();
+    facts.acknowledged_rows = flow.close.acknowledged_rows;
+    facts.acknowledged_drafts = flow.close.acknowledged_drafts;
+    if (facts.question_pending) WriteDebugLog("[Review] close asked again while the question was up: closing");
+    if (!HoldsClose(facts)) return false;
+    glfwSetWindowShouldClose(window, GLFW_FALSE);
+    if (glfwGetWindowAttrib(window, GLFW_ICONIFIED) == GLFW_TRUE) glfwRestoreWindow(window);
+    flow.close.rows_to_publish = facts.rows;
+    flow.close.drafts = facts.drafts;
+    flow.close.held_frame = FinishFrameNow();
+    WriteDebugLog("[Review] close: " + std::to_string(facts.rows) + " row(s) unpublished, asking first");
     RequestMainLoopWake(WakeReason::Other);
-    return false;
+    return true;
 }
 
 }  // namespace
 
 void ConnectFinishReview(PlayerLoop& loop) {
     FinishFlow().loop = &loop;
-    loop.upkeep_hooks.guard_close_for_unpublished_work = GuardCloseForUnpublishedWork;
+    loop.upkeep_hooks.guard_close_for_unpublished_work = [&loop] { return !HoldCloseForUnpublishedWork(loop.window, false); };
 }
 
 int32_t PendingShotCount() {

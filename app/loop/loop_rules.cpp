@@ -24,6 +24,13 @@ bool SameClipKindFlipped(bool on, bool old_is_video, const std::string& old_path
     return on && old_is_video != new_is_video && old_path == new_path;
 }
 
+bool HoldsClose(const CloseHoldFacts& f) {
+    if (f.forced || f.review_folder || f.publishing || f.question_pending) return false;
+    const bool rows_new = f.rows > 0 && f.rows != f.acknowledged_rows;
+    const bool drafts_new = f.drafts > 0 && f.drafts != f.acknowledged_drafts;
+    return rows_new || drafts_new;
+}
+
 bool CloseNeedsPrompt(bool unsaved_changes, bool no_review_folder, const std::function<bool()>& content_changed) {
     return unsaved_changes && no_review_folder && content_changed && content_changed();
 }

@@ -32,6 +32,22 @@ bool SameClipKindFlipped(bool on, bool old_is_video, const std::string& old_path
 // test runs only when the first two hold.
 bool CloseNeedsPrompt(bool unsaved_changes, bool no_review_folder, const std::function<bool()>& content_changed);
 
+// What the close guard weighs when the window is asked to close.
+struct CloseHoldFacts {
+    bool forced = false;            // a signal or the "quit" command: never held
+    bool review_folder = false;     // launched on a review folder, which publishes at close itself
+    bool publishing = false;        // a publish (or the tracker's connection) is busy
+    bool question_pending = false;  // a close is already held and its question is up
+    int32_t rows = 0, acknowledged_rows = -1;      // rows still to publish, and the count already accepted
+    int32_t drafts = 0, acknowledged_drafts = -1;  // undecided dictated drafts, likewise
+};
+
+// Whether the close waits for the "publish first?" question: only for work
+// the user has not already accepted leaving, and never twice: a second close
+// while the question is up goes through, so a question that cannot show
+// never traps the window.
+bool HoldsClose(const CloseHoldFacts& facts);
+
 // What every "Clear Playlist" runs (the File menu, the media panel's menus,
 // the viewer's menu and the questions that confirm it): the rows go, and with
 // them what the caches and tracks hold of them.

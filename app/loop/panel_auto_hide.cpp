@@ -10,15 +10,6 @@ bool ChosenClosed(const PanelChoices& choices, int32_t slot) {
     return (slot == kPanelMedia && choices.media_closed) || (slot == kPanelInspector && choices.inspector_closed);
 }
 
-// How far the pointer is from the panel's edge, inward.
-float DistanceFromEdge(int32_t slot, const AutoHideInput& in) {
-    switch (slot) {
-        case kPanelTimeline: return in.height - in.pointer_y;
-        case kPanelMedia: return in.pointer_x;
-        default: return in.width - in.pointer_x;
-    }
-}
-
 bool PointerInside(const AutoHideInput& in) {
     return in.pointer_x >= 0.0f && in.pointer_y >= 0.0f && in.pointer_x < in.width && in.pointer_y < in.height;
 }
@@ -36,14 +27,37 @@ bool TimelineWanted(TimelineAutoHide& timeline, const AutoHideInput& in) {
     return timeline.Step(t);
 }
 
-bool PanelWanted(int32_t slot, float amount, const AutoHideInput& in) {
-    if (in.peeking[slot]) return true;
-    if (in.just_entered || !in.edge_reveal[slot] || !PointerInside(in)) return false;
-    const float zone = slot == kPanelTimeline ? kBottomEdgeZone * in.scale : kSideEdgeZone * std::max(in.scale, 1.0f);
-    const float distance = DistanceFromEdge(slot, in);
-    // A panel that shows stays while the pointer is over what shows of it.
-    if (amount > 0.0f) return distance < std::max(in.extent[slot] * amount, zone);
-    return !in.button_down && in.pointer_tool_free && distance < zone;
+int32_t EdgeOfSlot(int32_t slot) { return slot == kPanelMedia ? kAutoHideLeft : kAutoHideRight; }
+
+// The side panels: a peek counts as use; a side that may not slide in now
+// (closed from the Window menu, or in presentation mode) stays away.
+void MoveSidePanels(PanelSlides& slides, const AutoHideInput& input, AutoHideResult& result) {
+    AutoHidePanelsInput edges = input.edges;
+    edges.now = input.now;
+    edges.step = std::clamp(input.step, 0.0f, kLongestSlideStep);
+    edges.rate = input.speed;
+    bool any = false;
+    for (int32_t slot = kPanelMedia; slot <= kPanelInspector; ++slot)
+        any = any || input.edge_reveal[slot] || input.peeking[slot];
+    if (!any) {
+        slides.edges = AutoHideState{};
+        slides.edge_reveals = {};
+    }
+    for (int32_t slot = kPanelMedia; slot <= kPanelInspector; ++slot)
+        edges.in_use[EdgeOfSlot(slot)] = edges.in_use[EdgeOfSlot(slot)] || input.peeking[slot];
+    if (any) result.moving = UpdateAutoHidePanels(edges, slides.edges, slides.edge_reveals).animating || result.moving;
+    for (int32_t slot = kPanelMedia; slot <= kPanelInspector; ++slot) {
+        const int32_t edge = EdgeOfSlot(slot);
+        if (!input.edge_reveal[slot] && !input.peeking[slot]) {
+            slides.edges.edges[edge] = AutoHideEdgeState{};
+            slides.edge_reveals[edge] = AutoHideReveal{};
+        }
+        const float before = slides.amount[slot];
+        slides.amount[slot] = slides.edge_reveals[edge].fraction;
+        slides.velocity[slot] = edges.step > 0.0f ? (slides.amount[slot] - before) / edges.step : 0.0f;
+        result.wanted[slot] = slides.edges.edges[edge].shown;
+        if (slides.amount[slot] != before) result.moving = true;
+    }
 }
 
 }  // namespace
@@ -131,16 +145,14 @@ bool FollowFullScreen(FullScreenPanels& panels, bool full_screen, bool presentat
 AutoHideResult AnimateAutoHidePanels(PanelSlides& slides, const AutoHideInput& input) {
     AutoHideResult result;
     const float step = std::clamp(input.step, 0.0f, kLongestSlideStep);
-    for (int32_t slot = 0; slot < kSlidingPanels; ++slot) {
-        float& amount = slides.amount[slot];
-        const float before = amount;
-        const float move = input.speed * step;
-        result.wanted[slot] = slot == kPanelTimeline ? TimelineWanted(slides.timeline, input)
-                                                     : PanelWanted(slot, amount, input);
-        amount = std::clamp(amount + (result.wanted[slot] ? move : -move), 0.0f, 1.0f);
-        slides.velocity[slot] = step > 0.0f ? (amount - before) / step : 0.0f;
-        if (amount != before || (amount > 0.0f && amount < 1.0f)) result.moving = true;
-    }
+    float& amount = slides.amount[kPanelTimeline];
+    const float before = amount;
+    const float move = input.speed * step;
+    result.wanted[kPanelTimeline] = TimelineWanted(slides.timeline, input);
+    amount = std::clamp(amount + (result.wanted[kPanelTimeline] ? move : -move), 0.0f, 1.0f);
+    slides.velocity[kPanelTimeline] = step > 0.0f ? (amount - before) / step : 0.0f;
+    if (amount != before || (amount > 0.0f && amount < 1.0f)) result.moving = true;
+    MoveSidePanels(slides, input, result);
     // A timeline waiting out its delay needs the frames that end it.
     if (slides.timeline.Waiting()) result.moving = true;
     result.reveal = slides.amount;

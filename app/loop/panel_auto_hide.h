@@ -8,13 +8,13 @@
 #include <array>
 #include <cstdint>
 
+#include "app/loop/edge_auto_hide.h"
 #include "playback/panel_flags.h"
 
 inline constexpr float kPanelSlideSpeed = 6.0f;           // slide amount per second
 inline constexpr float kLongestSlideStep = 1.0f / 30.0f;  // a slow frame does not jump
 inline constexpr double kQuietAfterFullScreenEntry = 2.0;  // seconds without edge reveals
 inline constexpr double kPeekSeconds = 2.0;                // a panel command shows a hidden panel this long
-inline constexpr float kSideEdgeZone = 8.0f;               // pixels at a side edge that call its panel
 inline constexpr float kBottomEdgeZone = 30.0f;            // pixels at the bottom that call the timeline
 
 // The side panels the user closed from the Window menu: they stay out of the
@@ -57,6 +57,8 @@ struct PanelSlides {
     std::array<float, 4> amount{};    // 0 hidden, 1 in place
     std::array<float, 4> velocity{};  // slide amount per second at the last step
     TimelineAutoHide timeline;
+    AutoHideState edges;                        // the side panels' dwell and grace
+    std::array<AutoHideReveal, 3> edge_reveals{};  // left (media), right (inspector), top bar
 };
 
 struct FullScreenPanels {
@@ -102,6 +104,7 @@ struct AutoHideInput {
     bool pointer_tool_free = true;   // no drawing tool, or only the laser pointer
     bool just_entered = false;       // full screen began moments ago
     float scale = 1.0f;
+    AutoHidePanelsInput edges;       // the side panels' and top bar's record; its pins and use come from above
 };
 
 struct AutoHideResult {
@@ -111,7 +114,9 @@ struct AutoHideResult {
 };
 
 // Moves the timeline's, the media panel's and the inspector's slides one step
-// toward shown (the pointer at or over the panel, or a peek) or hidden.
+// toward shown or hidden: the timeline after its delays at the bottom edge,
+// the side panels after a dwell at theirs (`UpdateAutoHidePanels`); a peek
+// shows a panel at once.
 AutoHideResult AnimateAutoHidePanels(PanelSlides& slides, const AutoHideInput& input);
 
 // Which panels peek now; a peek older than its while expires.

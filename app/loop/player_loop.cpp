@@ -76,6 +76,7 @@
 #include "app/loop/mark_jumps.h"
 #include "app/loop/ocio_view_pump.h"
 #include "app/loop/panel_auto_hide.h"
+#include "app/loop/panels_around_full_screen.h"
 #include "app/loop/ab_difference_step.h"
 #include "app/loop/cdl_rows.h"
 #include "viewer/viewer_draw_cdl_refresh.h"
@@ -780,9 +781,6 @@ float SessionStripHeight(bool full_screen, float ui_scale) {
     return full_screen || !ReviewSessionBarShown() ? 0.0f : std::round(42.0f * (ui_scale > 0.0f ? ui_scale : 1.0f));
 }
 
-constexpr int32_t kCommandToggleTimeline = 6;
-constexpr int32_t kCommandToggleMediaPanel = 7;
-constexpr int32_t kLaserPointerTool = 4;
 
 // A frame step on a single picture moves to the neighbouring row (wrapping),
 // except while comparing: track A keeps its pair. True when it moved.
@@ -792,62 +790,6 @@ bool StepToNeighbourPictureClip(PlayerLoop& loop, int32_t direction) {
     if (row < 0 || row == CurrentRowIndex()) return false;
     LoadPlaylistItem(loop, row, false);
     return true;
-}
-
-AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
-    const ImGuiIO& io = ImGui::GetIO();
-    const ImGuiViewport* main = ImGui::GetMainViewport();
-    const FullScreenPanels& panels = loop.chrome.panels;
-    AutoHideInput in;
-    if (ImGui::IsMousePosValid()) {
-        in.pointer_x = io.MousePos.x - main->WorkPos.x;
-        in.pointer_y = io.MousePos.y - main->WorkPos.y;
-    }
-    in.width = main->WorkSize.x;
-    in.height = main->WorkSize.y;
-    in.scale = loop.state.ui_scale;
-    in.extent = {TimelinePanelHeight(in.scale, loop.state.ab_compare_on), FactorySideWidth(in.width, in.scale), 0.0f};
-    // The timeline is how full screen is left, so it always answers its edge;
-    // the side panels follow the auto-hide choice, and the inspector is not built.
-    // Presentation mode keeps the side panels away: the picture is the point.
-    in.edge_reveal = {true, loop.chrome.auto_hide_panels && !panels.choices.media_closed && !PresentationModeOn(), false};
-    in.step = std::min(io.DeltaTime, kLongestSlideStep);
-    in.button_down = io.MouseDown[ImGuiMouseButton_Left];
-    in.pointer_tool_free = loop.state.paint_tool < 0 || loop.state.paint_tool == kLaserPointerTool;
-    in.just_entered = now - panels.entered_at < kQuietAfterFullScreenEntry;
-    in.now = now;
-    return in;
-}
-
-// After the keyboard commands: the panels saved and given back around full
-// screen, the two panel commands, and the slides while auto-hide runs.
-void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys) {
-    FullScreenPanels& panels = loop.chrome.panels;
-    const double now = glfwGetTime();
-    const bool auto_hide = FollowFullScreen(panels, WindowFullScreen().on, PresentationModeOn(), now);
-    const int32_t playhead = loop.state.current_frame;
-    if (keys.command && keys.command(kCommandToggleTimeline, false))
-        RunPanelCommand(panels, kPanelTimeline, auto_hide, now, playhead);
-    if (keys.command && keys.command(kCommandToggleMediaPanel, false))
-        RunPanelCommand(panels, kPanelMedia, auto_hide, now, playhead);
-    if (!auto_hide) return;
-    AutoHideInput in = AutoHideInputOf(loop, now);
-    in.peeking = PeekingPanels(panels, now);
-    in.peeking[kPanelTimeline] = RevealPresentationPanels(loop, in) || in.peeking[kPanelTimeline];
-    // A pinned panel stays in; presentation mode keeps to the picture alone.
-    if (!PresentationModeOn()) {
-        const std::array<bool, 3> pins = PinsHoldingPanels(panels);
-        for (size_t slot = 0; slot < pins.size(); ++slot) in.peeking[slot] = in.peeking[slot] || pins[slot];
-    }
-    const bool timeline_was_wanted = panels.timeline_wanted;
-    const AutoHideResult result = AnimateAutoHidePanels(panels.slides, in);
-    PublishAutoHideResult(panels, result);
-    panels.timeline_wanted = result.wanted[kPanelTimeline];
-    if (panels.timeline_wanted != timeline_was_wanted)
-        WriteDebugLog(std::string("[AutoHide] timeline ") + (panels.timeline_wanted ? "shown" : "hidden") +
-                      (in.peeking[kPanelTimeline] ? " (pinned, peek or shortcut)" : "") + ", mouse y " +
-                      std::to_string(static_cast<int32_t>(in.pointer_y)));
-    if (result.moving || in.peeking[kPanelTimeline] || in.peeking[kPanelMedia]) RequestAnimation("panel");
 }
 
 void ApplyFullScreenRequest(PlayerLoop& loop) {
@@ -1028,6 +970,13 @@ void LayOutPanelTree(const PlayerLoop& loop, const LeftPanelPlace& left, float s
     }, s);
 }
 
+// The inspector's width: its column, or over the full-screen picture the
+// width it slides in with.
+float InspectorWidthNow(const PlayerLoop& loop, float column) {
+    if (!WindowFullScreen().on) return column;
+    return InspectorColumnWidth(ImGui::GetMainViewport()->WorkSize.x, loop.state.ui_scale, false);
+}
+
 // The session bar's left edge: where the tree puts it, else right of the media column.
 float SessionBarLeftEdge(float left_column) {
     const std::optional<PanelRect> bar = DockedPanelRect("Review Session");
@@ -1059,7 +1008,8 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     if (!ReviewSessionBarShown()) DrawSessionWindowsWithoutBar(loop);
     else if (!full_screen || loop.session.session_active) DrawTopSessionBar(loop, SessionBarLeftEdge(left.column));
     TickOnlineReviewWindow(loop);  // after the session modals, drawn or not
-    DrawInspectorWindow(loop, DockPanelDrawnNow("Inspector & Tools") ? right_column : 0.0f, session_strip, bottom_strip);
+    DrawInspectorWindow(loop, DockPanelDrawnNow("Inspector & Tools") ? InspectorWidthNow(loop, right_column) : 0.0f,
+                        session_strip, bottom_strip, PanelReveal(loop.chrome.panels, kPanelInspector, full_screen));
     loop.timeline.model = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
     // In full screen the drawing tools come with the paint tools panel.
     loop.timeline.model.tools_shown = !full_screen || loop.chrome.panels.flags[kPanelPaintTools];

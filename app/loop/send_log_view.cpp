@@ -79,7 +79,7 @@ void DrawSendLogNoteBox(SendLogWindowModel& w, const SendLogJobStatus& job, cons
     const float note_height = std::max(ImGui::GetContentRegionAvail().y - below, 2.0f * button_height);
     if (locked) ImGui::BeginDisabled();
     ImGui::InputTextMultiline("##send_log_note", w.note.data(), w.note.size(), ImVec2(-1.0f, note_height),
-                              ImGuiInputTextFlags_CallbackEdit, LimitNoteOnEdit);
+                              ImGuiInputTextFlags_CallbackEdit, InputCharLimitCallback);
     if (locked) ImGui::EndDisabled();
 }
 

@@ -51,7 +51,7 @@ void Show(LevelWindow& window, bool shown, const char* name) {
 
 void Toggle(LevelWindow& window, const char* name) {
     bool shown = window.shown;
-    ToggleLevelWindow(TheInterfaceLevelRecord(), window.index, shown);
+    TogglePanelAtLevel(TheInterfaceLevelRecord(), window.index, shown);
     Show(window, shown, name);
 }
 

@@ -10,6 +10,7 @@
 #include "app/loop/switch_hold.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "settings/preference_store.h"
 #include "playback/track_b_loading_chooser.h"
 #include "playlist/playlist_manager.h"
 #include "ui/layout/full_screen.h"
@@ -123,7 +124,7 @@ void DrawEmptyViewer(const PlayerLoop& loop) {
     const ImVec2 hint_size = ImGui::CalcTextSize(hint);
     const float hint_y = centre.y + mark.box_height * 0.5f + 20.0f * scale;
     list->AddText(ImVec2(centre.x - hint_size.x * 0.5f, hint_y), dim, hint);
-    if (!loop.chrome.auto_hide_panels && !WindowFullScreen().on) return;
+    if (!Preferences().auto_hide_panels && !WindowFullScreen().on) return;
     const std::string panels = "Move mouse to edges or press " + ShortcutLabelForCommand(7) + "/" +
                                ShortcutLabelForCommand(6) + "/" + ShortcutLabelForCommand(8) + " to show panels";
     const ImVec2 panels_size = ImGui::CalcTextSize(panels.c_str());

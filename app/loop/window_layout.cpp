@@ -24,7 +24,10 @@
 #include "platform/file_dialogs.h"
 #include "platform/folders.h"
 #include "settings/interface_state_level.h"
+#include "settings/preference_store.h"
+#include "ui/command_pressed.h"
 #include "ui/layout/dock_space.h"
+#include "ui/shortcut_label.h"
 #include "ui/layout/full_screen.h"
 #include "ui/layout/layout_files.h"
 #include "ui/layout/panels_hidden_layout.h"
@@ -48,9 +51,10 @@ using saved_layout::SavedViews;
 using saved_layout::View;
 
 constexpr char kLayoutFilter[] = "ImGui Layout Files (.ini)";
+constexpr int32_t kCommandEnlargePanel = 97;
 
 // Auto-hide acts in full screen only: outside it a panel switched on shows.
-bool PanelsAutoHideNow(const PlayerLoop& loop) { return loop.chrome.auto_hide_panels && WindowFullScreen().on; }
+bool PanelsAutoHideNow(const PlayerLoop&) { return WindowFullScreen().on; }
 
 int32_t& ViewValue(SavedViews& views, View view) { return views.views[static_cast<int32_t>(view)]; }
 
@@ -119,7 +123,7 @@ DialogRequest LayoutDialogRequest(DialogKind kind, const char* title) {
     return request;
 }
 
-void StartSaveLayoutDialog() {
+void RunSaveLayoutDialog() {
     const DialogRequest request = LayoutDialogRequest(DialogKind::SaveFile, "Save Layout");
     StartDialogOffRenderThread(request.title, MakeDialogWork(request), [](const DialogPaths& paths) {
         // In full screen the layout from before it is the user's, with the views of now.
@@ -127,7 +131,7 @@ void StartSaveLayoutDialog() {
     });
 }
 
-void StartLoadLayoutDialog() {
+void RunLoadLayoutDialog() {
     const DialogRequest request = LayoutDialogRequest(DialogKind::OpenFile, "Load Layout");
     StartDialogOffRenderThread(request.title, MakeDialogWork(request), [](const DialogPaths& paths) {
         ShowLayoutNotice(FinishLoadLayout(NonEmptyDialogPaths(paths)));
@@ -149,8 +153,8 @@ void DrawLayoutsBody(PlayerLoop& loop) {
     const std::filesystem::path folder = LayoutsFolder();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    if (ImGui::MenuItem("Save Current Layout...")) StartSaveLayoutDialog();
-    if (ImGui::MenuItem("Load Layout from File...")) StartLoadLayoutDialog();
+    if (ImGui::MenuItem("Save Current Layout...")) RunSaveLayoutDialog();
+    if (ImGui::MenuItem("Load Layout from File...")) RunLoadLayoutDialog();
     ImGui::Separator();
     const std::vector<std::string> names = SavedLayoutNames(folder);
     for (const std::string& name : names) {
@@ -392,6 +396,7 @@ void RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
     facts.enlarge_allowed = EnlargeAllowed();
     facts.move_allowed = PanelMayFloat(facts.window_name);
     facts.scale = loop.state.ui_scale;
+    if (EnlargeAllowed()) facts.enlarge_shortcut = ShortcutLabelOrEmpty(kCommandEnlargePanel);
     const PanelMenuChoice choice = DrawPanelMenu(facts);
     if (choice.enlarge) TogglePanelEnlargement(facts.window_name, EnlargeAllowed(), false);
     if (choice.move) FloatDockedPanel(facts.window_name);
@@ -405,4 +410,21 @@ void RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
     }
 }
 
-void UpdatePanelEnlargement(bool full_screen) { KeepPanelEnlargementValid(EnlargeAllowed(), full_screen); }
+// The docked panel under the pointer that can be enlarged (the viewer has
+// no place of its own to give back), else empty.
+std::string EnlargeablePanelUnderPointer() {
+    const ImGuiWindow* hovered = ImGui::GetCurrentContext()->HoveredWindow;
+    if (hovered == nullptr || hovered->RootWindow == nullptr) return {};
+    // A window's name may carry its shown label before "###".
+    std::string name = hovered->RootWindow->Name;
+    if (const size_t mark = name.find("###"); mark != std::string::npos) name.erase(0, mark + 3);
+    if (name == "Viewport" || !DockedPanelRect(name)) return {};
+    return name;
+}
+
+void UpdatePanelEnlargement(bool full_screen) {
+    const bool blocked = full_screen || Preferences().auto_hide_panels;
+    const bool pressed = IsCommandPressed(kCommandEnlargePanel, false);
+    if (pressed) WriteDebugLog("[UI] enlarge command over '" + EnlargeablePanelUnderPointer() + "'");
+    ApplyPanelEnlargement(EnlargeAllowed(), blocked, pressed, EnlargeablePanelUnderPointer());
+}

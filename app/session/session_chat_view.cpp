@@ -395,7 +395,7 @@ namespace session_ui {
 
 bool ChatWindowOpen() { return WindowShownAtLevel(TheInterfaceLevelRecord(), kLevelWindowChat, Chat().window_open); }
 bool ChatWindowFlag() { return Chat().window_open; }
-void ToggleChatWindow() { ToggleLevelWindow(TheInterfaceLevelRecord(), kLevelWindowChat, Chat().window_open); }
+void ToggleChatWindow() { TogglePanelAtLevel(TheInterfaceLevelRecord(), kLevelWindowChat, Chat().window_open); }
 void SetChatWindowOpen(bool open) { Chat().window_open = open; }
 
 void DrawChatWindow(PlayerLoop& loop) {

@@ -131,3 +131,29 @@ TEST(LoopRules, TheNeighbourhoodIsAtScaleUntilAFrameAheadShowsThePreviousScale) 
 }
 
 }  // namespace
+
+TEST(HoldsClose, HoldsOnceForWorkNotYetAcceptedAndNeverAForcedClose) {
+    struct Case {
+        const char* what;
+        CloseHoldFacts facts;
+        bool holds;
+    };
+    const auto with = [](auto change) {
+        CloseHoldFacts f;
+        f.rows = 2;
+        change(f);
+        return f;
+    };
+    const Case cases[] = {
+        {"unpublished rows", with([](CloseHoldFacts&) {}), true},
+        {"undecided drafts alone", with([](CloseHoldFacts& f) { f.rows = 0, f.drafts = 1; }), true},
+        {"nothing to publish", with([](CloseHoldFacts& f) { f.rows = 0; }), false},
+        {"these rows were accepted", with([](CloseHoldFacts& f) { f.acknowledged_rows = 2; }), false},
+        {"one more row since", with([](CloseHoldFacts& f) { f.acknowledged_rows = 1; }), true},
+        {"a forced close", with([](CloseHoldFacts& f) { f.forced = true; }), false},
+        {"a review folder", with([](CloseHoldFacts& f) { f.review_folder = true; }), false},
+        {"a publish under way", with([](CloseHoldFacts& f) { f.publishing = true; }), false},
+        {"a second close while the question is up", with([](CloseHoldFacts& f) { f.question_pending = true; }), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HoldsClose(c.facts), c.holds) << c.what;
+}

@@ -60,7 +60,7 @@ TEST(PanelAutoHideTest, LayoutWordMarksHiddenPanelsAndHoldsWhilePanelsAutoHide) 
     EXPECT_EQ(ComputePanelLayout(PanelBit(kPanelMedia), false, true, timeline_off, {}), PanelBit(kPanelMedia));
 }
 
-TEST(PanelAutoHideTest, SlidesFollowThePointerToTheirEdges) {
+TEST(PanelAutoHideTest, TheTimelineSlideFollowsThePointerToTheBottomEdge) {
     struct Case {
         const char* what;
         float x, y;
@@ -79,12 +79,6 @@ TEST(PanelAutoHideTest, SlidesFollowThePointerToTheirEdges) {
         {"full screen just began", 640, 710, 0.0f, kPanelTimeline, false, false, false, true},
         {"a peek shows it even now", 640, 300, 0.0f, kPanelTimeline, true, false, false, true, false, true},
         {"pointer outside the window", 640, 720, 0.0f, kPanelTimeline, false},
-        {"pointer at the left edge", 3, 300, 0.0f, kPanelMedia, true},
-        {"left edge with the panel closed", 3, 300, 0.0f, kPanelMedia, false, false, false, false, true},
-        {"pointer over the shown panel", 200, 300, 1.0f, kPanelMedia, true},
-        {"pointer right of the shown panel", 300, 300, 1.0f, kPanelMedia, false},
-        {"pointer over what shows of a half panel", 100, 300, 0.5f, kPanelMedia, true},
-        {"pointer beyond what shows of a half panel", 200, 300, 0.5f, kPanelMedia, false},
         {"the bottom-left corner calls the timeline", 3, 715, 0.0f, kPanelTimeline, true},
     };
     for (const Case& c : cases) {
@@ -129,7 +123,7 @@ TEST(PanelAutoHideTest, SlideSpeedIsCappedOnSlowFramesAndStaysInRange) {
     in.width = 1280;
     in.height = 720;
     in.extent = {210, 256, 0};
-    in.edge_reveal = {true, true, false};
+    in.edge_reveal = {true, false, false};  // the side panels have their own test
     in.step = 1.0f;  // a stalled frame
     AutoHideResult result = AnimateAutoHidePanels(slides, in);
     EXPECT_FLOAT_EQ(slides.amount[kPanelTimeline], kPanelSlideSpeed / 30.0f);

@@ -23,7 +23,7 @@ TEST(LevelWindows, TheEssentialLevelShowsOnlyWhatWasOpenedThere) {
         record.level = c.level;
         record.allowed[kLevelWindowChat] = c.allowed;
         bool open = c.open;
-        ToggleLevelWindow(record, kLevelWindowChat, open);
+        TogglePanelAtLevel(record, kLevelWindowChat, open);
         EXPECT_EQ(open, c.open_after) << c.why;
         EXPECT_EQ(record.allowed[kLevelWindowChat], c.allowed_after) << c.why;
         EXPECT_FALSE(record.allowed[kLevelWindowConsole]) << c.why << ": another window's allowance moved";

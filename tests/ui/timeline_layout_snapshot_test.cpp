@@ -18,12 +18,12 @@ namespace {
 
 using nlohmann::json;
 
-TEST(TimelineLayoutSnapshot, TheToolbarIsReportedByIconNameOnlyWhileFresh) {
+TEST(TimelineUiJson, TheToolbarIsReportedByIconNameOnlyWhileFresh) {
     testsupport::HeadlessFrames frames;
     detail::ClearTransportButtonLogForTest();
     PlaybackToolbarLastDraw() = PlaybackToolbarRecord{};
     frames.Step(ImVec2(0, 0), false, [] {});
-    json snapshot = TimelineLayoutSnapshot({3, 4}, json::object());
+    json snapshot = TimelineUiJson({3, 4}, json::object());
     EXPECT_EQ(snapshot["toolbar"], nullptr) << "never drawn";
     EXPECT_EQ(snapshot["transport_icons"], json::object());
     EXPECT_EQ(snapshot["loop"], "Ping-Pong");
@@ -36,7 +36,7 @@ TEST(TimelineLayoutSnapshot, TheToolbarIsReportedByIconNameOnlyWhileFresh) {
     record.out.layout.folded = {kTlSelect, kTlResetPan};
     record.out.layout.two_line_counter = true;
     RecordTransportButton("##Loop", 16, ImGui::GetFrameCount());
-    snapshot = TimelineLayoutSnapshot({0, -1}, json::object());
+    snapshot = TimelineUiJson({0, -1}, json::object());
     const json& toolbar = snapshot["toolbar"];
     EXPECT_EQ(toolbar["items"]["px"], json({10.0, 2.0, 95.0, 32.0}));
     EXPECT_EQ(toolbar["items"]["play"], json({100.0, 2.0, 140.0, 32.0}));
@@ -46,7 +46,7 @@ TEST(TimelineLayoutSnapshot, TheToolbarIsReportedByIconNameOnlyWhileFresh) {
     EXPECT_EQ(snapshot["transport_icons"], json({{"##Loop", 16}}));
 
     for (int i = 0; i < 4; ++i) frames.Step(ImVec2(0, 0), false, [] {});
-    snapshot = TimelineLayoutSnapshot({0, -1}, json::object());
+    snapshot = TimelineUiJson({0, -1}, json::object());
     EXPECT_EQ(snapshot["toolbar"], nullptr) << "4 frames old";
     EXPECT_EQ(snapshot["transport_icons"], json::object());
     PlaybackToolbarLastDraw() = PlaybackToolbarRecord{};
@@ -55,12 +55,12 @@ TEST(TimelineLayoutSnapshot, TheToolbarIsReportedByIconNameOnlyWhileFresh) {
 
 // The View menu's places last only 3 frames, the Essential strip 4; the wipe
 // line's look comes from the facts; parts nothing draws stay null or empty.
-TEST(TimelineLayoutSnapshot, MenuPlacesStripAndWipeAreReportedWhileFresh) {
+TEST(TimelineUiJson, MenuPlacesStripAndWipeAreReportedWhileFresh) {
     testsupport::HeadlessFrames frames;
     TimelineSnapshot() = TimelineInterfaceSnapshot{};
     frames.Step(ImVec2(0, 0), false, [] {});
     TimelineLayoutFacts facts;
-    json snapshot = TimelineLayoutSnapshot(facts, json::object());
+    json snapshot = TimelineUiJson(facts, json::object());
     EXPECT_EQ(snapshot["view_menu"], json({{"header", nullptr}, {"paint_bar", nullptr}, {"wipe_line", nullptr}}));
     EXPECT_EQ(snapshot["earlier_marks"], json::array());
     EXPECT_EQ(snapshot["note_band"], json({{"ruler", nullptr}, {"one_line", nullptr}, {"essential", nullptr}}));
@@ -77,7 +77,7 @@ TEST(TimelineLayoutSnapshot, MenuPlacesStripAndWipeAreReportedWhileFresh) {
     facts.wipe_shown = true;
     facts.wipe_alpha = 0.5f;
     facts.wipe_wanted = true;
-    snapshot = TimelineLayoutSnapshot(facts, json::object());
+    snapshot = TimelineUiJson(facts, json::object());
     EXPECT_EQ(snapshot["view_menu"]["header"], json({40.0, 0.0, 80.0, 20.0}));
     EXPECT_EQ(snapshot["view_menu"]["wipe_line"], json({40.0, 200.0, 240.0, 220.0}));
     EXPECT_EQ(snapshot["view_menu"]["paint_bar"], nullptr) << "an item not drawn";
@@ -85,15 +85,15 @@ TEST(TimelineLayoutSnapshot, MenuPlacesStripAndWipeAreReportedWhileFresh) {
     EXPECT_EQ(snapshot["ab_wipe"], json({{"shown", true}, {"alpha", 0.5}, {"wanted", true}}));
 
     for (int i = 0; i < 3; ++i) frames.Step(ImVec2(0, 0), false, [] {});
-    snapshot = TimelineLayoutSnapshot(facts, json::object());
+    snapshot = TimelineUiJson(facts, json::object());
     EXPECT_EQ(snapshot["view_menu"]["header"], nullptr) << "3 frames old";
     EXPECT_EQ(snapshot["essential_strip"], json({10.0, 600.0, 900.0, 640.0})) << "3 frames is still fresh";
     frames.Step(ImVec2(0, 0), false, [] {});
-    EXPECT_EQ(TimelineLayoutSnapshot(facts, json::object())["essential_strip"], nullptr) << "4 frames old";
+    EXPECT_EQ(TimelineUiJson(facts, json::object())["essential_strip"], nullptr) << "4 frames old";
     TimelineSnapshot() = TimelineInterfaceSnapshot{};
 }
 
-TEST(TimelineLayoutSnapshot, EveryControlHasAnIconName) {
+TEST(TimelineUiJson, EveryControlHasAnIconName) {
     EXPECT_EQ(TlControlIconName(kTlFps), "fps");
     EXPECT_EQ(TlControlIconName(kTlAbSegmented), "ab_view");
     EXPECT_EQ(TlControlIconName(kTlStatus), "status");
@@ -103,7 +103,7 @@ TEST(TimelineLayoutSnapshot, EveryControlHasAnIconName) {
 
 // The note passage bands come from the facts, each only while its stamp is
 // fresh and a band was drawn.
-TEST(TimelineLayoutSnapshot, NoteBandsAreReportedPerStripWhileFresh) {
+TEST(TimelineUiJson, NoteBandsAreReportedPerStripWhileFresh) {
     testsupport::HeadlessFrames frames;
     frames.Step(ImVec2(0, 0), false, [] {});
     TimelineLayoutFacts facts;
@@ -111,27 +111,27 @@ TEST(TimelineLayoutSnapshot, NoteBandsAreReportedPerStripWhileFresh) {
     facts.note_bands[0] = {{120, 300, 180, 316, true}, now};
     facts.note_bands[1] = {{}, now};                          // drawn without a passage
     facts.note_bands[2] = {{20, 600, 40, 640, true}, now - 4};  // 4 frames old
-    EXPECT_EQ(TimelineLayoutSnapshot(facts, json::object())["note_band"],
+    EXPECT_EQ(TimelineUiJson(facts, json::object())["note_band"],
               json({{"ruler", {120.0, 300.0, 180.0, 316.0}}, {"one_line", nullptr}, {"essential", nullptr}}));
 }
 
 // The earlier notes' marks are listed while their draw is fresh, and empty
 // once the strip stopped drawing them.
-TEST(TimelineLayoutSnapshot, EarlierMarksAreListedOnlyWhileFresh) {
+TEST(TimelineUiJson, EarlierMarksAreListedOnlyWhileFresh) {
     testsupport::HeadlessFrames frames;
     for (int i = 0; i < 5; ++i) frames.Step(ImVec2(0, 0), false, [] {});
     TimelineLayoutFacts facts;
     facts.earlier_marks = {{100, 310, 104, 320, true}, {300, 310, 304, 320, true}};
     facts.earlier_marks_frame = ImGui::GetFrameCount() - 3;
-    EXPECT_EQ(TimelineLayoutSnapshot(facts, json::object())["earlier_marks"],
+    EXPECT_EQ(TimelineUiJson(facts, json::object())["earlier_marks"],
               json({{100.0, 310.0, 104.0, 320.0}, {300.0, 310.0, 304.0, 320.0}}));
     facts.earlier_marks_frame = ImGui::GetFrameCount() - 4;
-    EXPECT_EQ(TimelineLayoutSnapshot(facts, json::object())["earlier_marks"], json::array());
+    EXPECT_EQ(TimelineUiJson(facts, json::object())["earlier_marks"], json::array());
 }
 
 // A skinned toolbar drawn in the version board's own window is kept apart
 // from the timeline's.
-TEST(TimelineLayoutSnapshot, AToolbarInTheVersionBoardWindowIsTheBoardsToolbar) {
+TEST(TimelineUiJson, AToolbarInTheVersionBoardWindowIsTheBoardsToolbar) {
     EXPECT_TRUE(IsVersionBoardWindowName("Version Board"));
     EXPECT_TRUE(IsVersionBoardWindowName("Versions###Version Board"));
     EXPECT_FALSE(IsVersionBoardWindowName("Version Board###Timeline"));
@@ -146,16 +146,16 @@ TEST(TimelineLayoutSnapshot, AToolbarInTheVersionBoardWindowIsTheBoardsToolbar) 
     context.frame_count = 100;
     const auto board = [] { return ImGui::Begin("Versions###Version Board", nullptr, ImGuiWindowFlags_NoDecoration); };
     frames.Step(ImVec2(0, 0), false, [&] { RenderPlaybackToolbar(context, 100); }, board);
-    json snapshot = TimelineLayoutSnapshot({}, json::object());
+    json snapshot = TimelineUiJson({}, json::object());
     EXPECT_TRUE(snapshot["version_board_toolbar"].is_object());
     EXPECT_EQ(snapshot["toolbar"], nullptr);
 
     frames.Step(ImVec2(0, 0), false, [&] { RenderPlaybackToolbar(context, 100); });
-    snapshot = TimelineLayoutSnapshot({}, json::object());
+    snapshot = TimelineUiJson({}, json::object());
     EXPECT_TRUE(snapshot["toolbar"].is_object());
     EXPECT_TRUE(snapshot["version_board_toolbar"].is_object()) << "drawn one frame ago";
     for (int i = 0; i < 4; ++i) frames.Step(ImVec2(0, 0), false, [&] { RenderPlaybackToolbar(context, 100); });
-    EXPECT_EQ(TimelineLayoutSnapshot({}, json::object())["version_board_toolbar"], nullptr);
+    EXPECT_EQ(TimelineUiJson({}, json::object())["version_board_toolbar"], nullptr);
     PlaybackToolbarLastDraw() = PlaybackToolbarRecord{};
     VersionBoardToolbarLastDraw() = PlaybackToolbarRecord{};
     SetActiveThemeId(theme);

@@ -117,8 +117,10 @@ PanelMenuChoice DrawPanelMenu(const PanelMenuChipFacts& facts) {
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", PanelMenuTooltip(0, enlarged, "").c_str());
         }
         if (chip.enlarge) {
-            if (ImGui::MenuItem(enlarged ? "Put back" : "Enlarge")) choice.enlarge = true;
-            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", PanelMenuTooltip(1, enlarged, "").c_str());
+            const char* shortcut = facts.enlarge_shortcut.empty() ? nullptr : facts.enlarge_shortcut.c_str();
+            if (ImGui::MenuItem(enlarged ? "Put back" : "Enlarge", shortcut)) choice.enlarge = true;
+            if (ImGui::IsItemHovered())
+                ImGui::SetTooltip("%s", PanelMenuTooltip(1, enlarged, facts.enlarge_shortcut).c_str());
         }
         if (ImGui::MenuItem("Close")) choice.close = true;
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", PanelMenuTooltip(2, enlarged, "").c_str());
@@ -143,8 +145,11 @@ void TogglePanelEnlargement(const std::string& window_name, bool allowed, bool b
     RequestMainLoopWake(WakeReason::Input);
 }
 
-void KeepPanelEnlargementValid(bool allowed, bool blocked) {
+void ApplyPanelEnlargement(bool allowed, bool blocked, bool pressed, const std::string& target) {
     if (!allowed || blocked) PutPanelBack();
+    if (!pressed) return;
+    if (!EnlargedPanel().empty()) PutPanelBack();
+    else TogglePanelEnlargement(target, allowed, blocked);
 }
 
 bool PlaceEnlargedPanel(const char* window_name) {

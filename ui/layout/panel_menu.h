@@ -16,6 +16,7 @@ struct PanelMenuChipFacts {
     bool enlarge_allowed = true;
     bool move_allowed = false;  // docked in a leaf whose panels may float
     float scale = 1.0f;
+    std::string enlarge_shortcut;  // beside "Enlarge", empty when unbound or at the Essential level
 };
 
 // What the panel menu chose this frame.
@@ -39,9 +40,11 @@ const std::string& EnlargedPanel();
 // not blocked); on the enlarged one, or any request while one is enlarged,
 // puts it back. Counted for the snapshot.
 void TogglePanelEnlargement(const std::string& window_name, bool allowed, bool blocked);
-// Puts an enlarged panel back when the level no longer allows it or full
-// screen blocks it. Once per frame.
-void KeepPanelEnlargementValid(bool allowed, bool blocked);
+// Once a frame after the panels: puts an enlarged panel back when the level
+// no longer allows it or something blocks it (full screen, auto-hide); the
+// enlarge command (`pressed`) puts an enlarged panel back, or else enlarges
+// `target`, the docked panel under the pointer (none when empty).
+void ApplyPanelEnlargement(bool allowed, bool blocked, bool pressed, const std::string& target);
 
 // Before the panel's window is begun: when it is the enlarged one, gives it
 // the whole work area; true in the first frame of the enlargement, when the

@@ -262,13 +262,18 @@ json StoredToolbarJson(const PlaybackToolbarRecord& toolbar, int64_t now) {
     return fresh ? ToolbarOutputJson(toolbar.out) : json(nullptr);
 }
 
+// One note band place (0 the ruler, 1 the one-line timeline, 2 the Essential
+// strip): its rectangle while fresh, else null.
+json NoteBandRectJson(const std::array<StampedRect, 3>& bands, int32_t place, int64_t now) {
+    const StampedRect& drawn = bands[static_cast<size_t>(place)];
+    const bool fresh = drawn.frame >= 0 && now - drawn.frame < kFreshToolbarFrames && drawn.rect.drawn;
+    return fresh ? json::array({drawn.rect.min_x, drawn.rect.min_y, drawn.rect.max_x, drawn.rect.max_y}) : json(nullptr);
+}
+
 json NoteBandJson(const std::array<StampedRect, 3>& bands, int64_t now) {
-    const auto band = [now](const StampedRect& drawn) {
-        const bool fresh = drawn.frame >= 0 && now - drawn.frame < kFreshToolbarFrames && drawn.rect.drawn;
-        return fresh ? json::array({drawn.rect.min_x, drawn.rect.min_y, drawn.rect.max_x, drawn.rect.max_y})
-                     : json(nullptr);
-    };
-    return {{"ruler", band(bands[0])}, {"one_line", band(bands[1])}, {"essential", band(bands[2])}};
+    return {{"ruler", NoteBandRectJson(bands, 0, now)},
+            {"one_line", NoteBandRectJson(bands, 1, now)},
+            {"essential", NoteBandRectJson(bands, 2, now)}};
 }
 
 json EarlierMarksJson(const TimelineLayoutFacts& facts, int64_t now) {
@@ -280,7 +285,7 @@ json EarlierMarksJson(const TimelineLayoutFacts& facts, int64_t now) {
 
 }  // namespace
 
-json TimelineLayoutSnapshot(const TimelineLayoutFacts& facts, const json& tracks) {
+json TimelineUiJson(const TimelineLayoutFacts& facts, const json& tracks) {
     const int64_t now = ToolbarSnapshotFrameNow();
     return {
         {"skinned", ActiveThemeId() != 0},

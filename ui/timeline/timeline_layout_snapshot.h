@@ -51,4 +51,4 @@ nlohmann::json ToolbarOutputJson(const TimelineToolbarOut& out);
 // The snapshot; `tracks` is the track headers' record, put under "tracks".
 // The toolbar is null until it is drawn, and while its draw is 4 interface
 // frames old or more.
-nlohmann::json TimelineLayoutSnapshot(const TimelineLayoutFacts& facts, const nlohmann::json& tracks);
+nlohmann::json TimelineUiJson(const TimelineLayoutFacts& facts, const nlohmann::json& tracks);

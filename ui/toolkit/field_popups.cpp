@@ -80,7 +80,7 @@ bool ClearFieldOnEscape(char* buffer) {
     return true;
 }
 
-int LimitNoteOnEdit(ImGuiInputTextCallbackData* data) {
+int InputCharLimitCallback(ImGuiInputTextCallbackData* data) {
     if (data->EventFlag != ImGuiInputTextFlags_CallbackEdit) return 0;
     int32_t starts = 0;
     for (int i = 0; i < data->BufTextLen; ++i) {

@@ -32,7 +32,7 @@ bool ClearFieldOnEscape(char* buffer);
 inline constexpr int32_t kFieldCharLimit = 4000;
 // An edit callback that cuts the text at the start of its 4001st UTF-8
 // character. Always 0.
-int LimitNoteOnEdit(ImGuiInputTextCallbackData* data);
+int InputCharLimitCallback(ImGuiInputTextCallbackData* data);
 
 // The library's popup, combo and tooltip calls, opened in the main viewport.
 bool BeginComboInMainViewport(const char* label, const char* preview, ImGuiComboFlags flags = 0);

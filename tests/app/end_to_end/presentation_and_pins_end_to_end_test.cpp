@@ -100,6 +100,8 @@ protected:
     // blue picture (a pinned media panel's title may take the bar's left end
     // in full screen, and the picture's size line stands at its top right).
     bool TitleBarShown() { return testsupport::CountPixelsNearIn(screen_, 1160, 0, 1265, 22, kBlue, 24) < 105 * 22 / 2; }
+    // The inspector's column at the right edge.
+    bool RightColumnIsPicture() { return testsupport::CountPixelsNearIn(screen_, 1060, 300, 1240, 420, kBlue, 24) > 180 * 120 * 9 / 10; }
     // The "Media & Session" title, left of the panel's title buttons.
     bool MediaTitleShown() { return testsupport::CountBrightPixelsIn(screen_, 8, 32, 170, 48) > 10; }
 
@@ -282,6 +284,62 @@ TEST_F(PresentationAndPinsEndToEnd, WindowMenuClosesAPinnedPanelAndKeepsTheTimel
     EXPECT_TRUE(WaitFor([&] { return Viewport().value("timeline_reveal", -1.0) == 1.0 && SettingIs("timeline_shown", true); },
                         20s))
         << Viewport().dump() << "\n" << ReadAll(SettingsFile());
+    Quit();
+}
+
+// Over the full-screen picture the side panels hide and come back when the
+// pointer rests at their edge, and go again once it has left them. The
+// Window menu's Auto-Hide Panels is saved.
+TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirFullScreenEdgeAndGoAfterThePointerLeaves) {
+    Start();
+    // Window › Auto-Hide Panels is the saved setting Preferences shows; full
+    // screen hides the side panels either way.
+    ASSERT_TRUE(ChooseInWindowMenu("Auto-Hide"));
+    EXPECT_TRUE(WaitFor([&] { return SettingIs("auto_hide_panels", true); }, 20s)) << ReadAll(SettingsFile());
+    ASSERT_TRUE(ChooseInWindowMenu("Inspector"));
+    ASSERT_TRUE(WaitFor([&] { return Viewport().value("inspector_reveal", 0.0) == 1.0; }, 20s)) << Viewport().dump();
+    testsupport::AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", true}});
+    // Both show at first, then go while the pointer stays on the picture.
+    const auto sides_away = [&] {
+        const json view = Viewport();
+        return view.value("fullscreen", false) && view.value("media_reveal", 1.0) == 0.0 &&
+               view.value("inspector_reveal", 1.0) == 0.0 && Grab() && ColumnIsPicture() && RightColumnIsPicture();
+    };
+    ASSERT_TRUE(WaitFor(sides_away, 20s)) << Viewport().dump() << "\n" << player_->Log();
+
+    // A press held while the pointer reaches the edge calls nothing.
+    testsupport::RunProgram({"xdotool", "mousedown", "1"});
+    testsupport::RunProgram({"xdotool", "mousemove", "3", "200"});
+    EXPECT_TRUE(testsupport::WaitForDrawnFrames(*player_, 30));
+    EXPECT_EQ(Viewport().value("media_reveal", -1.0), 0.0) << Viewport().dump();
+    testsupport::RunProgram({"xdotool", "mouseup", "1"});
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+    ASSERT_TRUE(WaitFor(sides_away, 20s)) << Viewport().dump();
+
+    // Resting at the left edge brings the media panel, and only it.
+    testsupport::RunProgram({"xdotool", "mousemove", "3", "200"});
+    EXPECT_TRUE(WaitFor([&] {
+        const json view = Viewport();
+        return view.value("media_reveal", 0.0) == 1.0 && Grab() && !ColumnIsPicture() && RightColumnIsPicture();
+    }, 20s)) << Viewport().dump() << "\n" << player_->Log();
+    EXPECT_EQ(Viewport().value("inspector_reveal", -1.0), 0.0);
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+    ASSERT_TRUE(WaitFor(sides_away, 20s)) << Viewport().dump();
+
+    // And at the right edge the inspector.
+    testsupport::RunProgram({"xdotool", "mousemove", "1277", "200"});
+    EXPECT_TRUE(WaitFor([&] {
+        const json view = Viewport();
+        return view.value("inspector_reveal", 0.0) == 1.0 && Grab() && !RightColumnIsPicture() && ColumnIsPicture();
+    }, 20s)) << Viewport().dump() << "\n" << player_->Log();
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+    EXPECT_TRUE(WaitFor(sides_away, 20s)) << Viewport().dump();
+    if (std::getenv("DOVRANE_SHOT") != nullptr) {
+        testsupport::RunProgram({"xdotool", "mousemove", "1277", "200"});
+        WaitFor([&] { return Viewport().value("inspector_reveal", 0.0) == 1.0; }, 20s);
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", std::getenv("DISPLAY"),
+                                 "-frames:v", "1", std::getenv("DOVRANE_SHOT")});
+    }
     Quit();
 }
 

@@ -184,6 +184,11 @@ TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCall
     Click(player, kViewMenuX, kTitleBarY - 3);
     std::this_thread::sleep_for(300ms);
     Click(player, kViewMenuX + 20, kFullscreenItemY);
+    // Full screen shows every panel for a moment; a side panel then stays
+    // while the pointer is near its edge, so the pointer goes to the middle
+    // once the item has seen the release.
+    testsupport::WaitForDrawnFrames(player, 3);
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "360"});
     EXPECT_TRUE(WaitFor([&] {
         return grab() && column_is_picture() && bottom_is_picture() && BrightPixelsIn(screen, 0, 0, 120, 22) == 0;
     }, 20s)) << "full screen still shows the title bar, the panel or the timeline\n" << player.Log();

@@ -1,7 +1,7 @@
 // The window layout as a new user meets it: a copy of a panel from
 // Window › New Window, the layout saved to a file and loaded back with its
-// copies, a panel enlarged and put back from its panel menu, the terminal
-// opened in the program's folder, and the window found where it was left
+// copies, a panel enlarged and put back from its panel menu and by its
+// shortcut, the terminal opened in the program's folder, and the window found where it was left
 // after a restart. A zenity stand-in answers the layout dialogs and a
 // recording terminal stands first on PATH.
 #include <gtest/gtest.h>
@@ -153,6 +153,17 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
     EXPECT_TRUE(WaitFor([&] {
         const json density = LayoutStatus(*player)["density_ui"];
         return density["enlarged"].is_null() && density.value("restores", 0) == 1;
+    }, 20s)) << player->Log();
+    // Ctrl+Shift+Space enlarges the panel under the pointer and puts it back.
+    LayoutPointerTo(*player, 900, 640);
+    testsupport::PressChord(*player, "ctrl+shift+space");
+    EXPECT_TRUE(WaitFor([&] {
+        return LayoutStatus(*player)["density_ui"].value("enlarged", json()) == "Timeline & Version Board";
+    }, 20s)) << player->Log();
+    testsupport::PressChord(*player, "ctrl+shift+space");
+    EXPECT_TRUE(WaitFor([&] {
+        const json density = LayoutStatus(*player)["density_ui"];
+        return density["enlarged"].is_null() && density.value("restores", 0) == 2;
     }, 20s)) << player->Log();
 
     // "Close" in the media panel's menu hides it; Window › Media & Session brings it back.

@@ -32,13 +32,13 @@ TEST(PanelEnlargement, TogglesAndIsPutBackWhenTheLevelOrFullScreenNoLongerAllowI
 
     TogglePanelEnlargement("Timeline & Version Board", true, false);
     EXPECT_EQ(EnlargedPanel(), "Timeline & Version Board");
-    KeepPanelEnlargementValid(true, false);
-    EXPECT_EQ(EnlargedPanel(), "Timeline & Version Board");
+    ApplyPanelEnlargement(true, false, false, "Media & Session");
+    EXPECT_EQ(EnlargedPanel(), "Timeline & Version Board") << "without the command the frame keeps it";
     TogglePanelEnlargement("Media & Session", true, false);
     EXPECT_EQ(EnlargedPanel(), "") << "a request while one is enlarged puts it back";
 
     TogglePanelEnlargement("Media & Session", true, false);
-    KeepPanelEnlargementValid(false, false);
+    ApplyPanelEnlargement(false, false, false, "");
     EXPECT_EQ(EnlargedPanel(), "") << "switching to Essential puts it back at once";
 
     nlohmann::json after;
@@ -47,6 +47,23 @@ TEST(PanelEnlargement, TogglesAndIsPutBackWhenTheLevelOrFullScreenNoLongerAllowI
     EXPECT_EQ(after["restores"].get<int>(), restores + 2);
     EXPECT_TRUE(after["enlarged"].is_null());
     EXPECT_TRUE(after["chip"].is_null()) << "no chip drawn in the last two frames";
+}
+
+TEST(PanelEnlargement, TheEnlargeCommandTogglesThePanelUnderThePointerWhereAllowed) {
+    PutBackAny();
+    ApplyPanelEnlargement(true, false, true, "Inspector & Tools");
+    EXPECT_EQ(EnlargedPanel(), "Inspector & Tools");
+    ApplyPanelEnlargement(true, false, true, "Media & Session");
+    EXPECT_EQ(EnlargedPanel(), "") << "pressed again it puts the enlarged panel back, wherever the pointer is";
+    ApplyPanelEnlargement(true, false, true, "");
+    EXPECT_EQ(EnlargedPanel(), "") << "no panel under the pointer";
+    ApplyPanelEnlargement(false, false, true, "Media & Session");
+    EXPECT_EQ(EnlargedPanel(), "") << "the Essential level";
+    ApplyPanelEnlargement(true, true, true, "Media & Session");
+    EXPECT_EQ(EnlargedPanel(), "") << "full screen or auto-hide";
+    ApplyPanelEnlargement(true, false, true, "Media & Session");
+    ApplyPanelEnlargement(true, true, false, "Media & Session");
+    EXPECT_EQ(EnlargedPanel(), "") << "auto-hide switched on puts it back";
 }
 
 }  // namespace

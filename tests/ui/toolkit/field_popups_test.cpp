@@ -111,7 +111,7 @@ std::string TextAfterCharLimit(const std::string& typed) {
     data.BufTextLen = static_cast<int>(typed.size());
     data.BufSize = static_cast<int>(buffer.size());
     data.CursorPos = data.SelectionStart = data.SelectionEnd = data.BufTextLen;
-    EXPECT_EQ(LimitNoteOnEdit(&data), 0);
+    EXPECT_EQ(InputCharLimitCallback(&data), 0);
     return std::string(data.Buf, static_cast<std::size_t>(data.BufTextLen));
 }
 

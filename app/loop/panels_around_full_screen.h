@@ -1,0 +1,10 @@
+#pragma once
+// The panels around full screen, once a tick after the keyboard commands:
+// what is saved and given back on entering and leaving full screen, the two
+// panel commands, and the slides of the timeline and the side panels while
+// auto-hide runs. Main thread.
+
+struct PlayerLoop;
+struct KeyboardReading;
+
+void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys);
