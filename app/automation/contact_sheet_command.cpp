@@ -7,6 +7,7 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "app/loop/contact_sheet_canvas.h"
+#include "app/loop/contact_sheet_cells.h"
 #include "app/loop/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
 #include "settings/preference_store.h"
@@ -58,6 +59,7 @@ void ApplyContactSheetRequest(const ContactSheetRequest& request) {
         sheet.pending_zoom = *request.zoom;
         RequestMainLoopWake(2);
     }
+    if (request.reset.value_or(false)) ResetContactSheetCellCounters();
 }
 
 std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerServices&, CommandHooks&) {
@@ -66,7 +68,7 @@ std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerService
     if (!ParseContactSheetRequest(ipc.Json(), request, reason)) return CommandRefusal("contact-sheet", reason);
     ApplyContactSheetRequest(request);
     const ContactSheetCanvasState& sheet = TheContactSheetCanvas();
-    return CommandOk("contact-sheet", {{"card_w", Preferences().contact_sheet.card_w},
+    json answer = {{"card_w", Preferences().contact_sheet.card_w},
                                        {"layout_clean", sheet.pictures_only},
                                        {"layout_view", ContactSheetLayoutOn()},
                                        {"mode", sheet.multi_play ? "synced" : "free"},
@@ -74,7 +76,10 @@ std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerService
                                        {"open", ContactSheetStateJson()["grid"].is_object()},
                                        {"playhead", state.current_frame},
                                        {"playing", state.playing},
-                                       {"selected", sheet.selection.size()}});
+                                       {"selected", sheet.selection.size()},
+                                       {"align_start_frames", Preferences().align_start_frames}};
+    AddContactSheetCellReport(answer);
+    return CommandOk("contact-sheet", answer);
 }
 
 }  // namespace
@@ -90,7 +95,7 @@ bool ParseContactSheetRequest(const json& body, ContactSheetRequest& request, st
     };
     reason = ReadSheetBool(body, "open", request.open);
     if (reason.empty()) reason = ReadSheetBool(body, "reflow", request.reflow);
-    absent("reset");
+    if (reason.empty()) reason = ReadSheetBool(body, "reset", request.reset);
     absent("trace_read");
     if (reason.empty()) reason = ReadSheetBool(body, "layout_view", request.layout_view);
     if (reason.empty()) reason = ReadSheetBool(body, "layout_clean", request.layout_clean);

@@ -19,11 +19,12 @@ struct ContactSheetRequest {
     std::optional<bool> synced;   // "mode": "synced" or "free"
     std::optional<float> card_w;  // clamped to 80..960
     std::optional<float> zoom;    // clamped to 0.15..5
+    std::optional<bool> reset;    // true: every cell's counters start again
 };
 
 // Reads the members in their fixed order; false with the reason of the first
-// bad one. Members of the sheet's picture cells (size, reset, trace,
-// trace_read, type_text) are refused as not in this build.
+// bad one. "size", "trace", "trace_read" and "type_text" are refused as not
+// in this build.
 bool ParseContactSheetRequest(const nlohmann::json& body, ContactSheetRequest& request, std::string& reason);
 
 void RegisterContactSheetCommand(CommandTable& table);

@@ -11,10 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/loop/contact_sheet_card_picture.h"
 #include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
 #include "model/playlist_item.h"
 #include "playback/playlist_access.h"
+#include "playback/timeline_sources.h"
 #include "playlist/move_playlist_row.h"
 #include "playlist/playlist_manager.h"
 #include "review/reports/row_decision.h"
@@ -34,11 +36,14 @@ constexpr int32_t kCommandToggleLayout = 90;
 constexpr float kGap = 24.0f;
 constexpr int kCanvasColour = 259;
 constexpr int kGridLineColour = 260;
-constexpr int kCardGround = 283;
-constexpr int kCardOutline = 284;
-constexpr int kCardText = 263;
-constexpr int kPickedOutline = 267;
-constexpr int kCurrentOutline = 270;
+constexpr int kBarGround = 283;
+constexpr int kCardGround = 280;
+constexpr int kPickedGround = 281;
+constexpr int kCurrentGround = 282;
+constexpr int kCardOutline = 274;
+constexpr int kCardText = 278;
+constexpr int kPickedOutline = 273;
+constexpr int kCurrentOutline = 272;
 
 // One card as it was last drawn, for the state report.
 struct DrawnCard {
@@ -47,6 +52,7 @@ struct DrawnCard {
     ContactSheetRect badge;
     std::string badge_text;
     int32_t frame = 0;
+    bool scrubbing = false;
 };
 
 // The selection bar as last drawn: the text and its five buttons.
@@ -227,19 +233,6 @@ void PickCard(ContactSheetCanvasState& state, int32_t index) {
     state.selection_anchor = index;
 }
 
-void DrawCardPicture(ImDrawList* draw, const ContactSheetCardRects& rects, const CardRow& row) {
-    draw->AddRectFilled(ImVec2(rects.slot.x0, rects.slot.y0), ImVec2(rects.slot.x1, rects.slot.y1), IM_COL32(0, 0, 0, 255));
-    if (row.texture != 0) {
-        draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(row.texture)),
-                       ImVec2(rects.picture.x0, rects.picture.y0), ImVec2(rects.picture.x1, rects.picture.y1));
-    } else {
-        const char* text = "NO PICTURE YET";
-        const ImVec2 size = ImGui::CalcTextSize(text);
-        draw->AddText(ImVec2((rects.slot.x0 + rects.slot.x1 - size.x) / 2, (rects.slot.y0 + rects.slot.y1 - size.y) / 2),
-                      ThemeColorU32(kCardText), text);
-    }
-}
-
 // The label band: the name, and the decision badge under it.
 ContactSheetRect DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const CardRow& row, bool badges) {
     const ContactSheetRect& band = rects.label_band;
@@ -275,8 +268,30 @@ void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, const Card
     }
 }
 
+CardPictureShown DrawCardPicture(PlayerLoop& loop, ImDrawList* draw, const ContactSheetCardRects& rects,
+                                 int32_t index, const CardRow& row, bool hovered, int32_t rows) {
+    const MainLoopState& s = loop.state;
+    CardPictureContext context;
+    context.draw = draw;
+    context.rects = rects;
+    context.index = index;
+    context.path = row.path;
+    context.synced = TheContactSheetCanvas().multi_play;
+    context.canvas_hovered = hovered;
+    context.current = index == CurrentRowIndex();
+    context.playhead = s.current_frame;
+    context.playing = s.playing;
+    context.reverse = s.reverse;
+    context.in_point = s.in_point;
+    context.out_point = s.out_point;
+    context.sheet_rate = ShownClipFps();
+    context.rows = rows;
+    context.poster = row.texture;
+    return DrawContactSheetCardPicture(context);
+}
+
 void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t index,
-              const CardRow& row, bool labels, ImVec2 point, bool viewer_host) {
+              const CardRow& row, bool labels, ImVec2 point, bool viewer_host, bool hovered, int32_t rows) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     ContactSheetGridGeometry card_grid = grid;
     card_grid.aspect = row.aspect;
@@ -285,11 +300,12 @@ void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry
     const bool current = index == CurrentRowIndex();
     // "Pictures Only" in the viewer: the picture alone, no ground or outline.
     const bool bare = grid.label_h == 0.0f;
+    const int ground = picked ? kPickedGround : (current ? kCurrentGround : kCardGround);
     if (!bare)
         draw->AddRectFilled(ImVec2(rects.ground.x0, rects.ground.y0), ImVec2(rects.ground.x1, rects.ground.y1),
-                            ThemeColorU32(kCardGround), 4.0f);
-    DrawCardPicture(draw, rects, row);
-    DrawnCard drawn{index, rects, {}, BadgeText(row.status), current ? loop.state.current_frame : 0};
+                            ThemeColorU32(ground), 5.0f);
+    const CardPictureShown shown = DrawCardPicture(loop, draw, rects, index, row, hovered, rows);
+    DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
     if (labels) drawn.badge = DrawCardLabel(draw, rects, row, Preferences().contact_sheet.badges);
     const int outline = picked ? kPickedOutline : (current ? kCurrentOutline : kCardOutline);
     if (!bare || picked)
@@ -342,7 +358,7 @@ void DrawSelectionBar(PlayerLoop& loop, const ImVec2& origin, float width) {
     const float height = SelectionBarHeight();
     bar.rect = {origin.x, origin.y, origin.x + width, origin.y + height};
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(origin, ImVec2(origin.x + width, origin.y + height), ThemeColorU32(kCardGround));
+    draw->AddRectFilled(origin, ImVec2(origin.x + width, origin.y + height), ThemeColorU32(kBarGround));
     draw->AddLine(ImVec2(origin.x, origin.y + height - 1), ImVec2(origin.x + width, origin.y + height - 1),
                   ThemeColorU32(kGridLineColour));
     const auto picked = static_cast<int32_t>(state.selection.size());
@@ -553,7 +569,8 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
         points = WindowCardPoints(grid, rows);
     }
     for (int32_t i = 0; i < count; ++i)
-        DrawCard(loop, draw, grid, i, rows[static_cast<size_t>(i)], show_labels, points[static_cast<size_t>(i)], viewer_host);
+        DrawCard(loop, draw, grid, i, rows[static_cast<size_t>(i)], show_labels, points[static_cast<size_t>(i)], viewer_host,
+                 hovered, count);
     draw->PopClipRect();
     if (count == 0) {
         ImGui::SetCursorScreenPos(ImVec2(cards_origin.x + 12, cards_origin.y + 12));
@@ -606,7 +623,7 @@ nlohmann::json ContactSheetStateJson() {
     if (current) {
         for (const DrawnCard& card : drawn.cards) {
             json entry = {{"index", card.index},           {"thumb", RectJson(card.rects.picture)},
-                          {"frame", card.frame},           {"scrubbing", false},
+                          {"frame", card.frame},           {"scrubbing", card.scrubbing},
                           {"cell", RectJson(card.rects.cell)}, {"picture", RectJson(card.rects.picture)},
                           {"ground", RectJson(card.rects.ground)}, {"badge_text", card.badge_text}};
             entry["badge"] = card.badge.x1 > card.badge.x0 ? RectJson(card.badge) : json();

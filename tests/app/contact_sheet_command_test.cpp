@@ -12,7 +12,7 @@ TEST(ContactSheetCommand, NumbersAreClampedAndModesRead) {
     ContactSheetRequest request;
     std::string reason;
     ASSERT_TRUE(ParseContactSheetRequest({{"card_w", 10}, {"zoom", 9}, {"mode", "free"}, {"press_key", "layout"},
-                                          {"layout_view", true}, {"layout_clean", false}, {"reflow", true}},
+                                          {"layout_view", true}, {"layout_clean", false}, {"reflow", true}, {"reset", true}},
                                          request, reason))
         << reason;
     EXPECT_EQ(request.card_w, 80.0f);
@@ -22,6 +22,7 @@ TEST(ContactSheetCommand, NumbersAreClampedAndModesRead) {
     EXPECT_EQ(request.layout_view, true);
     EXPECT_EQ(request.layout_clean, false);
     EXPECT_EQ(request.reflow, true);
+    EXPECT_EQ(request.reset, true);
     ASSERT_TRUE(ParseContactSheetRequest({{"card_w", 2000}, {"zoom", 0}}, request, reason));
     EXPECT_EQ(request.card_w, 960.0f);
     EXPECT_EQ(request.zoom, 0.15f);
@@ -34,6 +35,7 @@ TEST(ContactSheetCommand, TheFirstBadMemberRefusesTheRequest) {
         const char* reason;
     };
     for (const Case& c : {Case{{{"reflow", "yes"}}, "reflow must be true or false"},
+                          Case{{{"reset", 1}, {"layout_view", 1}}, "reset must be true or false"},
                           Case{{{"press_key", "Layout"}}, "press_key must be \"layout\""},
                           Case{{{"mode", 1}}, "mode must be \"synced\" or \"free\""},
                           Case{{{"card_w", nullptr}}, "card_w must be a number"},
