@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/loop/contact_sheet_bar.h"
 #include "app/loop/contact_sheet_card_picture.h"
 #include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
@@ -415,6 +416,26 @@ void CardDisplayEntries(PlayerLoop& loop) {
     if (!(settings == before)) SaveSessionConfig(loop.state.current_frame);
 }
 
+// The commands the bar and the context menu share.
+void RunCanvasAction(PlayerLoop& loop, int32_t action) {
+    ContactSheetCanvasState& state = TheContactSheetCanvas();
+    const int32_t frame = loop.state.current_frame;
+    switch (action) {
+    case kBarPlaybackOrder: PlaceCardsInPlaybackOrder(Drawn().grid, ReadCardRows(), frame); break;
+    case kBarTidyUp: TidyUpContactSheetGrid(Drawn().grid, ReadCardRows(), frame); break;
+    case kBarApplyOrder: ApplyContactSheetOrderToPlaylist(ReadCardRows(), frame); break;
+    case kBarResetZoom:
+        state.zoom = 1.0f;
+        state.scroll_x = state.scroll_y = 0.0f;
+        break;
+    case kBarFitAll:
+        state.zoom = 0.8f;
+        state.scroll_x = state.scroll_y = 20.0f;
+        break;
+    default: break;
+    }
+}
+
 void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseReleased(ImGuiMouseButton_Right))
@@ -454,20 +475,13 @@ void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows) {
             Preferences().contact_sheet_positions.clear();
             SaveSessionConfig(loop.state.current_frame);
         }
-        const std::vector<CardRow> rows_now = ReadCardRows();
-        if (ImGui::MenuItem("Playback Order")) PlaceCardsInPlaybackOrder(Drawn().grid, rows_now, loop.state.current_frame);
-        if (ImGui::MenuItem("Tidy Up Grid")) TidyUpContactSheetGrid(Drawn().grid, rows_now, loop.state.current_frame);
-        if (ImGui::MenuItem("Apply Order to Playlist")) ApplyContactSheetOrderToPlaylist(rows_now, loop.state.current_frame);
+        if (ImGui::MenuItem("Playback Order")) RunCanvasAction(loop, kBarPlaybackOrder);
+        if (ImGui::MenuItem("Tidy Up Grid")) RunCanvasAction(loop, kBarTidyUp);
+        if (ImGui::MenuItem("Apply Order to Playlist")) RunCanvasAction(loop, kBarApplyOrder);
         ImGui::Separator();
         ImGui::TextDisabled("CANVAS VIEW");
-        if (ImGui::MenuItem("Reset Zoom & Pan (1:1)")) {
-            state.zoom = 1.0f;
-            state.scroll_x = state.scroll_y = 0.0f;
-        }
-        if (ImGui::MenuItem("Fit All in View")) {
-            state.zoom = 0.8f;
-            state.scroll_x = state.scroll_y = 20.0f;
-        }
+        if (ImGui::MenuItem("Reset Zoom & Pan (1:1)")) RunCanvasAction(loop, kBarResetZoom);
+        if (ImGui::MenuItem("Fit All in View")) RunCanvasAction(loop, kBarFitAll);
     }
     ImGui::EndPopup();
 }
@@ -522,8 +536,11 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
     const bool hovered = ImGui::IsWindowHovered();
     DrawnCanvas& drawn = Drawn();
     drawn = DrawnCanvas{};
-    DrawSelectionBar(loop, origin, avail.x);
-    const float bar_h = SelectionBarHeight();
+    // The settings bar tops the window host; the viewer keeps its space for the cards.
+    const float settings_h = viewer_host ? 0.0f : ContactSheetBarHeight();
+    if (!viewer_host) RunCanvasAction(loop, DrawContactSheetBar(origin.x, origin.y, avail.x, loop.state.current_frame));
+    DrawSelectionBar(loop, ImVec2(origin.x, origin.y + settings_h), avail.x);
+    const float bar_h = settings_h + SelectionBarHeight();
     const ImVec2 cards_origin(origin.x, origin.y + bar_h);
     const ImVec2 cards_size(avail.x, avail.y - bar_h);
 
@@ -631,6 +648,7 @@ nlohmann::json ContactSheetStateJson() {
         }
     }
     answer["cards"] = std::move(cards);
+    answer["bar"] = current && !drawn.viewer_host ? ContactSheetBarJson() : json();
     answer["selection_bar"] = json();
     if (current) {
         const DrawnSelectionBar& bar = drawn.bar;

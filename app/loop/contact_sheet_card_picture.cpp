@@ -25,10 +25,10 @@ constexpr int kLateMark = 287;
 constexpr int kMissingMark = 288;
 constexpr int kHatching = 289;
 constexpr int kScrubLine = 290;
-constexpr int kDots = 278;
+constexpr int kWaitingDots = 278;
 
-ImVec2 Min(const ContactSheetRect& r) { return ImVec2(r.x0, r.y0); }
-ImVec2 Max(const ContactSheetRect& r) { return ImVec2(r.x1, r.y1); }
+ImVec2 CardMin(const ContactSheetRect& r) { return ImVec2(r.x0, r.y0); }
+ImVec2 CardMax(const ContactSheetRect& r) { return ImVec2(r.x1, r.y1); }
 
 // What the card needs of its row, read under the playlist lock; the cell is
 // asked while the lock is held so that a new snapshot copies the row as it is.
@@ -96,7 +96,7 @@ AskedRow AskCell(const CardPictureContext& c, CardPictureShown& out) {
 }
 
 void DrawHatching(ImDrawList* draw, const ContactSheetRect& slot) {
-    draw->PushClipRect(Min(slot), Max(slot), true);
+    draw->PushClipRect(CardMin(slot), CardMax(slot), true);
     const float h = slot.y1 - slot.y0;
     for (float x = slot.x0 - h; x < slot.x1; x += 12.0f)
         draw->AddLine(ImVec2(x, slot.y1), ImVec2(x + h, slot.y0), ThemeColorU32(kHatching), 2.0f);
@@ -113,7 +113,7 @@ void DrawWaitingDots(ImDrawList* draw, const ContactSheetRect& r, float z) {
     }
     if (h < 2 * radius) radius = h / 2.0f;
     const ImVec2 centre((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
-    const ImU32 colour = (ThemeColorU32(kDots) & 0x00FFFFFFu) | (140u << 24);
+    const ImU32 colour = (ThemeColorU32(kWaitingDots) & 0x00FFFFFFu) | (140u << 24);
     for (const float dx : {-spacing, 0.0f, spacing})
         draw->AddCircleFilled(ImVec2(centre.x + dx, centre.y), radius, colour, 12);
 }
@@ -125,7 +125,7 @@ void DrawBanner(ImDrawList* draw, const ContactSheetRect& slot, const std::strin
     draw->AddRectFilled(ImVec2(slot.x0 + 4, slot.y0 + 4), ImVec2(slot.x0 + 12 + extent.x, slot.y0 + 8 + extent.y),
                         ThemeColorU32(colour), 3.0f);
     draw->AddText(font, size, ImVec2(slot.x0 + 8, slot.y0 + 6), ThemeColorU32(kMarkText), text.c_str());
-    draw->AddRect(Min(slot), Max(slot), ThemeColorU32(kMarkOutline), 0.0f, 0, 2.0f);
+    draw->AddRect(CardMin(slot), CardMax(slot), ThemeColorU32(kMarkOutline), 0.0f, 0, 2.0f);
 }
 
 // The ring picture the card shows: either side of the frame while scrubbing,
@@ -141,7 +141,7 @@ CardPictureShown DrawContactSheetCardPicture(const CardPictureContext& c) {
     ImDrawList* draw = c.draw;
     const ContactSheetRect& slot = c.rects.slot;
     const AskedRow asked = AskCell(c, out);
-    draw->AddRectFilled(Min(slot), Max(slot), ThemeColorU32(kLetterbox));
+    draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kLetterbox));
     if (!asked.found) return out;
     const ContactSheetCell* cell = asked.cell;
     const ContactSheetCellSlot* picked = cell != nullptr ? PickSlot(*cell, out) : nullptr;
@@ -162,7 +162,7 @@ CardPictureShown DrawContactSheetCardPicture(const CardPictureContext& c) {
     const bool poster = texture == 0 && !facts.unreadable && !c.synced && c.poster != 0;
     if (texture != 0 || poster)
         draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture != 0 ? texture : c.poster)),
-                       Min(c.rects.picture), Max(c.rects.picture));
+                       CardMin(c.rects.picture), CardMax(c.rects.picture));
     out.shown = facts.shown ? facts.shown_frame : -1;
     const int32_t file_frame = facts.unreadable ? bad->second.file_frame
                                                 : (picked != nullptr && picked->frame == out.frame ? picked->file_frame : -1);
@@ -177,11 +177,11 @@ CardPictureShown DrawContactSheetCardPicture(const CardPictureContext& c) {
         if (!poster) DrawWaitingDots(draw, slot, z);
         break;
     case kCardLate:
-        draw->AddRectFilled(Min(slot), Max(slot), ThemeColorU32(kDimming));
+        draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming));
         DrawBanner(draw, slot, out.mark, kLateMark, z);
         break;
     case kCardMissing:
-        if (texture != 0) draw->AddRectFilled(Min(slot), Max(slot), ThemeColorU32(kDimming));
+        if (texture != 0) draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming));
         DrawBanner(draw, slot, out.mark, kMissingMark, z);
         break;
     default: break;
