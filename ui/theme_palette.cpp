@@ -309,14 +309,14 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0xFF4D4DEB, 0xB42323EB, 0xFF4D4DEB},  // 288 contact sheet: MISSING and UNREADABLE marks
     {0x3A2A18FF, 0xD9B796FF, 0xFF3EA524},  // 289 contact sheet: unreadable hatching
     {0x8FB0FFDC, 0x1F43A8DC, 0x2DE2E6DC},  // 290 contact sheet: scrub position line
-    {0xF2B37A80, 0x6B330A80, 0xFF3EA580},  // 291 contact sheet: slot 21 at alpha 80
-    {0xFF4D4D80, 0xB4232380, 0xFF4D4D80},  // 292 contact sheet: slot 25 at alpha 80
-    {0x0A0B0D80, 0x9DA2A880, 0x06070B80},  // 293 contact sheet: slot 0 at alpha 80
-    {0xECEEF080, 0x11131680, 0xEAF0F780},  // 294 contact sheet: slot 7 at alpha 80
-    {0x8FB0FF24, 0x1F43A829, 0xFF3EA524},  // 295 contact sheet: slot 15
-    {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 296 contact sheet: slot 35
-    {0x5A626BFF, 0x5E646BFF, 0x5A626BFF},  // 297 contact sheet: slot 36
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 298 contact sheet: slot 37
+    {0x2A3A5CDC, 0xD6E0F8DC, 0x2A3A5CDC},  // 291 contact sheet: grade button with saved settings
+    {0x33466EFF, 0xC9D6F5FF, 0x33466EFF},  // 292 contact sheet: grade button with saved settings, hovered
+    {0x223050FF, 0xBCCBF0FF, 0x223050FF},  // 293 contact sheet: grade button with saved settings, pressed
+    {0x16191DC8, 0xC6C9CDC8, 0x11141DC8},  // 294 contact sheet: grade button
+    {0x1C2025FF, 0xA3A8AEFF, 0x161A24FF},  // 295 contact sheet: grade button, hovered
+    {0x121519FF, 0x9EA3A9FF, 0x1A1F2BFF},  // 296 contact sheet: grade button, pressed
+    {0x2C313778, 0x868C9378, 0x252B3A78},  // 297 contact sheet: grade button outline, hovered
+    {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 298 contact sheet: grade button text
     {0x0E1013FF, 0xB4B8BDFF, 0x0A0C12FF},  // 299 contact sheet: slot 31
     {0x0E1013FF, 0xB4B8BDFF, 0x0A0C12FF},  // 300 contact sheet: slot 32
     {0x0A0B0DFF, 0x9DA2A8FF, 0x06070BFF},  // 301 contact sheet: slot 33

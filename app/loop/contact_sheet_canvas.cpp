@@ -13,6 +13,7 @@
 
 #include "app/loop/contact_sheet_bar.h"
 #include "app/loop/contact_sheet_card_picture.h"
+#include "app/loop/contact_sheet_quick_grade.h"
 #include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
 #include "model/playlist_item.h"
@@ -54,6 +55,7 @@ struct DrawnCard {
     std::string badge_text;
     int32_t frame = 0;
     bool scrubbing = false;
+    ContactSheetRect grade;
 };
 
 // The selection bar as last drawn: the text and its five buttons.
@@ -91,6 +93,7 @@ struct CardRow {
     std::string path;
     std::string label;
     int32_t status = 0;
+    bool saved_settings = false;
     uint32_t texture = 0;
     float aspect = 16.0f / 9.0f;
 };
@@ -107,6 +110,7 @@ std::vector<CardRow> ReadCardRows() {
         row.label = item.display_name.empty() ? item.path.substr(item.path.find_last_of('/') + 1) : item.display_name;
         if (!item.version_label.empty()) row.label += "  " + item.version_label;
         row.status = item.status;
+        row.saved_settings = item.has_saved_settings;
         row.texture = item.thumb_texture;
         if (item.thumb_width > 0 && item.thumb_height > 0)
             row.aspect = static_cast<float>(item.thumb_width) / static_cast<float>(item.thumb_height);
@@ -252,6 +256,29 @@ ContactSheetRect DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& re
     return badge;
 }
 
+// "Grade" at the picture's bottom right, under it: opens the row's Quick Color Grade.
+ContactSheetRect DrawGradeButton(ImDrawList* draw, const ContactSheetCardRects& rects, int32_t index, bool saved,
+                                 float zoom) {
+    const float z = zoom > 0.0f ? zoom : 1.0f;
+    const ImVec2 size(46 * z, 18 * z);
+    const ImVec2 p0(rects.slot.x1 - size.x, rects.slot.y1 + 4 * z);
+    const ImVec2 p1(p0.x + size.x, p0.y + size.y);
+    if (p1.y > rects.ground.y1 + 0.5f) return {};
+    ImGui::SetCursorScreenPos(p0);
+    const std::string id = "##grade_btn_" + std::to_string(index);
+    if (ImGui::InvisibleButton(id.c_str(), size)) QuickGradeRow() = index;
+    const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
+    const int base = saved ? 291 : 294;
+    draw->AddRectFilled(p0, p1, ThemeColorU32(base + (held ? 2 : (hovered ? 1 : 0))), 3 * z);
+    if (hovered) draw->AddRect(p0, p1, ThemeColorU32(297), 3 * z);
+    const char* text = size.x < 26 ? "G" : "Grade";
+    const float font = std::max(7.0f, 11 * z);
+    const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(font, 1000.0f, 0.0f, text);
+    draw->AddText(ImGui::GetFont(), font, ImVec2(p0.x + (size.x - extent.x) / 2, p0.y + (size.y - extent.y) / 2),
+                  ThemeColorU32(298), text);
+    return {p0.x, p0.y, p1.x, p1.y};
+}
+
 // A card dragged in the window host moves its free position with the
 // pointer; letting go writes the positions.
 void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, const CardRow& row) {
@@ -313,8 +340,10 @@ void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry
         draw->AddRect(ImVec2(rects.ground.x0, rects.ground.y0), ImVec2(rects.ground.x1, rects.ground.y1),
                   ThemeColorU32(outline), 4.0f, 0, picked || current ? 2.0f : 1.0f);
 
-    ImGui::SetCursorScreenPos(ImVec2(rects.ground.x0, rects.ground.y0));
     ImGui::PushID(index);
+    // Before the card's own button, so that the grade button takes the pointer.
+    if (!bare) drawn.grade = DrawGradeButton(draw, rects, index, row.saved_settings, grid.zoom);
+    ImGui::SetCursorScreenPos(ImVec2(rects.ground.x0, rects.ground.y0));
     ImGui::InvisibleButton("card", ImVec2(std::max(1.0f, rects.ground.x1 - rects.ground.x0),
                                           std::max(1.0f, rects.ground.y1 - rects.ground.y0)));
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) PickCard(state, index);
@@ -596,6 +625,7 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
     for (auto it = state.selection.begin(); it != state.selection.end();)
         it = *it >= count ? state.selection.erase(it) : std::next(it);
     ContextMenu(loop, viewer_host, count);
+    DrawQuickColorGrade(loop.state.current_frame);
     drawn.frame = ImGui::GetFrameCount();
     ImGui::EndChild();
 }
@@ -644,10 +674,12 @@ nlohmann::json ContactSheetStateJson() {
                           {"cell", RectJson(card.rects.cell)}, {"picture", RectJson(card.rects.picture)},
                           {"ground", RectJson(card.rects.ground)}, {"badge_text", card.badge_text}};
             entry["badge"] = card.badge.x1 > card.badge.x0 ? RectJson(card.badge) : json();
+            entry["grade"] = card.grade.x1 > card.grade.x0 ? RectJson(card.grade) : json();
             cards.push_back(std::move(entry));
         }
     }
     answer["cards"] = std::move(cards);
+    answer["quick_grade"] = QuickGradeJson();
     answer["bar"] = current && !drawn.viewer_host ? ContactSheetBarJson() : json();
     answer["selection_bar"] = json();
     if (current) {

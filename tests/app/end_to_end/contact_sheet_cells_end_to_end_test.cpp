@@ -3,7 +3,8 @@
 // shown as cards in place of the picture. A paused card shows the playhead's
 // own frame, the file after the hole is marked missing and the damaged one
 // unreadable; playing, the movie card keeps changing its picture; in the free
-// mode the card under the pointer scrubs.
+// mode the card under the pointer scrubs; a card's quick grade brightens
+// its picture.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -156,6 +157,53 @@ TEST_F(ContactSheetCellsEndToEnd, PlayingCardsChangeTheirPictureAndFreeCardsScru
         return sheet["cards"].size() == 2 && !sheet["cards"][0].value("scrubbing", true);
     }, 10s));
     EXPECT_EQ(sheet["cards"][0]["frame"], 72);
+    Quit(*player);
+}
+
+TEST_F(ContactSheetCellsEndToEnd, QuickGradeOfACardRegradesItsPicture) {
+    auto player = Start();
+    LoadSheet(*player);
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 40}});
+    WaitForCell(*player, 0, [](const json& c) { return c["drawn"] == 40 && c["state"] == "exact"; });
+    json sheet;
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["cards"].size() == 2 && sheet["cards"][0]["grade"].is_array();
+    }, 10s)) << sheet.dump();
+    const int before = GreyOf(sheet["cards"][0]["picture"]);
+    ASSERT_TRUE(ClickRect(sheet["cards"][0]["grade"]));
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["quick_grade"].is_object();
+    }, 10s)) << sheet.dump();
+    EXPECT_EQ(sheet["quick_grade"]["item"], 0);
+
+    // Ctrl+Click types a value: one stop up.
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "keydown", "ctrl"}), 0);
+    ASSERT_TRUE(ClickRect(sheet["quick_grade"]["fields"]["exposure"]));
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "keyup", "ctrl"}), 0);
+    testsupport::WaitForDrawnFrames(*player, 3);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "ctrl+a", "type", "1"}), 0);
+    testsupport::WaitForDrawnFrames(*player, 2);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Return"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["quick_grade"]["values"].value("exposure", 0.0) == 1.0; }, 10s))
+        << Sheet(*player).dump();
+    // The card's ring is made again under the new grade: a stop brighter.
+    int after = -1;
+    EXPECT_TRUE(WaitFor([&] {
+        testsupport::WaitForDrawnFrames(*player, 2);
+        after = GreyOf(Sheet(*player)["cards"][0]["picture"]);
+        return after > before + 20;
+    }, 20s)) << before << " " << after;
+
+    // Copy, Reset, Paste: the grade comes back whole.
+    sheet = Sheet(*player);
+    ASSERT_TRUE(ClickRect(sheet["quick_grade"]["copy"]));
+    testsupport::WaitForDrawnFrames(*player, 3);
+    ASSERT_TRUE(ClickRect(sheet["quick_grade"]["reset"]));
+    EXPECT_TRUE(WaitFor([&] { return Sheet(*player)["quick_grade"]["values"].value("exposure", 1.0) == 0.0; }, 10s));
+    ASSERT_TRUE(ClickRect(sheet["quick_grade"]["paste"]));
+    EXPECT_TRUE(WaitFor([&] { return Sheet(*player)["quick_grade"]["values"].value("exposure", 0.0) == 1.0; }, 10s));
     Quit(*player);
 }
 
