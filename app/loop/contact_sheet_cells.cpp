@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/loop/contact_sheet_trace.h"
 #include "app/loop/thumbnail_textures.h"
 #include "colour/render_snapshot.h"
 #include "foundation/debug_log.h"
@@ -341,7 +342,7 @@ const ContactSheetCellSlot* NearestRingSlotEitherSide(const ContactSheetCell& ce
 }
 
 void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t shown, ContactSheetCardVerdict verdict,
-                              uint32_t texture, uint64_t identity, int32_t /*playhead*/, const std::string& source) {
+                              uint32_t texture, uint64_t identity, int32_t playhead, const std::string& source) {
     auto found = Cells().find(key);
     if (found == Cells().end()) return;
     ContactSheetCell& cell = found->second;
@@ -363,9 +364,17 @@ void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t sh
                             &cell.waiting_draws};
     ++*counters[std::clamp<int32_t>(verdict.state, 0, 4)];
     if (verdict.state == kCardLate) cell.max_late = std::max(cell.max_late, verdict.late_by);
-    if (texture != 0 && (texture != cell.last_texture || identity != cell.last_identity || shown != cell.last_frame)) {
+    const bool new_picture =
+        texture != 0 && (texture != cell.last_texture || identity != cell.last_identity || shown != cell.last_frame);
+    if (new_picture) {
         ++cell.displayed_frames;
         cell.shown_times.push_back(now);
+    }
+    if (ContactSheetTraceArmed()) {
+        const bool sample = texture != 0 && (new_picture || cell.trace_mark != ContactSheetTraceGeneration());
+        NoteContactSheetTraceDraw({now, tick, cell.index, wanted, texture != 0 ? shown : -1, playhead, verdict.state,
+                                   sample ? texture : 0u});
+        if (sample) cell.trace_mark = ContactSheetTraceGeneration();
     }
     cell.last_texture = texture;
     cell.last_identity = identity;
@@ -438,6 +447,7 @@ void ResetContactSheetCellCounters() {
     produced.from_ram = 0;
     produced.decoded = 0;
     produced.failed = 0;
+    ClearContactSheetTrace();
     TheResetMark() = {SecondsSinceStart(), InterfaceFrame()};
 }
 

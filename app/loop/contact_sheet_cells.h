@@ -66,6 +66,7 @@ struct ContactSheetCell {
     uint64_t last_identity = 0;
     int32_t last_frame = -1;
     int32_t last_draw_tick = -1;
+    int32_t trace_mark = -1;  // the trace generation of the last sampled picture
     double stall_start = -1.0;
     bool stalled = false;
     double last_draw = -1.0;

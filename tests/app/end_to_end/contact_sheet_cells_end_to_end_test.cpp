@@ -118,14 +118,29 @@ TEST_F(ContactSheetCellsEndToEnd, PausedCardsShowTheirFrameAndMarkHolesAndDamage
 TEST_F(ContactSheetCellsEndToEnd, PlayingCardsChangeTheirPictureAndFreeCardsScrubUnderThePointer) {
     auto player = Start();
     LoadSheet(*player);
-    WaitForCell(*player, 0, [](const json& c) { return c["state"] == "exact"; });
-    EXPECT_EQ(AskSheet(*player, {{"reset", true}})["status"], "ok");
+    // Past the first frames, whose grey is below video black.
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 30}});
+    WaitForCell(*player, 0, [](const json& c) { return c["state"] == "exact" && c["drawn"] == 30; });
+    EXPECT_EQ(AskSheet(*player, {{"reset", true}, {"trace", {{"points", {{0.5, 0.5}}}}}})["trace_armed"], true);
     AskOk(*player, {{"cmd", "play"}});
     const json movie = WaitForCell(*player, 0, [](const json& c) {
         return c["displayed_fps"].get<int>() >= 5 && c["exact_draws"].get<int>() >= 10;
     });
     EXPECT_GE(movie["displayed_fps"].get<int>(), 5) << movie.dump() << player->Log();
     AskOk(*player, {{"cmd", "pause"}});
+
+    // The trace's samples tell the frame each new picture shows: grey 2 a frame.
+    const json read = AskSheet(*player, {{"trace", false}, {"trace_read", true}});
+    int lowest_frame = -1, lowest_grey = 0, highest_frame = -1, highest_grey = 0;
+    for (const json& event : read["trace"]) {
+        if (event[2] != 0 || event.size() < 10 || event[4].get<int>() < 0) continue;
+        const int frame = event[4].get<int>(), grey = event[7][1].get<int>();
+        if (lowest_frame < 0 || frame < lowest_frame) lowest_frame = frame, lowest_grey = grey;
+        if (frame > highest_frame) highest_frame = frame, highest_grey = grey;
+    }
+    ASSERT_GE(highest_frame - lowest_frame, 5) << read.dump().substr(0, 2000);
+    EXPECT_GT(highest_grey - lowest_grey, highest_frame - lowest_frame) << lowest_grey << " " << highest_grey;
+    EXPECT_EQ(read["trace_armed"], false);
 
     // Free mode: the card under the pointer scrubs; the pointer at three
     // quarters of a 96-frame movie wants frame 72 (a multiple of the stride 3).
