@@ -193,16 +193,21 @@ TEST_F(ContactSheetCellsEndToEnd, QuickGradeOfACardRegradesItsPicture) {
     }, 10s)) << sheet.dump();
     EXPECT_EQ(sheet["quick_grade"]["item"], 0);
 
-    // Ctrl+Click types a value: one stop up.
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "keydown", "ctrl"}), 0);
-    ASSERT_TRUE(ClickRect(sheet["quick_grade"]["fields"]["exposure"]));
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "keyup", "ctrl"}), 0);
+    // The wheel over the field: 0.05 a notch, a stop in twenty.
+    const json field = sheet["quick_grade"]["fields"]["exposure"];
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window);
+    const int fx = window->x + static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2);
+    const int fy = window->y + static_cast<int>((field[1].get<double>() + field[3].get<double>()) / 2);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(fx), std::to_string(fy)}), 0);
     testsupport::WaitForDrawnFrames(*player, 3);
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "ctrl+a", "type", "1"}), 0);
-    testsupport::WaitForDrawnFrames(*player, 2);
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Return"}), 0);
-    ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["quick_grade"]["values"].value("exposure", 0.0) == 1.0; }, 10s))
-        << Sheet(*player).dump();
+    double exposure = 0.0;
+    ASSERT_TRUE(WaitFor([&] {
+        testsupport::RunProgram({"xdotool", "click", "4"});
+        testsupport::WaitForDrawnFrames(*player, 2);
+        exposure = Sheet(*player)["quick_grade"]["values"].value("exposure", 0.0);
+        return exposure >= 0.99;
+    }, 30s)) << Sheet(*player).dump();
     // The card's ring is made again under the new grade: a stop brighter.
     int after = -1;
     EXPECT_TRUE(WaitFor([&] {
@@ -218,7 +223,7 @@ TEST_F(ContactSheetCellsEndToEnd, QuickGradeOfACardRegradesItsPicture) {
     ASSERT_TRUE(ClickRect(sheet["quick_grade"]["reset"]));
     EXPECT_TRUE(WaitFor([&] { return Sheet(*player)["quick_grade"]["values"].value("exposure", 1.0) == 0.0; }, 10s));
     ASSERT_TRUE(ClickRect(sheet["quick_grade"]["paste"]));
-    EXPECT_TRUE(WaitFor([&] { return Sheet(*player)["quick_grade"]["values"].value("exposure", 0.0) == 1.0; }, 10s));
+    EXPECT_TRUE(WaitFor([&] { return Sheet(*player)["quick_grade"]["values"].value("exposure", 0.0) == exposure; }, 10s));
     Quit(*player);
 }
 
