@@ -12,8 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/contact_sheet_bar.h"
-#include "app/loop/contact_sheet_card_picture.h"
+#include "app/loop/contact_sheet_card_buttons.h"
 #include "app/loop/contact_sheet_quick_grade.h"
+#include "app/loop/contact_sheet_card_picture.h"
 #include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
 #include "model/playlist_item.h"
@@ -256,29 +257,6 @@ ContactSheetRect DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& re
     return badge;
 }
 
-// "Grade" at the picture's bottom right, under it: opens the row's Quick Color Grade.
-ContactSheetRect DrawGradeButton(ImDrawList* draw, const ContactSheetCardRects& rects, int32_t index, bool saved,
-                                 float zoom) {
-    const float z = zoom > 0.0f ? zoom : 1.0f;
-    const ImVec2 size(46 * z, 18 * z);
-    const ImVec2 p0(rects.slot.x1 - size.x, rects.slot.y1 + 4 * z);
-    const ImVec2 p1(p0.x + size.x, p0.y + size.y);
-    if (p1.y > rects.ground.y1 + 0.5f) return {};
-    ImGui::SetCursorScreenPos(p0);
-    const std::string id = "##grade_btn_" + std::to_string(index);
-    if (ImGui::InvisibleButton(id.c_str(), size)) QuickGradeRow() = index;
-    const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
-    const int base = saved ? 291 : 294;
-    draw->AddRectFilled(p0, p1, ThemeColorU32(base + (held ? 2 : (hovered ? 1 : 0))), 3 * z);
-    if (hovered) draw->AddRect(p0, p1, ThemeColorU32(297), 3 * z);
-    const char* text = size.x < 26 ? "G" : "Grade";
-    const float font = std::max(7.0f, 11 * z);
-    const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(font, 1000.0f, 0.0f, text);
-    draw->AddText(ImGui::GetFont(), font, ImVec2(p0.x + (size.x - extent.x) / 2, p0.y + (size.y - extent.y) / 2),
-                  ThemeColorU32(298), text);
-    return {p0.x, p0.y, p1.x, p1.y};
-}
-
 // A card dragged in the window host moves its free position with the
 // pointer; letting go writes the positions.
 void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, const CardRow& row) {
@@ -343,6 +321,9 @@ void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry
     ImGui::PushID(index);
     // Before the card's own button, so that the grade button takes the pointer.
     if (!bare) drawn.grade = DrawGradeButton(draw, rects, index, row.saved_settings, grid.zoom);
+    if (drawn.badge.x1 > drawn.badge.x0)
+        DrawDecisionBadgeButton({drawn.badge.x0, drawn.badge.y0, drawn.badge.x1, drawn.badge.y1}, index, row.status,
+                                loop.state.current_frame);
     ImGui::SetCursorScreenPos(ImVec2(rects.ground.x0, rects.ground.y0));
     ImGui::InvisibleButton("card", ImVec2(std::max(1.0f, rects.ground.x1 - rects.ground.x0),
                                           std::max(1.0f, rects.ground.y1 - rects.ground.y0)));

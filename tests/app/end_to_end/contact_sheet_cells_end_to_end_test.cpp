@@ -4,7 +4,7 @@
 // own frame, the file after the hole is marked missing and the damaged one
 // unreadable; playing, the movie card keeps changing its picture; in the free
 // mode the card under the pointer scrubs; a card's quick grade brightens
-// its picture.
+// its picture and its badge's popup sets its decision.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -224,6 +224,39 @@ TEST_F(ContactSheetCellsEndToEnd, QuickGradeOfACardRegradesItsPicture) {
     EXPECT_TRUE(WaitFor([&] { return Sheet(*player)["quick_grade"]["values"].value("exposure", 1.0) == 0.0; }, 10s));
     ASSERT_TRUE(ClickRect(sheet["quick_grade"]["paste"]));
     EXPECT_TRUE(WaitFor([&] { return Sheet(*player)["quick_grade"]["values"].value("exposure", 0.0) == exposure; }, 10s));
+    Quit(*player);
+}
+
+TEST_F(ContactSheetCellsEndToEnd, ACardsBadgeSetsItsDecision) {
+    auto player = Start();
+    LoadSheet(*player);
+    json sheet;
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["cards"].size() == 2 && sheet["cards"][1]["badge"].is_array();
+    }, 30s)) << sheet.dump();
+    const json badge = sheet["cards"][1]["badge"];
+    ASSERT_TRUE(ClickRect(badge));
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window);
+    const testsupport::Box below{window->x + static_cast<int>(badge[0].get<double>()) - 10,
+                                 window->y + static_cast<int>(badge[1].get<double>()), 320, 160};
+    std::optional<std::pair<int, int>> entry;
+    ASSERT_TRUE(WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "Approved", below)).has_value(); },
+                        20s));
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(entry->first), std::to_string(entry->second),
+                                       "click", "1"}),
+              0);
+    EXPECT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["cards"].size() == 2 && sheet["cards"][1]["badge_text"] == "APPROVED" &&
+               sheet["cards"][0]["badge_text"] == "PENDING";
+    }, 10s)) << sheet.dump();
+    json saved;
+    EXPECT_TRUE(WaitFor([&] {
+        saved = ReadJsonOr(Autosave());
+        return saved.is_object() && saved["playlist"].size() == 2 && saved["playlist"][1].value("status", 0) == 1;
+    }, 30s)) << saved.dump();
     Quit(*player);
 }
 
