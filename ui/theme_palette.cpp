@@ -290,33 +290,33 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0x8FB0FF1A, 0x1F43A824, 0x2DE2E617},  // 269 contact sheet: slot 16
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 270 contact sheet: slot 19
     {0x1E3A2EFF, 0xA9C9B4FF, 0x2DE2E61F},  // 271 contact sheet: slot 20
-    {0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},  // 272 contact sheet: slot 21
-    {0x3A2A18FF, 0xD9B796FF, 0xFF3EA524},  // 273 contact sheet: slot 22
-    {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 274 contact sheet: slot 25
+    {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 272 contact sheet: current card outline
+    {0xF2994AFF, 0xB5530FFF, 0xFFB020FF},  // 273 contact sheet: selected card outline
+    {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 274 contact sheet: card outline
     {0x0A0B0DB3, 0x9DA2A8B3, 0x06070BB3},  // 275 contact sheet: slot 0 at alpha B3
     {0xECEEF0CC, 0x111316CC, 0xEAF0F7CC},  // 276 contact sheet: slot 7 at alpha CC
     {0xF2994AFF, 0xB5530FFF, 0xFFB020FF},  // 277 contact sheet: slot 18
-    {0x0A0B0DFF, 0xFFFFFFFF, 0x06070BFF},  // 278 contact sheet: slot 13
+    {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 278 contact sheet: card label text, waiting dots
     {0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF},  // 279 contact sheet: slot 12
-    {0x1C2025FF, 0xA3A8AEFF, 0x161A24FF},  // 280 contact sheet: slot 5
-    {0x121519FF, 0x9EA3A9FF, 0x1A1F2BFF},  // 281 contact sheet: slot 3
-    {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 282 contact sheet: slot 29
-    {0x1C2025FF, 0xA3A8AEFF, 0x161A24FF},  // 283 contact sheet: slot 30
-    {0xA8AFB7FF, 0x23272CFF, 0xAEB8C8FF},  // 284 contact sheet: slot 17
-    {0x8B939CFF, 0x3A4047FF, 0x8B939CFF},  // 285 contact sheet: slot 23
-    {0x1C2025FF, 0xA3A8AEFF, 0x1C2025FF},  // 286 contact sheet: slot 24
-    {0x0E1013FF, 0xB4B8BDFF, 0x0A0C12FF},  // 287 contact sheet: slot 1
-    {0x0A0B0DFF, 0x9DA2A8FF, 0x06070BFF},  // 288 contact sheet: slot 27
-    {0x8FB0FF80, 0x1F43A880, 0x2DE2E680},  // 289 contact sheet: slot 11 at alpha 80
-    {0x7FD6A680, 0x14532F80, 0x2DE2E680},  // 290 contact sheet: slot 19 at alpha 80
-    {0xF2B37A80, 0x6B330A80, 0xFF3EA580},  // 291 contact sheet: slot 21 at alpha 80
-    {0xFF4D4D80, 0xB4232380, 0xFF4D4D80},  // 292 contact sheet: slot 25 at alpha 80
-    {0x0A0B0D80, 0x9DA2A880, 0x06070B80},  // 293 contact sheet: slot 0 at alpha 80
-    {0xECEEF080, 0x11131680, 0xEAF0F780},  // 294 contact sheet: slot 7 at alpha 80
-    {0x8FB0FF24, 0x1F43A829, 0xFF3EA524},  // 295 contact sheet: slot 15
-    {0x2C3137FF, 0x868C93FF, 0x252B3AFF},  // 296 contact sheet: slot 35
-    {0x5A626BFF, 0x5E646BFF, 0x5A626BFF},  // 297 contact sheet: slot 36
-    {0x8B939CFF, 0x3A4047FF, 0x8790A3FF},  // 298 contact sheet: slot 37
+    {0x16191DFF, 0xC6C9CDFF, 0x11141DFF},  // 280 contact sheet: card background
+    {0x1C2025FF, 0xA3A8AEFF, 0x161A24FF},  // 281 contact sheet: selected card background
+    {0x8FB0FF21, 0x1F43A829, 0x2DE2E61C},  // 282 contact sheet: current card background
+    {0x0A0B0DFF, 0x9DA2A8FF, 0x06070BFF},  // 283 contact sheet: card picture area, letterbox
+    {0x0A0B0D78, 0x9DA2A878, 0x06070B78},  // 284 contact sheet: dimming over a late or missing picture
+    {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 285 contact sheet: card mark text
+    {0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF},  // 286 contact sheet: picture outline under a mark
+    {0x3A2A18EB, 0xD9B796EB, 0xFF3EA5EB},  // 287 contact sheet: LATE mark
+    {0xFF4D4DEB, 0xB42323EB, 0xFF4D4DEB},  // 288 contact sheet: MISSING and UNREADABLE marks
+    {0x3A2A18FF, 0xD9B796FF, 0xFF3EA524},  // 289 contact sheet: unreadable hatching
+    {0x8FB0FFDC, 0x1F43A8DC, 0x2DE2E6DC},  // 290 contact sheet: scrub position line
+    {0x2A3A5CDC, 0xD6E0F8DC, 0x2A3A5CDC},  // 291 contact sheet: grade button with saved settings
+    {0x33466EFF, 0xC9D6F5FF, 0x33466EFF},  // 292 contact sheet: grade button with saved settings, hovered
+    {0x223050FF, 0xBCCBF0FF, 0x223050FF},  // 293 contact sheet: grade button with saved settings, pressed
+    {0x16191DC8, 0xC6C9CDC8, 0x11141DC8},  // 294 contact sheet: grade button
+    {0x1C2025FF, 0xA3A8AEFF, 0x161A24FF},  // 295 contact sheet: grade button, hovered
+    {0x121519FF, 0x9EA3A9FF, 0x1A1F2BFF},  // 296 contact sheet: grade button, pressed
+    {0x2C313778, 0x868C9378, 0x252B3A78},  // 297 contact sheet: grade button outline, hovered
+    {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 298 contact sheet: grade button text
     {0x0E1013FF, 0xB4B8BDFF, 0x0A0C12FF},  // 299 contact sheet: slot 31
     {0x0E1013FF, 0xB4B8BDFF, 0x0A0C12FF},  // 300 contact sheet: slot 32
     {0x0A0B0DFF, 0x9DA2A8FF, 0x06070BFF},  // 301 contact sheet: slot 33

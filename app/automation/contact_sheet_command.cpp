@@ -1,12 +1,15 @@
 #include "app/automation/contact_sheet_command.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "app/loop/contact_sheet_canvas.h"
+#include "app/loop/contact_sheet_cells.h"
+#include "app/loop/contact_sheet_trace.h"
 #include "app/loop/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
 #include "settings/preference_store.h"
@@ -35,6 +38,41 @@ std::string ReadClamped(const json& body, const char* name, float lo, float hi, 
     return {};
 }
 
+constexpr const char* kTraceShape = "trace must be an object {\"points\": [[u, v], ...], \"max_events\": n} or false";
+
+std::string ReadTracePoints(const json& trace, ContactSheetRequest& request) {
+    if (!trace.contains("points")) return {};
+    const json& points = trace["points"];
+    if (!points.is_array()) return "trace.points must be an array of [u, v]";
+    if (points.size() > 64) return "trace.points: at most 64 points";
+    for (const json& point : points) {
+        const bool pair = point.is_array() && point.size() == 2 && point[0].is_number() && point[1].is_number() &&
+                          std::isfinite(point[0].get<double>()) && std::isfinite(point[1].get<double>());
+        if (!pair) return "trace.points must be an array of [u, v], two numbers each";
+        request.trace_points.emplace_back(std::clamp(point[0].get<float>(), 0.0f, 1.0f),
+                                          std::clamp(point[1].get<float>(), 0.0f, 1.0f));
+    }
+    return {};
+}
+
+std::string ReadTrace(const json& body, ContactSheetRequest& request) {
+    if (!body.contains("trace")) return {};
+    const json& trace = body["trace"];
+    if (trace == false) {
+        request.trace = 2;
+        return {};
+    }
+    if (!trace.is_object()) return kTraceShape;
+    if (std::string reason = ReadTracePoints(trace, request); !reason.empty()) return reason;
+    if (trace.contains("max_events")) {
+        std::optional<double> events;
+        if (!ReadFiniteNumber(trace, "max_events", events).empty() || !events) return "trace.max_events must be a number";
+        request.trace_events = static_cast<uint64_t>(std::clamp(std::trunc(*events), 1000.0, 2000000.0));
+    }
+    request.trace = 1;
+    return {};
+}
+
 void ApplyContactSheetRequest(const ContactSheetRequest& request) {
     ContactSheetCanvasState& sheet = TheContactSheetCanvas();
     if (request.layout_clean) {
@@ -58,6 +96,9 @@ void ApplyContactSheetRequest(const ContactSheetRequest& request) {
         sheet.pending_zoom = *request.zoom;
         RequestMainLoopWake(2);
     }
+    if (request.reset.value_or(false)) ResetContactSheetCellCounters();
+    if (request.trace == 1) ArmContactSheetTrace(request.trace_points, request.trace_events);
+    if (request.trace == 2) DisarmContactSheetTrace();
 }
 
 std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerServices&, CommandHooks&) {
@@ -66,7 +107,7 @@ std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerService
     if (!ParseContactSheetRequest(ipc.Json(), request, reason)) return CommandRefusal("contact-sheet", reason);
     ApplyContactSheetRequest(request);
     const ContactSheetCanvasState& sheet = TheContactSheetCanvas();
-    return CommandOk("contact-sheet", {{"card_w", Preferences().contact_sheet.card_w},
+    json answer = {{"card_w", Preferences().contact_sheet.card_w},
                                        {"layout_clean", sheet.pictures_only},
                                        {"layout_view", ContactSheetLayoutOn()},
                                        {"mode", sheet.multi_play ? "synced" : "free"},
@@ -74,7 +115,11 @@ std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerService
                                        {"open", ContactSheetStateJson()["grid"].is_object()},
                                        {"playhead", state.current_frame},
                                        {"playing", state.playing},
-                                       {"selected", sheet.selection.size()}});
+                                       {"selected", sheet.selection.size()},
+                                       {"align_start_frames", Preferences().align_start_frames}};
+    AddContactSheetCellReport(answer);
+    AddContactSheetTraceReport(answer, request.trace_read.value_or(false));
+    return CommandOk("contact-sheet", answer);
 }
 
 }  // namespace
@@ -82,16 +127,15 @@ std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerService
 bool ParseContactSheetRequest(const json& body, ContactSheetRequest& request, std::string& reason) {
     request = {};
     reason.clear();
-    // Members of the picture cells, not in this build, are refused where they
-    // stand in the reading order.
+    // Members of what this build lacks are refused where they stand in the
+    // reading order.
     auto absent = [&body, &reason](const char* name) {
-        if (reason.empty() && body.contains(name))
-            reason = std::string(name) + ": the contact sheet's picture cells are not in this build yet";
+        if (reason.empty() && body.contains(name)) reason = std::string(name) + ": not in this build yet";
     };
     reason = ReadSheetBool(body, "open", request.open);
     if (reason.empty()) reason = ReadSheetBool(body, "reflow", request.reflow);
-    absent("reset");
-    absent("trace_read");
+    if (reason.empty()) reason = ReadSheetBool(body, "reset", request.reset);
+    if (reason.empty()) reason = ReadSheetBool(body, "trace_read", request.trace_read);
     if (reason.empty()) reason = ReadSheetBool(body, "layout_view", request.layout_view);
     if (reason.empty()) reason = ReadSheetBool(body, "layout_clean", request.layout_clean);
     if (reason.empty() && body.contains("press_key")) {
@@ -107,7 +151,7 @@ bool ParseContactSheetRequest(const json& body, ContactSheetRequest& request, st
     if (reason.empty()) reason = ReadClamped(body, "card_w", 80.0f, 960.0f, request.card_w);
     if (reason.empty()) reason = ReadClamped(body, "zoom", 0.15f, 5.0f, request.zoom);
     absent("size");
-    absent("trace");
+    if (reason.empty()) reason = ReadTrace(body, request);
     return reason.empty();
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -19,11 +21,15 @@ struct ContactSheetRequest {
     std::optional<bool> synced;   // "mode": "synced" or "free"
     std::optional<float> card_w;  // clamped to 80..960
     std::optional<float> zoom;    // clamped to 0.15..5
+    std::optional<bool> reset;    // true: every cell's counters start again
+    int32_t trace = 0;            // 0 leave, 1 arm, 2 disarm
+    std::vector<std::pair<float, float>> trace_points;  // at most 64, each in 0..1
+    uint64_t trace_events = 200000;                     // clamped to 1000..2000000
+    std::optional<bool> trace_read;
 };
 
 // Reads the members in their fixed order; false with the reason of the first
-// bad one. Members of the sheet's picture cells (size, reset, trace,
-// trace_read, type_text) are refused as not in this build.
+// bad one. "size" and "type_text" are refused as not in this build.
 bool ParseContactSheetRequest(const nlohmann::json& body, ContactSheetRequest& request, std::string& reason);
 
 void RegisterContactSheetCommand(CommandTable& table);

@@ -11,10 +11,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/loop/contact_sheet_bar.h"
+#include "app/loop/contact_sheet_card_buttons.h"
+#include "app/loop/contact_sheet_quick_grade.h"
+#include "app/loop/contact_sheet_card_picture.h"
 #include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
 #include "model/playlist_item.h"
 #include "playback/playlist_access.h"
+#include "playback/timeline_sources.h"
 #include "playlist/move_playlist_row.h"
 #include "playlist/playlist_manager.h"
 #include "review/reports/row_decision.h"
@@ -34,11 +39,14 @@ constexpr int32_t kCommandToggleLayout = 90;
 constexpr float kGap = 24.0f;
 constexpr int kCanvasColour = 259;
 constexpr int kGridLineColour = 260;
-constexpr int kCardGround = 283;
-constexpr int kCardOutline = 284;
-constexpr int kCardText = 263;
-constexpr int kPickedOutline = 267;
-constexpr int kCurrentOutline = 270;
+constexpr int kBarGround = 283;
+constexpr int kCardGround = 280;
+constexpr int kPickedGround = 281;
+constexpr int kCurrentGround = 282;
+constexpr int kCardOutline = 274;
+constexpr int kCardText = 278;
+constexpr int kPickedOutline = 273;
+constexpr int kCurrentOutline = 272;
 
 // One card as it was last drawn, for the state report.
 struct DrawnCard {
@@ -47,6 +55,8 @@ struct DrawnCard {
     ContactSheetRect badge;
     std::string badge_text;
     int32_t frame = 0;
+    bool scrubbing = false;
+    ContactSheetRect grade;
 };
 
 // The selection bar as last drawn: the text and its five buttons.
@@ -84,6 +94,7 @@ struct CardRow {
     std::string path;
     std::string label;
     int32_t status = 0;
+    bool saved_settings = false;
     uint32_t texture = 0;
     float aspect = 16.0f / 9.0f;
 };
@@ -100,6 +111,7 @@ std::vector<CardRow> ReadCardRows() {
         row.label = item.display_name.empty() ? item.path.substr(item.path.find_last_of('/') + 1) : item.display_name;
         if (!item.version_label.empty()) row.label += "  " + item.version_label;
         row.status = item.status;
+        row.saved_settings = item.has_saved_settings;
         row.texture = item.thumb_texture;
         if (item.thumb_width > 0 && item.thumb_height > 0)
             row.aspect = static_cast<float>(item.thumb_width) / static_cast<float>(item.thumb_height);
@@ -227,19 +239,6 @@ void PickCard(ContactSheetCanvasState& state, int32_t index) {
     state.selection_anchor = index;
 }
 
-void DrawCardPicture(ImDrawList* draw, const ContactSheetCardRects& rects, const CardRow& row) {
-    draw->AddRectFilled(ImVec2(rects.slot.x0, rects.slot.y0), ImVec2(rects.slot.x1, rects.slot.y1), IM_COL32(0, 0, 0, 255));
-    if (row.texture != 0) {
-        draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(row.texture)),
-                       ImVec2(rects.picture.x0, rects.picture.y0), ImVec2(rects.picture.x1, rects.picture.y1));
-    } else {
-        const char* text = "NO PICTURE YET";
-        const ImVec2 size = ImGui::CalcTextSize(text);
-        draw->AddText(ImVec2((rects.slot.x0 + rects.slot.x1 - size.x) / 2, (rects.slot.y0 + rects.slot.y1 - size.y) / 2),
-                      ThemeColorU32(kCardText), text);
-    }
-}
-
 // The label band: the name, and the decision badge under it.
 ContactSheetRect DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const CardRow& row, bool badges) {
     const ContactSheetRect& band = rects.label_band;
@@ -275,8 +274,30 @@ void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, const Card
     }
 }
 
+CardPictureShown DrawCardPicture(PlayerLoop& loop, ImDrawList* draw, const ContactSheetCardRects& rects,
+                                 int32_t index, const CardRow& row, bool hovered, int32_t rows) {
+    const MainLoopState& s = loop.state;
+    CardPictureContext context;
+    context.draw = draw;
+    context.rects = rects;
+    context.index = index;
+    context.path = row.path;
+    context.synced = TheContactSheetCanvas().multi_play;
+    context.canvas_hovered = hovered;
+    context.current = index == CurrentRowIndex();
+    context.playhead = s.current_frame;
+    context.playing = s.playing;
+    context.reverse = s.reverse;
+    context.in_point = s.in_point;
+    context.out_point = s.out_point;
+    context.sheet_rate = ShownClipFps();
+    context.rows = rows;
+    context.poster = row.texture;
+    return DrawContactSheetCardPicture(context);
+}
+
 void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t index,
-              const CardRow& row, bool labels, ImVec2 point, bool viewer_host) {
+              const CardRow& row, bool labels, ImVec2 point, bool viewer_host, bool hovered, int32_t rows) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     ContactSheetGridGeometry card_grid = grid;
     card_grid.aspect = row.aspect;
@@ -285,19 +306,25 @@ void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry
     const bool current = index == CurrentRowIndex();
     // "Pictures Only" in the viewer: the picture alone, no ground or outline.
     const bool bare = grid.label_h == 0.0f;
+    const int ground = picked ? kPickedGround : (current ? kCurrentGround : kCardGround);
     if (!bare)
         draw->AddRectFilled(ImVec2(rects.ground.x0, rects.ground.y0), ImVec2(rects.ground.x1, rects.ground.y1),
-                            ThemeColorU32(kCardGround), 4.0f);
-    DrawCardPicture(draw, rects, row);
-    DrawnCard drawn{index, rects, {}, BadgeText(row.status), current ? loop.state.current_frame : 0};
+                            ThemeColorU32(ground), 5.0f);
+    const CardPictureShown shown = DrawCardPicture(loop, draw, rects, index, row, hovered, rows);
+    DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
     if (labels) drawn.badge = DrawCardLabel(draw, rects, row, Preferences().contact_sheet.badges);
     const int outline = picked ? kPickedOutline : (current ? kCurrentOutline : kCardOutline);
     if (!bare || picked)
         draw->AddRect(ImVec2(rects.ground.x0, rects.ground.y0), ImVec2(rects.ground.x1, rects.ground.y1),
                   ThemeColorU32(outline), 4.0f, 0, picked || current ? 2.0f : 1.0f);
 
-    ImGui::SetCursorScreenPos(ImVec2(rects.ground.x0, rects.ground.y0));
     ImGui::PushID(index);
+    // Before the card's own button, so that the grade button takes the pointer.
+    if (!bare) drawn.grade = DrawGradeButton(draw, rects, index, row.saved_settings, grid.zoom);
+    if (drawn.badge.x1 > drawn.badge.x0)
+        DrawDecisionBadgeButton({drawn.badge.x0, drawn.badge.y0, drawn.badge.x1, drawn.badge.y1}, index, row.status,
+                                loop.state.current_frame);
+    ImGui::SetCursorScreenPos(ImVec2(rects.ground.x0, rects.ground.y0));
     ImGui::InvisibleButton("card", ImVec2(std::max(1.0f, rects.ground.x1 - rects.ground.x0),
                                           std::max(1.0f, rects.ground.y1 - rects.ground.y0)));
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) PickCard(state, index);
@@ -342,7 +369,7 @@ void DrawSelectionBar(PlayerLoop& loop, const ImVec2& origin, float width) {
     const float height = SelectionBarHeight();
     bar.rect = {origin.x, origin.y, origin.x + width, origin.y + height};
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(origin, ImVec2(origin.x + width, origin.y + height), ThemeColorU32(kCardGround));
+    draw->AddRectFilled(origin, ImVec2(origin.x + width, origin.y + height), ThemeColorU32(kBarGround));
     draw->AddLine(ImVec2(origin.x, origin.y + height - 1), ImVec2(origin.x + width, origin.y + height - 1),
                   ThemeColorU32(kGridLineColour));
     const auto picked = static_cast<int32_t>(state.selection.size());
@@ -399,6 +426,26 @@ void CardDisplayEntries(PlayerLoop& loop) {
     if (!(settings == before)) SaveSessionConfig(loop.state.current_frame);
 }
 
+// The commands the bar and the context menu share.
+void RunCanvasAction(PlayerLoop& loop, int32_t action) {
+    ContactSheetCanvasState& state = TheContactSheetCanvas();
+    const int32_t frame = loop.state.current_frame;
+    switch (action) {
+    case kBarPlaybackOrder: PlaceCardsInPlaybackOrder(Drawn().grid, ReadCardRows(), frame); break;
+    case kBarTidyUp: TidyUpContactSheetGrid(Drawn().grid, ReadCardRows(), frame); break;
+    case kBarApplyOrder: ApplyContactSheetOrderToPlaylist(ReadCardRows(), frame); break;
+    case kBarResetZoom:
+        state.zoom = 1.0f;
+        state.scroll_x = state.scroll_y = 0.0f;
+        break;
+    case kBarFitAll:
+        state.zoom = 0.8f;
+        state.scroll_x = state.scroll_y = 20.0f;
+        break;
+    default: break;
+    }
+}
+
 void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseReleased(ImGuiMouseButton_Right))
@@ -438,20 +485,13 @@ void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows) {
             Preferences().contact_sheet_positions.clear();
             SaveSessionConfig(loop.state.current_frame);
         }
-        const std::vector<CardRow> rows_now = ReadCardRows();
-        if (ImGui::MenuItem("Playback Order")) PlaceCardsInPlaybackOrder(Drawn().grid, rows_now, loop.state.current_frame);
-        if (ImGui::MenuItem("Tidy Up Grid")) TidyUpContactSheetGrid(Drawn().grid, rows_now, loop.state.current_frame);
-        if (ImGui::MenuItem("Apply Order to Playlist")) ApplyContactSheetOrderToPlaylist(rows_now, loop.state.current_frame);
+        if (ImGui::MenuItem("Playback Order")) RunCanvasAction(loop, kBarPlaybackOrder);
+        if (ImGui::MenuItem("Tidy Up Grid")) RunCanvasAction(loop, kBarTidyUp);
+        if (ImGui::MenuItem("Apply Order to Playlist")) RunCanvasAction(loop, kBarApplyOrder);
         ImGui::Separator();
         ImGui::TextDisabled("CANVAS VIEW");
-        if (ImGui::MenuItem("Reset Zoom & Pan (1:1)")) {
-            state.zoom = 1.0f;
-            state.scroll_x = state.scroll_y = 0.0f;
-        }
-        if (ImGui::MenuItem("Fit All in View")) {
-            state.zoom = 0.8f;
-            state.scroll_x = state.scroll_y = 20.0f;
-        }
+        if (ImGui::MenuItem("Reset Zoom & Pan (1:1)")) RunCanvasAction(loop, kBarResetZoom);
+        if (ImGui::MenuItem("Fit All in View")) RunCanvasAction(loop, kBarFitAll);
     }
     ImGui::EndPopup();
 }
@@ -506,8 +546,11 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
     const bool hovered = ImGui::IsWindowHovered();
     DrawnCanvas& drawn = Drawn();
     drawn = DrawnCanvas{};
-    DrawSelectionBar(loop, origin, avail.x);
-    const float bar_h = SelectionBarHeight();
+    // The settings bar tops the window host; the viewer keeps its space for the cards.
+    const float settings_h = viewer_host ? 0.0f : ContactSheetBarHeight();
+    if (!viewer_host) RunCanvasAction(loop, DrawContactSheetBar(origin.x, origin.y, avail.x, loop.state.current_frame));
+    DrawSelectionBar(loop, ImVec2(origin.x, origin.y + settings_h), avail.x);
+    const float bar_h = settings_h + SelectionBarHeight();
     const ImVec2 cards_origin(origin.x, origin.y + bar_h);
     const ImVec2 cards_size(avail.x, avail.y - bar_h);
 
@@ -553,7 +596,8 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
         points = WindowCardPoints(grid, rows);
     }
     for (int32_t i = 0; i < count; ++i)
-        DrawCard(loop, draw, grid, i, rows[static_cast<size_t>(i)], show_labels, points[static_cast<size_t>(i)], viewer_host);
+        DrawCard(loop, draw, grid, i, rows[static_cast<size_t>(i)], show_labels, points[static_cast<size_t>(i)], viewer_host,
+                 hovered, count);
     draw->PopClipRect();
     if (count == 0) {
         ImGui::SetCursorScreenPos(ImVec2(cards_origin.x + 12, cards_origin.y + 12));
@@ -562,6 +606,7 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
     for (auto it = state.selection.begin(); it != state.selection.end();)
         it = *it >= count ? state.selection.erase(it) : std::next(it);
     ContextMenu(loop, viewer_host, count);
+    DrawQuickColorGrade(loop.state.current_frame);
     drawn.frame = ImGui::GetFrameCount();
     ImGui::EndChild();
 }
@@ -606,14 +651,17 @@ nlohmann::json ContactSheetStateJson() {
     if (current) {
         for (const DrawnCard& card : drawn.cards) {
             json entry = {{"index", card.index},           {"thumb", RectJson(card.rects.picture)},
-                          {"frame", card.frame},           {"scrubbing", false},
+                          {"frame", card.frame},           {"scrubbing", card.scrubbing},
                           {"cell", RectJson(card.rects.cell)}, {"picture", RectJson(card.rects.picture)},
                           {"ground", RectJson(card.rects.ground)}, {"badge_text", card.badge_text}};
             entry["badge"] = card.badge.x1 > card.badge.x0 ? RectJson(card.badge) : json();
+            entry["grade"] = card.grade.x1 > card.grade.x0 ? RectJson(card.grade) : json();
             cards.push_back(std::move(entry));
         }
     }
     answer["cards"] = std::move(cards);
+    answer["quick_grade"] = QuickGradeJson();
+    answer["bar"] = current && !drawn.viewer_host ? ContactSheetBarJson() : json();
     answer["selection_bar"] = json();
     if (current) {
         const DrawnSelectionBar& bar = drawn.bar;

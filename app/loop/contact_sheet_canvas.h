@@ -6,6 +6,7 @@
 // decision of the picked rows. Main thread only.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -24,6 +25,7 @@ struct ContactSheetCanvasState {
     bool pictures_only = false;  // in the viewer: no label band
     bool multi_play = true;
     std::string dragged_path;  // the card being dragged in the window host
+    std::map<std::string, int32_t> scrub_frames;  // path -> the frame last hovered in the free mode
 };
 ContactSheetCanvasState& TheContactSheetCanvas();
 

@@ -1,203 +1,100 @@
 #include "app/loop/contact_sheet_cells.h"
 
+#include <imgui.h>
+
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <list>
-#include <mutex>
+#include <cmath>
+#include <cstring>
 #include <utility>
 
-#include "app/loop/ocio_view_pump.h"
+#include <nlohmann/json.hpp>
+
+#include "app/loop/contact_sheet_trace.h"
 #include "app/loop/thumbnail_textures.h"
-#include "foundation/main_loop_wake.h"
-#include "foundation/thread_names.h"
-#include "media/decode/ffmpeg_decoder.h"
+#include "colour/render_snapshot.h"
+#include "foundation/debug_log.h"
+#include "media/cache/proxy_fit.h"
+#include "media/decode/clip_measure.h"
+#include "media/decode/clip_measure_tables.h"
 #include "media/readers/image_sequence.h"
 #include "model/playlist_item.h"
-#include "playlist/row_thumbnail_worker.h"
-#include "playlist/thumbnail_grade.h"
-#include "versions/step_playlist_file.h"
 
 namespace {
 
-constexpr std::size_t kMostWaitingJobs = 48;
-constexpr std::size_t kMostOpenMovies = kMaxSteps;
+using nlohmann::json;
+
 constexpr float kPaneMovieScale = 0.5f;
-constexpr int32_t kFramesAheadWhilePlaying = 6;
-constexpr double kAskAgainMs = 2000.0;
-
-double PaneSteadyMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-struct ContactSheetCellResult {
-    std::string key;
-    uint64_t generation = 0;
-    int32_t frame = 0;
-    bool read = false;
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-struct PaneWorker {
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<ContactSheetCellJob> jobs;
-    std::vector<ContactSheetCellResult> results;
-    uint64_t epoch = 0;  // raised by every drop: older jobs' pictures are not kept
-    bool started = false;
-};
-
-PaneWorker& Worker() {
-    static PaneWorker worker;
-    return worker;
-}
+constexpr int32_t kMostResultsPerTick = 64;
+constexpr double kForgetAfter = 5.0;
+constexpr double kRingWindow = 0.25;
+constexpr double kUnreadablePause = 3.0;
 
 std::map<std::string, ContactSheetCell>& Cells() {
     static std::map<std::string, ContactSheetCell> cells;
     return cells;
 }
 
-// Movies the worker keeps open, the one used last at the front.
-struct OpenMovie {
-    std::string path;
-    std::unique_ptr<FFmpegDecoder> decoder;
+uint64_t& CacheBudget() {
+    static uint64_t budget = 0;
+    return budget;
+}
+
+uint64_t NextGeneration() {
+    static uint64_t generation = 0;
+    return ++generation;
+}
+
+struct ResetMark {
+    double when = 0.0;
+    int32_t frame = 0;
+};
+ResetMark& TheResetMark() {
+    static ResetMark mark;
+    return mark;
+}
+
+int32_t InterfaceFrame() { return ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0; }
+
+struct Fnv {
+    uint64_t hash = 14695981039346656037ull;
+    void Bytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (std::size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void Value(const T& value) {
+        Bytes(&value, sizeof(value));
+    }
+    void Text(const std::string& text) {
+        Value(text.size());
+        Bytes(text.data(), text.size());
+    }
 };
 
-FFmpegDecoder* MovieDecoder(std::list<OpenMovie>& open, const std::string& path) {
-    for (auto it = open.begin(); it != open.end(); ++it) {
-        if (it->path != path) continue;
-        open.splice(open.begin(), open, it);
-        return open.front().decoder.get();
-    }
-    if (!IsThumbnailSourcePath(path)) return nullptr;
-    auto decoder = std::make_unique<FFmpegDecoder>();
-    decoder->noAudio = true;
-    decoder->SetReadDeadline(std::chrono::steady_clock::now() + kThumbnailReadPatience);
-    if (!decoder->Open(path, 1, kPaneMovieScale, false)) return nullptr;
-    open.push_front({path, std::move(decoder)});
-    while (open.size() > kMostOpenMovies) open.pop_back();
-    return open.front().decoder.get();
+uint64_t SettingsSignature(const PlaylistItem& row, const ContactSheetCell& cell) {
+    Fnv fnv;
+    fnv.Text(row.path);
+    fnv.Value(row.duration);
+    fnv.Value(cell.tier);
+    fnv.Value(cell.tier_w);
+    fnv.Value(cell.tier_h);
+    fnv.Value(row.grading);
+    fnv.Value(row.input_space_resolved);
+    fnv.Text(row.input_space_name);
+    if (row.cdl.present && row.cdl.on) fnv.Value(row.cdl.values);
+    fnv.Value(row.flip_h);
+    fnv.Value(row.flip_v);
+    fnv.Value(row.rotation);
+    fnv.Value(row.par_idx);
+    fnv.Value(row.custom_par);
+    fnv.Value(row.color_space_user_set);
+    return fnv.hash;
 }
 
-// The frame as 8-bit RGB.
-bool ReadPaneFrame(std::list<OpenMovie>& open, const ContactSheetCellJob& job, std::vector<uint8_t>& rgb, int32_t& width,
-                   int32_t& height) {
-    const std::string& path = job.item->path;
-    if (IsMoviePath(path)) {
-        FFmpegDecoder* decoder = MovieDecoder(open, path);
-        if (decoder == nullptr) return false;
-        decoder->SetReadDeadline(std::chrono::steady_clock::now() + kThumbnailReadPatience);
-        std::vector<uint8_t> bytes;
-        int32_t number = -1;
-        if (!decoder->ReadFrameAt(job.frame, bytes, width, height, number, {}) || width < 1 || height < 1) {
-            open.remove_if([&path](const OpenMovie& movie) { return movie.path == path; });
-            return false;
-        }
-        const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        const std::size_t step = bytes.size() >= area * 4 ? 4 : 3;
-        if (bytes.size() < area * step) return false;
-        rgb.resize(area * 3);
-        for (std::size_t i = 0; i < area; ++i) std::copy_n(bytes.data() + i * step, 3, rgb.data() + i * 3);
-        return true;
-    }
-    const FloatThumbnail picture = ReadPictureThumbnail(path, job.frame);
-    if (picture.empty()) return false;
-    width = picture.width;
-    height = picture.height;
-    const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    rgb.resize(area * 3);
-    for (std::size_t i = 0; i < area; ++i)
-        for (std::size_t c = 0; c < 3; ++c)
-            rgb[i * 3 + c] = static_cast<uint8_t>(std::clamp(picture.rgba[i * 4 + c], 0.0f, 1.0f) * 255.0f + 0.5f);
-    return true;
-}
-
-// The exact road, when the table cannot serve the picture.
-bool GradePaneExactly(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb, int32_t& width, int32_t height,
-                      std::vector<uint8_t>& out) {
-    std::vector<float> pixels(rgb.size() / 3 * 4);
-    for (std::size_t i = 0; i < rgb.size() / 3; ++i) {
-        for (std::size_t c = 0; c < 3; ++c) pixels[i * 4 + c] = static_cast<float>(rgb[i * 3 + c]) / 255.0f;
-        pixels[i * 4 + 3] = 1.0f;
-    }
-    int32_t h = height;
-    return GradeThumbnailPixels(std::move(pixels), width, h, ThumbnailColourStateOfItem(*job.item), *job.item,
-                                RowOcioTwin(*job.item), out);
-}
-
-void RunPaneJob(std::list<OpenMovie>& open, const ContactSheetCellJob& job, ContactSheetCellResult& result) {
-    std::vector<uint8_t> rgb;
-    int32_t width = 0, height = 0;
-    if (!ReadPaneFrame(open, job, rgb, width, height)) return;
-    result.read = true;
-    const StepsGridGrade::Result graded = StepsPaneGradeRgb8(job, rgb, width, height, result.rgba);
-    if (graded == StepsGridGrade::kGraded) {
-        StepsGridGrade::TableGradedPictures().fetch_add(1);
-    } else if (graded == StepsGridGrade::kCannotServe) {
-        StepsGridGrade::ExactGradedPictures().fetch_add(1);
-        if (!GradePaneExactly(job, rgb, width, height, result.rgba)) result.rgba.clear();
-    } else {
-        result.rgba.clear();
-    }
-    result.width = width;
-    result.height = height;
-}
-
-void PaneWorkerLoop() {
-    PaneWorker& worker = Worker();
-    std::list<OpenMovie> open;
-    for (;;) {
-        ContactSheetCellJob job;
-        uint64_t epoch = 0;
-        {
-            std::unique_lock<std::mutex> lock(worker.mutex);
-            if (!worker.wake.wait_for(lock, std::chrono::seconds(10), [&] { return !worker.jobs.empty(); })) {
-                open.clear();  // idle: no movie stays open
-                continue;
-            }
-            job = std::move(worker.jobs.front());
-            worker.jobs.pop_front();
-            epoch = worker.epoch;
-        }
-        ContactSheetCellResult result;
-        result.key = job.key;
-        result.generation = job.generation;
-        result.frame = job.frame;
-        RunPaneJob(open, job, result);
-        {
-            std::lock_guard<std::mutex> lock(worker.mutex);
-            if (epoch != worker.epoch) continue;
-            worker.results.push_back(std::move(result));
-        }
-        RequestMainLoopWake(0x20);
-    }
-}
-
-void QueuePaneJob(ContactSheetCellJob job) {
-    PaneWorker& worker = Worker();
-    {
-        std::lock_guard<std::mutex> lock(worker.mutex);
-        if (!worker.started) {
-            worker.started = true;
-            StartNamedThread("qj-csheet", PaneWorkerLoop).detach();
-        }
-        worker.jobs.push_back(std::move(job));
-        while (worker.jobs.size() > kMostWaitingJobs) worker.jobs.pop_front();
-    }
-    worker.wake.notify_one();
-}
-
-float PaneAspectOf(const PlaylistItem& item) {
-    switch (item.par_idx) {
-    case 2: return 1.33f;
-    case 3: return 1.5f;
-    case 4: return 2.0f;
-    case 5: return item.custom_par;
-    default: return 1.0f;
-    }
+std::string CellLabel(const PlaylistItem& row) {
+    std::string label = row.display_name.empty() ? row.path.substr(row.path.find_last_of('/') + 1) : row.display_name;
+    if (!row.version_label.empty()) label += " \xC2\xB7 " + row.version_label;
+    return label;
 }
 
 void DeleteTexture(uint32_t texture) {
@@ -205,29 +102,204 @@ void DeleteTexture(uint32_t texture) {
     if (texture != 0 && hooks.delete_texture) hooks.delete_texture(texture);
 }
 
-// Keeps the twelve frames nearest to the one filed last.
-void FileInRing(ContactSheetCell& cell, ContactSheetCellSlot slot) {
-    for (ContactSheetCellSlot& kept : cell.ring) {
-        if (kept.frame != slot.frame) continue;
-        DeleteTexture(kept.texture);
-        kept = slot;
-        return;
+void DropTextures(ContactSheetCell& cell) {
+    for (ContactSheetCellSlot& slot : cell.ring) {
+        DeleteTexture(slot.texture);
+        slot = ContactSheetCellSlot{};
     }
-    cell.ring.push_back(slot);
-    if (cell.ring.size() <= static_cast<std::size_t>(kContactSheetCellRing)) return;
-    auto far = std::max_element(cell.ring.begin(), cell.ring.end(), [&](const auto& a, const auto& b) {
-        return std::abs(a.frame - slot.frame) < std::abs(b.frame - slot.frame);
-    });
-    DeleteTexture(far->texture);
-    cell.ring.erase(far);
 }
 
-// Grades `count` colours as a one-line picture of `row`: the table's entries
-// are the exact grade of each colour.
-bool GradeColoursAsRow(std::vector<float> colours, int32_t count, std::vector<uint8_t>& out,
-                       const ThumbnailColourState& colour, const PlaylistItem& row, const ColorTwinPtr& twin) {
-    int32_t w = count, h = 1;
-    return GradeThumbnailPixels(std::move(colours), w, h, colour, row, twin, out) && w == count && h == 1;
+// The picture size, measured in the background the first time it is asked.
+void LookUpSize(ContactSheetCell& cell, double now) {
+    MeasuredClipSize size;
+    if (FindMeasuredClipSize(ClipPathKey(cell.path), size) && size.width > 0 && size.height > 0) {
+        cell.width = size.width;
+        cell.height = size.height;
+        return;
+    }
+    static std::map<std::string, double> asked;
+    double& last = asked[cell.path];
+    if (last > 0.0 && now - last < 1.0) return;
+    last = now;
+    StartClipMeasure(cell.path, cell.movie);
+}
+
+void ChooseTier(ContactSheetCell& cell, const ContactSheetCellAsk& ask) {
+    if (ask.steps_pane) {
+        // Panes decode at a fixed scale and keep the decoded size.
+        cell.tier = cell.movie ? kPaneMovieScale : 1.0f;
+        cell.tier_w = cell.tier_h = 0;
+        return;
+    }
+    float row_tier = 0.0f;
+    cell.item_tier = MeasuredProxyScaleOf(cell.path, row_tier) && row_tier > 0.0f ? row_tier : 1.0f;
+    const float fit = ProxyScaleForFit(cell.width, cell.height, ask.card_w, ask.card_h);
+    cell.tier = ContactSheetCellTier(cell.width, cell.height, fit, cell.item_tier, ContactSheetPictureBudgetNow(),
+                                     ask.cells);
+    cell.tier_w = ContactSheetTierSide(cell.width, cell.tier);
+    cell.tier_h = ContactSheetTierSide(cell.height, cell.tier);
+}
+
+void TakeNewSettings(ContactSheetCell& cell, uint64_t signature, float old_tier,
+                     std::shared_ptr<const PlaylistItem> snapshot) {
+    if (cell.tier > 0.0f && cell.tier != old_tier && cell.tier_w > 0)
+        WriteDebugLog("[ContactSheet] " + cell.label + ": tier 1/" + std::to_string(std::lround(1.0f / cell.tier)) + " (" +
+                      std::to_string(cell.tier_w) + "x" + std::to_string(cell.tier_h) + ")");
+    cell.signature = signature;
+    cell.generation = NextGeneration();
+    cell.item = std::move(snapshot);
+    for (ContactSheetCellSlot& slot : cell.ring) slot.frame = -1;
+    cell.unreadable.clear();
+    cell.gaps.clear();
+}
+
+ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& ask,
+                          const std::function<std::shared_ptr<const PlaylistItem>()>& snapshot) {
+    if (row.path.empty() || row.duration <= 0) return nullptr;
+    const double now = SecondsSinceStart();
+    ContactSheetCell& cell = Cells()[ContactSheetCellKey(row.path, ask.steps_pane)];
+    cell.last_request = now;
+    cell.ring_requested = true;
+    cell.index = ask.index;
+    cell.path = row.path;
+    cell.movie = row.is_video;
+    cell.duration = row.duration;
+    cell.label = CellLabel(row);
+    if (!ask.steps_pane && (cell.width < 1 || cell.height < 1)) LookUpSize(cell, now);
+    const float old_tier = cell.tier;
+    ChooseTier(cell, ask);
+    const uint64_t signature = SettingsSignature(row, cell);
+    if (signature != cell.signature || !cell.item) TakeNewSettings(cell, signature, old_tier, snapshot());
+    cell.wanted = ask.frame;
+    cell.scrubbing = ask.scrubbing;
+    ContactSheetWantRequest want;
+    want.wanted = ask.frame;
+    want.count = row.duration;
+    want.movie = row.is_video;
+    want.scrubbing = ask.scrubbing;
+    want.playing = ask.playing;
+    want.reverse = ask.reverse;
+    want.playhead = ask.playhead;
+    want.first = ask.first;
+    want.last = ask.last;
+    want.map_to_clip = !ask.steps_pane;
+    want.timing = ask.timing;
+    cell.wanted_frames = ContactSheetWantedFrames(want);
+    return &cell;
+}
+
+// The slot a new picture of `frame` goes to, or -1 when it is kept out.
+int32_t SlotForPicture(const ContactSheetCell& cell, int32_t frame) {
+    const auto& ring = cell.ring;
+    for (size_t i = 0; i < ring.size(); ++i)
+        if (ring[i].frame == frame) return static_cast<int32_t>(i);
+    for (size_t i = 0; i < ring.size(); ++i)
+        if (ring[i].frame < 0) return static_cast<int32_t>(i);
+    int32_t worst = -1;
+    int64_t worst_distance = -1;
+    auto ahead = [&cell](int32_t f) {
+        const int64_t d = static_cast<int64_t>(f) - cell.wanted;
+        if (cell.duration < 1) return d < 0 ? -d : d;
+        const int64_t m = d % cell.duration;
+        return m < 0 ? m + cell.duration : m;
+    };
+    auto apart = [&cell](int32_t f) { return std::llabs(static_cast<int64_t>(f) - cell.wanted); };
+    for (size_t i = 0; i < ring.size(); ++i) {
+        if (cell.scrubbing && ring[i].frame == cell.last_frame) continue;
+        const int64_t d = cell.scrubbing ? apart(ring[i].frame) : ahead(ring[i].frame);
+        if (d > worst_distance) {
+            worst = static_cast<int32_t>(i);
+            worst_distance = d;
+        }
+    }
+    if (worst < 0) return -1;
+    const int64_t mine = cell.scrubbing ? apart(frame) : ahead(frame);
+    return mine < worst_distance ? worst : -1;
+}
+
+void UploadToSlot(ContactSheetCell& cell, ContactSheetCellSlot& slot, const ContactSheetCellResult& result) {
+    if (result.width < 1 || result.height < 1) return;
+    ThumbnailPicture picture;
+    picture.width = result.width;
+    picture.height = result.height;
+    picture.pixels = result.pixels.data();
+    picture.byte_size = result.pixels.size();
+    static const ThumbnailTextureHooks hooks = GlThumbnailTextureHooks();
+    if (slot.texture == 0) {
+        slot.texture = hooks.upload ? hooks.upload(picture) : 0;
+    } else if (!RefillThumbnailTexture(slot.texture, picture)) {
+        return;
+    }
+    if (slot.texture == 0) return;
+    slot.width = result.width;
+    slot.height = result.height;
+    slot.frame = result.frame;
+    slot.file_frame = result.file_frame;
+    slot.missing_before = result.missing_before;
+    slot.upload = ++cell.uploads;
+    ++(result.from_cache ? cell.from_ram : cell.decoded);
+}
+
+void FileResult(const ContactSheetCellResult& result, double now) {
+    auto found = Cells().find(result.key);
+    if (found == Cells().end()) return;
+    ContactSheetCell& cell = found->second;
+    if (result.generation != cell.generation || result.not_graded) return;
+    if (result.unreadable) {
+        cell.unreadable[result.frame] = {result.file_frame, now};
+        ++cell.failed;
+        return;
+    }
+    cell.unreadable.erase(result.frame);
+    if (result.missing_before > 0 && result.file_frame >= 0) cell.gaps[result.file_frame] = result.missing_before;
+    const int32_t slot = SlotForPicture(cell, result.frame);
+    if (slot >= 0) UploadToSlot(cell, cell.ring[static_cast<size_t>(slot)], result);
+}
+
+ContactSheetCellJob JobOf(const std::string& key, const ContactSheetCell& cell, double now) {
+    ContactSheetCellJob job;
+    job.key = key;
+    job.path = cell.path;
+    job.movie = cell.movie;
+    job.file_list_stamp = cell.duration;
+    job.proxy_scale = cell.tier;
+    job.target_w = cell.tier_w;
+    job.target_h = cell.tier_h;
+    job.generation = cell.generation;
+    job.item = cell.item;
+    job.steps_pane = key.rfind("steps:", 0) == 0;
+    for (const int32_t frame : cell.wanted_frames) {
+        const bool held = std::any_of(cell.ring.begin(), cell.ring.end(),
+                                      [frame](const ContactSheetCellSlot& slot) { return slot.frame == frame; });
+        const auto bad = cell.unreadable.find(frame);
+        const bool resting = bad != cell.unreadable.end() && now - bad->second.when < kUnreadablePause;
+        if (!held && !resting) job.frames.push_back(frame);
+    }
+    return job;
+}
+
+json CellJson(const ContactSheetCell& cell, double now) {
+    json ring = json::array(), unreadable = json::array(), gaps = json::array();
+    for (const ContactSheetCellSlot& slot : cell.ring)
+        if (slot.frame >= 0) ring.push_back(slot.frame);
+    for (const auto& [frame, entry] : cell.unreadable) unreadable.push_back(entry.file_frame >= 0 ? entry.file_frame : frame);
+    for (const auto& [end, length] : cell.gaps) gaps.push_back(json::array({end - length, end - 1}));
+    size_t recent = 0;
+    for (const double t : cell.shown_times) recent += now - t <= 1.0 ? 1 : 0;
+    return {{"decoded", cell.decoded},         {"displayed_fps", recent},
+            {"displayed_frames", cell.displayed_frames}, {"draws", cell.draws},
+            {"drawn", cell.drawn},             {"duration", cell.duration},
+            {"exact_draws", cell.exact_draws}, {"failed", cell.failed},
+            {"from_ram", cell.from_ram},       {"gaps", gaps},
+            {"index", cell.index},             {"item_tier", cell.item_tier},
+            {"label", cell.label},             {"late_by", cell.late_by},
+            {"late_draws", cell.late_draws},   {"max_late", cell.max_late},
+            {"missing_draws", cell.missing_draws}, {"path", cell.path},
+            {"ring_frames", ring},             {"source", cell.source},
+            {"state", ContactSheetStateName(cell.state)}, {"tier", cell.tier},
+            {"tier_h", cell.tier_h},           {"tier_w", cell.tier_w},
+            {"unreadable_draws", cell.unreadable_draws}, {"unreadable_frames", unreadable},
+            {"waiting_draws", cell.waiting_draws}, {"wanted", cell.wanted}};
 }
 
 }  // namespace
@@ -236,64 +308,14 @@ std::string ContactSheetCellKey(const std::string& path, bool steps_pane) {
     return (steps_pane ? "steps:" : "") + ClipPathKey(path);
 }
 
-StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb, int32_t& width,
-                                          int32_t height, std::vector<uint8_t>& out) {
-    // A list of colours has no orientation or pixel shape: the table's
-    // entries are graded without them and the picture takes them after.
-    PlaylistItem colours_row = *job.item;
-    colours_row.flip_h = false;
-    colours_row.flip_v = false;
-    colours_row.par_idx = 0;
-    const ColorTwinPtr twin = RowOcioTwin(colours_row);
-    std::shared_ptr<StepsGridGrade::Table> table =
-        StepsGridGrade::GetStepsGradeTable(StepsGridGrade::TheGradeTables(), job.key, job.generation, twin);
-    if (!table) return StepsGridGrade::kCannotServe;
-    const ThumbnailColourState colour = ThumbnailColourStateOfItem(colours_row);
-    const StepsGridGrade::GradeFunction grade = [&](std::vector<float> pixels, int32_t count,
-                                                    std::vector<uint8_t>& graded) {
-        return GradeColoursAsRow(std::move(pixels), count, graded, colour, colours_row, twin);
-    };
-    const StepsGridGrade::Result result =
-        StepsGridGrade::GradeRgb8ThroughTable(rgb, width, height, job.item->flip_h, job.item->flip_v,
-                                              PaneAspectOf(*job.item), *table, grade, out);
-    if (result == StepsGridGrade::kCannotServe)
-        StepsGridGrade::RenewFullTable(StepsGridGrade::TheGradeTables(), job.key, table);
-    return result;
+const ContactSheetCell* RequestContactSheetCell(const PlaylistItem& row, const ContactSheetCellAsk& ask) {
+    return Request(row, ask, [&row] { return std::make_shared<const PlaylistItem>(SnapshotItemForRender(row)); });
 }
 
-const ContactSheetCell* RequestContactSheetCell(const std::shared_ptr<const PlaylistItem>& item, int32_t /*row_index*/,
-                                                int32_t /*width*/, int32_t /*height*/, int32_t /*cells*/, int32_t frame,
-                                                bool playing, bool /*scrubbing*/, int32_t /*playhead*/, int32_t first,
-                                                int32_t last, bool reverse, double /*rate*/, bool steps_pane) {
-    if (!item || item->path.empty() || item->duration <= 0) return nullptr;
-    const std::string key = ContactSheetCellKey(item->path, steps_pane);
-    const StepsFrameRange range{first, last};
-    ContactSheetCell& cell = Cells()[key];
-    if (cell.item != item) {
-        cell.item = item;
-        cell.path = item->path;
-        ++cell.generation;
-        cell.asked.clear();
-        cell.unreadable.clear();
-    }
-    const double now = PaneSteadyMs();
-    const int32_t ahead = playing ? kFramesAheadWhilePlaying : 0;
-    int32_t wanted = frame;
-    for (int32_t i = 0; i <= ahead; ++i) {
-        if (wanted >= 0 && wanted < item->duration && !cell.unreadable.count(wanted)) {
-            const bool held = std::any_of(cell.ring.begin(), cell.ring.end(), [&](const ContactSheetCellSlot& slot) {
-                return slot.frame == wanted;
-            });
-            auto asked = cell.asked.find(wanted);
-            const bool waiting = asked != cell.asked.end() && now - asked->second < kAskAgainMs;
-            if (!held && !waiting) {
-                cell.asked[wanted] = now;
-                QueuePaneJob({key, cell.generation, item, wanted});
-            }
-        }
-        wanted = NextFrameInRange(wanted, range, reverse);
-    }
-    return &cell;
+const ContactSheetCell* RequestContactSheetCell(const std::shared_ptr<const PlaylistItem>& row,
+                                                const ContactSheetCellAsk& ask) {
+    if (!row) return nullptr;
+    return Request(*row, ask, [&row] { return row; });
 }
 
 const ContactSheetCell* FindContactSheetCell(const std::string& key) {
@@ -301,59 +323,150 @@ const ContactSheetCell* FindContactSheetCell(const std::string& key) {
     return found == Cells().end() ? nullptr : &found->second;
 }
 
+namespace {
+std::vector<int32_t> SlotFrames(const ContactSheetCell& cell) {
+    std::vector<int32_t> frames;
+    for (const ContactSheetCellSlot& slot : cell.ring) frames.push_back(slot.texture != 0 ? slot.frame : -1);
+    return frames;
+}
+}  // namespace
+
 const ContactSheetCellSlot* NearestRingSlot(const ContactSheetCell& cell, int32_t frame) {
-    const ContactSheetCellSlot* best = nullptr;
-    for (const ContactSheetCellSlot& slot : cell.ring)
-        if (slot.texture != 0 && (best == nullptr || std::abs(slot.frame - frame) < std::abs(best->frame - frame)))
-            best = &slot;
-    return best;
+    const int32_t slot = NearestRingSlot(SlotFrames(cell), frame, cell.duration);
+    return slot < 0 ? nullptr : &cell.ring[static_cast<size_t>(slot)];
+}
+
+const ContactSheetCellSlot* NearestRingSlotEitherSide(const ContactSheetCell& cell, int32_t frame) {
+    const int32_t slot = NearestRingSlotEitherSide(SlotFrames(cell), frame);
+    return slot < 0 ? nullptr : &cell.ring[static_cast<size_t>(slot)];
+}
+
+void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t shown, ContactSheetCardVerdict verdict,
+                              uint32_t texture, uint64_t identity, int32_t playhead, const std::string& source) {
+    auto found = Cells().find(key);
+    if (found == Cells().end()) return;
+    ContactSheetCell& cell = found->second;
+    const int32_t tick = InterfaceFrame();
+    if (cell.last_draw_tick == tick) return;
+    cell.last_draw_tick = tick;
+    const double now = SecondsSinceStart();
+    cell.last_draw = now;
+    cell.source = source;
+    if (texture != 0 || verdict.state == kCardUnreadable) {
+        cell.stall_start = -1.0;
+        cell.stalled = false;
+    } else {
+        if (cell.stall_start < 0.0) cell.stall_start = now;
+        cell.stalled = now - cell.stall_start >= (cell.tier_w < 1 ? 5.0 : 30.0);
+    }
+    ++cell.draws;
+    uint64_t* counters[] = {&cell.exact_draws, &cell.late_draws, &cell.missing_draws, &cell.unreadable_draws,
+                            &cell.waiting_draws};
+    ++*counters[std::clamp<int32_t>(verdict.state, 0, 4)];
+    if (verdict.state == kCardLate) cell.max_late = std::max(cell.max_late, verdict.late_by);
+    const bool new_picture =
+        texture != 0 && (texture != cell.last_texture || identity != cell.last_identity || shown != cell.last_frame);
+    if (new_picture) {
+        ++cell.displayed_frames;
+        cell.shown_times.push_back(now);
+    }
+    if (ContactSheetTraceArmed()) {
+        const bool sample = texture != 0 && (new_picture || cell.trace_mark != ContactSheetTraceGeneration());
+        NoteContactSheetTraceDraw({now, tick, cell.index, wanted, texture != 0 ? shown : -1, playhead, verdict.state,
+                                   sample ? texture : 0u});
+        if (sample) cell.trace_mark = ContactSheetTraceGeneration();
+    }
+    cell.last_texture = texture;
+    cell.last_identity = identity;
+    cell.last_frame = texture != 0 ? shown : -1;
+    while (!cell.shown_times.empty() && now - cell.shown_times.front() > 1.0) cell.shown_times.pop_front();
+    cell.wanted = wanted;
+    cell.drawn = texture != 0 ? shown : -1;
+    cell.state = verdict.state;
+    cell.late_by = verdict.late_by;
 }
 
 void PumpContactSheetCells() {
-    std::vector<ContactSheetCellResult> results;
-    {
-        std::lock_guard<std::mutex> lock(Worker().mutex);
-        results.swap(Worker().results);
+    const double now = SecondsSinceStart();
+    for (int32_t i = 0; i < kMostResultsPerTick; ++i) {
+        std::optional<ContactSheetCellResult> result = TakeContactSheetResult();
+        if (!result) break;
+        FileResult(*result, now);
     }
-    if (results.empty()) return;
-    static const ThumbnailTextureHooks hooks = GlThumbnailTextureHooks();
-    for (ContactSheetCellResult& result : results) {
-        auto found = Cells().find(result.key);
-        if (found == Cells().end() || found->second.generation != result.generation) continue;
-        ContactSheetCell& cell = found->second;
-        if (!result.read) {
-            cell.asked.erase(result.frame);
-            cell.unreadable.insert(result.frame);
+    std::vector<ContactSheetCellJob> jobs;
+    int32_t demand = 0;
+    for (auto it = Cells().begin(); it != Cells().end();) {
+        ContactSheetCell& cell = it->second;
+        if (now - cell.last_request > kForgetAfter) {
+            DropTextures(cell);
+            it = Cells().erase(it);
             continue;
         }
-        if (result.rgba.empty()) continue;  // not graded yet: asked again after a pause
-        cell.asked.erase(result.frame);
-        ThumbnailPicture picture;
-        picture.width = result.width;
-        picture.height = result.height;
-        picture.pixels = result.rgba.data();
-        picture.byte_size = result.rgba.size();
-        const uint32_t texture = hooks.upload ? hooks.upload(picture) : 0;
-        if (texture != 0) FileInRing(cell, {result.frame, texture, result.width, result.height});
+        const bool steps = it->first.rfind("steps:", 0) == 0;
+        if (cell.ring_requested && now - cell.last_request <= kRingWindow && cell.item &&
+            (cell.tier_w > 0 || steps)) {
+            ++demand;
+            ContactSheetCellJob job = JobOf(it->first, cell, now);
+            if (!job.frames.empty()) jobs.push_back(std::move(job));
+        }
+        ++it;
     }
+    if (!jobs.empty()) StartContactSheetPool(ContactSheetPictureBudgetNow());
+    ReplaceContactSheetJobs(std::move(jobs), demand);
 }
+
+void SetContactSheetCacheBudget(uint64_t cache_budget_bytes) { CacheBudget() = cache_budget_bytes; }
+
+uint64_t ContactSheetPictureBudgetNow() { return ContactSheetPictureBudget(CacheBudget()); }
 
 uint64_t ContactSheetPictureBytes() {
     uint64_t bytes = 0;
     for (const auto& [key, cell] : Cells())
         for (const ContactSheetCellSlot& slot : cell.ring)
-            bytes += static_cast<uint64_t>(std::max(slot.width, 0)) * static_cast<uint64_t>(std::max(slot.height, 0)) * 4u;
+            if (slot.texture != 0)
+                bytes += static_cast<uint64_t>(std::max(slot.width, 0)) * static_cast<uint64_t>(std::max(slot.height, 0)) * 4u;
     return bytes;
 }
 
 void DropContactSheetCells() {
-    {
-        std::lock_guard<std::mutex> lock(Worker().mutex);
-        Worker().jobs.clear();
-        Worker().results.clear();
-        ++Worker().epoch;
-    }
-    for (auto& [key, cell] : Cells())
-        for (const ContactSheetCellSlot& slot : cell.ring) DeleteTexture(slot.texture);
+    ForgetContactSheetJobs();
+    for (auto& [key, cell] : Cells()) DropTextures(cell);
     Cells().clear();
+}
+
+void ResetContactSheetCellCounters() {
+    for (auto& [key, cell] : Cells()) {
+        cell.draws = cell.exact_draws = cell.late_draws = cell.missing_draws = cell.unreadable_draws = cell.waiting_draws = 0;
+        cell.displayed_frames = cell.from_ram = cell.decoded = cell.failed = 0;
+        cell.max_late = 0;
+        cell.stall_start = -1.0;
+        cell.stalled = false;
+        cell.shown_times.clear();
+    }
+    ContactSheetProduced& produced = ContactSheetProducedCounters();
+    produced.from_ram = 0;
+    produced.decoded = 0;
+    produced.failed = 0;
+    ClearContactSheetTrace();
+    TheResetMark() = {SecondsSinceStart(), InterfaceFrame()};
+}
+
+void AddContactSheetCellReport(json& answer) {
+    const double now = SecondsSinceStart();
+    answer["elapsed"] = now - TheResetMark().when;
+    answer["ui_frames"] = InterfaceFrame() - TheResetMark().frame;
+    answer["budget_bytes"] = ContactSheetPictureBudgetNow();
+    answer["ring_bytes"] = ContactSheetPictureBytes();
+    AddContactSheetPoolCounts(answer);
+    const ContactSheetProduced& produced = ContactSheetProducedCounters();
+    answer["produced"] = {{"decoded", produced.decoded.load()},
+                          {"failed", produced.failed.load()},
+                          {"from_ram", produced.from_ram.load()}};
+    std::vector<const ContactSheetCell*> drawn;
+    for (const auto& [key, cell] : Cells())
+        if (key.rfind("steps:", 0) != 0 && cell.last_draw >= 0.0 && now - cell.last_draw < 1.0) drawn.push_back(&cell);
+    std::sort(drawn.begin(), drawn.end(), [](const auto* a, const auto* b) { return a->index < b->index; });
+    json cells = json::array();
+    for (const ContactSheetCell* cell : drawn) cells.push_back(CellJson(*cell, now));
+    answer["cells"] = std::move(cells);
 }

@@ -1,72 +1,129 @@
 #pragma once
-// The contact sheet's cells: a clip's ring of up to twelve frames around the
-// frame asked for, as textures, and the frames that could not be read. The
-// Steps grid's panes are cells under the key "steps:" + their clip key. One
-// worker, "qj-csheet", decodes the frames asked for (a movie stays open
-// between frames), grades a pane through the grid's grade table (exactly
-// when the table cannot serve) and hands the pictures back; the main thread
-// uploads them and files them in the ring. So far only the panes ask for
-// cells: the sheet's own cards still draw their row thumbnails.
+// The contact sheet's picture cells: for each clip a ring of up to twelve
+// textures around the frame its card wants, filled by the "qj-csheet" pool.
+// The sheet's cards and the Steps grid's panes ("steps:" keys) ask for their
+// cell every interface frame; once a tick the pump uploads what the pool made
+// and hands it a new job list of the frames still missing. Every draw of a
+// card is counted (exact, late, missing, unreadable, waiting) for the
+// "contact-sheet" report and its trace. Main thread only, except the pool.
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "versions/steps_grade_table.h"
-#include "versions/steps_grid.h"
+#include <nlohmann/json_fwd.hpp>
+
+#include "app/loop/contact_sheet_cell_pool.h"
+#include "ui/contact_sheet/contact_sheet_cell_rules.h"
 
 struct PlaylistItem;
-
-inline constexpr int32_t kContactSheetCellRing = 12;
 
 struct ContactSheetCellSlot {
     int32_t frame = -1;
     uint32_t texture = 0;
     int32_t width = 0;
     int32_t height = 0;
+    int32_t file_frame = -1;
+    int32_t missing_before = 0;
+    uint64_t upload = 0;
+};
+
+struct ContactSheetUnreadable {
+    int32_t file_frame = -1;
+    double when = 0.0;
 };
 
 struct ContactSheetCell {
+    bool ring_requested = false;
     std::string path;
-    uint64_t generation = 0;  // grows with a new row snapshot (a grade change)
-    std::shared_ptr<const PlaylistItem> item;
-    std::vector<ContactSheetCellSlot> ring;
-    std::set<int32_t> unreadable;
-    std::map<int32_t, double> asked;  // frame -> when, steady ms
-};
-
-// What the worker needs of a frame.
-struct ContactSheetCellJob {
-    std::string key;
+    bool movie = false;
+    int32_t duration = 0;
+    int32_t index = -1;
+    std::string label;
+    int32_t width = 0, height = 0;  // the media's size; 0 until measured
+    float item_tier = 1.0f;
+    float tier = 0.0f;
+    int32_t tier_w = 0, tier_h = 0;
+    uint64_t signature = 0;
     uint64_t generation = 0;
     std::shared_ptr<const PlaylistItem> item;
+    std::vector<ContactSheetCellSlot> ring = std::vector<ContactSheetCellSlot>(kContactSheetRingSlots);
+    uint64_t uploads = 0;
+    std::map<int32_t, ContactSheetUnreadable> unreadable;
+    std::map<int32_t, int32_t> gaps;  // file frame number -> numbers missing before it
+    int32_t wanted = 0;
+    bool scrubbing = false;
+    std::vector<int32_t> wanted_frames;
+    double last_request = 0.0;
+    int32_t drawn = -1;
+    int32_t state = kCardWaiting;
+    int32_t late_by = 0;
+    std::string source = "none";
+    uint32_t last_texture = 0;
+    uint64_t last_identity = 0;
+    int32_t last_frame = -1;
+    int32_t last_draw_tick = -1;
+    int32_t trace_mark = -1;  // the trace generation of the last sampled picture
+    double stall_start = -1.0;
+    bool stalled = false;
+    double last_draw = -1.0;
+    uint64_t draws = 0, exact_draws = 0, late_draws = 0, missing_draws = 0, unreadable_draws = 0, waiting_draws = 0;
+    uint64_t displayed_frames = 0;
+    uint64_t from_ram = 0, decoded = 0, failed = 0;
+    int32_t max_late = 0;
+    std::deque<double> shown_times;
+};
+
+// What a card or pane asks of its cell this frame.
+struct ContactSheetCellAsk {
+    int32_t index = -1;
+    int32_t card_w = 0, card_h = 0;  // the picture area in pixels
+    int32_t cells = 1;                // cells sharing the picture budget
     int32_t frame = 0;
+    bool playing = false;
+    bool scrubbing = false;
+    int32_t playhead = 0;
+    int32_t first = 0, last = -1;
+    bool reverse = false;
+    ContactSheetClipTiming timing;
+    bool steps_pane = false;
 };
 
 std::string ContactSheetCellKey(const std::string& path, bool steps_pane);
 
-// Main thread, every interface frame a cell is shown. Puts the row snapshot
-// in the cell (a new generation when it differs from the one it holds) and
-// asks `frame`, and while playing the frames after it (before it in reverse)
-// within first .. last, that the ring lacks. The card size, the cells sharing
-// the budget, the playhead and the sheet's rate size and time the sheet's own
-// cards, which do not ask yet. Null for a row without frames.
-const ContactSheetCell* RequestContactSheetCell(const std::shared_ptr<const PlaylistItem>& item, int32_t row_index,
-                                                int32_t width, int32_t height, int32_t cells, int32_t frame,
-                                                bool playing, bool scrubbing, int32_t playhead, int32_t first,
-                                                int32_t last, bool reverse, double rate, bool steps_pane);
+// Main thread, every interface frame a cell is shown. `row` is read for the
+// settings its pictures depend on; a new snapshot of it is made only when
+// they change (a new generation: older pictures are dropped). Null for a row
+// without path or frames.
+const ContactSheetCell* RequestContactSheetCell(const PlaylistItem& row, const ContactSheetCellAsk& ask);
+// The same for a row already copied out (the Steps panes keep one per pane).
+const ContactSheetCell* RequestContactSheetCell(const std::shared_ptr<const PlaylistItem>& row,
+                                                const ContactSheetCellAsk& ask);
 const ContactSheetCell* FindContactSheetCell(const std::string& key);
-// The ring slot of `frame`, else the one nearest to it; null for none.
+// The ring slot of `frame`, else the latest before it in play order; null for none.
 const ContactSheetCellSlot* NearestRingSlot(const ContactSheetCell& cell, int32_t frame);
-// Main thread, once a frame: uploads finished pictures.
+// The ring slot nearest to `frame` either side (while scrubbing); null for none.
+const ContactSheetCellSlot* NearestRingSlotEitherSide(const ContactSheetCell& cell, int32_t frame);
+
+// Main thread, once per card draw: state counters, stall time and trace.
+void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t shown, ContactSheetCardVerdict verdict,
+                              uint32_t texture, uint64_t identity, int32_t playhead, const std::string& source);
+
+// Main thread, once a tick: uploads finished pictures, forgets cells not
+// asked for in 5 s and hands the pool the frames still wanted.
 void PumpContactSheetCells();
-// Main thread: the bytes the pane textures hold (RGBA8).
+// The frame cache's byte budget the sheet's share is taken from.
+void SetContactSheetCacheBudget(uint64_t cache_budget_bytes);
+uint64_t ContactSheetPictureBudgetNow();
+// Main thread: the bytes the ring textures hold (RGBA8).
 uint64_t ContactSheetPictureBytes();
 // Main thread: every cell and texture goes, waiting jobs are forgotten.
 void DropContactSheetCells();
 
-// The worker's grade of an RGB8 pane picture through the cell's table.
-StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb, int32_t& width,
-                                          int32_t height, std::vector<uint8_t>& out);
+// The report of "contact-sheet": pool counts, produced counters and the
+// cells drawn within the last second. `reset` zeroes every counter first.
+void ResetContactSheetCellCounters();
+void AddContactSheetCellReport(nlohmann::json& answer);

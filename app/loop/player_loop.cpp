@@ -40,6 +40,7 @@
 #include "app/loop/full_screen_keys.h"
 #include "app/loop/version_board_window.h"
 #include "app/loop/contact_sheet_canvas.h"
+#include "app/loop/contact_sheet_cells.h"
 #include "app/loop/contact_sheet_window.h"
 #include "app/loop/session_panels_window.h"
 #include "app/loop/panel_edge_handles.h"
@@ -374,6 +375,10 @@ void ConnectUpkeep(PlayerLoop& loop) {
     hooks.wait_for_next_frame = [&loop, wait] { WaitForNextFrame(loop.state.wait, wait); };
     hooks.window_should_close = [&loop] { return glfwWindowShouldClose(loop.window) == GLFW_TRUE; };
     hooks.ram_cache_fill_step = [] {};
+    hooks.upload_contact_sheet_cells = [&loop] {
+        if (loop.owner.ram_cache) SetContactSheetCacheBudget(loop.owner.ram_cache->Limit());
+        PumpContactSheetCells();
+    };
     hooks.manage_audio_device = [&loop] {
         KeepSoundDevice(loop.owner.audio.get(), loop.audio_device, loop.owner.outlets, loop.state.current_frame,
                         glfwGetTime());

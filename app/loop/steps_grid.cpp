@@ -182,10 +182,18 @@ void DrawPane(const MainLoopState& state, PlaylistManager* playlist, const Steps
         if (item && item->duration > 0) {
             const StepsStack::Row* row = StepRowOfLine(stack, pane.step, pane.line);
             const StepsFrameRange range = PaneFrameRange(first - row->first_frame, play, item->duration);
-            const ContactSheetCell* cell = RequestContactSheetCell(
-                item, -1, static_cast<int32_t>(box[2] - box[0]), static_cast<int32_t>(box[3] - box[1]),
-                static_cast<int32_t>(stack.steps.size()), pane.frame, state.playing, false, pane.frame,
-                range.first, range.last, state.reverse, ShownClipFps(), true);
+            ContactSheetCellAsk ask;
+            ask.card_w = static_cast<int32_t>(box[2] - box[0]);
+            ask.card_h = static_cast<int32_t>(box[3] - box[1]);
+            ask.cells = static_cast<int32_t>(stack.steps.size());
+            ask.frame = ask.playhead = pane.frame;
+            ask.playing = state.playing;
+            ask.first = range.first;
+            ask.last = range.last;
+            ask.reverse = state.reverse;
+            ask.timing.sheet_rate = ShownClipFps();
+            ask.steps_pane = true;
+            const ContactSheetCell* cell = RequestContactSheetCell(item, ask);
             const ContactSheetCellSlot* slot = cell != nullptr ? NearestRingSlot(*cell, pane.frame) : nullptr;
             if (slot != nullptr && slot->width > 0) {
                 const float h = slot->height < 2 ? 1.0f : static_cast<float>(slot->height);

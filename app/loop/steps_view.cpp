@@ -381,7 +381,6 @@ void StepsViewFrame(MainLoopState& state, PlaylistManager* playlist, RAMCache* c
     DrawStepsToast();
     TakeStepsLoadResults();
     TakeStepsProbeResults();
-    PumpContactSheetCells();
     StepsViewState& view = TheStepsView();
     if (ViewMode() != kViewSteps) {
         if (view.active) LeaveStepsView(state, cache);

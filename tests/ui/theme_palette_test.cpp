@@ -80,6 +80,8 @@ TEST(ThemePalette, FeatureSlotsDrawOnTheThemesBaseColours) {
         for (int slot = 0; slot < 42; ++slot) base_rgb.insert(palette.packed[slot] & 0x00FFFFFFu);
         // The icon buttons' two factor greys are given with the buttons, not drawn from the base colours.
         if (theme != kThemeLight) base_rgb.insert({0x3B3B3Bu, 0x9D9D9Du});
+        // So are the contact-sheet grade button's blues for a row with a grade of its own.
+        base_rgb.insert({0x5C3A2Au, 0x6E4633u, 0x503022u, 0xF8E0D6u, 0xF5D6C9u, 0xF0CBBCu});  // packed B, G, R
         for (int slot = 42; slot < kThemeColourSlotCount; ++slot) {
             EXPECT_TRUE(base_rgb.count(palette.packed[slot] & 0x00FFFFFFu)) << "theme " << theme << " slot " << slot;
             EXPECT_NE(palette.packed[slot] >> 24, 0u) << "theme " << theme << " slot " << slot;  // none invisible

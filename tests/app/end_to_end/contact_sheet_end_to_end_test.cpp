@@ -105,7 +105,8 @@ TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
     ASSERT_TRUE(window);
     const json ground = sheet["cards"][0]["picture"];
     const int x = window->x + static_cast<int>((ground[0].get<double>() + ground[2].get<double>()) / 2);
-    const int y = window->y + static_cast<int>((ground[1].get<double>() + ground[3].get<double>()) / 2);
+    // Near the picture's top: the bar over the cards leaves little of them in view at 1280x720.
+    const int y = window->y + static_cast<int>(ground[1].get<double>() + 12);
     const int step = static_cast<int>(2 * sheet["grid"]["col_w"].get<double>());
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"}), 0);
     for (int moved = 10; moved <= step; moved += 10) {
@@ -129,6 +130,12 @@ TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
                saved["playlist"][0].value("path", "") == Media("sh020_v002.mp4") &&
                saved["playlist"][1].value("path", "") == Media("sh010_v001.mp4");
     }, 30s)) << saved.dump();
+
+    // The bar over the cards: Multi-Play off by its check box.
+    sheet = Sheet(*player);
+    ASSERT_TRUE(sheet["bar"].is_object()) << sheet.dump();
+    ASSERT_TRUE(ClickRect(sheet["bar"]["controls"]["multi_play"]));
+    EXPECT_TRUE(WaitFor([&] { return Sheet(*player).value("multi_play", true) == false; }, 10s)) << Sheet(*player).dump();
     Quit(*player);
 }
 

@@ -1,0 +1,327 @@
+#include "app/loop/contact_sheet_bar.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/loop/contact_sheet_canvas.h"
+#include "settings/preference_store.h"
+#include "settings/session_config.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/theme_style.h"
+#include "ui/toolkit/selection_controls.h"
+#include "ui/vector_icons.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kBarFill = 1;
+constexpr int kBarLine = 5;
+constexpr int kCaption = 8;
+constexpr int kMoreDotsHovered = 7;
+constexpr int kMoreDots = 17;
+constexpr int kButtonHovered = 91;
+constexpr int kButtonFill = 2;
+constexpr int kButtonBorder = 6;
+
+constexpr const char* kDisplayLabels[] = {"Grid##CsDisplay", "Storyboard: all clips##CsDisplay",
+                                          "Storyboard: active clip##CsDisplay"};
+constexpr const char* kDisplayNames[] = {"Grid", "Storyboard: all clips", "Storyboard: active clip"};
+constexpr const char* kItemNames[] = {"display", "size", "multi_play", "auto_reflow", "order", "view", "match_colors", "paint"};
+constexpr const char* kMultiPlayTip =
+    "Every card plays with the playhead, at a resolution chosen for the card.\n"
+    "A card that cannot show the playhead's frame says so: LATE, MISSING, UNREADABLE.\n"
+    "Paused, hovering a card scrubs every card together.";
+constexpr const char* kNotBuilt = "Not in this build yet";
+
+struct SizeChoice {
+    float width;
+    const char* label;
+};
+constexpr SizeChoice kSizes[] = {{160, "Small (160px)"}, {220, "Medium (220px)"}, {320, "Large (320px)"},
+                                 {450, "Extra Large (450px)"}};
+
+struct DrawnBar {
+    int32_t frame = -1;
+    ContactSheetRect rect, more;
+    std::array<ContactSheetRect, kContactSheetBarItems> items{};
+    std::array<bool, kContactSheetBarItems> drawn{};
+    std::vector<int32_t> in_more;
+    float height = 0.0f;
+    std::array<ScreenRect, 3> segments{};
+};
+
+DrawnBar& BarDrawn() {
+    static DrawnBar drawn;
+    return drawn;
+}
+
+float BarScale() {
+    const float s = UiScale();
+    return s > 0.0f ? s : 1.0f;
+}
+
+float BarTextWidth(const char* text) { return ImGui::CalcTextSize(text, nullptr, true).x; }
+
+std::array<float, kContactSheetBarItems> MeasureItems(float s) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float frame_h = ImGui::GetFrameHeight();
+    std::array<float, kContactSheetBarItems> w{};
+    float segments = 2 * std::round(2 * s) + 2 * std::round(3 * s);
+    for (const char* name : kDisplayNames) segments += 2 * std::round(12 * s) + BarTextWidth(name);
+    w[kBarDisplay] = std::round(segments);
+    float widest = 0.0f;
+    for (const SizeChoice& size : kSizes) widest = std::max(widest, BarTextWidth(size.label));
+    w[kBarSize] = BarTextWidth("Size") + std::round(8 * s) + std::round(frame_h + widest + 2 * style.FramePadding.x);
+    w[kBarMultiPlay] = std::round(frame_h + style.ItemInnerSpacing.x + BarTextWidth("Multi-Play"));
+    w[kBarAutoReflow] = std::round(frame_h + style.ItemInnerSpacing.x + BarTextWidth("Auto-Reflow"));
+    for (const auto& [item, label] : {std::pair{kBarOrder, "Order"}, std::pair{kBarView, "View"}})
+        w[item] = std::round(std::round(6 * s) + BarTextWidth(label) + std::round(7 * s) + 2 * std::round(12 * s));
+    w[kBarMatch] = std::round(2 * std::round(10 * s) + BarTextWidth("Match colors..."));
+    w[kBarPaint] = std::round(2 * std::round(10 * s) + BarTextWidth("Paint"));
+    return w;
+}
+
+// What one frame of the bar asks of the settings and of the canvas.
+struct BarChoice {
+    int32_t action = kBarNoAction;
+    float card_w = 0.0f;
+    bool multi_play = false, auto_reflow = false, labels = false, badges = false;
+};
+
+void OrderEntries(BarChoice& choice) {
+    if (ImGui::MenuItem("Playback Order")) choice.action = kBarPlaybackOrder;
+    if (ImGui::MenuItem("Tidy Up Grid")) choice.action = kBarTidyUp;
+    if (ImGui::MenuItem("Apply Order to Playlist")) choice.action = kBarApplyOrder;
+}
+
+void ViewEntries(BarChoice& choice) {
+    const ContactSheetSettings& settings = Preferences().contact_sheet;
+    if (ImGui::MenuItem("Reset Zoom & Pan (1:1)")) choice.action = kBarResetZoom;
+    if (ImGui::MenuItem("Fit All in View")) choice.action = kBarFitAll;
+    if (ImGui::MenuItem("Show Name & Version Labels", nullptr, settings.labels)) choice.labels = true;
+    if (ImGui::MenuItem("Show Approval Status Badges", nullptr, settings.badges)) choice.badges = true;
+}
+
+void SizeEntries(BarChoice& choice, bool menu) {
+    const float current = Preferences().contact_sheet.card_w;
+    for (const SizeChoice& size : kSizes) {
+        const bool picked = current == size.width;
+        if (menu ? ImGui::MenuItem(size.label, nullptr, picked) : ImGui::Selectable(size.label, picked))
+            choice.card_w = size.width;
+    }
+}
+
+void DrawSizeCombo(const ContactSheetBarPlacement& at, float s, BarChoice& choice) {
+    const float caption = BarTextWidth("Size");
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddText(ImVec2(start.x, start.y + (at.height - ImGui::GetFontSize()) / 2),
+                                        ThemeColorU32(kCaption), "Size");
+    const float combo_w = at.width - caption - std::round(8 * s);
+    ImGui::SetCursorScreenPos(ImVec2(start.x + at.width - combo_w, start.y));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x,
+                                                           std::max(std::round((at.height - ImGui::GetFontSize()) / 2), 0.0f)));
+    ImGui::SetNextItemWidth(combo_w);
+    const float current = Preferences().contact_sheet.card_w;
+    char preview[32];
+    std::snprintf(preview, sizeof(preview), "%.0fpx", current);
+    for (const SizeChoice& size : kSizes)
+        if (size.width == current) std::snprintf(preview, sizeof(preview), "%s", size.label);
+    if (ImGui::BeginCombo("##CsSize", preview)) {
+        SizeEntries(choice, false);
+        ImGui::EndCombo();
+    }
+    ImGui::PopStyleVar();
+}
+
+void DrawCheckbox(const char* id, bool value, const ContactSheetBarPlacement& at, bool& toggled, const char* tip) {
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + std::round((at.height - ImGui::GetFrameHeight()) / 2)));
+    bool shown = value;
+    if (ImGui::Checkbox(id, &shown)) toggled = true;
+    if (tip != nullptr && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tip);
+}
+
+void DrawMenuButton(const char* id, const char* label, const char* menu, const ContactSheetBarPlacement& at, float s,
+                    BarChoice& choice, void (*entries)(BarChoice&)) {
+    const bool open = ImGui::IsPopupOpen(menu);
+    if (DrawDropdownButton(id, label, ImVec2(at.width, at.height), open, s) ||
+        ImGui::IsItemClicked(ImGuiMouseButton_Right))
+        ImGui::OpenPopup(menu);
+    if (ImGui::BeginPopup(menu)) {
+        entries(choice);
+        ImGui::EndPopup();
+    }
+}
+
+void DrawDisabledToggle(const char* id, const char* text, const ContactSheetBarPlacement& at, float s) {
+    DrawOptionToggle(id, text, ImVec2(at.width, at.height), false, s, {}, 0.0f, nullptr, 0.0f, false);
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", kNotBuilt);
+}
+
+void DrawItem(const ContactSheetBarPlacement& at, float s, BarChoice& choice) {
+    switch (at.item) {
+    case kBarDisplay: {
+        float weights[3];
+        float total = 0.0f;
+        for (int i = 0; i < 3; ++i) total += weights[i] = 2 * std::round(12 * s) + BarTextWidth(kDisplayNames[i]);
+        for (float& weight : weights) weight /= std::max(total, 1.0f);
+        // Storyboards are not built yet: the grid is the only display.
+        ImGui::BeginDisabled();
+        DrawSegmentedControl(kDisplayLabels, 3, 0, ImVec2(at.width, at.height), s, weights, BarDrawn().segments.data());
+        ImGui::EndDisabled();
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("Storyboards: %s", kNotBuilt);
+        break;
+    }
+    case kBarSize: DrawSizeCombo(at, s, choice); break;
+    case kBarMultiPlay:
+        DrawCheckbox("Multi-Play##CsMultiPlay", TheContactSheetCanvas().multi_play, at, choice.multi_play, kMultiPlayTip);
+        break;
+    case kBarAutoReflow:
+        DrawCheckbox("Auto-Reflow##CsAutoReflow", Preferences().contact_sheet_reflow_grid, at, choice.auto_reflow, nullptr);
+        break;
+    case kBarOrder: DrawMenuButton("##CsOrder", "Order", "##CsOrderMenu", at, s, choice, OrderEntries); break;
+    case kBarView: DrawMenuButton("##CsView", "View", "##CsViewMenu", at, s, choice, ViewEntries); break;
+    case kBarMatch: DrawDisabledToggle("##CsMatch", "Match colors...", at, s); break;
+    case kBarPaint: DrawDisabledToggle("##CsPaint", "Paint", at, s); break;
+    default: break;
+    }
+}
+
+void MoreEntries(const std::vector<int32_t>& items, BarChoice& choice) {
+    for (const int32_t item : items) {
+        switch (item) {
+        case kBarDisplay:
+            for (int i = 0; i < 3; ++i) ImGui::MenuItem(kDisplayNames[i], nullptr, i == 0, i == 0);
+            ImGui::Separator();
+            break;
+        case kBarSize:
+            if (ImGui::BeginMenu("Size")) {
+                SizeEntries(choice, true);
+                ImGui::EndMenu();
+            }
+            break;
+        case kBarMultiPlay:
+            if (ImGui::MenuItem("Multi-Play", nullptr, TheContactSheetCanvas().multi_play)) choice.multi_play = true;
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", kMultiPlayTip);
+            break;
+        case kBarAutoReflow:
+            if (ImGui::MenuItem("Auto-Reflow", nullptr, Preferences().contact_sheet_reflow_grid)) choice.auto_reflow = true;
+            break;
+        case kBarOrder:
+            if (ImGui::BeginMenu("Order")) {
+                OrderEntries(choice);
+                ImGui::EndMenu();
+            }
+            break;
+        case kBarView:
+            if (ImGui::BeginMenu("View")) {
+                ViewEntries(choice);
+                ImGui::EndMenu();
+            }
+            break;
+        case kBarMatch: ImGui::MenuItem("Match colors...", nullptr, false, false); break;
+        case kBarPaint: ImGui::MenuItem("Paint", nullptr, false, false); break;
+        default: break;
+        }
+    }
+}
+
+void DrawMoreButton(const ContactSheetBarLayout& layout, const ImVec2& origin, float s, BarChoice& choice) {
+    const ImVec2 p0(origin.x + layout.more_x, origin.y + layout.more_y);
+    const ImVec2 p1(p0.x + layout.more_size, p0.y + layout.more_size);
+    ImGui::SetCursorScreenPos(p0);
+    ImGui::InvisibleButton("##CsBarMore", ImVec2(layout.more_size, layout.more_size));
+    const bool hovered = ImGui::IsItemHovered();
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Left) || ImGui::IsItemClicked(ImGuiMouseButton_Right))
+        ImGui::OpenPopup("##CsBarMoreMenu");
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float thickness = std::max(std::round(s), 1.0f);
+    draw->AddRectFilled(p0, p1, ThemeColorU32(hovered ? kButtonHovered : kButtonFill), std::round(8 * s));
+    draw->AddRect(p0, p1, ThemeColorU32(kButtonBorder), std::round(8 * s), 0, thickness);
+    DrawEllipsisDots(draw, p0, p1, ThemeColorU32(hovered ? kMoreDotsHovered : kMoreDots), s);
+    BarDrawn().more = {p0.x, p0.y, p1.x, p1.y};
+    if (ImGui::BeginPopup("##CsBarMoreMenu")) {
+        MoreEntries(layout.in_more, choice);
+        ImGui::EndPopup();
+    }
+}
+
+// Applies what the bar chose to the settings; true when something saved changed.
+bool ApplyChoice(const BarChoice& choice) {
+    ContactSheetSettings& settings = Preferences().contact_sheet;
+    bool save = false;
+    if (choice.card_w > 0.0f && choice.card_w != settings.card_w) {
+        settings.card_w = choice.card_w;
+        save = true;
+    }
+    if (choice.multi_play) TheContactSheetCanvas().multi_play = !TheContactSheetCanvas().multi_play;
+    if (choice.auto_reflow) {
+        Preferences().contact_sheet_reflow_grid = !Preferences().contact_sheet_reflow_grid;
+        save = true;
+    }
+    if (choice.labels) settings.labels = !settings.labels;
+    if (choice.badges) settings.badges = !settings.badges;
+    return save || choice.labels || choice.badges;
+}
+
+}  // namespace
+
+float ContactSheetBarHeight() { return 2 * std::round(10 * BarScale()) + std::round(36 * BarScale()); }
+
+int32_t DrawContactSheetBar(float origin_x, float origin_y, float width, int32_t playhead) {
+    const float s = BarScale();
+    const ImVec2 origin(origin_x, origin_y);
+    const ContactSheetBarLayout layout = LayoutContactSheetBar(MeasureItems(s), width, s);
+    DrawnBar& drawn = BarDrawn();
+    drawn = DrawnBar{};
+    drawn.height = layout.bar_h;
+    drawn.rect = {origin.x, origin.y, origin.x + width, origin.y + layout.bar_h};
+    drawn.in_more = layout.in_more;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(origin, ImVec2(origin.x + width, origin.y + layout.bar_h), ThemeColorU32(kBarFill));
+    const float line = std::max(std::round(s), 1.0f);
+    draw->AddRectFilled(ImVec2(origin.x, origin.y + layout.bar_h - line), ImVec2(origin.x + width, origin.y + layout.bar_h),
+                        ThemeColorU32(kBarLine));
+    ImGui::PushClipRect(origin, ImVec2(origin.x + width, origin.y + layout.bar_h), true);
+    BarChoice choice;
+    for (const ContactSheetBarPlacement& at : layout.placed) {
+        ImGui::SetCursorScreenPos(ImVec2(origin.x + at.x, origin.y + at.y));
+        ImGui::PushID(at.item);
+        DrawItem(at, s, choice);
+        ImGui::PopID();
+        drawn.items[static_cast<size_t>(at.item)] = {origin.x + at.x, origin.y + at.y, origin.x + at.x + at.width,
+                                                     origin.y + at.y + at.height};
+        drawn.drawn[static_cast<size_t>(at.item)] = true;
+    }
+    if (layout.more) DrawMoreButton(layout, origin, s, choice);
+    ImGui::PopClipRect();
+    ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + layout.bar_h));
+    if (ApplyChoice(choice)) SaveSessionConfig(playhead);
+    drawn.frame = ImGui::GetFrameCount();
+    return choice.action;
+}
+
+json ContactSheetBarJson() {
+    const DrawnBar& drawn = BarDrawn();
+    if (drawn.frame < 0 || ImGui::GetCurrentContext() == nullptr || ImGui::GetFrameCount() - drawn.frame > 2) return json();
+    auto rect = [](const ContactSheetRect& r) { return json::array({r.x0, r.y0, r.x1, r.y1}); };
+    json controls = json::object();
+    for (int32_t i = 0; i < kContactSheetBarItems; ++i)
+        controls[kItemNames[i]] = drawn.drawn[static_cast<size_t>(i)] ? rect(drawn.items[static_cast<size_t>(i)]) : json();
+    json in_more = json::array();
+    for (const int32_t item : drawn.in_more) in_more.push_back(kItemNames[item]);
+    json segments = json::array();
+    for (const ScreenRect& r : drawn.segments) segments.push_back(json::array({r.x0, r.y0, r.x1, r.y1}));
+    return {{"rect", rect(drawn.rect)},
+            {"more", drawn.in_more.empty() ? json() : rect(drawn.more)},
+            {"controls", controls},
+            {"in_more", in_more},
+            {"height", drawn.height},
+            {"segments", segments}};
+}

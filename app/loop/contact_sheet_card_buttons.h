@@ -1,0 +1,17 @@
+#pragma once
+// The buttons on a contact-sheet card's label band: "Grade", which opens the
+// row's Quick Color Grade, and the decision badge, whose popup sets the row's
+// decision. Submitted before the card's own button so that they take the
+// pointer over it. Main thread.
+#include <cstdint>
+
+#include "ui/contact_sheet/contact_sheet_geometry.h"
+
+struct ImDrawList;
+
+// The button's rectangle; empty when the label band has no room for it.
+ContactSheetRect DrawGradeButton(ImDrawList* draw, const ContactSheetCardRects& rects, int32_t index, bool saved,
+                                 float zoom);
+// An invisible button over the drawn badge opening "StatusPopup": Pending,
+// Approved, Not Approved, the row's own checked.
+void DrawDecisionBadgeButton(const ContactSheetRect& badge, int32_t index, int32_t status, int32_t playhead);

@@ -1,0 +1,198 @@
+#include "app/loop/contact_sheet_card_picture.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "app/loop/contact_sheet_canvas.h"
+#include "app/loop/contact_sheet_cells.h"
+#include "model/playlist_item.h"
+#include "playback/fps_preset.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "settings/preference_store.h"
+#include "ui/theme_colour_lookup.h"
+
+namespace {
+
+constexpr int kLetterbox = 283;
+constexpr int kDimming = 284;
+constexpr int kMarkText = 285;
+constexpr int kMarkOutline = 286;
+constexpr int kLateMark = 287;
+constexpr int kMissingMark = 288;
+constexpr int kHatching = 289;
+constexpr int kScrubLine = 290;
+constexpr int kWaitingDots = 278;
+
+ImVec2 CardMin(const ContactSheetRect& r) { return ImVec2(r.x0, r.y0); }
+ImVec2 CardMax(const ContactSheetRect& r) { return ImVec2(r.x1, r.y1); }
+
+// What the card needs of its row, read under the playlist lock; the cell is
+// asked while the lock is held so that a new snapshot copies the row as it is.
+struct AskedRow {
+    bool found = false;
+    int32_t count = 0;
+    bool movie = true;
+    const ContactSheetCell* cell = nullptr;
+};
+
+int32_t FreeFrame(const CardPictureContext& c, int32_t count, bool& scrubbing) {
+    ContactSheetCanvasState& state = TheContactSheetCanvas();
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const ContactSheetRect& slot = c.rects.slot;
+    if (c.canvas_hovered && slot.Contains(mouse.x, mouse.y)) {
+        scrubbing = true;
+        const int32_t frame = CardHoverFrame(mouse.x - slot.x0, slot.x1 - slot.x0, count);
+        state.scrub_frames[c.path] = frame;
+        return frame;
+    }
+    const auto kept = state.scrub_frames.find(c.path);
+    const int32_t frame = kept != state.scrub_frames.end() ? kept->second : (c.current ? c.playhead : count / 2);
+    return count > 0 ? std::clamp(frame, 0, count - 1) : 0;
+}
+
+ContactSheetClipTiming TimingOf(const PlaylistItem& row, double sheet_rate) {
+    ContactSheetClipTiming timing;
+    timing.sheet_rate = sheet_rate;
+    timing.clip_rate = FpsPresetValue(row.target_fps_idx, row.custom_fps);
+    timing.aligned = Preferences().align_start_frames;
+    return timing;
+}
+
+AskedRow AskCell(const CardPictureContext& c, CardPictureShown& out) {
+    AskedRow asked;
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard lock(playlist.RowMutex);
+    if (c.index < 0 || static_cast<uint64_t>(c.index) >= playlist.size()) return asked;
+    const PlaylistItem& row = playlist.at(static_cast<uint64_t>(c.index));
+    if (row.path != c.path) return asked;
+    asked.found = true;
+    asked.count = row.duration;
+    asked.movie = row.is_video;
+    ContactSheetCellAsk ask;
+    ask.index = c.index;
+    ask.card_w = static_cast<int32_t>(c.rects.picture.x1 - c.rects.picture.x0);
+    ask.card_h = static_cast<int32_t>(c.rects.picture.y1 - c.rects.picture.y0);
+    ask.cells = std::max(1, c.rows);
+    ask.playhead = c.playhead;
+    ask.first = c.in_point;
+    ask.last = c.out_point;
+    ask.reverse = c.reverse;
+    ask.timing = TimingOf(row, c.sheet_rate);
+    if (c.synced) {
+        out.frame = ContactSheetCellFrameFor(c.playhead, row.duration, ask.timing);
+        ask.playing = c.playing;
+    } else {
+        out.frame = FreeFrame(c, row.duration, out.scrubbing);
+        if (out.scrubbing) out.frame = SnapToStripStride(out.frame, row.duration, row.is_video);
+    }
+    ask.frame = out.frame;
+    ask.scrubbing = out.scrubbing;
+    asked.cell = RequestContactSheetCell(row, ask);
+    return asked;
+}
+
+void DrawHatching(ImDrawList* draw, const ContactSheetRect& slot) {
+    draw->PushClipRect(CardMin(slot), CardMax(slot), true);
+    const float h = slot.y1 - slot.y0;
+    for (float x = slot.x0 - h; x < slot.x1; x += 12.0f)
+        draw->AddLine(ImVec2(x, slot.y1), ImVec2(x + h, slot.y0), ThemeColorU32(kHatching), 2.0f);
+    draw->PopClipRect();
+}
+
+void DrawWaitingDots(ImDrawList* draw, const ContactSheetRect& r, float z) {
+    const float s = z > 0.0f ? std::clamp(z, 0.5f, 2.0f) : 1.0f;
+    float spacing = 9.0f * s, radius = 2.5f * s;
+    const float w = r.x1 - r.x0, h = r.y1 - r.y0;
+    if (w < 2 * spacing + 2 * radius) {
+        spacing = w / 4.0f;
+        radius = spacing / 3.0f;
+    }
+    if (h < 2 * radius) radius = h / 2.0f;
+    const ImVec2 centre((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+    const ImU32 colour = (ThemeColorU32(kWaitingDots) & 0x00FFFFFFu) | (140u << 24);
+    for (const float dx : {-spacing, 0.0f, spacing})
+        draw->AddCircleFilled(ImVec2(centre.x + dx, centre.y), radius, colour, 12);
+}
+
+void DrawBanner(ImDrawList* draw, const ContactSheetRect& slot, const std::string& text, int colour, float z) {
+    const float size = 12.0f * std::max(0.8f, std::min(z, 1.4f));
+    ImFont* font = ImGui::GetFont();
+    const ImVec2 extent = font->CalcTextSizeA(size, 10000.0f, 0.0f, text.c_str());
+    draw->AddRectFilled(ImVec2(slot.x0 + 4, slot.y0 + 4), ImVec2(slot.x0 + 12 + extent.x, slot.y0 + 8 + extent.y),
+                        ThemeColorU32(colour), 3.0f);
+    draw->AddText(font, size, ImVec2(slot.x0 + 8, slot.y0 + 6), ThemeColorU32(kMarkText), text.c_str());
+    draw->AddRect(CardMin(slot), CardMax(slot), ThemeColorU32(kMarkOutline), 0.0f, 0, 2.0f);
+}
+
+// The ring picture the card shows: either side of the frame while scrubbing,
+// else the latest one before it in play order.
+const ContactSheetCellSlot* PickSlot(const ContactSheetCell& cell, const CardPictureShown& out) {
+    return out.scrubbing ? NearestRingSlotEitherSide(cell, out.frame) : NearestRingSlot(cell, out.frame);
+}
+
+}  // namespace
+
+CardPictureShown DrawContactSheetCardPicture(const CardPictureContext& c) {
+    CardPictureShown out;
+    ImDrawList* draw = c.draw;
+    const ContactSheetRect& slot = c.rects.slot;
+    const AskedRow asked = AskCell(c, out);
+    draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kLetterbox));
+    if (!asked.found) return out;
+    const ContactSheetCell* cell = asked.cell;
+    const ContactSheetCellSlot* picked = cell != nullptr ? PickSlot(*cell, out) : nullptr;
+    uint32_t texture = picked != nullptr ? picked->texture : 0;
+    const auto bad = cell != nullptr ? cell->unreadable.find(out.frame) : std::map<int32_t, ContactSheetUnreadable>::const_iterator{};
+    ContactSheetCardShown facts;
+    facts.unreadable = cell != nullptr && bad != cell->unreadable.end();
+    facts.shown = texture != 0 && !facts.unreadable;
+    facts.stalled = cell != nullptr && cell->stalled;
+    facts.wanted = out.frame;
+    facts.shown_frame = picked != nullptr ? picked->frame : -1;
+    facts.missing_before = picked != nullptr && picked->frame == out.frame ? picked->missing_before : 0;
+    facts.count = asked.count;
+    out.verdict = JudgeContactSheetCard(facts);
+    if (out.scrubbing && out.verdict.state == kCardLate) out.verdict = {kCardExact, 0};
+    if (facts.unreadable) texture = 0;
+    // The free mode shows the row's own thumbnail while its ring is empty.
+    const bool poster = texture == 0 && !facts.unreadable && !c.synced && c.poster != 0;
+    if (texture != 0 || poster)
+        draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture != 0 ? texture : c.poster)),
+                       CardMin(c.rects.picture), CardMax(c.rects.picture));
+    out.shown = facts.shown ? facts.shown_frame : -1;
+    const int32_t file_frame = facts.unreadable ? bad->second.file_frame
+                                                : (picked != nullptr && picked->frame == out.frame ? picked->file_frame : -1);
+    out.mark = ContactSheetCardMark(out.verdict.state, out.verdict.late_by, file_frame, facts.missing_before, out.frame);
+    const float z = std::max(0.3f, (slot.x1 - slot.x0) / 220.0f);
+    switch (out.verdict.state) {
+    case kCardUnreadable:
+        DrawHatching(draw, slot);
+        DrawBanner(draw, slot, out.mark, kMissingMark, z);
+        break;
+    case kCardWaiting:
+        if (!poster) DrawWaitingDots(draw, slot, z);
+        break;
+    case kCardLate:
+        draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming));
+        DrawBanner(draw, slot, out.mark, kLateMark, z);
+        break;
+    case kCardMissing:
+        if (texture != 0) draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming));
+        DrawBanner(draw, slot, out.mark, kMissingMark, z);
+        break;
+    default: break;
+    }
+    if (out.scrubbing && asked.count >= 1) {
+        const float x = slot.x0 + static_cast<float>(out.frame) / static_cast<float>(asked.count) * (slot.x1 - slot.x0);
+        draw->AddLine(ImVec2(x, slot.y0), ImVec2(x, slot.y1), ThemeColorU32(kScrubLine), 2.0f);
+    }
+    if (cell != nullptr)
+        NoteContactSheetCellDraw(ContactSheetCellKey(c.path, false), out.frame, facts.shown_frame, out.verdict,
+                                 texture, texture != 0 && picked != nullptr ? picked->upload : 0, c.playhead,
+                                 texture != 0 ? "ring" : (poster ? "poster" : "none"));
+    return out;
+}

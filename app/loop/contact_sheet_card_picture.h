@@ -1,0 +1,40 @@
+#pragma once
+// The picture of a contact-sheet card: in the synced mode its clip plays
+// beside the playhead from the cell's ring; in the free mode it shows the
+// frame last hovered (the middle one, or the playhead on the current row) and
+// scrubs under the pointer. The card says when the picture is not the frame
+// wanted: "LATE +n", "MISSING …", "UNREADABLE …" or three waiting dots.
+#include <cstdint>
+#include <string>
+
+#include "ui/contact_sheet/contact_sheet_cell_rules.h"
+#include "ui/contact_sheet/contact_sheet_geometry.h"
+
+struct ImDrawList;
+
+struct CardPictureContext {
+    ImDrawList* draw = nullptr;
+    ContactSheetCardRects rects;
+    int32_t index = 0;
+    std::string path;  // the row the canvas read, checked again under the lock
+    bool synced = true;
+    bool canvas_hovered = false;
+    bool current = false;
+    int32_t playhead = 0;
+    bool playing = false;
+    bool reverse = false;
+    int32_t in_point = 0, out_point = -1;
+    double sheet_rate = 0.0;
+    int32_t rows = 1;
+    uint32_t poster = 0;  // the row's thumbnail, shown while the ring is empty in the free mode
+};
+
+struct CardPictureShown {
+    int32_t frame = 0;  // the frame the card wants
+    int32_t shown = -1;
+    bool scrubbing = false;
+    ContactSheetCardVerdict verdict;
+    std::string mark;
+};
+
+CardPictureShown DrawContactSheetCardPicture(const CardPictureContext& context);

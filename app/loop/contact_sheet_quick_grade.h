@@ -1,0 +1,16 @@
+#pragma once
+// "Quick Color Grade": a small window, opened from a contact-sheet card's
+// grade button, that changes one playlist row's grade (exposure, gamma,
+// saturation, white balance, gain and offset per channel) without leaving the
+// sheet, with Copy Grade, Paste Grade and Reset. The row on screen carries the
+// change into the viewer at once. Main thread.
+#include <cstdint>
+
+#include <nlohmann/json_fwd.hpp>
+
+// The row whose window is open, -1 for none.
+int32_t& QuickGradeRow();
+// Draws the window while its row is a row of the playlist.
+void DrawQuickColorGrade(int32_t playhead);
+// "quick_grade" of "contact_sheet_ui": null unless drawn within two frames.
+nlohmann::json QuickGradeJson();

@@ -1,0 +1,263 @@
+// The contact sheet's cards on the running player: a movie whose grey level
+// grows with the frame and an image sequence with a hole and a damaged file,
+// shown as cards in place of the picture. A paused card shows the playhead's
+// own frame, the file after the hole is marked missing and the damaged one
+// unreadable; playing, the movie card keeps changing its picture; in the free
+// mode the card under the pointer scrubs; a card's quick grade brightens
+// its picture and its badge's popup sets its decision.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/app/end_to_end/review_notes_fixture.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+
+namespace {
+
+class ContactSheetCellsEndToEnd : public ReviewNotesEndToEnd {
+protected:
+    void SetUp() override {
+        ReviewNotesEndToEnd::SetUp();
+        if (IsSkipped()) return;
+        // Grey 2 * frame: the picture a card shows tells its frame.
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                           "color=c=black:s=320x180:r=24:d=4,format=yuv444p,geq=lum='2*N':cb=128:cr=128",
+                                           "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv444p", Media("grey.mp4")}),
+                  0);
+        for (const char* number : {"1001", "1002", "1004"})
+            ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "64x36", "3", "--fill:color=0.5,0.5,0.5", "64x36",
+                                               "-d", "uint8", "-o", Media(std::string("seq.") + number + ".png")}),
+                      0);
+        testsupport::WriteWholeFile(dir_ / "seq.1005.png", "this file was cut short by a full disk");
+    }
+
+    static json Sheet(PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}}).value("contact_sheet_ui", json::object());
+    }
+    static json AskSheet(PlayerProcess& player, const json& members) {
+        json request = members;
+        request["cmd"] = "contact-sheet";
+        return player.Ask(request, 10s).value_or(json());
+    }
+    // The report of the cell of row `index`, null until it was drawn.
+    static json CellOf(const json& report, int index) {
+        for (const json& cell : report.value("cells", json::array()))
+            if (cell.value("index", -1) == index) return cell;
+        return json();
+    }
+    static json WaitForCell(PlayerProcess& player, int index, const std::function<bool(const json&)>& done) {
+        json cell;
+        WaitFor([&] {
+            cell = CellOf(AskSheet(player, json::object()), index);
+            return cell.is_object() && done(cell);
+        }, 30s);
+        return cell;
+    }
+    // The mean grey of the middle of a card's picture on screen.
+    int GreyOf(const json& picture) {
+        testsupport::Rgb8Picture screen;
+        const auto window = testsupport::WindowBox();
+        if (!window || !testsupport::GrabScreen(dir_.Path(), screen)) return -1;
+        const int cx = window->x + static_cast<int>((picture[0].get<double>() + picture[2].get<double>()) / 2);
+        const int cy = window->y + static_cast<int>((picture[1].get<double>() + picture[3].get<double>()) / 2);
+        long sum = 0;
+        for (int y = cy - 2; y <= cy + 2; ++y)
+            for (int x = cx - 2; x <= cx + 2; ++x) sum += screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3 + 1];
+        return static_cast<int>(sum / 25);
+    }
+    void LoadSheet(PlayerProcess& player) {
+        const json document = {{"current_idx", 0},
+                               {"playlist",
+                                {{{"path", Media("grey.mp4")}, {"is_video", true}},
+                                 {{"path", Media("seq.1001.png")}, {"is_video", false}}}}};
+        testsupport::WriteWholeFile(dir_ / "cells.qjl", document.dump());
+        AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir_ / "cells.qjl").string()}});
+        EXPECT_EQ(AskSheet(player, {{"layout_view", true}})["status"], "ok");
+    }
+};
+
+TEST_F(ContactSheetCellsEndToEnd, PausedCardsShowTheirFrameAndMarkHolesAndDamage) {
+    auto player = Start();
+    LoadSheet(*player);
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 10}});
+    json movie = WaitForCell(*player, 0, [](const json& c) { return c["drawn"] == 10 && c["state"] == "exact"; });
+    ASSERT_EQ(movie["drawn"], 10) << movie.dump() << player->Log();
+    EXPECT_GT(movie["tier_w"].get<int>(), 0);
+    const json answer = AskSheet(*player, json::object());
+    EXPECT_GE(answer["workers"].get<int>(), 1) << answer.dump();
+    EXPECT_GT(answer["ring_bytes"].get<int64_t>(), 0);
+    EXPECT_GE(answer["budget_bytes"].get<int64_t>(), 32 << 20);
+    json sheet;
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["cards"].size() == 2;
+    }, 10s)) << sheet.dump();
+    const int grey10 = GreyOf(sheet["cards"][0]["picture"]);
+
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 60}});
+    movie = WaitForCell(*player, 0, [](const json& c) { return c["drawn"] == 60 && c["state"] == "exact"; });
+    ASSERT_EQ(movie["drawn"], 60) << movie.dump();
+    testsupport::WaitForDrawnFrames(*player, 3);
+    const int grey60 = GreyOf(Sheet(*player)["cards"][0]["picture"]);
+    EXPECT_GT(grey60, grey10 + 60) << grey10 << " " << grey60;  // 2 grey levels a frame
+
+    // The sequence's four files loop under the playhead: 62 is its third
+    // file, 1004, after the hole at 1003; 63 the damaged 1005.
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 62}});
+    json sequence = WaitForCell(*player, 1, [](const json& c) { return c["state"] == "missing" && c["drawn"] == 2; });
+    EXPECT_EQ(sequence["state"], "missing") << sequence.dump();
+    EXPECT_EQ(sequence["gaps"], json::parse("[[1003, 1003]]"));
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 63}});
+    sequence = WaitForCell(*player, 1, [](const json& c) { return c["state"] == "unreadable"; });
+    EXPECT_EQ(sequence["state"], "unreadable") << sequence.dump();
+    EXPECT_EQ(sequence["unreadable_frames"], json::parse("[1005]"));
+    EXPECT_EQ(sequence["drawn"], -1);
+    Quit(*player);
+}
+
+TEST_F(ContactSheetCellsEndToEnd, PlayingCardsChangeTheirPictureAndFreeCardsScrubUnderThePointer) {
+    auto player = Start();
+    LoadSheet(*player);
+    // Past the first frames, whose grey is below video black.
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 30}});
+    WaitForCell(*player, 0, [](const json& c) { return c["state"] == "exact" && c["drawn"] == 30; });
+    EXPECT_EQ(AskSheet(*player, {{"reset", true}, {"trace", {{"points", {{0.5, 0.5}}}}}})["trace_armed"], true);
+    AskOk(*player, {{"cmd", "play"}});
+    const json movie = WaitForCell(*player, 0, [](const json& c) {
+        return c["displayed_fps"].get<int>() >= 5 && c["exact_draws"].get<int>() >= 10;
+    });
+    EXPECT_GE(movie["displayed_fps"].get<int>(), 5) << movie.dump() << player->Log();
+    AskOk(*player, {{"cmd", "pause"}});
+
+    // The trace's samples tell the frame each new picture shows: grey 2 a frame.
+    const json read = AskSheet(*player, {{"trace", false}, {"trace_read", true}});
+    int lowest_frame = -1, lowest_grey = 0, highest_frame = -1, highest_grey = 0;
+    for (const json& event : read["trace"]) {
+        if (event[2] != 0 || event.size() < 10 || event[4].get<int>() < 0) continue;
+        const int frame = event[4].get<int>(), grey = event[7][1].get<int>();
+        if (lowest_frame < 0 || frame < lowest_frame) lowest_frame = frame, lowest_grey = grey;
+        if (frame > highest_frame) highest_frame = frame, highest_grey = grey;
+    }
+    ASSERT_GE(highest_frame - lowest_frame, 5) << read.dump().substr(0, 2000);
+    EXPECT_GT(highest_grey - lowest_grey, highest_frame - lowest_frame) << lowest_grey << " " << highest_grey;
+    EXPECT_EQ(read["trace_armed"], false);
+
+    // Free mode: the card under the pointer scrubs; the pointer at three
+    // quarters of a 96-frame movie wants frame 72 (a multiple of the stride 3).
+    EXPECT_EQ(AskSheet(*player, {{"mode", "free"}})["mode"], "free");
+    json sheet;
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["cards"].size() == 2;
+    }, 10s));
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window);
+    const json slot = sheet["cards"][0]["picture"];
+    const double x = slot[0].get<double>() + 0.755 * (slot[2].get<double>() - slot[0].get<double>());
+    const double y = (slot[1].get<double>() + slot[3].get<double>()) / 2;
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + static_cast<int>(x)),
+                                       std::to_string(window->y + static_cast<int>(y))}),
+              0);
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["cards"].size() == 2 && sheet["cards"][0].value("scrubbing", false);
+    }, 10s)) << sheet.dump();
+    EXPECT_EQ(sheet["cards"][0]["frame"], 72);
+    const json scrubbed = WaitForCell(*player, 0, [](const json& c) { return c["drawn"] == 72; });
+    EXPECT_EQ(scrubbed["drawn"], 72) << scrubbed.dump();
+    // Away from the card it keeps the frame last hovered.
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + 2), std::to_string(window->y + 2)});
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["cards"].size() == 2 && !sheet["cards"][0].value("scrubbing", true);
+    }, 10s));
+    EXPECT_EQ(sheet["cards"][0]["frame"], 72);
+    Quit(*player);
+}
+
+TEST_F(ContactSheetCellsEndToEnd, QuickGradeOfACardRegradesItsPicture) {
+    auto player = Start();
+    LoadSheet(*player);
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 40}});
+    WaitForCell(*player, 0, [](const json& c) { return c["drawn"] == 40 && c["state"] == "exact"; });
+    json sheet;
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["cards"].size() == 2 && sheet["cards"][0]["grade"].is_array();
+    }, 10s)) << sheet.dump();
+    const int before = GreyOf(sheet["cards"][0]["picture"]);
+    ASSERT_TRUE(ClickRect(sheet["cards"][0]["grade"]));
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["quick_grade"].is_object();
+    }, 10s)) << sheet.dump();
+    EXPECT_EQ(sheet["quick_grade"]["item"], 0);
+
+    // The wheel over the field: 0.05 a notch, a stop in twenty.
+    const json field = sheet["quick_grade"]["fields"]["exposure"];
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window);
+    const int fx = window->x + static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2);
+    const int fy = window->y + static_cast<int>((field[1].get<double>() + field[3].get<double>()) / 2);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(fx), std::to_string(fy)}), 0);
+    testsupport::WaitForDrawnFrames(*player, 3);
+    double exposure = 0.0;
+    ASSERT_TRUE(WaitFor([&] {
+        testsupport::RunProgram({"xdotool", "click", "4"});
+        testsupport::WaitForDrawnFrames(*player, 2);
+        exposure = Sheet(*player)["quick_grade"]["values"].value("exposure", 0.0);
+        return exposure >= 0.99;
+    }, 30s)) << Sheet(*player).dump();
+    // The card's ring is made again under the new grade: a stop brighter.
+    int after = -1;
+    EXPECT_TRUE(WaitFor([&] {
+        testsupport::WaitForDrawnFrames(*player, 2);
+        after = GreyOf(Sheet(*player)["cards"][0]["picture"]);
+        return after > before + 20;
+    }, 20s)) << before << " " << after;
+
+    // Copy, Reset, Paste: the grade comes back whole.
+    sheet = Sheet(*player);
+    ASSERT_TRUE(ClickRect(sheet["quick_grade"]["copy"]));
+    testsupport::WaitForDrawnFrames(*player, 3);
+    ASSERT_TRUE(ClickRect(sheet["quick_grade"]["reset"]));
+    EXPECT_TRUE(WaitFor([&] { return Sheet(*player)["quick_grade"]["values"].value("exposure", 1.0) == 0.0; }, 10s));
+    ASSERT_TRUE(ClickRect(sheet["quick_grade"]["paste"]));
+    EXPECT_TRUE(WaitFor([&] { return Sheet(*player)["quick_grade"]["values"].value("exposure", 0.0) == exposure; }, 10s));
+    Quit(*player);
+}
+
+TEST_F(ContactSheetCellsEndToEnd, ACardsBadgeSetsItsDecision) {
+    auto player = Start();
+    LoadSheet(*player);
+    json sheet;
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["cards"].size() == 2 && sheet["cards"][1]["badge"].is_array();
+    }, 30s)) << sheet.dump();
+    const json badge = sheet["cards"][1]["badge"];
+    ASSERT_TRUE(ClickRect(badge));
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window);
+    const testsupport::Box below{window->x + static_cast<int>(badge[0].get<double>()) - 10,
+                                 window->y + static_cast<int>(badge[1].get<double>()), 320, 160};
+    std::optional<std::pair<int, int>> entry;
+    ASSERT_TRUE(WaitFor([&] { return (entry = testsupport::FindWordOnScreen(dir_.Path(), "Approved", below)).has_value(); },
+                        20s));
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(entry->first), std::to_string(entry->second),
+                                       "click", "1"}),
+              0);
+    EXPECT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["cards"].size() == 2 && sheet["cards"][1]["badge_text"] == "APPROVED" &&
+               sheet["cards"][0]["badge_text"] == "PENDING";
+    }, 10s)) << sheet.dump();
+    json saved;
+    EXPECT_TRUE(WaitFor([&] {
+        saved = ReadJsonOr(Autosave());
+        return saved.is_object() && saved["playlist"].size() == 2 && saved["playlist"][1].value("status", 0) == 1;
+    }, 30s)) << saved.dump();
+    Quit(*player);
+}
+
+}  // namespace
