@@ -50,12 +50,6 @@ bool FloatsDiffer(float a, float b) {
     return !(a == b) || std::isnan(a) || std::isnan(b);
 }
 
-bool GradesDiffer(const ViewportState& a, const ViewportState& b, ViewportTrack track) {
-    const GradingParams left = GradeOfViewportTrack(a, track);
-    const GradingParams right = GradeOfViewportTrack(b, track);
-    return std::memcmp(&left, &right, sizeof(GradingParams)) != 0;
-}
-
 bool CdlDiffers(bool present_a, const CdlValues& a, bool present_b, const CdlValues& b) {
     if (present_a != present_b) return true;
     return present_a && !(a == b);
@@ -100,32 +94,52 @@ ViewportState::ViewportState(const ViewportCapture& capture)
     SetViewportTrackGrade(*this, kViewportTrackB, capture.grade_b);
 }
 
-bool ViewportState::Differs(const ViewportState& o) const {
+namespace {
+
+bool GradesDiffer(const ViewportState& a, const ViewportState& b) {
+    GradingParams a_of_a, b_of_a, a_of_b, b_of_b;
+    CopyViewportGrades(a, a_of_a, b_of_a);
+    CopyViewportGrades(b, a_of_b, b_of_b);
+    return std::memcmp(&a_of_a, &a_of_b, sizeof(GradingParams)) != 0 ||
+           std::memcmp(&b_of_a, &b_of_b, sizeof(GradingParams)) != 0;
+}
+
+}  // namespace
+
+void CopyViewportGrades(const ViewportState& state, GradingParams& grade_a, GradingParams& grade_b) {
+    // Padding bytes start at zero too, or equal grades could compare unequal.
+    std::memset(static_cast<void*>(&grade_a), 0, sizeof(GradingParams));
+    std::memset(static_cast<void*>(&grade_b), 0, sizeof(GradingParams));
+    GradeFields(grade_a) = TrackFields(state, kViewportTrackA);
+    GradeFields(grade_b) = TrackFields(state, kViewportTrackB);
+}
+
+bool ViewportStatesDiffer(const ViewportState& s, const ViewportState& o) {
     // Stops at the first difference, cheap view members first.
-    if (FloatsDiffer(zoom, o.zoom) || FloatsDiffer(pan_x, o.pan_x) || FloatsDiffer(pan_y, o.pan_y)) {
+    if (FloatsDiffer(s.zoom, o.zoom) || FloatsDiffer(s.pan_x, o.pan_x) || FloatsDiffer(s.pan_y, o.pan_y)) {
         return true;
     }
-    if (has_normalised_pan != o.has_normalised_pan || FloatsDiffer(pan_nx, o.pan_nx) ||
-        FloatsDiffer(pan_ny, o.pan_ny)) {
+    if (s.has_normalised_pan != o.has_normalised_pan || FloatsDiffer(s.pan_nx, o.pan_nx) ||
+        FloatsDiffer(s.pan_ny, o.pan_ny)) {
         return true;
     }
-    if (fit_mode != o.fit_mode || flip_h != o.flip_h || flip_v != o.flip_v || ab_mode != o.ab_mode) {
+    if (s.fit_mode != o.fit_mode || s.flip_h != o.flip_h || s.flip_v != o.flip_v || s.ab_mode != o.ab_mode) {
         return true;
     }
-    if (FloatsDiffer(ab_swipe, o.ab_swipe) || FloatsDiffer(ab_angle, o.ab_angle) ||
-        ab_view != o.ab_view || edit_target != o.edit_target) {
+    if (FloatsDiffer(s.ab_swipe, o.ab_swipe) || FloatsDiffer(s.ab_angle, o.ab_angle) ||
+        s.ab_view != o.ab_view || s.edit_target != o.edit_target) {
         return true;
     }
-    if (GradesDiffer(*this, o, kViewportTrackA) || GradesDiffer(*this, o, kViewportTrackB)) return true;
-    if (active_layer_idx != o.active_layer_idx || active_layer_idx_b != o.active_layer_idx_b) return true;
-    if (video_path_b != o.video_path_b || sequence_first_path_b != o.sequence_first_path_b) return true;
-    if (ocio_config_id != o.ocio_config_id || input_space_name_a != o.input_space_name_a ||
-        input_space_name_b != o.input_space_name_b || ocio_display != o.ocio_display ||
-        ocio_view != o.ocio_view || ocio_look != o.ocio_look) {
+    if (GradesDiffer(s, o)) return true;
+    if (s.active_layer_idx != o.active_layer_idx || s.active_layer_idx_b != o.active_layer_idx_b) return true;
+    if (s.video_path_b != o.video_path_b || s.sequence_first_path_b != o.sequence_first_path_b) return true;
+    if (s.ocio_config_id != o.ocio_config_id || s.input_space_name_a != o.input_space_name_a ||
+        s.input_space_name_b != o.input_space_name_b || s.ocio_display != o.ocio_display ||
+        s.ocio_view != o.ocio_view || s.ocio_look != o.ocio_look) {
         return true;
     }
-    return CdlDiffers(cdl_a_present, cdl_a, o.cdl_a_present, o.cdl_a) ||
-           CdlDiffers(cdl_b_present, cdl_b, o.cdl_b_present, o.cdl_b);
+    return CdlDiffers(s.cdl_a_present, s.cdl_a, o.cdl_a_present, o.cdl_a) ||
+           CdlDiffers(s.cdl_b_present, s.cdl_b, o.cdl_b_present, o.cdl_b);
 }
 
 GradingParams GradeOfViewportTrack(const ViewportState& state, ViewportTrack track) {

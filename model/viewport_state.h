@@ -148,12 +148,16 @@ struct ViewportState {
     CdlValues cdl_b;
     std::string cdl_a_error;  // never sent: why a received track-A CDL was refused
     std::string cdl_b_error;
-
-    // True when the two show a different view. Session and sender ids, kind,
-    // timestamp and the error texts are ignored; a NaN view float always differs;
-    // grades compare byte for byte; a CDL's values count only while present.
-    bool Differs(const ViewportState& other) const;
 };
+
+// True when the two show a different view. Session and sender ids, kind,
+// timestamp and the error texts are ignored; a NaN view float always differs;
+// grades compare byte for byte; a CDL's values count only while present.
+bool ViewportStatesDiffer(const ViewportState& a, const ViewportState& b);
+
+// The grades of A and B copied field by field into records zeroed first, so
+// two copies of equal grades are equal byte for byte.
+void CopyViewportGrades(const ViewportState& state, GradingParams& grade_a, GradingParams& grade_b);
 
 // The grade of one track as a GradingParams (stage bits, curves and hue
 // ranges included), and its reverse.

@@ -2,6 +2,12 @@
 
 #include "foundation/debug_log.h"
 
+int32_t CompareReasonCode(const std::string& reason) {
+    if (reason == "selection") return kCompareModeSelection;
+    if (reason == "selection_next" || reason == "selection_prev") return kCompareModeSelectionStep;
+    return kCompareModeRow;
+}
+
 CompareAsBState& CompareAsB() {
     static auto* const state = new CompareAsBState();
     return *state;

@@ -20,6 +20,11 @@ struct CompareAsBState {
     std::string selection_reason;                // the last step's word; empty once the selection ends
 };
 
+// The mode of a compare request word: "selection" starts a Compare
+// Selection, "selection_next" and "selection_prev" step inside it, any
+// other word is a plain Compare as B.
+int32_t CompareReasonCode(const std::string& reason);
+
 // The process's record (main thread).
 CompareAsBState& CompareAsB();
 

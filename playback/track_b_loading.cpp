@@ -22,6 +22,7 @@
 #include "playback/track_b_alias.h"
 #include "playback/track_b_loading_space.h"
 #include "playback/track_b_routes.h"
+#include "playback/track_b_queries.h"
 
 namespace fs = std::filesystem;
 
@@ -145,6 +146,7 @@ void UnloadTrackB(RAMCache& cache, AbCompareState& compare) {
     TrackMovies().SetMovie(kTrackB, false, std::string());
     FilmThreads().Track(kFilmTrackB).total_frames.store(0);
     FrameRequests().ClearInFlight(true);
+    ReadyFramesOfB().Forget();
     TrackBLoading().thumbnails_stale.store(true);
     compare.ab_mode = false;
     if (compare.edit_target == kTrackB) compare.edit_target = 0;

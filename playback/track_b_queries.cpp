@@ -58,3 +58,28 @@ bool TrackProxyScale(const std::string& path, bool movie, float player_scale, fl
     scale = measured > 0.0f ? measured : player_scale;
     return true;
 }
+
+void TrackBReadyFrames::Note(int32_t frame) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    frames_.insert(frame);
+}
+
+bool TrackBReadyFrames::Has(int32_t frame) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return frames_.count(frame) != 0;
+}
+
+size_t TrackBReadyFrames::Count() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return frames_.size();
+}
+
+void TrackBReadyFrames::Forget() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    frames_.clear();
+}
+
+TrackBReadyFrames& ReadyFramesOfB() {
+    static TrackBReadyFrames frames;
+    return frames;
+}

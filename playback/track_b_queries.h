@@ -2,7 +2,10 @@
 // Small questions the timeline, the panels and the decode side ask of track
 // B: its clip keys, the RAM it holds in the cache, and the proxy scale a
 // track's clip decodes at.
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <set>
 #include <string>
 
 class RamCacheQueries;
@@ -29,3 +32,21 @@ uint64_t TrackBRamBytes(const TrackBRamContext& context);
 // none is known), its player scale when the measured one is not above 0; any
 // other clip the player's scale.
 bool TrackProxyScale(const std::string& path, bool movie, float player_scale, float& scale);
+
+// The frames of B's current source that came back from the decoder, so a
+// question such as "is B's frame here yet" needs no cache walk. Emptied on
+// every change of B's source; guarded by its own mutex since the decode
+// intake fills it while the chooser thread may empty it.
+class TrackBReadyFrames {
+public:
+    void Note(int32_t frame);
+    bool Has(int32_t frame) const;
+    size_t Count() const;
+    void Forget();
+
+private:
+    mutable std::mutex mutex_;
+    std::set<int32_t> frames_;
+};
+
+TrackBReadyFrames& ReadyFramesOfB();

@@ -12,6 +12,7 @@
 #include "playback/compare_as_b_state.h"
 #include "playback/folder_media_file.h"
 #include "playback/track_b_loading.h"
+#include "playback/track_b_queries.h"
 
 namespace {
 
@@ -39,7 +40,11 @@ VersionBChooser::TrackBRoutes TrackBRoutesFor(RAMCache& cache, AbCompareState& c
     routes.dropFrames = [&cache](const std::string& key) { cache.EraseClip(key); };
     routes.loadMovie = [&compare](const std::string& path) { LoadMovieOnTrackB(path, compare); };
     routes.loadSequence = [&cache, &compare](const std::string& path) { LoadSequenceOnTrackB(cache, path, compare); };
-    routes.forgetReadyFrames = [] { FrameRequests().ClearInFlight(true); };
+    routes.forgetReadyFrames = [] {
+        ReadyFramesOfB().Forget();
+        // B's frames are asked for again, even those on their way.
+        FrameRequests().ClearInFlight(true);
+    };
     routes.compareOff = [&compare] { compare.ab_mode = false; };
     routes.noMediaFound = [] { g_no_media_found.store(true); };
     return routes;

@@ -47,7 +47,6 @@ void ClearPlaylistAndCaches(const ClearRowsHooks& hooks) {
     std::unique_lock<std::mutex> frame_requests = LockIfAny(hooks.frame_request_mutex);
     std::unique_lock<std::mutex> version_board = LockIfAny(hooks.version_board_mutex);
 
-    Call(hooks.clear_track_a_frames);
     Call(hooks.release_track_b);
     Call(hooks.delete_hold_textures);
     PlaylistManager& playlist = Playlist();

@@ -20,9 +20,7 @@ struct ClearRowsHooks {
     std::mutex* frame_request_mutex = nullptr;
     std::mutex* version_board_mutex = nullptr;
 
-    // Under A's frame-index mutex: empties A's frame map of the shown layer.
-    std::function<void()> clear_track_a_frames;
-    // Under B's frame-index mutex: releases B's textures and the thumbnail strips.
+    // Releases B's textures, its ready frames and the thumbnail strips.
     std::function<void()> release_track_b;
     // Deletes the hold texture and B's picture texture, zeroing their names.
     std::function<void()> delete_hold_textures;

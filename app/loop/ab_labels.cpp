@@ -10,6 +10,7 @@
 #include "app/loop/compare_row_as_b.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/row_switch_tracks.h"
+#include "app/loop/wipe_divider_layer.h"
 #include "foundation/console_store.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
@@ -31,11 +32,13 @@ namespace {
 
 constexpr size_t kLabelNameBytes = 40;
 constexpr int32_t kLabelAlways = 0, kLabelNever = 2;
-constexpr double kLabelLingerSeconds = 2.0;
+constexpr double kLabelFullSeconds = 1.5;
+constexpr double kLabelGoneSeconds = 1.9;
 
 struct DrawnLabel {
     std::string text;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float opacity = 0.0f;
     int64_t frame = -1;
 };
 
@@ -69,14 +72,24 @@ std::string BVersionText(const ShotGroup* group) {
     return {};
 }
 
-bool LabelsShown(const MainLoopState& state, bool over_picture) {
-    static double last_seen = -100.0;
-    const int32_t mode = InterfaceState().ab_label_mode;
-    if (!state.ab_compare_on || mode == kLabelNever) return false;
-    const double now = ImGui::GetTime();
-    if (over_picture) last_seen = now;
-    return mode == kLabelAlways || now - last_seen < kLabelLingerSeconds ||
-           ImGui::IsPopupOpen("##ab_label_versions_a") || ImGui::IsPopupOpen("##ab_label_versions_b");
+struct AbSetUp {
+    bool on = false;
+    int32_t view = 0;
+    std::string row_path;
+    std::string b_source;
+    bool operator==(const AbSetUp& other) const {
+        return on == other.on && view == other.view && row_path == other.row_path && b_source == other.b_source;
+    }
+};
+
+bool VersionMenuOpen() {
+    return ImGui::IsPopupOpen("##ab_label_versions_a") || ImGui::IsPopupOpen("##ab_label_versions_b");
+}
+
+ImU32 WithOpacity(ImU32 colour, float opacity) {
+    const ImU32 alpha = (colour >> IM_COL32_A_SHIFT) & 0xFF;
+    const ImU32 faded = static_cast<ImU32>(std::lround(static_cast<float>(alpha) * std::clamp(opacity, 0.0f, 1.0f)));
+    return (colour & ~IM_COL32_A_MASK) | (faded << IM_COL32_A_SHIFT);
 }
 
 void ApplyEntry(MainLoopState& state, const AbVersionMenuEntry& entry) {
@@ -110,22 +123,24 @@ void DrawVersionMenu(MainLoopState& state, int32_t track, const std::vector<AbVe
     if (picked != nullptr) ApplyEntry(state, *picked);
 }
 
-void DrawLabel(MainLoopState& state, int32_t track, const std::string& text, float x, float y, bool right_aligned) {
+void DrawLabel(MainLoopState& state, int32_t track, const std::string& text, float x, float y, bool right_aligned,
+               float opacity) {
     const float s = UiScale() > 0.0f ? UiScale() : 1.0f;
     const ImVec2 size = ImGui::CalcTextSize(text.c_str());
     const float pad_x = std::round(8.0f * s), pad_y = std::round(4.0f * s), chevron = std::round(10.0f * s);
     const float w = size.x + 2.0f * pad_x + chevron, h = size.y + 2.0f * pad_y;
     const float x0 = right_aligned ? x - w : x;
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(ImVec2(x0, y), ImVec2(x0 + w, y + h), ThemeColorU32WithAlpha(kThemeDeepestBackground, 190),
-                        4.0f * s);
+    draw->AddRectFilled(ImVec2(x0, y), ImVec2(x0 + w, y + h),
+                        WithOpacity(ThemeColorU32WithAlpha(kThemeDeepestBackground, 190), opacity), 4.0f * s);
     const AbLetterColour c = AbTrackColor(track);
-    draw->AddText(ImVec2(x0 + pad_x, y + pad_y), IM_COL32(c.r, c.g, c.b, 255), text.c_str(), text.c_str() + 1);
+    draw->AddText(ImVec2(x0 + pad_x, y + pad_y), WithOpacity(IM_COL32(c.r, c.g, c.b, 255), opacity), text.c_str(),
+                  text.c_str() + 1);
     draw->AddText(ImVec2(x0 + pad_x + ImGui::CalcTextSize(text.c_str(), text.c_str() + 1).x, y + pad_y),
-                  ThemeColorU32(kThemeText), text.c_str() + 1);
+                  WithOpacity(ThemeColorU32(kThemeText), opacity), text.c_str() + 1);
     const float cx = x0 + w - pad_x / 2.0f - chevron / 2.0f, cy = y + h / 2.0f;
     draw->AddTriangleFilled(ImVec2(cx - 3.0f * s, cy - 1.5f * s), ImVec2(cx + 3.0f * s, cy - 1.5f * s),
-                            ImVec2(cx, cy + 2.5f * s), ThemeColorU32(kThemeDimText));
+                            ImVec2(cx, cy + 2.5f * s), WithOpacity(ThemeColorU32(kThemeDimText), opacity));
     ImGui::SetCursorScreenPos(ImVec2(x0, y));
     ImGui::PushID(track);
     ImGui::InvisibleButton("##ab_label", ImVec2(w, h));
@@ -138,10 +153,31 @@ void DrawLabel(MainLoopState& state, int32_t track, const std::string& text, flo
     ImGui::SetNextWindowPos(ImVec2(x0, y + h + std::round(2.0f * s)));
     DrawVersionMenu(state, track, AbVersionMenuEntries(track));
     ImGui::PopID();
-    DrawnOf(track) = DrawnLabel{text, x0, y, x0 + w, y + h, ImGui::GetFrameCount()};
+    DrawnOf(track) = DrawnLabel{text, x0, y, x0 + w, y + h, opacity, ImGui::GetFrameCount()};
 }
 
 }  // namespace
+
+float AbLabelFade(int32_t mode, bool held, double since_activity) {
+    if (mode == kLabelAlways) return 1.0f;
+    if (mode == kLabelNever) return 0.0f;
+    if (held || since_activity <= kLabelFullSeconds) return 1.0f;
+    if (since_activity >= kLabelGoneSeconds) return 0.0f;
+    return static_cast<float>((kLabelGoneSeconds - since_activity) / (kLabelGoneSeconds - kLabelFullSeconds));
+}
+
+float AbLabelOpacity(const MainLoopState& state, bool held) {
+    static AbSetUp last;
+    static double last_activity = -100.0;
+    const double now = ImGui::GetTime();
+    const AbSetUp now_set_up{state.ab_compare_on, state.ab_view, RowPath(CurrentRowIndex()), TrackBSourcePath()};
+    if (!(now_set_up == last)) {
+        last = now_set_up;
+        last_activity = now;
+    }
+    if (held) last_activity = now;
+    return AbLabelFade(InterfaceState().ab_label_mode, held, now - last_activity);
+}
 
 std::string AbLabelText(int32_t track, const std::string& name, bool show_name, size_t max_bytes) {
     const std::string letter = track == 1 ? "B" : "A";
@@ -180,22 +216,23 @@ std::vector<AbVersionMenuEntry> AbVersionMenuEntries(int32_t track) {
 
 void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float h) {
     if (w <= 1.0f || h <= 1.0f) return;
-    const ImVec2 mouse = ImGui::GetIO().MousePos;
-    const bool over = mouse.x >= x && mouse.x <= x + w && mouse.y >= y && mouse.y <= y + h;
-    if (!LabelsShown(state, over)) return;
     const AbView view = static_cast<AbView>(state.ab_view);
+    // A label's open version menu keeps both labels up, or the menu would fade with them.
+    const bool held = (view == AbView::Wipe && WipeDividerHeld()) || VersionMenuOpen();
+    const float opacity = AbLabelOpacity(state, state.ab_compare_on && held);
+    if (!state.ab_compare_on || opacity <= 0.0f) return;
     const bool show_name = Preferences().ab_label_show_clip_name;
     const float margin = std::round(10.0f * (UiScale() > 0.0f ? UiScale() : 1.0f));
     int32_t position = -1;
     const ShotGroup* group = ShotGroups().GroupOfRow(CurrentRowIndex(), position);
     if (view != AbView::BAlone)
         DrawLabel(state, 0, AbLabelText(0, RowName(CurrentRowIndex()), show_name, kLabelNameBytes), x + margin,
-                  y + margin, false);
+                  y + margin, false, opacity);
     if (view != AbView::AAlone)
         DrawLabel(state, 1,
                   AbLabelTextWithVersion(1, BVersionText(group), TrackBFileName(), show_name,
                                          kLabelNameBytes),
-                  x + w - margin, y + margin, true);
+                  x + w - margin, y + margin, true, opacity);
 }
 
 nlohmann::json AbLabelsJson() {
@@ -206,6 +243,7 @@ nlohmann::json AbLabelsJson() {
         if (drawn.frame < 0 || now - drawn.frame >= 4) continue;
         labels.push_back({{"track", track == 1 ? "b" : "a"},
                           {"text", drawn.text},
+                          {"opacity", drawn.opacity},
                           {"rect", nlohmann::json::array({drawn.x0, drawn.y0, drawn.x1, drawn.y1})}});
     }
     return labels;

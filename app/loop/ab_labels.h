@@ -30,6 +30,16 @@ struct AbVersionMenuEntry {
 // The versions of the shot on A that the track's menu offers.
 std::vector<AbVersionMenuEntry> AbVersionMenuEntries(int32_t track);
 
+// The labels' opacity by "ab_label_mode" (0 always, 1 on interaction, 2
+// never), `since_activity` seconds after the later of the last change of the
+// A/B set-up and the last time the labels were held: on interaction they show
+// fully while held and for 1.5 s, then fade out by 1.9 s.
+float AbLabelFade(int32_t mode, bool held, double since_activity);
+
+// AbLabelFade now: a change of compare on, the view, A's row path or B's
+// source since the last call counts as activity, and so does `held`.
+float AbLabelOpacity(const MainLoopState& state, bool held);
+
 // Draws both labels over the picture at (x, y) of size w x h while comparing.
 void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float h);
 

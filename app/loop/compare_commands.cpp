@@ -77,7 +77,7 @@ void ClearTrackB(MainLoopState& state, RAMCache& cache) {
     StoreCompare(state, compare);
     state.edit_target = compare.edit_target;
     state.track_b_pinned = compare.pinned;
-    ClearTrackFrameIndex(1, true);
+    ForgetTrackBFrames(true);
 }
 
 void TakePinnedTrackBCheck(MainLoopState& state, RAMCache& cache, std::string& switch_word) {

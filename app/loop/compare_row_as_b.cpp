@@ -32,12 +32,6 @@ CompareAsBRecords& Records() {
     return records;
 }
 
-int32_t CompareModeOfReason(const std::string& reason) {
-    if (reason == "selection") return kCompareModeSelection;
-    if (reason == "selection_next" || reason == "selection_prev") return kCompareModeSelectionStep;
-    return kCompareModeRow;
-}
-
 bool SameClip(const std::string& a, const std::string& b) {
     return !a.empty() && !b.empty() && FrameID(a).path == FrameID(b).path;
 }
@@ -77,7 +71,7 @@ bool CompareRowAsB(MainLoopState& state, RAMCache& cache, int32_t row, const std
     if (SameClip(path, TrackBSourcePath())) {
         state.ab_compare_on = true;
     } else {
-        compare.compare_mode = CompareModeOfReason(reason);
+        compare.compare_mode = CompareReasonCode(reason);
         std::string why;
         const bool loaded = LoadPathOnTrackB(state, cache, path, why);
         compare.compare_mode = kCompareModeNone;
@@ -87,9 +81,10 @@ bool CompareRowAsB(MainLoopState& state, RAMCache& cache, int32_t row, const std
             return false;
         }
     }
-    ResetCompareSelection(CompareModeOfReason(reason));
+    ResetCompareSelection(CompareReasonCode(reason));
     Records().last = TrackBCompareRecord{row, reason};
-    if (state.ab_view == kViewAAlone && reason != "selection_next" && reason != "selection_prev")
+    // A selection step keeps the view the reviewer chose.
+    if (state.ab_view == kViewAAlone && CompareReasonCode(reason) != kCompareModeSelectionStep)
         state.ab_view = kViewWipe;
     WriteDebugLog("[A/B] Compare as B (" + reason + "): row " + std::to_string(row + 1) + ", " + path);
     return true;

@@ -9,6 +9,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_ready_queue.h"
 #include "media/decode/frame_requests.h"
+#include "playback/track_b_queries.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ DecodeIntakeResult TakeDecodedFrames(MainLoopState& state, const ClipFacts& fact
         cache.Put(key, frame);
         ++result.stored;
         if (hooks.stamp_arrival) hooks.stamp_arrival(key, std::chrono::steady_clock::now());
+        if (!facts.key_path_b.empty() && key.path == facts.key_path_b) ReadyFramesOfB().Note(key.frame);
         if (!facts.key_path_a.empty() && key.path == facts.key_path_a) {
             state.awaiting_first_picture = false;
             if (hooks.log_switch_shown) hooks.log_switch_shown(kFreshDecodeReason);

@@ -18,8 +18,7 @@ void ConnectGpuUpkeep(PlayerLoop& loop) {
     hooks.clock = glfwGetTime;
     hooks.schedule_wake = RequestRedrawAt;
     hooks.forget_planes_frames = [&loop] {
-        ClearTrackFrameIndex(0, false);
-        ClearTrackFrameIndex(1, false);
+        ForgetTrackBFrames(false);
         if (loop.owner.ram_cache) loop.owner.ram_cache->EraseFramesOfKind(kFrameKindGpuYuv);
     };
     hooks.clip_path_on_track = [&loop](int32_t track) {

@@ -461,8 +461,7 @@ void ConnectCommands(PlayerLoop& loop) {
 // frame indexes, the RAM cache, the tracks' sources and the playhead.
 void ConnectClearRows(PlayerLoop& loop) {
     ClearRowsHooks hooks;
-    hooks.clear_track_a_frames = [] { ClearTrackFrameIndex(0, false); };
-    hooks.release_track_b = [] { ClearTrackFrameIndex(1, true); };
+    hooks.release_track_b = [] { ForgetTrackBFrames(true); };
     hooks.clear_ram_cache = [&loop] {
         if (loop.owner.ram_cache) loop.owner.ram_cache->Clear();
     };

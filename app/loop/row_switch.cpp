@@ -75,8 +75,7 @@ void DropClipTextures(RowLoadContext& context, bool keep_b, const RowSwitchHooks
     if (!keep_b) Call(hooks.delete_track_b_picture_texture);
     context.uploaded_frame_a = -1;
     context.uploaded_frame_b = -1;
-    ClearTrackFrameIndex(0, false);
-    if (!keep_b) ClearTrackFrameIndex(1, true);
+    if (!keep_b) ForgetTrackBFrames(true);
 }
 
 // The row being left keeps its position and its A/B setup for a later visit.

@@ -11,6 +11,7 @@
 #include "platform/thread_priority_switch.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
+#include "playback/track_b_queries.h"
 #include "playlist/playlist_manager.h"
 #include "settings/session_layer_memory.h"
 #include "versions/pipeline_version_request.h"
@@ -83,12 +84,6 @@ void RememberRowLayerOnSwitch(int32_t row) {
     SessionLayers().RememberOnSwitch(old_path, old_is_video, loads.layer_names_a, loads.active_layer_a.load(), new_path);
 }
 
-TrackFrameIndex& TrackFrameIndexOf(int track) {
-    static TrackFrameIndex a;
-    static TrackFrameIndex b;
-    return track == 0 ? a : b;
-}
-
 void SetTrackBStripCacheClearer(std::function<void()> clear) {
     std::lock_guard<std::mutex> lock(StripClearerMutex());
     StripClearer() = std::move(clear);
@@ -99,21 +94,15 @@ void ReleaseTrackBTextures() {
         ReleaseGuardedTexture(texture, "track B");
 }
 
-void ClearTrackFrameIndex(int track, bool releaseTextures) {
-    TrackFrameIndex& index = TrackFrameIndexOf(track);
-    std::lock_guard<std::mutex> lock(index.mutex);
-    const bool track_b = track != 0;
-    if (track_b && releaseTextures) ReleaseTrackBTextures();
-    index.ready_frames.clear();
-    if (track_b) {
-        std::function<void()> clear;
-        {
-            std::lock_guard<std::mutex> clearer_lock(StripClearerMutex());
-            clear = StripClearer();
-        }
-        if (clear) clear();
+void ForgetTrackBFrames(bool releaseTextures) {
+    if (releaseTextures) ReleaseTrackBTextures();
+    ReadyFramesOfB().Forget();
+    std::function<void()> clear;
+    {
+        std::lock_guard<std::mutex> clearer_lock(StripClearerMutex());
+        clear = StripClearer();
     }
-    index.ready_count.store(0);
+    if (clear) clear();
 }
 
 std::string TrackBSourcePath() { return CurrentTrackPath(1); }

@@ -57,23 +57,14 @@ TrackLoadState& TrackLoads();
 void RememberRowLayerOnSwitch(int32_t row);
 
 // One track's frames the decode side reported ready.
-struct TrackFrameIndex {
-    std::mutex mutex;
-    std::set<int32_t> ready_frames;
-    std::atomic<int32_t> ready_count{0};
-};
-
-// Track 0 is A, any other B.
-TrackFrameIndex& TrackFrameIndexOf(int track);
-
 // Called for track B's index after the textures went: empties the strip
 // thumbnails of track B (installed by the main loop; nothing when unset).
 void SetTrackBStripCacheClearer(std::function<void()> clear);
 
-// Empties the track's frame index under its mutex. Track A releases no
-// textures; track B first hands its textures back when `releaseTextures`,
-// then also empties its strip thumbnails.
-void ClearTrackFrameIndex(int track, bool releaseTextures);
+// Forgets B's ready frames and empties its strip thumbnails, first handing
+// B's textures back when `releaseTextures` (not when the GL context that
+// owned them is already gone).
+void ForgetTrackBFrames(bool releaseTextures);
 
 // Hands every distinct texture of B's uploaded frames (ShownTrackBTextures)
 // to the texture guard as "track B" and empties them.

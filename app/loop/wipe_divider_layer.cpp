@@ -154,6 +154,11 @@ bool RunWipeDividerInput(PlayerLoop& loop, bool busy) {
     return divider.near || gesture || divider.right_pressed;
 }
 
+bool WipeDividerHeld() {
+    const DividerState& divider = Divider();
+    return divider.near || divider.drag.pressed || divider.rotate.on;
+}
+
 WipeSegment WipeLineEndPoints(float position, float angle, float x, float y, float w, float h) {
     return WipeLineOnScreen(ViewAt(x, y, w, h), position, angle);
 }

@@ -11,6 +11,9 @@ struct PlayerLoop;
 // the divider has the pointer (near it or a gesture under way); `busy` (a
 // drawing under way) keeps it from taking a new press.
 bool RunWipeDividerInput(PlayerLoop& loop, bool busy);
+// Whether the divider had the pointer at its last input step (near it or a
+// gesture under way); false outside the wipe.
+bool WipeDividerHeld();
 // After the drawings, so the divider stays on top of them.
 void DrawWipeDivider(PlayerLoop& loop);
 // The line's opacity after the last draw and whether it was wanted then (0, false outside the wipe).

@@ -48,3 +48,21 @@ TEST(AbLabels, LongNamesAndStrayBytes) {
 }
 
 }  // namespace
+
+TEST(AbLabelFade, FollowsTheLabelModeAndFadesAfterActivity) {
+    struct Case {
+        int32_t mode;
+        bool held;
+        double since;
+        float opacity;
+    };
+    const Case cases[] = {
+        {0, false, 60.0, 1.0f},  // always
+        {2, true, 0.0, 0.0f},    // never, even held
+        {1, false, 0.0, 1.0f},   {1, false, 1.5, 1.0f}, {1, false, 1.7, 0.5f},
+        {1, false, 1.9, 0.0f},   {1, false, 30.0, 0.0f},
+        {1, true, 30.0, 1.0f},   // held shows them however long ago the change was
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(AbLabelFade(c.mode, c.held, c.since), c.opacity, 1e-4f) << c.mode << " " << c.held << " " << c.since;
+}

@@ -5,6 +5,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_ready_queue.h"
 #include "media/decode/frame_requests.h"
+#include "playback/track_b_queries.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +87,9 @@ TEST_F(IntakeFixture, FrameOfTheActiveClipEndsTheWaitForTheFirstPicture) {
 }
 
 TEST_F(IntakeFixture, FrameOfAReplacedTrackBClipNeverEntersTheCache) {
+    ReadyFramesOfB().Forget();
     const std::string old_b = FrameID("seq_b_/shots/old/old.0001.exr").path;
-    Deliver(old_b, 5, true);
+    Deliver(old_b, 4, true);
     Deliver(facts.key_path_b, 5, true);
     queue.Push(nullptr);  // an empty entry costs a slot of the budget and nothing else
 
@@ -95,8 +97,10 @@ TEST_F(IntakeFixture, FrameOfAReplacedTrackBClipNeverEntersTheCache) {
     EXPECT_EQ(result.taken, 3);
     EXPECT_EQ(result.dropped, 1);
     EXPECT_EQ(result.stored, 1);
-    EXPECT_EQ(cache.Get(FrameID(old_b, 5, 0)), nullptr);
-    EXPECT_FALSE(requests.IsInFlight(FrameID(old_b, 5, 0), true));
+    EXPECT_EQ(cache.Get(FrameID(old_b, 4, 0)), nullptr);
+    EXPECT_FALSE(requests.IsInFlight(FrameID(old_b, 4, 0), true));
+    EXPECT_FALSE(ReadyFramesOfB().Has(4)) << "only frames of B's current clip are ready";
+    EXPECT_TRUE(ReadyFramesOfB().Has(5));
     EXPECT_NE(cache.Get(FrameID(facts.key_path_b, 5, 0)), nullptr);
     EXPECT_FALSE(requests.IsInFlight(FrameID(facts.key_path_b, 5, 0), true));
 }

@@ -17,6 +17,7 @@
 #include "app/loop/playback_clock_step.h"
 #include "app/loop/row_cards.h"
 #include "app/loop/row_switch_tracks.h"
+#include "playback/track_b_queries.h"
 #include "app/loop/thumbnail_strips.h"
 #include "media/cache/memory_pool.h"
 #include "media/cache/ram_cache.h"
@@ -196,13 +197,13 @@ TEST_F(RowSwitchTest, RowsOutOfRangeOrWithoutPathAreIgnored) {
 TEST_F(RowSwitchTest, PinnedTrackBSurvivesAndIsChecked) {
     Playlist().AppendRowAsIs(Row("/clips/a.mov", true));
     ShownTrackBTextures().layers[0][3] = 0;  // no GL name: nothing to hand back
-    TrackFrameIndexOf(1).ready_count.store(1);
+    ReadyFramesOfB().Note(7);
     b_pinned_ = b_has_source_ = true;
     b_setup_.path = "/clips/pinned_b.mov";
     Load(0);
     EXPECT_TRUE(media_.keep_track_b);
     EXPECT_EQ(b_texture_deletes_, 0);
-    EXPECT_EQ(TrackFrameIndexOf(1).ready_count.load(), 1);
+    EXPECT_TRUE(ReadyFramesOfB().Has(7)) << "a pinned B keeps its ready frames";
     EXPECT_TRUE(TrackLoads().metadata_loaded_b.load());
     EXPECT_EQ(pin_checks_, std::vector<std::string>{"/clips/pinned_b.mov"});
 
@@ -210,7 +211,7 @@ TEST_F(RowSwitchTest, PinnedTrackBSurvivesAndIsChecked) {
     Load(0);
     EXPECT_FALSE(media_.keep_track_b);
     EXPECT_EQ(b_texture_deletes_, 1);
-    EXPECT_EQ(TrackFrameIndexOf(1).ready_count.load(), 0);
+    EXPECT_EQ(ReadyFramesOfB().Count(), 0u);
     EXPECT_TRUE(ShownTrackBTextures().layers.empty()) << "B's uploaded frames go with its clip";
     EXPECT_FALSE(TrackLoads().metadata_loaded_b.load());
     EXPECT_EQ(pin_checks_.size(), 1u);
@@ -336,17 +337,12 @@ TEST_F(RowSwitchTest, MeasuredProbeSetsPixelAspectAndPendingRowGetsItsFacts) {
     EXPECT_FLOAT_EQ(RowSwitch().probe_pixel_aspect, 2.0f);
 }
 
-TEST(RowSwitchTracksTest, ClearingTrackAKeepsTexturesAndTrackBCallsItsStripClearer) {
+TEST(RowSwitchTracksTest, ForgettingTrackBFramesEmptiesReadyFramesAndStrips) {
     int strip_clears = 0;
     SetTrackBStripCacheClearer([&strip_clears] { ++strip_clears; });
-    TrackFrameIndex& a = TrackFrameIndexOf(0);
-    a.ready_frames.insert(4);
-    a.ready_count.store(3);
-    ClearTrackFrameIndex(0, false);
-    EXPECT_TRUE(a.ready_frames.empty());
-    EXPECT_EQ(a.ready_count.load(), 0);
-    EXPECT_EQ(strip_clears, 0);
-    ClearTrackFrameIndex(1, true);
+    ReadyFramesOfB().Note(4);
+    ForgetTrackBFrames(true);
+    EXPECT_FALSE(ReadyFramesOfB().Has(4));
     EXPECT_EQ(strip_clears, 1);
     SetTrackBStripCacheClearer(nullptr);
 }

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -105,8 +106,8 @@ TEST(ViewportDiffers, UnchangedViewsDoNotDifferWhateverTheirStamps) {
     ViewportState a(LiveView());
     ViewportState b(later);
     b.cdl_a_error = "refused";
-    EXPECT_FALSE(a.Differs(b));
-    EXPECT_FALSE(b.Differs(a));
+    EXPECT_FALSE(ViewportStatesDiffer(a, b));
+    EXPECT_FALSE(ViewportStatesDiffer(b, a));
 }
 
 TEST(ViewportDiffers, EachSharedMemberCounts) {
@@ -133,36 +134,36 @@ TEST(ViewportDiffers, EachSharedMemberCounts) {
     for (const auto& [name, change] : changes) {
         ViewportState changed = base;
         change(changed);
-        EXPECT_TRUE(base.Differs(changed)) << name;
-        EXPECT_TRUE(changed.Differs(base)) << name;
+        EXPECT_TRUE(ViewportStatesDiffer(base, changed)) << name;
+        EXPECT_TRUE(ViewportStatesDiffer(changed, base)) << name;
     }
 }
 
 TEST(ViewportDiffers, NaNViewFloatsAlwaysDifferButGradesCompareBytes) {
     ViewportState nan_zoom(LiveView());
     nan_zoom.zoom = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_TRUE(nan_zoom.Differs(nan_zoom));
+    EXPECT_TRUE(ViewportStatesDiffer(nan_zoom, nan_zoom));
 
     // Grades are compared byte for byte: the same NaN is equal, 0 and -0 are not.
     ViewportState nan_grade(LiveView());
     nan_grade.exposure_a = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_FALSE(nan_grade.Differs(nan_grade));
+    EXPECT_FALSE(ViewportStatesDiffer(nan_grade, nan_grade));
     ViewportState zero(LiveView()), negative_zero(LiveView());
     zero.hue_b = 0.0f;
     negative_zero.hue_b = -0.0f;
-    EXPECT_TRUE(zero.Differs(negative_zero));
+    EXPECT_TRUE(ViewportStatesDiffer(zero, negative_zero));
 }
 
 TEST(ViewportDiffers, CdlValuesCountOnlyWhilePresent) {
     ViewportState a(LiveView()), b(LiveView());
     b.cdl_a.slope[0] = 1.2;
-    EXPECT_FALSE(a.Differs(b));
+    EXPECT_FALSE(ViewportStatesDiffer(a, b));
     a.cdl_a_present = b.cdl_a_present = true;
-    EXPECT_TRUE(a.Differs(b));
+    EXPECT_TRUE(ViewportStatesDiffer(a, b));
     b.cdl_a = a.cdl_a;
-    EXPECT_FALSE(a.Differs(b));
+    EXPECT_FALSE(ViewportStatesDiffer(a, b));
     a.cdl_a.saturation = b.cdl_a.saturation = std::nan("");
-    EXPECT_TRUE(a.Differs(b));  // a NaN CDL value never equals anything
+    EXPECT_TRUE(ViewportStatesDiffer(a, b));  // a NaN CDL value never equals anything
 }
 
 // ---- Send rate ----------------------------------------------------------------------
@@ -220,3 +221,17 @@ TEST(ViewportSendPacerTest, AChangeRightAfterASendWaitsForTheInterval) {
 }
 
 }  // namespace
+
+TEST(ViewportDiffers, CopiedGradesMatchByteForByteWhateverTheRecordsHeldBefore) {
+    ViewportState state(LiveView());
+    state.exposure_b = 0.75f;
+    GradingParams a, b, a_again, b_again;
+    std::memset(static_cast<void*>(&a), 0xAB, sizeof(GradingParams));
+    std::memset(static_cast<void*>(&b), 0x5C, sizeof(GradingParams));
+    CopyViewportGrades(state, a, b);
+    CopyViewportGrades(state, a_again, b_again);
+    EXPECT_EQ(std::memcmp(&a, &a_again, sizeof(GradingParams)), 0) << "padding must not carry old bytes";
+    EXPECT_EQ(std::memcmp(&b, &b_again, sizeof(GradingParams)), 0);
+    EXPECT_FLOAT_EQ(b.exposure, 0.75f);
+    EXPECT_NE(std::memcmp(&a, &b, sizeof(GradingParams)), 0) << "each track keeps its own grade";
+}

@@ -12,6 +12,7 @@
 #include "playback/track_b_loading_space.h"
 #include "settings/preference_store.h"
 #include "tests/playback/track_b_loading_fixture.h"
+#include "playback/track_b_queries.h"
 
 namespace trackbtest {
 namespace {
@@ -166,8 +167,10 @@ TEST_F(TrackBLoadingTest, ALoadEndsACompareSelectionUnlessASelectionStepLoads) {
 TEST_F(TrackBLoadingTest, ALoadMakesTheDecodersAskForBsFramesAgain) {
     const FrameID asked("seq_b_/old/plate.0001.exr", 3);
     FrameRequests().MarkInFlight(asked, true);
+    ReadyFramesOfB().Note(3);
     ASSERT_TRUE(Load(Make("new.mov")));
     EXPECT_FALSE(FrameRequests().IsInFlight(asked, true));
+    EXPECT_EQ(ReadyFramesOfB().Count(), 0u) << "the old clip's ready frames are not the new one's";
 }
 
 TEST_F(TrackBLoadingTest, TheClipKeyIsEmptyWhileBHoldsNothing) {
@@ -219,3 +222,12 @@ TEST_F(TrackBLoadingTest, ShownRowOfTrackTrustsBsRowOnlyWhileItHoldsTheSamePath)
 
 }  // namespace
 }  // namespace trackbtest
+
+TEST(CompareReasonCode, SortsEachRequestWordIntoItsMode) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"selection", kCompareModeSelection},         {"selection_next", kCompareModeSelectionStep},
+        {"selection_prev", kCompareModeSelectionStep}, {"Selection", kCompareModeRow},
+        {"", kCompareModeRow},                         {"row", kCompareModeRow},
+    };
+    for (const auto& [word, mode] : cases) EXPECT_EQ(CompareReasonCode(word), mode) << '"' << word << '"';
+}

@@ -71,7 +71,6 @@ protected:
         hooks.end_compare_selection = Step("compare");
         hooks.frame_request_mutex = &frame_requests_;
         hooks.version_board_mutex = &board_;
-        hooks.clear_track_a_frames = Step("track_a");
         hooks.release_track_b = Step("track_b");
         hooks.delete_hold_textures = Step("hold");
         hooks.forget_layer_memories = Step("layers");
@@ -98,7 +97,6 @@ TEST_F(ClearRows, RunsEveryStepInOrderUnderBothMutexes) {
         "active",
         "vram",
         "compare",
-        "track_a+locked",
         "track_b+locked",
         "hold+locked",
         "layers+locked rows=0",

@@ -284,6 +284,19 @@ TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
         EXPECT_EQ(labels[1]["text"], "B");
         EXPECT_LT(labels[0]["rect"][0].get<double>(), labels[1]["rect"][0].get<double>()) << "A left of the divider";
     }
+
+    // On interaction the labels go once nothing touched the compare for 1.9 s
+    // and come back, fully, when the view changes.
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + 5), std::to_string(window->y + 5)});
+    AskOk(*player, {{"cmd", "set-ab-label-mode"}, {"value", "interaction"}});
+    EXPECT_TRUE(WaitFor([&] { return (labels = Status(*player)["viewport"]["ab_labels"]).empty(); }, 20s))
+        << labels.dump();
+    AskOk(*player, {{"cmd", "set-ab-view"}, {"value", "b"}});
+    EXPECT_TRUE(WaitFor([&] {
+        labels = Status(*player)["viewport"]["ab_labels"];
+        return labels.size() == 1u && labels[0].value("track", "") == "b";
+    }, 20s)) << labels.dump();
+    if (labels.size() == 1u) EXPECT_GT(labels[0].value("opacity", 0.0), 0.0);
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
