@@ -15,6 +15,7 @@
 #include "app/loop/cache_inspector_tab.h"
 #include "app/loop/window_layout.h"
 #include "app/loop/cdl_rows.h"
+#include "app/loop/colour_editor_windows.h"
 #include "app/loop/colour_presets_live.h"
 #include "app/loop/grade_cuts.h"
 #include "app/loop/player_loop.h"
@@ -463,6 +464,8 @@ json ColorPanelStateJson(const MainLoopState& state) {
             {"presets", ColorPresetNames()},
             {"presets_folder", ColorPresetsFolder()},
             {"save_preset_open", SavePresetDialogOpen()},
+            {"curves", CurvesWindowStateJson()},
+            {"hue_ranges", HueRangesWindowStateJson()},
             {"levels", {{"in_black", grade.in_black}, {"in_white", grade.in_white}, {"in_gamma", grade.in_gamma},
                         {"stage_on", (grade.stages_off & kStageLevels) == 0}}},
             {"rgb_gain", json::array({grade.rgb[0], grade.rgb[1], grade.rgb[2]})},
