@@ -49,7 +49,14 @@ void WriteGlobal(int32_t target, float GradingParams::*field, float value) {
     if (target != 0 && draw.grade_b.*field != value) draw.grade_b.*field = value;
 }
 
-void BeginEditorWindow(const char* name, bool& open, float width, float height) {
+// First shown at the main window's right, below the menu bar, where it hides
+// the least of a centred picture.
+void BeginEditorWindow(const char* name, bool& open, float width, float height, float scale) {
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    const float margin = std::round(24.0f * scale);
+    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + std::max(main->WorkSize.x - width - margin, 0.0f),
+                                   main->WorkPos.y + margin),
+                            ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_FirstUseEver);
     ImGui::Begin(name, &open, ImGuiWindowFlags_NoCollapse);
 }
@@ -123,13 +130,13 @@ void DrawColourEditorWindows(PlayerLoop& loop) {
     ColourEditorsLive& live = ColourEditors();
     const float s = EditorScale(loop.state);
     if (live.curves_open) {
-        BeginEditorWindow("Curves", live.curves_open, 430.0f * s, 480.0f * s);
+        BeginEditorWindow("Curves", live.curves_open, 430.0f * s, 480.0f * s, s);
         DrawCurvesPanel(loop, live.curves_window, 394.0f, 260.0f, true);
         ImGui::End();
     }
     if (live.hue_ranges_open) {
         const bool classic = ActiveThemeId() == kClassicTheme;
-        BeginEditorWindow("Hue Ranges", live.hue_ranges_open, 430.0f * s, (classic ? 330.0f : 560.0f) * s);
+        BeginEditorWindow("Hue Ranges", live.hue_ranges_open, 430.0f * s, (classic ? 330.0f : 560.0f) * s, s);
         DrawHueRangesPanel(loop, live.hue_window, 0.0f, true, true);
         ImGui::End();
     }
