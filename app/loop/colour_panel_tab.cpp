@@ -151,6 +151,14 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
         UpdateProbeHost(kProbeHostPanel, list, box, kind, results, scale);
     };
     m.scope_ui = true;
+    PlayerLoop* host = &loop;
+    m.draw_curves_editor = [host, scale](float width) {
+        const float plot = width / scale - 12.0f;
+        DrawCurvesPanel(*host, ColourEditors().curves_tab, plot, plot * 260.0f / 394.0f, false);
+    };
+    m.draw_hue_ranges_editor = [host](float width) {
+        DrawHueRangesPanel(*host, ColourEditors().hue_tab, width, false, false);
+    };
     const ColorPanelScopesState block = LoadColorPanelScopes();
     m.scopes_folded = ScopesBlockFolded(block, InterfaceState().scopes.open);
     m.scope_height = ScopeBoxHeight(block.height, scale, panel_height);
@@ -294,6 +302,8 @@ namespace {
 void DrawColorPanelView(PlayerLoop& loop, float panel_height) {
     ColorPanelModel model = ModelOf(loop, panel_height);
     model.draw_scope = nullptr;
+    model.draw_curves_editor = nullptr;
+    model.draw_hue_ranges_editor = nullptr;
     model.scopes_folded = true;
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     ImGui::TextWrapped("Grading applies in the first Inspector & Tools shown; this one follows it.");

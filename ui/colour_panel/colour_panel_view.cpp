@@ -420,6 +420,13 @@ void DrawGradeControls(ColorPanelOutput& out, const ColorPanelModel& m, float le
     ImGui::Dummy(ImVec2(0.0f, z.Px(6)));
     SectionTitle("Basic Adjustments");
     DrawBasicAdjustments(out, field);
+    for (const auto& [title, draw] : {std::pair{"Curves", &m.draw_curves_editor},
+                                      std::pair{"Hue Ranges", &m.draw_hue_ranges_editor}}) {
+        if (!*draw) continue;
+        ImGui::Dummy(ImVec2(0.0f, z.Px(6)));
+        SectionTitle(title);
+        (*draw)(width);
+    }
     if (!m.cdl_note.empty()) {
         ImGui::Dummy(ImVec2(0.0f, z.Px(6)));
         if (m.shot_cdl_present) {

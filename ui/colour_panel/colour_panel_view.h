@@ -50,6 +50,10 @@ struct ColorPanelModel {
     float scope_height = 0.0f;   // pixels
     bool scopes_folded = false;
     float* scope_drag_start = nullptr;  // kept by the host across frames of a drag
+    // The curves and hue-range editors of the target's grade, drawn at the
+    // cursor in the given width; they write the live grades themselves. Null:
+    // not drawn here.
+    std::function<void(float)> draw_curves_editor, draw_hue_ranges_editor;
     // A control's own tooltip in place of its default; empty keeps the default.
     std::array<std::string, kGradeTooltipCount> tooltip_overrides;
 };

@@ -165,6 +165,12 @@ void DrawPlot(GradeCurves& curves, CurvesEditorState& state, const CurvesEditorC
     ImGui::Dummy(ImVec2(size.x, ramp_h));
 }
 
+// On the same line when `next_width` still fits the window's content width, else below.
+void SameLineIfRoom(float next_width, float gap) {
+    const float line_end = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x;
+    if (line_end + gap + next_width <= ImGui::GetWindowContentRegionMax().x) ImGui::SameLine(0.0f, gap);
+}
+
 void DrawPointField(const char* label, const char* id, float& value, bool enabled, const char* tip_head, float s,
                     ScopeRect& rect, CurvesEditorResult& out, const std::function<bool(float)>& apply) {
     ImGui::AlignTextToFramePadding();
@@ -188,10 +194,11 @@ void DrawFields(GradeCurve& curve, CurvesEditorState& state, const CurvesEditorC
     CurvePoint shown = any ? curve.points[static_cast<size_t>(sel)] : CurvePoint{};
     DrawPointField("Input", "##curve_in", shown.x, c.enabled && interior, "Input", c.scale, out.input, out,
                    [&](float v) { return MoveCurvePoint(curve, sel, v, NAN); });
-    ImGui::SameLine(0.0f, CurvePx(12.0f, c.scale));
+    const float field = CurvePx(64.0f, c.scale) + ImGui::GetStyle().ItemSpacing.x;
+    SameLineIfRoom(ImGui::CalcTextSize("Output").x + field, CurvePx(12.0f, c.scale));
     DrawPointField("Output", "##curve_out", shown.y, c.enabled && any, "Output", c.scale, out.output, out,
                    [&](float v) { return MoveCurvePoint(curve, sel, NAN, v); });
-    ImGui::SameLine(0.0f, CurvePx(12.0f, c.scale));
+    SameLineIfRoom(ImGui::CalcTextSize("Reset").x + 2.0f * ImGui::GetStyle().FramePadding.x, CurvePx(12.0f, c.scale));
     ImGui::BeginDisabled(!c.enabled);
     if (ImGui::Button("Reset##curves_reset")) {
         out.changed |= !IsDefaultCurve(curve);
@@ -233,8 +240,11 @@ CurvesEditorResult DrawCurvesEditor(GradeCurves& curves, CurvesEditorState& stat
     }
     DrawPlot(curves, state, c, out);
     DrawFields(curve, state, c, out);
-    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColor(kThemeDimText, 255)), "%s",
-                       "Click: add a point \xC2\xB7 Right-click or Delete: remove it");
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeColor(kThemeDimText, 255));
+    ImGui::PushTextWrapPos(out.plot.x1 - ImGui::GetWindowPos().x);
+    ImGui::TextUnformatted("Click: add a point \xC2\xB7 Right-click or Delete: remove it");
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
     state.had_focus = out.hovered;
     ImGui::PopID();
     return out;
