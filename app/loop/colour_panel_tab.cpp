@@ -216,7 +216,7 @@ void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {
     if (!out.edits.empty()) {
         WriteTargets(target, [&](GradingParams& grade) { ApplyGradeParamEdits(grade, out.edits); });
         for (const GradeParamEdit& edit : out.edits)
-            if (edit.id == kParamDisplaySpace || edit.id == kParamInputSpace) SaveSettings(state);
+            if (edit.id == kParamDisplaySpace || edit.id == kParamInputSpace) ColourPanel().space_save.Ask(ImGui::GetTime());
     }
     if (out.reset_grade) PressCommand(kResetAllGradingCommand);
     if (out.target_choice >= 0) ChooseEditTrack(state, out.target_choice, TrackBHasSource());
@@ -337,6 +337,10 @@ bool DrawColorPanelTab(PlayerLoop& loop) {
     live.last_frame = ImGui::GetFrameCount();
     ApplyOutput(out, loop, panel_height);
     return true;
+}
+
+void TickColourPanelSave(const MainLoopState& state) {
+    if (ColourPanel().space_save.TakeDue(ImGui::GetTime())) SaveSettings(state);
 }
 
 bool ColorPanelOwnsApplying(int32_t applied_frame, int32_t frame) { return applied_frame != frame; }

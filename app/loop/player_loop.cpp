@@ -1354,6 +1354,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawConsole(loop);
     DrawColorPresetWindows(loop.state);
     DrawColourEditorWindows(loop);
+    TickColourPanelSave(loop.state);
     RunFirstLaunchWelcome(loop.state.ui_scale, loop.state.current_frame, loop.owner.facts.automation_port_given);
     DrawNativeDialogVeil();
     RunSessionAfterPanels(loop);
