@@ -8,6 +8,8 @@
 
 #include "app/loop/grade_cuts.h"
 #include "app/loop/player_loop.h"
+#include "media/gpu/cpu_pixels_of_gpu_frame.h"
+#include "media/gpu/gpu_yuv_twins.h"
 #include "colour/grade_hue_ranges.h"
 #include "colour/grade_mirror.h"
 #include "playlist/playlist_manager.h"
@@ -81,6 +83,8 @@ void DrawCurvesPanel(PlayerLoop& loop, CurvesEditorState& state, float width, fl
     context.height = std::max(height, 80.0f);
     context.enabled = EditorsEnabled(loop);
     context.classic_theme = ActiveThemeId() == kClassicTheme;
+    const CurvesHistogram& measured = ColourEditors().histogram;
+    if (!measured.counts[0].empty() && measured.counts[0].size() > 1) context.histogram = measured.counts;
     const int32_t target = EditorTarget(ms);
     ViewerDrawState& draw = MainViewerDrawState();
     GradeCurves copy = target == 1 ? draw.grade_b.curves : draw.grade_a.curves;
@@ -126,8 +130,31 @@ void DrawHueRangesPanel(PlayerLoop& loop, HueRangesEditorState& state, float wid
         WriteGlobal(target, &GradingParams::saturation, std::clamp(result.saturation, 0.0f, 5.0f));
 }
 
+void UpdateCurvesHistogram(const FrameDataPtr& frame, const GradingParams& grade) {
+    ColourEditorsLive& live = ColourEditors();
+    const double now = ImGui::GetTime();
+    if (!live.curves_open || !DrawnLately(live.curves_frame)) return;
+    if (live.histogram_time >= 0.0 && now - live.histogram_time < 0.2) return;
+    live.histogram_time = now;
+    const FrameDataPtr read = !frame ? nullptr
+                              : frame->kind == kFrameKindGpuYuv ? GpuYuvCpuTwinOf(frame, false)
+                                                                : CpuPixelsOfGpuFrame(frame);
+    live.histogram = CurvesHistogram{};
+    if (!read || !read->pixels || read->width <= 0 || read->height <= 0 || read->kind != kFrameKindCpuPixels) return;
+    const size_t bytes = read->byte_size > 0 ? static_cast<size_t>(read->byte_size) : read->pixels->size();
+    const size_t per_channel =
+        static_cast<size_t>(read->width) * static_cast<size_t>(read->height) * static_cast<size_t>(CurvesSampleBytes(read->gl_type));
+    BuildCurvesHistogram(read->pixels->data(), std::min(bytes, read->pixels->size()), read->width, read->height,
+                         read->gl_type, static_cast<int32_t>(bytes / per_channel), grade, 128, live.histogram);
+}
+
 void DrawColourEditorWindows(PlayerLoop& loop) {
     ColourEditorsLive& live = ColourEditors();
+    {
+        const bool b = EditorTarget(loop.state) == 1;
+        UpdateCurvesHistogram(b ? loop.shown.choice.picture_b : loop.shown.choice.picture_a,
+                              b ? MainViewerDrawState().grade_b : MainViewerDrawState().grade_a);
+    }
     const float s = EditorScale(loop.state);
     if (live.curves_open) {
         BeginEditorWindow("Curves", live.curves_open, 430.0f * s, 480.0f * s, s);
@@ -156,7 +183,7 @@ json CurvesWindowStateJson() {
     return {{"window_open", live.curves_open},
             {"focus", DrawnLately(live.curves_hover_frame)},
             {"uploads", ViewerCurveTexture().changes},
-            {"histogram_samples", 0},
+            {"histogram_samples", live.histogram.samples},
             {"drawn", drawn}};
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "colour/curves_histogram.h"
+#include "model/frame_data.h"
 #include "ui/colour_panel/curves_editor.h"
 #include "ui/colour_panel/hue_ranges_editor.h"
 
@@ -20,6 +22,8 @@ struct ColourEditorsLive {
     // The window editors' last outcome and the interface frame it was drawn in.
     CurvesEditorResult curves_drawn;
     int32_t curves_frame = -1000, curves_hover_frame = -1000;
+    CurvesHistogram histogram;  // measured while the Curves window shows
+    double histogram_time = -1.0;
     HueRangesEditorResult hue_drawn;
     int32_t hue_frame = -1000;
 };
@@ -32,6 +36,9 @@ void SetTargetCurves(GradingParams& a, GradingParams& b, int32_t target, const G
 void DrawCurvesPanel(PlayerLoop& loop, CurvesEditorState& state, float width, float height, bool in_window);
 void DrawHueRangesPanel(PlayerLoop& loop, HueRangesEditorState& state, float width, bool show_global_hue_saturation,
                         bool in_window);
+// Measures `frame` for the curves at most every 0.2 s while the Curves
+// window is shown; `grade` gives the values as they enter the curves.
+void UpdateCurvesHistogram(const FrameDataPtr& frame, const GradingParams& grade);
 // Once a frame: the two floating windows while they are open.
 void DrawColourEditorWindows(PlayerLoop& loop);
 

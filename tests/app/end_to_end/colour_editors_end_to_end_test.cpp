@@ -127,6 +127,8 @@ TEST_F(ColourEditorsEndToEnd, CurvesWindowFromTheColorMenuEditsTheGradeOnScreen)
     EXPECT_TRUE(curves.value("window_open", false));
     ASSERT_EQ(curves["drawn"]["points"].size(), 2u);
     const json graph = curves["drawn"]["graph"];
+    // The picture on screen is measured for the plot's histogram while the window shows.
+    EXPECT_TRUE(WaitFor([] { return Editors("curves").value("histogram_samples", 0) > 1000; }, 20s));
     KeepScreen("curves_window.png");
 
     // A point above the diagonal lifts the grey; a right click on it takes it away.
