@@ -97,17 +97,6 @@ std::string HandleColourPanel(IpcRequest& request, MainLoopState& state, PlayerS
     return JsonText(answer);
 }
 
-// "track" of the grade commands: absent or null A; "A"/"a", "B"/"b", 0 or 1; else -1.
-int32_t GradeTrackOf(const json& body) {
-    if (Absent(body, "track")) return 0;
-    const json& track = body["track"];
-    if (track.is_number_integer()) return track == 0 ? 0 : (track == 1 ? 1 : -1);
-    const std::string t = Text(track);
-    if (t == "A" || t == "a") return 0;
-    if (t == "B" || t == "b") return 1;
-    return -1;
-}
-
 json StagesOffJson(int32_t stages_off) {
     json names = json::array();
     for (int32_t k = 0; k < kGradeStageCount; ++k)

@@ -23,8 +23,9 @@ using nlohmann::json;
 
 bool Missing(const json& body, const char* key) { return !body.contains(key) || body[key].is_null(); }
 
-// Absent or null A; "A"/"a", "B"/"b", 0 or 1; else -1.
-int32_t TrackOf(const json& body) {
+}  // namespace
+
+int32_t GradeTrackOf(const json& body) {
     if (Missing(body, "track")) return 0;
     const json& track = body["track"];
     if (track.is_number_integer()) return track == 0 ? 0 : (track == 1 ? 1 : -1);
@@ -33,6 +34,8 @@ int32_t TrackOf(const json& body) {
     if (t == "B" || t == "b") return 1;
     return -1;
 }
+
+namespace {
 
 GradingParams& TrackGrade(int32_t track) {
     ViewerDrawState& draw = MainViewerDrawState();
@@ -55,7 +58,7 @@ int32_t CurveChannelOf(const json& body) {
 std::string HandleSetCurve(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
     static constexpr const char* kCmd = "set-curve";
     const json& body = request.Json();
-    const int32_t track = TrackOf(body);
+    const int32_t track = GradeTrackOf(body);
     if (track < 0) return CommandRefusal(kCmd, "unknown track (A or B)");
     const int32_t channel = CurveChannelOf(body);
     if (channel < 0) return CommandRefusal(kCmd, "'channel' must be master, r, g or b");
@@ -143,7 +146,7 @@ void ApplyHueRangeRequest(const HueRangeRequest& asked, HueRanges& ranges) {
 std::string HandleSetHueRange(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
     static constexpr const char* kCmd = "set-hue-range";
     const json& body = request.Json();
-    const int32_t track = TrackOf(body);
+    const int32_t track = GradeTrackOf(body);
     if (track < 0) return CommandRefusal(kCmd, "unknown track (A or B)");
     HueRangeRequest asked;
     if (std::string refusal = ReadHueRangeRequest(body, asked); !refusal.empty()) return CommandRefusal(kCmd, refusal);
