@@ -27,6 +27,7 @@
 #include "colour/scopes/auto_levels.h"
 #include "colour/scopes/level_pickers.h"
 #include "media/gpu/read_frame_pixel.h"
+#include "media/readers/picture_attributes_aspect.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading.h"
 #include "playlist/playlist_manager.h"
@@ -121,6 +122,8 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     m.channel_a = MainViewerDrawState().grade_a.mask;
     m.channel_b = TrackBHasSource() ? MainViewerDrawState().grade_b.mask : m.channel_a;
     m.picker = live.picker;
+    m.par_index = PixelAspectMode();
+    m.custom_par = CustomPixelAspect();
     m.picker_refusal = CurrentPickerRefusal(state);
     m.auto_refusal = CurrentAutoRefusal(state);
     m.notice = live.notice;
@@ -201,6 +204,11 @@ void ApplyScopeBlock(const ColorPanelOutput& out, const MainLoopState& state, fl
     NoteScopesBlockDrawn(metrics);
 }
 
+void ApplyPixelAspect(const ColorPanelOutput& out) {
+    if (out.custom_par_changed) SetCustomPixelAspect(out.custom_par);
+    if (out.par_index >= 0 && out.par_index <= 5) SetPixelAspectMode(out.par_index);
+}
+
 void ApplyChannel(const ColorPanelOutput& out, const MainLoopState& state) {
     if (out.channel < 0) return;
     if (!out.channel_alt) {
@@ -234,6 +242,7 @@ void ApplyOutput(const ColorPanelOutput& out, PlayerLoop& loop, float panel_heig
     MainLoopState& state = loop.state;
     ApplyStages(out, state);
     ApplyChannel(out, state);
+    ApplyPixelAspect(out);
     ApplyScopeBlock(out, state, panel_height);
     if (out.picker >= 0) {
         std::string refusal;
