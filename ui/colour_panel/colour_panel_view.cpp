@@ -1,6 +1,7 @@
 #include "ui/colour_panel/colour_panel_view.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -219,6 +220,7 @@ void DrawPixelAspect(ColorPanelOutput& out, const ColorPanelModel& m, float row_
         ImGui::EndCombo();
     }
     Keep(out, "par", LastItem());
+    if (ImGui::IsItemHovered()) ImGui::SetItemUsingMouseWheel();  // the panel does not scroll under it
     if (ImGui::IsItemHovered() && ImGui::GetIO().MouseWheel != 0.0f) {
         // A notch up goes to the entry above.
         const int32_t next = std::clamp(current - static_cast<int32_t>(ImGui::GetIO().MouseWheel), 0, 5);
