@@ -95,6 +95,10 @@ GradeRgb ApplyHueRanges(const GradeRgb& rgb, const HueRanges& ranges) {
     return HueRangeLightness(ApplyRanges(rgb, ranges), ranges.lightness);
 }
 
+std::string HueRangeLabel(int index) {
+    return index >= 0 && index < HueRanges::kRangeCount ? kRangeLabels[static_cast<size_t>(index)] : "";
+}
+
 std::string HueRangeName(int index) {
     if (index == -1) return "global";
     if (index == -2) return "all";

@@ -24,6 +24,9 @@ inline float ClampRangeHue(float x) { return ClampHueRangeValue(HueRangeProperty
 inline float ClampRangeSaturation(float x) { return ClampHueRangeValue(HueRangeProperty::kSaturation, x); }
 inline float ClampRangeLightness(float x) { return ClampHueRangeValue(HueRangeProperty::kLightness, x); }
 
+// "Reds" … "Magentas" for 0 to 5; empty for any other index.
+std::string HueRangeLabel(int index);
+
 // -1 "global", -2 "all", 0 "reds" … 5 "magentas"; empty for any other index.
 std::string HueRangeName(int index);
 

@@ -9,6 +9,8 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "app/frame/grade_menu_items.h"
+#include "app/automation/grade_edit_commands.h"
+#include "app/loop/colour_editor_windows.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/colour_presets_live.h"
 #include "app/loop/grade_cuts.h"
@@ -25,7 +27,7 @@ using nlohmann::json;
 
 struct ColourPanelRequest {
     std::optional<int32_t> target, picker;
-    std::optional<bool> before_after, levels_auto;
+    std::optional<bool> before_after, levels_auto, curves_window, hue_ranges_window;
     std::optional<std::string> preset_save, preset_apply;
 };
 
@@ -58,10 +60,9 @@ std::string ReadColourPanelRequest(const json& body, ColourPanelRequest& out) {
         else return "'picker' must be black, grey, white or none";
     }
     if (std::string refusal = ReadBoolKey(body, "levels_auto", out.levels_auto); !refusal.empty()) return refusal;
-    // The Curves and Hue Ranges windows are not built yet: a script that asks
-    // for them hears so rather than an "ok" that did nothing.
-    for (const char* key : {"curves_window", "hue_ranges_window"})
-        if (!Absent(body, key)) return std::string("'") + key + "' is not in this build";
+    if (std::string refusal = ReadBoolKey(body, "curves_window", out.curves_window); !refusal.empty()) return refusal;
+    if (std::string refusal = ReadBoolKey(body, "hue_ranges_window", out.hue_ranges_window); !refusal.empty())
+        return refusal;
     for (const auto& [key, slot] : {std::pair{"preset_save", &out.preset_save}, std::pair{"preset_apply", &out.preset_apply}}) {
         if (Absent(body, key)) continue;
         if (!body[key].is_string() || body[key].get<std::string>().empty())
@@ -83,6 +84,8 @@ std::string HandleColourPanel(IpcRequest& request, MainLoopState& state, PlayerS
     if (asked.target) ChooseEditTrack(state, *asked.target, TrackBHasSource());
     if (asked.before_after) ColourPanel().before_after = *asked.before_after;
     if (asked.picker) ColourPanel().picker = *asked.picker;
+    if (asked.curves_window) ColourEditors().curves_open = *asked.curves_window;
+    if (asked.hue_ranges_window) ColourEditors().hue_ranges_open = *asked.hue_ranges_window;
     if (asked.preset_save && !SaveCurrentGradeAsPreset(state, *asked.preset_save, ColourPanel().notice))
         return JsonText(ErrorReply(ColourPanel().notice));
     if (asked.preset_apply) ApplyColorPresetByName(state, preset, ColourPanel().notice);
@@ -92,17 +95,6 @@ std::string HandleColourPanel(IpcRequest& request, MainLoopState& state, PlayerS
     answer["status"] = "ok";
     answer["cmd"] = "color-panel";
     return JsonText(answer);
-}
-
-// "track" of the grade commands: absent or null A; "A"/"a", "B"/"b", 0 or 1; else -1.
-int32_t GradeTrackOf(const json& body) {
-    if (Absent(body, "track")) return 0;
-    const json& track = body["track"];
-    if (track.is_number_integer()) return track == 0 ? 0 : (track == 1 ? 1 : -1);
-    const std::string t = Text(track);
-    if (t == "A" || t == "a") return 0;
-    if (t == "B" || t == "b") return 1;
-    return -1;
 }
 
 json StagesOffJson(int32_t stages_off) {
@@ -137,4 +129,5 @@ std::string HandleSetStage(IpcRequest& request, MainLoopState&, PlayerServices&,
 void RegisterColourPanelCommand(CommandTable& table) {
     RegisterCommand(table, "color-panel", HandleColourPanel);
     RegisterCommand(table, "set-stage", HandleSetStage);
+    RegisterGradeEditCommands(table);
 }

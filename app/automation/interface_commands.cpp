@@ -171,12 +171,6 @@ std::string IpcDumpThumbnails(IpcRequest& request, MainLoopState&, PlayerService
     return track == 1 ? DumpTrackBThumbnails(output.value_or("")) : DumpTrackAThumbnails(output.value_or(""));
 }
 
-void RegisterMissing(CommandTable& table, const char* name, const char* reason) {
-    RegisterCommand(table, name, [reason](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
-        return CommandRefusal(request.Command(), reason);
-    });
-}
-
 }  // namespace
 
 void RegisterInterfaceCommands(CommandTable& table) {
@@ -190,7 +184,5 @@ void RegisterInterfaceCommands(CommandTable& table) {
     RegisterEditCommand(table);
     RegisterStepsCommands(table);
     RegisterContactSheetCommand(table);
-    RegisterMissing(table, "set-curve", "the grade curve command is not in this build");
-    RegisterMissing(table, "set-hue-range", "the hue range command is not in this build");
     RegisterDictationCommands(table);
 }

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "app/loop/colour_editor_windows.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/colour_presets_live.h"
 #include "app/loop/grade_cuts.h"
@@ -47,6 +48,8 @@ GradeMenuFacts GradeMenuFactsOf(const MainLoopState& state, bool track_b_has_sou
     facts.has_rows = Playlist().size() > 0;
     facts.grade_copied = ColourPanel().clipboard.full;
     facts.preset_names = ColorPresetNames();
+    facts.curves_open = ColourEditors().curves_open;
+    facts.hue_ranges_open = ColourEditors().hue_ranges_open;
     const MainLoopState* live = &state;
     facts.draw_white_balance = [live] {
         if (DrawWhiteBalanceMenu(ShownGrade(*live)) && TargetOf(*live) != GradingTarget::kB) MarkTrackAGradeEdited();

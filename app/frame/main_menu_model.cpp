@@ -375,9 +375,10 @@ void AddGradeItems(const GradeMenuFacts& grade, MenuWriter& w, std::vector<MenuE
     balance.draw_body = grade.draw_white_balance;
     entries.push_back(StagesSubmenu(grade));
     entries.push_back(GradePresetsSubmenu(grade));
-    w.Later("Curves...", -1, "Master and R, G, B curves, on the ACEScct axis (the Curves window)");
-    w.Later("Hue Ranges...", -1,
-            "Hue, saturation and lightness by range of hues, and the global ones (the Hue Ranges window)");
+    w.Checked("Curves...", MenuAction::kToggleCurvesWindow, grade.curves_open).tooltip =
+        "Master and R, G, B curves, on the ACEScct axis (the Curves window)";
+    w.Checked("Hue Ranges...", MenuAction::kToggleHueRangesWindow, grade.hue_ranges_open).tooltip =
+        "Hue, saturation and lightness by range of hues, and the global ones (the Hue Ranges window)";
 }
 
 MenuEntry ChannelsSubmenu(const MainMenuFacts& facts) {

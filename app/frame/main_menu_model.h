@@ -56,6 +56,7 @@ enum class MenuAction : int32_t {
     kCopyGrade, kPasteGrade,
     kApplyColorPreset,  // `index`: the preset in list order
     kSaveColorPreset, kImportColorPresets, kExportColorPresets,
+    kToggleCurvesWindow, kToggleHueRangesWindow,
 };
 
 inline constexpr int32_t kLayerIndexTrackStep = 1 << 16;
@@ -113,6 +114,7 @@ struct GradeMenuFacts {
     bool has_rows = false;
     bool grade_copied = false;
     std::vector<std::string> preset_names;  // the colour presets, in list order
+    bool curves_open = false, hue_ranges_open = false;  // the two editor windows
     // The white-balance and offset fields; null: not offered.
     std::function<void()> draw_white_balance;
 };

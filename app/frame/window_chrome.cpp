@@ -22,6 +22,7 @@
 #include "app/loop/cdl_rows.h"
 #include "app/loop/colour_presets_live.h"
 #include "app/loop/framing_guides_view.h"
+#include "app/loop/colour_editor_windows.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/export_windows.h"
 #include "app/loop/finish_review_flow.h"
@@ -258,6 +259,10 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
             break;
         case MenuAction::kToggleInspector: ColourPanel().inspector_shown = !ColourPanel().inspector_shown; break;
         case MenuAction::kToggleBeforeAfter: ColourPanel().before_after = !ColourPanel().before_after; break;
+        case MenuAction::kToggleCurvesWindow: ColourEditors().curves_open = !ColourEditors().curves_open; break;
+        case MenuAction::kToggleHueRangesWindow:
+            ColourEditors().hue_ranges_open = !ColourEditors().hue_ranges_open;
+            break;
         case MenuAction::kLoadCdl: AskCdlFile(); break;
         case MenuAction::kToggleRowCdl: ToggleRowCdl(); break;
         case MenuAction::kRemoveCdl: RemoveCdlOfTargetRows(); break;

@@ -15,6 +15,7 @@
 #include "app/loop/cache_inspector_tab.h"
 #include "app/loop/window_layout.h"
 #include "app/loop/cdl_rows.h"
+#include "app/loop/colour_editor_windows.h"
 #include "app/loop/colour_presets_live.h"
 #include "app/loop/grade_cuts.h"
 #include "app/loop/player_loop.h"
@@ -26,6 +27,7 @@
 #include "colour/scopes/auto_levels.h"
 #include "colour/scopes/level_pickers.h"
 #include "media/gpu/read_frame_pixel.h"
+#include "media/readers/picture_attributes_aspect.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_loading.h"
 #include "playlist/playlist_manager.h"
@@ -120,6 +122,8 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     m.channel_a = MainViewerDrawState().grade_a.mask;
     m.channel_b = TrackBHasSource() ? MainViewerDrawState().grade_b.mask : m.channel_a;
     m.picker = live.picker;
+    m.par_index = PixelAspectMode();
+    m.custom_par = CustomPixelAspect();
     m.picker_refusal = CurrentPickerRefusal(state);
     m.auto_refusal = CurrentAutoRefusal(state);
     m.notice = live.notice;
@@ -150,6 +154,14 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
         UpdateProbeHost(kProbeHostPanel, list, box, kind, results, scale);
     };
     m.scope_ui = true;
+    PlayerLoop* host = &loop;
+    m.draw_curves_editor = [host, scale](float width) {
+        const float plot = width / scale - 12.0f;
+        DrawCurvesPanel(*host, ColourEditors().curves_tab, plot, plot * 260.0f / 394.0f, false);
+    };
+    m.draw_hue_ranges_editor = [host](float width) {
+        DrawHueRangesPanel(*host, ColourEditors().hue_tab, width, false, false);
+    };
     const ColorPanelScopesState block = LoadColorPanelScopes();
     m.scopes_folded = ScopesBlockFolded(block, InterfaceState().scopes.open);
     m.scope_height = ScopeBoxHeight(block.height, scale, panel_height);
@@ -192,6 +204,11 @@ void ApplyScopeBlock(const ColorPanelOutput& out, const MainLoopState& state, fl
     NoteScopesBlockDrawn(metrics);
 }
 
+void ApplyPixelAspect(const ColorPanelOutput& out) {
+    if (out.custom_par_changed) SetCustomPixelAspect(out.custom_par);
+    if (out.par_index >= 0 && out.par_index <= 5) SetPixelAspectMode(out.par_index);
+}
+
 void ApplyChannel(const ColorPanelOutput& out, const MainLoopState& state) {
     if (out.channel < 0) return;
     if (!out.channel_alt) {
@@ -207,7 +224,7 @@ void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {
     if (!out.edits.empty()) {
         WriteTargets(target, [&](GradingParams& grade) { ApplyGradeParamEdits(grade, out.edits); });
         for (const GradeParamEdit& edit : out.edits)
-            if (edit.id == kParamDisplaySpace || edit.id == kParamInputSpace) SaveSettings(state);
+            if (edit.id == kParamDisplaySpace || edit.id == kParamInputSpace) ColourPanel().space_save.Ask(ImGui::GetTime());
     }
     if (out.reset_grade) PressCommand(kResetAllGradingCommand);
     if (out.target_choice >= 0) ChooseEditTrack(state, out.target_choice, TrackBHasSource());
@@ -225,6 +242,7 @@ void ApplyOutput(const ColorPanelOutput& out, PlayerLoop& loop, float panel_heig
     MainLoopState& state = loop.state;
     ApplyStages(out, state);
     ApplyChannel(out, state);
+    ApplyPixelAspect(out);
     ApplyScopeBlock(out, state, panel_height);
     if (out.picker >= 0) {
         std::string refusal;
@@ -293,6 +311,8 @@ namespace {
 void DrawColorPanelView(PlayerLoop& loop, float panel_height) {
     ColorPanelModel model = ModelOf(loop, panel_height);
     model.draw_scope = nullptr;
+    model.draw_curves_editor = nullptr;
+    model.draw_hue_ranges_editor = nullptr;
     model.scopes_folded = true;
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     ImGui::TextWrapped("Grading applies in the first Inspector & Tools shown; this one follows it.");
@@ -326,6 +346,10 @@ bool DrawColorPanelTab(PlayerLoop& loop) {
     live.last_frame = ImGui::GetFrameCount();
     ApplyOutput(out, loop, panel_height);
     return true;
+}
+
+void TickColourPanelSave(const MainLoopState& state) {
+    if (ColourPanel().space_save.TakeDue(ImGui::GetTime())) SaveSettings(state);
 }
 
 bool ColorPanelOwnsApplying(int32_t applied_frame, int32_t frame) { return applied_frame != frame; }
@@ -464,6 +488,8 @@ json ColorPanelStateJson(const MainLoopState& state) {
             {"presets", ColorPresetNames()},
             {"presets_folder", ColorPresetsFolder()},
             {"save_preset_open", SavePresetDialogOpen()},
+            {"curves", CurvesWindowStateJson()},
+            {"hue_ranges", HueRangesWindowStateJson()},
             {"levels", {{"in_black", grade.in_black}, {"in_white", grade.in_white}, {"in_gamma", grade.in_gamma},
                         {"stage_on", (grade.stages_off & kStageLevels) == 0}}},
             {"rgb_gain", json::array({grade.rgb[0], grade.rgb[1], grade.rgb[2]})},

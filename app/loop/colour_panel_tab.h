@@ -16,6 +16,20 @@
 struct PlayerLoop;
 struct MainLoopState;
 
+// A settings save asked for again and again (a wheel turning through the
+// colour spaces) runs once, a quiet half second after the last ask.
+struct DelayedSettingsSave {
+    static constexpr double kQuiet = 0.5;
+    double due = -1.0;  // below 0: nothing waits
+    void Ask(double now) { due = now + kQuiet; }
+    // True once when the quiet time has passed; the save is then the caller's.
+    bool TakeDue(double now) {
+        if (due < 0.0 || now < due) return false;
+        due = -1.0;
+        return true;
+    }
+};
+
 struct ColourPanelLive {
     bool inspector_shown = false;  // Window > Inspector & Tools
     bool before_after = false;     // the grade is cut on screen
@@ -24,6 +38,7 @@ struct ColourPanelLive {
     GradeClipboard clipboard;
     float scope_drag_start = 0.0f;
     bool scope_drag_marked = false;
+    DelayedSettingsSave space_save;  // input and display space edits
     ColorPanelOutput last_output;
     int32_t last_frame = -1000;
     // The pipette's last reading over the picture.
@@ -55,6 +70,9 @@ void DrawInspectorContent(PlayerLoop& loop, bool original);
 void HandlePickerInViewer(PlayerLoop& loop, bool viewer_hovered);
 // With the colour picker tool over the picture: the values under the pointer.
 void ShowPipetteReadout(PlayerLoop& loop, bool viewer_hovered);
+
+// Once a frame: saves the settings when a space edit's quiet time is over.
+void TickColourPanelSave(const MainLoopState& state);
 
 // Runs auto levels on the target's grade(s); the message becomes the notice.
 bool RunAutoLevels(const MainLoopState& state);

@@ -82,6 +82,7 @@
 #include "app/loop/cdl_rows.h"
 #include "viewer/viewer_draw_cdl_refresh.h"
 #include "app/loop/colour_panel_tab.h"
+#include "app/loop/colour_editor_windows.h"
 #include "app/loop/colour_presets_live.h"
 #include "app/loop/compare_commands.h"
 #include "app/loop/track_b_keeping.h"
@@ -1309,6 +1310,8 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawScopesWindow({state.current_frame, PresentationModeOn(), Playlist().size() == 0, state.ui_scale});
     DrawConsole(loop);
     DrawColorPresetWindows(loop.state);
+    DrawColourEditorWindows(loop);
+    TickColourPanelSave(loop.state);
     RunFirstLaunchWelcome(loop.state.ui_scale, loop.state.current_frame, loop.owner.facts.automation_port_given);
     DrawNativeDialogVeil();
     RunSessionAfterPanels(loop);

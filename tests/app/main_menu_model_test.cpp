@@ -55,8 +55,16 @@ TEST(MainMenuModelTest, SevenMenusInOrderWithoutDeadClicks) {
         ExpectLaterEntriesSaySo(menu.entries, later);
     }
     EXPECT_GT(later, 0);
-    EXPECT_EQ(Find(menus, "Color", "Curves...")->tooltip,
-              "Master and R, G, B curves, on the ACEScct axis (the Curves window). Not in this build yet.");
+    // The editor windows open from the Color menu, checked while open.
+    const MenuEntry* curves = Find(menus, "Color", "Curves...");
+    EXPECT_TRUE(curves->enabled);
+    EXPECT_EQ(curves->tooltip, "Master and R, G, B curves, on the ACEScct axis (the Curves window)");
+    EXPECT_FALSE(curves->checked);
+    facts.grade.hue_ranges_open = true;
+    const std::vector<MenuColumn> open_menus = BuildMainMenus(facts);
+    const MenuEntry* hue = Find(open_menus, "Color", "Hue Ranges...");
+    EXPECT_TRUE(hue->checked);
+    EXPECT_EQ(hue->action, MenuAction::kToggleHueRangesWindow);
     EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "View", "Playback", "Color", "Window", "Help"}));
     EXPECT_TRUE(Find(menus, "File", "Export Frames / Movie...")->enabled);
     EXPECT_TRUE(Find(menus, "File", "Export Notes as PDF...")->enabled);

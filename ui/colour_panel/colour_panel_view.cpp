@@ -1,6 +1,7 @@
 #include "ui/colour_panel/colour_panel_view.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -184,6 +185,58 @@ void DrawHeader(ColorPanelOutput& out, const ColorPanelModel& m, float left, flo
     ImGui::SetCursorScreenPos(ImVec2(left, rule_y + z.Px(8)));
 }
 
+constexpr const char* kParLabels[6] = {"Auto", "1.0 (Square)", "1.33 (Anamorphic)", "1.5", "2.0", "Custom"};
+
+// The pixel-aspect combo (and the custom value beside it) at the right of the
+// channel row, centred on the pill's height.
+void DrawPixelAspect(ColorPanelOutput& out, const ColorPanelModel& m, float row_top, float row_h, float pill_right,
+                     float right, const Sizes& z) {
+    const int32_t current = std::clamp(m.par_index, 0, 5);
+    const bool custom = current == 5;
+    const float combo_w =
+        std::clamp(right - pill_right - z.Px(8) - (custom ? z.Px(70) : 0.0f), z.Px(84), z.Px(150));
+    const float y = std::round(row_top + (row_h - ImGui::GetFrameHeight()) / 2.0f);
+    const float combo_x = right - combo_w;
+    float leftmost = combo_x;
+    if (custom) {
+        leftmost = combo_x - z.Px(6) - z.Px(64);
+        ImGui::SetCursorScreenPos(ImVec2(leftmost, y));
+        ImGui::SetNextItemWidth(z.Px(64));
+        float value = m.custom_par;
+        ImGui::DragFloat("##custom_par", &value, 0.01f, 0.1f, 10.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+        WheelAdjustHovered(&value, 0.01f, 0.1f, 10.0f);
+        Keep(out, "custom_par", LastItem());
+        Hint(out, "Custom pixel aspect (0.1 to 10)");
+        if (value != m.custom_par) {
+            out.custom_par_changed = true;
+            out.custom_par = value;
+        }
+    }
+    ImGui::SetCursorScreenPos(ImVec2(combo_x, y));
+    ImGui::SetNextItemWidth(combo_w);
+    if (ImGui::BeginCombo("##par", kParLabels[current])) {
+        for (int32_t i = 0; i < 6; ++i)
+            if (ImGui::Selectable(kParLabels[i], i == current) && i != current) out.par_index = i;
+        ImGui::EndCombo();
+    }
+    Keep(out, "par", LastItem());
+    if (ImGui::IsItemHovered()) ImGui::SetItemUsingMouseWheel();  // the panel does not scroll under it
+    if (ImGui::IsItemHovered() && ImGui::GetIO().MouseWheel != 0.0f) {
+        // A notch up goes to the entry above.
+        const int32_t next = std::clamp(current - static_cast<int32_t>(ImGui::GetIO().MouseWheel), 0, 5);
+        if (next != current) out.par_index = next;
+    }
+    Hint(out, "Pixel Aspect Ratio");
+    const float label_w = LabelWidth("Pixel aspect", 0.9f);
+    const float label_x = leftmost - z.Px(8) - label_w;
+    if (label_x >= pill_right + z.Px(8)) {
+        const float font = ImGui::GetFontSize() * 0.9f;
+        ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), font,
+                                            ImVec2(std::round(label_x), std::round(row_top + (row_h - font) / 2.0f)),
+                                            Slot(kThemeSecondaryText), "Pixel aspect");
+    }
+}
+
 void DrawChannelRow(ColorPanelOutput& out, const ColorPanelModel& m, float left, float width, const Sizes& z) {
     const ImVec2 top = ImGui::GetCursorScreenPos();
     const float pad = z.Px(2), h = z.Px(24);
@@ -213,6 +266,7 @@ void DrawChannelRow(ColorPanelOutput& out, const ColorPanelModel& m, float left,
                       "\nClick: both tracks \xC2\xB7 Alt+Click: the active track");
         x += w + pad;
     }
+    DrawPixelAspect(out, m, top.y, pill_b.y - top.y, pill_b.x, left + width, z);
     float below = pill_b.y;
     if (m.channel_a != m.channel_b) {
         const std::string note = std::string("A: ") + (kChannelCommands[std::clamp(m.channel_a, 0, 5)] + 9) + " | B: " +
@@ -420,6 +474,13 @@ void DrawGradeControls(ColorPanelOutput& out, const ColorPanelModel& m, float le
     ImGui::Dummy(ImVec2(0.0f, z.Px(6)));
     SectionTitle("Basic Adjustments");
     DrawBasicAdjustments(out, field);
+    for (const auto& [title, draw] : {std::pair{"Curves", &m.draw_curves_editor},
+                                      std::pair{"Hue Ranges", &m.draw_hue_ranges_editor}}) {
+        if (!*draw) continue;
+        ImGui::Dummy(ImVec2(0.0f, z.Px(6)));
+        SectionTitle(title);
+        (*draw)(width);
+    }
     if (!m.cdl_note.empty()) {
         ImGui::Dummy(ImVec2(0.0f, z.Px(6)));
         if (m.shot_cdl_present) {

@@ -37,6 +37,8 @@ struct ColorPanelModel {
     std::vector<std::string> preset_names;  // the colour presets, in list order
     int32_t channel_a = 0, channel_b = 0;
     int32_t picker = -1;  // -1 none, 0 black, 1 grey, 2 white
+    int32_t par_index = 0;    // pixel aspect: 0 Auto, 1 square, 2 1.33, 3 1.5, 4 2.0, 5 custom
+    float custom_par = 1.0f;  // the custom pixel aspect
     std::string picker_refusal, auto_refusal;
     std::string notice;
     std::string cdl_note;  // the row on screen's CDL line; empty: no CDL line
@@ -50,6 +52,10 @@ struct ColorPanelModel {
     float scope_height = 0.0f;   // pixels
     bool scopes_folded = false;
     float* scope_drag_start = nullptr;  // kept by the host across frames of a drag
+    // The curves and hue-range editors of the target's grade, drawn at the
+    // cursor in the given width; they write the live grades themselves. Null:
+    // not drawn here.
+    std::function<void(float)> draw_curves_editor, draw_hue_ranges_editor;
     // A control's own tooltip in place of its default; empty keeps the default.
     std::array<std::string, kGradeTooltipCount> tooltip_overrides;
 };
@@ -68,6 +74,9 @@ struct ColorPanelOutput {
     bool save_preset = false, import_presets = false, export_presets = false;
     int32_t channel = -1;
     bool channel_alt = false;
+    int32_t par_index = -1;  // the pixel aspect chosen
+    bool custom_par_changed = false;
+    float custom_par = 1.0f;
     int32_t scope_index = -1;
     int32_t picker = -1;
     bool auto_levels = false;

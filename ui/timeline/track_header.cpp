@@ -28,7 +28,7 @@ struct HeaderScale {
     float R(float n) const { return std::round(n * s); }
 };
 
-TrackHeaderRect HeaderLastItemRect() {
+TrackHeaderRect TrackHeaderItemRect() {
     const ImVec2 a = ImGui::GetItemRectMin();
     const ImVec2 b = ImGui::GetItemRectMax();
     return {a.x, a.y, b.x, b.y};
@@ -89,7 +89,7 @@ void DrawTag(const TrackHeaderModel& model, const HeaderScale& scale, float x, f
     const float y = std::round((row_height - h) / 2.0f + ty);
     ImGui::SetCursorScreenPos(ImVec2(x, y));
     out.tag_clicked = ImGui::InvisibleButton(model.track == 1 ? "##sel_B" : "##sel_A", ImVec2(w, std::max(h, 1.0f)));
-    out.tag = HeaderLastItemRect();
+    out.tag = TrackHeaderItemRect();
     Tooltip("Click: grade this track in the Color panel");
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h),
@@ -109,7 +109,7 @@ void DrawExpand(const TrackHeaderModel& model, const HeaderScale& scale, float x
     const float w = scale.R(20.0f);
     out.expand_clicked =
         ImGui::InvisibleButton(model.track == 1 ? "##expand_B" : "##expand_A", ImVec2(w, std::max(row_height, 1.0f)));
-    out.expand = HeaderLastItemRect();
+    out.expand = TrackHeaderItemRect();
     Tooltip(model.expanded ? "Collapse Track" : "Expand Track");
     const uint32_t ink = ThemeColorU32(ImGui::IsItemHovered() ? kThemeText : kThemeDimText);
     const float cx = x + w / 2.0f;
@@ -149,7 +149,7 @@ int32_t HeaderCombo(const char* id, const char* tooltip, const std::vector<std::
     }
     DrawHeaderChevron(corner.x, corner.y, width, scale);
     ImGui::EndDisabled();
-    rect = HeaderLastItemRect();
+    rect = TrackHeaderItemRect();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) SetTooltipInMainViewport("%s", tooltip);
     return pick;
 }
@@ -180,12 +180,12 @@ void DrawControlsRow(const TrackHeaderModel& model, const TrackHeaderHooks& hook
         out.hear_clicked = HeaderIcon((std::string("##vol_") + letter).c_str(), TrackHeaderIcon::Sound, hooks,
                                       scale.R(24.0f), model.hear_on, scale);
         out.hear_ctrl = out.hear_clicked && ImGui::GetIO().KeyCtrl;
-        out.hear = HeaderLastItemRect();
+        out.hear = TrackHeaderItemRect();
         Tooltip("Solo this track (the other one is muted). Ctrl+Click to hear both.");
         ImGui::SetCursorScreenPos(ImVec2(out.hear->x1 + scale.R(6.0f), y));
         out.equalizer_clicked = HeaderIcon((std::string("##wave_") + letter).c_str(), TrackHeaderIcon::Wave, hooks,
                                            scale.R(24.0f), model.equalizer_on, scale);
-        out.equalizer = HeaderLastItemRect();
+        out.equalizer = TrackHeaderItemRect();
         Tooltip("Show/Hide equalizer");
     }
     ImGui::PopStyleVar(3);
@@ -194,7 +194,7 @@ void DrawControlsRow(const TrackHeaderModel& model, const TrackHeaderHooks& hook
 bool Chip(const char* id, const char* label, bool on, const HeaderScale& scale, const IconPainter& icon,
           float icon_size, std::optional<TrackHeaderRect>& rect, const char* tooltip) {
     const bool pressed = DrawOptionToggle(id, label, ImVec2(0.0f, scale.R(22.0f)), on, scale.s, icon, icon ? icon_size : 0.0f);
-    rect = HeaderLastItemRect();
+    rect = TrackHeaderItemRect();
     Tooltip(tooltip);
     return pressed;
 }
@@ -227,12 +227,12 @@ int32_t PickFromMenu(const char* title, const std::vector<std::string>& labels, 
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float wide = ImGui::GetContentRegionAvail().x;
     if (!ImGui::BeginMenu(title, enabled)) {
-        out.items.emplace_back(title, HeaderLastItemRect());
+        out.items.emplace_back(title, TrackHeaderItemRect());
         return pick;
     }
     for (size_t i = 0; i < labels.size(); ++i) {
         if (ImGui::MenuItem(labels[i].c_str(), nullptr, static_cast<int32_t>(i) == current)) pick = static_cast<int32_t>(i);
-        out.items.emplace_back(std::string(title) + "/" + labels[i], HeaderLastItemRect());
+        out.items.emplace_back(std::string(title) + "/" + labels[i], TrackHeaderItemRect());
     }
     ImGui::EndMenu();
     const float bottom = ImGui::GetCursorScreenPos().y - ImGui::GetStyle().ItemSpacing.y;
@@ -260,23 +260,23 @@ void DrawMoreMenu(const TrackHeaderModel& model, TrackHeaderOut& out) {
                     out.hear_clicked = true;
                     out.hear_ctrl = ImGui::GetIO().KeyCtrl;
                 }
-                out.items.emplace_back("Solo", HeaderLastItemRect());
+                out.items.emplace_back("Solo", TrackHeaderItemRect());
                 break;
             case TrackHeaderItem::Equalizer:
                 if (ImGui::MenuItem("Equalizer", nullptr, model.equalizer_on)) out.equalizer_clicked = true;
-                out.items.emplace_back("Equalizer", HeaderLastItemRect());
+                out.items.emplace_back("Equalizer", TrackHeaderItemRect());
                 break;
             case TrackHeaderItem::Pin:
                 if (ImGui::MenuItem("Pin", nullptr, model.pinned)) out.pin_clicked = true;
-                out.items.emplace_back("Pin", HeaderLastItemRect());
+                out.items.emplace_back("Pin", TrackHeaderItemRect());
                 break;
             case TrackHeaderItem::Replace:
                 if (ImGui::MenuItem("Replace...")) out.replace_clicked = true;
-                out.items.emplace_back("Replace...", HeaderLastItemRect());
+                out.items.emplace_back("Replace...", TrackHeaderItemRect());
                 break;
             case TrackHeaderItem::Clear:
                 if (ImGui::MenuItem("Clear")) out.clear_clicked = true;
-                out.items.emplace_back("Clear", HeaderLastItemRect());
+                out.items.emplace_back("Clear", TrackHeaderItemRect());
                 break;
         }
     }
@@ -372,7 +372,7 @@ TrackHeaderOut DrawTrackHeader(const TrackHeaderModel& model, const TrackHeaderH
     const float e = std::min(A, scale.R(24.0f));
     ImGui::SetCursorScreenPos(ImVec2(x0 + scale.R(12.0f), ty));
     out.eye_clicked = HeaderIcon((std::string("##eye_") + letter).c_str(), TrackHeaderIcon::Eye, hooks, e, model.eye_on, scale);
-    out.eye = HeaderLastItemRect();
+    out.eye = TrackHeaderItemRect();
     Tooltip("Hide/Show video and audio");
     DrawTag(model, scale, x0 + scale.R(12.0f) + e + scale.R(8.0f), ty, A, out);
 
@@ -385,7 +385,7 @@ TrackHeaderOut DrawTrackHeader(const TrackHeaderModel& model, const TrackHeaderH
         if (ImGui::InvisibleButton((std::string("##header_more_") + letter).c_str(),
                                    ImVec2(scale.R(24.0f), std::max(e, 1.0f))))
             ImGui::OpenPopup("##TrackHeaderMore");
-        out.more = HeaderLastItemRect();
+        out.more = TrackHeaderItemRect();
         const bool hovered = ImGui::IsItemHovered();
         if (hovered) draw->AddRectFilled(ImVec2(out.more->x0, out.more->y0), ImVec2(out.more->x1, out.more->y1),
                                          ThemeColorU32(kThemeHoveredBackground), scale.R(7.0f));

@@ -131,4 +131,26 @@ TEST_F(ColourPanelView, DisabledControlsGiveNothingAndFoldedScopesNoBox) {
     EXPECT_TRUE(Press(model, "scope_open_in_window").scope_window_pressed);
 }
 
+// The pixel-aspect combo: a wheel notch down goes to the next entry and
+// stops at "Custom"; with "Custom" its value field stands beside it.
+TEST_F(ColourPanelView, PixelAspectComboStepsWithTheWheelAndStopsAtCustom) {
+    ColorPanelModel model;
+    model.has_rows = true;
+    model.par_index = 4;
+    ScopeRect combo{};
+    for (const auto& [item, rect] : Draw(model).rectangles)
+        if (item == "par") combo = rect;
+    ASSERT_GT(combo.x1, combo.x0);
+    const ImVec2 over((combo.x0 + combo.x1) / 2, (combo.y0 + combo.y1) / 2);
+    frames_.Io().MouseWheel = -1.0f;
+    EXPECT_EQ(Draw(model, over).par_index, 5);
+    model.par_index = 5;
+    frames_.Io().MouseWheel = -1.0f;
+    const ColorPanelOutput at_custom = Draw(model, over);
+    EXPECT_EQ(at_custom.par_index, -1);
+    EXPECT_TRUE(Has(at_custom, "custom_par"));
+    frames_.Io().MouseWheel = 1.0f;
+    EXPECT_EQ(Draw(model, over).par_index, 4);
+}
+
 }  // namespace

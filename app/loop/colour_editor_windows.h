@@ -1,0 +1,47 @@
+#pragma once
+// The curves and hue-range editors as the player hosts them: inside the
+// colour panel's tab and in the floating "Curves" and "Hue Ranges" windows,
+// each place with its own editor state, all writing the live grade(s) the
+// grading target names. Also their state reports. Main thread only.
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+
+#include "colour/curves_histogram.h"
+#include "model/frame_data.h"
+#include "ui/colour_panel/curves_editor.h"
+#include "ui/colour_panel/hue_ranges_editor.h"
+
+struct PlayerLoop;
+struct GradingParams;
+
+struct ColourEditorsLive {
+    bool curves_open = false, hue_ranges_open = false;
+    CurvesEditorState curves_tab, curves_window;
+    HueRangesEditorState hue_tab, hue_window;
+    // The window editors' last outcome and the interface frame it was drawn in.
+    CurvesEditorResult curves_drawn;
+    int32_t curves_frame = -1000, curves_hover_frame = -1000;
+    CurvesHistogram histogram;  // measured while the Curves window shows
+    double histogram_time = -1.0;
+    HueRangesEditorResult hue_drawn;
+    int32_t hue_frame = -1000;
+};
+ColourEditorsLive& ColourEditors();
+
+// Copies `curves` into A's grade (target 0), B's (1) or both (2).
+void SetTargetCurves(GradingParams& a, GradingParams& b, int32_t target, const GradeCurves& curves);
+
+// The editors at the cursor; `in_window` for the floating windows' editors.
+void DrawCurvesPanel(PlayerLoop& loop, CurvesEditorState& state, float width, float height, bool in_window);
+void DrawHueRangesPanel(PlayerLoop& loop, HueRangesEditorState& state, float width, bool show_global_hue_saturation,
+                        bool in_window);
+// Measures `frame` for the curves at most every 0.2 s while the Curves
+// window is shown; `grade` gives the values as they enter the curves.
+void UpdateCurvesHistogram(const FrameDataPtr& frame, const GradingParams& grade);
+// Once a frame: the two floating windows while they are open.
+void DrawColourEditorWindows(PlayerLoop& loop);
+
+// "curves" and "hue_ranges" of the colour panel's report.
+nlohmann::json CurvesWindowStateJson();
+nlohmann::json HueRangesWindowStateJson();
