@@ -76,7 +76,7 @@ DictationStripState ReadDictationStripState(bool active) {
     state.prompt = MissingModelsPrompt();
     state.partial_bytes = state.prompt.empty() ? 0 : PartialDownloadBytes();
     if (fetch.state == 3 || fetch.state == 4) state.download_message = fetch.message;
-    state.push_to_talk_label = ShortcutLabelOrEmpty(104);
+    state.push_to_talk_label = ShortcutLabelForLevel(104);
     return state;
 }
 

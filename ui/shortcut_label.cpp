@@ -59,7 +59,7 @@ std::string PaintOverJumpShortcutText() {
 
 std::string ShortcutSuffix(int32_t command) { return " [" + ShortcutLabelForCommand(command) + "]"; }
 
-std::string ShortcutLabelOrEmpty(int32_t command) {
+std::string ShortcutLabelForLevel(int32_t command) {
     const KeyBinding primary = BindingOf(PrimaryKeymap(), command);
     const KeyBinding secondary = BindingOf(SecondaryKeymap(), command);
     if (primary.key == 0 && secondary.key == 0) return {};
@@ -84,7 +84,7 @@ ReviewKeys ReviewKeysHint() {
         const int32_t command = 91 + i;
         const KeyBinding primary = BindingOf(PrimaryKeymap(), command);
         const KeyBinding secondary = BindingOf(SecondaryKeymap(), command);
-        keys.full[i] = ShortcutLabelOrEmpty(command);
+        keys.full[i] = ShortcutLabelForLevel(command);
         const KeyBinding& shown = primary.key != 0 ? primary : secondary;
         const std::string short_text =
             shown.key != 0 ? FormatShortcut(shown, KeyboardLayoutTable(), ShortcutModifierNames()) : "Unbound";

@@ -45,7 +45,7 @@ std::string PaintOverJumpShortcutText();
 std::string ShortcutSuffix(int32_t command);
 
 // The same text, but empty (not "Unbound") when neither chord is bound.
-std::string ShortcutLabelOrEmpty(int32_t command);
+std::string ShortcutLabelForLevel(int32_t command);
 
 // The command's name + " [" + its chords + "]".
 std::string CommandNameWithShortcut(int32_t command);

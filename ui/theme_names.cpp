@@ -82,3 +82,25 @@ std::string ThemeButtonLabel(int32_t requested, int32_t applied) {
     if (requested == kThemeSystem) return "System";
     return ThemeDisplayName(applied);
 }
+
+namespace {
+const char* LevelName(int32_t level) { return level == 0 ? "Essential" : "Complete"; }
+}  // namespace
+
+std::string ChooserLabel(int32_t level, int32_t requested, int32_t applied, int32_t form) {
+    if (form == 2) return {};
+    if (form == 1) return ThemeButtonLabel(requested, applied);
+    return std::string(LevelName(level)) + " \u00b7 " + ThemeButtonLabel(requested, applied);
+}
+
+std::string ChooserTooltip(int32_t level, int32_t requested, int32_t applied, const std::string& toggle_shortcut) {
+    std::string text = std::string("Interface: ") + LevelName(level) + "\nTheme: " + ThemeButtonLabel(requested, applied);
+    if (requested == kThemeSystem) {
+        text += std::string(" (") + ThemeDisplayName(applied) +
+                (applied == kThemeLight ? ", as the system is set to light)"
+                                        : ", as the system is set to dark or says nothing)");
+    }
+    text += "\nClick to choose the interface and the theme (also in View > Interface and View > Theme).";
+    if (!toggle_shortcut.empty()) text += "\nToggle Essential / Complete: " + toggle_shortcut;
+    return text;
+}

@@ -39,3 +39,11 @@ ThemeChoiceResult ParseThemeChoice(std::string_view text);
 // The appearance chooser's label: "System" while system is requested,
 // otherwise the display name of the applied theme.
 std::string ThemeButtonLabel(int32_t requested, int32_t applied);
+
+// The chooser's label for a form: 0 "Complete · Dark" (level and theme),
+// 1 the theme only, 2 nothing (the icon alone). Level 0 is Essential.
+std::string ChooserLabel(int32_t level, int32_t requested, int32_t applied, int32_t form);
+// The chooser's tooltip: the level, the theme (saying what the system is set
+// to while system is requested), how to choose, and the level toggle's
+// shortcut when it has one.
+std::string ChooserTooltip(int32_t level, int32_t requested, int32_t applied, const std::string& toggle_shortcut);

@@ -260,6 +260,13 @@ void AddAbsentAreas(json& answer) {
                             {"join", json::object()},   {"people", json::object()}, {"stream_menu", json::object()}};
 }
 
+// The view switch's, the edit layout's and the steps' own reports.
+void AddViewSnapshots(json& answer, const MainLoopState& state, const StatusFigures& figures) {
+    answer["view"] = figures.view_layouts_json.empty() ? json::object() : json::parse(figures.view_layouts_json);
+    answer["edit"] = EditSummaryJson(state.shown_frame_a);
+    answer["steps"] = StepsStateJson(state);
+}
+
 }  // namespace
 
 int RedrawsInLastSecond(const MainLoopState& state, double now) {
@@ -315,13 +322,11 @@ json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& fi
     answer["color_panel"] = {{"drawn", nullptr},
                              {"target", GradingTargetName(GradingTargetOf(state.edit_target, state.edit_both_tracks))}};
     AddAbsentAreas(answer);
-    answer["steps"] = StepsStateJson(state);
-    answer["edit"] = EditSummaryJson(state.shown_frame_a);
+    AddViewSnapshots(answer, state, figures);
     answer["export_ui"] = ExportQueueJson();
     AddVersionBoardAreas(answer);
     if (!figures.ocio_json.empty()) answer["ocio"] = json::parse(figures.ocio_json);
-    for (const auto& [key, text] : {std::pair<const char*, const std::string*>{"view", &figures.view_layouts_json},
-                                    {"window", &figures.window_json},
+    for (const auto& [key, text] : {std::pair<const char*, const std::string*>{"window", &figures.window_json},
                                     {"density_ui", &figures.density_ui_json},
                                     {"session_bar_node", &figures.session_bar_node_json},
                                     {"memory", &figures.memory_json},

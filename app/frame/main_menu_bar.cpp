@@ -75,12 +75,15 @@ AppearanceRect LastItemRect() {
     return {min.x, min.y, max.x, max.y, true};
 }
 
-// The theme button left of the window buttons; returns its left edge. What
-// it drew goes into the appearance button's record.
-float DrawThemeButton(const MainMenuBarModel& model, float width, float bar_height, MainMenuBarOutput& out) {
+// The interface and theme chooser left of the window buttons; returns its
+// left edge. What it drew goes into the appearance button's record; a picked
+// level or theme goes into `out`, which the bar's caller applies together
+// with the level switch's pick.
+float DrawViewModeControlInBar(const MainMenuBarModel& model, float width, float bar_height, MainMenuBarOutput& out) {
     AppearanceButtonState& record = AppearanceButton();
     const float gap = std::round(8.0f * model.scale);
-    const std::string label = ThemeButtonLabel(model.chosen_theme, model.applied_theme);
+    // The theme alone: the bar has no room for the level beside it.
+    const std::string label = ChooserLabel(model.interface_level, model.chosen_theme, model.applied_theme, 1);
     const float control = std::round(std::max(bar_height - 8.0f * model.scale, ImGui::GetFontSize() + 2.0f));
     const float button = ImGui::CalcTextSize(label.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
     const float left = std::round(width - kWindowButtonsReserve - gap - button);
@@ -90,10 +93,8 @@ float DrawThemeButton(const MainMenuBarModel& model, float width, float bar_heig
     if (ImGui::Button((label + "##ThemeModeButton").c_str(), ImVec2(button, control)))
         ImGui::OpenPopup("##ThemeModeMenu");
     ImGui::PopStyleVar();
-    const std::string tooltip = std::string("Interface: ") + (model.interface_level == 0 ? "Essential" : "Complete") +
-                                "\nTheme: " + label +
-                                "\nClick to choose the interface and the theme (also in View > Interface and View > "
-                                "Theme).";
+    const std::string tooltip = ChooserTooltip(model.interface_level, model.chosen_theme, model.applied_theme,
+                                               ShortcutLabelForLevel(kLevelToggleCommand));
     record.label = label;
     record.tooltip = tooltip;
     record.button = LastItemRect();
@@ -232,7 +233,7 @@ MainMenuBarOutput DrawMainMenuBar(const MainMenuBarModel& model) {
     const float width = viewport->Size.x;
     ImGui::PushClipRect(viewport->Pos, ImVec2(viewport->Pos.x + viewport->Size.x, viewport->Pos.y + viewport->Size.y),
                         false);
-    const float theme_left = DrawThemeButton(model, width, height, out);
+    const float theme_left = DrawViewModeControlInBar(model, width, height, out);
     const float level_left = DrawLevelSwitch(model, theme_left, height, out);
     const float title_width = ImGui::CalcTextSize(model.title.c_str()).x;
     const float left_limit = TitleLeftLimit(menus_end, width, TitleBarLayout(), frame, model.scale);

@@ -416,6 +416,13 @@ MenuColumn ColorMenu(const MainMenuFacts& facts) {
     return menu;
 }
 
+// Complete: a check item on the board's shown flag. Essential: the board has
+// no tab of its own, so a plain item that opens a copy on it.
+void DrawVersionBoardMenuItem(const MainMenuFacts& facts, MenuWriter& w) {
+    if (facts.interface_level == 1) w.Checked("Versions###Version Board", MenuAction::kToggleVersionBoard, facts.version_board_shown);
+    else w.Item("Versions###Version Board", MenuAction::kToggleVersionBoard);
+}
+
 MenuColumn WindowMenu(const MainMenuFacts& facts) {
     MenuColumn menu{"Window", {}};
     MenuWriter w(facts, menu.entries);
@@ -428,9 +435,7 @@ MenuColumn WindowMenu(const MainMenuFacts& facts) {
     w.Checked("Timeline", MenuAction::kToggleTimeline, facts.timeline_shown);
     w.Checked("Contact Sheet 2D", MenuAction::kToggleContactSheetWindow, facts.contact_sheet_window_shown);
     w.Checked("Review Session", MenuAction::kToggleReviewSession, facts.review_session_shown);
-    // At the Essential level the board has no tab of its own: the item opens a copy on it.
-    if (facts.interface_level == 1) w.Checked("Versions###Version Board", MenuAction::kToggleVersionBoard, facts.version_board_shown);
-    else w.Item("Versions###Version Board", MenuAction::kToggleVersionBoard);
+    DrawVersionBoardMenuItem(facts, w);
     w.Checked("Session Review", MenuAction::kToggleSessionReview, facts.session_review_shown);
     w.Checked("Chat & Comms", MenuAction::kToggleChat, facts.chat_open);
     w.Checked("Console", MenuAction::kToggleConsole, facts.console_open, kCommandConsole);

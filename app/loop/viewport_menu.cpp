@@ -45,7 +45,7 @@ constexpr const char* kViewportMenuId = "ViewportContextMenu";
 constexpr int32_t kViewportMenuFullScreenCommand = 5;
 constexpr float kRightClickTravel = 5.0f;
 
-std::string KeysOf(int32_t command) { return ShortcutLabelOrEmpty(command); }
+std::string KeysOf(int32_t command) { return ShortcutLabelForLevel(command); }
 
 // Outside full screen Escape does not toggle full screen, so the menu does
 // not offer it.

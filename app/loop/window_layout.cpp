@@ -396,8 +396,9 @@ void RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
     facts.enlarge_allowed = EnlargeAllowed();
     facts.move_allowed = PanelMayFloat(facts.window_name);
     facts.scale = loop.state.ui_scale;
-    if (EnlargeAllowed()) facts.enlarge_shortcut = ShortcutLabelOrEmpty(kCommandEnlargePanel);
-    const PanelMenuChoice choice = DrawPanelMenu(facts);
+    if (EnlargeAllowed()) facts.enlarge_shortcut = ShortcutLabelForLevel(kCommandEnlargePanel);
+    DrawPanelMenuButton(facts);
+    const PanelMenuChoice choice = DrawPanelMenu();
     if (choice.enlarge) TogglePanelEnlargement(facts.window_name, EnlargeAllowed(), false);
     if (choice.move) FloatDockedPanel(facts.window_name);
     if (choice.close) {

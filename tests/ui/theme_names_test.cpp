@@ -73,3 +73,22 @@ TEST(ThemeNames, TheChooserShowsSystemOrTheAppliedTheme) {
     EXPECT_EQ(ThemeButtonLabel(kThemeNeon, kThemeNeon), "Neon");
     EXPECT_EQ(ThemeButtonLabel(kThemeLight, kThemeDark), "Dark");  // applied lags a tick behind
 }
+
+TEST(ThemeNames, ChooserLabelPerForm) {
+    struct Case { int32_t level, requested, applied, form; const char* label; };
+    for (const Case& c : {Case{1, kThemeDark, kThemeDark, 0, "Complete \u00b7 Dark"},
+                          Case{0, kThemeSystem, kThemeLight, 0, "Essential \u00b7 System"},
+                          Case{0, kThemeNeon, kThemeNeon, 1, "Neon"},
+                          Case{1, kThemeNeon, kThemeNeon, 2, ""}})
+        EXPECT_EQ(ChooserLabel(c.level, c.requested, c.applied, c.form), c.label) << c.form;
+}
+
+TEST(ThemeNames, ChooserTooltipTellsTheSystemSettingAndTheToggle) {
+    const std::string how = "\nClick to choose the interface and the theme (also in View > Interface and View > Theme).";
+    EXPECT_EQ(ChooserTooltip(0, kThemeDark, kThemeDark, ""), "Interface: Essential\nTheme: Dark" + how);
+    EXPECT_EQ(ChooserTooltip(1, kThemeSystem, kThemeLight, "F9"),
+              "Interface: Complete\nTheme: System (Light, as the system is set to light)" + how +
+                  "\nToggle Essential / Complete: F9");
+    EXPECT_EQ(ChooserTooltip(1, kThemeSystem, kThemeDark, ""),
+              "Interface: Complete\nTheme: System (Dark, as the system is set to dark or says nothing)" + how);
+}

@@ -315,7 +315,7 @@ bool PlaceDockedPanel(const char* window) {
             bring_up = true;
         }
     }
-    return PlaceEnlargedPanel(window) || bring_up;
+    return ReapplyPanelEnlargement(window) || bring_up;
 }
 
 std::optional<PanelRect> DockedPanelRect(const std::string& window) {

@@ -36,6 +36,12 @@ struct ChipRecord {
     bool enlarge = false;
     bool enlarged = false;
     bool menu_open = false;
+    // What the menu needs from the placement in the same frame.
+    ImGuiID popup = 0;
+    float scale = 1.0f;
+    bool lit = false;
+    bool placed_now = false;  // by the latest placement call, for the menu drawn right after it
+    std::string enlarge_shortcut;
 };
 
 ChipRecord& LastChip() {
@@ -79,27 +85,27 @@ std::string PanelMenuTooltip(int32_t entry, bool enlarged, const std::string& sh
     }
 }
 
-PanelMenuChoice DrawPanelMenu(const PanelMenuChipFacts& facts) {
-    PanelMenuChoice choice;
+void DrawPanelMenuButton(const PanelMenuChipFacts& facts) {
+    ChipRecord& chip = LastChip();
+    chip.placed_now = false;
     ImGuiWindow* window = ImGui::GetCurrentWindow();
-    if (window == nullptr || window->SkipItems || facts.window_name == nullptr || facts.side < 1.0f) return choice;
+    if (window == nullptr || window->SkipItems || facts.window_name == nullptr || facts.side < 1.0f) return;
     const ImGuiID popup = window->GetID("##PanelMenu");
     const ImGuiID button = window->GetID("##PanelMenuButton");
     const bool open = ImGui::IsPopupOpen(popup, ImGuiPopupFlags_None);
     const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
-    if (!hovered && !open && ImGui::GetActiveID() != button) return choice;
+    if (!hovered && !open && ImGui::GetActiveID() != button) return;
     const bool enlarged = Enlargement().enlarged == facts.window_name;
     const ImRect box(facts.left, facts.top, facts.left + facts.side, facts.top + facts.side);
-    ImGui::PushClipRect(window->Rect().Min, window->Rect().Max, false);
     bool over = false, held = false;
+    // The chip sits in the header, outside the content's clip rectangle.
+    ImGui::PushClipRect(window->Rect().Min, window->Rect().Max, false);
     const bool pressed = ImGui::ItemAdd(box, button) &&
                          ImGui::ButtonBehavior(box, button, &over, &held, ImGuiButtonFlags_FlattenChildren);
-    DrawChip(*window->DrawList, box, over || open, facts.scale);
     ImGui::PopClipRect();
     if (pressed) ImGui::OpenPopupEx(popup, ImGuiPopupFlags_None);
     if (over && !open) ImGui::SetTooltip("Panel menu");
 
-    ChipRecord& chip = LastChip();
     chip.window = facts.window_name;
     chip.name = VisibleLabel(ShortPanelLabel(facts.window_name, true).c_str());
     chip.frame = ImGui::GetFrameCount();
@@ -108,22 +114,39 @@ PanelMenuChoice DrawPanelMenu(const PanelMenuChipFacts& facts) {
     chip.enlarge = facts.enlarge_allowed || enlarged;
     chip.enlarged = enlarged;
     chip.menu_open = open;
+    chip.popup = popup;
+    chip.scale = facts.scale;
+    chip.lit = over || open;
+    chip.placed_now = true;
+    chip.enlarge_shortcut = facts.enlarge_shortcut;
+}
 
-    ImGui::SetNextWindowPos(ImVec2(box.Max.x, box.Max.y + ChipPx(2.0f, facts.scale)), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
-    if (ImGui::BeginPopupEx(popup, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings |
-                                       ImGuiWindowFlags_AlwaysAutoResize)) {
+PanelMenuChoice DrawPanelMenu() {
+    PanelMenuChoice choice;
+    ChipRecord& chip = LastChip();
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window == nullptr || !chip.placed_now || chip.frame != ImGui::GetFrameCount()) return choice;
+    chip.placed_now = false;
+    const ImRect box(chip.rect[0], chip.rect[1], chip.rect[2], chip.rect[3]);
+    ImGui::PushClipRect(window->Rect().Min, window->Rect().Max, false);
+    DrawChip(*window->DrawList, box, chip.lit, chip.scale);
+    ImGui::PopClipRect();
+
+    ImGui::SetNextWindowPos(ImVec2(box.Max.x, box.Max.y + ChipPx(2.0f, chip.scale)), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
+    if (ImGui::BeginPopupEx(chip.popup, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings |
+                                            ImGuiWindowFlags_AlwaysAutoResize)) {
         if (chip.move) {
             if (ImGui::MenuItem("Move")) choice.move = true;
-            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", PanelMenuTooltip(0, enlarged, "").c_str());
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", PanelMenuTooltip(0, chip.enlarged, "").c_str());
         }
         if (chip.enlarge) {
-            const char* shortcut = facts.enlarge_shortcut.empty() ? nullptr : facts.enlarge_shortcut.c_str();
-            if (ImGui::MenuItem(enlarged ? "Put back" : "Enlarge", shortcut)) choice.enlarge = true;
+            const char* shortcut = chip.enlarge_shortcut.empty() ? nullptr : chip.enlarge_shortcut.c_str();
+            if (ImGui::MenuItem(chip.enlarged ? "Put back" : "Enlarge", shortcut)) choice.enlarge = true;
             if (ImGui::IsItemHovered())
-                ImGui::SetTooltip("%s", PanelMenuTooltip(1, enlarged, facts.enlarge_shortcut).c_str());
+                ImGui::SetTooltip("%s", PanelMenuTooltip(1, chip.enlarged, chip.enlarge_shortcut).c_str());
         }
         if (ImGui::MenuItem("Close")) choice.close = true;
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", PanelMenuTooltip(2, enlarged, "").c_str());
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", PanelMenuTooltip(2, chip.enlarged, "").c_str());
         ImGui::EndPopup();
     }
     return choice;
@@ -152,7 +175,7 @@ void ApplyPanelEnlargement(bool allowed, bool blocked, bool pressed, const std::
     else TogglePanelEnlargement(target, allowed, blocked);
 }
 
-bool PlaceEnlargedPanel(const char* window_name) {
+bool ReapplyPanelEnlargement(const char* window_name) {
     if (window_name == nullptr || Enlargement().enlarged != window_name) return false;
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(main->WorkPos);

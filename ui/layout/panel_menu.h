@@ -26,9 +26,12 @@ struct PanelMenuChoice {
     bool enlarge = false;  // "Enlarge" or "Put back"
 };
 
-// Draws the chip in the current window while the mouse is over it (or its
-// menu is open) and the menu when open.
-PanelMenuChoice DrawPanelMenu(const PanelMenuChipFacts& facts);
+// Places and handles the chip in the current window while the mouse is over
+// it (or its menu is open); nothing is placed otherwise.
+void DrawPanelMenuButton(const PanelMenuChipFacts& facts);
+// Draws the chip the call just before placed, and its menu when open;
+// nothing when that call placed none.
+PanelMenuChoice DrawPanelMenu();
 
 // Help text of an entry: 0 move, 1 enlarge, 2 close; "" for other indexes.
 std::string PanelMenuTooltip(int32_t entry, bool enlarged, const std::string& shortcut);
@@ -46,10 +49,10 @@ void TogglePanelEnlargement(const std::string& window_name, bool allowed, bool b
 // `target`, the docked panel under the pointer (none when empty).
 void ApplyPanelEnlargement(bool allowed, bool blocked, bool pressed, const std::string& target);
 
-// Before the panel's window is begun: when it is the enlarged one, gives it
+// Each frame before the panel's window is begun: when it is the enlarged one, gives it
 // the whole work area; true in the first frame of the enlargement, when the
 // caller brings the window to the front.
-bool PlaceEnlargedPanel(const char* window_name);
+bool ReapplyPanelEnlargement(const char* window_name);
 
 // The "chip", "enlarged", "enlarges" and "restores" members of "density_ui".
 void AddPanelMenuSnapshot(nlohmann::json& density, int frame);

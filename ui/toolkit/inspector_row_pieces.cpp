@@ -67,7 +67,7 @@ void WheelAdjustHovered(float* value, float step, float minimum, float maximum) 
 }
 
 std::string CommandTooltipText(int32_t command) {
-    const std::string label = ShortcutLabelOrEmpty(command);
+    const std::string label = ShortcutLabelForLevel(command);
     return label.empty() ? CommandName(command) : CommandName(command) + " [" + label + "]";
 }
 

@@ -201,6 +201,9 @@ TEST_F(WindowLayoutEndToEnd, CopiesSavedLayoutsEnlargementAndTerminalAsANewUserM
     ASSERT_TRUE(appearance.is_object()) << status.dump();
     EXPECT_EQ(appearance["window_buttons"], json::array({1150, 1280}));
     EXPECT_EQ(appearance.value("label", ""), "Dark");
+    EXPECT_NE(appearance.value("tooltip", "").find("\nTheme: Dark\nClick to choose the interface and the theme"),
+              std::string::npos)
+        << appearance.value("tooltip", "");
     EXPECT_GT(appearance.value("margin_to_window_buttons", 0.0), 0.0);
     EXPECT_TRUE(appearance["popover"].is_null());
     EXPECT_EQ(status["theme_button_rect"], appearance["rect"]);
