@@ -1,7 +1,9 @@
 #include "session/decision_rights.h"
 
+std::string DeciderLabel(const std::string& name) { return name.empty() ? "Guest" : name; }
+
 std::string JoinNames(const std::vector<std::string>& names) {
-    const auto name = [&](std::size_t k) { return names[k].empty() ? std::string("Guest") : names[k]; };
+    const auto name = [&](std::size_t k) { return DeciderLabel(names[k]); };
     if (names.empty()) return {};
     if (names.size() == 1) return name(0);
     if (names.size() == 2) return name(0) + " and " + name(1);

@@ -15,7 +15,10 @@ struct DecisionSeat {
     bool local = false;
 };
 
-// "A"; "A and B"; "A and 2 others" (an empty name reads "Guest").
+// How a seat is named wherever it decides or is listed: the name it gave,
+// "Guest" when it gave none.
+std::string DeciderLabel(const std::string& name);
+// "A"; "A and B"; "A and 2 others" (each name as DeciderLabel gives it).
 std::string JoinNames(const std::vector<std::string>& names);
 // "Decisions by " + the joined names; empty for none.
 std::string DecisionsByText(const std::vector<std::string>& names);

@@ -1,5 +1,7 @@
 #include "session/session_people_rules.h"
 
+#include "session/decision_rights.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -60,7 +62,7 @@ std::string PeopleFooterHint(bool hosting, bool any_decider) {
     return any_decider ? "Right-click a person: Give Control, Stop Decisions." : "Right-click a person: Give Control.";
 }
 
-std::string SessionDisplayName(const std::string& name) { return name.empty() ? "Guest" : name; }
+std::string SessionDisplayName(const std::string& name) { return DeciderLabel(name); }
 
 std::string PersonRoleText(bool is_pilot, bool is_local, bool hosting, bool is_decider) {
     if (is_pilot) return std::string("Pilot") + kDot + "in control" + (is_decider ? std::string(kDot) + "Decider" : "");

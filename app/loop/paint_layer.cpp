@@ -647,7 +647,7 @@ void ConnectPaintLayer(PlayerLoop& loop) {
 
 bool RunPaintCanvas(PlayerLoop& loop) {
     TakeSavedPaintTools(loop.state.paint_tool);
-    const bool tool_taken = OnPaintToolChanged(loop.state.paint_tool, LocalSeatMayPaint(loop.session));
+    const bool tool_taken = OnPaintToolChanged(loop.state.paint_tool, LocalSeatMayPaint(loop.session), loop.keys.selection_mode);
     KeepToolSettings(loop.state.paint_tool, DefaultPaintColor());
     ReadTabletPen(loop);
     FollowPenEraserEnd(loop);

@@ -122,7 +122,7 @@ bool HostAppliesGuestRequest(const nlohmann::json& message, std::size_t text_byt
     for (const Participant& listed : session.participants)
         if (listed.sender_id == request.sender_id) seat = &listed;  // the last one with that id counts
     const std::string email = seat != nullptr ? seat->email : std::string();
-    const std::string name = SessionDisplayName(seat != nullptr ? seat->name : std::string());
+    const std::string name = DeciderLabel(seat != nullptr ? seat->name : std::string());
     const SessionPolicy& policy = CurrentSessionPolicy(session);
     int32_t row = -1;
     {

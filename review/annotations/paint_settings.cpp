@@ -15,13 +15,17 @@ ToolSettings WithDefaultColour(ToolSettings entry, const std::array<float, 4>& d
 
 }  // namespace
 
-bool OnPaintToolChanged(int32_t tool, bool sizes_follow) {
+bool OnPaintToolChanged(int32_t tool, bool sizes_follow, bool& select_kept) {
     EraserMemory& memory = EraserMemoryState();
     ToolSettings& aside = memory.aside;
     LivePaintSettings& live = LivePaint();
     PaintToolState& state = PaintTools();
     if (tool == memory.last_tool) return false;
     const bool actual_tool = tool != -1;
+    // A drawing tool or the laser ends the select tool whichever way it was
+    // taken (keys, toolbar, menus, commands), so putting it down later leaves
+    // no tool rather than the select bar. The eraser and the picker keep it.
+    if (tool >= 0 && tool <= kToolLaser) select_kept = false;
     if (!sizes_follow) {
         memory.last_tool = tool;
         return actual_tool;

@@ -64,9 +64,11 @@ TextSettings& TextDrawingSettings();
 // own. Taking it keeps the drawing tools' size, opacity and softness aside
 // and puts its own size in force; leaving it keeps the size as the eraser's
 // and brings the others back. `sizes_follow` is false for a seat of a session
-// that may not draw: the tool is only remembered. True when another actual
-// tool was taken: the edit under way is then the caller's to commit.
-bool OnPaintToolChanged(int32_t tool, bool sizes_follow);
+// that may not draw: the tool is only remembered. Taking a drawing tool or
+// the laser clears `select_kept`, the flag the select tool raises as it puts
+// the tool to none. True when another actual tool was taken: the edit under
+// way is then the caller's to commit.
+bool OnPaintToolChanged(int32_t tool, bool sizes_follow, bool& select_kept);
 
 // Keeps the live settings and the tools' entries in step as the tool changes:
 // the tool left keeps what was set, the tool taken brings back its own. A

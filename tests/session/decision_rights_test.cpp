@@ -14,6 +14,8 @@ TEST(DecisionRights, NamesJoinAsTheHintReadsThem) {
         {{"Mira", "Jon", "Ana"}, "Mira and 2 others"},
     };
     for (const auto& [names, joined] : cases) EXPECT_EQ(JoinNames(names), joined);
+    EXPECT_EQ(DeciderLabel(""), "Guest") << "a seat that gave no name decides as Guest";
+    EXPECT_EQ(DeciderLabel("Mira"), "Mira");
     EXPECT_EQ(DecisionsByText({}), "");
     EXPECT_EQ(GivenBackNotice({"Mira"}), "Mira decides, as in the last review");
     EXPECT_EQ(GivenBackNotice({"Mira", "Jon"}), "Mira and Jon decide, as in the last review");

@@ -491,6 +491,19 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, SelectedDrawingsMoveScaleAndDelete) {
     EXPECT_TRUE(WaitFor([&] { return escape_taken_for() == "select_bar"; }, 20s));
     EXPECT_FALSE(Status(*player)["paint_over"].value("select_kept", true));
     EXPECT_EQ(FrameStrokes(*player).size(), 2u);
+
+    // The brush's key ends the select tool, so Escape then leaves no tool and
+    // no select bar behind.
+    const auto paint_over = [&] { return Status(*player)["paint_over"]; };
+    ASSERT_TRUE(Xdotool({"key", "shift+q"}));
+    ASSERT_TRUE(WaitFor([&] { return paint_over().value("select_kept", false); }, 20s));
+    ASSERT_TRUE(Xdotool({"key", "shift+w"}));
+    ASSERT_TRUE(WaitFor([&] { return paint_over().value("tool", -1) == 0; }, 20s));
+    EXPECT_FALSE(paint_over().value("select_kept", true)) << "the brush ended the select tool";
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    ASSERT_TRUE(WaitFor([&] { return paint_over().value("tool", 0) == -1; }, 20s));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    EXPECT_FALSE(Status(*player)["paint_bar"].value("shown", true)) << "no select bar left behind";
     Quit(*player);
 }
 

@@ -90,7 +90,8 @@ TEST(OnionSkin, GhostsComeFarthestFirstWithTheNearestAtFullOpacity) {
 // putting the tool down or taking the same tool again does not, and a seat
 // that may not draw commits too.
 TEST(PaintSettings, OnlyATakenToolAsksForTheEditUnderWayToBeCommitted) {
-    OnPaintToolChanged(-1, true);
+    bool select_kept = false;
+    OnPaintToolChanged(-1, true, select_kept);
     const struct {
         int32_t tool;
         bool may_draw;
@@ -98,13 +99,39 @@ TEST(PaintSettings, OnlyATakenToolAsksForTheEditUnderWayToBeCommitted) {
     } steps[] = {{-1, true, false}, {0, true, true}, {0, true, false}, {3, true, true},
                  {-1, true, false}, {2, false, true}, {2, false, false}, {-1, true, false}};
     for (const auto& step : steps)
-        EXPECT_EQ(OnPaintToolChanged(step.tool, step.may_draw), step.commit) << "tool " << step.tool;
+        EXPECT_EQ(OnPaintToolChanged(step.tool, step.may_draw, select_kept), step.commit) << "tool " << step.tool;
+}
+
+// The select tool puts the tool to none and raises its flag; taking a drawing
+// tool or the laser ends it, also for a seat that may not draw, while the
+// eraser, the picker and a tool left as it was keep it.
+TEST(PaintSettings, ADrawingToolOrTheLaserEndsTheSelectTool) {
+    const struct {
+        int32_t from, to;
+        bool may_draw, kept;
+    } cases[] = {{-1, 0, true, false}, {-1, 3, true, false}, {-1, 4, true, false}, {-1, 1, false, false},
+                 {-1, 5, true, true},  {-1, 6, true, true},  {-1, -1, true, true}, {0, 0, true, true}};
+    // The eraser leaves its size behind; the other tests start from none.
+    const PaintToolState tools = PaintTools();
+    const LivePaintSettings live = LivePaint();
+    const EraserMemory memory = EraserMemoryState();
+    for (const auto& step : cases) {
+        bool select_kept = false;
+        OnPaintToolChanged(step.from, true, select_kept);
+        select_kept = true;
+        OnPaintToolChanged(step.to, step.may_draw, select_kept);
+        EXPECT_EQ(select_kept, step.kept) << step.from << " to " << step.to;
+    }
+    PaintTools() = tools;
+    LivePaint() = live;
+    EraserMemoryState() = memory;
 }
 
 TEST(PaintSettings, EachDrawingToolKeepsItsOwnSettingsAndNewDrawingsTakeThem) {
     const std::array<float, 4> theme{0.2f, 0.6f, 0.9f, 1.0f};
     const auto take = [&theme](int32_t tool, bool may_draw = true) {
-        OnPaintToolChanged(tool, may_draw);
+        bool select_kept = false;
+        OnPaintToolChanged(tool, may_draw, select_kept);
         KeepToolSettings(tool, theme);
     };
     take(0);
