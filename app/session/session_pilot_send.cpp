@@ -48,7 +48,9 @@ int32_t SyncIndexOf(const PilotRows& rows, int32_t row) {
     return index;
 }
 
-// The whole list of rows (paths, names, frame counts) and the shown one.
+
+}  // namespace
+
 void SendPlaylistSync(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotRows& rows,
                       const PilotFacts& facts) {
     try {
@@ -57,8 +59,6 @@ void SendPlaylistSync(PilotSendState& pilot, const SessionState& session, SyncCl
     } catch (const json::exception&) {
     }
 }
-
-}  // namespace
 
 int32_t DriverSyncGate::Step(bool connected, bool drives, bool not_synced, int64_t playlist_generation) {
     if (!drives) {

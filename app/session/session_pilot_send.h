@@ -77,6 +77,10 @@ bool JumpedAgainstPlayDirection(bool playing, bool reverse, int32_t last_frame, 
 void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, SyncClient& client,
                         const PilotFacts& facts, const std::function<PilotRows()>& rows);
 
+// The whole list of rows (paths, names, frame counts) and the shown one.
+void SendPlaylistSync(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotRows& rows,
+                      const PilotFacts& facts);
+
 // The shown item changed: its "navigation" (when the row is listed), then
 // the frame's seek, so a follower lands on the frame of the new item.
 void SendShownItemAndSeek(PilotSendState& pilot, const SessionState& session, SyncClient& client,

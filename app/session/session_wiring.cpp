@@ -17,6 +17,7 @@
 #include "app/session/session_follow.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_own_grades.h"
+#include "app/session/session_paint_rule.h"
 #include "app/session/session_pilot_send.h"
 #include "app/session/session_voice.h"
 #include "platform/voice_audio.h"
@@ -318,12 +319,33 @@ void RegisterSessionCommands(PlayerLoop& loop) {
 
 }  // namespace
 
+void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
+    SessionState& session = loop.session;
+    const bool hosts = LocalSeatHosts(session);
+    const bool drives = WiringLocalDrives(session);
+    SyncClient* client = CurrentSessionClient();
+    if ((hosts || drives) && client != nullptr && client->IsConnected()) {
+        try {
+            // The seat that hosts or drives introduces itself to a newcomer first.
+            if (!skip_presence) client->Send(BuildPresenceText(session, false, ImGui::GetTime()));
+            // The pilot's playlist, shown item, frame and view go out as one merged
+            // resend in this frame's pilot tick; a host that does not drive still
+            // gives the room (and the relay's page) its playlist.
+            if (drives) LoopState().pilot.catch_up = true;
+            else SendPlaylistSync(LoopState().pilot, session, *client, CopyPilotRows(), PilotFactsOf(loop));
+        } catch (const std::exception& error) {
+            WriteDebugLog(std::string("[Session] catch-up not sent: ") + error.what());
+        }
+        ReviewDecisionsSeatArrived(session, loop.session_hooks);
+    }
+    // Whoever arrived learns the paint rule, and the relay's page gets the playlist's pictures.
+    BroadcastPaintRule(session, loop.session_hooks);
+    StartPlaylistThumbs(session);
+}
+
 void ConnectSessionLinks(PlayerLoop& loop) {
-    // A seat arrived: one merged catch-up goes out in the next pilot tick.
-    loop.session_hooks.send_state_to_peers = [&loop](bool, int32_t) {
-        LoopState().pilot.catch_up = true;
-        StartPlaylistThumbs(loop.session);  // the relay's page shows the playlist to whoever arrived
-    };
+    // After the opening presence (which it does not repeat), and whenever a seat arrives.
+    loop.session_hooks.send_state_to_peers = [&loop](bool opening, int32_t) { SendSessionCatchUp(loop, opening); };
     loop.session_hooks.frame_count_a = [&loop] { return loop.facts.frame_count_a; };
     loop.session_hooks.receive_voice_clip = [&loop](const json& message) {
         ReceiveVoiceClip(loop.session, message, glfwGetTime());
@@ -342,11 +364,6 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
     SessionLoopState& local = LoopState();
     SyncClient* client = CurrentSessionClient();
     if (client != nullptr && client->IsConnected() && session.opening_presence_sent) {
-        // The seat that hosts or drives introduces itself to a newcomer first.
-        if (local.pilot.catch_up && (LocalSeatHosts(session) || WiringLocalDrives(session))) {
-            client->Send(BuildPresenceText(session, false, ImGui::GetTime()));
-            if (!WiringLocalDrives(session)) local.pilot.catch_up = false;
-        }
         PilotBroadcastTick(local.pilot, session, *client, PilotFactsOf(loop), CopyPilotRows);
         SendPendingDrawings(loop);
     }
