@@ -365,8 +365,8 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
     SyncClient* client = CurrentSessionClient();
     if (client != nullptr && client->IsConnected() && session.opening_presence_sent) {
         PilotBroadcastTick(local.pilot, session, *client, PilotFactsOf(loop), CopyPilotRows);
-        SendPendingDrawings(loop);
     }
+    PaintExchangeTick(loop);
     RunVoiceStep(session, client != nullptr && client->IsConnected() && session.opening_presence_sent);
     // Outside a session nothing of the pilot's is on screen and nothing is read.
     if (!session.session_active && !local.follow.look_shown) return;
