@@ -60,17 +60,30 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-class SessionRelayPageEndToEnd : public testsupport::SessionClipEndToEnd {};
+class SessionRelayPageEndToEnd : public testsupport::SessionClipEndToEnd {
+protected:
+    // The relay room on a free loopback port, ready once it wrote its file.
+    void StartRoom() {
+        relay_port_ = testsupport::PickFreeLoopbackPort();
+        relay_ = "127.0.0.1:" + std::to_string(relay_port_);
+        room_file_ = dir_ / "room";
+        room_ = std::make_unique<testsupport::ScriptedPeer>(std::vector<std::string>{
+            "relay-room", std::to_string(relay_port_), room_file_.string(), (dir_ / "never").string()});
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(room_file_); }, 30s));
+    }
+
+    uint16_t relay_port_ = 0;
+    std::string relay_;
+    std::filesystem::path room_file_;
+    std::unique_ptr<testsupport::ScriptedPeer> room_;
+};
 
 TEST_F(SessionRelayPageEndToEnd, TheHostSendsEveryRowsPictureToTheRelaysPage) {
     const std::filesystem::path second = dir_ / "second.mp4";
     std::filesystem::copy_file(clip_, second);
-    const uint16_t relay_port = testsupport::PickFreeLoopbackPort();
-    const std::string relay = "127.0.0.1:" + std::to_string(relay_port);
-    const std::filesystem::path room_file = dir_ / "room";
-    testsupport::ScriptedPeer room({"relay-room", std::to_string(relay_port), room_file.string(),
-                                    (dir_ / "never").string()});
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(room_file); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(StartRoom());
+    const std::string relay = relay_;
+    const std::filesystem::path room_file = room_file_;
     auto host = StartRelaySeat(dir_, "host", 0, {clip_.string(), second.string()}, relay);
     auto guest = StartRelaySeat(dir_, "guest", 640, {clip_.string()}, relay);
     AskOk(*host, {{"cmd", "playlist-play"}, {"index", 1}});
@@ -118,12 +131,9 @@ TEST_F(SessionRelayPageEndToEnd, TheHostSendsEveryRowsPictureToTheRelaysPage) {
 // playlist and paint rule, and the pilot's: whoever hosts or drives catches
 // a newcomer up.
 TEST_F(SessionRelayPageEndToEnd, ANewcomerIsCaughtUpByTheHostAndThePilot) {
-    const uint16_t relay_port = testsupport::PickFreeLoopbackPort();
-    const std::string relay = "127.0.0.1:" + std::to_string(relay_port);
-    const std::filesystem::path room_file = dir_ / "room";
-    testsupport::ScriptedPeer room({"relay-room", std::to_string(relay_port), room_file.string(),
-                                    (dir_ / "never").string()});
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(room_file); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(StartRoom());
+    const std::string relay = relay_;
+    const std::filesystem::path room_file = room_file_;
     auto host = StartRelaySeat(dir_, "host", 0, {clip_.string()}, relay);
     auto guest = StartRelaySeat(dir_, "guest", 640, {clip_.string()}, relay);
     const std::string address = "ws://" + relay + "/SESS-CATCHUP";
@@ -145,7 +155,7 @@ TEST_F(SessionRelayPageEndToEnd, ANewcomerIsCaughtUpByTheHostAndThePilot) {
                     {"color_g", 0.5},     {"color_b", 0.5},           {"color_a", 1.0},
                     {"is_driver", false}, {"hand_raised", false},     {"is_muted", false},
                     {"is_synced", true},  {"password", "pw"},         {"timestamp", 0}};
-    testsupport::ScriptedPeer newcomer({"seat", std::to_string(relay_port), (dir_ / "late").string(), late.dump()});
+    testsupport::ScriptedPeer newcomer({"seat", std::to_string(relay_port_), (dir_ / "late").string(), late.dump()});
     auto said_after_arrival = [&] {
         const std::vector<std::string> lines = Lines(said);
         std::vector<std::string> after;
