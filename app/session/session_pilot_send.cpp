@@ -206,5 +206,15 @@ void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, Sync
         pilot.last_heartbeat = facts.window_time;
         BroadcastSeekFrame(pilot, session, client, facts);
     }
+    SendPaintSettings(pilot, session, client, facts, full);
     SendView(pilot, session, client, facts, full);
+}
+
+void SendPaintSettings(PilotSendState& pilot, const SessionState& session, SyncClient& client,
+                       const PilotFacts& facts, bool full) {
+    if (!full && pilot.paint_sent && pilot.sent_paint == facts.paint) return;
+    const SessionEnvelope envelope{session.local.session_id, session.local.sender_id, facts.interface_time};
+    SendPilotMessage(client, WritePaintSettingsMessage(envelope, facts.paint), pilot);
+    pilot.paint_sent = true;
+    pilot.sent_paint = facts.paint;
 }

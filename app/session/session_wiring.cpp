@@ -26,6 +26,7 @@
 #include "media/decode/track_b_alignment.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
+#include "review/annotations/paint_settings.h"
 #include "session/session_codes.h"
 #include "session/sync_client.h"
 #include "session/sync_server.h"
@@ -72,6 +73,24 @@ PilotRows CopyPilotRows() {
     return rows;
 }
 
+// What the paint controls give new drawings now, as the pilot sends it.
+PaintSettingsMessage PaintSettingsOf(int32_t tool) {
+    const LivePaintSettings& live = LivePaint();
+    const TextSettings& text = TextDrawingSettings();
+    PaintSettingsMessage paint;
+    paint.size = live.size;
+    paint.opacity = live.opacity;
+    paint.feather = live.softness;
+    for (int k = 0; k < 4; ++k) paint.colour[k] = live.color[static_cast<std::size_t>(k)];
+    paint.font_idx = text.font_idx;
+    paint.bold = text.bold;
+    paint.italic = text.italic;
+    paint.alignment = text.alignment;
+    paint.active_tool = tool;
+    paint.shape_type = PaintTools().shape_kind;
+    return paint;
+}
+
 PilotFacts PilotFactsOf(const PlayerLoop& loop) {
     const MainLoopState& state = loop.state;
     const ViewerDrawState& viewer = MainViewerDrawState();
@@ -93,6 +112,7 @@ PilotFacts PilotFactsOf(const PlayerLoop& loop) {
     facts.view.layer_a = loop.facts.layer_a;
     facts.view.grade_a = viewer.grade_a;
     SetNormalisedPan(facts.view, state.picture_rect.width, state.picture_rect.height);
+    facts.paint = PaintSettingsOf(state.paint_tool);
     facts.window_time = glfwGetTime();
     facts.interface_time = ImGui::GetTime();
     return facts;
