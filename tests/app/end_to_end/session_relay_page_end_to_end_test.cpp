@@ -172,7 +172,8 @@ TEST_F(SessionRelayPageEndToEnd, ANewcomerIsCaughtUpByTheHostAndThePilot) {
     };
     EXPECT_TRUE(WaitFor([&] { return heard("host playlist_sync") && heard("host paint_rule"); }, 30s))
         << Joined(said_after_arrival());
-    EXPECT_TRUE(WaitFor([&] { return heard(guest_id + " playlist_sync") && heard(guest_id + " navigation"); }, 30s))
+    EXPECT_TRUE(WaitFor([&] { return heard(guest_id + " playlist_sync") && heard(guest_id + " navigation") &&
+                                   heard(guest_id + " paint_settings"); }, 30s))
         << Joined(said_after_arrival());
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
