@@ -299,8 +299,9 @@ void RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const
         }
     }
     LoopCommands(state, kept, keys);
-    if (Fired(keys, id::ToggleMute) && hooks.toolbar != nullptr && hooks.toolbar->read_sound && hooks.toolbar->write_sound)
-        hooks.toolbar->write_sound(ToggleAudio(hooks.toolbar->read_sound()));
+    const PlaybackToolbarActionHooks* toolbar = hooks.toolbar;
+    if (Fired(keys, id::ToggleMute) && toolbar != nullptr && toolbar->read_sound && toolbar->write_sound)
+        toolbar->write_sound(ToggleAudio(toolbar->read_sound()));
     ViewCommands(state, keys);
     InOutCommands(state, keys, frame_count);
     if (Fired(keys, kCommandPrecacheWholePlaylist) && hooks.toggle_precache_whole_playlist)

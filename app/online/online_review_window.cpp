@@ -106,7 +106,8 @@ std::vector<PeopleRow> PeopleOf(const SessionState& session) {
     const bool host = LocalSeatHosts(session);
     for (const Participant& p : session.participants) {
         const bool local = p.sender_id == session.local.sender_id;
-        const std::string word = SeatRoleText(SeatRoleBase(p, local, host), ParticipantRoleBits(session, p), local && host);
+        const std::string word =
+            SeatRoleText(SeatRoleBase(p, local, host), ParticipantRoleBits(session, p), local && host);
         std::string label = SessionDisplayName(p.name);
         if (local) label += " (you)";
         rows.push_back({label, word});

@@ -28,7 +28,8 @@ TEST(SessionPeopleRules, AnOnlineReviewSeatReadsAsItsRoles) {
         {"Host", 6, true, "Host"},
         {pilot, 7, true, pilot},
     };
-    for (const auto& c : cases) EXPECT_EQ(SeatRoleText(c.base, c.bits, c.host_own_seat), c.text) << c.base << " " << c.bits;
+    for (const auto& c : cases)
+        EXPECT_EQ(SeatRoleText(c.base, c.bits, c.host_own_seat), c.text) << c.base << " " << c.bits;
     EXPECT_EQ(RoleLabel(7), "Pilot, Decider, Notes");
     EXPECT_EQ(RoleLabel(8), "Viewer") << "a bit without a role";
 }
