@@ -29,6 +29,7 @@ struct PaintSettingsMessage {
     int32_t alignment = 0;
     int32_t active_tool = -1;
     int32_t shape_type = 0;
+    bool operator==(const PaintSettingsMessage&) const = default;
 };
 nlohmann::json WritePaintSettingsMessage(const SessionEnvelope& envelope, const PaintSettingsMessage& settings);
 

@@ -64,6 +64,21 @@ std::string PeopleFooterHint(bool hosting, bool any_decider) {
 
 std::string SessionDisplayName(const std::string& name) { return DeciderLabel(name); }
 
+std::string RoleLabel(int32_t bits) {
+    static const std::pair<int32_t, const char*> kRoles[] = {{1, "Pilot"}, {2, "Decider"}, {4, "Notes"}};
+    std::string label;
+    for (const auto& [bit, word] : kRoles)
+        if ((bits & bit) != 0) label += (label.empty() ? "" : ", ") + std::string(word);
+    return label.empty() ? "Viewer" : label;
+}
+
+std::string SeatRoleText(const std::string& base, int32_t bits, bool host_own_seat) {
+    if (host_own_seat || bits == 1) return base;
+    const int32_t others = bits & ~1;
+    if (base == "Guest" && (bits & 2) != 0) return RoleLabel(others);
+    return base + kDot + RoleLabel(others);
+}
+
 std::string PersonRoleText(bool is_pilot, bool is_local, bool hosting, bool is_decider) {
     if (is_pilot) return std::string("Pilot") + kDot + "in control" + (is_decider ? std::string(kDot) + "Decider" : "");
     if (is_local && hosting) return "Host";

@@ -26,6 +26,14 @@ struct ParticipantChange {
 
 // The name a seat is shown by: its own, or "Guest" when it gave none.
 std::string SessionDisplayName(const std::string& name);
+// "Pilot", "Decider", "Notes" for the role bits 1, 2, 4 set, joined by ", ";
+// "Viewer" for none.
+std::string RoleLabel(int32_t bits);
+// A seat's role line in the online review's people list: the base ("Pilot ·
+// in control", "Host", "Guest") alone for the host's own seat or a pilot with
+// no other role; a guest who decides reads as its roles; else the base and
+// its roles after " · ".
+std::string SeatRoleText(const std::string& base, int32_t bits, bool host_own_seat);
 
 // "Give Control", "Raise Hand", …; empty for a value outside the table.
 const char* ParticipantChangeLabel(ParticipantChangeKind kind);

@@ -626,11 +626,8 @@ void DrawContactSheetInViewer(PlayerLoop& loop) { DrawCanvas(loop, true); }
 
 void MarkSelectedDecision(int32_t status, int32_t playhead) {
     PlaylistManager& playlist = Playlist();
-    bool changed = false;
-    for (const int32_t row : TheContactSheetCanvas().selection) {
-        if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) continue;
-        changed = SetRowDecision(playlist, row, status) || changed;
-    }
+    const std::vector<int32_t> rows(TheContactSheetCanvas().selection.begin(), TheContactSheetCanvas().selection.end());
+    const bool changed = SetDecisionForRows(playlist, rows, status);
     // A decision is the review's work: it reaches the autosave at once.
     if (changed) playlist.AutoSave();
     SaveSessionConfig(playhead);

@@ -294,7 +294,9 @@ void RunKeyboardCommands(MainLoopState& state, KeyboardCommandState& kept, const
         }
     }
     LoopCommands(kept, keys);
-    if (Fired(keys, id::ToggleMute) && hooks.toolbar != nullptr) ToggleToolbarMute(*hooks.toolbar);
+    const PlaybackToolbarActionHooks* toolbar = hooks.toolbar;
+    if (Fired(keys, id::ToggleMute) && toolbar != nullptr && toolbar->read_sound && toolbar->write_sound)
+        toolbar->write_sound(ToggleAudio(toolbar->read_sound()));
     ViewCommands(state, keys);
     InOutCommands(state, keys, frame_count);
     if (Fired(keys, kCommandPrecacheWholePlaylist) && hooks.toggle_precache_whole_playlist)

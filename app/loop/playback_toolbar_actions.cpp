@@ -99,9 +99,7 @@ void SkipForward(MainLoopState& state, int32_t frame_count, const PlaybackToolba
     state.playing = false;
 }
 
-void ToggleToolbarMute(const PlaybackToolbarActionHooks& hooks) {
-    if (!hooks.read_sound || !hooks.write_sound) return;
-    PlaybackToolbarSound sound = hooks.read_sound();
+PlaybackToolbarSound ToggleAudio(PlaybackToolbarSound sound) {
     if (IsToolbarAudible(sound)) {
         sound.sound_on = false;
     } else {
@@ -109,7 +107,7 @@ void ToggleToolbarMute(const PlaybackToolbarActionHooks& hooks) {
         // Turning sound on must make something heard.
         if (!sound.track_a_audible && !(sound.compare_on && sound.track_b_audible)) sound.track_a_audible = true;
     }
-    hooks.write_sound(sound);
+    return sound;
 }
 
 PlaybackToolbarModel BuildPlaybackToolbarModel(const MainLoopState& state, int32_t frame_count,
@@ -172,7 +170,9 @@ void ApplyPlaybackToolbarOutput(const PlaybackToolbarOutput& out, MainLoopState&
         case ToolbarAction::kSetLoop:
             if (out.value >= 0 && out.value <= 3) SetLoopMode(PlaybackLoopSettings(), out.value);
             break;
-        case ToolbarAction::kToggleMute: ToggleToolbarMute(hooks); break;
+        case ToolbarAction::kToggleMute:
+            if (hooks.read_sound && hooks.write_sound) hooks.write_sound(ToggleAudio(hooks.read_sound()));
+            break;
         case ToolbarAction::kSetVolume: SetVolume(out.volume, hooks); break;
         case ToolbarAction::kToggleLaser: state.paint_tool = state.paint_tool == 4 ? -1 : 4; break;
         case ToolbarAction::kSetTool:

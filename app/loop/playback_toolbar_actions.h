@@ -80,4 +80,4 @@ void SkipBackward(MainLoopState& state, int32_t frame_count, const PlaybackToolb
 void SkipForward(MainLoopState& state, int32_t frame_count, const PlaybackToolbarActionHooks& hooks);
 
 // Mutes when something is heard; otherwise turns sound on so that something is.
-void ToggleToolbarMute(const PlaybackToolbarActionHooks& hooks);
+PlaybackToolbarSound ToggleAudio(PlaybackToolbarSound sound);

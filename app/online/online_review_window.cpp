@@ -96,12 +96,18 @@ bool Outline(const char* label, ImVec2 size, bool enabled, ItemRect* rect) {
 void Body(const std::string& text) { DrawSmallColoredText(text.c_str(), kBodyColour); }
 void Caption(const char* text) { DrawSmallColoredText(text, kLabelColour); }
 
+// The role line's first words: who steers, the host itself, or a guest.
+std::string SeatRoleBase(const Participant& seat, bool local, bool hosting) {
+    return seat.is_driver ? "Pilot \u00b7 in control" : (local && hosting ? "Host" : "Guest");
+}
+
 std::vector<PeopleRow> PeopleOf(const SessionState& session) {
     std::vector<PeopleRow> rows;
     const bool host = LocalSeatHosts(session);
     for (const Participant& p : session.participants) {
         const bool local = p.sender_id == session.local.sender_id;
-        const std::string word = p.is_driver ? "Pilot \u00b7 in control" : (local && host ? "Host" : "Guest");
+        const std::string word =
+            SeatRoleText(SeatRoleBase(p, local, host), ParticipantRoleBits(session, p), local && host);
         std::string label = SessionDisplayName(p.name);
         if (local) label += " (you)";
         rows.push_back({label, word});
@@ -501,12 +507,11 @@ json OnlineReviewStateJson(const SessionState& session) {
         const bool host = LocalSeatHosts(session);
         for (const Participant& p : session.participants) {
             const bool local = p.sender_id == session.local.sender_id;
-            json roles = json::array();
-            if (p.is_driver) roles.push_back("pilot");
+            const int32_t bits = ParticipantRoleBits(session, p);
             people.push_back({{"name", SessionDisplayName(p.name) + (local ? " (you)" : "")},
-                              {"notes_taker", false},
-                              {"role", p.is_driver ? "Pilot \u00b7 in control" : (local && host ? "Host" : "Guest")},
-                              {"roles", roles}});
+                              {"notes_taker", (bits & kRoleNotes) != 0},
+                              {"role", SeatRoleText(SeatRoleBase(p, local, host), bits, local && host)},
+                              {"roles", RoleWords(bits)}});
         }
     }
     const std::string masked = MaskEmailAddress(view.email);

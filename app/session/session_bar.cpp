@@ -23,6 +23,7 @@
 #include "app/session/session_sign_in.h"
 #include "online/stream/viewport_shm_writer.h"
 #include "platform/local_addresses.h"
+#include "playback/timecode_texts.h"
 #include "session/session_panel_texts.h"
 #include "session/session_reach.h"
 #include "session/session_summary.h"
@@ -78,13 +79,6 @@ std::vector<ReachEntry> LocalReachList(const std::string& session_id) {
     return BuildReachList(network ? LocalIPv4Addresses() : std::vector<std::string>{}, session_ui::kServerPort, session_id);
 }
 
-std::string FormatElapsed(double seconds) {
-    const long total = std::max(0L, static_cast<long>(seconds));
-    char text[32];
-    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
-    return text;
-}
-
 // The picture height of the viewport stream while it streams ("1080p"), else empty.
 std::string StreamSizeText() {
     const ViewportShmStatus stream = TheViewportShmWriter().StateWord();
@@ -111,7 +105,7 @@ SessionSummary SummaryOfThisFrame(const SessionState& session, float scale) {
         ui.reach.Get(session.runs_session_server, session.local.session_id, glfwGetTime(), LocalReachList);
     facts.route = SessionRouteOf(session.runs_session_server, reach, links.joined_url.rfind("wss://", 0) == 0,
                                  links.joined_host);
-    facts.elapsed = FormatElapsed(glfwGetTime() - ui.session_started);
+    facts.elapsed = FormatHms(glfwGetTime() - ui.session_started);
     facts.stream_size = StreamSizeText();
     facts.banner = StreamCompanionNotice(session);
     facts.local_sender_id = session.local.sender_id;

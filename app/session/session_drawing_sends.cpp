@@ -214,7 +214,7 @@ void ConnectDrawingSends(PlayerLoop& loop) {
     };
 }
 
-void SendPendingDrawings(PlayerLoop& loop) {
+void PaintExchangeTick(PlayerLoop& loop) {
     DrawingExchangeUpkeep(loop.session, loop.session_hooks);
     DrawingSendThrottle& throttle = SendState().throttle;
     if (!throttle.pending) return;

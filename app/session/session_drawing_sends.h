@@ -69,7 +69,8 @@ void ForgetSentProposals();
 
 // Fills the commit hook that sends drawings.
 void ConnectDrawingSends(PlayerLoop& loop);
-// After the panels: the pilot's waiting step goes out once it is due.
-void SendPendingDrawings(PlayerLoop& loop);
+// Each tick after the panels: the drawing exchange's upkeep (waiting
+// proposals and decisions, refusals), then the pilot's waiting step once due.
+void PaintExchangeTick(PlayerLoop& loop);
 // Proposals sent by this seat (for the status answer).
 uint64_t DrawingProposalsSent();

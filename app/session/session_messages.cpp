@@ -17,7 +17,6 @@
 #include "app/session/session_note_takers.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_paint_exchange.h"
-#include "app/session/session_paint_rule.h"
 #include "app/session/session_policy_sharing.h"
 #include "app/session/session_pilot_rows.h"
 #include "app/session/session_proposals.h"
@@ -161,10 +160,8 @@ void ApplyPresence(const json& message, MainLoopState& state, SessionState& sess
     seat.sender_id = presence.sender_id;
     CopyPresence(presence, seat);
     session.participants.push_back(seat);
+    // The newcomer is caught up: presence, playlist, paint rule, decisions.
     if (hooks.send_state_to_peers) hooks.send_state_to_peers(false, state.current_frame);
-    // A newcomer learns the host's paint rule and, in an online review, who decides.
-    BroadcastPaintRule(session, hooks);
-    ReviewDecisionsSeatArrived(session, hooks);
 }
 
 void ApplyLaser(const json& message, const MainLoopState& state, SessionState& session,

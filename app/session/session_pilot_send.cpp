@@ -48,7 +48,9 @@ int32_t SyncIndexOf(const PilotRows& rows, int32_t row) {
     return index;
 }
 
-// The whole list of rows (paths, names, frame counts) and the shown one.
+
+}  // namespace
+
 void SendPlaylistSync(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotRows& rows,
                       const PilotFacts& facts) {
     try {
@@ -57,8 +59,6 @@ void SendPlaylistSync(PilotSendState& pilot, const SessionState& session, SyncCl
     } catch (const json::exception&) {
     }
 }
-
-}  // namespace
 
 int32_t DriverSyncGate::Step(bool connected, bool drives, bool not_synced, int64_t playlist_generation) {
     if (!drives) {
@@ -206,5 +206,15 @@ void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, Sync
         pilot.last_heartbeat = facts.window_time;
         BroadcastSeekFrame(pilot, session, client, facts);
     }
+    SendPaintSettings(pilot, session, client, facts, full);
     SendView(pilot, session, client, facts, full);
+}
+
+void SendPaintSettings(PilotSendState& pilot, const SessionState& session, SyncClient& client,
+                       const PilotFacts& facts, bool full) {
+    if (!full && pilot.paint_sent && pilot.sent_paint == facts.paint) return;
+    const SessionEnvelope envelope{session.local.session_id, session.local.sender_id, facts.interface_time};
+    SendPilotMessage(client, WritePaintSettingsMessage(envelope, facts.paint), pilot);
+    pilot.paint_sent = true;
+    pilot.sent_paint = facts.paint;
 }

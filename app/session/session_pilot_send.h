@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/session/session_view_message.h"
+#include "session/session_message_writers.h"
 
 struct SessionState;
 class SyncClient;
@@ -24,6 +25,7 @@ struct PilotFacts {
     bool reverse = false;
     int64_t playlist_version = 0;
     PilotView view;
+    PaintSettingsMessage paint;   // the paint controls new drawings take
     double window_time = 0.0;     // seconds, for transport and seek
     double interface_time = 0.0;  // seconds, for the rest
 };
@@ -66,6 +68,8 @@ struct PilotSendState {
     PilotView sent_view;
     double view_sent_at = 0.0;
     bool settle_pending = false;
+    bool paint_sent = false;
+    PaintSettingsMessage sent_paint;
     uint64_t sent_count = 0;
 };
 
@@ -73,9 +77,18 @@ struct PilotSendState {
 // than one frame (a loop wrap, a seek back): followers must be told at once.
 bool JumpedAgainstPlayDirection(bool playing, bool reverse, int32_t last_frame, int32_t frame);
 
+// The pilot's paint controls, when they differ from what went out last or on
+// a full resend, so the other seats (and the relay's page) know its tool.
+void SendPaintSettings(PilotSendState& pilot, const SessionState& session, SyncClient& client,
+                       const PilotFacts& facts, bool full);
+
 // Sends what changed. `rows` is asked only when the playlist goes out.
 void PilotBroadcastTick(PilotSendState& pilot, const SessionState& session, SyncClient& client,
                         const PilotFacts& facts, const std::function<PilotRows()>& rows);
+
+// The whole list of rows (paths, names, frame counts) and the shown one.
+void SendPlaylistSync(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotRows& rows,
+                      const PilotFacts& facts);
 
 // The shown item changed: its "navigation" (when the row is listed), then
 // the frame's seek, so a follower lands on the frame of the new item.

@@ -7,6 +7,8 @@
 
 #include "app/session/session_hosting.h"
 #include "app/session/session_messages.h"
+#include "app/session/session_note_takers.h"
+#include "settings/role_memory.h"
 #include "session/session_codes.h"
 #include "session/sync_client.h"
 
@@ -111,4 +113,14 @@ bool LocalSeatMayDecide(const SessionState& session) {
     const ReceivedPolicy& received = GuestPolicy();
     return received.session_id == session.local.session_id &&
            received.policy.MayDecide(session.local.sender_id, received.invite_email);
+}
+
+int32_t ParticipantRoleBits(const SessionState& session, const Participant& seat) {
+    const bool host_view = SessionThroughRelay(session) && !session.local.host_token.empty();
+    int32_t bits = seat.is_driver ? kRolePilot : 0;
+    if (!session.local.sender_id.empty() && seat.sender_id == session.local.sender_id)
+        return bits | (host_view ? kRoleDecider | kRoleNotes : 0);
+    if (IsNoteTakerSeat(session, seat.sender_id)) bits |= kRoleNotes;
+    if (host_view && CurrentSessionPolicy(session).MayDecideSeat(seat.sender_id, seat.email)) bits |= kRoleDecider;
+    return bits;
 }

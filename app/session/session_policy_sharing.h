@@ -38,3 +38,9 @@ void ReviewDecisionsSeatArrived(const SessionState& session, const SessionStepHo
 void GuestHeardSessionPolicy(const nlohmann::json& message, const SessionState& session);
 // This guest may send decisions now.
 bool LocalSeatMayDecide(const SessionState& session);
+
+struct Participant;
+// A seat's role bits (1 pilot, 2 decider, 4 notes) as this player sees them:
+// only the host of an online review knows who decides, and its own seat
+// holds every right.
+int32_t ParticipantRoleBits(const SessionState& session, const Participant& seat);

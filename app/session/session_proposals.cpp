@@ -69,40 +69,6 @@ bool ProposalsLocalDrives(const SessionState& session) {
     return LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
 }
 
-bool IsBoundedString(const json& message, const char* key, std::size_t most, bool required) {
-    auto found = message.find(key);
-    if (found == message.end()) return !required;
-    return found->is_string() && found->get_ref<const std::string&>().size() <= most;
-}
-
-using TrackFrame = PaintTrackFrame;
-// The failing key in `error`.
-bool ReadTrackFrame(const json& message, TrackFrame& read, std::string& error) {
-    auto fail = [&error](const char* key) {
-        error = key;
-        return false;
-    };
-    if (!message.is_object()) return fail("json");
-    if (!IsBoundedString(message, "sender_id", 256, true) || message["sender_id"].get_ref<const std::string&>().empty())
-        return fail("sender_id");
-    read.sender_id = message["sender_id"].get<std::string>();
-    auto host = message.find("is_host");
-    if (host != message.end() && !host->is_boolean()) return fail("is_host");
-    read.is_host = host != message.end() && host->get<bool>();
-    auto track = message.find("track_idx");
-    if (track == message.end() || !track->is_number_integer() || *track < 0 || *track > 1) return fail("track_idx");
-    read.track = track->get<int32_t>();
-    auto frame = message.find("frame");
-    if (frame == message.end() || !frame->is_number_integer() || *frame < 0 || *frame > 10000000) return fail("frame");
-    read.frame = frame->get<int32_t>();
-    if (!IsBoundedString(message, "path", 4096, false)) return fail("path");
-    if (!IsBoundedString(message, "name", 1024, false)) return fail("name");
-    read.path = message.value("path", std::string());
-    read.name = message.value("name", std::string());
-    if (read.path.empty() && read.name.empty()) return fail("name");
-    return true;
-}
-
 bool MatchesTrackB(const SessionStepHooks& hooks, const std::string& path, const std::string& name) {
     const std::string shown = hooks.track_b_path ? hooks.track_b_path() : std::string();
     return !shown.empty() && FindMatchingPathIndex({shown}, path, name) >= 0;
@@ -115,7 +81,7 @@ struct FrameEdit {
     bool changed = false;
     int32_t row = -1;
 };
-FrameEdit EditNamedFrame(const SessionStepHooks& hooks, const TrackFrame& where, bool send,
+FrameEdit EditNamedFrame(const SessionStepHooks& hooks, const TrackFrameHeader& where, bool send,
                          const std::function<bool(FrameAnnotations&)>& edit) {
     FrameEdit done;
     if (where.track == 1) {
@@ -153,16 +119,9 @@ json WritePaintProposalMessage(const PaintProposalFields& fields, const std::vec
     json list = json::array();
     const std::size_t first = strokes.size() > kMostProposedStrokes ? strokes.size() - kMostProposedStrokes : 0;
     for (std::size_t i = first; i < strokes.size(); ++i) list.push_back(PeerStrokeJson(strokes[i]));
-    json message = {{"type", "paint_proposal"},
-                    {"session_id", SanitizeUtf8(fields.session_id)},
-                    {"sender_id", SanitizeUtf8(fields.sender_id)},
-                    {"timestamp", fields.timestamp},
-                    {"is_host", fields.is_host},
-                    {"track_idx", fields.track},
-                    {"frame", fields.frame},
-                    {"path", SanitizeUtf8(fields.path)},
-                    {"name", PeerVersionText(fields.name)},
-                    {"strokes", std::move(list)}};
+    json message = MakeTrackFrameMessage("paint_proposal", fields.session_id, fields.sender_id, fields.timestamp,
+                                         fields.is_host, fields.track, fields.frame, fields.path, fields.name);
+    message["strokes"] = std::move(list);
     if (fields.seq >= 1 && fields.seq <= kLargestSeq) message["seq"] = fields.seq;
     return message;
 }
@@ -185,16 +144,11 @@ std::string DrawingRefusalText(const std::string& reason) {
 }
 
 json WritePaintDecisionMessage(const PaintProposalFields& fields, bool keep) {
-    return {{"type", "paint_decision"},
-            {"session_id", SanitizeUtf8(fields.session_id)},
-            {"sender_id", SanitizeUtf8(fields.sender_id)},
-            {"timestamp", fields.timestamp},
-            {"is_host", fields.is_host},
-            {"track_idx", 0},
-            {"frame", fields.frame},
-            {"path", SanitizeUtf8(fields.path)},
-            {"name", PeerVersionText(fields.name)},
-            {"keep", keep}};
+    // A decision always names the row on track A: chips are drawn for rows only.
+    json message = MakeTrackFrameMessage("paint_decision", fields.session_id, fields.sender_id, fields.timestamp,
+                                         fields.is_host, 0, fields.frame, fields.path, fields.name);
+    message["keep"] = keep;
+    return message;
 }
 
 std::string MakePaintRefusalMessage(const std::string& session_id, const std::string& sender_id, double timestamp,
@@ -305,14 +259,14 @@ void FlushDrawingRefusals(const SessionState& session, const SessionStepHooks& h
 }
 
 bool ReadPaintProposalMessage(const json& message, ReadProposal& read, std::string& error) {
-    TrackFrame where;
-    if (!ReadTrackFrame(message, where, error)) return false;
+    TrackFrameHeader where;
+    if (!ReadTrackFrameMessage(message, where, error)) return false;
     read = {};
     if (!ReadProposedStrokes(message, read.strokes)) {
         error = "strokes";
         return false;
     }
-    static_cast<PaintTrackFrame&>(read) = where;
+    static_cast<TrackFrameHeader&>(read) = where;
     read.seq = ProposalSeqOf(message);
     for (const Stroke& stroke : read.strokes) read.points += static_cast<int64_t>(stroke.points.size());
     return true;
@@ -415,14 +369,14 @@ bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState&
 }
 
 bool ReadPaintDecisionMessage(const json& message, PaintDecision& decision, std::string& error) {
-    TrackFrame where;
-    if (!ReadTrackFrame(message, where, error)) return false;
+    TrackFrameHeader where;
+    if (!ReadTrackFrameMessage(message, where, error)) return false;
     auto keep = message.find("keep");
     if (keep == message.end() || !keep->is_boolean()) {
         error = "keep";
         return false;
     }
-    static_cast<PaintTrackFrame&>(decision) = where;
+    static_cast<TrackFrameHeader&>(decision) = where;
     decision.keep = keep->get<bool>();
     return true;
 }
@@ -450,7 +404,7 @@ void ApplyPaintDecision(const json& message, SessionState& session, const Sessio
 }
 
 bool WithdrawRefusedProposal(const KeptProposal& proposal, const SessionStepHooks& hooks) {
-    const TrackFrame where{"", false, proposal.track, proposal.frame, proposal.path, proposal.name};
+    const TrackFrameHeader where{"", false, proposal.track, proposal.frame, proposal.path, proposal.name};
     const FrameEdit done = EditNamedFrame(
         hooks, where, false, [&proposal](FrameAnnotations& entry) { return RemoveProposedCopy(entry, proposal.stroke); });
     if (!done.changed) return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "session/drawing_exchange_tables.h"
+#include "session/track_frame_message.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -39,20 +40,7 @@ nlohmann::json PeerStrokeJson(const Stroke& stroke);
 // dump never throws. Files keep the long versions.
 nlohmann::json WritePaintProposalMessage(const PaintProposalFields& fields, const std::vector<Stroke>& strokes);
 
-// The pilot's side: a proposal that passed admission and reads is merged into
-// the frame of the row (or track-B clip) it names, each stroke stamped with
-// the sending seat's name and colour, proposed unless the host sent it.
-// Returns the refusal word, empty when accepted.
-// The members every track-frame message shares.
-struct PaintTrackFrame {
-    std::string sender_id;
-    bool is_host = false;
-    int32_t track = 0;
-    int32_t frame = 0;
-    std::string path;
-    std::string name;
-};
-struct ReadProposal : PaintTrackFrame {
+struct ReadProposal : TrackFrameHeader {
     int64_t seq = 0;
     int64_t points = 0;
     std::vector<Stroke> strokes;
@@ -66,6 +54,10 @@ int64_t ProposalSeqOf(const nlohmann::json& message);
 // packed colour; an empty name and colour -1 for a sender the session lacks.
 AuthorStamp ParticipantAuthorStamp(const std::vector<Participant>& participants, const std::string& sender_id);
 
+// The pilot's side: a proposal that passed admission and reads is merged into
+// the frame of the row (or track-B clip) it names, each stroke stamped with
+// the sending seat's name and colour, proposed unless the host sent it.
+// Returns the refusal word, empty when accepted.
 std::string ApplyPaintProposal(const nlohmann::json& message, SessionState& session, const SessionStepHooks& hooks);
 
 // The answers to proposals: the host's Keep or Remove ("paint_decision"),
@@ -163,7 +155,7 @@ void FlushDrawingRefusals(const SessionState& session, const SessionStepHooks& h
 bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState& session,
                             const SessionStepHooks& hooks);
 
-struct PaintDecision : PaintTrackFrame {
+struct PaintDecision : TrackFrameHeader {
     bool keep = false;
 };
 // The track-frame members and "keep"; false with the failing key in `error`.

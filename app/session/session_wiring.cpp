@@ -17,6 +17,7 @@
 #include "app/session/session_follow.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_own_grades.h"
+#include "app/session/session_paint_rule.h"
 #include "app/session/session_pilot_send.h"
 #include "app/session/session_voice.h"
 #include "platform/voice_audio.h"
@@ -25,6 +26,7 @@
 #include "media/decode/track_b_alignment.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
+#include "review/annotations/paint_settings.h"
 #include "session/session_codes.h"
 #include "session/sync_client.h"
 #include "session/sync_server.h"
@@ -71,6 +73,24 @@ PilotRows CopyPilotRows() {
     return rows;
 }
 
+// What the paint controls give new drawings now, as the pilot sends it.
+PaintSettingsMessage PaintSettingsOf(int32_t tool) {
+    const LivePaintSettings& live = LivePaint();
+    const TextSettings& text = TextDrawingSettings();
+    PaintSettingsMessage paint;
+    paint.size = live.size;
+    paint.opacity = live.opacity;
+    paint.feather = live.softness;
+    for (int k = 0; k < 4; ++k) paint.colour[k] = live.color[static_cast<std::size_t>(k)];
+    paint.font_idx = text.font_idx;
+    paint.bold = text.bold;
+    paint.italic = text.italic;
+    paint.alignment = text.alignment;
+    paint.active_tool = tool;
+    paint.shape_type = PaintTools().shape_kind;
+    return paint;
+}
+
 PilotFacts PilotFactsOf(const PlayerLoop& loop) {
     const MainLoopState& state = loop.state;
     const ViewerDrawState& viewer = MainViewerDrawState();
@@ -92,6 +112,7 @@ PilotFacts PilotFactsOf(const PlayerLoop& loop) {
     facts.view.layer_a = loop.facts.layer_a;
     facts.view.grade_a = viewer.grade_a;
     SetNormalisedPan(facts.view, state.picture_rect.width, state.picture_rect.height);
+    facts.paint = PaintSettingsOf(state.paint_tool);
     facts.window_time = glfwGetTime();
     facts.interface_time = ImGui::GetTime();
     return facts;
@@ -318,12 +339,33 @@ void RegisterSessionCommands(PlayerLoop& loop) {
 
 }  // namespace
 
+void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
+    SessionState& session = loop.session;
+    const bool hosts = LocalSeatHosts(session);
+    const bool drives = WiringLocalDrives(session);
+    SyncClient* client = CurrentSessionClient();
+    if ((hosts || drives) && client != nullptr && client->IsConnected()) {
+        try {
+            // The seat that hosts or drives introduces itself to a newcomer first.
+            if (!skip_presence) client->Send(BuildPresenceText(session, false, ImGui::GetTime()));
+            // The pilot's playlist, shown item, frame and view go out as one merged
+            // resend in this frame's pilot tick; a host that does not drive still
+            // gives the room (and the relay's page) its playlist.
+            if (drives) LoopState().pilot.catch_up = true;
+            else SendPlaylistSync(LoopState().pilot, session, *client, CopyPilotRows(), PilotFactsOf(loop));
+        } catch (const std::exception& error) {
+            WriteDebugLog(std::string("[Session] catch-up not sent: ") + error.what());
+        }
+        ReviewDecisionsSeatArrived(session, loop.session_hooks);
+    }
+    // Whoever arrived learns the paint rule, and the relay's page gets the playlist's pictures.
+    BroadcastPaintRule(session, loop.session_hooks);
+    StartPlaylistThumbs(session);
+}
+
 void ConnectSessionLinks(PlayerLoop& loop) {
-    // A seat arrived: one merged catch-up goes out in the next pilot tick.
-    loop.session_hooks.send_state_to_peers = [&loop](bool, int32_t) {
-        LoopState().pilot.catch_up = true;
-        StartPlaylistThumbs(loop.session);  // the relay's page shows the playlist to whoever arrived
-    };
+    // After the opening presence (which it does not repeat), and whenever a seat arrives.
+    loop.session_hooks.send_state_to_peers = [&loop](bool opening, int32_t) { SendSessionCatchUp(loop, opening); };
     loop.session_hooks.frame_count_a = [&loop] { return loop.facts.frame_count_a; };
     loop.session_hooks.receive_voice_clip = [&loop](const json& message) {
         ReceiveVoiceClip(loop.session, message, glfwGetTime());
@@ -342,14 +384,9 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
     SessionLoopState& local = LoopState();
     SyncClient* client = CurrentSessionClient();
     if (client != nullptr && client->IsConnected() && session.opening_presence_sent) {
-        // The seat that hosts or drives introduces itself to a newcomer first.
-        if (local.pilot.catch_up && (LocalSeatHosts(session) || WiringLocalDrives(session))) {
-            client->Send(BuildPresenceText(session, false, ImGui::GetTime()));
-            if (!WiringLocalDrives(session)) local.pilot.catch_up = false;
-        }
         PilotBroadcastTick(local.pilot, session, *client, PilotFactsOf(loop), CopyPilotRows);
-        SendPendingDrawings(loop);
     }
+    PaintExchangeTick(loop);
     RunVoiceStep(session, client != nullptr && client->IsConnected() && session.opening_presence_sent);
     // Outside a session nothing of the pilot's is on screen and nothing is read.
     if (!session.session_active && !local.follow.look_shown) return;

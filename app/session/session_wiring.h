@@ -5,6 +5,11 @@
 struct PlayerLoop;
 
 void ConnectSessionLinks(PlayerLoop& loop);
+// What a seat that just arrived needs, or after this seat's opening presence
+// (`skip_presence`) what the room needs of it: by role its presence, the
+// playlist, the decisions, the shown item, frame and view; then always the
+// paint rule and the relay page's pictures.
+void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence);
 // Before the automation lines: the received messages and the link's changes.
 void RunSessionLinkStep(PlayerLoop& loop);
 // After the panels are drawn: the pilot's state goes out, a follower shows

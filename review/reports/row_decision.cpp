@@ -191,6 +191,12 @@ bool SetRowDecision(PlaylistManager& playlist, int32_t row, int32_t status) {
     return true;
 }
 
+bool SetDecisionForRows(PlaylistManager& playlist, const std::vector<int32_t>& rows, int32_t status) {
+    bool changed = false;
+    for (const int32_t row : rows) changed = SetRowDecision(playlist, row, status) || changed;
+    return changed;
+}
+
 void ShareRowDecision(PlaylistManager& playlist, int32_t row) {
     int32_t status = 0, index = -1;
     std::string item_id;

@@ -19,6 +19,9 @@ class PlaylistManager;
 // out of range. A change marks the playlist changed and is shared.
 bool SetRowDecision(PlaylistManager& playlist, int32_t row, int32_t status);
 
+// The bulk form for a selection of rows; true when any row changed.
+bool SetDecisionForRows(PlaylistManager& playlist, const std::vector<int32_t>& rows, int32_t status);
+
 // After a local change: the decision becomes this seat's (the decided-by
 // stamp is cleared); a host sends its state, a guest allowed to decide asks
 // the host.

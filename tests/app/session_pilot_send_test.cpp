@@ -56,7 +56,7 @@ protected:
 using Types = std::vector<std::string>;
 
 TEST_F(PilotSendTest, AFullResendThenOnlyWhatChanged) {
-    EXPECT_EQ(Tick(1.0), (Types{"playlist_sync", "navigation", "seek", "transport", "viewport"}));
+    EXPECT_EQ(Tick(1.0), (Types{"playlist_sync", "navigation", "seek", "transport", "paint_settings", "viewport"}));
     // The row with no path has no sync index: the third row is the second clip.
     EXPECT_EQ(sent_[0]["paths"], (json{"/shots/a.mov", "/shots/b.mov"}));
     EXPECT_EQ(sent_[0]["current_playlist_idx"], 1);
@@ -76,10 +76,24 @@ TEST_F(PilotSendTest, AFullResendThenOnlyWhatChanged) {
 
     // A new seat: one merged catch-up however many arrive in the tick.
     pilot_.catch_up = true;
-    EXPECT_EQ(Tick(2.6), (Types{"playlist_sync", "navigation", "seek", "transport", "viewport"}));
+    EXPECT_EQ(Tick(2.6), (Types{"playlist_sync", "navigation", "seek", "transport", "paint_settings", "viewport"}));
     rows_.paths.push_back("/shots/c.mov");
     facts_.playlist_version = 9;
     EXPECT_EQ(Tick(2.7), Types{"playlist_sync"});
+}
+
+TEST_F(PilotSendTest, ThePaintControlsGoOutWhenOneOfThemChanges) {
+    facts_.paint.active_tool = 0;
+    Tick(1.0);
+    EXPECT_TRUE(Tick(1.1).empty()) << "unchanged controls are not sent again";
+    facts_.paint.colour[2] = 0.5f;
+    EXPECT_EQ(Tick(1.2), Types{"paint_settings"});
+    EXPECT_EQ(sent_[0]["paint_color_b"], 0.5);
+    EXPECT_EQ(sent_[0]["active_tool"], 0);
+    facts_.paint.shape_type = 1;
+    EXPECT_EQ(Tick(1.3), Types{"paint_settings"});
+    EXPECT_EQ(sent_[0]["shape_type"], 1);
+    EXPECT_TRUE(Tick(1.4).empty());
 }
 
 TEST_F(PilotSendTest, ViewsGoOutAtMostEveryFiftyMillisecondsAndSettle) {
@@ -101,7 +115,7 @@ TEST_F(PilotSendTest, NothingGoesOutFromAFollowerOrALookingAroundPilot) {
     session_.sync_locked = false;
     EXPECT_TRUE(Tick(1.1).empty());
     session_.sync_locked = true;  // following again: everything once more
-    EXPECT_EQ(Tick(1.2), (Types{"playlist_sync", "navigation", "seek", "transport", "viewport"}));
+    EXPECT_EQ(Tick(1.2), (Types{"playlist_sync", "navigation", "seek", "transport", "paint_settings", "viewport"}));
 }
 
 TEST(PilotViewMessage, ReadsEveryNumberWithinItsRange) {

@@ -11,6 +11,29 @@ std::vector<std::string> Labels(const std::vector<PersonMenuItem>& items) {
     return labels;
 }
 
+TEST(SessionPeopleRules, AnOnlineReviewSeatReadsAsItsRoles) {
+    const char* const pilot = "Pilot \u00b7 in control";
+    const struct {
+        const char* base;
+        int32_t bits;
+        bool host_own_seat;
+        std::string text;
+    } cases[] = {
+        {"Guest", 0, false, "Guest \u00b7 Viewer"},
+        {"Guest", 4, false, "Guest \u00b7 Notes"},
+        {"Guest", 2, false, "Decider"},
+        {"Guest", 6, false, "Decider, Notes"},
+        {pilot, 1, false, pilot},
+        {pilot, 3, false, std::string(pilot) + " \u00b7 Decider"},
+        {"Host", 6, true, "Host"},
+        {pilot, 7, true, pilot},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SeatRoleText(c.base, c.bits, c.host_own_seat), c.text) << c.base << " " << c.bits;
+    EXPECT_EQ(RoleLabel(7), "Pilot, Decider, Notes");
+    EXPECT_EQ(RoleLabel(8), "Viewer") << "a bit without a role";
+}
+
 TEST(PersonMenuItems, OfferWhatTheSeatMayDoToThatPerson) {
     struct Case {
         bool hosting, pilot, local, muted, hand;

@@ -144,7 +144,9 @@ async def relay_room(port, out, allow_file):
     its "session_policy", and once ALLOW_FILE names a sender id, sends every
     seat a policy that lets that seat decide. Like the relay service it says
     on arrival that it keeps note pictures ("relay_info") and serves those
-    placed in OUT.attachments over HTTP (each GET listed in OUT.gets)."""
+    placed in OUT.attachments over HTTP (each GET listed in OUT.gets). Every
+    text but pictures is listed in OUT.said as its sender ("host" for the
+    host) and type."""
     seats = set()
     seen = {"host_policy": False}
     os.makedirs(out + ".attachments", exist_ok=True)
@@ -168,6 +170,10 @@ async def relay_room(port, out, allow_file):
                     await note()
                 if message.get("type") == "playlist_thumb":
                     note_thumb(out + ".thumbs", message)
+                else:
+                    with open(out + ".said", "a") as said:
+                        said.write(("host" if host else str(message.get("sender_id"))) + " " +
+                                   str(message.get("type")) + "\n")
                 for other in list(seats):
                     if other is not ws:
                         await other.send(text)

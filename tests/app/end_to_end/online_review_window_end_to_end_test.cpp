@@ -135,6 +135,8 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
     ASSERT_FALSE(report["people"].empty());
     EXPECT_EQ(report["people"][0]["role"], "Pilot \u00b7 in control") << "the host drives its review";
     EXPECT_EQ(report["people"][0]["name"], "Host (you)");
+    EXPECT_EQ(report["people"][0]["roles"], json::array({"pilot", "decider", "notes"}))
+        << "the host's own seat holds every right of its review";
 
     // A Decider link: "Invite as" Decider, their e-mail, Make a Decider Link.
     ASSERT_TRUE(testsupport::ScriptedClickRect(player, Report(player)["rects"]["invite_role"]));

@@ -4,6 +4,7 @@
 // playlist changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,17 +60,30 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-class SessionRelayPageEndToEnd : public testsupport::SessionClipEndToEnd {};
+class SessionRelayPageEndToEnd : public testsupport::SessionClipEndToEnd {
+protected:
+    // The relay room on a free loopback port, ready once it wrote its file.
+    void StartRoom() {
+        relay_port_ = testsupport::PickFreeLoopbackPort();
+        relay_ = "127.0.0.1:" + std::to_string(relay_port_);
+        room_file_ = dir_ / "room";
+        room_ = std::make_unique<testsupport::ScriptedPeer>(std::vector<std::string>{
+            "relay-room", std::to_string(relay_port_), room_file_.string(), (dir_ / "never").string()});
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(room_file_); }, 30s));
+    }
+
+    uint16_t relay_port_ = 0;
+    std::string relay_;
+    std::filesystem::path room_file_;
+    std::unique_ptr<testsupport::ScriptedPeer> room_;
+};
 
 TEST_F(SessionRelayPageEndToEnd, TheHostSendsEveryRowsPictureToTheRelaysPage) {
     const std::filesystem::path second = dir_ / "second.mp4";
     std::filesystem::copy_file(clip_, second);
-    const uint16_t relay_port = testsupport::PickFreeLoopbackPort();
-    const std::string relay = "127.0.0.1:" + std::to_string(relay_port);
-    const std::filesystem::path room_file = dir_ / "room";
-    testsupport::ScriptedPeer room({"relay-room", std::to_string(relay_port), room_file.string(),
-                                    (dir_ / "never").string()});
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(room_file); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(StartRoom());
+    const std::string relay = relay_;
+    const std::filesystem::path room_file = room_file_;
     auto host = StartRelaySeat(dir_, "host", 0, {clip_.string(), second.string()}, relay);
     auto guest = StartRelaySeat(dir_, "guest", 640, {clip_.string()}, relay);
     AskOk(*host, {{"cmd", "playlist-play"}, {"index", 1}});
@@ -109,6 +123,58 @@ TEST_F(SessionRelayPageEndToEnd, TheHostSendsEveryRowsPictureToTheRelaysPage) {
     ASSERT_TRUE(WaitFor([&] { return Lines(thumbs).size() >= 5; }, 30s)) << Joined(Lines(thumbs)) << host->Log();
     const std::vector<std::string> again = Lines(thumbs);
     EXPECT_NE(Joined(again).find("count=3"), std::string::npos) << Joined(again);
+    AskOk(*guest, {{"cmd", "quit"}});
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
+// A seat that arrives after the host passed control still gets the host's
+// playlist and paint rule, and the pilot's: whoever hosts or drives catches
+// a newcomer up.
+TEST_F(SessionRelayPageEndToEnd, ANewcomerIsCaughtUpByTheHostAndThePilot) {
+    ASSERT_NO_FATAL_FAILURE(StartRoom());
+    const std::string relay = relay_;
+    const std::filesystem::path room_file = room_file_;
+    auto host = StartRelaySeat(dir_, "host", 0, {clip_.string()}, relay);
+    auto guest = StartRelaySeat(dir_, "guest", 640, {clip_.string()}, relay);
+    const std::string address = "ws://" + relay + "/SESS-CATCHUP";
+    AskOk(*host, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"host_token", "host-secret"},
+                  {"user_name", "Host"}});
+    ASSERT_TRUE(WaitFor([&] { return SessionStatus(*host).value("live", false); }, 30s)) << host->Log();
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"user_name", "Guest"}});
+    ASSERT_TRUE(WaitFor([&] { return SessionStatus(*host)["participants"].size() == 2; }, 30s));
+    const std::string guest_id = SessionStatus(*guest).value("sender_id", "");
+    AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", guest_id}});
+    ASSERT_TRUE(WaitFor([&] { return SessionStatus(*guest).value("is_driver", false); }, 30s));
+    ASSERT_FALSE(SessionStatus(*host).value("is_driver", true));
+
+    const std::filesystem::path said = room_file.string() + ".said";
+    const std::size_t before = Lines(said).size();
+    const std::string session_id = SessionStatus(*host).value("session_id", "");
+    const json late{{"type", "presence"}, {"session_id", session_id}, {"sender_id", "late-seat"},
+                    {"name", "Late"},     {"initials", "LS"},         {"email", ""},         {"color_r", 0.5},
+                    {"color_g", 0.5},     {"color_b", 0.5},           {"color_a", 1.0},
+                    {"is_driver", false}, {"hand_raised", false},     {"is_muted", false},
+                    {"is_synced", true},  {"password", "pw"},         {"timestamp", 0}};
+    testsupport::ScriptedPeer newcomer({"seat", std::to_string(relay_port_), (dir_ / "late").string(), late.dump()});
+    auto said_after_arrival = [&] {
+        const std::vector<std::string> lines = Lines(said);
+        std::vector<std::string> after;
+        bool arrived = false;
+        for (std::size_t k = before; k < lines.size(); ++k) {
+            if (lines[k] == "late-seat presence") arrived = true;
+            else if (arrived) after.push_back(lines[k]);
+        }
+        return after;
+    };
+    auto heard = [&](const std::string& line) {
+        const std::vector<std::string> after = said_after_arrival();
+        return std::find(after.begin(), after.end(), line) != after.end();
+    };
+    EXPECT_TRUE(WaitFor([&] { return heard("host playlist_sync") && heard("host paint_rule"); }, 30s))
+        << Joined(said_after_arrival());
+    EXPECT_TRUE(WaitFor([&] { return heard(guest_id + " playlist_sync") && heard(guest_id + " navigation") &&
+                                   heard(guest_id + " paint_settings"); }, 30s))
+        << Joined(said_after_arrival());
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
 }

@@ -72,6 +72,18 @@ TEST(RowDecision, SettingClearsTheTrackerStatusAndStampsTheSeat) {
     EXPECT_EQ(playlist.at(0).status, 1);
 }
 
+TEST(RowDecision, ASelectionIsDecidedRowByRowPastRowsThatAreGone) {
+    PlaylistManager playlist;
+    for (const char* path : {"/show/a.mov", "/show/b.mov", "/show/c.mov"})
+        playlist.AppendRowAsIs(PlaylistItemForPath(path));
+    EXPECT_TRUE(SetDecisionForRows(playlist, {7, 0, -1, 2}, 2)) << "rows no longer in the playlist are passed over";
+    EXPECT_EQ(playlist.at(0).status, 2);
+    EXPECT_EQ(playlist.at(1).status, 0) << "an unselected row keeps its decision";
+    EXPECT_EQ(playlist.at(2).status, 2);
+    EXPECT_FALSE(SetDecisionForRows(playlist, {0, 2}, 2)) << "nothing left to change";
+    EXPECT_FALSE(SetDecisionForRows(playlist, {1}, 3));
+}
+
 TEST(RowDecision, AHostsDecisionReachesTheSeatsThatFollow) {
     std::vector<std::string> wire;
     DecisionSharingHooks hooks;
