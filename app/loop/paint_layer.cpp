@@ -184,6 +184,21 @@ PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& 
     return context;
 }
 
+// The live settings against the tools' entries, and a text drawing open in its
+// editor shows its own settings.
+void KeepLiveSettingsInStep(int32_t tool, const PaintCanvasContext& context) {
+    std::optional<ToolSettings> text_settings;
+    const int32_t index = tool == kStrokeText ? EditedTextDrawing(context.drawings, context.frame) : -1;
+    if (index >= 0) {
+        const auto found = context.drawings->find(context.frame);
+        if (found != context.drawings->end() && static_cast<std::size_t>(index) < found->second.strokes.size()) {
+            const Stroke& stroke = found->second.strokes[static_cast<std::size_t>(index)];
+            if (stroke.type == kStrokeText) text_settings = TextDrawingToolSettings(stroke);
+        }
+    }
+    KeepToolSettings(tool, DefaultPaintColor(), text_settings ? index : -1, text_settings);
+}
+
 // The drawn strokes' caches compare the change count, so a changed row is drawn anew.
 void MarkRowDrawingsChanged(int32_t row, bool final) {
     UnsavedChanges& changes = PlaylistUnsavedChanges();
@@ -648,7 +663,6 @@ void ConnectPaintLayer(PlayerLoop& loop) {
 bool RunPaintCanvas(PlayerLoop& loop) {
     TakeSavedPaintTools(loop.state.paint_tool);
     OnPaintToolChanged(loop.state.paint_tool, LocalSeatMayPaint(loop.session));
-    KeepToolSettings(loop.state.paint_tool, DefaultPaintColor());
     ReadTabletPen(loop);
     FollowPenEraserEnd(loop);
     TrackBClipName() = loop.facts.key_path_b.empty() ? std::string() : FileNameOf(loop.facts.key_path_b);
@@ -657,6 +671,7 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     ChoosePaintTrack(loop, busy || divider_has_pointer);
     const ShownDrawings shown;
     const PaintCanvasContext context = CanvasContextOf(loop, shown);
+    KeepLiveSettingsInStep(loop.state.paint_tool, context);
     const bool selecting = loop.state.paint_tool < 0 && loop.keys.selection_mode && LocalSeatMayPaint(loop.session);
     if (!divider_has_pointer) {
         if (selecting) RunSelectTool(context);
@@ -872,6 +887,17 @@ json PaintOverSnapshot(const PlayerLoop& loop) {
     return snapshot;
 }
 
+namespace {
+
+json SettingsOfJson(const PaintToolsTable& table) {
+    static constexpr const char* kKeys[4] = {"draw", "text", "arrow", "shape"};
+    if (table.showing_text_drawing) return "stroke";
+    if (table.settings_tool < 0 || table.settings_tool > 3) return nullptr;
+    return kKeys[table.settings_tool];
+}
+
+}  // namespace
+
 json PaintBarStateJson(const PlayerLoop& loop) {
     const LivePaintSettings& live = LivePaint();
     const PaintToolsTable& table = PaintToolsEntries();
@@ -881,7 +907,7 @@ json PaintBarStateJson(const PlayerLoop& loop) {
     json tools = json::object();
     for (int32_t i = 0; i < 4; ++i) {
         const ToolSettings& entry = table.entries[static_cast<std::size_t>(i)];
-        tools[kKeys[i]] = ToolEntryJson(i == table.settings_tool ? LiveToolSettings(live)
+        tools[kKeys[i]] = ToolEntryJson(i == table.settings_tool && !table.showing_text_drawing ? LiveToolSettings(live)
                                                                  : ToolSettingsWithDefaultColor(entry, DefaultPaintColor()));
     }
     json presets = json::array();
@@ -897,7 +923,7 @@ json PaintBarStateJson(const PlayerLoop& loop) {
                         {"opacity_text", FormatPaintValue(4, live.opacity)},
                         {"softness_text", FormatPaintValue(5, live.softness)}}},
             {"tools", std::move(tools)},
-            {"settings_of", table.settings_tool < 0 ? json(nullptr) : json(kKeys[table.settings_tool])},
+            {"settings_of", SettingsOfJson(table)},
             {"drawings_shown", state.drawings_shown},
             {"presets", std::move(presets)},
             {"onion", state.onion_on},

@@ -1421,5 +1421,22 @@ TEST_F(DrawingsEndToEnd, ACentredTextOfTwoLinesIsPickedWhereItsLettersAre) {
     ASSERT_TRUE(Xdotool({"click", "1"}));
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"]["selection"]["indices"] == json::array({0}); }, 20s))
         << Status(*player)["paint_over"]["selection"].dump();
+
+    // The red text opened with the Text tool shows its own settings, not the
+    // Text tool's; taking the brush brings the brush's back.
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "text"}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"]["settings_of"] == "text"; }, 20s));
+    PointerTo(*player, {x0 + 2, bottom - 2});
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    json bar;
+    EXPECT_TRUE(WaitFor([&] {
+        bar = Status(*player)["paint_bar"];
+        return bar["settings_of"] == "stroke";
+    }, 20s)) << bar.dump();
+    EXPECT_EQ(bar["values"].value("size", 0.0), 16.0);
+    EXPECT_EQ(bar["color"], json::array({1.0, 0.0, 0.0, 1.0}));
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"]["settings_of"] == "draw"; }, 20s));
+    EXPECT_EQ(FrameStrokes(*player).size(), 1u) << "opening the text added no drawing";
     Quit(*player);
 }
