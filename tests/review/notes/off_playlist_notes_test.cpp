@@ -113,6 +113,9 @@ TEST_F(OffPlaylistDrawn, TheTrackBClipComesFirstTheOthersWaitUnderTheFold) {
     EXPECT_EQ(out.off_fold_text, "Notes of 2 shots not in this playlist");
     EXPECT_FALSE(out.off_fold_open);
 
+    // The card's text is 12 pixels at scale 1, whatever the window's font.
+    const ItemRect link = out.off_link_rects.at(0).at(0);
+    EXPECT_FLOAT_EQ(link.max_y - link.min_y, 12.0f);
     out = Click(out.off_link_rects.at(0).at(0));
     EXPECT_EQ(out.off_seek_key, "/b");
     EXPECT_EQ(out.off_seek_frame, 4);
