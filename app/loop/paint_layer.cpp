@@ -321,6 +321,8 @@ PaintBarContext PaintBarContextOf(PlayerLoop& loop, const ShownDrawings& shown) 
     // where it hides the least of the picture.
     context.left = ImGui::GetWindowPos().x;
     context.bottom = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y;
+    context.viewer_x = ImGui::GetWindowPos().x;
+    context.viewer_width = ImGui::GetWindowSize().x;
     context.tool = &loop.state.paint_tool;
     context.select_mode = &loop.keys.selection_mode;
     context.scale = loop.state.ui_scale;

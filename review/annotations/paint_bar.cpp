@@ -37,6 +37,24 @@ std::string ItemName(const char* label) {
     return name.empty() ? std::string(label + strspn(label, "#")) : name;
 }
 
+// The right edge the bar's rows may reach this frame; 0 for no limit.
+float& RowRightEdge() {
+    static float edge = 0.0f;  // main thread
+    return edge;
+}
+
+float ButtonWidth(const char* label) {
+    return ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+}
+
+// The next button of a row follows on the same line, or starts the next
+// line when it would pass the room the viewer leaves the bar.
+void SameLineOrWrap(float next_width) {
+    ImGui::SameLine();
+    const float edge = RowRightEdge();
+    if (edge > 0.0f && ImGui::GetCursorScreenPos().x + next_width > edge) ImGui::NewLine();
+}
+
 int32_t HistoryState(bool available) { return !available ? 0 : ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) ? 2 : 1; }
 
 struct Swatch {
@@ -76,6 +94,7 @@ bool ToolButtonOn(const ToolButton& button, int32_t tool, bool select_mode) {
 
 void DrawToolButtons(const PaintBarContext& context) {
     for (const ToolButton& button : kToolButtons) {
+        if (&button != &kToolButtons.front()) SameLineOrWrap(ButtonWidth(button.label));
         const bool on = ToolButtonOn(button, *context.tool, context.select_mode && *context.select_mode);
         if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
         if (ImGui::Button(button.label)) {
@@ -85,7 +104,6 @@ void DrawToolButtons(const PaintBarContext& context) {
         }
         Note(ItemName(button.label), "tool");
         if (on) ImGui::PopStyleColor();
-        ImGui::SameLine();
     }
 }
 
@@ -101,6 +119,7 @@ void DrawSelectModeButtons(const PaintBarContext& context) {
         {"Rectangle##PaintSelectRectangle", kSelectRectangle, "Select by a rectangle: drag around the drawings (Shift: add)"},
         {"Lasso##PaintSelectLasso", kSelectLasso, "Select with a lasso: draw around the drawings (Shift: add)"}};
     for (const Mode& mode : kModes) {
+        SameLineOrWrap(ButtonWidth(mode.label));
         const bool on = SelectModeKind() == mode.mode;
         if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
         if (ImGui::Button(mode.label) && !SelectGestureUnderWay() && !on) {
@@ -110,30 +129,30 @@ void DrawSelectModeButtons(const PaintBarContext& context) {
         Note(ItemName(mode.label), "tool");
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", mode.tip);
         if (on) ImGui::PopStyleColor();
-        ImGui::SameLine();
     }
 }
 
 void DrawHistoryButtons(const PaintBarContext& context) {
+    SameLineOrWrap(ButtonWidth("Undo"));
     ImGui::BeginDisabled(context.undo_depth == 0);
     if (ImGui::Button("Undo") && context.undo) context.undo();
     Note("undo", "history");
     Report().undo_state = HistoryState(context.undo_depth > 0);
     ImGui::EndDisabled();
-    ImGui::SameLine();
+    SameLineOrWrap(ButtonWidth("Redo"));
     ImGui::BeginDisabled(context.redo_depth == 0);
     if (ImGui::Button("Redo") && context.redo) context.redo();
     Note("redo", "history");
     Report().redo_state = HistoryState(context.redo_depth > 0);
     ImGui::EndDisabled();
-    ImGui::SameLine();
+    SameLineOrWrap(ButtonWidth("Clear"));
     ImGui::BeginDisabled(context.strokes == 0);
     if (ImGui::Button("Clear") && context.clear) context.clear();
     Note("clear", "history");
     Report().clear_state = HistoryState(context.strokes > 0);
     ImGui::EndDisabled();
-    ImGui::SameLine();
     bool& shown = PaintTools().drawings_shown;
+    SameLineOrWrap(std::max(ButtonWidth("Hide"), ButtonWidth("Show")));
     if (ImGui::Button(shown ? "Hide" : "Show")) shown = !shown;
     Note("drawings", "display");
 }
@@ -328,8 +347,17 @@ bool PaintBarShown(int32_t tool, bool select_mode) {
 
 void DrawPaintBar(const PaintBarContext& context) {
     if (!context.tool) return;
+    const float s = context.scale > 0.0f ? context.scale : 1.0f;
+    const float margin = std::round(10.0f * s);
+    RowRightEdge() = context.viewer_width > 0.0f ? context.viewer_x + context.viewer_width - margin : 0.0f;
+    const PaintBarReport& last = Report();
     if (context.place)
         ImGui::SetNextWindowPos(ImVec2(context.place_x, context.place_y), ImGuiCond_Always);
+    else if (RowRightEdge() > 0.0f && last.rect.drawn && last.rect.max_x > RowRightEdge() + 0.5f)
+        // A bar that sticks out past the viewer's right side (the viewer narrowed) comes back inside.
+        ImGui::SetNextWindowPos(ImVec2(std::max(context.viewer_x + margin, RowRightEdge() - (last.rect.max_x - last.rect.min_x)),
+                                       last.rect.min_y),
+                                ImGuiCond_Always);
     else
         ImGui::SetNextWindowPos(ImVec2(context.left + 8.0f, context.bottom - 8.0f), ImGuiCond_Appearing,
                                 ImVec2(0.0f, 1.0f));

@@ -28,6 +28,9 @@ struct PaintBarContext {
     bool keep_clear = false;
     float clear_x = 0.0f, clear_y = 0.0f, clear_radius = 0.0f;
     float scale = 1.0f;  // the interface scale of the bar's end buttons
+    // The viewer's left edge and width: the bar's rows wrap to stay 10 x scale
+    // inside its right side (no limit while the width is 0).
+    float viewer_x = 0.0f, viewer_width = 0.0f;
     // Moves the bar to (place_x, place_y) this frame.
     bool place = false;
     float place_x = 0.0f, place_y = 0.0f;

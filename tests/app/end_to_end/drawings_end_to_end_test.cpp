@@ -291,6 +291,35 @@ std::optional<std::array<int, 2>> RedSwatch(const testsupport::Rgb8Picture& scre
     return std::nullopt;
 }
 
+// In a narrow window the bar's first row wraps, so every button of it stays
+// inside the viewer (the end of the row was cut off before).
+TEST_F(DrawingsEndToEnd, ThePaintBarWrapsToStayInsideANarrowViewer) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-window-size"}, {"width", 860}, {"height", 640}});
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+    json viewer, bar;
+    const auto inside_viewer = [&] {
+        const json windows = AskOk(*player, {{"cmd", "windows"}});
+        viewer = nullptr;
+        for (const json& view : windows["views"])
+            if (view.value("view", "") == "viewport") viewer = view["rect"];
+        bar = Status(*player)["paint_bar"];
+        if (!viewer.is_object() || viewer.value("w", 0.0) > 700.0 || !bar.value("drawn", false)) return false;
+        const double right = viewer.value("x", 0.0) + viewer.value("w", 0.0);
+        bool hide = false, lasso = false;
+        for (const json& item : bar["items"]) {
+            if (item["rect"][2].get<double>() > right || !item.value("inside_bar", false)) return false;
+            hide = hide || item["item"] == "drawings";
+            lasso = lasso || item["item"] == "lasso";
+        }
+        return hide && lasso;
+    };
+    EXPECT_TRUE(WaitFor(inside_viewer, 20s)) << viewer.dump() << "\n" << bar.dump();
+    Quit(*player);
+}
+
 TEST_F(DrawingsEndToEnd, ThePaintBarsColourIsKeptAcrossARestart) {
     const std::filesystem::path settings = dir_ / "profile" / "DovraneReview" / "session_config.json";
     const std::filesystem::path autosave = dir_ / "profile" / "DovraneReview" / "autosave.qjl";
