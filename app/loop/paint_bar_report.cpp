@@ -72,7 +72,7 @@ void AddPaintBarGeometry(json& bar, int64_t now) {
     const bool skinned = ActiveThemeId() != kThemeClassic;
     const bool bar_drawn = skinned && drawn;
     // The bar of this build is one floating window that fits its controls;
-    // it has no essential row and no grip.
+    // it has no essential row.
     bar["skinned"] = skinned;
     bar["drawn"] = drawn;
     bar["essential_row"] = nullptr;
@@ -85,9 +85,14 @@ void AddPaintBarGeometry(json& bar, int64_t now) {
     bar["tool_box"] = {{"drawn", box.drawn},
                        {"rect", box.drawn ? ItemRectJson(box.rect) : json()},
                        {"inside_bar", drawn && Inside(box.rect, report.rect)}};
-    bar["grip"] = {{"drawn", false}, {"rect", nullptr}, {"hovered", false}, {"dragging", false}};
+    const bool grip = bar_drawn && report.grip.drawn;
+    bar["grip"] = {{"drawn", grip},
+                   {"rect", grip ? ItemRectJson(report.grip) : json()},
+                   {"hovered", grip && report.grip_hovered},
+                   {"dragging", grip && report.dragging}};
+    const PaintBarPlace& place = CurrentPaintBarPlace();
     const json at = report.rect.drawn ? json::array({report.rect.min_x, report.rect.min_y}) : json::array({0, 0});
-    bar["place"] = {{"moved", false}, {"at", at}, {"default", at}};
+    bar["place"] = {{"moved", skinned && place.moved}, {"at", at}, {"default", json::array({place.home_x, place.home_y})}};
     json swatches = json::array();
     json items = json::array();
     json popovers = json::array();

@@ -323,6 +323,7 @@ PaintBarContext PaintBarContextOf(PlayerLoop& loop, const ShownDrawings& shown) 
     context.bottom = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y;
     context.viewer_x = ImGui::GetWindowPos().x;
     context.viewer_width = ImGui::GetWindowSize().x;
+    context.viewer_height = ImGui::GetWindowSize().y;
     context.tool = &loop.state.paint_tool;
     context.select_mode = &loop.keys.selection_mode;
     context.scale = loop.state.ui_scale;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -16,7 +17,9 @@
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/paint_tools_config.h"
 #include "review/annotations/wipe_divider.h"
+#include "settings/interface_state_appearance.h"
 #include "settings/preference_store.h"
+#include "ui/theme.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/layout_helpers.h"
@@ -35,6 +38,61 @@ std::string ItemName(const char* label) {
     std::string name(label, strcspn(label, "#"));
     for (char& c : name) c = static_cast<char>(c == ' ' ? '_' : std::tolower(static_cast<unsigned char>(c)));
     return name.empty() ? std::string(label + strspn(label, "#")) : name;
+}
+
+PaintBarPlace& Place() {
+    static PaintBarPlace place;  // main thread
+    return place;
+}
+
+// Set by a double-click on the grip: the next frame puts the bar home.
+bool& SendHome() {
+    static bool send = false;  // main thread
+    return send;
+}
+
+struct GripPress {
+    ImVec2 window;  // the bar's corner when the press began
+    ImVec2 mouse;
+};
+
+// The handle at the row's start: a drag moves the bar, a double-click puts
+// it back home. Six dots, brighter while hovered or held.
+void DrawPaintBarGrip(float s) {
+    static GripPress press;
+    PaintBarPlace& place = Place();
+    const ImVec2 corner = ImGui::GetWindowPos();
+    const float width = std::round(14.0f * s);
+    if (!ImGui::InvisibleButton("##PaintBarGrip", ImVec2(width, ImGui::GetFrameHeight()))) {}
+    const bool hovered = ImGui::IsItemHovered();
+    const bool active = ImGui::IsItemActive();
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    if (ImGui::IsItemActivated()) press = {corner, mouse};
+    if (active && (mouse.x != press.mouse.x || mouse.y != press.mouse.y)) {
+        place.moved = true;
+        place.moved_x = press.window.x + mouse.x - press.mouse.x;
+        place.moved_y = press.window.y + mouse.y - press.mouse.y;
+    }
+    if (hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+        place = {false, 0.0f, 0.0f, place.home_x, place.home_y};
+        SendHome() = true;
+    }
+    if (hovered || active) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    const float cx = std::round((min.x + max.x) * 0.5f), cy = std::round((min.y + max.y) * 0.5f);
+    const ImU32 ink = ThemeColorU32(hovered || active ? 7 : 8);
+    for (const float dx : {-3.0f * s, 3.0f * s})
+        for (const float dy : {-6.0f * s, 0.0f, 6.0f * s})
+            ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(std::round(cx + dx), std::round(cy + dy)), std::max(s, 1.0f),
+                                                        ink, 8);
+    if (hovered && !active) {
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(std::round(12.0f * s), std::round(8.0f * s)));
+        ImGui::SetTooltip("Drag to move the bar; double-click: back to its place");
+        ImGui::PopStyleVar();
+    }
+    Report().grip = LastItemRect();
+    Report().grip_hovered = hovered;
+    Report().dragging = active && place.moved;
 }
 
 // The right edge the bar's rows may reach this frame; 0 for no limit.
@@ -92,9 +150,9 @@ bool ToolButtonOn(const ToolButton& button, int32_t tool, bool select_mode) {
     return tool == button.tool && (button.shape < 0 || PaintTools().shape_kind == button.shape);
 }
 
-void DrawToolButtons(const PaintBarContext& context) {
+void DrawToolButtons(const PaintBarContext& context, bool after_grip) {
     for (const ToolButton& button : kToolButtons) {
-        if (&button != &kToolButtons.front()) SameLineOrWrap(ButtonWidth(button.label));
+        if (after_grip || &button != &kToolButtons.front()) SameLineOrWrap(ButtonWidth(button.label));
         const bool on = ToolButtonOn(button, *context.tool, context.select_mode && *context.select_mode);
         if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
         if (ImGui::Button(button.label)) {
@@ -341,6 +399,8 @@ const TypedPaintValue& LastTypedPaintValue() { return TypedValue(); }
 
 const PaintBarReport& LastPaintBarReport() { return Report(); }
 
+const PaintBarPlace& CurrentPaintBarPlace() { return Place(); }
+
 bool PaintBarShown(int32_t tool, bool select_mode) {
     return (tool >= 0 && tool <= 3) || tool == kToolEraser || tool == kToolColorPicker || (tool < 0 && select_mode);
 }
@@ -351,16 +411,34 @@ void DrawPaintBar(const PaintBarContext& context) {
     const float margin = std::round(10.0f * s);
     RowRightEdge() = context.viewer_width > 0.0f ? context.viewer_x + context.viewer_width - margin : 0.0f;
     const PaintBarReport& last = Report();
-    if (context.place)
+    PaintBarPlace& place = Place();
+    const float bar_width = last.rect.drawn ? last.rect.max_x - last.rect.min_x : 0.0f;
+    const float bar_height = last.rect.drawn ? last.rect.max_y - last.rect.min_y : 0.0f;
+    place.home_x = context.left + 8.0f;
+    place.home_y = context.bottom - 8.0f - bar_height;
+    const bool went_home = std::exchange(SendHome(), false);
+    if (context.place) {
         ImGui::SetNextWindowPos(ImVec2(context.place_x, context.place_y), ImGuiCond_Always);
-    else if (RowRightEdge() > 0.0f && last.rect.drawn && last.rect.max_x > RowRightEdge() + 0.5f)
+    } else if (place.moved) {
+        // A dragged bar stays inside the viewer, also when the window shrinks.
+        if (context.viewer_width > 0.0f) {
+            place.moved_x = std::clamp(place.moved_x, context.viewer_x + margin,
+                                       std::max(RowRightEdge() - bar_width, context.viewer_x + margin));
+            place.moved_y = std::max(place.moved_y, context.bottom - context.viewer_height + margin);
+            place.moved_y = std::min(place.moved_y, std::max(context.bottom - margin - bar_height,
+                                                             context.bottom - context.viewer_height + margin));
+        }
+        ImGui::SetNextWindowPos(ImVec2(place.moved_x, place.moved_y), ImGuiCond_Always);
+    } else if (went_home) {
+        ImGui::SetNextWindowPos(ImVec2(place.home_x, place.home_y), ImGuiCond_Always);
+    } else if (RowRightEdge() > 0.0f && last.rect.drawn && last.rect.max_x > RowRightEdge() + 0.5f) {
         // A bar that sticks out past the viewer's right side (the viewer narrowed) comes back inside.
-        ImGui::SetNextWindowPos(ImVec2(std::max(context.viewer_x + margin, RowRightEdge() - (last.rect.max_x - last.rect.min_x)),
-                                       last.rect.min_y),
+        ImGui::SetNextWindowPos(ImVec2(std::max(context.viewer_x + margin, RowRightEdge() - bar_width), last.rect.min_y),
                                 ImGuiCond_Always);
-    else
+    } else {
         ImGui::SetNextWindowPos(ImVec2(context.left + 8.0f, context.bottom - 8.0f), ImGuiCond_Appearing,
                                 ImVec2(0.0f, 1.0f));
+    }
     ImGui::SetNextWindowBgAlpha(0.9f);
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
@@ -378,7 +456,15 @@ void DrawPaintBar(const PaintBarContext& context) {
         const ImVec2 at = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
         report.rect = ItemRect{at.x, at.y, at.x + size.x, at.y + size.y, true};
-        DrawToolButtons(context);
+        // Dragged by its background, a moved bar stays where it is let go.
+        if (place.moved && GImGui->MovingWindow == ImGui::GetCurrentWindow()) {
+            place.moved_x = at.x;
+            place.moved_y = at.y;
+        }
+        // The classic theme's panel has no grip: the window itself is dragged.
+        const bool grip = ActiveThemeId() != kThemeClassic;
+        if (grip) DrawPaintBarGrip(s);
+        DrawToolButtons(context, grip);
         DrawSelectModeButtons(context);
         DrawHistoryButtons(context);
         DrawValueControls();

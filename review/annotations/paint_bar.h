@@ -30,7 +30,7 @@ struct PaintBarContext {
     float scale = 1.0f;  // the interface scale of the bar's end buttons
     // The viewer's left edge and width: the bar's rows wrap to stay 10 x scale
     // inside its right side (no limit while the width is 0).
-    float viewer_x = 0.0f, viewer_width = 0.0f;
+    float viewer_x = 0.0f, viewer_width = 0.0f, viewer_height = 0.0f;
     // Moves the bar to (place_x, place_y) this frame.
     bool place = false;
     float place_x = 0.0f, place_y = 0.0f;
@@ -65,7 +65,20 @@ struct PaintBarReport {
     ItemRect close;  // the close button at the bar's end
     ItemRect presets_popover;
     int64_t presets_popover_frame = -1;
+    ItemRect grip;  // the handle at the bar's left that drags it
+    bool grip_hovered = false;
+    bool dragging = false;  // the grip is held and the bar has moved
 };
+
+// Where the floating bar stands: dragged by its grip to `moved_place`, or at
+// its home place (the viewer's lower left corner), where a double-click on
+// the grip sends it back. Not kept between runs.
+struct PaintBarPlace {
+    bool moved = false;
+    float moved_x = 0.0f, moved_y = 0.0f;
+    float home_x = 0.0f, home_y = 0.0f;
+};
+const PaintBarPlace& CurrentPaintBarPlace();
 
 const PaintBarReport& LastPaintBarReport();
 

@@ -320,6 +320,55 @@ TEST_F(DrawingsEndToEnd, ThePaintBarWrapsToStayInsideANarrowViewer) {
     Quit(*player);
 }
 
+// The grip at the bar's left drags the bar; a plain click does not move it,
+// and a double-click sends it back to its place.
+TEST_F(DrawingsEndToEnd, ThePaintBarsGripMovesItAndADoubleClickBringsItBack) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    json bar;
+    // Read once the bar stands at its home place, where it first appears.
+    ASSERT_TRUE(WaitFor([&] {
+        bar = Status(*player)["paint_bar"];
+        return bar["grip"].value("drawn", false) && bar["place"]["at"] == bar["place"]["default"];
+    }, 20s)) << bar.dump();
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const json grip = bar["grip"]["rect"];
+    const int gx = window->x + static_cast<int>((grip[0].get<double>() + grip[2].get<double>()) / 2);
+    const int gy = window->y + static_cast<int>((grip[1].get<double>() + grip[3].get<double>()) / 2);
+    const json home = bar["place"]["at"];
+    PointerTo(*player, {gx, gy});
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"]["grip"].value("hovered", false); }, 20s));
+    ASSERT_TRUE(testsupport::ClickAt(gx, gy));
+    Status(*player);
+    EXPECT_FALSE(Status(*player)["paint_bar"]["place"].value("moved", true)) << "a click without a move";
+
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    Status(*player);
+    PointerTo(*player, {gx + 20, gy - 30});
+    PointerTo(*player, {gx + 40, gy - 60});
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"]["grip"].value("dragging", false); }, 20s));
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    EXPECT_TRUE(WaitFor([&] {
+        bar = Status(*player)["paint_bar"];
+        return bar["place"].value("moved", false) && !bar["grip"].value("dragging", true) &&
+               bar["place"]["at"] == json::array({home[0].get<double>() + 40, home[1].get<double>() - 60});
+    }, 20s)) << home.dump() << " " << bar["place"].dump();
+
+    const json moved_grip = bar["grip"]["rect"];
+    const int mx = window->x + static_cast<int>((moved_grip[0].get<double>() + moved_grip[2].get<double>()) / 2);
+    const int my = window->y + static_cast<int>((moved_grip[1].get<double>() + moved_grip[3].get<double>()) / 2);
+    PointerTo(*player, {mx, my});
+    ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "60", "1"}));
+    EXPECT_TRUE(WaitFor([&] {
+        bar = Status(*player)["paint_bar"];
+        return !bar["place"].value("moved", true) && bar["place"]["at"] == home;
+    }, 20s)) << home.dump() << " " << bar["place"].dump();
+    Quit(*player);
+}
+
 TEST_F(DrawingsEndToEnd, ThePaintBarsColourIsKeptAcrossARestart) {
     const std::filesystem::path settings = dir_ / "profile" / "DovraneReview" / "session_config.json";
     const std::filesystem::path autosave = dir_ / "profile" / "DovraneReview" / "autosave.qjl";
