@@ -108,9 +108,11 @@ float ButtonWidth(const char* label) {
 // The next button of a row follows on the same line, or starts the next
 // line when it would pass the room the viewer leaves the bar.
 void SameLineOrWrap(float next_width) {
-    ImGui::SameLine();
     const float edge = RowRightEdge();
-    if (edge > 0.0f && ImGui::GetCursorScreenPos().x + next_width > edge) ImGui::NewLine();
+    const float next_x = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x;
+    // Left off the line, the next item starts the next one by itself.
+    if (edge > 0.0f && next_x + next_width > edge) return;
+    ImGui::SameLine();
 }
 
 int32_t HistoryState(bool available) { return !available ? 0 : ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) ? 2 : 1; }
@@ -431,10 +433,14 @@ void DrawPaintBar(const PaintBarContext& context) {
         ImGui::SetNextWindowPos(ImVec2(place.moved_x, place.moved_y), ImGuiCond_Always);
     } else if (went_home) {
         ImGui::SetNextWindowPos(ImVec2(place.home_x, place.home_y), ImGuiCond_Always);
-    } else if (RowRightEdge() > 0.0f && last.rect.drawn && last.rect.max_x > RowRightEdge() + 0.5f) {
-        // A bar that sticks out past the viewer's right side (the viewer narrowed) comes back inside.
-        ImGui::SetNextWindowPos(ImVec2(std::max(context.viewer_x + margin, RowRightEdge() - bar_width), last.rect.min_y),
-                                ImGuiCond_Always);
+    } else if (RowRightEdge() > 0.0f && last.rect.drawn &&
+               (last.rect.max_x > RowRightEdge() + 0.5f || last.rect.max_y > context.bottom - 8.0f + 0.5f)) {
+        // A bar that sticks out past the viewer's right side or its bottom (the
+        // viewer narrowed, or its rows wrapped) comes back inside.
+        const float x = std::max(context.viewer_x + margin, std::min(last.rect.min_x, RowRightEdge() - bar_width));
+        const float y = std::max(context.bottom - context.viewer_height + margin,
+                                 std::min(last.rect.min_y, context.bottom - 8.0f - bar_height));
+        ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
     } else {
         ImGui::SetNextWindowPos(ImVec2(context.left + 8.0f, context.bottom - 8.0f), ImGuiCond_Appearing,
                                 ImVec2(0.0f, 1.0f));
