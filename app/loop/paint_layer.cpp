@@ -19,6 +19,7 @@
 #include "app/loop/paint_colour_pick.h"
 #include "app/loop/paint_escape.h"
 #include "app/loop/keyboard_reading.h"
+#include "app/loop/essential_panels_state.h"
 #include "app/loop/floating_paint_tools.h"
 #include "app/loop/laser_layer.h"
 #include "app/loop/player_loop.h"
@@ -42,6 +43,8 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "review/annotations/author_tags.h"
+#include "settings/interface_state_level.h"
+#include "ui/layout/window_order.h"
 #include "settings/user_identity.h"
 #include "review/annotations/draw_list_clip.h"
 #include "review/annotations/drawing_selection.h"
@@ -197,6 +200,19 @@ void KeepLiveSettingsInStep(int32_t tool, const PaintCanvasContext& context) {
         }
     }
     KeepToolSettings(tool, DefaultPaintColor(), text_settings ? index : -1, text_settings);
+}
+
+// Under the Essential toolbar while it is drawn open, else at the viewer's
+// top-left corner.
+void DrawEssentialPaintRow(const PaintBarContext& bar) {
+    const EssentialDrawn& drawn = EssentialLastDrawn();
+    const ItemRect& toolbar = drawn.toolbar.bar;
+    const float gap = std::round(4.0f * (bar.scale > 0.0f ? bar.scale : 1.0f));
+    const bool under_toolbar = toolbar.drawn && !drawn.toolbar.folded && drawn.toolbar_frame + 2 >= ImGui::GetFrameCount();
+    const float x = under_toolbar ? toolbar.min_x : bar.viewer_x + 2.0f * gap;
+    const float y = under_toolbar ? toolbar.max_y + gap : bar.bottom - bar.viewer_height + 2.0f * gap;
+    DrawPaintBarEssentialRow(bar, x, y);
+    KeepAboveViewportGroup(ImGui::FindWindowByName(kPaintToolsEssentialRowName));
 }
 
 // The drawn strokes' caches compare the change count, so a changed row is drawn anew.
@@ -688,8 +704,12 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     DrawAuthorUnderPointer(loop, context);
     DrawWipeDivider(loop);
     RunLaserStep(loop, context.draw_list, context.mapping, loop.picture.picture_hovered, divider_has_pointer);
-    if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode))
-        DrawFloatingPaintTools(PaintBarContextOf(loop, shown), context, PresentationModeOn());
+    if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) {
+        if (InterfaceLevel() == kInterfaceEssential && !PresentationModeOn())
+            DrawEssentialPaintRow(PaintBarContextOf(loop, shown));
+        else
+            DrawFloatingPaintTools(PaintBarContextOf(loop, shown), context, PresentationModeOn());
+    }
     DrawPenQuickMenu(PenOnScreen(), context.hovered && PointerOverPicture(context.mapping), LocalSeatDrivesHere(loop),
                      loop.state.paint_tool, loop.state.ui_scale);
     KeepPaintToolsSaved(loop.state.current_frame);

@@ -31,8 +31,23 @@ PaintBarReport& Report() {
     return report;
 }
 
+// Where the items drawn now are recorded: the floating bar's or the essential row's.
+std::vector<PaintBarItem>*& NoteTarget() {
+    static std::vector<PaintBarItem>* target = nullptr;  // main thread
+    return target;
+}
+
 // Records the item just drawn under its name.
-void Note(const std::string& item, const char* group) { Report().items.push_back({item, group, LastItemRect()}); }
+void Note(const std::string& item, const char* group) {
+    std::vector<PaintBarItem>* target = NoteTarget() ? NoteTarget() : &Report().items;
+    target->push_back({item, group, LastItemRect()});
+}
+
+// True until the first item of a window's line is placed.
+bool& LineStart() {
+    static bool start = true;  // main thread
+    return start;
+}
 
 std::string ItemName(const char* label) {
     std::string name(label, strcspn(label, "#"));
@@ -108,6 +123,7 @@ float ButtonWidth(const char* label) {
 // The next button of a row follows on the same line, or starts the next
 // line when it would pass the room the viewer leaves the bar.
 void SameLineOrWrap(float next_width) {
+    if (std::exchange(LineStart(), false)) return;
     const float edge = RowRightEdge();
     const float next_x = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x;
     // Left off the line, the next item starts the next one by itself.
@@ -152,9 +168,9 @@ bool ToolButtonOn(const ToolButton& button, int32_t tool, bool select_mode) {
     return tool == button.tool && (button.shape < 0 || PaintTools().shape_kind == button.shape);
 }
 
-void DrawToolButtons(const PaintBarContext& context, bool after_grip) {
+void DrawToolButtons(const PaintBarContext& context) {
     for (const ToolButton& button : kToolButtons) {
-        if (after_grip || &button != &kToolButtons.front()) SameLineOrWrap(ButtonWidth(button.label));
+        SameLineOrWrap(ButtonWidth(button.label));
         const bool on = ToolButtonOn(button, *context.tool, context.select_mode && *context.select_mode);
         if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
         if (ImGui::Button(button.label)) {
@@ -294,6 +310,16 @@ void DrawEndButtonGlyph(bool cross, float s) {
         list->AddLine(ImVec2(centre.x - half, centre.y + dy), ImVec2(centre.x + half, centre.y + dy), ink, thickness);
 }
 
+// The list button that opens the presets, and its popover.
+void DrawPresetsButton(const PaintBarContext& context, ImVec2 size) {
+    const float s = context.scale > 0.0f ? context.scale : 1.0f;
+    if (ImGui::Button("##PaintPresets", size)) ImGui::OpenPopup("##paint_presets");
+    DrawEndButtonGlyph(false, s);
+    Note("presets", "settings");
+    if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Presets");
+    DrawPresetsPopover(context);
+}
+
 // The bar's end, measured from where its last group stopped: a separator,
 // the presets button and the close button.
 void DrawEndButtons(const PaintBarContext& context) {
@@ -311,11 +337,7 @@ void DrawEndButtons(const PaintBarContext& context) {
                                         std::max(s, 1.0f));
     if (bar.presets_width > 0.0f) {
         ImGui::SetCursorScreenPos(ImVec2(origin.x + bar.presets_x, top));
-        if (ImGui::Button("##PaintPresets", ImVec2(bar.presets_width, height))) ImGui::OpenPopup("##paint_presets");
-        DrawEndButtonGlyph(false, s);
-        Note("presets", "settings");
-        if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Presets");
-        DrawPresetsPopover(context);
+        DrawPresetsButton(context, ImVec2(bar.presets_width, height));
     }
     if (bar.close_width > 0.0f) {
         ImGui::SetCursorScreenPos(ImVec2(origin.x + bar.close_x, top));
@@ -332,6 +354,7 @@ void DrawEndButtons(const PaintBarContext& context) {
 }
 
 void DrawValueControls() {
+    LineStart() = false;
     LivePaintSettings& live = LivePaint();
     for (const Swatch& swatch : kSwatches) {
         const ImVec4 colour(swatch.colour[0], swatch.colour[1], swatch.colour[2], 1.0f);
@@ -403,6 +426,65 @@ const PaintBarReport& LastPaintBarReport() { return Report(); }
 
 const PaintBarPlace& CurrentPaintBarPlace() { return Place(); }
 
+namespace {
+
+EssentialPaintRowReport& RowReport() {
+    static EssentialPaintRowReport report;  // main thread
+    return report;
+}
+
+// The row's items: the drawing settings while a drawing tool is in hand, then
+// the selection modes, the history and show or hide, and the presets last.
+void DrawEssentialRowItems(const PaintBarContext& context, bool drawing_tool) {
+    if (drawing_tool) {
+        DrawValueControls();
+        DrawOnionControls(context);
+    }
+    DrawSelectModeButtons(context);
+    DrawHistoryButtons(context);
+    const float s = context.scale > 0.0f ? context.scale : 1.0f;
+    const float side = std::round(34.0f * s);
+    SameLineOrWrap(side);
+    DrawPresetsButton(context, ImVec2(side, ImGui::GetFrameHeight()));
+}
+
+}  // namespace
+
+void DrawPaintBarEssentialRow(const PaintBarContext& context, float x, float y) {
+    if (!context.tool) return;
+    const float s = context.scale > 0.0f ? context.scale : 1.0f;
+    RowRightEdge() = context.viewer_width > 0.0f ? context.viewer_x + context.viewer_width - std::round(10.0f * s) : 0.0f;
+    ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.9f);
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                        ImGuiWindowFlags_NoMove;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(std::round(6.0f * s), std::round(6.0f * s)));
+    const bool open = ImGui::Begin(kPaintToolsEssentialRowName, nullptr, kFlags);
+    ImGui::PopStyleVar();
+    EssentialPaintRowReport& row = RowReport();
+    row = EssentialPaintRowReport{};
+    PaintBarReport& report = Report();
+    report.undo_steps = context.undo_depth;
+    report.redo_steps = context.redo_depth;
+    report.strokes = context.strokes;
+    report.open_popovers.clear();
+    if (open) {
+        row.frame = ImGui::GetFrameCount();
+        const ImVec2 at = ImGui::GetWindowPos();
+        const ImVec2 size = ImGui::GetWindowSize();
+        row.rect = ItemRect{at.x, at.y, at.x + size.x, at.y + size.y, true};
+        report.history_frame = row.frame;
+        NoteTarget() = &row.items;
+        LineStart() = true;
+        DrawEssentialRowItems(context, *context.tool >= 0 && *context.tool <= 3);
+        NoteTarget() = nullptr;
+    }
+    ImGui::End();
+}
+
+const EssentialPaintRowReport& LastEssentialPaintRow() { return RowReport(); }
+
 bool PaintBarShown(int32_t tool, bool select_mode) {
     return (tool >= 0 && tool <= 3) || tool == kToolEraser || tool == kToolColorPicker || (tool < 0 && select_mode);
 }
@@ -468,9 +550,12 @@ void DrawPaintBar(const PaintBarContext& context) {
             place.moved_y = at.y;
         }
         // The classic theme's panel has no grip: the window itself is dragged.
-        const bool grip = ActiveThemeId() != kThemeClassic;
-        if (grip) DrawPaintBarGrip(s);
-        DrawToolButtons(context, grip);
+        LineStart() = true;
+        if (ActiveThemeId() != kThemeClassic) {
+            DrawPaintBarGrip(s);
+            LineStart() = false;
+        }
+        DrawToolButtons(context);
         DrawSelectModeButtons(context);
         DrawHistoryButtons(context);
         DrawValueControls();

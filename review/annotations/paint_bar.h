@@ -65,6 +65,7 @@ struct PaintBarReport {
     ItemRect close;  // the close button at the bar's end
     ItemRect presets_popover;
     int64_t presets_popover_frame = -1;
+    int64_t history_frame = -1;  // the last frame the essential row drew the history
     ItemRect grip;  // the handle at the bar's left that drags it
     bool grip_hovered = false;
     bool dragging = false;  // the grip is held and the bar has moved
@@ -79,6 +80,20 @@ struct PaintBarPlace {
     float home_x = 0.0f, home_y = 0.0f;
 };
 const PaintBarPlace& CurrentPaintBarPlace();
+
+// At the Essential level the viewer's toolbar holds the tools; the paint bar
+// shrinks to a row under it with the rest: the drawing settings while a
+// drawing tool is in hand, the selection modes, the history, show or hide and
+// the presets. Drawn in its own window with its top-left corner at (x, y).
+inline constexpr const char* kPaintToolsEssentialRowName = "Paint Tools Essential Row";
+void DrawPaintBarEssentialRow(const PaintBarContext& context, float x, float y);
+
+struct EssentialPaintRowReport {
+    int64_t frame = -1;  // the interface frame it was drawn in; -1 never
+    ItemRect rect;
+    std::vector<PaintBarItem> items;
+};
+const EssentialPaintRowReport& LastEssentialPaintRow();
 
 const PaintBarReport& LastPaintBarReport();
 

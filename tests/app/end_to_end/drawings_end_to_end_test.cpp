@@ -369,6 +369,55 @@ TEST_F(DrawingsEndToEnd, ThePaintBarsGripMovesItAndADoubleClickBringsItBack) {
     Quit(*player);
 }
 
+// At the Essential level the toolbar holds the tools and the bar shrinks to
+// a row under it: the settings only while a drawing tool is in hand.
+TEST_F(DrawingsEndToEnd, TheEssentialLevelShowsTheBarsRowUnderItsToolbar) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    // Read once it stands under the toolbar, which comes a few frames later.
+    json bar, toolbar;
+    ASSERT_TRUE(WaitFor([&] {
+        const json status = Status(*player);
+        bar = status["paint_bar"];
+        toolbar = status["ui_level_ui"]["essential"]["toolbar"]["bar"];
+        return bar["essential_row"].is_object() && bar["essential_row"].contains("size") && toolbar.is_array() &&
+               bar["essential_row"]["size"][1].get<double>() > toolbar[3].get<double>();
+    }, 20s)) << bar.dump() << toolbar.dump();
+    const json row = bar["essential_row"];
+    for (const char* item : {"size", "opacity", "softness", "hold", "onion", "undo", "redo", "clear", "drawings",
+                             "presets"})
+        EXPECT_TRUE(row.contains(item)) << item << " " << row.dump();
+    EXPECT_FALSE(row.contains("brush")) << "the toolbar has the tools";
+    EXPECT_FALSE(bar.value("drawn", true)) << "no floating bar beside the row";
+    EXPECT_TRUE(bar["history"].is_object()) << bar.dump();
+
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const json hide = row["drawings"];
+    PointerTo(*player, {window->x + static_cast<int>((hide[0].get<double>() + hide[2].get<double>()) / 2),
+                        window->y + static_cast<int>((hide[1].get<double>() + hide[3].get<double>()) / 2)});
+    EXPECT_TRUE(WaitFor([&] {
+        return AskOk(*player, {{"cmd", "windows"}})["hovered"].value("window", "") == "Paint Tools Essential Row";
+    }, 20s)) << AskOk(*player, {{"cmd", "windows"}})["hovered"].dump();
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    Status(*player);
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return !Status(*player)["paint_bar"].value("drawings_shown", true); }, 20s))
+        << Status(*player)["paint_bar"]["essential_row"].dump() << " " << hide.dump() << " " << window->x << ","
+        << window->y << " " << AskOk(*player, {{"cmd", "windows"}})["hovered"].dump();
+
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+    EXPECT_TRUE(WaitFor([&] {
+        bar = Status(*player)["paint_bar"];
+        return bar["essential_row"].is_object() && bar["essential_row"].contains("lasso") &&
+               !bar["essential_row"].contains("size");
+    }, 20s)) << bar.dump();
+    Quit(*player);
+}
+
 TEST_F(DrawingsEndToEnd, ThePaintBarsColourIsKeptAcrossARestart) {
     const std::filesystem::path settings = dir_ / "profile" / "DovraneReview" / "session_config.json";
     const std::filesystem::path autosave = dir_ / "profile" / "DovraneReview" / "autosave.qjl";
