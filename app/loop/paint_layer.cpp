@@ -913,10 +913,9 @@ json PaintOverSnapshot(const PlayerLoop& loop) {
 namespace {
 
 json SettingsOfJson(const PaintToolsTable& table) {
-    static constexpr const char* kKeys[4] = {"draw", "text", "arrow", "shape"};
     if (table.showing_text_drawing) return "stroke";
-    if (table.settings_tool < 0 || table.settings_tool > 3) return nullptr;
-    return kKeys[table.settings_tool];
+    if (table.settings_tool < 0) return nullptr;
+    return ToolSettingsKey(table.settings_tool);
 }
 
 }  // namespace
@@ -926,11 +925,10 @@ json PaintBarStateJson(const PlayerLoop& loop) {
     const PaintToolsTable& table = PaintToolsEntries();
     const PictureRect& picture = loop.state.picture_rect;
     const float size_1080p = PlateSizeTo1080p(live.size, PictureAspectOrDefault(picture.width, picture.height));
-    static constexpr const char* kKeys[4] = {"draw", "text", "arrow", "shape"};
     json tools = json::object();
     for (int32_t i = 0; i < 4; ++i) {
         const ToolSettings& entry = table.entries[static_cast<std::size_t>(i)];
-        tools[kKeys[i]] = ToolEntryJson(i == table.settings_tool && !table.showing_text_drawing ? LiveToolSettings(live)
+        tools[ToolSettingsKey(i)] = ToolEntryJson(i == table.settings_tool && !table.showing_text_drawing ? LiveToolSettings(live)
                                                                  : ToolSettingsWithDefaultColor(entry, DefaultPaintColor()));
     }
     json presets = json::array();

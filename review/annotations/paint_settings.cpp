@@ -151,6 +151,15 @@ Stroke NewStrokeFromPaintSettings(int32_t tool, const AuthorStamp& author, bool 
     return stroke;
 }
 
+const char* ToolSettingsKey(int32_t index) {
+    switch (index) {
+        case 0: return "draw";
+        case 1: return "text";
+        case 2: return "arrow";
+        default: return "shape";
+    }
+}
+
 const char* PaintToolName(int32_t tool, int32_t shape_kind) {
     switch (tool) {
         case 0: return "Brush";

@@ -94,6 +94,10 @@ void KeepToolSettings(int32_t tool, const std::array<float, 4>& default_color, i
 // A new drawing of the tool with the live, text and hold settings.
 Stroke NewStrokeFromPaintSettings(int32_t tool, const AuthorStamp& author, bool proposed);
 
+// The name of a tool's entry in the settings file and the reports: 0 "draw",
+// 1 "text", 2 "arrow", any other "shape".
+const char* ToolSettingsKey(int32_t index);
+
 // The tool's name as the paint controls show it.
 const char* PaintToolName(int32_t tool, int32_t shape_kind);
 
