@@ -380,9 +380,11 @@ TEST_F(DrawingsEndToEnd, TheEssentialLevelShowsTheBarsRowUnderItsToolbar) {
     // Read once it stands under the toolbar, which comes a few frames later.
     json bar, toolbar;
     ASSERT_TRUE(WaitFor([&] {
-        const json status = Status(*player);
+        json status = Status(*player);
         bar = status["paint_bar"];
-        toolbar = status["ui_level_ui"]["essential"]["toolbar"]["bar"];
+        const json essential = status["ui_level_ui"]["essential"];
+        const json shown = essential.is_object() ? essential.value("toolbar", json()) : json();
+        toolbar = shown.is_object() ? shown.value("bar", json()) : json();
         return bar["essential_row"].is_object() && bar["essential_row"].contains("size") && toolbar.is_array() &&
                bar["essential_row"]["size"][1].get<double>() > toolbar[3].get<double>();
     }, 20s)) << bar.dump() << toolbar.dump();
