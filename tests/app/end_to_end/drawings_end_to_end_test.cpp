@@ -340,11 +340,7 @@ TEST_F(DrawingsEndToEnd, ThePaintBarsGripMovesItAndADoubleClickBringsItBack) {
     const int gy = window->y + static_cast<int>((grip[1].get<double>() + grip[3].get<double>()) / 2);
     const json home = bar["place"]["at"];
     PointerTo(*player, {gx, gy});
-    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"]["grip"].value("hovered", false); }, 20s));
-    ASSERT_TRUE(testsupport::ClickAt(gx, gy));
-    Status(*player);
-    EXPECT_FALSE(Status(*player)["paint_bar"]["place"].value("moved", true)) << "a click without a move";
-
+    ASSERT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"]["grip"].value("hovered", false); }, 20s));
     ASSERT_TRUE(Xdotool({"mousedown", "1"}));
     Status(*player);
     PointerTo(*player, {gx + 20, gy - 30});
@@ -366,6 +362,16 @@ TEST_F(DrawingsEndToEnd, ThePaintBarsGripMovesItAndADoubleClickBringsItBack) {
         bar = Status(*player)["paint_bar"];
         return !bar["place"].value("moved", true) && bar["place"]["at"] == home;
     }, 20s)) << home.dump() << " " << bar["place"].dump();
+
+    // A press and release without a move leaves the bar where it is.
+    PointerTo(*player, {gx, gy});
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    Status(*player);
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    Status(*player);
+    bar = Status(*player)["paint_bar"];
+    EXPECT_FALSE(bar["place"].value("moved", true)) << "a click without a move";
+    EXPECT_EQ(bar["place"]["at"], home);
     Quit(*player);
 }
 
