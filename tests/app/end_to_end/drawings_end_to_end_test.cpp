@@ -404,12 +404,17 @@ TEST_F(DrawingsEndToEnd, TheEssentialLevelShowsTheBarsRowUnderItsToolbar) {
 
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window.has_value());
-    const json hide = row["drawings"];
-    PointerTo(*player, {window->x + static_cast<int>((hide[0].get<double>() + hide[2].get<double>()) / 2),
-                        window->y + static_cast<int>((hide[1].get<double>() + hide[3].get<double>()) / 2)});
-    EXPECT_TRUE(WaitFor([&] {
-        return AskOk(*player, {{"cmd", "windows"}})["hovered"].value("window", "") == "Paint Tools Essential Row";
-    }, 20s)) << AskOk(*player, {{"cmd", "windows"}})["hovered"].dump();
+    // The row follows the toolbar, which may still settle: the pointer rests
+    // on Hide once the button stays where it was read.
+    json hide;
+    ASSERT_TRUE(WaitFor([&] {
+        hide = Status(*player)["paint_bar"]["essential_row"]["drawings"];
+        if (!hide.is_array()) return false;
+        PointerTo(*player, {window->x + static_cast<int>((hide[0].get<double>() + hide[2].get<double>()) / 2),
+                            window->y + static_cast<int>((hide[1].get<double>() + hide[3].get<double>()) / 2)});
+        return Status(*player)["paint_bar"]["essential_row"]["drawings"] == hide &&
+               AskOk(*player, {{"cmd", "windows"}})["hovered"].value("window", "") == "Paint Tools Essential Row";
+    }, 20s)) << hide.dump();
     ASSERT_TRUE(Xdotool({"mousedown", "1"}));
     Status(*player);
     ASSERT_TRUE(Xdotool({"mouseup", "1"}));
