@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include <imgui.h>
@@ -353,7 +354,9 @@ void DrawEndButtons(const PaintBarContext& context) {
     ImGui::Dummy(ImVec2(std::max(bar.width - (bar.close_x + bar.close_width), 0.0f), height));
 }
 
-void DrawValueControls() {
+// The swatches, with `beside_swatches` (the history) drawn after them on
+// their line, then the value sliders and the hold.
+void DrawValueControls(const std::function<void()>& beside_swatches = {}) {
     LineStart() = false;
     LivePaintSettings& live = LivePaint();
     for (const Swatch& swatch : kSwatches) {
@@ -365,7 +368,8 @@ void DrawValueControls() {
         Report().swatches.push_back({swatch.label + 2, swatch.colour, LastItemRect()});
         ImGui::SameLine();
     }
-    ImGui::NewLine();
+    if (beside_swatches) beside_swatches();
+    else ImGui::NewLine();
     ImGui::SetNextItemWidth(110.0f);
     ImGui::SliderFloat("Size", &live.size, 1.0f, 100.0f, "%.1f", ImGuiSliderFlags_Logarithmic);
     WatchTypedPaintValue("size");
@@ -557,8 +561,8 @@ void DrawPaintBar(const PaintBarContext& context) {
         }
         DrawToolButtons(context);
         DrawSelectModeButtons(context);
-        DrawHistoryButtons(context);
-        DrawValueControls();
+        // The history sits beside the swatches, so the tools' row stays short.
+        DrawValueControls([&context] { DrawHistoryButtons(context); });
         DrawOnionControls(context);
         ImGui::SameLine();
         DrawEndButtons(context);
