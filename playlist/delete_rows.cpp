@@ -163,7 +163,7 @@ std::vector<int32_t> ValidRowsDescending(std::vector<int32_t> rows, int32_t coun
     return rows;
 }
 
-RowUndoStep RemovePlaylistRow(PlaylistManager& playlist, int32_t row, const DeleteRowsHooks& hooks) {
+RowUndoStep RemoveRowWithNotice(PlaylistManager& playlist, int32_t row, const DeleteRowsHooks& hooks) {
     RowUndoStep step;
     if (!Inside(playlist, row)) return step;
     if (hooks.drop_active_item) hooks.drop_active_item();
@@ -196,7 +196,7 @@ RowUndoStep RemovePlaylistRow(PlaylistManager& playlist, int32_t row, const Dele
 void RemoveRowFollowingCurrent(PlaylistManager& playlist, int32_t row, const DeleteRowsHooks& hooks) {
     if (!Inside(playlist, row)) return;
     const int32_t current = CurrentRowIndex();
-    RemovePlaylistRow(playlist, row, hooks);
+    RemoveRowWithNotice(playlist, row, hooks);
     if (playlist.empty()) {
         ClearPlaylist(hooks);
     } else if (row == current) {
@@ -213,7 +213,7 @@ void DeletePickedRows(PlaylistManager& playlist, RowPickState& picks, const Dele
     int32_t current = CurrentRowIndex();
     const bool current_removed = std::find(rows.begin(), rows.end(), current) != rows.end();
 
-    for (int32_t row : rows) RemovePlaylistRow(playlist, row, hooks);
+    for (int32_t row : rows) RemoveRowWithNotice(playlist, row, hooks);
     picks.Clear();
 
     if (playlist.empty()) {
@@ -243,7 +243,7 @@ int32_t ApplyPlaylistDeleteKey(PlaylistManager& playlist, RowPickState& picks, c
     }
     const int32_t current = CurrentRowIndex();
     if (!Inside(playlist, current)) return 0;
-    RemovePlaylistRow(playlist, current, hooks);
+    RemoveRowWithNotice(playlist, current, hooks);
     if (playlist.empty()) {
         ClearPlaylist(hooks);
     } else {
@@ -266,7 +266,7 @@ bool RemovePlaylistRowForAutomation(PlaylistManager& playlist, int32_t row, bool
         if (hooks.frame_map_mutex != nullptr) frame_maps = std::unique_lock<std::mutex>(*hooks.frame_map_mutex);
         if (!Inside(playlist, row)) return false;
         const int32_t current = CurrentRowIndex();
-        RemovePlaylistRow(playlist, row, hooks);
+        RemoveRowWithNotice(playlist, row, hooks);
         if (row == current) {
             SetCurrentRowIndex(-1);
             if (playlist.empty()) {

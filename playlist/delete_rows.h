@@ -101,7 +101,7 @@ std::vector<int32_t> ValidRowsDescending(std::vector<int32_t> rows, int32_t coun
 
 // Removes one row, keeping its notes; rows outside the playlist are ignored.
 // A removal that kept notes becomes the last removal and sets the notice.
-RowUndoStep RemovePlaylistRow(PlaylistManager& playlist, int32_t row, const DeleteRowsHooks& hooks);
+RowUndoStep RemoveRowWithNotice(PlaylistManager& playlist, int32_t row, const DeleteRowsHooks& hooks);
 
 // Removes `row`, then: an emptied playlist is cleared with its caches;
 // removing the current row loads the row that took its place (or the new

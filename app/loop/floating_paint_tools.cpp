@@ -130,6 +130,7 @@ void DrawFloatingPaintTools(PaintBarContext bar, const PaintCanvasContext& canva
     if (!(last.rect.drawn && last.frame >= frame - 1)) state = FloatingToolsState{};
     ImGuiWindow* window = ImGui::FindWindowByName(kPaintToolsFloatingWindowName);
     if (window != nullptr && GImGui->MovingWindow == window) state.user_placed = true;
+    if (CurrentPaintBarPlace().moved) state.user_placed = true;
     PixelBox box{};
     const bool selected = SelectedDrawingsBox(canvas, box);
     const std::vector<int32_t> selection = selected ? SelectedStrokes() : std::vector<int32_t>();

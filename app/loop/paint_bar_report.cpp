@@ -53,6 +53,15 @@ ToolBox ToolBoxOf(const PaintBarReport& report, int64_t now) {
     return box;
 }
 
+// The essential row's items by name, and the presets button among them.
+json EssentialRowJson(int64_t now) {
+    const EssentialPaintRowReport& row = LastEssentialPaintRow();
+    if (!Recent(row.frame, now)) return nullptr;
+    json items = json::object();
+    for (const PaintBarItem& item : row.items) items[item.item] = ItemRectJson(item.rect);
+    return items;
+}
+
 }  // namespace
 
 void AddPaintToolBox(json& paint_over, int64_t now) {
@@ -71,11 +80,9 @@ void AddPaintBarGeometry(json& bar, int64_t now) {
     // reports it as a panel: no close button, history or items of a bar.
     const bool skinned = ActiveThemeId() != kThemeClassic;
     const bool bar_drawn = skinned && drawn;
-    // The bar of this build is one floating window that fits its controls;
-    // it has no essential row and no grip.
     bar["skinned"] = skinned;
     bar["drawn"] = drawn;
-    bar["essential_row"] = nullptr;
+    bar["essential_row"] = EssentialRowJson(now);
     bar["rect"] = drawn ? ItemRectJson(report.rect) : json();
     bar["close"] = bar_drawn && report.close.drawn ? ItemRectJson(report.close) : json();
     bar["fits"] = true;
@@ -85,9 +92,14 @@ void AddPaintBarGeometry(json& bar, int64_t now) {
     bar["tool_box"] = {{"drawn", box.drawn},
                        {"rect", box.drawn ? ItemRectJson(box.rect) : json()},
                        {"inside_bar", drawn && Inside(box.rect, report.rect)}};
-    bar["grip"] = {{"drawn", false}, {"rect", nullptr}, {"hovered", false}, {"dragging", false}};
+    const bool grip = bar_drawn && report.grip.drawn;
+    bar["grip"] = {{"drawn", grip},
+                   {"rect", grip ? ItemRectJson(report.grip) : json()},
+                   {"hovered", grip && report.grip_hovered},
+                   {"dragging", grip && report.dragging}};
+    const PaintBarPlace& place = CurrentPaintBarPlace();
     const json at = report.rect.drawn ? json::array({report.rect.min_x, report.rect.min_y}) : json::array({0, 0});
-    bar["place"] = {{"moved", false}, {"at", at}, {"default", at}};
+    bar["place"] = {{"moved", skinned && place.moved}, {"at", at}, {"default", json::array({place.home_x, place.home_y})}};
     json swatches = json::array();
     json items = json::array();
     json popovers = json::array();
@@ -103,7 +115,8 @@ void AddPaintBarGeometry(json& bar, int64_t now) {
     bar["items"] = std::move(items);
     bar["popovers"] = std::move(popovers);
     bar["presets_popover"] = Recent(report.presets_popover_frame, now) ? ItemRectJson(report.presets_popover) : json();
-    bar["history"] = bar_drawn ? json{{"undo", HistoryWord(report.undo_state)},
+    const bool history = skinned && (drawn || Recent(report.history_frame, now));
+    bar["history"] = history ? json{{"undo", HistoryWord(report.undo_state)},
                                       {"redo", HistoryWord(report.redo_state)},
                                       {"clear", HistoryWord(report.clear_state)},
                                       {"undo_steps", report.undo_steps},

@@ -19,6 +19,7 @@
 #include "app/loop/paint_colour_pick.h"
 #include "app/loop/paint_escape.h"
 #include "app/loop/keyboard_reading.h"
+#include "app/loop/essential_panels_state.h"
 #include "app/loop/floating_paint_tools.h"
 #include "app/loop/laser_layer.h"
 #include "app/loop/player_loop.h"
@@ -42,6 +43,8 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "review/annotations/author_tags.h"
+#include "settings/interface_state_level.h"
+#include "ui/layout/window_order.h"
 #include "settings/user_identity.h"
 #include "review/annotations/draw_list_clip.h"
 #include "review/annotations/drawing_selection.h"
@@ -184,6 +187,34 @@ PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& 
     return context;
 }
 
+// The live settings against the tools' entries, and a text drawing open in its
+// editor shows its own settings.
+void KeepLiveSettingsInStep(int32_t tool, const PaintCanvasContext& context) {
+    std::optional<ToolSettings> text_settings;
+    const int32_t index = tool == kStrokeText ? EditedTextDrawing(context.drawings, context.frame) : -1;
+    if (index >= 0) {
+        const auto found = context.drawings->find(context.frame);
+        if (found != context.drawings->end() && static_cast<std::size_t>(index) < found->second.strokes.size()) {
+            const Stroke& stroke = found->second.strokes[static_cast<std::size_t>(index)];
+            if (stroke.type == kStrokeText) text_settings = TextDrawingToolSettings(stroke);
+        }
+    }
+    KeepToolSettings(tool, DefaultPaintColor(), text_settings ? index : -1, text_settings);
+}
+
+// Under the Essential toolbar while it is drawn open, else at the viewer's
+// top-left corner.
+void DrawEssentialPaintRow(const PaintBarContext& bar) {
+    const EssentialDrawn& drawn = EssentialLastDrawn();
+    const ItemRect& toolbar = drawn.toolbar.bar;
+    const float gap = std::round(4.0f * (bar.scale > 0.0f ? bar.scale : 1.0f));
+    const bool under_toolbar = toolbar.drawn && !drawn.toolbar.folded && drawn.toolbar_frame + 2 >= ImGui::GetFrameCount();
+    const float x = under_toolbar ? toolbar.min_x : bar.viewer_x + 2.0f * gap;
+    const float y = under_toolbar ? toolbar.max_y + gap : bar.bottom - bar.viewer_height + 2.0f * gap;
+    DrawPaintBarEssentialRow(bar, x, y);
+    KeepAboveViewportGroup(ImGui::FindWindowByName(kPaintToolsEssentialRowName));
+}
+
 // The drawn strokes' caches compare the change count, so a changed row is drawn anew.
 void MarkRowDrawingsChanged(int32_t row, bool final) {
     UnsavedChanges& changes = PlaylistUnsavedChanges();
@@ -306,6 +337,9 @@ PaintBarContext PaintBarContextOf(PlayerLoop& loop, const ShownDrawings& shown) 
     // where it hides the least of the picture.
     context.left = ImGui::GetWindowPos().x;
     context.bottom = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y;
+    context.viewer_x = ImGui::GetWindowPos().x;
+    context.viewer_width = ImGui::GetWindowSize().x;
+    context.viewer_height = ImGui::GetWindowSize().y;
     context.tool = &loop.state.paint_tool;
     context.select_mode = &loop.keys.selection_mode;
     context.scale = loop.state.ui_scale;
@@ -648,7 +682,6 @@ void ConnectPaintLayer(PlayerLoop& loop) {
 bool RunPaintCanvas(PlayerLoop& loop) {
     TakeSavedPaintTools(loop.state.paint_tool);
     const bool tool_taken = OnPaintToolChanged(loop.state.paint_tool, LocalSeatMayPaint(loop.session), loop.keys.selection_mode);
-    KeepToolSettings(loop.state.paint_tool, DefaultPaintColor());
     ReadTabletPen(loop);
     FollowPenEraserEnd(loop);
     TrackBClipName() = loop.facts.key_path_b.empty() ? std::string() : FileNameOf(loop.facts.key_path_b);
@@ -658,6 +691,7 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     const ShownDrawings shown;
     const PaintCanvasContext context = CanvasContextOf(loop, shown);
     if (tool_taken) FlushPaintEdits(context, "another tool");
+    KeepLiveSettingsInStep(loop.state.paint_tool, context);
     const bool selecting = loop.state.paint_tool < 0 && loop.keys.selection_mode && LocalSeatMayPaint(loop.session);
     if (!divider_has_pointer) {
         if (selecting) RunSelectTool(context);
@@ -671,8 +705,12 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     DrawAuthorUnderPointer(loop, context);
     DrawWipeDivider(loop);
     RunLaserStep(loop, context.draw_list, context.mapping, loop.picture.picture_hovered, divider_has_pointer);
-    if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode))
-        DrawFloatingPaintTools(PaintBarContextOf(loop, shown), context, PresentationModeOn());
+    if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) {
+        if (InterfaceLevel() == kInterfaceEssential && !PresentationModeOn())
+            DrawEssentialPaintRow(PaintBarContextOf(loop, shown));
+        else
+            DrawFloatingPaintTools(PaintBarContextOf(loop, shown), context, PresentationModeOn());
+    }
     DrawPenQuickMenu(PenOnScreen(), context.hovered && PointerOverPicture(context.mapping), LocalSeatDrivesHere(loop),
                      loop.state.paint_tool, loop.state.ui_scale);
     KeepPaintToolsSaved(loop.state.current_frame);
@@ -873,16 +911,25 @@ json PaintOverSnapshot(const PlayerLoop& loop) {
     return snapshot;
 }
 
+namespace {
+
+json SettingsOfJson(const PaintToolsTable& table) {
+    if (table.showing_text_drawing) return "stroke";
+    if (table.settings_tool < 0) return nullptr;
+    return ToolSettingsKey(table.settings_tool);
+}
+
+}  // namespace
+
 json PaintBarStateJson(const PlayerLoop& loop) {
     const LivePaintSettings& live = LivePaint();
     const PaintToolsTable& table = PaintToolsEntries();
     const PictureRect& picture = loop.state.picture_rect;
     const float size_1080p = PlateSizeTo1080p(live.size, PictureAspectOrDefault(picture.width, picture.height));
-    static constexpr const char* kKeys[4] = {"draw", "text", "arrow", "shape"};
     json tools = json::object();
     for (int32_t i = 0; i < 4; ++i) {
         const ToolSettings& entry = table.entries[static_cast<std::size_t>(i)];
-        tools[kKeys[i]] = ToolEntryJson(i == table.settings_tool ? LiveToolSettings(live)
+        tools[ToolSettingsKey(i)] = ToolEntryJson(i == table.settings_tool && !table.showing_text_drawing ? LiveToolSettings(live)
                                                                  : ToolSettingsWithDefaultColor(entry, DefaultPaintColor()));
     }
     json presets = json::array();
@@ -898,7 +945,7 @@ json PaintBarStateJson(const PlayerLoop& loop) {
                         {"opacity_text", FormatPaintValue(4, live.opacity)},
                         {"softness_text", FormatPaintValue(5, live.softness)}}},
             {"tools", std::move(tools)},
-            {"settings_of", table.settings_tool < 0 ? json(nullptr) : json(kKeys[table.settings_tool])},
+            {"settings_of", SettingsOfJson(table)},
             {"drawings_shown", state.drawings_shown},
             {"presets", std::move(presets)},
             {"onion", state.onion_on},

@@ -3,16 +3,29 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 namespace {
 
 constexpr int64_t kLongestWaitMs = 60000;
 
+constexpr std::size_t kFewestToSweep = 64;
+
+// A ring lives as long as a frame of its clip does; the map only finds it.
 struct LatencyRings {
     std::mutex mutex;
-    std::unordered_map<std::string, std::shared_ptr<ClipLatencyRing>> by_key;
+    std::unordered_map<std::string, std::weak_ptr<ClipLatencyRing>> by_key;
+    std::size_t sweep_at = kFewestToSweep;
 };
+
+// Drops the entries of clips none of whose frames are left, once the map has
+// doubled since the last sweep, so the work stays constant per new entry.
+void SweepGoneClips(LatencyRings& rings) {
+    if (rings.by_key.size() < rings.sweep_at) return;
+    std::erase_if(rings.by_key, [](const auto& entry) { return entry.second.expired(); });
+    rings.sweep_at = std::max(kFewestToSweep, rings.by_key.size() * 2);
+}
 
 LatencyRings& Rings() {
     static auto* const rings = new LatencyRings();
@@ -29,9 +42,20 @@ int64_t SteadyClockMs() {
 std::shared_ptr<ClipLatencyRing> ClipLatencyRingFor(const std::string& key) {
     LatencyRings& rings = Rings();
     std::lock_guard lock(rings.mutex);
-    std::shared_ptr<ClipLatencyRing>& ring = rings.by_key[key];
-    if (!ring) ring = std::make_shared<ClipLatencyRing>();
+    std::weak_ptr<ClipLatencyRing>& slot = rings.by_key[key];
+    std::shared_ptr<ClipLatencyRing> ring = slot.lock();
+    if (!ring) {
+        ring = std::make_shared<ClipLatencyRing>();
+        slot = ring;
+        SweepGoneClips(rings);
+    }
     return ring;
+}
+
+std::size_t ClipLatencyEntries() {
+    LatencyRings& rings = Rings();
+    std::lock_guard lock(rings.mutex);
+    return rings.by_key.size();
 }
 
 void RecordFrameClaimLatency(const FrameData& frame, int64_t now_ms) {

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -16,7 +18,9 @@
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/paint_tools_config.h"
 #include "review/annotations/wipe_divider.h"
+#include "settings/interface_state_appearance.h"
 #include "settings/preference_store.h"
+#include "ui/theme.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/layout_helpers.h"
@@ -28,13 +32,104 @@ PaintBarReport& Report() {
     return report;
 }
 
+// Where the items drawn now are recorded: the floating bar's or the essential row's.
+std::vector<PaintBarItem>*& NoteTarget() {
+    static std::vector<PaintBarItem>* target = nullptr;  // main thread
+    return target;
+}
+
 // Records the item just drawn under its name.
-void Note(const std::string& item, const char* group) { Report().items.push_back({item, group, LastItemRect()}); }
+void Note(const std::string& item, const char* group) {
+    std::vector<PaintBarItem>* target = NoteTarget() ? NoteTarget() : &Report().items;
+    target->push_back({item, group, LastItemRect()});
+}
+
+// True until the first item of a window's line is placed.
+bool& LineStart() {
+    static bool start = true;  // main thread
+    return start;
+}
 
 std::string ItemName(const char* label) {
     std::string name(label, strcspn(label, "#"));
     for (char& c : name) c = static_cast<char>(c == ' ' ? '_' : std::tolower(static_cast<unsigned char>(c)));
     return name.empty() ? std::string(label + strspn(label, "#")) : name;
+}
+
+PaintBarPlace& Place() {
+    static PaintBarPlace place;  // main thread
+    return place;
+}
+
+// Set by a double-click on the grip: the next frame puts the bar home.
+bool& SendHome() {
+    static bool send = false;  // main thread
+    return send;
+}
+
+struct GripPress {
+    ImVec2 window;  // the bar's corner when the press began
+    ImVec2 mouse;
+};
+
+// The handle at the row's start: a drag moves the bar, a double-click puts
+// it back home. Six dots, brighter while hovered or held.
+void DrawPaintBarGrip(float s) {
+    static GripPress press;
+    PaintBarPlace& place = Place();
+    const ImVec2 corner = ImGui::GetWindowPos();
+    const float width = std::round(14.0f * s);
+    if (!ImGui::InvisibleButton("##PaintBarGrip", ImVec2(width, ImGui::GetFrameHeight()))) {}
+    const bool hovered = ImGui::IsItemHovered();
+    const bool active = ImGui::IsItemActive();
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    if (ImGui::IsItemActivated()) press = {corner, mouse};
+    if (active && (mouse.x != press.mouse.x || mouse.y != press.mouse.y)) {
+        place.moved = true;
+        place.moved_x = press.window.x + mouse.x - press.mouse.x;
+        place.moved_y = press.window.y + mouse.y - press.mouse.y;
+    }
+    if (hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+        place = {false, 0.0f, 0.0f, place.home_x, place.home_y};
+        SendHome() = true;
+    }
+    if (hovered || active) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    const float cx = std::round((min.x + max.x) * 0.5f), cy = std::round((min.y + max.y) * 0.5f);
+    const ImU32 ink = ThemeColorU32(hovered || active ? 7 : 8);
+    for (const float dx : {-3.0f * s, 3.0f * s})
+        for (const float dy : {-6.0f * s, 0.0f, 6.0f * s})
+            ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(std::round(cx + dx), std::round(cy + dy)), std::max(s, 1.0f),
+                                                        ink, 8);
+    if (hovered && !active) {
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(std::round(12.0f * s), std::round(8.0f * s)));
+        ImGui::SetTooltip("Drag to move the bar; double-click: back to its place");
+        ImGui::PopStyleVar();
+    }
+    Report().grip = LastItemRect();
+    Report().grip_hovered = hovered;
+    Report().dragging = active && place.moved;
+}
+
+// The right edge the bar's rows may reach this frame; 0 for no limit.
+float& RowRightEdge() {
+    static float edge = 0.0f;  // main thread
+    return edge;
+}
+
+float ButtonWidth(const char* label) {
+    return ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+}
+
+// The next button of a row follows on the same line, or starts the next
+// line when it would pass the room the viewer leaves the bar.
+void SameLineOrWrap(float next_width) {
+    if (std::exchange(LineStart(), false)) return;
+    const float edge = RowRightEdge();
+    const float next_x = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x;
+    // Left off the line, the next item starts the next one by itself.
+    if (edge > 0.0f && next_x + next_width > edge) return;
+    ImGui::SameLine();
 }
 
 int32_t HistoryState(bool available) { return !available ? 0 : ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) ? 2 : 1; }
@@ -76,6 +171,7 @@ bool ToolButtonOn(const ToolButton& button, int32_t tool, bool select_mode) {
 
 void DrawToolButtons(const PaintBarContext& context) {
     for (const ToolButton& button : kToolButtons) {
+        SameLineOrWrap(ButtonWidth(button.label));
         const bool on = ToolButtonOn(button, *context.tool, context.select_mode && *context.select_mode);
         if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
         if (ImGui::Button(button.label)) {
@@ -85,7 +181,6 @@ void DrawToolButtons(const PaintBarContext& context) {
         }
         Note(ItemName(button.label), "tool");
         if (on) ImGui::PopStyleColor();
-        ImGui::SameLine();
     }
 }
 
@@ -101,6 +196,7 @@ void DrawSelectModeButtons(const PaintBarContext& context) {
         {"Rectangle##PaintSelectRectangle", kSelectRectangle, "Select by a rectangle: drag around the drawings (Shift: add)"},
         {"Lasso##PaintSelectLasso", kSelectLasso, "Select with a lasso: draw around the drawings (Shift: add)"}};
     for (const Mode& mode : kModes) {
+        SameLineOrWrap(ButtonWidth(mode.label));
         const bool on = SelectModeKind() == mode.mode;
         if (on) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
         if (ImGui::Button(mode.label) && !SelectGestureUnderWay() && !on) {
@@ -110,30 +206,30 @@ void DrawSelectModeButtons(const PaintBarContext& context) {
         Note(ItemName(mode.label), "tool");
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", mode.tip);
         if (on) ImGui::PopStyleColor();
-        ImGui::SameLine();
     }
 }
 
 void DrawHistoryButtons(const PaintBarContext& context) {
+    SameLineOrWrap(ButtonWidth("Undo"));
     ImGui::BeginDisabled(context.undo_depth == 0);
     if (ImGui::Button("Undo") && context.undo) context.undo();
     Note("undo", "history");
     Report().undo_state = HistoryState(context.undo_depth > 0);
     ImGui::EndDisabled();
-    ImGui::SameLine();
+    SameLineOrWrap(ButtonWidth("Redo"));
     ImGui::BeginDisabled(context.redo_depth == 0);
     if (ImGui::Button("Redo") && context.redo) context.redo();
     Note("redo", "history");
     Report().redo_state = HistoryState(context.redo_depth > 0);
     ImGui::EndDisabled();
-    ImGui::SameLine();
+    SameLineOrWrap(ButtonWidth("Clear"));
     ImGui::BeginDisabled(context.strokes == 0);
     if (ImGui::Button("Clear") && context.clear) context.clear();
     Note("clear", "history");
     Report().clear_state = HistoryState(context.strokes > 0);
     ImGui::EndDisabled();
-    ImGui::SameLine();
     bool& shown = PaintTools().drawings_shown;
+    SameLineOrWrap(std::max(ButtonWidth("Hide"), ButtonWidth("Show")));
     if (ImGui::Button(shown ? "Hide" : "Show")) shown = !shown;
     Note("drawings", "display");
 }
@@ -215,6 +311,16 @@ void DrawEndButtonGlyph(bool cross, float s) {
         list->AddLine(ImVec2(centre.x - half, centre.y + dy), ImVec2(centre.x + half, centre.y + dy), ink, thickness);
 }
 
+// The list button that opens the presets, and its popover.
+void DrawPresetsButton(const PaintBarContext& context, ImVec2 size) {
+    const float s = context.scale > 0.0f ? context.scale : 1.0f;
+    if (ImGui::Button("##PaintPresets", size)) ImGui::OpenPopup("##paint_presets");
+    DrawEndButtonGlyph(false, s);
+    Note("presets", "settings");
+    if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Presets");
+    DrawPresetsPopover(context);
+}
+
 // The bar's end, measured from where its last group stopped: a separator,
 // the presets button and the close button.
 void DrawEndButtons(const PaintBarContext& context) {
@@ -232,11 +338,7 @@ void DrawEndButtons(const PaintBarContext& context) {
                                         std::max(s, 1.0f));
     if (bar.presets_width > 0.0f) {
         ImGui::SetCursorScreenPos(ImVec2(origin.x + bar.presets_x, top));
-        if (ImGui::Button("##PaintPresets", ImVec2(bar.presets_width, height))) ImGui::OpenPopup("##paint_presets");
-        DrawEndButtonGlyph(false, s);
-        Note("presets", "settings");
-        if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Presets");
-        DrawPresetsPopover(context);
+        DrawPresetsButton(context, ImVec2(bar.presets_width, height));
     }
     if (bar.close_width > 0.0f) {
         ImGui::SetCursorScreenPos(ImVec2(origin.x + bar.close_x, top));
@@ -252,7 +354,10 @@ void DrawEndButtons(const PaintBarContext& context) {
     ImGui::Dummy(ImVec2(std::max(bar.width - (bar.close_x + bar.close_width), 0.0f), height));
 }
 
-void DrawValueControls() {
+// The swatches, with `beside_swatches` (the history) drawn after them on
+// their line, then the value sliders and the hold.
+void DrawValueControls(const std::function<void()>& beside_swatches = {}) {
+    LineStart() = false;
     LivePaintSettings& live = LivePaint();
     for (const Swatch& swatch : kSwatches) {
         const ImVec4 colour(swatch.colour[0], swatch.colour[1], swatch.colour[2], 1.0f);
@@ -263,7 +368,8 @@ void DrawValueControls() {
         Report().swatches.push_back({swatch.label + 2, swatch.colour, LastItemRect()});
         ImGui::SameLine();
     }
-    ImGui::NewLine();
+    if (beside_swatches) beside_swatches();
+    else ImGui::NewLine();
     ImGui::SetNextItemWidth(110.0f);
     ImGui::SliderFloat("Size", &live.size, 1.0f, 100.0f, "%.1f", ImGuiSliderFlags_Logarithmic);
     WatchTypedPaintValue("size");
@@ -322,17 +428,109 @@ const TypedPaintValue& LastTypedPaintValue() { return TypedValue(); }
 
 const PaintBarReport& LastPaintBarReport() { return Report(); }
 
+const PaintBarPlace& CurrentPaintBarPlace() { return Place(); }
+
+namespace {
+
+EssentialPaintRowReport& RowReport() {
+    static EssentialPaintRowReport report;  // main thread
+    return report;
+}
+
+// The row's items: the drawing settings while a drawing tool is in hand, then
+// the selection modes, the history and show or hide, and the presets last.
+void DrawEssentialRowItems(const PaintBarContext& context, bool drawing_tool) {
+    if (drawing_tool) {
+        DrawValueControls();
+        DrawOnionControls(context);
+    }
+    DrawSelectModeButtons(context);
+    DrawHistoryButtons(context);
+    const float s = context.scale > 0.0f ? context.scale : 1.0f;
+    const float side = std::round(34.0f * s);
+    SameLineOrWrap(side);
+    DrawPresetsButton(context, ImVec2(side, ImGui::GetFrameHeight()));
+}
+
+}  // namespace
+
+void DrawPaintBarEssentialRow(const PaintBarContext& context, float x, float y) {
+    if (!context.tool) return;
+    const float s = context.scale > 0.0f ? context.scale : 1.0f;
+    RowRightEdge() = context.viewer_width > 0.0f ? context.viewer_x + context.viewer_width - std::round(10.0f * s) : 0.0f;
+    ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.9f);
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                        ImGuiWindowFlags_NoMove;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(std::round(6.0f * s), std::round(6.0f * s)));
+    const bool open = ImGui::Begin(kPaintToolsEssentialRowName, nullptr, kFlags);
+    ImGui::PopStyleVar();
+    EssentialPaintRowReport& row = RowReport();
+    row = EssentialPaintRowReport{};
+    PaintBarReport& report = Report();
+    report.undo_steps = context.undo_depth;
+    report.redo_steps = context.redo_depth;
+    report.strokes = context.strokes;
+    report.open_popovers.clear();
+    if (open) {
+        row.frame = ImGui::GetFrameCount();
+        const ImVec2 at = ImGui::GetWindowPos();
+        const ImVec2 size = ImGui::GetWindowSize();
+        row.rect = ItemRect{at.x, at.y, at.x + size.x, at.y + size.y, true};
+        report.history_frame = row.frame;
+        NoteTarget() = &row.items;
+        LineStart() = true;
+        DrawEssentialRowItems(context, *context.tool >= 0 && *context.tool <= 3);
+        NoteTarget() = nullptr;
+    }
+    ImGui::End();
+}
+
+const EssentialPaintRowReport& LastEssentialPaintRow() { return RowReport(); }
+
 bool PaintBarShown(int32_t tool, bool select_mode) {
     return (tool >= 0 && tool <= 3) || tool == kToolEraser || tool == kToolColorPicker || (tool < 0 && select_mode);
 }
 
 void DrawPaintBar(const PaintBarContext& context) {
     if (!context.tool) return;
-    if (context.place)
+    const float s = context.scale > 0.0f ? context.scale : 1.0f;
+    const float margin = std::round(10.0f * s);
+    RowRightEdge() = context.viewer_width > 0.0f ? context.viewer_x + context.viewer_width - margin : 0.0f;
+    const PaintBarReport& last = Report();
+    PaintBarPlace& place = Place();
+    const float bar_width = last.rect.drawn ? last.rect.max_x - last.rect.min_x : 0.0f;
+    const float bar_height = last.rect.drawn ? last.rect.max_y - last.rect.min_y : 0.0f;
+    place.home_x = context.left + 8.0f;
+    place.home_y = context.bottom - 8.0f - bar_height;
+    const bool went_home = std::exchange(SendHome(), false);
+    if (context.place) {
         ImGui::SetNextWindowPos(ImVec2(context.place_x, context.place_y), ImGuiCond_Always);
-    else
+    } else if (place.moved) {
+        // A dragged bar stays inside the viewer, also when the window shrinks.
+        if (context.viewer_width > 0.0f) {
+            place.moved_x = std::clamp(place.moved_x, context.viewer_x + margin,
+                                       std::max(RowRightEdge() - bar_width, context.viewer_x + margin));
+            place.moved_y = std::max(place.moved_y, context.bottom - context.viewer_height + margin);
+            place.moved_y = std::min(place.moved_y, std::max(context.bottom - margin - bar_height,
+                                                             context.bottom - context.viewer_height + margin));
+        }
+        ImGui::SetNextWindowPos(ImVec2(place.moved_x, place.moved_y), ImGuiCond_Always);
+    } else if (went_home) {
+        ImGui::SetNextWindowPos(ImVec2(place.home_x, place.home_y), ImGuiCond_Always);
+    } else if (RowRightEdge() > 0.0f && last.rect.drawn &&
+               (last.rect.max_x > RowRightEdge() + 0.5f || last.rect.max_y > context.bottom - 8.0f + 0.5f)) {
+        // A bar that sticks out past the viewer's right side or its bottom (the
+        // viewer narrowed, or its rows wrapped) comes back inside.
+        const float x = std::max(context.viewer_x + margin, std::min(last.rect.min_x, RowRightEdge() - bar_width));
+        const float y = std::max(context.bottom - context.viewer_height + margin,
+                                 std::min(last.rect.min_y, context.bottom - 8.0f - bar_height));
+        ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
+    } else {
         ImGui::SetNextWindowPos(ImVec2(context.left + 8.0f, context.bottom - 8.0f), ImGuiCond_Appearing,
                                 ImVec2(0.0f, 1.0f));
+    }
     ImGui::SetNextWindowBgAlpha(0.9f);
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
@@ -350,10 +548,21 @@ void DrawPaintBar(const PaintBarContext& context) {
         const ImVec2 at = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
         report.rect = ItemRect{at.x, at.y, at.x + size.x, at.y + size.y, true};
+        // Dragged by its background, a moved bar stays where it is let go.
+        if (place.moved && GImGui->MovingWindow == ImGui::GetCurrentWindow()) {
+            place.moved_x = at.x;
+            place.moved_y = at.y;
+        }
+        // The classic theme's panel has no grip: the window itself is dragged.
+        LineStart() = true;
+        if (ActiveThemeId() != kThemeClassic) {
+            DrawPaintBarGrip(s);
+            LineStart() = false;
+        }
         DrawToolButtons(context);
         DrawSelectModeButtons(context);
-        DrawHistoryButtons(context);
-        DrawValueControls();
+        // The history sits beside the swatches, so the tools' row stays short.
+        DrawValueControls([&context] { DrawHistoryButtons(context); });
         DrawOnionControls(context);
         ImGui::SameLine();
         DrawEndButtons(context);

@@ -28,6 +28,9 @@ struct PaintBarContext {
     bool keep_clear = false;
     float clear_x = 0.0f, clear_y = 0.0f, clear_radius = 0.0f;
     float scale = 1.0f;  // the interface scale of the bar's end buttons
+    // The viewer's left edge and width: the bar's rows wrap to stay 10 x scale
+    // inside its right side (no limit while the width is 0).
+    float viewer_x = 0.0f, viewer_width = 0.0f, viewer_height = 0.0f;
     // Moves the bar to (place_x, place_y) this frame.
     bool place = false;
     float place_x = 0.0f, place_y = 0.0f;
@@ -62,7 +65,35 @@ struct PaintBarReport {
     ItemRect close;  // the close button at the bar's end
     ItemRect presets_popover;
     int64_t presets_popover_frame = -1;
+    int64_t history_frame = -1;  // the last frame the essential row drew the history
+    ItemRect grip;  // the handle at the bar's left that drags it
+    bool grip_hovered = false;
+    bool dragging = false;  // the grip is held and the bar has moved
 };
+
+// Where the floating bar stands: dragged by its grip to `moved_place`, or at
+// its home place (the viewer's lower left corner), where a double-click on
+// the grip sends it back. Not kept between runs.
+struct PaintBarPlace {
+    bool moved = false;
+    float moved_x = 0.0f, moved_y = 0.0f;
+    float home_x = 0.0f, home_y = 0.0f;
+};
+const PaintBarPlace& CurrentPaintBarPlace();
+
+// At the Essential level the viewer's toolbar holds the tools; the paint bar
+// shrinks to a row under it with the rest: the drawing settings while a
+// drawing tool is in hand, the selection modes, the history, show or hide and
+// the presets. Drawn in its own window with its top-left corner at (x, y).
+inline constexpr const char* kPaintToolsEssentialRowName = "Paint Tools Essential Row";
+void DrawPaintBarEssentialRow(const PaintBarContext& context, float x, float y);
+
+struct EssentialPaintRowReport {
+    int64_t frame = -1;  // the interface frame it was drawn in; -1 never
+    ItemRect rect;
+    std::vector<PaintBarItem> items;
+};
+const EssentialPaintRowReport& LastEssentialPaintRow();
 
 const PaintBarReport& LastPaintBarReport();
 

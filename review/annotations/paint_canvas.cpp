@@ -357,6 +357,12 @@ void RunStrokeGesture(const PaintCanvasContext& context) {
 
 }  // namespace
 
+int32_t EditedTextDrawing(const DrawingsMap* drawings, int32_t frame) {
+    const CanvasGesture& gesture = Gesture();
+    if (gesture.text_index < 0 || gesture.text_map != drawings || gesture.text_frame != frame) return -1;
+    return gesture.text_index;
+}
+
 bool PaintGestureUnderWay() { return Gesture().drawing || Gesture().erasing || Gesture().text_index >= 0; }
 
 void EndTextEditing(const PaintCanvasContext& context) {

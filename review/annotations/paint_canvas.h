@@ -50,6 +50,10 @@ struct PaintFlushRecord {
 };
 const PaintFlushRecord& LastPaintFlush();
 
+// The index of the text drawing being edited among the strokes of `frame` in
+// `drawings`, or -1 when no box of theirs is open.
+int32_t EditedTextDrawing(const DrawingsMap* drawings, int32_t frame);
+
 // The frame's drawings over the picture, with held drawings and onion ghosts.
 void DrawCanvasOverlays(const PaintCanvasContext& context);
 

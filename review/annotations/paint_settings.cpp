@@ -72,18 +72,70 @@ TextSettings& TextDrawingSettings() {
     return settings;
 }
 
-void KeepToolSettings(int32_t tool, const std::array<float, 4>& default_color) {
-    PaintToolsTable& table = PaintToolsEntries();
-    LivePaintSettings& live = LivePaint();
+namespace {
+
+bool SameTextSettings(const ToolSettings& a, const ToolSettings& b) {
+    return a.color[0] == b.color[0] && a.color[1] == b.color[1] && a.color[2] == b.color[2] && a.size == b.size &&
+           a.opacity == b.opacity && a.softness == b.softness;
+}
+
+ToolSettings& EntryOf(PaintToolsTable& table, int32_t tool) { return table.entries[static_cast<std::size_t>(tool)]; }
+
+}  // namespace
+
+bool SwitchToolSettings(PaintToolsTable& table, int32_t tool, int32_t text_index,
+                        const std::optional<ToolSettings>& text_settings, LivePaintSettings& live,
+                        const std::array<float, 4>& default_color) {
     const int32_t drawing_tool = tool >= 0 && tool <= 3 ? tool : -1;
-    if (drawing_tool >= 0 && drawing_tool != table.settings_tool) {
-        if (table.settings_tool >= 0) table.entries[static_cast<std::size_t>(table.settings_tool)] = live;
-        table.settings_tool = drawing_tool;
-        live = WithDefaultColour(table.entries[static_cast<std::size_t>(drawing_tool)], default_color);
-    } else if (table.settings_tool >= 0 && tool != 5) {
-        table.entries[static_cast<std::size_t>(table.settings_tool)] = live;
+    const bool text_mode = tool == kStrokeText && text_index >= 0 && text_settings.has_value();
+    if (text_mode && text_index != table.text_drawing) {
+        table.text_drawing = text_index;
+        table.settings_tool = kStrokeText;
+        const ToolSettings text_entry = WithDefaultColour(EntryOf(table, kStrokeText), default_color);
+        table.showing_text_drawing = !SameTextSettings(*text_settings, text_entry);
+        live = text_entry;
+        if (table.showing_text_drawing) {
+            live = *text_settings;
+            live.has_color = true;
+        }
+        return true;
     }
-    if (!live.has_color) live.color = default_color;
+    table.text_drawing = text_mode ? text_index : -1;
+    if (text_mode && table.showing_text_drawing) return false;
+    if (!text_mode && table.showing_text_drawing) {
+        table.showing_text_drawing = false;
+        if (drawing_tool >= 0) table.settings_tool = drawing_tool;
+        if (table.settings_tool < 0) return false;
+        live = WithDefaultColour(EntryOf(table, table.settings_tool), default_color);
+        return true;
+    }
+    if (drawing_tool >= 0 && drawing_tool != table.settings_tool) {
+        // What was set in the frame of the switch still belongs to the tool left.
+        if (table.settings_tool >= 0) EntryOf(table, table.settings_tool) = live;
+        table.settings_tool = drawing_tool;
+        live = WithDefaultColour(EntryOf(table, drawing_tool), default_color);
+        return true;
+    }
+    // The eraser's size never lands in a drawing tool; a colour taken with the
+    // picker, the laser or the selection lands in the last drawing tool's entry.
+    if (table.settings_tool >= 0 && tool != kToolEraser) EntryOf(table, table.settings_tool) = live;
+    return false;
+}
+
+ToolSettings TextDrawingToolSettings(const Stroke& stroke) {
+    return {stroke.color, true, stroke.size, stroke.color[3], stroke.feather};
+}
+
+void KeepToolSettings(int32_t tool, const std::array<float, 4>& default_color, int32_t text_index,
+                      const std::optional<ToolSettings>& text_settings) {
+    PaintToolsTable& table = PaintToolsEntries();
+    LivePaintSettings working = LivePaint();
+    bool replace = SwitchToolSettings(table, tool, text_index, text_settings, working, default_color);
+    if (!table.showing_text_drawing && !working.has_color && working.color != default_color) {
+        working.color = default_color;
+        replace = true;
+    }
+    if (replace) LivePaint() = working;
 }
 
 Stroke NewStrokeFromPaintSettings(int32_t tool, const AuthorStamp& author, bool proposed) {
@@ -103,6 +155,15 @@ Stroke NewStrokeFromPaintSettings(int32_t tool, const AuthorStamp& author, bool 
     stroke.hold = std::clamp(PaintTools().hold, 1, kLongestHold);
     stroke.proposed = proposed;
     return stroke;
+}
+
+const char* ToolSettingsKey(int32_t index) {
+    switch (index) {
+        case 0: return "draw";
+        case 1: return "text";
+        case 2: return "arrow";
+        default: return "shape";
+    }
 }
 
 const char* PaintToolName(int32_t tool, int32_t shape_kind) {

@@ -4,6 +4,7 @@
 // options, the shape kind and the hold of new drawings.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/stroke.h"
@@ -34,6 +35,10 @@ struct TextSettings {
 struct PaintToolsTable {
     std::array<ToolSettings, 4> entries;  // Brush, Text, Arrow, Shape
     int32_t settings_tool = -1;           // the entry the live settings belong to
+    // The live settings show a selected text drawing's own settings, not the
+    // Text entry's; nothing is stored into any entry meanwhile.
+    bool showing_text_drawing = false;
+    int32_t text_drawing = -1;  // the text drawing last considered, in its frame's list
 };
 
 struct PaintToolState {
@@ -70,13 +75,31 @@ TextSettings& TextDrawingSettings();
 // way is then the caller's to commit.
 bool OnPaintToolChanged(int32_t tool, bool sizes_follow, bool& select_kept);
 
-// Keeps the live settings and the tools' entries in step as the tool changes:
-// the tool left keeps what was set, the tool taken brings back its own. A
-// tool without a colour of its own follows `default_color`.
-void KeepToolSettings(int32_t tool, const std::array<float, 4>& default_color);
+// One frame's step of the live settings `live` against the table as the tool
+// changes: the tool left keeps what was set, the tool taken brings back its
+// own. With the Text tool on a text drawing (`text_index` >= 0 and its
+// settings given) a drawing that differs from the Text entry shows its own
+// settings until it is left. True when the caller must take `live` as the new
+// live settings.
+bool SwitchToolSettings(PaintToolsTable& table, int32_t tool, int32_t text_index,
+                        const std::optional<ToolSettings>& text_settings, LivePaintSettings& live,
+                        const std::array<float, 4>& default_color);
+
+// The settings a text drawing carries: its colour (alpha as opacity), size and feather.
+ToolSettings TextDrawingToolSettings(const Stroke& stroke);
+
+// Keeps the live settings and the tools' entries in step once a frame (see
+// `SwitchToolSettings`); a tool without a colour of its own follows
+// `default_color`.
+void KeepToolSettings(int32_t tool, const std::array<float, 4>& default_color, int32_t text_index = -1,
+                      const std::optional<ToolSettings>& text_settings = std::nullopt);
 
 // A new drawing of the tool with the live, text and hold settings.
 Stroke NewStrokeFromPaintSettings(int32_t tool, const AuthorStamp& author, bool proposed);
+
+// The name of a tool's entry in the settings file and the reports: 0 "draw",
+// 1 "text", 2 "arrow", any other "shape".
+const char* ToolSettingsKey(int32_t index);
 
 // The tool's name as the paint controls show it.
 const char* PaintToolName(int32_t tool, int32_t shape_kind);

@@ -13,7 +13,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kToolKeys[4] = {"draw", "text", "arrow", "shape"};
 constexpr std::size_t kLongestPresetName = 40;
 
 void ReadClampedNumber(const json& object, const char* key, float& target, float lo, float hi) {
@@ -39,7 +38,7 @@ void ReadToolChoice(const json& tools, PaintToolsState& state) {
     if (!tools.is_object()) return;
     if (auto tool = tools.find("tool"); tool != tools.end() && tool->is_string())
         for (int32_t i = 0; i < 4; ++i)
-            if (*tool == kToolKeys[i]) state.tool = i;
+            if (*tool == ToolSettingsKey(static_cast<int32_t>(i))) state.tool = i;
     if (auto kind = tools.find("shape_kind"); kind != tools.end() && kind->is_string()) state.circle = *kind == "circle";
     if (auto eraser = tools.find("eraser"); eraser != tools.end() && eraser->is_object()) {
         auto size = eraser->find("size");
@@ -73,7 +72,7 @@ std::array<ToolSettings, 4> ReadToolSettingsTable(const json& tools, const ToolS
     std::array<ToolSettings, 4> table;
     for (std::size_t i = 0; i < 4; ++i) {
         ToolSettings entry = defaults;
-        auto found = tools.is_object() ? tools.find(kToolKeys[i]) : tools.end();
+        auto found = tools.is_object() ? tools.find(ToolSettingsKey(static_cast<int32_t>(i))) : tools.end();
         if (tools.is_object() && found != tools.end() && found->is_object()) {
             ReadClampedNumber(*found, "size", entry.size, 1.0f, 100.0f);
             ReadClampedNumber(*found, "opacity", entry.opacity, 0.0f, 1.0f);
@@ -97,8 +96,8 @@ PaintToolsState ReadPaintToolsState(const json& tools, const ToolSettings& defau
 
 json PaintToolsStateToJson(const PaintToolsState& state) {
     json out = json::object();
-    for (std::size_t i = 0; i < 4; ++i) out[kToolKeys[i]] = ToolJson(state.tools[i]);
-    out["tool"] = kToolKeys[state.tool >= 1 && state.tool <= 3 ? state.tool : 0];
+    for (std::size_t i = 0; i < 4; ++i) out[ToolSettingsKey(static_cast<int32_t>(i))] = ToolJson(state.tools[i]);
+    out["tool"] = ToolSettingsKey(state.tool >= 1 && state.tool <= 3 ? state.tool : 0);
     out["shape_kind"] = state.circle == 1 ? "circle" : "square";
     if (state.has_eraser_size) out["eraser"] = {{"size", state.eraser_size}};
     return out;

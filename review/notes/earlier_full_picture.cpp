@@ -80,12 +80,14 @@ ItemRect FitEarlierFullPicture(float work_x, float work_y, float work_width, flo
     const float margin = std::round(32 * s);
     const float area_width = work_width - 2 * margin;
     const float area_height = work_height - 2 * margin - font_size - std::round(8 * s);
-    if (width <= 0 || height <= 0 || area_width <= 0 || area_height <= 0) return {};
-    const float k = std::min({area_height / height, area_width / width, 1.0f});
-    const float shown_width = k * width;
-    const float shown_height = k * height;
+    // Without room or a size the picture shrinks to nothing at the centre, and
+    // its rectangle still says where it stands.
+    const bool fits = width > 0 && height > 0 && area_width > 0 && area_height > 0;
+    const float k = fits ? std::min({area_height / height, area_width / width, 1.0f}) : 0.0f;
+    const float shown_width = k * static_cast<float>(std::max(width, 0));
+    const float shown_height = k * static_cast<float>(std::max(height, 0));
     const float centre_x = work_x + work_width / 2;
-    const float centre_y = work_y + margin + area_height / 2;
+    const float centre_y = work_y + margin + std::max(area_height, 0.0f) / 2;
     const float left = std::round(centre_x - shown_width / 2);
     const float top = std::round(centre_y - shown_height / 2);
     return {left, top, left + std::round(shown_width), top + std::round(shown_height), true};

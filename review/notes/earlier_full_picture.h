@@ -26,7 +26,7 @@ struct EarlierFullPictureOutput {
 };
 
 // The picture's place in the work area: never enlarged, centred above the
-// caption line; an empty rectangle when nothing fits.
+// caption line; a rectangle of no size at the centre when nothing fits.
 ItemRect FitEarlierFullPicture(float work_x, float work_y, float work_width, float work_height, float font_size,
                                int32_t width, int32_t height, float scale);
 

@@ -23,7 +23,10 @@ NotesBaseline& PlayerNotesBaseline();
 
 // Every interface frame: retakes the baseline at most once a second, only
 // while the playlist is clean and its change counter moved, and never waits
-// for the playlist's mutex (a busy mutex waits for the next frame).
+// for the playlist's mutex (a busy mutex waits for the next frame). The first
+// clean frame after unsaved changes (a save) always retakes it, counter moved
+// or not: a change counted before it landed would otherwise leave a baseline
+// older than the notes just saved.
 void UpdateNotesBaseline(NotesBaseline& baseline, PlaylistManager& playlist, double now);
 void UpdateNotesBaseline(double now);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <imgui.h>
@@ -29,6 +30,22 @@ constexpr int kGalleryStyleSlot = 41;
 constexpr const char* kStatusPopup = "StatusPopupNotes";
 
 float Px(float value, float scale) { return std::round(value * scale); }
+
+// The window's text at `size` pixels until the end of the scope; the window
+// keeps its own scale afterwards.
+class WindowFontAtSize {
+public:
+    explicit WindowFontAtSize(float size) : before_(ImGui::GetCurrentWindow()->FontWindowScale) {
+        const float current = ImGui::GetFontSize();
+        if (current > 0.0f && size > 0.0f) ImGui::SetWindowFontScale(before_ * size / current);
+    }
+    ~WindowFontAtSize() { ImGui::SetWindowFontScale(before_); }
+    WindowFontAtSize(const WindowFontAtSize&) = delete;
+    WindowFontAtSize& operator=(const WindowFontAtSize&) = delete;
+
+private:
+    float before_;
+};
 
 ItemRect RectOf(ImVec2 min, ImVec2 max) { return ItemRect{min.x, min.y, max.x, max.y, true}; }
 
@@ -499,6 +516,7 @@ void DrawOffPlaylistCard(const OffPlaylistNotes& entry, const NotesShotView& vie
     draw->ChannelsSetCurrent(1);
     ImGui::SetCursorScreenPos(ImVec2(top.x + padding, top.y + padding));
     ImGui::BeginGroup();
+    std::optional<WindowFontAtSize> small_text(std::in_place, Px(12, s));
     ImGui::PushTextWrapPos(top.x + width - padding);
     const ThemeColour text = ThemeStyleColor(kGuestTextStyleSlot);
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(text.r, text.g, text.b, text.a));
@@ -544,6 +562,7 @@ void DrawOffPlaylistCard(const OffPlaylistNotes& entry, const NotesShotView& vie
     out.off_delete_rects.push_back(LastItemRect());
     ImGui::PopStyleColor();
     ImGui::PopTextWrapPos();
+    small_text.reset();
     ImGui::EndGroup();
     const ImVec2 end(top.x + width, ImGui::GetItemRectMax().y + padding);
     draw->ChannelsSetCurrent(0);

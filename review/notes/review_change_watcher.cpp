@@ -97,35 +97,49 @@ void ReviewChangeWatcher::TakePlaylistSnapshot(PlaylistManager& playlist, Review
     result.playlist_changed = had_snapshot;
 }
 
+ReviewChangeWatcher::ChangedRows ReviewChangeWatcher::TakeChangedRows(
+    const std::vector<std::pair<uint64_t, RowReviewPrint>>& fresh, double now) {
+    ChangedRows changed;
+    for (const auto& [row, print] : fresh) rows_since_.erase(row);
+    if (all_rows_since_ >= 0.0 && now - all_rows_since_ >= kQuietSeconds) all_rows_since_ = -1.0;
+    for (const auto& [row, print] : fresh) {
+        if (row >= snapshot_.size() || print.path != snapshot_[row].path) {
+            changed.structure_changed = true;
+            return changed;
+        }
+        if (print == snapshot_[row]) continue;
+        snapshot_[row] = print;
+        changed.rows.push_back(row);
+    }
+    return changed;
+}
+
 void ReviewChangeWatcher::ReportDue(PlaylistManager& playlist, double now, ReviewChangeResult& result) {
     const std::vector<uint64_t> due = DueRows(now);
     if (due.empty()) {
         result.next_due = NextDueTime();
         return;
     }
-    for (const uint64_t row : due) rows_since_.erase(row);
-    if (all_rows_since_ >= 0.0 && now - all_rows_since_ >= kQuietSeconds) all_rows_since_ = -1.0;
     bool structure_changed = false;
     nlohmann::json rows = nlohmann::json::array();
     {
         std::lock_guard lock(playlist.RowMutex);
-        if (playlist.generation.load() != generation_) {
-            structure_changed = true;
+        std::vector<std::pair<uint64_t, RowReviewPrint>> fresh;
+        structure_changed = playlist.generation.load() != generation_;
+        for (const uint64_t row : due) {
+            if (structure_changed) break;
+            // A due row past the end: the rows changed under the watcher.
+            if (row >= playlist.rows().size()) structure_changed = true;
+            else fresh.emplace_back(row, RowReviewFingerprint(playlist.rows()[row]));
+        }
+        if (structure_changed) {
+            TakeChangedRows({}, now);
+            for (const uint64_t row : due) rows_since_.erase(row);
         } else {
-            for (const uint64_t row : due) {
-                if (row >= playlist.rows().size() || row >= snapshot_.size()) {
-                    structure_changed = true;
-                    break;
-                }
-                const RowReviewPrint fresh = RowReviewFingerprint(playlist.rows()[row]);
-                if (fresh.path != snapshot_[row].path) {
-                    structure_changed = true;
-                    break;
-                }
-                if (fresh == snapshot_[row]) continue;
-                snapshot_[row] = fresh;
-                rows.push_back(RowReviewJson(row, playlist.rows()[row]));
-            }
+            const ChangedRows changed = TakeChangedRows(fresh, now);
+            structure_changed = changed.structure_changed;
+            if (!structure_changed)
+                for (const uint64_t row : changed.rows) rows.push_back(RowReviewJson(row, playlist.rows()[row]));
         }
     }
     if (structure_changed) {

@@ -7,6 +7,7 @@
 // so a row that changed and changed back is not told. Main thread.
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -40,6 +41,16 @@ public:
     // The rows due now, ascending; drops the all-rows time when none is due.
     std::vector<uint64_t> DueRows(double now);
     double NextDueTime() const;
+
+    // Compares the due rows' fresh fingerprints (row, print) with the
+    // snapshot: each due row loses its wait, a row whose path moved means the
+    // rows changed under the watcher (`structure_changed`), and a row whose
+    // status, note or drawings differ is listed and replaces its entry.
+    struct ChangedRows {
+        bool structure_changed = false;
+        std::vector<uint64_t> rows;  // ascending
+    };
+    ChangedRows TakeChangedRows(const std::vector<std::pair<uint64_t, RowReviewPrint>>& fresh, double now);
 
 private:
     void Forget();

@@ -77,7 +77,7 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
     return !in.bad();
 }
 
-bool PublicationClosed(const ReviewDirJob& job) { return job.publication && job.publication->IsClosed(); }
+bool PublicationClosed(const ReviewDirJob& job) { return job.publication && job.publication->StopRequested(); }
 
 
 bool CopyNoteImage(ExportRun& run, const std::string& file, const std::string& source) {

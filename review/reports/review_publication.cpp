@@ -238,7 +238,7 @@ void ReviewExportProgress::Publish() {
     changed_.notify_all();
 }
 
-bool ReviewExportProgress::IsClosed() {
+bool ReviewExportProgress::StopRequested() {
     std::lock_guard lock(mutex_);
     return closed_;
 }

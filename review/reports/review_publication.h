@@ -54,7 +54,9 @@ public:
     // Closes the publication (every later write is refused), waits for the
     // writes in flight and moves the staged files into the folder. Once only.
     void Publish();
-    bool IsClosed();
+    // Once published, no more shots are taken: the export's workers ask
+    // before each shot and its picture jobs return at once.
+    bool StopRequested();
     bool WaitFinished(std::chrono::milliseconds limit);
     bool WaitPublished(std::chrono::milliseconds limit);
     ReviewPublishPlan Summary();

@@ -149,11 +149,11 @@ TEST_F(DeleteRowsTest, NotesAreKeptUnderTheMediaKeyAndOnlySuchRemovalsCanBeUndon
     playlist_.AppendRowAsIs(noted);
     AddRows("b");
 
-    RemovePlaylistRow(playlist_, 1, hooks_);
+    RemoveRowWithNotice(playlist_, 1, hooks_);
     EXPECT_FALSE(LastPlaylistRowRemoval().available) << "a row without notes leaves no undo";
     EXPECT_EQ(PlaylistNotesNotice().kind, 0);
 
-    const RowUndoStep step = RemovePlaylistRow(playlist_, 0, hooks_);
+    const RowUndoStep step = RemoveRowWithNotice(playlist_, 0, hooks_);
     EXPECT_TRUE(step.notes_kept);
     EXPECT_TRUE(std::filesystem::exists(file)) << "removing a row never deletes its file";
     EXPECT_EQ(playlist_.KeptNotesCount(MediaKeyOf(file.string())), 1);
@@ -305,9 +305,9 @@ TEST_F(UndoRowRemovalTest, ANotCurrentRowComesBackAndTheSameClipStaysCurrent) {
 
 TEST_F(UndoRowRemovalTest, AnotherRemovalSinceEndsTheChanceToUndo) {
     AddNotedRows("abc", "ab");
-    RemovePlaylistRow(playlist_, 0, hooks_);
+    RemoveRowWithNotice(playlist_, 0, hooks_);
     const RowUndoStep first = LastPlaylistRowRemoval().step;
-    RemovePlaylistRow(playlist_, 0, hooks_);
+    RemoveRowWithNotice(playlist_, 0, hooks_);
     // Bring back the first removal's step: the kept notes have changed since.
     LastPlaylistRowRemoval() = LastRowRemoval{true, first};
     EXPECT_FALSE(RowRemovalUndoOffered(playlist_, NotesNoticeClock()));
@@ -330,6 +330,6 @@ TEST_F(UndoRowRemovalTest, TheNoticeRunsOutAndFadesInItsLastSecond) {
     EXPECT_FLOAT_EQ(NoticeAlpha(notice, 100.0), 0.0f);
 
     AddNotedRows("ab", "a");
-    RemovePlaylistRow(playlist_, 0, hooks_);
+    RemoveRowWithNotice(playlist_, 0, hooks_);
     EXPECT_FALSE(RowRemovalUndoOffered(playlist_, PlaylistNotesNotice().time + 8.0)) << "run out";
 }

@@ -291,6 +291,146 @@ std::optional<std::array<int, 2>> RedSwatch(const testsupport::Rgb8Picture& scre
     return std::nullopt;
 }
 
+// In a narrow window the bar's first row wraps, so every button of it stays
+// inside the viewer (the end of the row was cut off before).
+TEST_F(DrawingsEndToEnd, ThePaintBarWrapsToStayInsideANarrowViewer) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-window-size"}, {"width", 860}, {"height", 640}});
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+    json viewer, bar;
+    const auto inside_viewer = [&] {
+        const json windows = AskOk(*player, {{"cmd", "windows"}});
+        viewer = nullptr;
+        for (const json& view : windows["views"])
+            if (view.value("view", "") == "viewport") viewer = view["rect"];
+        bar = Status(*player)["paint_bar"];
+        if (!viewer.is_object() || viewer.value("w", 0.0) > 700.0 || !bar.value("drawn", false)) return false;
+        const double right = viewer.value("x", 0.0) + viewer.value("w", 0.0);
+        bool hide = false, lasso = false;
+        for (const json& item : bar["items"]) {
+            if (item["rect"][2].get<double>() > right || !item.value("inside_bar", false)) return false;
+            hide = hide || item["item"] == "drawings";
+            lasso = lasso || item["item"] == "lasso";
+        }
+        return hide && lasso;
+    };
+    EXPECT_TRUE(WaitFor(inside_viewer, 20s)) << viewer.dump() << "\n" << bar.dump();
+    Quit(*player);
+}
+
+// The grip at the bar's left drags the bar; a plain click does not move it,
+// and a double-click sends it back to its place.
+TEST_F(DrawingsEndToEnd, ThePaintBarsGripMovesItAndADoubleClickBringsItBack) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    json bar;
+    // Read once the bar stands at its home place, where it first appears.
+    ASSERT_TRUE(WaitFor([&] {
+        bar = Status(*player)["paint_bar"];
+        return bar["grip"].value("drawn", false) && bar["place"]["at"] == bar["place"]["default"];
+    }, 20s)) << bar.dump();
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const json grip = bar["grip"]["rect"];
+    const int gx = window->x + static_cast<int>((grip[0].get<double>() + grip[2].get<double>()) / 2);
+    const int gy = window->y + static_cast<int>((grip[1].get<double>() + grip[3].get<double>()) / 2);
+    const json home = bar["place"]["at"];
+    PointerTo(*player, {gx, gy});
+    ASSERT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"]["grip"].value("hovered", false); }, 20s));
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    Status(*player);
+    PointerTo(*player, {gx + 20, gy - 30});
+    PointerTo(*player, {gx + 40, gy - 60});
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"]["grip"].value("dragging", false); }, 20s));
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    EXPECT_TRUE(WaitFor([&] {
+        bar = Status(*player)["paint_bar"];
+        return bar["place"].value("moved", false) && !bar["grip"].value("dragging", true) &&
+               bar["place"]["at"] == json::array({home[0].get<double>() + 40, home[1].get<double>() - 60});
+    }, 20s)) << home.dump() << " " << bar["place"].dump();
+
+    const json moved_grip = bar["grip"]["rect"];
+    const int mx = window->x + static_cast<int>((moved_grip[0].get<double>() + moved_grip[2].get<double>()) / 2);
+    const int my = window->y + static_cast<int>((moved_grip[1].get<double>() + moved_grip[3].get<double>()) / 2);
+    PointerTo(*player, {mx, my});
+    ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "60", "1"}));
+    EXPECT_TRUE(WaitFor([&] {
+        bar = Status(*player)["paint_bar"];
+        return !bar["place"].value("moved", true) && bar["place"]["at"] == home;
+    }, 20s)) << home.dump() << " " << bar["place"].dump();
+
+    // A press and release without a move leaves the bar where it is.
+    PointerTo(*player, {gx, gy});
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    Status(*player);
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    Status(*player);
+    bar = Status(*player)["paint_bar"];
+    EXPECT_FALSE(bar["place"].value("moved", true)) << "a click without a move";
+    EXPECT_EQ(bar["place"]["at"], home);
+    Quit(*player);
+}
+
+// At the Essential level the toolbar holds the tools and the bar shrinks to
+// a row under it: the settings only while a drawing tool is in hand.
+TEST_F(DrawingsEndToEnd, TheEssentialLevelShowsTheBarsRowUnderItsToolbar) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    // Read once it stands under the toolbar, which comes a few frames later.
+    json bar, toolbar;
+    ASSERT_TRUE(WaitFor([&] {
+        json status = Status(*player);
+        bar = status["paint_bar"];
+        const json essential = status["ui_level_ui"]["essential"];
+        const json shown = essential.is_object() ? essential.value("toolbar", json()) : json();
+        toolbar = shown.is_object() ? shown.value("bar", json()) : json();
+        return bar["essential_row"].is_object() && bar["essential_row"].contains("size") && toolbar.is_array() &&
+               bar["essential_row"]["size"][1].get<double>() > toolbar[3].get<double>();
+    }, 20s)) << bar.dump() << toolbar.dump();
+    const json row = bar["essential_row"];
+    for (const char* item : {"size", "opacity", "softness", "hold", "onion", "undo", "redo", "clear", "drawings",
+                             "presets"})
+        EXPECT_TRUE(row.contains(item)) << item << " " << row.dump();
+    EXPECT_FALSE(row.contains("brush")) << "the toolbar has the tools";
+    EXPECT_FALSE(bar.value("drawn", true)) << "no floating bar beside the row";
+    EXPECT_TRUE(bar["history"].is_object()) << bar.dump();
+
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    // The row follows the toolbar, which may still settle: the pointer rests
+    // on Hide once the button stays where it was read.
+    json hide;
+    ASSERT_TRUE(WaitFor([&] {
+        hide = Status(*player)["paint_bar"]["essential_row"]["drawings"];
+        if (!hide.is_array()) return false;
+        PointerTo(*player, {window->x + static_cast<int>((hide[0].get<double>() + hide[2].get<double>()) / 2),
+                            window->y + static_cast<int>((hide[1].get<double>() + hide[3].get<double>()) / 2)});
+        return Status(*player)["paint_bar"]["essential_row"]["drawings"] == hide &&
+               AskOk(*player, {{"cmd", "windows"}})["hovered"].value("window", "") == "Paint Tools Essential Row";
+    }, 20s)) << hide.dump();
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    Status(*player);
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return !Status(*player)["paint_bar"].value("drawings_shown", true); }, 20s))
+        << Status(*player)["paint_bar"]["essential_row"].dump() << " " << hide.dump() << " " << window->x << ","
+        << window->y << " " << AskOk(*player, {{"cmd", "windows"}})["hovered"].dump();
+
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+    EXPECT_TRUE(WaitFor([&] {
+        bar = Status(*player)["paint_bar"];
+        return bar["essential_row"].is_object() && bar["essential_row"].contains("lasso") &&
+               !bar["essential_row"].contains("size");
+    }, 20s)) << bar.dump();
+    Quit(*player);
+}
+
 TEST_F(DrawingsEndToEnd, ThePaintBarsColourIsKeptAcrossARestart) {
     const std::filesystem::path settings = dir_ / "profile" / "DovraneReview" / "session_config.json";
     const std::filesystem::path autosave = dir_ / "profile" / "DovraneReview" / "autosave.qjl";
@@ -1465,5 +1605,22 @@ TEST_F(DrawingsEndToEnd, ACentredTextOfTwoLinesIsPickedWhereItsLettersAre) {
     ASSERT_TRUE(Xdotool({"click", "1"}));
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"]["selection"]["indices"] == json::array({0}); }, 20s))
         << Status(*player)["paint_over"]["selection"].dump();
+
+    // The red text opened with the Text tool shows its own settings, not the
+    // Text tool's; taking the brush brings the brush's back.
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "text"}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"]["settings_of"] == "text"; }, 20s));
+    PointerTo(*player, {x0 + 2, bottom - 2});
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    json bar;
+    EXPECT_TRUE(WaitFor([&] {
+        bar = Status(*player)["paint_bar"];
+        return bar["settings_of"] == "stroke";
+    }, 20s)) << bar.dump();
+    EXPECT_EQ(bar["values"].value("size", 0.0), 16.0);
+    EXPECT_EQ(bar["color"], json::array({1.0, 0.0, 0.0, 1.0}));
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"]["settings_of"] == "draw"; }, 20s));
+    EXPECT_EQ(FrameStrokes(*player).size(), 1u) << "opening the text added no drawing";
     Quit(*player);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 FrameData FrameRequestedAt(int64_t requested_ms, std::shared_ptr<ClipLatencyRing> ring) {
@@ -42,6 +44,18 @@ TEST(ClipLatencyRing, OneRingPerClip) {
     const auto a = ClipLatencyRingFor("/shots/a.exr");
     EXPECT_EQ(ClipLatencyRingFor("/shots/a.exr"), a);
     EXPECT_NE(ClipLatencyRingFor("/shots/b.exr"), a);
+}
+
+TEST(ClipLatencyRing, AClipsRingGoesWithItsLastFrame) {
+    auto kept = ClipLatencyRingFor("/shots/kept.exr");
+    kept->count = 5;
+    ClipLatencyRingFor("/shots/dropped.exr")->count = 5;
+    EXPECT_EQ(ClipLatencyRingFor("/shots/dropped.exr")->count.load(), 0u) << "no frame held it: a new ring";
+    EXPECT_EQ(ClipLatencyRingFor("/shots/kept.exr")->count.load(), 5u);
+    // A long session's clips that come and go leave no entry behind.
+    for (int i = 0; i < 10000; ++i) ClipLatencyRingFor("/shots/passing_" + std::to_string(i) + ".exr");
+    EXPECT_LT(ClipLatencyEntries(), 200u);
+    EXPECT_EQ(ClipLatencyRingFor("/shots/kept.exr"), kept);
 }
 
 }  // namespace

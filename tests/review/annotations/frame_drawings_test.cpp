@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -168,6 +169,47 @@ TEST(PaintSettings, EachDrawingToolKeepsItsOwnSettingsAndNewDrawingsTakeThem) {
     PaintTools().hold = 0;
     EXPECT_EQ(NewStrokeFromPaintSettings(0, {}, false).hold, 1);
     PaintTools().hold = 1;
+}
+
+TEST(PaintSettings, ATextDrawingThatDiffersFromTheTextEntryShowsItsOwnSettingsUntilLeft) {
+    const std::array<float, 4> theme{0.2f, 0.6f, 0.9f, 1.0f};
+    PaintToolsTable table;
+    table.entries[kStrokeText] = {{1.0f, 1.0f, 0.0f, 1.0f}, true, 6.0f, 1.0f, 0.0f};
+    table.entries[kStrokeBrush].size = 9.0f;
+    table.settings_tool = kStrokeBrush;
+    LivePaintSettings live = table.entries[kStrokeBrush];
+
+    // A drawing equal to the entry (its alpha is the opacity) keeps the entry in force.
+    const ToolSettings same{{1.0f, 1.0f, 0.0f, 0.2f}, true, 6.0f, 1.0f, 0.0f};
+    EXPECT_TRUE(SwitchToolSettings(table, kStrokeText, 0, same, live, theme));
+    EXPECT_FALSE(table.showing_text_drawing);
+    EXPECT_EQ(table.settings_tool, kStrokeText);
+    EXPECT_FLOAT_EQ(live.size, 6.0f);
+
+    // A red one shows its own; a change made meanwhile lands in no entry.
+    const ToolSettings red{{1.0f, 0.0f, 0.0f, 0.5f}, false, 14.0f, 0.5f, 0.25f};
+    EXPECT_TRUE(SwitchToolSettings(table, kStrokeText, 1, red, live, theme));
+    EXPECT_TRUE(table.showing_text_drawing);
+    EXPECT_TRUE(live.has_color);
+    EXPECT_FLOAT_EQ(live.size, 14.0f);
+    live.size = 20.0f;
+    EXPECT_FALSE(SwitchToolSettings(table, kStrokeText, 1, red, live, theme));
+    EXPECT_FLOAT_EQ(table.entries[kStrokeText].size, 6.0f);
+
+    // Leaving the drawing brings the Text entry back.
+    EXPECT_TRUE(SwitchToolSettings(table, kStrokeText, -1, std::nullopt, live, theme));
+    EXPECT_FALSE(table.showing_text_drawing);
+    EXPECT_EQ(table.text_drawing, -1);
+    EXPECT_FLOAT_EQ(live.size, 6.0f);
+    EXPECT_EQ(live.color, (std::array<float, 4>{1.0f, 1.0f, 0.0f, 1.0f})) << "the Text entry's yellow";
+
+    // Taking the brush straight from a shown drawing brings the brush back.
+    EXPECT_TRUE(SwitchToolSettings(table, kStrokeText, 2, red, live, theme));
+    EXPECT_TRUE(SwitchToolSettings(table, kStrokeBrush, -1, std::nullopt, live, theme));
+    EXPECT_EQ(table.settings_tool, kStrokeBrush);
+    EXPECT_FLOAT_EQ(live.size, 9.0f);
+    EXPECT_EQ(live.color, theme) << "the brush has no colour of its own";
+    EXPECT_FLOAT_EQ(table.entries[kStrokeText].size, 6.0f);
 }
 
 }  // namespace

@@ -111,4 +111,23 @@ TEST_F(NotesFingerprintTest, TheBaselineIsRetakenAtMostOnceASecondAndNeverWaits)
     EXPECT_EQ(baseline_.time, 50.1);
 }
 
+TEST_F(NotesFingerprintTest, ASaveIsTheBaselineEvenWhenTheCountMovedBeforeTheNoteChanged) {
+    // A writer that counts its change before it lands: the baseline is taken
+    // in between, at the new count with the old note.
+    ++PlaylistUnsavedChanges().change_count;
+    UpdateNotesBaseline(baseline_, playlist_, 10.0);
+    playlist_.at(0).notes = "sea";
+    PlaylistUnsavedChanges().dirty = 1;
+    UpdateNotesBaseline(baseline_, playlist_, 12.0);
+    PlaylistUnsavedChanges().dirty = 0;  // saved; a save moves no count
+    UpdateNotesBaseline(baseline_, playlist_, 12.1);
+    EXPECT_FALSE(NotesChangedSinceBaseline(baseline_, playlist_)) << "the notes just saved are not asked about";
+
+    playlist_.at(0).notes = "sky";  // edited back to what the stale baseline held
+    ++PlaylistUnsavedChanges().change_count;
+    PlaylistUnsavedChanges().dirty = 1;
+    UpdateNotesBaseline(baseline_, playlist_, 20.0);
+    EXPECT_TRUE(NotesChangedSinceBaseline(baseline_, playlist_)) << "the change since the save is asked about";
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 #include <imgui.h>
 
 #include "playlist/media_key.h"
@@ -112,6 +113,9 @@ TEST_F(OffPlaylistDrawn, TheTrackBClipComesFirstTheOthersWaitUnderTheFold) {
     EXPECT_EQ(out.off_fold_text, "Notes of 2 shots not in this playlist");
     EXPECT_FALSE(out.off_fold_open);
 
+    // The card's text is 12 pixels at scale 1, whatever the window's font.
+    const ItemRect link = out.off_link_rects.at(0).at(0);
+    EXPECT_FLOAT_EQ(link.max_y - link.min_y, 12.0f);
     out = Click(out.off_link_rects.at(0).at(0));
     EXPECT_EQ(out.off_seek_key, "/b");
     EXPECT_EQ(out.off_seek_frame, 4);
@@ -229,7 +233,13 @@ TEST(EarlierFullPictureFit, NeverEnlargedCentredAndShrunkToTheArea) {
     const ItemRect shrunk = FitEarlierFullPicture(0, 0, 1920, 1080, 13, 8000, 4000, 1.0f);
     EXPECT_EQ(shrunk.max_x - shrunk.min_x, 1920 - 64);
     EXPECT_EQ(shrunk.max_y - shrunk.min_y, 928);
-    EXPECT_FALSE(FitEarlierFullPicture(0, 0, 40, 40, 13, 10, 10, 1.0f).drawn) << "no room left by the margins";
+    const ItemRect no_room = FitEarlierFullPicture(0, 0, 40, 40, 13, 10, 10, 1.0f);
+    EXPECT_TRUE(no_room.drawn) << "no room left by the margins: drawn at no size";
+    EXPECT_EQ(std::vector<float>({no_room.min_x, no_room.min_y, no_room.max_x, no_room.max_y}),
+              std::vector<float>({20, 32, 20, 32}));
+    const ItemRect no_size = FitEarlierFullPicture(0, 0, 1920, 1080, 13, 0, 500, 1.0f);
+    EXPECT_EQ(no_size.max_x - no_size.min_x, 0);
+    EXPECT_EQ(no_size.min_x, 960);
 }
 
 }  // namespace off_playlist_notes_test
