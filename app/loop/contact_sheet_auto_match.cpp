@@ -95,7 +95,7 @@ void DrawAutoMatchDialog(int32_t playhead) {
         dialog.requested = false;
         ImGui::OpenPopup(kPopup);
     }
-    if (!ImGui::BeginPopupModal(kPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (!ImGui::BeginPopupModal(kPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) return;
     if (const auto targets = DialogBody(dialog)) {
         AutoMatchColor(dialog.master, *targets, dialog.mode == 1, playhead);
         ImGui::CloseCurrentPopup();

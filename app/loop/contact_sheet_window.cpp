@@ -28,14 +28,18 @@ struct ContactSheetWindow {
 };
 
 // The dock tree keeps the floated place; setting the window itself over a
-// few frames makes the size exact where the tree would round or clamp it.
+// few frames sizes it before the tree lays the float out.
 void ApplyScriptedSize(ContactSheetWindow& window, float scale) {
     if (window.size_frames <= 0) return;
     const float s = scale > 0.0f ? scale : 1.0f;
-    if (window.size_frames == 3) FloatDockedPanelAt(kWindowName, 20.0f / s, window.sized.x / s, window.sized.y / s);
-    --window.size_frames;
     const ImGuiViewport* main = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + 20.0f, main->WorkPos.y + 20.0f));
+    const ImVec2 at(main->WorkPos.x + 20.0f, main->WorkPos.y + 20.0f);
+    if (window.size_frames == 3) {
+        FloatDockedPanelAt(kWindowName, 20.0f / s, window.sized.x / s, window.sized.y / s);
+        SetFloatingPanelRect(kWindowName, at.x, at.y, window.sized.x, window.sized.y);
+    }
+    --window.size_frames;
+    ImGui::SetNextWindowPos(at);
     ImGui::SetNextWindowSize(window.sized);
 }
 
