@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
@@ -10,6 +11,7 @@
 #include "app/loop/contact_sheet_canvas.h"
 #include "app/loop/contact_sheet_cells.h"
 #include "app/loop/contact_sheet_trace.h"
+#include "app/loop/contact_sheet_window.h"
 #include "app/loop/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
 #include "settings/preference_store.h"
@@ -36,6 +38,36 @@ std::string ReadClamped(const json& body, const char* name, float lo, float hi, 
     if (!ReadFiniteNumber(body, name, value).empty()) return std::string(name) + " must be a number";
     if (value) out = std::clamp(static_cast<float>(*value), lo, hi);
     return {};
+}
+
+constexpr std::size_t kMaxTypedBytes = 256;
+
+std::string ReadTypedText(const json& body, std::optional<std::string>& out) {
+    if (!body.contains("type_text")) return {};
+    const json& text = body["type_text"];
+    if (!text.is_string() || text.get_ref<const std::string&>().size() > kMaxTypedBytes)
+        return "type_text must be a string of at most 256 bytes";
+    out = text.get<std::string>();
+    return {};
+}
+
+std::string ReadWindowSize(const json& body, std::optional<std::pair<float, float>>& out) {
+    if (!body.contains("size")) return {};
+    const json& size = body["size"];
+    const auto finite = [](const json& v) { return v.is_number() && std::isfinite(v.get<double>()); };
+    if (!size.is_array() || size.size() != 2 || !finite(size[0]) || !finite(size[1]))
+        return "size must be [width, height], two numbers";
+    out = std::make_pair(std::clamp(size[0].get<float>(), 200.0f, 16384.0f),
+                         std::clamp(size[1].get<float>(), 150.0f, 16384.0f));
+    return {};
+}
+
+// Text typed by a script reaches the focused field as characters on the
+// interface's next frame, as if typed on the keyboard.
+void TypeScriptedText(const std::string& text) {
+    if (ImGui::GetCurrentContext() == nullptr) return;
+    ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
+    RequestMainLoopWake(2);
 }
 
 constexpr const char* kTraceShape = "trace must be an object {\"points\": [[u, v], ...], \"max_events\": n} or false";
@@ -89,6 +121,7 @@ void ApplyContactSheetRequest(const ContactSheetRequest& request) {
         PressCommand(kCommandToggleLayout);
         RequestMainLoopWake(2);
     }
+    if (request.type_text) TypeScriptedText(*request.type_text);
     if (request.synced) sheet.multi_play = *request.synced;
     if (request.card_w) Preferences().contact_sheet.card_w = *request.card_w;
     if (request.reflow) Preferences().contact_sheet_reflow_grid = *request.reflow;
@@ -96,6 +129,7 @@ void ApplyContactSheetRequest(const ContactSheetRequest& request) {
         sheet.pending_zoom = *request.zoom;
         RequestMainLoopWake(2);
     }
+    if (request.size) SizeContactSheetWindow(request.size->first, request.size->second);
     if (request.reset.value_or(false)) ResetContactSheetCellCounters();
     if (request.trace == 1) ArmContactSheetTrace(request.trace_points, request.trace_events);
     if (request.trace == 2) DisarmContactSheetTrace();
@@ -127,11 +161,6 @@ std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerService
 bool ParseContactSheetRequest(const json& body, ContactSheetRequest& request, std::string& reason) {
     request = {};
     reason.clear();
-    // Members of what this build lacks are refused where they stand in the
-    // reading order.
-    auto absent = [&body, &reason](const char* name) {
-        if (reason.empty() && body.contains(name)) reason = std::string(name) + ": not in this build yet";
-    };
     reason = ReadSheetBool(body, "open", request.open);
     if (reason.empty()) reason = ReadSheetBool(body, "reflow", request.reflow);
     if (reason.empty()) reason = ReadSheetBool(body, "reset", request.reset);
@@ -142,7 +171,7 @@ bool ParseContactSheetRequest(const json& body, ContactSheetRequest& request, st
         if (body["press_key"] != "layout") reason = "press_key must be \"layout\"";
         request.press_layout_key = reason.empty();
     }
-    absent("type_text");
+    if (reason.empty()) reason = ReadTypedText(body, request.type_text);
     if (reason.empty() && body.contains("mode")) {
         const json& mode = body["mode"];
         if (mode != "synced" && mode != "free") reason = "mode must be \"synced\" or \"free\"";
@@ -150,7 +179,7 @@ bool ParseContactSheetRequest(const json& body, ContactSheetRequest& request, st
     }
     if (reason.empty()) reason = ReadClamped(body, "card_w", 80.0f, 960.0f, request.card_w);
     if (reason.empty()) reason = ReadClamped(body, "zoom", 0.15f, 5.0f, request.zoom);
-    absent("size");
+    if (reason.empty()) reason = ReadWindowSize(body, request.size);
     if (reason.empty()) reason = ReadTrace(body, request);
     return reason.empty();
 }

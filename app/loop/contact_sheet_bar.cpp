@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/loop/contact_sheet_auto_match.h"
 #include "app/loop/contact_sheet_canvas.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
@@ -187,7 +188,10 @@ void DrawItem(const ContactSheetBarPlacement& at, float s, BarChoice& choice) {
         break;
     case kBarOrder: DrawMenuButton("##CsOrder", "Order", "##CsOrderMenu", at, s, choice, OrderEntries); break;
     case kBarView: DrawMenuButton("##CsView", "View", "##CsViewMenu", at, s, choice, ViewEntries); break;
-    case kBarMatch: DrawDisabledToggle("##CsMatch", "Match colors...", at, s); break;
+    case kBarMatch:
+        if (DrawOptionToggle("##CsMatch", "Match colors...", ImVec2(at.width, at.height), false, s))
+            RequestAutoMatchDialog();
+        break;
     case kBarPaint: DrawDisabledToggle("##CsPaint", "Paint", at, s); break;
     default: break;
     }
@@ -225,7 +229,9 @@ void MoreEntries(const std::vector<int32_t>& items, BarChoice& choice) {
                 ImGui::EndMenu();
             }
             break;
-        case kBarMatch: ImGui::MenuItem("Match colors...", nullptr, false, false); break;
+        case kBarMatch:
+            if (ImGui::MenuItem("Match colors...")) RequestAutoMatchDialog();
+            break;
         case kBarPaint: ImGui::MenuItem("Paint", nullptr, false, false); break;
         default: break;
         }

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/loop/contact_sheet_auto_match.h"
 #include "app/loop/contact_sheet_bar.h"
 #include "app/loop/contact_sheet_card_buttons.h"
 #include "app/loop/contact_sheet_quick_grade.h"
@@ -467,6 +468,7 @@ void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows) {
     if (ImGui::MenuItem("Mark Selected as Pending")) MarkSelectedDecision(kStatusPending, loop.state.current_frame);
     if (ImGui::MenuItem("Mark Selected as Not Approved"))
         MarkSelectedDecision(kStatusNotApproved, loop.state.current_frame);
+    if (ImGui::MenuItem("Auto-Match Color to Master...")) RequestAutoMatchDialog();
     if (ImGui::MenuItem("Select All Clips")) {
         state.selection.clear();
         for (int32_t i = 0; i < rows; ++i) state.selection.insert(i);
@@ -607,6 +609,7 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
         it = *it >= count ? state.selection.erase(it) : std::next(it);
     ContextMenu(loop, viewer_host, count);
     DrawQuickColorGrade(loop.state.current_frame);
+    DrawAutoMatchDialog(loop.state.current_frame);
     drawn.frame = ImGui::GetFrameCount();
     ImGui::EndChild();
 }

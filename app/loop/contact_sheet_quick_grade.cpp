@@ -151,23 +151,6 @@ QuickFlags DrawQuickRows(PlaylistItem& row, float s) {
     return flags;
 }
 
-// The grade reaches the viewer when the row is on screen, the row's card and
-// thumbnails are graded again and the configuration keeps it.
-void AfterGradeChange(int32_t index, const PlaylistItem& row, int32_t playhead) {
-    if (index == CurrentRowIndex()) {
-        ViewerDrawState& viewer = MainViewerDrawState();
-        const int32_t mask = viewer.grade_a.mask;
-        viewer.grade_a = row.grading;
-        viewer.grade_a.mask = mask;
-        MarkTrackAGradeEdited();
-    }
-    AddPendingRegradeRow(ShownRegradeLoop().schedule, index);
-    UnsavedChanges& changes = PlaylistUnsavedChanges();
-    changes.MarkItem(static_cast<uint64_t>(index));
-    changes.dirty = 1;
-    SaveSessionConfig(playhead);
-}
-
 bool ApplyFlags(const QuickFlags& flags, PlaylistItem& row) {
     bool changed = false;
     if (flags.changed) {
@@ -189,6 +172,20 @@ bool ApplyFlags(const QuickFlags& flags, PlaylistItem& row) {
 }
 
 }  // namespace
+
+void CarryRowGradeChange(int32_t index, const GradingParams& grading) {
+    if (index == CurrentRowIndex()) {
+        ViewerDrawState& viewer = MainViewerDrawState();
+        const int32_t mask = viewer.grade_a.mask;
+        viewer.grade_a = grading;
+        viewer.grade_a.mask = mask;
+        MarkTrackAGradeEdited();
+    }
+    AddPendingRegradeRow(ShownRegradeLoop().schedule, index);
+    UnsavedChanges& changes = PlaylistUnsavedChanges();
+    changes.MarkItem(static_cast<uint64_t>(index));
+    changes.dirty = 1;
+}
 
 int32_t& QuickGradeRow() {
     static int32_t row = -1;
@@ -220,7 +217,10 @@ void DrawQuickColorGrade(int32_t playhead) {
                 if (changed) after.grading = row.grading;
             }
         }
-        if (changed) AfterGradeChange(index, after, playhead);
+        if (changed) {
+            CarryRowGradeChange(index, after.grading);
+            SaveSessionConfig(playhead);
+        }
         const ImVec2 p = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
         report.rect = {p.x, p.y, p.x + size.x, p.y + size.y};
         report.frame = ImGui::GetFrameCount();

@@ -8,6 +8,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+struct GradingParams;
+
+// After a row's grade changed: the viewer takes it when the row is on
+// screen, the row's card and thumbnails are graded again and the playlist
+// counts the row as changed. The caller saves the configuration.
+void CarryRowGradeChange(int32_t index, const GradingParams& grading);
 // The row whose window is open, -1 for none.
 int32_t& QuickGradeRow();
 // Draws the window while its row is a row of the playlist.

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/contact_sheet_canvas.h"
+#include "app/loop/player_loop.h"
 #include "app/loop/window_layout.h"
 #include "foundation/debug_log.h"
 #include "foundation/level_windows.h"
@@ -22,7 +23,25 @@ struct ContactSheetWindow {
     bool float_next = false;  // shown from the menu: floats where it is seen
     RememberedRect rect;
     int32_t frame = -1;
+    ImVec2 sized;         // a script's size in pixels
+    int32_t size_frames = 0;  // frames it is still held over
 };
+
+// The dock tree keeps the floated place; setting the window itself over a
+// few frames sizes it before the tree lays the float out.
+void ApplyScriptedSize(ContactSheetWindow& window, float scale) {
+    if (window.size_frames <= 0) return;
+    const float s = scale > 0.0f ? scale : 1.0f;
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    const ImVec2 at(main->WorkPos.x + 20.0f, main->WorkPos.y + 20.0f);
+    if (window.size_frames == 3) {
+        FloatDockedPanelAt(kWindowName, 20.0f / s, window.sized.x / s, window.sized.y / s);
+        SetFloatingPanelRect(kWindowName, at.x, at.y, window.sized.x, window.sized.y);
+    }
+    --window.size_frames;
+    ImGui::SetNextWindowPos(at);
+    ImGui::SetNextWindowSize(window.sized);
+}
 
 ContactSheetWindow& Window() {
     static ContactSheetWindow window;
@@ -51,6 +70,11 @@ void ShowContactSheetWindow(bool shown) {
     WriteDebugLog(shown ? "[UI] Contact Sheet 2D shown" : "[UI] Contact Sheet 2D hidden");
 }
 
+void SizeContactSheetWindow(float width, float height) {
+    Window().sized = ImVec2(width, height);
+    Window().size_frames = 3;
+}
+
 void KeepContactSheetWindowPlace() { Window().float_next = false; }
 
 bool ContactSheetWindowWanted(bool full_screen) { return ContactSheetWindowShown() && !full_screen; }
@@ -65,7 +89,8 @@ void DrawContactSheetWindow(PlayerLoop& loop, bool full_screen) {
         FloatDockedPanelAt(kWindowName, 20.0f, info.default_width, info.default_height);
     }
     if (!DockPanelDrawnNow(kWindowName)) return;
-    const bool bring_up = PlaceDockedPanel(kWindowName);
+    const bool bring_up = PlaceDockedPanel(kWindowName) || window.size_frames == 3;
+    ApplyScriptedSize(window, loop.state.ui_scale);
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;

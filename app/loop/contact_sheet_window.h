@@ -17,6 +17,9 @@ bool ContactSheetWindowFlag();
 void ToggleContactSheetWindow();
 // Shows or hides the window; shown, it floats for its first frame.
 void ShowContactSheetWindow(bool shown);
+// A script's size in pixels: the window floats 20 pixels from the work
+// area's top left at that size, held over the next 3 frames.
+void SizeContactSheetWindow(float width, float height);
 // A layout that brings the window back keeps the place its tree gives it.
 void KeepContactSheetWindowPlace();
 // Whether the dock tree gives it room this frame.

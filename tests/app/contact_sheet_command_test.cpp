@@ -41,7 +41,14 @@ TEST(ContactSheetCommand, TheFirstBadMemberRefusesTheRequest) {
                           Case{{{"card_w", nullptr}}, "card_w must be a number"},
                           Case{{{"layout_view", 1}, {"card_w", "x"}}, "layout_view must be true or false"},
                           Case{{{"trace", true}, {"zoom", "x"}}, "zoom must be a number"},
-                          Case{{{"size", {800, 600}}}, "size: not in this build yet"},
+                          Case{{{"size", {800}}}, "size must be [width, height], two numbers"},
+                          Case{{{"size", {800, "600"}}}, "size must be [width, height], two numbers"},
+                          Case{json::parse(R"({"size": {"w": 800, "h": 600}})"), "size must be [width, height], two numbers"},
+                          Case{{{"type_text", 5}}, "type_text must be a string of at most 256 bytes"},
+                          Case{{{"type_text", std::string(257, 'a')}}, "type_text must be a string of at most 256 bytes"},
+                          Case{{{"type_text", 5}, {"mode", 1}}, "type_text must be a string of at most 256 bytes"},
+                          Case{{{"press_key", "x"}, {"type_text", 5}}, "press_key must be \"layout\""},
+                          Case{{{"size", {800}}, {"zoom", "x"}}, "zoom must be a number"},
                           Case{{{"trace", true}}, "trace must be an object {\"points\": [[u, v], ...], \"max_events\": n} or false"},
                           Case{json::parse(R"({"trace": {"points": 3}})"), "trace.points must be an array of [u, v]"},
                           Case{json::parse(R"({"trace": {"points": [[0.5, "x"]]}})"),
@@ -55,6 +62,27 @@ TEST(ContactSheetCommand, TheFirstBadMemberRefusesTheRequest) {
         EXPECT_FALSE(ParseContactSheetRequest(c.body, request, reason)) << c.body.dump();
         EXPECT_EQ(reason, c.reason) << c.body.dump();
     }
+}
+
+TEST(ContactSheetCommand, WindowSizeIsClampedAndTextKeptWhole) {
+    ContactSheetRequest request;
+    std::string reason;
+    struct Case {
+        json size;
+        std::pair<float, float> stored;
+    };
+    for (const Case& c : {Case{{100, 100}, {200.0f, 150.0f}}, Case{{1e9, 640.5}, {16384.0f, 640.5f}},
+                          Case{{800, 600}, {800.0f, 600.0f}}}) {
+        ASSERT_TRUE(ParseContactSheetRequest({{"size", c.size}}, request, reason)) << reason;
+        EXPECT_EQ(request.size, c.stored) << c.size.dump();
+    }
+    // 256 bytes of UTF-8 (two-byte letters) are typed as they are.
+    std::string text;
+    for (int i = 0; i < 128; ++i) text += "\u00e9";
+    ASSERT_EQ(text.size(), 256u);
+    ASSERT_TRUE(ParseContactSheetRequest({{"type_text", text}}, request, reason)) << reason;
+    EXPECT_EQ(request.type_text, text);
+    EXPECT_FALSE(request.size.has_value());
 }
 
 TEST(ContactSheetCommand, TraceRequestsAreClamped) {

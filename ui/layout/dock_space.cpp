@@ -368,6 +368,16 @@ void FloatDockedPanelAt(const std::string& window, float offset, float width, fl
     WriteDebugLog("[UI] panel floated: " + window);
 }
 
+bool SetFloatingPanelRect(const std::string& window, float x, float y, float width, float height) {
+    DockSpaceLive& live = Live();
+    const int32_t f = FloatOfPanel(live.tree, window);
+    if (f < 0) return false;
+    // The grip sits over the window: the panel's rectangle holds both.
+    live.tree.floating[static_cast<std::size_t>(f)].rect = {x, y - live.grip, width, height + live.grip};
+    TreeChanged();
+    return true;
+}
+
 void DrawDockSpaceChrome(float scale) {
     DockSpaceLive& live = Live();
     if (!live.laid_out) return;

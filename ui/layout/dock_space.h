@@ -34,6 +34,9 @@ void FloatDockedPanel(const std::string& window);
 // Floats the panel at `offset` (unscaled pixels) from the work area's top
 // left, `size` (unscaled) kept within nine tenths of the work area.
 void FloatDockedPanelAt(const std::string& window, float offset, float width, float height);
+// A floating panel's window given this place and size, in pixels; false when
+// the panel does not float.
+bool SetFloatingPanelRect(const std::string& window, float x, float y, float width, float height);
 
 // Tab strips, splitter bands with their memory, grips and drops. After the panels.
 void DrawDockSpaceChrome(float scale);
