@@ -106,6 +106,14 @@ void DrawRelinkMenuItem(const MainMenuFacts& facts, MenuWriter& w) {
     w.Item("Relink Missing Media...", MenuAction::kRelinkMissingMedia).enabled = facts.rows_missing_media;
 }
 
+// The three notes files; each needs a playlist to read the notes from.
+void DrawExportNotesMenuItems(const MainMenuFacts& facts, MenuWriter& w) {
+    const bool has_rows = facts.row_count > 0;
+    w.Item("Export Notes as PDF...", MenuAction::kExportNotesPdf).enabled = has_rows;
+    w.Item("Export Notes as CSV...", MenuAction::kExportNotesCsv).enabled = has_rows;
+    w.Item("Export Notes as HTML...", MenuAction::kExportNotesHtml).enabled = has_rows;
+}
+
 // The Help menu's release notes, log sending and log folder items, in the
 // order people look for them after a fault.
 void DrawHelpMenuItems(MenuWriter& w) {
@@ -132,9 +140,7 @@ MenuColumn FileMenu(const MainMenuFacts& facts) {
     w.Item("Export Playlist with Images...", MenuAction::kExportPlaylistWithImages).enabled = has_rows;
     w.Item("Clear Playlist", MenuAction::kClearPlaylist).enabled = has_rows;
     w.Item("Export Frames / Movie...", MenuAction::kExportFramesMovie);
-    w.Item("Export Notes as PDF...", MenuAction::kExportNotesPdf).enabled = has_rows;
-    w.Item("Export Notes as CSV...", MenuAction::kExportNotesCsv).enabled = has_rows;
-    w.Item("Export Notes as HTML...", MenuAction::kExportNotesHtml).enabled = has_rows;
+    DrawExportNotesMenuItems(facts, w);
     w.Item("Tracker...", MenuAction::kOpenTracker);
     w.Item("Publish Notes to Tracker...", MenuAction::kPublishToTracker);
     w.Item("Finish Review...", MenuAction::kFinishReview).enabled = has_rows;
