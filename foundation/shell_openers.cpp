@@ -120,7 +120,7 @@ void OpenTerminalAt(const std::string& path) {
     }
 }
 
-void OpenExportedNotesFile(const std::string& path) {
+void OpenFileWithDefaultApp(const std::string& path) {
     if (!IsAbsoluteNotesExportPath(path)) return;
     const DesktopLaunch launch = OpenWithDesktop(path);
     if (!launch.started) {

@@ -24,7 +24,7 @@ void OpenTerminalAt(const std::string& path);
 
 // Opens an exported notes file with the program registered for it, when the
 // path is an absolute .pdf, .csv or .html path; otherwise does nothing.
-void OpenExportedNotesFile(const std::string& path);
+void OpenFileWithDefaultApp(const std::string& path);
 
 // ---- Checks and log forms used by the openers ---------------------------------------
 

@@ -60,7 +60,7 @@ std::string AttachmentsFolderBeside(std::string_view playlist_path) {
     return name + "_attachments";
 }
 
-bool IsSafeRelativeFile(std::string_view file) {
+bool IsSafeAttachmentFile(std::string_view file) {
     if (file.empty() || file.size() > 512) return false;
     if (file[0] == '/' || file[0] == '\\' || file.find(':') != std::string_view::npos) return false;
     size_t start = 0;
@@ -132,7 +132,7 @@ std::vector<std::string> NoteImageCandidatePaths(const NoteAttachment& attachmen
     const std::string folder = FolderOfPath(playlist_path, true);
     // A "file" from the document is only a name inside the playlist's folder;
     // one that is absolute or climbs out with ".." is never used.
-    if (IsSafeRelativeFile(attachment.file)) paths.push_back(WithSlashes(JoinFolderPath(folder, attachment.file)));
+    if (IsSafeAttachmentFile(attachment.file)) paths.push_back(WithSlashes(JoinFolderPath(folder, attachment.file)));
     const std::string beside = WithSlashes(JoinFolderPath(
         JoinFolderPath(folder, AttachmentsFolderBeside(playlist_path)),
         NoteImageFileName(attachment.sha256, attachment.content_type)));

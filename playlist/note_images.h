@@ -21,7 +21,7 @@ std::string AttachmentsFolderBeside(std::string_view playlist_path);
 
 // True for 1 to 512 bytes that do not start with "/" or "\", hold no ":" and
 // no ".." part: a name that stays inside the folder it is joined to.
-bool IsSafeRelativeFile(std::string_view file);
+bool IsSafeAttachmentFile(std::string_view file);
 
 // The attachment's sha256 followed by the extension of its picture type
 // (".png", ".jpg", ".webp", ".exr", ".tif"); no extension for other types.

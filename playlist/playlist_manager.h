@@ -176,6 +176,10 @@ public:
     // were not found (on the copying thread). -1 when the file was not
     // written (and `done` is not called), else 0.
     int32_t ExportWithImages(const std::string& path, std::function<void(int32_t not_found)> done);
+    // Hands the note pictures to be copied into the folder beside `path`; the
+    // copying itself runs later on the note-images worker. `done` hears how many
+    // were not written.
+    int32_t WriteAttachmentsBeside(const std::string& path, std::function<void(int32_t not_found)> done);
     // Every row, the current row, kept notes and framing guides.
     nlohmann::json ToJson() const;
 

@@ -273,7 +273,7 @@ bool PlaylistManager::SaveToFile(const std::string& path) {
         return false;
     }
     SetCurrentPlaylistFile(path);
-    HandNoteImagesBeside(NoteImagesOfPlaylist(*this), path);
+    WriteAttachmentsBeside(path, {});
     PlaylistUnsavedChanges().dirty = 0;
     return true;
 }
@@ -288,6 +288,10 @@ int32_t PlaylistManager::ExportWithImages(const std::string& path, std::function
         WriteDebugLog("[ExportWithImages] Could not write " + SanitizeUtf8(path) + ": " + written.error);
         return -1;
     }
+    return WriteAttachmentsBeside(path, std::move(done));
+}
+
+int32_t PlaylistManager::WriteAttachmentsBeside(const std::string& path, std::function<void(int32_t not_found)> done) {
     HandNoteImagesBeside(NoteImagesOfPlaylist(*this), path, std::move(done));
     return 0;
 }

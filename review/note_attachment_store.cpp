@@ -179,7 +179,7 @@ NoteImageUpload NoteAttachmentStore::AddImage(const std::string& bytes, const st
     NoteImageUpload upload;
     NoteAttachment& attachment = upload.attachment;
     attachment.sha256 = Sha256HexOf(bytes);
-    attachment.name = CleanPictureName(name, probe.kind);
+    attachment.name = MakeNoteImageName(name, probe.kind);
     attachment.content_type = PictureKindMime(probe.kind);
     attachment.bytes = static_cast<int64_t>(bytes.size());
     attachment.width = probe.width;

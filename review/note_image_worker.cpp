@@ -9,7 +9,7 @@
 
 namespace {
 
-struct WorkerState {
+struct NoteImageWorker {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::function<void()>> jobs;
@@ -18,13 +18,22 @@ struct WorkerState {
 };
 
 // Never destroyed: the detached worker may still wait on it while the process exits.
-WorkerState& State() {
-    static auto* state = new WorkerState;
+NoteImageWorker& State() {
+    static auto* state = new NoteImageWorker;
     return *state;
 }
 
+void RunNoteImageJob(const std::function<void()>& job) {
+    try {
+        job();
+    } catch (...) {
+        // A failed job must not end the process from a detached thread;
+        // each job reports its own outcome.
+    }
+}
+
 [[noreturn]] void RunJobs() {
-    WorkerState& state = State();
+    NoteImageWorker& state = State();
     for (;;) {
         std::function<void()> job;
         {
@@ -33,18 +42,13 @@ WorkerState& State() {
             job = std::move(state.jobs.front());
             state.jobs.pop_front();
         }
-        try {
-            job();
-        } catch (...) {
-            // A failed job must not end the process from a detached thread;
-            // each job reports its own outcome.
-        }
+        RunNoteImageJob(job);
     }
 }
 
 void Enqueue(std::function<void()> task, bool ahead) {
     if (!task) return;
-    WorkerState& state = State();
+    NoteImageWorker& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     if (!state.started) {
         StartNamedThread("qj-note-images", RunJobs).detach();
@@ -63,13 +67,13 @@ void QueueOnNoteImageWorker(std::function<void()> task) { Enqueue(std::move(task
 
 
 void PostNoteImageNotice(std::string text, int32_t level) {
-    WorkerState& state = State();
+    NoteImageWorker& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.notices.push_back({std::move(text), level});
 }
 
 std::vector<NoteImageNotice> TakeNoteImageNotices() {
-    WorkerState& state = State();
+    NoteImageWorker& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     return std::exchange(state.notices, {});
 }

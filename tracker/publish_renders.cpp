@@ -62,7 +62,7 @@ std::vector<TrackerNoteAttachment> TrackerAttachmentsOf(const PlaylistItem& row,
                                                         const std::string& folder) {
     std::vector<TrackerNoteAttachment> records;
     int32_t k = 0;
-    for (const NoteAttachment& picture : NoteAttachmentsOfRow(row)) {
+    for (const NoteAttachment& picture : TrackerNotePictures(row)) {
         ++k;
         TrackerNoteAttachment record;
         record.frame = 0;

@@ -926,7 +926,7 @@ bool TrackerController::Publish(const std::optional<std::vector<int32_t>>& items
         }
         const TrackerRowNumbering numbering = hooks.row_numbering ? hooks.row_numbering(row, index) : TrackerRowNumbering{};
         std::vector<TrackerNoteAttachment> frames = TrackerNoteFrameImages(row, index, numbering, folder);
-        const std::vector<NoteAttachment> attached_files = NoteAttachmentsOfRow(row);
+        const std::vector<NoteAttachment> attached_files = TrackerNotePictures(row);
         if (body.empty() && attached_files.empty() && frames.empty() && !status) continue;
         TrackerNote note;
         note.version_id = tracking.version_id;

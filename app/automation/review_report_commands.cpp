@@ -191,8 +191,8 @@ void PumpReviewReports(const std::function<void(const std::string& line)>& send_
         if (!outcome.ok) PushToast("The review export failed: " + outcome.failures.front(), kBad);
         else if (!outcome.quiet) PushToast("Notes successfully exported to: " + outcome.folder, kGood);
     }
-    for (const NotesFileResult& result : TakeNotesFileResults()) {
-        if (send_event) send_event(JsonText(NotesFileExportedEvent(result)));
+    for (const NotesFileExportResult& result : TakeNotesFileResults()) {
+        if (send_event) send_event(JsonText(SendNotesFileExportedEvent(result)));
         ShowNotesFileExported(TheNotesFileExported(), result.path, result.error, result.missing);
     }
 }

@@ -107,6 +107,14 @@ MenuEntry DrawnInPlace(std::vector<MenuEntry> items, const std::function<void()>
     return group;
 }
 
+// The three notes files; each needs a playlist to read the notes from.
+void DrawExportNotesMenuItems(const MainMenuFacts& facts, MenuWriter& w) {
+    const bool has_rows = facts.row_count > 0;
+    w.Item("Export Notes as PDF...", MenuAction::kExportNotesPdf).enabled = has_rows;
+    w.Item("Export Notes as CSV...", MenuAction::kExportNotesCsv).enabled = has_rows;
+    w.Item("Export Notes as HTML...", MenuAction::kExportNotesHtml).enabled = has_rows;
+}
+
 MenuColumn FileMenu(const MainMenuFacts& facts) {
     MenuColumn menu{"File", {}};
     MenuWriter w(facts, menu.entries);
@@ -126,9 +134,7 @@ MenuColumn FileMenu(const MainMenuFacts& facts) {
     w.Item("Export Playlist with Images...", MenuAction::kExportPlaylistWithImages).enabled = has_rows;
     w.Item("Clear Playlist", MenuAction::kClearPlaylist).enabled = has_rows;
     w.Item("Export Frames / Movie...", MenuAction::kExportFramesMovie);
-    w.Item("Export Notes as PDF...", MenuAction::kExportNotesPdf).enabled = has_rows;
-    w.Item("Export Notes as CSV...", MenuAction::kExportNotesCsv).enabled = has_rows;
-    w.Item("Export Notes as HTML...", MenuAction::kExportNotesHtml).enabled = has_rows;
+    DrawExportNotesMenuItems(facts, w);
     w.Item("Tracker...", MenuAction::kOpenTracker);
     w.Item("Publish Notes to Tracker...", MenuAction::kPublishToTracker);
     w.Item("Finish Review...", MenuAction::kFinishReview).enabled = has_rows;

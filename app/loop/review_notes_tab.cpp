@@ -347,6 +347,15 @@ bool MakeCurrent(PlayerLoop& loop, int32_t row) {
     return row == CurrentRowIndex();
 }
 
+// Every change of a row's review state goes through here, so the cached
+// counts move, the close prompt sees unsaved work and both readers of the
+// change lists hear of the row. The counters move once: MarkItem counts them.
+void MarkReviewChanged(int32_t row) {
+    UnsavedChanges& changes = PlaylistUnsavedChanges();
+    changes.MarkItem(static_cast<uint64_t>(row));
+    changes.dirty = 1;
+}
+
 void SetDecision(int32_t row, int32_t status) {
     PlaylistManager& playlist = Playlist();
     {
@@ -356,11 +365,7 @@ void SetDecision(int32_t row, int32_t status) {
         if (item.status == status) return;
         item.status = status;
     }
-    UnsavedChanges& changes = PlaylistUnsavedChanges();
-    ++changes.row_change_count;
-    ++changes.change_count;
-    changes.MarkItem(static_cast<uint64_t>(row));
-    changes.dirty = 1;
+    MarkReviewChanged(row);
     // Chosen here, the decision is this seat's own, as one chosen in the playlist.
     ShareRowDecision(playlist, row);
     playlist.AutoSave();
@@ -712,7 +717,7 @@ void UploadImageTextures() {
             const int64_t code = pictures.ApplyAddResult(Playlist(), result);
             if (code > 0)
                 WriteDebugLog("[Notes] a picture for row " + std::to_string(result.row) + " was refused: " +
-                              AttachmentRefusalText(code));
+                              AttachmentRefusalMessage(code));
         } else if (result.kind == kNoteSendThumbnail) {
             pictures.ApplyThumbnail(result, UploadPixels);
         } else if (result.kind == kNoteSendFullPicture) {

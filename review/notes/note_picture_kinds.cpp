@@ -177,7 +177,7 @@ int32_t PictureKindOfMime(std::string_view mime) {
     return 0;
 }
 
-std::string CleanPictureName(std::string_view name, int32_t kind) {
+std::string MakeNoteImageName(std::string_view name, int32_t kind) {
     const size_t slash = name.find_last_of("/\\");
     if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
     std::string clean;
@@ -203,7 +203,7 @@ const char* AttachmentRefusalName(int64_t code) {
     return code >= 1 && code <= 8 ? kNames[static_cast<size_t>(code)] : "";
 }
 
-const char* AttachmentRefusalText(int64_t code) {
+const char* AttachmentRefusalMessage(int64_t code) {
     static constexpr std::array<const char*, 9> kTexts = {
         "",
         "The file could not be read.",

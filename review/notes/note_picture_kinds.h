@@ -37,8 +37,8 @@ bool NoteAttachmentMatchesBytes(const std::string& bytes, const NoteAttachment& 
 // The part after the last "/" or "\", control characters dropped, broken
 // UTF-8 as "_", at most 128 bytes on a character boundary; "image" and the
 // kind's extension when nothing is left.
-std::string CleanPictureName(std::string_view name, int32_t kind);
+std::string MakeNoteImageName(std::string_view name, int32_t kind);
 
 // Refusal codes 1 to 8 of taking in or attaching a picture.
 const char* AttachmentRefusalName(int64_t code);  // "unreadable" ...; "" for others
-const char* AttachmentRefusalText(int64_t code);  // "The file could not be read." ...
+const char* AttachmentRefusalMessage(int64_t code);  // "The file could not be read." ...

@@ -71,7 +71,7 @@ int64_t NotePictures::ApplyAddResult(PlaylistManager& playlist, const NoteSendJo
         PlaylistUnsavedChanges().MarkAll();
         playlist.AutoSave();
     } else if (row >= 0) {
-        refusals_[row] = RowRefusal{result.row_path, AttachmentRefusalText(code)};
+        refusals_[row] = RowRefusal{result.row_path, AttachmentRefusalMessage(code)};
     }
     return code;
 }
@@ -181,7 +181,7 @@ nlohmann::json NotePictures::StateJson(PlaylistManager& playlist) const {
     nlohmann::json last = nullptr;
     if (last_)
         last = {{"row", last_->row}, {"code", AttachmentRefusalName(last_->code)},
-                {"reason", AttachmentRefusalText(last_->code)}, {"sha256", last_->sha256}};
+                {"reason", AttachmentRefusalMessage(last_->code)}, {"sha256", last_->sha256}};
     return {{"rows", rows}, {"last", last}, {"pending", PendingNoteImageWork()},
             {"textures", thumbnails_.Entries().size()}};
 }

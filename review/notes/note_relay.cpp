@@ -113,7 +113,7 @@ std::vector<NoteAttachment> GuestAttachmentsFromMessage(const std::vector<NoteIm
         }
         NoteAttachment picture;
         picture.sha256 = image.sha256;
-        picture.name = CleanPictureName(image.name, PictureKindOfMime(image.content_type));
+        picture.name = MakeNoteImageName(image.name, PictureKindOfMime(image.content_type));
         picture.content_type = image.content_type;
         picture.bytes = image.bytes;
         picture.width = image.width;

@@ -102,7 +102,7 @@ void RunNotesFileExportedWindow(float scale) {
     const NotesFileExportedDrawn drawn = DrawNotesFileExportedPopup(view, scale);
     LastNotesFileExportedDrawn() = drawn;
     // The opener refuses a relative path and logs what no program opened.
-    if (drawn.open_file) OpenExportedNotesFile(view.path);
+    if (drawn.open_file) OpenFileWithDefaultApp(view.path);
     if (drawn.show_folder) OpenExplorerAt(view.path);
     if (drawn.copy_path) ImGui::SetClipboardText(view.path.c_str());
 }

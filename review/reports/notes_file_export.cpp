@@ -22,8 +22,8 @@ namespace {
 
 using nlohmann::json;
 
-ReportRunner<NotesFileResult>& Runner() {
-    static ReportRunner<NotesFileResult> runner;
+ReportRunner<NotesFileExportResult>& Runner() {
+    static ReportRunner<NotesFileExportResult> runner;
     return runner;
 }
 
@@ -89,7 +89,7 @@ std::string DocumentOf(const NotesFileJob& job, const json& document, const std:
     return "";
 }
 
-void WriteDocument(const NotesFileJob& job, const std::string& folder, NotesFileResult& result) {
+void WriteDocument(const NotesFileJob& job, const std::string& folder, NotesFileExportResult& result) {
     std::string text;
     if (!ReadReviewDirFile(folder, "export.json", text)) text.clear();
     const json document = json::parse(text, nullptr, false);
@@ -111,8 +111,8 @@ void WriteDocument(const NotesFileJob& job, const std::string& folder, NotesFile
 
 }  // namespace
 
-NotesFileResult RunNotesFileExport(const NotesFileJob& job) {
-    NotesFileResult result;
+NotesFileExportResult RunNotesFileExport(const NotesFileJob& job) {
+    NotesFileExportResult result;
     result.path = job.path;
     result.format = NotesFileFormatWord(job.format);
     std::string problem;
@@ -138,11 +138,11 @@ bool StartNotesFileExport(NotesFileJob job) {
     return Runner().Start("qj-notes-file", [job = std::move(job)] { return RunNotesFileExport(job); });
 }
 
-std::vector<NotesFileResult> TakeNotesFileResults() { return Runner().Take(); }
+std::vector<NotesFileExportResult> TakeNotesFileResults() { return Runner().Take(); }
 
 void JoinNotesFileExport() { Runner().Join(); }
 
-json NotesFileExportedEvent(const NotesFileResult& result) {
+json SendNotesFileExportedEvent(const NotesFileExportResult& result) {
     return {{"event", "notes-file-exported"}, {"path", result.path},         {"format", result.format},
             {"ok", result.error.empty()},     {"error", result.error},       {"complete", result.complete},
             {"missing", result.missing}};

@@ -15,7 +15,7 @@
 #include "review/reports/notes_files.h"
 #include "review/reports/review_folder.h"
 
-struct NotesFileResult {
+struct NotesFileExportResult {
     std::string path;
     std::string format;  // "pdf", "csv" or "html"
     std::string error;   // empty on success
@@ -34,15 +34,15 @@ struct NotesFileJob {
 };
 
 // Runs the whole export on the calling thread.
-NotesFileResult RunNotesFileExport(const NotesFileJob& job);
+NotesFileExportResult RunNotesFileExport(const NotesFileJob& job);
 
 // Starts the export thread; false while another notes file export runs.
 bool StartNotesFileExport(NotesFileJob job);
-std::vector<NotesFileResult> TakeNotesFileResults();
+std::vector<NotesFileExportResult> TakeNotesFileResults();
 void JoinNotesFileExport();
 
 // The "notes-file-exported" event.
-nlohmann::json NotesFileExportedEvent(const NotesFileResult& result);
+nlohmann::json SendNotesFileExportedEvent(const NotesFileExportResult& result);
 
 // "Review_" + cleaned name + "_" + date + "." + word.
 std::string NotesFileNameOf(const std::string& name, const std::string& date, NotesFileFormat format);

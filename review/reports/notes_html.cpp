@@ -29,7 +29,7 @@ constexpr const char* kStyle =
 
 
 
-std::string ImageCard(const NotesPictureLoader& loader, const std::string& file, const std::string& caption) {
+std::string WriteHtmlImageCard(const NotesPictureLoader& loader, const std::string& file, const std::string& caption) {
     std::string card = "<div class=\"card\">";
     std::string bytes;
     const bool usable = IsPlainFileName(file) && loader && loader(file, bytes);
@@ -78,12 +78,12 @@ void WriteShot(std::string& out, const json& shot, const NotesPictureLoader& loa
     std::string cards;
     if (shot.contains("attachments") && shot["attachments"].is_array())
         for (const json& image : shot["attachments"])
-            if (image.is_object()) cards += ImageCard(loader, ShotText(image, "image"), ShotText(image, "name"));
+            if (image.is_object()) cards += WriteHtmlImageCard(loader, ShotText(image, "image"), ShotText(image, "name"));
     if (shot.contains("frames") && shot["frames"].is_array())
         for (const json& frame : shot["frames"]) {
             if (!frame.is_object()) continue;
             const int64_t display = ShotInteger(frame, "display_frame", ShotInteger(frame, "frame", 0));
-            cards += ImageCard(loader, ShotText(frame, "image"), "Frame " + std::to_string(display));
+            cards += WriteHtmlImageCard(loader, ShotText(frame, "image"), "Frame " + std::to_string(display));
         }
     if (!cards.empty()) out += "<div class=\"grid\">\n" + cards + "</div>\n";
     out += "</div>\n";

@@ -99,7 +99,7 @@ std::vector<std::vector<bool>> CopyNoteImages(ExportRun& run) {
     std::vector<std::vector<bool>> copied(job.rows.size());
     for (uint64_t n = 0; n < job.rows.size(); ++n) {
         if (PublicationClosed(job)) break;
-        const std::vector<NoteAttachment> images = NoteAttachmentsOfRow(job.rows[n]);
+        const std::vector<NoteAttachment> images = TrackerNotePictures(job.rows[n]);
         const std::string name = ReviewRowName(job.rows[n]);
         for (std::size_t k = 0; k < images.size(); ++k) {
             const std::string file = NoteImageFileName(name, n, static_cast<int32_t>(k + 1), images[k]);

@@ -124,7 +124,7 @@ bool ShownAsPicture(const std::string& type) {
 }
 
 void WriteNoteImages(std::ostream& out, const PlaylistItem& row, uint64_t n, const std::vector<bool>& copied) {
-    const std::vector<NoteAttachment> images = NoteAttachmentsOfRow(row);
+    const std::vector<NoteAttachment> images = TrackerNotePictures(row);
     if (images.empty()) return;
     const std::string name = ReviewRowName(row);
     out << "    <div class='frames-grid'>\n";

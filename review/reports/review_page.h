@@ -12,7 +12,7 @@
 
 struct ReviewPageInput {
     const std::vector<PlaylistItem>* rows = nullptr;
-    // Per row, per note image (NoteAttachmentsOfRow order): copied or not.
+    // Per row, per note image (TrackerNotePictures order): copied or not.
     std::vector<std::vector<bool>> copied_images;
     std::vector<PictureSlot> slots;
     // Per slot of `slots`: the picture's width and height (1920 by 1080 when

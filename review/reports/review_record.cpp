@@ -76,7 +76,7 @@ std::string GuestNotesJson(const PlaylistItem& row) {
 }
 
 std::string AttachmentsJson(const PlaylistItem& row, uint64_t index, const std::string& name) {
-    const std::vector<NoteAttachment> images = NoteAttachmentsOfRow(row);
+    const std::vector<NoteAttachment> images = TrackerNotePictures(row);
     if (images.empty()) return "";
     return "      " + Key("attachments") + Compact(ReportImagesJson(images, name, index)) + ",\n";
 }
@@ -190,7 +190,7 @@ json ReportImagesJson(const std::vector<NoteAttachment>& pictures, std::string_v
     return list;
 }
 
-std::vector<NoteAttachment> NoteAttachmentsOfRow(const PlaylistItem& row) {
+std::vector<NoteAttachment> TrackerNotePictures(const PlaylistItem& row) {
     std::vector<NoteAttachment> images = row.attachments;
     std::set<std::string> seen;
     for (const NoteAttachment& image : images) seen.insert(image.sha256);

@@ -45,7 +45,7 @@ std::string ReviewDecidedByText(const PlaylistItem& row);
 
 // The row's own note images, all of them, then those of its guest notes that a
 // true digest names and the list does not hold yet.
-std::vector<NoteAttachment> NoteAttachmentsOfRow(const PlaylistItem& row);
+std::vector<NoteAttachment> TrackerNotePictures(const PlaylistItem& row);
 
 // The pictures of a row as a report lists them, one object each with the
 // name of its copy in the report folder ("image"), "name", "content_type",

@@ -213,18 +213,18 @@ TEST_F(ShellOpeners, FailuresToOpenAreNoticesForTheUser) {
 }
 
 TEST_F(ShellOpeners, NotesFileOpensOnlyAnAbsoluteExportPath) {
-    OpenExportedNotesFile("notes.pdf");
-    OpenExportedNotesFile((shots_ / "notes.htm").string());
-    OpenExportedNotesFile((shots_ / "notes.txt").string());
+    OpenFileWithDefaultApp("notes.pdf");
+    OpenFileWithDefaultApp((shots_ / "notes.htm").string());
+    OpenFileWithDefaultApp((shots_ / "notes.txt").string());
     EXPECT_TRUE(LogLines().empty());
 
-    OpenExportedNotesFile((shots_ / "notes.CSV").string());
+    OpenFileWithDefaultApp((shots_ / "notes.CSV").string());
     EXPECT_EQ(OnlyStart().arguments, std::vector<std::string>{(shots_ / "notes.CSV").string()});
 }
 
 TEST_F(ShellOpeners, NotesFileLogsWhenNothingOpensIt) {
     testsupport::ScopedEnv no_programs("PATH", (temp_ / "empty").string());
-    OpenExportedNotesFile((shots_ / "notes.pdf").string());
+    OpenFileWithDefaultApp((shots_ / "notes.pdf").string());
     const std::vector<std::string> lines = LogLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("[NotesExport] no application opens " + (shots_ / "notes.pdf").string(), 0), 0u)

@@ -31,12 +31,12 @@ TEST(NoteImageNamesTest, FolderFileNameAndSafeNames) {
     EXPECT_EQ(NoteImageFileName("x", "IMAGE/PNG"), "x");
 
     for (const char* safe : {"a.png", "day1_attachments/a.png", "d\\a.png", "a..b/c", "..."})
-        EXPECT_TRUE(IsSafeRelativeFile(safe)) << safe;
+        EXPECT_TRUE(IsSafeAttachmentFile(safe)) << safe;
     for (const char* unsafe : {"", "/etc/passwd", "\\x", "C:x", "../a.png", "d/../../a", "d\\..\\a", "d/..",
                                "a/../b"})
-        EXPECT_FALSE(IsSafeRelativeFile(unsafe)) << unsafe;
-    EXPECT_FALSE(IsSafeRelativeFile(std::string(513, 'a')));
-    EXPECT_TRUE(IsSafeRelativeFile(std::string(512, 'a')));
+        EXPECT_FALSE(IsSafeAttachmentFile(unsafe)) << unsafe;
+    EXPECT_FALSE(IsSafeAttachmentFile(std::string(513, 'a')));
+    EXPECT_TRUE(IsSafeAttachmentFile(std::string(512, 'a')));
 }
 
 TEST(NoteImageFilesTest, SavingNamesEveryAttachmentOfRowsKeptNotesAndGuestNotes) {

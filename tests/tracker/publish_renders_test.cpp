@@ -70,7 +70,7 @@ TEST(PublishRenders, AttachmentsOfTheRowAndItsGuests) {
     guest.attachments = {shared, upper, own};
     row.guest_notes = {guest, guest};
     std::vector<std::string> digests;
-    for (const NoteAttachment& attached : NoteAttachmentsOfRow(row)) digests.push_back(attached.sha256);
+    for (const NoteAttachment& attached : TrackerNotePictures(row)) digests.push_back(attached.sha256);
     EXPECT_EQ(digests, (std::vector<std::string>{a, a, b}));
 }
 

@@ -98,7 +98,7 @@ std::string TrackerRowContentFingerprint(const PlaylistItem& row) {
     if (row.note_in >= 0 && row.note_in <= row.note_out && row.note_out <= 10000000)
         key += "\x1Frange " + std::to_string(row.note_in) + "-" + std::to_string(row.note_out);
     uint64_t hash = FrameDrawingsFingerprint(key, row.annotations);
-    for (const NoteAttachment& attachment : NoteAttachmentsOfRow(row))
+    for (const NoteAttachment& attachment : TrackerNotePictures(row))
         hash = FingerprintFeedText(hash, "\x1E" + attachment.sha256);
     return FingerprintHex(hash);
 }
@@ -121,7 +121,7 @@ std::string EarlierRuleContentFingerprint(const PlaylistItem& row) {
             hash = HashText(hash, JsonText(shape));
         }
     }
-    for (const NoteAttachment& attachment : NoteAttachmentsOfRow(row)) hash = HashText(hash, "\x1E" + attachment.sha256);
+    for (const NoteAttachment& attachment : TrackerNotePictures(row)) hash = HashText(hash, "\x1E" + attachment.sha256);
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;

@@ -88,13 +88,13 @@ TEST(ProbeImageSize, ReadsEachKindAndRefusesWhatOnlyLooksLikeOne) {
     }
 }
 
-TEST(CleanPictureName, KeepsTheLastPartAsValidUtf8) {
-    EXPECT_EQ(CleanPictureName("C:\\grabs\\shots/frame 12.png", 1), "frame 12.png");
-    EXPECT_EQ(CleanPictureName("\x01\x02\x7f", 1), "image.png");
-    EXPECT_EQ(CleanPictureName("a\xffz.jpg", 2), "a_z.jpg");
-    EXPECT_EQ(CleanPictureName(std::string(200, 'n'), 3).size(), 128u);
+TEST(MakeNoteImageName, KeepsTheLastPartAsValidUtf8) {
+    EXPECT_EQ(MakeNoteImageName("C:\\grabs\\shots/frame 12.png", 1), "frame 12.png");
+    EXPECT_EQ(MakeNoteImageName("\x01\x02\x7f", 1), "image.png");
+    EXPECT_EQ(MakeNoteImageName("a\xffz.jpg", 2), "a_z.jpg");
+    EXPECT_EQ(MakeNoteImageName(std::string(200, 'n'), 3).size(), 128u);
     EXPECT_EQ(AttachmentRefusalName(7), std::string("already_there"));
-    EXPECT_EQ(AttachmentRefusalText(0), std::string());
+    EXPECT_EQ(AttachmentRefusalMessage(0), std::string());
 }
 
 }  // namespace

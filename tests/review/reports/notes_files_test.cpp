@@ -173,7 +173,7 @@ TEST(NotesFileExport, NamesPathsAndTheDocumentWrittenWhole) {
     job.format = NotesFileFormat::Csv;
     job.path = (dir / "notes.csv").string();
     job.private_cache = (dir / "cache").string();
-    const NotesFileResult written = RunNotesFileExport(job);
+    const NotesFileExportResult written = RunNotesFileExport(job);
     EXPECT_EQ(written.error, "");
     EXPECT_TRUE(written.complete);
     std::ifstream in(job.path);
@@ -186,10 +186,10 @@ TEST(NotesFileExport, NamesPathsAndTheDocumentWrittenWhole) {
     EXPECT_FALSE(std::filesystem::exists(job.path + ".part"));
 
     job.path = (dir / "no folder" / "notes.csv").string();
-    const NotesFileResult failed = RunNotesFileExport(job);
+    const NotesFileExportResult failed = RunNotesFileExport(job);
     EXPECT_EQ(failed.error, "Cannot write " + job.path);
     EXPECT_FALSE(failed.complete);
-    const json event = NotesFileExportedEvent(failed);
+    const json event = SendNotesFileExportedEvent(failed);
     EXPECT_EQ(event["ok"], false);
     EXPECT_EQ(event["format"], "csv");
 }
@@ -226,7 +226,7 @@ TEST(NotesFileExport, APictureThatHangsIsReportedMissingAndTheFileIsStillWritten
     job.private_cache = (dir / "cache").string();
     job.limits = {300ms, 5s};
     export_thread.token.reset();
-    const NotesFileResult result = RunNotesFileExport(job);
+    const NotesFileExportResult result = RunNotesFileExport(job);
     release->set_value();
     // The export goes on after the file was written, on a copy of the job; it
     // must end before the test does.
