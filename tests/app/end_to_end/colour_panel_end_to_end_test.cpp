@@ -66,6 +66,40 @@ protected:
 
 };
 
+// The pixel-aspect choice of the channel row: wheel notches over it step
+// through the choices, and "2.0" draws the 4:3 picture twice as wide. It
+// runs first, while the panel shows its channel row: the later cases scroll
+// the panel down.
+TEST_F(ColourPanelEndToEnd, PixelAspectChoiceReshapesThePicture) {
+    const std::filesystem::path still = Dir() / "aspect.png";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "320x240", "3", "-d",
+                                       "uint8", "-o", still.string()}),
+              0);
+    AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
+    ASSERT_TRUE(ShowInspector()) << player_->Log();
+    const auto shape = [] {
+        const json r = Status()["viewport"]["picture_rect"];
+        return r.is_array() && r[3].get<double>() > 0 ? r[2].get<double>() / r[3].get<double>() : 0.0;
+    };
+    ASSERT_TRUE(WaitFor([&] { return std::abs(shape() - 4.0 / 3.0) < 0.02; }, 20s)) << shape();
+    json combo;
+    ASSERT_TRUE(WaitFor([&] { return (combo = Panel()["rects"]["par"]).is_array(); }, 20s));
+    const auto [x, y] = Centre(combo);
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    testsupport::WaitForDrawnFrames(*player_, 2);
+    // Auto, square, 1.33, 1.5, then 2.0: one notch a drawn frame.
+    for (int notch = 0; notch < 4; ++notch) {
+        testsupport::RunProgram({"xdotool", "click", "5"});
+        testsupport::WaitForDrawnFrames(*player_, 3);
+    }
+    EXPECT_TRUE(WaitFor([&] { return std::abs(shape() - 8.0 / 3.0) < 0.04; }, 20s)) << shape();
+    for (int notch = 0; notch < 4; ++notch) {
+        testsupport::RunProgram({"xdotool", "click", "4"});
+        testsupport::WaitForDrawnFrames(*player_, 3);
+    }
+    EXPECT_TRUE(WaitFor([&] { return std::abs(shape() - 4.0 / 3.0) < 0.02; }, 20s)) << shape();
+}
+
 TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePictureOnScreen) {
     // Left half dark grey, right half light grey: nothing reaches black or white.
     const std::filesystem::path still = Dir() / "greys.png";
@@ -307,38 +341,6 @@ TEST_F(ColourPanelEndToEnd, CdlFileGivesTheShotItsCorrectionInOpenColorIOsColour
                testsupport::CountPixelsNearIn(screen, x0, y0, x0 + 20, y0 + 20, expected, 3) > 300;
     }, 20s)) << expected[0] << " " << expected[1] << " " << expected[2];
     AskOk(*player_, {{"cmd", "set-cdl"}, {"clear", true}});
-}
-
-// The pixel-aspect choice of the channel row: wheel notches over it step
-// through the choices, and "2.0" draws the 4:3 picture twice as wide.
-TEST_F(ColourPanelEndToEnd, PixelAspectChoiceReshapesThePicture) {
-    const std::filesystem::path still = Dir() / "aspect.png";
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "320x240", "3", "-d",
-                                       "uint8", "-o", still.string()}),
-              0);
-    AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
-    ASSERT_TRUE(ShowInspector()) << player_->Log();
-    const auto shape = [] {
-        const json r = Status()["viewport"]["picture_rect"];
-        return r.is_array() && r[3].get<double>() > 0 ? r[2].get<double>() / r[3].get<double>() : 0.0;
-    };
-    ASSERT_TRUE(WaitFor([&] { return std::abs(shape() - 4.0 / 3.0) < 0.02; }, 20s)) << shape();
-    json combo;
-    ASSERT_TRUE(WaitFor([&] { return (combo = Panel()["rects"]["par"]).is_array(); }, 20s));
-    const auto [x, y] = Centre(combo);
-    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    testsupport::WaitForDrawnFrames(*player_, 2);
-    // Auto, square, 1.33, 1.5, then 2.0: one notch a drawn frame.
-    for (int notch = 0; notch < 4; ++notch) {
-        testsupport::RunProgram({"xdotool", "click", "5"});
-        testsupport::WaitForDrawnFrames(*player_, 3);
-    }
-    EXPECT_TRUE(WaitFor([&] { return std::abs(shape() - 8.0 / 3.0) < 0.04; }, 20s)) << shape();
-    for (int notch = 0; notch < 4; ++notch) {
-        testsupport::RunProgram({"xdotool", "click", "4"});
-        testsupport::WaitForDrawnFrames(*player_, 3);
-    }
-    EXPECT_TRUE(WaitFor([&] { return std::abs(shape() - 4.0 / 3.0) < 0.02; }, 20s)) << shape();
 }
 
 }  // namespace
