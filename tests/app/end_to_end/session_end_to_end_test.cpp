@@ -685,7 +685,7 @@ TEST_F(SessionExchangeEndToEnd, AfterAHandOverTheHostsDrawingsReachThePilotAndAR
     ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 3; }, 30s)) << host->Log();
     AskOk(*host, {{"cmd", "session-pass-baton"}, {"participant_id", "pilot-seat"}});
     ASSERT_TRUE(WaitFor([&] { return !Status(*guest).value("is_driver", true); }, 30s)) << guest->Log();
-    DrawSeatLine(*guest, 0.6);
+    DrawSeatLine(*guest, 0.2);  // above the paint bar, which wraps over the lower half of a small viewer
     ASSERT_TRUE(WaitFor([&] { return FileHolds(dir_ / "pilot", "refused 1"); }, 30s)) << guest->Log();
     json proposals;
     ASSERT_TRUE(WaitFor([&] {
