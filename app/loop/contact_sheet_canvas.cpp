@@ -630,9 +630,8 @@ void DrawContactSheetInViewer(PlayerLoop& loop) { DrawCanvas(loop, true); }
 void MarkSelectedDecision(int32_t status, int32_t playhead) {
     PlaylistManager& playlist = Playlist();
     const std::vector<int32_t> rows(TheContactSheetCanvas().selection.begin(), TheContactSheetCanvas().selection.end());
-    const bool changed = SetDecisionForRows(playlist, rows, status);
-    // A decision is the review's work: it reaches the autosave at once.
-    if (changed) playlist.AutoSave();
+    // Each decided row reaches the autosave at once, in SetRowDecision.
+    SetDecisionForRows(playlist, rows, status);
     SaveSessionConfig(playhead);
     RequestMainLoopWake(WakeReason::Other);
 }

@@ -52,8 +52,7 @@ void DrawDecisionBadgeButton(const ContactSheetRect& badge, int32_t index, int32
                                      Choice{"Not Approved", kStatusNotApproved}}) {
             if (!ImGui::Selectable(choice.label, status == choice.status) || choice.status == status) continue;
             PlaylistManager& playlist = Playlist();
-            // A decision is the review's work: it reaches the autosave at once.
-            if (SetRowDecision(playlist, index, choice.status)) playlist.AutoSave();
+            SetRowDecision(playlist, index, choice.status);  // autosaves a changed row itself
             SaveSessionConfig(playhead);
             RequestMainLoopWake(WakeReason::Other);
         }
