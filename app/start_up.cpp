@@ -1,3 +1,4 @@
+#include "foundation/build_version.h"
 #include "app/loop/cdl_rows.h"
 #include "app/start_up.h"
 #include "app/loop/dictation_step.h"
@@ -72,7 +73,7 @@
 
 namespace {
 
-constexpr const char* kPlayerVersion = "1.0.0630";
+constexpr const char* kPlayerVersion = kBuildVersion;
 
 // A launch with "--export" exports without a window and ends with the
 // export's status; it takes no part in the single-instance hand-off.

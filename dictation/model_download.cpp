@@ -1,3 +1,4 @@
+#include "foundation/build_version.h"
 #include "dictation/model_download.h"
 
 #include <fcntl.h>
@@ -545,7 +546,7 @@ std::string StartDictationModelFetch() {
     if (missing.empty()) return "no speech model is missing";
     std::vector<ModelDownload::ModelPlan> plans;
     for (const MissingModel& record : missing) plans.push_back({&FindSpeechModel(record.kind), record.url, record.path});
-    const std::string user_agent = "DovraneReview/1.0.0630";
+    const std::string user_agent = std::string("DovraneReview/") + kBuildVersion;
     const size_t count = plans.size();
     const bool started = ModelDownload::TheModelFetcher().Start(
         std::move(plans),

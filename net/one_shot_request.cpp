@@ -1,3 +1,4 @@
+#include "foundation/build_version.h"
 #include "net/one_shot_request.h"
 
 #include <memory>
@@ -33,7 +34,7 @@ HttpHeaders HeaderLines(const std::string& text, std::string& content_type) {
 
 }  // namespace
 
-std::string OneShotUserAgent() { return "DovraneReview/1.0.0630"; }
+std::string OneShotUserAgent() { return std::string("DovraneReview/") + kBuildVersion; }
 
 std::string WinHttpRequest(const std::string& method, const std::string& url, const std::string& headers,
                            const std::string& body) {

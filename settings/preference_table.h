@@ -3,6 +3,7 @@
 // matters for a file that fails part-way: keys before the failing one stay
 // applied. The save writes each key from its value in memory; the file's keys
 // come out sorted whatever the order here.
+#include "foundation/build_version.h"
 #include <span>
 
 #include <nlohmann/json_fwd.hpp>
@@ -27,4 +28,4 @@ void ReadPreferences(const nlohmann::json& settings);
 void WritePreferences(nlohmann::json& settings);
 
 // The version every save writes as `saved_by_version`.
-inline constexpr const char* kSavedByVersion = "1.0.0630";
+inline constexpr const char* kSavedByVersion = kBuildVersion;

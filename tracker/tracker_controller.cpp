@@ -532,11 +532,6 @@ namespace {
 // A site names paths on our disks: only a regular file or a folder (an image
 // sequence) may become a row, never a FIFO or a device that would block or
 // never end when the player reads it.
-bool IsRegularFile(const std::string& path) {
-    struct stat facts {};
-    return !path.empty() && ::stat(path.c_str(), &facts) == 0 && S_ISREG(facts.st_mode);
-}
-
 bool IsLocalMediaCandidate(const std::string& path) {
     struct stat facts {};
     return !path.empty() && ::stat(path.c_str(), &facts) == 0 && (S_ISREG(facts.st_mode) || S_ISDIR(facts.st_mode));

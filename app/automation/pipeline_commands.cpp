@@ -87,7 +87,6 @@ bool NoteBoardVersionMedia(const MediaReady& ready, std::string& label) {
 bool PlayBoardVersion(const std::string& version_id, int32_t track, bool& requested, PlayerLoop& loop) {
     requested = false;
     std::string path;
-    bool here = false;
     {
         std::lock_guard<std::mutex> lock(VersionMatrixMutex());
         const MatchedShot* version = FindInVersionMatrix(TheVersionMatrix(), version_id);

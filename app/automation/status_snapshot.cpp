@@ -1,3 +1,4 @@
+#include "foundation/build_version.h"
 #include "app/loop/steps_report.h"
 #include "app/automation/edit_command.h"
 #include "app/automation/status_snapshot.h"
@@ -56,7 +57,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kPlayerVersion = "1.0.0630";
+constexpr const char* kPlayerVersion = kBuildVersion;
 constexpr const char* kPlayerShortVersion = "1.0";
 constexpr double kLongestWaitSeconds = 1.0;
 constexpr double kAudioRate = 48000.0;

@@ -1,3 +1,4 @@
+#include "foundation/build_version.h"
 #include "app/automation/system_info_command.h"
 
 #include <GLFW/glfw3.h>
@@ -32,7 +33,7 @@ std::string VersionText(unsigned version) {
 AboutInfo CollectSystemInfo() {
     AboutInfo info;
     info.product = "Dovrane Review";
-    info.version = "1.0.0630";
+    info.version = kBuildVersion;
     info.build_date = __DATE__;
     info.compiler = "GCC " __VERSION__;
     info.gpu_vendor = GlStringText(GL_VENDOR);

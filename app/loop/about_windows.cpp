@@ -1,3 +1,4 @@
+#include "foundation/build_version.h"
 #include "app/loop/about_windows.h"
 
 #include <GLFW/glfw3.h>
@@ -30,7 +31,7 @@
 namespace {
 
 constexpr const char* kShortVersion = "1.0";
-constexpr const char* kFullVersion = "1.0.0630";
+constexpr const char* kFullVersion = kBuildVersion;
 constexpr const char* kAboutTitle = "About Dovrane Review";
 constexpr const char* kWebsite = "https://dovrane.com";
 

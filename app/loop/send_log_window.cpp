@@ -1,3 +1,4 @@
+#include "foundation/build_version.h"
 #include "app/loop/send_log_window.h"
 #include "ui/injected_input.h"
 
@@ -30,7 +31,7 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr const char* kVersion = "1.0.0630";
+constexpr const char* kVersion = kBuildVersion;
 
 // The process's one send-log window: the model the view draws, the system
 // text a report names, and the last frame for the automation state.

@@ -1,11 +1,12 @@
 #pragma once
 // The update check at launch: the last install's outcome first, then, unless
 // a switch keeps it off, one check of the signed manifest in the background.
+#include "foundation/build_version.h"
 #include <cstdint>
 #include <string>
 
 // This build's version, MAJOR.MINOR.PATCH.
-inline constexpr char kThisBuildVersion[] = "1.0.0630";
+inline constexpr const char* kThisBuildVersion = kBuildVersion;
 
 namespace UpdateCheck {
 

@@ -29,8 +29,6 @@ constexpr int64_t kFuseMagic = 0x65735546;
 constexpr int kStoreReadOpens = 25;
 constexpr auto kStoreRetryWait = std::chrono::milliseconds(20);
 
-std::string ErrnoText(int code) { return std::strerror(code); }
-
 class StoreDescriptor {
 public:
     explicit StoreDescriptor(int fd) : fd_(fd) {}
