@@ -19,6 +19,7 @@
 #include "app/startup/primary_monitor_size.h"
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
+#include "platform/display_loss.h"
 #include "settings/window_placement_restore.h"
 #include "ui/fonts.h"
 #include "ui/interface_error_log.h"
@@ -125,6 +126,10 @@ bool StartMainWindow(MainWindow& out, std::string& error) {
         error = "The window system could not be started (is a display available?).";
         return false;
     }
+    InstallDisplayLossHandler([] {
+        WriteDebugLog("[Window] the connection to the display was lost: the player ends");
+        FlushLogForCrash();
+    });
     StorePrimaryMonitorVideoMode();
     GLFWwindow* window = CreateFramelessWindow();
     if (window == nullptr) {
