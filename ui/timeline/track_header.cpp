@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "ui/timeline/transport_geometry.h"
 #include "ui/toolkit/selection_controls.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr int kTrackAColour = kThemeOrange;
 constexpr int kTrackBColour = kThemeAccent;
 constexpr int kTagInk = kThemeDeepestBackground;
-constexpr int kStrikeColour = kThemeRed;
 constexpr int kIdleGlyph = kThemeSecondaryText;
 
 struct HeaderScale {
@@ -61,7 +61,7 @@ bool HeaderIcon(const char* id, TrackHeaderIcon icon, const TrackHeaderHooks& ho
     ImDrawList* draw = ImGui::GetWindowDrawList();
     if (!on) {
         const float c = std::round(size * 0.22f);
-        draw->AddLine(ImVec2(p0.x + c, p0.y + c), ImVec2(p1.x - c, p1.y - c), ThemeColorU32(kStrikeColour),
+        draw->AddLine(ImVec2(p0.x + c, p0.y + c), ImVec2(p1.x - c, p1.y - c), StrikeColour(),
                       std::max(1.8f * scale.s, 1.0f));
     }
     return pressed;
