@@ -51,7 +51,7 @@ std::string MediaRefusalOf(const std::string& file) {
 
 // B's previous frames leave the cache, unless A or a playlist row shows that clip.
 void DropPreviousClip(RAMCache& cache) {
-    const std::string old_key = TrackBClipKey(TrackMovies().MoviePath(kTrackB));
+    const std::string old_key = TrackBCacheKey(TrackMovies().MoviePath(kTrackB));
     if (old_key.empty() || IsClipOnScreenOrListed(old_key)) return;
     cache.EraseClip(old_key);
 }
@@ -160,10 +160,10 @@ bool TrackBHasSource() {
 
 std::string TrackBFileName() {
     const TrackMovieState& tracks = TrackMovies();
-    return FileNameOf(tracks.movie_b.load() ? tracks.MoviePath(kTrackB) : TrackBClipKey(std::string()));
+    return FileNameOf(tracks.movie_b.load() ? tracks.MoviePath(kTrackB) : TrackBCacheKey(std::string()));
 }
 
-std::string TrackBClipKey(const std::string& key) {
+std::string TrackBCacheKey(const std::string& key) {
     // B's frame list is empty while B holds a movie, so a movie path passed in comes back.
     const std::string first_frame = TrackClipFiles(kTrackB).FirstPath();
     return first_frame.empty() ? key : kTrackBSequenceKeyPrefix + first_frame;

@@ -52,7 +52,7 @@ bool TrackBHasSource();
 // The key of track B's frames in the RAM cache: "seq_b_" and the first frame
 // of B's sequence while B holds a sequence; otherwise `key` unchanged (callers
 // pass B's movie path, which gives B's key when B holds a movie, or "").
-std::string TrackBClipKey(const std::string& key);
+std::string TrackBCacheKey(const std::string& key);
 
 // The file name of B's movie, or of the first frame of B's sequence; "" when B is empty.
 std::string TrackBFileName();

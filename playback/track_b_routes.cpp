@@ -33,7 +33,7 @@ VersionBChooser::TrackBRoutes TrackBRoutesFor(RAMCache& cache, AbCompareState& c
         return source;
     };
     routes.isMovie = [](const std::string& extension) { return IsVideoExtension(extension); };
-    routes.currentSource = [] { return TrackBClipKey(TrackMovies().MoviePath(1)); };
+    routes.currentSource = [] { return TrackBCacheKey(TrackMovies().MoviePath(1)); };
     // A selection step keeps its selection; every other load ends it.
     routes.endSelection = [] { ResetCompareSelection(CompareAsB().compare_mode); };
     routes.stillUsed = [](const std::string& key) { return IsClipOnScreenOrListed(key); };

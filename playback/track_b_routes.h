@@ -34,7 +34,7 @@ struct TrackBRoutes {
 
 // The player's routes on `cache` and `compare`, which must outlive them:
 // nothing refused; PrepareTrackBSource (its refusal logged and kept in
-// `refusal` when given); the movie extensions; TrackBClipKey; the Compare
+// `refusal` when given); the movie extensions; TrackBCacheKey; the Compare
 // Selection ends unless a selection step loads; IsClipOnScreenOrListed;
 // RAMCache::EraseClip; the movie and sequence loads of LoadTrackBFromPath;
 // B's pending frame requests dropped; compare off; the notice flag raised

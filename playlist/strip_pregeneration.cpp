@@ -131,13 +131,14 @@ void StripPreGenerator::AskFrame(int32_t row, std::string path, int32_t frame, b
     wake_.notify_all();
 }
 
-void StripPreGenerator::AskTrackBFrame(std::string path, int32_t frame, bool movie) {
+void StripPreGenerator::AskTrackBFrame(std::string path, int32_t frame, bool movie, PlaylistItem item) {
     if (frame < 0 || path.empty()) return;
     {
         std::lock_guard lock(mutex_);
         if (track_b_generation_ <= 0) return;  // no clip has been put on B through the strip pool
         if (frame_asks_.size() >= kFrameAskLimit) frame_asks_.pop_front();
-        frame_asks_.push_back(Job{-1, std::move(path), movie, track_b_generation_, frame});
+        frame_asks_.push_back(Job{-1, std::move(path), movie, track_b_generation_, frame,
+                                  std::make_shared<const PlaylistItem>(std::move(item))});
     }
     wake_.notify_all();
 }
@@ -178,7 +179,7 @@ bool StripPreGenerator::RunOneJob() {
     return true;
 }
 
-int64_t StripPreGenerator::MakeTrackBStrip(const std::string& movie_path) {
+int64_t StripPreGenerator::MakeTrackBStrip(const std::string& movie_path, PlaylistItem item) {
     int64_t generation = 0;
     {
         std::lock_guard lock(mutex_);
@@ -187,7 +188,8 @@ int64_t StripPreGenerator::MakeTrackBStrip(const std::string& movie_path) {
         // Only the newest of B's clips waits; an older one still queued is dropped.
         jobs_.erase(std::remove_if(jobs_.begin(), jobs_.end(), [](const Job& job) { return job.track_b_generation > 0; }),
                     jobs_.end());
-        if (!movie_path.empty()) jobs_.push_front({-1, movie_path, true, generation});
+        if (!movie_path.empty())
+            jobs_.push_front({-1, movie_path, true, generation, -1, std::make_shared<const PlaylistItem>(std::move(item))});
     }
     wake_.notify_all();
     return generation;
@@ -236,9 +238,10 @@ bool StripPreGenerator::Pause() {
 
 void StripPreGenerator::Publish(const Job& job, int32_t frame, FloatThumbnail picture) {
     const bool track_b = job.track_b_generation > 0;
-    // Track B has no row: its clip is graded with the colours its path starts with.
-    const PlaylistItem item = track_b ? PlaylistItemForPath(job.path)
-                                      : playlist_.ItemColorStateAt(static_cast<uint64_t>(job.row));
+    // Track B has no row: its clip is graded with the row that stands for it.
+    const PlaylistItem item = !track_b ? playlist_.ItemColorStateAt(static_cast<uint64_t>(job.row))
+                              : job.item ? *job.item
+                                         : PlaylistItemForPath(job.path);
     StripPicture out;
     out.row = job.row;
     out.path = job.path;
@@ -337,9 +340,9 @@ void SetStripPreGenerator(StripPreGenerator* generator) {
     InstalledGenerator() = generator;
 }
 
-void StartTrackBMovieStrip(const std::string& movie_path) {
+void StartTrackBMovieStrip(const std::string& movie_path, PlaylistItem item) {
     std::lock_guard lock(InstalledGeneratorMutex());
-    if (InstalledGenerator() != nullptr) InstalledGenerator()->MakeTrackBStrip(movie_path);
+    if (InstalledGenerator() != nullptr) InstalledGenerator()->MakeTrackBStrip(movie_path, std::move(item));
 }
 
 int64_t TrackBStripGeneration() {
@@ -357,10 +360,10 @@ std::optional<StripPicture> TakeStripPicture() {
     return InstalledGenerator() != nullptr ? InstalledGenerator()->TakePicture() : std::nullopt;
 }
 
-bool AskTrackBFrameThumbnail(const std::string& path, int32_t frame, bool movie) {
+bool AskTrackBFrameThumbnail(const std::string& path, int32_t frame, bool movie, PlaylistItem item) {
     std::lock_guard lock(InstalledGeneratorMutex());
     if (InstalledGenerator() == nullptr) return false;
-    InstalledGenerator()->AskTrackBFrame(path, frame, movie);
+    InstalledGenerator()->AskTrackBFrame(path, frame, movie, std::move(item));
     return true;
 }
 

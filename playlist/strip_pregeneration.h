@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -73,12 +74,14 @@ public:
     void AskFrame(int32_t row, std::string path, int32_t frame, bool movie);
     // The same for a frame of track B's clip (its movie, or the first file of
     // its sequence), filed into B's strip unless B has moved on meanwhile.
-    void AskTrackBFrame(std::string path, int32_t frame, bool movie);
+    // `item` is the row standing for B, whose colours grade the picture.
+    void AskTrackBFrame(std::string path, int32_t frame, bool movie, PlaylistItem item);
 
     // Track B's movie strip: each call starts a new generation, and the job
     // of an older one stops at its next picture. Its pictures carry the path
-    // and generation, so one made for an earlier clip is never filed.
-    int64_t MakeTrackBStrip(const std::string& movie_path);
+    // and generation, so one made for an earlier clip is never filed; they
+    // are graded with `item`, the row standing for B.
+    int64_t MakeTrackBStrip(const std::string& movie_path, PlaylistItem item);
     int64_t TrackBGeneration() const;
     std::optional<StripPicture> TakeTrackBPicture();
 
@@ -93,6 +96,7 @@ private:
         bool movie = false;
         int64_t track_b_generation = 0;  // above 0 for track B's strip
         int32_t frame = -1;              // 0 or more: this picture alone
+        std::shared_ptr<const PlaylistItem> item;  // track B's colours; null for a row
     };
     void Schedule(const std::atomic<bool>& running);
     void Work(const std::atomic<bool>& running);
@@ -125,8 +129,8 @@ std::optional<StripPicture> TakeStripPicture();
 // AskFrame of the installed pre-generator; false when there is none.
 bool AskRowFrameThumbnail(int32_t row, const std::string& path, int32_t frame, bool movie);
 // AskTrackBFrame of the installed pre-generator; false when there is none.
-bool AskTrackBFrameThumbnail(const std::string& path, int32_t frame, bool movie);
+bool AskTrackBFrameThumbnail(const std::string& path, int32_t frame, bool movie, PlaylistItem item);
 // Track B's movie strip through the installed pre-generator.
-void StartTrackBMovieStrip(const std::string& movie_path);
+void StartTrackBMovieStrip(const std::string& movie_path, PlaylistItem item);
 int64_t TrackBStripGeneration();
 std::optional<StripPicture> TakeTrackBStripPicture();

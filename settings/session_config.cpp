@@ -1,5 +1,6 @@
 #include "settings/session_config.h"
 
+#include <atomic>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,22 @@ void LoadSessionConfig() {
     } catch (const std::exception& failure) {
         SetAsideUnreadableFile(path, failure.what());
     }
+}
+
+namespace {
+std::atomic<int32_t>& CurrentFrameRecord() {
+    static std::atomic<int32_t> frame{-1};
+    return frame;
+}
+}  // namespace
+
+void NoteCurrentFrame(int32_t frame) { CurrentFrameRecord().store(frame < 0 ? -1 : frame); }
+
+int32_t KnownCurrentFrame() { return CurrentFrameRecord().load(); }
+
+void SaveSessionConfigNow() {
+    const int32_t frame = KnownCurrentFrame();
+    SaveSessionConfig(frame < 0 ? 0 : frame);
 }
 
 void SaveSessionConfig(int32_t playhead) {

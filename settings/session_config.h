@@ -23,6 +23,14 @@ void LoadSessionConfig();
 // logged and the previous file stays as it was.
 void SaveSessionConfig(int32_t playhead);
 
+// The frame shown in the viewer as the main loop last noted it, so a save
+// made where no playhead is at hand (a command, a menu) still writes the
+// right one; -1 until the loop notes one, and again once it forgets it.
+void NoteCurrentFrame(int32_t frame);
+int32_t KnownCurrentFrame();
+// SaveSessionConfig with the known current frame, else frame 0.
+void SaveSessionConfigNow();
+
 // Whether the file existed when LoadSessionConfig began; false before it runs.
 bool ConfigExistedAtStart();
 

@@ -47,8 +47,7 @@ std::string IpcSetAbLabelMode(IpcRequest& request, MainLoopState& state, PlayerS
     AbCompareState compare = IpcCompareOfLoop(state);
     AbCommandHooks hooks;
     hooks.window_clock = [] { return glfwGetTime(); };
-    const int32_t frame = state.current_frame;
-    hooks.save_preferences = [frame] { SaveSessionConfig(frame); };
+    hooks.save_preferences = [] { SaveSessionConfigNow(); };
     return JsonText(HandleSetAbLabelModeCommand(compare, request.Json(), hooks));
 }
 
@@ -74,7 +73,7 @@ std::string HandleAlignStartFramesIpc(IpcRequest& request, MainLoopState& state,
         answer["reason"] = "value must be true or false";
     } else {
         Preferences().align_start_frames = *value;
-        SaveSessionConfig(state.current_frame);
+        SaveSessionConfigNow();
         answer["status"] = "ok";
     }
     answer["value"] = Preferences().align_start_frames;
@@ -110,7 +109,7 @@ std::string IpcSetPlaylistPlayback(IpcRequest& request, MainLoopState& state, Pl
     }
     if (const auto wait = body.find("dont_wait_incomplete_shots"); wait != body.end() && wait->is_boolean()) {
         Preferences().dont_wait_incomplete_shots = wait->get<bool>();
-        SaveSessionConfig(state.current_frame);
+        SaveSessionConfigNow();
     }
     json answer = {{"cmd", "set-playlist-playback"},
                    {"loop_mode", static_cast<int32_t>(PlaybackLoopSettings().loop_mode)},
@@ -126,7 +125,7 @@ std::string IpcSetBVersionPreload(IpcRequest& request, MainLoopState& state, Pla
     if (!ReadBoolean(request.Json(), "value", value).empty() || !value)
         return CommandRefusal("set-b-version-preload", "value must be true or false");
     Preferences().preload_b_versions = *value;
-    SaveSessionConfig(state.current_frame);
+    SaveSessionConfigNow();
     return CommandOk("set-b-version-preload", {{"value", Preferences().preload_b_versions}});
 }
 

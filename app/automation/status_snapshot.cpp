@@ -88,6 +88,24 @@ const char* ChannelName(int32_t mask) {
     return mask >= 1 && mask <= 5 ? kNames[mask] : "RGBA";
 }
 
+// Where the timeline and transport were drawn, from the records their drawing left.
+json TimelineLayoutSnapshot(const MainLoopState& state) {
+    TimelineLayoutFacts facts{static_cast<int32_t>(PlaybackLoopSettings().loop_mode), state.paint_tool,
+                              TimelineThumbsACount()};
+    const WipeLineLook wipe = LastWipeLineLook();
+    facts.wipe_shown = WipeLineShown();
+    facts.wipe_alpha = wipe.alpha;
+    facts.wipe_wanted = wipe.wanted;
+    for (int32_t strip = 0; strip < static_cast<int32_t>(facts.note_bands.size()); ++strip) {
+        const PassageBandRecord band = NotePassageBandRecord(strip);
+        facts.note_bands[static_cast<size_t>(strip)] = {band.rect, band.frame};
+    }
+    EarlierMarkBoxes earlier = EarlierNoteMarkBoxes();
+    facts.earlier_marks = std::move(earlier.boxes);
+    facts.earlier_marks_frame = earlier.frame;
+    return TimelineUiJson(facts, TrackHeadersJson());
+}
+
 json PlaybackObject(const MainLoopState& state, const StatusFigures& figures) {
     json playback = json::object();
     playback["state"] = state.playing ? "playing" : "paused";
@@ -358,19 +376,7 @@ json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& fi
         ThumbnailRegradeJson(ShownRegradeLoop().tally, RegradeJobsGraded(), RegradeJobsDropped());
     WriteTrackBStatus(answer, state, figures);
     WriteAbViewStatus(answer, state);
-    TimelineLayoutFacts timeline_facts{static_cast<int32_t>(PlaybackLoopSettings().loop_mode), state.paint_tool, TimelineThumbsACount()};
-    const WipeLineLook wipe = LastWipeLineLook();
-    timeline_facts.wipe_shown = WipeLineShown();
-    timeline_facts.wipe_alpha = wipe.alpha;
-    timeline_facts.wipe_wanted = wipe.wanted;
-    for (int32_t strip = 0; strip < static_cast<int32_t>(timeline_facts.note_bands.size()); ++strip) {
-        const PassageBandRecord band = NotePassageBandRecord(strip);
-        timeline_facts.note_bands[static_cast<size_t>(strip)] = {band.rect, band.frame};
-    }
-    EarlierMarkBoxes earlier = EarlierNoteMarkBoxes();
-    timeline_facts.earlier_marks = std::move(earlier.boxes);
-    timeline_facts.earlier_marks_frame = earlier.frame;
-    answer["timeline_ui"] = TimelineUiJson(timeline_facts, TrackHeadersJson());
+    answer["timeline_ui"] = TimelineLayoutSnapshot(state);
     WriteViewportStatus(answer, state, figures);
     // No fit of the playlist into memory is made in this build: no plan rows.
     answer["ram_fit"] = {{"track_b", {{"present", false}}}};

@@ -222,7 +222,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
             break;
         case MenuAction::kToggleBilinearFiltering:
             Preferences().bilinear_filtering = !Preferences().bilinear_filtering;
-            SaveSessionConfig(loop.state.current_frame);
+            SaveSessionConfigNow();
             break;
         case MenuAction::kViewerToolbar: Toolbar(loop, static_cast<ToolbarAction>(choice.index)); break;
         case MenuAction::kToggleContactSheetLayout: SetContactSheetLayout(!ContactSheetLayoutOn()); break;
@@ -242,16 +242,16 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
             break;
         case MenuAction::kToggleContinuous:
             PlaybackLoopSettings().continuous_playback = !PlaybackLoopSettings().continuous_playback;
-            SaveSessionConfig(loop.state.current_frame);
+            SaveSessionConfigNow();
             break;
         case MenuAction::kTogglePrecacheWholePlaylist: ToggleWholePlaylistPrecacheWithNotice(); break;
         case MenuAction::kToggleDontWaitIncomplete:
             Preferences().dont_wait_incomplete_shots = !Preferences().dont_wait_incomplete_shots;
-            SaveSessionConfig(loop.state.current_frame);
+            SaveSessionConfigNow();
             break;
         case MenuAction::kToggleAutoHidePanels:
             Preferences().auto_hide_panels = !Preferences().auto_hide_panels;
-            SaveSessionConfig(loop.state.current_frame);
+            SaveSessionConfigNow();
             break;
         // The menus show outside full screen only, where no panel auto-hides.
         case MenuAction::kToggleMediaPanel:
@@ -289,7 +289,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kReleaseNotes: OpenUpdateNotesWindow(); break;
         case MenuAction::kSetInterfaceLevel: SetInterfaceLevel(choice.index, loop.state.current_frame); break;
         case MenuAction::kChooseTheme:
-            if (SetThemeIfOffered(choice.index)) SaveSessionConfig(loop.state.current_frame);
+            if (SetThemeIfOffered(choice.index)) SaveSessionConfigNow();
             break;
         case MenuAction::kOpenPreferences: OpenPreferencesWindow(-1); break;
         case MenuAction::kOpenKeyboardMapping: OpenKeymapWindow(); break;
@@ -346,7 +346,7 @@ void CarryOutWindowButtons(PlayerLoop& loop, const MainMenuBarOutput& out) {
         glfwSetWindowShouldClose(loop.window, GLFW_TRUE);
         RequestMainLoopWake(WakeReason::Input);
     }
-    if (out.theme != 0 && SetThemeIfOffered(out.theme)) SaveSessionConfig(loop.state.current_frame);
+    if (out.theme != 0 && SetThemeIfOffered(out.theme)) SaveSessionConfigNow();
     if (out.level >= 0) SetInterfaceLevel(out.level, loop.state.current_frame);
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop.h"
+#include "app/loop/track_clip_name.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/film_thread_shared.h"
 #include "playback/playlist_access.h"
@@ -75,15 +76,6 @@ MetadataMap ClipMetadata(const std::string& path, bool track_a) {
     return film.metadata;
 }
 
-std::string RowName(int32_t row) {
-    std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
-    if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return {};
-    const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
-    if (!item.display_name.empty()) return item.display_name;
-    return item.path.substr(item.path.find_last_of("/\\") + 1);
-}
-
-std::string FileNameOfPath(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
 
 json RowsJson(const MetadataPanelOutput& out) {
     json rows = json::array();
@@ -147,8 +139,8 @@ void DrawMetadataPanel(PlayerLoop& loop) {
     model.track = track;
     model.a = &a;
     model.b = &b;
-    model.a_name = RowName(CurrentRowIndex());
-    if (model.ab_on) model.b_name = FileNameOfPath(loop.facts.key_path_b);
+    model.a_name = TrackClipName(0);
+    if (model.ab_on) model.b_name = TrackClipName(1);
     model.pinned = &InterfaceState().metadata_pinned_keys;
     // The clip records count their changes; the paths say which clips are listed.
     model.content_stamp = static_cast<uint64_t>(ClipRecords().ChangeCount()) ^

@@ -1,5 +1,6 @@
 #include "app/loop/steps_send.h"
 #include "app/loop/paint_layer.h"
+#include "app/loop/track_clip_name.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,12 +96,6 @@ DrawingsMap& FallbackDrawings(int32_t track) {
     return drawings[track == 1 ? 1 : 0];
 }
 
-// The name of track B's clip, for the drawings made on it.
-std::string& TrackBClipName() {
-    static std::string name;
-    return name;
-}
-
 // The map of the row a track shows, under the playlist's lock, or the
 // track's fallback map.
 class ShownDrawings {
@@ -111,11 +106,11 @@ public:
         if (row_ >= 0 && static_cast<uint64_t>(row_) < playlist.size()) {
             PlaylistItem& item = playlist.at(static_cast<uint64_t>(row_));
             map_ = &item.annotations;
-            version_ = item.display_name.empty() ? FileNameOf(item.path) : item.display_name;
+            version_ = ClipNameOfRow(item);
         } else {
             row_ = -1;
             map_ = &FallbackDrawings(track_);
-            if (track_ == 1) version_ = TrackBClipName();
+            if (track_ == 1) version_ = TrackClipName(1);
         }
     }
     DrawingsMap& map() const { return *map_; }
@@ -685,7 +680,7 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     const bool tool_taken = OnPaintToolChanged(loop.state.paint_tool, LocalSeatMayPaint(loop.session), loop.keys.selection_mode);
     ReadTabletPen(loop);
     FollowPenEraserEnd(loop);
-    TrackBClipName() = loop.facts.key_path_b.empty() ? std::string() : FileNameOf(loop.facts.key_path_b);
+    NoteTrackBClipPath(loop.facts.key_path_b);
     const bool busy = PaintGestureUnderWay() || SelectGestureUnderWay();
     const bool divider_has_pointer = RunWipeDividerInput(loop, busy);
     ChoosePaintTrack(loop, busy || divider_has_pointer);

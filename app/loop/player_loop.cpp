@@ -6,6 +6,7 @@
 #include "ui/timeline/timeline_one_line.h"
 #include "app/loop/memory_upkeep.h"
 #include "app/loop/stream_capture.h"
+#include "app/loop/track_b_item.h"
 #include "app/loop/steps_grid.h"
 #include "app/loop/steps_preload.h"
 #include "app/loop/steps_view.h"
@@ -316,6 +317,7 @@ void RegradeChangedThumbnails(PlayerLoop& loop, int32_t row, const RowLookChange
     facts.track_b_grade = &MainViewerDrawState().grade_b;
     facts.track_b_path = TrackMovies().MoviePath(1);
     if (facts.track_b_path.empty()) facts.track_b_path = loop.facts.key_path_b;
+    facts.track_b_item = [path = facts.track_b_path] { return TrackBAsPlaylistItem(path); };
     RegradeServices services;
     services.queue = QueueThumbnailRegrade;
     services.take_result = TakeThumbnailRegradeResult;
@@ -419,7 +421,7 @@ void ConnectCommands(PlayerLoop& loop) {
     RegisterNotePictureCommands(loop.commands);
     RegisterEarlierNotesCommand(loop.commands);
     RegisterCommand(loop.commands, "set-theme", [](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
-        return AnswerSetTheme(request.Json(), [&state] { SaveSessionConfig(state.current_frame); });
+        return AnswerSetTheme(request.Json(), [] { SaveSessionConfigNow(); });
     });
 
     CommandHooks& hooks = loop.command_hooks;
@@ -1209,10 +1211,16 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     return true;
 }
 
+// Settings saved away from the loop write the frame on screen, or none.
+void NoteShownFrameForSaves(const MainLoopState& state) {
+    NoteCurrentFrame(CurrentRowOnScreen() >= 0 ? state.current_frame : -1);
+}
+
 void RunPlayerTick(PlayerLoop& loop) {
     FlushDebugLogIfWritten();
     MainLoopState& state = loop.state;
     BeginLoopTurn(glfwGetTime(), state.wait.slept, state.playing, state.current_frame);
+    NoteShownFrameForSaves(state);
     MarkLoopTurnPhase(0, glfwGetTime());
     if (!RunTickHead(state, loop.upkeep, loop.upkeep_hooks)) return;
     HandleCloseRequest(state, loop.upkeep_hooks);
@@ -1293,6 +1301,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     WidenDoubleClickForSlowFrames();
     MarkStage4(glfwGetTime());
     PublishPlayState(state.playing, state.switch_state != 0);
+    NoteShownFrameForSaves(state);  // the commands may have moved it
     BeginInterfaceFrame();
     DrawWindowChrome(loop, WindowFullScreen().on);
     DrawUpdateInterface(loop, SessionStripHeight(WindowFullScreen().on, loop.state.ui_scale));
@@ -1306,7 +1315,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawPreferencesWindow(loop);
     DrawWatermarkSettingsWindow(loop);
     DrawAboutWindows(loop.state.ui_scale);
-    if (DrawKeymapWindow(loop.state.ui_scale)) SaveSessionConfig(loop.state.current_frame);
+    if (DrawKeymapWindow(loop.state.ui_scale)) SaveSessionConfigNow();
     DrawScopesWindow({state.current_frame, PresentationModeOn(), Playlist().size() == 0, state.ui_scale});
     DrawConsole(loop);
     DrawColorPresetWindows(loop.state);

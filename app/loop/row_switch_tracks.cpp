@@ -91,7 +91,7 @@ void SetTrackBStripCacheClearer(std::function<void()> clear) {
 
 void ReleaseTrackBTextures() {
     for (const uint32_t texture : TakeAllStripTextures(ShownTrackBTextures()))
-        ReleaseGuardedTexture(texture, "track B");
+        FreeTrackBTexture(texture);
 }
 
 void ForgetTrackBFrames(bool releaseTextures) {

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr const char* kTrackBTextureTag = "track B";
-
 bool TakeIfSet(const std::function<bool()>& hook) { return hook && hook(); }
 
 void WatchTrackBSource(const ShownClips& clips, ShownClipWatch& watch, const ShownClipHooks& hooks) {
@@ -104,7 +102,7 @@ void Retier(MainLoopState& state, const ShownClips& clips, ShownClipWatch& watch
 void ClearStripOnRequest(TrackBTextures* strip, const ShownClipHooks& hooks) {
     if (!TakeIfSet(hooks.take_strip_clear_request)) return;
     if (strip != nullptr) {
-        for (const uint32_t texture : TakeAllStripTextures(*strip)) ReleaseGuardedTexture(texture, kTrackBTextureTag);
+        for (const uint32_t texture : TakeAllStripTextures(*strip)) FreeTrackBTexture(texture);
     }
     CallIfSet(hooks.clear_thumbnail_strip_cache);
 }

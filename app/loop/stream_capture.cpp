@@ -25,9 +25,12 @@ void ApplyTestSwitchOnce() {
     if (value != nullptr && std::strcmp(value, "1") == 0) SetRemoteGuestStream(true, 1920, 1080);
 }
 
-void DrawViewerIntoStream(void* context, const float rect[4], int fb_width, int fb_height) {
-    const auto* target = static_cast<const StreamCompositeTarget*>(context);
-    StreamCompositeCallback(*target, StreamPictureRect{rect[0], rect[1], rect[2], rect[3]}, fb_width, fb_height);
+void DrawViewerIntoStream(const ShownTexture& shown, const float rect[4], int fb_width, int fb_height) {
+    StreamCompositeTarget target;
+    target.picture.state = shown.state;
+    target.picture.texture_a = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(shown.texture));
+    target.picture.ready = shown.texture != 0 && shown.state != nullptr;
+    StreamCompositeCallback(target, StreamPictureRect{rect[0], rect[1], rect[2], rect[3]}, fb_width, fb_height);
 }
 
 template <typename T>
@@ -159,13 +162,13 @@ void PublishShownFrame(const PlayerLoop& loop) {
     // The panels drawn after the viewport may have changed the settings.
     SyncViewerDrawState(loop.state, loop.shown);
     const bool has_picture = loop.picture.picture_drawn && loop.shown.has_picture_a && loop.shown.track_a.texture != 0;
-    StreamCompositeTarget target;
-    target.picture.state = &MainViewerDrawState();
-    target.picture.texture_a =
-        reinterpret_cast<ImTextureID>(static_cast<intptr_t>(loop.shown.track_a.texture));
-    target.picture.ready = has_picture;
+    // The viewer draws through its own program, which applies the flips: the
+    // corners are the texture's own.
+    ShownTexture shown;
+    shown.texture = has_picture ? loop.shown.track_a.texture : 0;
+    shown.state = &MainViewerDrawState();
     ViewportShmWriter& writer = TheViewportShmWriter();
-    writer.CaptureViewport(ShownFrameRecordOf(loop, has_picture), DrawViewerIntoStream, &target);
+    writer.CaptureViewport(ShownFrameRecordOf(loop, has_picture), shown, DrawViewerIntoStream);
     const double delay = writer.WakeDelay(loop.state.playing);
     if (delay >= 0.0) RequestRedrawAt(glfwGetTime() + delay);
 }

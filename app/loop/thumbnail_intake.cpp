@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* kIntakeTrackBTextureTag = "track B";
-
 uint32_t Upload(const ThumbnailTextureHooks& textures, int32_t width, int32_t height, int32_t gl_type,
                 const std::vector<uint8_t>& pixels) {
     if (!textures.upload) return 0;
@@ -144,7 +142,7 @@ void TakeStripThumbnails(TrackBTextures& strip, const ThumbnailIntakeHooks& hook
         if (texture == 0) continue;
         AdoptTexture(texture);
         for (const uint32_t replaced : StoreStripTexture(strip, thumbnail->layer, thumbnail->frame, texture)) {
-            ReleaseGuardedTexture(replaced, kIntakeTrackBTextureTag);
+            FreeTrackBTexture(replaced);
         }
         if (hooks.keep_strip_picture) hooks.keep_strip_picture(*thumbnail);
         {

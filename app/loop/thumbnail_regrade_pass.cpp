@@ -93,8 +93,8 @@ void QueueRowBatch(const RegradeBatch& batch, PlaylistManager& playlist, Regrade
 void QueueStripBatch(const RegradeBatch& batch, const RegradeFrameFacts& facts, TrackBTextures& strip,
                      const ThumbnailStripStore& store, RegradeLoop& loop, const RegradeServices& services) {
     if (!facts.track_b_shown || facts.track_b_grade == nullptr) return;
-    // Track B has no row: its strip takes B's own grade over the colours its path starts with.
-    PlaylistItem colours = PlaylistItemForPath(facts.track_b_path);
+    // Track B has no row: its strip takes B's own grade over the row standing for it.
+    PlaylistItem colours = facts.track_b_item ? facts.track_b_item() : PlaylistItemForPath(facts.track_b_path);
     colours.grading = *facts.track_b_grade;
     colours.input_space_resolved = true;
     std::vector<ThumbnailRegradeJob> jobs;

@@ -83,6 +83,9 @@ struct RegradeFrameFacts {
     bool track_b_shown = false;    // a clip is on track B
     const GradingParams* track_b_grade = nullptr;
     std::string track_b_path;
+    // The row standing for B (its colours beyond the grade); when unset, the
+    // colours B's path starts with.
+    std::function<PlaylistItem()> track_b_item;
 };
 
 struct RegradeServices {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
+
+#include "media/cache/texture_guard.h"
 
 std::vector<uint32_t> StoreStripTexture(TrackBTextures& strip, int32_t layer, int32_t frame, uint32_t texture) {
     std::lock_guard lock(strip.mutex);
@@ -9,8 +12,23 @@ std::vector<uint32_t> StoreStripTexture(TrackBTextures& strip, int32_t layer, in
     const uint32_t previous = slot;
     slot = texture;
     if (previous == 0 || previous == texture) return {};
-    return {previous};
+    return TexturesToRelease({previous}, strip.layers, {});
 }
+
+std::vector<uint32_t> TexturesToRelease(const std::vector<uint32_t>& replaced, const LayerTextureIndex& index,
+                                        const std::set<uint32_t>& protected_ids) {
+    std::unordered_set<uint32_t> in_use;
+    for (const auto& [layer, frames] : index)
+        for (const auto& [frame, texture] : frames) in_use.insert(texture);
+    std::set<uint32_t> release;
+    for (const uint32_t id : replaced) {
+        if (id == 0 || in_use.count(id) > 0 || protected_ids.count(id) > 0) continue;
+        release.insert(id);
+    }
+    return {release.begin(), release.end()};
+}
+
+void FreeTrackBTexture(uint32_t texture) { ReleaseGuardedTexture(texture, "track B"); }
 
 std::vector<uint32_t> TakeAllStripTextures(TrackBTextures& strip) {
     std::lock_guard lock(strip.mutex);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,21 @@ struct TrackBTextures {
 };
 
 // Files `texture` under the layer and frame; returns the textures it
-// replaced (never `texture` itself). Takes the strip's mutex.
+// replaced that may now be freed: never `texture` itself nor one another
+// frame or layer still shows. Takes the strip's mutex.
 std::vector<uint32_t> StoreStripTexture(TrackBTextures& strip, int32_t layer, int32_t frame, uint32_t texture);
+
+// Per-layer frame-to-texture index of track B.
+using LayerTextureIndex = std::map<int32_t, FrameValueMap>;
+
+// The replaced ids that may be freed, ascending and each once: not 0, not
+// still the texture of any frame of any layer, not protected.
+std::vector<uint32_t> TexturesToRelease(const std::vector<uint32_t>& replaced, const LayerTextureIndex& index,
+                                        const std::set<uint32_t>& protected_ids);
+
+// Frees a texture of track B through the texture guard, with the use label
+// "track B".
+void FreeTrackBTexture(uint32_t texture);
 
 // Empties the strip and returns every texture it held, once each. Takes the
 // strip's mutex.

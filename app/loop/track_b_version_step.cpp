@@ -99,7 +99,7 @@ TrackBVersionStep StepVersionOnB(MainLoopState& state, RAMCache& cache, int32_t 
         if (!LoadPathOnTrackB(state, cache, path, reason)) return Refused("This format is not supported in this build.");
         const int32_t count = TrackBFrameCount(path);
         const int32_t frame = count > 0 ? std::clamp(state.current_frame, 0, count - 1) : state.current_frame;
-        answer.step.preloaded = cached_before || (count > 0 && FrameCachedAt(cache, TrackBClipKey(TrackMovies().MoviePath(1)), frame));
+        answer.step.preloaded = cached_before || (count > 0 && FrameCachedAt(cache, TrackBCacheKey(TrackMovies().MoviePath(1)), frame));
         WriteDebugLog("[A/B] track B: " + answer.step.from + " -> " + answer.step.version +
                       (answer.step.preloaded ? " (pre-loaded)" : "") + ": " + path);
     }

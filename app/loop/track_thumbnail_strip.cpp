@@ -11,6 +11,7 @@
 #include "app/loop/main_loop_state.h"
 #include "app/loop/row_cards.h"
 #include "app/loop/thumbnail_strips.h"
+#include "app/loop/track_b_item.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/track_movie_state.h"
 #include "media/readers/picture_attributes_aspect.h"
@@ -130,8 +131,11 @@ FilmstripHooks StripHooks(const FilmstripTrackFacts& facts, const std::string& r
         };
     } else {
         const std::string first = call.files_b && !call.files_b->empty() ? call.files_b->front() : std::string();
+        const std::string b_path = facts.is_movie ? facts.movie_path : first;
+        hooks.item = [b_path] { return TrackBAsPlaylistItem(b_path); };
         hooks.push = [first](TimelineThumbnailRequest&& request) {
-            AskTrackBFrameThumbnail(request.movie != 0 ? request.path : first, request.frame, request.movie != 0);
+            AskTrackBFrameThumbnail(request.movie != 0 ? request.path : first, request.frame, request.movie != 0,
+                                    std::move(request.item));
         };
     }
     return hooks;

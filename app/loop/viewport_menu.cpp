@@ -15,6 +15,7 @@
 #include "app/frame/window_chrome.h"
 #include "app/loop/playback_toolbar_actions.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/wipe_divider_layer.h"
 #include "app/loop/presentation_step.h"
 #include "app/loop/row_switch_tracks.h"
 #include "app/loop/version_board_window.h"
@@ -129,6 +130,7 @@ ViewportMenuFacts MenuFactsNow(const PlayerLoop& loop) {
 
 struct ViewportMenuPlaces {
     bool open = false;
+    bool over_b = false;  // the menu was opened over track B: a Shift channel choice is B's alone
     std::map<std::string, ItemRect> items;
     ConfirmState clear_question;
 };
@@ -186,8 +188,8 @@ void CarryOutViewportChoice(PlayerLoop& loop, const MenuChoice& choice) {
             if (choice.index >= 0 && choice.index <= 3) MainViewerDrawState().rotation = choice.index;
             return;
         case MenuAction::kSetChannel:
-            // Shift keeps the other track's channel.
-            SetTrackChannelView(choice.index, ImGui::GetIO().KeyShift ? 0 : -1);
+            // Shift keeps the other track's channel: only the track the menu was opened over changes.
+            SetTrackChannelView(choice.index, ImGui::GetIO().KeyShift ? (MenuPlaces().over_b ? 1 : 0) : -1);
             return;
         case MenuAction::kShowRow:
             if (choice.index != CurrentRowIndex()) LoadPlaylistItem(loop, choice.index, false);
@@ -221,9 +223,11 @@ void RunViewportMenu(PlayerLoop& loop, bool divider_has_pointer) {
     const ImVec2 travel(io.MousePos.x - io.MouseClickedPos[1].x, io.MousePos.y - io.MouseClickedPos[1].y);
     const bool click = ImGui::IsMouseReleased(ImGuiMouseButton_Right) && std::abs(travel.x) < kRightClickTravel &&
                        std::abs(travel.y) < kRightClickTravel;
-    if (click && !divider_has_pointer && ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows))
-        ImGui::OpenPopup(kViewportMenuId);
     ViewportMenuPlaces& places = MenuPlaces();
+    if (click && !divider_has_pointer && ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) {
+        ImGui::OpenPopup(kViewportMenuId);
+        places.over_b = PointerShowsB(loop.state);
+    }
     places.open = ImGui::BeginPopup(kViewportMenuId);
     if (places.open) {
         places.items.clear();
@@ -248,6 +252,7 @@ nlohmann::json ViewportMenuJson() {
         for (const auto& [label, place] : places.items) items[label] = rect(place);
     const ConfirmState& question = places.clear_question;
     return {{"open", places.open},
+            {"over_track", places.over_b ? "b" : "a"},
             {"items", std::move(items)},
             {"clear_question",
              {{"open", question.open}, {"confirm", rect(question.confirm_button)}, {"cancel", rect(question.cancel_button)}}}};

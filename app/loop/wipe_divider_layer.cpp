@@ -11,6 +11,7 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/wipe_divider_menu.h"
 #include "foundation/main_loop_wake.h"
+#include "playback/ab_view.h"
 #include "review/annotations/overlay_controls.h"
 #include "review/annotations/wipe_divider.h"
 #include "viewer/viewer_draw_state.h"
@@ -244,4 +245,22 @@ bool WipeHandleCircle(const PlayerLoop& loop, float& x, float& y, float& radius)
     y = handle.y;
     radius = WipeHandleRadius(state.ui_scale) + std::round(state.ui_scale * 6.0f);
     return true;
+}
+
+bool PointerShowsBAt(const MainLoopState& state, float x, float y) {
+    const AbView view = static_cast<AbView>(state.ab_view);
+    if (!state.ab_compare_on || view == AbView::AAlone) return false;
+    if (view == AbView::BAlone) return true;
+    const PictureRect& rect = state.picture_rect;
+    const bool over = rect.width > 1.0f && rect.height > 1.0f && x >= rect.x && x <= rect.x + rect.width &&
+                      y >= rect.y && y <= rect.y + rect.height;
+    if (!over) return state.edit_target == 1;
+    const ViewerDrawState& viewer = MainViewerDrawState();
+    return PointShowsB(true, 1, (x - rect.x) / rect.width, (y - rect.y) / rect.height, state.wipe_position,
+                       state.wipe_angle, viewer.flip_horizontal, viewer.flip_vertical, viewer.rotation);
+}
+
+bool PointerShowsB(const MainLoopState& state) {
+    const ImVec2 pointer = ImGui::GetIO().MousePos;
+    return PointerShowsBAt(state, pointer.x, pointer.y);
 }

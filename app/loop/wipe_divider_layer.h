@@ -32,6 +32,12 @@ WipeSegment WipeLineEndPoints(float position, float angle, float x, float y, flo
 struct MainLoopState;
 struct PixelPoint;
 PixelPoint WipeHandlePoint(const MainLoopState& state, PixelPoint origin, PixelPoint size);
+// Whether the pointer at (x, y) is over track B: never with compare off or
+// A alone, always with B alone; in the wipe, B's side of the line while over
+// the picture, else whether edits go to B. With the viewer's flips and turn.
+bool PointerShowsBAt(const MainLoopState& state, float x, float y);
+// The same at the pointer's current place.
+bool PointerShowsB(const MainLoopState& state);
 // The "wipe" object of "status": the wipe and its handle on screen, or null
 // unless compare shows the split on a picture of some size.
 nlohmann::json WipeHandleJson(const MainLoopState& state);

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/loop/about_windows.h"
+#include "app/loop/track_b_item.h"
 #include "app/startup/bounded_join.h"
 #include "app/startup/crash_report_offer.h"
 #include "app/startup/update_check_start.h"
@@ -114,7 +115,9 @@ void StartRowThumbnails(PlayerServicesOwner& owner) {
     owner.regrade->Start(RunningFlag());
     SetThumbnailRegradeWorker(owner.regrade.get());
     TrackBLoadingHooks track_b;
-    track_b.start_movie_thumbnails = StartTrackBMovieStrip;
+    track_b.start_movie_thumbnails = [](const std::string& movie) {
+        StartTrackBMovieStrip(movie, TrackBAsPlaylistItem(movie));
+    };
     SetTrackBLoadingHooks(std::move(track_b));
     // The start of the movies beside the one on screen, which the film threads leave alone.
     owner.movie_fill = std::make_unique<MovieStartFill>(*owner.ram_cache, [](const std::string& path) {

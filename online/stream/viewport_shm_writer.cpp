@@ -321,8 +321,8 @@ void ViewportShmWriter::ReleaseGlResources() {
     framebuffer_ = texture_ = gl_width_ = gl_height_ = 0;
 }
 
-void ViewportShmWriter::CaptureViewport(const ShownFrameRecord& request, StreamDrawRoutine draw,
-                                        void* context) {
+void ViewportShmWriter::CaptureViewport(const ShownFrameRecord& request, const ShownTexture& shown,
+                                        StreamDrawRoutine draw) {
     if (!capture_wanted_) return;
     last_request_playing_ = request.playing;
     last_request_fps_ = request.fps;
@@ -363,14 +363,14 @@ void ViewportShmWriter::CaptureViewport(const ShownFrameRecord& request, StreamD
         frames_dropped_status_ = dropped_;
         if (due && can_capture) {
             if (!saved.saved) saved.Save();
-            IssueReadback(*free_buffer, request, draw, context);
+            IssueReadback(*free_buffer, request, shown, draw);
         }
     }
     saved.Restore();
 }
 
-void ViewportShmWriter::IssueReadback(ReadbackBuffer& b, const ShownFrameRecord& request,
-                                      StreamDrawRoutine draw, void* context) {
+void ViewportShmWriter::IssueReadback(ReadbackBuffer& b, const ShownFrameRecord& request, const ShownTexture& shown,
+                                      StreamDrawRoutine draw) {
     const GlFunctions& gl = Gl();
     const int fw = static_cast<int>(gl_width_), fh = static_cast<int>(gl_height_);
     const StreamRect rect = request.shown
@@ -389,7 +389,7 @@ void ViewportShmWriter::IssueReadback(ReadbackBuffer& b, const ShownFrameRecord&
     const float r[4] = {rect.x, rect.y, rect.width, rect.height};
     const bool drawn = request.shown && draw != nullptr && rect.width > 0 && rect.height > 0;
     if (drawn) {
-        draw(context, r, fw, fh);
+        draw(shown, r, fw, fh);
         gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);  // the routine may have moved it
     }
 

@@ -74,9 +74,22 @@ struct ShownFrameRecord {
     int32_t frame_width = 0, frame_height = 0;  // the decoded frame's pixels
 };
 
-// Draws the viewer's picture into `rect` (top-left origin) of the bound
+struct ViewerDrawState;
+
+// The picture the viewer drew this tick, handed beside the record to the
+// read-back: its GL texture (0 for none), the draw state it was drawn with
+// (may be null) and the texture coordinates of its top-left and
+// bottom-right corners.
+struct ShownTexture {
+    uint32_t texture = 0;
+    const ViewerDrawState* state = nullptr;
+    float uv0[2] = {0.0f, 0.0f};
+    float uv1[2] = {1.0f, 1.0f};
+};
+
+// Draws the shown picture into `rect` (top-left origin) of the bound
 // framebuffer of `fb_width` x `fb_height`.
-using StreamDrawRoutine = void (*)(void* context, const float rect[4], int fb_width, int fb_height);
+using StreamDrawRoutine = void (*)(const ShownTexture& shown, const float rect[4], int fb_width, int fb_height);
 
 class ViewportShmWriter {
 public:
@@ -87,7 +100,7 @@ public:
 
     void Request(bool on, int32_t width, int32_t height);
     void Tick();
-    void CaptureViewport(const ShownFrameRecord& request, StreamDrawRoutine draw, void* context);
+    void CaptureViewport(const ShownFrameRecord& request, const ShownTexture& shown, StreamDrawRoutine draw);
     double WakeDelay(bool playing) const;
     ViewportShmStatus StateWord() const;
     void Shutdown();
@@ -118,8 +131,8 @@ private:
     void JoinPublisher();
     bool Idle() const;
     bool ReadbackInFlight() const;
-    void IssueReadback(ReadbackBuffer& buffer, const ShownFrameRecord& request, StreamDrawRoutine draw,
-                       void* context);
+    void IssueReadback(ReadbackBuffer& buffer, const ShownFrameRecord& request, const ShownTexture& shown,
+                       StreamDrawRoutine draw);
     void SetError(const std::string& text);
 
     // request

@@ -213,8 +213,18 @@ TEST(TrackBTextureLookups, FindFramesOnEveryLayerAndTellAReplacedUploadFromTheCu
     EXPECT_TRUE(IsCurrentTrackBTexture(entry, "C:/plates/b.mov"));
     EXPECT_FALSE(IsCurrentTrackBTexture(entry, "")) << "no path, no match";
     EXPECT_FALSE(IsCurrentTrackBTexture(entry, "C:/plates/B.mov")) << "paths compare exactly";
-    StoreStripTexture(textures, 0, 4, 44);
+    EXPECT_TRUE(StoreStripTexture(textures, 0, 4, 44).empty()) << "layer 2 still shows 41: it must not be freed";
     EXPECT_FALSE(IsCurrentTrackBTexture(entry, "C:/plates/b.mov")) << "replaced since it was remembered";
+    EXPECT_EQ(StoreStripTexture(textures, 2, 4, 45), (std::vector<uint32_t>{41})) << "its last frame replaced";
     TakeAllStripTextures(textures);
     EXPECT_TRUE(TrackBTextureIds().empty());
+}
+
+TEST(TexturesToRelease, SkipsZeroTexturesStillShownAndProtectedOnes) {
+    LayerTextureIndex index;
+    index[0] = FrameValueMap{{0, 11}, {1, 12}};
+    index[2] = FrameValueMap{{5, 13}};
+    const std::vector<uint32_t> replaced = {40, 0, 13, 11, 30, 40, 20, 21};
+    EXPECT_EQ(TexturesToRelease(replaced, index, {20}), (std::vector<uint32_t>{21, 30, 40}));
+    EXPECT_TRUE(TexturesToRelease({}, index, {}).empty());
 }

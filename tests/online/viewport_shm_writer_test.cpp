@@ -253,7 +253,7 @@ std::string GlProblem() {
 
 // Paints the rectangle's top half red and its bottom half green, so a
 // reader can tell the rows' order.
-void DrawTwoBands(void*, const float rect[4], int, int fb_height) {
+void DrawTwoBands(const ShownTexture&, const float rect[4], int, int fb_height) {
     auto scissor = reinterpret_cast<void (*)(GLint, GLint, GLsizei, GLsizei)>(glfwGetProcAddress("glScissor"));
     auto enable = reinterpret_cast<void (*)(GLenum)>(glfwGetProcAddress("glEnable"));
     auto disable = reinterpret_cast<void (*)(GLenum)>(glfwGetProcAddress("glDisable"));
@@ -296,7 +296,7 @@ TEST(ViewportShmWriterCapture, DrawnPictureReachesTheActiveSlotTopRowFirst) {
     ASSERT_TRUE(WaitUntil([&] {
         companion.Beat();
         writer.Tick();
-        writer.CaptureViewport(SquarePicture(1), DrawTwoBands, nullptr);
+        writer.CaptureViewport(SquarePicture(1), ShownTexture{}, DrawTwoBands);
         return companion.Read<uint64_t>(vs::off::sequence) >= 2;
     }));
     EXPECT_EQ(companion.Read<uint32_t>(vs::off::active_slot), 0u) << "the first frame lands in slot 0";
@@ -327,7 +327,7 @@ TEST(ViewportShmWriterCapture, DrawnPictureReachesTheActiveSlotTopRowFirst) {
     ASSERT_TRUE(WaitUntil([&] {
         companion.Beat();
         writer.Tick();
-        writer.CaptureViewport(SquarePicture(2), DrawTwoBands, nullptr);
+        writer.CaptureViewport(SquarePicture(2), ShownTexture{}, DrawTwoBands);
         return companion.Read<uint64_t>(vs::off::sequence) >= 4;
     }));
     EXPECT_EQ(companion.Read<uint32_t>(vs::off::active_slot), 1u);
@@ -352,7 +352,7 @@ TEST(ViewportShmWriterCapture, ACompanionThatStopsReadingHoldsTheCaptures) {
     while (std::chrono::steady_clock::now() < until) {
         companion.Beat();
         writer.Tick();
-        writer.CaptureViewport(SquarePicture(++key), DrawTwoBands, nullptr);
+        writer.CaptureViewport(SquarePicture(++key), ShownTexture{}, DrawTwoBands);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     // Captures stop once the frames published and in flight run two past the
@@ -381,7 +381,7 @@ TEST(ViewportShmWriterCapture, CheckingCompanionReadsTheCapturedFrame) {
     auto companion = std::async(std::launch::async, [&] { return RunCheckingCompanion(pid, exit_code); });
     while (companion.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
         writer.Tick();
-        writer.CaptureViewport(SquarePicture(1), DrawTwoBands, nullptr);
+        writer.CaptureViewport(SquarePicture(1), ShownTexture{}, DrawTwoBands);
     }
     const std::string output = companion.get();
     EXPECT_EQ(exit_code, 0) << output;

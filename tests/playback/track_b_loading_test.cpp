@@ -44,7 +44,7 @@ TEST_F(TrackBLoadingTest, AMovieGoesOnBAsItIsAndTurnsCompareOn) {
     EXPECT_EQ(TrackMovies().MoviePath(1), movie);
     EXPECT_TRUE(TrackClipFiles(1).IsEmpty());
     EXPECT_TRUE(compare_.ab_mode);
-    EXPECT_EQ(TrackBClipKey(TrackMovies().MoviePath(1)), movie);
+    EXPECT_EQ(TrackBCacheKey(TrackMovies().MoviePath(1)), movie);
     EXPECT_EQ(TrackBFileName(), "Sh010 comp.MOV");
     EXPECT_EQ(thumbnail_starts_, std::vector<std::string>{movie});
     EXPECT_TRUE(TakeTrackBThumbnailsStale());
@@ -61,7 +61,7 @@ TEST_F(TrackBLoadingTest, OneFrameBringsItsWholeSequenceAndALaterLoadTakesTheSca
     EXPECT_FALSE(TrackMovies().movie_b.load());
     EXPECT_TRUE(TrackMovies().MoviePath(1).empty());
     EXPECT_TRUE(compare_.ab_mode);
-    EXPECT_EQ(TrackBClipKey(TrackMovies().MoviePath(1)), "seq_b_" + frames.front());
+    EXPECT_EQ(TrackBCacheKey(TrackMovies().MoviePath(1)), "seq_b_" + frames.front());
     EXPECT_EQ(TrackBFileName(), "plate.1001.exr");
     // A new strip generation with no movie to make: the cells ask for their frames.
     EXPECT_EQ(thumbnail_starts_, std::vector<std::string>{std::string()});
@@ -139,13 +139,13 @@ TEST_F(TrackBLoadingTest, ASequenceThatIsAPlaylistRowReadsThatRowsFrames) {
     rows_ = {Make("other.mov"), frames.front()};
 
     ASSERT_TRUE(Load(frames[1]));
-    EXPECT_EQ(cache_.AliasTarget(TrackBClipKey(TrackMovies().MoviePath(1))), FrameID(frames.front()).path);
+    EXPECT_EQ(cache_.AliasTarget(TrackBCacheKey(TrackMovies().MoviePath(1))), FrameID(frames.front()).path);
 
     // A sequence of no row clears the alias it left.
     const std::vector<std::string> loose = MakeSequence("loose/plate", 1, 2, "exr");
-    const std::string row_key = TrackBClipKey(TrackMovies().MoviePath(1));
+    const std::string row_key = TrackBCacheKey(TrackMovies().MoviePath(1));
     ASSERT_TRUE(Load(loose.front()));
-    EXPECT_FALSE(cache_.AliasTarget(TrackBClipKey(TrackMovies().MoviePath(1))).has_value());
+    EXPECT_FALSE(cache_.AliasTarget(TrackBCacheKey(TrackMovies().MoviePath(1))).has_value());
     EXPECT_FALSE(cache_.AliasTarget(row_key).has_value());
 }
 
@@ -174,8 +174,8 @@ TEST_F(TrackBLoadingTest, ALoadMakesTheDecodersAskForBsFramesAgain) {
 }
 
 TEST_F(TrackBLoadingTest, TheClipKeyIsEmptyWhileBHoldsNothing) {
-    EXPECT_EQ(TrackBClipKey(TrackMovies().MoviePath(1)), "");
-    EXPECT_EQ(TrackBClipKey("/given/key.mov"), "/given/key.mov");
+    EXPECT_EQ(TrackBCacheKey(TrackMovies().MoviePath(1)), "");
+    EXPECT_EQ(TrackBCacheKey("/given/key.mov"), "/given/key.mov");
     EXPECT_EQ(TrackBFileName(), "");
 }
 

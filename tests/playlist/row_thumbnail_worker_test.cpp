@@ -366,28 +366,49 @@ TEST_F(StripPreGeneratorTest, TheThreadsStartAndStopPromptly) {
 
 namespace {
 
+// The row standing for B, graded to grey so its pictures show whose colours they took.
+PlaylistItem GreyItemOf(const std::string& path) {
+    PlaylistItem item = PlaylistItemForPath(path);
+    item.grading.saturation = 0.0f;
+    return item;
+}
+
+bool IsGrey(const StripPicture& picture) {
+    const size_t at = (static_cast<size_t>(picture.height / 2) * picture.width + picture.width / 2) * 4;
+    return std::abs(int(picture.pixels[at]) - int(picture.pixels[at + 1])) < 8;
+}
+
 TEST_F(StripPreGeneratorTest, TrackBsStripFollowsItsNewestClipAndStampsPathAndGeneration) {
     const std::string movie = RedMovie();
     StripPreGenerator strips(playlist_, PlainHooks(playing_));
-    EXPECT_EQ(strips.MakeTrackBStrip("/clips/old.mov"), 1);
-    EXPECT_EQ(strips.MakeTrackBStrip(movie), 2);  // the older clip's job is dropped unstarted
+    EXPECT_EQ(strips.MakeTrackBStrip("/clips/old.mov", PlaylistItem()), 1);
+    EXPECT_EQ(strips.MakeTrackBStrip(movie, GreyItemOf(movie)), 2);  // the older clip's job is dropped unstarted
     ASSERT_TRUE(strips.RunOneJob());
     EXPECT_FALSE(strips.RunOneJob());
     int32_t pictures = 0;
     while (std::optional<StripPicture> picture = strips.TakeTrackBPicture()) {
         EXPECT_EQ(picture->path, movie);
         EXPECT_EQ(picture->generation, 2);
+        EXPECT_TRUE(IsGrey(*picture)) << "graded with the row standing for B, not the red file's own colours";
         ++pictures;
     }
     EXPECT_EQ(pictures, static_cast<int32_t>(MovieStripFrames(48).size()));
     EXPECT_FALSE(strips.TakePicture().has_value());  // nothing reaches the rows' queue
 
     // A newer load while a job runs: the running job stops and files nothing more.
-    strips.MakeTrackBStrip(movie);
+    strips.MakeTrackBStrip(movie, PlaylistItem());
     std::thread job([&] { strips.RunOneJob(); });
-    strips.MakeTrackBStrip("");
+    strips.MakeTrackBStrip("", PlaylistItem());
     job.join();
     while (std::optional<StripPicture> picture = strips.TakeTrackBPicture()) EXPECT_EQ(picture->generation, 4);
+
+    // A single cell of B asked for carries the same row.
+    strips.MakeTrackBStrip("", PlaylistItem());
+    strips.AskTrackBFrame(movie, 3, true, GreyItemOf(movie));
+    ASSERT_TRUE(strips.RunOneJob());
+    std::optional<StripPicture> cell = strips.TakeTrackBPicture();
+    ASSERT_TRUE(cell.has_value());
+    EXPECT_TRUE(IsGrey(*cell));
 }
 
 }  // namespace

@@ -283,3 +283,13 @@ TEST_F(SessionConfigTest, TextsThatAreNotUtf8NeverStopASave) {
     EXPECT_EQ(last["playlist_path"], "/reviews/\xEF\xBF\xBD\xEF\xBF\xBD.qjl");
     EXPECT_EQ(last["playlist"][0]["path"], "/shots/caf%E9.exr");
 }
+
+TEST_F(SessionConfigTest, ASaveAwayFromTheLoopWritesTheNotedFrameOrZeroWhenNoneIsKnown) {
+    LoadSessionConfig();
+    NoteCurrentFrame(1042);
+    SaveSessionConfigNow();
+    EXPECT_EQ(ReadConfig()["last_session"]["playhead"], 1042);
+    NoteCurrentFrame(-1);  // nothing on screen any more
+    SaveSessionConfigNow();
+    EXPECT_EQ(ReadConfig()["last_session"]["playhead"], 0);
+}

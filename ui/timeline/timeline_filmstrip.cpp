@@ -43,6 +43,7 @@ void AskForCell(const FilmstripTrackFacts& facts, const FilmstripCall& call, Fil
     request.layer = facts.layer;
     request.row_index = facts.track == 0 ? facts.row : -1;
     request.generation = facts.track == 1 ? facts.track_b_generation : 0;
+    if (hooks.item) request.item = hooks.item();
     hooks.push(std::move(request));
     ++drawn.requests;
 }

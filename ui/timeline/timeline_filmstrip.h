@@ -66,6 +66,9 @@ struct FilmstripHooks {
     std::function<float(float width, float height)> pixel_aspect;
     // Hands a request to the timeline thumbnail maker.
     std::function<void(TimelineThumbnailRequest&&)> push;
+    // The row a request of this track carries: for A the row on screen, for
+    // B the row standing for it. Asked only when a cell is requested.
+    std::function<PlaylistItem()> item;
 };
 
 // What one drawing did, for the automation channel.

@@ -20,6 +20,7 @@
 #include "ui/theme_style.h"
 #include "ui/timeline/playback_toolbar.h"
 #include "ui/timeline/timeline_panel.h"
+#include "ui/timeline/transport_geometry.h"
 #include "ui/toolkit/layout_helpers.h"
 
 namespace {
@@ -87,7 +88,10 @@ void DrawOneLineScrub(PlayerContext& context, const ImRect& row) {
 
 }  // namespace
 
-float OneLineTimelineHeight(float scale) { return std::round(34.0f * Prime(scale)) + std::round(14.0f * Prime(scale)); }
+float OneLineTimelineHeight(float scale) {
+    const OneLineTimelineRects rects = MakeOneLineTimelineRects(0.0f, scale);
+    return rects.bar_bottom - rects.label_top;
+}
 
 float EditBandHeight() {
     if (!TimelineShowsEditView() || InterfaceLevel() != 1 || ImGui::GetCurrentContext() == nullptr) return 0.0f;
@@ -118,7 +122,7 @@ bool DrawTimelineOneLine(PlayerContext& context) {
     // room is added (the Complete level) it is drawn whole, with its texts.
     const bool edit_view = TimelineShowsEditView();
     const float band_room = EditBandHeight();
-    const float scrub_bottom = inner.Min.y + std::round(14.0f * s) + band_room;
+    const float scrub_bottom = MakeOneLineTimelineRects(inner.Min.y, s).label_bottom + band_room;
     const float buttons = TimelineCornerButtonsWidth(s);
     ImGui::PushClipRect(inner.Min, inner.Max, true);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, 4.0f));

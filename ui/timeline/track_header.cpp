@@ -6,6 +6,8 @@
 
 #include <imgui.h>
 
+#include "ui/timeline/transport_geometry.h"
+#include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/selection_controls.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
@@ -20,7 +22,6 @@ namespace {
 constexpr int kTrackAColour = kThemeOrange;
 constexpr int kTrackBColour = kThemeAccent;
 constexpr int kTagInk = kThemeDeepestBackground;
-constexpr int kStrikeColour = kThemeRed;
 constexpr int kIdleGlyph = kThemeSecondaryText;
 
 struct HeaderScale {
@@ -61,21 +62,10 @@ bool HeaderIcon(const char* id, TrackHeaderIcon icon, const TrackHeaderHooks& ho
     ImDrawList* draw = ImGui::GetWindowDrawList();
     if (!on) {
         const float c = std::round(size * 0.22f);
-        draw->AddLine(ImVec2(p0.x + c, p0.y + c), ImVec2(p1.x - c, p1.y - c), ThemeColorU32(kStrikeColour),
+        draw->AddLine(ImVec2(p0.x + c, p0.y + c), ImVec2(p1.x - c, p1.y - c), StrikeColour(),
                       std::max(1.8f * scale.s, 1.0f));
     }
     return pressed;
-}
-
-std::string CutToWidth(const std::string& text, ImFont* font, float size, float width) {
-    if (font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x <= width) return text;
-    std::string cut = text;
-    while (!cut.empty()) {
-        cut.pop_back();
-        const std::string shown = cut + "...";
-        if (font->CalcTextSizeA(size, FLT_MAX, 0.0f, shown.c_str()).x <= width) return shown;
-    }
-    return {};
 }
 
 void DrawTag(const TrackHeaderModel& model, const HeaderScale& scale, float x, float ty, float row_height,
@@ -288,7 +278,7 @@ void DrawTitle(const TrackHeaderModel& model, float left, float right, float ty,
     if (width <= 0.0f) return;
     ImFont* font = model.font != nullptr ? model.font : ImGui::GetFont();
     const float size = scale.R(12.0f);
-    const std::string shown = CutToWidth(model.title, font, size, width);
+    const std::string shown = EllipsizeToWidth(model.title, font, size, width);
     const float text_height = font->CalcTextSizeA(size, FLT_MAX, 0.0f, "Ag").y;
     const ImVec4 clip(left, ty, right, ty + row_height);
     ImGui::GetWindowDrawList()->AddText(font, size, ImVec2(left, ty + (row_height - text_height) / 2.0f),

@@ -206,6 +206,18 @@ std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text,
     return kept + kEllipsis;
 }
 
+std::string EllipsizeToWidth(const std::string& text, ImFont* font, float font_size, float width) {
+    ImFont* face = FontOrCurrent(font);
+    if (TextWidthWith(face, font_size, text) <= width) return text;
+    std::string cut = text;
+    while (!cut.empty()) {
+        DropLastCharacter(cut);
+        std::string shown = cut + "...";
+        if (TextWidthWith(face, font_size, shown) <= width) return shown;
+    }
+    return {};
+}
+
 std::string DrawTextFitWidth(ImDrawList* draw_list, ImVec2 pos, uint32_t colour, const char* text, float max_width) {
     const std::string shown = TextCutToWidth(nullptr, ImGui::GetFontSize(), text != nullptr ? text : "", max_width);
     if (draw_list != nullptr) draw_list->AddText(pos, colour, shown.c_str());

@@ -63,6 +63,11 @@ void AddTextSnapped(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2
 // sequences) and followed by an ellipsis ("…"), alone when nothing else fits.
 std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text, float max_width);
 
+// The same rule with three dots, as the track headers title their tracks:
+// the text when it fits, else whole characters dropped until it followed by
+// "..." fits; "" when not even the dots fit. A null font is the current one.
+std::string EllipsizeToWidth(const std::string& text, ImFont* font, float font_size, float width);
+
 // Draws TextCutToWidth of the current font at pos; returns what was drawn.
 std::string DrawTextFitWidth(ImDrawList* draw_list, ImVec2 pos, uint32_t colour, const char* text, float max_width);
 std::string DrawTextFitWidthTwin(ImDrawList* draw_list, ImVec2 pos, uint32_t colour, const char* text,

@@ -71,6 +71,28 @@ protected:
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 2));
     }
 
+    // Right-clicks the picture at `u` across (the wipe upright), opens the
+    // channels and chooses `item`, Shift held when `shift`.
+    void ChooseChannelFromTheMenu(PlayerProcess& player, double u, const std::string& item, bool shift) {
+        const auto menu = [&] { return Status(player)["viewport"]["context_menu"]; };
+        const auto on_display = [](json rect) {
+            const auto window = testsupport::WindowBox();
+            for (const char* x : {"x0", "x1"}) rect[x] = rect[x].get<double>() + window->x;
+            for (const char* y : {"y0", "y1"}) rect[y] = rect[y].get<double>() + window->y;
+            return rect;
+        };
+        MoveTo(player, u, 0.5);
+        ASSERT_TRUE(PointerTool({"click", "3"}));
+        ASSERT_TRUE(WaitFor([&] { return menu().value("open", false); }, 20s));
+        EXPECT_EQ(menu().value("over_track", ""), u > 0.5 ? "b" : "a");
+        ASSERT_TRUE(testsupport::HoverAndClickRect(player, on_display(menu()["items"]["Color Channels"])));
+        ASSERT_TRUE(WaitFor([&] { return menu()["items"].contains(item); }, 20s)) << menu().dump();
+        if (shift) ASSERT_TRUE(PointerTool({"keydown", "shift"}));
+        EXPECT_TRUE(testsupport::HoverAndClickRect(player, on_display(menu()["items"][item])));
+        EXPECT_TRUE(WaitFor([&] { return !menu().value("open", true); }, 20s));
+        if (shift) ASSERT_TRUE(PointerTool({"keyup", "shift"}));
+    }
+
     bool Playing(PlayerProcess& player) { return Status(player)["playback"]["state"] == "playing"; }
     int Frame(PlayerProcess& player) { return Status(player)["playback"]["currentFrame"].get<int>(); }
     bool FullScreen(PlayerProcess& player) { return Status(player)["viewport"].value("fullscreen", false); }
@@ -284,6 +306,17 @@ TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
         EXPECT_EQ(labels[1]["text"], "B");
         EXPECT_LT(labels[0]["rect"][0].get<double>(), labels[1]["rect"][0].get<double>()) << "A left of the divider";
     }
+
+    // A channel chosen with Shift from the menu opened over B's side is B's
+    // alone; without Shift, from A's side, both tracks take it.
+    ChooseChannelFromTheMenu(*player, 0.8, "Red Channel", true);
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["color"].value("channel_b", "") == "R"; }, 20s));
+    EXPECT_EQ(Status(*player)["color"].value("channel", ""), "RGBA") << "A keeps its channel";
+    ChooseChannelFromTheMenu(*player, 0.2, "Green Channel", false);
+    EXPECT_TRUE(WaitFor([&] {
+        const json colour = Status(*player)["color"];
+        return colour.value("channel", "") == "G" && colour.value("channel_b", "") == "G";
+    }, 20s)) << Status(*player)["color"].dump();
 
     // On interaction the labels go once nothing touched the compare for 1.9 s
     // and come back, fully, when the view changes.

@@ -1,0 +1,69 @@
+#include "ui/timeline/transport_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+namespace {
+
+TEST(OneLineGeometry, ALabelBandOverTheBarThatScalesAndSwitchesWithRoom) {
+    const OneLineTimelineRects one = MakeOneLineTimelineRects(100.0f, 1.0f);
+    EXPECT_EQ(one.label_bottom, 114.0f);
+    EXPECT_EQ(one.bar_top, 114.0f);
+    EXPECT_EQ(one.bar_bottom, 148.0f);
+    const OneLineTimelineRects wide = MakeOneLineTimelineRects(0.0f, 1.5f);
+    EXPECT_EQ(wide.bar_bottom, 21.0f + 51.0f);
+    EXPECT_EQ(MakeOneLineTimelineRects(0.0f, -2.0f).bar_bottom, 48.0f) << "a scale not above 0 counts as 1";
+
+    struct Case {
+        float available;
+        bool one_line_now;
+        bool one_line;
+        float height;
+    };
+    const Case cases[] = {
+        {199.6f, false, false, 199.6f},  // a full panel at its minimum stays
+        {199.4f, false, true, 48.0f},
+        {58.0f, true, true, 48.0f},  // one-line up to its height plus the margin
+        {58.5f, true, false, 200.0f},
+    };
+    for (const Case& c : cases) {
+        const OneLineChoice choice = OneLineSwitch(c.available, c.one_line_now, 48.0f, 200.0f, 10.0f);
+        EXPECT_EQ(choice.one_line, c.one_line) << c.available;
+        EXPECT_FLOAT_EQ(choice.height, c.height) << c.available;
+    }
+}
+
+TEST(TransportGeometry, StackBandAndClassicHeightsFollowTheirSums) {
+    EXPECT_EQ(TransportStackHeight(false, 20.0f, 8.0f, 42.0f, 1.0f), 267.0f);
+    EXPECT_EQ(TransportStackHeight(true, 20.0f, 8.0f, 42.0f, 1.0f), 182.0f);
+    EXPECT_EQ(ToolbarBandHeight(false, 30.0f, 20.0f, 1.0f), 59.0f);
+    EXPECT_EQ(ToolbarBandHeight(true, 30.0f, 20.0f, 1.0f), 162.0f);
+    EXPECT_EQ(ClassicToolbarHeight(42.0f, 8.0f, 1.0f), 126.0f);
+    EXPECT_EQ(ClassicToolbarHeight(-5.0f, -1.0f, 1.25f), 95.0f) << "negative parts count as 0";
+    EXPECT_EQ(SpanOf(3, 10.0f, 2.0f), 38.0f);
+    EXPECT_EQ(SpanOf(0, 10.0f, 2.0f), 0.0f);
+}
+
+TEST(TransportGeometry, TrackRowControlsFitTheLanes) {
+    const TrackRowControlsLayout low = LayoutTrackRowControls(20.0f, 30.0f, true, false, 1.0f);
+    EXPECT_EQ(low.video[0], (ControlBox{8.0f, 0.0f, 28.0f, 20.0f})) << "a lane lower than 28 makes boxes as tall";
+    EXPECT_FALSE(low.audio_shown);
+    EXPECT_EQ(low.total_height, 20.0f);
+    EXPECT_EQ(low.audio[0], ControlBox{});
+    const TrackRowControlsLayout both = LayoutTrackRowControls(40.0f, 30.0f, true, true, 1.0f);
+    EXPECT_EQ(both.video[1], (ControlBox{48.0f, 6.0f, 76.0f, 34.0f}));
+    EXPECT_EQ(both.audio[1], (ControlBox{48.0f, 41.0f, 76.0f, 69.0f}));
+    EXPECT_EQ(both.total_height, 70.0f);
+    EXPECT_FLOAT_EQ(both.label_x, 54.0f);
+}
+
+TEST(TransportGeometry, TheStrikeIsGreyInEveryTheme) {
+    EXPECT_EQ(StrikeColourOf(1), IM_COL32(0x8b, 0x93, 0x9c, 220));
+    EXPECT_EQ(StrikeColourOf(3), StrikeColourOf(1));
+    EXPECT_EQ(StrikeColourOf(2), IM_COL32(0x3a, 0x40, 0x47, 220));
+    EXPECT_EQ(StrikeColourOf(4), IM_COL32(0x87, 0x90, 0xa3, 220));
+    EXPECT_EQ(StrikeColourOf(0), IM_COL32(0x96, 0x96, 0x96, 220));
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// Pixel metrics of the timeline, the one-line timeline, the transport stack
+// and the older track-row controls. Pure functions of their arguments (the
+// two without arguments read the applied scale or theme); the drawing code
+// lays itself out with them. A scale not above 0 counts as 1, and round(n s)
+// is n times the scale rounded to a whole pixel.
+#include <cstdint>
+#include <utility>
+
+// The one-line timeline: a 14-pixel label band over a 34-pixel bar (scale 1).
+struct OneLineTimelineRects {
+    float label_top = 0.0f;
+    float label_bottom = 0.0f;
+    float bar_top = 0.0f;
+    float bar_bottom = 0.0f;
+};
+OneLineTimelineRects MakeOneLineTimelineRects(float top, float scale);
+
+// Whether the timeline panel is one-line and the height it asks for, given
+// the available height: a one-line panel stays while the room is at most its
+// height plus `margin`; a full one folds when the room falls half a pixel
+// below its minimum.
+struct OneLineChoice {
+    bool one_line = false;
+    float height = 0.0f;
+};
+OneLineChoice OneLineSwitch(float available, bool one_line_now, float one_line_height, float full_minimum,
+                            float margin);
+
+// The transport stack's height, themed (`skinned`) or classic.
+float TransportStackHeight(bool skinned, float frame_height, float padding_y, float strip_height, float scale);
+// The band the toolbar takes, themed or classic.
+float ToolbarBandHeight(bool skinned, float toolbar_height, float frame_height, float scale);
+// The classic toolbar: ceil(76 s + strip + padding), negatives counting as 0.
+float ClassicToolbarHeight(float strip_height, float padding_y, float scale);
+
+// A track row's own controls, where the track header is not used: three
+// boxes on the video lane and, with sound shown, two on the audio lane.
+struct ControlBox {
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    bool operator==(const ControlBox&) const = default;
+};
+struct TrackRowControlsLayout {
+    float total_height = 0.0f;
+    float video_height = 0.0f;
+    float label_x = 0.0f;
+    float right_x = 0.0f;
+    ControlBox video[3];
+    ControlBox audio[2];  // empty without the audio lane
+    bool audio_shown = false;
+};
+TrackRowControlsLayout LayoutTrackRowControls(float video_lane, float audio_lane, bool has_audio, bool audio_lane_shown,
+                                              float scale);
+
+// round(2 s) at the applied interface scale.
+float TwoPixelGap();
+// The length of `count` items of `size` with `gap` between and around them; 0 for no items.
+float SpanOf(int32_t count, float size, float gap);
+// The colour of a struck-through icon for a theme (1 dark, 2 light, 3 system,
+// 4 neon, 0 classic), packed as the interface packs colours; and for the
+// applied theme.
+uint32_t StrikeColourOf(int32_t theme_id);
+uint32_t StrikeColour();
