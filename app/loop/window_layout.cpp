@@ -10,6 +10,7 @@
 #include "app/loop/contact_sheet_window.h"
 #include "app/loop/media_panel_window.h"
 #include "app/loop/panel_auto_hide.h"
+#include "app/loop/panels_around_full_screen.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/steps_view.h"
@@ -53,8 +54,7 @@ using saved_layout::View;
 constexpr char kLayoutFilter[] = "ImGui Layout Files (.ini)";
 constexpr int32_t kCommandEnlargePanel = 97;
 
-// Auto-hide acts in full screen only: outside it a panel switched on shows.
-bool PanelsAutoHideNow(const PlayerLoop&) { return WindowFullScreen().on; }
+bool PanelsAutoHideNow(const PlayerLoop&) { return PanelsAutoHideActive(); }
 
 int32_t& ViewValue(SavedViews& views, View view) { return views.views[static_cast<int32_t>(view)]; }
 
