@@ -11,6 +11,7 @@
 #include "app/loop/media_panel_window.h"
 #include "app/loop/panel_auto_hide.h"
 #include "app/loop/panels_around_full_screen.h"
+#include "ui/layout/docked_headers.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/steps_view.h"
@@ -416,9 +417,7 @@ void RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
 std::string EnlargeablePanelUnderPointer() {
     const ImGuiWindow* hovered = ImGui::GetCurrentContext()->HoveredWindow;
     if (hovered == nullptr || hovered->RootWindow == nullptr) return {};
-    // A window's name may carry its shown label before "###".
-    std::string name = hovered->RootWindow->Name;
-    if (const size_t mark = name.find("###"); mark != std::string::npos) name.erase(0, mark + 3);
+    const std::string name = PanelNameOfWindow(hovered->RootWindow);
     if (name == "Viewport" || !DockedPanelRect(name)) return {};
     return name;
 }

@@ -326,6 +326,13 @@ std::optional<PanelRect> DockedPanelRect(const std::string& window) {
     return PanelArea(live, window);
 }
 
+int32_t PanelsDockedBeside(const std::string& window) {
+    const DockSpaceLive& live = Live();
+    if (!live.laid_out || FloatOfPanel(live.tree, window) >= 0 || !PanelArea(live, window)) return 0;
+    const int32_t leaf = LeafOfPanel(live.tree, window);
+    return leaf < 0 ? 0 : static_cast<int32_t>(ShownTabsOf(live.tree, leaf, live.shown).size());
+}
+
 bool PanelMayFloat(const std::string& window) {
     const DockTree& tree = Live().tree;
     const int32_t leaf = LeafOfPanel(tree, window);
