@@ -37,14 +37,18 @@ ImFont* AddThemedFace(ImGuiContext* context, const ThemeFaceSpec& spec, float si
 ImFont* LoadFontWithDigitFace(ImGuiContext* context, const InterfaceFontFiles& files, float size_pixels,
                               float glyph_offset_y);
 
+// The text tool's fonts by family (0 Default, 1 Arial, 2 Times New Roman,
+// 3 Consolas, 4 Handwritten) and style index (TextToolStyleIndex); a null
+// entry draws with the current font.
+using TextToolFonts = std::array<std::array<ImFont*, kTextToolStyleCount>, kTextToolFamilyCount>;
+
 // The font slots, all fonts of the atlas in use when the fonts were last
 // loaded; null where nothing was loaded.
 struct InterfaceFontHandles {
     ImFont* main = nullptr;   // UiFont: the atlas's first face, raised above its baseline
     ImFont* plain = nullptr;  // UiFontPlain: the same face on its natural baseline
     ImFont* mono = nullptr;   // UiMonoFont: null without a monospaced file
-    // The text tool's fonts by family (0..4) and style index (TextToolStyleIndex).
-    std::array<std::array<ImFont*, kTextToolStyleCount>, kTextToolFamilyCount> text_tool{};
+    TextToolFonts text_tool{};
     ImFont* lockup_600 = nullptr;  // LockupFont600: the brand's semibold face, else UiFontPlain
     ImFont* lockup_300 = nullptr;  // LockupFont300: the brand's light face, else UiFontPlain
 };

@@ -28,6 +28,7 @@
 #include "app/loop/about_windows.h"
 #include "foundation/console_window_model.h"
 #include "app/loop/chrome_snapshot.h"
+#include "app/loop/panels_around_full_screen.h"
 #include "app/loop/clip_facts.h"
 #include "app/loop/first_launch_question.h"
 #include "app/loop/paint_layer.h"
@@ -137,11 +138,11 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.fullscreen = fullscreen;
     figures.presentation = PresentationModeOn();
     figures.presentation_controls = figures.presentation && CurrentPresentationState().controls_shown;
-    figures.timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, fullscreen || figures.presentation);
-    figures.media_reveal = PanelReveal(loop.chrome.panels, kPanelMedia, fullscreen || figures.presentation);
-    figures.inspector_reveal = ColourPanel().inspector_shown
-                                   ? PanelReveal(loop.chrome.panels, kPanelInspector, fullscreen || figures.presentation)
-                                   : 0.0f;
+    const bool sliding = fullscreen || PanelsAutoHideActive();
+    figures.timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, sliding);
+    figures.media_reveal = PanelReveal(loop.chrome.panels, kPanelMedia, sliding);
+    figures.inspector_reveal =
+        ColourPanel().inspector_shown ? PanelReveal(loop.chrome.panels, kPanelInspector, sliding) : 0.0f;
     figures.ocio_json = OcioStateJsonText();
     figures.viewer_notices_json = ViewerNoticesReportText();
     figures.inspector_cache_json = CacheInspectorReportText(loop);

@@ -7,6 +7,7 @@
 #include "app/loop/contact_sheet_window.h"
 #include "app/loop/session_panels_window.h"
 #include "app/loop/panel_edge_handles.h"
+#include "app/loop/viewport_edge_tabs.h"
 
 #include <cmath>
 #include <cstdio>
@@ -218,6 +219,7 @@ void WriteViewportStatus(json& answer, const MainLoopState& state, const StatusF
     viewport["timeline_reveal"] = Widened(figures.timeline_reveal);
     viewport["media_reveal"] = Widened(figures.media_reveal);
     viewport["inspector_reveal"] = Widened(figures.inspector_reveal);
+    viewport["edge_tabs"] = EdgeTabsJson();
     viewport["picture_rect"] = SizedRectangle(state.picture_rect);
     viewport["ab_labels"] = AbLabelsJson();
     viewport["info_line"] = ViewerInfoText();

@@ -11,6 +11,7 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/timeline_window.h"
 #include "ui/layout/dock_space.h"
+#include "ui/layout/docked_headers.h"
 #include "ui/layout/factory_layout.h"
 #include "ui/layout/panel_menu.h"
 #include "ui/layout/panel_titles.h"
@@ -53,21 +54,27 @@ json TabBarJson(const ImGuiTabBar& bar, float under) {
     return {{"rect", TabBarCornersOf(bar.BarRect)}, {"under", under}, {"tabs", tabs}};
 }
 
-json PanelJson(const TabbedPanel& panel, float under) {
+json PanelJson(const TabbedPanel& panel, float under, float scale) {
     json out = {{"view", panel.view},
                 {"window", panel.window},
                 {"title", VisibleLabel(ShortPanelLabel(panel.window, true).c_str())}};
     ImGuiWindow* window = PanelWindowNamed(panel.window);
     out["drawn"] = PanelDrawnLately(window);
     if (!out["drawn"].get<bool>()) return out;
-    // Panels are placed windows with their own title rows, never docked.
-    out["docked"] = false;
-    out["windows_in_node"] = 0;
-    out["title_row_hidden"] = false;
-    out["title_row_h"] = window->TitleBarHeight();
+    // "Docked" is held in a leaf of the player's own dock tree.
+    out["docked"] = IsInDockSpace(window);
+    out["windows_in_node"] = WindowsInDockNode(window);
+    out["title_row_hidden"] = HasOwnHeader(window);
+    out["title_row_h"] = HasOwnHeader(window) ? 0.0f : window->TitleBarHeight();
     out["window_rect"] = {window->Pos.x, window->Pos.y, window->Pos.x + window->Size.x, window->Pos.y + window->Size.y};
     const ImGuiTabBar* bar = ImGui::GetCurrentContext()->TabBars.GetByKey(window->GetID(panel.view));
     if (bar != nullptr && ImGui::GetFrameCount() - bar->PrevFrameVisible <= 2) out["tab_bar"] = TabBarJson(*bar, under);
+    if (IsDockedWindowWithOwnHeader(window)) {
+        const PanelRect header = DockedWindowHeaderRect(window, ImGui::GetFontSize(), scale);
+        const float g = std::round(2.0f * scale), h = header.h, x1 = header.x + header.w;
+        out["copy"] = {x1 - h, header.y, x1, header.y + h};
+        out["pin"] = {x1 - h - (g + h), header.y, x1 - (g + h), header.y + h};
+    }
     return out;
 }
 
@@ -96,7 +103,7 @@ json DensitySnapshot(const PlayerLoop& loop) {
     AddPanelMenuSnapshot(density, ImGui::GetFrameCount());
     density["dock"] = DockSpaceSnapshot();
     json panels = json::array();
-    for (const TabbedPanel& panel : kTabbedPanels) panels.push_back(PanelJson(panel, tabs.menu_padding));
+    for (const TabbedPanel& panel : kTabbedPanels) panels.push_back(PanelJson(panel, tabs.menu_padding, s));
     density["panels"] = panels;
     return density;
 }

@@ -1,4 +1,5 @@
 #include "app/loop/colour_panel_tab.h"
+#include "app/loop/panels_around_full_screen.h"
 
 #include "app/loop/metadata_panel.h"
 #include "ui/layout/dock_space.h"
@@ -391,8 +392,8 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom,
                                         ImGuiWindowFlags_NoTitleBar;
     const bool bring_up = PlaceDockedPanel("Inspector & Tools");
     const bool shown = ImGui::Begin("Inspector & Tools", nullptr, kFlags);
-    // Sliding in over the full-screen viewer, the panel goes above it.
-    if (bring_up || slide < 1.0f) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    // Sliding over the viewer, the panel goes above it.
+    if (bring_up || slide < 1.0f || PanelsAutoHideActive()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     PlayerContext context;
     if (shown && DrawEssentialDockedPanel(1, context)) {
         ImGui::End();

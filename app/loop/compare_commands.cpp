@@ -1,4 +1,5 @@
 #include "app/loop/compare_commands.h"
+#include "app/loop/loop_rules.h"
 
 #include <functional>
 
@@ -85,8 +86,8 @@ void TakePinnedTrackBCheck(MainLoopState& state, RAMCache& cache, std::string& s
     PinCheckResult result;
     if (!TakePinCheckResult(result)) return;
     // Exact comparison: another file that differs only in letter case is
-    // another clip, never a reason to drop this one.
-    if (result.path.empty() || result.exists || result.path != TrackBSourcePath()) return;
+    // another clip, never a reason to drop this one. A file still there is kept.
+    if (!SameNonEmptyText(result.path, TrackBSourcePath(), result.exists)) return;
     ClearTrackB(state, cache);
     ShowViewerNotice(TrackBNotKeptText(result.path));
     switch_word = "missing";

@@ -1,5 +1,6 @@
 #include "app/loop/steps_send.h"
 #include "app/loop/media_panel_window.h"
+#include "app/loop/panels_around_full_screen.h"
 
 #include "ui/layout/dock_space.h"
 #include "ui/essential/essential_docked_panel.h"
@@ -303,8 +304,8 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
         const bool padded = PushPanelWindowPadding();
         const bool shown = ImGui::Begin("Media & Session", nullptr, kFlags);
         if (padded) ImGui::PopStyleVar();
-        // Sliding in over the full-screen viewer, the panel goes above it.
-        if (reveal < 1.0f || enlarged) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+        // Sliding over the viewer, the panel goes above it.
+        if (reveal < 1.0f || enlarged || PanelsAutoHideActive()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         if (DrawPanelPinButton(kPanelMedia, loop.state.current_frame)) OpenPanelCopyOf(loop, PanelKind::MediaSession);
         if (shown) {
             PlayerContext context = PanelContext(loop);

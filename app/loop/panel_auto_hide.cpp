@@ -110,7 +110,29 @@ uint32_t ComputePanelLayout(uint32_t layout, bool previous_auto_hide, bool previ
     return word;
 }
 
-bool FollowFullScreen(FullScreenPanels& panels, bool full_screen, bool presentation, double now) {
+namespace {
+
+// Auto-hide switched on in the window: the panels stay where they are for a
+// moment, then slide away like those over the full-screen picture.
+void StartWindowedAutoHide(FullScreenPanels& panels, double now) {
+    panels.entered_at = now;
+    panels.peek_since.fill(-1.0);
+    panels.slides.edges = AutoHideState{};
+    panels.slides.edge_reveals = {};
+    for (size_t slot = 0; slot < panels.flags.size(); ++slot) {
+        panels.slides.amount[slot] = panels.flags[slot] ? 1.0f : 0.0f;
+        panels.slides.velocity[slot] = 0.0f;
+    }
+    panels.slides.edge_reveals[kAutoHideLeft].fraction = panels.slides.amount[kPanelMedia];
+    panels.slides.edge_reveals[kAutoHideRight].fraction = panels.slides.amount[kPanelInspector];
+    panels.slides.timeline = TimelineAutoHide{};
+    panels.slides.timeline.shown = panels.flags[kPanelTimeline];
+}
+
+}  // namespace
+
+bool FollowFullScreen(FullScreenPanels& panels, bool full_screen, bool presentation, bool auto_hide_setting,
+                      double now) {
     panels.layout = ComputePanelLayout(panels.layout, panels.previous_auto_hide, panels.previous_full_screen,
                                        panels.flags, panels.choices);
     if (full_screen && !panels.previous_full_screen) {
@@ -134,7 +156,8 @@ bool FollowFullScreen(FullScreenPanels& panels, bool full_screen, bool presentat
         }
     }
     panels.previous_full_screen = full_screen;
-    const bool auto_hide = full_screen || presentation;
+    const bool auto_hide = full_screen || presentation || auto_hide_setting;
+    if (auto_hide && !panels.previous_auto_hide && !full_screen) StartWindowedAutoHide(panels, now);
     if (panels.previous_auto_hide && !auto_hide)
         panels.flags = PanelOpenFlagsFor(kPanelsNeitherFullScreenNorAutoHide, panels.saved_flags,
                                          HiddenByLayout(panels.layout), presentation);

@@ -68,7 +68,7 @@ struct FullScreenPanels {
     PanelFlags saved_flags{true, true, true, true};
     uint32_t saved_layout = 0;
     PanelChoices saved_choices;
-    double entered_at = 0.0;                       // 0 when full screen was never entered
+    double entered_at = 0.0;                       // when full screen or auto-hide began; 0 never
     std::array<double, 3> peek_since{-1.0, -1.0, -1.0};  // timeline, media, inspector; -1 none
     PanelSlides slides;
     bool previous_full_screen = false;
@@ -88,8 +88,11 @@ uint32_t ComputePanelLayout(uint32_t layout, bool previous_auto_hide, bool previ
                             const PanelFlags& flags, const PanelChoices& choices);
 
 // Saves the panels on entering full screen and gives them back on leaving it,
-// and restores them when auto-hide ends. Returns whether auto-hide runs now.
-bool FollowFullScreen(FullScreenPanels& panels, bool full_screen, bool presentation, double now);
+// and restores them when auto-hide ends. Auto-hide runs in full screen, in
+// presentation mode and, in the window, while its setting is on. Returns
+// whether it runs now.
+bool FollowFullScreen(FullScreenPanels& panels, bool full_screen, bool presentation, bool auto_hide_setting,
+                      double now);
 
 struct AutoHideInput {
     float pointer_x = -1.0f, pointer_y = -1.0f;  // in the work area

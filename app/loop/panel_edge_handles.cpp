@@ -75,8 +75,8 @@ std::vector<EdgeHandlePlace> EdgeHandlePlaces(float x, float y, float w, float h
     return places;
 }
 
-void DrawPanelEdgeHandles(PlayerLoop& loop, bool full_screen) {
-    if (full_screen || CurrentPresentationState().on) return;
+void DrawPanelEdgeHandles(PlayerLoop& loop, bool sliding) {
+    if (sliding || CurrentPresentationState().on) return;
     const ImGuiViewport* main = ImGui::GetMainViewport();
     const bool left_hidden = PanelReveal(loop.chrome.panels, kPanelMedia, false) <= 0.0f;
     const bool right_hidden = !ColourPanel().inspector_shown;

@@ -27,8 +27,9 @@ struct EdgeHandlePlace {
 std::vector<EdgeHandlePlace> EdgeHandlePlaces(float x, float y, float w, float h, bool top_hidden, bool left_hidden,
                                               bool right_hidden);
 
-// Each interface frame after the panels.
-void DrawPanelEdgeHandles(PlayerLoop& loop, bool full_screen);
+// Each interface frame after the panels; none while the panels slide (the
+// viewer's edge tabs show where they come from then).
+void DrawPanelEdgeHandles(PlayerLoop& loop, bool sliding);
 
 // "status" › "edge_handles": the handles drawn lately, each
 // {"panel", "glyph", "rect"}.

@@ -16,6 +16,7 @@
 #include "app/loop/timeline_window.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "settings/preference_store.h"
 #include "ui/layout/factory_layout.h"
 #include "ui/layout/full_screen.h"
 
@@ -94,12 +95,17 @@ AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
 
 }  // namespace
 
+bool PanelsAutoHideActive() {
+    return WindowFullScreen().on || PresentationModeOn() || Preferences().auto_hide_panels;
+}
+
 // After the keyboard commands: the panels saved and given back around full
 // screen, the two panel commands, and the slides while auto-hide runs.
 void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys) {
     FullScreenPanels& panels = loop.chrome.panels;
     const double now = glfwGetTime();
-    const bool auto_hide = FollowFullScreen(panels, WindowFullScreen().on, PresentationModeOn(), now);
+    const bool auto_hide =
+        FollowFullScreen(panels, WindowFullScreen().on, PresentationModeOn(), Preferences().auto_hide_panels, now);
     const int32_t playhead = loop.state.current_frame;
     if (keys.command && keys.command(kCommandToggleTimeline, false))
         RunPanelCommand(panels, kPanelTimeline, auto_hide, now, playhead);

@@ -958,7 +958,7 @@ PlayerContext TimelineContextOf(PlayerLoop& loop) {
 // The dock tree laid out for this frame from the panels' wanted sizes and
 // which of them are shown.
 void LayOutPanelTree(const PlayerLoop& loop, const LeftPanelPlace& left, float session_strip, float timeline_height,
-                     float timeline_reveal) {
+                     float timeline_reveal, bool sliding) {
     const float width = ImGui::GetMainViewport()->WorkSize.x, s = loop.state.ui_scale;
     DockSizes sizes;
     sizes.side_column = left.panel_width;
@@ -966,7 +966,9 @@ void LayOutPanelTree(const PlayerLoop& loop, const LeftPanelPlace& left, float s
     sizes.session_bar = session_strip;
     sizes.timeline = timeline_height;
     sizes.least = std::round(120.0f * (s > 0.0f ? s : 1.0f));
-    const bool media = left.reveal > 0.0f, inspector = ColourPanel().inspector_shown, timeline = timeline_reveal > 0.0f;
+    // Sliding panels come over the picture: the tree gives their room away.
+    const bool media = !sliding && left.reveal > 0.0f, inspector = !sliding && ColourPanel().inspector_shown;
+    const bool timeline = timeline_reveal > 0.0f;
     LayOutDockSpace(sizes, [=](const std::string& window) {
         if (window == "Media & Session") return media;
         if (window == "Inspector & Tools") return inspector;
@@ -977,10 +979,10 @@ void LayOutPanelTree(const PlayerLoop& loop, const LeftPanelPlace& left, float s
     }, s);
 }
 
-// The inspector's width: its column, or over the full-screen picture the
-// width it slides in with.
-float InspectorWidthNow(const PlayerLoop& loop, float column) {
-    if (!WindowFullScreen().on) return column;
+// The inspector's width: its column, or while the panels slide the width it
+// slides in with.
+float InspectorWidthNow(const PlayerLoop& loop, float column, bool sliding) {
+    if (!sliding) return column;
     return InspectorColumnWidth(ImGui::GetMainViewport()->WorkSize.x, loop.state.ui_scale, false);
 }
 
@@ -995,19 +997,21 @@ float SessionBarLeftEdge(float left_column) {
 void DrawViewerAndTimeline(PlayerLoop& loop) {
     const int32_t count = static_cast<int32_t>(loop.facts.playable_count);
     const bool full_screen = WindowFullScreen().on;
+    // Under auto-hide the picture keeps the room of the three sliding panels,
+    // which come over it when called; in the window the tree still places
+    // the rest.
+    const bool sliding = PanelsAutoHideActive();
     const float timeline_height = TimelinePanelHeight(loop.state.ui_scale, loop.state.ab_compare_on);
-    const float timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, full_screen);
-    // In full screen the picture takes the whole window and the panels slide over it.
-    const float bottom_strip = full_screen ? 0.0f : timeline_height * timeline_reveal;
-    const LeftPanelPlace left = PlaceLeftPanel(loop, ImGui::GetMainViewport()->WorkSize.x, full_screen);
+    const float timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, sliding);
+    const float bottom_strip = sliding ? 0.0f : timeline_height * timeline_reveal;
+    const LeftPanelPlace left = PlaceLeftPanel(loop, ImGui::GetMainViewport()->WorkSize.x, sliding);
     KeepTrackTextureFilter(loop.shown, Preferences().bilinear_filtering);
     // The session strip has its own band above the picture, except in full screen.
     const float session_strip = SessionStripHeight(full_screen, loop.state.ui_scale);
-    const float right_column =
-        InspectorColumnWidth(ImGui::GetMainViewport()->WorkSize.x, loop.state.ui_scale, full_screen);
+    const float right_column = InspectorColumnWidth(ImGui::GetMainViewport()->WorkSize.x, loop.state.ui_scale, sliding);
     // Outside full screen the dock tree places the panels; in full screen they slide over the picture.
     if (full_screen) SuspendDockSpace();
-    else LayOutPanelTree(loop, left, session_strip, timeline_height, timeline_reveal);
+    else LayOutPanelTree(loop, left, session_strip, timeline_height, sliding ? 0.0f : timeline_reveal, sliding);
     DrawViewport(loop, bottom_strip, left.column, session_strip, right_column);
     // The media panel runs the window's whole height beside the viewer and
     // the timeline: a short window still shows several rows of the playlist.
@@ -1015,8 +1019,9 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     if (!ReviewSessionBarShown()) DrawSessionWindowsWithoutBar(loop);
     else if (!full_screen || loop.session.session_active) DrawTopSessionBar(loop, SessionBarLeftEdge(left.column));
     TickOnlineReviewWindow(loop);  // after the session modals, drawn or not
-    DrawInspectorWindow(loop, DockPanelDrawnNow("Inspector & Tools") ? InspectorWidthNow(loop, right_column) : 0.0f,
-                        session_strip, bottom_strip, PanelReveal(loop.chrome.panels, kPanelInspector, full_screen));
+    DrawInspectorWindow(loop, DockPanelDrawnNow("Inspector & Tools") ? InspectorWidthNow(loop, right_column, sliding) : 0.0f,
+                        sliding ? 0.0f : session_strip, bottom_strip,
+                        PanelReveal(loop.chrome.panels, kPanelInspector, sliding));
     loop.timeline.model = BuildPlaybackToolbarModel(loop.state, count, loop.toolbar_hooks);
     // In full screen the drawing tools come with the paint tools panel.
     loop.timeline.model.tools_shown = !full_screen || loop.chrome.panels.flags[kPanelPaintTools];
@@ -1028,14 +1033,14 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
         TimelinePanelKept().select_timeline = true;
     }
     if (timeline_reveal > 0.0f && DockPanelDrawnNow("Timeline & Version Board"))
-        DrawTimelineWindow(loop.state, context, timeline_height, timeline_reveal, full_screen ? 0.0f : left.column,
+        DrawTimelineWindow(loop.state, context, timeline_height, timeline_reveal, sliding ? 0.0f : left.column,
                            [&loop](bool copy) {
                                if (copy) OpenPanelCopyOf(loop, PanelKind::Timeline);
                                RunPanelMenu(loop, PanelKind::Timeline);
                            });
     DrawContactSheetWindow(loop, full_screen);
     DrawSessionReviewWindow(loop, full_screen);
-    DrawPanelEdgeHandles(loop, full_screen);
+    DrawPanelEdgeHandles(loop, sliding);
     // Copies of the timeline act on the playhead as the panel does, so they
     // draw before its toolbar's clicks are carried out.
     // In full screen the picture has the window: copies wait for its end.

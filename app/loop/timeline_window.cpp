@@ -1,4 +1,5 @@
 #include "app/loop/timeline_window.h"
+#include "app/loop/panels_around_full_screen.h"
 
 #include "ui/layout/dock_space.h"
 #include "ui/essential/essential_docked_panel.h"
@@ -209,8 +210,8 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
     const bool padded = PushPanelWindowPadding();
     const bool shown = BeginTimelineWindow(nullptr, kFlags);
     if (padded) ImGui::PopStyleVar();
-    // Sliding over the full-screen picture, the timeline must lie above the viewer.
-    if (reveal < 1.0f || enlarged) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    // Sliding over the picture, the timeline must lie above the viewer.
+    if (reveal < 1.0f || enlarged || PanelsAutoHideActive()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     if (shown && !DrawEssentialDockedPanel(2, context)) DrawTimelineContent(context);
     if (shown && reveal >= 1.0f) DrawTimelineTopEdge(state.ui_scale);
     const bool copy = DrawPanelPinButton(kPanelTimeline, state.current_frame);

@@ -8,6 +8,7 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/row_switch.h"
 #include "app/loop/switch_hold.h"
+#include "app/loop/viewport_edge_tabs.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "settings/preference_store.h"
@@ -161,6 +162,7 @@ void DrawViewportOverlays(PlayerLoop& loop) {
     }
     DrawSpinner(loop, hold);
     DrawInfoLine(loop);
+    DrawViewportEdgeTabs(loop);
 }
 
 const std::string& ViewerInfoText() { return InfoText(); }

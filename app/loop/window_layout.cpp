@@ -10,6 +10,8 @@
 #include "app/loop/contact_sheet_window.h"
 #include "app/loop/media_panel_window.h"
 #include "app/loop/panel_auto_hide.h"
+#include "app/loop/panels_around_full_screen.h"
+#include "ui/layout/docked_headers.h"
 #include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/steps_view.h"
@@ -53,8 +55,7 @@ using saved_layout::View;
 constexpr char kLayoutFilter[] = "ImGui Layout Files (.ini)";
 constexpr int32_t kCommandEnlargePanel = 97;
 
-// Auto-hide acts in full screen only: outside it a panel switched on shows.
-bool PanelsAutoHideNow(const PlayerLoop&) { return WindowFullScreen().on; }
+bool PanelsAutoHideNow(const PlayerLoop&) { return PanelsAutoHideActive(); }
 
 int32_t& ViewValue(SavedViews& views, View view) { return views.views[static_cast<int32_t>(view)]; }
 
@@ -416,9 +417,7 @@ void RunPanelMenu(PlayerLoop& loop, PanelKind kind) {
 std::string EnlargeablePanelUnderPointer() {
     const ImGuiWindow* hovered = ImGui::GetCurrentContext()->HoveredWindow;
     if (hovered == nullptr || hovered->RootWindow == nullptr) return {};
-    // A window's name may carry its shown label before "###".
-    std::string name = hovered->RootWindow->Name;
-    if (const size_t mark = name.find("###"); mark != std::string::npos) name.erase(0, mark + 3);
+    const std::string name = PanelNameOfWindow(hovered->RootWindow);
     if (name == "Viewport" || !DockedPanelRect(name)) return {};
     return name;
 }

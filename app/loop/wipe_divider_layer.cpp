@@ -161,7 +161,7 @@ bool WipeDividerHeld() {
 }
 
 WipeSegment WipeLineEndPoints(float position, float angle, float x, float y, float w, float h) {
-    return WipeLineOnScreen(ViewAt(x, y, w, h), position, angle);
+    return WipeLineGeometry(ViewAt(x, y, w, h), position, angle);
 }
 
 WipeLineLook LastWipeLineLook() { return {Divider().fade, Divider().wanted}; }
@@ -213,7 +213,7 @@ nlohmann::json WipeHandleJson(const MainLoopState& state) {
     if (!state.ab_compare_on || state.ab_view != 1 || rect.width <= 1.0f || rect.height <= 1.0f) return nullptr;
     const WipePoint handle = WipeHandlePoint(state, {rect.x, rect.y}, {rect.width, rect.height});
     const WipeViewGeometry view = ViewOf(state);
-    const WipeSegment line = WipeLineOnScreen(view, state.wipe_position, state.wipe_angle);
+    const WipeSegment line = WipeLineGeometry(view, state.wipe_position, state.wipe_angle);
     const float dx = line.b.x - line.a.x, dy = line.b.y - line.a.y;
     const float length = std::hypot(dx, dy);
     const float to_line = length > 0.0f

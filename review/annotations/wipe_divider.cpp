@@ -121,7 +121,7 @@ WipeSegment WipeLineInUnitSquare(float position, float angle) {
     return {{a, 0.0f}, {a, 1.0f}};
 }
 
-WipeSegment WipeLineOnScreen(const WipeViewGeometry& view, float position, float angle) {
+WipeSegment WipeLineGeometry(const WipeViewGeometry& view, float position, float angle) {
     const WipeViewGeometry usable = Usable(view);
     const WipeSegment unit = WipeLineInUnitSquare(position, angle);
     return {MapToPixels(usable, unit.a.x, unit.a.y), MapToPixels(usable, unit.b.x, unit.b.y)};
@@ -135,7 +135,7 @@ void SetWipeHandleAt(WipePivot& handle, const WipeViewGeometry& view, WipePoint 
 }
 
 void CenterWipeHandle(WipePivot& handle, float position, float angle, const WipeViewGeometry& view) {
-    const WipeSegment line = WipeLineOnScreen(view, position, angle);
+    const WipeSegment line = WipeLineGeometry(view, position, angle);
     SetWipeHandleAt(handle, view, {(line.a.x + line.b.x) * 0.5f, (line.a.y + line.b.y) * 0.5f});
     handle.position = position;
     handle.angle = angle;
@@ -147,7 +147,7 @@ void FollowWipeHandle(WipePivot& handle, float position, float angle, const Wipe
         return;
     }
     const WipePoint at = MapToPixels(Usable(view), handle.u, handle.v);
-    const WipeSegment line = WipeLineOnScreen(view, position, angle);
+    const WipeSegment line = WipeLineGeometry(view, position, angle);
     const float dx = line.b.x - line.a.x, dy = line.b.y - line.a.y;
     const float length2 = dx * dx + dy * dy;
     const float t = length2 > 0.0f ? std::clamp(((at.x - line.a.x) * dx + (at.y - line.a.y) * dy) / length2, 0.0f, 1.0f)

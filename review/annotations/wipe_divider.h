@@ -38,7 +38,7 @@ float WipePositionAtPoint(float px, float py, float angle, const WipeViewGeometr
 
 // The divider's ends in picture-normalised coordinates and on screen.
 WipeSegment WipeLineInUnitSquare(float position, float angle);
-WipeSegment WipeLineOnScreen(const WipeViewGeometry& view, float position, float angle);
+WipeSegment WipeLineGeometry(const WipeViewGeometry& view, float position, float angle);
 
 // The handle the user grabs, in picture coordinates, and the wipe it was placed for.
 struct WipePivot {

@@ -4,10 +4,11 @@
 
 namespace {
 
-// One tick of the loop's panel step: full screen on or off, then the slides
-// with the pointer at (x, y) in a 1280 x 720 window.
-AutoHideResult Tick(FullScreenPanels& panels, bool full_screen, double now, float x = 640, float y = 300) {
-    if (!FollowFullScreen(panels, full_screen, false, now)) return {};
+// One tick of the loop's panel step: full screen on or off (and the auto-hide
+// setting), then the slides with the pointer at (x, y) in a 1280 x 720 window.
+AutoHideResult Tick(FullScreenPanels& panels, bool full_screen, double now, float x = 640, float y = 300,
+                    bool setting = false) {
+    if (!FollowFullScreen(panels, full_screen, false, setting, now)) return {};
     AutoHideInput in;
     in.pointer_x = x;
     in.pointer_y = y;
@@ -19,6 +20,12 @@ AutoHideResult Tick(FullScreenPanels& panels, bool full_screen, double now, floa
     in.just_entered = now - panels.entered_at < kQuietAfterFullScreenEntry;
     in.now = now;
     in.peeking = PeekingPanels(panels, now);
+    in.edges.pointer_x = x;
+    in.edges.pointer_y = y;
+    in.edges.work_w = in.edges.view_w = 1280;
+    in.edges.work_h = 720;
+    in.edges.just_entered_full_screen = in.just_entered;
+    in.edges.top_forced_hidden = true;
     const AutoHideResult result = AnimateAutoHidePanels(panels.slides, in);
     PublishAutoHideResult(panels, result);
     return result;
@@ -152,6 +159,31 @@ TEST(PanelAutoHideTest, PanelCommandsPeekUnderAutoHideAndSwitchOtherwise) {
     panels.slides.amount[kPanelTimeline] = 1.0f;
     TogglePanel(panels, kPanelTimeline, true, 20.5);
     EXPECT_FALSE(PeekingPanels(panels, 20.6)[kPanelTimeline]);
+}
+
+// In the window the setting makes the panels slide as over the full-screen
+// picture: they stay a moment, go, come back when called, and switching the
+// setting off gives back the panels the user had.
+TEST(PanelAutoHideTest, TheSettingSlidesThePanelsInTheWindowAndOffGivesThemBack) {
+    FullScreenPanels panels;
+    panels.flags = {true, true, false, true};
+    double now = 50.0;
+    Tick(panels, false, now);
+    const uint32_t layout = panels.layout;
+    ASSERT_TRUE(Tick(panels, false, now += 0.05, 640, 300, true).reveal[kPanelMedia] > 0.0f) << "shown at first";
+    for (int i = 0; i < 120; ++i) Tick(panels, false, now += 1.0 / 30.0, 640, 300, true);
+    EXPECT_FLOAT_EQ(panels.slides.amount[kPanelMedia], 0.0f) << "gone once the pointer stayed away";
+    EXPECT_FLOAT_EQ(panels.slides.amount[kPanelTimeline], 0.0f);
+    EXPECT_FALSE(panels.flags[kPanelMedia]);
+    // A rest at the left edge calls the media panel after its dwell.
+    for (int i = 0; i < 4; ++i) Tick(panels, false, now += 1.0 / 30.0, 5, 300, true);
+    EXPECT_FLOAT_EQ(panels.slides.amount[kPanelMedia], 0.0f) << "a short pass calls nothing";
+    for (int i = 0; i < 20; ++i) Tick(panels, false, now += 1.0 / 30.0, 5, 300, true);
+    EXPECT_FLOAT_EQ(panels.slides.amount[kPanelMedia], 1.0f);
+    EXPECT_EQ(panels.layout, layout) << "the user's layout is kept while the panels slide";
+    Tick(panels, false, now += 0.05, 640, 300, false);
+    EXPECT_EQ(panels.flags, (PanelFlags{true, true, false, true})) << "setting off gives back the panels";
+    EXPECT_FLOAT_EQ(PanelReveal(panels, kPanelTimeline, false), 1.0f);
 }
 
 TEST(PanelAutoHideTest, ClosingTheMediaPanelFromTheMenuTakesItAwayAtOnce) {

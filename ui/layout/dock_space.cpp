@@ -72,6 +72,8 @@ std::string TabLabel(const std::string& window) { return VisibleLabel(ShortPanel
 // The rectangle a panel's own window takes: below the tab strip of a shared
 // leaf or the grip of a floating panel.
 std::optional<PanelRect> PanelArea(const DockSpaceLive& live, const std::string& window) {
+    // A panel the tree holds as not shown (one sliding over the picture) places itself.
+    if (live.shown && !live.shown(window)) return std::nullopt;
     if (const int32_t f = FloatOfPanel(live.tree, window); f >= 0) {
         PanelRect rect = live.tree.floating[static_cast<std::size_t>(f)].rect;
         rect.y += live.grip;
@@ -322,6 +324,13 @@ std::optional<PanelRect> DockedPanelRect(const std::string& window) {
     const DockSpaceLive& live = Live();
     if (!live.laid_out) return std::nullopt;
     return PanelArea(live, window);
+}
+
+int32_t PanelsDockedBeside(const std::string& window) {
+    const DockSpaceLive& live = Live();
+    if (!live.laid_out || FloatOfPanel(live.tree, window) >= 0 || !PanelArea(live, window)) return 0;
+    const int32_t leaf = LeafOfPanel(live.tree, window);
+    return leaf < 0 ? 0 : static_cast<int32_t>(ShownTabsOf(live.tree, leaf, live.shown).size());
 }
 
 bool PanelMayFloat(const std::string& window) {

@@ -6,6 +6,7 @@
 // splitter bands (drag to move, double-click to put back the first share
 // seen) and the grips of floating panels, whose drop on a leaf docks them
 // there as a tab. The tree is a section of the layout text. Main thread.
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -25,6 +26,11 @@ bool DockPanelDrawnNow(const char* window);
 bool PlaceDockedPanel(const char* window);
 // The panel's rectangle from the last layout; nothing when the tree does not place it.
 std::optional<PanelRect> DockedPanelRect(const std::string& window);
+
+// How many shown panels share the leaf that holds this one (itself counted);
+// 0 when the tree does not hold it in a leaf this frame (floating, hidden,
+// sliding over the picture, or in full screen).
+int32_t PanelsDockedBeside(const std::string& window);
 
 // Whether "Move" applies: the panel is docked in a leaf whose panels may float.
 bool PanelMayFloat(const std::string& window);

@@ -70,7 +70,55 @@ void PutPanelBack() {
     RequestMainLoopWake(WakeReason::Input);
 }
 
+constexpr char kKeptBeforeHandler[] = "DovranePanelKeptBefore";
+constexpr char kKeptAfterHandler[] = "DovranePanelKeptAfter";
+
+ImGuiContext*& HooksInstalledIn() {
+    static ImGuiContext* context = nullptr;
+    return context;
+}
+
+// At the start of each frame: an enlarged panel whose window went away (closed
+// or never drawn again) is put back, so the enlargement does not wait for it.
+void KeepEnlargementValid(ImGuiContext*, ImGuiContextHook*) {
+    const std::string& enlarged = Enlargement().enlarged;
+    if (enlarged.empty()) return;
+    const ImGuiWindow* window = ImGui::FindWindowByName(enlarged.c_str());
+    if (window == nullptr || !window->WasActive) PutPanelBack();
+}
+
+void* ReadNoKeptSizes(ImGuiContext*, ImGuiSettingsHandler*, const char*) { return nullptr; }
+void ReadNoKeptLine(ImGuiContext*, ImGuiSettingsHandler*, void*, const char*) {}
+// The enlargement gives the panel the work area for the frame without
+// touching the dock tree, so the tree written between these two handlers
+// already has the sizes from before it: there is nothing to swap or write.
+void WriteNoKeptSizes(ImGuiContext*, ImGuiSettingsHandler*, ImGuiTextBuffer*) {}
+
+ImGuiSettingsHandler KeptSizesHandler(const char* name) {
+    ImGuiSettingsHandler handler;
+    handler.TypeName = name;
+    handler.TypeHash = ImHashStr(name);
+    handler.ReadOpenFn = ReadNoKeptSizes;
+    handler.ReadLineFn = ReadNoKeptLine;
+    handler.WriteAllFn = WriteNoKeptSizes;
+    return handler;
+}
+
 }  // namespace
+
+void InstallPanelEnlargementHooks() {
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (context == nullptr) return;
+    HooksInstalledIn() = context;
+    if (ImGui::FindSettingsHandler(kKeptBeforeHandler) != nullptr) return;
+    ImGuiContextHook hook;
+    hook.Type = ImGuiContextHookType_NewFramePost;
+    hook.Callback = KeepEnlargementValid;
+    ImGui::AddContextHook(context, &hook);
+    ImVector<ImGuiSettingsHandler>& handlers = context->SettingsHandlers;
+    handlers.push_front(KeptSizesHandler(kKeptBeforeHandler));
+    handlers.push_back(KeptSizesHandler(kKeptAfterHandler));
+}
 
 std::string PanelMenuTooltip(int32_t entry, bool enlarged, const std::string& shortcut) {
     switch (entry) {
@@ -169,6 +217,8 @@ void TogglePanelEnlargement(const std::string& window_name, bool allowed, bool b
 }
 
 void ApplyPanelEnlargement(bool allowed, bool blocked, bool pressed, const std::string& target) {
+    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetCurrentContext() != HooksInstalledIn())
+        InstallPanelEnlargementHooks();
     if (!allowed || blocked) PutPanelBack();
     if (!pressed) return;
     if (!EnlargedPanel().empty()) PutPanelBack();

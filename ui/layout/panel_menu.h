@@ -49,6 +49,12 @@ void TogglePanelEnlargement(const std::string& window_name, bool allowed, bool b
 // `target`, the docked panel under the pointer (none when empty).
 void ApplyPanelEnlargement(bool allowed, bool blocked, bool pressed, const std::string& target);
 
+// Once per interface context (the enlargement runs it): at each frame's start
+// an enlarged panel whose window went away is put back; the layout text gets
+// two handlers around the others ("DovranePanelKeptBefore" first,
+// "DovranePanelKeptAfter" last) that mark the context as served.
+void InstallPanelEnlargementHooks();
+
 // Each frame before the panel's window is begun: when it is the enlarged one, gives it
 // the whole work area; true in the first frame of the enlargement, when the
 // caller brings the window to the front.

@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
@@ -290,14 +292,37 @@ TEST_F(PresentationAndPinsEndToEnd, WindowMenuClosesAPinnedPanelAndKeepsTheTimel
 // Over the full-screen picture the side panels hide and come back when the
 // pointer rests at their edge, and go again once it has left them. The
 // Window menu's Auto-Hide Panels is saved.
-TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirFullScreenEdgeAndGoAfterThePointerLeaves) {
+TEST_F(PresentationAndPinsEndToEnd, SidePanelsComeAfterARestAtTheirEdgeInTheWindowAndInFullScreen) {
     Start();
-    // Window › Auto-Hide Panels is the saved setting Preferences shows; full
-    // screen hides the side panels either way.
-    ASSERT_TRUE(ChooseInWindowMenu("Auto-Hide"));
-    EXPECT_TRUE(WaitFor([&] { return SettingIs("auto_hide_panels", true); }, 20s)) << ReadAll(SettingsFile());
     ASSERT_TRUE(ChooseInWindowMenu("Inspector"));
     ASSERT_TRUE(WaitFor([&] { return Viewport().value("inspector_reveal", 0.0) == 1.0; }, 20s)) << Viewport().dump();
+    // Window › Auto-Hide Panels is the saved setting Preferences shows; in the
+    // window it makes the panels slide over the picture as in full screen.
+    ASSERT_TRUE(ChooseInWindowMenu("Auto-Hide"));
+    EXPECT_TRUE(WaitFor([&] { return SettingIs("auto_hide_panels", true); }, 20s)) << ReadAll(SettingsFile());
+    // Below the session strip the picture is narrower than the window: its
+    // columns are looked at a little inside the side panels' places.
+    const auto left_is_picture = [&] { return testsupport::CountPixelsNearIn(screen_, 80, 300, 240, 420, kBlue, 24) > 160 * 120 * 9 / 10; };
+    const auto right_is_picture = [&] { return testsupport::CountPixelsNearIn(screen_, 1040, 300, 1200, 420, kBlue, 24) > 160 * 120 * 9 / 10; };
+    const auto window_sides_away = [&] {
+        const json view = Viewport();
+        return !view.value("fullscreen", true) && view.value("media_reveal", 1.0) == 0.0 &&
+               view.value("inspector_reveal", 1.0) == 0.0 && view.value("timeline_reveal", 1.0) == 0.0 && Grab() &&
+               left_is_picture() && right_is_picture() && BottomIsPicture();
+    };
+    ASSERT_TRUE(WaitFor(window_sides_away, 20s)) << Viewport().dump() << "\n" << player_->Log();
+    // The viewer's edges show where the three panels wait.
+    std::vector<std::string> sides;
+    for (const json& tab : Viewport().value("edge_tabs", json::array())) sides.push_back(tab.value("side", ""));
+    EXPECT_EQ(sides, (std::vector<std::string>{"left", "right", "bottom"})) << Viewport().dump();
+    testsupport::RunProgram({"xdotool", "mousemove", "3", "200"});
+    EXPECT_TRUE(WaitFor([&] {
+        const json view = Viewport();
+        return view.value("media_reveal", 0.0) == 1.0 && Grab() && !left_is_picture() && right_is_picture();
+    }, 20s)) << Viewport().dump() << "\n" << player_->Log();
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "300"});
+    ASSERT_TRUE(WaitFor(window_sides_away, 20s)) << Viewport().dump();
+
     testsupport::AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", true}});
     // Both show at first, then go while the pointer stays on the picture.
     const auto sides_away = [&] {

@@ -312,6 +312,9 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
         }, 20s)) << player->Log();
         EXPECT_EQ(floating[0].value("window", ""), "Media & Session");
         EXPECT_TRUE(WaitFor([&] { return DockNode(*player, 7)["rect"][0] == 0.0; }, 20s)) << DockNodes(*player).dump();
+        const json floated = LayoutStatus(*player)["density_ui"]["panels"][0];
+        EXPECT_FALSE(floated.value("docked", true)) << floated.dump();
+        EXPECT_EQ(floated.value("windows_in_node", -1), 0) << floated.dump();
 
         // Its grip dragged onto the timeline docks it there as the chosen tab.
         const json grip = floating[0]["grip"];
@@ -327,6 +330,9 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
             const json panels = LayoutStatus(*player)["density_ui"]["panels"];
             return panels[0].value("drawn", false) && !panels[2].value("drawn", true);
         }, 20s)) << "the chosen tab is drawn, the other is not";
+        const json tabbed = LayoutStatus(*player)["density_ui"]["panels"][0];
+        EXPECT_TRUE(tabbed.value("docked", false)) << tabbed.dump();
+        EXPECT_EQ(tabbed.value("windows_in_node", -1), 2) << "beside the timeline; the hidden sheet is not counted";
 
         // The strip's first tab brings the timeline back.
         const json strip = timeline_leaf["tab_strip"];
@@ -360,6 +366,15 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
         chip = LayoutStatus(*player)["density_ui"]["chip"];
         return chip.is_object() && chip.value("window", "") == "Inspector & Tools" && chip.value("move", false);
     }, 20s)) << LayoutStatus(*player)["density_ui"].dump();
+    // The inspector's tab bar is its header row: the copy and pin squares end it.
+    const json panel = LayoutStatus(*player)["density_ui"]["panels"][1];
+    EXPECT_TRUE(panel.value("docked", false)) << panel.dump();
+    EXPECT_TRUE(panel.value("title_row_hidden", false)) << panel.dump();
+    EXPECT_EQ(panel.value("title_row_h", -1.0), 0.0) << panel.dump();
+    ASSERT_TRUE(panel["copy"].is_array() && panel["pin"].is_array()) << panel.dump();
+    EXPECT_LE(panel["copy"][2].get<double>(), panel["window_rect"][2].get<double>()) << panel.dump();
+    EXPECT_LT(panel["pin"][2].get<double>(), panel["copy"][0].get<double>()) << "the pin stands left of the copy";
+    EXPECT_FALSE(LayoutStatus(*player)["density_ui"]["panels"][0].contains("copy")) << "the media panel keeps its title bar";
 }
 
 // The "Pos=" value of the window section `name` in a layout text, "" when absent.

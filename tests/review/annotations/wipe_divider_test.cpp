@@ -39,11 +39,11 @@ TEST(WipeDivider, LiesWhereThePositionAndAngleSay) {
 TEST(WipeDivider, FollowsTheViewsFlipsAndTurnsOnScreen) {
     // A picture 200 x 100 at (10, 20), mirrored: the split at 0.25 from the left of the picture is at 0.75 on screen.
     WipeViewGeometry view{10.0f, 20.0f, 200.0f, 100.0f, true, false, 0};
-    ExpectSegment(WipeLineOnScreen(view, 0.25f, 0.0f), {160.0f, 20.0f}, {160.0f, 120.0f});
+    ExpectSegment(WipeLineGeometry(view, 0.25f, 0.0f), {160.0f, 20.0f}, {160.0f, 120.0f});
     EXPECT_NEAR(WipePositionAtPoint(160.0f, 70.0f, 0.0f, view), 0.25f, 1e-5f);
     // A quarter turn makes the left-right split a top-bottom one on screen.
     view = {0.0f, 0.0f, 100.0f, 200.0f, false, false, 1};
-    const WipeSegment turned = WipeLineOnScreen(view, 0.25f, 0.0f);
+    const WipeSegment turned = WipeLineGeometry(view, 0.25f, 0.0f);
     EXPECT_NEAR(turned.a.y, 50.0f, 1e-3f);
     EXPECT_NEAR(turned.b.y, 50.0f, 1e-3f);
 }
@@ -79,7 +79,7 @@ TEST(WipeDivider, ADragPastTheThresholdMovesByThePointersChangeNotToIt) {
     mirrored.flip_x = true;
     BeginWipeDrag(drag, {200.0f, 100.0f}, WipeLine{0.5f, 0.0f, false}, mirrored);
     ASSERT_TRUE(DragWipe(drag, {240.0f, 100.0f}, 0.0f, 6.0f, position));
-    EXPECT_NEAR(WipeLineOnScreen(mirrored, position, 0.0f).a.x, 240.0f, 1e-3f);
+    EXPECT_NEAR(WipeLineGeometry(mirrored, position, 0.0f).a.x, 240.0f, 1e-3f);
 }
 
 TEST(WipeDivider, TurningThePointerAroundThePivotTurnsTheDividerOnScreen) {

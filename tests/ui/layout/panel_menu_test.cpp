@@ -4,6 +4,11 @@
 
 #include "ui/layout/panel_menu.h"
 
+#include <string>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
 namespace {
 
 void PutBackAny() {
@@ -64,6 +69,74 @@ TEST(PanelEnlargement, TheEnlargeCommandTogglesThePanelUnderThePointerWhereAllow
     ApplyPanelEnlargement(true, false, true, "Media & Session");
     ApplyPanelEnlargement(true, true, false, "Media & Session");
     EXPECT_EQ(EnlargedPanel(), "") << "auto-hide switched on puts it back";
+}
+
+}  // namespace
+
+namespace {
+
+// A headless interface context whose frames the test steps.
+struct HeadlessFrames {
+    HeadlessFrames() {
+        context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(800.0f, 600.0f);
+        io.IniFilename = nullptr;
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    }
+    ~HeadlessFrames() { ImGui::DestroyContext(context); }
+    void Frame(const char* window) {
+        ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+        ImGui::NewFrame();
+        if (window != nullptr) {
+            ImGui::Begin(window);
+            ImGui::End();
+        }
+        ImGui::EndFrame();
+    }
+    ImGuiContext* context = nullptr;
+};
+
+int HooksOf(ImGuiContext* context) {
+    int count = 0;
+    for (const ImGuiContextHook& hook : context->Hooks) count += hook.Type == ImGuiContextHookType_NewFramePost ? 1 : 0;
+    return count;
+}
+
+int HandlersNamed(const char* name) {
+    int count = 0;
+    for (const ImGuiSettingsHandler& handler : ImGui::GetCurrentContext()->SettingsHandlers)
+        count += std::string(handler.TypeName) == name ? 1 : 0;
+    return count;
+}
+
+// The hooks go in once per context, the two layout handlers first and last,
+// and the layout text they frame carries nothing of an enlargement; a panel
+// whose window is no longer drawn is put back at the next frame's start.
+TEST(PanelEnlargementHooks, InstallOnceAroundTheLayoutTextAndPutBackAVanishedPanel) {
+    PutBackAny();
+    HeadlessFrames frames;
+    InstallPanelEnlargementHooks();
+    InstallPanelEnlargementHooks();
+    const ImVector<ImGuiSettingsHandler>& handlers = ImGui::GetCurrentContext()->SettingsHandlers;
+    ASSERT_GE(handlers.Size, 3);
+    EXPECT_STREQ(handlers[0].TypeName, "DovranePanelKeptBefore");
+    EXPECT_STREQ(handlers[handlers.Size - 1].TypeName, "DovranePanelKeptAfter");
+    EXPECT_EQ(HandlersNamed("DovranePanelKeptBefore"), 1);
+    EXPECT_EQ(HooksOf(frames.context), 1);
+
+    frames.Frame("Media & Session");
+    TogglePanelEnlargement("Media & Session", true, false);
+    frames.Frame("Media & Session");
+    frames.Frame("Media & Session");
+    EXPECT_EQ(EnlargedPanel(), "Media & Session") << "drawn each frame, it stays enlarged";
+    const std::string text = ImGui::SaveIniSettingsToMemory();
+    EXPECT_EQ(text.find("DovranePanelKept"), std::string::npos) << text;
+    frames.Frame(nullptr);
+    frames.Frame(nullptr);
+    EXPECT_EQ(EnlargedPanel(), "") << "closed, it is put back";
 }
 
 }  // namespace
