@@ -714,10 +714,10 @@ void UploadImageTextures() {
     NotePictures& pictures = TheNotePictures();
     for (const NoteSendJobResult& result : TakeNoteImageResults()) {
         if (result.kind == kNoteSendAddFile || result.kind == kNoteSendAddBytes || result.kind == kNoteSendPaste) {
-            const int64_t code = pictures.ApplyAddResult(Playlist(), result);
-            if (code > 0)
+            const AttachmentRefusal refusal = pictures.ApplyAddResult(Playlist(), result);
+            if (refusal != AttachmentRefusal::kNone)
                 WriteDebugLog("[Notes] a picture for row " + std::to_string(result.row) + " was refused: " +
-                              AttachmentRefusalMessage(code));
+                              AttachmentRefusalMessage(refusal));
         } else if (result.kind == kNoteSendThumbnail) {
             pictures.ApplyThumbnail(result, UploadPixels);
         } else if (result.kind == kNoteSendFullPicture) {

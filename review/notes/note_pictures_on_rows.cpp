@@ -46,34 +46,34 @@ bool NotePictures::QueueNoteImageFile(PlaylistManager& playlist, int32_t row, co
     return SubmitNoteImageJob(std::move(job));
 }
 
-int64_t NotePictures::ApplyAddResult(PlaylistManager& playlist, const NoteSendJobResult& result) {
-    int64_t code = result.added.status;
-    if (code < 0) return code;  // nothing was offered
+AttachmentRefusal NotePictures::ApplyAddResult(PlaylistManager& playlist, const NoteSendJobResult& result) {
+    if (!result.added.offered) return AttachmentRefusal::kNone;
+    AttachmentRefusal refusal = result.added.refusal;
     int32_t row = -1;
     {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
         row = RowFor(playlist, result.row, result.row_path);
         if (row < 0) {
-            code = 8;
-        } else if (code == 0) {
+            refusal = AttachmentRefusal::kNoShot;
+        } else if (refusal == AttachmentRefusal::kNone) {
             std::vector<NoteAttachment>& pictures = playlist.at(static_cast<uint64_t>(row)).attachments;
             const NoteAttachment& added = result.added.attachment;
             const bool there = std::any_of(pictures.begin(), pictures.end(),
                                            [&](const NoteAttachment& held) { return held.sha256 == added.sha256; });
-            if (there) code = 7;
-            else if (pictures.size() >= kMaxNotePictures) code = 6;
+            if (there) refusal = AttachmentRefusal::kAlreadyThere;
+            else if (pictures.size() >= kMaxNotePictures) refusal = AttachmentRefusal::kTooMany;
             else pictures.push_back(added);
         }
     }
-    last_ = NotePictureOutcome{row, code, result.added.attachment.sha256};
-    if (code == 0) {
+    last_ = NotePictureOutcome{row, refusal, result.added.attachment.sha256};
+    if (refusal == AttachmentRefusal::kNone) {
         refusals_.erase(row);
         PlaylistUnsavedChanges().MarkAll();
         playlist.AutoSave();
     } else if (row >= 0) {
-        refusals_[row] = RowRefusal{result.row_path, AttachmentRefusalMessage(code)};
+        refusals_[row] = RowRefusal{result.row_path, AttachmentRefusalMessage(refusal)};
     }
-    return code;
+    return refusal;
 }
 
 bool NotePictures::RemovePicture(PlaylistManager& playlist, int32_t row, int32_t index) {
@@ -180,8 +180,8 @@ nlohmann::json NotePictures::StateJson(PlaylistManager& playlist) const {
     }
     nlohmann::json last = nullptr;
     if (last_)
-        last = {{"row", last_->row}, {"code", AttachmentRefusalName(last_->code)},
-                {"reason", AttachmentRefusalMessage(last_->code)}, {"sha256", last_->sha256}};
+        last = {{"row", last_->row}, {"code", AttachmentRefusalName(last_->refusal)},
+                {"reason", AttachmentRefusalMessage(last_->refusal)}, {"sha256", last_->sha256}};
     return {{"rows", rows}, {"last", last}, {"pending", PendingNoteImageWork()},
             {"textures", thumbnails_.Entries().size()}};
 }
