@@ -762,7 +762,7 @@ nlohmann::json NoteAttachmentsStateJson() {
     for (const NoteAttachmentZone& zone : Last().drop_zones)
         targets.push_back({{"row", zone.row}, {"field", {zone.rect.x0, zone.rect.y0, zone.rect.x1, zone.rect.y1}}});
     state["drop_targets"] = targets;
-    state["relay"] = NoteRelayStateJson();
+    state["relay"] = RelayNoteImageStateJson();
     return state;
 }
 
@@ -822,6 +822,19 @@ void DrawNotePassageOnStrip(const TimelineStripCall& call, int32_t slot, float t
         PlayPassageInLoop(*loop, row);
 }
 
+void AddDeleteNotesReport(json& media_notes, const PlayerLoop& loop) {
+    const LastNotesView& last = Last();
+    const int64_t now = ImGui::GetFrameCount();
+    const PlaylistRowMenuRecord& menu = loop.media_panel.window.menu_record;
+    const bool menu_recent = menu.frame >= 0 && now - menu.frame < 2;
+    media_notes["menu_entry"] = menu_recent ? ItemRectJson(menu.delete_notes) : json();
+    const bool open = last.question.shown && last.question_frame >= 0 && now - last.question_frame < 3;
+    media_notes["delete_dialog"] = {{"open", open},
+                                    {"question", SanitizeUtf8(TheDeleteNotesRequest().question)},
+                                    {"delete", ItemRectJson(last.question.delete_rect)},
+                                    {"cancel", ItemRectJson(last.question.cancel_rect)}};
+}
+
 json ReviewNotesStateReport(const PlayerLoop& loop) {
     const LastNotesView& last = Last();
     const int64_t now = ImGui::GetFrameCount();
@@ -860,6 +873,12 @@ json ReviewNotesStateReport(const PlayerLoop& loop) {
     const PassageBandRecord band = NotePassageBandRecord(0);
     report["timeline_passage"] = band.frame + 1 >= now ? ItemRectJson(band.rect) : json();
     report["tracker"] = NotesTrackerStripReport();
+    // The strip's controls also stand on their own, where scripts click them.
+    static constexpr std::pair<const char*, const char*> kStripControls[] = {
+        {"tracker_list", "combo"}, {"connect", "connect"},      {"publish", "publish"},
+        {"settings", "settings"},  {"tracker_state", "status"}, {"publish_n", "quick"}};
+    for (const auto& [key, member] : kStripControls)
+        report[key] = report["tracker"].is_object() ? report["tracker"][member] : json();
     const NotesFileExportedView& exported = TheNotesFileExported();
     const NotesFileExportedDrawn& exported_drawn = LastNotesFileExportedDrawn();
     report["exported"] = {{"shown", exported.open && exported_drawn.shown},
