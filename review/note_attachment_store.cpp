@@ -37,7 +37,7 @@ void Wire(NoteAttachmentStore& store) {
     store.missing_images_hook = [](int32_t count) { ReportImagesNotWrittenBeside(count, {}); };
     store.copy_delay_ms = NoteCopyDelayMs();
     SetNoteImagePathsHook([&store](const std::string& sha256, const std::vector<std::string>& paths) {
-        store.AddKnownPaths(sha256, paths);
+        store.RememberKnownPaths(sha256, paths);
     });
     SetNoteImagesBesideHook(StartNoteImageCopyJob);
 }
@@ -58,7 +58,7 @@ NoteAttachmentStore& TheNoteAttachmentStore() {
     return store;
 }
 
-void NoteAttachmentStore::AddKnownPaths(const std::string& sha256, const std::vector<std::string>& paths) {
+void NoteAttachmentStore::RememberKnownPaths(const std::string& sha256, const std::vector<std::string>& paths) {
     {
         std::lock_guard<std::mutex> lock(mutex);
         AddKnownNoteImagePaths(known_paths, sha256, paths);

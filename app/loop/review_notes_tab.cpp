@@ -88,7 +88,7 @@ struct LastNotesView {
     DeleteNotesQuestionOutput question;
     int32_t question_frame = -1;
     bool off_fold_open = false;  // the fold over notes of clips not in the playlist
-    EarlierFullPicture earlier_full;
+    EarlierFullPictureState earlier_full;
     EarlierFullPictureOutput earlier_full_drawn;
     // The note fields drawn last, where dropped picture files go.
     std::vector<NoteAttachmentZone> drop_zones;
@@ -149,7 +149,7 @@ void OpenEarlierFullPicture(PlayerLoop& loop, int32_t row, int32_t card_index, i
     const std::vector<earlier_notes::EarlierThumbnail>& pictures = entry->cards[static_cast<size_t>(card_index)].thumbnails;
     if (picture_index < 0 || static_cast<size_t>(picture_index) >= pictures.size()) return;
     const std::string& picture = pictures[static_cast<size_t>(picture_index)].path;
-    EarlierFullPicture& shown = Last().earlier_full;
+    EarlierFullPictureState& shown = Last().earlier_full;
     // A second click on the picture already shown or on its way asks nothing again.
     if (shown.state != 0 && shown.state != 3 && shown.path == picture) return;
     ResetEarlierFullPicture(shown);
@@ -165,7 +165,7 @@ void OpenEarlierFullPicture(PlayerLoop& loop, int32_t row, int32_t card_index, i
 }
 
 void ApplyEarlierFullPicture(const NoteSendJobResult& result) {
-    EarlierFullPicture& shown = Last().earlier_full;
+    EarlierFullPictureState& shown = Last().earlier_full;
     if (shown.state != 1 || result.row_path != shown.path) return;  // closed, or another picture asked for since
     shown.texture = result.pixels.empty() ? 0 : UploadRgbaTexture(result.pixels, result.width, result.height);
     shown.width = result.width;
@@ -751,7 +751,7 @@ bool PicturePreviewOpen() { return Last().earlier_full.state != 0; }
 
 std::string EarlierFullPictureReportText() {
     const LastNotesView& last = Last();
-    return JsonText(EarlierFullPictureJson(last.earlier_full, last.earlier_full_drawn));
+    return JsonText(EarlierFullPictureStateJson(last.earlier_full, last.earlier_full_drawn));
 }
 
 nlohmann::json NoteAttachmentsStateJson() {

@@ -82,7 +82,7 @@ TEST_F(NotePictureStore, ADamagedStoreFileIsNeverReadAndAGoodCopyRepairsIt) {
     // A copy beside a playlist with other bytes is skipped; the good one is adopted.
     testsupport::WriteWholeFile(dir_ / "wrong.png", PngBytes(4, 3, 'w'));
     testsupport::WriteWholeFile(dir_ / "beside.png", good);
-    store_.AddKnownPaths(upload.attachment.sha256, {(dir_ / "wrong.png").string(), (dir_ / "beside.png").string()});
+    store_.RememberKnownPaths(upload.attachment.sha256, {(dir_ / "wrong.png").string(), (dir_ / "beside.png").string()});
     ASSERT_TRUE(store_.ReadPicture(upload.attachment, bytes));
     EXPECT_EQ(bytes, good);
     EXPECT_EQ(testsupport::ReadWholeFile(stored), good) << "the store file is written anew";
@@ -98,7 +98,7 @@ TEST_F(NotePictureStore, AKnownCopyIsAdoptedOnFirstUse) {
     testsupport::WriteWholeFile(dir_ / "beside.png", bytes);
     std::string read;
     EXPECT_FALSE(store_.ReadPicture(attachment, read));
-    store_.AddKnownPaths(attachment.sha256, {(dir_ / "beside.png").string()});
+    store_.RememberKnownPaths(attachment.sha256, {(dir_ / "beside.png").string()});
     EXPECT_EQ(store_.LocalPathOf(attachment), (dir_ / "store" / (attachment.sha256 + ".png")).string());
 }
 
