@@ -279,7 +279,7 @@ NotesShotView BuildView(PlayerLoop& loop) {
             for (size_t i = 0; i < guest.pictures.size() && i < attachments.size(); ++i)
                 guest.pictures[i].texture = TheNotePictures().ThumbnailOf(attachments[i], frame, generation);
         }
-        card.image_refusal = TheNotePictures().RefusalText(playlist, card.row);
+        card.image_refusal = TheNotePictures().RowImageRefusalText(playlist, card.row);
         FillEarlierNotes(loop, item, card);
         FillCardTrackerFacts(item, card);
         NoteEditTarget target;
@@ -714,7 +714,7 @@ void UploadImageTextures() {
     NotePictures& pictures = TheNotePictures();
     for (const NoteSendJobResult& result : TakeNoteImageResults()) {
         if (result.kind == kNoteSendAddFile || result.kind == kNoteSendAddBytes || result.kind == kNoteSendPaste) {
-            const AttachmentRefusal refusal = pictures.ApplyAddResult(Playlist(), result);
+            const AttachmentRefusal refusal = pictures.ApplyNoteImageAddResult(Playlist(), result);
             if (refusal != AttachmentRefusal::kNone)
                 WriteDebugLog("[Notes] a picture for row " + std::to_string(result.row) + " was refused: " +
                               AttachmentRefusalMessage(refusal));

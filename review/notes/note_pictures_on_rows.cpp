@@ -46,7 +46,7 @@ bool NotePictures::QueueNoteImageFile(PlaylistManager& playlist, int32_t row, co
     return SubmitNoteImageJob(std::move(job));
 }
 
-AttachmentRefusal NotePictures::ApplyAddResult(PlaylistManager& playlist, const NoteSendJobResult& result) {
+AttachmentRefusal NotePictures::ApplyNoteImageAddResult(PlaylistManager& playlist, const NoteSendJobResult& result) {
     if (!result.added.offered) return AttachmentRefusal::kNone;
     AttachmentRefusal refusal = result.added.refusal;
     int32_t row = -1;
@@ -132,7 +132,7 @@ bool NotePictures::ThumbnailReady(const std::string& sha256) const {
     return found != thumbnails_.Entries().end() && found->second.state == kImageTextureLoaded;
 }
 
-std::string NotePictures::RefusalText(const PlaylistManager& playlist, int32_t row) const {
+std::string NotePictures::RowImageRefusalText(const PlaylistManager& playlist, int32_t row) const {
     const auto found = refusals_.find(row);
     if (found == refusals_.end() || !PictureRowInRange(playlist, row) ||
         playlist.at(static_cast<uint64_t>(row)).path != found->second.path)
@@ -154,7 +154,7 @@ nlohmann::json NotePictures::StateJson(PlaylistManager& playlist) const {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
         for (uint64_t i = 0; i < playlist.size(); ++i) {
             const PlaylistItem& item = playlist.at(i);
-            const std::string refusal = RefusalText(playlist, static_cast<int32_t>(i));
+            const std::string refusal = RowImageRefusalText(playlist, static_cast<int32_t>(i));
             nlohmann::json pictures = nlohmann::json::array();
             for (const NoteAttachment& picture : item.attachments)
                 pictures.push_back({{"sha256", picture.sha256}, {"name", picture.name},

@@ -43,7 +43,7 @@ public:
     // same media, else by path) and returns why not: the shot is gone, the
     // picture is already on the note, it would be a ninth, the taking-in
     // refusal; kNone when attached or when nothing was offered.
-    AttachmentRefusal ApplyAddResult(PlaylistManager& playlist, const NoteSendJobResult& result);
+    AttachmentRefusal ApplyNoteImageAddResult(PlaylistManager& playlist, const NoteSendJobResult& result);
 
     // Takes the picture at `index` off the row's note (the first of its digest),
     // forgetting the row's refusal; false when there is no such picture.
@@ -58,7 +58,7 @@ public:
     // Frees the thumbnails not shown lately, keeping at most 64.
     void Trim(int64_t frame) { thumbnails_.Trim(frame); }
 
-    std::string RefusalText(const PlaylistManager& playlist, int32_t row) const;
+    std::string RowImageRefusalText(const PlaylistManager& playlist, int32_t row) const;
     const std::optional<NotePictureOutcome>& Last() const { return last_; }
     // {"rows": [{"row", "attachments", "guest_images", "refusal"}], "last",
     // "pending", "textures"}: the rows with pictures of their own, a guest's
