@@ -28,10 +28,27 @@ struct NoteImageJob {
     std::function<void()> done;
 };
 
-// Outcome of storing a picture or file: 0 stored; 1 pixels could not be encoded
-// as PNG; 4 pixels could not be read; otherwise the attachment store's own refusal.
+// Why a note picture was not taken in (1 to 5) or not attached to its note
+// (6 to 8). The numbers are fixed: saved reports and the relay name them by
+// `AttachmentRefusalName`, and tests and logs read them as numbers.
+enum class AttachmentRefusal : int32_t {
+    kNone = 0,
+    kUnreadable = 1,
+    kEmpty = 2,
+    kTooLarge = 3,
+    kUnsupportedType = 4,
+    kBadDimensions = 5,
+    kTooMany = 6,
+    kAlreadyThere = 7,
+    kNoShot = 8,
+};
+
+// Outcome of storing a picture or file. A paste that offered no picture (or
+// that was split into files, each with its own outcome) is not `offered`:
+// there is nothing to attach or to refuse.
 struct NoteImageUpload {
-    int64_t status = 0;
+    AttachmentRefusal refusal = AttachmentRefusal::kNone;
+    bool offered = true;
     NoteAttachment attachment;
 
     bool operator==(const NoteImageUpload&) const = default;

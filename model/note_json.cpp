@@ -87,6 +87,12 @@ void WriteNotePassage(nlohmann::json& object, int32_t note_in, int32_t note_out)
     object["note_out"] = note_out;
 }
 
+void WritePassageFrameKeys(nlohmann::json& object, int32_t note_in, int32_t note_out) {
+    if (!HasNotePassage(note_in, note_out)) return;
+    object["frame_in"] = note_in;
+    object["frame_out"] = note_out;
+}
+
 nlohmann::json WriteNoteAttachments(const std::vector<NoteAttachment>& attachments) {
     nlohmann::json array = nlohmann::json::array();
     for (const NoteAttachment& attachment : attachments) array.push_back(AttachmentToJson(attachment));

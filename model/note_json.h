@@ -34,6 +34,9 @@ std::vector<GuestNote> ReadGuestNotes(const nlohmann::json& value);
 
 // Adds "note_in" and "note_out" to `object` when the passage is meaningful.
 void WriteNotePassage(nlohmann::json& object, int32_t note_in, int32_t note_out);
+// The same passage as the online review's note message spells it: "frame_in"
+// and "frame_out", left out when the passage is not meaningful.
+void WritePassageFrameKeys(nlohmann::json& object, int32_t note_in, int32_t note_out);
 
 // One object per attachment: sha256, name, content_type, bytes, width, height
 // (the local path is never written).

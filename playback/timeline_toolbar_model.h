@@ -79,7 +79,7 @@ struct ToolbarControlRect {
 };
 
 struct TimelineToolbarOut {
-    ToolbarLayout layout;
+    TimelineToolbarLayout layout;
     std::vector<ToolbarControlRect> slots;  // one per placed control
     ToolbarRect toolbar;
     std::array<ToolbarRect, kTlGroupCount> groups;

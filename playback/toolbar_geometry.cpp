@@ -51,7 +51,7 @@ ToolbarBand ToolbarBandFor(bool one_line, float top, float scale) {
     return band;
 }
 
-float ToolbarClipRight(float left, float width, const ToolbarLayout& layout, float scale) {
+float ToolbarClipRight(float left, float width, const TimelineToolbarLayout& layout, float scale) {
     if (layout.folded.empty()) return left + width;
     return left + layout.more_x - RoundToolbarPx(4.0f * ToolbarScale(scale));
 }

@@ -28,7 +28,7 @@ ToolbarBand ToolbarBandFor(bool one_line, float top, float scale);
 
 // The right edge of the clip: the toolbar's, or round(4 s') before the More
 // button when controls folded.
-float ToolbarClipRight(float left, float width, const ToolbarLayout& layout, float scale);
+float ToolbarClipRight(float left, float width, const TimelineToolbarLayout& layout, float scale);
 
 // The frame drawn around ANNOTATE and VIEW: [left, round(c - k)] to
 // [right, round(c + k)] with k = (2 round(3 s') + control height) / 2.

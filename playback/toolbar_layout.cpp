@@ -129,8 +129,8 @@ GroupPlan PlanGroup(int32_t group, int32_t level, bool one_line, const ToolbarMe
     return plan;
 }
 
-ToolbarLayout LayOutAtLevel(int32_t level, bool one_line, const ToolbarMeasures& measures, const ScaledMetrics& m) {
-    ToolbarLayout layout;
+TimelineToolbarLayout LayOutAtLevel(int32_t level, bool one_line, const ToolbarMeasures& measures, const ScaledMetrics& m) {
+    TimelineToolbarLayout layout;
     layout.fold_level = level;
     layout.one_line = one_line;
     layout.two_line_counter = level == kFirstLevel && !one_line;
@@ -200,13 +200,13 @@ ToolbarLayout LayOutAtLevel(int32_t level, bool one_line, const ToolbarMeasures&
     return layout;
 }
 
-ToolbarLayout ChooseLevel(const ToolbarMeasures& measures, const ToolbarLayoutMetrics& metrics, bool one_line) {
+TimelineToolbarLayout ChooseLevel(const ToolbarMeasures& measures, const ToolbarLayoutMetrics& metrics, bool one_line) {
     const ScaledMetrics m = Scale(metrics, EffectiveScale(measures.scale));
     for (int32_t level = kFirstLevel; level < kLastLevel; ++level) {
-        ToolbarLayout layout = LayOutAtLevel(level, one_line, measures, m);
+        TimelineToolbarLayout layout = LayOutAtLevel(level, one_line, measures, m);
         if (layout.total_width <= measures.width + 0.5f) return layout;
     }
-    ToolbarLayout last = LayOutAtLevel(kLastLevel, one_line, measures, m);
+    TimelineToolbarLayout last = LayOutAtLevel(kLastLevel, one_line, measures, m);
     last.overflow = last.total_width > measures.width + 0.5f;
     return last;
 }
@@ -216,10 +216,10 @@ ToolbarLayout ChooseLevel(const ToolbarMeasures& measures, const ToolbarLayoutMe
 bool IsToolbarControlCollapsed(int32_t control, int32_t level) { return level >= FoldLevelOf(control); }
 
 
-ToolbarLayout LayoutTimelineToolbar(const ToolbarMeasures& measures, const ToolbarLayoutMetrics& metrics) {
+TimelineToolbarLayout LayoutTimelineToolbar(const ToolbarMeasures& measures, const ToolbarLayoutMetrics& metrics) {
     return ChooseLevel(measures, metrics, false);
 }
 
-ToolbarLayout LayoutTimelineToolbarSkinned(const ToolbarMeasures& measures, const ToolbarLayoutMetrics& metrics) {
+TimelineToolbarLayout LayoutTimelineToolbarSkinned(const ToolbarMeasures& measures, const ToolbarLayoutMetrics& metrics) {
     return ChooseLevel(measures, metrics, true);
 }

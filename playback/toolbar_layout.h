@@ -56,7 +56,7 @@ struct ToolbarPlacedControl {
     bool operator==(const ToolbarPlacedControl&) const = default;
 };
 
-struct ToolbarLayout {
+struct TimelineToolbarLayout {
     int32_t fold_level = 1;
     bool captions_shown = false;  // never at levels 1..7
     bool two_line_counter = false;
@@ -75,13 +75,13 @@ struct ToolbarLayout {
 };
 
 // The normal toolbar.
-ToolbarLayout LayoutTimelineToolbar(const ToolbarMeasures& measures, const ToolbarLayoutMetrics& metrics);
+TimelineToolbarLayout LayoutTimelineToolbar(const ToolbarMeasures& measures, const ToolbarLayoutMetrics& metrics);
 
 // The one-line toolbar: ANNOTATE and VIEW only without a decision control;
 // the paint bar control leads COMPARE & DISPLAY when offered; with a decision
 // control the pixel-aspect control always folds and the decision control takes
 // its place; the counter is always one line.
-ToolbarLayout LayoutTimelineToolbarSkinned(const ToolbarMeasures& measures, const ToolbarLayoutMetrics& metrics);
+TimelineToolbarLayout LayoutTimelineToolbarSkinned(const ToolbarMeasures& measures, const ToolbarLayoutMetrics& metrics);
 
 // Whether a control is folded into the More menu at squeeze `level`: VIEW
 // from level 3, ANNOTATE from 4, FPS and pixel aspect from 5, full screen,

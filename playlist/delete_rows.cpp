@@ -135,7 +135,7 @@ bool UndoRowRemoval(PlaylistManager& playlist, const UndoRowRemovalHooks& hooks)
     {
         std::unique_lock<std::mutex> frame_maps;
         if (hooks.frame_map_mutex != nullptr) frame_maps = std::unique_lock<std::mutex>(*hooks.frame_map_mutex);
-        playlist.InsertRowAt(static_cast<uint64_t>(index), step.removed);
+        playlist.InsertAt(static_cast<uint64_t>(index), step.removed);
     }
     if (!step.removed.path.empty() && hooks.queue_row_path_request)
         hooks.queue_row_path_request(index, step.removed.path);

@@ -154,7 +154,7 @@ public:
     void erase(uint64_t index);
     // Keeps the notes of every row, then removes all rows.
     void clear();
-    void InsertRowAt(uint64_t position, const PlaylistItem& row);
+    void InsertAt(uint64_t position, const PlaylistItem& row);
     // Puts back a kept entry as CopyKeptNotes took it; false when the key has
     // no entry now.
     bool SetKeptNotesEntry(const std::string& key, const KeptNotesCopy& copy);

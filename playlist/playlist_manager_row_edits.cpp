@@ -77,7 +77,7 @@ void PlaylistManager::clear() {
     AutoSave();
 }
 
-void PlaylistManager::InsertRowAt(uint64_t position, const PlaylistItem& row) {
+void PlaylistManager::InsertAt(uint64_t position, const PlaylistItem& row) {
     std::lock_guard lock(RowMutex);
     position = std::min<uint64_t>(position, rows_.size());
     rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(position), row);

@@ -33,11 +33,11 @@ std::string FolderOrEmpty() {
 void Wire(NoteAttachmentStore& store) {
     std::lock_guard<std::mutex> lock(store.mutex);
     store.folder_hook = FolderOrEmpty;
-    store.background_runner_hook = RunOnNoteImageWorker;
+    store.background_runner_hook = RunNoteImageCopyJob;
     store.missing_images_hook = [](int32_t count) { ReportImagesNotWrittenBeside(count, {}); };
     store.copy_delay_ms = NoteCopyDelayMs();
     SetNoteImagePathsHook([&store](const std::string& sha256, const std::vector<std::string>& paths) {
-        store.AddKnownPaths(sha256, paths);
+        store.RememberKnownPaths(sha256, paths);
     });
     SetNoteImagesBesideHook(StartNoteImageCopyJob);
 }
@@ -58,7 +58,7 @@ NoteAttachmentStore& TheNoteAttachmentStore() {
     return store;
 }
 
-void NoteAttachmentStore::AddKnownPaths(const std::string& sha256, const std::vector<std::string>& paths) {
+void NoteAttachmentStore::RememberKnownPaths(const std::string& sha256, const std::vector<std::string>& paths) {
     {
         std::lock_guard<std::mutex> lock(mutex);
         AddKnownNoteImagePaths(known_paths, sha256, paths);
@@ -93,9 +93,9 @@ std::string PartSuffix() {
     return ".part" + std::to_string((random() ^ (counter.fetch_add(1) * 2654435761u)) % 1000000u);
 }
 
-NoteImageUpload Refused(int64_t code) {
+NoteImageUpload Refused(AttachmentRefusal refusal) {
     NoteImageUpload upload;
-    upload.status = code;
+    upload.refusal = refusal;
     return upload;
 }
 
@@ -170,12 +170,12 @@ std::string NoteAttachmentStore::LocalPathOf(const NoteAttachment& attachment) {
 }
 
 NoteImageUpload NoteAttachmentStore::AddImage(const std::string& bytes, const std::string& name) {
-    if (bytes.empty()) return Refused(2);
-    if (static_cast<int64_t>(bytes.size()) > kMaxNotePictureBytes) return Refused(3);
+    if (bytes.empty()) return Refused(AttachmentRefusal::kEmpty);
+    if (static_cast<int64_t>(bytes.size()) > kMaxNotePictureBytes) return Refused(AttachmentRefusal::kTooLarge);
     PictureProbe probe;
-    if (!ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe)) return Refused(4);
+    if (!ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe)) return Refused(AttachmentRefusal::kUnsupportedType);
     if (probe.width < 1 || probe.height < 1 || probe.width > kMaxNotePictureSide || probe.height > kMaxNotePictureSide)
-        return Refused(5);
+        return Refused(AttachmentRefusal::kBadDimensions);
     NoteImageUpload upload;
     NoteAttachment& attachment = upload.attachment;
     attachment.sha256 = Sha256HexOf(bytes);
@@ -184,19 +184,19 @@ NoteImageUpload NoteAttachmentStore::AddImage(const std::string& bytes, const st
     attachment.bytes = static_cast<int64_t>(bytes.size());
     attachment.width = probe.width;
     attachment.height = probe.height;
-    if (attachment.sha256.empty() || !StoreBytes(attachment, bytes)) return Refused(1);
+    if (attachment.sha256.empty() || !StoreBytes(attachment, bytes)) return Refused(AttachmentRefusal::kUnreadable);
     return upload;
 }
 
 NoteImageUpload NoteAttachmentStore::AddImageFile(const std::string& path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
-    if (error || !std::filesystem::is_regular_file(status)) return Refused(1);
+    if (error || !std::filesystem::is_regular_file(status)) return Refused(AttachmentRefusal::kUnreadable);
     RegularFileReader reader;
-    if (!reader.Open(path)) return Refused(1);
-    if (reader.Size() == 0) return Refused(2);
-    if (reader.Size() > static_cast<uint64_t>(kMaxNotePictureBytes)) return Refused(3);
+    if (!reader.Open(path)) return Refused(AttachmentRefusal::kUnreadable);
+    if (reader.Size() == 0) return Refused(AttachmentRefusal::kEmpty);
+    if (reader.Size() > static_cast<uint64_t>(kMaxNotePictureBytes)) return Refused(AttachmentRefusal::kTooLarge);
     std::string bytes(static_cast<size_t>(reader.Size()), '\0');
-    if (!reader.ReadExactAt(0, bytes.data(), bytes.size())) return Refused(1);
+    if (!reader.ReadExactAt(0, bytes.data(), bytes.size())) return Refused(AttachmentRefusal::kUnreadable);
     return AddImage(bytes, path);
 }

@@ -32,7 +32,7 @@ struct NoteAttachmentStore {
     std::atomic<int64_t> generation{0};
 
     // Records candidate files of one image, under `mutex`.
-    void AddKnownPaths(const std::string& sha256, const std::vector<std::string>& paths);
+    void RememberKnownPaths(const std::string& sha256, const std::vector<std::string>& paths);
 
     // The store folder, taken from the hook the first time; "" without one.
     std::string Folder();

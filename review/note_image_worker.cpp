@@ -61,7 +61,7 @@ void Enqueue(std::function<void()> task, bool ahead) {
 
 }  // namespace
 
-void RunOnNoteImageWorker(std::function<void()> task) { Enqueue(std::move(task), true); }
+void RunNoteImageCopyJob(std::function<void()> task) { Enqueue(std::move(task), true); }
 
 void QueueOnNoteImageWorker(std::function<void()> task) { Enqueue(std::move(task), false); }
 

@@ -18,7 +18,7 @@ struct NoteImageNotice {
 // Puts the task ahead of the jobs already waiting and wakes the worker; the
 // first call starts the worker (std::system_error when it cannot, and then
 // nothing is queued). An empty task is ignored.
-void RunOnNoteImageWorker(std::function<void()> task);
+void RunNoteImageCopyJob(std::function<void()> task);
 // Puts the task behind the jobs already waiting; otherwise as above.
 void QueueOnNoteImageWorker(std::function<void()> task);
 

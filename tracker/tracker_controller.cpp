@@ -308,7 +308,7 @@ void TrackerController::Connect(const std::string& site_id, const std::string& t
                 ProposeStatusMapIfEmpty();
                 Log("connected to " + site.id + " as " + user_name_);
                 SendEvent({{"event", "tracker-connected"}, {"ok", true}, {"reason", ""}, {"site", site.id}, {"user", user_name_}});
-                if (pending_open_ && pending_open_->site_id == site.id) RunPendingLink();
+                if (pending_open_ && pending_open_->site_id == site.id) RunPendingLinkJob();
                 return;
             }
             std::string text = MaskSecretValues(NoteError(std::get<TrackerError>(done.result)), {done.secret});
@@ -576,7 +576,7 @@ std::vector<TrackerPlaylistRow> TrackerController::BuildPreviewRows(const std::v
     return rows;
 }
 
-std::vector<PlaylistItem> TrackerController::RowsFromItems(const std::vector<TrackerItem>& items,
+std::vector<PlaylistItem> TrackerController::TrackerItemsToRows(const std::vector<TrackerItem>& items,
                                                          const std::string& playlist_id) const {
     std::vector<PlaylistItem> rows;
     for (TrackerPlaylistRow& built : BuildPreviewRows(items, playlist_id)) rows.push_back(std::move(built.item));
@@ -657,11 +657,11 @@ void TrackerController::OpenTrackerLink(const std::string& link) {
     pending_open_ = PendingLink{site->id, open};
     link_state_ = "opening";
     link_message_.clear();
-    if (Connected() && site_.id == site->id) RunPendingLink();
+    if (Connected() && site_.id == site->id) RunPendingLinkJob();
     else if (connecting_site_ != site->id) Connect(site->id, "", false);
 }
 
-void TrackerController::RunPendingLink() {
+void TrackerController::RunPendingLinkJob() {
     if (!pending_open_ || !connector_) return;
     const PendingOpen open = std::move(pending_open_->open);
     pending_open_.reset();
@@ -706,7 +706,7 @@ void TrackerController::RunPendingLinkDone(const TrackerResult<std::vector<Track
     }
     const std::vector<TrackerItem>& items = std::get<0>(result);
     if (open.is_task) link_focus_id_ = FocusVersionOfTaskLink(items, open.focus_id);
-    link_rows_ = RowsFromItems(items, open.is_playlist ? open.playlist_id : std::string());
+    link_rows_ = TrackerItemsToRows(items, open.is_playlist ? open.playlist_id : std::string());
     if (link_rows_.empty()) {
         ReportLinkOutcome(false, "failed", "Open in Dovrane Review: the site gave nothing to open");
         return;

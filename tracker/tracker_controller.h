@@ -220,13 +220,13 @@ private:
     std::string NoteError(const TrackerError& error);
     std::string ErrorText(const TrackerError& error) const;
     std::function<void(const std::string&)> LogFunction() const;
-    std::vector<PlaylistItem> RowsFromItems(const std::vector<TrackerItem>& items, const std::string& playlist_id) const;
+    std::vector<PlaylistItem> TrackerItemsToRows(const std::vector<TrackerItem>& items, const std::string& playlist_id) const;
     bool IsStaleListing(const std::shared_ptr<TrackerConnector>& asked_on) const;
     // Fills an empty status map of the connected site from its statuses and saves it.
     void ProposeStatusMapIfEmpty();
     // Loads the rows into the playlist and says so; their count.
     std::size_t HandRowsToPlaylist(std::vector<PlaylistItem> rows, bool append, const std::string& source);
-    void RunPendingLink();
+    void RunPendingLinkJob();
     // Works out the question after a load, and starts the next queued download.
     void DownloadAllTick();
     void RunPendingLinkDone(const TrackerResult<std::vector<TrackerItem>>& result, const PendingOpen& open,

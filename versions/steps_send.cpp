@@ -112,7 +112,7 @@ bool IsSendUndoValid(const StepsStack& stack, const SendUndo& undo) {
     return true;
 }
 
-bool UndoSend(StepsStack& stack, SendUndo& undo) {
+bool ApplyStepsUndo(StepsStack& stack, SendUndo& undo) {
     if (!IsSendUndoValid(stack, undo)) return false;
     if (undo.new_step) {
         stack.RemoveStepAt(undo.step);

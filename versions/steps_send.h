@@ -44,4 +44,4 @@ bool IsWithinUndoWindow(bool armed, double now, double sent);
 bool IsSendUndoValid(const StepsStack& stack, const SendUndo& undo);
 // Puts back what the send replaced; false (nothing changed) when it no
 // longer matches the stack.
-bool UndoSend(StepsStack& stack, SendUndo& undo);
+bool ApplyStepsUndo(StepsStack& stack, SendUndo& undo);

@@ -2,8 +2,13 @@
 // "note-attach" and "note-detach": pictures of a row's note added from files
 // or taken off again by automation. The outcome of an attach arrives later,
 // in the status member "note_attachments".
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
+class PlaylistManager;
 struct CommandTable;
 class IpcRequest;
 struct MainLoopState;
@@ -13,5 +18,12 @@ struct CommandHooks;
 void RegisterNotePictureCommands(CommandTable& table);
 
 // The replies (one line of compact JSON); a refusal names its reason.
+// The arguments of "note-attach" against `rows` rows: "" and the row and
+// paths, or the refusal, tested in the order the command documents.
+std::string ParseRowPathsArgs(const nlohmann::json& body, uint64_t rows, int32_t& row, std::vector<std::string>& paths);
+// The arguments of "note-detach": "" and the row and the picture's index on
+// it (by "index", else by "sha256"), or the refusal. Takes the playlist's lock.
+std::string ParseNoteDetachArgs(const nlohmann::json& body, PlaylistManager& playlist, int32_t& row, int32_t& index);
+
 std::string HandleNoteAttachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&);
 std::string HandleNoteDetachCommand(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&);

@@ -188,6 +188,7 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         // The row the session's driver last named, and the local row showing its clip.
                         answer["media_notes"]["session_nav"] = {{"driver_idx", loop.session.pilot_playlist_index},
                                                                 {"local_idx", loop.session.pilot_local_row}};
+                        AddDeleteNotesReport(answer["media_notes"], loop);
                         answer["session_ui"] = SessionUiSnapshotJson(loop);
                         answer["session_ui"]["stream_menu"] = StreamMenuJson(loop.session);
                         answer["online_review"] = OnlineReviewStateJson(loop.session);

@@ -91,7 +91,7 @@ private:
         if (out < 0 || out >= count_) out = count_ - 1;
         const LoopSettings& loop = PlaybackLoopSettings();
         const bool wrap = WrapsAtRangeEnd(loop.loop_playback, loop.loop_mode);
-        const int32_t window = std::min(kAheadWindowFrames, count_);
+        const int32_t window = std::min(std::max(kAheadWindowFrames, inputs_.lead_frames), count_);
         const std::vector<int32_t> ahead = StepThroughRange(state_.current_frame, window, state_.reverse, in, out, wrap);
         for (int32_t frame : ahead) {
             A(frame, {}, 1);

@@ -82,6 +82,9 @@ struct DecodeAheadInputs {
     bool b_is_movie = false;
     int32_t current_row = -1;
     float proxy_scale = 1.0f;                // the scale in effect for A's clip
+    // The frames ahead a request of A's clip needs to arrive in time, from
+    // how long its frames waited lately; the window ahead never falls short of it.
+    int32_t lead_frames = 0;
     std::vector<std::string> layers_of_a;    // empty for a movie
 };
 

@@ -143,6 +143,7 @@
 #include "foundation/main_loop_wake.h"
 #include "foundation/toasts.h"
 #include "maintenance/crash_reports.h"
+#include "media/cache/clip_latency_ring.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/clip_measure.h"
 #include "media/decode/film_thread_shared.h"
@@ -760,6 +761,10 @@ void RequestDecodeAhead(PlayerLoop& loop) {
     inputs.a_is_movie = TrackMovies().movie_a.load();
     inputs.b_is_movie = TrackMovies().movie_b.load();
     inputs.current_row = CurrentRowOnScreen();
+    if (!inputs.a_is_movie) {
+        if (const std::shared_ptr<ClipLatencyRing> ring = FindClipLatencyRing(loop.facts.key_path_a))
+            inputs.lead_frames = ClipLatencyLeadFrames(ClipLatencySamples(*ring), loop.owner.outlets.fps.load());
+    }
     const auto fill_tick = [&loop, &inputs, &cache] {
         PausedFillTick tick = PausedFillTickFor(loop.state, loop.facts, inputs, cache.IsBelowShare(0.95));
         tick.room_a = RowOnScreenRoom(cache, tick);

@@ -88,7 +88,7 @@ struct LastNotesView {
     DeleteNotesQuestionOutput question;
     int32_t question_frame = -1;
     bool off_fold_open = false;  // the fold over notes of clips not in the playlist
-    EarlierFullPicture earlier_full;
+    EarlierFullPictureState earlier_full;
     EarlierFullPictureOutput earlier_full_drawn;
     // The note fields drawn last, where dropped picture files go.
     std::vector<NoteAttachmentZone> drop_zones;
@@ -149,7 +149,7 @@ void OpenEarlierFullPicture(PlayerLoop& loop, int32_t row, int32_t card_index, i
     const std::vector<earlier_notes::EarlierThumbnail>& pictures = entry->cards[static_cast<size_t>(card_index)].thumbnails;
     if (picture_index < 0 || static_cast<size_t>(picture_index) >= pictures.size()) return;
     const std::string& picture = pictures[static_cast<size_t>(picture_index)].path;
-    EarlierFullPicture& shown = Last().earlier_full;
+    EarlierFullPictureState& shown = Last().earlier_full;
     // A second click on the picture already shown or on its way asks nothing again.
     if (shown.state != 0 && shown.state != 3 && shown.path == picture) return;
     ResetEarlierFullPicture(shown);
@@ -165,7 +165,7 @@ void OpenEarlierFullPicture(PlayerLoop& loop, int32_t row, int32_t card_index, i
 }
 
 void ApplyEarlierFullPicture(const NoteSendJobResult& result) {
-    EarlierFullPicture& shown = Last().earlier_full;
+    EarlierFullPictureState& shown = Last().earlier_full;
     if (shown.state != 1 || result.row_path != shown.path) return;  // closed, or another picture asked for since
     shown.texture = result.pixels.empty() ? 0 : UploadRgbaTexture(result.pixels, result.width, result.height);
     shown.width = result.width;
@@ -279,7 +279,7 @@ NotesShotView BuildView(PlayerLoop& loop) {
             for (size_t i = 0; i < guest.pictures.size() && i < attachments.size(); ++i)
                 guest.pictures[i].texture = TheNotePictures().ThumbnailOf(attachments[i], frame, generation);
         }
-        card.image_refusal = TheNotePictures().RefusalText(playlist, card.row);
+        card.image_refusal = TheNotePictures().RowImageRefusalText(playlist, card.row);
         FillEarlierNotes(loop, item, card);
         FillCardTrackerFacts(item, card);
         NoteEditTarget target;
@@ -714,10 +714,10 @@ void UploadImageTextures() {
     NotePictures& pictures = TheNotePictures();
     for (const NoteSendJobResult& result : TakeNoteImageResults()) {
         if (result.kind == kNoteSendAddFile || result.kind == kNoteSendAddBytes || result.kind == kNoteSendPaste) {
-            const int64_t code = pictures.ApplyAddResult(Playlist(), result);
-            if (code > 0)
+            const AttachmentRefusal refusal = pictures.ApplyNoteImageAddResult(Playlist(), result);
+            if (refusal != AttachmentRefusal::kNone)
                 WriteDebugLog("[Notes] a picture for row " + std::to_string(result.row) + " was refused: " +
-                              AttachmentRefusalMessage(code));
+                              AttachmentRefusalMessage(refusal));
         } else if (result.kind == kNoteSendThumbnail) {
             pictures.ApplyThumbnail(result, UploadPixels);
         } else if (result.kind == kNoteSendFullPicture) {
@@ -751,7 +751,7 @@ bool PicturePreviewOpen() { return Last().earlier_full.state != 0; }
 
 std::string EarlierFullPictureReportText() {
     const LastNotesView& last = Last();
-    return JsonText(EarlierFullPictureJson(last.earlier_full, last.earlier_full_drawn));
+    return JsonText(EarlierFullPictureStateJson(last.earlier_full, last.earlier_full_drawn));
 }
 
 nlohmann::json NoteAttachmentsStateJson() {
@@ -762,7 +762,7 @@ nlohmann::json NoteAttachmentsStateJson() {
     for (const NoteAttachmentZone& zone : Last().drop_zones)
         targets.push_back({{"row", zone.row}, {"field", {zone.rect.x0, zone.rect.y0, zone.rect.x1, zone.rect.y1}}});
     state["drop_targets"] = targets;
-    state["relay"] = NoteRelayStateJson();
+    state["relay"] = RelayNoteImageStateJson();
     return state;
 }
 
@@ -822,6 +822,19 @@ void DrawNotePassageOnStrip(const TimelineStripCall& call, int32_t slot, float t
         PlayPassageInLoop(*loop, row);
 }
 
+void AddDeleteNotesReport(json& media_notes, const PlayerLoop& loop) {
+    const LastNotesView& last = Last();
+    const int64_t now = ImGui::GetFrameCount();
+    const PlaylistRowMenuRecord& menu = loop.media_panel.window.menu_record;
+    const bool menu_recent = menu.frame >= 0 && now - menu.frame < 2;
+    media_notes["menu_entry"] = menu_recent ? ItemRectJson(menu.delete_notes) : json();
+    const bool open = last.question.shown && last.question_frame >= 0 && now - last.question_frame < 3;
+    media_notes["delete_dialog"] = {{"open", open},
+                                    {"question", SanitizeUtf8(TheDeleteNotesRequest().question)},
+                                    {"delete", ItemRectJson(last.question.delete_rect)},
+                                    {"cancel", ItemRectJson(last.question.cancel_rect)}};
+}
+
 json ReviewNotesStateReport(const PlayerLoop& loop) {
     const LastNotesView& last = Last();
     const int64_t now = ImGui::GetFrameCount();
@@ -860,6 +873,12 @@ json ReviewNotesStateReport(const PlayerLoop& loop) {
     const PassageBandRecord band = NotePassageBandRecord(0);
     report["timeline_passage"] = band.frame + 1 >= now ? ItemRectJson(band.rect) : json();
     report["tracker"] = NotesTrackerStripReport();
+    // The strip's controls also stand on their own, where scripts click them.
+    static constexpr std::pair<const char*, const char*> kStripControls[] = {
+        {"tracker_list", "combo"}, {"connect", "connect"},      {"publish", "publish"},
+        {"settings", "settings"},  {"tracker_state", "status"}, {"publish_n", "quick"}};
+    for (const auto& [key, member] : kStripControls)
+        report[key] = report["tracker"].is_object() ? report["tracker"][member] : json();
     const NotesFileExportedView& exported = TheNotesFileExported();
     const NotesFileExportedDrawn& exported_drawn = LastNotesFileExportedDrawn();
     report["exported"] = {{"shown", exported.open && exported_drawn.shown},

@@ -67,3 +67,8 @@ void DrawNotePassageOnStrip(const TimelineStripCall& call, int32_t slot, float t
 // drawn lately, its cards with their rectangles; the playlist rows and row
 // menu a deletion is asked from, and the question.
 nlohmann::json ReviewNotesStateReport(const PlayerLoop& loop);
+// Adds to "status" › "media_notes" the row menu's "Delete notes of this
+// clip..." entry ("menu_entry", while the menu is less than two frames old)
+// and the question it opens ("delete_dialog", open while drawn in the last
+// three frames).
+void AddDeleteNotesReport(nlohmann::json& media_notes, const PlayerLoop& loop);

@@ -99,7 +99,7 @@ SendResult SendToStep(const std::vector<int32_t>& lines, int32_t step, const std
 bool UndoLastSend() {
     StepsSendState& state = Send();
     if (!IsWithinUndoWindow(state.undo.armed, SteadyNowMs() / 1000.0, state.sent_at)) return false;
-    if (!UndoSend(TheStepsStack(), state.undo)) return false;
+    if (!ApplyStepsUndo(TheStepsStack(), state.undo)) return false;
     ShowToast("Send undone");
     WriteDebugLog("[Steps] send undone");
     RequestMainLoopWake(2);

@@ -240,7 +240,7 @@ void ApplyDownloadedNoteImages(PlaylistManager& playlist) {
     if (changed) ++PlaylistUnsavedChanges().row_change_count;  // the note cards draw the pictures now
 }
 
-json NoteRelayStateJson() {
+json RelayNoteImageStateJson() {
     const SessionNoteImageState& state = State();
     return {{"features", state.features},
             {"uploaded", state.uploaded.size()},

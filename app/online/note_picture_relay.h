@@ -57,4 +57,4 @@ void NoteRelayFetchGuestImages(const SessionState& session, const GuestNotes::In
 // playlist or the fetched set changed since the last pass (each frame).
 void ApplyDownloadedNoteImages(PlaylistManager& playlist);
 // {"features", "uploaded", "uploads_asked", "downloads_asked"}.
-nlohmann::json NoteRelayStateJson();
+nlohmann::json RelayNoteImageStateJson();

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/note_json.h"
+
 namespace {
 
 using nlohmann::json;
@@ -40,10 +42,7 @@ json NoteMembers(const ReviewNoteEnvelope& envelope, const SessionNote& note, co
         message["drawn_frames"] = frames;
     }
     if (note.attachments.is_array() && !note.attachments.empty()) message["attachments"] = note.attachments;
-    if (!from_guest && note.passage_in >= 0 && note.passage_in <= note.passage_out && note.passage_out <= 10000000) {
-        message["frame_in"] = note.passage_in;
-        message["frame_out"] = note.passage_out;
-    }
+    if (!from_guest) WritePassageFrameKeys(message, note.passage_in, note.passage_out);
     return message;
 }
 
@@ -60,7 +59,7 @@ std::string Utf8Prefix(const std::string& text, std::size_t limit) {
     return text.substr(0, CharacterCut(text, limit));
 }
 
-std::string BuildReviewNoteMessage(const ReviewNoteEnvelope& envelope, const SessionNote& note,
+std::string MakeReviewNoteMessage(const ReviewNoteEnvelope& envelope, const SessionNote& note,
                                    const std::string& item_id, bool* cut) {
     const std::string text = Utf8Prefix(note.text, kReviewNoteTextLimit);
     const json members = NoteMembers(envelope, note, item_id);

@@ -56,7 +56,7 @@ void QueueChangedNotes(PlayerLoop& loop, NoteSender& sender, double now, bool fi
         CollectRowNoteMessages(sender.publisher, rows[i], static_cast<int32_t>(i), item_id, first, notes);
         for (const SessionNote& note : notes) {
             bool cut = false;
-            std::string text = BuildReviewNoteMessage(envelope, note, item_id, &cut);
+            std::string text = MakeReviewNoteMessage(envelope, note, item_id, &cut);
             const std::string key = item_id + "/" + note.note_id;
             if (text.empty()) {
                 WriteDebugLog("[Online review] note of " + item_id + " too large for the relay: not sent");

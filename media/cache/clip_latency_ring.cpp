@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -76,4 +77,22 @@ std::vector<uint32_t> ClipLatencySamples(const ClipLatencyRing& ring) {
     for (uint32_t i = count - held; i != count; ++i)
         samples.push_back(ring.samples_ms[i % ClipLatencyRing::kSlots].load(std::memory_order_relaxed));
     return samples;
+}
+
+std::shared_ptr<ClipLatencyRing> FindClipLatencyRing(const std::string& key) {
+    LatencyRings& rings = Rings();
+    std::lock_guard<std::mutex> lock(rings.mutex);
+    const auto found = rings.by_key.find(key);
+    return found == rings.by_key.end() ? nullptr : found->second.lock();
+}
+
+int32_t ClipLatencyLeadFrames(std::vector<uint32_t> samples, double fps) {
+    constexpr int32_t kHeldAndShown = 2;
+    constexpr int32_t kMostLead = 48;
+    if (samples.empty()) return kHeldAndShown;
+    std::sort(samples.begin(), samples.end());
+    const std::size_t at = std::max<std::size_t>(static_cast<std::size_t>((samples.size() + 1) * 9 / 10), 1) - 1;
+    const double rate = fps > 0.0 ? fps : 24.0;
+    const double frames = std::ceil(static_cast<double>(samples[std::min(at, samples.size() - 1)]) * rate / 1000.0);
+    return static_cast<int32_t>(std::clamp(frames + kHeldAndShown, 1.0, static_cast<double>(kMostLead)));
 }

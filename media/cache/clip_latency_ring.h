@@ -25,3 +25,14 @@ void RecordFrameClaimLatency(const FrameData& frame, int64_t now_ms = SteadyCloc
 
 // The ring's samples, oldest first (at most 16).
 std::vector<uint32_t> ClipLatencySamples(const ClipLatencyRing& ring);
+
+// The ring of the clip whose request key is `key`, or none while no frame of
+// that clip has been asked for (nothing is made).
+std::shared_ptr<ClipLatencyRing> FindClipLatencyRing(const std::string& key);
+
+// How many frames ahead of the playhead a request must be made to arrive in
+// time: the 90th percentile of the waits (the samples sorted, element
+// floor((n + 1) x 0.9) - 1) at `fps` (24 when not above 0), rounded up, plus
+// 2 for the frame in hand and the one being shown; 1 to 48. Without samples
+// only the 2.
+int32_t ClipLatencyLeadFrames(std::vector<uint32_t> samples, double fps);

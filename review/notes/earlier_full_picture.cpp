@@ -25,7 +25,7 @@ void CentredText(const char* text, ImVec2 centre, uint32_t colour) {
 
 }  // namespace
 
-EarlierFullPictureOutput DrawEarlierFullPictureBody(const EarlierFullPicture& state) {
+EarlierFullPictureOutput DrawEarlierFullPictureBody(const EarlierFullPictureState& state) {
     const ImGuiViewport& work = *ImGui::GetMainViewport();
     EarlierFullPictureOutput out;
     out.shown = true;
@@ -93,15 +93,15 @@ ItemRect FitEarlierFullPicture(float work_x, float work_y, float work_width, flo
     return {left, top, left + std::round(shown_width), top + std::round(shown_height), true};
 }
 
-void ResetEarlierFullPicture(EarlierFullPicture& state) {
+void ResetEarlierFullPicture(EarlierFullPictureState& state) {
     // The frame being built may still draw it: deleted after that frame.
     QueueTextureDelete(state.texture);
     const float scale = state.scale;
-    state = EarlierFullPicture{};
+    state = EarlierFullPictureState{};
     state.scale = scale;
 }
 
-EarlierFullPictureOutput DrawEarlierFullPicture(const EarlierFullPicture& state) {
+EarlierFullPictureOutput DrawEarlierFullPicture(const EarlierFullPictureState& state) {
     if (!ImGui::IsPopupOpen(kModal)) {
         if (state.state == 0) return {};
         ImGui::OpenPopup(kModal);
@@ -129,7 +129,7 @@ EarlierFullPictureOutput DrawEarlierFullPicture(const EarlierFullPicture& state)
     return out;
 }
 
-nlohmann::json EarlierFullPictureJson(const EarlierFullPicture& state, const EarlierFullPictureOutput& output) {
+nlohmann::json EarlierFullPictureStateJson(const EarlierFullPictureState& state, const EarlierFullPictureOutput& output) {
     if (state.state == 0) return nullptr;
     const char* word = state.state == 2 ? "ready" : (state.state == 3 ? "failed" : "loading");
     return {{"state", word},

@@ -8,7 +8,7 @@
 
 #include "model/item_rect.h"
 
-struct EarlierFullPicture {
+struct EarlierFullPictureState {
     float scale = 1.0f;
     int32_t state = 0;  // 0 closed, 1 loading, 2 ready, 3 unreadable
     uint32_t texture = 0;
@@ -31,14 +31,14 @@ ItemRect FitEarlierFullPicture(float work_x, float work_y, float work_width, flo
                                int32_t width, int32_t height, float scale);
 
 // Frees the texture and puts the state back to closed.
-void ResetEarlierFullPicture(EarlierFullPicture& state);
+void ResetEarlierFullPicture(EarlierFullPictureState& state);
 
 // The picture, its close button and its texts over the work area, inside the
 // open modal.
-EarlierFullPictureOutput DrawEarlierFullPictureBody(const EarlierFullPicture& state);
+EarlierFullPictureOutput DrawEarlierFullPictureBody(const EarlierFullPictureState& state);
 // Draws the modal while the state is not 0; reports a close by the user.
-EarlierFullPictureOutput DrawEarlierFullPicture(const EarlierFullPicture& state);
+EarlierFullPictureOutput DrawEarlierFullPicture(const EarlierFullPictureState& state);
 
 // null while nothing is open; else {"state": "ready"|"failed"|"loading",
 // "width", "height", "picture", "close"}.
-nlohmann::json EarlierFullPictureJson(const EarlierFullPicture& state, const EarlierFullPictureOutput& output);
+nlohmann::json EarlierFullPictureStateJson(const EarlierFullPictureState& state, const EarlierFullPictureOutput& output);

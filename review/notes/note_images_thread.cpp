@@ -61,7 +61,7 @@ NoteSendJobResult ResultOf(const NoteSendJob& job) {
 void Refuse(const NoteSendJob& job, const std::string& why) {
     WriteDebugLog("[Notes] a note picture job was refused: " + why);
     NoteSendJobResult result = ResultOf(job);
-    result.added.status = 1;
+    result.added.refusal = AttachmentRefusal::kUnreadable;
     PushResult(std::move(result));
 }
 
@@ -84,7 +84,7 @@ NoteImageUpload TakeInClipboard(const NoteSendJob& paste, NoteAttachmentStore& s
     const bool unread_picture = clipboard.kind == ClipboardPicture::None && clipboard.picture_offered;
     if (clipboard.too_large || unread_picture) {
         PostNoteImageNotice("The copied picture is too large to attach (images up to 16 MB).", 1);
-        upload.status = -1;
+        upload.offered = false;
         return upload;
     }
     switch (clipboard.kind) {
@@ -93,12 +93,12 @@ NoteImageUpload TakeInClipboard(const NoteSendJob& paste, NoteAttachmentStore& s
             std::vector<uint8_t> pixels;
             int32_t width = 0, height = 0;
             if (!DecodeClipboardBitmap(clipboard.bytes, pixels, width, height)) {
-                upload.status = 4;
+                upload.refusal = AttachmentRefusal::kUnsupportedType;
                 return upload;
             }
             const std::string png = EncodePng(pixels, width, height);
             if (png.empty()) {
-                upload.status = 1;
+                upload.refusal = AttachmentRefusal::kUnreadable;
                 return upload;
             }
             return store.AddImage(png, "pasted image.png");
@@ -112,12 +112,12 @@ NoteImageUpload TakeInClipboard(const NoteSendJob& paste, NoteAttachmentStore& s
                 SubmitNoteImageJob(std::move(file));
                 ++queued;
             }
-            upload.status = -1;  // each file brings its own outcome
+            upload.offered = false;  // each file brings its own outcome
             return upload;
         }
         default:
             WriteDebugLog("[Notes] nothing pasted: " + clipboard.problem);
-            upload.status = -1;  // no picture offered: nothing to attach or refuse
+            upload.offered = false;  // no picture offered: nothing to attach or refuse
             return upload;
     }
 }

@@ -197,13 +197,15 @@ std::string MakeNoteImageName(std::string_view name, int32_t kind) {
     return clean.empty() ? std::string("image") + PictureKindExtension(kind) : clean;
 }
 
-const char* AttachmentRefusalName(int64_t code) {
+const char* AttachmentRefusalName(AttachmentRefusal refusal) {
+    const auto code = static_cast<int32_t>(refusal);
     static constexpr std::array<const char*, 9> kNames = {
         "", "unreadable", "empty", "too_large", "unsupported_type", "bad_dimensions", "too_many", "already_there", "no_shot"};
     return code >= 1 && code <= 8 ? kNames[static_cast<size_t>(code)] : "";
 }
 
-const char* AttachmentRefusalMessage(int64_t code) {
+const char* AttachmentRefusalMessage(AttachmentRefusal refusal) {
+    const auto code = static_cast<int32_t>(refusal);
     static constexpr std::array<const char*, 9> kTexts = {
         "",
         "The file could not be read.",

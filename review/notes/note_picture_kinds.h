@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/note_attachment.h"
+#include "model/note_image_job.h"
 
 inline constexpr int64_t kMaxNotePictureBytes = 16 * 1024 * 1024;
 inline constexpr int32_t kMaxNotePictureSide = 8192;
@@ -39,6 +40,7 @@ bool NoteAttachmentMatchesBytes(const std::string& bytes, const NoteAttachment& 
 // kind's extension when nothing is left.
 std::string MakeNoteImageName(std::string_view name, int32_t kind);
 
-// Refusal codes 1 to 8 of taking in or attaching a picture.
-const char* AttachmentRefusalName(int64_t code);  // "unreadable" ...; "" for others
-const char* AttachmentRefusalMessage(int64_t code);  // "The file could not be read." ...
+// The wire word ("unreadable" ...) and the user's sentence ("The file could
+// not be read." ...) of a refusal; "" for kNone and values out of the list.
+const char* AttachmentRefusalName(AttachmentRefusal refusal);
+const char* AttachmentRefusalMessage(AttachmentRefusal refusal);

@@ -46,34 +46,34 @@ bool NotePictures::QueueNoteImageFile(PlaylistManager& playlist, int32_t row, co
     return SubmitNoteImageJob(std::move(job));
 }
 
-int64_t NotePictures::ApplyAddResult(PlaylistManager& playlist, const NoteSendJobResult& result) {
-    int64_t code = result.added.status;
-    if (code < 0) return code;  // nothing was offered
+AttachmentRefusal NotePictures::ApplyNoteImageAddResult(PlaylistManager& playlist, const NoteSendJobResult& result) {
+    if (!result.added.offered) return AttachmentRefusal::kNone;
+    AttachmentRefusal refusal = result.added.refusal;
     int32_t row = -1;
     {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
         row = RowFor(playlist, result.row, result.row_path);
         if (row < 0) {
-            code = 8;
-        } else if (code == 0) {
+            refusal = AttachmentRefusal::kNoShot;
+        } else if (refusal == AttachmentRefusal::kNone) {
             std::vector<NoteAttachment>& pictures = playlist.at(static_cast<uint64_t>(row)).attachments;
             const NoteAttachment& added = result.added.attachment;
             const bool there = std::any_of(pictures.begin(), pictures.end(),
                                            [&](const NoteAttachment& held) { return held.sha256 == added.sha256; });
-            if (there) code = 7;
-            else if (pictures.size() >= kMaxNotePictures) code = 6;
+            if (there) refusal = AttachmentRefusal::kAlreadyThere;
+            else if (pictures.size() >= kMaxNotePictures) refusal = AttachmentRefusal::kTooMany;
             else pictures.push_back(added);
         }
     }
-    last_ = NotePictureOutcome{row, code, result.added.attachment.sha256};
-    if (code == 0) {
+    last_ = NotePictureOutcome{row, refusal, result.added.attachment.sha256};
+    if (refusal == AttachmentRefusal::kNone) {
         refusals_.erase(row);
         PlaylistUnsavedChanges().MarkAll();
         playlist.AutoSave();
     } else if (row >= 0) {
-        refusals_[row] = RowRefusal{result.row_path, AttachmentRefusalMessage(code)};
+        refusals_[row] = RowRefusal{result.row_path, AttachmentRefusalMessage(refusal)};
     }
-    return code;
+    return refusal;
 }
 
 bool NotePictures::RemovePicture(PlaylistManager& playlist, int32_t row, int32_t index) {
@@ -132,7 +132,7 @@ bool NotePictures::ThumbnailReady(const std::string& sha256) const {
     return found != thumbnails_.Entries().end() && found->second.state == kImageTextureLoaded;
 }
 
-std::string NotePictures::RefusalText(const PlaylistManager& playlist, int32_t row) const {
+std::string NotePictures::RowImageRefusalText(const PlaylistManager& playlist, int32_t row) const {
     const auto found = refusals_.find(row);
     if (found == refusals_.end() || !PictureRowInRange(playlist, row) ||
         playlist.at(static_cast<uint64_t>(row)).path != found->second.path)
@@ -154,7 +154,7 @@ nlohmann::json NotePictures::StateJson(PlaylistManager& playlist) const {
         std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
         for (uint64_t i = 0; i < playlist.size(); ++i) {
             const PlaylistItem& item = playlist.at(i);
-            const std::string refusal = RefusalText(playlist, static_cast<int32_t>(i));
+            const std::string refusal = RowImageRefusalText(playlist, static_cast<int32_t>(i));
             nlohmann::json pictures = nlohmann::json::array();
             for (const NoteAttachment& picture : item.attachments)
                 pictures.push_back({{"sha256", picture.sha256}, {"name", picture.name},
@@ -180,8 +180,8 @@ nlohmann::json NotePictures::StateJson(PlaylistManager& playlist) const {
     }
     nlohmann::json last = nullptr;
     if (last_)
-        last = {{"row", last_->row}, {"code", AttachmentRefusalName(last_->code)},
-                {"reason", AttachmentRefusalMessage(last_->code)}, {"sha256", last_->sha256}};
+        last = {{"row", last_->row}, {"code", AttachmentRefusalName(last_->refusal)},
+                {"reason", AttachmentRefusalMessage(last_->refusal)}, {"sha256", last_->sha256}};
     return {{"rows", rows}, {"last", last}, {"pending", PendingNoteImageWork()},
             {"textures", thumbnails_.Entries().size()}};
 }

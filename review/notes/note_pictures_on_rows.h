@@ -18,7 +18,7 @@ class PlaylistManager;
 // The last picture taken in or refused, for automation.
 struct NotePictureOutcome {
     int32_t row = -1;  // -1 when the shot was gone
-    int64_t code = 0;
+    AttachmentRefusal refusal = AttachmentRefusal::kNone;
     std::string sha256;
 };
 
@@ -40,9 +40,10 @@ public:
     bool PasteNoteImage(PlaylistManager& playlist, int32_t row);
 
     // Attaches a taken-in picture to its row (found by index while it shows the
-    // same media, else by path) and returns the code: 8 no such shot, 7 already
-    // on the note, 6 a ninth picture, the taking-in refusal, or 0.
-    int64_t ApplyAddResult(PlaylistManager& playlist, const NoteSendJobResult& result);
+    // same media, else by path) and returns why not: the shot is gone, the
+    // picture is already on the note, it would be a ninth, the taking-in
+    // refusal; kNone when attached or when nothing was offered.
+    AttachmentRefusal ApplyNoteImageAddResult(PlaylistManager& playlist, const NoteSendJobResult& result);
 
     // Takes the picture at `index` off the row's note (the first of its digest),
     // forgetting the row's refusal; false when there is no such picture.
@@ -57,7 +58,7 @@ public:
     // Frees the thumbnails not shown lately, keeping at most 64.
     void Trim(int64_t frame) { thumbnails_.Trim(frame); }
 
-    std::string RefusalText(const PlaylistManager& playlist, int32_t row) const;
+    std::string RowImageRefusalText(const PlaylistManager& playlist, int32_t row) const;
     const std::optional<NotePictureOutcome>& Last() const { return last_; }
     // {"rows": [{"row", "attachments", "guest_images", "refusal"}], "last",
     // "pending", "textures"}: the rows with pictures of their own, a guest's

@@ -213,7 +213,7 @@ std::string FetchNoteImage(ITransport& relay, const std::string& session_id, con
         !error.empty())
         return error;
     const NoteImageUpload upload = store.AddImage(bytes, reference.name);
-    if (upload.status != 0) return AttachmentRefusalName(upload.status);
+    if (upload.refusal != AttachmentRefusal::kNone) return AttachmentRefusalName(upload.refusal);
     if (!reference.sha256.empty() && reference.sha256 != upload.attachment.sha256) return "sha256";
     stored = upload.attachment;
     return {};

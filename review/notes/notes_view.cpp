@@ -318,7 +318,7 @@ void DrawGuestNotes(const NotesShotCard& card, float inner_x, float inner_width,
     }
 }
 
-void DrawPictures(const NotesShotCard& card, float inner_x, float s, NotesViewState& out) {
+void DrawNotePictureStrip(const NotesShotCard& card, float inner_x, float s, NotesViewState& out) {
     out.picture_rects.emplace_back();
     out.picture_cross_rects.emplace_back();
     out.image_refusal_rects.emplace_back();
@@ -467,7 +467,7 @@ void DrawNotesShotCard(const NotesShotCard& card, const NoteEditTarget& editor, 
         hooks.dictation_strip(card.row, inner.x, ImGui::GetCursorScreenPos().y + Px(6, s) - ImGui::GetStyle().ItemSpacing.y,
                               inner_width);
     DrawGuestNotes(card, inner.x, inner_width, s, out);
-    DrawPictures(card, inner.x, s, out);
+    DrawNotePictureStrip(card, inner.x, s, out);
     DrawPaintOvers(card, inner.x, inner_width, s, hooks, out);
     DrawEarlierSection(card, inner.x, inner_width, s, out);
 

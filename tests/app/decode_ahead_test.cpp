@@ -136,6 +136,19 @@ TEST_F(AheadFixture, PlayingForwardRequestsAheadOfThePlayheadUpToTheOutPoint) {
     EXPECT_EQ(FramesOf(made, false, "", 0).size(), 199u);
 }
 
+// Frames that wait long before the loop gets them are asked for earlier.
+TEST_F(AheadFixture, ASlowClipsLeadWidensTheWindowAhead) {
+    state.playing = true;
+    SetLoopMode(PlaybackLoopSettings(), kLoopOff);
+    inputs.lead_frames = 40;
+    Run();
+    EXPECT_EQ(FramesOf(made, false, "", 1).size(), 40u);
+    made.clear();
+    inputs.lead_frames = 3;
+    Run();
+    EXPECT_EQ(FramesOf(made, false, "", 1).size(), static_cast<size_t>(kAheadWindowFrames)) << "never below the window";
+}
+
 TEST_F(AheadFixture, PlayingInReverseRequestsBehindThePlayhead) {
     state.playing = true;
     state.reverse = true;

@@ -32,7 +32,7 @@ ToolbarMeasures FullMeasures(float width) {
     return m;
 }
 
-std::vector<int32_t> PlacedIds(const ToolbarLayout& layout) {
+std::vector<int32_t> PlacedIds(const TimelineToolbarLayout& layout) {
     std::vector<int32_t> ids;
     for (const ToolbarPlacedControl& c : layout.placed) ids.push_back(c.control);
     return ids;
@@ -70,7 +70,7 @@ TEST(TimelineToolbarLayout, KeepsTheFirstFoldLevelThatFits) {
         {553.0f, 7, true},   {10.0f, 7, true},
     };
     for (const Case& c : cases) {
-        const ToolbarLayout layout = LayoutTimelineToolbar(FullMeasures(c.width), ToolbarLayoutMetrics{});
+        const TimelineToolbarLayout layout = LayoutTimelineToolbar(FullMeasures(c.width), ToolbarLayoutMetrics{});
         EXPECT_EQ(layout.fold_level, c.level) << "width " << c.width;
         EXPECT_EQ(layout.overflow, c.overflow) << "width " << c.width;
         EXPECT_EQ(layout.two_line_counter, c.level == 1) << "width " << c.width;
@@ -79,7 +79,7 @@ TEST(TimelineToolbarLayout, KeepsTheFirstFoldLevelThatFits) {
 }
 
 TEST(TimelineToolbarLayout, PlacesGroupsAgainstTheMarginsAndClampsPlaybackBetweenThem) {
-    const ToolbarLayout layout = LayoutTimelineToolbar(FullMeasures(1400.0f), ToolbarLayoutMetrics{});
+    const TimelineToolbarLayout layout = LayoutTimelineToolbar(FullMeasures(1400.0f), ToolbarLayoutMetrics{});
     ASSERT_EQ(layout.fold_level, 1);
     EXPECT_EQ(layout.group_x[kTlGroupAnnotate], 8.0f);
     EXPECT_EQ(layout.group_x[kTlGroupView], 8.0f + 184.0f + 14.0f);
@@ -96,7 +96,7 @@ TEST(TimelineToolbarLayout, PlacesGroupsAgainstTheMarginsAndClampsPlaybackBetwee
 
 TEST(TimelineToolbarLayout, PlaybackIsCentredWhenThereIsRoom) {
     ToolbarMeasures m = FullMeasures(3000.0f);
-    const ToolbarLayout layout = LayoutTimelineToolbar(m, ToolbarLayoutMetrics{});
+    const TimelineToolbarLayout layout = LayoutTimelineToolbar(m, ToolbarLayoutMetrics{});
     EXPECT_EQ(layout.group_x[kTlGroupPlayback], 1235.0f);  // round((3000 - 530) / 2)
 }
 
@@ -112,7 +112,7 @@ TEST(TimelineToolbarLayout, OmitsTheSegmentedControlWithoutCompareAndPaintToolsW
 }
 
 TEST(TimelineToolbarLayout, NarrowToolbarFoldsInGroupOrderAndPutsMoreAtTheRight) {
-    const ToolbarLayout layout = LayoutTimelineToolbar(FullMeasures(600.0f), ToolbarLayoutMetrics{});
+    const TimelineToolbarLayout layout = LayoutTimelineToolbar(FullMeasures(600.0f), ToolbarLayoutMetrics{});
     ASSERT_EQ(layout.fold_level, 7);
     const std::vector<int32_t> expected = {3, 4, 5, 6, 15, 16, 17, 18, 19, 2, 22, 0, 1, 21, 20};
     EXPECT_EQ(layout.folded, expected);
@@ -128,7 +128,7 @@ TEST(TimelineToolbarLayout, NarrowToolbarFoldsInGroupOrderAndPutsMoreAtTheRight)
 TEST(TimelineToolbarLayout, ScalesItsMetrics) {
     ToolbarMeasures m = FullMeasures(4000.0f);
     m.scale = 2.0f;
-    const ToolbarLayout layout = LayoutTimelineToolbar(m, ToolbarLayoutMetrics{});
+    const TimelineToolbarLayout layout = LayoutTimelineToolbar(m, ToolbarLayoutMetrics{});
     EXPECT_EQ(layout.group_x[kTlGroupAnnotate], 16.0f);
     EXPECT_EQ(layout.placed[0].x, 16.0f + 6.0f);
     EXPECT_EQ(layout.placed[0].width, 68.0f);
@@ -140,7 +140,7 @@ TEST(OneLineToolbarLayout, DecisionControlTakesThePixelAspectPlaceAndDropsAnnota
     ToolbarMeasures m = FullMeasures(3000.0f);
     m.paint_control = true;
     m.decision_control = true;
-    const ToolbarLayout layout = LayoutTimelineToolbarSkinned(m, ToolbarLayoutMetrics{});
+    const TimelineToolbarLayout layout = LayoutTimelineToolbarSkinned(m, ToolbarLayoutMetrics{});
     EXPECT_EQ(layout.fold_level, 1);
     EXPECT_TRUE(layout.one_line);
     EXPECT_FALSE(layout.two_line_counter);
@@ -164,7 +164,7 @@ TEST(OneLineToolbarLayout, WithoutDecisionKeepsAnnotateAndViewAndFoldsThePaintBa
     ToolbarMeasures m = FullMeasures(3000.0f);
     m.paint_control = true;
     m.one_line_without_decision = true;
-    ToolbarLayout layout = LayoutTimelineToolbarSkinned(m, ToolbarLayoutMetrics{});
+    TimelineToolbarLayout layout = LayoutTimelineToolbarSkinned(m, ToolbarLayoutMetrics{});
     EXPECT_TRUE(layout.group_present[kTlGroupAnnotate]);
     EXPECT_TRUE(layout.folded.empty());
     m.width = 700.0f;

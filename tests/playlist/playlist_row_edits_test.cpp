@@ -211,8 +211,8 @@ TEST_F(PlaylistRowEditsTest, ClearWhileShuttingDownFreesNoTexture) {
 
 TEST_F(PlaylistRowEditsTest, InsertRowAtClampsToTheEnd) {
     AddRows({"a", "b"});
-    playlist_.InsertRowAt(1, PlaylistItemForPath("x"));
-    playlist_.InsertRowAt(99, PlaylistItemForPath("z"));
+    playlist_.InsertAt(1, PlaylistItemForPath("x"));
+    playlist_.InsertAt(99, PlaylistItemForPath("z"));
     EXPECT_EQ(Paths(), "axbz");
 }
 
@@ -231,7 +231,7 @@ TEST_F(PlaylistRowEditsTest, UndoOfARemovalPutsRowAndKeptNotesBackWithoutRepeats
 
     EXPECT_EQ(playlist_.KeptNotesGeneration(), generation_after_removal) << "undo is still offered";
     EXPECT_TRUE(playlist_.SetKeptNotesEntry(key, before));
-    playlist_.InsertRowAt(1, removed);
+    playlist_.InsertAt(1, removed);
     EXPECT_TRUE(playlist_.kept_notes.empty());
     playlist_.RestoreKeptNotes();
     EXPECT_EQ(playlist_.at(1).notes, "Fix the sky") << "the note must not come back twice";

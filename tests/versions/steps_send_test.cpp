@@ -28,10 +28,10 @@ TEST(StepsSend, PadsFillsReplacesAndUndoesExactly) {
     EXPECT_EQ(stack.steps[1].rows.size(), 7u);
     EXPECT_EQ(stack.steps[1].rows[6].path, "/m/n7.mov");
     EXPECT_EQ(SendToastText(result, "Light", false), "2 rows sent to Light (1 replaced)");
-    ASSERT_TRUE(UndoSend(stack, undo));
+    ASSERT_TRUE(ApplyStepsUndo(stack, undo));
     ASSERT_EQ(stack.steps[1].rows.size(), 3u);
     EXPECT_EQ(stack.steps[1].rows[0].path, "/m/l1.mov");
-    EXPECT_FALSE(UndoSend(stack, undo));
+    EXPECT_FALSE(ApplyStepsUndo(stack, undo));
 }
 
 TEST(StepsSend, Refusals) {
@@ -59,7 +59,7 @@ TEST(StepsSend, NewStepsAreNamedInTurnAndAnUndoMustStillMatch) {
     ASSERT_TRUE(SendLinesToNewStep(stack, {Line(0, "/m/a.mov")}, "Sent", &undo).ok);
     const SendResult second = SendLinesToNewStep(stack, {Line(0, "/m/a.mov"), Line(1, "/m/b.mov")}, "Sent", &undo);
     EXPECT_EQ(SendToastText(second, stack.steps.back().name, true), "New step Sent 2: 2 rows");
-    ASSERT_TRUE(UndoSend(stack, undo));
+    ASSERT_TRUE(ApplyStepsUndo(stack, undo));
     EXPECT_EQ(stack.steps.back().name, "Sent");
 
     ASSERT_TRUE(SendLinesToStep(stack, 1, {Line(1, "/m/b.mov")}, &undo).ok);

@@ -212,7 +212,7 @@ void DrawControl(const ControlFrame& f, const ToolbarPlacedControl& slot) {
 
 void DrawGroups(const ControlFrame& f) {
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
-    const ToolbarLayout& layout = f.out.layout;
+    const TimelineToolbarLayout& layout = f.out.layout;
     for (int32_t group = 0; group < kTlGroupCount; ++group) {
         const size_t g = static_cast<size_t>(group);
         if (!layout.group_present[g]) continue;
@@ -230,7 +230,7 @@ void DrawGroups(const ControlFrame& f) {
 }
 
 void DrawMoreButton(const ControlFrame& f) {
-    const ToolbarLayout& layout = f.out.layout;
+    const TimelineToolbarLayout& layout = f.out.layout;
     const float h = f.band.control_height;
     const ImVec2 a(f.left + layout.more_x, f.band.centre - h / 2.0f);
     const ImVec2 b(a.x + std::max(layout.more_width, 1.0f), a.y + std::max(h, 1.0f));

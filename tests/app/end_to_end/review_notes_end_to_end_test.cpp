@@ -168,15 +168,24 @@ TEST_F(ReviewNotesEndToEnd, DeletingAClipsNotesAsksFirstAndSparesAFileNamedAlike
         },
         60s))
         << report.dump() << player->Log();
+    EXPECT_FALSE(AskOk(*player, {{"cmd", "status"}})["media_notes"]["menu_entry"].is_null()) << "the open menu's entry";
     ASSERT_TRUE(ClickRect(entry_rect("Delete notes of this clip...")));
     seen = json();
+    json media_notes;
     ASSERT_TRUE(WaitFor(
         [&] {
             report = Report(*player);
-            return report["delete_question"].value("shown", false) && still(report["delete_question"]["delete"]);
+            media_notes = AskOk(*player, {{"cmd", "status"}})["media_notes"];
+            return report["delete_question"].value("shown", false) && still(report["delete_question"]["delete"]) &&
+                   media_notes["delete_dialog"].value("open", false);
         },
         30s))
-        << report.dump();
+        << report.dump() << media_notes.dump();
+    // Scripts find the same question, its buttons and its words under the notes' state.
+    EXPECT_EQ(media_notes["delete_dialog"]["delete"], report["delete_question"]["delete"]);
+    EXPECT_NE(media_notes["delete_dialog"].value("question", "").find("This cannot be undone."), std::string::npos)
+        << media_notes.dump();
+    EXPECT_TRUE(media_notes["menu_entry"].is_null()) << "the menu closed with the click";
     ASSERT_TRUE(ClickRect(report["delete_question"]["delete"]));
     ASSERT_TRUE(WaitFor(
         [&] {

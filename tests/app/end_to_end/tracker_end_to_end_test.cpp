@@ -686,7 +686,9 @@ TEST_F(TrackerEndToEnd, TheNotesTabPublishesAfterAskingANewUsersName) {
     EXPECT_EQ(report["cards"][0]["tracker_text"].get<std::string>().rfind("Kitsu \xC2\xB7 ", 0), 0u)
         << report["cards"][0].dump();
     EXPECT_EQ(report["cards"][0]["publish_state"], 1);  // to publish
-    ASSERT_TRUE(ClickRect(report["tracker"]["quick"]));
+    EXPECT_EQ(report["publish_n"], report["tracker"]["quick"]) << "the strip's controls stand on their own too";
+    EXPECT_EQ(report["tracker_list"], report["tracker"]["combo"]);
+    ASSERT_TRUE(ClickRect(report["publish_n"]));
     ASSERT_TRUE(testsupport::WaitFor([&] {
         report = NotesReport(*player);
         return report["tracker"].is_object() && report["tracker"]["dialog"].value("shown", false);

@@ -33,7 +33,7 @@ SessionNote Note(std::string text) {
 
 TEST(ReviewNoteMessage, AHostNoteCarriesItsMembersCompactAndSorted) {
     bool cut = true;
-    const std::string text = BuildReviewNoteMessage(Envelope(), Note("Grain \xc3\xa9 too strong"), "sh010.mov", &cut);
+    const std::string text = MakeReviewNoteMessage(Envelope(), Note("Grain \xc3\xa9 too strong"), "sh010.mov", &cut);
     EXPECT_FALSE(cut);
     EXPECT_EQ(text.find(' ', text.find("\"text\"")), text.find("Grain") + 5) << "compact: spaces only inside texts";
     EXPECT_NE(text.find("\xc3\xa9"), std::string::npos) << "UTF-8, not escaped";
@@ -51,7 +51,7 @@ TEST(ReviewNoteMessage, AHostNoteCarriesItsMembersCompactAndSorted) {
     SessionNote guest = Note("from the web");
     guest.author_id = "guest-3";
     guest.author_name = std::string(300, 'g');
-    const json g = json::parse(BuildReviewNoteMessage(Envelope(), guest, "sh010.mov", nullptr));
+    const json g = json::parse(MakeReviewNoteMessage(Envelope(), guest, "sh010.mov", nullptr));
     EXPECT_EQ(g["author_id"], "guest-3");
     EXPECT_EQ(g["author_name"].get<std::string>().size(), 128u);
     EXPECT_FALSE(g.contains("frame_in")) << "a note-taker's note has no passage";
@@ -65,19 +65,19 @@ TEST(ReviewNoteMessage, LongTextsAreCutOnCharacterBoundariesToFitTheMessage) {
     // Past the text limit: cut to 16000 bytes, never inside the two-byte letter.
     std::string long_text(15999, 'a');
     long_text += "\xc3\xa9tail";
-    json m = json::parse(BuildReviewNoteMessage(Envelope(), Note(long_text), "x", &cut));
+    json m = json::parse(MakeReviewNoteMessage(Envelope(), Note(long_text), "x", &cut));
     EXPECT_TRUE(cut);
     EXPECT_EQ(m["text"].get<std::string>().size(), 15999u);
     // Many drawn frames and a large attachment list push the message past 32 KiB.
     SessionNote heavy = Note(std::string(16000, 'b'));
     heavy.attachments = json::array();
     for (int k = 0; k < 40; ++k) heavy.attachments.push_back({{"id", std::string(400, 'i')}, {"name", "p.png"}});
-    const std::string text = BuildReviewNoteMessage(Envelope(), heavy, "x", &cut);
+    const std::string text = MakeReviewNoteMessage(Envelope(), heavy, "x", &cut);
     EXPECT_TRUE(cut);
     EXPECT_LE(text.size(), kReviewNoteMessageLimit);
     EXPECT_GT(text.size(), kReviewNoteMessageLimit - 8) << "the longest text that fits";
     heavy.attachments.push_back({{"id", std::string(40000, 'i')}});
-    EXPECT_EQ(BuildReviewNoteMessage(Envelope(), heavy, "x", &cut), "") << "nothing fits";
+    EXPECT_EQ(MakeReviewNoteMessage(Envelope(), heavy, "x", &cut), "") << "nothing fits";
 }
 
 TEST(ReviewNotePacing, NotesGoInOrderWithinTheSharedByteWindow) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,28 @@ TEST(ClipLatencyRing, AClipsRingGoesWithItsLastFrame) {
     for (int i = 0; i < 10000; ++i) ClipLatencyRingFor("/shots/passing_" + std::to_string(i) + ".exr");
     EXPECT_LT(ClipLatencyEntries(), 200u);
     EXPECT_EQ(ClipLatencyRingFor("/shots/kept.exr"), kept);
+}
+
+// The lead follows the slow end of the waits, not their mean, while a single
+// stray wait among ten does not move it.
+TEST(ClipLatencyRing, TheLeadCoversTheNinetiethPercentileWait) {
+    struct Case {
+        std::vector<uint32_t> samples;
+        double fps;
+        int32_t lead;
+    } cases[] = {
+        {{}, 24.0, 2},                                       // nothing measured yet
+        {{100}, 24.0, 5},                                    // ceil(2.4) + 2
+        {{10, 10, 10, 10, 10, 10, 10, 10, 500, 500}, 24.0, 14},  // the 9th of 10 sorted: 500 ms
+        {{900, 10, 10, 10, 10, 10, 10, 10, 10, 10}, 24.0, 3},    // the 9th is 10 ms
+        {{1000}, 0.0, 26},                                   // no rate: 24
+        {{60000}, 60.0, 48},                                 // at most 48
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClipLatencyLeadFrames(c.samples, c.fps), c.lead) << c.samples.size();
+
+    EXPECT_EQ(FindClipLatencyRing("/shots/never_asked.exr"), nullptr) << "looking makes no ring";
+    const auto held = ClipLatencyRingFor("/shots/asked.exr");
+    EXPECT_EQ(FindClipLatencyRing("/shots/asked.exr"), held);
 }
 
 }  // namespace

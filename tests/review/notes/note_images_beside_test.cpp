@@ -27,7 +27,7 @@ protected:
 
     NoteAttachment Stored(char fill) {
         const NoteImageUpload upload = store_.AddImage(BesidePng(4, fill), "ref.png");
-        EXPECT_EQ(upload.status, 0);
+        EXPECT_EQ(upload.refusal, AttachmentRefusal::kNone);
         return upload.attachment;
     }
     std::filesystem::path Beside(const NoteAttachment& picture) const {

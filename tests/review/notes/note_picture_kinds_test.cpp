@@ -93,8 +93,9 @@ TEST(MakeNoteImageName, KeepsTheLastPartAsValidUtf8) {
     EXPECT_EQ(MakeNoteImageName("\x01\x02\x7f", 1), "image.png");
     EXPECT_EQ(MakeNoteImageName("a\xffz.jpg", 2), "a_z.jpg");
     EXPECT_EQ(MakeNoteImageName(std::string(200, 'n'), 3).size(), 128u);
-    EXPECT_EQ(AttachmentRefusalName(7), std::string("already_there"));
-    EXPECT_EQ(AttachmentRefusalMessage(0), std::string());
+    EXPECT_EQ(AttachmentRefusalName(AttachmentRefusal::kAlreadyThere), std::string("already_there"));
+    EXPECT_EQ(AttachmentRefusalMessage(AttachmentRefusal::kNone), std::string());
+    EXPECT_EQ(AttachmentRefusalName(static_cast<AttachmentRefusal>(9)), std::string()) << "a value past the list";
 }
 
 }  // namespace

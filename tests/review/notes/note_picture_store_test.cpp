@@ -37,7 +37,7 @@ protected:
 
 TEST_F(NotePictureStore, TakesInAPictureOnceIntoAPrivateFolder) {
     const NoteImageUpload upload = store_.AddImage(PngBytes(4, 3, 'a'), "/grabs/ref.png");
-    ASSERT_EQ(upload.status, 0);
+    ASSERT_EQ(upload.refusal, AttachmentRefusal::kNone);
     EXPECT_EQ(upload.attachment.sha256, Sha256HexOf(PngBytes(4, 3, 'a')));
     EXPECT_EQ(upload.attachment.name, "ref.png");
     EXPECT_EQ(upload.attachment.content_type, "image/png");
@@ -55,21 +55,23 @@ TEST_F(NotePictureStore, TakesInAPictureOnceIntoAPrivateFolder) {
 TEST_F(NotePictureStore, RefusesWhatIsNoPictureToTakeIn) {
     struct Case {
         std::string bytes;
-        int64_t code;
+        AttachmentRefusal refusal;
     };
-    for (const Case& c : {Case{"", 2}, Case{std::string(16 * 1024 * 1024 + 1, 'x'), 3}, Case{"just some text", 4},
-                          Case{PngBytes(0, 3, 'a'), 5}, Case{PngBytes(8193, 3, 'a'), 5}})
-        EXPECT_EQ(store_.AddImage(c.bytes, "x").status, c.code) << c.bytes.substr(0, 20);
+    using enum AttachmentRefusal;
+    for (const Case& c : {Case{"", kEmpty}, Case{std::string(16 * 1024 * 1024 + 1, 'x'), kTooLarge},
+                          Case{"just some text", kUnsupportedType}, Case{PngBytes(0, 3, 'a'), kBadDimensions},
+                          Case{PngBytes(8193, 3, 'a'), kBadDimensions}})
+        EXPECT_EQ(store_.AddImage(c.bytes, "x").refusal, c.refusal) << c.bytes.substr(0, 20);
     testsupport::WriteWholeFile(dir_ / "real.png", PngBytes(2, 2, 'r'));
     std::filesystem::create_symlink(dir_ / "real.png", dir_ / "link.png");
-    EXPECT_EQ(store_.AddImageFile((dir_ / "link.png").string()).status, 1) << "a link is not taken";
-    EXPECT_EQ(store_.AddImageFile((dir_ / "real.png").string()).status, 0);
+    EXPECT_EQ(store_.AddImageFile((dir_ / "link.png").string()).refusal, AttachmentRefusal::kUnreadable) << "a link is not taken";
+    EXPECT_EQ(store_.AddImageFile((dir_ / "real.png").string()).refusal, AttachmentRefusal::kNone);
 }
 
 TEST_F(NotePictureStore, ADamagedStoreFileIsNeverReadAndAGoodCopyRepairsIt) {
     const std::string good = PngBytes(4, 3, 'g');
     const NoteImageUpload upload = store_.AddImage(good, "ref.png");
-    ASSERT_EQ(upload.status, 0);
+    ASSERT_EQ(upload.refusal, AttachmentRefusal::kNone);
     const std::filesystem::path stored = dir_ / "store" / (upload.attachment.sha256 + ".png");
     // Same size, other bytes: a damaged or planted file under this picture's name.
     testsupport::WriteWholeFile(stored, PngBytes(4, 3, 'X'));
@@ -80,7 +82,7 @@ TEST_F(NotePictureStore, ADamagedStoreFileIsNeverReadAndAGoodCopyRepairsIt) {
     // A copy beside a playlist with other bytes is skipped; the good one is adopted.
     testsupport::WriteWholeFile(dir_ / "wrong.png", PngBytes(4, 3, 'w'));
     testsupport::WriteWholeFile(dir_ / "beside.png", good);
-    store_.AddKnownPaths(upload.attachment.sha256, {(dir_ / "wrong.png").string(), (dir_ / "beside.png").string()});
+    store_.RememberKnownPaths(upload.attachment.sha256, {(dir_ / "wrong.png").string(), (dir_ / "beside.png").string()});
     ASSERT_TRUE(store_.ReadPicture(upload.attachment, bytes));
     EXPECT_EQ(bytes, good);
     EXPECT_EQ(testsupport::ReadWholeFile(stored), good) << "the store file is written anew";
@@ -96,7 +98,7 @@ TEST_F(NotePictureStore, AKnownCopyIsAdoptedOnFirstUse) {
     testsupport::WriteWholeFile(dir_ / "beside.png", bytes);
     std::string read;
     EXPECT_FALSE(store_.ReadPicture(attachment, read));
-    store_.AddKnownPaths(attachment.sha256, {(dir_ / "beside.png").string()});
+    store_.RememberKnownPaths(attachment.sha256, {(dir_ / "beside.png").string()});
     EXPECT_EQ(store_.LocalPathOf(attachment), (dir_ / "store" / (attachment.sha256 + ".png")).string());
 }
 

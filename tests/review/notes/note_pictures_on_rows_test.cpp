@@ -30,30 +30,30 @@ TEST(NotePicturesOnRows, AttachOnceUpToEightAndFollowTheirShot) {
     playlist.AppendRowAsIs(PlaylistItemForPath("/s/b.mov"));
     NotePictures pictures([](uint32_t) {});
 
-    EXPECT_EQ(pictures.ApplyAddResult(playlist, Added(0, "/s/a.mov", '0')), 0);
-    EXPECT_EQ(pictures.ApplyAddResult(playlist, Added(0, "/s/a.mov", '0')), 7);
-    EXPECT_EQ(pictures.RefusalText(playlist, 0), "This image is already on this note.");
+    EXPECT_EQ(pictures.ApplyNoteImageAddResult(playlist, Added(0, "/s/a.mov", '0')), AttachmentRefusal::kNone);
+    EXPECT_EQ(pictures.ApplyNoteImageAddResult(playlist, Added(0, "/s/a.mov", '0')), AttachmentRefusal::kAlreadyThere);
+    EXPECT_EQ(pictures.RowImageRefusalText(playlist, 0), "This image is already on this note.");
     // The row moved: the picture finds its shot by path.
-    EXPECT_EQ(pictures.ApplyAddResult(playlist, Added(0, "/s/b.mov", '1')), 0);
+    EXPECT_EQ(pictures.ApplyNoteImageAddResult(playlist, Added(0, "/s/b.mov", '1')), AttachmentRefusal::kNone);
     EXPECT_EQ(playlist.at(1).attachments.size(), 1u);
-    EXPECT_EQ(pictures.ApplyAddResult(playlist, Added(0, "/s/gone.mov", '2')), 8);
+    EXPECT_EQ(pictures.ApplyNoteImageAddResult(playlist, Added(0, "/s/gone.mov", '2')), AttachmentRefusal::kNoShot);
     ASSERT_TRUE(pictures.Last().has_value());
     EXPECT_EQ(pictures.Last()->row, -1);
-    for (char digit = '3'; digit <= '9'; ++digit) pictures.ApplyAddResult(playlist, Added(0, "/s/a.mov", digit));
+    for (char digit = '3'; digit <= '9'; ++digit) pictures.ApplyNoteImageAddResult(playlist, Added(0, "/s/a.mov", digit));
     EXPECT_EQ(playlist.at(0).attachments.size(), 8u);
-    EXPECT_EQ(pictures.ApplyAddResult(playlist, Added(0, "/s/a.mov", 'f')), 6) << "a ninth picture is refused";
+    EXPECT_EQ(pictures.ApplyNoteImageAddResult(playlist, Added(0, "/s/a.mov", 'f')), AttachmentRefusal::kTooMany) << "a ninth picture is refused";
     EXPECT_EQ(playlist.at(0).attachments.size(), 8u);
     NoteSendJobResult refused = Added(1, "/s/b.mov", 'a');
-    refused.added.status = 4;
-    EXPECT_EQ(pictures.ApplyAddResult(playlist, refused), 4);
-    EXPECT_EQ(pictures.RefusalText(playlist, 1), "Only PNG, JPEG, WebP, EXR and TIFF images can be attached.");
+    refused.added.refusal = AttachmentRefusal::kUnsupportedType;
+    EXPECT_EQ(pictures.ApplyNoteImageAddResult(playlist, refused), AttachmentRefusal::kUnsupportedType);
+    EXPECT_EQ(pictures.RowImageRefusalText(playlist, 1), "Only PNG, JPEG, WebP, EXR and TIFF images can be attached.");
 
     // Taking a picture off the note forgets the row's refusal too.
     EXPECT_TRUE(pictures.RemovePicture(playlist, 1, 0));
     EXPECT_TRUE(playlist.at(1).attachments.empty());
-    EXPECT_EQ(pictures.RefusalText(playlist, 1), "");
+    EXPECT_EQ(pictures.RowImageRefusalText(playlist, 1), "");
     EXPECT_FALSE(pictures.RemovePicture(playlist, 1, 0));
-    EXPECT_EQ(pictures.ApplyAddResult(playlist, Added(0, "", '0')), 8) << "an empty row key finds no shot";
+    EXPECT_EQ(pictures.ApplyNoteImageAddResult(playlist, Added(0, "", '0')), AttachmentRefusal::kNoShot) << "an empty row key finds no shot";
 }
 
 // The state scripts watch: each picture's thumbnail, asked once per store
@@ -123,7 +123,7 @@ TEST(NoteImagesThread, DecodesAStoredPictureToAThumbnailAndMissesAnUnknownOne) {
                                        "uint8", "-o", png.string()}),
               0);
     const NoteImageUpload upload = TheNoteAttachmentStore().AddImageFile(png.string());
-    ASSERT_EQ(upload.status, 0);
+    ASSERT_EQ(upload.refusal, AttachmentRefusal::kNone);
     NoteSendJob job;
     job.attachment = upload.attachment;
     const NoteSendJobResult result = RunNoteSendJob(job);
