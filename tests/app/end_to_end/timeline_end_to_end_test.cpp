@@ -83,6 +83,9 @@ protected:
     std::unique_ptr<testsupport::PlayerProcess> player_;
 };
 
+// The compare cases on their own player runs, so each suite stays short.
+class CompareDropEndToEnd : public TimelineEndToEnd {};
+
 std::pair<double, double> HandleCentreOf(const json& rect) {
     return {(rect[0].get<double>() + rect[2].get<double>()) / 2.0,
             (rect[1].get<double>() + rect[3].get<double>()) / 2.0};
@@ -184,7 +187,7 @@ void DragRowTo(testsupport::PlayerProcess& player, std::pair<int, int> from, std
 // While comparing, the picture shows the A and B labels; a playlist row
 // dropped on track B's timeline row goes on B, and one dropped on B's side
 // of the wipe goes on B too.
-TEST_F(TimelineEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
+TEST_F(CompareDropEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
     for (const char* name : {"second.mp4", "third.mp4"})
         std::filesystem::copy_file(Media("grey.mp4"), Media(name));
     Start(true, {"grey.mp4", "second.mp4", "third.mp4"});
@@ -228,6 +231,78 @@ TEST_F(TimelineEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
     EXPECT_TRUE(WaitFor([&] {
         track_b = Status()["track_b"];
         return track_b.value("path", "") == Media("third.mp4") &&
+               track_b["from_playlist"].value("how", "") == "picture_b";
+    }, 20s)) << track_b.dump();
+}
+
+// The wipe's line and handle are the viewer's items under the pointer: a
+// press on the line is held by it and moves it; a row dropped on the handle
+// goes nowhere. With B emptied, B's side is the empty-B hint, where a
+// dropped row still goes on B.
+TEST_F(CompareDropEndToEnd, WipeItemsTakeThePointerAndTheEmptyBHintTakesTheDrop) {
+    for (const char* name : {"second.mp4", "third.mp4"})
+        std::filesystem::copy_file(Media("grey.mp4"), Media(name));
+    Start(true, {"grey.mp4", "second.mp4", "third.mp4"});
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("third.mp4")}});
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    const auto hit = [&] { return Status().value("/viewport/hit"_json_pointer, json::object()); };
+    const auto kinds = [&] {
+        std::vector<std::string> out;
+        for (const json& item : hit().value("items", json::array())) out.push_back(item.value("kind", ""));
+        return out;
+    };
+    const std::vector<std::string> wipe{"wipe_line", "wipe_handle"};
+    ASSERT_TRUE(WaitFor([&] { return kinds() == wipe; }, 20s)) << hit().dump();
+
+    const json line = Status()["wipe"]["line"];
+    const double lx = line[0].get<double>() + (line[2].get<double>() - line[0].get<double>()) * 0.25;
+    const double ly = line[1].get<double>() + (line[3].get<double>() - line[1].get<double>()) * 0.25;
+    ASSERT_TRUE(MoveTo(lx + 8.0, ly));
+    ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return hit().value("press_held", false) && hit().value("press_kind", "") == "wipe_line"; },
+                        10s))
+        << hit().dump();
+    const json picture = Status()["viewport"]["picture_rect"];
+    const double left = picture[0].get<double>(), width = picture[2].get<double>();
+    for (int step = 1; step <= 4; ++step) ASSERT_TRUE(MoveTo(lx + 8.0 + width * 0.05 * step, ly));
+    EXPECT_TRUE(WaitFor([&] { return Status()["wipe"].value("swipe", 0.0) > 0.6; }, 10s)) << Status()["wipe"].dump();
+    ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return !hit().value("press_held", true) && hit().value("pointer_kind", "") == "wipe_line"; },
+                        10s))
+        << hit().dump();
+
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const testsupport::Box panel{window->x, window->y + 200, 260, 400};
+    std::optional<std::pair<int, int>> second;
+    ASSERT_TRUE(WaitFor([&] { return (second = testsupport::FindWordOnScreen(dir_.Path(), "second", panel)).has_value(); },
+                        30s));
+    const auto from_playlist = [&] { return Status().value("/track_b/from_playlist"_json_pointer, json::object()); };
+    const json handle = Status()["wipe"]["handle"];
+    const auto [hx, hy] = OnScreen(handle[0].get<double>(), handle[1].get<double>());
+    bool hovered_b = false;
+    DragRowTo(*player_, *second, {hx, hy}, [&] {
+        hovered_b = hovered_b || from_playlist().value("over_b", false);
+        return testsupport::WaitForDrawnFrames(*player_, 3);
+    });
+    EXPECT_FALSE(hovered_b) << "the handle took the drop zone's place";
+    EXPECT_EQ(Status()["track_b"].value("path", ""), Media("third.mp4"));
+
+    AskOk(*player_, {{"cmd", "clear-track-b"}});
+    // Emptying B ends the compare; turned on again, B's side stands empty.
+    ASSERT_TRUE(WaitFor([&] { return !Status()["playback"].value("ab_mode", true); }, 10s));
+    AskOk(*player_, {{"cmd", "toggle-ab"}});
+    ASSERT_TRUE(WaitFor([&] { return kinds() == std::vector<std::string>{"empty_b_hint", "wipe_line", "wipe_handle"}; },
+                        20s))
+        << hit().dump();
+    EXPECT_EQ(hit()["items"][0].value("cursor", ""), "hand");
+    const double px = left + width * 0.9;
+    const double py = picture[1].get<double>() + picture[3].get<double>() * 0.5;
+    DragRowTo(*player_, *second, OnScreen(px, py), [&] { return from_playlist().value("over_b", false); });
+    json track_b;
+    EXPECT_TRUE(WaitFor([&] {
+        track_b = Status()["track_b"];
+        return track_b.value("path", "") == Media("second.mp4") &&
                track_b["from_playlist"].value("how", "") == "picture_b";
     }, 20s)) << track_b.dump();
 }
