@@ -307,6 +307,76 @@ TEST_F(CompareDropEndToEnd, WipeItemsTakeThePointerAndTheEmptyBHintTakesTheDrop)
     }, 20s)) << track_b.dump();
 }
 
+// The viewer toolbar's compare menu puts another shot of the playlist on B;
+// with rows picked, "Compare the Selection" puts the first on B and the
+// next-version step then moves B along the picked shots.
+TEST_F(CompareDropEndToEnd, TheCompareMenuPutsAShotOnBAndTheSelectionStepsB) {
+    for (const char* name : {"second.mp4", "third.mp4"})
+        std::filesystem::copy_file(Media("grey.mp4"), Media(name));
+    Start(true, {"grey.mp4", "second.mp4", "third.mp4"});
+    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    const auto essential = [&] { return Status()["ui_level_ui"].value("essential", json::object()); };
+    ASSERT_TRUE(WaitFor([&] { return essential()["toolbar"].is_object() && essential()["shots"].value("shown", 0) == 3; },
+                        30s))
+        << essential().dump();
+    const auto click = [&](const json& rect, bool ctrl) {
+        const auto [x, y] = HandleCentreOf(rect);
+        ASSERT_TRUE(MoveTo(x, y));
+        if (ctrl) ASSERT_TRUE(TimelineXdotool({"keydown", "ctrl"}));
+        ASSERT_TRUE(TimelineXdotool({"click", "1"}));
+        if (ctrl) ASSERT_TRUE(TimelineXdotool({"keyup", "ctrl"}));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+    };
+    const json menu_button = essential()["toolbar"]["compare_menu"];
+    click(menu_button, false);
+    ASSERT_TRUE(WaitFor([&] { return essential()["toolbar"]["menus_open"].value("compare", false); }, 10s));
+    const auto [mx, my] = OnScreen(menu_button[0].get<double>(), menu_button[3].get<double>());
+    std::optional<std::pair<int, int>> shots;
+    ASSERT_TRUE(WaitFor([&] {
+        return (shots = testsupport::FindWordOnScreen(dir_.Path(), "Playlist", {mx - 200, my, 420, 400})).has_value();
+    }, 20s));
+    TimelineXdotool({"mousemove", std::to_string(shots->first), std::to_string(shots->second)});
+    std::optional<std::pair<int, int>> third;
+    ASSERT_TRUE(WaitFor([&] {
+        return (third = testsupport::FindWordOnScreen(dir_.Path(), "third", {shots->first + 20, my, 500, 400}))
+            .has_value();
+    }, 20s));
+    TimelineXdotool({"mousemove", std::to_string(shots->first + 40), std::to_string(third->second)});
+    testsupport::WaitForDrawnFrames(*player_, 2);
+    TimelineXdotool({"mousemove", std::to_string(third->first), std::to_string(third->second)});
+    testsupport::WaitForDrawnFrames(*player_, 2);
+    TimelineXdotool({"click", "1"});
+    json track_b;
+    EXPECT_TRUE(WaitFor([&] {
+        track_b = Status()["track_b"];
+        return track_b.value("path", "") == Media("third.mp4") && track_b["from_playlist"].value("how", "") == "menu";
+    }, 20s)) << track_b.dump();
+
+    // Rows two and three picked beside the shot on A.
+    const json cards = essential()["shots"]["cards"];
+    ASSERT_EQ(cards.size(), 3u) << cards.dump();
+    click(cards[1], true);
+    click(cards[2], true);
+    click(menu_button, false);
+    std::optional<std::pair<int, int>> selection;
+    ASSERT_TRUE(WaitFor([&] {
+        return (selection = testsupport::FindWordOnScreen(dir_.Path(), "Selection", {mx - 200, my, 420, 400}))
+            .has_value();
+    }, 20s));
+    TimelineXdotool({"mousemove", std::to_string(selection->first), std::to_string(selection->second)});
+    testsupport::WaitForDrawnFrames(*player_, 2);
+    TimelineXdotool({"click", "1"});
+    EXPECT_TRUE(WaitFor([&] {
+        track_b = Status()["track_b"];
+        return track_b.value("path", "") == Media("second.mp4") && track_b["from_playlist"].value("how", "") == "selection";
+    }, 20s)) << track_b.dump() << player_->Log();
+    for (const char* expected : {"third.mp4", "second.mp4"}) {
+        const json step = AskOk(*player_, {{"cmd", "cycle-b"}, {"direction", "next"}});
+        EXPECT_EQ(step.value("path", ""), Media(expected)) << step.dump();
+    }
+    EXPECT_EQ(Status()["track_b"]["from_playlist"].value("how", ""), "selection_next");
+}
+
 // The chevron folds the timeline to its scrub bar and playback row, and
 // brings the full timeline back.
 TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
