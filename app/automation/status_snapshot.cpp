@@ -36,6 +36,7 @@
 #include "app/loop/track_b_version_step.h"
 #include "app/loop/wipe_divider_menu.h"
 #include "app/loop/viewport_menu.h"
+#include "app/loop/viewer_hit_step.h"
 #include "app/loop/viewport_overlays.h"
 #include "app/loop/track_b_keeping.h"
 #include "app/startup/camera_raw_start_up.h"
@@ -225,6 +226,7 @@ void WriteViewportStatus(json& answer, const MainLoopState& state, const StatusF
     viewport["info_line"] = ViewerInfoText();
     viewport["loading_b"] = ViewerLoadingBText();
     viewport["context_menu"] = ViewportMenuJson();
+    viewport["hit"] = ViewerHitJson();
 }
 
 void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFigures& figures) {

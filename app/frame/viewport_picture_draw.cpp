@@ -11,7 +11,6 @@
 #include "app/frame/viewport_picture.h"
 #include "app/loop/ab_labels.h"
 #include "app/loop/framing_guides_view.h"
-#include "app/loop/picture_row_drop.h"
 #include "app/loop/displayed_frames.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/main_loop_tick.h"
@@ -160,7 +159,6 @@ void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown
     const ImVec2 item = ImGui::GetItemRectMin();
     state.picture_rect = {item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height};
     DrawFramingGuides(item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height);
-    RunPictureRowDrop(state, item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height);
     DrawAbPictureLabels(state, item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height);
     UpdateScopesProbe(state, picture.picture_hovered, shown.choice.picture_a, shown.choice.picture_b);
 }

@@ -7,6 +7,7 @@
 
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/essential_panels.h"
+#include "app/loop/compare_menu.h"
 #include "app/loop/essential_panels_state.h"
 #include "app/loop/player_loop.h"
 #include "playback/playlist_access.h"
@@ -74,12 +75,6 @@ void DrawViewMenu() {
     if (ImGui::MenuItem("Fullscreen"))
         PressCommand(kCommandToggleFullscreen);
     if (ImGui::MenuItem("Presentation Mode")) PressCommand(kCommandTogglePresentation);
-}
-
-void DrawCompareMenu(PlayerLoop& loop) {
-    if (ImGui::MenuItem("A/B Compare", nullptr, loop.state.ab_compare_on)) PressCommandNamed("Toggle A/B Compare Mode");
-    if (ImGui::MenuItem("Wipe")) PressCommand(kCommandWipeView);
-    if (ImGui::MenuItem("Difference")) PressCommand(kCommandDifferenceView);
 }
 
 EssentialToolbarModel ToolbarModelOf(PlayerLoop& loop, ImVec2 viewer_position, ImVec2 viewer_size, float top) {

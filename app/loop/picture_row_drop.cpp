@@ -4,8 +4,10 @@
 
 #include "app/loop/compare_row_as_b.h"
 #include "app/loop/main_loop_state.h"
+#include "app/loop/viewer_hit_step.h"
 #include "media/decode/film_thread_shared.h"
 #include "playback/ab_view.h"
+#include "review/annotations/overlay_controls.h"
 #include "review/annotations/wipe_divider.h"
 #include "ui/theme_style.h"
 #include "ui/timeline/row_drop_target.h"
@@ -49,7 +51,10 @@ void RunPictureRowDrop(MainLoopState& state, float x, float y, float w, float h)
     const float u = (mouse.x - x) / w, v = (mouse.y - y) / h;
     const float threshold = WipePositionForView(static_cast<AbView>(state.ab_view), state.wipe_position);
     const bool inside = u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f;
-    const bool on_b = inside && PointShowsB(state.ab_compare_on, 1, u, v, threshold, state.wipe_angle, picture.flip_x,
+    // Over another viewer item (the wipe line, its handle) the drop is that item's, not B's.
+    const int32_t item = ViewerItemUnderPointer();
+    const bool free = item < 0 || item == kOverlayEmptyBHint;
+    const bool on_b = inside && free && PointShowsB(state.ab_compare_on, 1, u, v, threshold, state.wipe_angle, picture.flip_x,
                                             picture.flip_y, picture.rotation);
     const std::vector<ZonePoint> zone = PictureBSide(picture, state.wipe_angle, threshold);
     std::vector<float> points;

@@ -113,6 +113,8 @@
 #include "app/loop/grade_cuts.h"
 #include "session/session_participants.h"
 #include "app/loop/viewer_notices_pass.h"
+#include "app/loop/viewer_hit_step.h"
+#include "app/loop/picture_row_drop.h"
 #include "app/loop/scopes_probe.h"
 #include "app/loop/scopes_window.h"
 #include "app/loop/technical_check_overlay.h"
@@ -1107,11 +1109,15 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
         return;
     }
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
+    AddEmptyBHintShape(TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()), loop.state.ui_scale);
     DrawViewportOverlays(loop);
     HandlePickerInViewer(loop, loop.picture.picture_hovered);
     ShowPipetteReadout(loop, loop.picture.picture_hovered);
     const bool divider_has_pointer = RunPaintCanvas(loop);
     DrawViewerWatermark(loop.state.picture_rect, loop.state.playing);
+    const PictureRect& picture = loop.state.picture_rect;
+    RunPictureRowDrop(loop.state, picture.x, picture.y, picture.width, picture.height);
+    RunViewerHitStep(loop.picture.picture_hovered || ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows));
     RunViewportPictureClicks(loop, divider_has_pointer);
     DrawBrushCursor(loop);
     RunViewportMenu(loop, divider_has_pointer);

@@ -1,6 +1,7 @@
 #include "app/loop/timeline_track_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -13,7 +14,11 @@
 #include "app/loop/main_loop_state.h"
 #include "app/loop/track_version_choices.h"
 #include "foundation/debug_log.h"
+#include "media/decode/audio_ring.h"
 #include "media/decode/film_thread_shared.h"
+#include "media/decode/track_movie_state.h"
+#include "playback/audio_whole_tracks.h"
+#include "playback/playback_audio.h"
 #include "playback/track_b_loading.h"
 #include "playback/track_b_loading_chooser.h"
 #include "playback/track_b_words.h"
@@ -26,6 +31,7 @@
 #include "playback/scrub_position.h"
 #include "playback/track_view_flags.h"
 #include "settings/preference_store.h"
+#include "ui/timeline/audio_spectrum_row.h"
 #include "ui/timeline/audio_waveform_row.h"
 #include "ui/timeline/cached_frames_bar.h"
 #include "ui/timeline/range_strip.h"
@@ -114,9 +120,30 @@ void RunRowEye(const TimelineTrackRowCall& call) {
         call.flags->video_visible = !call.flags->video_visible;
 }
 
+// The audio row's speaker (solo) and equalizer buttons, drawn by the header.
+void RunRowSoundButtons(const MainLoopState& state, const TimelineTrackRowCall& call, bool ctrl) {
+    if (call.flags == nullptr) return;
+    TimelineTrackFlags& tracks = TimelineTracks();
+    HeaderButton speaker;
+    speaker.track = call.track_index;
+    speaker.id = std::string("##vol_") + call.letter;
+    if (TrackHeaderButtonOrPendingClick(speaker, true)) {
+        call.flags->audio_on = tracks.sound_on && call.flags->audio_on;
+        ToggleSolo(call.flags->audio_on, tracks.tracks[call.track_index == 1 ? 0 : 1].audio_on, ctrl);
+        tracks.sound_on = TracksSoundOn(tracks, state.ab_compare_on);
+    }
+    HeaderButton equalizer;
+    equalizer.track = call.track_index;
+    equalizer.id = std::string("##wave_") + call.letter;
+    if (TrackHeaderButtonOrPendingClick(equalizer, true)) call.flags->equalizer_shown = !call.flags->equalizer_shown;
+}
+
 void ApplyHeader(MainLoopState& state, const TimelineTrackRowCall& call, const TrackHeaderOut& out) {
     RecordHeaderClicks(call, out);
     RunRowEye(call);
+    static bool ctrl_at_click[2] = {false, false};  // the click is taken a frame later
+    if (out.hear_clicked) ctrl_at_click[call.track_index == 1 ? 1 : 0] = out.hear_ctrl;
+    RunRowSoundButtons(state, call, ctrl_at_click[call.track_index == 1 ? 1 : 0]);
     if (out.expand_clicked && call.flags != nullptr) call.flags->expanded = !call.flags->expanded;
     if (out.tag_clicked) state.edit_target = call.track_index;
     if (out.pin_clicked) TogglePin(state);
@@ -203,6 +230,9 @@ TrackHeaderModel HeaderModelOf(const MainLoopState& state, const TimelineTrackRo
     model.title_band_height = height;
     model.eye_on = call.flags == nullptr || call.flags->video_visible;
     model.expanded = call.flags == nullptr || call.flags->expanded;
+    model.has_audio = call.audio_row && row.audio_row_height > 0.0f && model.expanded;
+    model.hear_on = TimelineTracks().sound_on && (call.flags == nullptr || call.flags->audio_on);
+    model.equalizer_on = call.flags != nullptr && call.flags->equalizer_shown;
     model.graded = state.edit_target == call.track_index;
     model.show_track_b_chips = !call.track_a && row.track_b_has_media;
     model.pinned = state.track_b_pinned;
@@ -272,6 +302,30 @@ void DrawRowCacheStrip(const MainLoopState& state, const TimelineTrackRowCall& c
     RowCacheSummary(call.track_index) = summary;
 }
 
+// The 1,024 samples from the playback position: A's whole sound when it is
+// kept, else the track's ring; silence where nothing was written.
+std::array<float, kSpectrumSamples> SpectrumSamplesOf(const TimelineTrackRowCall& call) {
+    std::array<float, kSpectrumSamples> samples{};
+    PlaybackAudioState& audio = PlaybackAudioShared();
+    const int64_t position = audio.sample_position.load();
+    if (call.track_index == 0) {
+        if (const AudioSamples whole = audio.whole_tracks != nullptr ? audio.whole_tracks->CurrentSamples() : nullptr;
+            whole && !whole->empty()) {
+            const int64_t frames = static_cast<int64_t>(whole->size() / 2);
+            for (int64_t k = 0; k < kSpectrumSamples; ++k) {
+                const int64_t frame = position + k;
+                if (frame >= 0 && frame < frames)
+                    samples[static_cast<size_t>(k)] = ((*whole)[frame * 2] + (*whole)[frame * 2 + 1]) * 0.5f;
+            }
+            return samples;
+        }
+    }
+    const AudioRing* ring = call.track_index == 1 ? audio.ring_b : audio.ring_a;
+    if (ring != nullptr && (call.track_index == 0 || TrackMovies().movie_b.load()))
+        ReadMonoSamples(*ring, position, samples.data(), kSpectrumSamples);
+    return samples;
+}
+
 void DrawRowAudio(const TimelineTrackRowCall& call, const TrackRowContext& row, float top) {
     if (!call.audio_row || row.audio_row_height <= 0.0f) return;
     WaveformRowPlace place;
@@ -287,7 +341,9 @@ void DrawRowAudio(const TimelineTrackRowCall& call, const TrackRowContext& row, 
     place.audio_on = call.flags == nullptr || call.flags->audio_on;
     place.row_colour = ThemeColorU32(call.track_a ? 233 : 234);
     place.scale = std::max(ImGui::GetFontSize() / 13.0f, 1.0f);
-    DrawAudioWaveformRow(row.draw_list != nullptr ? row.draw_list : ImGui::GetWindowDrawList(), place);
+    ImDrawList* draw = row.draw_list != nullptr ? row.draw_list : ImGui::GetWindowDrawList();
+    if (call.flags != nullptr && call.flags->equalizer_shown) DrawAudioSpectrumRow(draw, place, SpectrumSamplesOf(call));
+    else DrawAudioWaveformRow(draw, place);
 }
 
 // A press on a lane scrubs while held; with Alt it hands the nearer in or
@@ -342,7 +398,9 @@ void DrawTrackRow(MainLoopState& state, const TimelineTrackRowCall& call, TrackR
     ImGui::SetCursorScreenPos(ImVec2(row.content_left, top));
     TrackHeaderHooks hooks;
     hooks.draw_icon = DrawHeaderIcon;
-    const TrackHeaderOut out = DrawTrackHeader(HeaderModelOf(state, call, row, height), hooks);
+    // The header spans the audio row too, where its sound buttons belong.
+    const float audio = call.audio_row ? row.audio_row_height : 0.0f;
+    const TrackHeaderOut out = DrawTrackHeader(HeaderModelOf(state, call, row, height + audio), hooks);
     ApplyHeader(state, call, out);
     ApplyTrackChoosers(state, call.track_index, out);
     DrawnHeaderOf(call.track_index) = DrawnHeader{out, ImGui::GetFrameCount()};
@@ -380,6 +438,11 @@ nlohmann::json TrackHeadersJson() {
                                  {"peak", audio.peak},
                                  {"label", audio.label},
                                  {"label_drawn", audio.label_drawn}};
+        const TrackViewFlags& flags = TimelineTracks().tracks[track == 1 ? 1 : 0];
+        json["audio_on"] = flags.audio_on;
+        json["equalizer_shown"] = flags.equalizer_shown;
+        const SpectrumRowSummary& spectrum = LastSpectrumRow(track);
+        if (now - spectrum.frame < 4) json["spectrum"] = {{"bars", spectrum.bars}, {"peaks", spectrum.peaks}};
     }
     return tracks;
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/compare_commands.h"
+#include "app/loop/compare_selection.h"
 #include "app/loop/row_switch_tracks.h"
 #include "foundation/debug_log.h"
 #include "media/cache/ram_cache.h"
@@ -72,6 +73,21 @@ TrackBVersionStep Refused(std::string reason) {
 TrackBVersionStep StepVersionOnB(MainLoopState& state, RAMCache& cache, int32_t direction,
                                  const std::function<void(const std::string& line)>& send_event) {
     if (!state.ab_compare_on) return Refused("A/B mode is off");
+    // While a Compare Selection runs, B moves along its shots instead of its versions.
+    const SelectionStep selection = StepCompareSelection(state, cache, direction);
+    if (selection.taken) {
+        if (!selection.ok) return Refused(selection.refusal);
+        TrackBVersionStep answer;
+        answer.ok = true;
+        answer.step.from = selection.from;
+        answer.step.version = selection.to;
+        answer.step.direction = direction > 0 ? "next" : "prev";
+        answer.path = TrackBSourcePath();
+        LastStep() = answer.step;
+        Watch().waiting = false;
+        Stepped() = true;
+        return answer;
+    }
     const std::string clip = TrackBSourcePath();
     if (clip.empty()) return Refused("track B is empty");
     const ShotVersionList list = CollectOnScreenShotVersions(clip);

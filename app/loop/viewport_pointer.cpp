@@ -8,12 +8,14 @@
 
 #include "app/loop/laser_layer.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/viewer_hit_step.h"
 #include "foundation/main_loop_wake.h"
 #include "app/loop/playback_toolbar_actions.h"
 #include "app/loop/presentation_step.h"
 #include "viewer/presentation_mode.h"
 #include "playback/track_b_loading_chooser.h"
 #include "review/annotations/drawing_selection.h"
+#include "review/annotations/overlay_controls.h"
 #include "review/annotations/paint_canvas.h"
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/stroke_geometry.h"
@@ -48,6 +50,7 @@ PictureClickFacts ReadClickFacts(const PlayerLoop& loop, bool divider_has_pointe
     facts.pointer_x = io.MousePos.x;
     facts.viewport_width = ImGui::GetWindowWidth();
     facts.picture_hovered = loop.picture.picture_hovered;
+    facts.over_empty_b_hint = ViewerItemUnderPointer() == kOverlayEmptyBHint;
     facts.divider_hovered = divider_has_pointer && !facts.left_down;
     facts.divider_dragged = divider_has_pointer && facts.left_down;
     const GradeDragModes& grade = loop.picture.grade_drag;

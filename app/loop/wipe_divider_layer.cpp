@@ -118,13 +118,12 @@ bool RunWipeDividerInput(PlayerLoop& loop, bool busy) {
     const float scale = state.ui_scale;
     const WipeSegment line = LineOf(state);
     const WipePoint handle = WipeHandleCentre(divider.handle, state.wipe_position, state.wipe_angle, view);
-    AddWipeHitShapes(FrameOverlayControls(ImGui::GetFrameCount()), line.a.x, line.a.y, line.b.x, line.b.y, handle.x,
-                           handle.y, true, scale);
-    const float to_handle = std::hypot(pointer.x - handle.x, pointer.y - handle.y);
+    std::vector<HitShape>& hits = FrameOverlayControls(ImGui::GetFrameCount());
+    AddWipeHitShapes(hits, line.a.x, line.a.y, line.b.x, line.b.y, handle.x, handle.y, true, scale);
+    // The divider has the pointer when its line or handle is the topmost item there.
+    const int32_t item = HitItemAt(hits, HitTestShapes(hits, pointer.x, pointer.y));
     const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && !ImGui::IsAnyItemHovered();
-    divider.near = hovered && !busy &&
-                   (NearWipeDivider(DistanceToSegment(pointer, line), to_handle, true, scale) ||
-                    NearWipeHandle(to_handle, true, scale));
+    divider.near = hovered && !busy && (item == kOverlayWipeLine || item == kOverlayWipeHandle);
     if (ImGui::GetIO().MouseDelta.x != 0.0f || ImGui::GetIO().MouseDelta.y != 0.0f) divider.last_move = glfwGetTime();
 
     if (divider.near && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {

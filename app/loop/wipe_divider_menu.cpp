@@ -89,8 +89,6 @@ void FrameLockItems(PlayerLoop& loop, const char* suffix) {
                  loop.facts.frame_count_b, loop.state.current_frame);
 }
 
-void DrawTrueDifferenceItems(MainLoopState& state);
-
 void DifferenceItems(MainLoopState& state) {
     ViewerViewSwitches& view = MainViewerViewSwitches();
     const bool difference = state.ab_view == 1 && view.wipe_difference && !view.true_difference;
@@ -99,11 +97,12 @@ void DifferenceItems(MainLoopState& state) {
         view.wipe_difference = !difference;
         view.true_difference = false;
     }
-    DrawTrueDifferenceItems(state);
+    DrawDifferenceControl(state);
 }
 
-// The true difference of the wipe view with its gain, inside an open menu.
-void DrawTrueDifferenceItems(MainLoopState& state) {
+}  // namespace
+
+void DrawDifferenceControl(MainLoopState& state) {
     ViewerViewSwitches& view = MainViewerViewSwitches();
     const bool true_difference = state.ab_view == 1 && view.wipe_difference && view.true_difference;
     if (ImGui::MenuItem("True Difference (|A-B| x Gain)", nullptr, true_difference, state.ab_compare_on)) {
@@ -121,8 +120,6 @@ void DrawTrueDifferenceItems(MainLoopState& state) {
     }
     ImGui::EndMenu();
 }
-
-}  // namespace
 
 bool WipeLineShown() { return WipeLineSwitch(); }
 

@@ -3,7 +3,12 @@
 // replacing track B's clip or folder, the four split directions, a custom
 // angle, and the frame lock of each track ("Reference / Frame Lock"). Also
 // the wipe line switch that View > A/B Wipe Line turns. Main thread.
+struct MainLoopState;
 struct PlayerLoop;
+
+// The true difference of the wipe view with its "Difference Gain" submenu,
+// inside an open menu; both disabled while compare is off.
+void DrawDifferenceControl(MainLoopState& state);
 
 // Whether the divider is shown and handled in the wipe view (on at start).
 bool WipeLineShown();

@@ -39,3 +39,10 @@ bool AudioRing::ReadFrame(int64_t index, bool any_age, float& left, float& right
     right = samples_[slot * 2 + 1].load(std::memory_order_relaxed);
     return true;
 }
+
+void ReadMonoSamples(const AudioRing& ring, int64_t position, float* out, int32_t count) {
+    for (int32_t k = 0; k < count; ++k) {
+        float left = 0.0f, right = 0.0f;
+        out[k] = position + k >= 0 && ring.ReadFrame(position + k, false, left, right) ? (left + right) * 0.5f : 0.0f;
+    }
+}

@@ -41,3 +41,8 @@ private:
     std::atomic<int64_t> write_head_{0};
     std::mutex writer_mutex_;
 };
+
+// `count` mono samples ((left + right) / 2) from absolute frame `position`
+// on; a frame the ring does not hold (not yet written, or already written
+// over) reads as silence, whichever way the sound plays.
+void ReadMonoSamples(const AudioRing& ring, int64_t position, float* out, int32_t count);

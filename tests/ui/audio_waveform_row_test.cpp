@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
+#include <cmath>
+
+#include "media/decode/audio_ring.h"
+#include "playback/track_view_flags.h"
+#include "ui/timeline/audio_spectrum_row.h"
 #include "ui/timeline/audio_waveform_row.h"
 #include "ui/timeline/cached_frames_bar.h"
 
@@ -23,6 +30,56 @@ TEST(AudioWaveformRow, ColumnsTakeTheLoudestBucketTheyCover) {
     const WaveformColumns silent = ComputeWaveformColumns({0.0001f, 0.0001f}, 4, 4);
     EXPECT_FLOAT_EQ(silent.gain, 0.0f);
     EXPECT_FLOAT_EQ(silent.upper[0], 0.0f);
+}
+
+TEST(AudioSpectrumRow, ATonesBandStandsAboveTheOthersAndSilenceIsFlat) {
+    std::array<float, kSpectrumSamples> tone{};
+    for (int n = 0; n < kSpectrumSamples; ++n) tone[static_cast<size_t>(n)] = 0.5f * std::sin(2.0 * M_PI * 1200.0 * n / 48000.0);
+    const std::array<float, kSpectrumBands> levels = SpectrumLevels(tone);
+    const auto loudest = std::max_element(levels.begin(), levels.end()) - levels.begin();
+    EXPECT_EQ(loudest, 7) << "1,200 Hz is the eighth band of 150 Hz steps";
+    EXPECT_GT(levels[7], 4.0f * levels[20]);
+    const std::array<float, kSpectrumBands> silent = SpectrumLevels({});
+    for (const float level : silent) EXPECT_EQ(level, 0.0f);
+}
+
+// Reading past the write head (reverse play ahead of the decoder) or behind
+// the ring's window gives silence, never what the slot held before.
+TEST(AudioSpectrumRow, MonoSamplesComeOnlyFromWhatTheRingHolds) {
+    AudioRing ring(8);
+    std::vector<float> frames;
+    for (int i = 0; i < 12; ++i) frames.insert(frames.end(), {1.0f + i, 3.0f + i});  // mono 2 + i
+    ring.Write(frames.data(), 12, 100);  // the window is 105..111 (the slot of 104 is next to go)
+    float out[6];
+    ReadMonoSamples(ring, 102, out, 6);
+    const float expected[] = {0.0f, 0.0f, 0.0f, 7.0f, 8.0f, 9.0f};
+    for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(out[k], expected[k]) << k;
+    ReadMonoSamples(ring, 110, out, 4);
+    EXPECT_FLOAT_EQ(out[1], 13.0f);
+    EXPECT_FLOAT_EQ(out[2], 0.0f) << "past the head";
+    ReadMonoSamples(ring, -2, out, 2);
+    EXPECT_FLOAT_EQ(out[0], 0.0f);
+}
+
+TEST(TrackSolo, TheSpeakerSolosUnlessCtrlIsHeld) {
+    struct Case {
+        bool mine, other, ctrl;
+        bool mine_after, other_after;
+    } cases[] = {
+        {false, true, false, true, false},  // solo
+        {false, true, true, true, true},    // Ctrl hears both
+        {true, true, false, false, true},   // turning one off leaves the other
+    };
+    for (const Case& c : cases) {
+        bool mine = c.mine, other = c.other;
+        ToggleSolo(mine, other, c.ctrl);
+        EXPECT_EQ(mine, c.mine_after);
+        EXPECT_EQ(other, c.other_after);
+    }
+    TimelineTrackFlags flags;
+    flags.tracks[0].audio_on = false;
+    EXPECT_FALSE(TracksSoundOn(flags, false));
+    EXPECT_TRUE(TracksSoundOn(flags, true)) << "B is heard while comparing";
 }
 
 TEST(AudioWaveformRow, DimmingKeepsTheColourAtAThirdOfItsAlpha) {

@@ -83,6 +83,9 @@ protected:
     std::unique_ptr<testsupport::PlayerProcess> player_;
 };
 
+// The compare cases on their own player runs, so each suite stays short.
+class CompareDropEndToEnd : public TimelineEndToEnd {};
+
 std::pair<double, double> HandleCentreOf(const json& rect) {
     return {(rect[0].get<double>() + rect[2].get<double>()) / 2.0,
             (rect[1].get<double>() + rect[3].get<double>()) / 2.0};
@@ -184,7 +187,7 @@ void DragRowTo(testsupport::PlayerProcess& player, std::pair<int, int> from, std
 // While comparing, the picture shows the A and B labels; a playlist row
 // dropped on track B's timeline row goes on B, and one dropped on B's side
 // of the wipe goes on B too.
-TEST_F(TimelineEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
+TEST_F(CompareDropEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
     for (const char* name : {"second.mp4", "third.mp4"})
         std::filesystem::copy_file(Media("grey.mp4"), Media(name));
     Start(true, {"grey.mp4", "second.mp4", "third.mp4"});
@@ -230,6 +233,148 @@ TEST_F(TimelineEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
         return track_b.value("path", "") == Media("third.mp4") &&
                track_b["from_playlist"].value("how", "") == "picture_b";
     }, 20s)) << track_b.dump();
+}
+
+// The wipe's line and handle are the viewer's items under the pointer: a
+// press on the line is held by it and moves it; a row dropped on the handle
+// goes nowhere. With B emptied, B's side is the empty-B hint, where a
+// dropped row still goes on B.
+TEST_F(CompareDropEndToEnd, WipeItemsTakeThePointerAndTheEmptyBHintTakesTheDrop) {
+    for (const char* name : {"second.mp4", "third.mp4"})
+        std::filesystem::copy_file(Media("grey.mp4"), Media(name));
+    Start(true, {"grey.mp4", "second.mp4", "third.mp4"});
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("third.mp4")}});
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    const auto hit = [&] { return Status().value("/viewport/hit"_json_pointer, json::object()); };
+    const auto kinds = [&] {
+        std::vector<std::string> out;
+        for (const json& item : hit().value("items", json::array())) out.push_back(item.value("kind", ""));
+        return out;
+    };
+    const std::vector<std::string> wipe{"wipe_line", "wipe_handle"};
+    ASSERT_TRUE(WaitFor([&] { return kinds() == wipe; }, 20s)) << hit().dump();
+
+    const json line = Status()["wipe"]["line"];
+    const double lx = line[0].get<double>() + (line[2].get<double>() - line[0].get<double>()) * 0.25;
+    const double ly = line[1].get<double>() + (line[3].get<double>() - line[1].get<double>()) * 0.25;
+    ASSERT_TRUE(MoveTo(lx + 8.0, ly));
+    ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return hit().value("press_held", false) && hit().value("press_kind", "") == "wipe_line"; },
+                        10s))
+        << hit().dump();
+    const json picture = Status()["viewport"]["picture_rect"];
+    const double left = picture[0].get<double>(), width = picture[2].get<double>();
+    for (int step = 1; step <= 4; ++step) ASSERT_TRUE(MoveTo(lx + 8.0 + width * 0.05 * step, ly));
+    EXPECT_TRUE(WaitFor([&] { return Status()["wipe"].value("swipe", 0.0) > 0.6; }, 10s)) << Status()["wipe"].dump();
+    ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return !hit().value("press_held", true) && hit().value("pointer_kind", "") == "wipe_line"; },
+                        10s))
+        << hit().dump();
+
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const testsupport::Box panel{window->x, window->y + 200, 260, 400};
+    std::optional<std::pair<int, int>> second;
+    ASSERT_TRUE(WaitFor([&] { return (second = testsupport::FindWordOnScreen(dir_.Path(), "second", panel)).has_value(); },
+                        30s));
+    const auto from_playlist = [&] { return Status().value("/track_b/from_playlist"_json_pointer, json::object()); };
+    const json handle = Status()["wipe"]["handle"];
+    const auto [hx, hy] = OnScreen(handle[0].get<double>(), handle[1].get<double>());
+    bool hovered_b = false;
+    DragRowTo(*player_, *second, {hx, hy}, [&] {
+        hovered_b = hovered_b || from_playlist().value("over_b", false);
+        return testsupport::WaitForDrawnFrames(*player_, 3);
+    });
+    EXPECT_FALSE(hovered_b) << "the handle took the drop zone's place";
+    EXPECT_EQ(Status()["track_b"].value("path", ""), Media("third.mp4"));
+
+    AskOk(*player_, {{"cmd", "clear-track-b"}});
+    // Emptying B ends the compare; turned on again, B's side stands empty.
+    ASSERT_TRUE(WaitFor([&] { return !Status()["playback"].value("ab_mode", true); }, 10s));
+    AskOk(*player_, {{"cmd", "toggle-ab"}});
+    ASSERT_TRUE(WaitFor([&] { return kinds() == std::vector<std::string>{"empty_b_hint", "wipe_line", "wipe_handle"}; },
+                        20s))
+        << hit().dump();
+    EXPECT_EQ(hit()["items"][0].value("cursor", ""), "hand");
+    const double px = left + width * 0.9;
+    const double py = picture[1].get<double>() + picture[3].get<double>() * 0.5;
+    DragRowTo(*player_, *second, OnScreen(px, py), [&] { return from_playlist().value("over_b", false); });
+    json track_b;
+    EXPECT_TRUE(WaitFor([&] {
+        track_b = Status()["track_b"];
+        return track_b.value("path", "") == Media("second.mp4") &&
+               track_b["from_playlist"].value("how", "") == "picture_b";
+    }, 20s)) << track_b.dump();
+}
+
+// The viewer toolbar's compare menu puts another shot of the playlist on B;
+// with rows picked, "Compare the Selection" puts the first on B and the
+// next-version step then moves B along the picked shots.
+TEST_F(CompareDropEndToEnd, TheCompareMenuPutsAShotOnBAndTheSelectionStepsB) {
+    for (const char* name : {"second.mp4", "third.mp4"})
+        std::filesystem::copy_file(Media("grey.mp4"), Media(name));
+    Start(true, {"grey.mp4", "second.mp4", "third.mp4"});
+    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    const auto essential = [&] { return Status()["ui_level_ui"].value("essential", json::object()); };
+    ASSERT_TRUE(WaitFor([&] { return essential()["toolbar"].is_object() && essential()["shots"].value("shown", 0) == 3; },
+                        30s))
+        << essential().dump();
+    const auto click = [&](const json& rect, bool ctrl) {
+        const auto [x, y] = HandleCentreOf(rect);
+        ASSERT_TRUE(MoveTo(x, y));
+        if (ctrl) ASSERT_TRUE(TimelineXdotool({"keydown", "ctrl"}));
+        ASSERT_TRUE(TimelineXdotool({"click", "1"}));
+        if (ctrl) ASSERT_TRUE(TimelineXdotool({"keyup", "ctrl"}));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+    };
+    const json menu_button = essential()["toolbar"]["compare_menu"];
+    click(menu_button, false);
+    ASSERT_TRUE(WaitFor([&] { return essential()["toolbar"]["menus_open"].value("compare", false); }, 10s));
+    const auto [mx, my] = OnScreen(menu_button[0].get<double>(), menu_button[3].get<double>());
+    std::optional<std::pair<int, int>> shots;
+    ASSERT_TRUE(WaitFor([&] {
+        return (shots = testsupport::FindWordOnScreen(dir_.Path(), "Playlist", {mx - 200, my, 420, 400})).has_value();
+    }, 20s));
+    TimelineXdotool({"mousemove", std::to_string(shots->first), std::to_string(shots->second)});
+    std::optional<std::pair<int, int>> third;
+    ASSERT_TRUE(WaitFor([&] {
+        return (third = testsupport::FindWordOnScreen(dir_.Path(), "third", {shots->first + 20, my, 500, 400}))
+            .has_value();
+    }, 20s));
+    TimelineXdotool({"mousemove", std::to_string(shots->first + 40), std::to_string(third->second)});
+    testsupport::WaitForDrawnFrames(*player_, 2);
+    TimelineXdotool({"mousemove", std::to_string(third->first), std::to_string(third->second)});
+    testsupport::WaitForDrawnFrames(*player_, 2);
+    TimelineXdotool({"click", "1"});
+    json track_b;
+    EXPECT_TRUE(WaitFor([&] {
+        track_b = Status()["track_b"];
+        return track_b.value("path", "") == Media("third.mp4") && track_b["from_playlist"].value("how", "") == "menu";
+    }, 20s)) << track_b.dump();
+
+    // Rows two and three picked beside the shot on A.
+    const json cards = essential()["shots"]["cards"];
+    ASSERT_EQ(cards.size(), 3u) << cards.dump();
+    click(cards[1], true);
+    click(cards[2], true);
+    click(menu_button, false);
+    std::optional<std::pair<int, int>> selection;
+    ASSERT_TRUE(WaitFor([&] {
+        return (selection = testsupport::FindWordOnScreen(dir_.Path(), "Selection", {mx - 200, my, 420, 400}))
+            .has_value();
+    }, 20s));
+    TimelineXdotool({"mousemove", std::to_string(selection->first), std::to_string(selection->second)});
+    testsupport::WaitForDrawnFrames(*player_, 2);
+    TimelineXdotool({"click", "1"});
+    EXPECT_TRUE(WaitFor([&] {
+        track_b = Status()["track_b"];
+        return track_b.value("path", "") == Media("second.mp4") && track_b["from_playlist"].value("how", "") == "selection";
+    }, 20s)) << track_b.dump() << player_->Log();
+    for (const char* expected : {"third.mp4", "second.mp4"}) {
+        const json step = AskOk(*player_, {{"cmd", "cycle-b"}, {"direction", "next"}});
+        EXPECT_EQ(step.value("path", ""), Media(expected)) << step.dump();
+    }
+    EXPECT_EQ(Status()["track_b"]["from_playlist"].value("how", ""), "selection_next");
 }
 
 // The chevron folds the timeline to its scrub bar and playback row, and
@@ -292,6 +437,52 @@ TEST_F(TimelineEndToEnd, TheHeadersEyeHidesAndShowsTheTrack) {
             20s))
             << track_a().dump();
     }
+}
+
+// A clip with a 1,200 Hz tone: the header's equalizer turns the audio row into
+// the spectrum with its eighth band (1,200 Hz) the tallest, and the speaker
+// turns the track's sound off and back on.
+TEST_F(TimelineEndToEnd, TheEqualizerShowsTheTonesBandAndTheSpeakerMutesTheTrack) {
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=0xB0B0B0:s=320x180:r=24:d=2", "-f", "lavfi", "-i",
+                                       "sine=frequency=1200:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                       "-c:a", "aac", "-shortest", Media("tone.mp4")}),
+              0);
+    Start(true, {"tone.mp4"});
+    const auto track_a = [&] { return Status().value("/timeline_ui/tracks/a"_json_pointer, json::object()); };
+    ASSERT_TRUE(WaitFor([&] { return track_a()["audio_row"].is_object() && track_a()["more_button"].is_array(); }, 30s))
+        << track_a().dump();
+    // A short row folds the sound buttons into its "..." menu, as "Solo" and "Equalizer".
+    const auto click = [&](const char* item) {
+        const auto press = [&](const json& rect) {
+            const auto [x, y] = HandleCentreOf(rect);
+            ASSERT_TRUE(MoveTo(x, y));
+            ASSERT_TRUE(TimelineXdotool({"click", "1"}));
+        };
+        const std::string button = std::string(item) == "Solo" ? "hear" : "equalizer";
+        if (track_a()[button].is_array()) return press(track_a()[button]);
+        press(track_a()["more_button"]);
+        ASSERT_TRUE(WaitFor([&] { return track_a()["item"][item].is_array(); }, 10s)) << track_a().dump();
+        press(track_a()["item"][item]);
+    };
+    click("Equalizer");
+    // Loud bands reach the row's top, so the tone's band ties its neighbours there.
+    const auto tone_stands_out = [&] {
+        const json bars = track_a().value("/spectrum/bars"_json_pointer, json::array());
+        if (bars.size() != 32u) return false;
+        for (const json& bar : bars)
+            if (bar.get<double>() > bars[7].get<double>()) return false;
+        return bars[7].get<double>() > 2.0 * bars[20].get<double>();
+    };
+    EXPECT_TRUE(WaitFor(tone_stands_out, 20s)) << track_a().dump();
+    click("Solo");
+    EXPECT_TRUE(WaitFor([&] { return !track_a().value("audio_on", true); }, 10s)) << track_a().dump();
+    EXPECT_FALSE(Status()["audio"].value("sound_on", true));
+    click("Solo");
+    EXPECT_TRUE(WaitFor([&] { return track_a().value("audio_on", false); }, 10s)) << track_a().dump();
+    click("Equalizer");
+    EXPECT_TRUE(WaitFor([&] { return !track_a().value("equalizer_shown", true) && track_a()["spectrum"].is_null(); }, 10s))
+        << track_a().dump();
 }
 
 // The transport's frame-rate field takes the mouse wheel as a custom rate,

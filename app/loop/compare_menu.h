@@ -1,0 +1,8 @@
+#pragma once
+// The compare menu of the viewer toolbar: the three views, the difference
+// displays with their gain, and the ways to put something on B (the previous
+// version, another version of the shot, another shot of the playlist, the
+// picked rows, a file). Main thread, inside an open menu.
+struct PlayerLoop;
+
+void DrawCompareMenu(PlayerLoop& loop);
