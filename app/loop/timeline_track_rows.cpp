@@ -73,7 +73,8 @@ void DrawDrawnHeaderIcon(TrackHeaderIcon icon, ImDrawList* draw, float x0, float
     }
 }
 
-void DrawHeaderIcon(TrackHeaderIcon icon, ImDrawList* draw, float x0, float y0, float x1, float y1, uint32_t colour) {
+void DrawTrackHeaderIconTexture(TrackHeaderIcon icon, ImDrawList* draw, float x0, float y0, float x1, float y1,
+                                uint32_t colour) {
     IconId id = IconId::kEye;
     if (icon == TrackHeaderIcon::Sound) id = IconId::kSound;
     if (icon == TrackHeaderIcon::Wave) id = IconId::kWave;
@@ -341,7 +342,7 @@ void DrawTrackRow(MainLoopState& state, const TimelineTrackRowCall& call, TrackR
     const float top = row.running_y;
     ImGui::SetCursorScreenPos(ImVec2(row.content_left, top));
     TrackHeaderHooks hooks;
-    hooks.draw_icon = DrawHeaderIcon;
+    hooks.draw_icon = DrawTrackHeaderIconTexture;
     const TrackHeaderOut out = DrawTrackHeader(HeaderModelOf(state, call, row, height), hooks);
     ApplyHeader(state, call, out);
     ApplyTrackChoosers(state, call.track_index, out);
