@@ -1,5 +1,6 @@
 #pragma once
-// Cutting text to a byte limit without splitting a UTF-8 character.
+// Cutting text to a byte limit, or by its last character, without splitting
+// a UTF-8 character.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -7,3 +8,6 @@
 // At most `limit` bytes of the text, cut back while the byte at the cut
 // continues a character.
 std::string CutUtf8Prefix(std::string_view text, std::size_t limit);
+
+// Removes the text's last character, all of its bytes; nothing when empty.
+void DropLastUtf8Character(std::string& text);

@@ -1227,10 +1227,14 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     return true;
 }
 
+namespace {
+
 // Settings saved away from the loop write the frame on screen, or none.
 void NoteShownFrameForSaves(const MainLoopState& state) {
     NoteCurrentFrame(CurrentRowOnScreen() >= 0 ? state.current_frame : -1);
 }
+
+}  // namespace
 
 void RunPlayerTick(PlayerLoop& loop) {
     FlushDebugLogIfWritten();

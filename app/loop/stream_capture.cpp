@@ -9,6 +9,7 @@
 #include "app/frame/viewer_state_sync.h"
 #include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
+#include "playback/playlist_access.h"
 #include "online/stream/viewport_shm_writer.h"
 #include "viewer/stream_composite.h"
 #include "viewer/viewer_draw_state.h"
@@ -132,8 +133,15 @@ ShownFrameRecord ShownFrameRecordOf(const PlayerLoop& loop, bool has_picture) {
     request.frame_width = loop.shown.track_a.width;
     request.frame_height = loop.shown.track_a.height;
 
-    uint64_t frame = Mix(0, loop.shown.track_a.texture);
+    // A new row may reuse the old texture's name and frame number: the row
+    // and the clip's key tell them apart.
+    uint64_t frame = Mix(0, CurrentRowIndex());
+    frame = Mix(frame, loop.shown.track_a.texture);
     frame = Mix(frame, loop.state.shown_frame_a);
+    frame = Mix(frame, loop.shown.track_a.width);
+    frame = Mix(frame, loop.shown.track_a.height);
+    frame = Mix(frame, loop.state.current_frame);
+    frame = HashBytes(frame, loop.facts.key_path_a.data(), loop.facts.key_path_a.size());
     frame = Mix(frame, has_picture);
     request.content_key = frame;
     uint64_t key = Mix(frame, request.zoom);

@@ -79,7 +79,8 @@ void DrawDrawnHeaderIcon(TrackHeaderIcon icon, ImDrawList* draw, float x0, float
     }
 }
 
-void DrawHeaderIcon(TrackHeaderIcon icon, ImDrawList* draw, float x0, float y0, float x1, float y1, uint32_t colour) {
+void DrawTrackHeaderIconTexture(TrackHeaderIcon icon, ImDrawList* draw, float x0, float y0, float x1, float y1,
+                                uint32_t colour) {
     IconId id = IconId::kEye;
     if (icon == TrackHeaderIcon::Sound) id = IconId::kSound;
     if (icon == TrackHeaderIcon::Wave) id = IconId::kWave;
@@ -397,7 +398,7 @@ void DrawTrackRow(MainLoopState& state, const TimelineTrackRowCall& call, TrackR
     const float top = row.running_y;
     ImGui::SetCursorScreenPos(ImVec2(row.content_left, top));
     TrackHeaderHooks hooks;
-    hooks.draw_icon = DrawHeaderIcon;
+    hooks.draw_icon = DrawTrackHeaderIconTexture;
     // The header spans the audio row too, where its sound buttons belong.
     const float audio = call.audio_row ? row.audio_row_height : 0.0f;
     const TrackHeaderOut out = DrawTrackHeader(HeaderModelOf(state, call, row, height + audio), hooks);

@@ -115,7 +115,7 @@ void DrawRangeStripOf(MainLoopState& state, PlayerContext& context, const Timeli
 float TimelinePanelHeight(float ui_scale, bool two_tracks) {
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
     // Folded, the window holds the scrub row and the toolbar row.
-    if (OneLineTimelineActive(InterfaceLevel(), UsesThemedStyle()))
+    if (TimelineFoldedNow())
         return OneLineTimelineHeight(s) + EditBandHeight() +
                (ImGui::GetCurrentContext() != nullptr ? 2.0f * std::round(ImGui::GetStyle().WindowPadding.y) : 0.0f);
     // Comparing, track B's row gets the room of one more row with its sound.

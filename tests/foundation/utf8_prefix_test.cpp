@@ -13,4 +13,29 @@ TEST(Utf8Prefix, CutsBackToACharacterStart) {
     EXPECT_EQ(CutUtf8Prefix("\xE2\x82\xAC", 2), "");
 }
 
+// The last character goes whole, whatever the width of the one before it.
+TEST(Utf8Prefix, DropsExactlyTheLastCharacter) {
+    struct Case {
+        std::string text, kept;
+    };
+    const Case cases[] = {
+        {"ab", "a"},
+        {"\xC3\xA9" "a", "\xC3\xA9"},                  // ASCII after 2-byte
+        {"\xE2\x82\xAC" "a", "\xE2\x82\xAC"},          // ASCII after 3-byte
+        {"\xF0\x9F\x8E\xAC" "a", "\xF0\x9F\x8E\xAC"},  // ASCII after 4-byte
+        {"a\xC3\xA9", "a"},
+        {"a\xE2\x82\xAC", "a"},
+        {"\xC3\xA9\xF0\x9F\x8E\xAC", "\xC3\xA9"},
+        {"\xF0\x9F\x8E\xAC\xE2\x82\xAC", "\xF0\x9F\x8E\xAC"},
+        {"\xC3\xA9", ""},
+        {"a", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        DropLastUtf8Character(text);
+        EXPECT_EQ(text, c.kept) << "from " << testing::PrintToString(c.text);
+    }
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "ui/timeline/transport_geometry.h"
+#include "ui/timeline/timeline_one_line.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,27 @@ TEST(TransportGeometry, TheStrikeIsGreyInEveryTheme) {
     EXPECT_EQ(StrikeColourOf(2), IM_COL32(0x3a, 0x40, 0x47, 220));
     EXPECT_EQ(StrikeColourOf(4), IM_COL32(0x87, 0x90, 0xa3, 220));
     EXPECT_EQ(StrikeColourOf(0), IM_COL32(0x96, 0x96, 0x96, 220));
+}
+
+// The full-screen bottom timeline folds only in full screen with a themed look
+// and the level's choice; in a window the choice alone folds the docked one.
+TEST(OneLineGeometry, FoldsInFullScreenOnlyWithAThemedLookAndTheLevelsChoice) {
+    SetOneLineChosen(1, true);
+    SetOneLineChosen(0, false);
+    struct Case {
+        int32_t level;
+        bool themed, full_screen, active, folded;
+    };
+    const Case cases[] = {
+        {1, true, true, true, true},   {1, true, false, false, true},  {1, false, true, false, false},
+        {0, true, true, false, false}, {0, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OneLineTimelineActive(c.level, c.themed, c.full_screen), c.active)
+            << c.level << c.themed << c.full_screen;
+        EXPECT_EQ(OneLineTimelineFolded(c.level, c.themed), c.folded) << c.level << c.themed;
+    }
+    SetOneLineChosen(1, false);
 }
 
 }  // namespace

@@ -108,10 +108,20 @@ void SetOneLineChosen(int32_t level, bool on) {
 
 void SetOneLineExtrasFiller(std::function<void(TimelineOneLineExtras&)> filler) { ExtrasFiller() = std::move(filler); }
 
-bool OneLineTimelineActive(int32_t level, bool themed) { return themed && OneLineChosen(level); }
+bool OneLineTimelineActive(int32_t level, bool themed, bool full_screen) {
+    return full_screen && OneLineTimelineFolded(level, themed);
+}
+
+bool OneLineTimelineFolded(int32_t level, bool themed) { return themed && OneLineChosen(level); }
+
+bool TimelineFoldedNow() {
+    const int32_t level = InterfaceLevel();
+    const bool themed = UsesThemedStyle();
+    return TimelineFullScreen() ? OneLineTimelineActive(level, themed, true) : OneLineTimelineFolded(level, themed);
+}
 
 bool DrawTimelineOneLine(PlayerContext& context) {
-    if (!OneLineTimelineActive(InterfaceLevel(), UsesThemedStyle())) return false;
+    if (!TimelineFoldedNow()) return false;
     State().drawn_frame = ImGui::GetFrameCount();
     if (context.frame_count <= 0) return true;
     const float s = Prime(UiScale());

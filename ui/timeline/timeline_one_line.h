@@ -21,7 +21,14 @@ float EditBandHeight();
 // The level's choice (0 Essential, 1 Complete); the classic look never folds.
 bool OneLineChosen(int32_t level);
 void SetOneLineChosen(int32_t level, bool on);
-bool OneLineTimelineActive(int32_t level, bool themed);
+// The full-screen bottom timeline is folded: in full screen, with a themed
+// look, when the level's choice is set.
+bool OneLineTimelineActive(int32_t level, bool themed, bool full_screen);
+// In a window the docked timeline folds by the level's chevron choice under
+// the same look rule.
+bool OneLineTimelineFolded(int32_t level, bool themed);
+// Whichever of the two applies to the window now, at the current level and look.
+bool TimelineFoldedNow();
 
 // Fills the extras of the row (the paint button's state and the decision
 // buttons) each time the one-line timeline is drawn; the player sets it once.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/utf8_prefix.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
@@ -52,12 +53,6 @@ float LayOutCaption(ImDrawList* draw_list, ImFont* font, float size, ImVec2 star
 
 // One shortening step: the last byte, then the UTF-8 continuation bytes now
 // at the end, then one lead byte now at the end.
-void DropLastCharacter(std::string& text) {
-    text.pop_back();
-    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0u) == 0x80u) text.pop_back();
-    if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0xC0u) text.pop_back();
-}
-
 void PushHintStyle(float factor, int slot) {
     PushFontScaled(nullptr, factor);
     ImGui::PushStyleColor(ImGuiCol_Text, SlotColour(slot));
@@ -202,7 +197,7 @@ std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text,
     constexpr const char* kEllipsis = "\xE2\x80\xA6";
     const float ellipsis = TextWidthWith(face, font_size, kEllipsis);
     std::string kept(text);
-    while (!kept.empty() && ellipsis + TextWidthWith(face, font_size, kept) > max_width) DropLastCharacter(kept);
+    while (!kept.empty() && ellipsis + TextWidthWith(face, font_size, kept) > max_width) DropLastUtf8Character(kept);
     return kept + kEllipsis;
 }
 
@@ -211,7 +206,7 @@ std::string EllipsizeToWidth(const std::string& text, ImFont* font, float font_s
     if (TextWidthWith(face, font_size, text) <= width) return text;
     std::string cut = text;
     while (!cut.empty()) {
-        DropLastCharacter(cut);
+        DropLastUtf8Character(cut);
         std::string shown = cut + "...";
         if (TextWidthWith(face, font_size, shown) <= width) return shown;
     }
