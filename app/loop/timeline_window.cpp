@@ -112,7 +112,7 @@ void DrawRangeStripOf(MainLoopState& state, PlayerContext& context, const Timeli
 
 }  // namespace
 
-float TimelinePanelHeight(float ui_scale, bool two_tracks) {
+float TimelineHeight(float ui_scale, bool two_tracks) {
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
     // Folded, the window holds the scrub row and the toolbar row.
     if (OneLineTimelineActive(InterfaceLevel(), UsesThemedStyle()))
