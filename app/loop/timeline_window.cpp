@@ -207,7 +207,7 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
                                         ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing |
                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
     const bool enlarged = PlaceDockedPanel("Timeline & Version Board");
-    const bool padded = PushPanelWindowPadding();
+    const bool padded = EssentialPanelPadding();
     const bool shown = BeginTimelineWindow(nullptr, kFlags);
     if (padded) ImGui::PopStyleVar();
     // Sliding over the picture, the timeline must lie above the viewer.
