@@ -137,6 +137,14 @@ TEST(PanelEnlargementHooks, InstallOnceAroundTheLayoutTextAndPutBackAVanishedPan
     frames.Frame(nullptr);
     frames.Frame(nullptr);
     EXPECT_EQ(EnlargedPanel(), "") << "closed, it is put back";
+
+    // A window begun with a shown label before its name is the same panel.
+    frames.Frame("Timeline###Timeline & Version Board");
+    TogglePanelEnlargement("Timeline & Version Board", true, false);
+    frames.Frame("Timeline###Timeline & Version Board");
+    frames.Frame("Timeline###Timeline & Version Board");
+    EXPECT_EQ(EnlargedPanel(), "Timeline & Version Board");
+    PutBackAny();
 }
 
 }  // namespace
