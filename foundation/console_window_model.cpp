@@ -315,7 +315,7 @@ void ToggleConsoleWindow(ConsoleVisibility& visibility, InterfaceLevelRecord& le
 
 bool ShouldDrawConsoleWindow(const ConsoleVisibility& visibility, const InterfaceLevelRecord& level,
                              bool presentation_mode, bool console_on_own_viewport) {
-    return WindowShownAtLevel(level, kLevelWindowConsole, visibility.visible) &&
+    return PanelShownAtLevel(level, kLevelWindowConsole, visibility.visible) &&
            (!presentation_mode || console_on_own_viewport);
 }
 

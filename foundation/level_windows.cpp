@@ -12,7 +12,7 @@ const char* LevelWindowKey(int32_t index) {
     return InRange(index) ? kKeys[index] : "";
 }
 
-bool WindowShownAtLevel(const InterfaceLevelRecord& record, int32_t index, bool open) {
+bool PanelShownAtLevel(const InterfaceLevelRecord& record, int32_t index, bool open) {
     if (!open || !InRange(index)) return false;
     return record.level == 1 || record.allowed[static_cast<size_t>(index)];
 }

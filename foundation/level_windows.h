@@ -25,7 +25,7 @@ const char* LevelWindowKey(int32_t index);
 
 // True when `open` is set and the level is complete or the window's allowance
 // is set. An index outside 0..4 is never shown.
-bool WindowShownAtLevel(const InterfaceLevelRecord& record, int32_t index, bool open);
+bool PanelShownAtLevel(const InterfaceLevelRecord& record, int32_t index, bool open);
 
 // The Window menu's item: at the complete level it flips `open`; at the
 // Essential level it closes a window it allowed, and otherwise opens the

@@ -37,4 +37,4 @@ bool ParseAbView(std::string_view word, int32_t& view) {
     return true;
 }
 
-int32_t AbViewFromPersisted(bool ab_mode, int32_t view) { return ab_mode ? view : 1; }
+int32_t ViewWhenCompare(bool ab_mode, int32_t view) { return ab_mode ? view : 1; }

@@ -21,4 +21,4 @@ const char* AbViewName(int32_t view);
 bool ParseAbView(std::string_view word, int32_t& view);
 
 // A stored view counts only while stored compare was on; otherwise the wipe (1).
-int32_t AbViewFromPersisted(bool ab_mode, int32_t view);
+int32_t ViewWhenCompare(bool ab_mode, int32_t view);

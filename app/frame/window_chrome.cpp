@@ -393,7 +393,7 @@ void DrawWindowChrome(PlayerLoop& loop, bool full_screen) {
 
 LeftPanelPlace PlaceLeftPanel(const PlayerLoop& loop, float full_width, bool full_screen) {
     LeftPanelPlace place;
-    place.panel_width = FactorySideWidth(full_width, loop.state.ui_scale);
+    place.panel_width = SidePanelWidth(full_width, loop.state.ui_scale);
     place.reveal = PanelReveal(loop.chrome.panels, kPanelMedia, full_screen);
     // In full screen the panel slides over the picture; otherwise it has its column.
     place.column = full_screen ? 0.0f : place.panel_width * place.reveal;

@@ -275,7 +275,7 @@ float InspectorColumnWidth(float full_width, float scale, bool full_screen) {
     if (full_screen || !ColourPanel().inspector_shown) return 0.0f;
     // The panel's own least width, and never more than a third of the window.
     const float least = 320.0f * (scale > 0.0f ? scale : 1.0f);
-    return std::round(std::min(std::max(FactorySideWidth(full_width, scale), least), full_width / 3.0f));
+    return std::round(std::min(std::max(SidePanelWidth(full_width, scale), least), full_width / 3.0f));
 }
 
 bool ArmPicker(const MainLoopState& state, int32_t kind, std::string& refusal) {

@@ -31,7 +31,7 @@ ConsoleHooks ConsoleHooksOf(PlayerLoop& loop, bool main_window) {
 void ToggleConsole() { ToggleConsoleWindow(TheConsoleVisibility(), TheInterfaceLevelRecord()); }
 
 bool ConsoleShown() {
-    return WindowShownAtLevel(TheInterfaceLevelRecord(), kLevelWindowConsole, TheConsoleVisibility().visible);
+    return PanelShownAtLevel(TheInterfaceLevelRecord(), kLevelWindowConsole, TheConsoleVisibility().visible);
 }
 
 bool ConsoleOpenFlag() { return TheConsoleVisibility().visible; }

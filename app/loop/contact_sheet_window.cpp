@@ -51,7 +51,7 @@ ContactSheetWindow& Window() {
 }  // namespace
 
 bool ContactSheetWindowShown() {
-    return WindowShownAtLevel(TheInterfaceLevelRecord(), kLevelWindowContactSheet, Window().shown);
+    return PanelShownAtLevel(TheInterfaceLevelRecord(), kLevelWindowContactSheet, Window().shown);
 }
 
 bool ContactSheetWindowFlag() { return Window().shown; }

@@ -144,7 +144,7 @@ std::string InterfaceLevelStateReport() {
     nlohmann::json windows = nlohmann::json::object();
     for (int32_t i = 0; i < kLevelWindowCount; ++i)
         windows[LevelWindowKey(i)] = {{"flag", flags[i]},
-                                      {"shown", WindowShownAtLevel(TheInterfaceLevelRecord(), i, flags[i])}};
+                                      {"shown", PanelShownAtLevel(TheInterfaceLevelRecord(), i, flags[i])}};
     return nlohmann::json{{"question_pending", AskInterfaceLevel()},
                           {"question", question},
                           {"switch", level_switch},

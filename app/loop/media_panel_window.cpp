@@ -301,7 +301,7 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
                                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                             ImGuiWindowFlags_NoBringToFrontOnFocus;
         const bool enlarged = PlaceDockedPanel("Media & Session");
-        const bool padded = PushPanelWindowPadding();
+        const bool padded = EssentialPanelPadding();
         const bool shown = ImGui::Begin("Media & Session", nullptr, kFlags);
         if (padded) ImGui::PopStyleVar();
         // Sliding over the viewer, the panel goes above it.

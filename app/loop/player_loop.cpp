@@ -969,7 +969,7 @@ void LayOutPanelTree(const PlayerLoop& loop, const LeftPanelPlace& left, float s
     const float width = ImGui::GetMainViewport()->WorkSize.x, s = loop.state.ui_scale;
     DockSizes sizes;
     sizes.side_column = left.panel_width;
-    sizes.right_column = std::max(InspectorColumnWidth(width, s, false), FactorySideWidth(width, s));
+    sizes.right_column = std::max(InspectorColumnWidth(width, s, false), SidePanelWidth(width, s));
     sizes.session_bar = session_strip;
     sizes.timeline = timeline_height;
     sizes.least = std::round(120.0f * (s > 0.0f ? s : 1.0f));
@@ -1008,7 +1008,7 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     // which come over it when called; in the window the tree still places
     // the rest.
     const bool sliding = PanelsAutoHideActive();
-    const float timeline_height = TimelinePanelHeight(loop.state.ui_scale, loop.state.ab_compare_on);
+    const float timeline_height = TimelineHeight(loop.state.ui_scale, loop.state.ab_compare_on);
     const float timeline_reveal = PanelReveal(loop.chrome.panels, kPanelTimeline, sliding);
     const float bottom_strip = sliding ? 0.0f : timeline_height * timeline_reveal;
     const LeftPanelPlace left = PlaceLeftPanel(loop, ImGui::GetMainViewport()->WorkSize.x, sliding);
@@ -1317,7 +1317,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PollSystemTheme(glfwGetTime());
     ApplyThemeIfChanged(ImGui::GetCurrentContext());
     ApplyKeyTapsToInterface();
-    ApplyWaitingLayout(WindowFullScreen().on);
+    KeepLayoutDuringAutoHide(PanelsAutoHideActive());
     WidenDoubleClickForSlowFrames();
     MarkStage4(glfwGetTime());
     PublishPlayState(state.playing, state.switch_state != 0);

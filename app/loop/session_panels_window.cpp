@@ -39,7 +39,7 @@ LevelWindow& SessionReview() {
 }
 
 bool ShownNow(const LevelWindow& window) {
-    return WindowShownAtLevel(TheInterfaceLevelRecord(), window.index, window.shown);
+    return PanelShownAtLevel(TheInterfaceLevelRecord(), window.index, window.shown);
 }
 
 void Show(LevelWindow& window, bool shown, const char* name) {

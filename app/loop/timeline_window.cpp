@@ -112,7 +112,7 @@ void DrawRangeStripOf(MainLoopState& state, PlayerContext& context, const Timeli
 
 }  // namespace
 
-float TimelinePanelHeight(float ui_scale, bool two_tracks) {
+float TimelineHeight(float ui_scale, bool two_tracks) {
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
     // Folded, the window holds the scrub row and the toolbar row.
     if (TimelineFoldedNow())
@@ -207,7 +207,7 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
                                         ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing |
                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
     const bool enlarged = PlaceDockedPanel("Timeline & Version Board");
-    const bool padded = PushPanelWindowPadding();
+    const bool padded = EssentialPanelPadding();
     const bool shown = BeginTimelineWindow(nullptr, kFlags);
     if (padded) ImGui::PopStyleVar();
     // Sliding over the picture, the timeline must lie above the viewer.

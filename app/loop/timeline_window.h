@@ -22,7 +22,7 @@ struct TimelineToolbarTick {
 
 // The window's height at an interface scale (0 or less counts as 1), taller
 // by a row while both tracks are shown.
-float TimelinePanelHeight(float ui_scale, bool two_tracks);
+float TimelineHeight(float ui_scale, bool two_tracks);
 
 // The timeline folded to one line with the notes' marks on its scrub bar, at
 // either interface level; false when the level's timeline is not folded.

@@ -67,7 +67,7 @@ void ApplyKeptWipe(MainLoopState& state, const TrackBState& kept) {
 
 void ApplyKeptSwitches(MainLoopState& state, const TrackBState& kept) {
     state.ab_compare_on = kept.ab_mode;
-    state.ab_view = AbViewFromPersisted(kept.ab_mode, kept.view);
+    state.ab_view = ViewWhenCompare(kept.ab_mode, kept.view);
     state.edit_target = kept.edit_target == 1 ? 1 : 0;
     state.track_b_pinned = kept.pinned;
     MainViewerDrawState().grade_b = kept.grade;

@@ -259,12 +259,12 @@ void ConnectWindowLayout(PlayerLoop& loop) {
     LoadInterfaceLayoutAtStart(InterfaceLayoutFilePath());
 }
 
-void ApplyWaitingLayout(bool full_screen) {
+void KeepLayoutDuringAutoHide(bool auto_hide) {
     static uint8_t previous_mode = 0;
     // The arrangement of panels is the factory one already; a request for
     // it only has to reach the stash.
     const bool factory_wanted = TakeFactoryPanelLayoutRequest();
-    if (!ThePanelsHiddenLayout().Update(previous_mode, full_screen, factory_wanted)) return;
+    if (!ThePanelsHiddenLayout().Update(previous_mode, auto_hide, factory_wanted)) return;
     ImGui::ClearIniSettings();
     ImGui::MarkIniSettingsDirty();
 }

@@ -15,9 +15,10 @@ struct PlayerContext;
 // At start, before the first frame: the views hooks, then the layout file.
 void ConnectWindowLayout(PlayerLoop& loop);
 
-// Before the interface frame begins: the layout kept aside around full
-// screen, and a layout waiting from a menu or a dialog.
-void ApplyWaitingLayout(bool full_screen);
+// Before the interface frame begins: the user's layout kept aside while the
+// panels auto-hide (full screen, or the setting in the window), and a layout
+// waiting from a menu or a dialog.
+void KeepLayoutDuringAutoHide(bool auto_hide);
 // After the frame: the layout file is rewritten when the interface asks,
 // never while full screen holds the layout aside.
 void KeepLayoutFile();

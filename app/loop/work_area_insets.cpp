@@ -10,7 +10,7 @@
 #include "app/loop/player_loop.h"
 #include "ui/layout/full_screen.h"
 
-WorkInsets WorkAreaInsets(bool full_screen, const UsableRect& usable, bool main_viewport, const ViewportBox& viewport) {
+WorkInsets ViewportInsets(bool full_screen, const UsableRect& usable, bool main_viewport, const ViewportBox& viewport) {
     if (!full_screen || !usable.differs || !main_viewport) return {};
     const int32_t x = static_cast<int32_t>(std::lround(viewport.x)), y = static_cast<int32_t>(std::lround(viewport.y));
     const int32_t w = static_cast<int32_t>(std::lround(viewport.width));
@@ -55,7 +55,7 @@ void ApplyFullScreenWorkAreaInsets() {
     usable.x -= full_screen.monitor.x;
     usable.y -= full_screen.monitor.y;
     const ViewportBox box{viewport->Pos.x, viewport->Pos.y, viewport->Size.x, viewport->Size.y};
-    const WorkInsets insets = WorkAreaInsets(true, usable, true, box);
+    const WorkInsets insets = ViewportInsets(true, usable, true, box);
     if (insets == WorkInsets{}) return;
     viewport->BuildWorkOffsetMin.x += static_cast<float>(insets.left);
     viewport->BuildWorkOffsetMin.y += static_cast<float>(insets.top);

@@ -21,7 +21,7 @@ struct WorkInsets {
 // Zero unless in full screen, with a usable rectangle unlike the window's,
 // for the main viewport; otherwise how far each edge of the viewport (rounded
 // to whole pixels) lies outside the usable rectangle, never negative.
-WorkInsets WorkAreaInsets(bool full_screen, const UsableRect& usable, bool main_viewport, const ViewportBox& viewport);
+WorkInsets ViewportInsets(bool full_screen, const UsableRect& usable, bool main_viewport, const ViewportBox& viewport);
 
 // Each frame right after the interface's new frame: the main viewport's work
 // area loses the insets of the monitor the full screen covers.

@@ -393,7 +393,7 @@ void ApplyChatOutput(SessionState& session, const ChatViewOutput& out) {
 
 namespace session_ui {
 
-bool ChatWindowOpen() { return WindowShownAtLevel(TheInterfaceLevelRecord(), kLevelWindowChat, Chat().window_open); }
+bool ChatWindowOpen() { return PanelShownAtLevel(TheInterfaceLevelRecord(), kLevelWindowChat, Chat().window_open); }
 bool ChatWindowFlag() { return Chat().window_open; }
 void ToggleChatWindow() { TogglePanelAtLevel(TheInterfaceLevelRecord(), kLevelWindowChat, Chat().window_open); }
 void SetChatWindowOpen(bool open) { Chat().window_open = open; }

@@ -29,7 +29,7 @@ TEST(WorkAreaInsets, ShrinksToTheUsableRectangleOnlyInFullScreenOnTheMainViewpor
     };
     for (const InsetCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const WorkInsets got = WorkAreaInsets(c.full_screen, c.usable, c.main_viewport, c.viewport);
+        const WorkInsets got = ViewportInsets(c.full_screen, c.usable, c.main_viewport, c.viewport);
         EXPECT_EQ(got.left, c.expected.left);
         EXPECT_EQ(got.top, c.expected.top);
         EXPECT_EQ(got.right, c.expected.right);

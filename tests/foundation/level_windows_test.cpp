@@ -37,15 +37,15 @@ TEST(LevelWindows, ShownNeedsTheFlagAndTheLevelsLeave) {
     for (int32_t level : {0, 1}) {
         record.level = level;
         for (int32_t i = 0; i < kLevelWindowCount; ++i)
-            EXPECT_FALSE(WindowShownAtLevel(record, i, false)) << "closed window " << i << " at level " << level;
+            EXPECT_FALSE(PanelShownAtLevel(record, i, false)) << "closed window " << i << " at level " << level;
     }
     record.level = 0;
-    EXPECT_TRUE(WindowShownAtLevel(record, kLevelWindowConsole, true));
-    EXPECT_FALSE(WindowShownAtLevel(record, kLevelWindowChat, true)) << "open at Complete only";
+    EXPECT_TRUE(PanelShownAtLevel(record, kLevelWindowConsole, true));
+    EXPECT_FALSE(PanelShownAtLevel(record, kLevelWindowChat, true)) << "open at Complete only";
     record.level = 1;
-    EXPECT_TRUE(WindowShownAtLevel(record, kLevelWindowChat, true));
-    EXPECT_FALSE(WindowShownAtLevel(record, kLevelWindowCount, true));
-    EXPECT_FALSE(WindowShownAtLevel(record, -1, true));
+    EXPECT_TRUE(PanelShownAtLevel(record, kLevelWindowChat, true));
+    EXPECT_FALSE(PanelShownAtLevel(record, kLevelWindowCount, true));
+    EXPECT_FALSE(PanelShownAtLevel(record, -1, true));
     EXPECT_STREQ(LevelWindowKey(kLevelWindowReviewSession), "review-session");
     EXPECT_STREQ(LevelWindowKey(kLevelWindowChat), "chat");
 }

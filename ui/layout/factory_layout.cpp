@@ -18,12 +18,20 @@ float SplitShare(float part, float whole, float fallback) {
     return std::min(part / whole, kMostSplitShare);
 }
 
+}  // namespace
+
+float TopSplitRatio(float top, float height) { return SplitShare(top, height, kFallbackTopShare); }
+
+float SplitRatio(float side, float width) { return SplitShare(side, width, kFallbackSideShare); }
+
+namespace {
+
 // Sizes are whole pixels so that neighbouring panels meet without a gap.
 float Split(float size, float share) { return std::round(size * share); }
 
 }  // namespace
 
-float FactoryTimelineShare(float height, float frame_height, float padding_y, float scale) {
+float TimelineFraction(float height, float frame_height, float padding_y, float scale) {
     if (height <= 0.0f) return kTimelineShare;
     const float s = Scale(scale);
     const float most = kTimelineShare * height;
@@ -31,13 +39,13 @@ float FactoryTimelineShare(float height, float frame_height, float padding_y, fl
     return std::max(std::min(std::round(200.0f * s), most), trimmed) / height;
 }
 
-float FactorySideWidth(float width, float scale) {
+float SidePanelWidth(float width, float scale) {
     if (width <= 0.0f) return 0.0f;
     const float s = Scale(scale);
     return std::round(std::min(0.2f * width, std::clamp(0.1834f * width, 300.0f * s, 360.0f * s)));
 }
 
-float FactorySessionBarHeight(float scale, float window_border_size) {
+float TopBarHeight(float scale, float window_border_size) {
     return std::ceil(std::round(42.0f * Scale(scale)) + std::max(window_border_size, 0.0f));
 }
 
@@ -47,12 +55,12 @@ FactoryLayout ComputeFactoryLayout(const FactoryLayoutInput& input) {
     const float height = std::max(area.h, 0.0f);
     FactoryLayout layout;
 
-    const float bar = FactorySessionBarHeight(input.scale, input.window_border_size);
-    const float top_h = Split(height, height > 0.0f ? SplitShare(bar, height, kFallbackTopShare) : kFallbackTopShare);
+    const float bar = TopBarHeight(input.scale, input.window_border_size);
+    const float top_h = Split(height, TopSplitRatio(bar, height));
     layout.top = {area.x, area.y, width, top_h};
 
     const float rest_h = height - top_h;
-    float share = FactoryTimelineShare(rest_h, input.frame_height, input.window_padding_y, input.scale);
+    float share = TimelineFraction(rest_h, input.frame_height, input.window_padding_y, input.scale);
     if (rest_h > 0.0f && input.timeline_wanted_height > 0.0f) {
         share = std::min(input.timeline_wanted_height, share * rest_h) / rest_h;
     }
@@ -60,10 +68,10 @@ FactoryLayout ComputeFactoryLayout(const FactoryLayoutInput& input) {
     const float middle_h = rest_h - bottom_h;
     layout.bottom = {area.x, area.y + top_h + middle_h, width, bottom_h};
 
-    const float side = FactorySideWidth(width, input.scale);
-    const float left_w = Split(width, SplitShare(side, width, kFallbackSideShare));
+    const float side = SidePanelWidth(width, input.scale);
+    const float left_w = Split(width, SplitRatio(side, width));
     const float centre_w = width - left_w;
-    const float right_w = Split(centre_w, SplitShare(side, centre_w, kFallbackSideShare));
+    const float right_w = Split(centre_w, SplitRatio(side, centre_w));
     const float middle_y = area.y + top_h;
     layout.left = {area.x, middle_y, left_w, middle_h};
     layout.right = {area.x + width - right_w, middle_y, right_w, middle_h};

@@ -35,13 +35,20 @@ struct FactoryLayout {
 // The timeline strip's share of `height` (the work height below the session
 // bar): 0.26 when the height is not positive, otherwise
 // max(min(round(200 s), 0.26 H), 0.26 H - frame height - max(padding y - round(6 s), 0)) / H.
-float FactoryTimelineShare(float height, float frame_height, float padding_y, float scale);
+float TimelineFraction(float height, float frame_height, float padding_y, float scale);
 
 // The width of each side column: round(min(0.2 W, clamp(0.1834 W, 300 s, 360 s))), 0 when W is not positive.
-float FactorySideWidth(float width, float scale);
+float SidePanelWidth(float width, float scale);
 
 // The session bar's height: ceil(round(42 s) + the window border when positive).
-float FactorySessionBarHeight(float scale, float window_border_size);
+float TopBarHeight(float scale, float window_border_size);
+
+// The share of a split that the top bar takes of the work height, at most one
+// half; 0.05 when either is not positive.
+float TopSplitRatio(float top, float height);
+// The share a side column takes of the width it splits, at most one half; 0.2
+// when either is not positive.
+float SplitRatio(float side, float width);
 
 FactoryLayout ComputeFactoryLayout(const FactoryLayoutInput& input);
 

@@ -83,7 +83,9 @@ ImGuiContext*& HooksInstalledIn() {
 void KeepEnlargementValid(ImGuiContext*, ImGuiContextHook*) {
     const std::string& enlarged = Enlargement().enlarged;
     if (enlarged.empty()) return;
+    // A panel may be begun with a shown label before "###" and its name.
     const ImGuiWindow* window = ImGui::FindWindowByName(enlarged.c_str());
+    if (window == nullptr) window = ImGui::FindWindowByName(("###" + enlarged).c_str());
     if (window == nullptr || !window->WasActive) PutPanelBack();
 }
 

@@ -86,7 +86,7 @@ float StackedRowHeight(float scale) {
                       kit::ScaledS1(6.0f, scale));
 }
 
-bool PushPanelWindowPadding() {
+bool EssentialPanelPadding() {
     if (!IsEssentialInterface()) return false;
     const ImVec2 padding = ImGui::GetStyle().WindowPadding;
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding,

@@ -65,4 +65,4 @@ float StackedRowHeight(float scale);
 // essential level keeps their vertical padding to round(4 s) at most and
 // answers true (the caller pops the style value once the window is begun);
 // the complete level pushes nothing and answers false.
-bool PushPanelWindowPadding();
+bool EssentialPanelPadding();

@@ -28,19 +28,19 @@ TEST(FactoryLayoutTest, SideWidthFollowsTheWindowWithinItsBounds) {
         {0.0f, 1.0f, 0.0f},
         {-5.0f, 1.0f, 0.0f},
     };
-    for (const Case& c : cases) EXPECT_EQ(FactorySideWidth(c.width, c.scale), c.expected) << c.width;
+    for (const Case& c : cases) EXPECT_EQ(SidePanelWidth(c.width, c.scale), c.expected) << c.width;
 }
 
 TEST(FactoryLayoutTest, TimelineShareIsAtMostAQuarterAndAFraction) {
-    EXPECT_FLOAT_EQ(FactoryTimelineShare(0.0f, 19.0f, 8.0f, 1.0f), 0.26f);
-    EXPECT_FLOAT_EQ(FactoryTimelineShare(-3.0f, 19.0f, 8.0f, 1.0f), 0.26f);
+    EXPECT_FLOAT_EQ(TimelineFraction(0.0f, 19.0f, 8.0f, 1.0f), 0.26f);
+    EXPECT_FLOAT_EQ(TimelineFraction(-3.0f, 19.0f, 8.0f, 1.0f), 0.26f);
     // 0.26 x 1037 = 269.62, less the frame height and the padding beyond 6.
-    EXPECT_FLOAT_EQ(FactoryTimelineShare(1037.0f, 19.0f, 8.0f, 1.0f), (269.62f - 21.0f) / 1037.0f);
+    EXPECT_FLOAT_EQ(TimelineFraction(1037.0f, 19.0f, 8.0f, 1.0f), (269.62f - 21.0f) / 1037.0f);
     // A short window keeps round(200 s) when the trimmed share would be less.
-    EXPECT_FLOAT_EQ(FactoryTimelineShare(800.0f, 19.0f, 8.0f, 1.0f), 200.0f / 800.0f);
-    EXPECT_FLOAT_EQ(FactoryTimelineShare(500.0f, 19.0f, 8.0f, 1.0f), 0.26f);
-    EXPECT_EQ(FactorySessionBarHeight(1.0f, 1.0f), 43.0f);
-    EXPECT_EQ(FactorySessionBarHeight(1.5f, 0.0f), 63.0f);
+    EXPECT_FLOAT_EQ(TimelineFraction(800.0f, 19.0f, 8.0f, 1.0f), 200.0f / 800.0f);
+    EXPECT_FLOAT_EQ(TimelineFraction(500.0f, 19.0f, 8.0f, 1.0f), 0.26f);
+    EXPECT_EQ(TopBarHeight(1.0f, 1.0f), 43.0f);
+    EXPECT_EQ(TopBarHeight(1.5f, 0.0f), 63.0f);
 }
 
 TEST(FactoryLayoutTest, FullHdWindowGetsTheBuiltInArrangement) {
@@ -93,6 +93,13 @@ TEST(FactoryLayoutTest, SplitsAreCappedAtHalfAndFallBackWhenNothingFits) {
     const FactoryLayout empty = ComputeFactoryLayout(Input(0.0f, 500.0f));
     EXPECT_EQ(empty.left.w, 0.0f);
     EXPECT_EQ(empty.right.w, 0.0f);
+    // The two ratios behind those splits, with their own fallbacks.
+    EXPECT_FLOAT_EQ(TopSplitRatio(43.0f, 860.0f), 0.05f);
+    EXPECT_FLOAT_EQ(TopSplitRatio(43.0f, 60.0f), 0.5f);
+    EXPECT_FLOAT_EQ(TopSplitRatio(0.0f, 600.0f), 0.05f);
+    EXPECT_FLOAT_EQ(SplitRatio(352.0f, 1920.0f), 352.0f / 1920.0f);
+    EXPECT_FLOAT_EQ(SplitRatio(352.0f, 0.0f), 0.2f);
+    EXPECT_FLOAT_EQ(SplitRatio(900.0f, 1000.0f), 0.5f);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "ui/layout/panel_menu.h"
 
+#include "bench/headless_imgui.h"
+
 #include <string>
 
 #include <imgui.h>
@@ -75,29 +77,16 @@ TEST(PanelEnlargement, TheEnlargeCommandTogglesThePanelUnderThePointerWhereAllow
 
 namespace {
 
-// A headless interface context whose frames the test steps.
-struct HeadlessFrames {
-    HeadlessFrames() {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(800.0f, 600.0f);
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+// Steps frames of a headless interface context, drawing one window or none.
+void Frame(const char* window) {
+    ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+    ImGui::NewFrame();
+    if (window != nullptr) {
+        ImGui::Begin(window);
+        ImGui::End();
     }
-    ~HeadlessFrames() { ImGui::DestroyContext(context); }
-    void Frame(const char* window) {
-        ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
-        ImGui::NewFrame();
-        if (window != nullptr) {
-            ImGui::Begin(window);
-            ImGui::End();
-        }
-        ImGui::EndFrame();
-    }
-    ImGuiContext* context = nullptr;
-};
+    ImGui::EndFrame();
+}
 
 int HooksOf(ImGuiContext* context) {
     int count = 0;
@@ -117,7 +106,7 @@ int HandlersNamed(const char* name) {
 // whose window is no longer drawn is put back at the next frame's start.
 TEST(PanelEnlargementHooks, InstallOnceAroundTheLayoutTextAndPutBackAVanishedPanel) {
     PutBackAny();
-    HeadlessFrames frames;
+    HeadlessImGui headless;
     InstallPanelEnlargementHooks();
     InstallPanelEnlargementHooks();
     const ImVector<ImGuiSettingsHandler>& handlers = ImGui::GetCurrentContext()->SettingsHandlers;
@@ -125,18 +114,26 @@ TEST(PanelEnlargementHooks, InstallOnceAroundTheLayoutTextAndPutBackAVanishedPan
     EXPECT_STREQ(handlers[0].TypeName, "DovranePanelKeptBefore");
     EXPECT_STREQ(handlers[handlers.Size - 1].TypeName, "DovranePanelKeptAfter");
     EXPECT_EQ(HandlersNamed("DovranePanelKeptBefore"), 1);
-    EXPECT_EQ(HooksOf(frames.context), 1);
+    EXPECT_EQ(HooksOf(ImGui::GetCurrentContext()), 1);
 
-    frames.Frame("Media & Session");
+    Frame("Media & Session");
     TogglePanelEnlargement("Media & Session", true, false);
-    frames.Frame("Media & Session");
-    frames.Frame("Media & Session");
+    Frame("Media & Session");
+    Frame("Media & Session");
     EXPECT_EQ(EnlargedPanel(), "Media & Session") << "drawn each frame, it stays enlarged";
     const std::string text = ImGui::SaveIniSettingsToMemory();
     EXPECT_EQ(text.find("DovranePanelKept"), std::string::npos) << text;
-    frames.Frame(nullptr);
-    frames.Frame(nullptr);
+    Frame(nullptr);
+    Frame(nullptr);
     EXPECT_EQ(EnlargedPanel(), "") << "closed, it is put back";
+
+    // A window begun with a shown label before its name is the same panel.
+    Frame("Timeline###Timeline & Version Board");
+    TogglePanelEnlargement("Timeline & Version Board", true, false);
+    Frame("Timeline###Timeline & Version Board");
+    Frame("Timeline###Timeline & Version Board");
+    EXPECT_EQ(EnlargedPanel(), "Timeline & Version Board");
+    PutBackAny();
 }
 
 }  // namespace

@@ -18,14 +18,14 @@ void ReadLevel(const char* word) {
     std::filesystem::remove(file);
 }
 
-// The padding a panel window begun after PushPanelWindowPadding gets, and the answer.
+// The padding a panel window begun after EssentialPanelPadding gets, and the answer.
 std::pair<ImVec2, bool> PaddingOfPanel(ImVec2 style_padding) {
     testsupport::HeadlessFrames frames(ImVec2(400.0f, 300.0f));
     ImGui::GetStyle().WindowPadding = style_padding;
     ImVec2 inside;
     bool pushed = false;
     frames.Step(ImVec2(-1.0f, -1.0f), false, [&] {
-        pushed = PushPanelWindowPadding();
+        pushed = EssentialPanelPadding();
         ImGui::Begin("panel");
         if (pushed) ImGui::PopStyleVar();
         inside = ImGui::GetCurrentWindow()->WindowPadding;
