@@ -795,15 +795,15 @@ namespace {
 
 json ColourJson(const std::array<float, 4>& colour) { return json::array({colour[0], colour[1], colour[2], colour[3]}); }
 
-constexpr const char* kCornerNames[4] = {"top_left", "top_right", "bottom_right", "bottom_left"};
-
-const char* CornerName(int32_t corner) { return corner >= 0 && corner < 4 ? kCornerNames[corner] : "none"; }
-
-// The corner handles the overlay draws and the centre a turn goes about.
+// The box handles the overlay draws and the centre a turn goes about.
 json HandlesJson(const SelectionOverlayReport& overlay) {
     json handles = json::object();
-    for (int32_t i = 0; i < 4; ++i) handles[kCornerNames[i]] = {overlay.handles[i][0], overlay.handles[i][1]};
-    handles["pivot"] = {overlay.handles[4][0], overlay.handles[4][1]};
+    for (int32_t i = 0; i < kBoxHandleCount; ++i) {
+        const auto& at = overlay.handles[static_cast<std::size_t>(i)];
+        handles[SelectionHandleName(static_cast<SelectionHandle>(kFirstBoxHandle + i))] = {at[0], at[1]};
+    }
+    const auto& pivot = overlay.handles[kBoxHandleCount];
+    handles["pivot"] = {pivot[0], pivot[1]};
     return handles;
 }
 
@@ -842,7 +842,7 @@ json SelectionJson(const PlayerLoop& loop) {
             {"undo_steps", undo_steps},
             {"nudges", overlay.nudges},
             {"keys_answer", SelectionKeysFrame() >= 0 && SelectionKeysFrame() + 1 >= ImGui::GetFrameCount()},
-            {"gesture", {{"kind", overlay.gesture}, {"handle", CornerName(overlay.handle)},
+            {"gesture", {{"kind", GestureKindName(overlay.gesture)}, {"handle", SelectionHandleName(overlay.handle)},
                          {"angle_deg", overlay.angle * 180.0f / 3.1415927f}}},
             {"box", drawn ? json::array({overlay.box[0], overlay.box[1], overlay.box[2], overlay.box[3]}) : json()},
             {"rotate_cue", drawn ? json::array({overlay.rotate_cue[0], overlay.rotate_cue[1], overlay.rotate_cue[2],
