@@ -874,9 +874,9 @@ json ToolEntryJson(const ToolSettings& entry) {
 json PaintOverSnapshot(const PlayerLoop& loop) {
     const LivePaintSettings& live = LivePaint();
     const PaintToolState& tools = PaintTools();
-    const OnionSkin& onion = Preferences().onion_skin;
+    const OnionSkinSettings& onion = Preferences().onion_skin;
     const std::size_t ghosts = tools.onion_on ? OnionGhosts(onion.before, onion.after, onion.opacity).size() : 0;
-    json onion_json = OnionSkinToJson(onion);
+    json onion_json = OnionSkinSettingsToJson(onion);
     onion_json["on"] = tools.onion_on;
     onion_json["ghosts"] = ghosts;
     const std::array<float, 4>& seat = loop.session.local.colour;
@@ -905,7 +905,7 @@ json PaintOverSnapshot(const PlayerLoop& loop) {
             {"hold", {{"value", tools.hold}, {"held_frames", HeldFrameCounts()}}},
             {"selection", SelectionJson(loop)},
             {"want_text_input", ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput},
-            {"proposals", PaintProposalsStateJson(loop.session, book.proposals_sent, book.pending.size(), ProposalChipsJson())}};
+            {"proposals", PaintProposalsJson(loop.session, book.proposals_sent, book.pending.size(), ProposalChipsJson())}};
     AddPaintWindowOrder(snapshot, ImGui::GetFrameCount());
     AddPaintToolBox(snapshot, ImGui::GetFrameCount());
     AddPaintFeatureRecords(snapshot, loop, ImGui::GetFrameCount());
