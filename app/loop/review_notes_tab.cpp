@@ -876,7 +876,8 @@ json ReviewNotesStateReport(const PlayerLoop& loop) {
     // The strip's controls also stand on their own, where scripts click them.
     static constexpr std::pair<const char*, const char*> kStripControls[] = {
         {"tracker_list", "combo"}, {"connect", "connect"},      {"publish", "publish"},
-        {"settings", "settings"},  {"tracker_state", "status"}, {"publish_n", "quick"}};
+        {"settings", "settings"},  {"tracker_state", "status"}, {"publish_n", "quick"},
+        {"finish_review", "finish"}};
     for (const auto& [key, member] : kStripControls)
         report[key] = report["tracker"].is_object() ? report["tracker"][member] : json();
     const NotesFileExportedView& exported = TheNotesFileExported();
