@@ -70,21 +70,8 @@ std::string NoteAttachmentsFolder() { return ProfileFolder() + "/note_attachment
 
 namespace {
 
-// Reads a regular file whole when it has exactly `expected` bytes (1 to 16
-// MiB); a FIFO, device or file of another size is never read.
-// A path reached through a symbolic link is skipped: the store adopts only
-// files that really lie where a playlist or the store put them.
-bool ReadFileOfSize(const std::string& path, int64_t expected, std::string& bytes) {
-    if (path.empty() || expected < 1 || expected > kMaxNotePictureBytes) return false;
-    if (!FileHasSize(path, static_cast<uint64_t>(expected))) return false;
-    RegularFileReader reader;
-    if (!reader.Open(path) || reader.Size() != static_cast<uint64_t>(expected)) return false;
-    bytes.resize(static_cast<size_t>(expected));
-    return reader.ReadExactAt(0, bytes.data(), bytes.size());
-}
-
 bool HoldsPicture(const std::string& path, const NoteAttachment& attachment, std::string& bytes) {
-    return ReadFileOfSize(path, attachment.bytes, bytes) && Sha256HexOf(bytes) == attachment.sha256;
+    return ReadFileExactly(path, attachment.bytes, bytes) && Sha256HexOf(bytes) == attachment.sha256;
 }
 
 std::string PartSuffix() {
@@ -100,6 +87,15 @@ NoteImageUpload Refused(AttachmentRefusal refusal) {
 }
 
 }  // namespace
+
+bool ReadFileExactly(const std::string& path, int64_t count, std::string& bytes) {
+    if (path.empty() || count < 1 || count > kMaxNotePictureBytes) return false;
+    if (!FileHasSize(path, static_cast<uint64_t>(count))) return false;
+    RegularFileReader reader;
+    if (!reader.Open(path) || reader.Size() != static_cast<uint64_t>(count)) return false;
+    bytes.resize(static_cast<size_t>(count));
+    return reader.ReadExactAt(0, bytes.data(), bytes.size());
+}
 
 std::string Sha256HexOf(const std::string& bytes) {
     Sha256Stream digest;
@@ -119,12 +115,12 @@ std::string NoteAttachmentStore::FileIn(const std::string& folder, const NoteAtt
            PictureKindExtension(PictureKindOfMime(attachment.content_type));
 }
 
-bool NoteAttachmentStore::StoreBytes(const NoteAttachment& attachment, const std::string& bytes) {
+bool NoteAttachmentStore::StoreImage(const NoteAttachment& attachment, const std::string& bytes) {
     const std::string where = Folder();
     if (where.empty() || !IsAttachmentDigest(attachment.sha256)) return false;
     const std::string target = FileIn(where, attachment);
     std::string held;
-    if (ReadFileOfSize(target, static_cast<int64_t>(bytes.size()), held) && held == bytes) return true;
+    if (ReadFileExactly(target, static_cast<int64_t>(bytes.size()), held) && held == bytes) return true;
     const PrivateFolderCheck check = EnsurePrivateFolder(where);
     if (!check.usable) {
         WriteDebugLog("[Notes] the picture store " + where + " is not usable: " + check.problem);
@@ -154,7 +150,7 @@ std::string NoteAttachmentStore::FindPicture(const NoteAttachment& attachment, s
     for (const std::string& path : candidates) {
         if (path == stored || !HoldsPicture(path, attachment, bytes)) continue;
         // Adopted into the store, so the picture no longer depends on the copy.
-        return !stored.empty() && StoreBytes(attachment, bytes) ? stored : path;
+        return !stored.empty() && StoreImage(attachment, bytes) ? stored : path;
     }
     bytes.clear();
     return {};
@@ -184,7 +180,7 @@ NoteImageUpload NoteAttachmentStore::AddImage(const std::string& bytes, const st
     attachment.bytes = static_cast<int64_t>(bytes.size());
     attachment.width = probe.width;
     attachment.height = probe.height;
-    if (attachment.sha256.empty() || !StoreBytes(attachment, bytes)) return Refused(AttachmentRefusal::kUnreadable);
+    if (attachment.sha256.empty() || !StoreImage(attachment, bytes)) return Refused(AttachmentRefusal::kUnreadable);
     return upload;
 }
 
@@ -192,11 +188,11 @@ NoteImageUpload NoteAttachmentStore::AddImageFile(const std::string& path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
     if (error || !std::filesystem::is_regular_file(status)) return Refused(AttachmentRefusal::kUnreadable);
-    RegularFileReader reader;
-    if (!reader.Open(path)) return Refused(AttachmentRefusal::kUnreadable);
-    if (reader.Size() == 0) return Refused(AttachmentRefusal::kEmpty);
-    if (reader.Size() > static_cast<uint64_t>(kMaxNotePictureBytes)) return Refused(AttachmentRefusal::kTooLarge);
-    std::string bytes(static_cast<size_t>(reader.Size()), '\0');
-    if (!reader.ReadExactAt(0, bytes.data(), bytes.size())) return Refused(AttachmentRefusal::kUnreadable);
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return Refused(AttachmentRefusal::kUnreadable);
+    if (size == 0) return Refused(AttachmentRefusal::kEmpty);
+    if (size > static_cast<uintmax_t>(kMaxNotePictureBytes)) return Refused(AttachmentRefusal::kTooLarge);
+    std::string bytes;
+    if (!ReadFileExactly(path, static_cast<int64_t>(size), bytes)) return Refused(AttachmentRefusal::kUnreadable);
     return AddImage(bytes, path);
 }

@@ -43,7 +43,7 @@ struct NoteAttachmentStore {
     // 0700; the file 0600, written whole and flushed before it takes the
     // name). True when the store then holds exactly those bytes. The caller
     // vouches for the digest.
-    bool StoreBytes(const NoteAttachment& attachment, const std::string& bytes);
+    bool StoreImage(const NoteAttachment& attachment, const std::string& bytes);
 
     // The picture's bytes, read from the store file or else from a known copy
     // (which is then adopted into the store); every candidate must have the
@@ -79,3 +79,9 @@ std::string NoteAttachmentsFolder();
 
 // The SHA-256 of the bytes as 64 lower-case hexadecimal digits; "" on failure.
 std::string Sha256HexOf(const std::string& bytes);
+
+// Reads a regular file whole when it holds exactly `count` bytes (1 to 16
+// MiB); a FIFO, device, file of another size or a path reached through a
+// symbolic link is never read: the store adopts only files that really lie
+// where a playlist or the store put them.
+bool ReadFileExactly(const std::string& path, int64_t count, std::string& bytes);

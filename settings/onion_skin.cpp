@@ -14,7 +14,7 @@ bool IsInt32(const nlohmann::json& value) {
 
 }  // namespace
 
-OnionSkin OnionSkinFromJson(const nlohmann::json& value, OnionSkin current) {
+OnionSkinSettings ReadOnionSkinSettings(const nlohmann::json& value, OnionSkinSettings current) {
     if (!value.is_object()) return current;
     if (const auto before = value.find("before"); before != value.end() && IsInt32(*before))
         current.before = before->get<int32_t>();
@@ -27,7 +27,7 @@ OnionSkin OnionSkinFromJson(const nlohmann::json& value, OnionSkin current) {
     return current;
 }
 
-nlohmann::json OnionSkinToJson(const OnionSkin& onion_skin) {
+nlohmann::json OnionSkinSettingsToJson(const OnionSkinSettings& onion_skin) {
     return {{"before", onion_skin.before},
             {"after", onion_skin.after},
             {"opacity", onion_skin.opacity},

@@ -5,18 +5,18 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-struct OnionSkin {
+struct OnionSkinSettings {
     int32_t before = 2;
     int32_t after = 2;
     float opacity = 0.5f;
     bool tint = true;
 
-    bool operator==(const OnionSkin&) const = default;
+    bool operator==(const OnionSkinSettings&) const = default;
 };
 
 // The `onion_skin` object: `before` and `after` when integers, `opacity` when a
 // number, `tint` when true or false; every other member keeps `current`. A value
 // that is not an object gives `current` unchanged.
-OnionSkin OnionSkinFromJson(const nlohmann::json& value, OnionSkin current);
+OnionSkinSettings ReadOnionSkinSettings(const nlohmann::json& value, OnionSkinSettings current);
 // All four members, always.
-nlohmann::json OnionSkinToJson(const OnionSkin& onion_skin);
+nlohmann::json OnionSkinSettingsToJson(const OnionSkinSettings& onion_skin);

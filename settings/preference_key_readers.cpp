@@ -59,10 +59,10 @@ void WriteUpdateKeys(nlohmann::json& settings) {
 
 void ReadOnionSkinKey(const nlohmann::json& settings) {
     if (const nlohmann::json* value = Member(settings, "onion_skin"))
-        Preferences().onion_skin = OnionSkinFromJson(*value, Preferences().onion_skin);
+        Preferences().onion_skin = ReadOnionSkinSettings(*value, Preferences().onion_skin);
 }
 
-void WriteOnionSkinKey(nlohmann::json& settings) { settings["onion_skin"] = OnionSkinToJson(Preferences().onion_skin); }
+void WriteOnionSkinKey(nlohmann::json& settings) { settings["onion_skin"] = OnionSkinSettingsToJson(Preferences().onion_skin); }
 
 void ReadPaintToolsKey(const nlohmann::json& settings) {
     const nlohmann::json* value = Member(settings, "paint_tools");

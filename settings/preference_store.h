@@ -49,7 +49,7 @@ struct LivePreferences {
 
     // ---- Watermark, laser and paint ----
     bool show_watermark = false;
-    OnionSkin onion_skin;
+    OnionSkinSettings onion_skin;
     // The paint tools and their presets, kept as the file gave them until the
     // paint tools read them.
     nlohmann::json paint_tools;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/loop/finish_review_flow.h"
 #include "foundation/main_loop_wake.h"
 #include "review/notes/item_rect_json.h"
 #include "review/notes/notes_cards.h"
@@ -44,6 +45,8 @@ NotesTrackerStripModel StripModel(bool pipeline_connected) {
     if (model.summary.connected) LastSite() = model.summary.site;
     model.last_site = LastSite();
     model.message = NotesTrackerStatusText();
+    model.rows = static_cast<int32_t>(rows.size());
+    model.undecided = PendingShotCount();
     // A failed sign-in says why beside the chooser.
     if (model.message.empty() && !model.summary.connected && model.summary.connecting.empty() && !model.last_site.empty())
         model.message = tracker.ConnectionText();
@@ -73,7 +76,7 @@ NotesTrackerTargets PlayerNotesTrackerTargets() {
     targets.cancel = [] { Tracker().Cancel(); };
     targets.busy = [] { return !Tracker().ConnectingSite().empty() || Tracker().StateLabel() != "idle"; };
     targets.wake_within = [](double seconds) { RequestRedrawAt(glfwGetTime() + seconds); };
-    // Finishing the review belongs to the review reports, which do not offer it yet.
+    targets.finish_review = [] { StartFinishReview(PendingShotCount()); };
     return targets;
 }
 
@@ -107,6 +110,7 @@ nlohmann::json NotesTrackerStripReport() {
             {"publish", ItemRectJson(rects.publish)},
             {"quick", ItemRectJson(rects.quick)},
             {"quick_label", rects.quick_label},
+            {"finish", ItemRectJson(rects.finish)},
             {"settings", ItemRectJson(rects.settings)},
             {"message", last.message},
             {"dialog",

@@ -790,15 +790,15 @@ namespace {
 
 json ColourJson(const std::array<float, 4>& colour) { return json::array({colour[0], colour[1], colour[2], colour[3]}); }
 
-constexpr const char* kCornerNames[4] = {"top_left", "top_right", "bottom_right", "bottom_left"};
-
-const char* CornerName(int32_t corner) { return corner >= 0 && corner < 4 ? kCornerNames[corner] : "none"; }
-
-// The corner handles the overlay draws and the centre a turn goes about.
+// The box handles the overlay draws and the centre a turn goes about.
 json HandlesJson(const SelectionOverlayReport& overlay) {
     json handles = json::object();
-    for (int32_t i = 0; i < 4; ++i) handles[kCornerNames[i]] = {overlay.handles[i][0], overlay.handles[i][1]};
-    handles["pivot"] = {overlay.handles[4][0], overlay.handles[4][1]};
+    for (int32_t i = 0; i < kBoxHandleCount; ++i) {
+        const auto& at = overlay.handles[static_cast<std::size_t>(i)];
+        handles[SelectionHandleName(static_cast<SelectionHandle>(kFirstBoxHandle + i))] = {at[0], at[1]};
+    }
+    const auto& pivot = overlay.handles[kBoxHandleCount];
+    handles["pivot"] = {pivot[0], pivot[1]};
     return handles;
 }
 
@@ -837,7 +837,7 @@ json SelectionJson(const PlayerLoop& loop) {
             {"undo_steps", undo_steps},
             {"nudges", overlay.nudges},
             {"keys_answer", SelectionKeysFrame() >= 0 && SelectionKeysFrame() + 1 >= ImGui::GetFrameCount()},
-            {"gesture", {{"kind", overlay.gesture}, {"handle", CornerName(overlay.handle)},
+            {"gesture", {{"kind", GestureKindName(overlay.gesture)}, {"handle", SelectionHandleName(overlay.handle)},
                          {"angle_deg", overlay.angle * 180.0f / 3.1415927f}}},
             {"box", drawn ? json::array({overlay.box[0], overlay.box[1], overlay.box[2], overlay.box[3]}) : json()},
             {"rotate_cue", drawn ? json::array({overlay.rotate_cue[0], overlay.rotate_cue[1], overlay.rotate_cue[2],
@@ -869,9 +869,9 @@ json ToolEntryJson(const ToolSettings& entry) {
 json PaintOverSnapshot(const PlayerLoop& loop) {
     const LivePaintSettings& live = LivePaint();
     const PaintToolState& tools = PaintTools();
-    const OnionSkin& onion = Preferences().onion_skin;
+    const OnionSkinSettings& onion = Preferences().onion_skin;
     const std::size_t ghosts = tools.onion_on ? OnionGhosts(onion.before, onion.after, onion.opacity).size() : 0;
-    json onion_json = OnionSkinToJson(onion);
+    json onion_json = OnionSkinSettingsToJson(onion);
     onion_json["on"] = tools.onion_on;
     onion_json["ghosts"] = ghosts;
     const std::array<float, 4>& seat = loop.session.local.colour;
@@ -900,7 +900,7 @@ json PaintOverSnapshot(const PlayerLoop& loop) {
             {"hold", {{"value", tools.hold}, {"held_frames", HeldFrameCounts()}}},
             {"selection", SelectionJson(loop)},
             {"want_text_input", ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput},
-            {"proposals", PaintProposalsStateJson(loop.session, book.proposals_sent, book.pending.size(), ProposalChipsJson())}};
+            {"proposals", PaintProposalsJson(loop.session, book.proposals_sent, book.pending.size(), ProposalChipsJson())}};
     AddPaintWindowOrder(snapshot, ImGui::GetFrameCount());
     AddPaintToolBox(snapshot, ImGui::GetFrameCount());
     AddPaintFeatureRecords(snapshot, loop, ImGui::GetFrameCount());

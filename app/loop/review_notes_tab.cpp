@@ -731,8 +731,8 @@ void UploadImageTextures() {
     pictures.Trim(ImGui::GetFrameCount());
 }
 
-void SendSessionJsonList(earlier_notes::EarlierNotesStore& store, nlohmann::json* closing) {
-    json event = store.Reset();
+void ResetEarlierNotes(earlier_notes::EarlierNotesStore& store, nlohmann::json* closing) {
+    json event = store.CloseAllEarlierNotes();
     TheEarlierThumbnailCache().Clear(QueueTextureDelete);
     ResetEarlierFullPicture(Last().earlier_full);
     if (closing != nullptr) *closing = std::move(event);
@@ -741,7 +741,7 @@ void SendSessionJsonList(earlier_notes::EarlierNotesStore& store, nlohmann::json
 void ForgetEarlierNotesOfPlaylist(PlayerLoop& loop) {
     // The tool hears which shots it may stop watching; nothing of the old rows stays.
     json closing;
-    SendSessionJsonList(earlier_notes::TheEarlierNotesStore(), &closing);
+    ResetEarlierNotes(earlier_notes::TheEarlierNotesStore(), &closing);
     SendEvent(loop, closing);
 }
 
@@ -876,7 +876,8 @@ json ReviewNotesStateReport(const PlayerLoop& loop) {
     // The strip's controls also stand on their own, where scripts click them.
     static constexpr std::pair<const char*, const char*> kStripControls[] = {
         {"tracker_list", "combo"}, {"connect", "connect"},      {"publish", "publish"},
-        {"settings", "settings"},  {"tracker_state", "status"}, {"publish_n", "quick"}};
+        {"settings", "settings"},  {"tracker_state", "status"}, {"publish_n", "quick"},
+        {"finish_review", "finish"}};
     for (const auto& [key, member] : kStripControls)
         report[key] = report["tracker"].is_object() ? report["tracker"][member] : json();
     const NotesFileExportedView& exported = TheNotesFileExported();

@@ -33,7 +33,7 @@ void ForgetEarlierNotesOfPlaylist(PlayerLoop& loop);
 // queued for deletion after the frame. The "earlier-notes-closed" event of
 // the shots that were open goes to `closing` when given (null when none);
 // without it nobody hears it (the tool that would is gone).
-void SendSessionJsonList(earlier_notes::EarlierNotesStore& store, nlohmann::json* closing = nullptr);
+void ResetEarlierNotes(earlier_notes::EarlierNotesStore& store, nlohmann::json* closing = nullptr);
 
 // Earlier-note pictures that could not be read are asked again when next
 // drawn (a new page of cards may name them afresh).

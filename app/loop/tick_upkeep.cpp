@@ -142,7 +142,7 @@ void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, Pendin
     }
     if (client_changed) {
         // The client that would hear of the closing is gone.
-        SendSessionJsonList(notes);
+        ResetEarlierNotes(notes);
     }
     notes.TimeOut(now);
     const nlohmann::json closed = notes.CloseUnseen(interface.ui_frame);

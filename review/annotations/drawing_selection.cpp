@@ -16,8 +16,6 @@ constexpr float kHandleReach = 8.0f;
 constexpr float kRotateReach = 24.0f;  // outside a corner, beyond its handle
 constexpr float kRotateSnap = 0.2617994f;  // 15 degrees, with Shift
 
-enum class GestureKind { kNone, kMove, kScale, kRotate, kMarquee, kMarqueeAdd, kToggle, kPivot };
-
 constexpr float kMarqueeTravel = 3.0f;  // pixels a marquee must travel to select
 constexpr float kLassoSpacing = 2.0f;   // pixels between lasso points
 
@@ -27,7 +25,10 @@ struct SelectState {
     int32_t frame = 0;
     GestureKind gesture = GestureKind::kNone;
     StrokePoint press;            // the pointer at the press, picture fractions
-    StrokePoint pivot;            // the corner opposite the dragged handle, or the centre turned about
+    StrokePoint pivot;            // the handle opposite the dragged one, or the centre turned about
+    SelectionHandle handle = SelectionHandle::kNone;  // the box handle a scale drags
+    PixelBox box_at_press{};
+    PixelPoint press_pixels;
     std::vector<Stroke> before;   // the frame's drawings at the press
     bool changed = false;
     PixelPoint press_screen;           // a marquee's corners, or a lasso's
@@ -49,20 +50,6 @@ SelectState& Selection() {
 SelectionOverlayReport& OverlayReport() {
     static SelectionOverlayReport report;  // main thread
     return report;
-}
-
-const char* GestureName(GestureKind kind) {
-    switch (kind) {
-        case GestureKind::kMove: return "move";
-        case GestureKind::kScale: return "scale";
-        case GestureKind::kRotate: return "rotate";
-        case GestureKind::kMarquee: return "marquee";
-        case GestureKind::kMarqueeAdd: return "marquee_add";
-        case GestureKind::kToggle: return "toggle";
-        case GestureKind::kPivot: return "pivot";
-        case GestureKind::kNone: break;
-    }
-    return "none";
 }
 
 float Distance(PixelPoint p, PixelPoint a, PixelPoint b) { return PointSegmentDistance({p.x, p.y}, {a.x, a.y}, {b.x, b.y}); }
@@ -107,14 +94,7 @@ float DistanceOutside(const Stroke& stroke, const PictureMapping& mapping, Pixel
 
 StrokePoint ToPicture(const PictureMapping& mapping, ImVec2 screen) { return MapToPicture(mapping, screen.x, screen.y); }
 
-// The handle under the pointer: 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left; -1 none.
-int32_t HandleAt(const PixelBox& box, ImVec2 pointer) {
-    const PixelPoint corners[4] = {{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]}};
-    for (int32_t i = 0; i < 4; ++i)
-        if (std::fabs(pointer.x - corners[i].x) <= kHandleReach && std::fabs(pointer.y - corners[i].y) <= kHandleReach)
-            return i;
-    return -1;
-}
+SelectionHandle BoxHandle(int32_t i) { return static_cast<SelectionHandle>(kFirstBoxHandle + i); }
 
 // Outside the box, near one of its corners: where a drag turns the selection.
 bool OnRotateRing(const PixelBox& box, ImVec2 pointer) {
@@ -159,9 +139,10 @@ ImVec2 PivotOnScreen(const SelectState& state, const PictureMapping& mapping, co
 
 void BeginGesture(const PaintCanvasContext& context, FrameAnnotations& frame, GestureKind kind) {
     SelectState& state = Selection();
-    state.gesture = kind;
-    OverlayReport().gesture = GestureName(kind);
-    OverlayReport().handle = -1;
+    // A pick is a move of the drawing it picked.
+    state.gesture = kind == GestureKind::kPick ? GestureKind::kMove : kind;
+    OverlayReport().gesture = state.gesture;
+    OverlayReport().handle = SelectionHandle::kNone;
     OverlayReport().angle = 0.0f;
     state.press = ToPicture(context.mapping, ImGui::GetIO().MousePos);
     state.before = frame.strokes;
@@ -181,13 +162,11 @@ SelectionLetGo& LetGoRecord() {
 }
 
 void RecordPress(const PaintCanvasContext& context, const FrameAnnotations& frame, ImVec2 pointer, int32_t hit,
-                 const char* handle, const char* press) {
+                 SelectionHandle handle, GestureKind press) {
     SelectPressRecord& record = PressRecord();
     record = {true, ImGui::GetFrameCount(), pointer.x, pointer.y, context.track, context.frame,
-              static_cast<int32_t>(frame.strokes.size()), hit, handle, press};
+              static_cast<int32_t>(frame.strokes.size()), hit, SelectionHandleName(handle), GestureKindName(press)};
 }
-
-constexpr const char* kHandleNames[4] = {"top_left", "top_right", "bottom_right", "bottom_left"};
 
 void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
     SelectState& state = Selection();
@@ -195,18 +174,19 @@ void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
     const int32_t hit = TopmostStrokeAt(frame, context.mapping, {mouse.x, mouse.y}, kPickTolerance);
     PixelBox box;
     if (SelectionValid(context) && SelectionBox(frame.strokes, state.indices, context.mapping, box)) {
-        const int32_t handle = HandleAt(box, mouse);
-        if (handle >= 0) {
-            RecordPress(context, frame, mouse, hit, kHandleNames[handle], "scale");
-            const int32_t opposite = (handle + 2) % 4;
-            const ImVec2 corner(opposite == 0 || opposite == 3 ? box[0] : box[2], opposite < 2 ? box[1] : box[3]);
+        const bool on_hit = hit >= 0 && std::find(state.indices.begin(), state.indices.end(), hit) != state.indices.end();
+        const SelectionHandle handle = BoxHandleAt(box, {mouse.x, mouse.y}, kHandleReach, on_hit);
+        if (handle != SelectionHandle::kNone) {
+            RecordPress(context, frame, mouse, hit, handle, GestureKind::kScale);
             BeginGesture(context, frame, GestureKind::kScale);
             OverlayReport().handle = handle;
-            state.pivot = ToPicture(context.mapping, corner);
+            state.handle = handle;
+            state.box_at_press = box;
+            state.press_pixels = {mouse.x, mouse.y};
             return;
         }
         if (OnRotateRing(box, mouse)) {
-            RecordPress(context, frame, mouse, hit, "rotate", "rotate");
+            RecordPress(context, frame, mouse, hit, SelectionHandle::kRotate, GestureKind::kRotate);
             BeginGesture(context, frame, GestureKind::kRotate);
             state.pivot = ToPicture(context.mapping, PivotOnScreen(state, context.mapping, box));
             return;
@@ -216,7 +196,7 @@ void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
         const ImVec2 pivot = PivotOnScreen(state, context.mapping, box);
         const bool on_selected = hit >= 0 && std::find(state.indices.begin(), state.indices.end(), hit) != state.indices.end();
         if (std::hypot(mouse.x - pivot.x, mouse.y - pivot.y) <= kPickTolerance && (state.pivot_custom || !on_selected)) {
-            RecordPress(context, frame, mouse, hit, "pivot", "pivot");
+            RecordPress(context, frame, mouse, hit, SelectionHandle::kPivot, GestureKind::kPivot);
             BeginGesture(context, frame, GestureKind::kPivot);
             return;
         }
@@ -227,7 +207,7 @@ void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
         // selection); Shift on a drawing adds or takes it out.
         std::vector<int32_t> kept = SelectionValid(context) ? state.indices : std::vector<int32_t>();
         const GestureKind kind = hit >= 0 ? GestureKind::kToggle : shift ? GestureKind::kMarqueeAdd : GestureKind::kMarquee;
-        RecordPress(context, frame, mouse, hit, "none", GestureName(kind));
+        RecordPress(context, frame, mouse, hit, SelectionHandle::kNone, kind);
         const bool keep_pivot = kind == GestureKind::kMarqueeAdd && state.pivot_custom;
         const StrokePoint kept_pivot = state.custom_pivot;
         if (kind == GestureKind::kToggle) {
@@ -245,14 +225,15 @@ void Press(const PaintCanvasContext& context, FrameAnnotations& frame) {
     }
     const bool on_selected =
         SelectionValid(context) && std::find(state.indices.begin(), state.indices.end(), hit) != state.indices.end();
-    RecordPress(context, frame, mouse, hit, on_selected ? "inside" : "none", on_selected ? "move" : "pick");
+    RecordPress(context, frame, mouse, hit, on_selected ? SelectionHandle::kInside : SelectionHandle::kNone,
+                on_selected ? GestureKind::kMove : GestureKind::kPick);
     if (!on_selected) {
         state.indices = {hit};
         state.pivot_custom = false;
     }
     state.map = context.drawings;
     state.frame = context.frame;
-    BeginGesture(context, frame, GestureKind::kMove);
+    BeginGesture(context, frame, on_selected ? GestureKind::kMove : GestureKind::kPick);
 }
 
 // The pointer extends the marquee, or the lasso once it is 2 pixels from its last point.
@@ -328,9 +309,13 @@ void Drag(const PaintCanvasContext& context, FrameAnnotations& frame) {
         OverlayReport().angle = TurnAngle(state, now, w, h);
         RotateStrokes(strokes, state.indices, state.pivot, OverlayReport().angle, w, h);
     } else {
-        const float dx = state.press.x - state.pivot.x, dy = state.press.y - state.pivot.y;
-        const float sx = std::fabs(dx) > 1e-6f ? (now.x - state.pivot.x) / dx : 1.0f;
-        const float sy = std::fabs(dy) > 1e-6f ? (now.y - state.pivot.y) / dy : 1.0f;
+        // Factors measured on screen; a view turned a quarter shows the
+        // picture's axes exchanged.
+        const ImVec2 mouse = ImGui::GetIO().MousePos;
+        HandleScale scale = ScaleFromHandle(state.handle, state.box_at_press, state.press_pixels, {mouse.x, mouse.y});
+        if ((context.mapping.rotation & 1) != 0) std::swap(scale.sx, scale.sy);
+        const float sx = scale.sx, sy = scale.sy;
+        state.pivot = ToPicture(context.mapping, ImVec2(scale.anchor.x, scale.anchor.y));
         ScaleStrokes(strokes, state.indices, state.pivot, sx, sy);
         const StrokePoint at = state.custom_pivot_at_press;
         state.custom_pivot = {state.pivot.x + (at.x - state.pivot.x) * sx, state.pivot.y + (at.y - state.pivot.y) * sy};
@@ -555,10 +540,12 @@ void DrawSelectionOverlay(const PaintCanvasContext& context) {
     if (!SelectedDrawingsBox(context, box)) return;
     const ImU32 colour = ImGui::GetColorU32(ImGuiCol_CheckMark);
     context.draw_list->AddRect(ImVec2(box[0], box[1]), ImVec2(box[2], box[3]), colour, 0.0f, 0, 1.5f);
-    for (const ImVec2 corner : {ImVec2(box[0], box[1]), ImVec2(box[2], box[1]), ImVec2(box[2], box[3]),
-                                ImVec2(box[0], box[3])})
-        context.draw_list->AddRectFilled(ImVec2(corner.x - 4.0f, corner.y - 4.0f), ImVec2(corner.x + 4.0f, corner.y + 4.0f),
-                                         colour);
+    SelectionOverlayReport& report = OverlayReport();
+    for (int32_t i = 0; i < kBoxHandleCount; ++i) {
+        const PixelPoint at = SelectionHandlePoint(box, BoxHandle(i));
+        context.draw_list->AddRectFilled(ImVec2(at.x - 4.0f, at.y - 4.0f), ImVec2(at.x + 4.0f, at.y + 4.0f), colour);
+        report.handles[static_cast<std::size_t>(i)] = {at.x, at.y};
+    }
     // Just outside the top-right corner: the place a drag turns the selection.
     context.draw_list->AddCircle(ImVec2(box[2] + 12.0f, box[1] - 12.0f), 5.0f, colour, 16, 1.5f);
     const ImVec2 pivot = PivotOnScreen(Selection(), context.mapping, box);
@@ -567,17 +554,107 @@ void DrawSelectionOverlay(const PaintCanvasContext& context) {
         context.draw_list->AddLine(ImVec2(pivot.x - 7.0f, pivot.y), ImVec2(pivot.x + 7.0f, pivot.y), colour, 1.0f);
         context.draw_list->AddLine(ImVec2(pivot.x, pivot.y - 7.0f), ImVec2(pivot.x, pivot.y + 7.0f), colour, 1.0f);
     }
-    SelectionOverlayReport& report = OverlayReport();
     report.drawn_frame = ImGui::GetFrameCount();
     report.box = box;
-    report.handles = {{{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]}, {pivot.x, pivot.y}}};
+    report.handles[kBoxHandleCount] = {pivot.x, pivot.y};
     report.rotate_cue = {box[2] + 7.0f, box[1] - 17.0f, box[2] + 17.0f, box[1] - 7.0f};
 }
 
 const SelectionOverlayReport& LastSelectionOverlay() {
     SelectionOverlayReport& report = OverlayReport();
-    if (Selection().gesture == GestureKind::kNone) report.gesture = "none";
+    if (Selection().gesture == GestureKind::kNone) report.gesture = GestureKind::kNone;
     return report;
 }
 
 void CountSelectionNudge() { ++OverlayReport().nudges; }
+
+const char* SelectionHandleName(SelectionHandle handle) {
+    switch (handle) {
+        case SelectionHandle::kInside: return "inside";
+        case SelectionHandle::kPivot: return "pivot";
+        case SelectionHandle::kTopLeft: return "top_left";
+        case SelectionHandle::kTop: return "top";
+        case SelectionHandle::kTopRight: return "top_right";
+        case SelectionHandle::kRight: return "right";
+        case SelectionHandle::kBottomRight: return "bottom_right";
+        case SelectionHandle::kBottom: return "bottom";
+        case SelectionHandle::kBottomLeft: return "bottom_left";
+        case SelectionHandle::kLeft: return "left";
+        case SelectionHandle::kRotate: return "rotate";
+        case SelectionHandle::kNone: break;
+    }
+    return "none";
+}
+
+const char* GestureKindName(GestureKind kind) {
+    switch (kind) {
+        case GestureKind::kLetGo: return "let_go";
+        case GestureKind::kPivot: return "pivot";
+        case GestureKind::kScale: return "scale";
+        case GestureKind::kRotate: return "rotate";
+        case GestureKind::kMove: return "move";
+        case GestureKind::kPick: return "pick";
+        case GestureKind::kToggle: return "toggle";
+        case GestureKind::kMarquee: return "marquee";
+        case GestureKind::kMarqueeAdd: return "marquee_add";
+        case GestureKind::kNone: break;
+    }
+    return "none";
+}
+
+PixelPoint SelectionHandlePoint(const PixelBox& box, SelectionHandle handle) {
+    const float mid_x = (box[0] + box[2]) * 0.5f, mid_y = (box[1] + box[3]) * 0.5f;
+    switch (handle) {
+        case SelectionHandle::kTopLeft: return {box[0], box[1]};
+        case SelectionHandle::kTop: return {mid_x, box[1]};
+        case SelectionHandle::kTopRight: return {box[2], box[1]};
+        case SelectionHandle::kRight: return {box[2], mid_y};
+        case SelectionHandle::kBottomRight: return {box[2], box[3]};
+        case SelectionHandle::kBottom: return {mid_x, box[3]};
+        case SelectionHandle::kBottomLeft: return {box[0], box[3]};
+        case SelectionHandle::kLeft: return {box[0], mid_y};
+        default: return {mid_x, mid_y};
+    }
+}
+
+namespace {
+bool IsBoxHandle(SelectionHandle handle) {
+    const auto value = static_cast<int32_t>(handle);
+    return value >= kFirstBoxHandle && value < kFirstBoxHandle + kBoxHandleCount;
+}
+bool IsCorner(SelectionHandle handle) { return IsBoxHandle(handle) && (static_cast<int32_t>(handle) & 1) != 0; }
+}  // namespace
+
+SelectionHandle OppositeHandle(SelectionHandle handle) {
+    if (!IsBoxHandle(handle)) return handle;
+    const int32_t step = static_cast<int32_t>(handle) - kFirstBoxHandle;
+    return BoxHandle((step + kBoxHandleCount / 2) % kBoxHandleCount);
+}
+
+SelectionHandle BoxHandleAt(const PixelBox& box, PixelPoint point, float reach, bool prefer_inside) {
+    const auto near = [&](SelectionHandle handle) {
+        const PixelPoint at = SelectionHandlePoint(box, handle);
+        return std::fabs(point.x - at.x) <= reach && std::fabs(point.y - at.y) <= reach;
+    };
+    for (int32_t i = 0; i < kBoxHandleCount; i += 2)
+        if (near(BoxHandle(i))) return BoxHandle(i);
+    if (prefer_inside) return SelectionHandle::kNone;
+    for (int32_t i = 1; i < kBoxHandleCount; i += 2)
+        if (near(BoxHandle(i))) return BoxHandle(i);
+    return SelectionHandle::kNone;
+}
+
+HandleScale ScaleFromHandle(SelectionHandle handle, const PixelBox& box, PixelPoint press, PixelPoint now) {
+    HandleScale scale;
+    if (!IsBoxHandle(handle)) return scale;
+    const PixelPoint at = SelectionHandlePoint(box, handle);
+    scale.anchor = SelectionHandlePoint(box, OppositeHandle(handle));
+    const float dx = at.x - scale.anchor.x, dy = at.y - scale.anchor.y;
+    const bool sideways = handle == SelectionHandle::kLeft || handle == SelectionHandle::kRight;
+    const bool upright = handle == SelectionHandle::kTop || handle == SelectionHandle::kBottom;
+    if ((IsCorner(handle) || sideways) && std::fabs(dx) >= 0.001f) scale.sx = (now.x - press.x + dx) / dx;
+    if ((IsCorner(handle) || upright) && std::fabs(dy) >= 0.001f) scale.sy = (now.y - press.y + dy) / dy;
+    scale.sx = std::max(scale.sx, 0.02f);
+    scale.sy = std::max(scale.sy, 0.02f);
+    return scale;
+}

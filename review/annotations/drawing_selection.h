@@ -3,7 +3,7 @@
 #include <string>
 // The one selection of drawings on the frame on screen and the select tool's
 // gestures: a press picks the drawing under the pointer, a drag moves the
-// selection, a drag on a corner handle scales it about the opposite corner, a
+// selection, a drag on a box handle scales it about the opposite handle, a
 // drag from just outside a corner turns it about its centre, and Delete
 // removes it. Every change follows the history rule and commits.
 #include <cstdint>
@@ -61,18 +61,59 @@ int32_t& SelectModeKind();
 void RunSelectTool(const PaintCanvasContext& context);
 void DrawSelectionOverlay(const PaintCanvasContext& context);
 
+// What a press of the select tool hit. The eight box handles run clockwise
+// from the top-left corner: corners are the odd values, edge midpoints the
+// even ones, and the handle opposite h is four steps round.
+enum class SelectionHandle : int32_t {
+    kNone = 0,
+    kInside,
+    kPivot,
+    kTopLeft,
+    kTop,
+    kTopRight,
+    kRight,
+    kBottomRight,
+    kBottom,
+    kBottomLeft,
+    kLeft,
+    kRotate
+};
+inline constexpr int32_t kFirstBoxHandle = 3;
+inline constexpr int32_t kBoxHandleCount = 8;
+const char* SelectionHandleName(SelectionHandle handle);
+// A box handle's point on the box; the box's centre for any other value.
+PixelPoint SelectionHandlePoint(const PixelBox& box, SelectionHandle handle);
+SelectionHandle OppositeHandle(SelectionHandle handle);
+// The handle within `reach` pixels (a square test), corners before edges;
+// edges are skipped when `prefer_inside` (the pointer is on a selected
+// drawing the press means to move). kNone when no handle is near.
+SelectionHandle BoxHandleAt(const PixelBox& box, PixelPoint point, float reach, bool prefer_inside);
+
+// What a press of the select tool started.
+enum class GestureKind : int32_t { kNone = 0, kLetGo, kPivot, kScale, kRotate, kMove, kPick, kToggle, kMarquee, kMarqueeAdd };
+const char* GestureKindName(GestureKind kind);
+
+// The factors a drag of a box handle from `press` to `now` scales by about
+// the opposite handle (screen pixels): a corner scales both ways, a side one
+// way; a drag past the anchor leaves a sliver instead of a mirror image.
+struct HandleScale {
+    float sx = 1.0f;
+    float sy = 1.0f;
+    PixelPoint anchor;
+};
+HandleScale ScaleFromHandle(SelectionHandle handle, const PixelBox& box, PixelPoint press, PixelPoint now);
+
 // What the selection overlay drew last and the gesture under way, for the
 // status report. Points and rectangles are screen pixels.
 struct SelectionOverlayReport {
     int64_t drawn_frame = -1;  // the interface frame the box was last drawn in
     std::array<float, 4> box{};
-    // The four corner handles in the order top-left, top-right, bottom-right,
-    // bottom-left, then the centre a turn goes about.
-    std::array<std::array<float, 2>, 5> handles{};
+    // The eight box handles in handle order, then the centre a turn goes about.
+    std::array<std::array<float, 2>, kBoxHandleCount + 1> handles{};
     std::array<float, 4> rotate_cue{};
-    std::string gesture = "none";  // "none", "move", "scale", "rotate", "marquee", "marquee_add", "toggle", "pivot"
-    int32_t handle = -1;            // the corner a scale drags, -1 for none
-    float angle = 0.0f;             // the turn of a rotate gesture, radians
+    GestureKind gesture = GestureKind::kNone;
+    SelectionHandle handle = SelectionHandle::kNone;  // what the gesture's press took
+    float angle = 0.0f;                                // the turn of a rotate gesture, radians
     int32_t nudges = 0;             // arrow-key nudges of a selection since start
 };
 const SelectionOverlayReport& LastSelectionOverlay();
@@ -89,8 +130,8 @@ struct SelectPressRecord {
     int32_t image_frame = -1;
     int32_t strokes = 0;
     int32_t hit = -1;              // the drawing under the pointer, -1 for none
-    std::string handle = "none";   // "top_left" .. "bottom_left", "rotate", "pivot", "inside" or "none"
-    std::string press = "none";    // "scale", "rotate", "pivot", "move", "pick", "toggle", "marquee", "marquee_add"
+    std::string handle = "none";   // SelectionHandleName of what the press hit
+    std::string press = "none";    // GestureKindName of what it started
 };
 const SelectPressRecord& LastSelectPress();
 // A press on the turn centre drags it elsewhere: turns then go about it.

@@ -242,8 +242,8 @@ void DrawOnionControls(const PaintBarContext& context) {
     Note("onion_settings", "display");
     if (!ImGui::BeginPopup("##onion_popover")) return;
     Report().open_popovers.push_back("onion");
-    OnionSkin& onion = Preferences().onion_skin;
-    const OnionSkin before = onion;
+    OnionSkinSettings& onion = Preferences().onion_skin;
+    const OnionSkinSettings before = onion;
     ImGui::SetNextItemWidth(120.0f);
     ImGui::SliderInt("Frames before", &onion.before, 0, 10);
     ImGui::SetNextItemWidth(120.0f);

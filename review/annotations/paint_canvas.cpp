@@ -505,7 +505,7 @@ void DrawCanvasOverlays(const PaintCanvasContext& context) {
     if (tools.onion_on) {
         static const float kBeforeTint[3] = {1.0f, 0.25f, 0.22f};
         static const float kAfterTint[3] = {0.24f, 0.86f, 0.33f};
-        const OnionSkin& onion = Preferences().onion_skin;
+        const OnionSkinSettings& onion = Preferences().onion_skin;
         for (const OnionGhost& ghost : OnionGhosts(onion.before, onion.after, onion.opacity)) {
             auto found = drawings.find(context.frame + ghost.offset);
             if (found == drawings.end()) continue;

@@ -12,6 +12,8 @@ EarlierNotesStore& TheEarlierNotesStore() {
     return store;
 }
 
+json MakeEarlierNotesClosedEvent(const json& keys) { return {{"event", "earlier-notes-closed"}, {"keys", keys}}; }
+
 json MakeEarlierNotesRequest(const EarlierNotesEntry& entry, int32_t row, const std::string& cursor,
                              const json& x_tracking) {
     return {{"event", "earlier-notes-request"}, {"key", entry.key},   {"row", row},
@@ -144,10 +146,10 @@ json EarlierNotesStore::CollectClosedEarlierNotes(const std::string& current_pat
         keys.push_back(entry.key);
     }
     if (keys.empty()) return nullptr;
-    return {{"event", "earlier-notes-closed"}, {"keys", keys}};
+    return MakeEarlierNotesClosedEvent(keys);
 }
 
-json EarlierNotesStore::Reset() {
+json EarlierNotesStore::CloseAllEarlierNotes() {
     json keys = json::array();
     for (const auto& [path, entry] : entries_)
         if (entry.opened) keys.push_back(entry.key);
@@ -156,7 +158,7 @@ json EarlierNotesStore::Reset() {
     in_flight_ = 0;
     seen_path_.clear();
     if (keys.empty()) return nullptr;
-    return {{"event", "earlier-notes-closed"}, {"keys", keys}};
+    return MakeEarlierNotesClosedEvent(keys);
 }
 
 void EarlierNotesStore::SawShown(const std::string& path, int64_t frame) {

@@ -59,7 +59,7 @@ public:
     // the "earlier-notes-closed" event, or null.
     nlohmann::json CollectClosedEarlierNotes(const std::string& current_path = {});
     // Empties the store (the key numbers go on): the closed event of the open shots, or null.
-    nlohmann::json Reset();
+    nlohmann::json CloseAllEarlierNotes();
     // The notes tab drew the earlier notes of `path` in interface frame `frame`.
     void SawShown(const std::string& path, int64_t frame);
     // Once the tab has not drawn any earlier notes for 2 interface frames
@@ -86,6 +86,8 @@ private:
 // The player's one store.
 EarlierNotesStore& TheEarlierNotesStore();
 
+// {"event": "earlier-notes-closed", "keys": keys}.
+nlohmann::json MakeEarlierNotesClosedEvent(const nlohmann::json& keys);
 // The request event of a page.
 nlohmann::json MakeEarlierNotesRequest(const EarlierNotesEntry& entry, int32_t row, const std::string& cursor,
                                        const nlohmann::json& x_tracking);

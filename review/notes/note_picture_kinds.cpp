@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "foundation/text.h"
 #include "model/playlist_item_note.h"
 
 namespace {
@@ -131,17 +132,6 @@ bool ProbeTiff(const uint8_t* d, size_t n, PictureProbe& probe) {
     return Set(probe, 5, static_cast<int64_t>(width), static_cast<int64_t>(height));
 }
 
-// Bytes of the well-formed UTF-8 character at the front; 0 when it is broken.
-size_t Utf8SequenceLength(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const size_t length = lead < 0x80 ? 1 : (lead >= 0xC2 && lead < 0xE0) ? 2 : (lead >= 0xE0 && lead < 0xF0) ? 3
-                                          : (lead >= 0xF0 && lead < 0xF5) ? 4 : 0;
-    if (length == 0 || length > text.size()) return 0;
-    for (size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
-    return length;
-}
-
 constexpr std::array<const char*, 6> kMimes = {"", "image/png", "image/jpeg", "image/webp", "image/x-exr", "image/tiff"};
 constexpr std::array<const char*, 6> kExtensions = {"", ".png", ".jpg", ".webp", ".exr", ".tif"};
 
@@ -177,22 +167,27 @@ int32_t PictureKindOfMime(std::string_view mime) {
     return 0;
 }
 
-std::string MakeNoteImageName(std::string_view name, int32_t kind) {
-    const size_t slash = name.find_last_of("/\\");
-    if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+std::string SanitizeUtf8Text(std::string_view text) {
     std::string clean;
-    size_t at = 0;
-    while (at < name.size()) {
-        const auto lead = static_cast<unsigned char>(name[at]);
-        const size_t length = Utf8SequenceLength(name.substr(at));
-        if (length == 0) {
+    clean.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const Utf8Character character = DecodeUtf8At(text, at);
+        if (!character.well_formed) {
             clean += '_';
             ++at;
             continue;
         }
-        if (!(length == 1 && (lead < 0x20 || lead == 0x7F))) clean.append(name.substr(at, length));
-        at += length;
+        const bool control = character.code_point < 0x20 || character.code_point == 0x7F;
+        if (!control) clean.append(text.substr(at, character.length));
+        at += character.length;
     }
+    return clean;
+}
+
+std::string MakeNoteImageName(std::string_view name, int32_t kind) {
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    std::string clean = SanitizeUtf8Text(name);
     clean.resize(Utf8PrefixLength(clean, 128));
     return clean.empty() ? std::string("image") + PictureKindExtension(kind) : clean;
 }

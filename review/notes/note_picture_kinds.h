@@ -35,6 +35,10 @@ int32_t PictureKindOfMime(std::string_view mime);
 // note's byte count, sides 1 to 8192 and the note's width and height.
 bool NoteAttachmentMatchesBytes(const std::string& bytes, const NoteAttachment& attachment);
 
+// Well-formed UTF-8 characters copied, control characters dropped, each byte
+// that starts no well-formed character (a stray continuation, an over-long
+// form, a surrogate, a cut sequence) as one "_".
+std::string SanitizeUtf8Text(std::string_view text);
 // The part after the last "/" or "\", control characters dropped, broken
 // UTF-8 as "_", at most 128 bytes on a character boundary; "image" and the
 // kind's extension when nothing is left.

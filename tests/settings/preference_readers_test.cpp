@@ -192,10 +192,10 @@ TEST(WatermarkLayoutJson, LegibilityWordsKeepTheirOrderAndPresetsAreReplacedOnly
 }
 
 TEST(OnionSkinJson, MembersAreTakenByKind) {
-    const OnionSkin read = OnionSkinFromJson({{"before", 4}, {"after", 1.5}, {"opacity", 0.25}, {"tint", "on"}}, {});
-    EXPECT_EQ(read, (OnionSkin{4, 2, 0.25f, true}));
-    EXPECT_EQ(OnionSkinFromJson("thin", read), read);
-    EXPECT_EQ(OnionSkinFromJson(OnionSkinToJson(read), {}), read);
+    const OnionSkinSettings read = ReadOnionSkinSettings({{"before", 4}, {"after", 1.5}, {"opacity", 0.25}, {"tint", "on"}}, {});
+    EXPECT_EQ(read, (OnionSkinSettings{4, 2, 0.25f, true}));
+    EXPECT_EQ(ReadOnionSkinSettings("thin", read), read);
+    EXPECT_EQ(ReadOnionSkinSettings(OnionSkinSettingsToJson(read), {}), read);
 }
 
 TEST(ContactSheetJson, SettingsAreTakenByKindAndADamagedPositionsMemberIsLeftOut) {

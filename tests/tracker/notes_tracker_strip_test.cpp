@@ -81,6 +81,23 @@ public:
     NotesTrackerStripRects rects;
 };
 
+// Finish Review shows with any row and asks for the finish only once every
+// row has a decision; its tooltip says why it waits.
+TEST(NotesTrackerStrip, FinishReviewWaitsForEveryDecision) {
+    StripFrames strip;
+    strip.Frame();
+    EXPECT_FALSE(strip.rects.finish.drawn) << "an empty playlist has nothing to finish";
+    strip.model.rows = 2;
+    strip.model.undecided = 1;
+    strip.Frame();
+    EXPECT_FALSE(strip.Click(strip.rects.finish).finish_review) << "disabled while a shot waits";
+    strip.model.undecided = 0;
+    EXPECT_TRUE(strip.Click(strip.rects.finish).finish_review);
+    EXPECT_EQ(FinishReviewButtonTooltip(0), "Save and publish the review, then close or keep working");
+    EXPECT_EQ(FinishReviewButtonTooltip(1), "1 shot without a decision");
+    EXPECT_EQ(FinishReviewButtonTooltip(3), "3 shots without a decision");
+}
+
 // The quick button turns "Publish status" on for its own dialog only: once
 // that dialog is closed, "Publish..." opens the plan with the option off.
 TEST(NotesTrackerStrip, TheQuickButtonsStatusOptionLastsOneDialog) {

@@ -145,6 +145,17 @@ void DrawPublishButtons(const NotesTrackerStripModel& model, NotesPanelWindowSta
     rects.quick = LastItemRect();
 }
 
+// Finishing waits for every shot's decision.
+void DrawFinishReviewButton(const NotesTrackerStripModel& model, StripLine& line, NotesTrackerActions& actions,
+                            NotesTrackerStripRects& rects) {
+    line.Place(ButtonWidth("Finish Review"));
+    ImGui::BeginDisabled(model.undecided > 0);
+    if (ImGui::Button("Finish Review")) actions.finish_review = true;
+    ImGui::EndDisabled();
+    TooltipWhenHovered(FinishReviewButtonTooltip(model.undecided));
+    rects.finish = LastItemRect();
+}
+
 void DrawPlan(const NotesTrackerStripModel& model, NotesPanelWindowState& window, NotesTrackerActions& actions,
               NotesTrackerStripRects& rects) {
     const TrackerPublishSummary& summary = model.summary;
@@ -224,6 +235,11 @@ std::string TrackerComboPreview(const TrackerPublishSummary& summary, const std:
     return id;
 }
 
+std::string FinishReviewButtonTooltip(int32_t undecided) {
+    if (undecided <= 0) return "Save and publish the review, then close or keep working";
+    return std::to_string(undecided) + (undecided == 1 ? " shot without a decision" : " shots without a decision");
+}
+
 std::string QuickPublishTooltip(bool enabled, const std::string& reason) {
     if (enabled) return "Send the notes, drawings and statuses not sent yet";
     return reason.empty() ? "Nothing to publish" : reason;
@@ -244,6 +260,7 @@ void DrawNotesTrackerStrip(const NotesTrackerStripModel& model, NotesPanelWindow
     DrawConnectionStatus(model.summary, compact, scale, line, rects);
     if (!model.summary.connected) DrawConnectButton(connection_body, line, rects);
     DrawPublishButtons(model, window, line, rects);
+    if (model.rows > 0) DrawFinishReviewButton(model, line, actions, rects);
     line.Place(ButtonWidth("Tracker settings..."));
     if (ImGui::SmallButton("Tracker settings...")) actions.open_tracker_window = true;
     TooltipWhenHovered("File > Tracker...: the sites, the status map, the path map, the proxy");

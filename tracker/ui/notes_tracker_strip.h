@@ -27,11 +27,13 @@ struct NotesTrackerStripModel {
     std::string last_site;  // the site a connection would use
     std::string message;    // the last refusal, or another tracker notice
     int32_t publish_count = 0;
+    int32_t rows = 0;       // the playlist's rows; Finish Review shows with any
+    int32_t undecided = 0;  // rows still without a decision
 };
 
 // Where the strip and the dialog drew their controls this frame.
 struct NotesTrackerStripRects {
-    ItemRect combo, status, connect, publish, quick, settings;
+    ItemRect combo, status, connect, publish, quick, finish, settings;
     std::string status_text;
     std::string quick_label;
     bool dialog_shown = false;
@@ -55,5 +57,7 @@ void DrawPublishToTrackerDialog(const NotesTrackerStripModel& model, NotesPanelW
 // What the site combo shows: the connected site, else the last one, else
 // "Choose a tracker"; a choice's label where its id matches.
 std::string TrackerComboPreview(const TrackerPublishSummary& summary, const std::string& last_site);
+// The Finish Review button's tooltip, also while it is disabled.
+std::string FinishReviewButtonTooltip(int32_t undecided);
 // The tooltip of the quick publish button.
 std::string QuickPublishTooltip(bool enabled, const std::string& reason);

@@ -812,6 +812,65 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ADragFromJustOutsideACornerTurnsTheSe
     Quit(*player);
 }
 
+// The box has a handle at each corner and at each side's middle; a side
+// handle stretches the selection one way about the opposite side.
+TEST_F(DrawingSelectionPenAndViewEndToEnd, ASideHandleStretchesTheSelectionOneWay) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    // A diagonal: the side midpoints of its box lie off the line.
+    Drag(*player, {0.3, 0.35}, {0.5, 0.55}, 3);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "select"}});
+    const auto mouse = [&](std::array<int, 2> at) { PointerTo(*player, at); };
+    mouse(At(0.4, 0.45));
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    json selection;
+    ASSERT_TRUE(WaitFor([&] { return (selection = Status(*player)["paint_over"]["selection"])["handles"].is_object(); },
+                        20s)) << selection.dump();
+    const json& box = selection["box"];
+    const double mid_x = (box[0].get<double>() + box[2].get<double>()) / 2;
+    const double mid_y = (box[1].get<double>() + box[3].get<double>()) / 2;
+    const json& handles = selection["handles"];
+    const std::pair<const char*, json> expected[] = {
+        {"top_left", {box[0], box[1]}},   {"top", {mid_x, box[1]}},      {"top_right", {box[2], box[1]}},
+        {"right", {box[2], mid_y}},       {"bottom_right", {box[2], box[3]}}, {"bottom", {mid_x, box[3]}},
+        {"bottom_left", {box[0], box[3]}}, {"left", {box[0], mid_y}}};
+    for (const auto& [name, at] : expected) {
+        ASSERT_TRUE(handles.contains(name)) << name << " " << handles.dump();
+        EXPECT_NEAR(handles[name][0].get<double>(), at[0].get<double>(), 0.01) << name;
+        EXPECT_NEAR(handles[name][1].get<double>(), at[1].get<double>(), 0.01) << name;
+    }
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"]["selection"]["gesture"]["kind"] == "none"; }, 20s));
+    const json before = FrameStrokes(*player)[0];
+
+    const std::array<int, 2> right{static_cast<int>(std::lround(box[2].get<double>() + corner_[0])),
+                                   static_cast<int>(std::lround(mid_y + corner_[1]))};
+    mouse(right);
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    Status(*player);
+    mouse({right[0] + 50, right[1] + 30});
+    mouse({right[0] + 100, right[1] + 60});
+    json gesture;
+    EXPECT_TRUE(WaitFor([&] {
+        gesture = Status(*player)["paint_over"]["selection"]["gesture"];
+        return gesture.value("kind", "") == "scale" && gesture.value("handle", "") == "right";
+    }, 20s)) << gesture.dump();
+    EXPECT_TRUE(WaitFor([&] { return FrameStrokes(*player)[0]["last"] != before["last"]; }, 20s));
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    Status(*player);
+    const json press = Status(*player)["paint_over"]["selection"]["last_press"];
+    EXPECT_EQ(press.value("handle", ""), "right") << press.dump();
+    EXPECT_EQ(press.value("press", ""), "scale") << press.dump();
+    const json after = FrameStrokes(*player)[0];
+    const double stretch = 100.0 / rect_[2];
+    EXPECT_NEAR(after["first"][0].get<double>(), before["first"][0].get<double>(), 0.01) << "the left side stays";
+    EXPECT_NEAR(after["last"][0].get<double>(), before["last"][0].get<double>() + stretch, 0.02) << after.dump();
+    EXPECT_NEAR(after["first"][1].get<double>(), before["first"][1].get<double>(), 0.005) << "the height stays";
+    EXPECT_NEAR(after["last"][1].get<double>(), before["last"][1].get<double>(), 0.005) << after.dump();
+    Quit(*player);
+}
+
 // A rectangle turned an eighth of a turn can no longer be drawn upright: it
 // becomes the closed outline of its turned corners.
 TEST_F(DrawingSelectionPenAndViewEndToEnd, ATurnedRectangleKeepsItsTurnedCorners) {

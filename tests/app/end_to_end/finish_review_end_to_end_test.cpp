@@ -182,6 +182,36 @@ TEST_F(FinishReviewEndToEnd, WithoutATrackerItConfirmsSavesSendsTheEventAndOffer
     Quit(*player);
 }
 
+// With every shot decided, the Review Notes tab's Finish Review button saves
+// and sends the review-finished event, then offers the notes file.
+TEST_F(FinishReviewEndToEnd, TheNotesTabsButtonFinishesADecidedReview) {
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"status", 1}},
+                             {{"path", Media("sh020_v002.mp4")}, {"is_video", true}, {"status", 2}}}}};
+    testsupport::WriteWholeFile(dir_ / "decided.qjl", document.dump());
+    auto player = Start({});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "decided.qjl").string()}});
+    const auto notes = [&] { return AskOk(*player, {{"cmd", "status"}}).value("review_notes_ui", json::object()); };
+    json report;
+    ASSERT_TRUE(WaitFor([&] {
+        report = notes();
+        if (report.value("shown", false) && report["finish_review"].is_array()) return true;
+        ClickRect(report.value("tab", json()));
+        return false;
+    }, 60s)) << report.dump() << player->Log();
+    EXPECT_EQ(report["finish_review"], report["tracker"]["finish"]);
+    ASSERT_TRUE(ClickRect(report["finish_review"]));
+    std::vector<json> events;
+    const json finished = testsupport::AwaitTrackerEvent(*player, events, "review-finished");
+    EXPECT_EQ(finished.value("published", true), false) << finished.dump();
+    json state;
+    EXPECT_TRUE(WaitFor([&] { return (state = Finish(*player))["stage"] == "export_offer"; }, 30s)) << state.dump();
+    ASSERT_TRUE(ClickFinishButton(*player, "Not Now"));
+    EXPECT_TRUE(WaitFor([&] { return Finish(*player)["stage"] == "idle"; }, 30s));
+    Quit(*player);
+}
+
 // File > Export Playlist with Images... writes the open playlist into the
 // chosen folder under its own name, its note picture in the images folder
 // beside it; a second hand-off into the same folder takes the next name.

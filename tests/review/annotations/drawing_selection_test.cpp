@@ -88,3 +88,69 @@ TEST(SelectionTurn, ARectangleTurnedOffAQuarterTurnBecomesTheOutlineOfItsTurnedC
 }
 
 }  // namespace
+
+namespace {
+
+const PixelBox kBox{100.0f, 50.0f, 300.0f, 150.0f};
+
+TEST(SelectionHandles, EightHandlesRunClockwiseAndFaceTheirOpposite) {
+    struct Case {
+        SelectionHandle handle;
+        const char* name;
+        PixelPoint at;
+        SelectionHandle opposite;
+    };
+    const Case cases[] = {
+        {SelectionHandle::kTopLeft, "top_left", {100, 50}, SelectionHandle::kBottomRight},
+        {SelectionHandle::kTop, "top", {200, 50}, SelectionHandle::kBottom},
+        {SelectionHandle::kTopRight, "top_right", {300, 50}, SelectionHandle::kBottomLeft},
+        {SelectionHandle::kRight, "right", {300, 100}, SelectionHandle::kLeft},
+        {SelectionHandle::kBottomRight, "bottom_right", {300, 150}, SelectionHandle::kTopLeft},
+        {SelectionHandle::kBottom, "bottom", {200, 150}, SelectionHandle::kTop},
+        {SelectionHandle::kBottomLeft, "bottom_left", {100, 150}, SelectionHandle::kTopRight},
+        {SelectionHandle::kLeft, "left", {100, 100}, SelectionHandle::kRight},
+        {SelectionHandle::kInside, "inside", {200, 100}, SelectionHandle::kInside},
+        {SelectionHandle::kRotate, "rotate", {200, 100}, SelectionHandle::kRotate},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(SelectionHandleName(c.handle), c.name);
+        const PixelPoint at = SelectionHandlePoint(kBox, c.handle);
+        EXPECT_FLOAT_EQ(at.x, c.at.x) << c.name;
+        EXPECT_FLOAT_EQ(at.y, c.at.y) << c.name;
+        EXPECT_EQ(OppositeHandle(c.handle), c.opposite) << c.name;
+    }
+    EXPECT_STREQ(SelectionHandleName(static_cast<SelectionHandle>(42)), "none");
+    EXPECT_STREQ(GestureKindName(GestureKind::kMarqueeAdd), "marquee_add");
+    EXPECT_STREQ(GestureKindName(GestureKind::kLetGo), "let_go");
+    EXPECT_STREQ(GestureKindName(static_cast<GestureKind>(-3)), "none");
+}
+
+TEST(SelectionHandles, CornersWinOverEdgesAndAPressOnASelectedDrawingSkipsTheEdges) {
+    // A box small enough that a corner's reach covers its edge midpoints.
+    const PixelBox small{0.0f, 0.0f, 10.0f, 10.0f};
+    EXPECT_EQ(BoxHandleAt(small, {5, 0}, 8.0f, false), SelectionHandle::kTopLeft);
+    EXPECT_EQ(BoxHandleAt(kBox, {204, 47}, 8.0f, false), SelectionHandle::kTop);
+    EXPECT_EQ(BoxHandleAt(kBox, {204, 47}, 8.0f, true), SelectionHandle::kNone);
+    EXPECT_EQ(BoxHandleAt(kBox, {297, 153}, 8.0f, true), SelectionHandle::kBottomRight);
+    EXPECT_EQ(BoxHandleAt(kBox, {250, 100}, 8.0f, false), SelectionHandle::kNone);
+}
+
+TEST(SelectionHandles, ASideScalesOneWayAboutTheOppositeSideAndNeverMirrors) {
+    HandleScale scale = ScaleFromHandle(SelectionHandle::kRight, kBox, {302, 98}, {402, 140});
+    EXPECT_FLOAT_EQ(scale.sx, 1.5f);
+    EXPECT_FLOAT_EQ(scale.sy, 1.0f) << "a side handle leaves the other axis alone";
+    EXPECT_FLOAT_EQ(scale.anchor.x, 100.0f);
+    EXPECT_FLOAT_EQ(scale.anchor.y, 100.0f);
+    scale = ScaleFromHandle(SelectionHandle::kTop, kBox, {200, 50}, {260, 100});
+    EXPECT_FLOAT_EQ(scale.sx, 1.0f);
+    EXPECT_FLOAT_EQ(scale.sy, 0.5f);
+    EXPECT_FLOAT_EQ(scale.anchor.y, 150.0f);
+    scale = ScaleFromHandle(SelectionHandle::kTopLeft, kBox, {100, 50}, {400, 0});
+    EXPECT_FLOAT_EQ(scale.sx, 0.02f) << "dragged past the anchor: a sliver";
+    EXPECT_FLOAT_EQ(scale.sy, 1.5f);
+    scale = ScaleFromHandle(SelectionHandle::kInside, kBox, {100, 50}, {400, 0});
+    EXPECT_FLOAT_EQ(scale.sx, 1.0f);
+    EXPECT_FLOAT_EQ(scale.sy, 1.0f);
+}
+
+}  // namespace

@@ -153,7 +153,7 @@ TEST(EarlierNotesStore, ClosesWhatNoViewShowsAndResetsKeepCounting) {
     store.Find("/s/b.mov")->shown_in_notes_tab = true;
     EXPECT_EQ(store.CollectClosedEarlierNotes(), (json{{"event", "earlier-notes-closed"}, {"keys", {"en-1"}}}));
     EXPECT_TRUE(store.CollectClosedEarlierNotes().is_null()) << "a key is listed once";
-    EXPECT_EQ(store.Reset(), (json{{"event", "earlier-notes-closed"}, {"keys", {"en-2"}}}));
+    EXPECT_EQ(store.CloseAllEarlierNotes(), (json{{"event", "earlier-notes-closed"}, {"keys", {"en-2"}}}));
     EXPECT_EQ(store.Open("/s/a.mov", 0, nullptr, 0.0).value("key", ""), "en-3");
 }
 

@@ -88,6 +88,25 @@ TEST(ProbeImageSize, ReadsEachKindAndRefusesWhatOnlyLooksLikeOne) {
     }
 }
 
+TEST(SanitizeUtf8Text, EachByteThatStartsNoWellFormedCharacterBecomesOneUnderscore) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xac", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xac"},
+        {"a\tb\nc\x7f", "abc"},
+        {"\x80x", "_x"},                        // a stray continuation byte
+        {"\xc0\xafx", "__x"},                  // an over-long "/"
+        {"\xe0\x80\xafx", "___x"},            // an over-long three-byte form
+        {"\xed\xa0\x80", "___"},              // a surrogate
+        {"\xf4\x90\x80\x80", "____"},        // past U+10FFFF
+        {"ab\xe2\x82", "ab__"},                // cut at the end
+        {"\xf8\xff", "__"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SanitizeUtf8Text(c.in), c.out) << c.in;
+}
+
 TEST(MakeNoteImageName, KeepsTheLastPartAsValidUtf8) {
     EXPECT_EQ(MakeNoteImageName("C:\\grabs\\shots/frame 12.png", 1), "frame 12.png");
     EXPECT_EQ(MakeNoteImageName("\x01\x02\x7f", 1), "image.png");
