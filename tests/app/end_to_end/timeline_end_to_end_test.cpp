@@ -85,6 +85,7 @@ protected:
 
 // The compare cases on their own player runs, so each suite stays short.
 class CompareDropEndToEnd : public TimelineEndToEnd {};
+class ScaleBadgeEndToEnd : public TimelineEndToEnd {};
 
 std::pair<double, double> HandleCentreOf(const json& rect) {
     return {(rect[0].get<double>() + rect[2].get<double>()) / 2.0,
@@ -375,6 +376,33 @@ TEST_F(CompareDropEndToEnd, TheCompareMenuPutsAShotOnBAndTheSelectionStepsB) {
         EXPECT_EQ(step.value("path", ""), Media(expected)) << step.dump();
     }
     EXPECT_EQ(Status()["track_b"]["from_playlist"].value("how", ""), "selection_next");
+}
+
+// A picture larger than the viewer, zoomed to 100 %, is shown at its original
+// size and says so on a badge; the badge is a button that forces the clip to
+// full quality, after which no badge is needed.
+TEST_F(ScaleBadgeEndToEnd, ZoomedToFullSizeTheBadgeSaysOriginalAndItsClickForcesFullQuality) {
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc=s=1920x1080:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                       Media("large.mp4")}),
+              0);
+    Start(true, {"large.mp4"});
+    const auto badge = [&] { return Status().value("/viewport/scale_badge"_json_pointer, json::object()); };
+    EXPECT_FALSE(badge().value("visible", true)) << "fitted and decoded whole, the picture needs no badge";
+    AskOk(*player_, {{"cmd", "zoom"}, {"value", 1.0}});
+    ASSERT_TRUE(WaitFor([&] { return badge().value("text", "") == "Original"; }, 20s)) << badge().dump();
+    EXPECT_EQ(badge().value("reason", ""), "zoom");
+    EXPECT_NE(badge().value("tooltip", "").find("Zoom out under 100 % to go back to 1/2."), std::string::npos);
+    const json items = Status()["viewport"]["hit"]["items"];
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back().value("kind", ""), "reduced_badge");
+    EXPECT_EQ(items.back().value("cursor", ""), "hand");
+    const auto [x, y] = HandleCentreOf(badge()["rect"]);
+    ASSERT_TRUE(MoveTo(x, y));
+    ASSERT_TRUE(TimelineXdotool({"click", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return !badge().value("visible", true); }, 10s)) << badge().dump();
+    EXPECT_TRUE(WaitFor([&] { return player_->Log().find("[Memory] full quality forced") != std::string::npos; }, 10s));
+    EXPECT_FALSE(Status()["playback"].value("playing", false)) << "the click on the badge is not the picture's";
 }
 
 // The chevron folds the timeline to its scrub bar and playback row, and
