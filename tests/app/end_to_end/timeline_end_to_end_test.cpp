@@ -84,7 +84,23 @@ protected:
 };
 
 // The compare cases on their own player runs, so each suite stays short.
-class CompareDropEndToEnd : public TimelineEndToEnd {};
+class CompareDropEndToEnd : public TimelineEndToEnd {
+protected:
+    void StartWithThreeClips() {
+        for (const char* name : {"second.mp4", "third.mp4"})
+            std::filesystem::copy_file(Media("grey.mp4"), Media(name));
+        Start(true, {"grey.mp4", "second.mp4", "third.mp4"});
+    }
+
+    // Waits until track B holds `clip`, put there as `how` names ("menu", "picture_b", ...).
+    void ExpectOnB(const char* clip, const char* how) {
+        json track_b;
+        EXPECT_TRUE(WaitFor([&] {
+            track_b = Status()["track_b"];
+            return track_b.value("path", "") == Media(clip) && track_b["from_playlist"].value("how", "") == how;
+        }, 20s)) << track_b.dump() << player_->Log();
+    }
+};
 class ScaleBadgeEndToEnd : public TimelineEndToEnd {};
 
 std::pair<double, double> HandleCentreOf(const json& rect) {
@@ -189,9 +205,7 @@ void DragRowTo(testsupport::PlayerProcess& player, std::pair<int, int> from, std
 // dropped on track B's timeline row goes on B, and one dropped on B's side
 // of the wipe goes on B too.
 TEST_F(CompareDropEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
-    for (const char* name : {"second.mp4", "third.mp4"})
-        std::filesystem::copy_file(Media("grey.mp4"), Media(name));
-    Start(true, {"grey.mp4", "second.mp4", "third.mp4"});
+    StartWithThreeClips();
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("third.mp4")}});
     // Comparing, the picture carries the A and B labels.
     AskOk(*player_, {{"cmd", "set-ab-label-mode"}, {"value", "always"}});
@@ -213,12 +227,7 @@ TEST_F(CompareDropEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
     const auto [bx, by] = HandleCentreOf(row_b);
     const auto over_b = [&] { return from_playlist().value("over_b", false); };
     DragRowTo(*player_, *second, OnScreen(bx, by), over_b);
-    json track_b;
-    EXPECT_TRUE(WaitFor([&] {
-        track_b = Status()["track_b"];
-        return track_b.value("path", "") == Media("second.mp4") &&
-               track_b["from_playlist"].value("how", "") == "track_b_row";
-    }, 20s)) << track_b.dump();
+    ExpectOnB("second.mp4", "track_b_row");
 
     // B lies right of the centred wipe.
     AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
@@ -229,11 +238,7 @@ TEST_F(CompareDropEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
     ASSERT_TRUE(WaitFor([&] { return (third = testsupport::FindWordOnScreen(dir_.Path(), "third", panel)).has_value(); },
                         30s));
     DragRowTo(*player_, *third, OnScreen(px, py), over_b);
-    EXPECT_TRUE(WaitFor([&] {
-        track_b = Status()["track_b"];
-        return track_b.value("path", "") == Media("third.mp4") &&
-               track_b["from_playlist"].value("how", "") == "picture_b";
-    }, 20s)) << track_b.dump();
+    ExpectOnB("third.mp4", "picture_b");
 }
 
 // The wipe's line and handle are the viewer's items under the pointer: a
@@ -241,9 +246,7 @@ TEST_F(CompareDropEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
 // goes nowhere. With B emptied, B's side is the empty-B hint, where a
 // dropped row still goes on B.
 TEST_F(CompareDropEndToEnd, WipeItemsTakeThePointerAndTheEmptyBHintTakesTheDrop) {
-    for (const char* name : {"second.mp4", "third.mp4"})
-        std::filesystem::copy_file(Media("grey.mp4"), Media(name));
-    Start(true, {"grey.mp4", "second.mp4", "third.mp4"});
+    StartWithThreeClips();
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("third.mp4")}});
     AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
     const auto hit = [&] { return Status().value("/viewport/hit"_json_pointer, json::object()); };
@@ -300,21 +303,14 @@ TEST_F(CompareDropEndToEnd, WipeItemsTakeThePointerAndTheEmptyBHintTakesTheDrop)
     const double px = left + width * 0.9;
     const double py = picture[1].get<double>() + picture[3].get<double>() * 0.5;
     DragRowTo(*player_, *second, OnScreen(px, py), [&] { return from_playlist().value("over_b", false); });
-    json track_b;
-    EXPECT_TRUE(WaitFor([&] {
-        track_b = Status()["track_b"];
-        return track_b.value("path", "") == Media("second.mp4") &&
-               track_b["from_playlist"].value("how", "") == "picture_b";
-    }, 20s)) << track_b.dump();
+    ExpectOnB("second.mp4", "picture_b");
 }
 
 // The viewer toolbar's compare menu puts another shot of the playlist on B;
 // with rows picked, "Compare the Selection" puts the first on B and the
 // next-version step then moves B along the picked shots.
 TEST_F(CompareDropEndToEnd, TheCompareMenuPutsAShotOnBAndTheSelectionStepsB) {
-    for (const char* name : {"second.mp4", "third.mp4"})
-        std::filesystem::copy_file(Media("grey.mp4"), Media(name));
-    Start(true, {"grey.mp4", "second.mp4", "third.mp4"});
+    StartWithThreeClips();
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     const auto essential = [&] { return Status()["ui_level_ui"].value("essential", json::object()); };
     ASSERT_TRUE(WaitFor([&] { return essential()["toolbar"].is_object() && essential()["shots"].value("shown", 0) == 3; },
@@ -347,11 +343,7 @@ TEST_F(CompareDropEndToEnd, TheCompareMenuPutsAShotOnBAndTheSelectionStepsB) {
     TimelineXdotool({"mousemove", std::to_string(third->first), std::to_string(third->second)});
     testsupport::WaitForDrawnFrames(*player_, 2);
     TimelineXdotool({"click", "1"});
-    json track_b;
-    EXPECT_TRUE(WaitFor([&] {
-        track_b = Status()["track_b"];
-        return track_b.value("path", "") == Media("third.mp4") && track_b["from_playlist"].value("how", "") == "menu";
-    }, 20s)) << track_b.dump();
+    ExpectOnB("third.mp4", "menu");
 
     // Rows two and three picked beside the shot on A.
     const json cards = essential()["shots"]["cards"];
@@ -367,10 +359,7 @@ TEST_F(CompareDropEndToEnd, TheCompareMenuPutsAShotOnBAndTheSelectionStepsB) {
     TimelineXdotool({"mousemove", std::to_string(selection->first), std::to_string(selection->second)});
     testsupport::WaitForDrawnFrames(*player_, 2);
     TimelineXdotool({"click", "1"});
-    EXPECT_TRUE(WaitFor([&] {
-        track_b = Status()["track_b"];
-        return track_b.value("path", "") == Media("second.mp4") && track_b["from_playlist"].value("how", "") == "selection";
-    }, 20s)) << track_b.dump() << player_->Log();
+    ExpectOnB("second.mp4", "selection");
     for (const char* expected : {"third.mp4", "second.mp4"}) {
         const json step = AskOk(*player_, {{"cmd", "cycle-b"}, {"direction", "next"}});
         EXPECT_EQ(step.value("path", ""), Media(expected)) << step.dump();
