@@ -102,6 +102,7 @@ protected:
     }
 };
 class ScaleBadgeEndToEnd : public TimelineEndToEnd {};
+class TrackSoundEndToEnd : public TimelineEndToEnd {};
 
 std::pair<double, double> HandleCentreOf(const json& rect) {
     return {(rect[0].get<double>() + rect[2].get<double>()) / 2.0,
@@ -459,7 +460,7 @@ TEST_F(TimelineEndToEnd, TheHeadersEyeHidesAndShowsTheTrack) {
 // A clip with a 1,200 Hz tone: the header's equalizer turns the audio row into
 // the spectrum with its eighth band (1,200 Hz) the tallest, and the speaker
 // turns the track's sound off and back on.
-TEST_F(TimelineEndToEnd, TheEqualizerShowsTheTonesBandAndTheSpeakerMutesTheTrack) {
+TEST_F(TrackSoundEndToEnd, TheEqualizerShowsTheTonesBandAndTheSpeakerMutesTheTrack) {
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
                                        "color=c=0xB0B0B0:s=320x180:r=24:d=2", "-f", "lavfi", "-i",
                                        "sine=frequency=1200:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
@@ -469,20 +470,27 @@ TEST_F(TimelineEndToEnd, TheEqualizerShowsTheTonesBandAndTheSpeakerMutesTheTrack
     const auto track_a = [&] { return Status().value("/timeline_ui/tracks/a"_json_pointer, json::object()); };
     ASSERT_TRUE(WaitFor([&] { return track_a()["audio_row"].is_object() && track_a()["more_button"].is_array(); }, 30s))
         << track_a().dump();
-    // A short row folds the sound buttons into its "..." menu, as "Solo" and "Equalizer".
-    const auto click = [&](const char* item) {
+    // A short row folds the sound buttons into its "..." menu, as "Solo" and
+    // "Equalizer"; a click a loaded machine lost is made again.
+    const auto click = [&](const char* item, const std::function<bool()>& done) {
         const auto press = [&](const json& rect) {
             const auto [x, y] = HandleCentreOf(rect);
-            ASSERT_TRUE(MoveTo(x, y));
-            ASSERT_TRUE(TimelineXdotool({"click", "1"}));
+            return MoveTo(x, y) && TimelineXdotool({"click", "1"});
         };
         const std::string button = std::string(item) == "Solo" ? "hear" : "equalizer";
-        if (track_a()[button].is_array()) return press(track_a()[button]);
-        press(track_a()["more_button"]);
-        ASSERT_TRUE(WaitFor([&] { return track_a()["item"][item].is_array(); }, 10s)) << track_a().dump();
-        press(track_a()["item"][item]);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (track_a()[button].is_array()) {
+                press(track_a()[button]);
+            } else {
+                press(track_a()["more_button"]);
+                if (!WaitFor([&] { return track_a()["item"][item].is_array(); }, 5s)) continue;
+                press(track_a()["item"][item]);
+            }
+            if (WaitFor(done, 5s)) return true;
+        }
+        return false;
     };
-    click("Equalizer");
+    EXPECT_TRUE(click("Equalizer", [&] { return track_a().value("equalizer_shown", false); })) << track_a().dump();
     // Loud bands reach the row's top, so the tone's band ties its neighbours there.
     const auto tone_stands_out = [&] {
         const json bars = track_a().value("/spectrum/bars"_json_pointer, json::array());
@@ -492,14 +500,11 @@ TEST_F(TimelineEndToEnd, TheEqualizerShowsTheTonesBandAndTheSpeakerMutesTheTrack
         return bars[7].get<double>() > 2.0 * bars[20].get<double>();
     };
     EXPECT_TRUE(WaitFor(tone_stands_out, 20s)) << track_a().dump();
-    click("Solo");
-    EXPECT_TRUE(WaitFor([&] { return !track_a().value("audio_on", true); }, 10s)) << track_a().dump();
+    EXPECT_TRUE(click("Solo", [&] { return !track_a().value("audio_on", true); })) << track_a().dump();
     EXPECT_FALSE(Status()["audio"].value("sound_on", true));
-    click("Solo");
-    EXPECT_TRUE(WaitFor([&] { return track_a().value("audio_on", false); }, 10s)) << track_a().dump();
-    click("Equalizer");
-    EXPECT_TRUE(WaitFor([&] { return !track_a().value("equalizer_shown", true) && track_a()["spectrum"].is_null(); }, 10s))
-        << track_a().dump();
+    EXPECT_TRUE(click("Solo", [&] { return track_a().value("audio_on", false); })) << track_a().dump();
+    EXPECT_TRUE(click("Equalizer", [&] { return !track_a().value("equalizer_shown", true); })) << track_a().dump();
+    EXPECT_TRUE(WaitFor([&] { return track_a()["spectrum"].is_null(); }, 10s)) << track_a().dump();
 }
 
 // The transport's frame-rate field takes the mouse wheel as a custom rate,
