@@ -37,6 +37,7 @@
 #include "app/loop/wipe_divider_menu.h"
 #include "app/loop/viewport_menu.h"
 #include "app/loop/viewer_hit_step.h"
+#include "app/loop/scale_badge_layer.h"
 #include "app/loop/viewport_overlays.h"
 #include "app/loop/track_b_keeping.h"
 #include "app/startup/camera_raw_start_up.h"
@@ -227,6 +228,7 @@ void WriteViewportStatus(json& answer, const MainLoopState& state, const StatusF
     viewport["loading_b"] = ViewerLoadingBText();
     viewport["context_menu"] = ViewportMenuJson();
     viewport["hit"] = ViewerHitJson();
+    viewport["scale_badge"] = ScaleBadgeJson();
 }
 
 void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFigures& figures) {

@@ -114,6 +114,7 @@
 #include "session/session_participants.h"
 #include "app/loop/viewer_notices_pass.h"
 #include "app/loop/viewer_hit_step.h"
+#include "app/loop/scale_badge_layer.h"
 #include "app/loop/picture_row_drop.h"
 #include "app/loop/scopes_probe.h"
 #include "app/loop/scopes_window.h"
@@ -1115,6 +1116,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     ShowPipetteReadout(loop, loop.picture.picture_hovered);
     const bool divider_has_pointer = RunPaintCanvas(loop);
     DrawViewerWatermark(loop.state.picture_rect, loop.state.playing);
+    RunScaleBadge(loop, inputs.hold_holding);
     const PictureRect& picture = loop.state.picture_rect;
     RunPictureRowDrop(loop.state, picture.x, picture.y, picture.width, picture.height);
     RunViewerHitStep(loop.picture.picture_hovered || ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows));

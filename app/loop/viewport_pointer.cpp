@@ -51,6 +51,7 @@ PictureClickFacts ReadClickFacts(const PlayerLoop& loop, bool divider_has_pointe
     facts.viewport_width = ImGui::GetWindowWidth();
     facts.picture_hovered = loop.picture.picture_hovered;
     facts.over_empty_b_hint = ViewerItemUnderPointer() == kOverlayEmptyBHint;
+    facts.over_reduced_badge = ViewerItemUnderPointer() == kOverlayReducedBadge;
     facts.divider_hovered = divider_has_pointer && !facts.left_down;
     facts.divider_dragged = divider_has_pointer && facts.left_down;
     const GradeDragModes& grade = loop.picture.grade_drag;

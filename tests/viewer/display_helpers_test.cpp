@@ -8,6 +8,7 @@
 #include "ui/keyboard_layout.h"
 #include "viewer/clean_utf8.h"
 #include "viewer/fit_zoom_ratio.h"
+#include "viewer/shown_scale_badge.h"
 #include "viewer/small_display_helpers.h"
 #include "viewer/watermark_text.h"
 
@@ -170,5 +171,85 @@ TEST(WatermarkTextTest, LegibilityPassesContrastWithTheTextColour) {
     EXPECT_EQ(ScaledOpacity(2.0f, 80), 80);
     EXPECT_EQ(ScaledOpacity(0.999f, 80), 79);
 }
+
+ScaleBadgeFacts Reduced(float scale) {
+    ScaleBadgeFacts facts;
+    facts.frame_on_screen = true;
+    facts.has_clip_path = true;
+    facts.smart_policy = true;
+    facts.frame_scale = scale;
+    facts.shown_px_per_src_px = 0.5f;
+    return facts;
+}
+
+TEST(ShownScaleBadge, TheFirstRuleThatAppliesNamesTheBadge) {
+    struct Case {
+        const char* what;
+        ScaleBadgeFacts facts;
+        bool visible;
+        const char* text;
+        int32_t source;
+    };
+    ScaleBadgeFacts reading = Reduced(0.5f);
+    reading.original_state = 1;
+    ScaleBadgeFacts probed = reading;
+    probed.original_state = 2;
+    ScaleBadgeFacts tier = Reduced(0.25f);
+    tier.tier_scale = 0.5f;
+    tier.proxy_limit = 0.25f;
+    ScaleBadgeFacts zoomed = Reduced(0.5f);
+    zoomed.shown_px_per_src_px = 1.0f;
+    zoomed.fit_scale = 0.5f;
+    ScaleBadgeFacts zoomed_whole = zoomed;
+    zoomed_whole.frame_scale = 1.0f;
+    ScaleBadgeFacts forced = zoomed;
+    forced.forced_full = true;
+    ScaleBadgeFacts full = Reduced(0.0f);  // a scale of 0 counts as full
+    ScaleBadgeFacts manual = Reduced(0.5f);
+    manual.smart_policy = false;
+    ScaleBadgeFacts switching = Reduced(0.5f);
+    switching.viewport_hidden = true;
+    const Case cases[] = {
+        {"reduced", Reduced(0.5f), true, "Reduced 1/2", kBadgeSourceSmart},
+        {"probe reading", reading, true, "Probe: original...", kBadgeSourceOriginal},
+        {"probe shown", probed, true, "Probe: original", kBadgeSourceOriginal},
+        {"slow tier", tier, true, "Reduced 1/4", kBadgeSourceSlowTier},
+        {"zoomed, reduced", zoomed, true, "Original...", kBadgeSourceOriginal},
+        {"zoomed, whole", zoomed_whole, true, "Original", kBadgeSourceOriginal},
+        {"forced full", forced, true, "Reduced 1/2", kBadgeSourceSmart},
+        {"full size", full, false, "", kBadgeSourceNone},
+        {"not the smart policy", manual, false, "", kBadgeSourceNone},
+        {"clip switching", switching, false, "", kBadgeSourceNone},
+    };
+    for (const Case& c : cases) {
+        const ShownScaleBadge badge = ComputeShownScaleBadge(c.facts);
+        EXPECT_EQ(badge.visible, c.visible) << c.what;
+        EXPECT_EQ(badge.text, c.text) << c.what;
+        EXPECT_EQ(badge.source, c.source) << c.what;
+    }
+}
+
+TEST(ShownScaleBadge, TooltipsNameTheScaleAndTheKey) {
+    const ShownScaleBadge smart = ComputeShownScaleBadge(Reduced(0.5f));
+    EXPECT_EQ(ShownScaleBadgeTooltip(smart, "F"), "Shown at 1/2 to fit the screen.\nClick, or press F, for full quality.");
+    ScaleBadgeFacts tier = Reduced(0.25f);
+    tier.tier_scale = 0.5f;
+    tier.proxy_limit = 0.25f;
+    EXPECT_NE(ShownScaleBadgeTooltip(ComputeShownScaleBadge(tier), "F").find("at 1/2, this clip decodes slower"),
+              std::string::npos);
+    EXPECT_EQ(ShownScaleBadgeTooltip({}, "F"), "");
+    EXPECT_STREQ(ProbeReasonName(kProbeReasonZoom), "zoom");
+    EXPECT_STREQ(ProbeReasonName(7), "none");
+}
+
+TEST(ShownScaleBadge, TheViewerFitTakesTheSmallestScaleThatStillFills) {
+    EXPECT_EQ(DecodeScaleForViewer(1920, 1080, 900, 440), 0.5f);
+    EXPECT_EQ(DecodeScaleForViewer(1920, 1080, 400, 400), 0.25f);
+    EXPECT_EQ(DecodeScaleForViewer(8000, 8000, 100, 100), 0.125f);
+    EXPECT_EQ(DecodeScaleForViewer(640, 360, 900, 440), 1.0f);
+    EXPECT_EQ(DecodeScaleForViewer(0, 360, 900, 440), 1.0f);
+    EXPECT_EQ(DecodeScaleForViewer(1920, 1080, 960, 540), 0.5f) << "exactly half still fills at 1/2";
+}
+
 
 }  // namespace

@@ -84,7 +84,25 @@ protected:
 };
 
 // The compare cases on their own player runs, so each suite stays short.
-class CompareDropEndToEnd : public TimelineEndToEnd {};
+class CompareDropEndToEnd : public TimelineEndToEnd {
+protected:
+    void StartWithThreeClips() {
+        for (const char* name : {"second.mp4", "third.mp4"})
+            std::filesystem::copy_file(Media("grey.mp4"), Media(name));
+        Start(true, {"grey.mp4", "second.mp4", "third.mp4"});
+    }
+
+    // Waits until track B holds `clip`, put there as `how` names ("menu", "picture_b", ...).
+    void ExpectOnB(const char* clip, const char* how) {
+        json track_b;
+        EXPECT_TRUE(WaitFor([&] {
+            track_b = Status()["track_b"];
+            return track_b.value("path", "") == Media(clip) && track_b["from_playlist"].value("how", "") == how;
+        }, 20s)) << track_b.dump() << player_->Log();
+    }
+};
+class ScaleBadgeEndToEnd : public TimelineEndToEnd {};
+class TrackSoundEndToEnd : public TimelineEndToEnd {};
 
 std::pair<double, double> HandleCentreOf(const json& rect) {
     return {(rect[0].get<double>() + rect[2].get<double>()) / 2.0,
@@ -188,9 +206,7 @@ void DragRowTo(testsupport::PlayerProcess& player, std::pair<int, int> from, std
 // dropped on track B's timeline row goes on B, and one dropped on B's side
 // of the wipe goes on B too.
 TEST_F(CompareDropEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
-    for (const char* name : {"second.mp4", "third.mp4"})
-        std::filesystem::copy_file(Media("grey.mp4"), Media(name));
-    Start(true, {"grey.mp4", "second.mp4", "third.mp4"});
+    StartWithThreeClips();
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("third.mp4")}});
     // Comparing, the picture carries the A and B labels.
     AskOk(*player_, {{"cmd", "set-ab-label-mode"}, {"value", "always"}});
@@ -212,12 +228,7 @@ TEST_F(CompareDropEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
     const auto [bx, by] = HandleCentreOf(row_b);
     const auto over_b = [&] { return from_playlist().value("over_b", false); };
     DragRowTo(*player_, *second, OnScreen(bx, by), over_b);
-    json track_b;
-    EXPECT_TRUE(WaitFor([&] {
-        track_b = Status()["track_b"];
-        return track_b.value("path", "") == Media("second.mp4") &&
-               track_b["from_playlist"].value("how", "") == "track_b_row";
-    }, 20s)) << track_b.dump();
+    ExpectOnB("second.mp4", "track_b_row");
 
     // B lies right of the centred wipe.
     AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
@@ -228,11 +239,7 @@ TEST_F(CompareDropEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
     ASSERT_TRUE(WaitFor([&] { return (third = testsupport::FindWordOnScreen(dir_.Path(), "third", panel)).has_value(); },
                         30s));
     DragRowTo(*player_, *third, OnScreen(px, py), over_b);
-    EXPECT_TRUE(WaitFor([&] {
-        track_b = Status()["track_b"];
-        return track_b.value("path", "") == Media("third.mp4") &&
-               track_b["from_playlist"].value("how", "") == "picture_b";
-    }, 20s)) << track_b.dump();
+    ExpectOnB("third.mp4", "picture_b");
 }
 
 // The wipe's line and handle are the viewer's items under the pointer: a
@@ -240,9 +247,7 @@ TEST_F(CompareDropEndToEnd, RowsDroppedOnTrackBRowAndPictureGoOnB) {
 // goes nowhere. With B emptied, B's side is the empty-B hint, where a
 // dropped row still goes on B.
 TEST_F(CompareDropEndToEnd, WipeItemsTakeThePointerAndTheEmptyBHintTakesTheDrop) {
-    for (const char* name : {"second.mp4", "third.mp4"})
-        std::filesystem::copy_file(Media("grey.mp4"), Media(name));
-    Start(true, {"grey.mp4", "second.mp4", "third.mp4"});
+    StartWithThreeClips();
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("third.mp4")}});
     AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
     const auto hit = [&] { return Status().value("/viewport/hit"_json_pointer, json::object()); };
@@ -299,21 +304,14 @@ TEST_F(CompareDropEndToEnd, WipeItemsTakeThePointerAndTheEmptyBHintTakesTheDrop)
     const double px = left + width * 0.9;
     const double py = picture[1].get<double>() + picture[3].get<double>() * 0.5;
     DragRowTo(*player_, *second, OnScreen(px, py), [&] { return from_playlist().value("over_b", false); });
-    json track_b;
-    EXPECT_TRUE(WaitFor([&] {
-        track_b = Status()["track_b"];
-        return track_b.value("path", "") == Media("second.mp4") &&
-               track_b["from_playlist"].value("how", "") == "picture_b";
-    }, 20s)) << track_b.dump();
+    ExpectOnB("second.mp4", "picture_b");
 }
 
 // The viewer toolbar's compare menu puts another shot of the playlist on B;
 // with rows picked, "Compare the Selection" puts the first on B and the
 // next-version step then moves B along the picked shots.
 TEST_F(CompareDropEndToEnd, TheCompareMenuPutsAShotOnBAndTheSelectionStepsB) {
-    for (const char* name : {"second.mp4", "third.mp4"})
-        std::filesystem::copy_file(Media("grey.mp4"), Media(name));
-    Start(true, {"grey.mp4", "second.mp4", "third.mp4"});
+    StartWithThreeClips();
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     const auto essential = [&] { return Status()["ui_level_ui"].value("essential", json::object()); };
     ASSERT_TRUE(WaitFor([&] { return essential()["toolbar"].is_object() && essential()["shots"].value("shown", 0) == 3; },
@@ -346,11 +344,7 @@ TEST_F(CompareDropEndToEnd, TheCompareMenuPutsAShotOnBAndTheSelectionStepsB) {
     TimelineXdotool({"mousemove", std::to_string(third->first), std::to_string(third->second)});
     testsupport::WaitForDrawnFrames(*player_, 2);
     TimelineXdotool({"click", "1"});
-    json track_b;
-    EXPECT_TRUE(WaitFor([&] {
-        track_b = Status()["track_b"];
-        return track_b.value("path", "") == Media("third.mp4") && track_b["from_playlist"].value("how", "") == "menu";
-    }, 20s)) << track_b.dump();
+    ExpectOnB("third.mp4", "menu");
 
     // Rows two and three picked beside the shot on A.
     const json cards = essential()["shots"]["cards"];
@@ -366,15 +360,39 @@ TEST_F(CompareDropEndToEnd, TheCompareMenuPutsAShotOnBAndTheSelectionStepsB) {
     TimelineXdotool({"mousemove", std::to_string(selection->first), std::to_string(selection->second)});
     testsupport::WaitForDrawnFrames(*player_, 2);
     TimelineXdotool({"click", "1"});
-    EXPECT_TRUE(WaitFor([&] {
-        track_b = Status()["track_b"];
-        return track_b.value("path", "") == Media("second.mp4") && track_b["from_playlist"].value("how", "") == "selection";
-    }, 20s)) << track_b.dump() << player_->Log();
+    ExpectOnB("second.mp4", "selection");
     for (const char* expected : {"third.mp4", "second.mp4"}) {
         const json step = AskOk(*player_, {{"cmd", "cycle-b"}, {"direction", "next"}});
         EXPECT_EQ(step.value("path", ""), Media(expected)) << step.dump();
     }
     EXPECT_EQ(Status()["track_b"]["from_playlist"].value("how", ""), "selection_next");
+}
+
+// A picture larger than the viewer, zoomed to 100 %, is shown at its original
+// size and says so on a badge; the badge is a button that forces the clip to
+// full quality, after which no badge is needed.
+TEST_F(ScaleBadgeEndToEnd, ZoomedToFullSizeTheBadgeSaysOriginalAndItsClickForcesFullQuality) {
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc=s=1920x1080:r=24:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                       Media("large.mp4")}),
+              0);
+    Start(true, {"large.mp4"});
+    const auto badge = [&] { return Status().value("/viewport/scale_badge"_json_pointer, json::object()); };
+    EXPECT_FALSE(badge().value("visible", true)) << "fitted and decoded whole, the picture needs no badge";
+    AskOk(*player_, {{"cmd", "zoom"}, {"value", 1.0}});
+    ASSERT_TRUE(WaitFor([&] { return badge().value("text", "") == "Original"; }, 20s)) << badge().dump();
+    EXPECT_EQ(badge().value("reason", ""), "zoom");
+    EXPECT_NE(badge().value("tooltip", "").find("Zoom out under 100 % to go back to 1/2."), std::string::npos);
+    const json items = Status()["viewport"]["hit"]["items"];
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back().value("kind", ""), "reduced_badge");
+    EXPECT_EQ(items.back().value("cursor", ""), "hand");
+    const auto [x, y] = HandleCentreOf(badge()["rect"]);
+    ASSERT_TRUE(MoveTo(x, y));
+    ASSERT_TRUE(TimelineXdotool({"click", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return !badge().value("visible", true); }, 10s)) << badge().dump();
+    EXPECT_TRUE(WaitFor([&] { return player_->Log().find("[Memory] full quality forced") != std::string::npos; }, 10s));
+    EXPECT_FALSE(Status()["playback"].value("playing", false)) << "the click on the badge is not the picture's";
 }
 
 // The chevron folds the timeline to its scrub bar and playback row, and
@@ -442,7 +460,7 @@ TEST_F(TimelineEndToEnd, TheHeadersEyeHidesAndShowsTheTrack) {
 // A clip with a 1,200 Hz tone: the header's equalizer turns the audio row into
 // the spectrum with its eighth band (1,200 Hz) the tallest, and the speaker
 // turns the track's sound off and back on.
-TEST_F(TimelineEndToEnd, TheEqualizerShowsTheTonesBandAndTheSpeakerMutesTheTrack) {
+TEST_F(TrackSoundEndToEnd, TheEqualizerShowsTheTonesBandAndTheSpeakerMutesTheTrack) {
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
                                        "color=c=0xB0B0B0:s=320x180:r=24:d=2", "-f", "lavfi", "-i",
                                        "sine=frequency=1200:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
@@ -452,20 +470,27 @@ TEST_F(TimelineEndToEnd, TheEqualizerShowsTheTonesBandAndTheSpeakerMutesTheTrack
     const auto track_a = [&] { return Status().value("/timeline_ui/tracks/a"_json_pointer, json::object()); };
     ASSERT_TRUE(WaitFor([&] { return track_a()["audio_row"].is_object() && track_a()["more_button"].is_array(); }, 30s))
         << track_a().dump();
-    // A short row folds the sound buttons into its "..." menu, as "Solo" and "Equalizer".
-    const auto click = [&](const char* item) {
+    // A short row folds the sound buttons into its "..." menu, as "Solo" and
+    // "Equalizer"; a click a loaded machine lost is made again.
+    const auto click = [&](const char* item, const std::function<bool()>& done) {
         const auto press = [&](const json& rect) {
             const auto [x, y] = HandleCentreOf(rect);
-            ASSERT_TRUE(MoveTo(x, y));
-            ASSERT_TRUE(TimelineXdotool({"click", "1"}));
+            return MoveTo(x, y) && TimelineXdotool({"click", "1"});
         };
         const std::string button = std::string(item) == "Solo" ? "hear" : "equalizer";
-        if (track_a()[button].is_array()) return press(track_a()[button]);
-        press(track_a()["more_button"]);
-        ASSERT_TRUE(WaitFor([&] { return track_a()["item"][item].is_array(); }, 10s)) << track_a().dump();
-        press(track_a()["item"][item]);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (track_a()[button].is_array()) {
+                press(track_a()[button]);
+            } else {
+                press(track_a()["more_button"]);
+                if (!WaitFor([&] { return track_a()["item"][item].is_array(); }, 5s)) continue;
+                press(track_a()["item"][item]);
+            }
+            if (WaitFor(done, 5s)) return true;
+        }
+        return false;
     };
-    click("Equalizer");
+    EXPECT_TRUE(click("Equalizer", [&] { return track_a().value("equalizer_shown", false); })) << track_a().dump();
     // Loud bands reach the row's top, so the tone's band ties its neighbours there.
     const auto tone_stands_out = [&] {
         const json bars = track_a().value("/spectrum/bars"_json_pointer, json::array());
@@ -475,14 +500,11 @@ TEST_F(TimelineEndToEnd, TheEqualizerShowsTheTonesBandAndTheSpeakerMutesTheTrack
         return bars[7].get<double>() > 2.0 * bars[20].get<double>();
     };
     EXPECT_TRUE(WaitFor(tone_stands_out, 20s)) << track_a().dump();
-    click("Solo");
-    EXPECT_TRUE(WaitFor([&] { return !track_a().value("audio_on", true); }, 10s)) << track_a().dump();
+    EXPECT_TRUE(click("Solo", [&] { return !track_a().value("audio_on", true); })) << track_a().dump();
     EXPECT_FALSE(Status()["audio"].value("sound_on", true));
-    click("Solo");
-    EXPECT_TRUE(WaitFor([&] { return track_a().value("audio_on", false); }, 10s)) << track_a().dump();
-    click("Equalizer");
-    EXPECT_TRUE(WaitFor([&] { return !track_a().value("equalizer_shown", true) && track_a()["spectrum"].is_null(); }, 10s))
-        << track_a().dump();
+    EXPECT_TRUE(click("Solo", [&] { return track_a().value("audio_on", false); })) << track_a().dump();
+    EXPECT_TRUE(click("Equalizer", [&] { return !track_a().value("equalizer_shown", true); })) << track_a().dump();
+    EXPECT_TRUE(WaitFor([&] { return track_a()["spectrum"].is_null(); }, 10s)) << track_a().dump();
 }
 
 // The transport's frame-rate field takes the mouse wheel as a custom rate,

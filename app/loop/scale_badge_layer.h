@@ -1,0 +1,12 @@
+#pragma once
+// The scale badge drawn on the picture each frame, a button that asks for
+// the clip at full quality, and its "status" report. Main thread, inside
+// the viewer window after the picture.
+#include <nlohmann/json_fwd.hpp>
+
+struct PlayerLoop;
+
+void RunScaleBadge(PlayerLoop& loop, bool viewport_hidden);
+
+// "status" viewport "scale_badge": the badge of the last frame with its tooltip and place.
+nlohmann::json ScaleBadgeJson();
