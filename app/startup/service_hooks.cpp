@@ -27,6 +27,8 @@
 #include "media/readers/sequence_watcher.h"
 #include "model/item_state_json.h"
 #include "foundation/main_loop_wake.h"
+#include "playback/audio_extract.h"
+#include "playback/audio_waveforms.h"
 #include "playback/audio_whole_tracks.h"
 #include "playback/clip_file_list.h"
 #include "playback/equivalent_layer.h"
@@ -167,6 +169,12 @@ void InstallFilmThreadHooks(PlaylistManager& playlist) {
     film.awaited_clip_path = [] { return TrackLoads().AwaitedFirstFramePath(); };
     // A clip whose whole track is kept plays its sound from memory, not the film thread's ring.
     film.audio_taken_whole = [](const std::string& path) { return WholeAudioTracks().Find(path) != nullptr; };
+    film.extract_waveform = ExtractTrackBWaveform;
+    film.show_waveform = [](std::vector<float> peaks) {
+        ShownWaveforms& shown = TrackWaveforms();
+        std::lock_guard lock(shown.lock);
+        shown.track_b = std::move(peaks);
+    };
     SetFilmThreadHooks(std::move(film));
 }
 

@@ -34,6 +34,14 @@ bool MakeSolidMovie(const std::filesystem::path& path, const std::string& colour
                                     "-pix_fmt", "yuv420p", path.string()}) == 0;
 }
 
+// A grey movie with a 440 Hz tone.
+bool MakeToneMovie(const std::filesystem::path& path) {
+    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                    "color=c=gray:size=320x180:rate=24:duration=3", "-f", "lavfi", "-i",
+                                    "sine=frequency=440:duration=3", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                    "-c:a", "aac", "-shortest", path.string()}) == 0;
+}
+
 // 1000 frames of one small green EXR, linked rather than copied.
 std::filesystem::path MakeGreenSequence(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
@@ -168,6 +176,20 @@ TEST_F(PreloadEndToEnd, EveryRowShowsItsCardAndTheHealthCountsAddUp) {
         [&] { return player_->Log().find("started for track B layer 0: " + blue.string()) != std::string::npos; },
         20s))
         << player_->Log();
+
+    // A clip with sound on B gets B's waveform; one without shows none.
+    EXPECT_TRUE(Status()["timeline_ui"]["waveform"]["b"].is_null()) << Status()["timeline_ui"]["waveform"].dump();
+    const std::filesystem::path tone = Dir() / "tone.mp4";
+    ASSERT_TRUE(MakeToneMovie(tone));
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", tone.string()}});
+    json waveform;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            waveform = Status()["timeline_ui"]["waveform"]["b"];
+            return waveform.is_object() && waveform.value("peak", 0.0) > 0.05;  // the tone peaks at 1/8
+        },
+        20s))
+        << waveform.dump();
 }
 
 TEST_F(PreloadEndToEnd, AMovieShorterThanItsHeaderStopsWhereItEndsWithItsNotice) {
