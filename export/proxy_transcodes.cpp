@@ -13,6 +13,7 @@
 #include "foundation/profile_folder.h"
 #include "foundation/thread_names.h"
 #include "media/decode/proxy_files.h"
+#include "platform/file_identity.h"
 
 namespace {
 
@@ -81,8 +82,16 @@ void RecordResult(const TranscodeRequest& request, const ProxyResult& result) {
 // Takes requests from the front until the queue is empty or the work stops.
 void TranscodeWorker() {
     TranscodeRequest request;
-    while (TakeRequest(request))
+    while (TakeRequest(request)) {
+        if (!IsSafeProxySessionId(request.session_id) || request.input.find('\0') != std::string::npos) {
+            WriteDebugLog("[TranscodeWorker] Refused job: input_path or session_id contains unsafe characters.");
+            std::lock_guard lock(Queue().mutex);
+            ++Queue().counts.failed;
+            continue;
+        }
+        WriteDebugLog("[TranscodeWorker] Making the proxy of " + request.input);
         RecordResult(request, MakeProxy(request.input, ProxyFolder(), request.session_id, &Queue().progress, {}));
+    }
 }
 
 }  // namespace
@@ -134,6 +143,11 @@ ProxyResult MakeProxy(const std::string& input, const std::string& folder, const
     std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), code);
     if (code) {
         result.error = "no proxy for " + name + ": cannot create " + folder + " (" + code.message() + ")";
+        return result;
+    }
+    // A pipe or device would hold the worker (and the export) for good.
+    if (ReadFileIdentity(input).type != FileEntryType::RegularFile) {
+        result.error = "no proxy for " + name + ": only regular files are transcoded";
         return result;
     }
     ProxyFile file;
