@@ -2,6 +2,8 @@
 // session and the clip in the proxies folder, a refused session id that would
 // leave the folder, a cancelled proxy leaving nothing behind, and the queue's
 // worker that ends when it runs dry and starts again on the next request.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,8 +46,12 @@ TEST_F(ProxyTranscodes, AProxyIsAnH264MovieNamedForTheSessionAndClip) {
     EXPECT_TRUE(fs::exists(result.proxy_path));
 }
 
-TEST_F(ProxyTranscodes, ASessionIdThatWouldLeaveTheFolderIsRefused) {
+TEST_F(ProxyTranscodes, ASessionIdThatWouldLeaveTheFolderAndAPipeAreRefused) {
     ExportProgress progress;
+    const std::string pipe = (fs::path(dir_.Path()) / "live.mov").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(MakeProxy(pipe, folder_, "S1", &progress, {}).error,
+              "no proxy for live.mov: only regular files are transcoded");
     for (const char* id : {"../escape", "a/b", "..", ""}) {
         const ProxyResult result = MakeProxy(clip_, folder_, id, &progress, {});
         EXPECT_FALSE(result.ok) << id;
