@@ -29,6 +29,7 @@
 #include "app/startup/session_keeping.h"
 #include "app/startup/library_set_up.h"
 #include "app/startup/shutdown_order.h"
+#include "media/decode/intra_fill.h"
 #include "media/decode/original_frame_reads.h"
 #include "app/startup/window_start_up.h"
 #include "app/loop/gpu_upkeep.h"
@@ -294,6 +295,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
     hooks.after_joins = [] {
         // A full-size read in progress is abandoned: nothing waits for it now.
         StopOriginalFrameReads();
+        StopIntraFills();
         WaitForNoteImageCopies(kNoteImageCopyWaitMs);
         // Saved with the session configuration by the first close step.
         UnpublishedCloseFacts facts;

@@ -17,6 +17,7 @@
 #include "media/cache/memory_shortage.h"
 #include "media/decode/clip_list_hooks.h"
 #include "media/decode/decode_workers_hooks.h"
+#include "media/decode/intra_fill.h"
 #include "media/decode/kvbx_cpu_twin.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "media/decode/track_movie_state.h"
@@ -175,6 +176,7 @@ void InstallFilmThreadHooks(PlaylistManager& playlist) {
         std::lock_guard lock(shown.lock);
         shown.track_b = std::move(peaks);
     };
+    film.start_intra_fill = StartIntraFill;
     SetFilmThreadHooks(std::move(film));
 }
 

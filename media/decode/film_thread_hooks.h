@@ -37,6 +37,9 @@ struct FilmThreadHooks {
     // waveform lock, so a late result for an old clip cannot replace a newer
     // clip's. Unset: nothing is shown.
     std::function<void(std::vector<float> peaks)> show_waveform;
+    // Track A opened an intra-only movie: its frames may be filled into RAM
+    // by workers of their own. Unset: only the film thread reads it.
+    std::function<void(const std::string& path)> start_intra_fill;
 };
 
 // Installs the hooks (the app at start; tests). Not while film threads run.

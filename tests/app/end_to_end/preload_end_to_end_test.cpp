@@ -259,3 +259,29 @@ TEST_F(PreloadEndToEnd, AFolderDroppedOnTheWindowListsItsMediaWithTheirCards) {
 }
 
 }  // namespace
+
+// A movie whose every frame is a key frame is read into RAM by workers of its
+// own while it is on screen, and "status" says when the whole clip is there.
+TEST_F(PreloadEndToEnd, AnIntraOnlyMovieOnScreenIsFilledIntoRamByItsOwnWorkers) {
+    const std::filesystem::path movie = Dir() / "intra.mov";
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc2=size=320x180:rate=24:duration=5", "-c:v", "mjpeg", "-q:v", "5",
+                                       movie.string()}),
+              0);
+    const int64_t filled_before = Status()["counts"].value("intra_fill", int64_t{0});
+    AskOk(*player_, {{"cmd", "open"}, {"path", movie.string()}});
+    json status;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            status = Status();
+            return status["decode"].value("fill_state", "") == "complete at this proxy scale";
+        },
+        30s))
+        << status["decode"].dump() << status["counts"].dump();
+    // The film thread reads the start; the fill's workers read the rest.
+    EXPECT_GT(status["counts"].value("intra_fill", int64_t{0}) - filled_before, 40) << status["counts"].dump();
+    const std::string log = player_->Log();
+    EXPECT_NE(log.find("[IntraFill] decoder 1/"), std::string::npos);
+    EXPECT_NE(log.find(" started for intra.mov: the fill started"), std::string::npos) << log;
+    EXPECT_NE(log.find(" started for intra.mov: the film is on screen"), std::string::npos) << "no helper worker";
+}
