@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -13,6 +14,8 @@
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "foundation/thread_names.h"
+#include "media/cache/frame_memory_refusal.h"
+#include "media/cache/memory_refusal.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/film_thread_shared.h"
@@ -35,7 +38,21 @@ int64_t NowMs() {
 }
 
 // One running fill, shared by its workers.
-struct FillShared {
+struct FillShared final : FillRetryState {
+    bool StopRequested() const override { return stop.load(); }
+    void RequestStop() override { stop.store(true); }
+    void JoinExtraWorkers() override {
+        std::vector<std::thread> started;
+        {
+            std::lock_guard lock(mutex);
+            started.swap(helpers);
+        }
+        for (std::thread& helper : started)
+            if (helper.joinable()) helper.join();
+    }
+    uint64_t FrameOnScreenBytes() const override { return frame_bytes.load(); }
+    std::atomic<uint64_t> frame_bytes{0};
+
     std::string path;
     std::string file_name;
     int32_t workers = 1;
@@ -99,6 +116,7 @@ private:
     int32_t count_ = 0;
     int32_t misses_ = 0;
     bool soft_limit_logged_ = false;
+    FillRefusalTally tally_;
     uint64_t stamp_ = 0;
     std::vector<uint8_t> scratch_;
 };
@@ -190,13 +208,21 @@ int32_t FillWorker::Pass() {
         if (!fill_.claims.TryClaim(frame, scale_, NowMs())) return 0;
     }
     SetState(fill_, index_, "decoding frame " + std::to_string(frame));
-    const bool decoded = Decode(*cache, frame);
+    const int32_t outcome = tally_.DecodeFillFrameWithRetry(
+        frame, [&] { return Decode(*cache, frame); },
+        [&] { HandleFrameMemoryRefusal("[IntraFill]", frame, fill_.path, fill_.frame_bytes.load()); });
     {
         std::lock_guard lock(fill_.mutex);
         fill_.claims.Release(frame, NowMs());
     }
-    if (decoded) {
+    if (outcome == 0) {
         if (index_ == 0) fill_.ready.store(true);
+        return 0;
+    }
+    if (outcome == 2) {
+        SetState(fill_, index_, "memory refused: frame " + std::to_string(frame) + " skipped");
+        scratch_ = {};
+        Pause(fill_, 250);
         return 0;
     }
     SetState(fill_, index_, "decode failed at frame " + std::to_string(frame));
@@ -233,12 +259,23 @@ bool FillWorker::Decode(RAMCache& cache, int32_t frame) {
     }
     decoder_.frameAfterLastRead = number + 1;
     if (number != frame || width < 1 || height < 1) return false;
+    fill_.frame_bytes.store(static_cast<uint64_t>(width) * height * (decoder_.hasAlpha ? 4 : 3));
     const FrameID key(fill_.path, frame, 0);
     if (!cache.HasFrameAtScale(key, scale_))
         cache.Put(key, VideoFillFrameOf(key, scratch_, width, height, decoder_.hasAlpha, scale_, stamp_));
     g_frames.fetch_add(1);
     CountVideoFillFrame();
     return true;
+}
+
+// A worker whose allocation was refused outside a decode starts again after a pause.
+void RunWorker(FillShared& fill, int32_t index) {
+    RunFillWithMemoryRetry(
+        [&] {
+            FillWorker(fill, index).Run();
+            return true;
+        },
+        fill.path, fill, index);
 }
 
 void FillWorker::StartHelpers() {
@@ -248,7 +285,7 @@ void FillWorker::StartHelpers() {
         FillShared* fill = &fill_;
         fill_.helpers.push_back(StartNamedThread("qj-video-cache", [fill, index] {
             FilmThreads().intra_fill_helpers.fetch_add(1);
-            FillWorker(*fill, index).Run();
+            RunWorker(*fill, index);
             FilmThreads().intra_fill_helpers.fetch_sub(1);
         }));
     }
@@ -259,10 +296,9 @@ void RunLeader(const std::string& path) {
     fill.path = path;
     fill.file_name = FileNameOf(path);
     fill.workers = IntraFillWorkerBudget(static_cast<int32_t>(std::thread::hardware_concurrency()));
-    FillWorker(fill, 0).Run();
-    fill.stop.store(true);
-    for (std::thread& helper : fill.helpers)
-        if (helper.joinable()) helper.join();
+    RunWorker(fill, 0);
+    fill.RequestStop();
+    fill.JoinExtraWorkers();
     FillRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
     const auto state = registry.states.find(path);
@@ -272,6 +308,27 @@ void RunLeader(const std::string& path) {
 }
 
 }  // namespace
+
+int32_t FillRefusalTally::DecodeFillFrameWithRetry(int32_t frame, const std::function<bool()>& decode,
+                                                   const std::function<void()>& refused) {
+    for (;;) {
+        try {
+            return decode() ? 0 : 1;
+        } catch (const std::bad_alloc&) {
+            if (refused) refused();
+            ++refusals;
+        }
+        if (frame != last_refused) {
+            last_refused = frame;
+            repeats = 0;
+        }
+        if (++repeats < 2) continue;
+        last_refused = INT64_MIN;
+        repeats = 0;
+        ++skipped;
+        return 2;
+    }
+}
 
 bool FillClaims::TryClaim(int32_t frame, float scale, int64_t now_ms) {
     for (auto it = entries.begin(); it != entries.end();)

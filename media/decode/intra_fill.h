@@ -7,6 +7,7 @@
 // table so no two decode one frame, and each writes why it waits into the
 // fill-state table that "status" reports. A movie that is not intra-only is
 // left to its film thread's read-ahead.
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +28,20 @@ struct FillClaims {
     bool TryClaim(int32_t frame, float scale, int64_t now_ms);
     void Release(int32_t frame, int64_t now_ms);
     bool IsHeld(int32_t frame, float scale, int64_t now_ms) const;
+};
+
+// Memory refusals of one worker's decodes: a refused frame is tried once
+// more, and skipped after its second refusal in a row.
+struct FillRefusalTally {
+    int64_t last_refused = INT64_MIN;
+    int32_t repeats = 0;
+    int64_t refusals = 0;
+    int64_t skipped = 0;
+
+    // Runs `decode` for the frame: 0 decoded, 1 failed, 2 skipped after refusals.
+    // `refused` reports each refusal (an allocation that threw).
+    int32_t DecodeFillFrameWithRetry(int32_t frame, const std::function<bool()>& decode,
+                                     const std::function<void()>& refused);
 };
 
 using FrameSettled = std::function<bool(int32_t frame)>;

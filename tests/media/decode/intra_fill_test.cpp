@@ -2,6 +2,7 @@
 // to fine, how long a tried frame is left alone, and its log lines.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <set>
 #include <vector>
 
@@ -68,6 +69,30 @@ TEST(IntraFillClaims, ATriedFrameIsLeftAloneForFiveSeconds) {
     EXPECT_FALSE(claims.TryClaim(7, 0.5f, 6999));
     EXPECT_TRUE(claims.TryClaim(7, 0.5f, 7000));
     EXPECT_TRUE(claims.TryClaim(8, 0.5f, 7000)) << "another frame";
+}
+
+TEST(IntraFillRefusals, ARefusedFrameIsTriedOnceMoreThenSkipped) {
+    FillRefusalTally tally;
+    int refused = 0, tries = 0;
+    const auto refuse = [&] {
+        ++tries;
+        throw std::bad_alloc();
+        return true;
+    };
+    EXPECT_EQ(tally.DecodeFillFrameWithRetry(4, refuse, [&] { ++refused; }), 2);
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(refused, 2);
+    EXPECT_EQ(tally.skipped, 1);
+    // Refused once, then decoded: no skip.
+    tries = 0;
+    const auto second_try_works = [&] {
+        if (++tries == 1) throw std::bad_alloc();
+        return true;
+    };
+    EXPECT_EQ(tally.DecodeFillFrameWithRetry(5, second_try_works, {}), 0);
+    EXPECT_EQ(tally.DecodeFillFrameWithRetry(6, [] { return false; }, {}), 1);
+    EXPECT_EQ(tally.skipped, 1);
+    EXPECT_EQ(tally.refusals, 3);
 }
 
 TEST(IntraFillWorkers, BudgetAndEventLines) {
