@@ -18,6 +18,7 @@
 #include "media/cache/memory_refusal.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/film_gpu_route.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/movie_start_fill.h"
 #include "media/decode/source_stamp.h"
@@ -261,8 +262,12 @@ bool FillWorker::Decode(RAMCache& cache, int32_t frame) {
     if (number != frame || width < 1 || height < 1) return false;
     fill_.frame_bytes.store(static_cast<uint64_t>(width) * height * (decoder_.hasAlpha ? 4 : 3));
     const FrameID key(fill_.path, frame, 0);
-    if (!cache.HasFrameAtScale(key, scale_))
-        cache.Put(key, VideoFillFrameOf(key, scratch_, width, height, decoder_.hasAlpha, scale_, stamp_));
+    if (!cache.HasFrameAtScale(key, scale_)) {
+        FrameDataPtr made = VideoFillFrameOf(key, scratch_, width, height, decoder_.hasAlpha, scale_, stamp_);
+        // The same route the film thread's frames take: packed planes for the card when it converts them.
+        RouteDecodedFrame(*made, decoder_);
+        cache.Put(key, std::move(made));
+    }
     g_frames.fetch_add(1);
     CountVideoFillFrame();
     return true;
