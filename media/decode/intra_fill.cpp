@@ -14,6 +14,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "foundation/thread_names.h"
+#include "media/cache/fill_status_texts.h"
 #include "media/cache/frame_memory_refusal.h"
 #include "media/cache/memory_refusal.h"
 #include "media/cache/ram_cache.h"
@@ -181,7 +182,7 @@ int32_t FillWorker::Pass() {
             WriteDebugLog("[IntraFill] " + fill_.file_name + ": the RAM soft limit stops the fill (the film does not fit at this tier)");
         soft_limit_logged_ = true;
         scratch_ = {};
-        SetState(fill_, index_, "waiting: RAM soft limit reached");
+        SetState(fill_, index_, FillStatusText(kFillWaitingRamLimit, 0));
         Pause(fill_, 300);
         return 0;
     }
@@ -199,7 +200,7 @@ int32_t FillWorker::Pass() {
         if (index_ != 0 && !in_flight) return kInRam;
         soft_limit_logged_ = false;
         scratch_ = {};
-        SetState(fill_, index_, "complete at this proxy scale");
+        SetState(fill_, index_, FillStatusText(kFillComplete, 0));
         Pause(fill_, 1000);
         return 0;
     }
@@ -442,7 +443,7 @@ void StopIntraFills() {
 std::string IntraFillStateOf(const std::string& path) {
     std::lock_guard lock(Registry().mutex);
     const auto state = Registry().states.find(path);
-    return state == Registry().states.end() ? "no fill thread" : state->second;
+    return state == Registry().states.end() ? FillStatusText(kFillNoThread, 0) : state->second;
 }
 
 uint64_t IntraFillFrames() { return g_frames.load(); }

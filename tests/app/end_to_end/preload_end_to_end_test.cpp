@@ -284,4 +284,11 @@ TEST_F(PreloadEndToEnd, AnIntraOnlyMovieOnScreenIsFilledIntoRamByItsOwnWorkers) 
     EXPECT_NE(log.find("[IntraFill] decoder 1/"), std::string::npos);
     EXPECT_NE(log.find(" started for intra.mov: the fill started"), std::string::npos) << log;
     EXPECT_NE(log.find(" started for intra.mov: the film is on screen"), std::string::npos) << "no helper worker";
+    // The cache report names the fill of the movie's row; a movie never filled this way has none.
+    const json ram = AskOk(*player_, {{"cmd", "ram-info"}});
+    for (const json& item : ram["items"]) {
+        const std::string path = item.value("path", "");
+        if (path == movie.string()) EXPECT_EQ(item["fill_state"], "complete at this proxy scale") << item.dump();
+        if (path.find("red.mp4") != std::string::npos) EXPECT_EQ(item["fill_state"], "no fill thread") << item.dump();
+    }
 }
