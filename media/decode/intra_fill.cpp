@@ -30,7 +30,8 @@ namespace {
 
 constexpr double kSoftLimitShare = 0.85;
 constexpr int32_t kMissesBeforeEnd = 25;
-constexpr int32_t kPlaybackLead = 2;  // frames past the playhead the film thread is reading
+constexpr int32_t kPlaybackLead = 2;
+constexpr std::chrono::seconds kHelperRestart{2};  // frames past the playhead the film thread is reading
 
 enum Exit : int32_t { kLeftScreen = 2, kEnded = 3, kNoNewTier = 4, kInRam = 5, kSoftLimit = 6 };
 
@@ -63,6 +64,8 @@ struct FillShared final : FillRetryState {
     std::atomic<bool> stop{false};
     std::atomic<bool> ready{false};  // the leader decoded a frame: helpers may join
     std::vector<std::thread> helpers;
+    std::atomic<int32_t> helpers_running{0};
+    std::chrono::steady_clock::time_point helpers_started{};
 };
 
 struct FillRegistry {
@@ -284,15 +287,24 @@ void RunWorker(FillShared& fill, int32_t index) {
         fill.path, fill, index);
 }
 
+// Helpers that ran out of work (the clip was in RAM) come back when frames
+// are wanted again, at most every 2 s and never beside running ones.
 void FillWorker::StartHelpers() {
+    if (fill_.workers < 2 || fill_.helpers_running.load() > 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (fill_.helpers_started != std::chrono::steady_clock::time_point{} && now - fill_.helpers_started < kHelperRestart)
+        return;
+    fill_.JoinExtraWorkers();
+    fill_.helpers_started = now;
     std::lock_guard lock(fill_.mutex);
-    if (!fill_.helpers.empty() || fill_.workers < 2) return;
     for (int32_t index = 1; index < fill_.workers; ++index) {
         FillShared* fill = &fill_;
+        fill->helpers_running.fetch_add(1);
         fill_.helpers.push_back(StartNamedThread("qj-video-cache", [fill, index] {
             FilmThreads().intra_fill_helpers.fetch_add(1);
             RunWorker(*fill, index);
             FilmThreads().intra_fill_helpers.fetch_sub(1);
+            fill->helpers_running.fetch_sub(1);
         }));
     }
 }
