@@ -30,6 +30,8 @@
 #include "app/startup/session_keeping.h"
 #include "app/startup/library_set_up.h"
 #include "app/startup/shutdown_order.h"
+#include "media/decode/intra_fill.h"
+#include "media/decode/original_frame_reads.h"
 #include "app/startup/window_start_up.h"
 #include "app/loop/gpu_upkeep.h"
 #include "automation/automation_server.h"
@@ -292,6 +294,9 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
     hooks.remove_wake = RemoveWindowSystemWake;
     // Pictures being copied beside a just-saved playlist get a bounded time.
     hooks.after_joins = [] {
+        // A full-size read in progress is abandoned: nothing waits for it now.
+        StopOriginalFrameReads();
+        StopIntraFills();
         WaitForNoteImageCopies(kNoteImageCopyWaitMs);
         // Saved with the session configuration by the first close step.
         UnpublishedCloseFacts facts;

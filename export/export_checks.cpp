@@ -149,6 +149,18 @@ bool ExportGradeChangesPixels(const ExportJob& job) {
     return !(job.cc == GradingParams{}) || !job.input_space.empty() || !job.display_space.empty() || job.cdl_on;
 }
 
+bool ExportJobGrade(const ExportJob& job, GradingParams& out) {
+    if (job.color == kColorSource) return false;
+    out = job.cc;
+    // A channel view is for looking at the picture, never for what is written.
+    out.mask = kMaskAll;
+    if (const int32_t input = BuiltinSpaceIndexOf(job.input_space, BuiltinInputSpaceNames()); input >= 0)
+        out.input_space = input;
+    if (const int32_t display = BuiltinSpaceIndexOf(job.display_space, DisplaySpaceNames()); display >= 0)
+        out.display_space = display;
+    return true;
+}
+
 std::vector<std::string> CheckExportJob(const ExportJob& job, bool strict) {
     std::vector<std::string> problems;
     if (strict && job.source.empty())

@@ -7,6 +7,7 @@
 #include <vector>
 
 struct ExportJob;
+struct GradingParams;
 
 std::vector<std::string> CheckExportJob(const ExportJob& job, bool strict);
 
@@ -17,3 +18,8 @@ inline constexpr int kMaxExportSide = 16384;
 // its named spaces change something. A neutral grade with no named space
 // leaves the pixels as decoded.
 bool ExportGradeChangesPixels(const ExportJob& job);
+
+// The grade an export applies: false for the colour mode "source" (no grade,
+// `out` untouched); otherwise the job's grade without its channel view, with
+// the input and display spaces the job names when they are built-in ones.
+bool ExportJobGrade(const ExportJob& job, GradingParams& out);

@@ -164,7 +164,7 @@ private:
         }
         result_.width = width_;
         result_.height = height_;
-        grade_ = ExportGradeChangesPixels(job_);
+        grade_ = ExportGradeChangesPixels(job_) && ExportJobGrade(job_, grade_params_);
         colour_ = ExportPictureColour(job_);
         sources_ = std::make_unique<SourceFileSet>(reader_->files);
         if (job_.burn_in || job_.watermark.enabled)
@@ -296,7 +296,7 @@ private:
             error = "cannot decode frame " + std::to_string(n);
             return false;
         }
-        if (grade_ && !GradeExportFrame(frame_, job_.cc, job_.cdl_on ? &job_.cdl : nullptr)) {
+        if (grade_ && !GradeExportFrame(frame_, grade_params_, job_.cdl_on ? &job_.cdl : nullptr)) {
             error = "grading is not available in this build";
             return false;
         }
@@ -407,6 +407,7 @@ private:
     int32_t last_ = 0;
     bool is_movie_ = false;
     bool grade_ = false;
+    GradingParams grade_params_;  // the job's grade with its named spaces
     std::string clip_;
     std::string pattern_;
     std::string movie_path_;

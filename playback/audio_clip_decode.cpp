@@ -1,7 +1,9 @@
 #include "playback/audio_clip_decode.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 extern "C" {
@@ -10,6 +12,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "foundation/debug_log.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "playback/audio_waveforms.h"
 
@@ -57,7 +60,12 @@ void DecodePackets(FFmpegDecoder& decoder, AVPacket* packet) {
         const int read = av_read_frame(decoder.formatContext, packet);
         if (read == AVERROR_EOF) break;
         if (read < 0) {
-            if (++failures > kAudioReadErrorLimit) break;
+            if (++failures > kAudioReadErrorLimit) {
+                WriteDebugLog("[FFmpegDecoder] ExtractAllAudio: Too many consecutive errors, aborting.");
+                break;
+            }
+            // A read error may pass (a network file catching up): a moment before the next try.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
         failures = 0;

@@ -109,6 +109,19 @@ void AudioExtractThread(const AudioExtractJob& job, const AudioExtractHooks& hoo
     decoder.Close();
 }
 
+bool ExtractTrackBWaveform(const std::string& path, std::vector<float>& peaks) {
+    FFmpegDecoder decoder;
+    if (!decoder.Open(path, 1, 1.0f, false)) return false;
+    bool made = false;
+    if (!decoder.r3dOpen && !decoder.brawOpen && decoder.HasAudio()) {
+        const double duration =
+            decoder.frameRate > 0.0 ? static_cast<double>(decoder.frameCount) / decoder.frameRate : 0.0;
+        made = ExtractClipAudio(decoder, {nullptr, &peaks, AudioExtractFrameLimit(duration, false)});
+    }
+    decoder.Close();
+    return made;
+}
+
 void StartAudioExtraction(const std::string& path, int32_t row, bool waveform_wanted) {
     AudioExtractJob job{path, row, waveform_wanted};
     StartNamedThread("qj-audio-xtract", [job = std::move(job)] { AudioExtractThread(job, CurrentHooks()); }).detach();

@@ -52,5 +52,10 @@ void AudioExtractThread(const AudioExtractJob& job, const AudioExtractHooks& hoo
 // the whole track is kept. A sound packet stamped past it is dropped.
 int64_t AudioExtractFrameLimit(double duration_seconds, bool keep_whole);
 
+// Track B's waveform peaks of the clip at `path`, decoded in one pass on the
+// caller's thread ("qj-wave-b") with a decoder of its own. False when it does
+// not open, has no sound or a camera-raw back end (RED, Blackmagic) reads it.
+bool ExtractTrackBWaveform(const std::string& path, std::vector<float>& peaks);
+
 // Starts the detached thread "qj-audio-xtract" with the installed hooks.
 void StartAudioExtraction(const std::string& path, int32_t row, bool waveform_wanted);

@@ -1,4 +1,5 @@
 #include "app/automation/memory_commands.h"
+#include "media/decode/intra_fill.h"
 #include "media/cache/playing_or_switching.h"
 #include "app/automation/ram_info_breakdown.h"
 
@@ -153,6 +154,14 @@ std::string IpcCacheClipFrames(IpcRequest& request, PlayerLoop& loop) {
                                            {"ram_max_bytes", cache->EffectiveLimit()}});
 }
 
+// A movie's fill is its intra fill's (none for a movie never filled that
+// way); the sequence on screen has the paused fill.
+std::string RowFillState(const std::string& path, bool on_screen) {
+    const std::string intra = IntraFillStateOf(path);
+    if (intra != FillStatusText(kFillNoThread, 0) || !on_screen) return intra;
+    return TrackFillStatusOf(0).Text();
+}
+
 json RamInfoItems(const RAMCache& cache, bool with_frames, RamInfoRows& rows) {
     json items = json::array();
     PlaylistManager& playlist = Playlist();
@@ -166,8 +175,7 @@ json RamInfoItems(const RAMCache& cache, bool with_frames, RamInfoRows& rows) {
                      {"duration", row.duration},
                      {"cached_frames", frames.size()},
                      {"placeholder_frames", cache.CountPlaceholders(row.path, 0)},
-                     {"fill_state", static_cast<int32_t>(i) == CurrentRowOnScreen() ? TrackFillStatusOf(0).Text()
-                                                                                    : FillStatusText(kFillNoThread, 0)}};
+                     {"fill_state", RowFillState(row.path, static_cast<int32_t>(i) == CurrentRowOnScreen())}};
         if (with_frames) item["cached_frame_numbers"] = frames;
         items.push_back(std::move(item));
     }

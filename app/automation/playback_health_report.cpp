@@ -9,6 +9,8 @@
 
 #include "app/loop/player_loop.h"
 #include "foundation/fnv1a.h"
+#include "media/decode/film_thread_shared.h"
+#include "media/decode/intra_fill.h"
 #include "media/decode/decode_problem_record.h"
 #include "media/decode/decode_records_timing.h"
 #include "media/decode/decode_workers.h"
@@ -132,4 +134,7 @@ void WritePlaybackHealth(nlohmann::json& answer, const PlayerLoop& loop) {
     WritePlaybackHealthKeys(health, now, answer["playback"]);
     answer["decode"] = DecodeJson(CaptureDecodeHealth(loop), LosingFrames(health, now));
     answer["counts"] = CountsJson();
+    // Why the clip on track A is, or is not, being filled into RAM by its own workers.
+    answer["decode"]["fill_state"] = IntraFillStateOf(FilmThreads().TargetVideo(kFilmTrackA));
+    answer["counts"]["intra_fill"] = IntraFillFrames();
 }

@@ -11,6 +11,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/session_proxies.h"
 #include "app/loop/player_loop.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_invite.h"
@@ -377,7 +378,7 @@ CreateModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form,
     out.advanced = LastItemRect();
     if (form.advanced_open) {
         ImGui::Indent(Px(18, s));
-        ImGui::TextDisabled("Transcoding proxies for the online stream: %s", kNotInThisBuildYet);
+        ImGui::Checkbox("Transcode proxies for cloud upload (needs ffmpeg on PATH)", &TranscodeProxiesForUpload());
         ImGui::Unindent(Px(18, s));
     }
     if (!notice.empty()) {

@@ -1,5 +1,6 @@
 #include "app/session/session_wiring.h"
 
+#include "app/loop/session_proxies.h"
 #include "app/session/session_note_takers.h"
 #include "app/session/session_policy_sharing.h"
 
@@ -235,7 +236,8 @@ json SessionStatusJson(const PlayerLoop& loop) {
                 {"voice", VoiceStateJson()},
                 {"raised_hands", session.raised_hands.ids},
                 {"distrib", DistribStatusJson(session)},
-                {"thumbs", PlaylistThumbsStatusJson()}};
+                {"thumbs", PlaylistThumbsStatusJson()},
+                {"proxies", SessionProxiesJson()}};
     // The names scripts of the review session read.
     status["active"] = session.session_active;
     status["hosting"] = links.server != nullptr;
@@ -272,6 +274,9 @@ void RegisterSessionCommands(PlayerLoop& loop) {
         const std::string password = given ? r["password"].get<std::string>() : MakeSessionPassword(SecureRandomBytes());
         std::string error;
         SessionState& session = loop.session;
+        // The New review session dialog's proxy choice, for scripts.
+        if (r.contains("transcode_proxies") && r["transcode_proxies"].is_boolean())
+            TranscodeProxiesForUpload() = r["transcode_proxies"].get<bool>();
         if (!HostSyncSession(session, TextOr(r, "name", "Review Session"), TextOr(r, "user_name", session.local.name),
                              TextOr(r, "user_email", session.local.email), password, reach, error))
             return Error("session-create", error);
@@ -387,6 +392,8 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
         PilotBroadcastTick(local.pilot, session, *client, PilotFactsOf(loop), CopyPilotRows);
     }
     PaintExchangeTick(loop);
+    QueueHostedSessionProxies(CurrentSessionLinks().server != nullptr && session.opening_presence_sent,
+                              session.local.session_id);
     RunVoiceStep(session, client != nullptr && client->IsConnected() && session.opening_presence_sent);
     // Outside a session nothing of the pilot's is on screen and nothing is read.
     if (!session.session_active && !local.follow.look_shown) return;

@@ -17,6 +17,7 @@
 #include "media/cache/memory_shortage.h"
 #include "media/decode/clip_list_hooks.h"
 #include "media/decode/decode_workers_hooks.h"
+#include "media/decode/intra_fill.h"
 #include "media/decode/kvbx_cpu_twin.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "media/decode/track_movie_state.h"
@@ -27,6 +28,8 @@
 #include "media/readers/sequence_watcher.h"
 #include "model/item_state_json.h"
 #include "foundation/main_loop_wake.h"
+#include "playback/audio_extract.h"
+#include "playback/audio_waveforms.h"
 #include "playback/audio_whole_tracks.h"
 #include "playback/clip_file_list.h"
 #include "playback/equivalent_layer.h"
@@ -167,6 +170,13 @@ void InstallFilmThreadHooks(PlaylistManager& playlist) {
     film.awaited_clip_path = [] { return TrackLoads().AwaitedFirstFramePath(); };
     // A clip whose whole track is kept plays its sound from memory, not the film thread's ring.
     film.audio_taken_whole = [](const std::string& path) { return WholeAudioTracks().Find(path) != nullptr; };
+    film.extract_waveform = ExtractTrackBWaveform;
+    film.show_waveform = [](std::vector<float> peaks) {
+        ShownWaveforms& shown = TrackWaveforms();
+        std::lock_guard lock(shown.lock);
+        shown.track_b = std::move(peaks);
+    };
+    film.start_intra_fill = StartIntraFill;
     SetFilmThreadHooks(std::move(film));
 }
 

@@ -29,10 +29,17 @@ struct FilmThreadHooks {
     std::function<uint64_t()> cache_slack_bytes;
     // The memory line written while playing. Unset: no line.
     std::function<std::string()> playing_memory_line;
-    // Extracts a clip's sound as the timeline's waveform for track B's
+    // Extracts a clip's sound as the timeline's waveform peaks for track B's
     // "qj-wave-b" worker; false when the clip has no readable sound. Unset:
     // no worker is started.
-    std::function<bool(const std::string& path, std::vector<uint32_t>& waveform)> extract_waveform;
+    std::function<bool(const std::string& path, std::vector<float>& peaks)> extract_waveform;
+    // Shows these peaks as track B's waveform (empty: none). Called under B's
+    // waveform lock, so a late result for an old clip cannot replace a newer
+    // clip's. Unset: nothing is shown.
+    std::function<void(std::vector<float> peaks)> show_waveform;
+    // Track A opened an intra-only movie: its frames may be filled into RAM
+    // by workers of their own. Unset: only the film thread reads it.
+    std::function<void(const std::string& path)> start_intra_fill;
 };
 
 // Installs the hooks (the app at start; tests). Not while film threads run.

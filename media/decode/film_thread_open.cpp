@@ -114,6 +114,8 @@ void FilmThreadCore::AdoptOpenedClip(float desired, bool retiered) {
     if (policy_.publishes_clip_identity) {
         const bool camera_raw = decoder_->r3dOpen || decoder_->brawOpen || decoder_->arriOpen;
         track_.intra_state.store(decoder_->intraOnly && !camera_raw ? 1 : 0);
+        const auto& start_fill = FilmHooks().start_intra_fill;
+        if (decoder_->intraOnly && !camera_raw && decoder_->frameCount > 0 && start_fill) start_fill(path_);
     }
     if (retiered) seek_first_ = true;  // the decoder's position belongs to the old size
     ResetDecodeProblemRecord(policy_.track);
@@ -226,25 +228,27 @@ void FilmThreadCore::PublishClipRecordOnce(const FrameID& key) {
 }
 
 void FilmThreadCore::StartWaveform() {
-    const auto& extract = FilmHooks().extract_waveform;
+    const FilmThreadHooks& hooks = FilmHooks();
+    const auto extract = hooks.extract_waveform;
+    const auto show = hooks.show_waveform;
     bool start = false;
     {
         std::lock_guard<std::mutex> lock(track_.waveform_mutex);
         if (track_.waveform_path == path_) return;
         track_.waveform_path = path_;
-        track_.waveform.clear();
-        start = decoder_->HasAudio() && static_cast<bool>(extract);
+        if (show) show({});
+        start = decoder_->HasAudio() && static_cast<bool>(extract) && static_cast<bool>(show);
     }
     if (!start) return;
     FilmTrackShared* track = &track_;
     const std::string path = path_;
     try {
-        StartNamedThread("qj-wave-b", [track, path, extract] {
-            std::vector<uint32_t> waveform;
-            if (!extract(path, waveform)) return;
+        StartNamedThread("qj-wave-b", [track, path, extract, show] {
+            std::vector<float> peaks;
+            if (!extract(path, peaks)) return;
             std::lock_guard<std::mutex> lock(track->waveform_mutex);
             // Track B moved on meanwhile: this waveform is nobody's.
-            if (track->waveform_path == path) track->waveform = std::move(waveform);
+            if (track->waveform_path == path) show(std::move(peaks));
         }).detach();
     } catch (const std::system_error&) {
         // No thread: the timeline shows no waveform for this clip.

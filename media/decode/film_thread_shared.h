@@ -91,7 +91,6 @@ struct FilmTrackShared {
     std::atomic<uint64_t> held_skips{0};    // frames passed over because RAM held them
     std::mutex waveform_mutex;              // also taken by "qj-wave-b" and the timeline
     std::string waveform_path;
-    std::vector<uint32_t> waveform;
 };
 
 // Preferences the film threads read, copied from the live preferences by the

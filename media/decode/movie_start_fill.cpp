@@ -34,15 +34,18 @@ std::atomic<uint64_t>& FilledSinceStart() {
     return frames;
 }
 
-float FillScaleOf(const std::string& path) {
+}  // namespace
+
+float VideoFillScaleOf(const std::string& path) {
     float scale = -1.0f;
     if (MeasuredProxyScaleOf(path, scale) && scale > 0.0f) return scale;
     scale = ProxyScaleFor(path, true, true);
     return scale > 0.0f ? scale : 1.0f;
 }
 
-// The frame as the film thread makes it, so the viewer takes it as its own.
-FrameDataPtr FilmFrameOf(const FrameID& key, std::vector<uint8_t>& bytes, int32_t width, int32_t height,
+void CountVideoFillFrame() { FilledSinceStart().fetch_add(1); }
+
+FrameDataPtr VideoFillFrameOf(const FrameID& key, std::vector<uint8_t>& bytes, int32_t width, int32_t height,
                          bool alpha, float scale, uint64_t stamp) {
     FrameDataPtr frame = MakeFrameData();
     frame->id = key;
@@ -63,8 +66,6 @@ FrameDataPtr FilmFrameOf(const FrameID& key, std::vector<uint8_t>& bytes, int32_
     frame->source_signature = stamp;
     return frame;
 }
-
-}  // namespace
 
 MovieStartFill::MovieStartFill(RAMCache& cache, std::function<bool(const std::string& path)> on_screen)
     : cache_(cache), on_screen_(std::move(on_screen)) {}
@@ -137,7 +138,7 @@ bool MovieStartFill::KeepGoing(const std::string& path) const {
 
 void MovieStartFill::Fill(const Job& job) {
     if (ReadFileIdentity(job.path).type != FileEntryType::RegularFile || !KeepGoing(job.path)) return;
-    const float scale = FillScaleOf(job.path);
+    const float scale = VideoFillScaleOf(job.path);
     int32_t first_missing = 0;
     while (first_missing < job.frames && cache_.HasFrameAtScale(FrameID(job.path, first_missing, 0), scale))
         ++first_missing;
@@ -156,9 +157,9 @@ void MovieStartFill::Fill(const Job& job) {
             return;  // a damaged or short clip is the film thread's to judge
         const FrameID key(job.path, wanted, 0);
         if (cache_.HasFrameAtScale(key, scale)) continue;
-        cache_.Put(key, FilmFrameOf(key, bytes, width, height, decoder.hasAlpha, scale, stamp));
+        cache_.Put(key, VideoFillFrameOf(key, bytes, width, height, decoder.hasAlpha, scale, stamp));
         frames_filled_.fetch_add(1);
-        FilledSinceStart().fetch_add(1);
+        CountVideoFillFrame();
     }
 }
 

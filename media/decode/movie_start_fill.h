@@ -18,6 +18,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "model/frame_data.h"
+#include "model/frame_id.h"
 
 class RAMCache;
 
@@ -68,5 +72,15 @@ private:
 void SetMovieStartFill(MovieStartFill* fill);
 // Asks the installed fill for the movie's first frames; nothing without one.
 void StartVideoCacheFill(const std::string& path, int32_t frames);
-// Frames the fill has put into the cache since start.
+// The proxy scale the background fills decode a movie at: its measured one,
+// else its tier's.
+float VideoFillScaleOf(const std::string& path);
+// The frame as the film thread makes it (so the viewer takes it as its own);
+// takes `bytes`.
+FrameDataPtr VideoFillFrameOf(const FrameID& key, std::vector<uint8_t>& bytes, int32_t width, int32_t height,
+                              bool alpha, float scale, uint64_t stamp);
+// One more frame put into the cache by a background fill ("video_fill").
+void CountVideoFillFrame();
+
+// Frames the fills have put into the cache since start.
 uint64_t MovieFillFrames();

@@ -2,6 +2,7 @@
 
 #include "export/export_checks.h"
 #include "export/export_job.h"
+#include "colour/builtin_colour_spaces.h"
 
 namespace {
 
@@ -108,3 +109,31 @@ TEST(ExportChecks, AnEnabledWatermarkIsCheckedForItsOwnProblems) {
 }
 
 }  // namespace
+
+TEST(ExportJobGrade, TheColourModeDecidesAndNamedSpacesAreApplied) {
+    ExportJob job;
+    job.color = kColorSource;
+    job.cc.exposure = 1.5f;
+    GradingParams out;
+    out.exposure = -2.0f;
+    EXPECT_FALSE(ExportJobGrade(job, out));
+    EXPECT_EQ(out.exposure, -2.0f) << "left untouched";
+
+    job.color = kColorViewer;
+    job.cc.mask = kMaskRed;
+    job.cc.input_space = 0;
+    job.cc.display_space = 0;
+    job.input_space = BuiltinInputSpaceNames().at(2);
+    job.display_space = DisplaySpaceNames().at(1);
+    ASSERT_TRUE(ExportJobGrade(job, out));
+    EXPECT_EQ(out.exposure, 1.5f);
+    EXPECT_EQ(out.mask, kMaskAll) << "a channel view is never exported";
+    EXPECT_EQ(out.input_space, 2);
+    EXPECT_EQ(out.display_space, 1);
+
+    job.input_space = "no such space";
+    job.display_space.clear();
+    ASSERT_TRUE(ExportJobGrade(job, out));
+    EXPECT_EQ(out.input_space, 0) << "an unknown name keeps the grade's own";
+    EXPECT_EQ(out.display_space, 0);
+}

@@ -34,6 +34,14 @@ bool MakeSolidMovie(const std::filesystem::path& path, const std::string& colour
                                     "-pix_fmt", "yuv420p", path.string()}) == 0;
 }
 
+// A grey movie with a 440 Hz tone.
+bool MakeToneMovie(const std::filesystem::path& path) {
+    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                    "color=c=gray:size=320x180:rate=24:duration=3", "-f", "lavfi", "-i",
+                                    "sine=frequency=440:duration=3", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                    "-c:a", "aac", "-shortest", path.string()}) == 0;
+}
+
 // 1000 frames of one small green EXR, linked rather than copied.
 std::filesystem::path MakeGreenSequence(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
@@ -168,6 +176,20 @@ TEST_F(PreloadEndToEnd, EveryRowShowsItsCardAndTheHealthCountsAddUp) {
         [&] { return player_->Log().find("started for track B layer 0: " + blue.string()) != std::string::npos; },
         20s))
         << player_->Log();
+
+    // A clip with sound on B gets B's waveform; one without shows none.
+    EXPECT_TRUE(Status()["timeline_ui"]["waveform"]["b"].is_null()) << Status()["timeline_ui"]["waveform"].dump();
+    const std::filesystem::path tone = Dir() / "tone.mp4";
+    ASSERT_TRUE(MakeToneMovie(tone));
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", tone.string()}});
+    json waveform;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            waveform = Status()["timeline_ui"]["waveform"]["b"];
+            return waveform.is_object() && waveform.value("peak", 0.0) > 0.05;  // the tone peaks at 1/8
+        },
+        20s))
+        << waveform.dump();
 }
 
 TEST_F(PreloadEndToEnd, AMovieShorterThanItsHeaderStopsWhereItEndsWithItsNotice) {
@@ -237,3 +259,39 @@ TEST_F(PreloadEndToEnd, AFolderDroppedOnTheWindowListsItsMediaWithTheirCards) {
 }
 
 }  // namespace
+
+// A movie whose every frame is a key frame is read into RAM by workers of its
+// own while it is on screen, and "status" says when the whole clip is there.
+TEST_F(PreloadEndToEnd, AnIntraOnlyMovieOnScreenIsFilledIntoRamByItsOwnWorkers) {
+    const std::filesystem::path movie = Dir() / "intra.mov";
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc2=size=320x180:rate=24:duration=5", "-c:v", "mjpeg", "-q:v", "5",
+                                       movie.string()}),
+              0);
+    const int64_t filled_before = Status()["counts"].value("intra_fill", int64_t{0});
+    AskOk(*player_, {{"cmd", "open"}, {"path", movie.string()}});
+    json status;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            status = Status();
+            return status["decode"].value("fill_state", "") == "complete at this proxy scale";
+        },
+        30s))
+        << status["decode"].dump() << status["counts"].dump();
+    // The film thread reads the start; the fill's workers read the rest.
+    EXPECT_GT(status["counts"].value("intra_fill", int64_t{0}) - filled_before, 40) << status["counts"].dump();
+    const std::string log = player_->Log();
+    EXPECT_NE(log.find(" started for intra.mov: the fill started"), std::string::npos) << log;
+    // Helpers join the leader wherever the machine has threads to spare (none below three).
+    const size_t at = log.find("[IntraFill] decoder 1/");
+    ASSERT_NE(at, std::string::npos);
+    if (std::stoi(log.substr(at + 22)) > 1)
+        EXPECT_NE(log.find(" started for intra.mov: the film is on screen"), std::string::npos) << "no helper worker";
+    // The cache report names the fill of the movie's row; a movie never filled this way has none.
+    const json ram = AskOk(*player_, {{"cmd", "ram-info"}});
+    for (const json& item : ram["items"]) {
+        const std::string path = item.value("path", "");
+        if (path == movie.string()) EXPECT_EQ(item["fill_state"], "complete at this proxy scale") << item.dump();
+        if (path.find("red.mp4") != std::string::npos) EXPECT_EQ(item["fill_state"], "no fill thread") << item.dump();
+    }
+}

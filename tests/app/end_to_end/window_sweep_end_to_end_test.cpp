@@ -373,7 +373,7 @@ TEST_F(LightPanelSweep, EveryTabReadsCleanlyAndTheSessionDialogStaysOpen) {
            }, nullptr, "review"});
     const auto found = testsupport::FindWordOnScreen(dir_.Path(), "Advanced", 1280, 720);
     ASSERT_TRUE(found.has_value()) << "no Advanced line";
-    Sweep({"Advanced line", OpenByClick(found->first, found->second), nullptr, "Not in this build yet"});
+    Sweep({"Advanced line", OpenByClick(found->first, found->second), nullptr, "Transcode"});
     json create;
     EXPECT_TRUE(testsupport::WaitFor([&] {
         create = testsupport::AskOk(*player_, {{"cmd", "status"}})["session_ui"]["create"];

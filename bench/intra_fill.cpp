@@ -1,0 +1,131 @@
+// The intra fill against ffmpeg: a 720p Motion JPEG clip read whole into the
+// RAM cache by the fill's workers (RGB pictures, W decoders) against
+// "ffmpeg -threads W -i clip -f null -" decoding the same frames. Each round
+// shows a fresh copy of the clip on track A, so the fill starts from nothing.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+#include "bench/bench_rates.h"
+#include "media/cache/memory_pool.h"
+#include "media/cache/ram_cache.h"
+#include "media/decode/film_thread_shared.h"
+#include "media/decode/intra_fill.h"
+#include "media/decode/track_movie_state.h"
+#include "foundation/running_flag.h"
+#include "platform/private_folder.h"
+
+namespace {
+
+constexpr const char* kFpsCounter = "fps";
+constexpr int32_t kFrames = 240;
+constexpr const char* kOurs = "intra_fill_ours";
+constexpr const char* kFfmpeg = "intra_fill_ffmpeg_threads_w";
+
+std::string gFolder;
+std::string gClip;
+int gRound = 0;
+
+bool MakeClip(std::string& error) {
+    const char* tmp = std::getenv("TMPDIR");
+    gFolder = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/dovrane-bench-intra-u" +
+              std::to_string(::geteuid());
+    const PrivateFolderCheck check = EnsurePrivateFolder(gFolder);
+    if (!check.usable) {
+        error = check.problem;
+        return false;
+    }
+    gClip = gFolder + "/grain_720p.mov";
+    if (std::filesystem::exists(gClip)) return true;
+    benchmedia::PrintProgressLine("Making a 720p Motion JPEG clip of " + std::to_string(kFrames) + " frames...");
+    const std::string command = "ffmpeg -loglevel error -y -f lavfi -i 'testsrc2=s=1280x720:r=24,noise=alls=12:allf=t' "
+                                "-frames:v " + std::to_string(kFrames) + " -c:v mjpeg -q:v 3 -f mov '" + gClip +
+                                ".tmp' && mv '" + gClip + ".tmp' '" + gClip + "'";
+    if (std::system(command.c_str()) != 0) {
+        error = "ffmpeg could not make the clip";
+        return false;
+    }
+    return true;
+}
+
+void Ours(benchmark::State& state) {
+    MemoryPool pool;
+    RAMCache cache(uint64_t{3} << 30, &pool);
+    FilmThreads().ram_cache.store(&cache);
+    RunningFlag().store(true);
+    int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cache.Clear();
+        const std::string copy = gFolder + "/round_" + std::to_string(++gRound) + ".mov";
+        std::filesystem::remove(copy);
+        std::filesystem::create_hard_link(gClip, copy);
+        FilmThreads().movies->SetMovie(0, true, copy);
+        const uint64_t before = IntraFillFrames();
+        state.ResumeTiming();
+        StartIntraFill(copy);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (IntraFillFrames() - before < static_cast<uint64_t>(kFrames) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (IntraFillFrames() - before < static_cast<uint64_t>(kFrames)) {
+            state.SkipWithError("the fill did not read the whole clip");
+            break;
+        }
+        frames += kFrames;
+    }
+    state.counters[kFpsCounter] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    FilmThreads().movies->SetMovie(0, false, "");
+    RunningFlag().store(false);
+    StopIntraFills();
+    FilmThreads().ram_cache.store(nullptr);
+}
+
+void Ffmpeg(benchmark::State& state) {
+    const std::string command = "ffmpeg -hide_banner -nostdin -loglevel error -threads " +
+                                std::to_string(IntraFillWorkerBudget(static_cast<int32_t>(std::thread::hardware_concurrency()))) +
+                                " -i '" + gClip + "' -f null - ";
+    int64_t frames = 0;
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("ffmpeg failed.");
+            break;
+        }
+        frames += kFrames;
+    }
+    state.counters[kFpsCounter] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::string error;
+    if (!MakeClip(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    benchmark::RegisterBenchmark(kOurs, Ours)->UseRealTime()->Iterations(4);
+    benchmark::RegisterBenchmark(kFfmpeg, Ffmpeg)->UseRealTime()->Iterations(4);
+    benchmedia::RateCollector rates(benchmedia::ConsoleOptions(), kFpsCounter);
+    benchmark::RunSpecifiedBenchmarks(&rates);
+    const double ours = rates.RateOf(kOurs), reference = rates.RateOf(kFfmpeg);
+    const int32_t workers = IntraFillWorkerBudget(static_cast<int32_t>(std::thread::hardware_concurrency()));
+    std::printf("\nIntra fill of a 720p Motion JPEG clip, %d frames, %d workers; ours %.1f frames/s\n", kFrames,
+                workers, ours);
+    if (ours > 0.0 && reference > 0.0)
+        std::printf("  ref %-50s %7.1f frames/s  ratio %.3f (goal >= 0.80: %s)\n",
+                    ("ffmpeg -threads " + std::to_string(workers) + " -i clip -f null -").c_str(), reference,
+                    ours / reference, ours / reference >= 0.8 ? "met" : "NOT MET");
+    for (int round = 1; round <= gRound; ++round) std::filesystem::remove(gFolder + "/round_" + std::to_string(round) + ".mov");
+    benchmark::Shutdown();
+    return 0;
+}

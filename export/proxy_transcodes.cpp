@@ -1,0 +1,190 @@
+#include "export/proxy_transcodes.h"
+
+#include <atomic>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include <unistd.h>
+
+#include "foundation/debug_log.h"
+#include "foundation/profile_folder.h"
+#include "foundation/thread_names.h"
+#include "media/decode/proxy_files.h"
+#include "platform/file_identity.h"
+
+namespace {
+
+struct TranscodeRequest {
+    int32_t row = -1;
+    std::string input;
+    std::string session_id;
+};
+
+// A request waiting for each clip and session at most: the same row queued
+// again while it waits adds nothing.
+constexpr std::size_t kQueueLimit = 4096;
+
+struct ProxyQueue {
+    std::mutex mutex;
+    std::deque<TranscodeRequest> waiting;
+    std::thread worker;
+    bool worker_running = false;
+    bool stop = false;
+    ExportProgress progress;  // of the proxy being made
+    ProxyTranscodeCounts counts;
+    std::string folder;
+};
+
+ProxyQueue& Queue() {
+    static ProxyQueue queue;
+    return queue;
+}
+
+std::string ProxyFolder() {
+    std::lock_guard lock(Queue().mutex);
+    return Queue().folder.empty() ? ProfileFolder() + "/proxies" : Queue().folder;
+}
+
+bool TakeRequest(TranscodeRequest& request) {
+    ProxyQueue& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    if (queue.stop || queue.waiting.empty()) {
+        queue.worker_running = false;
+        queue.counts.running = false;
+        return false;
+    }
+    request = std::move(queue.waiting.front());
+    queue.waiting.pop_front();
+    queue.progress.cancel.store(false);
+    return true;
+}
+
+void RecordResult(const TranscodeRequest& request, const ProxyResult& result) {
+    ProxyQueue& queue = Queue();
+    {
+        std::lock_guard lock(queue.mutex);
+        if (result.ok) {
+            ++queue.counts.made;
+            queue.counts.last_proxy = result.proxy_path;
+        } else {
+            ++queue.counts.failed;
+            queue.counts.last_error = result.error;
+        }
+    }
+    WriteDebugLog(result.ok ? "[Proxy] row " + std::to_string(request.row) + ": " + result.proxy_path + " (" +
+                                  result.encoder + ")"
+                            : "[Proxy] row " + std::to_string(request.row) + ": " + result.error);
+}
+
+// Takes requests from the front until the queue is empty or the work stops.
+void TranscodeWorker() {
+    TranscodeRequest request;
+    while (TakeRequest(request)) {
+        if (!IsSafeProxySessionId(request.session_id) || request.input.find('\0') != std::string::npos) {
+            WriteDebugLog("[TranscodeWorker] Refused job: input_path or session_id contains unsafe characters.");
+            std::lock_guard lock(Queue().mutex);
+            ++Queue().counts.failed;
+            continue;
+        }
+        WriteDebugLog("[TranscodeWorker] Making the proxy of " + request.input);
+        RecordResult(request, MakeProxy(request.input, ProxyFolder(), request.session_id, &Queue().progress, {}));
+    }
+}
+
+}  // namespace
+
+void QueueProxyTranscode(int32_t row, const std::string& input, const std::string& session_id) {
+    if (input.empty() || session_id.empty()) return;
+    ProxyQueue& queue = Queue();
+    std::thread finished;
+    {
+        std::lock_guard lock(queue.mutex);
+        for (const TranscodeRequest& waiting : queue.waiting)
+            if (waiting.input == input && waiting.session_id == session_id) return;
+        if (queue.waiting.size() >= kQueueLimit) return;
+        queue.waiting.push_back({row, input, session_id});
+        ++queue.counts.queued;
+        queue.stop = false;
+        if (queue.worker_running) return;
+        queue.worker_running = true;
+        queue.counts.running = true;
+        finished = std::move(queue.worker);
+    }
+    // A worker that ran dry has ended or is ending; it holds no lock now.
+    if (finished.joinable()) finished.join();
+    std::thread worker = StartNamedThread("qj-transcode", TranscodeWorker);
+    std::lock_guard lock(queue.mutex);
+    queue.worker = std::move(worker);
+}
+
+void StopProxyTranscodes() {
+    ProxyQueue& queue = Queue();
+    std::thread worker;
+    {
+        std::lock_guard lock(queue.mutex);
+        queue.stop = true;
+        queue.waiting.clear();
+        queue.progress.cancel.store(true);
+        worker = std::move(queue.worker);
+    }
+    // The export stops at its next frame; joining never holds up the main thread.
+    if (worker.joinable()) StartNamedThread("qj-transc-join", [w = std::move(worker)]() mutable { w.join(); }).detach();
+}
+
+ProxyResult MakeProxy(const std::string& input, const std::string& folder, const std::string& session_id,
+                      ExportProgress* progress, const ExportFrameCallback& on_frame) {
+    ProxyResult result;
+    const std::string name = std::filesystem::path(input).filename().string();
+    std::error_code code;
+    // The proxies folder itself is made private by CreateProxyFile; only its parents are made here.
+    std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), code);
+    if (code) {
+        result.error = "no proxy for " + name + ": cannot create " + folder + " (" + code.message() + ")";
+        return result;
+    }
+    // A pipe or device would hold the worker (and the export) for good.
+    if (ReadFileIdentity(input).type != FileEntryType::RegularFile) {
+        result.error = "no proxy for " + name + ": only regular files are transcoded";
+        return result;
+    }
+    ProxyFile file;
+    std::string error;
+    if (!CreateProxyFile(folder, session_id, input, file, error)) {
+        result.error = "no proxy for " + name + ": " + error;
+        return result;
+    }
+    ExportJob job;
+    job.source = input;
+    job.output = file.path;
+    job.format = kExportMp4;
+    job.codec = kCodecH264;
+    job.chroma = "420";
+    job.crf = 28;
+    job.audio = kAudioAac;
+    job.color = kColorSource;
+    result.proxy_path = file.path;
+    const ExportResult exported = RunExportJob(job, progress, on_frame);
+    if (exported.ok) {
+        // The finished movie took the reserved name; its descriptor is done with.
+        ::close(file.fd);
+        result.ok = true;
+        result.encoder = exported.encoder;
+        return result;
+    }
+    RemoveProxyFile(file);
+    result.error = "no proxy for " + name + ": " + (exported.cancelled ? std::string("cancelled") : exported.error);
+    return result;
+}
+
+ProxyTranscodeCounts ProxyTranscodeCounters() {
+    std::lock_guard lock(Queue().mutex);
+    return Queue().counts;
+}
+
+void SetProxyFolderForTests(const std::string& folder) {
+    std::lock_guard lock(Queue().mutex);
+    Queue().folder = folder;
+}

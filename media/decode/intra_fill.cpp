@@ -1,0 +1,461 @@
+#include "media/decode/intra_fill.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <new>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "foundation/debug_log.h"
+#include "foundation/paths.h"
+#include "foundation/thread_names.h"
+#include "media/cache/fill_status_texts.h"
+#include "media/cache/frame_memory_refusal.h"
+#include "media/cache/memory_refusal.h"
+#include "media/cache/ram_cache.h"
+#include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/film_gpu_route.h"
+#include "media/decode/film_thread_shared.h"
+#include "media/decode/movie_start_fill.h"
+#include "media/decode/source_stamp.h"
+#include "platform/file_identity.h"
+#include "platform/thread_priority_switch.h"
+
+namespace {
+
+constexpr double kSoftLimitShare = 0.85;
+constexpr int32_t kMissesBeforeEnd = 25;
+constexpr int32_t kPlaybackLead = 2;
+constexpr std::chrono::seconds kHelperRestart{2};  // frames past the playhead the film thread is reading
+
+enum Exit : int32_t { kLeftScreen = 2, kEnded = 3, kNoNewTier = 4, kInRam = 5, kSoftLimit = 6 };
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// One running fill, shared by its workers.
+struct FillShared final : FillRetryState {
+    bool StopRequested() const override { return stop.load(); }
+    void RequestStop() override { stop.store(true); }
+    void JoinExtraWorkers() override {
+        std::vector<std::thread> started;
+        {
+            std::lock_guard lock(mutex);
+            started.swap(helpers);
+        }
+        for (std::thread& helper : started)
+            if (helper.joinable()) helper.join();
+    }
+    uint64_t FrameOnScreenBytes() const override { return frame_bytes.load(); }
+    std::atomic<uint64_t> frame_bytes{0};
+
+    std::string path;
+    std::string file_name;
+    int32_t workers = 1;
+    std::mutex mutex;
+    FillClaims claims;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> ready{false};  // the leader decoded a frame: helpers may join
+    std::vector<std::thread> helpers;
+    std::atomic<int32_t> helpers_running{0};
+    std::chrono::steady_clock::time_point helpers_started{};
+};
+
+struct FillRegistry {
+    std::mutex mutex;
+    std::set<std::string> running;
+    std::vector<std::thread> leaders;  // joined once ended, or at program end
+    std::map<std::string, std::string> states;
+};
+
+FillRegistry& Registry() {
+    static FillRegistry registry;
+    return registry;
+}
+
+std::atomic<uint64_t> g_frames{0};
+
+void SetState(const FillShared& fill, int32_t worker, const std::string& text) {
+    if (worker != 0) return;  // only the leader speaks for the fill
+    std::lock_guard lock(Registry().mutex);
+    Registry().states[fill.path] = text;
+}
+
+bool KeepRunning(const FillShared& fill) {
+    const std::atomic<bool>* run = FilmThreads().run_flag;
+    return !fill.stop.load() && (run == nullptr || run->load());
+}
+
+// Sleeps, waking early when the fill or the program stops.
+void Pause(const FillShared& fill, int32_t ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (KeepRunning(fill) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 10)));
+}
+
+class FillWorker {
+public:
+    FillWorker(FillShared& fill, int32_t index) : fill_(fill), index_(index) {}
+
+    // Runs passes until the worker stops; false when the clip cannot be filled this way.
+    void Run();
+
+private:
+    bool Open();
+    int32_t Pass();  // 0 go on, otherwise the exit reason
+    int32_t PickFrame(RAMCache& cache) const;
+    bool Decode(RAMCache& cache, int32_t frame);
+    void StartHelpers();
+
+    FillShared& fill_;
+    int32_t index_;
+    FFmpegDecoder decoder_;
+    float scale_ = 1.0f;
+    int32_t count_ = 0;
+    int32_t misses_ = 0;
+    bool soft_limit_logged_ = false;
+    FillRefusalTally tally_;
+    uint64_t stamp_ = 0;
+    std::vector<uint8_t> scratch_;
+};
+
+bool FillWorker::Open() {
+    decoder_.noAudio = true;
+    scale_ = VideoFillScaleOf(fill_.path);
+    if (!decoder_.Open(fill_.path, 1, scale_, FilmThreads().preferences.hardware_decode_enabled.load())) return false;
+    count_ = static_cast<int32_t>(std::min<int64_t>(decoder_.frameCount, INT32_MAX));
+    return true;
+}
+
+void FillWorker::Run() {
+    SetCurrentThreadLowered(true);
+    // A pipe named like a movie would hold the worker for good.
+    if (ReadFileIdentity(fill_.path).type != FileEntryType::RegularFile || !Open()) {
+        SetState(fill_, index_, "open failed");
+        return;
+    }
+    if (count_ < 1) {
+        SetState(fill_, index_, "skipped: no frame count");
+        return;
+    }
+    const bool camera_raw = decoder_.r3dOpen || decoder_.brawOpen || decoder_.arriOpen;
+    if (!decoder_.intraOnly || camera_raw) {
+        SetState(fill_, index_, "skipped: not intra-only (its film thread reads ahead)");
+        return;
+    }
+    stamp_ = SourceStampOf(fill_.path);
+    WriteDebugLog(FillEventLine(fill_.file_name, index_, fill_.workers, true, index_ == 0 ? 0 : 1));
+    int32_t reason = kEnded;
+    while (KeepRunning(fill_)) {
+        const int32_t exit = Pass();
+        if (exit != 0) {
+            reason = exit;
+            break;
+        }
+    }
+    WriteDebugLog(FillEventLine(fill_.file_name, index_, fill_.workers, false, reason));
+}
+
+int32_t FillWorker::Pass() {
+    FilmThreadShared& film = FilmThreads();
+    RAMCache* cache = film.ram_cache.load();
+    if (cache == nullptr) return kEnded;
+    if (film.TargetVideo(kFilmTrackA) != fill_.path) {
+        if (index_ != 0 || ++misses_ > kMissesBeforeEnd) return kLeftScreen;
+        SetState(fill_, index_, "waiting: outside the preload window");
+        Pause(fill_, 200);
+        return 0;
+    }
+    misses_ = 0;
+    if (!film.preferences.preload_all_to_ram.load()) {
+        SetState(fill_, index_, "waiting: preload to RAM is off");
+        Pause(fill_, 200);
+        return 0;
+    }
+    if (!cache->IsBelowShare(kSoftLimitShare)) {
+        if (index_ != 0) return kSoftLimit;
+        if (!soft_limit_logged_)
+            WriteDebugLog("[IntraFill] " + fill_.file_name + ": the RAM soft limit stops the fill (the film does not fit at this tier)");
+        soft_limit_logged_ = true;
+        scratch_ = {};
+        SetState(fill_, index_, FillStatusText(kFillWaitingRamLimit, 0));
+        Pause(fill_, 300);
+        return 0;
+    }
+    if (VideoFillScaleOf(fill_.path) != scale_) {
+        decoder_.Close();
+        if (!Open() || !decoder_.intraOnly || count_ < 1) return kNoNewTier;
+    }
+    const int32_t frame = PickFrame(*cache);
+    if (frame < 0) {
+        bool in_flight = false;
+        {
+            std::lock_guard lock(fill_.mutex);
+            for (const auto& [number, entry] : fill_.claims.entries) in_flight = in_flight || entry.in_flight;
+        }
+        if (index_ != 0 && !in_flight) return kInRam;
+        soft_limit_logged_ = false;
+        scratch_ = {};
+        SetState(fill_, index_, FillStatusText(kFillComplete, 0));
+        Pause(fill_, 1000);
+        return 0;
+    }
+    if (index_ == 0 && fill_.ready.load()) StartHelpers();
+    {
+        std::lock_guard lock(fill_.mutex);
+        if (!fill_.claims.TryClaim(frame, scale_, NowMs())) return 0;
+    }
+    SetState(fill_, index_, "decoding frame " + std::to_string(frame));
+    const int32_t outcome = tally_.DecodeFillFrameWithRetry(
+        frame, [&] { return Decode(*cache, frame); },
+        [&] { HandleFrameMemoryRefusal("[IntraFill]", frame, fill_.path, fill_.frame_bytes.load()); });
+    {
+        std::lock_guard lock(fill_.mutex);
+        fill_.claims.Release(frame, NowMs());
+    }
+    if (outcome == 0) {
+        if (index_ == 0) fill_.ready.store(true);
+        return 0;
+    }
+    if (outcome == 2) {
+        SetState(fill_, index_, "memory refused: frame " + std::to_string(frame) + " skipped");
+        scratch_ = {};
+        Pause(fill_, 250);
+        return 0;
+    }
+    SetState(fill_, index_, "decode failed at frame " + std::to_string(frame));
+    Pause(fill_, 30);
+    return 0;
+}
+
+int32_t FillWorker::PickFrame(RAMCache& cache) const {
+    FilmThreadShared& film = FilmThreads();
+    const int64_t now = NowMs();
+    const FrameSettled settled = [&](int32_t frame) {
+        {
+            std::lock_guard lock(fill_.mutex);
+            if (fill_.claims.IsHeld(frame, scale_, now)) return true;
+        }
+        return cache.HasFrameAtScale(FrameID(fill_.path, frame, 0), scale_);
+    };
+    const int32_t playhead = film.Track(kFilmTrackA).dynamic_target.load();
+    if (film.Playing()) {
+        const int32_t ahead = NextFrameAlongPlayback(count_, playhead, film.reverse.load(), true, kPlaybackLead, 0,
+                                                     film.in_point.load(), -1, settled);
+        if (ahead >= 0) return ahead;
+    }
+    return NextFrameCoarseToFine(count_, 0, settled);
+}
+
+bool FillWorker::Decode(RAMCache& cache, int32_t frame) {
+    const auto stop = [this] { return !KeepRunning(fill_); };
+    if (!decoder_.SeekToFrame(frame, stop, false)) return false;
+    int32_t width = 0, height = 0, number = -1;
+    if (!decoder_.DecodeNextFrame(scratch_, width, height, number)) {
+        decoder_.frameAfterLastRead = -1;
+        return false;
+    }
+    decoder_.frameAfterLastRead = number + 1;
+    if (number != frame || width < 1 || height < 1) return false;
+    fill_.frame_bytes.store(static_cast<uint64_t>(width) * height * (decoder_.hasAlpha ? 4 : 3));
+    const FrameID key(fill_.path, frame, 0);
+    if (!cache.HasFrameAtScale(key, scale_)) {
+        FrameDataPtr made = VideoFillFrameOf(key, scratch_, width, height, decoder_.hasAlpha, scale_, stamp_);
+        // The same route the film thread's frames take: packed planes for the card when it converts them.
+        RouteDecodedFrame(*made, decoder_);
+        cache.Put(key, std::move(made));
+    }
+    g_frames.fetch_add(1);
+    CountVideoFillFrame();
+    return true;
+}
+
+// A worker whose allocation was refused outside a decode starts again after a pause.
+void RunWorker(FillShared& fill, int32_t index) {
+    RunFillWithMemoryRetry(
+        [&] {
+            FillWorker(fill, index).Run();
+            return true;
+        },
+        fill.path, fill, index);
+}
+
+// Helpers that ran out of work (the clip was in RAM) come back when frames
+// are wanted again, at most every 2 s and never beside running ones.
+void FillWorker::StartHelpers() {
+    if (fill_.workers < 2 || fill_.helpers_running.load() > 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (fill_.helpers_started != std::chrono::steady_clock::time_point{} && now - fill_.helpers_started < kHelperRestart)
+        return;
+    fill_.JoinExtraWorkers();
+    fill_.helpers_started = now;
+    std::lock_guard lock(fill_.mutex);
+    for (int32_t index = 1; index < fill_.workers; ++index) {
+        FillShared* fill = &fill_;
+        fill->helpers_running.fetch_add(1);
+        fill_.helpers.push_back(StartNamedThread("qj-video-cache", [fill, index] {
+            FilmThreads().intra_fill_helpers.fetch_add(1);
+            RunWorker(*fill, index);
+            FilmThreads().intra_fill_helpers.fetch_sub(1);
+            fill->helpers_running.fetch_sub(1);
+        }));
+    }
+}
+
+void RunLeader(const std::string& path) {
+    FillShared fill;
+    fill.path = path;
+    fill.file_name = FileNameOf(path);
+    fill.workers = IntraFillWorkerBudget(static_cast<int32_t>(std::thread::hardware_concurrency()));
+    RunWorker(fill, 0);
+    fill.RequestStop();
+    fill.JoinExtraWorkers();
+    FillRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    const auto state = registry.states.find(path);
+    if (state != registry.states.end() && state->second.rfind("skipped", 0) != 0 && state->second != "open failed")
+        state->second = "thread exited: " + state->second;
+    registry.running.erase(path);
+}
+
+}  // namespace
+
+int32_t FillRefusalTally::DecodeFillFrameWithRetry(int32_t frame, const std::function<bool()>& decode,
+                                                   const std::function<void()>& refused) {
+    for (;;) {
+        try {
+            return decode() ? 0 : 1;
+        } catch (const std::bad_alloc&) {
+            if (refused) refused();
+            ++refusals;
+        }
+        if (frame != last_refused) {
+            last_refused = frame;
+            repeats = 0;
+        }
+        if (++repeats < 2) continue;
+        last_refused = INT64_MIN;
+        repeats = 0;
+        ++skipped;
+        return 2;
+    }
+}
+
+bool FillClaims::TryClaim(int32_t frame, float scale, int64_t now_ms) {
+    for (auto it = entries.begin(); it != entries.end();)
+        it = !it->second.in_flight && now_ms >= it->second.hold_until_ms ? entries.erase(it) : std::next(it);
+    if (IsHeld(frame, scale, now_ms)) return false;
+    entries[frame] = Entry{scale, true, 0};
+    return true;
+}
+
+void FillClaims::Release(int32_t frame, int64_t now_ms) {
+    const auto it = entries.find(frame);
+    if (it == entries.end()) return;
+    it->second.in_flight = false;
+    it->second.hold_until_ms = now_ms + kHoldMs;
+}
+
+bool FillClaims::IsHeld(int32_t frame, float scale, int64_t now_ms) const {
+    const auto it = entries.find(frame);
+    if (it == entries.end()) return false;
+    return (it->second.in_flight && it->second.scale == scale) || now_ms < it->second.hold_until_ms;
+}
+
+int32_t NextFrameAlongPlayback(int32_t count, int32_t playhead, bool reverse, bool wrap, int32_t start_offset,
+                               int32_t limit, int32_t in_point, int32_t out_point, const FrameSettled& settled) {
+    if (count <= 0) return -1;
+    int32_t last = out_point < 0 || out_point >= count ? count - 1 : out_point;
+    int32_t first = std::max(in_point, 0);
+    int32_t head = std::clamp(playhead, 0, count - 1);
+    if (last < first || head < first || last < head) {
+        first = 0;
+        last = count - 1;
+    }
+    const int32_t step = reverse ? -1 : 1;
+    const int32_t range = last - first + 1;
+    if (limit <= 0 || limit >= range) limit = range;
+    for (int32_t i = std::max(start_offset, 0); i < limit; ++i) {
+        int32_t candidate = head + i * step;
+        if (candidate < first || candidate > last) {
+            if (!wrap) return -1;
+            candidate = first + (((candidate - first) % range) + range) % range;
+        }
+        if (!settled(candidate)) return candidate;
+    }
+    return -1;
+}
+
+int32_t NextFrameCoarseToFine(int32_t count, int32_t start, const FrameSettled& settled) {
+    if (count <= 0) return -1;
+    start = ((start % count) + count) % count;
+    if (!settled(start)) return start;
+    if (count > 1) {
+        const int32_t before = (start + count - 1) % count;
+        if (!settled(before)) return before;
+    }
+    int32_t step = 1;
+    while (count >= 3 && step * 2 < count) step *= 2;
+    for (; step >= 1; step /= 2)
+        for (int32_t offset = step; offset < count; offset += 2 * step) {
+            const int32_t frame = (start + offset) % count;
+            if (!settled(frame)) return frame;
+        }
+    return -1;
+}
+
+int32_t IntraFillWorkerBudget(int32_t hardware_threads) {
+    return hardware_threads < 3 ? 1 : std::min(8, hardware_threads - 2);
+}
+
+std::string FillEventLine(const std::string& file_name, int32_t worker, int32_t workers, bool started, int32_t event) {
+    static const char* const kEvents[] = {"the fill started",          "the film is on screen",
+                                          "the film left the screen",  "the fill ended",
+                                          "the new tier could not be opened", "the film is in RAM",
+                                          "the RAM soft limit is reached"};
+    const char* text = event >= 0 && event < 7 ? kEvents[event] : "?";
+    return "[IntraFill] decoder " + std::to_string(worker + 1) + "/" + std::to_string(workers) +
+           (started ? " started for " : " stopped for ") + file_name + ": " + text;
+}
+
+void StartIntraFill(const std::string& path) {
+    if (path.empty()) return;
+    FillRegistry& registry = Registry();
+    std::vector<std::thread> ended;
+    {
+        std::lock_guard lock(registry.mutex);
+        if (!registry.running.insert(path).second) return;
+        // Leaders whose fills ended are joined here rather than left detached.
+        if (registry.running.size() == 1) ended.swap(registry.leaders);
+    }
+    for (std::thread& leader : ended)
+        if (leader.joinable()) leader.join();
+    std::thread leader = StartNamedThread("qj-video-cache", RunLeader, path);
+    std::lock_guard lock(registry.mutex);
+    registry.leaders.push_back(std::move(leader));
+}
+
+void StopIntraFills() {
+    std::vector<std::thread> leaders;
+    {
+        std::lock_guard lock(Registry().mutex);
+        leaders.swap(Registry().leaders);
+    }
+    for (std::thread& leader : leaders)
+        if (leader.joinable()) leader.join();
+}
+
+std::string IntraFillStateOf(const std::string& path) {
+    std::lock_guard lock(Registry().mutex);
+    const auto state = Registry().states.find(path);
+    return state == Registry().states.end() ? FillStatusText(kFillNoThread, 0) : state->second;
+}
+
+uint64_t IntraFillFrames() { return g_frames.load(); }

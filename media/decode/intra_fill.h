@@ -1,0 +1,76 @@
+#pragma once
+// The intra fill: a movie whose every frame is a key frame (ProRes, DNxHR,
+// Motion-JPEG ...) can be decoded anywhere after a seek, so while it is on
+// track A several "qj-video-cache" workers, each with its own decoder, read
+// its frames into the RAM cache ahead of the playhead (the whole clip, coarse
+// to fine, while paused). One fill runs per path; the workers share a claim
+// table so no two decode one frame, and each writes why it waits into the
+// fill-state table that "status" reports. A movie that is not intra-only is
+// left to its film thread's read-ahead.
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+// Frames the workers of one fill are decoding, or tried a moment ago.
+struct FillClaims {
+    struct Entry {
+        float scale = 1.0f;
+        bool in_flight = false;
+        int64_t hold_until_ms = 0;
+    };
+    // A tried frame is left alone this long, failed or not.
+    static constexpr int64_t kHoldMs = 5000;
+    std::map<int32_t, Entry> entries;
+
+    // False when the frame is held; otherwise claims it (dropping stale entries first).
+    bool TryClaim(int32_t frame, float scale, int64_t now_ms);
+    void Release(int32_t frame, int64_t now_ms);
+    bool IsHeld(int32_t frame, float scale, int64_t now_ms) const;
+};
+
+// Memory refusals of one worker's decodes: a refused frame is tried once
+// more, and skipped after its second refusal in a row.
+struct FillRefusalTally {
+    int64_t last_refused = INT64_MIN;
+    int32_t repeats = 0;
+    int64_t refusals = 0;
+    int64_t skipped = 0;
+
+    // Runs `decode` for the frame: 0 decoded, 1 failed, 2 skipped after refusals.
+    // `refused` reports each refusal (an allocation that threw).
+    int32_t DecodeFillFrameWithRetry(int32_t frame, const std::function<bool()>& decode,
+                                     const std::function<void()>& refused);
+};
+
+using FrameSettled = std::function<bool(int32_t frame)>;
+
+// The first frame along playback from `playhead` (offsets `start_offset` ..
+// `limit` - 1, backwards when `reverse`, wrapping inside the in and out
+// points when `wrap`) that is not settled; -1 when none. An out point below
+// the in point, or a playhead outside them, walks the whole clip; a limit of
+// 0 or less, or past the range, is the range.
+int32_t NextFrameAlongPlayback(int32_t count, int32_t playhead, bool reverse, bool wrap, int32_t start_offset,
+                               int32_t limit, int32_t in_point, int32_t out_point, const FrameSettled& settled);
+
+// From `start`: the start, the frame before it, then every s-th frame for s
+// the largest power of two below the count, halving down to 1; the first
+// that is not settled, -1 when none.
+int32_t NextFrameCoarseToFine(int32_t count, int32_t start, const FrameSettled& settled);
+
+// Workers for one fill: 1 below 3 hardware threads, else min(8, threads - 2).
+int32_t IntraFillWorkerBudget(int32_t hardware_threads);
+
+// "[IntraFill] decoder I/W started for NAME: the fill started" and the other events (0..6).
+std::string FillEventLine(const std::string& file_name, int32_t worker, int32_t workers, bool started, int32_t event);
+
+// Starts the fill of the movie on track A when none runs for it. Any thread.
+void StartIntraFill(const std::string& path);
+// Waits for every fill to end (they end once the film threads' run flag is
+// cleared). Program end, after the film threads stopped.
+void StopIntraFills();
+// The fill's state text for the path; "no fill thread" when it never had one.
+std::string IntraFillStateOf(const std::string& path);
+// Frames the intra fills have put into the cache since start.
+uint64_t IntraFillFrames();

@@ -1,0 +1,359 @@
+#include "media/decode/original_frame_reads.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "foundation/thread_names.h"
+#include "media/decode/ffmpeg_decoder.h"
+#include "media/readers/picture_reader.h"
+#include "platform/file_identity.h"
+
+namespace {
+
+// Frames decoded forward after the seek before the read gives up.
+constexpr int32_t kForwardFrameLimit = 256;
+
+struct JobHandOver {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::optional<OriginalFrameJob> pending;
+    bool running = false;
+    bool stop_when_idle = false;
+    bool stop_now = false;
+    bool close_decoder = false;
+    int32_t in_flight = 0;
+    std::thread worker;
+    OriginalFrameCounts counts;  // submitted, superseded, taken, threads, opens, in flight
+};
+
+struct RequestRecord {
+    std::mutex mutex;
+    bool active = false;
+    std::string path;
+    int32_t frame = -1;
+    int32_t layer = 0;
+    bool done = false;
+    uint64_t sequence = 0;
+    std::string failed_path;
+    int32_t failed_frame = -1;
+    int32_t failed_layer = 0;
+    FrameDataPtr published;
+    int64_t published_bytes = 0;
+    int64_t failures = 0;
+    int64_t stale_results = 0;
+};
+
+JobHandOver& Jobs() {
+    static JobHandOver jobs;
+    return jobs;
+}
+
+RequestRecord& Request() {
+    static RequestRecord request;
+    return request;
+}
+
+std::atomic<bool> g_cancel_all{false};
+std::atomic<int64_t> g_memory_in_use{0};
+
+// The worker's movie decoder and the clip it holds open.
+struct WorkerDecoder {
+    FFmpegDecoder decoder;
+    std::string open_path;
+    int32_t gave_frame = -1;  // the last frame the decoder delivered for the job
+
+    void Close() {
+        decoder.Close();
+        open_path.clear();
+        g_memory_in_use.store(0);
+    }
+};
+
+bool OpenMovie(WorkerDecoder& worker, const std::string& path) {
+    if (worker.open_path == path) return true;
+    worker.Close();
+    // A pipe or device named like a movie would hold the worker for good.
+    if (ReadFileIdentity(path).type != FileEntryType::RegularFile) return false;
+    worker.decoder.noAudio = true;
+    if (!worker.decoder.Open(path, 0, 1.0f, false)) return false;
+    worker.open_path = path;
+    std::lock_guard lock(Jobs().mutex);
+    ++Jobs().counts.decoder_opens;
+    return true;
+}
+
+// Exactly width x height pixels of 3 (or 4 with alpha) bytes: the decoder's
+// spare bytes at the end are not part of the picture.
+void ReadMovieFrame(const OriginalFrameJob& job, WorkerDecoder& worker, FrameData& out) {
+    worker.gave_frame = -1;
+    if (!OpenMovie(worker, job.path)) return;
+    FFmpegDecoder& decoder = worker.decoder;
+    const auto stale = [&job] { return IsOriginalJobStale(job.sequence); };
+    if (!decoder.SeekToFrame(job.frame, stale, false)) return;
+    std::vector<uint8_t> pixels;
+    int32_t width = 0, height = 0;
+    bool found = false;
+    for (int32_t i = 0; i < kForwardFrameLimit && !stale(); ++i) {
+        int32_t number = -1;
+        if (!decoder.DecodeNextFrame(pixels, width, height, number)) {
+            decoder.frameAfterLastRead = -1;
+            break;
+        }
+        decoder.frameAfterLastRead = number + 1;
+        worker.gave_frame = number;
+        if (number == job.frame) {
+            found = true;
+            break;
+        }
+        if (number > job.frame) break;
+    }
+    if (!found || width <= 0 || height <= 0) {
+        g_memory_in_use.store(0);
+        return;
+    }
+    const bool alpha = decoder.hasAlpha;
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * (alpha ? 4 : 3);
+    if (pixels.size() < bytes) return;
+    pixels.resize(bytes);
+    out.width = width;
+    out.height = height;
+    out.gl_type = kGlUnsignedByte;
+    out.has_alpha = alpha;
+    out.byte_size = static_cast<int64_t>(bytes);
+    out.pixels = std::make_shared<std::vector<uint8_t>>(std::move(pixels));
+    out.from_video = true;
+    g_memory_in_use.store(static_cast<int64_t>(width) * height * (alpha ? 6 : 5));
+}
+
+void ReadPictureFrame(const OriginalFrameJob& job, FrameData& out) {
+    std::vector<uint8_t> pixels;
+    const DecodeResult result =
+        DecodeImage(job.path, pixels, job.layer, 1.0f, job.bitDepth, job.withAlpha, false, nullptr);
+    if (!result.ok || result.width <= 0 || result.height <= 0 || result.byte_size <= 0 ||
+        pixels.size() < static_cast<std::size_t>(result.byte_size))
+        return;
+    out.width = result.width;
+    out.height = result.height;
+    out.gl_type = result.gl_type;
+    out.has_alpha = result.channels != 3;
+    out.byte_size = result.byte_size;
+    out.pixels = std::make_shared<std::vector<uint8_t>>(std::move(pixels));
+}
+
+// Files the result when it answers the open request; true when published.
+bool Publish(const OriginalFrameJob& job, FrameDataPtr frame) {
+    RequestRecord& request = Request();
+    std::lock_guard lock(request.mutex);
+    if (request.sequence != job.sequence || !request.active) {
+        ++request.stale_results;
+        return false;
+    }
+    if (frame->pixels) {
+        frame->filled = true;
+        frame->state = kFrameStateReady;
+        request.done = true;
+        request.published_bytes = frame->byte_size;
+        request.published = std::move(frame);
+        return true;
+    }
+    // Asking again would fail again: remember it and close the request.
+    ++request.failures;
+    request.failed_path = request.path;
+    request.failed_frame = request.frame;
+    request.failed_layer = request.layer;
+    request.active = false;
+    request.path.clear();
+    request.frame = -1;
+    request.layer = 0;
+    ++request.sequence;
+    return false;
+}
+
+void ReadOneOriginalFrame(const OriginalFrameJob& job, WorkerDecoder& worker) {
+    const auto start = std::chrono::steady_clock::now();
+    FrameDataPtr frame = MakeFrameData();
+    frame->scale = 1.0f;
+    worker.gave_frame = -1;
+    if (job.isMovie) {
+        ReadMovieFrame(job, worker, *frame);
+    } else {
+        ReadPictureFrame(job, *frame);
+    }
+    if (g_cancel_all.load()) return;
+    const int64_t ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const int32_t width = frame->pixels ? frame->width : 0;
+    const int32_t height = frame->pixels ? frame->height : 0;
+    const bool published = Publish(job, frame);
+    WriteDebugLog(OriginalFrameLogLine(job, width, height, job.isMovie ? worker.gave_frame : -1, ms, published));
+    RequestMainLoopWake(WakeReason::Playback);
+}
+
+void OriginalFrameWorker() {
+    WorkerDecoder worker;
+    JobHandOver& jobs = Jobs();
+    std::unique_lock lock(jobs.mutex);
+    for (;;) {
+        jobs.wake.wait(lock, [&] { return jobs.stop_now || jobs.stop_when_idle || jobs.pending || jobs.close_decoder; });
+        if (jobs.close_decoder) {
+            jobs.close_decoder = false;
+            lock.unlock();
+            worker.Close();
+            lock.lock();
+            continue;
+        }
+        if (jobs.stop_now || (jobs.stop_when_idle && !jobs.pending)) {
+            jobs.running = false;
+            lock.unlock();
+            worker.Close();
+            return;
+        }
+        if (!jobs.pending || jobs.in_flight > 0) continue;
+        const OriginalFrameJob job = std::move(*jobs.pending);
+        jobs.pending.reset();
+        ++jobs.counts.taken;
+        jobs.counts.max_in_flight = std::max(jobs.counts.max_in_flight, ++jobs.in_flight);
+        lock.unlock();
+        ReadOneOriginalFrame(job, worker);
+        lock.lock();
+        jobs.in_flight = std::max(0, jobs.in_flight - 1);
+    }
+}
+
+}  // namespace
+
+std::string OriginalFrameLogLine(const OriginalFrameJob& job, int32_t width, int32_t height, int32_t decoder_gave,
+                                 int64_t ms, bool published) {
+    const bool picture = width > 0 && height > 0;
+    std::string line = std::string("[OriginalFrame] ") + (picture ? "read " : "could not read ") + job.path +
+                       " frame " + std::to_string(job.frame);
+    if (picture) line += " at " + std::to_string(width) + "x" + std::to_string(height);
+    if (!picture && job.isMovie && decoder_gave >= 0)
+        line += " (the decoder gave frame " + std::to_string(decoder_gave) + ")";
+    line += " in " + std::to_string(ms) + " ms";
+    if (picture && !published) line += " (no longer wanted)";
+    return line;
+}
+
+uint64_t RegisterOriginalFrameRequest(const std::string& path, int32_t frame, int32_t layer) {
+    RequestRecord& request = Request();
+    std::lock_guard lock(request.mutex);
+    if (path == request.failed_path && frame == request.failed_frame && layer == request.failed_layer) return 0;
+    request.active = true;
+    request.path = path;
+    request.frame = frame;
+    request.layer = layer;
+    request.done = false;
+    request.published.reset();
+    request.published_bytes = 0;
+    return ++request.sequence;
+}
+
+void SubmitOriginalFrameJob(const OriginalFrameJob& job) {
+    JobHandOver& jobs = Jobs();
+    std::thread finished;
+    bool start = false;
+    {
+        std::lock_guard lock(jobs.mutex);
+        if (jobs.pending) ++jobs.counts.superseded;
+        jobs.pending = job;
+        ++jobs.counts.submitted;
+        jobs.stop_when_idle = false;
+        if (!jobs.running) {
+            jobs.running = true;
+            start = true;
+            finished = std::move(jobs.worker);
+            ++jobs.counts.threads_started;
+        }
+    }
+    if (start) {
+        if (finished.joinable()) finished.join();
+        std::thread worker = StartNamedThread("qj-orig-frame", OriginalFrameWorker);
+        std::lock_guard lock(jobs.mutex);
+        jobs.worker = std::move(worker);
+    }
+    jobs.wake.notify_all();
+}
+
+bool IsOriginalJobStale(uint64_t sequence) {
+    if (g_cancel_all.load()) return true;
+    RequestRecord& request = Request();
+    std::lock_guard lock(request.mutex);
+    return sequence != request.sequence;
+}
+
+OriginalFrameAnswer CurrentOriginalFrame() {
+    RequestRecord& request = Request();
+    std::lock_guard lock(request.mutex);
+    return {request.active, request.done, request.sequence, request.published, request.published_bytes};
+}
+
+OriginalFrameCounts OriginalFrameCounters() {
+    OriginalFrameCounts counts;
+    {
+        std::lock_guard lock(Jobs().mutex);
+        counts = Jobs().counts;
+    }
+    std::lock_guard lock(Request().mutex);
+    counts.failures = Request().failures;
+    counts.stale_results = Request().stale_results;
+    return counts;
+}
+
+int64_t OriginalFrameMemoryInUse() { return g_memory_in_use.load(); }
+
+void CloseOriginalFrameDecoder() {
+    {
+        std::lock_guard lock(Jobs().mutex);
+        Jobs().close_decoder = true;
+    }
+    Jobs().wake.notify_all();
+}
+
+void StopOriginalFrameReads() {
+    g_cancel_all.store(true);
+    JobHandOver& jobs = Jobs();
+    std::thread worker;
+    {
+        std::lock_guard lock(jobs.mutex);
+        jobs.stop_now = true;
+        jobs.pending.reset();
+        worker = std::move(jobs.worker);
+    }
+    jobs.wake.notify_all();
+    if (worker.joinable()) worker.join();
+}
+
+void ResetOriginalFrameReads() {
+    StopOriginalFrameReads();
+    {
+        std::lock_guard lock(Jobs().mutex);
+        Jobs().stop_now = false;
+        Jobs().running = false;
+        Jobs().in_flight = 0;
+        Jobs().counts = {};
+    }
+    {
+        RequestRecord& request = Request();
+        std::lock_guard lock(request.mutex);
+        request.active = false;
+        request.done = false;
+        request.path.clear();
+        request.failed_path.clear();
+        request.failed_frame = -1;
+        request.published.reset();
+        request.failures = request.stale_results = 0;
+        ++request.sequence;
+    }
+    g_cancel_all.store(false);
+}

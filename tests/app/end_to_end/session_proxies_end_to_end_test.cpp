@@ -1,0 +1,77 @@
+// A host who chose "Transcode proxies for cloud upload" gets a proxy of each
+// row's clip in the profile's private "proxies" folder while the session
+// runs, rows added during the session included. Uses port 9000: run it with
+// the other session suites.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/suite_player.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+
+bool MakeMovie(const std::filesystem::path& path) {
+    return testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                    "testsrc2=size=160x90:rate=24:duration=1", "-c:v", "mjpeg", path.string()}) == 0;
+}
+
+// The proxies folder under the player's home, empty when there is none yet.
+std::filesystem::path ProxiesFolder(const std::filesystem::path& home) {
+    std::error_code ignored;
+    for (auto it = std::filesystem::recursive_directory_iterator(home, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+        if (it->is_directory() && it->path().filename() == "proxies") return it->path();
+    return {};
+}
+
+class SessionProxiesEndToEnd : public testsupport::SuitePlayerTest<SessionProxiesEndToEnd> {};
+
+TEST_F(SessionProxiesEndToEnd, EveryRowOfAHostedSessionGetsItsProxy) {
+    const std::filesystem::path first = Dir() / "media" / "shot 010.mov";
+    const std::filesystem::path later = Dir() / "media" / "shot_020.mov";
+    std::filesystem::create_directories(first.parent_path());
+    ASSERT_TRUE(MakeMovie(first));
+    ASSERT_TRUE(MakeMovie(later));
+    AskOk(*player_, {{"cmd", "open"}, {"path", first.string()}});
+
+    const json created = AskOk(*player_, {{"cmd", "session-create"},
+                                          {"reach", "this_computer"},
+                                          {"user_name", "Host"},
+                                          {"transcode_proxies", true}});
+    const std::string session_id = created.value("session_id", "");
+    ASSERT_FALSE(session_id.empty()) << created.dump();
+    AskOk(*player_, {{"cmd", "playlist-add"}, {"path", later.string()}});
+
+    json proxies;
+    const auto made = [&](int count) {
+        const std::optional<json> status = player_->Ask({{"cmd", "session-status"}}, 20s);
+        if (status) proxies = (*status)["proxies"];
+        return proxies.value("made", 0) >= count && !proxies.value("running", true);
+    };
+    ASSERT_TRUE(testsupport::WaitFor([&] { return made(2); }, 40s)) << proxies.dump() << player_->Log();
+    EXPECT_TRUE(proxies["transcode"].get<bool>());
+    EXPECT_EQ(proxies["queued_this_session"], 2);
+    EXPECT_EQ(proxies["failed"], 0) << proxies.dump();
+
+    const std::filesystem::path folder = ProxiesFolder(Dir());
+    ASSERT_FALSE(folder.empty());
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(std::filesystem::exists(folder / (session_id + "_shot_010.mp4")));
+    EXPECT_TRUE(std::filesystem::exists(folder / (session_id + "_shot_020.mp4")));
+    EXPECT_NE(player_->Log().find("[TranscodeWorker] Making the proxy of " + later.string()), std::string::npos);
+    AskOk(*player_, {{"cmd", "session-leave"}});
+}
+
+}  // namespace

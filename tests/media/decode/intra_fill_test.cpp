@@ -1,0 +1,109 @@
+// The intra fill's choices: which frame comes next along playback or coarse
+// to fine, how long a tried frame is left alone, and its log lines.
+#include <gtest/gtest.h>
+
+#include <new>
+#include <set>
+#include <vector>
+
+#include "media/decode/intra_fill.h"
+
+namespace {
+
+FrameSettled SettledIn(const std::set<int32_t>& frames) {
+    return [frames](int32_t frame) { return frames.count(frame) != 0; };
+}
+
+// Every frame the picker gives, each settled in turn, until it gives -1.
+std::vector<int32_t> CoarseToFineOrder(int32_t count, int32_t start) {
+    std::set<int32_t> settled;
+    std::vector<int32_t> order;
+    for (int32_t frame; (frame = NextFrameCoarseToFine(count, start, SettledIn(settled))) >= 0;) {
+        order.push_back(frame);
+        settled.insert(frame);
+        if (order.size() > 100) break;
+    }
+    return order;
+}
+
+TEST(IntraFillPickers, CoarseToFineSpreadsOverTheClipFirst) {
+    EXPECT_EQ(CoarseToFineOrder(10, 0), (std::vector<int32_t>{0, 9, 8, 4, 2, 6, 1, 3, 5, 7}));
+    EXPECT_EQ(CoarseToFineOrder(1, 0), (std::vector<int32_t>{0}));
+    EXPECT_EQ(CoarseToFineOrder(2, 1), (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(CoarseToFineOrder(0, 0), (std::vector<int32_t>{}));
+}
+
+TEST(IntraFillPickers, AlongPlaybackWalksFromThePlayheadInsideTheRange) {
+    struct Case {
+        int32_t count, playhead;
+        bool reverse, wrap;
+        int32_t offset, limit, in, out;
+        std::set<int32_t> settled;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {100, 10, false, false, 2, 0, 0, -1, {}, 12},           // the lead past the playhead
+        {100, 10, false, false, 0, 0, 0, -1, {10, 11}, 12},     // settled frames are passed over
+        {100, 10, true, false, 0, 0, 0, -1, {10}, 9},           // backwards
+        {20, 18, false, true, 0, 0, 5, 19, {18, 19}, 5},        // wraps to the in point
+        {20, 18, false, false, 0, 0, 5, 19, {18, 19}, -1},      // no wrap: the walk ends
+        {20, 3, false, false, 0, 0, 10, 5, {3}, 4},             // out below in: the whole clip
+        {20, 2, false, false, 0, 0, 5, 15, {}, 2},              // playhead outside: the whole clip
+        {20, 0, false, false, 0, 3, 0, -1, {0, 1, 2}, -1},      // the limit stops the walk
+        {0, 0, false, true, 0, 0, 0, -1, {}, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NextFrameAlongPlayback(c.count, c.playhead, c.reverse, c.wrap, c.offset, c.limit, c.in, c.out,
+                                         SettledIn(c.settled)),
+                  c.expected)
+            << c.count << " " << c.playhead << " " << c.in << ".." << c.out;
+}
+
+TEST(IntraFillClaims, ATriedFrameIsLeftAloneForFiveSeconds) {
+    FillClaims claims;
+    ASSERT_TRUE(claims.TryClaim(7, 0.5f, 1000));
+    EXPECT_FALSE(claims.TryClaim(7, 0.5f, 1001)) << "in flight";
+    EXPECT_TRUE(claims.IsHeld(7, 0.5f, 1001));
+    claims.Release(7, 2000);
+    EXPECT_TRUE(claims.IsHeld(7, 1.0f, 6999)) << "held after the try, whatever the scale";
+    EXPECT_FALSE(claims.TryClaim(7, 0.5f, 6999));
+    EXPECT_TRUE(claims.TryClaim(7, 0.5f, 7000));
+    EXPECT_TRUE(claims.TryClaim(8, 0.5f, 7000)) << "another frame";
+}
+
+TEST(IntraFillRefusals, ARefusedFrameIsTriedOnceMoreThenSkipped) {
+    FillRefusalTally tally;
+    int refused = 0, tries = 0;
+    const auto refuse = [&] {
+        ++tries;
+        throw std::bad_alloc();
+        return true;
+    };
+    EXPECT_EQ(tally.DecodeFillFrameWithRetry(4, refuse, [&] { ++refused; }), 2);
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(refused, 2);
+    EXPECT_EQ(tally.skipped, 1);
+    // Refused once, then decoded: no skip.
+    tries = 0;
+    const auto second_try_works = [&] {
+        if (++tries == 1) throw std::bad_alloc();
+        return true;
+    };
+    EXPECT_EQ(tally.DecodeFillFrameWithRetry(5, second_try_works, {}), 0);
+    EXPECT_EQ(tally.DecodeFillFrameWithRetry(6, [] { return false; }, {}), 1);
+    EXPECT_EQ(tally.skipped, 1);
+    EXPECT_EQ(tally.refusals, 3);
+}
+
+TEST(IntraFillWorkers, BudgetAndEventLines) {
+    EXPECT_EQ(IntraFillWorkerBudget(2), 1);
+    EXPECT_EQ(IntraFillWorkerBudget(3), 1);
+    EXPECT_EQ(IntraFillWorkerBudget(6), 4);
+    EXPECT_EQ(IntraFillWorkerBudget(32), 8);
+    EXPECT_EQ(FillEventLine("a.mov", 0, 4, true, 0), "[IntraFill] decoder 1/4 started for a.mov: the fill started");
+    EXPECT_EQ(FillEventLine("a.mov", 2, 4, false, 5), "[IntraFill] decoder 3/4 stopped for a.mov: the film is in RAM");
+    EXPECT_EQ(FillEventLine("a.mov", 1, 4, false, 9), "[IntraFill] decoder 2/4 stopped for a.mov: ?");
+    EXPECT_EQ(IntraFillStateOf("/never/filled.mov"), "no fill thread");
+}
+
+}  // namespace
