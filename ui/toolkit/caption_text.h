@@ -63,7 +63,11 @@ void AddTextSnapped(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2
 // sequences) and followed by an ellipsis ("…"), alone when nothing else fits.
 std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text, float max_width);
 
-// Draws TextCutToWidth of the current font at pos; returns what was drawn.
+// Draws `text` at the rounded `pos`, cut by TextCutToWidth so that it ends
+// before `right`; nothing when `right` is at or left of pos.x. A null font
+// means the current one. Returns what was drawn.
+std::string DrawTextEllipsized(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2 pos, uint32_t colour,
+                               std::string_view text, float right);
+
+// The same in the current font at its size, within `max_width` of pos.x.
 std::string DrawTextFitWidth(ImDrawList* draw_list, ImVec2 pos, uint32_t colour, const char* text, float max_width);
-std::string DrawTextFitWidthTwin(ImDrawList* draw_list, ImVec2 pos, uint32_t colour, const char* text,
-                                 float max_width);
