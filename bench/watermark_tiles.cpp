@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     if (!benchmedia::RunMeasures(&argc, argv, reporter)) return 1;
     const double cached = reporter.RateOf("BM_CachedLayout"), naive = reporter.RateOf("BM_MeasureAndLayOut");
     if (cached > 0.0 && naive > 0.0) {
-        const double ratio = naive / cached;
+        const double ratio = cached / naive;  // rates: the reference frame takes `ratio` times as long
         std::printf("\nTiled watermark, still 3840 x 2160 frame: the cached frame costs 1/%.1f of the reference "
                     "(goal: at most 1/%.0f) %s\n",
                     ratio, kGoal, ratio >= kGoal ? "MET" : "NOT MET");
