@@ -221,16 +221,7 @@ void DrawExportWindows(const PlayerLoop& loop) {
     actions.cancel = CancelRunningExportTask;
     actions.retry = RetryExportTask;
     actions.clear_finished = ClearFinishedExportTasks;
-    // The copy's folder, or its parent once the folder itself is gone.
-    actions.show_in_folder = [&tasks](int32_t id) {
-        for (const ExportTask& task : tasks)
-            if (task.id == id && !task.folder.empty()) {
-                std::error_code code;
-                const std::filesystem::path folder(task.folder);
-                OpenWithDesktop(std::filesystem::is_directory(folder, code) ? task.folder
-                                                                            : folder.parent_path().string());
-            }
-    };
+    actions.show_in_folder = ShowExportTaskInFolder;
     const bool take_focus = state.queue_open && std::exchange(state.queue_focus, false);
     state.queue_layout = DrawExportQueue(state.queue_open, tasks, actions, take_focus);
     if (state.queue_layout.drawn) state.queue_frame = frame;
@@ -253,7 +244,7 @@ void DrawExportWindows(const PlayerLoop& loop) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     view.viewport = {viewport->WorkPos.x, viewport->WorkPos.y, viewport->WorkSize.x, viewport->WorkSize.y};
     view.queued_tasks = static_cast<int32_t>(tasks.size());
-    view.queue_summary = ExportQueueSummary(tasks);
+    view.queue_summary = ExportQueueHeader(tasks);
     state.window_layout = DrawExportWindow(state.export_open, state.form, view, HooksOf(state));
     if (state.window_layout.drawn) state.window_frame = frame;
 }
