@@ -51,7 +51,7 @@ TEST_F(TrackVersionChoicesTest, AVersionListsItsDepartmentInNumberOrder) {
     EXPECT_EQ(choices.selected, 1);
     EXPECT_EQ(choices.paths[2], "/shows/sh010/comp/sh010_v010.mov");
 
-    // On this system "\\" is a byte of a name, not a separator: no version matches.
+    // On this system a backslash is a byte of a name, not a separator: no version matches.
     EXPECT_FALSE(TrackVersionChoicesOf("\\shows\\sh010\\comp\\sh010_v003.mov").found);
 
     const TrackVersionChoices outside = TrackVersionChoicesOf("/elsewhere/plate_v044.mov");
