@@ -105,12 +105,17 @@ void DrawTextAndTokens(EditorFrame& f, float width) {
     f.layout.text_field = EditorItemBox();
     ImGui::Dummy(ImVec2(1, f.Px(2) - ImGui::GetStyle().ItemSpacing.y));
     ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float right = ImGui::GetCursorScreenPos().x + width;
     bool first = true;
     for (const std::string& name : ExportWatermarkTokenNames()) {
-        if (!first) ImGui::SameLine(0, f.Px(4));
+        const ImVec2 size = TagPillSize(name, f.s, -1);
+        // A chip that would pass the text field's right edge starts a new line.
+        if (!first) {
+            ImGui::SameLine(0, f.Px(4));
+            if (ImGui::GetCursorScreenPos().x + size.x > right) ImGui::NewLine();
+        }
         first = false;
-        const bool clicked =
-            ImGui::InvisibleButton(("##watermark_token_" + name).c_str(), TagPillSize(name, f.s, -1));
+        const bool clicked = ImGui::InvisibleButton(("##watermark_token_" + name).c_str(), size);
         const ControlRect rect = EditorItemBox();
         DrawTagPill(draw, ImVec2(rect.box[0], rect.box[1]), name,
                     ThemeColorWithAlpha(11, ImGui::IsItemHovered() ? 0.28f : 0.16f), ThemeColorU32(11), f.s, -1);
