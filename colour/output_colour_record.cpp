@@ -6,8 +6,6 @@
 
 namespace {
 
-std::string ValidOrEmpty(const std::string& text) { return IsValidNameText(text) ? text : std::string(); }
-
 bool InsideList(int32_t index, const std::vector<std::string>& list) {
     return index >= 0 && static_cast<size_t>(index) < list.size();
 }
@@ -23,16 +21,16 @@ int32_t BuiltinIndexOfOcioName(const std::string& colour_space) {
 
 KvorOutputColour DisplayReferredRecord(const OutputColourSettings& settings) {
     KvorOutputColour record;
-    const std::string display = ValidOrEmpty(settings.display);
+    const std::string display = ValidNameOrEmpty(settings.display);
     const auto& inputs = BuiltinInputSpaceNames();
     const auto& displays = DisplaySpaceNames();
     if (settings.use_display_names && !display.empty()) {
         record.has_input_space = true;
         record.display = display;
-        const std::string space = ValidOrEmpty(settings.display_colour_space);
+        const std::string space = ValidNameOrEmpty(settings.display_colour_space);
         record.colour_space = space.empty() ? display : space;
-        record.view = ValidOrEmpty(settings.view);
-        record.config = ValidOrEmpty(settings.config_label);
+        record.view = ValidNameOrEmpty(settings.view);
+        record.config = ValidNameOrEmpty(settings.config_label);
         record.input_space = BuiltinInputSpaceForOcioName(record.colour_space);
     } else if (InsideList(settings.display_index, displays)) {
         record.has_input_space = true;
@@ -54,16 +52,16 @@ KvorOutputColour SceneReferredRecord(const OutputColourSettings& settings) {
     if (!InsideList(settings.builtin_output_index, inputs)) return record;
     record.has_input_space = true;
     record.input_space = inputs[settings.builtin_output_index];
-    const std::string space = ValidOrEmpty(settings.ocio_colour_space);
+    const std::string space = ValidNameOrEmpty(settings.ocio_colour_space);
     record.colour_space = space.empty() ? BuiltinSpaceOcioName(settings.builtin_output_index) : space;
-    const std::string display = ValidOrEmpty(settings.display);
+    const std::string display = ValidNameOrEmpty(settings.display);
     if (!display.empty()) {
         record.display = display;
-        record.view = ValidOrEmpty(settings.view);
+        record.view = ValidNameOrEmpty(settings.view);
     } else if (InsideList(settings.display_index, DisplaySpaceNames())) {
         record.display = DisplaySpaceNames()[settings.display_index];
     }
-    record.config = ValidOrEmpty(settings.config_label);
+    record.config = ValidNameOrEmpty(settings.config_label);
     return record;
 }
 

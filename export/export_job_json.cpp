@@ -314,7 +314,7 @@ json ExportJobSettingsJson(const ExportJob& job) {
     return object;
 }
 
-void ExportJobIdentityFromJson(const json& value, ExportJob& job) {
+void ReadExportIdentityKeys(const json& value, ExportJob& job) {
     if (!value.is_object()) return;
     ReadText(value, "recipient", job.identity.recipient);
     ReadText(value, "studio", job.identity.studio);

@@ -17,7 +17,7 @@ nlohmann::json ExportJobToJson(const ExportJob& job);
 nlohmann::json ExportJobSettingsJson(const ExportJob& job);
 
 // "recipient", "studio" and "session" of the object, each when a text.
-void ExportJobIdentityFromJson(const nlohmann::json& value, ExportJob& job);
+void ReadExportIdentityKeys(const nlohmann::json& value, ExportJob& job);
 
 // The "cc" object. Numbers and booleans are read; any other value, or a
 // number that is not finite, gives a message that names the key.

@@ -19,6 +19,7 @@
 #include "export/output_names.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "foundation/shell_openers.h"
 #include "platform/threads.h"
 #include "foundation/json_text.h"
 
@@ -321,11 +322,27 @@ void RetryExportTask(int32_t id) {
     queue.tasks.erase(found);
     task.state = kTaskQueued;
     task.frames_done = 0;
+    task.frames_total = 0;
     task.error.clear();
     task.written.clear();
     task.folder.clear();
     task.seconds = 0.0;
     queue.tasks.push_back(std::move(task));
+}
+
+void ShowExportTaskInFolder(int32_t id) {
+    std::string folder;
+    {
+        QueueState& queue = Queue();
+        std::lock_guard<std::mutex> lock(queue.lock);
+        for (const ExportTask& task : queue.tasks)
+            if (task.id == id && task.state == kTaskDone) folder = task.folder;
+    }
+    const std::string shown = OutputFolderOf(folder, [](const std::string& path) {
+        std::error_code code;
+        return std::filesystem::is_directory(path, code);
+    });
+    if (!shown.empty()) OpenExplorerAt(shown);
 }
 
 std::vector<ExportTask> CopyExportTasks() {
@@ -417,19 +434,24 @@ std::string OutputFolderOf(const std::string& path, const std::function<bool(con
     return is_folder(parent) ? parent : std::string();
 }
 
-std::string ExportQueueSummary(const std::vector<ExportTask>& tasks) {
-    static const std::pair<int32_t, const char*> kOrder[] = {{kTaskRunning, " running"}, {kTaskQueued, " queued"},
-                                                             {kTaskDone, " done"},       {kTaskFailed, " failed"},
-                                                             {kTaskCancelled, " canceled"}};
-    std::string summary = "Exports";
+std::string ExportQueueHeader(const std::vector<ExportTask>& tasks) {
+    const auto count = [&tasks](int32_t state) {
+        return std::count_if(tasks.begin(), tasks.end(), [state](const ExportTask& task) { return task.state == state; });
+    };
+    std::vector<std::pair<int32_t, const char*>> parts;
+    if (count(kTaskRunning) > 0)
+        parts = {{kTaskRunning, " running"}, {kTaskQueued, " queued"}};
+    else if (count(kTaskQueued) > 0)
+        parts = {{kTaskQueued, " queued"}};
+    else
+        parts = {{kTaskDone, " done"}, {kTaskFailed, " failed"}, {kTaskCancelled, " canceled"}};
+    std::string header = "Exports";
     const char* joint = " \xC2\xB7 ";
-    for (const auto& [state, word] : kOrder) {
-        const auto count = std::count_if(tasks.begin(), tasks.end(), [state = state](const ExportTask& task) {
-            return task.state == state;
-        });
-        if (count == 0) continue;
-        summary += joint + std::to_string(count) + word;
+    for (const auto& [state, word] : parts) {
+        const auto n = count(state);
+        if (n == 0) continue;
+        header += joint + std::to_string(n) + word;
         joint = ", ";
     }
-    return summary;
+    return header;
 }

@@ -52,10 +52,14 @@ void ClearFinishedExportTasks();
 void RemoveQueuedExportTask(int32_t id);     // a queued task leaves the queue
 void CancelRunningExportTask(int32_t id);    // the running task is asked to stop
 void RetryExportTask(int32_t id);            // a failed or cancelled task is queued again at the end
+// A done task's folder in the file manager: its folder, or the folder that
+// held it once the folder itself is gone; nothing for another state.
+void ShowExportTaskInFolder(int32_t id);
 std::vector<ExportTask> CopyExportTasks();
-// "Exports", then the non-zero counts running, queued, done, failed and
-// cancelled: "Exports \u00b7 1 running, 2 queued".
-std::string ExportQueueSummary(const std::vector<ExportTask>& tasks);
+// "Exports" with what the queue is doing: the running and queued counts while
+// some task runs or waits, else the done, failed and cancelled counts:
+// "Exports \u00b7 1 running, 2 queued", "Exports \u00b7 3 done, 1 failed".
+std::string ExportQueueHeader(const std::vector<ExportTask>& tasks);
 // "queued", "running", "done", "failed" or "cancelled"; an unknown state reads "queued".
 const char* ExportTaskStateWord(int32_t state);
 

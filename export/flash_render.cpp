@@ -68,35 +68,6 @@ bool DigitsOnly(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Frames the exporter named by number become stem.NNNN.png in number order.
-int32_t RenumberPngFrames(const std::string& folder, const std::string& stem) {
-    std::vector<std::pair<uint64_t, fs::path>> numbered;
-    std::error_code code;
-    for (const auto& entry : fs::directory_iterator(folder, code)) {
-        const fs::path& file = entry.path();
-        if (!entry.is_regular_file(code) || ToLowerAscii(file.extension().string()) != ".png") continue;
-        const std::string name = file.stem().string();
-        if (!DigitsOnly(name) || name.size() > 18) continue;
-        numbered.emplace_back(std::stoull(name), file);
-    }
-    std::sort(numbered.begin(), numbered.end());
-    const int width = std::clamp(static_cast<int>(std::to_string(numbered.size()).size()), 4, 12);
-    // Two passes, so a new name never lands on a file not yet renamed.
-    std::vector<fs::path> staged;
-    for (std::size_t i = 0; i < numbered.size(); ++i) {
-        const fs::path temporary = fs::path(folder) / ("renumber-" + std::to_string(i) + ".tmp");
-        fs::rename(numbered[i].second, temporary, code);
-        staged.push_back(temporary);
-    }
-    int32_t count = 0;
-    for (std::size_t i = 0; i < staged.size(); ++i) {
-        char number[32];
-        std::snprintf(number, sizeof number, "%0*zu", width, i + 1);
-        fs::rename(staged[i], fs::path(folder) / (stem + "." + number + ".png"), code);
-        if (!code) ++count;
-    }
-    return count;
-}
 
 // Removes what is inside the folder (links are removed, never followed).
 void EmptyFolder(const std::string& folder) {
@@ -174,6 +145,35 @@ ExporterRun RunExporter(const std::vector<std::string>& arguments, int64_t deadl
 }
 
 }  // namespace
+
+int32_t RenumberFlashFrames(const std::string& folder, const std::string& stem) {
+    std::vector<std::pair<uint64_t, fs::path>> numbered;
+    std::error_code code;
+    for (const auto& entry : fs::directory_iterator(folder, code)) {
+        const fs::path& file = entry.path();
+        if (!entry.is_regular_file(code) || ToLowerAscii(file.extension().string()) != ".png") continue;
+        const std::string name = file.stem().string();
+        if (!DigitsOnly(name) || name.size() > 18) continue;
+        numbered.emplace_back(std::stoull(name), file);
+    }
+    std::sort(numbered.begin(), numbered.end());
+    const int width = std::clamp(static_cast<int>(std::to_string(numbered.size()).size()), 4, 12);
+    // Two passes, so a new name never lands on a file not yet renamed.
+    std::vector<fs::path> staged;
+    for (std::size_t i = 0; i < numbered.size(); ++i) {
+        const fs::path temporary = fs::path(folder) / ("renumber-" + std::to_string(i) + ".tmp");
+        fs::rename(numbered[i].second, temporary, code);
+        staged.push_back(temporary);
+    }
+    int32_t count = 0;
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%0*zu", width, i + 1);
+        fs::rename(staged[i], fs::path(folder) / (stem + "." + number + ".png"), code);
+        if (!code) ++count;
+    }
+    return count;
+}
 
 SwfHeaderInfo ParseSwfHeader(const unsigned char* b, std::size_t n) {
     SwfHeaderInfo info;
@@ -391,7 +391,7 @@ SwfRenderResult RenderSwfToFrames(const SwfRenderRequest& request) {
         result.error = timeout;
         return result;
     }
-    int32_t count = RenumberPngFrames(folder, stem);
+    int32_t count = RenumberFlashFrames(folder, stem);
     if (count < 1 && run.started) {
         if (request.log) request.log("[SWF] Vulkan unavailable, retrying with OpenGL");
         EmptyFolder(folder);
@@ -403,7 +403,7 @@ SwfRenderResult RenderSwfToFrames(const SwfRenderRequest& request) {
             result.error = timeout;
             return result;
         }
-        count = RenumberPngFrames(folder, stem);
+        count = RenumberFlashFrames(folder, stem);
     }
     if (count < 1) {
         result.error = !run.started ? "the Flash renderer could not be started: " + request.exporter

@@ -41,6 +41,11 @@ std::string FirstSwfFrameFile(const std::string& folder, const std::string& stem
 std::vector<std::string> ExporterArguments(const std::string& exporter, const std::string& swf,
                                            const std::string& folder, int32_t frames);
 
+// The frames the exporter wrote as N.png (N digits only, any case of the
+// extension) renamed to stem.NNNN.png in the order of their numbers, padded to
+// the count's digits (4 to 12); other files are left alone. The count.
+int32_t RenumberFlashFrames(const std::string& folder, const std::string& stem);
+
 struct SwfRenderResult {
     bool ok = false;
     std::string error;

@@ -58,6 +58,8 @@ std::string CheckNameText(std::string_view text) {
 
 bool IsValidNameText(std::string_view text) { return CheckNameText(text).empty(); }
 
+std::string ValidNameOrEmpty(std::string_view name) { return IsValidNameText(name) ? std::string(name) : std::string(); }
+
 bool IsValidUtf8(std::string_view text) {
     // The mending reader replaces exactly the ill-formed parts, and its
     // replacement is itself well-formed: the text is unchanged only when it

@@ -23,6 +23,8 @@ inline constexpr std::size_t kLongestShownLineBytes = 200;
 std::string CheckNameText(std::string_view text);
 // True when CheckNameText finds nothing wrong.
 bool IsValidNameText(std::string_view text);
+// The name itself when IsValidNameText accepts it, else an empty text.
+std::string ValidNameOrEmpty(std::string_view name);
 
 inline constexpr std::size_t kShortTextLimitBytes = 128;
 // Empty when the text is good; else "is longer than 128 bytes", "has a control

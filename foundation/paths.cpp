@@ -1,5 +1,6 @@
 #include "foundation/paths.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <filesystem>
@@ -128,6 +129,19 @@ std::string LowerExtensionOf(std::string_view path) {
 }
 
 bool HasKvbxExtension(std::string_view path) { return LowerExtensionOf(path) == "kvbx"; }
+
+bool IsMovieFileName(std::string_view path) {
+    static constexpr std::array<std::string_view, 13> kMovieNames = {
+        ".mov", ".mp4", ".m4v", ".mxf", ".mkv", ".avi", ".webm", ".mpg", ".mpeg", ".ts", ".mts", ".m2ts", ".wmv"};
+    const size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const size_t separator = path.find_last_of("/\\");
+    if (separator != std::string_view::npos && separator > dot) return false;
+    std::string extension(path.substr(dot));
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return std::find(kMovieNames.begin(), kMovieNames.end(), extension) != kMovieNames.end();
+}
 
 bool IsVideoExtension(std::string_view extension) {
     static constexpr std::array<std::string_view, 18> kMovieExtensions = {

@@ -34,6 +34,10 @@ std::string LowerExtensionOf(std::string_view path);
 // True for a movie extension, with or without its dot ("swf" only bare). The
 // comparison is exact: pass it lower-cased.
 bool IsVideoExtension(std::string_view extension);
+// A movie file's name, as the studio distribution sees one: the text from the
+// path's last "." (in the file name, not a folder's) is, in any letter case,
+// one of .mov .mp4 .m4v .mxf .mkv .avi .webm .mpg .mpeg .ts .mts .m2ts .wmv.
+bool IsMovieFileName(std::string_view path);
 // The file name ends in ".kvbx", in any letter case (a name that is only
 // ".kvbx" has no extension).
 bool HasKvbxExtension(std::string_view path);

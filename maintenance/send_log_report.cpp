@@ -94,7 +94,7 @@ std::string TokenForOrigin(const std::string& address, const std::string& relay_
     return !origin.empty() && origin == OriginOf(relay_base) ? token : std::string();
 }
 
-std::string NormaliseLocaleTag(std::string_view name) {
+std::string LocaleLanguageTag(std::string_view name) {
     const std::size_t cut = name.find_first_of(".@");
     std::string tag;
     for (char c : name.substr(0, cut)) {
@@ -110,7 +110,7 @@ std::string UserLocaleTag() {
     // The user's messages locale as the environment gives it (LC_ALL, LC_MESSAGES, LANG).
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return NormaliseLocaleTag(value);
+        if (value != nullptr && *value != '\0') return LocaleLanguageTag(value);
     }
     return "und";
 }

@@ -62,7 +62,7 @@ std::string SendLogUrl(const char* environment_value);
 // The sign-in token goes only to the relay's own origin.
 std::string TokenForOrigin(const std::string& address, const std::string& relay_base, const std::string& token);
 
-std::string NormaliseLocaleTag(std::string_view name);
+std::string LocaleLanguageTag(std::string_view name);
 std::string UserLocaleTag();
 
 std::string BuildLogReportMeta(const LogReportInfo& metadata);

@@ -5,8 +5,9 @@
 #include <mutex>
 
 #include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
 
-DecisionCountsRecord DecisionCounts(const PlaylistManager& playlist) {
+DecisionCountsRecord CountDecisions(const PlaylistManager& playlist) {
     DecisionCountsRecord counts;
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
     const uint64_t rows = playlist.size();
@@ -20,6 +21,44 @@ DecisionCountsRecord DecisionCounts(const PlaylistManager& playlist) {
     }
     return counts;
 }
+
+namespace {
+
+struct CountsCache {
+    DecisionCountsRecord counts;
+    int64_t revision = 0;
+    uint64_t change_count = 0;
+    uint64_t rows = 0;
+    bool valid = false;
+    uint64_t recounts = 0;
+};
+
+CountsCache& TheCountsCache() {
+    static CountsCache cache;
+    return cache;
+}
+
+}  // namespace
+
+const DecisionCountsRecord& DecisionCounts() {
+    const PlaylistManager& playlist = Playlist();
+    CountsCache& cache = TheCountsCache();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    const int64_t revision = playlist.change_count.load();
+    const uint64_t change_count = PlaylistUnsavedChanges().change_count;
+    const uint64_t rows = playlist.size();
+    if (cache.valid && cache.revision == revision && cache.change_count == change_count && cache.rows == rows)
+        return cache.counts;
+    cache.counts = CountDecisions(playlist);
+    cache.revision = revision;
+    cache.change_count = change_count;
+    cache.rows = rows;
+    cache.valid = true;
+    ++cache.recounts;
+    return cache.counts;
+}
+
+uint64_t DecisionRecounts() { return TheCountsCache().recounts; }
 
 std::string DecisionCountsText(const DecisionCountsRecord& counts) {
     return "Pending " + std::to_string(counts.pending) + " \xC2\xB7 Approved " + std::to_string(counts.approved) +

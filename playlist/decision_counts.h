@@ -18,7 +18,15 @@ struct DecisionCountsRecord {
 };
 
 // Counts every row's status under the playlist's mutex.
-DecisionCountsRecord DecisionCounts(const PlaylistManager& playlist);
+DecisionCountsRecord CountDecisions(const PlaylistManager& playlist);
+
+// The process playlist's counts, recounted only when its change counters or
+// its row count moved since the last count: the bars read them every frame.
+// Main thread.
+const DecisionCountsRecord& DecisionCounts();
+
+// Grows by one at every recount of `DecisionCounts`.
+uint64_t DecisionRecounts();
 
 // "Pending N · Approved N · Not Approved N".
 std::string DecisionCountsText(const DecisionCountsRecord& counts);

@@ -11,10 +11,6 @@
 
 namespace {
 
-std::string Counted(int32_t count, const std::string& one, const std::string& verb, const std::string& many) {
-    return count == 1 ? one : verb + std::to_string(count) + many;
-}
-
 void MarkRowChanged(int32_t row) {
     UnsavedChanges& changes = PlaylistUnsavedChanges();
     changes.MarkItem(static_cast<uint64_t>(row));
@@ -41,16 +37,21 @@ nlohmann::json RectJson(const ItemRect& rect) {
 
 }  // namespace
 
+std::string CountedMenuLabel(int32_t count, const std::string& one, const std::string& before,
+                             const std::string& after) {
+    return count == 1 ? one : before + std::to_string(count) + after;
+}
+
 PlaylistRowMenuTexts PlaylistRowMenuLabels(int32_t targets, int32_t folders, int32_t paths) {
     PlaylistRowMenuTexts texts;
-    texts.delete_label = Counted(targets, "Delete Shot", "Delete ", " Shots");
-    texts.folders_label = Counted(folders, "Open Folder", "Open ", " Folders");
-    texts.paths_label = Counted(paths, "Copy Path", "Copy ", " Paths");
+    texts.delete_label = CountedMenuLabel(targets, "Delete Shot", "Delete ", " Shots");
+    texts.folders_label = CountedMenuLabel(folders, "Open Folder", "Open ", " Folders");
+    texts.paths_label = CountedMenuLabel(paths, "Copy Path", "Copy ", " Paths");
     const std::string set = targets == 1 ? "Set Shot to " : "Set " + std::to_string(targets) + " Shots to ";
     texts.pending_label = set + "Pending";
     texts.approved_label = set + "Approved";
     texts.not_approved_label = set + "Not Approved";
-    texts.export_label = Counted(targets, "Export This Clip...", "Export ", " Shots...");
+    texts.export_label = CountedMenuLabel(targets, "Export This Clip...", "Export ", " Shots...");
     return texts;
 }
 

@@ -48,8 +48,12 @@ struct PlaylistRowMenuTexts {
     std::string export_label;
 };
 
+// `one` for a count of exactly 1, else before + the count + after.
+std::string CountedMenuLabel(int32_t count, const std::string& one, const std::string& before,
+                             const std::string& after);
+
 // The singular form for a count of 1 ("Delete Shot"), else the count
-// ("Delete 3 Shots").
+// ("Delete 3 Shots", "Delete 0 Shots").
 PlaylistRowMenuTexts PlaylistRowMenuLabels(int32_t targets, int32_t folders, int32_t paths);
 
 // The rows a row menu acts on: empty for a clicked row outside 0..count-1; the

@@ -90,11 +90,11 @@ std::vector<int32_t> PickedRowsOrCurrent(const PlaylistPicks& picks, int32_t cur
     return rows;
 }
 
-std::vector<int32_t> DecisionTargetRows(const std::vector<int32_t>& picked, int32_t current, int32_t count) {
+std::vector<int32_t> BulkTargetRows(const std::vector<int32_t>& picked, int32_t fallback, int32_t count) {
     std::vector<int32_t> rows = RowsInside(picked, count);
     if (rows.size() >= 2) return rows;
     rows.clear();
-    if (Inside(current, count)) rows.push_back(current);
+    if (Inside(fallback, count)) rows.push_back(fallback);
     return rows;
 }
 
@@ -268,9 +268,34 @@ void PickRowIfUnpicked(int32_t row) {
 }
 
 int32_t PickedRowCount() {
-    const PlaylistPicks picks = SnapshotPlaylistPicks();
-    if (PlaylistPickState().picked_paths().size() < 2) return 0;
-    return static_cast<int32_t>(picks.rows.size());
+    struct Seen {
+        int64_t revision = -1;
+        uint64_t change_count = 0;
+        uint64_t rows = 0;
+        size_t paths = 0;
+        std::string last_path;
+        int32_t answer = 0;
+    };
+    static Seen seen;
+    FollowCurrentRowInPicks();
+    const PlaylistManager& playlist = Playlist();
+    const std::vector<std::string>& paths = PlaylistPickState().picked_paths();
+    std::lock_guard lock(playlist.RowMutex);
+    Seen now;
+    now.revision = playlist.change_count.load();
+    now.change_count = PlaylistUnsavedChanges().change_count;
+    now.rows = playlist.size();
+    now.paths = paths.size();
+    if (!paths.empty()) now.last_path = paths.back();
+    if (now.revision == seen.revision && now.change_count == seen.change_count && now.rows == seen.rows &&
+        now.paths == seen.paths && now.last_path == seen.last_path)
+        return seen.answer;
+    if (paths.size() >= 2) {
+        const std::vector<int32_t> rows = RowIndexesOfPaths(paths, CopyRowPaths(playlist));
+        now.answer = static_cast<int32_t>(BulkTargetRows(rows, -1, static_cast<int32_t>(now.rows)).size());
+    }
+    seen = std::move(now);
+    return seen.answer;
 }
 
 void DecideRows(int32_t decision) {
@@ -282,8 +307,8 @@ void DecideRows(int32_t decision) {
         const auto count = static_cast<int32_t>(playlist.size());
         const int32_t current = CurrentRowIndex();
         const std::vector<int32_t> targets =
-            PickedRowCount() >= 2 ? DecisionTargetRows(SnapshotPlaylistPicks().rows, current, count)
-                                  : DecisionTargetRows({}, current, count);
+            PickedRowCount() >= 2 ? BulkTargetRows(SnapshotPlaylistPicks().rows, current, count)
+                                  : BulkTargetRows({}, current, count);
         if (decision <= 2) {
             for (int32_t row : targets) {
                 PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));

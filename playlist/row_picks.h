@@ -48,9 +48,9 @@ std::vector<int32_t> RowIndexesOfPaths(const std::vector<std::string>& paths,
 std::vector<int32_t> PickedRowsOrCurrent(const PlaylistPicks& picks, int32_t current, int32_t count);
 
 // The rows a bulk decision acts on: the picked rows inside 0..count-1,
-// ascending, each once; when fewer than two remain, the current row alone
+// ascending, each once; when fewer than two remain, the fallback row alone
 // (when inside).
-std::vector<int32_t> DecisionTargetRows(const std::vector<int32_t>& picked, int32_t current, int32_t count);
+std::vector<int32_t> BulkTargetRows(const std::vector<int32_t>& picked, int32_t fallback, int32_t count);
 
 // The click rules on a selection of rows of a playlist of `count` rows. A row
 // outside the playlist or not shown leaves `base` as it is. Shift with an
@@ -150,7 +150,9 @@ PlaylistPicks SnapshotPlaylistPicks();
 bool IsRowPicked(int32_t row);
 void ClickPlaylistRow(int32_t row, const VisibleRows& visible, bool ctrl, bool shift);
 void PickRowIfUnpicked(int32_t row);
-// The number of picked rows when two or more paths are picked, else 0.
+// The number of distinct existing rows picked when that is two or more, else
+// 0. Read every frame by the decision bars: the rows are matched again only
+// when the playlist changed or the picks did.
 int32_t PickedRowCount();
 // Sets the decision (0 pending, 1 approved, 2 not approved) of the picked rows
 // when two or more are picked, else of the current row; clears their tracker

@@ -1,5 +1,7 @@
 #include "settings/interface_state_identity.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "foundation/text.h"
@@ -68,6 +70,15 @@ std::string TrimIdentityField(std::string_view text) {
 
 UserIdentity MakeTrimmedIdentity(std::string_view name, std::string_view email) {
     return {TrimIdentityField(name), TrimIdentityField(email)};
+}
+
+UserIdentity CopyWithTrimmedIdentity(const UserIdentity& current, const UserIdentity& typed) {
+    UserIdentity merged = current;
+    std::string name = TrimIdentityField(typed.name);
+    std::string email = TrimIdentityField(typed.email);
+    if (!name.empty()) merged.name = std::move(name);
+    if (!email.empty()) merged.email = std::move(email);
+    return merged;
 }
 
 UserIdentity ResolveUserIdentity(const UserIdentity& typed, const UserIdentity& account,

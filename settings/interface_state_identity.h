@@ -20,6 +20,9 @@ inline constexpr std::size_t kMaxIdentityFieldBytes = 254;
 std::string TrimIdentityField(std::string_view text);
 // Both fields trimmed so.
 UserIdentity MakeTrimmedIdentity(std::string_view name, std::string_view email);
+// `current` with each typed field that is not empty once trimmed in its place:
+// a field left empty (or all spaces) keeps what the identity had.
+UserIdentity CopyWithTrimmedIdentity(const UserIdentity& current, const UserIdentity& typed);
 
 // The identity in use: each of name and e-mail is the typed one (trimmed) when
 // not empty, else the account's (empty when not signed in); the name falls

@@ -249,7 +249,7 @@ int32_t KeyFromChar(int32_t fallback, const std::string& text) {
     }
 }
 
-std::vector<int32_t> PhysicalKeysForKey(const KeyboardLayout& layout, int32_t key) {
+std::vector<int32_t> LayoutKeysFor(const KeyboardLayout& layout, int32_t key) {
     std::vector<int32_t> found;
     for (const int32_t physical : LayoutDependentKeys()) {
         const auto caps = layout.keys.find(physical);
@@ -282,7 +282,7 @@ std::string KeyLabelOnLayout(const KeyboardLayout& layout, int32_t key) {
     std::string own = NamedKeyName(key);
     if (own.size() > 5 && own.compare(own.size() - 5, 5, "Arrow") == 0) own.resize(own.size() - 5);
     const std::string fallback = own.empty() ? "Unknown" : own;
-    const std::vector<int32_t> candidates = PhysicalKeysForKey(layout, key);
+    const std::vector<int32_t> candidates = LayoutKeysFor(layout, key);
     if (candidates.empty()) return fallback;
     int32_t chosen = candidates.front();
     for (const int32_t physical : candidates) {

@@ -88,7 +88,7 @@ bool IsIsoLayout(const KeyboardLayout& layout);
 int32_t KeyFromChar(int32_t fallback, const std::string& text);
 
 // The physical keys that produce `key` on the layout, in row order.
-std::vector<int32_t> PhysicalKeysForKey(const KeyboardLayout& layout, int32_t key);
+std::vector<int32_t> LayoutKeysFor(const KeyboardLayout& layout, int32_t key);
 
 // The label printed on a physical key: its digit, or its plain character in
 // capitals when that is a letter whose capital is what Shift types.

@@ -12,6 +12,7 @@
 #include "export/export_job_json.h"
 #include "export/export_presets.h"
 #include "export/export_queue.h"
+#include "export/export_recipe_request.h"
 #include "export/export_recipes.h"
 #include "export/export_redaction.h"
 #include "export/export_tasks.h"
@@ -49,7 +50,7 @@ std::string HandleExportEngineCommand(const json& request, const PlaylistManager
         if (!FindExportPreset(name, LoadUserExportPresets(), job)) reasons.push_back("unknown preset '" + name + "'");
     }
     ExportJobFromJson(request, job, reasons);
-    ExportJobIdentityFromJson(request, job);
+    ReadExportIdentityKeys(request, job);
     const auto whole = request.find("playlist");
     const bool whole_playlist = whole != request.end() && whole->is_boolean() && whole->get<bool>();
     if (!reasons.empty()) return Refusal(reasons, "");
@@ -75,9 +76,6 @@ std::string HandleExportEngineCommand(const json& request, const PlaylistManager
 
 namespace {
 
-const char* const kRecipeOnce =
-    "give the recipe once: \"name\" (a saved recipe), \"file\" (a recipe file) or \"recipe\" (the object)";
-
 json RecipeList() {
     json recipes = json::array();
     for (const RecipeFile& file : LoadExportRecipes()) {
@@ -90,55 +88,9 @@ json RecipeList() {
     return recipes;
 }
 
-// The recipe value the request names; false with the reason.
-bool RecipeValueOf(const json& request, json& value, std::string& error) {
-    const int given = static_cast<int>(request.contains("name")) + static_cast<int>(request.contains("file")) +
-                      static_cast<int>(request.contains("recipe"));
-    if (given != 1) {
-        error = kRecipeOnce;
-        return false;
-    }
-    if (request.contains("recipe")) {
-        value = request["recipe"];
-        return true;
-    }
-    if (const auto file = request.find("file"); file != request.end()) {
-        if (file->is_string() && ReadJsonFile(file->get<std::string>(), value)) return true;
-        error = "cannot read the recipe file";
-        return false;
-    }
-    const json& name = request["name"];
-    if (name.is_string()) {
-        for (const RecipeFile& saved : LoadExportRecipes()) {
-            if (saved.name == name.get<std::string>() && ReadJsonFile(saved.path, value)) return true;
-        }
-    }
-    error = "no saved recipe named '" + (name.is_string() ? name.get<std::string>() : std::string("?")) + "'";
-    return false;
-}
-
-bool ReadClipRows(const json& request, const PlaylistManager* playlist, std::vector<int32_t>& rows, std::string& error) {
-    const auto clips = request.find("clips");
-    if (clips == request.end()) {
-        const uint64_t count = playlist ? playlist->size() : 0;
-        for (uint64_t row = 0; row < count; ++row) rows.push_back(static_cast<int32_t>(row));
-        return true;
-    }
-    const bool listed = clips->is_array() && std::all_of(clips->begin(), clips->end(), [](const json& index) {
-        return (index.is_number_integer() || index.is_number_unsigned()) && index.get<int64_t>() >= 0 &&
-               index.get<int64_t>() <= INT32_MAX;
-    });
-    if (!listed) {
-        error = "clips: an array of playlist indices (0-based)";
-        return false;
-    }
-    for (const json& index : *clips) rows.push_back(static_cast<int32_t>(index.get<int64_t>()));
-    return true;
-}
-
 }  // namespace
 
-std::string HandleExportRecipeCommand(const json& request, const PlaylistManager* playlist, int32_t current_row) {
+std::string HandleExportRecipeIpc(const json& request, const PlaylistManager* playlist, int32_t current_row) {
     const auto action_value = request.find("action");
     const std::string action =
         action_value != request.end() && action_value->is_string() ? action_value->get<std::string>() : "";
@@ -154,34 +106,25 @@ std::string HandleExportRecipeCommand(const json& request, const PlaylistManager
         answer["reason"] = "action: \"run\" or \"list\"";
         return Line(answer);
     }
-    json value;
+    RecipeRunRequest run;
     std::string error;
-    ExportRecipe recipe;
-    std::vector<int32_t> rows;
-    ExportIdentity identity;
     int32_t jobs = 0;
-    bool ok = RecipeValueOf(request, value, error);
-    if (ok) {
-        std::vector<std::string> messages;
-        ok = ReadExportRecipe(value, recipe, messages, LoadUserExportPresets());
-        if (!ok) error = messages.empty() ? "not a recipe" : messages.front();
+    const auto read_file = [](const std::string& path, json& value) { return ReadJsonFile(path, value); };
+    bool ok = ReadRecipeRunRequest(request, LoadUserExportPresets(), FindSavedRecipe, read_file, run, error);
+    if (ok && !run.clips_given) {
+        const uint64_t count = playlist ? playlist->size() : 0;
+        for (uint64_t row = 0; row < count; ++row) run.clips.push_back(static_cast<int32_t>(row));
     }
-    ok = ok && ReadClipRows(request, playlist, rows, error);
-    if (ok) {
-        ReadTextMember(request, "recipient", identity.recipient);
-        ReadTextMember(request, "session", identity.session);
-        ReadTextMember(request, "studio", identity.studio);
-        ok = QueueRecipeRun(recipe, rows, identity, playlist, current_row, jobs, error);
-    }
+    ok = ok && QueueRecipeRun(run.recipe, run.clips, run.identity, playlist, current_row, jobs, error);
     if (!ok) {
         answer["status"] = "error";
-        answer["reason"] = identity.recipient.empty() ? error : ScrubRecipient(error, identity.recipient);
+        answer["reason"] = run.identity.recipient.empty() ? error : ScrubRecipient(error, run.identity.recipient);
         return Line(answer);
     }
     answer["status"] = "ok";
-    answer["recipe"] = recipe.name;
-    answer["clips"] = recipe.source == kRecipeSourceClip ? 1 : rows.size();
-    answer["outputs"] = recipe.outputs.size();
+    answer["recipe"] = run.recipe.name;
+    answer["clips"] = run.recipe.source == kRecipeSourceClip ? 1 : run.clips.size();
+    answer["outputs"] = run.recipe.outputs.size();
     answer["jobs"] = jobs;
     return Line(answer);
 }
@@ -218,7 +161,7 @@ void RegisterExportEngineCommands(CommandTable& table) {
     });
     RegisterCommand(table, "export-recipe", [](IpcRequest& request, MainLoopState&, PlayerServices& services, CommandHooks&) {
         SetExportEventSink(AutomationEventSender(services.ipc));
-        return HandleExportRecipeCommand(request.Json(), services.playlist, CurrentRowIndex());
+        return HandleExportRecipeIpc(request.Json(), services.playlist, CurrentRowIndex());
     });
     RegisterCommand(table, "export-presets",
                     [](IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) { return ExportPresetsAnswer(); });

@@ -18,7 +18,7 @@ std::string HandleExportEngineCommand(const nlohmann::json& request, const Playl
                                       int32_t current_row);
 // The answer of "export-recipe": "list" the saved recipes, or "run" one on
 // rows of the playlist, which queues its tasks.
-std::string HandleExportRecipeCommand(const nlohmann::json& request, const PlaylistManager* playlist,
+std::string HandleExportRecipeIpc(const nlohmann::json& request, const PlaylistManager* playlist,
                                       int32_t current_row);
 std::string ExportStatusAnswer();
 std::string ExportPresetsAnswer();

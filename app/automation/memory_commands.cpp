@@ -106,11 +106,7 @@ std::string IpcSetSlowDecodeTier(IpcRequest& request, MainLoopState& state, Play
     const int32_t setting = lower == "off" ? kSlowDecodeOffSetting : kSlowDecodeAutoSetting;
     if (setting != Preferences().slow_decode_tier) {
         Preferences().slow_decode_tier = setting;
-        {
-            SlowDecodeProxyTiers& tiers = SlowDecodeTiers();
-            std::lock_guard<std::mutex> lock(tiers.mutex);
-            tiers.tiers.clear();
-        }
+        ForgetClipProxyLimits();
         WriteDebugLog(std::string("[SlowDecode] setting: ") + word());
     }
     SaveSessionConfig(state.current_frame);

@@ -38,11 +38,11 @@ float FitZoom(PictureExtent display, PictureExtent avail) {
     return std::min(avail.width / display.width, avail.height / display.height);
 }
 
-int32_t ActiveGradeDragMode(const GradeDragModes& modes) {
-    if (modes.exposure) return 1;
-    if (modes.gamma) return 2;
-    if (modes.contrast) return 3;
-    if (modes.brightness) return 4;
+int32_t DragAdjustMode(bool exposure, bool gamma, bool contrast, bool brightness) {
+    if (exposure) return 1;
+    if (gamma) return 2;
+    if (contrast) return 3;
+    if (brightness) return 4;
     return 0;
 }
 
@@ -71,7 +71,7 @@ void ApplyViewportZoomAndPan(ViewState& view, bool& second_view, PictureExtent d
     if (!pointer.hovered) return;
     ApplyWheelZoom(view, second_view, pointer.wheel, pointer.mouse, centre);
 
-    const int32_t mode = ActiveGradeDragMode(modes);
+    const int32_t mode = DragAdjustMode(modes.exposure, modes.gamma, modes.contrast, modes.brightness);
     if (mode != 0) {
         const bool left_drag = pointer.left_dragging && !pointer.hit_shape_pressed;
         if ((left_drag || pointer.middle_dragging) && edit_grade) ApplyGradeDrag(*edit_grade, mode, pointer.delta.x);

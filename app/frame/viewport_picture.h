@@ -66,7 +66,7 @@ struct GradeDragModes {
 };
 
 // 1 exposure, 2 gamma, 3 contrast, 4 brightness: the first that is on; 0 none.
-int32_t ActiveGradeDragMode(const GradeDragModes& modes);
+int32_t DragAdjustMode(bool exposure, bool gamma, bool contrast, bool brightness);
 
 // One wheel step (whatever the wheel amount) about `mouse`, so the picture
 // point under the pointer stays under it; `centre` is the available area's

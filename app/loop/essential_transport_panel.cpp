@@ -18,7 +18,7 @@
 #include "review/reports/row_decision.h"
 #include "ui/command_table.h"
 #include "ui/command_triggers.h"
-#include "ui/shot_status.h"
+#include "ui/decision_summary_model.h"
 #include "ui/timeline/timeline_panel_hooks.h"
 
 namespace {
@@ -114,7 +114,7 @@ EssentialStatusRowModel StatusRowModelOf(PlayerLoop& loop, int32_t counts[3]) {
     counts[1] = model.approved_count;
     counts[2] = model.not_approved_count;
     model.has_next = model.shot_on_screen && NextShotRow() >= 0;
-    for (size_t i = 0; i < 3; ++i) model.key_labels[i] = DecisionKeyText(kShotStatusButtonCommand[i]);
+    for (size_t i = 0; i < 3; ++i) model.key_labels[i] = DecisionKeyText(kDecisionColumnCommand[i]);
     model.hint = DecideKeysSentence(model.key_labels);
     model.all_decided = StatusRowAllDecided(model.shot_on_screen, rows, model.pending_count, model.has_next);
     return model;

@@ -63,26 +63,53 @@ void LoadPresets(ExportWindowsState& state) {
     state.presets_loaded = true;
 }
 
-void Browse(ExportForm& form) {
-    const bool movie = IsMovieExportFormat(form.job.format);
-    const std::string title = movie ? "Export movie" : "Export folder";
-    StartDialogOffRenderThread(
-        title,
-        [movie, title, key = std::string(form.job.format == kExportMp4 ? "mp4" : "mov")](DialogRunner& runner) {
-            DialogRequest request;
-            request.kind = movie ? DialogKind::SaveFile : DialogKind::ChooseFolder;
-            request.title = title;
-            if (movie) request.filters = {{key + " movie", "*." + key}};
-            return runner.Run(request).paths;
-        },
-        [](const DialogPaths& paths) {
-            if (paths.empty()) return;
-            std::array<char, 1024>& output = State().form.output_text;
-            // A cut path would name another file: the field keeps what it had.
-            if (!CopyWholeTextToBuffer(paths.front(), output.data(), output.size()))
-                ShowPlaylistNotice("The chosen path is longer than " + std::to_string(output.size() - 1) +
-                                   " bytes: the output stays as it was.");
-        });
+DialogPaths AskExportMovieFile(DialogRunner& runner, const std::string& key, const std::string& base_name) {
+    DialogRequest request;
+    request.kind = DialogKind::SaveFile;
+    request.title = "Export movie";
+    request.filters = {{key + " movie", "*." + key}};
+    if (!base_name.empty()) request.proposed_path = base_name + "." + key;
+    return runner.Run(request).paths;
+}
+
+DialogPaths AskExportFolder(DialogRunner& runner) {
+    DialogRequest request;
+    request.kind = DialogKind::ChooseFolder;
+    request.title = "Export folder";
+    return runner.Run(request).paths;
+}
+
+// The dialog ends frames later: the path goes into whatever the form holds then.
+void TakeChosenOutputPath(const DialogPaths& paths) {
+    if (paths.empty()) return;
+    std::array<char, 1024>& output = State().form.output_text;
+    // A cut path would name another file: the field keeps what it had.
+    if (!CopyWholeTextToBuffer(paths.front(), output.data(), output.size()))
+        ShowPlaylistNotice("The chosen path is longer than " + std::to_string(output.size() - 1) +
+                           " bytes: the output stays as it was.");
+}
+
+// The path arrives later, through the dialog's completion: nothing to return now.
+std::string BrowseExportOutput(const ExportForm& form, const std::string& base_name) {
+    if (IsMovieExportFormat(form.job.format)) {
+        StartDialogOffRenderThread(
+            "Export movie",
+            [key = ExportFormatKey(form.job.format), base_name](DialogRunner& runner) {
+                return AskExportMovieFile(runner, key, base_name);
+            },
+            TakeChosenOutputPath);
+    } else {
+        StartDialogOffRenderThread("Export folder", AskExportFolder, TakeChosenOutputPath);
+    }
+    return {};
+}
+
+// The movie dialog proposes the clip's own name: the form's source, else the clip on screen.
+std::string OutputBaseName(const ExportForm& form) {
+    if (!form.job.source.empty()) return ClipNameForOutput(form.job.source);
+    const int32_t row = CurrentRowOnScreen();
+    if (row < 0) return {};
+    return ClipNameForOutput(Playlist().at(static_cast<uint64_t>(row)).path);
 }
 
 ExportHooks HooksOf(ExportWindowsState& state) {
@@ -107,7 +134,7 @@ ExportHooks HooksOf(ExportWindowsState& state) {
         state.queue_open = true;
         state.queue_focus = true;
     };
-    hooks.browse = Browse;
+    hooks.browse = [](ExportForm& form) { BrowseExportOutput(form, OutputBaseName(form)); };
     return hooks;
 }
 
@@ -221,16 +248,7 @@ void DrawExportWindows(const PlayerLoop& loop) {
     actions.cancel = CancelRunningExportTask;
     actions.retry = RetryExportTask;
     actions.clear_finished = ClearFinishedExportTasks;
-    // The copy's folder, or its parent once the folder itself is gone.
-    actions.show_in_folder = [&tasks](int32_t id) {
-        for (const ExportTask& task : tasks)
-            if (task.id == id && !task.folder.empty()) {
-                std::error_code code;
-                const std::filesystem::path folder(task.folder);
-                OpenWithDesktop(std::filesystem::is_directory(folder, code) ? task.folder
-                                                                            : folder.parent_path().string());
-            }
-    };
+    actions.show_in_folder = ShowExportTaskInFolder;
     const bool take_focus = state.queue_open && std::exchange(state.queue_focus, false);
     state.queue_layout = DrawExportQueue(state.queue_open, tasks, actions, take_focus);
     if (state.queue_layout.drawn) state.queue_frame = frame;
@@ -253,7 +271,7 @@ void DrawExportWindows(const PlayerLoop& loop) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     view.viewport = {viewport->WorkPos.x, viewport->WorkPos.y, viewport->WorkSize.x, viewport->WorkSize.y};
     view.queued_tasks = static_cast<int32_t>(tasks.size());
-    view.queue_summary = ExportQueueSummary(tasks);
+    view.queue_summary = ExportQueueHeader(tasks);
     state.window_layout = DrawExportWindow(state.export_open, state.form, view, HooksOf(state));
     if (state.window_layout.drawn) state.window_frame = frame;
 }

@@ -37,16 +37,6 @@ WelcomeState& WelcomeRun() {
     return state;
 }
 
-// A field left empty keeps what the identity had.
-UserIdentity MergedIdentity(const UserIdentity& identity, const std::string& name, const std::string& email) {
-    UserIdentity merged = identity;
-    const std::string trimmed_name = TrimIdentityField(name);
-    const std::string trimmed_email = TrimIdentityField(email);
-    if (!trimmed_name.empty()) merged.name = trimmed_name;
-    if (!trimmed_email.empty()) merged.email = trimmed_email;
-    return merged;
-}
-
 // [left, top, right, bottom] once recorded, else null.
 nlohmann::json WelcomeRectJson(const ItemRect& rect) {
     if (!rect.drawn) return nullptr;
@@ -81,7 +71,7 @@ WelcomeSettlement SettleWelcome(const WelcomeResult& result, int32_t level, cons
     if (result.choice < 0) return out;
     out.settled = true;
     out.level = result.choice == 0 ? kInterfaceEssential : kInterfaceComplete;
-    out.identity = MergedIdentity(identity, SanitizeUtf8(typed_name), SanitizeUtf8(typed_email));
+    out.identity = CopyWithTrimmedIdentity(identity, {SanitizeUtf8(typed_name), SanitizeUtf8(typed_email)});
     out.identity_changed = !(out.identity == identity);
     out.log_line = std::string("[UI] first launch: ") + kWelcomeAnswers[result.choice == 0 ? 0 : 1] + " -> " +
                    InterfaceLevelName(out.level) + (out.identity.name.empty() ? "" : ", a name given") +

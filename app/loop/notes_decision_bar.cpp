@@ -3,13 +3,11 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "playback/playlist_access.h"
 #include "playlist/decision_counts.h"
-#include "playlist/playlist_manager.h"
 #include "playlist/row_picks.h"
 #include "review/notes/item_rect_json.h"
 #include "ui/decision_summary_bar.h"
-#include "ui/shot_status.h"
+#include "ui/decision_summary_model.h"
 
 namespace {
 
@@ -29,19 +27,9 @@ nlohmann::json SessionRectJson(const SessionUiRect& r) { return ItemRectJson(Ite
 }  // namespace
 
 void DrawNotesDecisionBar(float scale) {
-    PlaylistManager& playlist = Playlist();
-    DecisionSummaryModel model;
-    model.scale = scale;
-    model.detail_row = true;
-    model.counts = DecisionCounts(playlist);
-    const ShotStatus status = BuildShotStatus(CurrentShotStatusInputs(playlist, true, scale), model.counts);
-    model.column_labels = status.labels;
-    model.column_tooltips = status.tooltips;
-    model.enabled = status.has_target;
-    model.active_status = status.current;
     NotesBarDrawn& drawn = LastNotesBar();
-    drawn.output = DrawDecisionSummaryBar(model, ImGui::GetContentRegionAvail().x);
-    drawn.model = model;
+    drawn.model = DecisionSummaryBarModel(true, scale);
+    drawn.output = DrawDecisionSummaryBar(drawn.model, ImGui::GetContentRegionAvail().x);
     drawn.frame = ImGui::GetFrameCount();
     if (drawn.output.clicked_status >= 0) DecideRows(drawn.output.clicked_status);
 }

@@ -9,6 +9,7 @@
 #include "media/cache/disk_cache.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
+#include "media/decode/decode_records_prune.h"
 #include "media/gpu/gpu_beta_status.h"
 #include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/gpu_prores_state.h"
@@ -71,6 +72,7 @@ void ApplyCacheFields(const PreferenceValues& before, const PreferenceValues& af
     }
     if (after.slow_decode_auto != before.slow_decode_auto) {
         live.slow_decode_tier = after.slow_decode_auto ? 0 : 1;
+        ForgetClipProxyLimits();
         WriteDebugLog(std::string("[SlowDecode] setting: ") + (after.slow_decode_auto ? "auto" : "off"));
         changed.push_back("slow_decode_tier");
     }

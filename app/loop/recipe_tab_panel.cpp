@@ -62,7 +62,15 @@ std::vector<std::string> SavedNames(const RecipeTabState& state) {
     return names;
 }
 
-bool SaveRecipeAs(RecipeTabState& state, const std::string& name, std::string& error) {
+void StartNewRecipe(RecipeTabState& state, const std::vector<std::string>& saved_names) {
+    state.editor.recipe = ExportRecipe{};
+    state.editor.recipe.name = UniqueRecipeName("New Recipe", saved_names);
+    state.editor.selected = -1;
+    state.editor.dirty = false;
+    state.output_settings.open = false;
+}
+
+bool SaveEditedRecipeAs(RecipeTabState& state, const std::string& name, std::string& error) {
     ExportRecipe recipe = state.editor.recipe;
     recipe.name = name;
     std::string path;
@@ -74,7 +82,7 @@ bool SaveRecipeAs(RecipeTabState& state, const std::string& name, std::string& e
     return true;
 }
 
-bool DuplicateRecipe(RecipeTabState& state, std::string& error) {
+bool DuplicateEditedRecipe(RecipeTabState& state, std::string& error) {
     ExportRecipe copy = state.editor.recipe;
     const std::string base = copy.name.empty() ? "Recipe" : copy.name;
     copy.name = UniqueRecipeName(base + " copy", SavedNames(state));
@@ -94,7 +102,7 @@ std::vector<int32_t> TickedRows(const RecipeEditor& editor) {
     return rows;
 }
 
-bool StartRecipeRun(RecipeTabState& state, const std::string& recipient, int32_t& queued, std::string& error) {
+bool StartRecipeFromWindow(RecipeTabState& state, const std::string& recipient, int32_t& queued, std::string& error) {
     ExportIdentity identity;
     identity.recipient = recipient;
     identity.studio = state.editor.recipe.studio;
@@ -128,20 +136,14 @@ RecipeTabActions ActionsOf(RecipeTabState& state) {
         state.editor.status.clear();
         state.output_settings.open = false;
     };
-    actions.new_recipe = [&state] {
-        state.editor.recipe = ExportRecipe{};
-        state.editor.recipe.name = UniqueRecipeName("New Recipe", SavedNames(state));
-        state.editor.selected = -1;
-        state.editor.dirty = false;
-        state.output_settings.open = false;
-    };
-    actions.save = [&state](const std::string& name, std::string& error) { return SaveRecipeAs(state, name, error); };
-    actions.duplicate = [&state](std::string& error) { return DuplicateRecipe(state, error); };
+    actions.new_recipe = [&state] { StartNewRecipe(state, SavedNames(state)); };
+    actions.save = [&state](const std::string& name, std::string& error) { return SaveEditedRecipeAs(state, name, error); };
+    actions.duplicate = [&state](std::string& error) { return DuplicateEditedRecipe(state, error); };
     actions.run = [&state](const std::string& recipient, int32_t& queued, std::string& error) {
-        return StartRecipeRun(state, recipient, queued, error);
+        return StartRecipeFromWindow(state, recipient, queued, error);
     };
     actions.open_output = [&state](int32_t index) { OpenOutputSettings(state, index); };
-    actions.edit_watermark = [](int32_t index) { EditRecipeOutputWatermark(index); };
+    actions.edit_watermark = [](int32_t index) { OpenRecipeOutputWatermark(index); };
     return actions;
 }
 
@@ -164,23 +166,25 @@ RecipeTabModel GatherRecipeModel(const RecipeTabState& state, float scale) {
     return model;
 }
 
+void TakeChosenOutputFolder(const DialogPaths& paths, int32_t format) {
+    if (paths.empty()) return;
+    const std::string path = OutputPathInFolder(paths.front(), format);
+    std::array<char, 1024>& output = TheRecipeTabState().output_settings.form.output_text;
+    if (!CopyWholeTextToBuffer(path, output.data(), output.size()))
+        ShowPlaylistNotice("The chosen folder is longer than " + std::to_string(output.size() - 1) +
+                           " bytes: the output stays as it was.");
+}
+
 // The Output settings window's folder: one folder per clip for sequences,
 // one movie per clip named after it.
 void BrowseOutputFolder(ExportForm& form) {
     const int32_t format = form.job.format;
     StartDialogOffRenderThread(
         "Export folder", MakeDialogWork(ChooseFolderDialogRequest("Export folder")),
-        [format](const DialogPaths& paths) {
-            if (paths.empty()) return;
-            const std::string path = OutputPathInFolder(paths.front(), format);
-            std::array<char, 1024>& output = TheRecipeTabState().output_settings.form.output_text;
-            if (!CopyWholeTextToBuffer(path, output.data(), output.size()))
-                ShowPlaylistNotice("The chosen folder is longer than " + std::to_string(output.size() - 1) +
-                                   " bytes: the output stays as it was.");
-        });
+        [format](const DialogPaths& paths) { TakeChosenOutputFolder(paths, format); });
 }
 
-bool ApplyOutputSettings(RecipeTabState& state, ExportForm& form, const std::vector<ExportPreset>& presets,
+bool StoreEditedRecipeOutput(RecipeTabState& state, ExportForm& form, const std::vector<ExportPreset>& presets,
                          std::string& error) {
     OutputSettingsState& settings = state.output_settings;
     std::vector<RecipeOutput>& outputs = state.editor.recipe.outputs;
@@ -236,7 +240,7 @@ void DrawOutputSettings(RecipeTabState& state, float scale) {
     ExportHooks hooks;
     const std::vector<ExportPreset> presets = view.presets;
     hooks.start = [&state, presets](ExportForm& form, int32_t&, std::string& error) {
-        return ApplyOutputSettings(state, form, presets, error);
+        return StoreEditedRecipeOutput(state, form, presets, error);
     };
     hooks.save_preset = [&state](const std::string& name, const ExportJob& job, std::string& message) {
         if (!SaveFormAsPreset(name, job, "", message)) return false;
@@ -245,7 +249,7 @@ void DrawOutputSettings(RecipeTabState& state, float scale) {
         return true;
     };
     hooks.browse = BrowseOutputFolder;
-    hooks.edit_watermark = [](ExportForm&) { EditRecipeOutputWatermark(-1); };
+    hooks.edit_watermark = [](ExportForm&) { OpenRecipeOutputWatermark(-1); };
     settings.layout = DrawExportWindow(settings.open, settings.form, view, hooks);
     if (settings.layout.drawn) settings.frame = ImGui::GetFrameCount();
 }
@@ -316,7 +320,7 @@ void DrawRecipeOutputWindows(const PlayerLoop& loop) {
     DrawWatermarkSettings(state, loop.state.ui_scale);
 }
 
-void EditRecipeOutputWatermark(int32_t index) {
+void OpenRecipeOutputWatermark(int32_t index) {
     RecipeTabState& state = TheRecipeTabState();
     const std::vector<RecipeOutput>& outputs = state.editor.recipe.outputs;
     if (index >= 0) {

@@ -20,7 +20,7 @@ void DrawRecipeOutputWindows(const PlayerLoop& loop);
 
 // Opens the Watermark window on output `index` of the edited recipe, or with
 // -1 on the output open in the Output settings window.
-void EditRecipeOutputWatermark(int32_t index);
+void OpenRecipeOutputWatermark(int32_t index);
 
 // "export_tab": the editor's state always; the tab's layout while it shows,
 // the Watermark window's and the Output settings window's while open.

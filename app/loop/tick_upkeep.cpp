@@ -144,7 +144,7 @@ void TickUpkeep(TickUpkeepState& upkeep, uint64_t connection, double now, Pendin
         // The client that would hear of the closing is gone.
         ResetEarlierNotes(notes);
     }
-    notes.TimeOut(now);
+    ExpireEarlierNotesRequests(notes, now);
     const nlohmann::json closed = notes.CloseUnseen(interface.ui_frame);
     if (!closed.is_null() && interface.send_event) interface.send_event(JsonText(closed));
     DeleteQueuedTextures(interface.delete_texture);

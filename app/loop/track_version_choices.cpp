@@ -8,6 +8,7 @@
 #include "app/loop/main_loop_state.h"
 #include "app/loop/row_switch_tracks.h"
 #include "foundation/debug_log.h"
+#include "foundation/paths.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_thread_shared.h"
 #include "playback/playlist_access.h"
@@ -24,11 +25,6 @@ bool IsWordChar(char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-std::string ForwardSlashes(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
 // The department holding a version that plays `path`, with that version's
 // index; the caller holds the matrix's lock.
 VersionMatrix::Department* DepartmentPlaying(VersionMatrix& matrix, const std::string& path, int32_t& index) {
@@ -36,7 +32,7 @@ VersionMatrix::Department* DepartmentPlaying(VersionMatrix& matrix, const std::s
         for (auto& [shot_name, shot] : sequence.shots)
             for (auto& [department_name, department] : shot.departments)
                 for (size_t i = 0; i < department.versions.size(); ++i)
-                    if (ForwardSlashes(department.versions[i].item.path) == path) {
+                    if (NormalizePathKey(department.versions[i].item.path) == path) {
                         index = static_cast<int32_t>(i);
                         return &department;
                     }
@@ -61,7 +57,7 @@ std::string VersionLabelOfPath(std::string_view path) {
 TrackVersionChoices TrackVersionChoicesOf(const std::string& track_path) {
     TrackVersionChoices choices;
     if (track_path.empty()) return choices;
-    const std::string path = ForwardSlashes(track_path);
+    const std::string path = NormalizePathKey(track_path);
     std::vector<std::string> names;
     std::vector<std::string> paths;
     int32_t index = -1;
@@ -91,7 +87,7 @@ TrackVersionChoices TrackVersionChoicesOf(const std::string& track_path) {
 bool PickTrackVersion(const std::string& track_path, int32_t entry) {
     std::lock_guard lock(VersionMatrixMutex());
     int32_t index = -1;
-    VersionMatrix::Department* department = DepartmentPlaying(TheVersionMatrix(), ForwardSlashes(track_path), index);
+    VersionMatrix::Department* department = DepartmentPlaying(TheVersionMatrix(), NormalizePathKey(track_path), index);
     if (department == nullptr || entry < 0 || entry >= static_cast<int32_t>(department->versions.size())) return false;
     if (department->active_version != entry) {
         department->active_version = entry;

@@ -183,9 +183,9 @@ bool ReviewerNameChosen() {
 // The name typed at Publish's question becomes the user's name, kept in the
 // preferences; the e-mail stays.
 void KeepReviewerName(PlayerLoop& loop, const std::string& name) {
-    UserIdentity typed = InterfaceState().typed_identity;
-    typed.name = TrimIdentityField(SanitizeUtf8(name));
-    if (typed.name.empty()) return;
+    const std::string repaired = SanitizeUtf8(name);
+    if (TrimIdentityField(repaired).empty()) return;
+    const UserIdentity typed = CopyWithTrimmedIdentity(InterfaceState().typed_identity, {repaired, ""});
     InterfaceState().typed_identity = typed;
     SetLocalIdentity(loop.session, typed.name, "");
     SaveSessionConfig(loop.state.current_frame);

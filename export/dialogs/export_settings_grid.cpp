@@ -218,7 +218,7 @@ bool DisclosureHeader(const char* id, const char* label, bool& open, float s) {
     return clicked;
 }
 
-void ChromaList(ExportJob& job) {
+void DrawChromaCombo(ExportJob& job) {
     static const char* const kItems[] = {"Codec default", "4:4:4", "4:2:2", "4:2:0"};
     static const char* const kStored[] = {"", "444", "422", "420"};
     const std::string now = NormalizeChroma(job.chroma);
@@ -234,10 +234,10 @@ void FormatOptionControls(Grid& g, float control_width) {
     ImGui::PushItemWidth(control_width);
     if (movie && (job.codec == kCodecH264 || job.codec == kCodecH265)) {
         ImGui::SliderInt("CRF (lower is better)##export_crf", &job.crf, 0, 51, "%d");
-        ChromaList(job);
+        DrawChromaCombo(job);
     } else if (movie && job.codec == kCodecMjpeg) {
         ImGui::SliderInt("Quality##export_quality", &job.quality, 1, 100);
-        ChromaList(job);
+        DrawChromaCombo(job);
     } else if (!movie) {
         if (job.format == kExportJpg) ImGui::SliderInt("Quality##export_quality", &job.quality, 1, 100);
         if (ImGui::InputInt("First frame number##export_start", &job.start_number, 1, 100))
@@ -399,7 +399,7 @@ int32_t FrameUnderPointer(float left, float right, int32_t frames) {
     return std::clamp(static_cast<int32_t>(std::lround(at)), 0, frames - 1);
 }
 
-void RangeHandle(Grid& g, const char* id, float x, float top, float bottom, float left, float right, bool is_in,
+void DrawRangeHandle(Grid& g, const char* id, float x, float top, float bottom, float left, float right, bool is_in,
                  ControlRect& rect) {
     ExportJob& job = g.form.job;
     const ExportClipInfo& clip = g.view.clip;
@@ -444,8 +444,8 @@ void DrawRangeBar(Grid& g) {
     const float play = x_of(std::clamp(clip.current_frame, 0, std::max(n - 1, 0)));
     draw->AddLine(ImVec2(play, at.y), ImVec2(play, end.y), ThemeColorU32(7), 2 * g.s);
     out.playhead = {{play - g.s, at.y, play + g.s, end.y}, true};
-    RangeHandle(g, "##export_in_handle", x0, at.y, end.y, left, right, true, out.in_handle);
-    RangeHandle(g, "##export_out_handle", x1, at.y, end.y, left, right, false, out.out_handle);
+    DrawRangeHandle(g, "##export_in_handle", x0, at.y, end.y, left, right, true, out.in_handle);
+    DrawRangeHandle(g, "##export_out_handle", x1, at.y, end.y, left, right, false, out.out_handle);
     ImGui::SetCursorScreenPos(ImVec2(at.x, end.y));
     ImGui::Dummy(ImVec2(g.width, 0));
 }

@@ -484,7 +484,7 @@ void DrawQueueHeader(bool& close, const std::vector<ExportTask>& tasks, const Ex
                      ExportQueueLayout& layout) {
     constexpr float kHeader = 56.0f, kButton = 28.0f, kEdge = 18.0f;
     const float width = ImGui::GetWindowWidth();
-    layout.header = ExportQueueSummary(tasks);
+    layout.header = ExportQueueHeader(tasks);
     ImGui::SetCursorPos(ImVec2(kEdge, (kHeader - ImGui::GetTextLineHeight()) / 2));
     ImGui::TextUnformatted(layout.header.c_str());
     ImGui::SetCursorPos(ImVec2(width - kEdge - kButton, (kHeader - kButton) / 2));

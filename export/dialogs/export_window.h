@@ -28,7 +28,7 @@ struct ExportSettingsView {
     bool clip_on_screen = false;
     std::array<float, 4> viewport{};  // x, y, width, height
     int32_t queued_tasks = 0;
-    std::string queue_summary;  // ExportQueueSummary, the "Exports" button's tooltip
+    std::string queue_summary;  // ExportQueueHeader, the "Exports" button's tooltip
     float scale = 1.0f;  // the interface scale; 0 or less counts as 1
     // The clip the export covers (GatherExportClipInfo): its size, frames,
     // range and numbering are known only for the clip on screen.
@@ -154,7 +154,7 @@ struct ExportQueueRowLayout {
 
 struct ExportQueueLayout {
     bool drawn = false;
-    std::string header;  // ExportQueueSummary of the tasks drawn
+    std::string header;  // ExportQueueHeader of the tasks drawn
     ControlRect window, clear_finished, close;
     bool clear_enabled = false;
     std::vector<ExportQueueRowLayout> rows;

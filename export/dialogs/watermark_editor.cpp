@@ -10,6 +10,7 @@
 #include "export/burnin/watermark_segments.h"
 #include "export/dialogs/export_grid_rules.h"
 #include "foundation/text.h"
+#include "ui/media_panel/decision_filter_chips.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/escape_closes_menus.h"
@@ -103,22 +104,24 @@ void DrawTextAndTokens(EditorFrame& f, float width) {
     PopFontScaled();
     f.layout.text_field = EditorItemBox();
     ImGui::Dummy(ImVec2(1, f.Px(2) - ImGui::GetStyle().ItemSpacing.y));
-    PushFontScaled(nullptr, 0.75f);
     ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float right = ImGui::GetCursorScreenPos().x + width;
     bool first = true;
     for (const std::string& name : ExportWatermarkTokenNames()) {
-        if (!first) ImGui::SameLine(0, f.Px(4));
+        const ImVec2 size = TagPillSize(name, f.s, -1);
+        // A chip that would pass the text field's right edge starts a new line.
+        if (!first) {
+            ImGui::SameLine(0, f.Px(4));
+            if (ImGui::GetCursorScreenPos().x + size.x > right) ImGui::NewLine();
+        }
         first = false;
-        const ImVec2 size(ImGui::CalcTextSize(name.c_str()).x + f.Px(12), ImGui::GetFontSize() + f.Px(4));
         const bool clicked = ImGui::InvisibleButton(("##watermark_token_" + name).c_str(), size);
         const ControlRect rect = EditorItemBox();
-        draw->AddRectFilled(ImVec2(rect.box[0], rect.box[1]), ImVec2(rect.box[2], rect.box[3]),
-                            ThemeColorWithAlpha(11, ImGui::IsItemHovered() ? 0.28f : 0.16f), f.Px(4));
-        draw->AddText(ImVec2(rect.box[0] + f.Px(6), rect.box[1] + f.Px(2)), ThemeColorU32(11), name.c_str());
+        DrawTagPill(draw, ImVec2(rect.box[0], rect.box[1]), name,
+                    ThemeColorWithAlpha(11, ImGui::IsItemHovered() ? 0.28f : 0.16f), ThemeColorU32(11), f.s, -1);
         f.layout.tokens.push_back({name, rect});
         if (clicked) mark.text = AppendWatermarkToken(mark.text, name);
     }
-    PopFontScaled();
     ImGui::Dummy(ImVec2(1, f.Px(8) - ImGui::GetStyle().ItemSpacing.y));
     PushFontScaled(nullptr, 0.78f);
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));

@@ -84,3 +84,16 @@ void PruneSlowDecodeRecordsIn(SlowDecodeState& state, SlowDecodeProxyTiers& tier
     std::lock_guard<std::mutex> lock(tiers.mutex);
     for (const std::string& key : removed) tiers.tiers.erase(key);
 }
+
+void PruneSlowDecodeTable(SlowDecodeState& table) {
+    std::erase_if(table.clips, [&](const auto& entry) { return entry.first != table.current_clip; });
+}
+
+void ForgetClipProxyLimits() {
+    {
+        SlowDecodeProxyTiers& tiers = SlowDecodeTiers();
+        std::lock_guard<std::mutex> lock(tiers.mutex);
+        tiers.tiers.clear();
+    }
+    PruneSlowDecodeTable(SlowDecodeRecords());
+}

@@ -49,6 +49,14 @@ SlowDecodeProxyTiers& SlowDecodeTiers();
 // non-empty alternative path, is not live; returns the removed keys.
 std::vector<std::string> RemoveGoneClips(SlowDecodeState& state, const std::unordered_set<std::string>& liveKeys);
 
+// Keeps only the current clip's entry: every entry under another key goes.
+void PruneSlowDecodeTable(SlowDecodeState& table);
+
+// A change of the slow-decode setting: the per-clip proxy tiers are emptied
+// under their mutex, then, once it is released, the table keeps only the
+// current clip's figures. Main thread.
+void ForgetClipProxyLimits();
+
 // The pruning step of the slow-decode rules, on the process's state (main thread).
 void PruneSlowDecodeRecords();
 // The same on the given state, tier map and sources.

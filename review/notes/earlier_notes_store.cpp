@@ -127,11 +127,11 @@ AnswerOutcome EarlierNotesStore::Apply(const EarlierNotesAnswer& answer) {
     return {true, entry.cards.size()};
 }
 
-void EarlierNotesStore::TimeOut(double now) {
-    if (in_flight_ <= 0) return;
-    for (auto& [path, entry] : entries_) {
+void ExpireEarlierNotesRequests(EarlierNotesStore& table, double now) {
+    if (table.in_flight_ <= 0) return;
+    for (auto& [path, entry] : table.entries_) {
         if (!entry.loading || now - entry.requested_at <= kAnswerPatienceSeconds) continue;
-        EndWait(entry);
+        table.EndWait(entry);
         entry.state = 1;
         entry.failed_cursor = entry.pending_cursor;
         entry.error_text.clear();

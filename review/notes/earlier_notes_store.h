@@ -53,8 +53,6 @@ public:
     AnswerOutcome Apply(const EarlierNotesAnswer& answer);
     // A refused answer: the entry its key names stops waiting, as unreadable.
     void Refused(const nlohmann::json& raw);
-    // Entries waiting longer than 30 s stop waiting, as unanswered.
-    void TimeOut(double now);
     // Closes the open shots not shown in the notes tab (nor `current_path`):
     // the "earlier-notes-closed" event, or null.
     nlohmann::json CollectClosedEarlierNotes(const std::string& current_path = {});
@@ -71,6 +69,7 @@ public:
     int32_t InFlight() const { return in_flight_; }
 
 private:
+    friend void ExpireEarlierNotesRequests(EarlierNotesStore& table, double now);
     nlohmann::json MarkLoading(EarlierNotesEntry& entry, int32_t row, const std::string& cursor,
                                const nlohmann::json& x_tracking, double now);
     void EndWait(EarlierNotesEntry& entry);
@@ -82,6 +81,11 @@ private:
     std::string seen_path_;  // empty when the tab shows no earlier notes
     int64_t seen_frame_ = -1;
 };
+
+// Requests waiting longer than 30 s (seconds of the steady clock) stop
+// waiting, as unanswered; a later retry sends the cursor they sent. Nothing
+// is walked while no request waits.
+void ExpireEarlierNotesRequests(EarlierNotesStore& table, double now);
 
 // The player's one store.
 EarlierNotesStore& TheEarlierNotesStore();

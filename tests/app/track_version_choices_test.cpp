@@ -43,13 +43,16 @@ protected:
     }
 };
 
-TEST_F(TrackVersionChoicesTest, AVersionSpelledWithBackslashesListsItsDepartmentInNumberOrder) {
-    const TrackVersionChoices choices = TrackVersionChoicesOf("\\shows\\sh010\\comp\\sh010_v003.mov");
+TEST_F(TrackVersionChoicesTest, AVersionListsItsDepartmentInNumberOrder) {
+    const TrackVersionChoices choices = TrackVersionChoicesOf("/shows/sh010/comp/sh010_v003.mov");
     ASSERT_TRUE(choices.found);
     EXPECT_EQ(choices.labels, (std::vector<std::string>{"v002", "v003 \xC2\xB7", "v010"}));
     EXPECT_EQ(choices.entries, (std::vector<int32_t>{0, 2, 1}));
     EXPECT_EQ(choices.selected, 1);
     EXPECT_EQ(choices.paths[2], "/shows/sh010/comp/sh010_v010.mov");
+
+    // On this system a backslash is a byte of a name, not a separator: no version matches.
+    EXPECT_FALSE(TrackVersionChoicesOf("\\shows\\sh010\\comp\\sh010_v003.mov").found);
 
     const TrackVersionChoices outside = TrackVersionChoicesOf("/elsewhere/plate_v044.mov");
     EXPECT_FALSE(outside.found);

@@ -333,4 +333,11 @@ TEST_F(ViewportDrawing, AnUploadedFrameFillsTheFittedViewport) {
     EXPECT_FALSE(picture.picture_drawn);
 }
 
+TEST(ViewportPictureDrag, TheFirstModeOnWins) {
+    EXPECT_EQ(DragAdjustMode(false, false, false, false), 0);
+    EXPECT_EQ(DragAdjustMode(false, true, true, false), 2);
+    EXPECT_EQ(DragAdjustMode(true, true, true, true), 1);
+    EXPECT_EQ(DragAdjustMode(false, false, false, true), 4);
+}
+
 }  // namespace

@@ -157,6 +157,7 @@ TEST_F(ExportQueue, RemoveAndRetryActOnlyOnTheStatesThatOfferThem) {
     EXPECT_EQ(tasks[0].state, kTaskQueued);
     EXPECT_TRUE(tasks[0].error.empty());
     EXPECT_EQ(tasks[0].seconds, 0.0);
+    EXPECT_EQ(tasks[0].frames_total, 0);
     RemoveQueuedExportTask(failing);
     EXPECT_TRUE(CopyExportTasks().empty());
 }

@@ -185,6 +185,22 @@ TEST_F(FlashRenderTest, RendersRenumbersRecordsAndReusesTheCache) {
     EXPECT_EQ(missing.error.rfind("no Flash renderer: this SWF is vector animation", 0), 0u) << missing.error;
 }
 
+TEST_F(FlashRenderTest, FramesAreRenumberedByTheirNumbersNotAsText) {
+    const std::string folder = (dir / "frames").string();
+    fs::create_directories(folder);
+    for (const char* name : {"10.png", "1.png", "2.PNG", "7a.png", "5.jpg"}) std::ofstream(folder + "/" + name) << name;
+    EXPECT_EQ(RenumberFlashFrames(folder, "Intro"), 3);
+    const auto body = [&](const std::string& name) {
+        std::ifstream in(folder + "/" + name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(body("Intro.0001.png"), "1.png");
+    EXPECT_EQ(body("Intro.0002.png"), "2.PNG");
+    EXPECT_EQ(body("Intro.0003.png"), "10.png");
+    EXPECT_TRUE(fs::exists(folder + "/7a.png"));
+    EXPECT_TRUE(fs::exists(folder + "/5.jpg"));
+}
+
 TEST_F(FlashRenderTest, RetriesWithOpenGlAndNamesFailures) {
     const SwfRenderResult vulkan = RenderSwfToFrames(Request("vulkan.swf"));
     EXPECT_TRUE(vulkan.ok) << vulkan.error;

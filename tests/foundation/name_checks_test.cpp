@@ -41,6 +41,7 @@ TEST(CheckNameText, GivesTheFirstFailingTestsWords) {
     for (const CheckCase& c : cases) {
         EXPECT_EQ(CheckNameText(c.text), c.reason) << "text of " << c.text.size() << " bytes";
         EXPECT_EQ(IsValidNameText(c.text), c.reason.empty());
+        EXPECT_EQ(ValidNameOrEmpty(c.text), c.reason.empty() ? c.text : std::string());
     }
 }
 

@@ -72,6 +72,12 @@ TEST(PathExtensions, LowerExtensionOf) {
     for (const TextCase& c : cases) EXPECT_EQ(LowerExtensionOf(c.input), c.expected) << c.input;
 }
 
+TEST(PathExtensions, MovieFileNamesEndInAMovieExtensionOfTheFileItself) {
+    for (const char* yes : {"shot.MOV", "a/b.M2TS", "c:\\x\\take.mts", "reel.webm"}) EXPECT_TRUE(IsMovieFileName(yes)) << yes;
+    for (const char* no : {"take.mov.bak", "folder.mov/frame", "folder.mov\\frame", "clip.", "clip", "", "a.r3d"})
+        EXPECT_FALSE(IsMovieFileName(no)) << no;
+}
+
 TEST(PathExtensions, IsVideoExtensionIsExact) {
     for (const char* yes : {"mov", ".mov", "mp4", ".braw", "ari", "swf", "3gp", ".ts"}) {
         EXPECT_TRUE(IsVideoExtension(yes)) << yes;

@@ -104,7 +104,7 @@ TEST(SendLogReport, AddressTokenLocaleAndNoteRules) {
     for (const auto& [name, tag] : std::vector<std::pair<std::string, std::string>>{
              {"en_US.UTF-8", "en-US"}, {"de_DE@euro", "de-DE"}, {"C", "und"}, {"POSIX", "und"}, {"", "und"},
              {"sr_RS_", "sr-RS"}, {std::string(50, 'a'), std::string(35, 'a')}})
-        EXPECT_EQ(NormaliseLocaleTag(name), tag) << name;
+        EXPECT_EQ(LocaleLanguageTag(name), tag) << name;
 
     EXPECT_EQ(Utf8Prefix("aé€b", 3), "aé€");
     EXPECT_EQ(Utf8Prefix("ab", 5), "ab");

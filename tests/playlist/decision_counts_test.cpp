@@ -16,8 +16,8 @@ PlaylistItem RowWithStatus(int32_t status) {
 TEST(DecisionCountsTest, CountsEachKnownStatusAndSkipsOthers) {
     PlaylistManager playlist;
     for (int32_t status : {0, 1, 1, 2, 0, 0, 7, -1}) playlist.AppendRowAsIs(RowWithStatus(status));
-    EXPECT_EQ(DecisionCounts(playlist), (DecisionCountsRecord{3, 2, 1}));
-    EXPECT_EQ(DecisionCounts(PlaylistManager{}), DecisionCountsRecord{});
+    EXPECT_EQ(CountDecisions(playlist), (DecisionCountsRecord{3, 2, 1}));
+    EXPECT_EQ(CountDecisions(PlaylistManager{}), DecisionCountsRecord{});
 }
 
 TEST(DecisionCountsTest, TextNamesEveryStatusWithMiddleDots) {

@@ -74,9 +74,9 @@ TEST(PickedRows, ReadersTurnPathsIntoRows) {
     EXPECT_EQ(PickedRowsOrCurrent({}, -1, 5), Rows{});
     EXPECT_EQ(PickedRowsOrCurrent({}, 5, 5), Rows{});
 
-    EXPECT_EQ(DecisionTargetRows({3, 1, 3}, 0, 5), (Rows{1, 3}));
-    EXPECT_EQ(DecisionTargetRows({3, 3, 8}, 0, 5), Rows{0});
-    EXPECT_EQ(DecisionTargetRows({3}, -1, 5), Rows{});
+    EXPECT_EQ(BulkTargetRows({3, 1, 3}, 0, 5), (Rows{1, 3}));
+    EXPECT_EQ(BulkTargetRows({3, 3, 8}, 0, 5), Rows{0});
+    EXPECT_EQ(BulkTargetRows({3}, -1, 5), Rows{});
 }
 
 TEST(RowPassesFilters, TestsTextThenStatus) {

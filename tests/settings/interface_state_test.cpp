@@ -148,6 +148,13 @@ TEST(Identity, TrimsUnicodeWhiteSpaceAndCutsAtACharacterBoundary) {
     }
 }
 
+TEST(Identity, TypedFieldsReplaceOnlyWhenTheyHoldMoreThanSpaces) {
+    const UserIdentity current{"Ana", "ana@studio.example"};
+    EXPECT_EQ(CopyWithTrimmedIdentity(current, {"  Bo ", ""}), (UserIdentity{"Bo", "ana@studio.example"}));
+    EXPECT_EQ(CopyWithTrimmedIdentity(current, {"   ", " bo@studio.example"}), (UserIdentity{"Ana", "bo@studio.example"}));
+    EXPECT_EQ(CopyWithTrimmedIdentity(current, {}), current);
+}
+
 TEST(Identity, ReadsTrimmedTextsAndLeavesEmptyOnesOutOfTheFile) {
     const UserIdentity read = IdentityFromJson(json{{"user_name", "  "}, {"user_email", " a@b.example "}});
     EXPECT_EQ(read, (UserIdentity{"", "a@b.example"}));

@@ -54,17 +54,17 @@ TEST(KeyboardLayoutXkb, ShortcutsReadAsEachKeyboardIsPrinted) {
     const KeyboardLayout german = *XkbLayoutFromNames("de");
     const KeyboardLayout british = *XkbLayoutFromNames("gb");
     // W types w at the US Z position in French; Z types z at the US Y position in German.
-    EXPECT_EQ(PhysicalKeysForKey(french, kKeyW), std::vector<int32_t>{kKeyZ});
+    EXPECT_EQ(LayoutKeysFor(french, kKeyW), std::vector<int32_t>{kKeyZ});
     EXPECT_EQ(KeyLabelOnLayout(french, kKeyW), "W");
-    EXPECT_EQ(PhysicalKeysForKey(german, kKeyZ), std::vector<int32_t>{kKeyY});
+    EXPECT_EQ(LayoutKeysFor(german, kKeyZ), std::vector<int32_t>{kKeyY});
     EXPECT_EQ(KeyLabelOnLayout(german, kKeyZ), "Z");
-    EXPECT_EQ(PhysicalKeysForKey(french, kKeyA), std::vector<int32_t>{kKeyQ});
+    EXPECT_EQ(LayoutKeysFor(french, kKeyA), std::vector<int32_t>{kKeyQ});
     for (int32_t digit = 0; digit <= 9; ++digit)
         EXPECT_EQ(KeyLabelOnLayout(french, kKey0 + digit), std::to_string(digit));
     EXPECT_EQ(KeyLabelOnLayout(german, kKeyLeftBracket), "Ü") << "the key in the [ position types ü";
     EXPECT_EQ(PhysicalKeyLabel(french, kKeyApostrophe), "ù") << "its Shift types %, not a capital";
     // Backslash is the ISO key's, which types it, not the key in the US position, which types #.
-    EXPECT_EQ(PhysicalKeysForKey(british, kKeyBackslash), (std::vector<int32_t>{kKeyBackslash, kKeyOem102}));
+    EXPECT_EQ(LayoutKeysFor(british, kKeyBackslash), (std::vector<int32_t>{kKeyBackslash, kKeyOem102}));
     EXPECT_EQ(KeyLabelOnLayout(british, kKeyBackslash), "\\");
     EXPECT_EQ(KeyLabelOnLayout(german, kKeyF1 + 10), "F11");
     EXPECT_EQ(KeyLabelOnLayout(german, kKeyTab + 1), "Left") << "menus show the key cap's word, not LeftArrow";
@@ -91,7 +91,7 @@ TEST(KeyboardLayout, TheEnvironmentChoosesAReferenceLayout) {
     const KeyboardLayout chosen = ChooseKeyboardLayout("AZERTY");
     EXPECT_EQ(chosen.name, "French (AZERTY)");
     EXPECT_EQ(chosen.source, "reference table, DOVRANE_KEYBOARD_LAYOUT");
-    EXPECT_EQ(PhysicalKeysForKey(chosen, kKeyW), std::vector<int32_t>{kKeyZ});
+    EXPECT_EQ(LayoutKeysFor(chosen, kKeyW), std::vector<int32_t>{kKeyZ});
     EXPECT_NE(ChooseKeyboardLayout("dvorak").source, "reference table, DOVRANE_KEYBOARD_LAYOUT");
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ui/media_panel/status_badges.h"
+#include "ui/theme.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/draw_primitives.h"
@@ -134,4 +135,47 @@ void DrawDecisionPill(ImDrawList* draw_list, ImVec2 min, ImVec2 max, int32_t dec
     draw_list->AddText(face, font_size, ImVec2(text_x, std::round(min.y + (max.y - min.y - text.y) / 2.0f)), ink, label);
     const float chevron_x = std::round(text_x + text.x + std::round(6.0f * s) + std::round(3.5f * s));
     DrawChevronDown(draw_list, ImVec2(chevron_x, std::round((min.y + max.y) / 2.0f)), s, ink);
+}
+
+namespace {
+
+struct TagPillMetrics {
+    float font_size = 0.0f;
+    ImVec2 text;
+    float icon = 0.0f;       // the icon's size; 0 without one
+    float icon_room = 0.0f;  // the icon and its gap before the text
+    ImVec2 size;
+};
+
+TagPillMetrics MeasureTagPill(const std::string& text, float scale, int32_t icon) {
+    const float s = scale > 0.0f ? scale : 1.0f;
+    TagPillMetrics m;
+    m.font_size = 0.82f * ImGui::GetFontSize();
+    m.text = ImGui::GetFont()->CalcTextSizeA(m.font_size, FLT_MAX, 0.0f, text.c_str());
+    if (icon >= 0) m.icon = std::round(0.8f * m.font_size);
+    if (m.icon > 0.0f) m.icon_room = std::round(4.0f * s) + m.icon;
+    m.size = ImVec2(m.icon_room + m.text.x + std::round(16.0f * s), m.text.y + std::round(4.0f * s));
+    return m;
+}
+
+}  // namespace
+
+ImVec2 TagPillSize(const std::string& text, float scale, int32_t icon) { return MeasureTagPill(text, scale, icon).size; }
+
+std::pair<ImVec2, ImVec2> DrawTagPill(ImDrawList* draw_list, ImVec2 top_left, const std::string& text, uint32_t fill,
+                                      uint32_t ink, float scale, int32_t icon) {
+    const float s = scale > 0.0f ? scale : 1.0f;
+    const TagPillMetrics m = MeasureTagPill(text, scale, icon);
+    const ImVec2 max(std::round(top_left.x + m.size.x), std::round(top_left.y + m.size.y));
+    const float height = max.y - top_left.y;
+    draw_list->AddRectFilled(top_left, max, fill, height / 2.0f);
+    // The classic theme's faces sit a little high; the skinned ones centre.
+    const float text_y = ActiveThemeId() == 0 ? std::round(top_left.y + std::round(2.0f * s))
+                                              : std::round(top_left.y + (height - m.text.y) / 2.0f);
+    const float left = top_left.x + std::round(8.0f * s);
+    if (m.icon > 0.0f)
+        DrawStatusIcon(draw_list, ImVec2(std::round(left), std::round(top_left.y + (height - m.icon) / 2.0f)), m.icon,
+                       ink, icon);
+    draw_list->AddText(ImGui::GetFont(), m.font_size, ImVec2(left + m.icon_room, text_y), ink, text.c_str());
+    return {top_left, max};
 }

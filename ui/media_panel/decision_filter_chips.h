@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include <imgui.h>
 
@@ -36,3 +37,10 @@ MediaPanelChipsResult DrawDecisionFilterChips(const MediaPanelChipsFacts& facts)
 // 0..2 as Pending), its icon, label and a drop-down chevron in its ink.
 void DrawDecisionPill(ImDrawList* draw_list, ImVec2 min, ImVec2 max, int32_t decision, bool outline, ImFont* font,
                       float font_size, float scale);
+
+// A tag pill: a capsule sized to its text at 0.82 of the current font size,
+// with a status icon before the text when `icon` is 0 or more. Its size.
+ImVec2 TagPillSize(const std::string& text, float scale, int32_t icon);
+// Draws it from `top_left` and answers the rectangle it covers (min, max).
+std::pair<ImVec2, ImVec2> DrawTagPill(ImDrawList* draw_list, ImVec2 top_left, const std::string& text, uint32_t fill,
+                                      uint32_t ink, float scale, int32_t icon);

@@ -27,7 +27,7 @@
 #include "ui/media_panel/summary_segment.h"
 #include "ui/toolkit/not_built.h"
 #include "ui/shortcut_label.h"
-#include "ui/shot_status.h"
+#include "ui/decision_summary_model.h"
 #include "ui/theme.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
@@ -299,17 +299,13 @@ PlaylistFooterModel FooterModel(const TabFrame& frame, const MediaPanelRamFit& r
     return model;
 }
 
+// The process playlist's bar comes from the kept model; a panel drawn over
+// another playlist has no row on screen or picks of its own to set.
 DecisionSummaryModel SummaryBarModel(const TabFrame& frame) {
+    if (frame.hooks.playlist == &Playlist()) return DecisionSummaryBarModel(false, frame.scale);
     DecisionSummaryModel model;
     model.scale = frame.scale;
     model.counts = frame.counts;
-    if (frame.hooks.playlist == nullptr) return model;
-    const ShotStatus status =
-        BuildShotStatus(CurrentShotStatusInputs(*frame.hooks.playlist, false, frame.scale), frame.counts);
-    model.column_labels = status.labels;
-    model.column_tooltips = status.tooltips;
-    model.enabled = status.has_target;
-    model.active_status = status.current;
     return model;
 }
 
@@ -440,7 +436,10 @@ void DrawPlaylistTab(MediaPanelHooks& hooks) {
     TabFrame frame{hooks, PlaylistTab(), PlaylistPanelLayoutForWindow(), ScaleOrOne(hooks.scale),
                    ActiveThemeId() != 0, DecisionCountsRecord{}, false};
     frame.layout.skinned = frame.skinned;
-    if (hooks.playlist != nullptr) frame.counts = DecisionCounts(*hooks.playlist);
+    if (hooks.playlist == &Playlist())
+        frame.counts = DecisionCounts();
+    else if (hooks.playlist != nullptr)
+        frame.counts = CountDecisions(*hooks.playlist);
 
     if (frame.skinned) {
         DrawSkinnedHeader(frame, ReadRows(hooks.playlist, "", 0));

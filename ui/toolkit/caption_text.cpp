@@ -213,13 +213,17 @@ std::string EllipsizeToWidth(const std::string& text, ImFont* font, float font_s
     return {};
 }
 
-std::string DrawTextFitWidth(ImDrawList* draw_list, ImVec2 pos, uint32_t colour, const char* text, float max_width) {
-    const std::string shown = TextCutToWidth(nullptr, ImGui::GetFontSize(), text != nullptr ? text : "", max_width);
-    if (draw_list != nullptr) draw_list->AddText(pos, colour, shown.c_str());
+std::string DrawTextEllipsized(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2 pos, uint32_t colour,
+                               std::string_view text, float right) {
+    if (!(right > pos.x)) return {};
+    ImFont* face = FontOrCurrent(font);
+    const std::string shown = TextCutToWidth(face, font_size, text, right - pos.x);
+    if (draw_list != nullptr && face != nullptr)
+        draw_list->AddText(face, font_size, ImVec2(std::round(pos.x), std::round(pos.y)), colour, shown.c_str());
     return shown;
 }
 
-std::string DrawTextFitWidthTwin(ImDrawList* draw_list, ImVec2 pos, uint32_t colour, const char* text,
-                                 float max_width) {
-    return DrawTextFitWidth(draw_list, pos, colour, text, max_width);
+std::string DrawTextFitWidth(ImDrawList* draw_list, ImVec2 pos, uint32_t colour, const char* text, float max_width) {
+    return DrawTextEllipsized(draw_list, nullptr, ImGui::GetFontSize(), pos, colour, text != nullptr ? text : "",
+                              pos.x + max_width);
 }

@@ -68,7 +68,11 @@ std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text,
 // "..." fits; "" when not even the dots fit. A null font is the current one.
 std::string EllipsizeToWidth(const std::string& text, ImFont* font, float font_size, float width);
 
-// Draws TextCutToWidth of the current font at pos; returns what was drawn.
+// Draws `text` at the rounded `pos`, cut by TextCutToWidth so that it ends
+// before `right`; nothing when `right` is at or left of pos.x. A null font
+// means the current one. Returns what was drawn.
+std::string DrawTextEllipsized(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2 pos, uint32_t colour,
+                               std::string_view text, float right);
+
+// The same in the current font at its size, within `max_width` of pos.x.
 std::string DrawTextFitWidth(ImDrawList* draw_list, ImVec2 pos, uint32_t colour, const char* text, float max_width);
-std::string DrawTextFitWidthTwin(ImDrawList* draw_list, ImVec2 pos, uint32_t colour, const char* text,
-                                 float max_width);

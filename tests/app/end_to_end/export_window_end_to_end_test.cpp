@@ -127,10 +127,26 @@ protected:
     bool Type(const std::string& text) { return testsupport::RunProgram({"xdotool", "type", "--delay", "20", text}) == 0; }
 
     // Starts the player on the grey clip and waits for its picture.
+    std::filesystem::path Shown() const { return dir_ / "shown.txt"; }
+    std::filesystem::path Asked() const { return dir_ / "asked.txt"; }
+
     std::unique_ptr<PlayerProcess> StartOnClip() {
         const uint16_t port = testsupport::PickFreeLoopbackPort();
+        // The file manager: a fake xdg-open that notes what it was asked to show.
+        std::filesystem::create_directories(dir_ / "bin");
+        testsupport::WriteWholeFile(dir_ / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$FAKE_SHOWN\"\n");
+        std::filesystem::permissions(dir_ / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+        // The file chooser: a fake zenity that notes its arguments and answers the path a case leaves.
+        testsupport::WriteWholeFile(dir_ / "bin" / "zenity",
+                                    "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$FAKE_ASKED\"\n"
+                                    "[ -s \"$FAKE_ANSWER\" ] || exit 1\ncat \"$FAKE_ANSWER\"\n");
+        std::filesystem::permissions(dir_ / "bin" / "zenity", std::filesystem::perms::owner_all);
+        const std::vector<std::string> environment{"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH"),
+                                                   "FAKE_SHOWN=" + Shown().string(), "FAKE_ASKED=" + Asked().string(),
+                                                   "FAKE_ANSWER=" + (dir_ / "answer.txt").string()};
         auto player = std::make_unique<PlayerProcess>(
-            dir_.Path(), std::vector<std::string>{(dir_ / "grey.mp4").string(), "--ipc-port", std::to_string(port)});
+            dir_.Path(), std::vector<std::string>{(dir_ / "grey.mp4").string(), "--ipc-port", std::to_string(port)},
+            environment);
         EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
         EXPECT_TRUE(WaitFor(
             [&] {
@@ -280,6 +296,14 @@ TEST_F(ExportWindowEndToEnd, AMovieIsSetUpQueuedAndFollowedToItsFile) {
         << queue.dump();
     EXPECT_EQ(queue["rows"][0]["note"].get<std::string>().rfind("Finished in ", 0), 0u) << queue.dump();
     EXPECT_EQ(queue["rows"][0]["name"], "review.mov \xC2\xB7 Custom") << queue.dump();
+    // Show in Folder hands the movie's folder to the file manager.
+    const auto box = testsupport::WindowBox();
+    ASSERT_TRUE(box && row["action_rect"].is_array());
+    const json& action = row["action_rect"];
+    ASSERT_TRUE(testsupport::ClickAt(box->x + static_cast<int>((action[0].get<double>() + action[2].get<double>()) / 2),
+                                     box->y + static_cast<int>((action[1].get<double>() + action[3].get<double>()) / 2)));
+    ASSERT_TRUE(WaitFor([&] { return testsupport::ReadWholeFile(Shown()) == (dir_ / "out").string() + "\n"; }, 20s))
+        << testsupport::ReadWholeFile(Shown());
 
     // The burn-ins' dark bottom band (their texts are read back by the burn-in tests).
     testsupport::Rgb8Picture band;
@@ -349,6 +373,17 @@ TEST_F(ExportWindowEndToEnd, PresetsComeInGroupsAndExplainThemselves) {
     EXPECT_NE(window["encoder_note"]["text"].get<std::string>().find("x264"), std::string::npos) << window["encoder_note"];
     EXPECT_EQ(window["encoder_note"]["warning"], false);
     EXPECT_TRUE(window["kvor"].is_null());
+
+    // Browse... asks where the movie goes, proposing the clip's name with the format's
+    // extension, and the chosen path lands in the output field.
+    const std::string chosen = (dir_ / "picked" / "client.mp4").string();
+    testsupport::WriteWholeFile(dir_ / "answer.txt", chosen + "\n");
+    ASSERT_TRUE(Click(player, "export_window", "/save_to/browse"));
+    ASSERT_TRUE(WaitFor([&] { return Window(player)["output"] == chosen; }, 20s)) << Window(player).dump();
+    const std::string asked = testsupport::ReadWholeFile(Asked());
+    EXPECT_NE(asked.find("--title=Export movie\n"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("--save\n"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("--filename=grey.mp4\n"), std::string::npos) << asked;
 
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(60s), std::optional<int>(0)) << player.Log();

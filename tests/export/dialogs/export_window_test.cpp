@@ -410,7 +410,7 @@ TEST(ExportQueueWindow, RowButtonsCallTheirStatesActionWithTheTasksId) {
     EXPECT_TRUE(empty.rows.empty());
 }
 
-TEST(ExportQueueSummary, CountsEachStateInTheQueuesOrderOfWork) {
+TEST(ExportQueueHeader, TellsWhatIsRunningOrWaitingElseHowTheQueueEnded) {
     struct Case {
         std::vector<int32_t> states;
         std::string summary;
@@ -419,13 +419,16 @@ TEST(ExportQueueSummary, CountsEachStateInTheQueuesOrderOfWork) {
         {{}, "Exports"},
         {{kTaskQueued, kTaskQueued}, "Exports" + kDot + "2 queued"},
         {{kTaskDone, kTaskQueued, kTaskRunning, kTaskCancelled, kTaskFailed, kTaskQueued},
-         "Exports" + kDot + "1 running, 2 queued, 1 done, 1 failed, 1 canceled"},
+         "Exports" + kDot + "1 running, 2 queued"},
+        {{kTaskDone, kTaskQueued, kTaskFailed}, "Exports" + kDot + "1 queued"},
+        {{kTaskRunning}, "Exports" + kDot + "1 running"},
+        {{kTaskDone, kTaskDone, kTaskDone, kTaskFailed}, "Exports" + kDot + "3 done, 1 failed"},
         {{kTaskCancelled, kTaskFailed}, "Exports" + kDot + "1 failed, 1 canceled"},
     };
     for (const Case& c : cases) {
         std::vector<ExportTask> tasks;
         for (int32_t state : c.states) tasks.push_back(Task(static_cast<int32_t>(tasks.size()) + 1, state));
-        EXPECT_EQ(ExportQueueSummary(tasks), c.summary);
+        EXPECT_EQ(ExportQueueHeader(tasks), c.summary);
     }
 }
 

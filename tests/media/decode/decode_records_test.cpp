@@ -109,6 +109,25 @@ TEST_F(TimingLog, KeepsAtMostItsCapacityAndItsWindow) {
     EXPECT_EQ(log.ring.size(), 1u) << "entries that ended more than 30 s earlier go";
 }
 
+TEST(SlowDecodePruning, ASettingChangeKeepsOnlyTheCurrentClipsFigures) {
+    SlowDecodeState state;
+    state.current_clip = "/s/a.mov";
+    state.clips["/s/a.mov"] = {};
+    state.clips["/s/b.mov"] = {};
+    PruneSlowDecodeTable(state);
+    EXPECT_EQ(state.clips.size(), 1u);
+    EXPECT_EQ(state.clips.count("/s/a.mov"), 1u);
+    state.current_clip = "/s/gone.mov";
+    PruneSlowDecodeTable(state);
+    EXPECT_TRUE(state.clips.empty());
+
+    SlowDecodeTiers().tiers["/s/a.mov"] = 2;
+    SlowDecodeRecords().clips["/s/a.mov"] = {};
+    ForgetClipProxyLimits();
+    EXPECT_TRUE(SlowDecodeTiers().tiers.empty());
+    EXPECT_TRUE(SlowDecodeRecords().clips.empty());  // no current clip
+}
+
 TEST(SlowDecodePruning, ForgetsClipsThatLeftUnlessCurrentOrOnTrackB) {
     SlowDecodeState state;
     state.current_clip = "/gone/current.mov";

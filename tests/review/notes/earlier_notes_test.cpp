@@ -137,13 +137,25 @@ TEST(EarlierNotesStore, AnUnansweredRequestTimesOutAndALateOlderPageIsNotKept) {
     store.Open("/s/a.mov", 0, nullptr, 0.0);
     store.Apply(Page("", {"b"}, "p2"));
     store.RequestPage("/s/a.mov", 0, nullptr, true, false, 10.0);
-    store.TimeOut(41.0);
+    ExpireEarlierNotesRequests(store, 41.0);
     EarlierNotesEntry& entry = *store.Find("/s/a.mov");
     EXPECT_EQ(EarlierNotesStatusText(&entry), "Dovrane did not answer.");
     EXPECT_EQ(store.InFlight(), 0);
     EXPECT_FALSE(store.Apply(Page("p2", {"a"}, "")).kept);
     EXPECT_EQ(entry.state, 1);
     EXPECT_EQ(store.RequestPage("/s/a.mov", 0, nullptr, false, true, 42.0).value("cursor", ""), "p2");
+}
+
+TEST(EarlierNotesStore, OnlyRequestsWaitingOverThirtySecondsExpireAndEachLowersTheCount) {
+    EarlierNotesStore store;
+    store.Open("/s/a.mov", 0, nullptr, 100.0);
+    store.Open("/s/b.mov", 1, nullptr, 100.0);
+    ASSERT_EQ(store.InFlight(), 2);
+    ExpireEarlierNotesRequests(store, 130.0);  // exactly 30 s is not enough
+    EXPECT_EQ(store.InFlight(), 2);
+    ExpireEarlierNotesRequests(store, 130.5);
+    EXPECT_EQ(store.InFlight(), 0);
+    EXPECT_EQ(store.Find("/s/b.mov")->state, 1);
 }
 
 TEST(EarlierNotesStore, ClosesWhatNoViewShowsAndResetsKeepCounting) {

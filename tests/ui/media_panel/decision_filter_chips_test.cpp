@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+
+#include "tests/ui/headless_frame.h"
+#include "ui/theme.h"
+
 namespace {
 
 TEST(DecisionFilterChips, ShowOnceTwoDecisionsHaveRowsOrAFilterIsChosen) {
@@ -23,6 +29,33 @@ TEST(DecisionFilterChips, WordsAndLabelsFollowTheFilterOrder) {
     EXPECT_STREQ(DecisionFilterWord(-1), "all");
     EXPECT_STREQ(DecisionFilterLabel(1), "Pending");
     EXPECT_EQ(ShownCountText(1, 3), "1 of 3 shown");
+}
+
+// A tag pill is its text at 0.82 of the font size plus 16 px of padding, and
+// an icon adds its size and a 4 px gap; the drawn rectangle is that size.
+TEST(DecisionFilterChips, TagPillIsSizedToItsTextAndIcon) {
+    testsupport::HeadlessFrames frames;
+    frames.Step(ImVec2(-1, -1), false, [&] {
+        const float font_size = 0.82f * ImGui::GetFontSize();
+        const ImVec2 text = ImGui::GetFont()->CalcTextSizeA(font_size, FLT_MAX, 0.0f, "WIP");
+        for (const float s : {1.0f, 2.0f}) {
+            const ImVec2 plain = TagPillSize("WIP", s, -1);
+            EXPECT_FLOAT_EQ(plain.x, text.x + std::round(16.0f * s)) << s;
+            EXPECT_FLOAT_EQ(plain.y, text.y + std::round(4.0f * s)) << s;
+            const ImVec2 with_icon = TagPillSize("WIP", s, 1);
+            EXPECT_FLOAT_EQ(with_icon.x - plain.x, std::round(4.0f * s) + std::round(0.8f * font_size)) << s;
+        }
+        for (const int32_t theme : {0, 1}) {
+            SetActiveThemeId(theme);
+            const auto [min, max] = DrawTagPill(ImGui::GetWindowDrawList(), ImVec2(20, 30), "WIP", 0xFF202020u,
+                                                0xFFFFFFFFu, 1.0f, 2);
+            const ImVec2 size = TagPillSize("WIP", 1.0f, 2);
+            EXPECT_FLOAT_EQ(min.x, 20.0f);
+            EXPECT_FLOAT_EQ(max.x, std::round(20.0f + size.x)) << theme;
+            EXPECT_FLOAT_EQ(max.y, std::round(30.0f + size.y)) << theme;
+        }
+        SetActiveThemeId(0);
+    });
 }
 
 }  // namespace

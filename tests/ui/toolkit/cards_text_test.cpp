@@ -117,6 +117,33 @@ TEST(TextCutTest, TrackTitlesEndInThreeDotsAndNeverInHalfACharacter) {
     });
 }
 
+// The ellipsized text draws nothing left of its start, cuts whole
+// characters, and draws at whole pixels.
+TEST(CaptionTextTest, EllipsizedTextKeepsWithinItsRightLimit) {
+    testsupport::HeadlessFrames frames;
+    frames.Step(ImVec2(-1, -1), false, [&] {
+        ImFont* font = ImGui::GetFont();
+        const float size = ImGui::GetFontSize();
+        const std::string dots = "\xE2\x80\xA6";
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        const int before = list->VtxBuffer.Size;
+        EXPECT_EQ(DrawTextEllipsized(list, font, size, ImVec2(50, 10), 0xFFFFFFFFu, "abc", 50.0f), "");
+        EXPECT_EQ(DrawTextEllipsized(list, font, size, ImVec2(50, 10), 0xFFFFFFFFu, "abc", 20.0f), "");
+        EXPECT_EQ(list->VtxBuffer.Size, before) << "a limit at or left of the start draws nothing";
+        EXPECT_EQ(DrawTextEllipsized(list, font, size, ImVec2(50, 10), 0xFFFFFFFFu, "abcdef", 51.0f), dots);
+        EXPECT_EQ(DrawTextEllipsized(list, nullptr, size, ImVec2(10, 10), 0xFFFFFFFFu, "abc", 10.0f + WidthOf("abc")),
+                  "abc");
+        // "\xCE\xA9" is two bytes: a cut just short of it removes both.
+        const std::string omega = "ab\xCE\xA9zzzz";
+        const float short_of_omega = 10.0f + WidthOf("ab\xCE\xA9") + WidthOf(dots.c_str()) - 0.5f;
+        EXPECT_EQ(DrawTextEllipsized(list, font, size, ImVec2(10, 10), 0xFFFFFFFFu, omega, short_of_omega), "ab" + dots);
+        const int drawn_at = list->VtxBuffer.Size;
+        DrawTextEllipsized(list, font, size, ImVec2(10.4f, 20.6f), 0xFFFFFFFFu, "x", 400.0f);
+        ASSERT_GT(list->VtxBuffer.Size, drawn_at);
+        for (int i = drawn_at; i < list->VtxBuffer.Size; ++i) EXPECT_GE(list->VtxBuffer[i].pos.y, 21.0f - 0.01f);
+    });
+}
+
 TEST(TextRowOffsetTest, CentresTheFaceInTheRow) {
     testsupport::HeadlessFrames frames;
     frames.Step(ImVec2(-1, -1), false, [&] {
