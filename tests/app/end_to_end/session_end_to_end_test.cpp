@@ -904,6 +904,13 @@ TEST_F(OnlineReviewRightsEndToEnd, ANoteTakersPictureIsFetchedAndFinishReviewWai
         shot = FirstShot(*host, "taker_review_");
         return shot.dump().find("the grain is too heavy") != std::string::npos;
     }, 40s)) << shot.dump();
+    // The note the row now holds goes back to the relay's page (the row was
+    // marked changed when the note landed).
+    const auto host_said = [&] {
+        const std::string said = testsupport::ReadWholeFile(dir_ / "room.said");
+        return said.find("host review_note") != std::string::npos;
+    };
+    EXPECT_TRUE(WaitFor(host_said, 20s)) << testsupport::ReadWholeFile(dir_ / "room.said");
 
     // File > Finish Review...: the shot has no decision, then the wait.
     const auto finish = [&] { return AskOk(*host, {{"cmd", "status"}})["ui_level_ui"]["finish_review"]; };
