@@ -113,6 +113,7 @@ struct SessionStepHooks {
     std::function<uint64_t()> interface_frame;    // the number of the interface frame
     std::function<void(bool opening, int32_t playhead)> send_state_to_peers;  // may be empty
     std::function<void(const std::string& text, const char* colour_key)> toast;  // may be empty
+    std::function<void()> save_preferences;  // writes session_config.json now; may be empty
     bool preload_all_to_ram = false;
     bool notify_presence = true;
     bool notify_hand_raises = true;

@@ -27,6 +27,7 @@
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/paint_settings.h"
+#include "settings/session_config.h"
 #include "session/session_codes.h"
 #include "session/sync_client.h"
 #include "session/sync_server.h"
@@ -367,6 +368,7 @@ void ConnectSessionLinks(PlayerLoop& loop) {
     // After the opening presence (which it does not repeat), and whenever a seat arrives.
     loop.session_hooks.send_state_to_peers = [&loop](bool opening, int32_t) { SendSessionCatchUp(loop, opening); };
     loop.session_hooks.frame_count_a = [&loop] { return loop.facts.frame_count_a; };
+    loop.session_hooks.save_preferences = [&loop] { SaveSessionConfig(loop.state.current_frame); };
     loop.session_hooks.receive_voice_clip = [&loop](const json& message) {
         ReceiveVoiceClip(loop.session, message, glfwGetTime());
     };

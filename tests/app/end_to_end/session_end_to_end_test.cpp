@@ -827,6 +827,41 @@ TEST_F(OnlineReviewRightsEndToEnd, ARememberedGuestDecidesOnceAndItsNoteLandsOnT
     }, 40s)) << shot.dump() << host->Log();
     EXPECT_EQ(shot.value("status", ""), "Approved") << shot.dump();
     EXPECT_NE(shot.dump().find("Mira"), std::string::npos) << shot.dump();
+
+    // "Stop Decisions" in the host's people list: the playlist's memory
+    // forgets the address, on disk at once (not only when the player closes).
+    const auto ui = [&] { return AskOk(*host, {{"cmd", "status"}})["session_ui"]; };
+    const auto real_click = [&](const json& rect, const char* button) {
+        ASSERT_TRUE(rect.is_array()) << ui().dump();
+        const int x = static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
+        const int y = static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
+        ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*host, 2));
+        ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", button}), 0);
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*host, 2));
+    };
+    // In this narrow window the sync label reaches into the avatars' left part.
+    json avatars = ui()["bar"]["avatars"]["rect"];
+    ASSERT_TRUE(avatars.is_array());
+    avatars[0] = avatars[2].get<double>() - 14;
+    ASSERT_NO_FATAL_FAILURE(real_click(avatars, "1"));
+    json people;
+    ASSERT_TRUE(WaitFor([&] { return (people = ui()["people"]).is_object() && people["rows"].size() == 2; }, 20s))
+        << ui().dump();
+    ASSERT_NO_FATAL_FAILURE(real_click(people["rows"][1]["rect"], "3"));
+    json stop;
+    ASSERT_TRUE(WaitFor([&] {
+        const json shown = ui();
+        for (const json& item : shown["people"]["menu"]["items"])
+            if (item.value("label", "") == "Stop Decisions") stop = item["rect"];
+        return stop.is_array();
+    }, 20s)) << ui()["people"].dump();
+    ASSERT_TRUE(testsupport::ScriptedClickRect(*host, stop));
+    ASSERT_TRUE(WaitFor([&] {
+        return host->Log().find("[Session] decisions stopped for a guest (0 allowed)") != std::string::npos;
+    }, 20s)) << host->Log();
+    const std::string config = testsupport::ReadWholeFile(dir_ / "host" / "profile" / "DovraneReview" / "session_config.json");
+    EXPECT_EQ(config.find(email), std::string::npos) << config;
     AskOk(*host, {{"cmd", "quit"}});
 }
 
