@@ -657,7 +657,6 @@ void ConnectPaintLayer(PlayerLoop& loop) {
     loop.session_hooks.local_stroke_in_progress = [](int32_t, int32_t) { return PaintGestureUnderWay(); };
     // Drawings from another seat are kept like this seat's own.
     loop.session_hooks.mark_row_unsaved = [](int32_t row) { MarkRowDrawingsChanged(row, true); };
-    loop.session_hooks.track_b_path = [&loop] { return loop.facts.key_path_b; };
     loop.session_hooks.track_b_frame_count = [&loop] { return loop.facts.frame_count_b; };
     loop.session_hooks.drawing_must_wait = [&loop] {
         return PaintGestureUnderWay() || SelectGestureUnderWay() || (LocalSeatDrivesHere(loop) && !loop.session.sync_locked);

@@ -173,6 +173,7 @@
 #include "app/loop/viewport_overlays.h"
 #include "app/loop/viewport_pointer.h"
 #include "app/session/session_decision_rights.h"
+#include "app/session/shown_clip_paths.h"
 #include "app/session/session_policy_sharing.h"
 #include "app/session/session_own_grades.h"
 #include "app/session/session_paint_rule.h"
@@ -685,6 +686,7 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     const TrackSource b = ReadTrackSource(1, &FilmThreads());
     const TickRow row{CurrentRowOnScreen(), CurrentRowMediaPath()};
     EstablishTrackFacts(a, b, loop.state.ab_compare_on, row.path, loop.facts);
+    PublishShownTrackBClip(b.is_movie ? b.movie_path : b.first_file);
     SyncRowInOutPoints(loop.state, loop.facts, Playlist(), row.index);
     WarmClipHooks warm;
     warm.playlist_revision = Playlist().generation.load();

@@ -139,10 +139,8 @@ struct SessionStepHooks {
     // A row's frame of drawings goes to the other seats (the row is marked
     // changed; the frame is sent while this seat drives its synced session).
     std::function<void(int32_t row, int32_t frame)> broadcast_frame;
-    // Track B's clip (empty when none) and an edit of one of its frames'
-    // drawings: a true edit marks them changed and, with `send` on a driving
-    // seat, sends the frame on.
-    std::function<std::string()> track_b_path;
+    // An edit of one of track B's frames' drawings: a true edit marks them
+    // changed and, with `send` on a driving seat, sends the frame on.
     // Frames of the clip on track B; 0 or less while unknown.
     std::function<int32_t()> track_b_frame_count;
     // True while proposals and decisions must wait (the pilot draws, types
