@@ -1,3 +1,4 @@
+#include "app/loop/active_layer.h"
 #include "app/loop/one_line_extras.h"
 #include "media/cache/playing_or_switching.h"
 #include "playback/ab_view.h"
@@ -404,6 +405,7 @@ void ConnectSession(PlayerLoop& loop) {
     hooks.current_row = CurrentRowIndex;
     hooks.load_row = RowLoader(loop, true);
     hooks.shown_layer_a = [&loop] { return loop.facts.layer_a; };
+    hooks.select_layer_a = [](int32_t layer) { SelectTrackLayer(0, layer); };
     hooks.add_media = [](const std::string& path) { AddMediaProbedInBackground(path); };
     hooks.forget_clip_colour_info = InvalidateClipColorCache;
 }
