@@ -131,6 +131,15 @@ private:
     std::string version_;
 };
 
+}  // namespace
+
+std::unordered_map<int32_t, FrameAnnotations> ShownItemAnnotations(int32_t track) {
+    const ShownDrawings shown(track);
+    return shown.row() >= 0 || track == 1 ? shown.map() : DrawingsMap{};
+}
+
+namespace {
+
 // The frame key of a track's drawings for the frame on screen: B's own frame
 // number, the last one shown while a new one is fetched.
 int32_t DrawingFrameOfTrack(const PlayerLoop& loop, int32_t track) {

@@ -1,8 +1,11 @@
 #include "app/online/review_note_sender.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <mutex>
 
+#include "app/loop/paint_layer.h"
 #include "app/loop/player_loop.h"
 #include "app/online/note_picture_relay.h"
 #include "app/online/review_note_message.h"
@@ -11,7 +14,9 @@
 #include "app/session/session_policy_sharing.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
+#include "review/annotations/frame_drawings.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
 #include "session/session_participants.h"
 #include "session/session_send_budget.h"
@@ -81,7 +86,44 @@ void QueueNoteTexts(NoteRelaySync& sync, NoteSender& sender, const ReviewNoteEnv
     }
 }
 
+bool LocalSeatDrivesInStep(const PlayerLoop& loop) {
+    const SessionState& session = loop.session;
+    return LocalSeatDrives(session.session_active, session.participants, session.local.sender_id) &&
+           session.sync_locked;
+}
+
+// The drawings of each published frame go out again (not marked as a change:
+// they are as they were).
+void SendDrawnFrames(const PlayerLoop& loop, const NotesToSendNow& pass) {
+    if (pass.drawn_frames.empty() || pass.drawn_row != CurrentRowIndex() || !LocalSeatDrivesInStep(loop)) return;
+    const DrawingCommitHooks& commits = DrawingCommits();
+    if (!commits.send) return;
+    const std::array<DrawingsMap, 2> shown = {ShownItemAnnotations(0), ShownItemAnnotations(1)};
+    for (const auto& [track, frame] : pass.drawn_frames) {
+        const auto found = shown[track == 1 ? 1 : 0].find(frame);
+        if (found != shown[track == 1 ? 1 : 0].end() && !found->second.strokes.empty()) commits.send(track, frame, true);
+    }
+}
+
 }  // namespace
+
+void PublishDrawnFrames(const PlayerLoop& loop) {
+    NoteRelaySync& sync = SessionNoteRelaySync();
+    if (!HostsOnlineReview(loop.session)) return;
+    sync.online_host = true;
+    if (!LocalSeatDrivesInStep(loop)) return;
+    std::vector<std::pair<int32_t, int32_t>> frames;
+    for (int32_t track : {0, 1}) {
+        if (track == 1 && !loop.state.ab_compare_on) break;
+        std::vector<int32_t> drawn;
+        for (const auto& [frame, entry] : ShownItemAnnotations(track))
+            if (!entry.strokes.empty()) drawn.push_back(frame);
+        std::sort(drawn.begin(), drawn.end());
+        for (int32_t frame : drawn) frames.emplace_back(track, frame);
+    }
+    sync.drawn_frames = std::move(frames);
+    sync.drawn_row = CurrentRowIndex();
+}
 
 double SendQueuedNotes(NoteRelaySync& sync, SessionSendBudget& budget, double now,
                        const std::function<bool(const std::string&)>& send) {
@@ -111,6 +153,7 @@ void SyncSessionNotesToRelay(PlayerLoop& loop, double now) {
         sync.next_full_pass = now;  // the notes naming the new pictures carry their ids now
     }
     NotesToSendNow pass = TakeNotesToSend(loop.session, sync, now);
+    SendDrawnFrames(loop, pass);
     QueueNoteTexts(sync, sender, EnvelopeOf(loop.session, now), pass.notes);
     SessionSendBudget& budget = SharedSessionSendBudget();
     budget.LimitBytesFor(LocalSeatDrives(true, loop.session.participants, loop.session.local.sender_id));

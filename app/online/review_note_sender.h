@@ -26,3 +26,9 @@ double SendQueuedNotes(NoteRelaySync& sync, SessionSendBudget& budget, double no
                        const std::function<bool(const std::string&)>& send);
 
 void SyncSessionNotesToRelay(PlayerLoop& loop, double now);
+
+// The pilot's catch-up of a newcomer: hands the note sync the frames of the
+// current row (and of track B's clip while comparing) that hold drawings;
+// the next pass sends their drawings again. Only while this player hosts the
+// online review and its seat drives in step.
+void PublishDrawnFrames(const PlayerLoop& loop);

@@ -1,3 +1,4 @@
+#include "app/online/review_note_sender.h"
 #include "app/session/session_wiring.h"
 
 #include "app/session/session_note_takers.h"
@@ -361,6 +362,7 @@ void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
     }
     // Whoever arrived learns the paint rule, and the relay's page gets the playlist's pictures.
     BroadcastPaintRule(session, loop.session_hooks);
+    PublishDrawnFrames(loop);
     StartPlaylistThumbs(session);
 }
 

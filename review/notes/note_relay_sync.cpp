@@ -119,6 +119,9 @@ NotesToSendNow NotesToSend(NoteRelaySync& sync, const std::vector<PlaylistItem>&
     CollectNoteChanges(sync, rows, now);
 
     NotesToSendNow out;
+    out.drawn_frames = std::move(sync.drawn_frames);
+    sync.drawn_frames.clear();
+    out.drawn_row = sync.drawn_row;
     for (std::size_t k = 0; k < kMostRemovalsPerPass && !sync.removals.empty(); ++k) {
         out.notes.push_back(std::move(sync.removals.front()));
         sync.removals.pop_front();

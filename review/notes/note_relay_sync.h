@@ -40,12 +40,19 @@ struct NoteRelaySync {
     bool full_pass_pending = true;
     bool check_removed = false;
     std::size_t known_rows = 0;            // the row count of the last pass
+    // Set by the pilot's catch-up of a newcomer: the frames of the current row
+    // (and of track B's clip while comparing) that hold drawings, to send again.
+    bool online_host = false;
+    std::vector<std::pair<int32_t, int32_t>> drawn_frames;  // (track, frame)
+    int32_t drawn_row = -1;
 };
 
 // What one pass hands out: the notes to send now and when the next pass is
 // due (-1 when nothing is planned).
 struct NotesToSendNow {
     std::vector<SessionNote> notes;
+    std::vector<std::pair<int32_t, int32_t>> drawn_frames;  // handed out once
+    int32_t drawn_row = -1;
     double next_pass = -1.0;
 };
 

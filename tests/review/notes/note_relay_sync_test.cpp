@@ -81,3 +81,13 @@ TEST(NoteRelaySync, NotesWhoseRowOrGuestNoteWentAreWithdrawnOnce) {
     EXPECT_EQ(withdrawn.notes[0].version, 4) << "and follows its last revision";
     EXPECT_TRUE(NotesToSend(sync, rows, {}, true, 3.0, 0.0).notes.empty()) << "once";
 }
+
+TEST(NoteRelaySync, PublishedDrawnFramesAreHandedOutOnce) {
+    NoteRelaySync sync;
+    sync.drawn_frames = {{0, 4}, {1, 9}};
+    sync.drawn_row = 2;
+    const NotesToSendNow pass = NotesToSend(sync, {}, {}, false, 0.0, 0.0);
+    EXPECT_EQ(pass.drawn_frames, (std::vector<std::pair<int32_t, int32_t>>{{0, 4}, {1, 9}}));
+    EXPECT_EQ(pass.drawn_row, 2);
+    EXPECT_TRUE(NotesToSend(sync, {}, {}, false, 0.1, 0.0).drawn_frames.empty());
+}
