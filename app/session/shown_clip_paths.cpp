@@ -1,5 +1,6 @@
 #include "app/session/shown_clip_paths.h"
 
+#include "foundation/paths.h"
 #include "playback/playlist_access.h"
 
 namespace {
@@ -7,11 +8,6 @@ namespace {
 std::string& TrackBClip() {
     static std::string path;
     return path;
-}
-
-std::string FileNamePart(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -22,5 +18,5 @@ void PublishShownTrackBClip(const std::string& path) {
 
 void ShownClipPathOfTrack(int32_t track, std::string& path, std::string& name) {
     path = track == 1 ? TrackBClip() : CurrentRowMediaPath();
-    name = FileNamePart(path);
+    name = FileNameOf(path);
 }

@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <set>
 
+#include "foundation/paths.h"
 #include "model/playlist_item.h"
 
 namespace {
-
-std::string NoteItemId(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 void MarkEveryRow(NoteRelaySync& sync, std::size_t count, uint8_t level) {
     for (std::size_t row = 0; row < count; ++row) MarkNotesRowDirty(sync, row, level);
@@ -33,7 +29,7 @@ SessionNote Withdrawal(const std::string& key, const SentNote& sent, bool guest)
 void WithdrawVanishedNotes(NoteRelaySync& sync, const std::vector<PlaylistItem>& rows) {
     std::set<std::string> row_keys, guest_keys;
     for (const PlaylistItem& row : rows) {
-        row_keys.insert(NoteItemId(row.path));
+        row_keys.insert(FileNameOf(row.path));
         for (const GuestNote& guest : row.guest_notes) guest_keys.insert(guest.note_id);
     }
     for (auto* map : {&sync.sent.row_notes_sent, &sync.sent.guest_notes_sent}) {
@@ -132,7 +128,7 @@ NotesToSendNow NotesToSend(NoteRelaySync& sync, const std::vector<PlaylistItem>&
         const uint8_t level = row < sync.row_levels.size() ? sync.row_levels[row] : 0;
         if (row < sync.row_levels.size()) sync.row_levels[row] = 0;
         if (row >= rows.size() || level == 0) continue;
-        CollectRowNoteMessages(sync.sent, rows[row], static_cast<int32_t>(row), NoteItemId(rows[row].path),
+        CollectRowNoteMessages(sync.sent, rows[row], static_cast<int32_t>(row), FileNameOf(rows[row].path),
                                level >= kNotesRowResend, out.notes);
     }
     if (check_every > 0.0 && sync.next_full_pass < 0.0) sync.next_full_pass = now + check_every;
