@@ -19,6 +19,7 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/private_network.h"
 #include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/seat_drawing.h"
 #include "tests/app/end_to_end/session_clip_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scripted_peer.h"
@@ -32,6 +33,8 @@ using nlohmann::json;
 using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
+using testsupport::DrawSeatLine;
+using testsupport::SeatStrokes;
 
 constexpr unsigned short kSessionPort = 9000;
 
@@ -96,40 +99,6 @@ void WheelOverPicture(PlayerProcess& player, SeatWindow window, int notches) {
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "4"}), 0);
         ASSERT_TRUE(WaitFor([&] { return Status(player)["view"] != before; }, 30s)) << "notch " << k << " not taken";
     }
-}
-
-// The drawings of the frame on a seat's screen, as its status reports them.
-json SeatStrokes(PlayerProcess& player) {
-    const json status = AskOk(player, {{"cmd", "status"}});
-    return status.contains("annotations") ? status["annotations"]["a"]["strokes"] : json::array();
-}
-
-// A brush line across a seat's picture at height `v` (a picture fraction),
-// drawn with the scripted pointer; each step waits for the seat to see it.
-void DrawSeatLine(PlayerProcess& player, double v) {
-    json rect;
-    ASSERT_TRUE(WaitFor([&] {
-        rect = AskOk(player, {{"cmd", "status"}})["viewport"]["picture_rect"];
-        return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 100.0;
-    }, 60s));
-    auto pointer = [&](double u, bool down) {
-        return json{{"cmd", "debug-mouse"},
-                    {"x", rect[0].get<double>() + u * rect[2].get<double>()},
-                    {"y", rect[1].get<double>() + v * rect[3].get<double>()},
-                    {"down", down}};
-    };
-    AskOk(player, {{"cmd", "set-tool"}, {"tool", "brush"}});
-    const std::size_t before = SeatStrokes(player).size();
-    AskOk(player, pointer(0.2, false));
-    AskOk(player, pointer(0.2, true));
-    ASSERT_TRUE(WaitFor([&] { return SeatStrokes(player).size() == before + 1; }, 20s)) << player.Log();
-    for (double u : {0.4, 0.6, 0.8}) {
-        const json last = SeatStrokes(player).back()["last"];
-        AskOk(player, pointer(u, true));
-        ASSERT_TRUE(WaitFor([&] { return SeatStrokes(player).back()["last"] != last; }, 20s));
-    }
-    AskOk(player, {{"cmd", "debug-mouse"}, {"release", true}});
-    AskOk(player, {{"cmd", "set-tool"}, {"tool", "none"}});
 }
 
 // Pixels that differ between two screenshots of the same size; -1 when they cannot be compared.
