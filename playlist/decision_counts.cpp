@@ -60,6 +60,15 @@ const DecisionCountsRecord& DecisionCounts() {
 
 uint64_t DecisionRecounts() { return TheCountsCache().recounts; }
 
+int32_t DecisionCountOf(const DecisionCountsRecord& counts, int32_t status) {
+    switch (status) {
+        case 0: return counts.pending;
+        case 1: return counts.approved;
+        case 2: return counts.not_approved;
+        default: return 0;
+    }
+}
+
 std::string DecisionCountsText(const DecisionCountsRecord& counts) {
     return "Pending " + std::to_string(counts.pending) + " \xC2\xB7 Approved " + std::to_string(counts.approved) +
            " \xC2\xB7 Not Approved " + std::to_string(counts.not_approved);

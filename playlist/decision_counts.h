@@ -17,6 +17,10 @@ struct DecisionCountsRecord {
     bool operator==(const DecisionCountsRecord&) const = default;
 };
 
+// The count of status 0 (pending), 1 (approved) or 2 (not approved); 0 for
+// any other status.
+int32_t DecisionCountOf(const DecisionCountsRecord& counts, int32_t status);
+
 // Counts every row's status under the playlist's mutex.
 DecisionCountsRecord CountDecisions(const PlaylistManager& playlist);
 

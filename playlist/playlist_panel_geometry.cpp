@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "playlist/decision_counts.h"
 #include "playlist/row_picks.h"
 
 namespace {
@@ -122,7 +123,8 @@ DecisionCountsRecord CountRowDecisions(const std::vector<int32_t>& statuses) {
 }
 
 bool ClassicFilterVisible(const DecisionCountsRecord& counts, int32_t status_filter) {
-    const int32_t statuses_with_rows = (counts.pending > 0) + (counts.approved > 0) + (counts.not_approved > 0);
+    int32_t statuses_with_rows = 0;
+    for (int32_t status = 0; status <= 2; ++status) statuses_with_rows += DecisionCountOf(counts, status) > 0;
     return status_filter != 0 || statuses_with_rows >= 2;
 }
 

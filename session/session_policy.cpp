@@ -39,7 +39,7 @@ bool EraseOne(std::vector<std::string>& list, const std::string& item) {
     return true;
 }
 
-std::vector<std::string> StringsOf(const json& review, const char* key) {
+std::vector<std::string> ReadStringListUpTo64(const json& review, const char* key) {
     std::vector<std::string> out;
     auto list = review.find(key);
     if (list == review.end() || !list->is_array()) return out;
@@ -147,19 +147,19 @@ std::string MakeSessionPolicyMessage(const std::string& session_id, const std::s
     return JsonText(message);
 }
 
-SessionPolicy ReadSessionPolicy(const json& message) {
+SessionPolicy ReadSessionPolicyReview(const json& message) {
     SessionPolicy policy;
     if (!message.is_object()) return policy;
     auto review = message.find("review");
     if (review == message.end() || !review->is_object()) return policy;
     auto all = review->find("decide_all");
     policy.decide_all = all != review->end() && all->is_boolean() && all->get<bool>();
-    policy.deciders = StringsOf(*review, "deciders");
-    policy.decider_emails = StringsOf(*review, "decider_emails");
+    policy.deciders = ReadStringListUpTo64(*review, "deciders");
+    policy.decider_emails = ReadStringListUpTo64(*review, "decider_emails");
     return policy;
 }
 
-std::string LinkTokenEmail(const std::string& token) {
+std::string EmailFromTokenClaims(const std::string& token) {
     const std::size_t first = token.find('.');
     if (first == std::string::npos) return {};
     const std::size_t second = token.find('.', first + 1);

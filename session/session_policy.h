@@ -40,7 +40,7 @@ std::string MakeSessionPolicyMessage(const std::string& session_id, const std::s
                                      const SessionPolicy& policy);
 // An empty policy unless the message holds a "review" object; string entries
 // only, at most 64 of each list.
-SessionPolicy ReadSessionPolicy(const nlohmann::json& message);
+SessionPolicy ReadSessionPolicyReview(const nlohmann::json& message);
 
 // The "email" claim of a signed link token's middle part; empty when there is none.
-std::string LinkTokenEmail(const std::string& token);
+std::string EmailFromTokenClaims(const std::string& token);

@@ -109,3 +109,21 @@ std::array<float, 4> FitAspectInBox(float aspect, const std::array<float, 4>& bo
     const float x = box[0] + (w - fw) * 0.5f, y = box[1] + (h - fh) * 0.5f;
     return {x, y, x + fw, y + fh};
 }
+
+bool RowHasCellText(const StepsStack& stack, int32_t row, int32_t column) {
+    if (row < 0 || static_cast<std::size_t>(row) >= stack.steps.size() || column < 0) return false;
+    const std::vector<StepsStack::Row>& cells = stack.steps[static_cast<std::size_t>(row)].rows;
+    return static_cast<std::size_t>(column) < cells.size() && !cells[static_cast<std::size_t>(column)].path.empty();
+}
+
+StepComparisonCell StepReferenceCell(const StepsStack& stack, int32_t column) {
+    StepComparisonCell cell;
+    cell.has_current_row = stack.current >= 0 && static_cast<std::size_t>(stack.current) < stack.steps.size();
+    if (!cell.has_current_row || stack.current == 0 || !RowHasCellText(stack, 0, column)) return cell;
+    cell.compare_row = 0;
+    cell.path = stack.steps[0].rows[static_cast<std::size_t>(column)].path;
+    cell.has_compare = true;
+    cell.single = false;
+    cell.compared = true;
+    return cell;
+}

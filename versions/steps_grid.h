@@ -70,3 +70,23 @@ int32_t NextFrameInRange(int32_t frame, StepsFrameRange range, bool reverse);
 
 // The picture box of an aspect fitted and centred in a box.
 std::array<float, 4> FitAspectInBox(float aspect, const std::array<float, 4>& box);
+
+// What the steps pane compares the current step's cell of a line with: the
+// cell of the reference step (the stack's first) on that line. Starts as
+// "no comparison" (single).
+struct StepComparisonCell {
+    bool has_current_row = false;
+    int32_t compare_row = -1;  // the compared step; -1 none
+    std::string path;          // the compared cell's media
+    int32_t compare_kind = 0;
+    bool has_compare = false;
+    bool single = true;
+    bool compared = false;
+    bool missing = false;
+};
+
+// Step `row` has media on line `column`.
+bool RowHasCellText(const StepsStack& stack, int32_t row, int32_t column);
+// The comparison with the reference step for line `column`: shown while the
+// current step is another step and the reference has media on that line.
+StepComparisonCell StepReferenceCell(const StepsStack& stack, int32_t column);

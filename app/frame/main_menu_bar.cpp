@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "app/frame/appearance_button.h"
+#include "app/loop/loop_step_rules.h"
 #include "settings/interface_state_appearance.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_names.h"
@@ -81,7 +82,7 @@ AppearanceRect LastItemRect() {
 // with the level switch's pick.
 float DrawViewModeControlInBar(const MainMenuBarModel& model, float width, float bar_height, MainMenuBarOutput& out) {
     AppearanceButtonState& record = AppearanceButton();
-    const float gap = std::round(8.0f * model.scale);
+    const float gap = BarSpacing(model.scale, true);
     // The theme alone: the bar has no room for the level beside it.
     const std::string label = ChooserLabel(model.interface_level, model.chosen_theme, model.applied_theme, 1);
     const float control = std::round(std::max(bar_height - 8.0f * model.scale, ImGui::GetFontSize() + 2.0f));

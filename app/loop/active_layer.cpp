@@ -5,6 +5,7 @@
 #include "app/loop/main_loop_state.h"
 #include "app/loop/row_switch_tracks.h"
 #include "media/decode/decode_records.h"
+#include "media/decode/frame_requests.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 
@@ -54,4 +55,13 @@ bool ShownPictureHasLayers() {
     DecodeOptions record;
     const std::string path = ShownRowPath();
     return !path.empty() && ClipRecords().Get(path, record) && record.multi_layer;
+}
+
+void SelectTrackLayer(int32_t track, int32_t layer) {
+    if (layer < 0) return;
+    std::atomic<int32_t>& active = track == 1 ? TrackLoads().active_layer_b : TrackLoads().active_layer_a;
+    if (active.exchange(layer) == layer) return;
+    FrameRequestQueues& requests = FrameRequests();
+    requests.Drain(true);
+    requests.ClearInFlight(track == 1);
 }

@@ -20,3 +20,8 @@ std::string ActiveLayerName(const MainLoopState& state);
 
 // The picture on track A has more than one layer, as its clip record says.
 bool ShownPictureHasLayers();
+
+// Shows layer `layer` of track A (0) or B (1). A real change drops the frame
+// requests still queued or under way, which ask for the old layer's pictures.
+// A negative layer changes nothing.
+void SelectTrackLayer(int32_t track, int32_t layer);

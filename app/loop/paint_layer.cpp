@@ -126,6 +126,15 @@ private:
     std::string version_;
 };
 
+}  // namespace
+
+std::unordered_map<int32_t, FrameAnnotations> ShownItemAnnotations(int32_t track) {
+    const ShownDrawings shown(track);
+    return shown.row() >= 0 || track == 1 ? shown.map() : DrawingsMap{};
+}
+
+namespace {
+
 // The frame key of a track's drawings for the frame on screen: B's own frame
 // number, the last one shown while a new one is fetched.
 int32_t DrawingFrameOfTrack(const PlayerLoop& loop, int32_t track) {
@@ -652,7 +661,6 @@ void ConnectPaintLayer(PlayerLoop& loop) {
     loop.session_hooks.local_stroke_in_progress = [](int32_t, int32_t) { return PaintGestureUnderWay(); };
     // Drawings from another seat are kept like this seat's own.
     loop.session_hooks.mark_row_unsaved = [](int32_t row) { MarkRowDrawingsChanged(row, true); };
-    loop.session_hooks.track_b_path = [&loop] { return loop.facts.key_path_b; };
     loop.session_hooks.track_b_frame_count = [&loop] { return loop.facts.frame_count_b; };
     loop.session_hooks.drawing_must_wait = [&loop] {
         return PaintGestureUnderWay() || SelectGestureUnderWay() || (LocalSeatDrivesHere(loop) && !loop.session.sync_locked);

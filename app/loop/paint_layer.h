@@ -4,10 +4,12 @@
 // "set-tool" command and the "annotations" member of the status answer.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "model/frame_annotations.h"
 #include "model/stroke.h"
 
 struct PlayerLoop;
@@ -36,6 +38,9 @@ DrawingHistoryDepths DrawingHistoryOnScreen(const PlayerLoop& loop);
 // while a drawing is being made.
 void UndoDrawingsOnScreen(const PlayerLoop& loop);
 void RedoDrawingsOnScreen(const PlayerLoop& loop);
+// A copy of the per-frame drawings of the item track A (0) or B (1) shows,
+// taken under the playlist's lock; empty when the track shows nothing.
+std::unordered_map<int32_t, FrameAnnotations> ShownItemAnnotations(int32_t track);
 // The drawings of the frame on screen for the status answer.
 nlohmann::json AnnotationsSnapshotJson(const PlayerLoop& loop);
 // The pen and its quick menu for the status answer's "paint_over".

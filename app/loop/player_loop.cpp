@@ -1,3 +1,4 @@
+#include "app/loop/active_layer.h"
 #include "app/loop/one_line_extras.h"
 #include "media/cache/playing_or_switching.h"
 #include "playback/ab_view.h"
@@ -178,6 +179,7 @@
 #include "app/loop/viewport_overlays.h"
 #include "app/loop/viewport_pointer.h"
 #include "app/session/session_decision_rights.h"
+#include "app/session/shown_clip_paths.h"
 #include "app/session/session_policy_sharing.h"
 #include "app/session/session_own_grades.h"
 #include "app/session/session_paint_rule.h"
@@ -409,6 +411,7 @@ void ConnectSession(PlayerLoop& loop) {
     hooks.current_row = CurrentRowIndex;
     hooks.load_row = RowLoader(loop, true);
     hooks.shown_layer_a = [&loop] { return loop.facts.layer_a; };
+    hooks.select_layer_a = [](int32_t layer) { SelectTrackLayer(0, layer); };
     hooks.add_media = [](const std::string& path) { AddMediaProbedInBackground(path); };
     hooks.forget_clip_colour_info = InvalidateClipColorCache;
 }
@@ -691,6 +694,7 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     const TrackSource b = ReadTrackSource(1, &FilmThreads());
     const TickRow row{CurrentRowOnScreen(), CurrentRowMediaPath()};
     EstablishTrackFacts(a, b, loop.state.ab_compare_on, row.path, loop.facts);
+    PublishShownTrackBClip(b.is_movie ? b.movie_path : b.first_file);
     SyncRowInOutPoints(loop.state, loop.facts, Playlist(), row.index);
     WarmClipHooks warm;
     warm.playlist_revision = Playlist().generation.load();

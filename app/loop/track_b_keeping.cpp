@@ -7,6 +7,7 @@
 
 #include "app/loop/clip_facts.h"
 #include "app/loop/compare_commands.h"
+#include "app/loop/loop_step_rules.h"
 #include "app/loop/main_loop_state.h"
 #include "colour/grade_json.h"
 #include "foundation/debug_log.h"
@@ -75,9 +76,10 @@ void ApplyKeptSwitches(MainLoopState& state, const TrackBState& kept) {
 }
 
 std::string TryKeptTrackB(MainLoopState& state, RAMCache& cache, const TrackBState& kept) {
-    if (kept.path.empty()) return "none";
     std::error_code error;
-    if (!std::filesystem::exists(kept.path, error)) {
+    const int step = TrackBRestoreStep(kept.path, !kept.path.empty() && std::filesystem::exists(kept.path, error));
+    if (step == 0) return "none";
+    if (step == 2) {
         ShowViewerNotice(TrackBNotRestoredText(kept.path));
         return "missing";
     }

@@ -1,3 +1,4 @@
+#include "app/loop/active_layer.h"
 #include "app/loop/track_version_choices.h"
 
 #include <algorithm>
@@ -167,7 +168,7 @@ void FillTrackChoosers(int32_t track, TrackHeaderModel& model) {
 }
 
 void ApplyTrackChoosers(MainLoopState& state, int32_t track, const TrackHeaderOut& out) {
-    if (out.layer_pick >= 0) (track == 1 ? TrackLoads().active_layer_b : TrackLoads().active_layer_a).store(out.layer_pick);
+    if (out.layer_pick >= 0) SelectTrackLayer(track, out.layer_pick);
     if (out.version_pick < 0) return;
     const std::shared_ptr<const TrackVersionChoices> kept = ChoicesOfTrack(track);
     const TrackVersionChoices& choices = *kept;

@@ -1,3 +1,4 @@
+#include "app/loop/active_layer.h"
 #include "app/loop/viewport_menu.h"
 
 #include <algorithm>
@@ -196,7 +197,7 @@ void CarryOutViewportChoice(PlayerLoop& loop, const MenuChoice& choice) {
             return;
         case MenuAction::kSelectLayer: {
             const int32_t track = choice.index / kLayerIndexTrackStep, layer = choice.index % kLayerIndexTrackStep;
-            (track == 1 ? TrackLoads().active_layer_b : TrackLoads().active_layer_a).store(layer);
+            SelectTrackLayer(track, layer);
             return;
         }
         case MenuAction::kAskClearPlaylist: AskBeforeClearing(); return;

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/loop/loop_step_rules.h"
 #include "app/loop/player_loop.h"
 #include "app/online/review_note_sender.h"
 #include "app/session/session_decision_rights.h"
@@ -374,7 +375,7 @@ void OpenOnlineReviewWindow(const std::string& review_name) {
     w.open = true;
     w.place_next = true;
     w.review_name = review_name;
-    if (w.email[0] == '\0') {
+    if (IsEmptyText(w.email)) {
         const std::string email = client.Snapshot().email;
         std::snprintf(w.email, sizeof w.email, "%s", email.c_str());
     }

@@ -1,8 +1,11 @@
 #include "app/online/review_note_sender.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <mutex>
 
+#include "app/loop/paint_layer.h"
 #include "app/loop/player_loop.h"
 #include "app/online/note_picture_relay.h"
 #include "app/online/review_note_message.h"
@@ -11,20 +14,23 @@
 #include "app/session/session_policy_sharing.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
+#include "review/annotations/frame_drawings.h"
+#include "playlist/playlist_manager_unsaved_changes.h"
 #include "session/session_participants.h"
 #include "session/session_send_budget.h"
 #include "session/sync_client.h"
 
 namespace {
 
-constexpr double kNoteScanSeconds = 0.8;  // edits settle this long before they are mirrored
+// Rows the journal did not name still get a look this often (a picture's
+// upload finishing changes what its note carries without touching the row).
+constexpr double kCheckEverySeconds = 5.0;
 
 struct NoteSender {
     bool active = false;
-    RowNotePublisher publisher;
-    std::deque<std::string> queue;
-    double last_scan = -1.0;
+    std::size_t uploaded_seen = 0;
     std::set<std::string> cut_logged;
 };
 
@@ -38,66 +44,123 @@ int64_t NoteClientTimeMs() {
         .count();
 }
 
-void QueueChangedNotes(PlayerLoop& loop, NoteSender& sender, double now, bool first) {
+std::string ShotText(const SessionNote& note) { return std::to_string(note.published_index + 1); }
+
+ReviewNoteEnvelope EnvelopeOf(const SessionState& session, double now) {
     ReviewNoteEnvelope envelope;
-    envelope.session_id = loop.session.local.session_id;
-    envelope.sender_id = loop.session.local.sender_id;
-    envelope.author_name = loop.session.local.name.empty() ? "Host" : loop.session.local.name;
+    envelope.session_id = session.local.session_id;
+    envelope.sender_id = session.local.sender_id;
+    envelope.author_name = session.local.name.empty() ? "Host" : session.local.name;
     envelope.timestamp = now;
     envelope.client_time_ms = NoteClientTimeMs();
-    const SessionState& session = loop.session;
-    sender.publisher.relay_id_of = [&session](const NoteAttachment& picture) { return NoteRelayIdOf(session, picture); };
+    return envelope;
+}
+
+// The rows the journal names since the last pass, and the notes they need.
+NotesToSendNow TakeNotesToSend(const SessionState& session, NoteRelaySync& sync, double now) {
+    bool all = false;
+    std::vector<uint64_t> changed;
+    UnsavedChanges& journal = PlaylistUnsavedChanges();
+    TakeChangedIds(journal.list_a_overflowed, journal.list_a, all, changed);
+    sync.sent.relay_id_of = [&session](const NoteAttachment& picture) { return NoteRelayIdOf(session, picture); };
     PlaylistManager& playlist = Playlist();
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-    const auto& rows = playlist.rows();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::vector<SessionNote> notes;
-        const std::string item_id = FileNameOfPath(rows[i].path);
-        CollectRowNoteMessages(sender.publisher, rows[i], static_cast<int32_t>(i), item_id, first, notes);
-        for (const SessionNote& note : notes) {
-            bool cut = false;
-            std::string text = MakeReviewNoteMessage(envelope, note, item_id, &cut);
-            const std::string key = item_id + "/" + note.note_id;
-            if (text.empty()) {
-                WriteDebugLog("[Online review] note of " + item_id + " too large for the relay: not sent");
-                continue;
-            }
-            if (cut && sender.cut_logged.insert(key).second)
-                WriteDebugLog("[Online review] note of " + item_id + " cut to fit the relay's message size");
-            sender.queue.push_back(std::move(text));
+    return NotesToSend(sync, playlist.rows(), changed, all, now, kCheckEverySeconds);
+}
+
+// Builds each note's text; one that cannot fit is logged and forgotten as sent.
+void QueueNoteTexts(NoteRelaySync& sync, NoteSender& sender, const ReviewNoteEnvelope& envelope,
+                    std::vector<SessionNote>& notes) {
+    for (SessionNote& note : notes) {
+        bool cut = false;
+        std::string text = MakeReviewNoteMessage(envelope, note, note.name, &cut);
+        if (text.empty()) {
+            WriteDebugLog("[Session] the note of shot " + ShotText(note) + " could not fit a message");
+            ForgetSentNote(sync, note);
+            continue;
         }
+        if (cut && sender.cut_logged.insert(note.name + "/" + note.note_id).second)
+            WriteDebugLog("[Session] the note of shot " + ShotText(note) +
+                          " was cut to the online review's limit (16 000 bytes of text, 32 KiB in all)");
+        sync.waiting.push_back({std::move(note), std::move(text)});
+    }
+}
+
+bool LocalSeatDrivesInStep(const PlayerLoop& loop) {
+    const SessionState& session = loop.session;
+    return LocalSeatDrives(session.session_active, session.participants, session.local.sender_id) &&
+           session.sync_locked;
+}
+
+// The drawings of each published frame go out again (not marked as a change:
+// they are as they were).
+void SendDrawnFrames(const PlayerLoop& loop, const NotesToSendNow& pass) {
+    if (pass.drawn_frames.empty() || pass.drawn_row != CurrentRowIndex() || !LocalSeatDrivesInStep(loop)) return;
+    const DrawingCommitHooks& commits = DrawingCommits();
+    if (!commits.send) return;
+    const std::array<DrawingsMap, 2> shown = {ShownItemAnnotations(0), ShownItemAnnotations(1)};
+    for (const auto& [track, frame] : pass.drawn_frames) {
+        const auto found = shown[track == 1 ? 1 : 0].find(frame);
+        if (found != shown[track == 1 ? 1 : 0].end() && !found->second.strokes.empty()) commits.send(track, frame, true);
     }
 }
 
 }  // namespace
 
-double SendQueuedNotes(std::deque<std::string>& queue, SessionSendBudget& budget, double now,
-                       const std::function<void(const std::string&)>& send) {
-    while (!queue.empty() && budget.bytes.TrySpend(now, queue.front().size())) {
-        send(queue.front());
-        queue.pop_front();
+void PublishDrawnFrames(const PlayerLoop& loop) {
+    NoteRelaySync& sync = SessionNoteRelaySync();
+    if (!HostsOnlineReview(loop.session)) return;
+    sync.online_host = true;
+    if (!LocalSeatDrivesInStep(loop)) return;
+    std::vector<std::pair<int32_t, int32_t>> frames;
+    for (int32_t track : {0, 1}) {
+        if (track == 1 && !loop.state.ab_compare_on) break;
+        std::vector<int32_t> drawn;
+        for (const auto& [frame, entry] : ShownItemAnnotations(track))
+            if (!entry.strokes.empty()) drawn.push_back(frame);
+        std::sort(drawn.begin(), drawn.end());
+        for (int32_t frame : drawn) frames.emplace_back(track, frame);
     }
-    return queue.empty() ? -1.0 : budget.bytes.EarliestSendTime(now, queue.front().size());
+    sync.drawn_frames = std::move(frames);
+    sync.drawn_row = CurrentRowIndex();
+}
+
+double SendQueuedNotes(NoteRelaySync& sync, SessionSendBudget& budget, double now,
+                       const std::function<bool(const std::string&)>& send) {
+    while (!sync.waiting.empty() && budget.bytes.TrySpend(now, sync.waiting.front().text.size())) {
+        if (!send(sync.waiting.front().text)) ForgetSentNote(sync, sync.waiting.front().note);
+        sync.waiting.pop_front();
+    }
+    return sync.waiting.empty() ? -1.0 : budget.bytes.EarliestSendTime(now, sync.waiting.front().text.size());
 }
 
 void SyncSessionNotesToRelay(PlayerLoop& loop, double now) {
     TakeNoteRelayResults();
     NoteSender& sender = Sender();
+    NoteRelaySync& sync = SessionNoteRelaySync();
     if (!HostsOnlineReview(loop.session)) {
-        if (sender.active) sender = NoteSender{};
+        if (sender.active) {
+            sender = NoteSender{};
+            sync = NoteRelaySync{};
+        }
         return;
     }
     ApplyDownloadedNoteImages(Playlist());
-    const bool first = !sender.active;
     sender.active = true;
-    if (first || now - sender.last_scan >= kNoteScanSeconds) {
-        QueueChangedNotes(loop, sender, now, first);
-        sender.last_scan = now;
+    const std::size_t uploaded = SessionNoteImageStateFor(loop.session.local.session_id).uploaded.size();
+    if (uploaded != sender.uploaded_seen) {
+        sender.uploaded_seen = uploaded;
+        sync.next_full_pass = now;  // the notes naming the new pictures carry their ids now
     }
+    NotesToSendNow pass = TakeNotesToSend(loop.session, sync, now);
+    SendDrawnFrames(loop, pass);
+    QueueNoteTexts(sync, sender, EnvelopeOf(loop.session, now), pass.notes);
     SessionSendBudget& budget = SharedSessionSendBudget();
     budget.LimitBytesFor(LocalSeatDrives(true, loop.session.participants, loop.session.local.sender_id));
     SyncClient* client = CurrentSessionClient();
     if (client == nullptr) return;
-    const double retry = SendQueuedNotes(sender.queue, budget, now, [client](const std::string& text) { client->Send(text); });
+    const double retry =
+        SendQueuedNotes(sync, budget, now, [client](const std::string& text) { return client->Send(text); });
     if (retry >= 0.0) RequestRedrawAt(retry);
+    if (pass.next_pass >= 0.0) RequestRedrawAt(pass.next_pass);
 }

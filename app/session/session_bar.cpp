@@ -62,7 +62,6 @@ struct BarState {
     int bar_frame = -100;
     SessionSummary summary;
     SessionBarOutput bar;
-    ReachListCache reach;
     double session_started = -1.0;
     std::string status_choice = "Waiting";  // kept for the run, shown only in the dropdown
     size_t chat_read = 0;
@@ -73,11 +72,6 @@ BarState& Bar() {
     return state;
 }
 
-
-std::vector<ReachEntry> LocalReachList(const std::string& session_id) {
-    const bool network = CurrentSessionLinks().listening_on_network;
-    return BuildReachList(network ? LocalIPv4Addresses() : std::vector<std::string>{}, session_ui::kServerPort, session_id);
-}
 
 // The picture height of the viewport stream while it streams ("1080p"), else empty.
 std::string StreamSizeText() {
@@ -101,8 +95,7 @@ SessionSummary SummaryOfThisFrame(const SessionState& session, float scale) {
     facts.session_id = session.local.session_id;
     // The room this player started is the one session it has a title for.
     if (session.runs_session_server) facts.listed_title = &links.session_title;
-    const std::vector<ReachEntry>& reach =
-        ui.reach.Get(session.runs_session_server, session.local.session_id, glfwGetTime(), LocalReachList);
+    const std::vector<ReachEntry>& reach = CachedReachList(session);
     facts.route = SessionRouteOf(session.runs_session_server, reach, links.joined_url.rfind("wss://", 0) == 0,
                                  links.joined_host);
     facts.elapsed = FormatHms(glfwGetTime() - ui.session_started);
@@ -356,8 +349,7 @@ void DrawActiveSessionDropdown(PlayerLoop& loop) {
     SessionState& session = loop.session;
     ImGui::Text("Session ID: %s", session.local.session_id.c_str());
     if (session.runs_session_server) {
-        const std::vector<ReachEntry>& reach =
-            ui.reach.Get(true, session.local.session_id, glfwGetTime(), LocalReachList);
+        const std::vector<ReachEntry>& reach = CachedReachList(session);
         for (size_t k = 0; k < reach.size(); ++k) {
             ImGui::Text("%s: %s", AddressKindLabel(reach[k].kind), reach[k].link.c_str());
             ImGui::SameLine();

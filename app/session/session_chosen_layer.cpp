@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/loop/active_layer.h"
 #include "app/loop/row_switch_tracks.h"
 #include "foundation/debug_log.h"
 #include "media/decode/decode_records.h"
@@ -46,7 +47,7 @@ void RestoreChosenLayer() {
     if (outcome.step == ChosenLayerStep::Wait) return;  // the clip's layers are not known yet
     memory.ForgetRestored(path);
     if (outcome.step == ChosenLayerStep::Found) {
-        loads.active_layer_a.store(outcome.index);
+        SelectTrackLayer(0, outcome.index);
         WriteDebugLog("[Session] the chosen layer is back: " + std::to_string(outcome.index));
     } else {
         WriteDebugLog("[Session] the chosen layer is not: -1");

@@ -41,13 +41,12 @@ void AllowDecisionsForDeciderLink(const SessionState& session, const SessionStep
     WriteDebugLog("[Session] decisions allowed for a Decider link (" + AllowedCountText(policy) + " allowed)");
 }
 
-void SetSeatDecisionAllowed(const SessionState& session, const SessionStepHooks& hooks, const std::string& sender_id,
-                            const std::string& email, bool allow) {
-    if (!HostsOnlineReview(session) || (!session.local.sender_id.empty() && sender_id == session.local.sender_id))
-        return;
+void SetParticipantDecisionAllowed(const SessionState& session, const SessionStepHooks& hooks,
+                                   const Participant& seat, bool allow) {
+    if (ParticipantDecisionRight(session, seat) < 0) return;
     SessionPolicy& policy = CurrentSessionPolicy(session);
-    const std::string remembered = policy.KnownEmailOfSeat(sender_id);
-    switch (policy.SetSeatDecision(sender_id, email, allow)) {
+    const std::string remembered = policy.KnownEmailOfSeat(seat.sender_id);
+    switch (policy.SetSeatDecision(seat.sender_id, seat.email, allow)) {
         case SeatDecisionResult::Changed: break;
         case SeatDecisionResult::Full:
             WriteDebugLog("[Session] decisions: 64 people allowed already, nobody added");
@@ -57,11 +56,14 @@ void SetSeatDecisionAllowed(const SessionState& session, const SessionStepHooks&
             return;
         case SeatDecisionResult::Unchanged: return;
     }
-    // Kept with the preferences, which the next save (at the latest when the player closes) writes.
-    if (allow) AllowDecisionsForEmail(RoleMemory(), CurrentPlaylistFile(), email, true);
-    else for (const std::string& address : {email, remembered}) WithdrawDecisionsForEmail(RoleMemory(), address);
+    bool remembered_changed = false;
+    if (allow) remembered_changed = AllowDecisionsForEmail(RoleMemory(), CurrentPlaylistFile(), seat.email, true);
+    else
+        for (const std::string& address : {seat.email, remembered})
+            remembered_changed = WithdrawDecisionsForEmail(RoleMemory(), address) || remembered_changed;
     MarkSessionPolicyDue(session);
     SendSessionPolicy(session, hooks);
+    if (remembered_changed && hooks.save_preferences) hooks.save_preferences();
     WriteDebugLog(std::string("[Session] decisions ") + (allow ? "allowed for" : "stopped for") + " a guest (" +
                   AllowedCountText(policy) + " allowed)");
 }

@@ -23,11 +23,14 @@ void AllowDecisionsForDeciderLink(const SessionState& session, const SessionStep
                                   const std::function<void(const std::string& email)>& make_link,
                                   const std::function<void()>& remembered_changed);
 
+struct Participant;
 // The host allows a seat to decide, or stops it ("Allow Decisions" / "Stop
 // Decisions"): the policy changes and is sent, the address is remembered
-// for the playlist (stopping forgets it everywhere) and the change is logged.
-void SetSeatDecisionAllowed(const SessionState& session, const SessionStepHooks& hooks, const std::string& sender_id,
-                            const std::string& email, bool allow);
+// for the playlist (stopping forgets it everywhere; the preferences are saved
+// when that memory changed) and the change is logged. Nothing for a seat
+// whose right does not arise.
+void SetParticipantDecisionAllowed(const SessionState& session, const SessionStepHooks& hooks,
+                                   const Participant& seat, bool allow);
 
 // Each turn of the session step: seats whose address the playlist's last
 // review let decide get that right back, told in the viewer.

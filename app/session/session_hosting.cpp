@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include <GLFW/glfw3.h>
 #include <nlohmann/json.hpp>
 
 #include "app/session/session_messages.h"
@@ -279,10 +280,18 @@ json ListenStateJson() {
 }
 
 json SessionLinksJson(const SessionState& session) {
-    const SessionLinks& links = CurrentSessionLinks();
-    if (!links.hosting) return json::array();
-    return ReachListJson(BuildReachList(links.listening_on_network ? LocalIPv4Addresses() : std::vector<std::string>{},
-                                        kSessionPort, session.local.session_id));
+    if (!CurrentSessionLinks().hosting) return json::array();
+    return ReachListJson(BuildLocalReachList(session.local.session_id));
+}
+
+std::vector<ReachEntry> BuildLocalReachList(const std::string& session_id) {
+    const bool network = CurrentSessionLinks().listening_on_network;
+    return BuildReachList(network ? LocalIPv4Addresses() : std::vector<std::string>{}, kSessionPort, session_id);
+}
+
+const std::vector<ReachEntry>& CachedReachList(const SessionState& session) {
+    static ReachListCache cache;
+    return cache.Get(session.runs_session_server, session.local.session_id, glfwGetTime(), BuildLocalReachList);
 }
 
 json ServerGuardJson() {

@@ -77,6 +77,13 @@ void SetLocalIdentity(SessionState& session, const std::string& display_name, co
 
 // "links" and "listen" of the automation answers.
 nlohmann::json SessionLinksJson(const SessionState& session);
+// This computer's reach list on the session port: the adapters' addresses
+// while listening on the network, else the loopback entry alone.
+std::vector<ReachEntry> BuildLocalReachList(const std::string& session_id);
+// The reach list the session panels show this frame: reading the adapters
+// is slow, so it is rebuilt when hosting starts, every 5 s and when the
+// session id changes; empty while this seat hosts no local session.
+const std::vector<ReachEntry>& CachedReachList(const SessionState& session);
 
 // True when this seat hosts the session: it runs the server or holds the host token.
 bool LocalSeatHosts(const SessionState& session);

@@ -390,9 +390,7 @@ InviteOutput DrawInviteModal(const SessionState& session, InviteForm& form, cons
 
 std::vector<ReachEntry> CurrentReach(const SessionState& session) {
     if (!session.runs_session_server) return {};
-    const bool network = CurrentSessionLinks().listening_on_network;
-    return BuildReachList(network ? LocalIPv4Addresses() : std::vector<std::string>{}, session_ui::kServerPort,
-                          session.local.session_id);
+    return BuildLocalReachList(session.local.session_id);
 }
 
 }  // namespace

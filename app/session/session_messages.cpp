@@ -265,7 +265,7 @@ bool HandleReviewDecisionMessage(const json& message, std::size_t text_bytes, Se
     if (HandlePresenceMessage(message, text_bytes, session, hooks.playlist)) return true;
     const std::string type = message.value("type", std::string());
     if (type == "session_policy") {
-        GuestHeardSessionPolicy(message, session);
+        ApplySessionPolicyMessage(message, session);
         return true;
     }
     if (type == "relay_info") {

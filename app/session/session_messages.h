@@ -113,6 +113,7 @@ struct SessionStepHooks {
     std::function<uint64_t()> interface_frame;    // the number of the interface frame
     std::function<void(bool opening, int32_t playhead)> send_state_to_peers;  // may be empty
     std::function<void(const std::string& text, const char* colour_key)> toast;  // may be empty
+    std::function<void()> save_preferences;  // writes session_config.json now; may be empty
     bool preload_all_to_ram = false;
     bool notify_presence = true;
     bool notify_hand_raises = true;
@@ -138,10 +139,8 @@ struct SessionStepHooks {
     // A row's frame of drawings goes to the other seats (the row is marked
     // changed; the frame is sent while this seat drives its synced session).
     std::function<void(int32_t row, int32_t frame)> broadcast_frame;
-    // Track B's clip (empty when none) and an edit of one of its frames'
-    // drawings: a true edit marks them changed and, with `send` on a driving
-    // seat, sends the frame on.
-    std::function<std::string()> track_b_path;
+    // An edit of one of track B's frames' drawings: a true edit marks them
+    // changed and, with `send` on a driving seat, sends the frame on.
     // Frames of the clip on track B; 0 or less while unknown.
     std::function<int32_t()> track_b_frame_count;
     // True while proposals and decisions must wait (the pilot draws, types

@@ -101,11 +101,6 @@ bool IsLocalSeat(const SessionState& session, const Participant& seat) {
     return !session.local.sender_id.empty() && seat.sender_id == session.local.sender_id;
 }
 
-int DecisionRightOf(const SessionState& session, const Participant& seat) {
-    if (!HostsOnlineReview(session) || IsLocalSeat(session, seat)) return -1;
-    return CurrentSessionPolicy(session).MayDecideSeat(seat.sender_id, seat.email) ? 1 : 0;
-}
-
 bool MouseClickedNear(const ImVec2& point, float scale) {
     if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) ||
         !ImGui::IsMouseClicked(ImGuiMouseButton_Left))
@@ -299,8 +294,8 @@ void ApplyParticipantChanges(SessionState& session, const SessionStepHooks& hook
             case ParticipantChangeKind::AllowDecisions:
             case ParticipantChangeKind::StopDecisions:
                 if (!local)
-                    SetSeatDecisionAllowed(session, hooks, seat->sender_id, seat->email,
-                                           change.kind == ParticipantChangeKind::AllowDecisions);
+                    SetParticipantDecisionAllowed(session, hooks, *seat,
+                                                  change.kind == ParticipantChangeKind::AllowDecisions);
                 break;
             case ParticipantChangeKind::NotNow: AnswerRaisedHandNotNow(session, change.sender_id); break;
         }
@@ -437,7 +432,7 @@ void ShowSessionPeople(SessionState& session, const SessionStepHooks& hooks, flo
     std::vector<PeopleRow> rows;
     for (const Participant& seat : session.participants)
         rows.push_back({seat.sender_id, seat.name, seat.initials, seat.colour, seat.is_driver, IsLocalSeat(session, seat),
-                        seat.hand_raised, seat.is_muted, DecisionRightOf(session, seat)});
+                        seat.hand_raised, seat.is_muted, ParticipantDecisionRight(session, seat)});
     const int paint_rule = PaintRuleValue(session);
     PeopleState& state = People();
     PeopleOutput out = DrawSessionPeople(rows, hosting, session.local.hand_raised, paint_rule, s, state.menu_target);
@@ -459,7 +454,7 @@ json SessionPeopleStateJson(const SessionState& session) {
         const Participant* seat = FindParticipant(session.participants, state.last.row_ids[k]);
         if (seat == nullptr) continue;
         const bool local = IsLocalSeat(session, *seat);
-        const bool decider = DecisionRightOf(session, *seat) > 0;
+        const bool decider = ParticipantDecisionRight(session, *seat) > 0;
         any_decider = any_decider || decider;
         rows.push_back({{"id", seat->sender_id},
                         {"name", local ? seat->name + " (you)" : seat->name},

@@ -1,3 +1,4 @@
+#include "app/session/shown_clip_paths.h"
 #include "app/session/session_pilot_rows.h"
 
 #include <algorithm>
@@ -217,7 +218,9 @@ void ApplyStrokesSync(const nlohmann::json& message, SessionState& session, cons
         hooks.local_stroke_in_progress && hooks.local_stroke_in_progress(strokes.track_idx, strokes.frame);
     if (strokes.track_idx == 1) {
         // The message names no clip for track B: it lands on the clip shown there.
-        if (!hooks.edit_track_b_frame || !hooks.track_b_path || hooks.track_b_path().empty()) return;
+        std::string shown, shown_name;
+        ShownClipPathOfTrack(1, shown, shown_name);
+        if (!hooks.edit_track_b_frame || shown.empty()) return;
         hooks.edit_track_b_frame(strokes.frame, false, [&](FrameAnnotations& entry) {
             entry.strokes = MergeReceivedStrokes(std::move(received), entry.strokes, drawing_here, drives);
             entry.undo.clear();

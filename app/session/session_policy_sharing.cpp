@@ -100,12 +100,12 @@ void ReviewDecisionsSeatArrived(const SessionState& session, const SessionStepHo
     if (HostPolicy().resend) SendSessionPolicy(session, hooks);
 }
 
-void GuestHeardSessionPolicy(const nlohmann::json& message, const SessionState& session) {
+void ApplySessionPolicyMessage(const nlohmann::json& message, const SessionState& session) {
     if (!SessionThroughRelay(session) || !session.local.host_token.empty()) return;
     ReceivedPolicy& received = GuestPolicy();
-    received.policy = ReadSessionPolicy(message);
+    received.policy = ReadSessionPolicyReview(message);
     received.session_id = session.local.session_id;
-    received.invite_email = LinkTokenEmail(LinkTokenParam(CurrentSessionLinks().joined_url));
+    received.invite_email = EmailFromTokenClaims(LinkTokenParam(CurrentSessionLinks().joined_url));
 }
 
 bool LocalSeatMayDecide(const SessionState& session) {
@@ -123,4 +123,10 @@ int32_t ParticipantRoleBits(const SessionState& session, const Participant& seat
     if (IsNoteTakerSeat(session, seat.sender_id)) bits |= kRoleNotes;
     if (host_view && CurrentSessionPolicy(session).MayDecideSeat(seat.sender_id, seat.email)) bits |= kRoleDecider;
     return bits;
+}
+
+int ParticipantDecisionRight(const SessionState& session, const Participant& seat) {
+    if (!SessionThroughRelay(session) || session.local.host_token.empty()) return -1;
+    if (!session.local.sender_id.empty() && seat.sender_id == session.local.sender_id) return -1;
+    return CurrentSessionPolicy(session).MayDecideSeat(seat.sender_id, seat.email) ? 1 : 0;
 }

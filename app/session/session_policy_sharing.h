@@ -35,7 +35,7 @@ void SendPolicyOnFirstMessage(const SessionState& session, const SessionStepHook
 void ReviewDecisionsSeatArrived(const SessionState& session, const SessionStepHooks& hooks);
 
 // A guest of a relay session keeps the received policy of its session.
-void GuestHeardSessionPolicy(const nlohmann::json& message, const SessionState& session);
+void ApplySessionPolicyMessage(const nlohmann::json& message, const SessionState& session);
 // This guest may send decisions now.
 bool LocalSeatMayDecide(const SessionState& session);
 
@@ -44,3 +44,7 @@ struct Participant;
 // only the host of an online review knows who decides, and its own seat
 // holds every right.
 int32_t ParticipantRoleBits(const SessionState& session, const Participant& seat);
+// Whether the host of an online review lets the seat decide: 1 or 0; -1 when
+// the question does not arise (this player does not host one, or the seat is
+// this one).
+int ParticipantDecisionRight(const SessionState& session, const Participant& seat);

@@ -11,6 +11,7 @@
 
 #include "app/session/session_drawing_sends.h"
 #include "app/session/session_messages.h"
+#include "app/session/shown_clip_paths.h"
 #include "app/session/session_paint_rule.h"
 #include "app/session/session_pilot_rows.h"
 #include "foundation/paths.h"
@@ -69,8 +70,9 @@ bool ProposalsLocalDrives(const SessionState& session) {
     return LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
 }
 
-bool MatchesTrackB(const SessionStepHooks& hooks, const std::string& path, const std::string& name) {
-    const std::string shown = hooks.track_b_path ? hooks.track_b_path() : std::string();
+bool MatchesTrackB(const std::string& path, const std::string& name) {
+    std::string shown, shown_name;
+    ShownClipPathOfTrack(1, shown, shown_name);
     return !shown.empty() && FindMatchingPathIndex({shown}, path, name) >= 0;
 }
 
@@ -85,7 +87,7 @@ FrameEdit EditNamedFrame(const SessionStepHooks& hooks, const TrackFrameHeader& 
                          const std::function<bool(FrameAnnotations&)>& edit) {
     FrameEdit done;
     if (where.track == 1) {
-        if (!MatchesTrackB(hooks, where.path, where.name) || !hooks.edit_track_b_frame) return done;
+        if (!MatchesTrackB(where.path, where.name) || !hooks.edit_track_b_frame) return done;
         hooks.edit_track_b_frame(where.frame, send, [&](FrameAnnotations& entry) { return done.changed = edit(entry); });
         return done;
     }
@@ -309,7 +311,7 @@ std::string ApplyPaintProposal(const json& message, SessionState& session, const
         return merge.strokes_added > 0;
     };
     if (proposal.track == 1) {
-        if (!MatchesTrackB(hooks, proposal.path, proposal.name) || !hooks.edit_track_b_frame) return "shot";
+        if (!MatchesTrackB(proposal.path, proposal.name) || !hooks.edit_track_b_frame) return "shot";
         const int32_t count = hooks.track_b_frame_count ? hooks.track_b_frame_count() : 0;
         if (proposal.frame >= (count > 0 ? count : kUnknownClipFrames)) return "frame";
         hooks.edit_track_b_frame(proposal.frame, true, merge_into);

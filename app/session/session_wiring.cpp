@@ -1,3 +1,4 @@
+#include "app/online/review_note_sender.h"
 #include "app/session/session_wiring.h"
 
 #include "app/loop/session_proxies.h"
@@ -28,6 +29,7 @@
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/paint_settings.h"
+#include "settings/session_config.h"
 #include "session/session_codes.h"
 #include "session/sync_client.h"
 #include "session/sync_server.h"
@@ -365,6 +367,7 @@ void SendSessionCatchUp(PlayerLoop& loop, bool skip_presence) {
     }
     // Whoever arrived learns the paint rule, and the relay's page gets the playlist's pictures.
     BroadcastPaintRule(session, loop.session_hooks);
+    PublishDrawnFrames(loop);
     StartPlaylistThumbs(session);
 }
 
@@ -372,6 +375,7 @@ void ConnectSessionLinks(PlayerLoop& loop) {
     // After the opening presence (which it does not repeat), and whenever a seat arrives.
     loop.session_hooks.send_state_to_peers = [&loop](bool opening, int32_t) { SendSessionCatchUp(loop, opening); };
     loop.session_hooks.frame_count_a = [&loop] { return loop.facts.frame_count_a; };
+    loop.session_hooks.save_preferences = [&loop] { SaveSessionConfig(loop.state.current_frame); };
     loop.session_hooks.receive_voice_clip = [&loop](const json& message) {
         ReceiveVoiceClip(loop.session, message, glfwGetTime());
     };

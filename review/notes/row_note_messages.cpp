@@ -108,6 +108,8 @@ void CollectRowNoteMessages(RowNotePublisher& publisher, const PlaylistItem& row
         own.passage_in = row.note_in;
         own.passage_out = row.note_out;
         own.version = ++publisher.note_version;
+        if (auto kept = publisher.row_notes_sent.find(item_id); kept != publisher.row_notes_sent.end())
+            kept->second.version = own.version;
         out.push_back(std::move(own));
     }
     for (const GuestNote& guest : row.guest_notes) {
@@ -126,6 +128,9 @@ void CollectRowNoteMessages(RowNotePublisher& publisher, const PlaylistItem& row
         note.text = guest.text;
         note.author_id = guest.author_id;
         note.author_name = guest.author_name;
+        if (auto kept = publisher.guest_notes_sent.find(guest.note_id); kept != publisher.guest_notes_sent.end())
+            kept->second = SentNote{kept->second.fingerprint, kept->second.published_index, kept->second.name,
+                                    guest.rev, guest.author_id, guest.author_name};
         out.push_back(std::move(note));
     }
 }

@@ -35,6 +35,9 @@ struct SentNote {
     int64_t fingerprint = 0;
     int32_t published_index = -1;
     std::string name;
+    int64_t version = 0;      // what the last message carried, so a withdrawal can follow it
+    std::string author_id;    // a guest note's author; empty for the row's own note
+    std::string author_name;
 };
 
 // The publisher's memory of what it sent.

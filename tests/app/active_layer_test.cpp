@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/loop/active_layer.h"
+#include "app/loop/row_switch_tracks.h"
+#include "media/decode/frame_requests.h"
 
 namespace {
 
@@ -22,6 +24,32 @@ TEST(ActiveLayer, TheEditedTracksSelectedNameOrBeauty) {
         {TrackLayerList{}, 0, false, "Beauty"},
     };
     for (const Case& c : cases) EXPECT_EQ(ActiveLayerName(c.a, b, c.target, c.both), c.name) << c.target << c.both;
+}
+
+}  // namespace
+
+namespace {
+
+// The process's request queues are shared: the test leaves them empty.
+TEST(SelectTrackLayer, AChangeDropsTheOldLayersRequestsAndTheSameLayerKeepsThem) {
+    FrameRequestQueues& requests = FrameRequests();
+    requests.Drain(true);
+    TrackLoadState& loads = TrackLoads();
+    const int32_t before = loads.active_layer_a.load();
+    SelectTrackLayer(0, 0);
+    const FrameID old_layer("/shots/a.exr", 3, 0);
+    ASSERT_TRUE(requests.InsertAndPost(old_layer, false, true, 1));
+    SelectTrackLayer(0, 0);
+    EXPECT_TRUE(requests.IsInFlight(old_layer, false)) << "the same layer keeps what is under way";
+    EXPECT_GT(requests.SizeApprox(RequestQueue::Near) + requests.SizeApprox(RequestQueue::Now), 0u);
+    SelectTrackLayer(0, 2);
+    EXPECT_EQ(loads.active_layer_a.load(), 2);
+    EXPECT_FALSE(requests.IsInFlight(old_layer, false));
+    EXPECT_EQ(requests.SizeApprox(RequestQueue::Near) + requests.SizeApprox(RequestQueue::Now), 0u);
+    SelectTrackLayer(0, -1);
+    EXPECT_EQ(loads.active_layer_a.load(), 2) << "no such layer";
+    loads.active_layer_a.store(before);
+    requests.Drain(true);
 }
 
 }  // namespace

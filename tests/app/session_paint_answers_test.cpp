@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/main_loop_state.h"
+#include "app/session/shown_clip_paths.h"
 #include "app/session/session_drawing_sends.h"
 #include "app/session/session_messages.h"
 #include "app/session/session_paint_exchange.h"
@@ -48,6 +49,7 @@ protected:
         row.path = "/shots/a.mov";
         playlist_.AppendRowAsIs(row);
         hooks_.playlist = &playlist_;
+        PublishShownTrackBClip("");
         hooks_.current_row = [] { return 0; };
         hooks_.mark_row_unsaved = [this](int32_t row) { unsaved_.push_back(row); };
         hooks_.broadcast_frame = [this](int32_t row, int32_t frame) { broadcasts_.push_back({row, frame}); };
@@ -56,7 +58,6 @@ protected:
             sent_.push_back(json::parse(text));
             return true;
         };
-        hooks_.track_b_path = [this] { return track_b_path_; };
         hooks_.edit_track_b_frame = [this](int32_t frame, bool, const std::function<bool(FrameAnnotations&)>& edit) {
             if (edit(track_b_[frame])) ++track_b_edits_;
         };
@@ -80,7 +81,6 @@ protected:
     std::vector<int32_t> unsaved_;
     std::vector<std::pair<int32_t, int32_t>> broadcasts_;
     std::vector<json> sent_;
-    std::string track_b_path_;
     DrawingsMap track_b_;
     int32_t track_b_edits_ = 0;
 };
@@ -237,7 +237,7 @@ TEST_F(PaintAnswersTest, DrawingsAndProposalsForTrackBLandOnTheClipShownThere) {
     session_.local.sender_id = "guest";
     Apply(sync);
     EXPECT_TRUE(track_b_.empty()) << "no clip on track B";
-    track_b_path_ = "/shots/b.mov";
+    PublishShownTrackBClip("/shots/b.mov");
     Apply(sync);
     ASSERT_EQ(track_b_[7].strokes.size(), 1u);
     EXPECT_TRUE(Frame4().strokes.empty() && playlist_.at(0).annotations.count(7) == 0) << "track A is untouched";

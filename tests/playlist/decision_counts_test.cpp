@@ -18,6 +18,9 @@ TEST(DecisionCountsTest, CountsEachKnownStatusAndSkipsOthers) {
     for (int32_t status : {0, 1, 1, 2, 0, 0, 7, -1}) playlist.AppendRowAsIs(RowWithStatus(status));
     EXPECT_EQ(CountDecisions(playlist), (DecisionCountsRecord{3, 2, 1}));
     EXPECT_EQ(CountDecisions(PlaylistManager{}), DecisionCountsRecord{});
+    const DecisionCountsRecord counts{3, 2, 1};
+    for (auto [status, count] : {std::pair{0, 3}, {1, 2}, {2, 1}, {3, 0}, {-1, 0}})
+        EXPECT_EQ(DecisionCountOf(counts, status), count) << status;
 }
 
 TEST(DecisionCountsTest, TextNamesEveryStatusWithMiddleDots) {

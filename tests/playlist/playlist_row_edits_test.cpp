@@ -209,7 +209,7 @@ TEST_F(PlaylistRowEditsTest, ClearWhileShuttingDownFreesNoTexture) {
     EXPECT_EQ(playlist_.kept_notes.size(), 1u);
 }
 
-TEST_F(PlaylistRowEditsTest, InsertRowAtClampsToTheEnd) {
+TEST_F(PlaylistRowEditsTest, InsertAtClampsToTheEnd) {
     AddRows({"a", "b"});
     playlist_.InsertAt(1, PlaylistItemForPath("x"));
     playlist_.InsertAt(99, PlaylistItemForPath("z"));

@@ -45,26 +45,26 @@ TEST(SessionPolicyMessage, GuestsReadOnlyTheListsTheHostSends) {
     EXPECT_EQ(written["type"], "session_policy");
     EXPECT_EQ(written["policy_version"], 1);
     EXPECT_FALSE(written.dump().find("seat-a") != std::string::npos) << "seat e-mails are never sent";
-    const SessionPolicy read = ReadSessionPolicy(written);
+    const SessionPolicy read = ReadSessionPolicyReview(written);
     EXPECT_EQ(read.deciders, std::vector<std::string>{"seat-b"});
     EXPECT_EQ(read.decider_emails, std::vector<std::string>{"ann@studio.example"});
     EXPECT_FALSE(read.decide_all);
 
     json odd = {{"review", {{"decide_all", "true"}, {"deciders", {"a", 3, nullptr, "b"}}}}};
-    const SessionPolicy lenient = ReadSessionPolicy(odd);
+    const SessionPolicy lenient = ReadSessionPolicyReview(odd);
     EXPECT_FALSE(lenient.decide_all);
     EXPECT_EQ(lenient.deciders, (std::vector<std::string>{"a", "b"}));
-    EXPECT_TRUE(ReadSessionPolicy(json{{"type", "session_policy"}}).deciders.empty());
+    EXPECT_TRUE(ReadSessionPolicyReview(json{{"type", "session_policy"}}).deciders.empty());
 }
 
 TEST(SessionPolicyMessage, TheInviteEmailComesFromTheTokensClaims) {
     const std::string claims = Base64UrlEncode(R"({"email":"ann@studio.example","role":"web"})");
-    EXPECT_EQ(LinkTokenEmail("head." + claims + ".signature"), "ann@studio.example");
-    EXPECT_EQ(LinkTokenEmail("head." + claims), "ann@studio.example");
-    EXPECT_EQ(LinkTokenEmail("head..sig"), "");
-    EXPECT_EQ(LinkTokenEmail("no-dots"), "");
-    EXPECT_EQ(LinkTokenEmail("h.a+b/c.s"), "") << "only the URL-safe alphabet";
-    EXPECT_EQ(LinkTokenEmail("h." + Base64UrlEncode(R"({"email":5})") + ".s"), "");
+    EXPECT_EQ(EmailFromTokenClaims("head." + claims + ".signature"), "ann@studio.example");
+    EXPECT_EQ(EmailFromTokenClaims("head." + claims), "ann@studio.example");
+    EXPECT_EQ(EmailFromTokenClaims("head..sig"), "");
+    EXPECT_EQ(EmailFromTokenClaims("no-dots"), "");
+    EXPECT_EQ(EmailFromTokenClaims("h.a+b/c.s"), "") << "only the URL-safe alphabet";
+    EXPECT_EQ(EmailFromTokenClaims("h." + Base64UrlEncode(R"({"email":5})") + ".s"), "");
 }
 
 }  // namespace

@@ -135,3 +135,36 @@ TEST(StepsWaitGate, PanesWithNothingToWaitForNeverHold) {
 }
 
 }  // namespace
+
+namespace {
+
+StepsStack ReferenceStack() {
+    StepsStack stack;
+    stack.steps = {{"Anim", "current", {{"/a/sh010.mov", "sh010", 10, 1}, {"", "", 0, 1}}},
+                   {"Comp", "api", {{"/c/sh010.mov", "sh010", 10, 1}, {"/c/sh020.mov", "sh020", 10, 1}}}};
+    return stack;
+}
+
+TEST(StepReferenceCell, ComparesAnotherStepWithTheReferencesMediaOnTheLine) {
+    StepsStack stack = ReferenceStack();
+    stack.current = 1;
+    const StepComparisonCell cell = StepReferenceCell(stack, 0);
+    EXPECT_TRUE(cell.has_current_row && cell.has_compare && cell.compared && !cell.single && !cell.missing);
+    EXPECT_EQ(cell.compare_row, 0);
+    EXPECT_EQ(cell.path, "/a/sh010.mov");
+
+    struct Case {
+        int32_t current;
+        int32_t column;
+        bool has_current_row;
+    };
+    for (const Case& c : {Case{1, 1, true}, Case{1, 5, true}, Case{0, 0, true}, Case{4, 0, false}}) {
+        stack.current = c.current;
+        const StepComparisonCell none = StepReferenceCell(stack, c.column);
+        EXPECT_EQ(none.has_current_row, c.has_current_row) << c.current << " " << c.column;
+        EXPECT_TRUE(none.single && !none.compared && none.compare_row == -1 && none.path.empty())
+            << "no comparison: the reference's line is empty or missing, or the reference is current";
+    }
+}
+
+}  // namespace

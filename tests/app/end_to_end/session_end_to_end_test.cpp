@@ -19,6 +19,7 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/private_network.h"
 #include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/seat_drawing.h"
 #include "tests/app/end_to_end/session_clip_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scripted_peer.h"
@@ -32,6 +33,8 @@ using nlohmann::json;
 using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
+using testsupport::DrawSeatLine;
+using testsupport::SeatStrokes;
 
 constexpr unsigned short kSessionPort = 9000;
 
@@ -96,40 +99,6 @@ void WheelOverPicture(PlayerProcess& player, SeatWindow window, int notches) {
         ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "4"}), 0);
         ASSERT_TRUE(WaitFor([&] { return Status(player)["view"] != before; }, 30s)) << "notch " << k << " not taken";
     }
-}
-
-// The drawings of the frame on a seat's screen, as its status reports them.
-json SeatStrokes(PlayerProcess& player) {
-    const json status = AskOk(player, {{"cmd", "status"}});
-    return status.contains("annotations") ? status["annotations"]["a"]["strokes"] : json::array();
-}
-
-// A brush line across a seat's picture at height `v` (a picture fraction),
-// drawn with the scripted pointer; each step waits for the seat to see it.
-void DrawSeatLine(PlayerProcess& player, double v) {
-    json rect;
-    ASSERT_TRUE(WaitFor([&] {
-        rect = AskOk(player, {{"cmd", "status"}})["viewport"]["picture_rect"];
-        return rect.is_array() && rect.size() == 4 && rect[2].get<double>() > 100.0;
-    }, 60s));
-    auto pointer = [&](double u, bool down) {
-        return json{{"cmd", "debug-mouse"},
-                    {"x", rect[0].get<double>() + u * rect[2].get<double>()},
-                    {"y", rect[1].get<double>() + v * rect[3].get<double>()},
-                    {"down", down}};
-    };
-    AskOk(player, {{"cmd", "set-tool"}, {"tool", "brush"}});
-    const std::size_t before = SeatStrokes(player).size();
-    AskOk(player, pointer(0.2, false));
-    AskOk(player, pointer(0.2, true));
-    ASSERT_TRUE(WaitFor([&] { return SeatStrokes(player).size() == before + 1; }, 20s)) << player.Log();
-    for (double u : {0.4, 0.6, 0.8}) {
-        const json last = SeatStrokes(player).back()["last"];
-        AskOk(player, pointer(u, true));
-        ASSERT_TRUE(WaitFor([&] { return SeatStrokes(player).back()["last"] != last; }, 20s));
-    }
-    AskOk(player, {{"cmd", "debug-mouse"}, {"release", true}});
-    AskOk(player, {{"cmd", "set-tool"}, {"tool", "none"}});
 }
 
 // Pixels that differ between two screenshots of the same size; -1 when they cannot be compared.
@@ -827,6 +796,41 @@ TEST_F(OnlineReviewRightsEndToEnd, ARememberedGuestDecidesOnceAndItsNoteLandsOnT
     }, 40s)) << shot.dump() << host->Log();
     EXPECT_EQ(shot.value("status", ""), "Approved") << shot.dump();
     EXPECT_NE(shot.dump().find("Mira"), std::string::npos) << shot.dump();
+
+    // "Stop Decisions" in the host's people list: the playlist's memory
+    // forgets the address, on disk at once (not only when the player closes).
+    const auto ui = [&] { return AskOk(*host, {{"cmd", "status"}})["session_ui"]; };
+    const auto real_click = [&](const json& rect, const char* button) {
+        ASSERT_TRUE(rect.is_array()) << ui().dump();
+        const int x = static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
+        const int y = static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
+        ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*host, 2));
+        ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", button}), 0);
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*host, 2));
+    };
+    // In this narrow window the sync label reaches into the avatars' left part.
+    json avatars = ui()["bar"]["avatars"]["rect"];
+    ASSERT_TRUE(avatars.is_array());
+    avatars[0] = avatars[2].get<double>() - 14;
+    ASSERT_NO_FATAL_FAILURE(real_click(avatars, "1"));
+    json people;
+    ASSERT_TRUE(WaitFor([&] { return (people = ui()["people"]).is_object() && people["rows"].size() == 2; }, 20s))
+        << ui().dump();
+    ASSERT_NO_FATAL_FAILURE(real_click(people["rows"][1]["rect"], "3"));
+    json stop;
+    ASSERT_TRUE(WaitFor([&] {
+        const json shown = ui();
+        for (const json& item : shown["people"]["menu"]["items"])
+            if (item.value("label", "") == "Stop Decisions") stop = item["rect"];
+        return stop.is_array();
+    }, 20s)) << ui()["people"].dump();
+    ASSERT_TRUE(testsupport::ScriptedClickRect(*host, stop));
+    ASSERT_TRUE(WaitFor([&] {
+        return host->Log().find("[Session] decisions stopped for a guest (0 allowed)") != std::string::npos;
+    }, 20s)) << host->Log();
+    const std::string config = testsupport::ReadWholeFile(dir_ / "host" / "profile" / "DovraneReview" / "session_config.json");
+    EXPECT_EQ(config.find(email), std::string::npos) << config;
     AskOk(*host, {{"cmd", "quit"}});
 }
 
@@ -904,6 +908,13 @@ TEST_F(OnlineReviewRightsEndToEnd, ANoteTakersPictureIsFetchedAndFinishReviewWai
         shot = FirstShot(*host, "taker_review_");
         return shot.dump().find("the grain is too heavy") != std::string::npos;
     }, 40s)) << shot.dump();
+    // The note the row now holds goes back to the relay's page (the row was
+    // marked changed when the note landed).
+    const auto host_said = [&] {
+        const std::string said = testsupport::ReadWholeFile(dir_ / "room.said");
+        return said.find("host review_note") != std::string::npos;
+    };
+    EXPECT_TRUE(WaitFor(host_said, 20s)) << testsupport::ReadWholeFile(dir_ / "room.said");
 
     // File > Finish Review...: the shot has no decision, then the wait.
     const auto finish = [&] { return AskOk(*host, {{"cmd", "status"}})["ui_level_ui"]["finish_review"]; };

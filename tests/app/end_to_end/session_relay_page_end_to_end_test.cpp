@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/seat_drawing.h"
 #include "tests/app/end_to_end/session_clip_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scripted_peer.h"
@@ -176,6 +177,36 @@ TEST_F(SessionRelayPageEndToEnd, ANewcomerIsCaughtUpByTheHostAndThePilot) {
                                    heard(guest_id + " paint_settings"); }, 30s))
         << Joined(said_after_arrival());
     AskOk(*guest, {{"cmd", "quit"}});
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
+// The host pilots and has drawn on its frame: a seat that arrives later gets
+// those drawings again.
+TEST_F(SessionRelayPageEndToEnd, ANewcomerGetsThePilotsDrawingsAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartRoom());
+    auto host = StartRelaySeat(dir_, "host", 0, {clip_.string()}, relay_);
+    AskOk(*host, {{"cmd", "pause"}});
+    AskOk(*host, {{"cmd", "session-join"}, {"address", "ws://" + relay_ + "/SESS-DRAWN"}, {"password", "pw"},
+                  {"host_token", "host-secret"}, {"user_name", "Host"}});
+    ASSERT_TRUE(WaitFor([&] { return SessionStatus(*host).value("live", false); }, 30s)) << host->Log();
+    ASSERT_NO_FATAL_FAILURE(testsupport::DrawSeatLine(*host, 0.5));
+    const std::filesystem::path said = room_file_.string() + ".said";
+    const auto drawings_after = [&](const std::string& mark) {
+        const std::vector<std::string> lines = Lines(said);
+        auto from = std::find(lines.begin(), lines.end(), mark);
+        return mark.empty() ? std::count(lines.begin(), lines.end(), "host annotation_sync")
+                            : std::count(from, lines.end(), "host annotation_sync");
+    };
+    ASSERT_TRUE(WaitFor([&] { return drawings_after("") > 0; }, 30s)) << Joined(Lines(said));
+
+    const std::string session_id = SessionStatus(*host).value("session_id", "");
+    const json late{{"type", "presence"}, {"session_id", session_id}, {"sender_id", "late-seat"},
+                    {"name", "Late"},     {"initials", "LS"},         {"email", ""},         {"color_r", 0.5},
+                    {"color_g", 0.5},     {"color_b", 0.5},           {"color_a", 1.0},
+                    {"is_driver", false}, {"hand_raised", false},     {"is_muted", false},
+                    {"is_synced", true},  {"password", "pw"},         {"timestamp", 0}};
+    testsupport::ScriptedPeer newcomer({"seat", std::to_string(relay_port_), (dir_ / "late").string(), late.dump()});
+    EXPECT_TRUE(WaitFor([&] { return drawings_after("late-seat presence") > 0; }, 30s)) << Joined(Lines(said));
     AskOk(*host, {{"cmd", "quit"}});
 }
 

@@ -80,21 +80,48 @@ TEST(ReviewNoteMessage, LongTextsAreCutOnCharacterBoundariesToFitTheMessage) {
     EXPECT_EQ(MakeReviewNoteMessage(Envelope(), heavy, "x", &cut), "") << "nothing fits";
 }
 
+NoteRelaySync Waiting(std::initializer_list<std::string> texts) {
+    NoteRelaySync sync;
+    for (const std::string& text : texts) sync.waiting.push_back({SessionNote{}, text});
+    return sync;
+}
+
 TEST(ReviewNotePacing, NotesGoInOrderWithinTheSharedByteWindow) {
     SessionSendBudget budget;
     budget.LimitBytesFor(false);
     ASSERT_TRUE(budget.TrySend(1.0, 150 << 10)) << "a playlist picture took most of this second";
-    std::deque<std::string> queue = {std::string(40 << 10, 'a'), std::string(10, 'b'), std::string(10, 'c')};
+    NoteRelaySync sync = Waiting({std::string(40 << 10, 'a'), std::string(10, 'b'), std::string(10, 'c')});
     std::vector<char> sent;
-    const auto send = [&](const std::string& text) { sent.push_back(text[0]); };
-    EXPECT_DOUBLE_EQ(SendQueuedNotes(queue, budget, 1.2, send), -1.0) << "all three fit the 200 KiB";
+    const auto send = [&](const std::string& text) {
+        sent.push_back(text[0]);
+        return true;
+    };
+    EXPECT_DOUBLE_EQ(SendQueuedNotes(sync, budget, 1.2, send), -1.0) << "all three fit the 200 KiB";
     EXPECT_EQ(sent, (std::vector<char>{'a', 'b', 'c'}));
 
-    queue = {std::string(100 << 10, 'd'), std::string(10, 'e')};
-    EXPECT_DOUBLE_EQ(SendQueuedNotes(queue, budget, 1.3, send), 2.0) << "room when the picture leaves the second";
-    EXPECT_EQ(queue.size(), 2u) << "the small note waits behind the large one";
-    EXPECT_DOUBLE_EQ(SendQueuedNotes(queue, budget, 2.3, send), -1.0);
+    sync = Waiting({std::string(100 << 10, 'd'), std::string(10, 'e')});
+    EXPECT_DOUBLE_EQ(SendQueuedNotes(sync, budget, 1.3, send), 2.0) << "room when the picture leaves the second";
+    EXPECT_EQ(sync.waiting.size(), 2u) << "the small note waits behind the large one";
+    EXPECT_DOUBLE_EQ(SendQueuedNotes(sync, budget, 2.3, send), -1.0);
     EXPECT_EQ(sent.back(), 'e');
+}
+
+TEST(ReviewNotePacing, ANoteWhoseSendFailedIsOfferedAgainByTheNextPass) {
+    SessionSendBudget budget;
+    budget.LimitBytesFor(true);
+    NoteRelaySync sync;
+    SessionNote note;
+    note.note_id = "clip.mp4";
+    note.text = "too dark";
+    sync.sent.row_notes_sent["clip.mp4"] = SentNote{7, 0, "clip.mp4"};
+    sync.waiting.push_back({note, "text"});
+    SendQueuedNotes(sync, budget, 1.0, [](const std::string&) { return false; });
+    EXPECT_TRUE(sync.waiting.empty());
+    EXPECT_FALSE(sync.sent.row_notes_sent.count("clip.mp4")) << "not remembered as sent";
+    note.text.clear();
+    sync.waiting.push_back({note, "withdrawal"});
+    SendQueuedNotes(sync, budget, 1.0, [](const std::string&) { return false; });
+    ASSERT_EQ(sync.removals.size(), 1u) << "a withdrawal that did not go is queued again";
 }
 
 }  // namespace review_note_message_test
