@@ -614,3 +614,12 @@ std::string OcioStateJsonText() {
     };
     return JsonText(ocio);
 }
+
+const std::string& TrackInputColorSpace(int32_t track) {
+    return track == 1 ? Pipeline().input_space_b : Pipeline().input_space_a;
+}
+
+std::string OcioConfigIdInUse() {
+    const OcioConfigState& state = TheOcioConfigState();
+    return state.loaded ? state.listing.cache_id : std::string();
+}

@@ -37,6 +37,12 @@ const OcioViewChoice& EffectiveOcioView();
 
 OcioMenuFacts OcioMenuFactsNow();
 
+// The configuration's input colour space in force for track A (0) or B (1);
+// empty with the built-in colours or before the view was first worked out.
+const std::string& TrackInputColorSpace(int32_t track);
+// The id of the configuration in use; empty with the built-in colours.
+std::string OcioConfigIdInUse();
+
 // Once per turn, before the interface is drawn.
 void PumpOcioViewRequests(PlayerLoop& loop);
 

@@ -1,7 +1,10 @@
 #include "app/session/session_pilot_send.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
+#include "app/loop/viewport_capture.h"
 #include "app/session/session_messages.h"
 #include "session/session_text_rules.h"
 #include "session/sync_client.h"
@@ -84,24 +87,60 @@ int32_t DriverSyncGate::Step(bool connected, bool drives, bool not_synced, int64
 
 namespace {
 
+// The live view as the session sees it: the pilot's framing, grade and layer,
+// with the compare and the colour choices in force.
+ViewportState ViewportOf(const SessionState& session, const PilotFacts& facts) {
+    ViewportCapture capture;
+    capture.session_id = session.local.session_id;
+    capture.sender_id = session.local.sender_id;
+    capture.timestamp = facts.interface_time;
+    capture.zoom = facts.view.view.zoom;
+    capture.pan_x = facts.view.view.pan_x;
+    capture.pan_y = facts.view.view.pan_y;
+    capture.fit_mode = facts.view.view.fit;
+    capture.flip_h = facts.view.flip_h;
+    capture.flip_v = facts.view.flip_v;
+    capture.ab_mode = facts.view.ab_mode;
+    capture.ab_swipe = facts.view.ab_swipe;
+    capture.ab_angle = facts.view.ab_angle;
+    capture.edit_target = facts.view.edit_target;
+    capture.grade_a = facts.view.grade_a;
+    capture.active_layer_idx = facts.view.layer_a;
+    ViewportState state = CaptureViewportState(std::move(capture));
+    // The pilot's pan is normalised by the picture on screen, not the viewer.
+    state.has_normalised_pan = facts.view.has_normalised_pan;
+    state.pan_nx = facts.view.pan_nx;
+    state.pan_ny = facts.view.pan_ny;
+    return state;
+}
+
+json CdlJson(bool on, const CdlValues& cdl) {
+    return {{"on", on}, {"slope", cdl.slope}, {"offset", cdl.offset}, {"power", cdl.power}, {"saturation", cdl.saturation}};
+}
+
+// The colour choices travel under keys of their own, so a receiver that does
+// not know them reads the rest of the message as before.
+void AddViewportColourState(const ViewportState& state, json& message) {
+    message["ab_view"] = state.ab_view;
+    message["cdl_a"] = CdlJson(state.cdl_a_present, state.cdl_a);
+    message["cdl_b"] = CdlJson(state.cdl_b_present, state.cdl_b);
+    if (state.ocio_config_id.empty()) return;
+    message["ocio_config_id"] = state.ocio_config_id;
+    message["input_space_name_a"] = state.input_space_name_a;
+    if (!state.input_space_name_b.empty()) message["input_space_name_b"] = state.input_space_name_b;
+    message["ocio_display"] = state.ocio_display;
+    message["ocio_view"] = state.ocio_view;
+    message["ocio_look"] = state.ocio_look;
+}
+
 void SendView(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts,
               bool full) {
     const double t = facts.interface_time;
-    if (!pilot.view_seen || !(facts.view == pilot.last_view)) {
-        pilot.last_view = facts.view;
-        pilot.view_seen = true;
-        pilot.view_changed_at = t;
-        pilot.settle_pending = true;
-    }
-    const bool changed = !pilot.view_sent || !(facts.view == pilot.sent_view);
-    const bool settle = pilot.settle_pending && t - pilot.view_changed_at >= kViewSettleSeconds;
-    if (full || (changed && (t - pilot.view_sent_at >= kViewIntervalSeconds || settle))) {
-        SendPilotMessage(client, WriteViewStateMessage(facts.view, session.local.session_id, session.local.sender_id, t), pilot);
-        pilot.sent_view = facts.view;
-        pilot.view_sent = true;
-        pilot.view_sent_at = t;
-    }
-    if (settle) pilot.settle_pending = false;
+    const ViewportState state = ViewportOf(session, facts);
+    if (!pilot.view_pacer.ShouldSend(state, t) && !full) return;
+    json message = WriteViewStateMessage(facts.view, session.local.session_id, session.local.sender_id, t);
+    AddViewportColourState(state, message);
+    SendPilotMessage(client, message, pilot);
 }
 
 }  // namespace

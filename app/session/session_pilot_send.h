@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/session/session_view_message.h"
+#include "model/viewport_send_pacer.h"
 #include "session/session_message_writers.h"
 
 struct SessionState;
@@ -61,13 +62,7 @@ struct PilotSendState {
     int32_t previous_frame = -1;
     int32_t previous_row = -2;
     double last_heartbeat = 0.0;
-    bool view_seen = false;
-    PilotView last_view;
-    double view_changed_at = 0.0;
-    bool view_sent = false;
-    PilotView sent_view;
-    double view_sent_at = 0.0;
-    bool settle_pending = false;
+    ViewportSendPacer view_pacer;
     bool paint_sent = false;
     PaintSettingsMessage sent_paint;
     uint64_t sent_count = 0;

@@ -13,6 +13,7 @@
 #include "ui/themed_tabs.h"
 #include "ui/timeline/timeline_one_line.h"
 #include "ui/timeline/timeline_toolbar.h"
+#include "ui/timeline/transport_geometry.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/icon_button.h"
 #include "ui/toolkit/layout_helpers.h"
@@ -66,7 +67,7 @@ void IconButton(const char* id, int kind, int32_t index, bool active, const Esse
 
 float DrawButtonRow(const EssentialTransportModel& model, float left, float y, float s,
                     EssentialTransportOutput& out) {
-    const float b = TPx(32, s), p = TPx(2, s), q = TPx(8, s);
+    const float b = TPx(32, s), p = TwoPixelGap(), q = TPx(8, s);
     ImGui::SetCursorScreenPos(ImVec2(left, y));
     Bracket("##in", "In", kTransportIn, model, b, s, out);
     ImGui::SameLine(0.0f, q);
