@@ -131,6 +131,57 @@ TEST_F(ReviewNotesEndToEnd, ATypedNoteTakesTheMarkedPassageAndSurvivesARestart) 
     }
 }
 
+// Guest notes and a note's passage survive a save, a restart and a second
+// save unchanged: ids, authors, texts, revisions and clocks.
+TEST_F(ReviewNotesEndToEnd, GuestNotesAndPassagesComeBackWholeAfterASaveAndARestart) {
+    const json guests = {
+        {{"note_id", "guest-note-1"}, {"author_id", "ann"}, {"author_name", "Ann"}, {"text", "Darker sky"},
+         {"rev", 3}, {"client_ts", 1700000000.5}},
+        {{"note_id", "guest-note-2"}, {"author_id", "bo"}, {"author_name", "B\u00f8"}, {"text", "Less grain \u2014 please"},
+         {"rev", 1}, {"client_ts", 1700000100.25}}};
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}},
+                             {{"path", Media("sh020_v002.mp4")},
+                              {"is_video", true},
+                              {"notes", "Fix the flicker"},
+                              {"note_in", 2},
+                              {"note_out", 6},
+                              {"guest_notes", guests}}}}};
+    testsupport::WriteWholeFile(dir_ / "guests.qjl", document.dump());
+    const auto save = [&](PlayerProcess& player, const char* name) {
+        AskOk(player, {{"cmd", "save-playlist"}, {"path", (dir_ / name).string()}});
+        return ReadJsonOr(dir_ / name);
+    };
+    const auto expect_intact = [&](const json& saved) {
+        ASSERT_TRUE(saved.is_object()) << "not written";
+        const json& row = saved["playlist"][1];
+        EXPECT_EQ(row.value("note_in", -1), 2) << row.dump();
+        EXPECT_EQ(row.value("note_out", -1), 6);
+        ASSERT_EQ(row["guest_notes"].size(), guests.size()) << row.dump();
+        for (size_t i = 0; i < guests.size(); ++i)
+            for (const char* key : {"note_id", "author_id", "author_name", "text", "rev", "client_ts"})
+                EXPECT_EQ(row["guest_notes"][i][key], guests[i][key]) << key << " of " << row["guest_notes"][i].dump();
+    };
+    {
+        auto player = Start();
+        AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "guests.qjl").string()}});
+        OpenTab(*player, 2);
+        expect_intact(save(*player, "first.qjl"));
+        Quit(*player);
+    }
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "first.qjl").string()}});
+    const json report = OpenTab(*player, 2);
+    EXPECT_EQ(report["cards"][1].value("passage", ""), "1003-1007") << report.dump();
+    EXPECT_EQ(report["cards"][1].value("note", ""), "Fix the flicker");
+    json shown;
+    EXPECT_TRUE(WaitFor([&] { return (shown = Report(*player))["guest_notes"].size() == guests.size(); }, 20s))
+        << "both guests' notes are drawn on the card: " << shown.dump();
+    expect_intact(save(*player, "second.qjl"));
+    Quit(*player);
+}
+
 // Two files whose names differ only in letter case are two clips: deleting the
 // notes of one, after the question, leaves the other's note alone.
 TEST_F(ReviewNotesEndToEnd, DeletingAClipsNotesAsksFirstAndSparesAFileNamedAlikeButForCase) {
