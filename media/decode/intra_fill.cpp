@@ -20,6 +20,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/film_gpu_route.h"
+#include "media/decode/fill_walk.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/movie_start_fill.h"
 #include "media/decode/source_stamp.h"
@@ -394,20 +395,9 @@ int32_t NextFrameAlongPlayback(int32_t count, int32_t playhead, bool reverse, bo
 }
 
 int32_t NextFrameCoarseToFine(int32_t count, int32_t start, const FrameSettled& settled) {
-    if (count <= 0) return -1;
-    start = ((start % count) + count) % count;
-    if (!settled(start)) return start;
-    if (count > 1) {
-        const int32_t before = (start + count - 1) % count;
-        if (!settled(before)) return before;
-    }
-    int32_t step = 1;
-    while (count >= 3 && step * 2 < count) step *= 2;
-    for (; step >= 1; step /= 2)
-        for (int32_t offset = step; offset < count; offset += 2 * step) {
-            const int32_t frame = (start + offset) % count;
-            if (!settled(frame)) return frame;
-        }
+    FillWalk walk = NewFillWalk(count, start);
+    for (int32_t frame = 0; TakeNextWalkFrame(walk, frame);)
+        if (!settled(frame)) return frame;
     return -1;
 }
 
