@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/film_gpu_route.h"
 #include "media/decode/fill_walk.h"
+#include "media/decode/frame_ready_queue.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/movie_start_fill.h"
 #include "media/decode/source_stamp.h"
@@ -31,8 +33,9 @@ namespace {
 
 constexpr double kSoftLimitShare = 0.85;
 constexpr int32_t kMissesBeforeEnd = 25;
-constexpr int32_t kPlaybackLead = 2;
-constexpr std::chrono::seconds kHelperRestart{2};  // frames past the playhead the film thread is reading
+constexpr int32_t kPlaybackLead = 2;  // frames past the playhead the film thread is reading
+constexpr std::chrono::seconds kHelperRestart{2};
+constexpr size_t kLatencySamples = 16;
 
 enum Exit : int32_t { kLeftScreen = 2, kEnded = 3, kNoNewTier = 4, kInRam = 5, kSoftLimit = 6 };
 
@@ -66,6 +69,9 @@ struct FillShared final : FillRetryState {
     std::atomic<bool> ready{false};  // the leader decoded a frame: helpers may join
     std::vector<std::thread> helpers;
     std::atomic<int32_t> helpers_running{0};
+    std::atomic<int32_t> decode_average_ms{0};
+    std::vector<int32_t> latency_ms;  // claim to RAM, the newest samples; under the mutex
+    size_t latency_next = 0;
     std::chrono::steady_clock::time_point helpers_started{};
 };
 
@@ -112,7 +118,9 @@ private:
     bool Open();
     int32_t Pass();  // 0 go on, otherwise the exit reason
     int32_t PickFrame(RAMCache& cache) const;
-    bool Decode(RAMCache& cache, int32_t frame);
+    bool Decode(RAMCache& cache, int32_t frame, int64_t claimed_ms);
+    void NoteLatency(int64_t claimed_ms, bool stored);
+    int32_t Lead() const;
     void StartHelpers();
 
     FillShared& fill_;
@@ -194,6 +202,12 @@ int32_t FillWorker::Pass() {
         decoder_.Close();
         if (!Open() || !decoder_.intraOnly || count_ < 1) return kNoNewTier;
     }
+    // The fill may not run ahead of the main loop's intake of decoded frames.
+    const int32_t cap = FramesInFlightCap(fill_.frame_bytes.load(), cache->EffectiveLimit());
+    if (FramesReady().SizeApprox() >= static_cast<size_t>(cap)) {
+        Pause(fill_, 5);
+        return 0;
+    }
     const int32_t frame = PickFrame(*cache);
     if (frame < 0) {
         bool in_flight = false;
@@ -209,13 +223,14 @@ int32_t FillWorker::Pass() {
         return 0;
     }
     if (index_ == 0 && fill_.ready.load()) StartHelpers();
+    const int64_t claimed_ms = NowMs();
     {
         std::lock_guard lock(fill_.mutex);
-        if (!fill_.claims.TryClaim(frame, scale_, NowMs())) return 0;
+        if (!fill_.claims.TryClaim(frame, scale_, claimed_ms)) return 0;
     }
     SetState(fill_, index_, "decoding frame " + std::to_string(frame));
     const int32_t outcome = tally_.DecodeFillFrameWithRetry(
-        frame, [&] { return Decode(*cache, frame); },
+        frame, [&] { return Decode(*cache, frame, claimed_ms); },
         [&] { HandleFrameMemoryRefusal("[IntraFill]", frame, fill_.path, fill_.frame_bytes.load()); });
     {
         std::lock_guard lock(fill_.mutex);
@@ -248,14 +263,38 @@ int32_t FillWorker::PickFrame(RAMCache& cache) const {
     };
     const int32_t playhead = film.Track(kFilmTrackA).dynamic_target.load();
     if (film.Playing()) {
-        const int32_t ahead = NextFrameAlongPlayback(count_, playhead, film.reverse.load(), true, kPlaybackLead, 0,
+        const int32_t ahead = NextFrameAlongPlayback(count_, playhead, film.reverse.load(), true, Lead(), 0,
                                                      film.in_point.load(), -1, settled);
         if (ahead >= 0) return ahead;
     }
     return NextFrameCoarseToFine(count_, 0, settled);
 }
 
-bool FillWorker::Decode(RAMCache& cache, int32_t frame) {
+// The decode-time average moves a quarter of the way to each new decode; the
+// claim-to-RAM samples keep the newest 16.
+void FillWorker::NoteLatency(int64_t claimed_ms, bool stored) {
+    const int32_t took = static_cast<int32_t>(std::clamp<int64_t>(NowMs() - claimed_ms, 0, INT32_MAX));
+    const int32_t average = fill_.decode_average_ms.load();
+    fill_.decode_average_ms.store(average == 0 ? took : (took + 3 * average) / 4);
+    if (!stored) return;
+    std::lock_guard lock(fill_.mutex);
+    if (fill_.latency_ms.size() < kLatencySamples)
+        fill_.latency_ms.push_back(took);
+    else
+        fill_.latency_ms[fill_.latency_next] = took;
+    fill_.latency_next = (fill_.latency_next + 1) % kLatencySamples;
+}
+
+int32_t FillWorker::Lead() const {
+    std::vector<int32_t> samples;
+    {
+        std::lock_guard lock(fill_.mutex);
+        samples = fill_.latency_ms;
+    }
+    return IntraFillLead(std::move(samples), fill_.decode_average_ms.load(), decoder_.frameRate);
+}
+
+bool FillWorker::Decode(RAMCache& cache, int32_t frame, int64_t claimed_ms) {
     const auto stop = [this] { return !KeepRunning(fill_); };
     if (!decoder_.SeekToFrame(frame, stop, false)) return false;
     int32_t width = 0, height = 0, number = -1;
@@ -267,12 +306,14 @@ bool FillWorker::Decode(RAMCache& cache, int32_t frame) {
     if (number != frame || width < 1 || height < 1) return false;
     fill_.frame_bytes.store(static_cast<uint64_t>(width) * height * (decoder_.hasAlpha ? 4 : 3));
     const FrameID key(fill_.path, frame, 0);
-    if (!cache.HasFrameAtScale(key, scale_)) {
+    const bool stored = !cache.HasFrameAtScale(key, scale_);
+    if (stored) {
         FrameDataPtr made = VideoFillFrameOf(key, scratch_, width, height, decoder_.hasAlpha, scale_, stamp_);
         // The same route the film thread's frames take: packed planes for the card when it converts them.
         RouteDecodedFrame(*made, decoder_);
         cache.Put(key, std::move(made));
     }
+    NoteLatency(claimed_ms, stored);
     g_frames.fetch_add(1);
     CountVideoFillFrame();
     return true;
@@ -399,6 +440,25 @@ int32_t NextFrameCoarseToFine(int32_t count, int32_t start, const FrameSettled& 
     for (int32_t frame = 0; TakeNextWalkFrame(walk, frame);)
         if (!settled(frame)) return frame;
     return -1;
+}
+
+int32_t IntraFillLead(std::vector<int32_t> latency_ms, int32_t decode_average_ms, double fps) {
+    double latency = 0.0;
+    if (!latency_ms.empty()) {
+        std::sort(latency_ms.begin(), latency_ms.end());
+        const size_t rank = static_cast<size_t>(std::floor((latency_ms.size() + 1) * 0.9)) - 1;
+        latency = latency_ms[std::min(rank, latency_ms.size() - 1)];
+    } else if (decode_average_ms > 0) {
+        latency = 2.0 * decode_average_ms;
+    }
+    if (!(fps > 0.0)) fps = 24.0;
+    const double lead = std::ceil(latency * fps / 1000.0) + kPlaybackLead;
+    return static_cast<int32_t>(std::clamp(lead, 1.0, 48.0));
+}
+
+int32_t FramesInFlightCap(uint64_t frame_bytes, uint64_t effective_limit) {
+    if (frame_bytes == 0) return 16;
+    return static_cast<int32_t>(std::clamp<uint64_t>(effective_limit / 20 / frame_bytes, 2, 16));
 }
 
 int32_t IntraFillWorkerBudget(int32_t hardware_threads) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 // Frames the workers of one fill are decoding, or tried a moment ago.
 struct FillClaims {
@@ -58,6 +59,17 @@ int32_t NextFrameAlongPlayback(int32_t count, int32_t playhead, bool reverse, bo
 // the largest power of two below the count, halving down to 1; the first
 // that is not settled, -1 when none.
 int32_t NextFrameCoarseToFine(int32_t count, int32_t start, const FrameSettled& settled);
+
+// Frames past the playhead the fill starts at while track A plays: the
+// decode-to-RAM latency (the 90th percentile of `latency_ms`, or twice the
+// decode-time average while there is no sample) in frames at `fps` (24 when
+// not positive), plus 2; 1..48.
+int32_t IntraFillLead(std::vector<int32_t> latency_ms, int32_t decode_average_ms, double fps);
+
+// Decoded frames that may wait for the main loop before the fill pauses: a
+// twentieth of the RAM limit in frames of `frame_bytes`, 2..16 (16 while the
+// frame size is unknown).
+int32_t FramesInFlightCap(uint64_t frame_bytes, uint64_t effective_limit);
 
 // Workers for one fill: 1 below 3 hardware threads, else min(8, threads - 2).
 int32_t IntraFillWorkerBudget(int32_t hardware_threads);
