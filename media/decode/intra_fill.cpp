@@ -80,6 +80,7 @@ struct FillRegistry {
     std::set<std::string> running;
     std::vector<std::thread> leaders;  // joined once ended, or at program end
     std::map<std::string, std::string> states;
+    int32_t camera_raw_decoding = 0;  // at most 1: one camera-raw fill decodes at a time
 };
 
 FillRegistry& Registry() {
@@ -107,6 +108,20 @@ void Pause(const FillShared& fill, int32_t ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 10)));
 }
 
+// Holds the camera-raw turn until the decode is over, even when it throws.
+struct CameraRawTurn {
+    bool held = false;
+    CameraRawTurn() = default;
+    CameraRawTurn& operator=(CameraRawTurn&& other) noexcept {
+        if (held) GiveBackCameraRawTurn();
+        held = std::exchange(other.held, false);
+        return *this;
+    }
+    ~CameraRawTurn() {
+        if (held) GiveBackCameraRawTurn();
+    }
+};
+
 class FillWorker {
 public:
     FillWorker(FillShared& fill, int32_t index) : fill_(fill), index_(index) {}
@@ -118,6 +133,7 @@ private:
     bool Open();
     int32_t Pass();  // 0 go on, otherwise the exit reason
     int32_t PickFrame(RAMCache& cache) const;
+    int32_t ClaimAndDecode(RAMCache& cache, int32_t frame);
     bool Decode(RAMCache& cache, int32_t frame, int64_t claimed_ms);
     void NoteLatency(int64_t claimed_ms, bool stored);
     int32_t Lead() const;
@@ -129,6 +145,7 @@ private:
     float scale_ = 1.0f;
     int32_t count_ = 0;
     int32_t misses_ = 0;
+    bool camera_raw_ = false;
     bool soft_limit_logged_ = false;
     FillRefusalTally tally_;
     uint64_t stamp_ = 0;
@@ -154,11 +171,14 @@ void FillWorker::Run() {
         SetState(fill_, index_, "skipped: no frame count");
         return;
     }
-    const bool camera_raw = decoder_.r3dOpen || decoder_.brawOpen || decoder_.arriOpen;
-    if (!decoder_.intraOnly || camera_raw) {
+    // Camera-raw frames decode on their own like intra-only ones, but one such
+    // decode is heavy enough that such a clip gets no extra workers.
+    camera_raw_ = decoder_.r3dOpen || decoder_.brawOpen || decoder_.arriOpen;
+    if (!decoder_.intraOnly && !camera_raw_) {
         SetState(fill_, index_, "skipped: not intra-only (its film thread reads ahead)");
         return;
     }
+    if (camera_raw_ && index_ != 0) return;
     stamp_ = SourceStampOf(fill_.path);
     WriteDebugLog(FillEventLine(fill_.file_name, index_, fill_.workers, true, index_ == 0 ? 0 : 1));
     int32_t reason = kEnded;
@@ -198,6 +218,11 @@ int32_t FillWorker::Pass() {
         Pause(fill_, 300);
         return 0;
     }
+    if (camera_raw_ && film.Playing()) {
+        SetState(fill_, index_, "waiting: viewer is playing/scrubbing (camera RAW yields)");
+        Pause(fill_, 250);
+        return 0;
+    }
     if (VideoFillScaleOf(fill_.path) != scale_) {
         decoder_.Close();
         if (!Open() || !decoder_.intraOnly || count_ < 1) return kNoNewTier;
@@ -222,20 +247,16 @@ int32_t FillWorker::Pass() {
         Pause(fill_, 1000);
         return 0;
     }
-    if (index_ == 0 && fill_.ready.load()) StartHelpers();
-    const int64_t claimed_ms = NowMs();
-    {
-        std::lock_guard lock(fill_.mutex);
-        if (!fill_.claims.TryClaim(frame, scale_, claimed_ms)) return 0;
+    if (index_ == 0 && fill_.ready.load() && !camera_raw_) StartHelpers();
+    CameraRawTurn turn;
+    if (camera_raw_ && !(turn.held = TryTakeCameraRawTurn())) {
+        SetState(fill_, index_, "waiting: another camera-RAW fill is decoding");
+        Pause(fill_, 100);
+        return 0;
     }
-    SetState(fill_, index_, "decoding frame " + std::to_string(frame));
-    const int32_t outcome = tally_.DecodeFillFrameWithRetry(
-        frame, [&] { return Decode(*cache, frame, claimed_ms); },
-        [&] { HandleFrameMemoryRefusal("[IntraFill]", frame, fill_.path, fill_.frame_bytes.load()); });
-    {
-        std::lock_guard lock(fill_.mutex);
-        fill_.claims.Release(frame, NowMs());
-    }
+    const int32_t outcome = ClaimAndDecode(*cache, frame);
+    turn = {};
+    if (outcome < 0) return 0;  // another worker has the frame
     if (outcome == 0) {
         if (index_ == 0) fill_.ready.store(true);
         return 0;
@@ -251,6 +272,25 @@ int32_t FillWorker::Pass() {
     return 0;
 }
 
+// Claims the frame and decodes it: -1 when another worker holds it, else the
+// outcome of the decode with its memory retry.
+int32_t FillWorker::ClaimAndDecode(RAMCache& cache, int32_t frame) {
+    const int64_t claimed_ms = NowMs();
+    {
+        std::lock_guard lock(fill_.mutex);
+        if (!fill_.claims.TryClaim(frame, scale_, claimed_ms)) return -1;
+    }
+    SetState(fill_, index_, "decoding frame " + std::to_string(frame));
+    const int32_t outcome = tally_.DecodeFillFrameWithRetry(
+        frame, [&] { return Decode(cache, frame, claimed_ms); },
+        [&] { HandleFrameMemoryRefusal("[IntraFill]", frame, fill_.path, fill_.frame_bytes.load()); });
+    {
+        std::lock_guard lock(fill_.mutex);
+        fill_.claims.Release(frame, NowMs());
+    }
+    return outcome;
+}
+
 int32_t FillWorker::PickFrame(RAMCache& cache) const {
     FilmThreadShared& film = FilmThreads();
     const int64_t now = NowMs();
@@ -262,7 +302,7 @@ int32_t FillWorker::PickFrame(RAMCache& cache) const {
         return cache.HasFrameAtScale(FrameID(fill_.path, frame, 0), scale_);
     };
     const int32_t playhead = film.Track(kFilmTrackA).dynamic_target.load();
-    if (film.Playing()) {
+    if (film.Playing() && !camera_raw_) {
         const int32_t ahead = NextFrameAlongPlayback(count_, playhead, film.reverse.load(), true, Lead(), 0,
                                                      film.in_point.load(), -1, settled);
         if (ahead >= 0) return ahead;
@@ -509,3 +549,15 @@ std::string IntraFillStateOf(const std::string& path) {
 }
 
 uint64_t IntraFillFrames() { return g_frames.load(); }
+
+bool TryTakeCameraRawTurn() {
+    std::lock_guard lock(Registry().mutex);
+    if (Registry().camera_raw_decoding > 0) return false;
+    Registry().camera_raw_decoding = 1;
+    return true;
+}
+
+void GiveBackCameraRawTurn() {
+    std::lock_guard lock(Registry().mutex);
+    Registry().camera_raw_decoding = 0;
+}

@@ -77,6 +77,11 @@ int32_t IntraFillWorkerBudget(int32_t hardware_threads);
 // "[IntraFill] decoder I/W started for NAME: the fill started" and the other events (0..6).
 std::string FillEventLine(const std::string& file_name, int32_t worker, int32_t workers, bool started, int32_t event);
 
+// The process's one camera-raw decode turn for fills: false while another
+// fill holds it. Given back after each frame.
+bool TryTakeCameraRawTurn();
+void GiveBackCameraRawTurn();
+
 // Starts the fill of the movie on track A when none runs for it. Any thread.
 void StartIntraFill(const std::string& path);
 // Waits for every fill to end (they end once the film threads' run flag is

@@ -135,3 +135,11 @@ TEST(IntraFillPacing, FramesInFlightFollowATwentiethOfTheLimit) {
     EXPECT_EQ(FramesInFlightCap(hd, hd), 2) << "a small cache still lets two through";
     EXPECT_EQ(FramesInFlightCap(hd, 64ull << 30), 16);
 }
+
+TEST(IntraFillWorkers, OneCameraRawFillDecodesAtATime) {
+    ASSERT_TRUE(TryTakeCameraRawTurn());
+    EXPECT_FALSE(TryTakeCameraRawTurn()) << "a second camera-raw fill waits";
+    GiveBackCameraRawTurn();
+    EXPECT_TRUE(TryTakeCameraRawTurn());
+    GiveBackCameraRawTurn();
+}
