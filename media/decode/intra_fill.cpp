@@ -133,6 +133,8 @@ private:
     bool Open();
     int32_t Pass();  // 0 go on, otherwise the exit reason
     int32_t PickFrame(RAMCache& cache) const;
+    int32_t PickInWindow(RAMCache& cache, int32_t& pause_ms) const;
+    FrameSettled SettledIn(RAMCache& cache) const;
     int32_t ClaimAndDecode(RAMCache& cache, int32_t frame);
     bool Decode(RAMCache& cache, int32_t frame, int64_t claimed_ms);
     void NoteLatency(int64_t claimed_ms, bool stored);
@@ -208,7 +210,11 @@ int32_t FillWorker::Pass() {
         Pause(fill_, 200);
         return 0;
     }
-    if (!cache->IsBelowShare(kSoftLimitShare)) {
+    // At the soft limit the playing clip of track A still fills a window ahead
+    // of the playhead, with at most two workers; everything else waits.
+    const bool window = !cache->IsBelowShare(kSoftLimitShare) && film.Playing() && !camera_raw_;
+    if (window && index_ >= 2) return kSoftLimit;
+    if (!window && !cache->IsBelowShare(kSoftLimitShare)) {
         if (index_ != 0) return kSoftLimit;
         if (!soft_limit_logged_)
             WriteDebugLog("[IntraFill] " + fill_.file_name + ": the RAM soft limit stops the fill (the film does not fit at this tier)");
@@ -225,7 +231,7 @@ int32_t FillWorker::Pass() {
     }
     if (VideoFillScaleOf(fill_.path) != scale_) {
         decoder_.Close();
-        if (!Open() || !decoder_.intraOnly || count_ < 1) return kNoNewTier;
+        if (!Open() || (!decoder_.intraOnly && !camera_raw_) || count_ < 1) return kNoNewTier;
     }
     // The fill may not run ahead of the main loop's intake of decoded frames.
     const int32_t cap = FramesInFlightCap(fill_.frame_bytes.load(), cache->EffectiveLimit());
@@ -233,7 +239,20 @@ int32_t FillWorker::Pass() {
         Pause(fill_, 5);
         return 0;
     }
-    const int32_t frame = PickFrame(*cache);
+    int32_t frame = -1;
+    if (window) {
+        int32_t pause_ms = 0;
+        frame = PickInWindow(*cache, pause_ms);
+        if (frame < 0 && index_ != 0) return kInRam;
+        if (frame < 0) {
+            scratch_ = {};
+            SetState(fill_, index_, "waiting: the frames ahead are in RAM (the film does not fit)");
+            Pause(fill_, pause_ms);
+            return 0;
+        }
+    } else {
+        frame = PickFrame(*cache);
+    }
     if (frame < 0) {
         bool in_flight = false;
         {
@@ -291,16 +310,40 @@ int32_t FillWorker::ClaimAndDecode(RAMCache& cache, int32_t frame) {
     return outcome;
 }
 
-int32_t FillWorker::PickFrame(RAMCache& cache) const {
-    FilmThreadShared& film = FilmThreads();
+// A frame is taken once a worker holds it or the cache has it at this scale.
+FrameSettled FillWorker::SettledIn(RAMCache& cache) const {
     const int64_t now = NowMs();
-    const FrameSettled settled = [&](int32_t frame) {
+    return [this, &cache, now](int32_t frame) {
         {
             std::lock_guard lock(fill_.mutex);
             if (fill_.claims.IsHeld(frame, scale_, now)) return true;
         }
         return cache.HasFrameAtScale(FrameID(fill_.path, frame, 0), scale_);
     };
+}
+
+// The next frame inside the window ahead of the playhead; -1 when the window
+// is in RAM, with the pause until the playhead nears the next missing frame.
+int32_t FillWorker::PickInWindow(RAMCache& cache, int32_t& pause_ms) const {
+    FilmThreadShared& film = FilmThreads();
+    const FrameSettled settled = SettledIn(cache);
+    const int32_t playhead = film.Track(kFilmTrackA).dynamic_target.load();
+    const bool reverse = film.reverse.load();
+    const int32_t lead = Lead();
+    const int32_t length = FillWindowLength(decoder_.frameRate, lead, cache.EffectiveLimit(), fill_.frame_bytes.load());
+    const int32_t in_point = film.in_point.load();
+    const int32_t frame = NextFrameAlongPlayback(count_, playhead, reverse, true, lead, length, in_point, -1, settled);
+    if (frame >= 0) return frame;
+    const double fps = decoder_.frameRate > 0.0 ? decoder_.frameRate : 24.0;
+    const int32_t beyond = length + static_cast<int32_t>(std::ceil(fps * 0.25));
+    const int32_t next = NextFrameAlongPlayback(count_, playhead, reverse, true, length, beyond, in_point, -1, settled);
+    pause_ms = next < 0 ? 250 : WindowAheadPause(FramesAhead(playhead, next, reverse, count_), length, fps);
+    return -1;
+}
+
+int32_t FillWorker::PickFrame(RAMCache& cache) const {
+    FilmThreadShared& film = FilmThreads();
+    const FrameSettled settled = SettledIn(cache);
     const int32_t playhead = film.Track(kFilmTrackA).dynamic_target.load();
     if (film.Playing() && !camera_raw_) {
         const int32_t ahead = NextFrameAlongPlayback(count_, playhead, film.reverse.load(), true, Lead(), 0,
@@ -499,6 +542,26 @@ int32_t IntraFillLead(std::vector<int32_t> latency_ms, int32_t decode_average_ms
 int32_t FramesInFlightCap(uint64_t frame_bytes, uint64_t effective_limit) {
     if (frame_bytes == 0) return 16;
     return static_cast<int32_t>(std::clamp<uint64_t>(effective_limit / 20 / frame_bytes, 2, 16));
+}
+
+int32_t FillWindowLength(double fps, int32_t lead, uint64_t limit, uint64_t frame_bytes) {
+    int64_t length = static_cast<int64_t>(std::ceil(fps > 0.0 ? fps : 24.0)) + lead;
+    if (frame_bytes > 0)
+        length = std::min<int64_t>(length, static_cast<int64_t>(static_cast<uint64_t>(0.15 * limit) / frame_bytes));
+    length = std::max<int64_t>(length, 1);
+    return static_cast<int32_t>(std::max<int64_t>(length, lead + 2));
+}
+
+int32_t FramesAhead(int32_t playhead, int32_t frame, bool reverse, int32_t count) {
+    if (count <= 0) return 0;
+    const int64_t ahead = reverse ? static_cast<int64_t>(playhead) - frame : static_cast<int64_t>(frame) - playhead;
+    return static_cast<int32_t>(((ahead % count) + count) % count);
+}
+
+int32_t WindowAheadPause(int32_t distance, int32_t length, double fps) {
+    if (!(fps > 0.0)) fps = 24.0;
+    const double ms = std::floor(std::max(0, distance - length + 1) * 1000.0 / fps);
+    return static_cast<int32_t>(std::clamp(ms, 10.0, 250.0));
 }
 
 int32_t IntraFillWorkerBudget(int32_t hardware_threads) {

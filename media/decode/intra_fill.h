@@ -71,6 +71,16 @@ int32_t IntraFillLead(std::vector<int32_t> latency_ms, int32_t decode_average_ms
 // frame size is unknown).
 int32_t FramesInFlightCap(uint64_t frame_bytes, uint64_t effective_limit);
 
+// Frames the playing clip fills ahead of the playhead once RAM is at its soft
+// limit: a second of frames plus the lead, no more than 15 % of the limit
+// holds (when the frame size is known), and never less than the lead + 2.
+int32_t FillWindowLength(double fps, int32_t lead, uint64_t limit, uint64_t frame_bytes);
+// How far `frame` lies ahead of the playhead in the playback direction, wrapping over the clip.
+int32_t FramesAhead(int32_t playhead, int32_t frame, bool reverse, int32_t count);
+// The wait before looking again when the window is in RAM and the next
+// missing frame lies `distance` frames ahead: until it nears the window, 10..250 ms.
+int32_t WindowAheadPause(int32_t distance, int32_t length, double fps);
+
 // Workers for one fill: 1 below 3 hardware threads, else min(8, threads - 2).
 int32_t IntraFillWorkerBudget(int32_t hardware_threads);
 

@@ -143,3 +143,20 @@ TEST(IntraFillWorkers, OneCameraRawFillDecodesAtATime) {
     EXPECT_TRUE(TryTakeCameraRawTurn());
     GiveBackCameraRawTurn();
 }
+
+TEST(IntraFillPacing, AtTheSoftLimitThePlayingClipFillsAWindowAhead) {
+    const uint64_t frame = 1000;
+    EXPECT_EQ(FillWindowLength(24.0, 3, 1000000, frame), 27) << "a second plus the lead";
+    EXPECT_EQ(FillWindowLength(23.976, 3, 1000000, 0), 27) << "size unknown: no RAM bound";
+    EXPECT_EQ(FillWindowLength(24.0, 3, 100000, frame), 15) << "15 % of the limit";
+    EXPECT_EQ(FillWindowLength(24.0, 3, 10000, frame), 5) << "never below the lead + 2";
+    EXPECT_EQ(FillWindowLength(0.0, 2, 1000000, frame), 26) << "no frame rate: 24";
+
+    EXPECT_EQ(FramesAhead(10, 15, false, 100), 5);
+    EXPECT_EQ(FramesAhead(98, 2, false, 100), 4) << "wraps";
+    EXPECT_EQ(FramesAhead(10, 5, true, 100), 5) << "backwards";
+
+    EXPECT_EQ(WindowAheadPause(30, 27, 24.0), 166) << "four frames at 24 fps";
+    EXPECT_EQ(WindowAheadPause(20, 27, 24.0), 10) << "already near: the shortest pause";
+    EXPECT_EQ(WindowAheadPause(200, 27, 24.0), 250);
+}
