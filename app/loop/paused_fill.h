@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "app/loop/fill_walk.h"
+#include "media/decode/fill_walk.h"
 #include "versions/track_b_request_order.h"
 
 class RAMCache;

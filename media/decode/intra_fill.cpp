@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <mutex>
@@ -20,6 +21,8 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/film_gpu_route.h"
+#include "media/decode/fill_walk.h"
+#include "media/decode/frame_ready_queue.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/movie_start_fill.h"
 #include "media/decode/source_stamp.h"
@@ -30,8 +33,9 @@ namespace {
 
 constexpr double kSoftLimitShare = 0.85;
 constexpr int32_t kMissesBeforeEnd = 25;
-constexpr int32_t kPlaybackLead = 2;
-constexpr std::chrono::seconds kHelperRestart{2};  // frames past the playhead the film thread is reading
+constexpr int32_t kPlaybackLead = 2;  // frames past the playhead the film thread is reading
+constexpr std::chrono::seconds kHelperRestart{2};
+constexpr size_t kLatencySamples = 16;
 
 enum Exit : int32_t { kLeftScreen = 2, kEnded = 3, kNoNewTier = 4, kInRam = 5, kSoftLimit = 6 };
 
@@ -65,6 +69,9 @@ struct FillShared final : FillRetryState {
     std::atomic<bool> ready{false};  // the leader decoded a frame: helpers may join
     std::vector<std::thread> helpers;
     std::atomic<int32_t> helpers_running{0};
+    std::atomic<int32_t> decode_average_ms{0};
+    std::vector<int32_t> latency_ms;  // claim to RAM, the newest samples; under the mutex
+    size_t latency_next = 0;
     std::chrono::steady_clock::time_point helpers_started{};
 };
 
@@ -73,6 +80,7 @@ struct FillRegistry {
     std::set<std::string> running;
     std::vector<std::thread> leaders;  // joined once ended, or at program end
     std::map<std::string, std::string> states;
+    int32_t camera_raw_decoding = 0;  // at most 1: one camera-raw fill decodes at a time
 };
 
 FillRegistry& Registry() {
@@ -100,6 +108,20 @@ void Pause(const FillShared& fill, int32_t ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 10)));
 }
 
+// Holds the camera-raw turn until the decode is over, even when it throws.
+struct CameraRawTurn {
+    bool held = false;
+    CameraRawTurn() = default;
+    CameraRawTurn& operator=(CameraRawTurn&& other) noexcept {
+        if (held) GiveBackCameraRawTurn();
+        held = std::exchange(other.held, false);
+        return *this;
+    }
+    ~CameraRawTurn() {
+        if (held) GiveBackCameraRawTurn();
+    }
+};
+
 class FillWorker {
 public:
     FillWorker(FillShared& fill, int32_t index) : fill_(fill), index_(index) {}
@@ -111,7 +133,12 @@ private:
     bool Open();
     int32_t Pass();  // 0 go on, otherwise the exit reason
     int32_t PickFrame(RAMCache& cache) const;
-    bool Decode(RAMCache& cache, int32_t frame);
+    int32_t PickInWindow(RAMCache& cache, int32_t& pause_ms) const;
+    FrameSettled SettledIn(RAMCache& cache) const;
+    int32_t ClaimAndDecode(RAMCache& cache, int32_t frame);
+    bool Decode(RAMCache& cache, int32_t frame, int64_t claimed_ms);
+    void NoteLatency(int64_t claimed_ms, bool stored);
+    int32_t Lead() const;
     void StartHelpers();
 
     FillShared& fill_;
@@ -120,6 +147,7 @@ private:
     float scale_ = 1.0f;
     int32_t count_ = 0;
     int32_t misses_ = 0;
+    bool camera_raw_ = false;
     bool soft_limit_logged_ = false;
     FillRefusalTally tally_;
     uint64_t stamp_ = 0;
@@ -145,11 +173,14 @@ void FillWorker::Run() {
         SetState(fill_, index_, "skipped: no frame count");
         return;
     }
-    const bool camera_raw = decoder_.r3dOpen || decoder_.brawOpen || decoder_.arriOpen;
-    if (!decoder_.intraOnly || camera_raw) {
+    // Camera-raw frames decode on their own like intra-only ones, but one such
+    // decode is heavy enough that such a clip gets no extra workers.
+    camera_raw_ = decoder_.r3dOpen || decoder_.brawOpen || decoder_.arriOpen;
+    if (!decoder_.intraOnly && !camera_raw_) {
         SetState(fill_, index_, "skipped: not intra-only (its film thread reads ahead)");
         return;
     }
+    if (camera_raw_ && index_ != 0) return;
     stamp_ = SourceStampOf(fill_.path);
     WriteDebugLog(FillEventLine(fill_.file_name, index_, fill_.workers, true, index_ == 0 ? 0 : 1));
     int32_t reason = kEnded;
@@ -179,7 +210,11 @@ int32_t FillWorker::Pass() {
         Pause(fill_, 200);
         return 0;
     }
-    if (!cache->IsBelowShare(kSoftLimitShare)) {
+    // At the soft limit the playing clip of track A still fills a window ahead
+    // of the playhead, with at most two workers; everything else waits.
+    const bool window = !cache->IsBelowShare(kSoftLimitShare) && film.Playing() && !camera_raw_;
+    if (window && index_ >= 2) return kSoftLimit;
+    if (!window && !cache->IsBelowShare(kSoftLimitShare)) {
         if (index_ != 0) return kSoftLimit;
         if (!soft_limit_logged_)
             WriteDebugLog("[IntraFill] " + fill_.file_name + ": the RAM soft limit stops the fill (the film does not fit at this tier)");
@@ -189,11 +224,35 @@ int32_t FillWorker::Pass() {
         Pause(fill_, 300);
         return 0;
     }
+    if (camera_raw_ && film.Playing()) {
+        SetState(fill_, index_, "waiting: viewer is playing/scrubbing (camera RAW yields)");
+        Pause(fill_, 250);
+        return 0;
+    }
     if (VideoFillScaleOf(fill_.path) != scale_) {
         decoder_.Close();
-        if (!Open() || !decoder_.intraOnly || count_ < 1) return kNoNewTier;
+        if (!Open() || (!decoder_.intraOnly && !camera_raw_) || count_ < 1) return kNoNewTier;
     }
-    const int32_t frame = PickFrame(*cache);
+    // The fill may not run ahead of the main loop's intake of decoded frames.
+    const int32_t cap = FramesInFlightCap(fill_.frame_bytes.load(), cache->EffectiveLimit());
+    if (FramesReady().SizeApprox() >= static_cast<size_t>(cap)) {
+        Pause(fill_, 5);
+        return 0;
+    }
+    int32_t frame = -1;
+    if (window) {
+        int32_t pause_ms = 0;
+        frame = PickInWindow(*cache, pause_ms);
+        if (frame < 0 && index_ != 0) return kInRam;
+        if (frame < 0) {
+            scratch_ = {};
+            SetState(fill_, index_, "waiting: the frames ahead are in RAM (the film does not fit)");
+            Pause(fill_, pause_ms);
+            return 0;
+        }
+    } else {
+        frame = PickFrame(*cache);
+    }
     if (frame < 0) {
         bool in_flight = false;
         {
@@ -207,19 +266,16 @@ int32_t FillWorker::Pass() {
         Pause(fill_, 1000);
         return 0;
     }
-    if (index_ == 0 && fill_.ready.load()) StartHelpers();
-    {
-        std::lock_guard lock(fill_.mutex);
-        if (!fill_.claims.TryClaim(frame, scale_, NowMs())) return 0;
+    if (index_ == 0 && fill_.ready.load() && !camera_raw_) StartHelpers();
+    CameraRawTurn turn;
+    if (camera_raw_ && !(turn.held = TryTakeCameraRawTurn())) {
+        SetState(fill_, index_, "waiting: another camera-RAW fill is decoding");
+        Pause(fill_, 100);
+        return 0;
     }
-    SetState(fill_, index_, "decoding frame " + std::to_string(frame));
-    const int32_t outcome = tally_.DecodeFillFrameWithRetry(
-        frame, [&] { return Decode(*cache, frame); },
-        [&] { HandleFrameMemoryRefusal("[IntraFill]", frame, fill_.path, fill_.frame_bytes.load()); });
-    {
-        std::lock_guard lock(fill_.mutex);
-        fill_.claims.Release(frame, NowMs());
-    }
+    const int32_t outcome = ClaimAndDecode(*cache, frame);
+    turn = {};
+    if (outcome < 0) return 0;  // another worker has the frame
     if (outcome == 0) {
         if (index_ == 0) fill_.ready.store(true);
         return 0;
@@ -235,26 +291,93 @@ int32_t FillWorker::Pass() {
     return 0;
 }
 
-int32_t FillWorker::PickFrame(RAMCache& cache) const {
-    FilmThreadShared& film = FilmThreads();
+// Claims the frame and decodes it: -1 when another worker holds it, else the
+// outcome of the decode with its memory retry.
+int32_t FillWorker::ClaimAndDecode(RAMCache& cache, int32_t frame) {
+    const int64_t claimed_ms = NowMs();
+    {
+        std::lock_guard lock(fill_.mutex);
+        if (!fill_.claims.TryClaim(frame, scale_, claimed_ms)) return -1;
+    }
+    SetState(fill_, index_, "decoding frame " + std::to_string(frame));
+    const int32_t outcome = tally_.DecodeFillFrameWithRetry(
+        frame, [&] { return Decode(cache, frame, claimed_ms); },
+        [&] { HandleFrameMemoryRefusal("[IntraFill]", frame, fill_.path, fill_.frame_bytes.load()); });
+    {
+        std::lock_guard lock(fill_.mutex);
+        fill_.claims.Release(frame, NowMs());
+    }
+    return outcome;
+}
+
+// A frame is taken once a worker holds it or the cache has it at this scale.
+FrameSettled FillWorker::SettledIn(RAMCache& cache) const {
     const int64_t now = NowMs();
-    const FrameSettled settled = [&](int32_t frame) {
+    return [this, &cache, now](int32_t frame) {
         {
             std::lock_guard lock(fill_.mutex);
             if (fill_.claims.IsHeld(frame, scale_, now)) return true;
         }
         return cache.HasFrameAtScale(FrameID(fill_.path, frame, 0), scale_);
     };
+}
+
+// The next frame inside the window ahead of the playhead; -1 when the window
+// is in RAM, with the pause until the playhead nears the next missing frame.
+int32_t FillWorker::PickInWindow(RAMCache& cache, int32_t& pause_ms) const {
+    FilmThreadShared& film = FilmThreads();
+    const FrameSettled settled = SettledIn(cache);
     const int32_t playhead = film.Track(kFilmTrackA).dynamic_target.load();
-    if (film.Playing()) {
-        const int32_t ahead = NextFrameAlongPlayback(count_, playhead, film.reverse.load(), true, kPlaybackLead, 0,
+    const bool reverse = film.reverse.load();
+    const int32_t lead = Lead();
+    const int32_t length = FillWindowLength(decoder_.frameRate, lead, cache.EffectiveLimit(), fill_.frame_bytes.load());
+    const int32_t in_point = film.in_point.load();
+    const int32_t frame = NextFrameAlongPlayback(count_, playhead, reverse, true, lead, length, in_point, -1, settled);
+    if (frame >= 0) return frame;
+    const double fps = decoder_.frameRate > 0.0 ? decoder_.frameRate : 24.0;
+    const int32_t beyond = length + static_cast<int32_t>(std::ceil(fps * 0.25));
+    const int32_t next = NextFrameAlongPlayback(count_, playhead, reverse, true, length, beyond, in_point, -1, settled);
+    pause_ms = next < 0 ? 250 : WindowAheadPause(FramesAhead(playhead, next, reverse, count_), length, fps);
+    return -1;
+}
+
+int32_t FillWorker::PickFrame(RAMCache& cache) const {
+    FilmThreadShared& film = FilmThreads();
+    const FrameSettled settled = SettledIn(cache);
+    const int32_t playhead = film.Track(kFilmTrackA).dynamic_target.load();
+    if (film.Playing() && !camera_raw_) {
+        const int32_t ahead = NextFrameAlongPlayback(count_, playhead, film.reverse.load(), true, Lead(), 0,
                                                      film.in_point.load(), -1, settled);
         if (ahead >= 0) return ahead;
     }
     return NextFrameCoarseToFine(count_, 0, settled);
 }
 
-bool FillWorker::Decode(RAMCache& cache, int32_t frame) {
+// The decode-time average moves a quarter of the way to each new decode; the
+// claim-to-RAM samples keep the newest 16.
+void FillWorker::NoteLatency(int64_t claimed_ms, bool stored) {
+    const int32_t took = static_cast<int32_t>(std::clamp<int64_t>(NowMs() - claimed_ms, 0, INT32_MAX));
+    const int32_t average = fill_.decode_average_ms.load();
+    fill_.decode_average_ms.store(average == 0 ? took : (took + 3 * average) / 4);
+    if (!stored) return;
+    std::lock_guard lock(fill_.mutex);
+    if (fill_.latency_ms.size() < kLatencySamples)
+        fill_.latency_ms.push_back(took);
+    else
+        fill_.latency_ms[fill_.latency_next] = took;
+    fill_.latency_next = (fill_.latency_next + 1) % kLatencySamples;
+}
+
+int32_t FillWorker::Lead() const {
+    std::vector<int32_t> samples;
+    {
+        std::lock_guard lock(fill_.mutex);
+        samples = fill_.latency_ms;
+    }
+    return IntraFillLead(std::move(samples), fill_.decode_average_ms.load(), decoder_.frameRate);
+}
+
+bool FillWorker::Decode(RAMCache& cache, int32_t frame, int64_t claimed_ms) {
     const auto stop = [this] { return !KeepRunning(fill_); };
     if (!decoder_.SeekToFrame(frame, stop, false)) return false;
     int32_t width = 0, height = 0, number = -1;
@@ -266,12 +389,14 @@ bool FillWorker::Decode(RAMCache& cache, int32_t frame) {
     if (number != frame || width < 1 || height < 1) return false;
     fill_.frame_bytes.store(static_cast<uint64_t>(width) * height * (decoder_.hasAlpha ? 4 : 3));
     const FrameID key(fill_.path, frame, 0);
-    if (!cache.HasFrameAtScale(key, scale_)) {
+    const bool stored = !cache.HasFrameAtScale(key, scale_);
+    if (stored) {
         FrameDataPtr made = VideoFillFrameOf(key, scratch_, width, height, decoder_.hasAlpha, scale_, stamp_);
         // The same route the film thread's frames take: packed planes for the card when it converts them.
         RouteDecodedFrame(*made, decoder_);
         cache.Put(key, std::move(made));
     }
+    NoteLatency(claimed_ms, stored);
     g_frames.fetch_add(1);
     CountVideoFillFrame();
     return true;
@@ -394,21 +519,49 @@ int32_t NextFrameAlongPlayback(int32_t count, int32_t playhead, bool reverse, bo
 }
 
 int32_t NextFrameCoarseToFine(int32_t count, int32_t start, const FrameSettled& settled) {
-    if (count <= 0) return -1;
-    start = ((start % count) + count) % count;
-    if (!settled(start)) return start;
-    if (count > 1) {
-        const int32_t before = (start + count - 1) % count;
-        if (!settled(before)) return before;
-    }
-    int32_t step = 1;
-    while (count >= 3 && step * 2 < count) step *= 2;
-    for (; step >= 1; step /= 2)
-        for (int32_t offset = step; offset < count; offset += 2 * step) {
-            const int32_t frame = (start + offset) % count;
-            if (!settled(frame)) return frame;
-        }
+    FillWalk walk = NewFillWalk(count, start);
+    for (int32_t frame = 0; TakeNextWalkFrame(walk, frame);)
+        if (!settled(frame)) return frame;
     return -1;
+}
+
+int32_t IntraFillLead(std::vector<int32_t> latency_ms, int32_t decode_average_ms, double fps) {
+    double latency = 0.0;
+    if (!latency_ms.empty()) {
+        std::sort(latency_ms.begin(), latency_ms.end());
+        const size_t rank = static_cast<size_t>(std::floor((latency_ms.size() + 1) * 0.9)) - 1;
+        latency = latency_ms[std::min(rank, latency_ms.size() - 1)];
+    } else if (decode_average_ms > 0) {
+        latency = 2.0 * decode_average_ms;
+    }
+    if (!(fps > 0.0)) fps = 24.0;
+    const double lead = std::ceil(latency * fps / 1000.0) + kPlaybackLead;
+    return static_cast<int32_t>(std::clamp(lead, 1.0, 48.0));
+}
+
+int32_t FramesInFlightCap(uint64_t frame_bytes, uint64_t effective_limit) {
+    if (frame_bytes == 0) return 16;
+    return static_cast<int32_t>(std::clamp<uint64_t>(effective_limit / 20 / frame_bytes, 2, 16));
+}
+
+int32_t FillWindowLength(double fps, int32_t lead, uint64_t limit, uint64_t frame_bytes) {
+    int64_t length = static_cast<int64_t>(std::ceil(fps > 0.0 ? fps : 24.0)) + lead;
+    if (frame_bytes > 0)
+        length = std::min<int64_t>(length, static_cast<int64_t>(static_cast<uint64_t>(0.15 * limit) / frame_bytes));
+    length = std::max<int64_t>(length, 1);
+    return static_cast<int32_t>(std::max<int64_t>(length, lead + 2));
+}
+
+int32_t FramesAhead(int32_t playhead, int32_t frame, bool reverse, int32_t count) {
+    if (count <= 0) return 0;
+    const int64_t ahead = reverse ? static_cast<int64_t>(playhead) - frame : static_cast<int64_t>(frame) - playhead;
+    return static_cast<int32_t>(((ahead % count) + count) % count);
+}
+
+int32_t WindowAheadPause(int32_t distance, int32_t length, double fps) {
+    if (!(fps > 0.0)) fps = 24.0;
+    const double ms = std::floor(std::max(0, distance - length + 1) * 1000.0 / fps);
+    return static_cast<int32_t>(std::clamp(ms, 10.0, 250.0));
 }
 
 int32_t IntraFillWorkerBudget(int32_t hardware_threads) {
@@ -459,3 +612,15 @@ std::string IntraFillStateOf(const std::string& path) {
 }
 
 uint64_t IntraFillFrames() { return g_frames.load(); }
+
+bool TryTakeCameraRawTurn() {
+    std::lock_guard lock(Registry().mutex);
+    if (Registry().camera_raw_decoding > 0) return false;
+    Registry().camera_raw_decoding = 1;
+    return true;
+}
+
+void GiveBackCameraRawTurn() {
+    std::lock_guard lock(Registry().mutex);
+    Registry().camera_raw_decoding = 0;
+}

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 // Frames the workers of one fill are decoding, or tried a moment ago.
 struct FillClaims {
@@ -59,11 +60,37 @@ int32_t NextFrameAlongPlayback(int32_t count, int32_t playhead, bool reverse, bo
 // that is not settled, -1 when none.
 int32_t NextFrameCoarseToFine(int32_t count, int32_t start, const FrameSettled& settled);
 
+// Frames past the playhead the fill starts at while track A plays: the
+// decode-to-RAM latency (the 90th percentile of `latency_ms`, or twice the
+// decode-time average while there is no sample) in frames at `fps` (24 when
+// not positive), plus 2; 1..48.
+int32_t IntraFillLead(std::vector<int32_t> latency_ms, int32_t decode_average_ms, double fps);
+
+// Decoded frames that may wait for the main loop before the fill pauses: a
+// twentieth of the RAM limit in frames of `frame_bytes`, 2..16 (16 while the
+// frame size is unknown).
+int32_t FramesInFlightCap(uint64_t frame_bytes, uint64_t effective_limit);
+
+// Frames the playing clip fills ahead of the playhead once RAM is at its soft
+// limit: a second of frames plus the lead, no more than 15 % of the limit
+// holds (when the frame size is known), and never less than the lead + 2.
+int32_t FillWindowLength(double fps, int32_t lead, uint64_t limit, uint64_t frame_bytes);
+// How far `frame` lies ahead of the playhead in the playback direction, wrapping over the clip.
+int32_t FramesAhead(int32_t playhead, int32_t frame, bool reverse, int32_t count);
+// The wait before looking again when the window is in RAM and the next
+// missing frame lies `distance` frames ahead: until it nears the window, 10..250 ms.
+int32_t WindowAheadPause(int32_t distance, int32_t length, double fps);
+
 // Workers for one fill: 1 below 3 hardware threads, else min(8, threads - 2).
 int32_t IntraFillWorkerBudget(int32_t hardware_threads);
 
 // "[IntraFill] decoder I/W started for NAME: the fill started" and the other events (0..6).
 std::string FillEventLine(const std::string& file_name, int32_t worker, int32_t workers, bool started, int32_t event);
+
+// The process's one camera-raw decode turn for fills: false while another
+// fill holds it. Given back after each frame.
+bool TryTakeCameraRawTurn();
+void GiveBackCameraRawTurn();
 
 // Starts the fill of the movie on track A when none runs for it. Any thread.
 void StartIntraFill(const std::string& path);

@@ -1,6 +1,6 @@
 #include "app/loop/paused_fill.h"
 
-#include "app/loop/fill_walk.h"
+#include "media/decode/fill_walk.h"
 #include "app/loop/neighbour_preloads.h"
 #include "app/loop/track_fill_status.h"
 #include "media/cache/fill_status_texts.h"

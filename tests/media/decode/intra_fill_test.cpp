@@ -107,3 +107,56 @@ TEST(IntraFillWorkers, BudgetAndEventLines) {
 }
 
 }  // namespace
+
+TEST(IntraFillPacing, TheLeadCoversTheDecodeToRamLatency) {
+    struct Case {
+        std::vector<int32_t> samples;
+        int32_t average_ms;
+        double fps;
+        int32_t lead;
+    };
+    const Case cases[] = {
+        {{}, 0, 24.0, 2},                                      // nothing measured: the film thread's lead
+        {{}, 50, 24.0, 5},                                     // twice the average: 100 ms, 2.4 frames
+        {{}, -3, 24.0, 2},                                     // a bad average counts as none
+        {{100}, 0, 0.0, 5},                                    // no frame rate: 24
+        {{10, 10, 10, 10, 10, 10, 10, 10, 10, 500}, 0, 25.0, 3},  // the 90th percentile leaves the outlier
+        {{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 1000}, 0, 50.0, 10},
+        {{5000}, 0, 60.0, 48},                                 // at most 48
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IntraFillLead(c.samples, c.average_ms, c.fps), c.lead) << c.samples.size() << " samples";
+}
+
+TEST(IntraFillPacing, FramesInFlightFollowATwentiethOfTheLimit) {
+    const uint64_t hd = 1920ull * 1080 * 3;
+    EXPECT_EQ(FramesInFlightCap(0, 1ull << 30), 16) << "unknown frame size";
+    EXPECT_EQ(FramesInFlightCap(hd, 20 * hd * 5), 5);
+    EXPECT_EQ(FramesInFlightCap(hd, hd), 2) << "a small cache still lets two through";
+    EXPECT_EQ(FramesInFlightCap(hd, 64ull << 30), 16);
+}
+
+TEST(IntraFillWorkers, OneCameraRawFillDecodesAtATime) {
+    ASSERT_TRUE(TryTakeCameraRawTurn());
+    EXPECT_FALSE(TryTakeCameraRawTurn()) << "a second camera-raw fill waits";
+    GiveBackCameraRawTurn();
+    EXPECT_TRUE(TryTakeCameraRawTurn());
+    GiveBackCameraRawTurn();
+}
+
+TEST(IntraFillPacing, AtTheSoftLimitThePlayingClipFillsAWindowAhead) {
+    const uint64_t frame = 1000;
+    EXPECT_EQ(FillWindowLength(24.0, 3, 1000000, frame), 27) << "a second plus the lead";
+    EXPECT_EQ(FillWindowLength(23.976, 3, 1000000, 0), 27) << "size unknown: no RAM bound";
+    EXPECT_EQ(FillWindowLength(24.0, 3, 100000, frame), 15) << "15 % of the limit";
+    EXPECT_EQ(FillWindowLength(24.0, 3, 10000, frame), 5) << "never below the lead + 2";
+    EXPECT_EQ(FillWindowLength(0.0, 2, 1000000, frame), 26) << "no frame rate: 24";
+
+    EXPECT_EQ(FramesAhead(10, 15, false, 100), 5);
+    EXPECT_EQ(FramesAhead(98, 2, false, 100), 4) << "wraps";
+    EXPECT_EQ(FramesAhead(10, 5, true, 100), 5) << "backwards";
+
+    EXPECT_EQ(WindowAheadPause(30, 27, 24.0), 166) << "four frames at 24 fps";
+    EXPECT_EQ(WindowAheadPause(20, 27, 24.0), 10) << "already near: the shortest pause";
+    EXPECT_EQ(WindowAheadPause(200, 27, 24.0), 250);
+}

@@ -4,7 +4,7 @@
 // c/2, 3c/2, c/4, 3c/4, ... for c the largest power of two below the frame
 // count). After the first few positions the clip is evenly covered at a coarse
 // stride and each halving doubles the density, so every stage of the fill is
-// useful on its own. Pure data, main thread.
+// useful on its own. Pure data; the paused fill and the intra fill both walk it.
 #include <cstdint>
 
 inline constexpr int32_t kWalkAnchor = 0;

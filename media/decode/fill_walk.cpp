@@ -1,4 +1,4 @@
-#include "app/loop/fill_walk.h"
+#include "media/decode/fill_walk.h"
 
 #include <algorithm>
 
