@@ -13,6 +13,8 @@
 #include "media/decode/track_movie_state.h"
 #include "model/playlist_item.h"
 #include "playback/clip_file_list.h"
+#include "playback/fps_preset.h"
+#include "playback/loop_settings.h"
 #include "playlist/playlist_manager.h"
 
 namespace {
@@ -277,6 +279,77 @@ int32_t FramesKeptBehind(uint64_t limit, uint64_t shown_frame_bytes, double fram
     return static_cast<int32_t>(std::clamp<int64_t>(keep, 0, INT32_MAX));
 }
 
+std::atomic<bool>& PlaybackRangeRepeats() {
+    static std::atomic<bool> repeats{false};
+    return repeats;
+}
+
+namespace {
+
+// The rows beside the current one, found again only when what they depend on changed.
+struct KeptNeighbours {
+    bool known = false;
+    uint64_t playlist_revision = 0;
+    int32_t row_count = 0;
+    int32_t current_row = -1;
+    int32_t direction = 0;
+    int32_t loop_mode = -1;
+    int32_t wrapping = -1;
+    int32_t plain = -1;
+};
+
+void RefreshNeighbours(const PlaybackLoopState& loop, int32_t direction, KeptNeighbours& kept) {
+    const bool same = kept.known && kept.playlist_revision == loop.playlist_revision &&
+                      kept.row_count == loop.row_count && kept.current_row == loop.current_row &&
+                      kept.direction == direction && kept.loop_mode == loop.loop_mode;
+    if (same) return;
+    kept = KeptNeighbours{true, loop.playlist_revision, loop.row_count, loop.current_row, direction, loop.loop_mode};
+    if (!loop.neighbour) return;
+    kept.wrapping = loop.neighbour(direction, true);
+    kept.plain = loop.neighbour(direction, loop.loop_mode != kLoopOff);
+}
+
+// 0 go on, 1 play the shot once more, 2 give up waiting.
+int32_t ShotWaitState(const PlaybackLoopState& loop) {
+    if (loop.dont_wait_incomplete_shots || loop.missed_this_pass == 0) return 0;
+    if (loop.missed_last_pass < 0 || loop.missed_this_pass < loop.missed_last_pass || loop.passes < 2) return 1;
+    return 2;
+}
+
+}  // namespace
+
+PlaybackHint RamCachePlaybackHint(bool active, uint64_t cache_limit, const PlaybackLoopState& loop) {
+    static KeptNeighbours kept;
+    const int32_t direction = loop.reverse ? -1 : 1;
+    RefreshNeighbours(loop, direction, kept);
+    bool repeat = false;
+    int32_t end_mode = 0;
+    const bool row_valid = loop.current_row >= 0 && loop.current_row < loop.row_count;
+    if (loop.loop_mode == kLoopPingPong) {
+        end_mode = 2;
+    } else if (loop.loop_mode == kLoopSingleVideo) {
+        repeat = true;
+    } else if (loop.continuous && loop.row_count >= 2 && row_valid &&
+               (loop.loop_mode == kLoopOff || kept.wrapping >= 0)) {
+        repeat = kept.plain >= 0 && ShotWaitState(loop) == 1;
+    } else {
+        repeat = loop.loop_on || loop.loop_mode != kLoopOff;
+    }
+    if (loop.loop_mode != kLoopPingPong) end_mode = repeat ? 1 : 0;
+    PlaybackRangeRepeats().store(repeat);
+    PlaybackHint hint;
+    if (!active) return hint;
+    hint.active = true;
+    hint.end_mode = end_mode;
+    hint.reverse = loop.reverse;
+    hint.in_point = loop.in_point;
+    hint.out_point = loop.out_point;
+    hint.current_frame = loop.current_frame;
+    hint.prefetch_frames =
+        FramesKeptBehind(cache_limit, loop.frame_bytes, FpsPresetValue(loop.fps_preset_index, loop.custom_fps));
+    return hint;
+}
+
 void SetRamCacheHints(const MainLoopState& state, const ClipFacts& facts, const CacheHintInputs& inputs,
                       RAMCache& cache) {
     const int32_t playable = static_cast<int32_t>(std::min<uint64_t>(facts.playable_count, INT32_MAX));
@@ -301,24 +374,9 @@ void SetRamCacheHints(const MainLoopState& state, const ClipFacts& facts, const 
     cache.SetLoop(state.playing && PlaybackLoopSettings().loop_mode == kLoopSingleVideo);
     cache.SetLimit(inputs.user_limit);
 
-    PlayRange range;
-    range.on = state.playing;
-    if (PlaybackLoopSettings().loop_mode == kLoopPingPong) {
-        range.mode = 2;
-    } else if (PlaybackLoopSettings().loop_mode == kLoopSingleVideo) {
-        range.mode = 1;
-    } else if (state.playlist_playback) {
-        range.mode = inputs.clip_wraps_in_playlist ? 1 : 0;
-    } else {
-        const LoopSettings& loop = PlaybackLoopSettings();
-        range.mode = loop.loop_playback || loop.loop_mode == kLoopPlaylist ? 1 : 0;
-    }
-    range.reverse = state.reverse;
-    range.in_point = state.in_point;
-    range.out_point = state.out_point;
+    PlaybackHint range = RamCachePlaybackHint(state.playing, cache.EffectiveLimit(), inputs.loop);
     range.offset = inputs.track_b_offset;
-    range.behind_window = FramesKeptBehind(cache.EffectiveLimit(), inputs.shown_frame_bytes, inputs.frame_rate);
-    cache.SetPlayRange(range);
+    cache.SetPlaybackHint(range);
 }
 
 void StepTickClock(bool playing, double now, ClipFacts& facts, const std::function<void()>& on_playback_start) {

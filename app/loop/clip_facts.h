@@ -4,6 +4,7 @@
 // the current row, the cache and key paths of both tracks, the plan of other
 // clips the RAM cache keeps warm, the hints the cache ranks its frames by,
 // and the tick's delta time. Main thread only.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@ class PlaylistManager;
 class RAMCache;
 struct FilmThreadShared;
 struct MainLoopState;
+struct PlaybackHint;
 
 // What a track holds, copied out of the shared track records once a tick.
 struct TrackSource {
@@ -195,13 +197,41 @@ void RefreshClipKeepPlan(const MainLoopState& state, PlaylistManager& playlist, 
 // and the rate rounded up (24 for a rate not above 0), at least 0.
 int32_t FramesKeptBehind(uint64_t limit, uint64_t shown_frame_bytes, double frame_rate);
 
+// The playback state the RAM cache's hint is read from.
+struct PlaybackLoopState {
+    int32_t loop_mode = 0;  // kLoopOff .. kLoopPingPong
+    bool loop_on = false;
+    bool continuous = false;  // "Continuous Playback (Play All)"
+    bool reverse = false;
+    int32_t in_point = -1;
+    int32_t out_point = -1;
+    int32_t current_frame = 0;
+    int32_t current_row = -1;
+    int32_t row_count = 0;
+    uint64_t playlist_revision = 0;
+    int32_t fps_preset_index = 1;
+    double custom_fps = 0.0;
+    uint64_t frame_bytes = 0;  // one decoded frame of the clip on screen; 0 unknown
+    bool dont_wait_incomplete_shots = false;
+    int32_t missed_this_pass = 0;
+    int32_t missed_last_pass = -1;  // -1 before a first pass
+    int32_t passes = 0;
+    // The row `step` rows away, wrapping past the ends when asked; -1 when none.
+    std::function<int32_t(int32_t step, bool wrap)> neighbour;
+};
+
+// Read by the decode threads: whether the range on screen will be played again.
+std::atomic<bool>& PlaybackRangeRepeats();
+
+// The hint for this frame; stores the repeat flag on the way. Main thread
+// only: it keeps the neighbouring rows between calls.
+PlaybackHint RamCachePlaybackHint(bool active, uint64_t cache_limit, const PlaybackLoopState& loop);
+
 // What the RAM cache's ranking needs that the loop state does not hold.
 struct CacheHintInputs {
-    uint64_t user_limit = 0;        // the user's byte limit (read atomically by the caller)
-    uint64_t shown_frame_bytes = 0;
-    double frame_rate = 24.0;
-    int32_t track_b_offset = 0;     // TrackBFrameOffset
-    bool clip_wraps_in_playlist = false;  // the shot-wait decision would replay the clip
+    uint64_t user_limit = 0;     // the user's byte limit (read atomically by the caller)
+    int32_t track_b_offset = 0;  // TrackBFrameOffset
+    PlaybackLoopState loop;
 };
 
 // Hands the cache its hints for this tick. Runs after RefreshClipKeepPlan.

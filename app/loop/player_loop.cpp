@@ -162,6 +162,7 @@
 #include "playback/track_b_loading.h"
 #include "playback/track_b_loading_chooser.h"
 #include "playback/track_b_loading_rows.h"
+#include "playback/loop_settings.h"
 #include "playback/playlist_access.h"
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_probe.h"
@@ -649,6 +650,31 @@ void ConnectClock(PlayerLoop& loop) {
     };
 }
 
+PlaybackLoopState PlaybackLoopOf(const PlayerLoop& loop) {
+    const LoopSettings& settings = PlaybackLoopSettings();
+    const ShotWait& shot = loop.clock.shot_wait;
+    PlaybackLoopState state;
+    state.loop_mode = settings.loop_mode;
+    state.loop_on = settings.loop_playback;
+    state.continuous = loop.state.playlist_playback;
+    state.reverse = loop.state.reverse;
+    state.in_point = loop.state.in_point;
+    state.out_point = loop.state.out_point;
+    state.current_frame = loop.state.current_frame;
+    state.current_row = CurrentRowIndex();
+    state.row_count = static_cast<int32_t>(Playlist().size());
+    state.playlist_revision = Playlist().generation.load();
+    state.fps_preset_index = loop.media.fps_preset_index;
+    state.custom_fps = loop.media.custom_fps;
+    state.frame_bytes = static_cast<uint64_t>(std::max<int64_t>(loop.shown.shown_byte_size.load(), 0));
+    state.dont_wait_incomplete_shots = Preferences().dont_wait_incomplete_shots;
+    state.missed_this_pass = shot.missed_this_pass;
+    state.missed_last_pass = shot.missed_last_pass;
+    state.passes = shot.passes;
+    state.neighbour = [](int32_t step, bool wrap) { return NeighbourPlaylistIndex(step, wrap); };
+    return state;
+}
+
 // The row switch reaches the loop's areas directly; the session client,
 // layers and the picture hold join as those services come (an empty hook
 // answers "none").
@@ -709,6 +735,7 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     RefreshClipKeepPlan(loop.state, Playlist(), row.index, a.is_movie, warm, loop.facts);
     CacheHintInputs hints;
     hints.user_limit = loop.owner.ram_cache->Limit();
+    hints.loop = PlaybackLoopOf(loop);
     SetRamCacheHints(loop.state, loop.facts, hints, *loop.owner.ram_cache);
     const DecodeIntakeResult drained =
         TakeDecodedFrames(loop.state, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests(), loop.intake_hooks);

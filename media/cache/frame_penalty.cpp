@@ -39,9 +39,9 @@ int32_t PlainPenalty(int32_t frame, int32_t playhead, int32_t frame_count, bool 
     return Saturated(loop ? kBehindStep + std::min<int64_t>(ahead, 9999) : kBehindStep + distance);
 }
 
-int32_t RangePenalty(int32_t frame, int32_t playhead, int32_t frame_count, const PlayRange& range) {
-    if (!range.on || frame_count <= 0)
-        return PlainPenalty(frame, playhead, frame_count, range.reverse, range.mode == 1);
+int32_t RangePenalty(int32_t frame, int32_t playhead, int32_t frame_count, const PlaybackHint& range) {
+    if (!range.active || frame_count <= 0)
+        return PlainPenalty(frame, playhead, frame_count, range.reverse, range.end_mode == 1);
     const int64_t n = frame_count;
     const int64_t f = frame;
     const int64_t p = playhead;
@@ -56,15 +56,15 @@ int32_t RangePenalty(int32_t frame, int32_t playhead, int32_t frame_count, const
     const int64_t pc = std::clamp(p, in, out);
     const int64_t span = out - in;
     const int64_t len = span + 1;
-    const int64_t denominator = range.mode == 2 ? 2 * span : span;
-    const int64_t window = std::min<int64_t>(range.behind_window, span / 2);
+    const int64_t denominator = range.end_mode == 2 ? 2 * span : span;
+    const int64_t window = std::min<int64_t>(range.prefetch_frames, span / 2);
     const int64_t delta = range.reverse ? pc - f : f - pc;
     const auto scaled = [denominator](int64_t x) {
         return denominator > kRangeScale ? x * kRangeScale / denominator : x;
     };
 
     int64_t back = 0;
-    if (range.mode == 1) {
+    if (range.end_mode == 1) {
         const int64_t a = ((delta % len) + len) % len;
         if (a == 0) return 0;
         if (len - a > window) return Saturated(scaled(a));
@@ -74,7 +74,7 @@ int32_t RangePenalty(int32_t frame, int32_t playhead, int32_t frame_count, const
         back = -delta;
     }
     if (back <= window) return Saturated(scaled(back));
-    if (range.mode == 2) {
+    if (range.end_mode == 2) {
         // Back and forth: the way through the end of the range and back again.
         return Saturated(scaled(range.reverse ? (f - in) + (pc - in) : (out - f) + (out - pc)));
     }

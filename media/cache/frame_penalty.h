@@ -6,7 +6,7 @@
 // context; the cache adds its steps for other clips and layers.
 #include <cstdint>
 
-struct PlayRange;
+struct PlaybackHint;
 
 // Without a play range: distance from playhead `p` in a clip of `n` frames.
 int32_t PlainPenalty(int32_t frame, int32_t playhead, int32_t frame_count, bool reverse, bool loop);
@@ -14,4 +14,4 @@ int32_t PlainPenalty(int32_t frame, int32_t playhead, int32_t frame_count, bool 
 // With the play range on: frames outside [in, out] weigh 19999; the others by
 // their distance through the range in play direction, scaled into 0..9998 for
 // long ranges, with a window of just-played frames as cheap as those ahead.
-int32_t RangePenalty(int32_t frame, int32_t playhead, int32_t frame_count, const PlayRange& range);
+int32_t RangePenalty(int32_t frame, int32_t playhead, int32_t frame_count, const PlaybackHint& range);

@@ -36,16 +36,17 @@ class MemoryPool;
 inline constexpr uint64_t kNoByteCap = std::numeric_limits<uint64_t>::max();
 
 // How the playback runs, built by the main loop every tick.
-struct PlayRange {
-    bool on = false;           // playback runs
-    int32_t mode = 0;          // 0 play once, 1 loop, 2 back and forth
+struct PlaybackHint {
+    bool active = false;      // playback runs
+    int32_t end_mode = 0;     // 0 stop at the out point, 1 play the range again, 2 ping-pong
     bool reverse = false;
     int32_t in_point = -1;
     int32_t out_point = -1;
-    int32_t behind_window = 0;  // frames just played kept as cheap as frames just ahead
-    int32_t offset = 0;         // track B's frame offset against track A
+    int32_t prefetch_frames = 0;  // frames just played kept as cheap as frames just ahead
+    int32_t current_frame = 0;
+    int32_t offset = 0;           // track B's frame offset against track A
 
-    bool operator==(const PlayRange&) const = default;
+    bool operator==(const PlaybackHint&) const = default;
 };
 
 // A clip's remembered playhead and length.
@@ -215,7 +216,7 @@ public:
     void SetPlayState(bool playing, float target_scale_a, float target_scale_b);
     void SetReverse(bool reverse);
     void SetLoop(bool loop);
-    void SetPlayRange(const PlayRange& range);
+    void SetPlaybackHint(const PlaybackHint& range);
     void NoteClipPositions(const std::vector<std::pair<std::string, ClipPosition>>& remembered,
                            const void* playlist_identity, const std::string& noted_path, ClipPosition noted);
     float ScaleOfScreenClip(ScreenSlot slot) const;
@@ -332,7 +333,7 @@ private:
     int32_t playhead_ = 0;
     bool reverse_ = false;
     bool loop_ = false;
-    PlayRange play_range_;
+    PlaybackHint playback_hint_;
     int32_t frame_count_ = 0;
     int32_t layer_ = 0;
     std::string clip_path_;

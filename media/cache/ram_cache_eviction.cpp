@@ -44,24 +44,24 @@ int32_t RAMCache::FramePenalty(const FrameID& key) const {
     const bool is_b = !slot_b.path.empty() && key.path == slot_b.path;
     int32_t penalty = 0;
     if (key.path == clip_path_) {
-        penalty = play_range_.on ? RangePenalty(key.frame, playhead_, frame_count_, play_range_)
+        penalty = playback_hint_.active ? RangePenalty(key.frame, playhead_, frame_count_, playback_hint_)
                                  : PlainPenalty(key.frame, playhead_, frame_count_, reverse_, loop_);
     } else {
         const auto known = clip_positions_.find(key.path);
         if (known == clip_positions_.end()) {
             penalty = kUnknownClipPenalty;
-        } else if (play_range_.on && !noted_path_.empty() && noted_path_ == key.path) {
+        } else if (playback_hint_.active && !noted_path_.empty() && noted_path_ == key.path) {
             // Track B plays the range of track A, moved by B's offset.
-            PlayRange shifted = play_range_;
-            int32_t in = std::max(play_range_.in_point, 0);
-            int32_t out = (play_range_.out_point < 0 || play_range_.out_point >= frame_count_) ? frame_count_ - 1
-                                                                                                : play_range_.out_point;
+            PlaybackHint shifted = playback_hint_;
+            int32_t in = std::max(playback_hint_.in_point, 0);
+            int32_t out = (playback_hint_.out_point < 0 || playback_hint_.out_point >= frame_count_) ? frame_count_ - 1
+                                                                                                : playback_hint_.out_point;
             if (out < in) {
                 in = -1;
                 out = -1;
             } else {
-                in = std::max(in + play_range_.offset, 0);
-                out = out + play_range_.offset;
+                in = std::max(in + playback_hint_.offset, 0);
+                out = out + playback_hint_.offset;
             }
             shifted.in_point = in;
             shifted.out_point = out;
@@ -73,7 +73,7 @@ int32_t RAMCache::FramePenalty(const FrameID& key) const {
             if (playlist_clips_.count(key.path) == 0) {
                 penalty += kClipNotListed;
             } else {
-                penalty += play_range_.on ? kListedClipInRange : kListedClipNoRange;
+                penalty += playback_hint_.active ? kListedClipInRange : kListedClipNoRange;
             }
         }
     }

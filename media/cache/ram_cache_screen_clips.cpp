@@ -139,11 +139,15 @@ void RAMCache::SetLoop(bool loop) {
     loop_ = loop;
 }
 
-void RAMCache::SetPlayRange(const PlayRange& range) {
+void RAMCache::SetPlaybackHint(const PlaybackHint& range) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (range == play_range_) return;
-    play_range_ = range;
-    ++context_generation_;
+    // The playhead moves every frame and the ranking follows it as it is:
+    // only a change of anything else starts a new context.
+    PlaybackHint same_frame = range;
+    same_frame.current_frame = playback_hint_.current_frame;
+    const bool changed = !(same_frame == playback_hint_);
+    playback_hint_ = range;
+    if (changed) ++context_generation_;
 }
 
 void RAMCache::NoteClipPositions(const std::vector<std::pair<std::string, ClipPosition>>& remembered,

@@ -3,6 +3,7 @@
 #include "app/loop/main_loop_state.h"
 #include "media/cache/ram_cache.h"
 #include "model/playlist_item.h"
+#include "playback/loop_settings.h"
 #include "playlist/playlist_manager.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,96 @@ TEST(RamCacheHintsTest, FramesKeptBehindAndTheHintsReachTheCache) {
     SetRamCacheHints(state, facts, inputs, cache);
     EXPECT_EQ(cache.Limit(), 32ull << 20);
     EXPECT_GT(cache.ContextGeneration(), generation);  // the clips on screen changed
+}
+
+
+// Two rows, the first on screen, playing on into the second.
+PlaybackLoopState TwoRowsPlayingOn(uint64_t revision) {
+    PlaybackLoopState loop;
+    loop.loop_mode = kLoopOff;
+    loop.continuous = true;
+    loop.current_row = 0;
+    loop.row_count = 2;
+    loop.playlist_revision = revision;
+    loop.fps_preset_index = 3;  // 30 fps
+    loop.neighbour = [](int32_t step, bool wrap) { return step > 0 || wrap ? 1 : -1; };
+    return loop;
+}
+
+TEST(RamCachePlaybackHintTest, EndModeAndRepeatFollowTheLoopAndTheShotWait) {
+    struct Case {
+        const char* what;
+        int32_t loop_mode;
+        int32_t missed_this_pass, missed_last_pass, passes;
+        bool dont_wait;
+        int32_t end_mode;
+        bool repeat;
+    };
+    const Case cases[] = {
+        {"ping-pong, whatever was missed", kLoopPingPong, 5, -1, 0, false, 2, false},
+        {"single video", kLoopSingleVideo, 0, -1, 0, false, 1, true},
+        {"complete shot: playback moves on", kLoopOff, 0, -1, 0, false, 0, false},
+        {"frames missed in a first pass: played again", kLoopOff, 3, -1, 0, false, 1, true},
+        {"fewer missed than last pass", kLoopOff, 2, 4, 3, false, 1, true},
+        {"no better after two passes: gives up", kLoopOff, 4, 4, 2, false, 0, false},
+        {"told not to wait", kLoopOff, 3, -1, 0, true, 0, false},
+    };
+    uint64_t revision = 100;
+    for (const Case& c : cases) {
+        PlaybackLoopState loop = TwoRowsPlayingOn(++revision);
+        loop.loop_mode = c.loop_mode;
+        loop.missed_this_pass = c.missed_this_pass;
+        loop.missed_last_pass = c.missed_last_pass;
+        loop.passes = c.passes;
+        loop.dont_wait_incomplete_shots = c.dont_wait;
+        const PlaybackHint hint = RamCachePlaybackHint(true, 3000000, loop);
+        EXPECT_EQ(hint.end_mode, c.end_mode) << c.what;
+        EXPECT_EQ(PlaybackRangeRepeats().load(), c.repeat) << c.what;
+    }
+
+    // Without continuous playback the loop switch alone decides.
+    PlaybackLoopState single = TwoRowsPlayingOn(++revision);
+    single.continuous = false;
+    single.loop_on = true;
+    EXPECT_EQ(RamCachePlaybackHint(true, 3000000, single).end_mode, 1);
+    EXPECT_TRUE(PlaybackRangeRepeats().load());
+}
+
+TEST(RamCachePlaybackHintTest, PrefetchFollowsTheRateAndTheCacheShareAndAnIdleHintIsEmpty) {
+    PlaybackLoopState loop = TwoRowsPlayingOn(200);
+    loop.reverse = true;
+    loop.in_point = 3;
+    loop.out_point = 9;
+    loop.current_frame = 5;
+    loop.frame_bytes = 100000;
+    PlaybackHint hint = RamCachePlaybackHint(true, 3000000, loop);
+    EXPECT_EQ(hint.prefetch_frames, 3);
+    EXPECT_TRUE(hint.active && hint.reverse);
+    EXPECT_EQ(hint.in_point, 3);
+    EXPECT_EQ(hint.out_point, 9);
+    EXPECT_EQ(hint.current_frame, 5);
+    loop.frame_bytes = 1000;
+    EXPECT_EQ(RamCachePlaybackHint(true, 3000000, loop).prefetch_frames, 30);
+    loop.frame_bytes = 0;  // unknown: the rate alone
+    EXPECT_EQ(RamCachePlaybackHint(true, 3000000, loop).prefetch_frames, 30);
+
+    hint = RamCachePlaybackHint(false, 3000000, loop);
+    EXPECT_EQ(hint, PlaybackHint{});
+}
+
+TEST(RamCachePlaybackHintTest, TheCacheCountsAChangeOfTheHintButNotOfThePlayhead) {
+    RAMCache cache(64ull << 20, nullptr);
+    PlaybackHint hint;
+    hint.active = true;
+    hint.current_frame = 1;
+    cache.SetPlaybackHint(hint);
+    const int32_t generation = cache.ContextGeneration();
+    hint.current_frame = 2;
+    cache.SetPlaybackHint(hint);
+    EXPECT_EQ(cache.ContextGeneration(), generation);
+    hint.end_mode = 1;
+    cache.SetPlaybackHint(hint);
+    EXPECT_GT(cache.ContextGeneration(), generation);
 }
 
 }  // namespace

@@ -17,18 +17,18 @@ struct PlainCase {
 struct RangeCase {
     const char* name;
     int32_t frame, playhead, count;
-    PlayRange range;
+    PlaybackHint range;
     int32_t expected;
 };
 
-PlayRange Range(int32_t mode, int32_t in, int32_t out, int32_t behind, bool reverse = false) {
-    PlayRange range;
-    range.on = true;
-    range.mode = mode;
+PlaybackHint Range(int32_t mode, int32_t in, int32_t out, int32_t behind, bool reverse = false) {
+    PlaybackHint range;
+    range.active = true;
+    range.end_mode = mode;
     range.reverse = reverse;
     range.in_point = in;
     range.out_point = out;
-    range.behind_window = behind;
+    range.prefetch_frames = behind;
     return range;
 }
 
@@ -58,7 +58,7 @@ TEST(FramePenaltyTest, PlainPenaltyRanksByTheWayPlaybackGoes) {
 }
 
 TEST(FramePenaltyTest, RangePenaltyKeepsTheRangeAndAWindowBehind) {
-    PlayRange off;
+    PlaybackHint off;
     const RangeCase cases[] = {
         {"off falls back to the plain rule", 5, 10, 100, off, 10005},
         {"outside [in, out]", 10, 50, 100, Range(0, 20, 80, 5), 19999},
@@ -90,7 +90,7 @@ TEST_F(RamCacheTest, PenaltyStepsForOtherClipsAndLayers) {
     EXPECT_EQ(cache.PenaltyOf(FrameID("/shots/b.mov", 42, 0)), 2 + 30000);
 
     // With the play range on, listed clips weigh less.
-    cache.SetPlayRange(Range(1, 0, 99, 5));
+    cache.SetPlaybackHint(Range(1, 0, 99, 5));
     EXPECT_EQ(cache.PenaltyOf(FrameID("/shots/b.mov", 42, 0)), 2 + 5000);
 
     // Track B's clip takes no playlist step; its own layer counts.
@@ -156,7 +156,7 @@ TEST_F(RamCacheTest, EqualPenaltiesEvictUnlessBothFramesBelongToScreenClips) {
 TEST_F(RamCacheTest, UnderAShortageAScreenFrameDisplacesTheWorstOffScreenFrame) {
     RAMCache cache(3 * kFrameBytes, nullptr);
     cache.SetPlaybackContext("/shots/a.mov", kPlaylist, &kPlaylistId, 50, 100, 0);
-    cache.SetPlayRange(Range(0, 0, 99, 0));
+    cache.SetPlaybackHint(Range(0, 0, 99, 0));
     cache.NoteClipPositions({{"/shots/b.mov", ClipPosition{5, 100}}}, &kPlaylistId, "", ClipPosition{});
     PutFrame(cache, "/shots/a.mov", 50);
     PutFrame(cache, "/shots/a.mov", 51);
