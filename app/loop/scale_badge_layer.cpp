@@ -82,7 +82,8 @@ void RunScaleBadge(PlayerLoop& loop, bool viewport_hidden) {
                       ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
     if (!over) return;
     ImGui::SetTooltip("%s", drawn.tooltip.c_str());
-    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) PressCommand(kCommandFullQuality);
+    if (IsSingleClick(ImGui::IsMouseClicked(ImGuiMouseButton_Left), ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)))
+        PressCommand(kCommandFullQuality);
 }
 
 nlohmann::json ScaleBadgeJson() {

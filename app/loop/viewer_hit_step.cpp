@@ -44,6 +44,9 @@ void RunViewerHitStep(bool viewer_hovered) {
     ViewerPressState& press = PressState();
     press.Update(list, index, pressed && viewer_hovered, ImGui::IsMouseDown(ImGuiMouseButton_Left), continues);
     if (index >= 0) ImGui::SetMouseCursor(CursorKindToImGui(HitShapeCursor(list, index)));
+    // A press dragged off its item keeps that item's cursor until the release.
+    else if (HasPressTarget(press, index, press.held))
+        ImGui::SetMouseCursor(CursorKindToImGui(HitItemCursor(press.pointer_item)));
 }
 
 nlohmann::json ViewerHitJson() {
