@@ -10,6 +10,7 @@
 
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/essential_panels_state.h"
+#include "app/loop/essential_session_block.h"
 #include "app/loop/grade_cuts.h"
 #include "colour/grade_mirror.h"
 #include "playback/track_b_loading.h"
@@ -213,6 +214,7 @@ EssentialInspectorModel InspectorModelOf(PlayerLoop& loop, const NotesShotCard* 
     model.colour.open = ColourCardOpen();
     model.colour.grade = GradeTargetOf(loop);
     model.colour.channel = model.colour.grade->mask;
+    model.session = EssentialSessionModelOf(loop);
     if (card == nullptr) return model;
     const int32_t row = card->row;
     model.has_shot = true;
@@ -299,6 +301,7 @@ void DrawEssentialInspectorPanel(PlayerLoop& loop) {
     drawn.inspector = DrawEssentialInspector(model);
     drawn.inspector_frame = ImGui::GetFrameCount();
     ApplyInspectorOutput(loop, has ? card.row : -1, drawn.inspector);
+    ApplyEssentialSessionOutput(loop, drawn.inspector.session);
 }
 
 }  // namespace

@@ -140,7 +140,22 @@ json InspectorJson(const EssentialDrawn& d) {
             {"color_head", ItemRectJson(i.colour.head)},
             {"reset", ItemRectJson(i.colour.reset)},
             {"channels", RectList({i.colour.channels.begin(), i.colour.channels.end()})},
-            {"sliders", RectList({i.colour.sliders.begin(), i.colour.sliders.end()})}};
+            {"sliders", RectList({i.colour.sliders.begin(), i.colour.sliders.end()})},
+            {"start_session", ItemRectJson(i.session.start_session_button)},
+            {"join", ItemRectJson(i.session.join_button)},
+            {"end_session", ItemRectJson(i.session.end_button)},
+            {"chat", ItemRectJson(i.session.chat_button)},
+            {"mic", ItemRectJson(i.session.mic_button)},
+            {"hand", ItemRectJson(i.session.hand_button)},
+            {"invite", ItemRectJson(i.session.invite_button)},
+            {"give_control", RectList(i.session.give_control)},
+            {"footer", ItemRectJson(i.session.footer)},
+            {"session_card", ItemRectJson(i.session.card)},
+            {"online_review", ItemRectJson(i.session.online_button)},
+            {"avatars", RectList(i.session.avatars)},
+            {"avatar_ids", i.session.avatar_ids},
+            {"avatars_more", ItemRectJson(i.session.people_more)},
+            {"avatars_overflow", i.session.avatars_hidden}};
 }
 
 }  // namespace

@@ -241,16 +241,20 @@ EssentialInspectorOutput DrawEssentialInspector(const EssentialInspectorModel& m
     EssentialInspectorOutput out;
     const float s = ScaleOrOne(model.scale);
     ImGui::PushID("##essential_inspector");
-    const float height = std::max(ImGui::GetContentRegionAvail().y, Px(60, s));
+    const float footer = EssentialFooterHeight(model.session.in_session, s);
+    const float height =
+        std::max(ImGui::GetContentRegionAvail().y - footer - ImGui::GetStyle().ItemSpacing.y, Px(60, s));
     if (ImGui::BeginChild("##essential_scroll", ImVec2(0.0f, height), false)) {
         DrawHeader(model, out, s);
         ImGui::Spacing();
         DrawNotesCard(model, out, s);
         ImGui::Spacing();
         DrawEssentialColourCard(model.colour, out.colour);
+        DrawEssentialSessionCard(model.session, out.session);
     }
     ImGui::EndChild();
     out.scroll = LastItemRect();
+    DrawEssentialSessionFooter(model.session, out.session);
     ImGui::PopID();
     return out;
 }

@@ -11,6 +11,7 @@
 
 #include "model/item_rect.h"
 #include "ui/essential/essential_colour_card.h"
+#include "ui/essential/essential_session_card.h"
 
 struct EssentialPaintOver {
     int32_t frame = 0;   // 0-based frame of the row that holds strokes
@@ -36,6 +37,7 @@ struct EssentialInspectorModel {
     std::function<void(float width)> dictation_painter;
     bool playlist_empty = true;
     EssentialColourCardModel colour;
+    EssentialSessionModel session;
 };
 
 struct EssentialInspectorOutput {
@@ -58,6 +60,7 @@ struct EssentialInspectorOutput {
     std::vector<ItemRect> paint_overs;
     std::vector<ItemRect> paint_over_crosses;
     EssentialColourCardOutput colour;
+    EssentialSessionOutput session;
 };
 
 // "frame " + shown frame, then " · " + timecode when there is one.
