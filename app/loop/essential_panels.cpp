@@ -11,6 +11,7 @@
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/essential_panels_state.h"
 #include "app/loop/essential_session_block.h"
+#include "app/loop/notes_tracker_actions.h"
 #include "app/loop/grade_cuts.h"
 #include "colour/grade_mirror.h"
 #include "playback/track_b_loading.h"
@@ -293,15 +294,30 @@ void ApplyInspectorOutput(PlayerLoop& loop, int32_t row, const EssentialInspecto
     }
 }
 
+void FillTrackerLink(EssentialInspectorModel& model, const NotesTrackerStripModel& tracker, bool pipeline_linked) {
+    const TrackerPublishSummary& summary = tracker.summary;
+    model.link_text = LinkPillText(pipeline_linked, summary.connected, summary.site);
+    model.tracker_connected = summary.connected;
+    model.publish_count = summary.connected ? tracker.publish_count : 0;
+    model.can_publish = summary.can_publish || summary.publishing;
+    model.publish_hint = summary.publish_why;
+    model.publish_label = PublishButtonLabel(model.publish_count);
+}
+
 void DrawEssentialInspectorPanel(PlayerLoop& loop) {
     NotesShotCard card;
     const bool has = CurrentNotesCard(card);
-    const EssentialInspectorModel model = InspectorModelOf(loop, has ? &card : nullptr);
+    EssentialInspectorModel model = InspectorModelOf(loop, has ? &card : nullptr);
+    const bool pipeline_linked = loop.owner.ipc.IsClientConnected(loop.dispatch.tracking_client);
+    const NotesTrackerStripModel tracker = NotesTrackerModelNow(pipeline_linked);
+    FillTrackerLink(model, tracker, pipeline_linked);
     EssentialDrawn& drawn = EssentialLastDrawn();
     drawn.inspector = DrawEssentialInspector(model);
     drawn.inspector_frame = ImGui::GetFrameCount();
     ApplyInspectorOutput(loop, has ? card.row : -1, drawn.inspector);
     ApplyEssentialSessionOutput(loop, drawn.inspector.session);
+    drawn.publish_dialog =
+        RunPublishDialogOf(tracker, drawn.inspector.link_pill_pressed, drawn.inspector.publish_pressed);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the "status" report. Main thread.
 #include <cstdint>
 
+#include "tracker/ui/notes_tracker_strip.h"
 #include "ui/essential/essential_inspector_view.h"
 #include "ui/essential/essential_shots_view.h"
 #include "ui/essential/essential_status_row.h"
@@ -15,6 +16,7 @@ struct EssentialDrawn {
     int64_t shots_frame = -100;
     EssentialInspectorOutput inspector;
     int64_t inspector_frame = -100;
+    NotesTrackerStripRects publish_dialog;
     EssentialTransportOutput transport;
     std::string number_text;
     std::string timecode_text;

@@ -124,6 +124,15 @@ json StatusRowJson(const EssentialDrawn& d) {
             {"row", ItemRectJson(r.row)}};
 }
 
+json PublishDialogJson(const NotesTrackerStripRects& dialog) {
+    if (!dialog.dialog_shown) return nullptr;
+    return {{"view", dialog.dialog_progress ? "progress" : "plan"},
+            {"plan", dialog.plan_text},
+            {"publish", ItemRectJson(dialog.dialog_publish)},
+            {"close", ItemRectJson(dialog.dialog_close)},
+            {"results", dialog.result_lines}};
+}
+
 json InspectorJson(const EssentialDrawn& d) {
     if (!FreshEssential(d.inspector_frame)) return nullptr;
     const EssentialInspectorOutput& i = d.inspector;
@@ -155,7 +164,12 @@ json InspectorJson(const EssentialDrawn& d) {
             {"avatars", RectList(i.session.avatars)},
             {"avatar_ids", i.session.avatar_ids},
             {"avatars_more", ItemRectJson(i.session.people_more)},
-            {"avatars_overflow", i.session.avatars_hidden}};
+            {"avatars_overflow", i.session.avatars_hidden},
+            {"link_pill", i.link_text},
+            {"link_pill_rect", ItemRectJson(i.link_pill)},
+            {"publish", ItemRectJson(i.publish)},
+            {"publish_label", i.publish_label},
+            {"publish_dialog", PublishDialogJson(d.publish_dialog)}};
 }
 
 }  // namespace

@@ -36,6 +36,13 @@ struct EssentialInspectorModel {
     // Draws the dictation strip of the shot under its note, `width` wide.
     std::function<void(float width)> dictation_painter;
     bool playlist_empty = true;
+    // The pipeline or tracker link and what Publish would send.
+    std::string link_text;  // empty: no pill
+    bool tracker_connected = false;
+    int32_t publish_count = 0;
+    bool can_publish = false;
+    std::string publish_hint;
+    std::string publish_label;  // "Publish (n)"
     EssentialColourCardModel colour;
     EssentialSessionModel session;
 };
@@ -52,6 +59,13 @@ struct EssentialInspectorOutput {
     bool notes_scrollbar = false;
     int32_t paint_over_crosses_shown = 0;
 
+    bool link_pill_pressed = false;
+    bool publish_pressed = false;
+    std::string link_text;
+    std::string publish_label;
+    ItemRect link_pill;
+    ItemRect publish;
+
     ItemRect scroll;
     ItemRect title;
     ItemRect export_button;
@@ -65,6 +79,11 @@ struct EssentialInspectorOutput {
 
 // "frame " + shown frame, then " · " + timecode when there is one.
 std::string PaintOverLabel(int32_t shown_frame, const std::string& timecode);
+
+// "Connected to Dovrane Engine · kitsu", "Connected to kitsu", or empty.
+std::string LinkPillText(bool pipeline_linked, bool tracker_connected, const std::string& site_label);
+// "Publish..." for nothing counted, else "Publish (n)".
+std::string PublishTooltipText(int32_t count);
 
 // The notes box: 3 to 12 lines of the font, never taller than `room` unless
 // that is below 3 lines.
