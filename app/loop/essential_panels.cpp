@@ -29,6 +29,7 @@
 #include "playlist/shot_groups.h"
 #include "review/notes/note_commit.h"
 #include "review/notes/notes_cards.h"
+#include "review/notes/notes_view.h"
 #include "review/notes/review_context.h"
 #include "review/notes/strokes_thumbnail.h"
 #include "review/reports/notes_files.h"
@@ -304,10 +305,49 @@ void FillTrackerLink(EssentialInspectorModel& model, const NotesTrackerStripMode
     model.publish_label = PublishButtonLabel(model.publish_count);
 }
 
+// What the earlier notes' cards asked for while they drew, carried out after the view.
+NotesViewState& EarlierDrawn() {
+    static NotesViewState drawn;
+    return drawn;
+}
+
+void FillEarlierFold(PlayerLoop& loop, EssentialInspectorModel& model, NotesShotCard& card) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        if (!RowInPlaylist(card.row)) return;
+        FillRowEarlierNotes(loop, Playlist().at(static_cast<uint64_t>(card.row)), card);
+    }
+    model.earlier_available = card.earlier_offered;
+    model.earlier_open = card.earlier_shown;
+    model.earlier_label = card.earlier_heading;
+    EssentialEarlierSeen& seen = EssentialLastDrawn().earlier;
+    seen.open = card.earlier_shown;
+    seen.cards = card.earlier_shown ? static_cast<int32_t>(card.earlier.cards.size()) : 0;
+    seen.status = card.earlier_shown ? card.earlier.status : std::string();
+    const float scale = loop.state.ui_scale;
+    model.earlier_painter = [card, scale](float width) {
+        DrawEarlierNotesCards(card, ImGui::GetCursorScreenPos().x, width, scale, EarlierDrawn());
+    };
+}
+
+void ApplyEarlierFold(PlayerLoop& loop, int32_t row, const EssentialInspectorOutput& out) {
+    NotesViewState asked = std::move(EarlierDrawn());
+    EarlierDrawn() = NotesViewState{};
+    if (!RowInPlaylist(row)) return;
+    if (out.earlier_toggled) ToggleRowEarlierNotes(loop, row);
+    if (asked.earlier_more_row >= 0) AskRowEarlierNotesPage(loop, row, true, false);
+    if (asked.earlier_retry_row >= 0) AskRowEarlierNotesPage(loop, row, false, true);
+    if (asked.earlier_picture_row >= 0)
+        OpenRowEarlierPicture(loop, row, asked.earlier_picture_card, asked.earlier_picture_index);
+    EssentialLastDrawn().earlier.pictures = asked.earlier_picture_rects;
+}
+
 void DrawEssentialInspectorPanel(PlayerLoop& loop) {
     NotesShotCard card;
     const bool has = CurrentNotesCard(card);
     EssentialInspectorModel model = InspectorModelOf(loop, has ? &card : nullptr);
+    EssentialLastDrawn().earlier = EssentialEarlierSeen{};
+    if (has) FillEarlierFold(loop, model, card);
     const bool pipeline_linked = loop.owner.ipc.IsClientConnected(loop.dispatch.tracking_client);
     const NotesTrackerStripModel tracker = NotesTrackerModelNow(pipeline_linked);
     FillTrackerLink(model, tracker, pipeline_linked);
@@ -316,6 +356,7 @@ void DrawEssentialInspectorPanel(PlayerLoop& loop) {
     drawn.inspector_frame = ImGui::GetFrameCount();
     ApplyInspectorOutput(loop, has ? card.row : -1, drawn.inspector);
     ApplyEssentialSessionOutput(loop, drawn.inspector.session);
+    ApplyEarlierFold(loop, has ? card.row : -1, drawn.inspector);
     drawn.publish_dialog =
         RunPublishDialogOf(tracker, drawn.inspector.link_pill_pressed, drawn.inspector.publish_pressed);
 }

@@ -10,6 +10,14 @@
 #include "ui/essential/essential_transport_view.h"
 #include "ui/essential/essential_viewer_toolbar.h"
 
+// The inspector's earlier-notes fold as last drawn.
+struct EssentialEarlierSeen {
+    bool open = false;
+    int32_t cards = 0;
+    std::string status;
+    std::vector<ItemRect> pictures;
+};
+
 struct EssentialDrawn {
     EssentialShotsOutput shots;
     bool add_menu_open = false;
@@ -17,6 +25,7 @@ struct EssentialDrawn {
     EssentialInspectorOutput inspector;
     int64_t inspector_frame = -100;
     NotesTrackerStripRects publish_dialog;
+    EssentialEarlierSeen earlier;
     EssentialTransportOutput transport;
     std::string number_text;
     std::string timecode_text;

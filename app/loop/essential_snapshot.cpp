@@ -133,6 +133,17 @@ json PublishDialogJson(const NotesTrackerStripRects& dialog) {
             {"results", dialog.result_lines}};
 }
 
+json EarlierJson(const EssentialDrawn& d) {
+    const EssentialInspectorOutput& i = d.inspector;
+    if (!i.earlier_head.drawn) return nullptr;
+    return {{"head", ItemRectJson(i.earlier_head)},
+            {"title", i.earlier_label},
+            {"open", d.earlier.open},
+            {"cards", d.earlier.cards},
+            {"status_line", d.earlier.status},
+            {"pictures", RectList(d.earlier.pictures)}};
+}
+
 json InspectorJson(const EssentialDrawn& d) {
     if (!FreshEssential(d.inspector_frame)) return nullptr;
     const EssentialInspectorOutput& i = d.inspector;
@@ -169,7 +180,8 @@ json InspectorJson(const EssentialDrawn& d) {
             {"link_pill_rect", ItemRectJson(i.link_pill)},
             {"publish", ItemRectJson(i.publish)},
             {"publish_label", i.publish_label},
-            {"publish_dialog", PublishDialogJson(d.publish_dialog)}};
+            {"publish_dialog", PublishDialogJson(d.publish_dialog)},
+            {"earlier", EarlierJson(d)}};
 }
 
 }  // namespace

@@ -930,3 +930,16 @@ json ReviewNotesStateReport(const PlayerLoop& loop) {
 void DeleteRowPaintOver(PlayerLoop& loop, int32_t row, int32_t frame) { DeletePaintOver(loop, row, frame); }
 
 void PlayRowPassageInLoop(PlayerLoop& loop, int32_t row) { PlayPassageInLoop(loop, row); }
+
+// The Essential inspector shows the same earlier notes as the tab: one
+// store, one open flag per shot, the same requests to the pipeline tool.
+void FillRowEarlierNotes(const PlayerLoop& loop, const PlaylistItem& item, NotesShotCard& card) {
+    FillEarlierNotes(loop, item, card);
+}
+void ToggleRowEarlierNotes(PlayerLoop& loop, int32_t row) { ToggleEarlierNotes(loop, row); }
+void AskRowEarlierNotesPage(PlayerLoop& loop, int32_t row, bool older, bool retry) {
+    AskEarlierPage(loop, row, older, retry);
+}
+void OpenRowEarlierPicture(PlayerLoop& loop, int32_t row, int32_t card_index, int32_t picture_index) {
+    OpenEarlierFullPicture(loop, row, card_index, picture_index);
+}

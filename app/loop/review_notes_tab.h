@@ -8,6 +8,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 struct PlayerLoop;
+struct PlaylistItem;
+struct NotesShotCard;
 namespace earlier_notes {
 class EarlierNotesStore;
 }
@@ -19,6 +21,14 @@ void DrawReviewNotesTab(PlayerLoop& loop);
 // and plays a row's note passage in a loop; the Essential inspector uses both.
 void DeleteRowPaintOver(PlayerLoop& loop, int32_t row, int32_t frame);
 void PlayRowPassageInLoop(PlayerLoop& loop, int32_t row);
+
+// A shot's earlier notes for another view of it: the card's earlier-notes
+// fields filled, the section opened or closed, an older page or a retry
+// asked for, one of their pictures shown full size.
+void FillRowEarlierNotes(const PlayerLoop& loop, const PlaylistItem& item, NotesShotCard& card);
+void ToggleRowEarlierNotes(PlayerLoop& loop, int32_t row);
+void AskRowEarlierNotesPage(PlayerLoop& loop, int32_t row, bool older, bool retry);
+void OpenRowEarlierPicture(PlayerLoop& loop, int32_t row, int32_t card_index, int32_t picture_index);
 
 // Once per tick: what the note-images thread finished is applied (pictures
 // attached to rows, at most two thumbnails made into textures).

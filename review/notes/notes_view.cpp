@@ -379,49 +379,6 @@ void DrawPaintOvers(const NotesShotCard& card, float inner_x, float inner_width,
     ImGui::PopStyleColor();
 }
 
-void DrawEarlierCards(const NotesShotCard& card, float inner_x, float inner_width, float s, NotesViewState& out) {
-    const EarlierNotesViewInput& earlier = card.earlier;
-    const uint32_t muted = ImGui::GetColorU32(ImGuiCol_TextDisabled);
-    const uint32_t body = ImGui::GetColorU32(ImGuiCol_Text);
-    if (!earlier.status.empty()) TextAtColumn(earlier.status, inner_x, inner_width, muted);
-    for (size_t i = 0; i < earlier.cards.size(); ++i) {
-        const EarlierNotesViewInput::Card& note = earlier.cards[i];
-        ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(4, s)));
-        TextAtColumn(note.kind + (note.header.empty() ? "" : " \u00b7 ") + note.header, inner_x, inner_width,
-                     ThemeColorU32(note.done ? kMutedSlot : kAccentSlot));
-        if (!note.text.empty()) TextAtColumn(note.text, inner_x, inner_width, body);
-        for (size_t p = 0; p < note.pictures.size(); ++p) {
-            if (p > 0) ImGui::SameLine();
-            else ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
-            const ImVec2 size(Px(96, s), Px(54, s));
-            ImGui::PushID(static_cast<int>(i * 64 + p));
-            const uint32_t texture = EarlierThumbLookup(earlier.thumbnail, note.pictures[p]).texture;
-            const bool clicked = texture != 0 ? ImGui::ImageButton(TextureId(texture), size, ImVec2(0, 0), ImVec2(1, 1), 0)
-                                              : ImGui::InvisibleButton("##earlier_picture", size);
-            ImGui::PopID();
-            out.earlier_picture_rects.push_back(LastItemRect());
-            out.earlier_picture_keys.push_back({card.row, static_cast<int32_t>(i), static_cast<int32_t>(p)});
-            if (clicked) {
-                out.earlier_picture_row = card.row;
-                out.earlier_picture_card = static_cast<int32_t>(i);
-                out.earlier_picture_index = static_cast<int32_t>(p);
-            }
-            if (ImGui::IsItemHovered()) ImGui::SetTooltip("Show this picture full size");
-            const std::string& label = p < note.picture_labels.size() ? note.picture_labels[p] : std::string();
-            if (!label.empty())
-                ImGui::GetWindowDrawList()->AddText(ImVec2(ImGui::GetItemRectMin().x + Px(3, s), ImGui::GetItemRectMin().y),
-                                                    ThemeColorU32(kTitleSlot), label.c_str());
-        }
-        if (!note.replies.empty()) TextAtColumn(note.replies, inner_x, inner_width, muted);
-    }
-    ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(4, s)));
-    if (earlier.offer_retry && ImGui::SmallButton("Try Again")) out.earlier_retry_row = card.row;
-    if (earlier.offer_older) {
-        if (ImGui::SmallButton("Show Older")) out.earlier_more_row = card.row;
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Ask Dovrane for the %d notes before these", 20);
-    }
-    if (earlier.oldest_stay) TextAtColumn("The oldest notes stay in Dovrane.", inner_x, inner_width, muted);
-}
 
 void DrawEarlierSection(const NotesShotCard& card, float inner_x, float inner_width, float s, NotesViewState& out) {
     if (!card.earlier_offered) {
@@ -439,7 +396,7 @@ void DrawEarlierSection(const NotesShotCard& card, float inner_x, float inner_wi
                        card.earlier_shown ? ImGuiDir_Down : ImGuiDir_Right, 0.6f);
     const std::string heading = card.earlier_heading.empty() ? "Earlier notes" : card.earlier_heading;
     draw->AddText(ImVec2(at.x + Px(14, s), at.y + (height - ImGui::GetFontSize()) * 0.5f), colour, heading.c_str());
-    if (card.earlier_shown) DrawEarlierCards(card, inner_x, inner_width, s, out);
+    if (card.earlier_shown) DrawEarlierNotesCards(card, inner_x, inner_width, s, out);
 }
 
 void DrawNotesShotCard(const NotesShotCard& card, const NoteEditTarget& editor, const NotesShotView& view,
@@ -673,6 +630,51 @@ void DrawHeading(const NotesShotView& view, NotesViewState& out) {
 }
 
 }  // namespace
+
+void DrawEarlierNotesCards(const NotesShotCard& card, float inner_x, float inner_width, float s, NotesViewState& out) {
+    const EarlierNotesViewInput& earlier = card.earlier;
+    const uint32_t muted = ImGui::GetColorU32(ImGuiCol_TextDisabled);
+    const uint32_t body = ImGui::GetColorU32(ImGuiCol_Text);
+    if (!earlier.status.empty()) TextAtColumn(earlier.status, inner_x, inner_width, muted);
+    for (size_t i = 0; i < earlier.cards.size(); ++i) {
+        const EarlierNotesViewInput::Card& note = earlier.cards[i];
+        ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(4, s)));
+        TextAtColumn(note.kind + (note.header.empty() ? "" : " \u00b7 ") + note.header, inner_x, inner_width,
+                     ThemeColorU32(note.done ? kMutedSlot : kAccentSlot));
+        if (!note.text.empty()) TextAtColumn(note.text, inner_x, inner_width, body);
+        for (size_t p = 0; p < note.pictures.size(); ++p) {
+            if (p > 0) ImGui::SameLine();
+            else ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
+            const ImVec2 size(Px(96, s), Px(54, s));
+            ImGui::PushID(static_cast<int>(i * 64 + p));
+            const uint32_t texture = EarlierThumbLookup(earlier.thumbnail, note.pictures[p]).texture;
+            const bool clicked = texture != 0 ? ImGui::ImageButton(TextureId(texture), size, ImVec2(0, 0), ImVec2(1, 1), 0)
+                                              : ImGui::InvisibleButton("##earlier_picture", size);
+            ImGui::PopID();
+            out.earlier_picture_rects.push_back(LastItemRect());
+            out.earlier_picture_keys.push_back({card.row, static_cast<int32_t>(i), static_cast<int32_t>(p)});
+            if (clicked) {
+                out.earlier_picture_row = card.row;
+                out.earlier_picture_card = static_cast<int32_t>(i);
+                out.earlier_picture_index = static_cast<int32_t>(p);
+            }
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("Show this picture full size");
+            const std::string& label = p < note.picture_labels.size() ? note.picture_labels[p] : std::string();
+            if (!label.empty())
+                ImGui::GetWindowDrawList()->AddText(ImVec2(ImGui::GetItemRectMin().x + Px(3, s), ImGui::GetItemRectMin().y),
+                                                    ThemeColorU32(kTitleSlot), label.c_str());
+        }
+        if (!note.replies.empty()) TextAtColumn(note.replies, inner_x, inner_width, muted);
+    }
+    ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(4, s)));
+    if (earlier.offer_retry && ImGui::SmallButton("Try Again")) out.earlier_retry_row = card.row;
+    if (earlier.offer_older) {
+        if (ImGui::SmallButton("Show Older")) out.earlier_more_row = card.row;
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Ask Dovrane for the %d notes before these", 20);
+    }
+    if (earlier.oldest_stay) TextAtColumn("The oldest notes stay in Dovrane.", inner_x, inner_width, muted);
+}
+
 
 float NoteEditorHeight(int32_t lines, float line_height, float padding, float maximum) {
     const float least = 3 * line_height + 2 * padding;

@@ -223,6 +223,30 @@ void DrawNotesCard(const EssentialInspectorModel& model, EssentialInspectorOutpu
     DrawPaintOvers(model, out, s);
 }
 
+void DrawEarlierFold(const EssentialInspectorModel& model, EssentialInspectorOutput& out, float s) {
+    out.earlier_label = (model.earlier_label.empty() ? std::string("Earlier notes") : model.earlier_label).substr(0, 39);
+    const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddLine(at, ImVec2(at.x + width, at.y), ThemeColorU32(kThemeSeparator), 1.0f);
+    const float height = ImGui::GetFrameHeight();
+    if (ImGui::InvisibleButton("##earlier_head", ImVec2(width, height))) out.earlier_toggled = true;
+    out.earlier_head = LastItemRect();
+    const bool hovered = ImGui::IsItemHovered();
+    const ImVec2 c(at.x + Px(6, s), at.y + height / 2.0f);
+    const float h = Px(4, s);
+    const uint32_t ink = ThemeColorU32(hovered ? kThemeText : kThemeSecondaryText);
+    if (model.earlier_open)
+        list->AddTriangleFilled(ImVec2(c.x - h, c.y - 0.5f * h), ImVec2(c.x + h, c.y - 0.5f * h), ImVec2(c.x, c.y + 0.7f * h), ink);
+    else
+        list->AddTriangleFilled(ImVec2(c.x - 0.5f * h, c.y - h), ImVec2(c.x - 0.5f * h, c.y + h), ImVec2(c.x + 0.7f * h, c.y), ink);
+    PushFontScaled(nullptr, 1.05f);
+    list->AddText(ImVec2(at.x + Px(16, s), std::round(c.y - ImGui::GetFontSize() / 2.0f)), ThemeColorU32(kThemeText),
+                  out.earlier_label.c_str());
+    PopFontScaled();
+    if (model.earlier_open && model.earlier_painter) model.earlier_painter(width);
+}
+
 void DrawLinkPill(const EssentialInspectorModel& model, EssentialInspectorOutput& out, float s) {
     PushFontScaled(nullptr, 0.85f);
     const float font = ImGui::GetFontSize();
@@ -296,6 +320,10 @@ EssentialInspectorOutput DrawEssentialInspector(const EssentialInspectorModel& m
         ImGui::Spacing();
         DrawNotesCard(model, out, s);
         ImGui::Spacing();
+        if (model.has_shot && model.earlier_available) {
+            DrawEarlierFold(model, out, s);
+            ImGui::Spacing();
+        }
         out.link_text = model.link_text;
         if (!model.link_text.empty()) {
             DrawLinkPill(model, out, s);

@@ -36,6 +36,12 @@ struct EssentialInspectorModel {
     // Draws the dictation strip of the shot under its note, `width` wide.
     std::function<void(float width)> dictation_painter;
     bool playlist_empty = true;
+    // The earlier notes the pipeline holds for the shot, under a fold.
+    bool earlier_available = false;
+    bool earlier_open = false;
+    std::string earlier_label;  // "Earlier notes (3)"; empty for the plain one
+    // Draws the open fold's cards at the cursor, `width` wide.
+    std::function<void(float width)> earlier_painter;
     // The pipeline or tracker link and what Publish would send.
     std::string link_text;  // empty: no pill
     bool tracker_connected = false;
@@ -59,6 +65,9 @@ struct EssentialInspectorOutput {
     bool notes_scrollbar = false;
     int32_t paint_over_crosses_shown = 0;
 
+    bool earlier_toggled = false;
+    std::string earlier_label;
+    ItemRect earlier_head;
     bool link_pill_pressed = false;
     bool publish_pressed = false;
     std::string link_text;

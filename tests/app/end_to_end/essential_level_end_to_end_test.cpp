@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -56,6 +57,27 @@ protected:
         testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
         testsupport::WaitForDrawnFrames(player, 2);
         return testsupport::RunProgram({"xdotool", "click", "1"}) == 0;
+    }
+
+    // Scrolls the inspector with the wheel until the rectangle `pick` finds
+    // in it lies inside its scroll area; returns that rectangle.
+    static json ScrolledIntoInspector(PlayerProcess& player, const std::function<json(const json&)>& pick) {
+        json found;
+        WaitFor([&] {
+            const json inspector = Essential(player)["inspector"];
+            found = pick(inspector);
+            const json scroll = inspector["scroll"];
+            if (!found.is_array() || !scroll.is_array()) return false;
+            if (found[3].get<double>() <= scroll[3].get<double>() && found[1].get<double>() >= scroll[1].get<double>())
+                return true;
+            int x = 0, y = 0;
+            if (!Point(scroll, x, y)) return false;
+            testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+            testsupport::RunProgram({"xdotool", "click", found[1].get<double>() < scroll[1].get<double>() ? "4" : "5"});
+            testsupport::WaitForDrawnFrames(player, 2);
+            return false;
+        }, 20s);
+        return found;
     }
 
     static int CurrentRow(PlayerProcess& player) {
@@ -117,11 +139,13 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     ASSERT_TRUE(Click(*player, shown["inspector"]["color_head"]));
     ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["channels"][1].is_array(); }, 20s))
         << shown["inspector"].dump();
-    ASSERT_TRUE(Click(*player, shown["inspector"]["channels"][1]));
+    // Below the notes the card may open under the scroll area's edge: scrolled to, as a reviewer does.
+    const auto channel = [](int i) { return [i](const json& inspector) { return inspector["channels"][i]; }; };
+    ASSERT_TRUE(Click(*player, ScrolledIntoInspector(*player, channel(1))));
     EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["color"]["channel"] != before; }, 20s))
         << before.dump();
-    ASSERT_TRUE(Click(*player, shown["inspector"]["channels"][0]));
-    ASSERT_TRUE(Click(*player, shown["inspector"]["color_head"]));
+    ASSERT_TRUE(Click(*player, ScrolledIntoInspector(*player, channel(0))));
+    ASSERT_TRUE(Click(*player, ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["color_head"]; })));
     ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["channels"][1].is_null(); }, 20s));
 
     // The paint-over of the first shot, and its cross: one undo step brings it back.
@@ -295,6 +319,41 @@ TEST_F(EssentialLevelEndToEnd, TheOneLineTimelineDecidesTheShotOnScreen) {
     }, 20s)) << testsupport::ReadWholeFile(dir_ / "decided.qjl");
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// The test is the pipeline tool: the shot it tracks offers its earlier notes
+// under the inspector's fold; opening it asks for them, the answer's card
+// shows and closing tells the tool.
+TEST_F(EssentialLevelEndToEnd, TheInspectorsFoldShowsTheEarlierNotesThePipelineHolds) {
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+    AskOk(*player, {{"cmd", "playlist-add"},
+                    {"path", Media("sh010_v001.mp4")},
+                    {"x_tracking", {{"shot_id", "SH010"}, {"version_id", "v001"}}}});
+    const auto earlier = [&] { return Essential(*player)["inspector"].value("earlier", json(nullptr)); };
+    const auto next_event = [&](const std::string& name) {
+        json found;
+        WaitFor([&] {
+            for (const testsupport::ReceivedLine& line : player->TakeEvents(200ms))
+                if (line.value.value("event", "") == name) found = line.value;
+            return !found.is_null();
+        }, 20s);
+        return found;
+    };
+    json fold;
+    ASSERT_TRUE(WaitFor([&] { return (fold = earlier()).is_object(); }, 30s)) << Essential(*player).dump();
+    EXPECT_EQ(fold["title"], "Earlier notes");
+    EXPECT_FALSE(fold.value("open", true));
+    ASSERT_TRUE(Click(*player, fold["head"]));
+    const json request = next_event("earlier-notes-request");
+    ASSERT_TRUE(request.is_object()) << player->Log();
+    EXPECT_EQ(request["x_tracking"].value("shot_id", ""), "SH010");
+    const json note = {{"id", "n1"}, {"kind", "note"}, {"author", "Ann"}, {"text", "Grain matches now"}};
+    AskOk(*player, {{"cmd", "earlier-notes"}, {"key", request.value("key", "")}, {"row", 0}, {"cards", {note}}});
+    ASSERT_TRUE(WaitFor([&] { return (fold = earlier()).value("cards", 0) == 1; }, 20s)) << fold.dump();
+    EXPECT_EQ(fold["title"], "Earlier notes (1)");
+    ASSERT_TRUE(Click(*player, fold["head"]));
+    EXPECT_TRUE(next_event("earlier-notes-closed").is_object()) << player->Log();
+    EXPECT_TRUE(WaitFor([&] { return !earlier().value("open", true); }, 20s));
 }
 
 TEST_F(EssentialLevelEndToEnd, TheMetadataTabGroupsAnExrsAttributesWithPinsKeptOverARestart) {
