@@ -30,6 +30,7 @@
 #include "review/notes/note_commit.h"
 #include "review/notes/notes_cards.h"
 #include "review/notes/notes_view.h"
+#include "review/notes/note_pictures_on_rows.h"
 #include "review/notes/review_context.h"
 #include "review/notes/strokes_thumbnail.h"
 #include "review/reports/notes_files.h"
@@ -305,17 +306,17 @@ void FillTrackerLink(EssentialInspectorModel& model, const NotesTrackerStripMode
     model.publish_label = PublishButtonLabel(model.publish_count);
 }
 
-// What the earlier notes' cards asked for while they drew, carried out after the view.
-NotesViewState& EarlierDrawn() {
+// What the card's pictures and earlier notes asked for while they drew, carried out after the view.
+NotesViewState& CardDrawn() {
     static NotesViewState drawn;
     return drawn;
 }
 
-void FillEarlierFold(PlayerLoop& loop, EssentialInspectorModel& model, NotesShotCard& card) {
+void FillCardExtras(PlayerLoop& loop, EssentialInspectorModel& model, NotesShotCard& card) {
     {
         std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
         if (!RowInPlaylist(card.row)) return;
-        FillRowEarlierNotes(loop, Playlist().at(static_cast<uint64_t>(card.row)), card);
+        FillRowCardPicturesAndEarlier(loop, Playlist().at(static_cast<uint64_t>(card.row)), card);
     }
     model.earlier_available = card.earlier_offered;
     model.earlier_open = card.earlier_shown;
@@ -326,20 +327,32 @@ void FillEarlierFold(PlayerLoop& loop, EssentialInspectorModel& model, NotesShot
     seen.status = card.earlier_shown ? card.earlier.status : std::string();
     const float scale = loop.state.ui_scale;
     model.earlier_painter = [card, scale](float width) {
-        DrawEarlierNotesCards(card, ImGui::GetCursorScreenPos().x, width, scale, EarlierDrawn());
+        DrawEarlierNotesCards(card, ImGui::GetCursorScreenPos().x, width, scale, CardDrawn());
     };
+    if (!card.guest_notes.empty() || !card.pictures.empty() || !card.image_refusal.empty())
+        model.attachments_painter = [card, scale](float width) {
+            DrawNoteGuestsAndPictures(card, ImGui::GetCursorScreenPos().x, width, scale, CardDrawn());
+        };
 }
 
-void ApplyEarlierFold(PlayerLoop& loop, int32_t row, const EssentialInspectorOutput& out) {
-    NotesViewState asked = std::move(EarlierDrawn());
-    EarlierDrawn() = NotesViewState{};
+void ApplyCardExtras(PlayerLoop& loop, int32_t row, const EssentialInspectorOutput& out) {
+    NotesViewState asked = std::move(CardDrawn());
+    CardDrawn() = NotesViewState{};
     if (!RowInPlaylist(row)) return;
     if (out.earlier_toggled) ToggleRowEarlierNotes(loop, row);
     if (asked.earlier_more_row >= 0) AskRowEarlierNotesPage(loop, row, true, false);
     if (asked.earlier_retry_row >= 0) AskRowEarlierNotesPage(loop, row, false, true);
     if (asked.earlier_picture_row >= 0)
         OpenRowEarlierPicture(loop, row, asked.earlier_picture_card, asked.earlier_picture_index);
-    EssentialLastDrawn().earlier.pictures = asked.earlier_picture_rects;
+    if (out.paste_into_notes) TheNotePictures().PasteNoteImage(Playlist(), row);
+    ApplyRowPictureRequest(asked);
+    EssentialDrawn& drawn = EssentialLastDrawn();
+    drawn.earlier.pictures = asked.earlier_picture_rects;
+    drawn.guest_notes = asked.guest_note_rects;
+    drawn.guest_note_images = asked.guest_image_rects;
+    drawn.note_images = asked.picture_rects.empty() ? std::vector<ItemRect>() : asked.picture_rects.front();
+    drawn.note_image_crosses =
+        asked.picture_cross_rects.empty() ? std::vector<ItemRect>() : asked.picture_cross_rects.front();
 }
 
 void DrawEssentialInspectorPanel(PlayerLoop& loop) {
@@ -347,7 +360,7 @@ void DrawEssentialInspectorPanel(PlayerLoop& loop) {
     const bool has = CurrentNotesCard(card);
     EssentialInspectorModel model = InspectorModelOf(loop, has ? &card : nullptr);
     EssentialLastDrawn().earlier = EssentialEarlierSeen{};
-    if (has) FillEarlierFold(loop, model, card);
+    if (has) FillCardExtras(loop, model, card);
     const bool pipeline_linked = loop.owner.ipc.IsClientConnected(loop.dispatch.tracking_client);
     const NotesTrackerStripModel tracker = NotesTrackerModelNow(pipeline_linked);
     FillTrackerLink(model, tracker, pipeline_linked);
@@ -356,7 +369,7 @@ void DrawEssentialInspectorPanel(PlayerLoop& loop) {
     drawn.inspector_frame = ImGui::GetFrameCount();
     ApplyInspectorOutput(loop, has ? card.row : -1, drawn.inspector);
     ApplyEssentialSessionOutput(loop, drawn.inspector.session);
-    ApplyEarlierFold(loop, has ? card.row : -1, drawn.inspector);
+    ApplyCardExtras(loop, has ? card.row : -1, drawn.inspector);
     drawn.publish_dialog =
         RunPublishDialogOf(tracker, drawn.inspector.link_pill_pressed, drawn.inspector.publish_pressed);
 }

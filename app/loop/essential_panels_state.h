@@ -26,6 +26,7 @@ struct EssentialDrawn {
     int64_t inspector_frame = -100;
     NotesTrackerStripRects publish_dialog;
     EssentialEarlierSeen earlier;
+    std::vector<ItemRect> guest_notes, guest_note_images, note_images, note_image_crosses;
     EssentialTransportOutput transport;
     std::string number_text;
     std::string timecode_text;

@@ -181,6 +181,10 @@ json InspectorJson(const EssentialDrawn& d) {
             {"publish", ItemRectJson(i.publish)},
             {"publish_label", i.publish_label},
             {"publish_dialog", PublishDialogJson(d.publish_dialog)},
+            {"guest_notes", RectList(d.guest_notes)},
+            {"guest_note_images", RectList(d.guest_note_images)},
+            {"note_images", RectList(d.note_images)},
+            {"note_image_crosses", RectList(d.note_image_crosses)},
             {"earlier", EarlierJson(d)}};
 }
 

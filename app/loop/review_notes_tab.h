@@ -10,6 +10,7 @@
 struct PlayerLoop;
 struct PlaylistItem;
 struct NotesShotCard;
+struct NotesViewState;
 namespace earlier_notes {
 class EarlierNotesStore;
 }
@@ -22,10 +23,12 @@ void DrawReviewNotesTab(PlayerLoop& loop);
 void DeleteRowPaintOver(PlayerLoop& loop, int32_t row, int32_t frame);
 void PlayRowPassageInLoop(PlayerLoop& loop, int32_t row);
 
-// A shot's earlier notes for another view of it: the card's earlier-notes
-// fields filled, the section opened or closed, an older page or a retry
-// asked for, one of their pictures shown full size.
-void FillRowEarlierNotes(const PlayerLoop& loop, const PlaylistItem& item, NotesShotCard& card);
+// A shot's card for another view of it: its pictures' and guests' pictures'
+// thumbnails and its earlier notes filled; the earlier notes opened or
+// closed, an older page or a retry asked for, one of their pictures shown
+// full size; a note picture opened or removed as the cards asked.
+void FillRowCardPicturesAndEarlier(const PlayerLoop& loop, const PlaylistItem& item, NotesShotCard& card);
+void ApplyRowPictureRequest(const NotesViewState& out);
 void ToggleRowEarlierNotes(PlayerLoop& loop, int32_t row);
 void AskRowEarlierNotesPage(PlayerLoop& loop, int32_t row, bool older, bool retry);
 void OpenRowEarlierPicture(PlayerLoop& loop, int32_t row, int32_t card_index, int32_t picture_index);

@@ -277,6 +277,14 @@ void DrawTrackerLine(const NotesShotCard& card, float inner_x, float inner_width
     if (!card.passage_text.empty()) ImGui::SameLine(0.0f, Px(10, s));
 }
 
+// The width DrawPictureButton gives a picture.
+float PictureButtonWidth(const NotePictureEntry& picture, float s) {
+    const float side = Px(64, s);
+    if (picture.texture == 0) return ImGui::CalcTextSize(picture.name.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+    const float aspect = picture.height > 0 ? static_cast<float>(picture.width) / picture.height : 1.0f;
+    return std::round(side * std::min(aspect, 3.0f));
+}
+
 // One picture of a strip: its thumbnail once there, else its name; true when clicked.
 bool DrawPictureButton(const NotePictureEntry& picture, float s) {
     const float side = Px(64, s);
@@ -328,19 +336,25 @@ void DrawPictures(const NotesShotCard& card, float inner_x, float s, NotesViewSt
     for (size_t i = 0; i < card.pictures.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
         if (i > 0) ImGui::SameLine();
+        // The remove button on the picture's top-right corner comes first, so
+        // that over it the pointer is its own and not the picture's.
+        const ImVec2 corner = ImGui::GetCursorScreenPos();
+        const float cross = Px(16, s);
+        ImGui::SetCursorScreenPos(ImVec2(corner.x + PictureButtonWidth(card.pictures[i], s) - cross, corner.y));
+        const bool remove = ImGui::InvisibleButton("##note_image_remove", ImVec2(cross, cross));
+        const bool cross_hovered = ImGui::IsItemHovered();
+        const ItemRect cross_rect = LastItemRect();
+        ImGui::SetCursorScreenPos(corner);
         DrawPictureButton(card.pictures[i], s);
         const ItemRect shown = LastItemRect();
         out.picture_rects.back().push_back(shown);
+        out.picture_cross_rects.back().push_back(cross_rect);
         const bool open = ImGui::IsItemClicked(ImGuiMouseButton_Left);
-        // The remove button sits on the picture's top-right corner.
-        const float cross = Px(16, s);
-        ImGui::SetCursorScreenPos(ImVec2(shown.max_x - cross, shown.min_y));
-        const bool remove = ImGui::InvisibleButton("##note_image_remove", ImVec2(cross, cross));
-        out.picture_cross_rects.back().push_back(LastItemRect());
-        ImGui::GetWindowDrawList()->AddRectFilled(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), ThemeColorU32(kCardBorderSlot));
-        ImGui::GetWindowDrawList()->AddText(ImVec2(ImGui::GetItemRectMin().x + Px(4, s), ImGui::GetItemRectMin().y),
-                                            ThemeColorU32(ImGui::IsItemHovered() ? kAccentSlot : kTitleSlot), "x");
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Remove this picture from the note");
+        const ImVec2 cross_min(cross_rect.min_x, cross_rect.min_y), cross_max(cross_rect.max_x, cross_rect.max_y);
+        ImGui::GetWindowDrawList()->AddRectFilled(cross_min, cross_max, ThemeColorU32(kCardBorderSlot));
+        ImGui::GetWindowDrawList()->AddText(ImVec2(cross_min.x + Px(4, s), cross_min.y),
+                                            ThemeColorU32(cross_hovered ? kAccentSlot : kTitleSlot), "x");
+        if (cross_hovered) ImGui::SetTooltip("Remove this picture from the note");
         ImGui::SetCursorScreenPos(ImVec2(shown.max_x, shown.min_y));
         ImGui::Dummy(ImVec2(0.0f, shown.max_y - shown.min_y));
         if (remove) {
@@ -724,4 +738,10 @@ NotesViewState DrawNotesView(const NotesShotView& view, const NotesViewHooks& ho
     ImGui::EndChild();
     ImGui::PopStyleColor();
     return out;
+}
+
+void DrawNoteGuestsAndPictures(const NotesShotCard& card, float inner_x, float inner_width, float scale,
+                               NotesViewState& out) {
+    DrawGuestNotes(card, inner_x, inner_width, scale, out);
+    DrawPictures(card, inner_x, scale, out);
 }

@@ -112,6 +112,8 @@ void DrawNotesBox(const EssentialInspectorModel& model, EssentialInspectorOutput
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(2);
     if (ImGui::IsItemActivated()) out.notes_activated = true;
+    if (ImGui::IsItemActive() && ImGui::GetIO().KeyCtrl && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_V), false))
+        out.paste_into_notes = true;
     if (ImGui::IsItemEdited() || ImGui::IsItemDeactivatedAfterEdit()) out.notes_edited = true;
     out.notes = LastItemRect();
     out.notes_scrollbar = text_h + 2.0f * padding.y > height + 0.5f;
@@ -220,6 +222,10 @@ void DrawNotesCard(const EssentialInspectorModel& model, EssentialInspectorOutpu
     }
     DrawNotesBox(model, out, s);
     if (model.dictation_painter) model.dictation_painter(ImGui::GetContentRegionAvail().x);
+    if (model.attachments_painter) {
+        model.attachments_painter(ImGui::GetContentRegionAvail().x);
+        ImGui::Dummy(ImVec2(1.0f, Px(4, s)));
+    }
     DrawPaintOvers(model, out, s);
 }
 

@@ -35,6 +35,8 @@ struct EssentialInspectorModel {
     std::function<void(int32_t index, ImVec2 min, ImVec2 max)> paint_over_painter;
     // Draws the dictation strip of the shot under its note, `width` wide.
     std::function<void(float width)> dictation_painter;
+    // Draws the guests' notes and the note's pictures under the notes box.
+    std::function<void(float width)> attachments_painter;
     bool playlist_empty = true;
     // The earlier notes the pipeline holds for the shot, under a fold.
     bool earlier_available = false;
@@ -55,6 +57,7 @@ struct EssentialInspectorModel {
 
 struct EssentialInspectorOutput {
     bool notes_activated = false;
+    bool paste_into_notes = false;  // Ctrl+V while the notes box is active
     bool notes_edited = false;
     bool passage_clicked = false;
     int32_t seek_frame = -1;

@@ -356,6 +356,33 @@ TEST_F(EssentialLevelEndToEnd, TheInspectorsFoldShowsTheEarlierNotesThePipelineH
     EXPECT_TRUE(WaitFor([&] { return !earlier().value("open", true); }, 20s));
 }
 
+// A guest's note and the note's own picture show under the notes box; the
+// picture's cross takes it off the note.
+TEST_F(EssentialLevelEndToEnd, TheInspectorShowsGuestNotesAndTheNotesPictures) {
+    const std::filesystem::path picture = dir_ / "ref.png";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "48x32", "3", "--fill:color=1,0.5,0", "48x32", "-d",
+                                       "uint8", "-o", picture.string()}),
+              0);
+    const json guest = {{"note_id", "guest-note-1"}, {"author_id", "ann"}, {"author_name", "Ann"}, {"rev", 1},
+                        {"text", "Too dark in the corner"}};
+    const json document = {{"current_idx", 0},
+                           {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"guest_notes", {guest}}}}}};
+    testsupport::WriteWholeFile(dir_ / "guest.qjl", document.dump());
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "guest.qjl").string()}});
+    AskOk(*player, {{"cmd", "note-attach"}, {"row", 0}, {"path", picture.string()}});
+    json shown;
+    ASSERT_TRUE(WaitFor([&] {
+        shown = Essential(*player)["inspector"];
+        return shown.is_object() && shown["guest_notes"].size() == 1 && shown["note_images"].size() == 1;
+    }, 30s)) << shown.dump() << player->Log();
+    const json cross = ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["note_image_crosses"][0]; });
+    ASSERT_TRUE(Click(*player, cross));
+    EXPECT_TRUE(WaitFor([&] { return Essential(*player)["inspector"]["note_images"].empty(); }, 20s))
+        << cross.dump() << Essential(*player)["inspector"].dump() << player->Log();
+    EXPECT_EQ(Essential(*player)["inspector"]["guest_notes"].size(), 1u);
+}
+
 TEST_F(EssentialLevelEndToEnd, TheMetadataTabGroupsAnExrsAttributesWithPinsKeptOverARestart) {
     const std::filesystem::path plate = dir_ / "plate.exr";
     ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d", "half",
