@@ -12,6 +12,12 @@
 #include "app/loop/essential_panels_state.h"
 #include "app/loop/essential_session_block.h"
 #include "app/loop/notes_tracker_actions.h"
+#include "app/automation/colour_commands.h"
+#include "app/loop/shown_picture_space.h"
+#include "colour/builtin_colour_spaces.h"
+#include "colour/input_space_guess.h"
+#include "session/session_participants.h"
+#include "settings/session_config.h"
 #include "app/loop/grade_cuts.h"
 #include "colour/grade_mirror.h"
 #include "playback/track_b_loading.h"
@@ -209,6 +215,38 @@ GradingParams* GradeTargetOf(const PlayerLoop& loop) {
     return b ? &draw.grade_b : &draw.grade_a;
 }
 
+// The shot's input colour space as the card offers it: the built-in names,
+// track A's space, whether it was chosen by hand and what the file says.
+void FillColourSpace(const PlayerLoop& loop, int32_t row, const PlaylistItem& item, EssentialColourCardModel& colour) {
+    const std::vector<std::string>& names = BuiltinInputSpaceNames();
+    colour.input_space_names = &names;
+    colour.input_space_index = MainViewerDrawState().grade_a.input_space;
+    colour.set_by_hand = Playlist().IsColorSpaceUserSet(static_cast<uint64_t>(row));
+    const int32_t detected = GuessShownInputSpace("", item.path);
+    if (detected == kIdPassInputSpace) colour.detected_space = "data pass, no transform";
+    else if (detected >= 0 && static_cast<size_t>(detected) < names.size())
+        colour.detected_space = names[static_cast<size_t>(detected)];
+    const SessionState& session = loop.session;
+    colour.may_grade = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+}
+
+void ApplyColourSpaceChoice(PlayerLoop& loop, int32_t row, int32_t choice) {
+    const SessionState& session = loop.session;
+    if (!RowInPlaylist(row) || !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id))
+        return;
+    if (choice == -1) {
+        SetRowOnScreenSpaceAutomatic(loop.state.current_frame);
+        // Automatic follows the file again at once, not only at the next visit.
+        ApplyShownInputSpace(GuessShownInputSpace("", Playlist().at(static_cast<uint64_t>(row)).path));
+    } else if (choice >= 0 && static_cast<size_t>(choice) < BuiltinInputSpaceNames().size()) {
+        SetRowOnScreenBuiltinSpace(choice);
+        SaveSessionConfig(loop.state.current_frame);
+    } else {
+        return;
+    }
+    MarkTrackAGradeEdited();
+}
+
 EssentialInspectorModel InspectorModelOf(PlayerLoop& loop, const NotesShotCard* card) {
     EssentialInspectorModel model;
     model.scale = loop.state.ui_scale;
@@ -251,6 +289,7 @@ EssentialInspectorModel InspectorModelOf(PlayerLoop& loop, const NotesShotCard* 
         line += (line.empty() ? "" : " \xC2\xB7 ") + *part;
     }
     model.context_line = line;
+    FillColourSpace(loop, row, item, model.colour);
     return model;
 }
 
@@ -273,6 +312,7 @@ void ApplyColourCard(PlayerLoop& loop, const EssentialColourCardOutput& out) {
 
 void ApplyInspectorOutput(PlayerLoop& loop, int32_t row, const EssentialInspectorOutput& out) {
     ApplyColourCard(loop, out.colour);
+    if (out.colour.colour_space_choice != -2) ApplyColourSpaceChoice(loop, row, out.colour.colour_space_choice);
     if (RowInPlaylist(row)) {
         if (out.notes_activated) SetNoteEditTarget(Playlist(), row);
         // The whole note was edited in place: the row's buffer follows it.

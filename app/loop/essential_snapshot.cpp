@@ -185,6 +185,7 @@ json InspectorJson(const EssentialDrawn& d) {
             {"guest_note_images", RectList(d.guest_note_images)},
             {"note_images", RectList(d.note_images)},
             {"note_image_crosses", RectList(d.note_image_crosses)},
+            {"color_space", ItemRectJson(i.colour.colour_space)},
             {"earlier", EarlierJson(d)}};
 }
 
