@@ -48,9 +48,10 @@ json ToolbarJson(const EssentialDrawn& d) {
             {"onion", ItemRectJson(t.onion)},
             {"compare", ItemRectJson(t.compare)},
             {"compare_menu", ItemRectJson(t.compare_menu)},
+            {"layer", ItemRectJson(t.layer)},
             {"before_after", ItemRectJson(t.before_after)},
             {"view", ItemRectJson(t.view)},
-            {"menus_open", {{"compare", t.compare_menu_open}, {"layer", false}, {"view", t.view_menu_open}}},
+            {"menus_open", {{"compare", t.compare_menu_open}, {"layer", t.layer_menu_open}, {"view", t.view_menu_open}}},
             {"bar", ItemRectJson(t.bar)},
             {"view_lit", d.view_lit},
             {"moved", IsOffsetMoved(t.offset_x, t.offset_y)},
@@ -186,6 +187,7 @@ json InspectorJson(const EssentialDrawn& d) {
             {"note_images", RectList(d.note_images)},
             {"note_image_crosses", RectList(d.note_image_crosses)},
             {"color_space", ItemRectJson(i.colour.colour_space)},
+            {"color_space_items", RectList(i.colour.colour_space_items)},
             {"earlier", EarlierJson(d)}};
 }
 

@@ -153,10 +153,13 @@ void ColourSpaceField(const EssentialColourCardModel& model, float s, EssentialC
     out.colour_space = LastItemRect();
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     if (open) {
+        out.colour_space_open = true;
         if (ImGui::Selectable(automatic.c_str(), !model.set_by_hand) && model.set_by_hand) out.colour_space_choice = -1;
+        out.colour_space_items.push_back(LastItemRect());
         for (size_t i = 0; i < names.size(); ++i) {
             const bool selected = model.set_by_hand && static_cast<int32_t>(i) == model.input_space_index;
             if (ImGui::Selectable(names[i].c_str(), selected) && !selected) out.colour_space_choice = static_cast<int32_t>(i);
+            out.colour_space_items.push_back(LastItemRect());
         }
         ImGui::EndCombo();
     }

@@ -383,6 +383,42 @@ TEST_F(EssentialLevelEndToEnd, TheInspectorShowsGuestNotesAndTheNotesPictures) {
     EXPECT_EQ(Essential(*player)["inspector"]["guest_notes"].size(), 1u);
 }
 
+// A picture with two layers: the toolbar shows its layer chooser between
+// compare and Before / After; the colour card's colour space is set by hand
+// from its list.
+TEST_F(EssentialLevelEndToEnd, TheToolbarShowsTheLayerChooserAndTheCardSetsTheColourSpace) {
+    const std::filesystem::path plate = dir_ / "layers.exr";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1,0.9,0.8,0.7", "64x48", "6",
+                                       "--chnames", "R,G,B,diffuse.R,diffuse.G,diffuse.B", "-d", "half", "-o",
+                                       plate.string()}),
+              0);
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+    AskOk(*player, {{"cmd", "open"}, {"path", plate.string()}});
+    // The chooser widens the toolbar, which centres itself again: its place is read once it stands still.
+    json toolbar, before;
+    ASSERT_TRUE(WaitFor([&] {
+        before = toolbar;
+        toolbar = Essential(*player)["toolbar"];
+        return toolbar["layer"].is_array() && before.is_object() && toolbar["layer"] == before["layer"];
+    }, 30s)) << toolbar.dump() << player->Log();
+    // (Opening it is left to the unit test: the multi-layer notice lies over that part of the toolbar.)
+    EXPECT_LT(toolbar["compare_menu"][2].get<double>(), toolbar["layer"][0].get<double>());
+    EXPECT_LT(toolbar["layer"][2].get<double>(), toolbar["before_after"][0].get<double>());
+
+    json shown = Essential(*player)["inspector"];
+    ASSERT_TRUE(Click(*player, shown["color_head"]));
+    const json field = ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["color_space"]; });
+    ASSERT_TRUE(Click(*player, field));
+    ASSERT_TRUE(WaitFor([&] {
+        const json earlier = shown["color_space_items"];
+        shown = Essential(*player)["inspector"];
+        return shown["color_space_items"].size() > 2 && shown["color_space_items"] == earlier;
+    }, 20s)) << shown.dump();
+    ASSERT_TRUE(Click(*player, shown["color_space_items"][2]));  // the second built-in space
+    EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["color"].value("input_space", -1) == 1; }, 20s))
+        << AskOk(*player, {{"cmd", "status"}})["color"].dump();
+}
+
 TEST_F(EssentialLevelEndToEnd, TheMetadataTabGroupsAnExrsAttributesWithPinsKeptOverARestart) {
     const std::filesystem::path plate = dir_ / "plate.exr";
     ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1", "64x48", "3", "-d", "half",
