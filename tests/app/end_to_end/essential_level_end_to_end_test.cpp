@@ -90,6 +90,10 @@ protected:
     testsupport::TempDir dir_;
 };
 
+// The inspector's and toolbar's other parts, in a suite of their own so
+// that each suite stays short.
+class EssentialInspectorEndToEnd : public EssentialLevelEndToEnd {};
+
 TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndTheTransport) {
     const json drawing = {{"points", {{{"x", 0.2}, {"y", 0.2}}, {{"x", 0.6}, {"y", 0.5}}}},
                           {"color", {1.0, 0.0, 0.0, 1.0}},
@@ -324,7 +328,7 @@ TEST_F(EssentialLevelEndToEnd, TheOneLineTimelineDecidesTheShotOnScreen) {
 // The test is the pipeline tool: the shot it tracks offers its earlier notes
 // under the inspector's fold; opening it asks for them, the answer's card
 // shows and closing tells the tool.
-TEST_F(EssentialLevelEndToEnd, TheInspectorsFoldShowsTheEarlierNotesThePipelineHolds) {
+TEST_F(EssentialInspectorEndToEnd, TheInspectorsFoldShowsTheEarlierNotesThePipelineHolds) {
     auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
     AskOk(*player, {{"cmd", "playlist-add"},
                     {"path", Media("sh010_v001.mp4")},
@@ -358,7 +362,7 @@ TEST_F(EssentialLevelEndToEnd, TheInspectorsFoldShowsTheEarlierNotesThePipelineH
 
 // A guest's note and the note's own picture show under the notes box; the
 // picture's cross takes it off the note.
-TEST_F(EssentialLevelEndToEnd, TheInspectorShowsGuestNotesAndTheNotesPictures) {
+TEST_F(EssentialInspectorEndToEnd, TheInspectorShowsGuestNotesAndTheNotesPictures) {
     const std::filesystem::path picture = dir_ / "ref.png";
     ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "48x32", "3", "--fill:color=1,0.5,0", "48x32", "-d",
                                        "uint8", "-o", picture.string()}),
@@ -376,6 +380,16 @@ TEST_F(EssentialLevelEndToEnd, TheInspectorShowsGuestNotesAndTheNotesPictures) {
         shown = Essential(*player)["inspector"];
         return shown.is_object() && shown["guest_notes"].size() == 1 && shown["note_images"].size() == 1;
     }, 30s)) << shown.dump() << player->Log();
+    // The picture's thumbnail replaces its name, which moves its cross: clicked once it is there.
+    json pictures;
+    ASSERT_TRUE(WaitFor([&] {
+        pictures = AskOk(*player, {{"cmd", "status"}}).value("note_attachments", json::object());
+        for (const json& row : pictures.value("rows", json::array()))
+            for (const json& shown_picture : row.value("attachments", json::array()))
+                if (shown_picture.value("tile", "") == "ready") return true;
+        return false;
+    }, 30s)) << pictures.dump();
+    testsupport::WaitForDrawnFrames(*player, 2);
     const json cross = ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["note_image_crosses"][0]; });
     ASSERT_TRUE(Click(*player, cross));
     EXPECT_TRUE(WaitFor([&] { return Essential(*player)["inspector"]["note_images"].empty(); }, 20s))
@@ -386,7 +400,7 @@ TEST_F(EssentialLevelEndToEnd, TheInspectorShowsGuestNotesAndTheNotesPictures) {
 // A picture with two layers: the toolbar shows its layer chooser between
 // compare and Before / After; the colour card's colour space is set by hand
 // from its list.
-TEST_F(EssentialLevelEndToEnd, TheToolbarShowsTheLayerChooserAndTheCardSetsTheColourSpace) {
+TEST_F(EssentialInspectorEndToEnd, TheToolbarShowsTheLayerChooserAndTheCardSetsTheColourSpace) {
     const std::filesystem::path plate = dir_ / "layers.exr";
     ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1,0.9,0.8,0.7", "64x48", "6",
                                        "--chnames", "R,G,B,diffuse.R,diffuse.G,diffuse.B", "-d", "half", "-o",
