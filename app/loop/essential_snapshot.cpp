@@ -5,6 +5,7 @@
 
 #include "app/loop/essential_panels.h"
 #include "app/loop/essential_panels_state.h"
+#include "app/session/session_people.h"
 #include "review/notes/item_rect_json.h"
 
 namespace {
@@ -177,6 +178,7 @@ json InspectorJson(const EssentialDrawn& d) {
             {"avatar_ids", i.session.avatar_ids},
             {"avatars_more", ItemRectJson(i.session.people_more)},
             {"avatars_overflow", i.session.avatars_hidden},
+            {"raised_hand", RaisedHandUiJson()},
             {"link_pill", i.link_text},
             {"link_pill_rect", ItemRectJson(i.link_pill)},
             {"publish", ItemRectJson(i.publish)},

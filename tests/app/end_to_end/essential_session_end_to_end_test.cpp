@@ -129,6 +129,8 @@ TEST_F(EssentialSessionEndToEnd, TheInspectorsFooterStartsTheSessionAndItsCardHa
     ASSERT_TRUE(testsupport::ScriptedClickRect(*guest_, guest_shown["hand"]));
     EXPECT_TRUE(WaitFor([&] { return SeatNamed(*host_, "Viewer").value("hand_raised", false); }, 30s))
         << Seats(*host_).dump();
+    EXPECT_TRUE(WaitFor([&] { return Inspector(*host_)["raised_hand"]["notice"].is_object(); }, 20s))
+        << Inspector(*host_).dump();
 
     // Give Control hands the session to the guest, once the card is scrolled into view.
     const auto in_view = [&] {
