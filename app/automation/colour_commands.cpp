@@ -65,6 +65,25 @@ bool ChangeRowOnScreen(Change change) {
     return true;
 }
 
+}  // namespace
+
+void SetRowOnScreenSpaceAutomatic(int32_t current_frame) {
+    ChangeRowOnScreen([](PlaylistItem& item) {
+        item.color_space_user_set = false;
+        item.input_space_name.clear();
+        item.input_space_name_for = -1;
+    });
+    SaveSessionConfig(current_frame);
+}
+
+void SetRowOnScreenBuiltinSpace(int32_t builtin) {
+    MainViewerDrawState().grade_a.input_space = builtin;
+    if (const int32_t row = CurrentRowOnScreen(); row >= 0)
+        Playlist().MarkColorSpaceUserSet(static_cast<uint64_t>(row), true);
+}
+
+namespace {
+
 std::string IpcSetColorspace(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
     const json& body = request.Json();
     const auto value = body.find("value");
@@ -75,16 +94,9 @@ std::string IpcSetColorspace(IpcRequest& request, MainLoopState& state, PlayerSe
     const OcioConfigState& ocio = TheOcioConfigState();
     GradingParams& grade = MainViewerDrawState().grade_a;
     if (name == "Auto") {
-        ChangeRowOnScreen([](PlaylistItem& item) {
-            item.color_space_user_set = false;
-            item.input_space_name.clear();
-            item.input_space_name_for = -1;
-        });
-        SaveSessionConfig(state.current_frame);
+        SetRowOnScreenSpaceAutomatic(state.current_frame);
     } else if (const int32_t builtin = BuiltinIndexOfName(name); builtin >= 0) {
-        grade.input_space = builtin;
-        if (const int32_t row = CurrentRowOnScreen(); row >= 0)
-            Playlist().MarkColorSpaceUserSet(static_cast<uint64_t>(row), true);
+        SetRowOnScreenBuiltinSpace(builtin);
     } else if (ocio.loaded && FindConfigColorSpace(ocio.listing, name) >= 0) {
         const int32_t position = FindConfigColorSpace(ocio.listing, name);
         const std::string listed = ocio.listing.colour_spaces[static_cast<size_t>(position)];

@@ -1,6 +1,13 @@
 #pragma once
+#include <cstdint>
 // The automation commands of the colour pipeline: track A's input colour
 // space, the OpenColorIO display, view and look, and a row's ASC CDL.
 struct CommandTable;
 
 void RegisterColourCommands(CommandTable& table);
+
+// The input colour space of the row on screen: back to what its file says
+// (the settings saved at once), or a built-in space chosen by hand and kept
+// as the row's own.
+void SetRowOnScreenSpaceAutomatic(int32_t current_frame);
+void SetRowOnScreenBuiltinSpace(int32_t builtin);

@@ -10,6 +10,14 @@
 
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/essential_panels_state.h"
+#include "app/loop/essential_session_block.h"
+#include "app/loop/notes_tracker_actions.h"
+#include "app/automation/colour_commands.h"
+#include "app/loop/shown_picture_space.h"
+#include "colour/builtin_colour_spaces.h"
+#include "colour/input_space_guess.h"
+#include "session/session_participants.h"
+#include "settings/session_config.h"
 #include "app/loop/grade_cuts.h"
 #include "colour/grade_mirror.h"
 #include "playback/track_b_loading.h"
@@ -27,6 +35,8 @@
 #include "playlist/shot_groups.h"
 #include "review/notes/note_commit.h"
 #include "review/notes/notes_cards.h"
+#include "review/notes/notes_view.h"
+#include "review/notes/note_pictures_on_rows.h"
 #include "review/notes/review_context.h"
 #include "review/notes/strokes_thumbnail.h"
 #include "review/reports/notes_files.h"
@@ -205,6 +215,38 @@ GradingParams* GradeTargetOf(const PlayerLoop& loop) {
     return b ? &draw.grade_b : &draw.grade_a;
 }
 
+// The shot's input colour space as the card offers it: the built-in names,
+// track A's space, whether it was chosen by hand and what the file says.
+void FillColourSpace(const PlayerLoop& loop, int32_t row, const PlaylistItem& item, EssentialColourCardModel& colour) {
+    const std::vector<std::string>& names = BuiltinInputSpaceNames();
+    colour.input_space_names = &names;
+    colour.input_space_index = MainViewerDrawState().grade_a.input_space;
+    colour.set_by_hand = Playlist().IsColorSpaceUserSet(static_cast<uint64_t>(row));
+    const int32_t detected = GuessShownInputSpace("", item.path);
+    if (detected == kIdPassInputSpace) colour.detected_space = "data pass, no transform";
+    else if (detected >= 0 && static_cast<size_t>(detected) < names.size())
+        colour.detected_space = names[static_cast<size_t>(detected)];
+    const SessionState& session = loop.session;
+    colour.may_grade = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
+}
+
+void ApplyColourSpaceChoice(PlayerLoop& loop, int32_t row, int32_t choice) {
+    const SessionState& session = loop.session;
+    if (!RowInPlaylist(row) || !LocalSeatDrives(session.session_active, session.participants, session.local.sender_id))
+        return;
+    if (choice == -1) {
+        SetRowOnScreenSpaceAutomatic(loop.state.current_frame);
+        // Automatic follows the file again at once, not only at the next visit.
+        ApplyShownInputSpace(GuessShownInputSpace("", Playlist().at(static_cast<uint64_t>(row)).path));
+    } else if (choice >= 0 && static_cast<size_t>(choice) < BuiltinInputSpaceNames().size()) {
+        SetRowOnScreenBuiltinSpace(choice);
+        SaveSessionConfig(loop.state.current_frame);
+    } else {
+        return;
+    }
+    MarkTrackAGradeEdited();
+}
+
 EssentialInspectorModel InspectorModelOf(PlayerLoop& loop, const NotesShotCard* card) {
     EssentialInspectorModel model;
     model.scale = loop.state.ui_scale;
@@ -213,6 +255,7 @@ EssentialInspectorModel InspectorModelOf(PlayerLoop& loop, const NotesShotCard* 
     model.colour.open = ColourCardOpen();
     model.colour.grade = GradeTargetOf(loop);
     model.colour.channel = model.colour.grade->mask;
+    model.session = EssentialSessionModelOf(loop);
     if (card == nullptr) return model;
     const int32_t row = card->row;
     model.has_shot = true;
@@ -246,6 +289,7 @@ EssentialInspectorModel InspectorModelOf(PlayerLoop& loop, const NotesShotCard* 
         line += (line.empty() ? "" : " \xC2\xB7 ") + *part;
     }
     model.context_line = line;
+    FillColourSpace(loop, row, item, model.colour);
     return model;
 }
 
@@ -268,6 +312,7 @@ void ApplyColourCard(PlayerLoop& loop, const EssentialColourCardOutput& out) {
 
 void ApplyInspectorOutput(PlayerLoop& loop, int32_t row, const EssentialInspectorOutput& out) {
     ApplyColourCard(loop, out.colour);
+    if (out.colour.colour_space_choice != -2) ApplyColourSpaceChoice(loop, row, out.colour.colour_space_choice);
     if (RowInPlaylist(row)) {
         if (out.notes_activated) SetNoteEditTarget(Playlist(), row);
         // The whole note was edited in place: the row's buffer follows it.
@@ -291,14 +336,82 @@ void ApplyInspectorOutput(PlayerLoop& loop, int32_t row, const EssentialInspecto
     }
 }
 
+void FillTrackerLink(EssentialInspectorModel& model, const NotesTrackerStripModel& tracker, bool pipeline_linked) {
+    const TrackerPublishSummary& summary = tracker.summary;
+    model.link_text = LinkPillText(pipeline_linked, summary.connected, summary.site);
+    model.tracker_connected = summary.connected;
+    model.publish_count = summary.connected ? tracker.publish_count : 0;
+    model.can_publish = summary.can_publish || summary.publishing;
+    model.publish_hint = summary.publish_why;
+    model.publish_label = PublishButtonLabel(model.publish_count);
+}
+
+// What the card's pictures and earlier notes asked for while they drew, carried out after the view.
+NotesViewState& CardDrawn() {
+    static NotesViewState drawn;
+    return drawn;
+}
+
+void FillCardExtras(PlayerLoop& loop, EssentialInspectorModel& model, NotesShotCard& card) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        if (!RowInPlaylist(card.row)) return;
+        FillRowCardPicturesAndEarlier(loop, Playlist().at(static_cast<uint64_t>(card.row)), card);
+    }
+    model.earlier_available = card.earlier_offered;
+    model.earlier_open = card.earlier_shown;
+    model.earlier_label = card.earlier_heading;
+    EssentialEarlierSeen& seen = EssentialLastDrawn().earlier;
+    seen.open = card.earlier_shown;
+    seen.cards = card.earlier_shown ? static_cast<int32_t>(card.earlier.cards.size()) : 0;
+    seen.status = card.earlier_shown ? card.earlier.status : std::string();
+    const float scale = loop.state.ui_scale;
+    model.earlier_painter = [card, scale](float width) {
+        DrawEarlierNotesCards(card, ImGui::GetCursorScreenPos().x, width, scale, CardDrawn());
+    };
+    if (!card.guest_notes.empty() || !card.pictures.empty() || !card.image_refusal.empty())
+        model.attachments_painter = [card, scale](float width) {
+            DrawNoteGuestsAndPictures(card, ImGui::GetCursorScreenPos().x, width, scale, CardDrawn());
+        };
+}
+
+void ApplyCardExtras(PlayerLoop& loop, int32_t row, const EssentialInspectorOutput& out) {
+    NotesViewState asked = std::move(CardDrawn());
+    CardDrawn() = NotesViewState{};
+    if (!RowInPlaylist(row)) return;
+    if (out.earlier_toggled) ToggleRowEarlierNotes(loop, row);
+    if (asked.earlier_more_row >= 0) AskRowEarlierNotesPage(loop, row, true, false);
+    if (asked.earlier_retry_row >= 0) AskRowEarlierNotesPage(loop, row, false, true);
+    if (asked.earlier_picture_row >= 0)
+        OpenRowEarlierPicture(loop, row, asked.earlier_picture_card, asked.earlier_picture_index);
+    if (out.paste_into_notes) TheNotePictures().PasteNoteImage(Playlist(), row);
+    ApplyRowPictureRequest(asked);
+    EssentialDrawn& drawn = EssentialLastDrawn();
+    drawn.earlier.pictures = asked.earlier_picture_rects;
+    drawn.guest_notes = asked.guest_note_rects;
+    drawn.guest_note_images = asked.guest_image_rects;
+    drawn.note_images = asked.picture_rects.empty() ? std::vector<ItemRect>() : asked.picture_rects.front();
+    drawn.note_image_crosses =
+        asked.picture_cross_rects.empty() ? std::vector<ItemRect>() : asked.picture_cross_rects.front();
+}
+
 void DrawEssentialInspectorPanel(PlayerLoop& loop) {
     NotesShotCard card;
     const bool has = CurrentNotesCard(card);
-    const EssentialInspectorModel model = InspectorModelOf(loop, has ? &card : nullptr);
+    EssentialInspectorModel model = InspectorModelOf(loop, has ? &card : nullptr);
+    EssentialLastDrawn().earlier = EssentialEarlierSeen{};
+    if (has) FillCardExtras(loop, model, card);
+    const bool pipeline_linked = loop.owner.ipc.IsClientConnected(loop.dispatch.tracking_client);
+    const NotesTrackerStripModel tracker = NotesTrackerModelNow(pipeline_linked);
+    FillTrackerLink(model, tracker, pipeline_linked);
     EssentialDrawn& drawn = EssentialLastDrawn();
     drawn.inspector = DrawEssentialInspector(model);
     drawn.inspector_frame = ImGui::GetFrameCount();
     ApplyInspectorOutput(loop, has ? card.row : -1, drawn.inspector);
+    ApplyEssentialSessionOutput(loop, drawn.inspector.session);
+    ApplyCardExtras(loop, has ? card.row : -1, drawn.inspector);
+    drawn.publish_dialog =
+        RunPublishDialogOf(tracker, drawn.inspector.link_pill_pressed, drawn.inspector.publish_pressed);
 }
 
 }  // namespace

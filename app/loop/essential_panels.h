@@ -5,6 +5,7 @@
 // and toolbar over the picture. Each builds its view's model from the
 // player, draws it and carries out what the reviewer did.
 #include <string>
+#include <vector>
 
 #include <imgui.h>
 
@@ -29,6 +30,11 @@ bool IsOffsetMoved(float x, float y);
 // "To review" filter, is still pending or not approved.
 int32_t NextShotRow();
 bool EssentialToReviewFilter();
+
+// The entries of the toolbar's layers and channels popup: one per layer of
+// the clip on screen (choosing one shows it on track A), then the six
+// channels with their keys.
+void DrawLayerAndChannelMenu(const std::vector<std::string>& layers);
 
 // Presses the command of that name (PressCommand); nothing for an unknown name.
 void PressCommandNamed(const char* name);

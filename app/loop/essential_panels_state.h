@@ -3,11 +3,20 @@
 // the "status" report. Main thread.
 #include <cstdint>
 
+#include "tracker/ui/notes_tracker_strip.h"
 #include "ui/essential/essential_inspector_view.h"
 #include "ui/essential/essential_shots_view.h"
 #include "ui/essential/essential_status_row.h"
 #include "ui/essential/essential_transport_view.h"
 #include "ui/essential/essential_viewer_toolbar.h"
+
+// The inspector's earlier-notes fold as last drawn.
+struct EssentialEarlierSeen {
+    bool open = false;
+    int32_t cards = 0;
+    std::string status;
+    std::vector<ItemRect> pictures;
+};
 
 struct EssentialDrawn {
     EssentialShotsOutput shots;
@@ -15,6 +24,9 @@ struct EssentialDrawn {
     int64_t shots_frame = -100;
     EssentialInspectorOutput inspector;
     int64_t inspector_frame = -100;
+    NotesTrackerStripRects publish_dialog;
+    EssentialEarlierSeen earlier;
+    std::vector<ItemRect> guest_notes, guest_note_images, note_images, note_image_crosses;
     EssentialTransportOutput transport;
     std::string number_text;
     std::string timecode_text;

@@ -5,6 +5,7 @@
 
 #include "app/loop/essential_panels.h"
 #include "app/loop/essential_panels_state.h"
+#include "app/session/session_people.h"
 #include "review/notes/item_rect_json.h"
 
 namespace {
@@ -48,9 +49,10 @@ json ToolbarJson(const EssentialDrawn& d) {
             {"onion", ItemRectJson(t.onion)},
             {"compare", ItemRectJson(t.compare)},
             {"compare_menu", ItemRectJson(t.compare_menu)},
+            {"layer", ItemRectJson(t.layer)},
             {"before_after", ItemRectJson(t.before_after)},
             {"view", ItemRectJson(t.view)},
-            {"menus_open", {{"compare", t.compare_menu_open}, {"layer", false}, {"view", t.view_menu_open}}},
+            {"menus_open", {{"compare", t.compare_menu_open}, {"layer", t.layer_menu_open}, {"view", t.view_menu_open}}},
             {"bar", ItemRectJson(t.bar)},
             {"view_lit", d.view_lit},
             {"moved", IsOffsetMoved(t.offset_x, t.offset_y)},
@@ -124,6 +126,26 @@ json StatusRowJson(const EssentialDrawn& d) {
             {"row", ItemRectJson(r.row)}};
 }
 
+json PublishDialogJson(const NotesTrackerStripRects& dialog) {
+    if (!dialog.dialog_shown) return nullptr;
+    return {{"view", dialog.dialog_progress ? "progress" : "plan"},
+            {"plan", dialog.plan_text},
+            {"publish", ItemRectJson(dialog.dialog_publish)},
+            {"close", ItemRectJson(dialog.dialog_close)},
+            {"results", dialog.result_lines}};
+}
+
+json EarlierJson(const EssentialDrawn& d) {
+    const EssentialInspectorOutput& i = d.inspector;
+    if (!i.earlier_head.drawn) return nullptr;
+    return {{"head", ItemRectJson(i.earlier_head)},
+            {"title", i.earlier_label},
+            {"open", d.earlier.open},
+            {"cards", d.earlier.cards},
+            {"status_line", d.earlier.status},
+            {"pictures", RectList(d.earlier.pictures)}};
+}
+
 json InspectorJson(const EssentialDrawn& d) {
     if (!FreshEssential(d.inspector_frame)) return nullptr;
     const EssentialInspectorOutput& i = d.inspector;
@@ -140,7 +162,35 @@ json InspectorJson(const EssentialDrawn& d) {
             {"color_head", ItemRectJson(i.colour.head)},
             {"reset", ItemRectJson(i.colour.reset)},
             {"channels", RectList({i.colour.channels.begin(), i.colour.channels.end()})},
-            {"sliders", RectList({i.colour.sliders.begin(), i.colour.sliders.end()})}};
+            {"sliders", RectList({i.colour.sliders.begin(), i.colour.sliders.end()})},
+            {"start_session", ItemRectJson(i.session.start_session_button)},
+            {"join", ItemRectJson(i.session.join_button)},
+            {"end_session", ItemRectJson(i.session.end_button)},
+            {"chat", ItemRectJson(i.session.chat_button)},
+            {"mic", ItemRectJson(i.session.mic_button)},
+            {"hand", ItemRectJson(i.session.hand_button)},
+            {"invite", ItemRectJson(i.session.invite_button)},
+            {"give_control", RectList(i.session.give_control)},
+            {"footer", ItemRectJson(i.session.footer)},
+            {"session_card", ItemRectJson(i.session.card)},
+            {"online_review", ItemRectJson(i.session.online_button)},
+            {"avatars", RectList(i.session.avatars)},
+            {"avatar_ids", i.session.avatar_ids},
+            {"avatars_more", ItemRectJson(i.session.people_more)},
+            {"avatars_overflow", i.session.avatars_hidden},
+            {"raised_hand", RaisedHandUiJson()},
+            {"link_pill", i.link_text},
+            {"link_pill_rect", ItemRectJson(i.link_pill)},
+            {"publish", ItemRectJson(i.publish)},
+            {"publish_label", i.publish_label},
+            {"publish_dialog", PublishDialogJson(d.publish_dialog)},
+            {"guest_notes", RectList(d.guest_notes)},
+            {"guest_note_images", RectList(d.guest_note_images)},
+            {"note_images", RectList(d.note_images)},
+            {"note_image_crosses", RectList(d.note_image_crosses)},
+            {"color_space", ItemRectJson(i.colour.colour_space)},
+            {"color_space_items", RectList(i.colour.colour_space_items)},
+            {"earlier", EarlierJson(d)}};
 }
 
 }  // namespace

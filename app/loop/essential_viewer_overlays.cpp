@@ -23,6 +23,12 @@
 #include "settings/session_config.h"
 #include "ui/command_table.h"
 #include "ui/command_triggers.h"
+#include "ui/shortcut_label.h"
+#include "app/loop/row_switch_tracks.h"
+#include "media/decode/track_movie_state.h"
+#include "media/decode/decode_records.h"
+#include "model/decode_options.h"
+#include "ui/essential/essential_colour_card.h"
 #include "viewer/viewer_draw_state.h"
 
 namespace {
@@ -77,6 +83,54 @@ void DrawViewMenu() {
     if (ImGui::MenuItem("Presentation Mode")) PressCommand(kCommandTogglePresentation);
 }
 
+// The clip on screen's layers (a movie has none) and the one track A shows.
+std::vector<std::string> ShownLayers(int32_t& selected) {
+    if (TrackMovies().movie_a.load()) return {};
+    TrackLoadState& loads = TrackLoads();
+    std::vector<std::string> layers;
+    {
+        std::lock_guard<std::mutex> lock(loads.layer_list_mutex);
+        selected = loads.active_layer_a.load();
+        layers = loads.layer_names_a;
+    }
+    if (!layers.empty()) return layers;
+    // Before the row switch had the clip's record its list is empty: the record says.
+    std::string path;
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        const int32_t row = CurrentRowIndex();
+        if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size() && !Playlist().at(static_cast<uint64_t>(row)).is_video)
+            path = Playlist().at(static_cast<uint64_t>(row)).path;
+    }
+    DecodeOptions record;
+    if (!path.empty() && ClipRecords().Get(path, record)) return record.layer_names;
+    return {};
+}
+
+}  // namespace
+
+void DrawLayerAndChannelMenu(const std::vector<std::string>& layers) {
+    const int32_t shown = TrackLoads().active_layer_a.load();
+    for (size_t i = 0; i < layers.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::MenuItem(layers[i].c_str(), nullptr, static_cast<int32_t>(i) == shown) &&
+            static_cast<int32_t>(i) != shown)
+            SelectTrackLayer(0, static_cast<int32_t>(i));
+        ImGui::PopID();
+    }
+    ImGui::Separator();
+    static const char* const kChannels[6] = {"RGB", "R", "G", "B", "A", "L"};
+    const int32_t channel = MainViewerDrawState().grade_a.mask;
+    for (size_t i = 0; i < 6; ++i) {
+        const int32_t command = kEssentialChannelCommands[i];
+        const std::string keys = ShortcutLabelForLevel(command);
+        if (ImGui::MenuItem(kChannels[i], keys.empty() ? nullptr : keys.c_str(), channel == static_cast<int32_t>(i)))
+            PressCommand(command);
+    }
+}
+
+namespace {
+
 EssentialToolbarModel ToolbarModelOf(PlayerLoop& loop, ImVec2 viewer_position, ImVec2 viewer_size, float top) {
     EssentialToolbarModel model;
     model.scale = loop.state.ui_scale;
@@ -104,6 +158,10 @@ EssentialToolbarModel ToolbarModelOf(PlayerLoop& loop, ImVec2 viewer_position, I
     model.viewer_h = viewer_size.y;
     model.view_menu = [] { DrawViewMenu(); };
     model.compare_menu = [&loop] { DrawCompareMenu(loop); };
+    int32_t layer = 0;
+    model.layers = ShownLayers(layer);
+    if (layer >= 0 && static_cast<size_t>(layer) < model.layers.size()) model.layer_name = model.layers[static_cast<size_t>(layer)];
+    model.layer_menu = [layers = model.layers] { DrawLayerAndChannelMenu(layers); };
     return model;
 }
 

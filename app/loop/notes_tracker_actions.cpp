@@ -35,7 +35,9 @@ std::string& LastSite() {
 
 void DrawConnectionBody() { DrawTrackerConnectionSection(Tracker()); }
 
-NotesTrackerStripModel StripModel(bool pipeline_connected) {
+}  // namespace
+
+NotesTrackerStripModel NotesTrackerModelNow(bool pipeline_connected) {
     TrackerController& tracker = Tracker();
     const std::vector<PlaylistItem> rows = tracker.hooks.playlist_rows ? tracker.hooks.playlist_rows()
                                                                        : std::vector<PlaylistItem>();
@@ -52,8 +54,6 @@ NotesTrackerStripModel StripModel(bool pipeline_connected) {
         model.message = tracker.ConnectionText();
     return model;
 }
-
-}  // namespace
 
 NotesTrackerTargets PlayerNotesTrackerTargets() {
     NotesTrackerTargets targets;
@@ -85,7 +85,7 @@ void ApplyPlayerNotesTrackerActions(const NotesTrackerActions& actions) {
 }
 
 void DrawNotesTrackerStripInTab(bool pipeline_connected) {
-    const NotesTrackerStripModel model = StripModel(pipeline_connected);
+    const NotesTrackerStripModel model = NotesTrackerModelNow(pipeline_connected);
     NotesPanelWindowState& window = NotesPanelWindowStateOf(ImGui::GetID("##notes_tracker_window"));
     NotesTrackerActions actions;
     NotesTrackerStripRects rects;
@@ -97,6 +97,22 @@ void DrawNotesTrackerStripInTab(bool pipeline_connected) {
     last.frame = ImGui::GetFrameCount();
     last.rects = std::move(rects);
     last.message = model.message;
+}
+
+NotesTrackerStripRects RunPublishDialogOf(const NotesTrackerStripModel& model, bool open_plain, bool open_with_status) {
+    NotesPanelWindowState& window = NotesPanelWindowStateOf(ImGui::GetID("##notes_tracker_window"));
+    if (open_plain || open_with_status) {
+        window.open_request = true;
+        window.progress_view = open_plain && model.summary.publishing;
+    }
+    // Publish sends the statuses too; the plain opening puts back a tick only Publish made.
+    if (open_with_status && !window.publish_status) window.publish_status = window.status_by_quick = true;
+    if (open_plain && window.status_by_quick) window.publish_status = window.status_by_quick = false;
+    NotesTrackerActions actions;
+    NotesTrackerStripRects rects;
+    DrawPublishToTrackerDialog(model, window, actions, rects);
+    ApplyPlayerNotesTrackerActions(actions);
+    return rects;
 }
 
 nlohmann::json NotesTrackerStripReport() {

@@ -249,6 +249,21 @@ void AskEarlierPage(PlayerLoop& loop, int32_t row, bool older, bool retry) {
                                                                       SteadyNowSeconds()));
 }
 
+// The card's pictures as thumbnails, why a picture was refused, and its earlier notes.
+void FillCardPicturesAndEarlier(const PlayerLoop& loop, const PlaylistItem& item, NotesShotCard& card, int64_t frame,
+                                int64_t generation) {
+    for (size_t i = 0; i < card.pictures.size() && i < item.attachments.size(); ++i)
+        card.pictures[i].texture = TheNotePictures().ThumbnailOf(item.attachments[i], frame, generation);
+    for (GuestNoteLine& guest : card.guest_notes) {
+        if (guest.index < 0 || static_cast<size_t>(guest.index) >= item.guest_notes.size()) continue;
+        const std::vector<NoteAttachment>& attachments = item.guest_notes[static_cast<size_t>(guest.index)].attachments;
+        for (size_t i = 0; i < guest.pictures.size() && i < attachments.size(); ++i)
+            guest.pictures[i].texture = TheNotePictures().ThumbnailOf(attachments[i], frame, generation);
+    }
+    card.image_refusal = TheNotePictures().RowImageRefusalText(Playlist(), card.row);
+    FillEarlierNotes(loop, item, card);
+}
+
 NotesShotView BuildView(PlayerLoop& loop) {
     NotesShotView view;
     view.scale = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
@@ -271,16 +286,7 @@ NotesShotView BuildView(PlayerLoop& loop) {
     const int64_t generation = TheNoteAttachmentStore().generation.load();
     for (NotesShotCard& card : view.cards) {
         PlaylistItem& item = playlist.at(static_cast<uint64_t>(card.row));
-        for (size_t i = 0; i < card.pictures.size() && i < item.attachments.size(); ++i)
-            card.pictures[i].texture = TheNotePictures().ThumbnailOf(item.attachments[i], frame, generation);
-        for (GuestNoteLine& guest : card.guest_notes) {
-            if (guest.index < 0 || static_cast<size_t>(guest.index) >= item.guest_notes.size()) continue;
-            const std::vector<NoteAttachment>& attachments = item.guest_notes[static_cast<size_t>(guest.index)].attachments;
-            for (size_t i = 0; i < guest.pictures.size() && i < attachments.size(); ++i)
-                guest.pictures[i].texture = TheNotePictures().ThumbnailOf(attachments[i], frame, generation);
-        }
-        card.image_refusal = TheNotePictures().RowImageRefusalText(playlist, card.row);
-        FillEarlierNotes(loop, item, card);
+        FillCardPicturesAndEarlier(loop, item, card, frame, generation);
         FillCardTrackerFacts(item, card);
         NoteEditTarget target;
         if (card.long_note) {
@@ -519,8 +525,7 @@ void Apply(PlayerLoop& loop, const NotesViewState& out) {
     if (out.goto_row >= 0 && InRange(out.goto_row) && MakeCurrent(loop, out.goto_row)) SeekTo(loop, out.goto_frame);
     if (out.delete_paint_over_row >= 0) DeletePaintOver(loop, out.delete_paint_over_row, out.delete_paint_over_frame);
     if (out.paste_row >= 0) TheNotePictures().PasteNoteImage(Playlist(), out.paste_row);
-    if (out.picture_row >= 0 && out.picture_guest >= 0) OpenGuestPicture(out.picture_row, out.picture_guest, out.picture_open);
-    else if (out.picture_row >= 0) ApplyPictureRequest(out.picture_row, out.picture_open, out.picture_remove);
+    ApplyRowPictureRequest(out);
     if (out.export_requested) AskNotesFileExport(NotesFileFormat::Html, loop.state.current_frame);
     ApplyOffPlaylistRequests(loop, out);
     ApplyEarlierNotesViewOutput(loop, out);
@@ -950,3 +955,20 @@ json ReviewNotesStateReport(const PlayerLoop& loop) {
 void DeleteRowPaintOver(PlayerLoop& loop, int32_t row, int32_t frame) { DeletePaintOver(loop, row, frame); }
 
 void PlayRowPassageInLoop(PlayerLoop& loop, int32_t row) { PlayPassageInLoop(loop, row); }
+
+// The Essential inspector shows the same earlier notes as the tab: one
+// store, one open flag per shot, the same requests to the pipeline tool.
+void FillRowCardPicturesAndEarlier(const PlayerLoop& loop, const PlaylistItem& item, NotesShotCard& card) {
+    FillCardPicturesAndEarlier(loop, item, card, ImGui::GetFrameCount(), TheNoteAttachmentStore().generation.load());
+}
+void ApplyRowPictureRequest(const NotesViewState& out) {
+    if (out.picture_row >= 0 && out.picture_guest >= 0) OpenGuestPicture(out.picture_row, out.picture_guest, out.picture_open);
+    else if (out.picture_row >= 0) ApplyPictureRequest(out.picture_row, out.picture_open, out.picture_remove);
+}
+void ToggleRowEarlierNotes(PlayerLoop& loop, int32_t row) { ToggleEarlierNotes(loop, row); }
+void AskRowEarlierNotesPage(PlayerLoop& loop, int32_t row, bool older, bool retry) {
+    AskEarlierPage(loop, row, older, retry);
+}
+void OpenRowEarlierPicture(PlayerLoop& loop, int32_t row, int32_t card_index, int32_t picture_index) {
+    OpenEarlierFullPicture(loop, row, card_index, picture_index);
+}

@@ -8,6 +8,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 struct PlayerLoop;
+struct PlaylistItem;
+struct NotesShotCard;
+struct NotesViewState;
 namespace earlier_notes {
 class EarlierNotesStore;
 }
@@ -19,6 +22,16 @@ void DrawReviewNotesTab(PlayerLoop& loop);
 // and plays a row's note passage in a loop; the Essential inspector uses both.
 void DeleteRowPaintOver(PlayerLoop& loop, int32_t row, int32_t frame);
 void PlayRowPassageInLoop(PlayerLoop& loop, int32_t row);
+
+// A shot's card for another view of it: its pictures' and guests' pictures'
+// thumbnails and its earlier notes filled; the earlier notes opened or
+// closed, an older page or a retry asked for, one of their pictures shown
+// full size; a note picture opened or removed as the cards asked.
+void FillRowCardPicturesAndEarlier(const PlayerLoop& loop, const PlaylistItem& item, NotesShotCard& card);
+void ApplyRowPictureRequest(const NotesViewState& out);
+void ToggleRowEarlierNotes(PlayerLoop& loop, int32_t row);
+void AskRowEarlierNotesPage(PlayerLoop& loop, int32_t row, bool older, bool retry);
+void OpenRowEarlierPicture(PlayerLoop& loop, int32_t row, int32_t card_index, int32_t picture_index);
 
 // Once per tick: what the note-images thread finished is applied (pictures
 // attached to rows, at most two thumbnails made into textures).

@@ -386,6 +386,11 @@ bool OnlineReviewIsLive() {
     return client != nullptr && client->PhaseIsOneOf({Phase::live});
 }
 
+bool OnlineReviewSignedIn() {
+    const OnlineReview* client = OnlineReviewIfBuilt();
+    return client != nullptr && client->PhaseIsOneOf({Phase::signed_in});
+}
+
 void ShowOnlineReviewWindow() {
     Window().open = true;
     Window().place_next = true;

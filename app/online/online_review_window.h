@@ -41,6 +41,8 @@ void OpenOnlineReviewWindow(const std::string& review_name);
 // "Invite people" while the review is live opens this window instead:
 // `if (OnlineReviewIsLive()) ShowOnlineReviewWindow(); else <the modal>`.
 bool OnlineReviewIsLive();
+// Signed in and ready to start a review (false while the client is not built).
+bool OnlineReviewSignedIn();
 void ShowOnlineReviewWindow();
 bool OnlineReviewWindowOpen();
 // The relay session address (with its token) the player joined as host;

@@ -472,4 +472,16 @@ void ForgetBar() {
 
 json BarStateJson() { return BarReport(); }
 
+SessionSummary SessionSummaryNow(const SessionState& session, float scale) {
+    BarState& ui = Bar();
+    // The running time counts from the first frame any view showed the session.
+    if (session.session_active && ui.session_started < 0.0) ui.session_started = glfwGetTime();
+    return SummaryOfThisFrame(session, scale);
+}
+
+std::string SessionElapsedText() {
+    const double started = Bar().session_started;
+    return FormatHms(started < 0.0 ? 0.0 : glfwGetTime() - started);
+}
+
 }  // namespace session_ui

@@ -4,12 +4,15 @@
 // and the entry points of the session bar and the session modals, which the
 // strip across the top of the viewer draws. Main thread only.
 #include <cstdint>
+#include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "session/session_summary.h"
 #include "settings/interface_state_identity.h"
 
 struct PlayerLoop;
+struct SessionState;
 
 namespace session_ui {
 
@@ -44,5 +47,10 @@ nlohmann::json JoinStateJson();
 void ShowBar(PlayerLoop& loop, float x, float y, float width, float height);
 void ForgetBar();  // not drawn in this frame
 nlohmann::json BarStateJson();
+// The session's summary as the bar would draw it now (other views of the
+// session, such as the Essential inspector, draw from it too).
+SessionSummary SessionSummaryNow(const SessionState& session, float scale);
+// "00:12:04": how long the session has run.
+std::string SessionElapsedText();
 
 }  // namespace session_ui

@@ -277,6 +277,14 @@ void DrawTrackerLine(const NotesShotCard& card, float inner_x, float inner_width
     if (!card.passage_text.empty()) ImGui::SameLine(0.0f, Px(10, s));
 }
 
+// The width DrawPictureButton gives a picture.
+float PictureButtonWidth(const NotePictureEntry& picture, float s) {
+    const float side = Px(64, s);
+    if (picture.texture == 0) return ImGui::CalcTextSize(picture.name.c_str()).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+    const float aspect = picture.height > 0 ? static_cast<float>(picture.width) / picture.height : 1.0f;
+    return std::round(side * std::min(aspect, 3.0f));
+}
+
 // One picture of a strip: its thumbnail once there, else its name; true when clicked.
 bool DrawPictureButton(const NotePictureEntry& picture, float s) {
     const float side = Px(64, s);
@@ -328,19 +336,25 @@ void DrawNotePictureStrip(const NotesShotCard& card, float inner_x, float s, Not
     for (size_t i = 0; i < card.pictures.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
         if (i > 0) ImGui::SameLine();
+        // The remove button on the picture's top-right corner comes first, so
+        // that over it the pointer is its own and not the picture's.
+        const ImVec2 corner = ImGui::GetCursorScreenPos();
+        const float cross = Px(16, s);
+        ImGui::SetCursorScreenPos(ImVec2(corner.x + PictureButtonWidth(card.pictures[i], s) - cross, corner.y));
+        const bool remove = ImGui::InvisibleButton("##note_image_remove", ImVec2(cross, cross));
+        const bool cross_hovered = ImGui::IsItemHovered();
+        const ItemRect cross_rect = LastItemRect();
+        ImGui::SetCursorScreenPos(corner);
         DrawPictureButton(card.pictures[i], s);
         const ItemRect shown = LastItemRect();
         out.picture_rects.back().push_back(shown);
+        out.picture_cross_rects.back().push_back(cross_rect);
         const bool open = ImGui::IsItemClicked(ImGuiMouseButton_Left);
-        // The remove button sits on the picture's top-right corner.
-        const float cross = Px(16, s);
-        ImGui::SetCursorScreenPos(ImVec2(shown.max_x - cross, shown.min_y));
-        const bool remove = ImGui::InvisibleButton("##note_image_remove", ImVec2(cross, cross));
-        out.picture_cross_rects.back().push_back(LastItemRect());
-        ImGui::GetWindowDrawList()->AddRectFilled(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), ThemeColorU32(kCardBorderSlot));
-        ImGui::GetWindowDrawList()->AddText(ImVec2(ImGui::GetItemRectMin().x + Px(4, s), ImGui::GetItemRectMin().y),
-                                            ThemeColorU32(ImGui::IsItemHovered() ? kAccentSlot : kTitleSlot), "x");
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Remove this picture from the note");
+        const ImVec2 cross_min(cross_rect.min_x, cross_rect.min_y), cross_max(cross_rect.max_x, cross_rect.max_y);
+        ImGui::GetWindowDrawList()->AddRectFilled(cross_min, cross_max, ThemeColorU32(kCardBorderSlot));
+        ImGui::GetWindowDrawList()->AddText(ImVec2(cross_min.x + Px(4, s), cross_min.y),
+                                            ThemeColorU32(cross_hovered ? kAccentSlot : kTitleSlot), "x");
+        if (cross_hovered) ImGui::SetTooltip("Remove this picture from the note");
         ImGui::SetCursorScreenPos(ImVec2(shown.max_x, shown.min_y));
         ImGui::Dummy(ImVec2(0.0f, shown.max_y - shown.min_y));
         if (remove) {
@@ -379,49 +393,6 @@ void DrawPaintOvers(const NotesShotCard& card, float inner_x, float inner_width,
     ImGui::PopStyleColor();
 }
 
-void DrawEarlierCards(const NotesShotCard& card, float inner_x, float inner_width, float s, NotesViewState& out) {
-    const EarlierNotesViewInput& earlier = card.earlier;
-    const uint32_t muted = ImGui::GetColorU32(ImGuiCol_TextDisabled);
-    const uint32_t body = ImGui::GetColorU32(ImGuiCol_Text);
-    if (!earlier.status.empty()) TextAtColumn(earlier.status, inner_x, inner_width, muted);
-    for (size_t i = 0; i < earlier.cards.size(); ++i) {
-        const EarlierNotesViewInput::Card& note = earlier.cards[i];
-        ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(4, s)));
-        TextAtColumn(note.kind + (note.header.empty() ? "" : " \u00b7 ") + note.header, inner_x, inner_width,
-                     ThemeColorU32(note.done ? kMutedSlot : kAccentSlot));
-        if (!note.text.empty()) TextAtColumn(note.text, inner_x, inner_width, body);
-        for (size_t p = 0; p < note.pictures.size(); ++p) {
-            if (p > 0) ImGui::SameLine();
-            else ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
-            const ImVec2 size(Px(96, s), Px(54, s));
-            ImGui::PushID(static_cast<int>(i * 64 + p));
-            const uint32_t texture = EarlierThumbLookup(earlier.thumbnail, note.pictures[p]).texture;
-            const bool clicked = texture != 0 ? ImGui::ImageButton(TextureId(texture), size, ImVec2(0, 0), ImVec2(1, 1), 0)
-                                              : ImGui::InvisibleButton("##earlier_picture", size);
-            ImGui::PopID();
-            out.earlier_picture_rects.push_back(LastItemRect());
-            out.earlier_picture_keys.push_back({card.row, static_cast<int32_t>(i), static_cast<int32_t>(p)});
-            if (clicked) {
-                out.earlier_picture_row = card.row;
-                out.earlier_picture_card = static_cast<int32_t>(i);
-                out.earlier_picture_index = static_cast<int32_t>(p);
-            }
-            if (ImGui::IsItemHovered()) ImGui::SetTooltip("Show this picture full size");
-            const std::string& label = p < note.picture_labels.size() ? note.picture_labels[p] : std::string();
-            if (!label.empty())
-                ImGui::GetWindowDrawList()->AddText(ImVec2(ImGui::GetItemRectMin().x + Px(3, s), ImGui::GetItemRectMin().y),
-                                                    ThemeColorU32(kTitleSlot), label.c_str());
-        }
-        if (!note.replies.empty()) TextAtColumn(note.replies, inner_x, inner_width, muted);
-    }
-    ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(4, s)));
-    if (earlier.offer_retry && ImGui::SmallButton("Try Again")) out.earlier_retry_row = card.row;
-    if (earlier.offer_older) {
-        if (ImGui::SmallButton("Show Older")) out.earlier_more_row = card.row;
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Ask Dovrane for the %d notes before these", 20);
-    }
-    if (earlier.oldest_stay) TextAtColumn("The oldest notes stay in Dovrane.", inner_x, inner_width, muted);
-}
 
 void DrawEarlierSection(const NotesShotCard& card, float inner_x, float inner_width, float s, NotesViewState& out) {
     if (!card.earlier_offered) {
@@ -439,7 +410,7 @@ void DrawEarlierSection(const NotesShotCard& card, float inner_x, float inner_wi
                        card.earlier_shown ? ImGuiDir_Down : ImGuiDir_Right, 0.6f);
     const std::string heading = card.earlier_heading.empty() ? "Earlier notes" : card.earlier_heading;
     draw->AddText(ImVec2(at.x + Px(14, s), at.y + (height - ImGui::GetFontSize()) * 0.5f), colour, heading.c_str());
-    if (card.earlier_shown) DrawEarlierCards(card, inner_x, inner_width, s, out);
+    if (card.earlier_shown) DrawEarlierNotesCards(card, inner_x, inner_width, s, out);
 }
 
 void DrawNotesShotCard(const NotesShotCard& card, const NoteEditTarget& editor, const NotesShotView& view,
@@ -674,6 +645,51 @@ void DrawHeading(const NotesShotView& view, NotesViewState& out) {
 
 }  // namespace
 
+void DrawEarlierNotesCards(const NotesShotCard& card, float inner_x, float inner_width, float s, NotesViewState& out) {
+    const EarlierNotesViewInput& earlier = card.earlier;
+    const uint32_t muted = ImGui::GetColorU32(ImGuiCol_TextDisabled);
+    const uint32_t body = ImGui::GetColorU32(ImGuiCol_Text);
+    if (!earlier.status.empty()) TextAtColumn(earlier.status, inner_x, inner_width, muted);
+    for (size_t i = 0; i < earlier.cards.size(); ++i) {
+        const EarlierNotesViewInput::Card& note = earlier.cards[i];
+        ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(4, s)));
+        TextAtColumn(note.kind + (note.header.empty() ? "" : " \u00b7 ") + note.header, inner_x, inner_width,
+                     ThemeColorU32(note.done ? kMutedSlot : kAccentSlot));
+        if (!note.text.empty()) TextAtColumn(note.text, inner_x, inner_width, body);
+        for (size_t p = 0; p < note.pictures.size(); ++p) {
+            if (p > 0) ImGui::SameLine();
+            else ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y));
+            const ImVec2 size(Px(96, s), Px(54, s));
+            ImGui::PushID(static_cast<int>(i * 64 + p));
+            const uint32_t texture = EarlierThumbLookup(earlier.thumbnail, note.pictures[p]).texture;
+            const bool clicked = texture != 0 ? ImGui::ImageButton(TextureId(texture), size, ImVec2(0, 0), ImVec2(1, 1), 0)
+                                              : ImGui::InvisibleButton("##earlier_picture", size);
+            ImGui::PopID();
+            out.earlier_picture_rects.push_back(LastItemRect());
+            out.earlier_picture_keys.push_back({card.row, static_cast<int32_t>(i), static_cast<int32_t>(p)});
+            if (clicked) {
+                out.earlier_picture_row = card.row;
+                out.earlier_picture_card = static_cast<int32_t>(i);
+                out.earlier_picture_index = static_cast<int32_t>(p);
+            }
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("Show this picture full size");
+            const std::string& label = p < note.picture_labels.size() ? note.picture_labels[p] : std::string();
+            if (!label.empty())
+                ImGui::GetWindowDrawList()->AddText(ImVec2(ImGui::GetItemRectMin().x + Px(3, s), ImGui::GetItemRectMin().y),
+                                                    ThemeColorU32(kTitleSlot), label.c_str());
+        }
+        if (!note.replies.empty()) TextAtColumn(note.replies, inner_x, inner_width, muted);
+    }
+    ImGui::SetCursorScreenPos(ImVec2(inner_x, ImGui::GetCursorScreenPos().y + Px(4, s)));
+    if (earlier.offer_retry && ImGui::SmallButton("Try Again")) out.earlier_retry_row = card.row;
+    if (earlier.offer_older) {
+        if (ImGui::SmallButton("Show Older")) out.earlier_more_row = card.row;
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Ask Dovrane for the %d notes before these", 20);
+    }
+    if (earlier.oldest_stay) TextAtColumn("The oldest notes stay in Dovrane.", inner_x, inner_width, muted);
+}
+
+
 float NoteEditorHeight(int32_t lines, float line_height, float padding, float maximum) {
     const float least = 3 * line_height + 2 * padding;
     const float height = static_cast<float>(std::clamp(lines, 3, 12)) * line_height + 2 * padding;
@@ -722,4 +738,10 @@ NotesViewState DrawNotesView(const NotesShotView& view, const NotesViewHooks& ho
     ImGui::EndChild();
     ImGui::PopStyleColor();
     return out;
+}
+
+void DrawNoteGuestsAndPictures(const NotesShotCard& card, float inner_x, float inner_width, float scale,
+                               NotesViewState& out) {
+    DrawGuestNotes(card, inner_x, inner_width, scale, out);
+    DrawPictures(card, inner_x, scale, out);
 }

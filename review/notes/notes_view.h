@@ -131,6 +131,13 @@ struct NotesViewState {
 };
 
 NotesViewState DrawNotesView(const NotesShotView& view, const NotesViewHooks& hooks);
+// A card's earlier notes as its open section shows them (status, cards,
+// pictures, "Try Again" and "Show Older"), from the cursor in a column.
+// A card's guest notes (each with its pictures) and the note's own pictures
+// with their remove buttons, from the cursor in a column.
+void DrawNoteGuestsAndPictures(const NotesShotCard& card, float inner_x, float inner_width, float scale,
+                               NotesViewState& out);
+void DrawEarlierNotesCards(const NotesShotCard& card, float inner_x, float inner_width, float scale, NotesViewState& out);
 
 // The picture of a card's row with its top-left corner at (x, y): the frame under the pointer
 // while the pointer is over it (with a bar telling where that frame lies),

@@ -106,6 +106,17 @@ TEST(MainMenuModelTest, ColorMenuOffersTheConfigsViewsAndLooks) {
     EXPECT_FALSE(Find(menus, "Color", facts.ocio.status)->enabled);
 }
 
+// The Essential level keeps the whole Playback menu, precache included.
+TEST(MainMenuModelTest, EssentialPlaybackMenuOffersTheWholePlaylistPrecache) {
+    MainMenuFacts facts;
+    facts.interface_level = 0;
+    facts.precache_whole_playlist = true;
+    const MenuEntry* precache = Find(BuildMainMenus(facts), "Playback", "Precache Whole Playlist");
+    ASSERT_NE(precache, nullptr);
+    EXPECT_TRUE(precache->enabled && precache->checked);
+    EXPECT_EQ(precache->action, MenuAction::kTogglePrecacheWholePlaylist);
+}
+
 TEST(MainMenuModelTest, ChecksEnablesAndShortcutsFollowTheFacts) {
     MainMenuFacts facts;
     facts.shortcut = [](int32_t command) {

@@ -125,7 +125,57 @@ void Sliders(GradingParams& grade, float s, EssentialColourCardOutput& out) {
     PopFontScaled();
 }
 
+void ColourSpaceField(const EssentialColourCardModel& model, float s, EssentialColourCardOutput& out) {
+    const std::vector<std::string>& names = *model.input_space_names;
+    ImGui::Dummy(ImVec2(1.0f, CPx(2, s)));
+    PushFontScaled(nullptr, 0.92f);
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(kThemeSecondaryText));
+    ImGui::TextUnformatted("Color space");
+    ImGui::PopStyleColor();
+    if (model.set_by_hand) {
+        SameLineAlignRight(ImGui::CalcTextSize("Set by hand").x, 0.0f);
+        ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(kThemeAccent));
+        ImGui::TextUnformatted("Set by hand");
+        ImGui::PopStyleColor();
+        if (ImGui::IsItemHovered())
+            SetTooltipInMainViewport("Chosen by hand: kept on every load of this shot. Auto follows the file again.");
+    }
+    PopFontScaled();
+    const std::string automatic = AutoColorSpaceLabel(model.detected_space);
+    const bool in_list = model.input_space_index >= 0 && static_cast<size_t>(model.input_space_index) < names.size();
+    const std::string shown =
+        model.set_by_hand ? (in_list ? names[static_cast<size_t>(model.input_space_index)] : std::string("-")) : automatic;
+    ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, ThemeColorU32(kThemeFieldBackground));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, CPx(8, s));
+    ImGui::BeginDisabled(!model.may_grade || model.input_space_index < 0);
+    const bool open = ImGui::BeginCombo("##essential_color_space", shown.c_str());
+    out.colour_space = LastItemRect();
+    const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    if (open) {
+        out.colour_space_open = true;
+        if (ImGui::Selectable(automatic.c_str(), !model.set_by_hand) && model.set_by_hand) out.colour_space_choice = -1;
+        out.colour_space_items.push_back(LastItemRect());
+        for (size_t i = 0; i < names.size(); ++i) {
+            const bool selected = model.set_by_hand && static_cast<int32_t>(i) == model.input_space_index;
+            if (ImGui::Selectable(names[i].c_str(), selected) && !selected) out.colour_space_choice = static_cast<int32_t>(i);
+            out.colour_space_items.push_back(LastItemRect());
+        }
+        ImGui::EndCombo();
+    }
+    ImGui::EndDisabled();
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor();
+    if (hovered && !open)
+        SetTooltipInMainViewport("%s", model.may_grade ? "The input color space of the shot (Complete: Color & Image > Color Space)"
+                                                       : "Only the pilot of the session changes the grade");
+}
+
 }  // namespace
+
+std::string AutoColorSpaceLabel(const std::string& detected) {
+    return "Auto (detected: " + (detected.empty() ? std::string("unknown") : detected) + ")";
+}
 
 void DrawEssentialColourCard(const EssentialColourCardModel& model, EssentialColourCardOutput& out) {
     const float s = ScaleOrOne(model.scale);
@@ -143,4 +193,5 @@ void DrawEssentialColourCard(const EssentialColourCardModel& model, EssentialCol
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) SetTooltipInMainViewport("Reset All Grading");
     ChannelBar(model, s, out);
     if (model.grade != nullptr) Sliders(*model.grade, s, out);
+    if (model.input_space_names != nullptr && model.input_space_index >= -1) ColourSpaceField(model, s, out);
 }

@@ -112,6 +112,8 @@ void DrawNotesBox(const EssentialInspectorModel& model, EssentialInspectorOutput
     ImGui::PopStyleColor();
     ImGui::PopStyleVar(2);
     if (ImGui::IsItemActivated()) out.notes_activated = true;
+    if (ImGui::IsItemActive() && ImGui::GetIO().KeyCtrl && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_V), false))
+        out.paste_into_notes = true;
     if (ImGui::IsItemEdited() || ImGui::IsItemDeactivatedAfterEdit()) out.notes_edited = true;
     out.notes = LastItemRect();
     out.notes_scrollbar = text_h + 2.0f * padding.y > height + 0.5f;
@@ -220,10 +222,85 @@ void DrawNotesCard(const EssentialInspectorModel& model, EssentialInspectorOutpu
     }
     DrawNotesBox(model, out, s);
     if (model.dictation_painter) model.dictation_painter(ImGui::GetContentRegionAvail().x);
+    if (model.attachments_painter) {
+        model.attachments_painter(ImGui::GetContentRegionAvail().x);
+        ImGui::Dummy(ImVec2(1.0f, Px(4, s)));
+    }
     DrawPaintOvers(model, out, s);
 }
 
+void DrawEarlierFold(const EssentialInspectorModel& model, EssentialInspectorOutput& out, float s) {
+    out.earlier_label = (model.earlier_label.empty() ? std::string("Earlier notes") : model.earlier_label).substr(0, 39);
+    const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddLine(at, ImVec2(at.x + width, at.y), ThemeColorU32(kThemeSeparator), 1.0f);
+    const float height = ImGui::GetFrameHeight();
+    if (ImGui::InvisibleButton("##earlier_head", ImVec2(width, height))) out.earlier_toggled = true;
+    out.earlier_head = LastItemRect();
+    const bool hovered = ImGui::IsItemHovered();
+    const ImVec2 c(at.x + Px(6, s), at.y + height / 2.0f);
+    const float h = Px(4, s);
+    const uint32_t ink = ThemeColorU32(hovered ? kThemeText : kThemeSecondaryText);
+    if (model.earlier_open)
+        list->AddTriangleFilled(ImVec2(c.x - h, c.y - 0.5f * h), ImVec2(c.x + h, c.y - 0.5f * h), ImVec2(c.x, c.y + 0.7f * h), ink);
+    else
+        list->AddTriangleFilled(ImVec2(c.x - 0.5f * h, c.y - h), ImVec2(c.x - 0.5f * h, c.y + h), ImVec2(c.x + 0.7f * h, c.y), ink);
+    PushFontScaled(nullptr, 1.05f);
+    list->AddText(ImVec2(at.x + Px(16, s), std::round(c.y - ImGui::GetFontSize() / 2.0f)), ThemeColorU32(kThemeText),
+                  out.earlier_label.c_str());
+    PopFontScaled();
+    if (model.earlier_open && model.earlier_painter) model.earlier_painter(width);
+}
+
+void DrawLinkPill(const EssentialInspectorModel& model, EssentialInspectorOutput& out, float s) {
+    PushFontScaled(nullptr, 0.85f);
+    const float font = ImGui::GetFontSize();
+    const float height = std::round(Px(6, s) + font);
+    const float dot = Px(4, s);
+    const float text_w = ImGui::CalcTextSize(model.link_text.c_str()).x;
+    const float width = std::round(Px(6, s) + Px(8, s) + 2.0f * dot + text_w + Px(8, s));
+    const bool may_publish = model.tracker_connected && model.can_publish;
+    if (ImGui::InvisibleButton("##link_pill", ImVec2(width, height)) && may_publish) out.link_pill_pressed = true;
+    const bool hovered = ImGui::IsItemHovered();
+    out.link_pill = LastItemRect();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImVec2 min(out.link_pill.min_x, out.link_pill.min_y);
+    list->AddRectFilled(min, ImVec2(out.link_pill.max_x, out.link_pill.max_y),
+                        ThemeColorU32(hovered && model.tracker_connected ? kThemeFieldHovered : kThemeFieldBackground),
+                        height / 2.0f);
+    list->AddCircleFilled(ImVec2(min.x + Px(8, s) + dot, min.y + height / 2.0f), dot, ThemeColorU32(kThemeGreen), 12);
+    list->AddText(ImVec2(min.x + Px(8, s) + 2.0f * dot + Px(6, s), std::round(min.y + (height - font) / 2.0f)),
+                  ThemeColorU32(kThemeSecondaryText), model.link_text.c_str());
+    const std::string why = model.publish_hint.empty() ? "Nothing to publish" : model.publish_hint;
+    if (hovered && model.tracker_connected)
+        SetTooltipInMainViewport("%s", may_publish ? PublishTooltipText(model.publish_count).c_str() : why.c_str());
+    if (model.tracker_connected) {
+        out.publish_label = model.publish_label;
+        const float button_w = std::round(2.0f * Px(10, s) + ImGui::CalcTextSize(out.publish_label.c_str()).x);
+        ImGui::SameLine(0.0f, Px(8, s));
+        const bool enabled = may_publish && model.publish_count > 0;
+        if (DrawFlatButton("##publish_n", out.publish_label.c_str(), ImVec2(button_w, height),
+                           ThemeColorU32(kThemeAccentFill), ThemeColorU32(kThemeTextOnAccent),
+                           ThemeColorU32(kThemeTransparent), height / 2.0f, enabled, &out.publish))
+            out.publish_pressed = true;
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+            SetTooltipInMainViewport("%s", enabled ? "Send the notes, drawings and statuses not sent yet" : why.c_str());
+    }
+    PopFontScaled();
+}
+
 }  // namespace
+
+std::string LinkPillText(bool pipeline_linked, bool tracker_connected, const std::string& site_label) {
+    std::string linked = pipeline_linked ? "Dovrane Engine" : "";
+    if (tracker_connected && !site_label.empty()) linked += (linked.empty() ? "" : " \xC2\xB7 ") + site_label;
+    return linked.empty() ? std::string() : "Connected to " + linked;
+}
+
+std::string PublishTooltipText(int32_t count) {
+    return count <= 0 ? "Publish..." : "Publish (" + std::to_string(count) + ")";
+}
 
 std::string PaintOverLabel(int32_t shown_frame, const std::string& timecode) {
     std::string label = "frame " + std::to_string(shown_frame);
@@ -241,16 +318,29 @@ EssentialInspectorOutput DrawEssentialInspector(const EssentialInspectorModel& m
     EssentialInspectorOutput out;
     const float s = ScaleOrOne(model.scale);
     ImGui::PushID("##essential_inspector");
-    const float height = std::max(ImGui::GetContentRegionAvail().y, Px(60, s));
+    const float footer = EssentialFooterHeight(model.session.in_session, s);
+    const float height =
+        std::max(ImGui::GetContentRegionAvail().y - footer - ImGui::GetStyle().ItemSpacing.y, Px(60, s));
     if (ImGui::BeginChild("##essential_scroll", ImVec2(0.0f, height), false)) {
         DrawHeader(model, out, s);
         ImGui::Spacing();
         DrawNotesCard(model, out, s);
         ImGui::Spacing();
+        if (model.has_shot && model.earlier_available) {
+            DrawEarlierFold(model, out, s);
+            ImGui::Spacing();
+        }
+        out.link_text = model.link_text;
+        if (!model.link_text.empty()) {
+            DrawLinkPill(model, out, s);
+            ImGui::Spacing();
+        }
         DrawEssentialColourCard(model.colour, out.colour);
+        DrawEssentialSessionCard(model.session, out.session);
     }
     ImGui::EndChild();
     out.scroll = LastItemRect();
+    DrawEssentialSessionFooter(model.session, out.session);
     ImGui::PopID();
     return out;
 }

@@ -135,6 +135,37 @@ void PopupBelow(const char* popup, const ItemRect& button, float s) {
     ImGui::OpenPopup(popup);
 }
 
+// The layer chooser: the layer's name cut to its room, a chevron, and the
+// layers and channels under it.
+void DrawLayerChooser(const EssentialToolbarModel& model, float s, EssentialToolbarOutput& out) {
+    const bool pic = model.picture_available;
+    const float b = VPx(32, s);
+    const std::string label = model.layer_name.empty() ? std::string("Layer") : model.layer_name;
+    PushFontScaled(nullptr, 0.9f);
+    const float width = std::round(VPx(28, s) + std::min(ImGui::CalcTextSize(label.c_str()).x, VPx(90, s)));
+    ImGui::SameLine(0.0f, VPx(4, s));
+    ImGui::BeginDisabled(!pic);
+    if (ImGui::InvisibleButton("##layer", ImVec2(width, b)) && pic) PopupBelow("##essential_layer", out.layer, s);
+    out.layer = LastItemRect();
+    const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    ImGui::EndDisabled();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const uint32_t ink = ThemeColorU32(pic ? kThemeText : kThemeDimText);
+    if (hovered && pic)
+        list->AddRectFilled(ImVec2(out.layer.min_x, out.layer.min_y), ImVec2(out.layer.max_x, out.layer.max_y),
+                            ThemeColorU32(kThemeRaisedSurface), VPx(8, s));
+    DrawTextFitWidth(list, ImVec2(out.layer.min_x + VPx(8, s), std::round(out.layer.min_y + (b - ImGui::GetFontSize()) / 2.0f)),
+                     ink, label.c_str(), width - VPx(26, s));
+    PopFontScaled();
+    DrawChevronDown(list, ImVec2(out.layer.max_x - VPx(9, s), (out.layer.min_y + out.layer.max_y) / 2.0f), s, ink);
+    if (hovered) SetTooltipInMainViewport("The file's layers and the channels");
+    if (ImGui::BeginPopup("##essential_layer")) {
+        out.layer_menu_open = true;
+        if (model.layer_menu) model.layer_menu();
+        ImGui::EndPopup();
+    }
+}
+
 void DrawCompareAndViews(const EssentialToolbarModel& model, float s, EssentialToolbarOutput& out) {
     const bool pic = model.picture_available;
     const float b = VPx(32, s);
@@ -158,6 +189,7 @@ void DrawCompareAndViews(const EssentialToolbarModel& model, float s, EssentialT
         if (model.compare_menu) model.compare_menu();
         ImGui::EndPopup();
     }
+    if (model.layers.size() > 1) DrawLayerChooser(model, s, out);
     ImGui::SameLine();
     if (ToggleButton("##before_after", "Before / After", model.before_after_on, pic, 20, s, out.before_after))
         out.before_after_pressed = true;

@@ -69,6 +69,10 @@ struct EssentialToolbarModel {
     std::array<std::string, 7> tool_tooltips;
     std::function<void()> view_menu;     // the View popup's content
     std::function<void()> compare_menu;  // the compare popup's content
+    // The clip's layers: the chooser shows for more than one.
+    std::vector<std::string> layers;
+    std::string layer_name;
+    std::function<void()> layer_menu;  // the layers and channels popup's content
     // Where the reviewer put it: folded, and dragged from the top centre.
     bool folded = false;
     float offset_x = 0.0f;
@@ -84,8 +88,9 @@ struct EssentialToolbarOutput {
     bool before_after_pressed = false;
     bool compare_menu_open = false;
     bool view_menu_open = false;
+    bool layer_menu_open = false;
     std::array<ItemRect, 7> tools{};
-    ItemRect onion, compare, compare_menu, before_after, view, bar, grip, fold;
+    ItemRect onion, compare, compare_menu, layer, before_after, view, bar, grip, fold;
     // The placement after this frame; changed when the reviewer moved or folded it.
     bool folded = false;
     float offset_x = 0.0f;

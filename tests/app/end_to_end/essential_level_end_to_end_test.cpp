@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -58,6 +59,27 @@ protected:
         return testsupport::RunProgram({"xdotool", "click", "1"}) == 0;
     }
 
+    // Scrolls the inspector with the wheel until the rectangle `pick` finds
+    // in it lies inside its scroll area; returns that rectangle.
+    static json ScrolledIntoInspector(PlayerProcess& player, const std::function<json(const json&)>& pick) {
+        json found;
+        WaitFor([&] {
+            const json inspector = Essential(player)["inspector"];
+            found = pick(inspector);
+            const json scroll = inspector["scroll"];
+            if (!found.is_array() || !scroll.is_array()) return false;
+            if (found[3].get<double>() <= scroll[3].get<double>() && found[1].get<double>() >= scroll[1].get<double>())
+                return true;
+            int x = 0, y = 0;
+            if (!Point(scroll, x, y)) return false;
+            testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+            testsupport::RunProgram({"xdotool", "click", found[1].get<double>() < scroll[1].get<double>() ? "4" : "5"});
+            testsupport::WaitForDrawnFrames(player, 2);
+            return false;
+        }, 20s);
+        return found;
+    }
+
     static int CurrentRow(PlayerProcess& player) {
         return AskOk(player, {{"cmd", "status"}})["playback"].value("currentPlaylistIdx", -1);
     }
@@ -67,6 +89,10 @@ protected:
 
     testsupport::TempDir dir_;
 };
+
+// The inspector's and toolbar's other parts, in a suite of their own so
+// that each suite stays short.
+class EssentialInspectorEndToEnd : public EssentialLevelEndToEnd {};
 
 TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndTheTransport) {
     const json drawing = {{"points", {{{"x", 0.2}, {"y", 0.2}}, {{"x", 0.6}, {"y", 0.5}}}},
@@ -117,11 +143,13 @@ TEST_F(EssentialLevelEndToEnd, AReviewerDecidesThreeShotsWithNotesPaintOversAndT
     ASSERT_TRUE(Click(*player, shown["inspector"]["color_head"]));
     ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["channels"][1].is_array(); }, 20s))
         << shown["inspector"].dump();
-    ASSERT_TRUE(Click(*player, shown["inspector"]["channels"][1]));
+    // Below the notes the card may open under the scroll area's edge: scrolled to, as a reviewer does.
+    const auto channel = [](int i) { return [i](const json& inspector) { return inspector["channels"][i]; }; };
+    ASSERT_TRUE(Click(*player, ScrolledIntoInspector(*player, channel(1))));
     EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["color"]["channel"] != before; }, 20s))
         << before.dump();
-    ASSERT_TRUE(Click(*player, shown["inspector"]["channels"][0]));
-    ASSERT_TRUE(Click(*player, shown["inspector"]["color_head"]));
+    ASSERT_TRUE(Click(*player, ScrolledIntoInspector(*player, channel(0))));
+    ASSERT_TRUE(Click(*player, ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["color_head"]; })));
     ASSERT_TRUE(WaitFor([&] { return (shown = Essential(*player))["inspector"]["channels"][1].is_null(); }, 20s));
 
     // The paint-over of the first shot, and its cross: one undo step brings it back.
@@ -295,6 +323,114 @@ TEST_F(EssentialLevelEndToEnd, TheOneLineTimelineDecidesTheShotOnScreen) {
     }, 20s)) << testsupport::ReadWholeFile(dir_ / "decided.qjl");
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// The test is the pipeline tool: the shot it tracks offers its earlier notes
+// under the inspector's fold; opening it asks for them, the answer's card
+// shows and closing tells the tool.
+TEST_F(EssentialInspectorEndToEnd, TheInspectorsFoldShowsTheEarlierNotesThePipelineHolds) {
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+    AskOk(*player, {{"cmd", "playlist-add"},
+                    {"path", Media("sh010_v001.mp4")},
+                    {"x_tracking", {{"shot_id", "SH010"}, {"version_id", "v001"}}}});
+    const auto earlier = [&] { return Essential(*player)["inspector"].value("earlier", json(nullptr)); };
+    const auto next_event = [&](const std::string& name) {
+        json found;
+        WaitFor([&] {
+            for (const testsupport::ReceivedLine& line : player->TakeEvents(200ms))
+                if (line.value.value("event", "") == name) found = line.value;
+            return !found.is_null();
+        }, 20s);
+        return found;
+    };
+    json fold;
+    ASSERT_TRUE(WaitFor([&] { return (fold = earlier()).is_object(); }, 30s)) << Essential(*player).dump();
+    EXPECT_EQ(fold["title"], "Earlier notes");
+    EXPECT_FALSE(fold.value("open", true));
+    ASSERT_TRUE(Click(*player, fold["head"]));
+    const json request = next_event("earlier-notes-request");
+    ASSERT_TRUE(request.is_object()) << player->Log();
+    EXPECT_EQ(request["x_tracking"].value("shot_id", ""), "SH010");
+    const json note = {{"id", "n1"}, {"kind", "note"}, {"author", "Ann"}, {"text", "Grain matches now"}};
+    AskOk(*player, {{"cmd", "earlier-notes"}, {"key", request.value("key", "")}, {"row", 0}, {"cards", {note}}});
+    ASSERT_TRUE(WaitFor([&] { return (fold = earlier()).value("cards", 0) == 1; }, 20s)) << fold.dump();
+    EXPECT_EQ(fold["title"], "Earlier notes (1)");
+    ASSERT_TRUE(Click(*player, fold["head"]));
+    EXPECT_TRUE(next_event("earlier-notes-closed").is_object()) << player->Log();
+    EXPECT_TRUE(WaitFor([&] { return !earlier().value("open", true); }, 20s));
+}
+
+// A guest's note and the note's own picture show under the notes box; the
+// picture's cross takes it off the note.
+TEST_F(EssentialInspectorEndToEnd, TheInspectorShowsGuestNotesAndTheNotesPictures) {
+    const std::filesystem::path picture = dir_ / "ref.png";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "48x32", "3", "--fill:color=1,0.5,0", "48x32", "-d",
+                                       "uint8", "-o", picture.string()}),
+              0);
+    const json guest = {{"note_id", "guest-note-1"}, {"author_id", "ann"}, {"author_name", "Ann"}, {"rev", 1},
+                        {"text", "Too dark in the corner"}};
+    const json document = {{"current_idx", 0},
+                           {"playlist", {{{"path", Media("sh010_v001.mp4")}, {"is_video", true}, {"guest_notes", {guest}}}}}};
+    testsupport::WriteWholeFile(dir_ / "guest.qjl", document.dump());
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "guest.qjl").string()}});
+    AskOk(*player, {{"cmd", "note-attach"}, {"row", 0}, {"path", picture.string()}});
+    json shown;
+    ASSERT_TRUE(WaitFor([&] {
+        shown = Essential(*player)["inspector"];
+        return shown.is_object() && shown["guest_notes"].size() == 1 && shown["note_images"].size() == 1;
+    }, 30s)) << shown.dump() << player->Log();
+    // The picture's thumbnail replaces its name, which moves its cross: clicked once it is there.
+    json pictures;
+    ASSERT_TRUE(WaitFor([&] {
+        pictures = AskOk(*player, {{"cmd", "status"}}).value("note_attachments", json::object());
+        for (const json& row : pictures.value("rows", json::array()))
+            for (const json& shown_picture : row.value("attachments", json::array()))
+                if (shown_picture.value("tile", "") == "ready") return true;
+        return false;
+    }, 30s)) << pictures.dump();
+    testsupport::WaitForDrawnFrames(*player, 2);
+    const json cross = ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["note_image_crosses"][0]; });
+    ASSERT_TRUE(Click(*player, cross));
+    EXPECT_TRUE(WaitFor([&] { return Essential(*player)["inspector"]["note_images"].empty(); }, 20s))
+        << cross.dump() << Essential(*player)["inspector"].dump() << player->Log();
+    EXPECT_EQ(Essential(*player)["inspector"]["guest_notes"].size(), 1u);
+}
+
+// A picture with two layers: the toolbar shows its layer chooser between
+// compare and Before / After; the colour card's colour space is set by hand
+// from its list.
+TEST_F(EssentialInspectorEndToEnd, TheToolbarShowsTheLayerChooserAndTheCardSetsTheColourSpace) {
+    const std::filesystem::path plate = dir_ / "layers.exr";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.2,0.1,0.9,0.8,0.7", "64x48", "6",
+                                       "--chnames", "R,G,B,diffuse.R,diffuse.G,diffuse.B", "-d", "half", "-o",
+                                       plate.string()}),
+              0);
+    auto player = testsupport::StartPlayerWithSettings(dir_.Path(), {{"ui_level", "essential"}});
+    AskOk(*player, {{"cmd", "open"}, {"path", plate.string()}});
+    // The chooser widens the toolbar, which centres itself again: its place is read once it stands still.
+    json toolbar, before;
+    ASSERT_TRUE(WaitFor([&] {
+        before = toolbar;
+        toolbar = Essential(*player)["toolbar"];
+        return toolbar["layer"].is_array() && before.is_object() && toolbar["layer"] == before["layer"];
+    }, 30s)) << toolbar.dump() << player->Log();
+    // (Opening it is left to the unit test: the multi-layer notice lies over that part of the toolbar.)
+    EXPECT_LT(toolbar["compare_menu"][2].get<double>(), toolbar["layer"][0].get<double>());
+    EXPECT_LT(toolbar["layer"][2].get<double>(), toolbar["before_after"][0].get<double>());
+
+    json shown = Essential(*player)["inspector"];
+    ASSERT_TRUE(Click(*player, shown["color_head"]));
+    const json field = ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["color_space"]; });
+    ASSERT_TRUE(Click(*player, field));
+    ASSERT_TRUE(WaitFor([&] {
+        const json earlier = shown["color_space_items"];
+        shown = Essential(*player)["inspector"];
+        return shown["color_space_items"].size() > 2 && shown["color_space_items"] == earlier;
+    }, 20s)) << shown.dump();
+    ASSERT_TRUE(Click(*player, shown["color_space_items"][2]));  // the second built-in space
+    EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "status"}})["color"].value("input_space", -1) == 1; }, 20s))
+        << AskOk(*player, {{"cmd", "status"}})["color"].dump();
 }
 
 TEST_F(EssentialLevelEndToEnd, TheMetadataTabGroupsAnExrsAttributesWithPinsKeptOverARestart) {

@@ -753,6 +753,43 @@ TEST_F(TrackerEndToEnd, ALinkAtLaunchOpensItsTaskFromTheSite) {
     ExpectPasswordNowhere(*player);
 }
 
+// At the Essential level the inspector names the connected site in its link
+// pill; Publish opens the publish dialog with the statuses ticked, and its
+// Publish sends the note.
+TEST_F(TrackerEndToEnd, TheEssentialInspectorsPublishSendsTheNoteThroughTheDialog) {
+    testsupport::WriteWholeFile(Profile("session_config.json"),
+                                json{{"user_name", "Ana Reviewer"}, {"ui_level", "essential"}}.dump());
+    auto player = Start();
+    ConnectToSite(*player);
+    json saved = LoadSitePlaylist(*player);
+    ASSERT_EQ(saved["playlist"].size(), 2u);
+    saved["playlist"][0]["path"] = (dir_ / "preview.mp4").string();
+    saved["playlist"][0]["notes"] = "Warmer key";
+    saved["playlist"].erase(1);
+    LoadDocument(*player, "essential.qjl", saved);
+    const auto inspector = [&] {
+        return AskOk(*player, {{"cmd", "status"}})["ui_level_ui"]["essential"].value("inspector", json(nullptr));
+    };
+    json shown;
+    ASSERT_TRUE(WaitFor([&] {
+        shown = inspector();
+        return shown.is_object() && shown.value("publish_label", "") == "Publish (1)";
+    }, 30s)) << shown.dump();
+    EXPECT_EQ(shown["link_pill"], "Connected to studio");
+    ASSERT_TRUE(testsupport::ScriptedClickRect(*player, shown["publish"]));
+    json dialog;
+    ASSERT_TRUE(WaitFor([&] {
+        return (dialog = inspector()["publish_dialog"]).is_object() && dialog["publish"].is_array();
+    }, 20s)) << inspector().dump();
+    ASSERT_TRUE(testsupport::ScriptedClickRect(*player, dialog["publish"])) << dialog.dump();
+    const json done = AwaitEvent(*player, events_, "tracker-publish-done");
+    EXPECT_EQ(done["published"], 1) << done.dump() << player->Log();
+    ASSERT_EQ(site_->Comments().size(), 1u);
+    EXPECT_TRUE(site_->Comments()[0]["text"].get<std::string>().find("Warmer key") != std::string::npos);
+    EXPECT_TRUE(WaitFor([&] { return inspector().value("publish_label", "") == "Publish (0)"; }, 20s));
+    Quit(*player);
+}
+
 TEST_F(TrackerEndToEnd, QuitDuringAHungRequestEndsWithinFiveSeconds) {
     auto player = Start();
     ConnectToSite(*player);
