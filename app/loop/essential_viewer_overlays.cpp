@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/loop/active_layer.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/essential_panels.h"
 #include "app/loop/compare_menu.h"

@@ -743,5 +743,5 @@ NotesViewState DrawNotesView(const NotesShotView& view, const NotesViewHooks& ho
 void DrawNoteGuestsAndPictures(const NotesShotCard& card, float inner_x, float inner_width, float scale,
                                NotesViewState& out) {
     DrawGuestNotes(card, inner_x, inner_width, scale, out);
-    DrawPictures(card, inner_x, scale, out);
+    DrawNotePictureStrip(card, inner_x, scale, out);
 }
