@@ -91,10 +91,10 @@ TEST(TextCutTest, CutsWholeCharactersBeforeTheEllipsis) {
         EXPECT_EQ(TextCutToWidth(font, size, "abcdefgh", dots + WidthOf("abc")), "abc" + dots_text);
         EXPECT_EQ(TextCutToWidth(font, size, "abcdef", dots - 1), dots_text);
         EXPECT_EQ(TextCutToWidth(font, size, "", 0), "");
-        // Removing "y" from "xΩy…" also takes the two bytes of Ω
-        // standing before it, never leaving half a character.
+        // Removing "y" from "xΩy…" leaves the two bytes of Ω before it whole:
+        // one character goes, never half of one nor the one before it.
         const std::string omega = "x\xCE\xA9yzzzzzz";
-        EXPECT_EQ(TextCutToWidth(font, size, omega, dots + WidthOf("x\xCE\xA9y") - 0.5f), "x" + dots_text);
+        EXPECT_EQ(TextCutToWidth(font, size, omega, dots + WidthOf("x\xCE\xA9y") - 0.5f), "x\xCE\xA9" + dots_text);
         EXPECT_EQ(TextCutToWidth(font, size, omega, dots + WidthOf("x\xCE\xA9y")), "x\xCE\xA9y" + dots_text);
         std::string drawn;
         drawn = DrawTextFitWidth(ImGui::GetWindowDrawList(), ImVec2(0, 0), 0xFFFFFFFFu, "abcdef",
