@@ -217,7 +217,9 @@ int32_t FillWorker::Pass() {
     if (!window && !cache->IsBelowShare(kSoftLimitShare)) {
         if (index_ != 0) return kSoftLimit;
         if (!soft_limit_logged_)
-            WriteDebugLog("[IntraFill] " + fill_.file_name + ": the RAM soft limit stops the fill (the film does not fit at this tier)");
+            WriteDebugLog("[IntraFill] " + fill_.file_name + ": the RAM soft limit stops the fill at " +
+                          std::to_string(cache->CachedFrameList(fill_.path, 0).size()) + "/" +
+                          std::to_string(count_) + " frames (the film does not fit at this tier)");
         soft_limit_logged_ = true;
         scratch_ = {};
         SetState(fill_, index_, FillStatusText(kFillWaitingRamLimit, 0));
