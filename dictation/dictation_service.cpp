@@ -141,7 +141,7 @@ void Service::Log(const std::string& line) {
     if (config_.log && !IsStopping()) config_.log(line);
 }
 
-void Service::Publish(std::vector<Phrase>& batch) {
+void Service::PostDictationResults(std::vector<Phrase>& batch) {
     if (batch.empty()) return;
     {
         std::lock_guard lock(state_mutex_);
@@ -261,7 +261,7 @@ void Service::TranscribeLoop(Engine& engine) {
             batch.push_back(std::move(*pending));
             pending.reset();
         }
-        Publish(batch);
+        PostDictationResults(batch);
         lock.lock();
         busy_.store(pending.has_value() || job.has_value() || !jobs_.empty());
     }

@@ -125,7 +125,8 @@ public:
 
 private:
     void Fail(const std::string& reason);
-    void Publish(std::vector<Phrase>& batch);
+    // Files finished phrases for TakePhrases and tells the owner, outside the lock.
+    void PostDictationResults(std::vector<Phrase>& batch);
     void NotifyChanged();
     void Log(const std::string& line);
     void TranscribeLoop(Engine& engine);

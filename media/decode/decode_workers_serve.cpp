@@ -64,9 +64,7 @@ bool IsTrackMovieRequest(const TrackMovieState& movies, const FrameID& request, 
 
 // Starts the latency measurement's clock when this is the watched request.
 bool StampWatchedDecodeStart(FrameLatencyRecord& latency, const FrameID& request) {
-    const uint64_t watched = latency.watched_hash.load();
-    if (watched == 0 || request.frame != latency.watched_frame.load()) return false;
-    if (FrameLatencyRecord::KeyHash(request.path) != watched) return false;
+    if (!latency.IsSeekProbeTarget(request.path, request.frame)) return false;
     latency.decode_end_seconds.store(0.0);
     latency.decode_start_seconds.store(SecondsSinceStart());
     return true;

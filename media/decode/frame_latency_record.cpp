@@ -1,8 +1,18 @@
 #include "media/decode/frame_latency_record.h"
 
 #include "foundation/fnv1a.h"
+#include "model/frame_data.h"
 
-uint64_t FrameLatencyRecord::KeyHash(const std::string& key) { return Fnv1a64(key); }
+uint64_t FrameLatencyRecord::KeyHash(const std::string& key) {
+    const uint64_t hash = Fnv1a64(key);
+    return hash == 0 ? 1 : hash;
+}
+
+bool FrameLatencyRecord::IsSeekProbeTarget(const std::string& path, int32_t frame) const {
+    if (frame != watched_frame.load()) return false;
+    const uint64_t key = watched_hash.load();
+    return key != 0 && KeyHash(FrameID(path).path) == key;
+}
 
 void FrameLatencyRecord::Arm(int32_t frame, const std::string& key, double nowSeconds) {
     start_seconds.store(nowSeconds);

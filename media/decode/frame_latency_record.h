@@ -20,8 +20,13 @@ struct FrameLatencyRecord {
     std::atomic<double> decode_start_seconds{0.0};
     std::atomic<double> decode_end_seconds{0.0};
 
-    // The hash of a request key as the watch compares it (FNV-1a of the key).
+    // The hash of a request key as the watch compares it: FNV-1a of the key,
+    // never 0 (0 tells that nothing is watched).
     static uint64_t KeyHash(const std::string& key);
+
+    // Whether `frame` of the clip at `path` is the frame this measurement
+    // waits on; the path is taken as the request key it names.
+    bool IsSeekProbeTarget(const std::string& path, int32_t frame) const;
 
     // Starts a measurement of `frame` of the clip whose request key is `key`.
     void Arm(int32_t frame, const std::string& key, double nowSeconds);

@@ -220,6 +220,16 @@ TEST_F(RequestFrameTest, TheMeasuredSeekStampsItsRequestTimeOnce) {
     EXPECT_EQ(latency.requested_ms.load(), stamped);
 }
 
+TEST(SeekProbe, TheTargetIsTheArmedFrameOfTheClipByItsPathKey) {
+    FrameLatencyRecord probe;
+    EXPECT_FALSE(probe.IsSeekProbeTarget("/shots/a.mov", -1)) << "nothing armed";
+    probe.Arm(12, FrameID("/shots/a.mov").path, 0.0);
+    EXPECT_TRUE(probe.IsSeekProbeTarget("/shots/a.mov", 12));
+    EXPECT_FALSE(probe.IsSeekProbeTarget("/shots/a.mov", 11));
+    EXPECT_FALSE(probe.IsSeekProbeTarget("/shots/b.mov", 12));
+    EXPECT_FALSE(probe.IsSeekProbeTarget("/Shots/A.mov", 12)) << "names differing in case are other files here";
+}
+
 TEST(OpenSlots, AtMostFourAreHeldAndGuardsGiveThemBack) {
     const int32_t before = OpenSlotsInUse();
     ASSERT_EQ(before, 0);
