@@ -39,3 +39,9 @@ void RouteDecodedFrame(FrameData& frame, FFmpegDecoder& decoder) {
     }
     if (verdict.record != 0) RecordClipYuvReason(frame.id.path, verdict.record, verdict.reason);
 }
+
+void ArmDecoderForGpuYuv(FFmpegDecoder& decoder) {
+    if (!GpuYuvWantsPlanes()) return;
+    decoder.gpuYuvWanted = true;
+    if (decoder.gpuYuvToken == 0) decoder.gpuYuvToken = MakeFrameProducerId();
+}

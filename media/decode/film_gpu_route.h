@@ -7,3 +7,8 @@ struct FrameData;
 class FFmpegDecoder;
 
 void RouteDecodedFrame(FrameData& frame, FFmpegDecoder& decoder);
+
+// Arms a decoder that has not decoded yet, so that its first frame already
+// comes as planes while the feature wants them (a fill worker's first frame
+// would otherwise go out as RGB and mark its clip "not armed yet").
+void ArmDecoderForGpuYuv(FFmpegDecoder& decoder);

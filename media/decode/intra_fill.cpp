@@ -159,6 +159,7 @@ bool FillWorker::Open() {
     scale_ = VideoFillScaleOf(fill_.path);
     if (!decoder_.Open(fill_.path, 1, scale_, FilmThreads().preferences.hardware_decode_enabled.load())) return false;
     count_ = static_cast<int32_t>(std::min<int64_t>(decoder_.frameCount, INT32_MAX));
+    ArmDecoderForGpuYuv(decoder_);
     return true;
 }
 
