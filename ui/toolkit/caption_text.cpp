@@ -51,8 +51,6 @@ float LayOutCaption(ImDrawList* draw_list, ImFont* font, float size, ImVec2 star
     return x;
 }
 
-// One shortening step: the last byte, then the UTF-8 continuation bytes now
-// at the end, then one lead byte now at the end.
 void PushHintStyle(float factor, int slot) {
     PushFontScaled(nullptr, factor);
     ImGui::PushStyleColor(ImGuiCol_Text, SlotColour(slot));
@@ -191,33 +189,26 @@ void AddTextSnapped(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2
                        text != nullptr ? text : "");
 }
 
-std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text, float max_width) {
+std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text, float width,
+                           std::string_view ellipsis, CutOverflow overflow) {
     ImFont* face = FontOrCurrent(font);
-    if (TextWidthWith(face, font_size, text) <= max_width) return std::string(text);
-    constexpr const char* kEllipsis = "\xE2\x80\xA6";
-    const float ellipsis = TextWidthWith(face, font_size, kEllipsis);
+    if (TextWidthWith(face, font_size, text) <= width) return std::string(text);
+    const float ellipsis_width = TextWidthWith(face, font_size, ellipsis);
     std::string kept(text);
-    while (!kept.empty() && ellipsis + TextWidthWith(face, font_size, kept) > max_width) DropLastUtf8Character(kept);
-    return kept + kEllipsis;
+    while (!kept.empty() && ellipsis_width + TextWidthWith(face, font_size, kept) > width) DropLastUtf8Character(kept);
+    if (kept.empty() && ellipsis_width > width && overflow == CutOverflow::Nothing) return {};
+    return kept + std::string(ellipsis);
 }
 
 std::string EllipsizeToWidth(const std::string& text, ImFont* font, float font_size, float width) {
-    ImFont* face = FontOrCurrent(font);
-    if (TextWidthWith(face, font_size, text) <= width) return text;
-    std::string cut = text;
-    while (!cut.empty()) {
-        DropLastUtf8Character(cut);
-        std::string shown = cut + "...";
-        if (TextWidthWith(face, font_size, shown) <= width) return shown;
-    }
-    return {};
+    return TextCutToWidth(font, font_size, text, width, "...", CutOverflow::Nothing);
 }
 
 std::string DrawTextEllipsized(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2 pos, uint32_t colour,
                                std::string_view text, float right) {
     if (!(right > pos.x)) return {};
     ImFont* face = FontOrCurrent(font);
-    const std::string shown = TextCutToWidth(face, font_size, text, right - pos.x);
+    const std::string shown = TextCutToWidth(face, font_size, text, right - pos.x, "...");
     if (draw_list != nullptr && face != nullptr)
         draw_list->AddText(face, font_size, ImVec2(std::round(pos.x), std::round(pos.y)), colour, shown.c_str());
     return shown;

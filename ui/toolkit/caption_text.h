@@ -58,19 +58,26 @@ float TextRowOffsetY(ImFont* font, float font_size, float top, float bottom);
 void AddTextSnapped(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2 pos, uint32_t colour,
                     const char* text);
 
-// The text as drawn within `max_width` in `font` at `font_size`: unchanged
-// when it fits, else shortened one character at a time (whole UTF-8
-// sequences) and followed by an ellipsis ("…"), alone when nothing else fits.
-std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text, float max_width);
+// What a cut leaves when not even the ellipsis fits beside one character.
+enum class CutOverflow { EllipsisAlone, Nothing };
 
-// The same rule with three dots, as the track headers title their tracks:
-// the text when it fits, else whole characters dropped until it followed by
-// "..." fits; "" when not even the dots fit. A null font is the current one.
+// The text as drawn within `width` in `font` (current when null) at
+// `font_size`: unchanged when it fits, else whole UTF-8 characters dropped
+// from its end until it followed by `ellipsis` fits. When the ellipsis alone
+// is too wide, `overflow` says whether it is still shown or nothing is.
+// By default the ellipsis is the one "…" character, kept alone.
+inline constexpr std::string_view kEllipsisCharacter = "\xE2\x80\xA6";
+std::string TextCutToWidth(ImFont* font, float font_size, std::string_view text, float width,
+                           std::string_view ellipsis = kEllipsisCharacter,
+                           CutOverflow overflow = CutOverflow::EllipsisAlone);
+
+// The cut with "...", as the track headers title their tracks; "" when not
+// even the dots fit.
 std::string EllipsizeToWidth(const std::string& text, ImFont* font, float font_size, float width);
 
-// Draws `text` at the rounded `pos`, cut by TextCutToWidth so that it ends
-// before `right`; nothing when `right` is at or left of pos.x. A null font
-// means the current one. Returns what was drawn.
+// Draws `text` at the rounded `pos`, cut with "..." so that it ends before
+// `right` ("..." alone when narrower); nothing when `right` is at or left of
+// pos.x. Returns what was drawn.
 std::string DrawTextEllipsized(ImDrawList* draw_list, ImFont* font, float font_size, ImVec2 pos, uint32_t colour,
                                std::string_view text, float right);
 

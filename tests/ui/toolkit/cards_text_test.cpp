@@ -96,10 +96,13 @@ TEST(TextCutTest, CutsWholeCharactersBeforeTheEllipsis) {
         const std::string omega = "x\xCE\xA9yzzzzzz";
         EXPECT_EQ(TextCutToWidth(font, size, omega, dots + WidthOf("x\xCE\xA9y") - 0.5f), "x\xCE\xA9" + dots_text);
         EXPECT_EQ(TextCutToWidth(font, size, omega, dots + WidthOf("x\xCE\xA9y")), "x\xCE\xA9y" + dots_text);
-        std::string drawn;
-        drawn = DrawTextFitWidth(ImGui::GetWindowDrawList(), ImVec2(0, 0), 0xFFFFFFFFu, "abcdef",
-                                 dots + WidthOf("ab"));
-        EXPECT_EQ(drawn, "ab" + dots_text);
+        // The same cut with another ellipsis, and with nothing where even it is too wide.
+        EXPECT_EQ(TextCutToWidth(font, size, "abcdefgh", WidthOf("abc..."), "...", CutOverflow::Nothing), "abc...");
+        EXPECT_EQ(TextCutToWidth(font, size, "abcdef", WidthOf(".."), "...", CutOverflow::Nothing), "");
+        EXPECT_EQ(TextCutToWidth(font, size, "abcdef", WidthOf(".."), "..."), "...");
+        const std::string drawn = DrawTextFitWidth(ImGui::GetWindowDrawList(), ImVec2(0, 0), 0xFFFFFFFFu, "abcdef",
+                                                   WidthOf("ab..."));
+        EXPECT_EQ(drawn, "ab...");
     });
 }
 
@@ -117,14 +120,14 @@ TEST(TextCutTest, TrackTitlesEndInThreeDotsAndNeverInHalfACharacter) {
     });
 }
 
-// The ellipsized text draws nothing left of its start, cuts whole
-// characters, and draws at whole pixels.
+// The ellipsized text draws nothing left of its start, ends in three dots
+// (alone when narrower), cuts whole characters, and draws at whole pixels.
 TEST(CaptionTextTest, EllipsizedTextKeepsWithinItsRightLimit) {
     testsupport::HeadlessFrames frames;
     frames.Step(ImVec2(-1, -1), false, [&] {
         ImFont* font = ImGui::GetFont();
         const float size = ImGui::GetFontSize();
-        const std::string dots = "\xE2\x80\xA6";
+        const std::string dots = "...";
         ImDrawList* list = ImGui::GetWindowDrawList();
         const int before = list->VtxBuffer.Size;
         EXPECT_EQ(DrawTextEllipsized(list, font, size, ImVec2(50, 10), 0xFFFFFFFFu, "abc", 50.0f), "");
