@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "colour/cdl/cdl_loader.h"
@@ -29,6 +30,8 @@ struct CdlStamps {
     // What the viewer shows: the row and count it was taken for.
     int32_t viewer_row = -2;
     uint64_t viewer_count = ~uint64_t{0};
+    bool change_pending = false;
+    std::optional<PilotCdl> pilot;
 };
 
 CdlStamps& Stamps() {
@@ -192,15 +195,54 @@ void ApplyLoadedCdl(const std::function<void(const std::string&)>& send_event) {
 
 void FollowRowCdlOnScreen() {
     CdlStamps& stamps = Stamps();
+    TakePendingCdlChange();
     const int32_t row = CurrentRowOnScreen();
     if (row == stamps.viewer_row && stamps.change_count == stamps.viewer_count) return;
     stamps.viewer_row = row;
     stamps.viewer_count = stamps.change_count;
-    const ShotCdl cdl = RowCdl(row);
     ViewerDrawState& viewer = MainViewerDrawState();
+    if (stamps.pilot) {
+        viewer.cdl_a_on = stamps.pilot->a_on;
+        viewer.cdl_a = stamps.pilot->a;
+        viewer.cdl_b_on = stamps.pilot->b_on;
+        viewer.cdl_b = stamps.pilot->b;
+        return;
+    }
+    const ShotCdl cdl = RowCdl(row);
     viewer.cdl_a_on = cdl.present && cdl.on;
     viewer.cdl_a = cdl.values;
+    viewer.cdl_b_on = false;  // track B draws no CDL of its own
 }
+
+void MarkCdlChangePending() { Stamps().change_pending = true; }
+
+bool TakePendingCdlChange() {
+    CdlStamps& stamps = Stamps();
+    if (!stamps.change_pending) return false;
+    stamps.change_pending = false;
+    ++stamps.change_count;
+    return true;
+}
+
+bool PilotCdl::operator==(const PilotCdl& other) const {
+    return a_on == other.a_on && b_on == other.b_on && (!a_on || a == other.a) && (!b_on || b == other.b);
+}
+
+void ShowPilotCdl(const PilotCdl& cdl) {
+    CdlStamps& stamps = Stamps();
+    if (stamps.pilot && *stamps.pilot == cdl) return;
+    stamps.pilot = cdl;
+    MarkCdlChangePending();
+}
+
+void DropPilotCdl() {
+    CdlStamps& stamps = Stamps();
+    if (!stamps.pilot) return;
+    stamps.pilot.reset();
+    MarkCdlChangePending();
+}
+
+bool PilotCdlShown() { return Stamps().pilot.has_value(); }
 
 void StopCdlLoads(int32_t deadline_ms) {
     if (!TheCdlLoader().Stop(deadline_ms)) WriteDebugLog("[CDL] the CDL reader was still reading at close; left to end");

@@ -33,9 +33,29 @@ int32_t CdlLoadsInFlight();
 // events through `send_event`, the interface's as viewer notices.
 void ApplyLoadedCdl(const std::function<void(const std::string&)>& send_event);
 
-// Track A draws the CDL of the row on screen; installed as the viewer's CDL
-// refresher, so it runs right before each draw of the picture.
+// Track A draws the CDL of the row on screen, or, while a review session shows
+// this seat the pilot's, the pilot's CDL on both tracks; installed as the
+// viewer's CDL refresher, so it runs right before each draw of the picture.
 void FollowRowCdlOnScreen();
+
+// A change the viewer's CDL must be worked out again for, taken by the next
+// refresh (or capture of the view): it moves the change count.
+void MarkCdlChangePending();
+// Moves the change count when a change was marked; true then.
+bool TakePendingCdlChange();
+
+// The pilot's CDLs shown instead of the row's, while this seat follows; a
+// change marks a CDL change. Dropping them brings the row's own back.
+struct PilotCdl {
+    bool a_on = false;
+    CdlValues a;
+    bool b_on = false;
+    CdlValues b;
+    bool operator==(const PilotCdl& other) const;
+};
+void ShowPilotCdl(const PilotCdl& cdl);
+void DropPilotCdl();
+bool PilotCdlShown();
 
 // The Color menu's CDL entries. Targets: the picked rows, else the row on screen.
 void AskCdlFile();

@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/ocio_pilot_follow.h"
 #include "app/loop/player_loop.h"
 #include "colour/clip_input_space.h"
 #include "colour/ocio_config_choice.h"
@@ -79,6 +80,7 @@ struct LastInputs {
 
 struct ViewPipeline {
     uint64_t view_generation = 1;  // moves with every change of the requested view
+    bool view_change_pending = false;
     uint64_t seen_config_generation = 0;
     std::unordered_map<std::string, ViewEntry> entries;
     std::vector<OcioViewState> built;  // waiting to be compiled
@@ -195,6 +197,12 @@ std::string TrackBSpace(const OcioConfigState& state, const std::string& path, i
                                   same_clip && keep.hand_set, builtin, path});
 }
 
+// The pilot's input space of the track while this seat takes it, else `own`.
+std::string PilotSpaceOr(int32_t track, std::string own) {
+    std::string pilot = PilotInputSpaceInForce(track);
+    return pilot.empty() ? own : pilot;
+}
+
 // ---- Requests ----------------------------------------------------------------------
 
 OcioViewSpec MakeOcioViewSpec() {
@@ -293,10 +301,13 @@ void UpdateOcioViewRequest(const PlayerLoop& loop) {
     const bool changed = clip_changed || b_changed || now.config_generation != p.last.config_generation ||
                          now.view_generation != p.last.view_generation || now.builtin_a != p.last.builtin_a;
     if (changed || p.active_key.empty()) {
-        if (clip_changed || now.builtin_a != p.last.builtin_a || now.config_generation != p.last.config_generation)
-            p.input_space_a = RowInputSpace(state, now.row, now.row_path, now.builtin_a);
-        if (now.b_compared && (b_changed || now.config_generation != p.last.config_generation))
-            p.input_space_b = TrackBSpace(state, now.path_b, now.builtin_b);
+        // A new view generation may be the pilot's input spaces taken or given back.
+        const bool view_moved = now.view_generation != p.last.view_generation;
+        if (clip_changed || view_moved || now.builtin_a != p.last.builtin_a ||
+            now.config_generation != p.last.config_generation)
+            p.input_space_a = PilotSpaceOr(0, RowInputSpace(state, now.row, now.row_path, now.builtin_a));
+        if (now.b_compared && (b_changed || view_moved || now.config_generation != p.last.config_generation))
+            p.input_space_b = PilotSpaceOr(1, TrackBSpace(state, now.path_b, now.builtin_b));
         p.last = now;
         OcioViewSpec spec = MakeOcioViewSpec();
         spec.a.space = p.input_space_a;
@@ -527,7 +538,9 @@ const OcioViewChoice& EffectiveOcioView() {
     ViewPipeline& p = Pipeline();
     const OcioConfigState& state = TheOcioConfigState();
     if (p.effective_made_for[0] != state.generation || p.effective_made_for[1] != p.view_generation) {
-        p.effective = state.loaded ? ValidOcioViewChoice(state.listing, Preferences().ocio_view) : OcioViewChoice{};
+        const OcioViewChoice* pilot = PilotOcioViewInForce();
+        p.effective = state.loaded ? ValidOcioViewChoice(state.listing, pilot ? *pilot : Preferences().ocio_view)
+                                   : OcioViewChoice{};
         p.effective_made_for[0] = state.generation;
         p.effective_made_for[1] = p.view_generation;
     }
@@ -560,8 +573,21 @@ OcioMenuFacts OcioMenuFactsNow() {
     return facts;
 }
 
+void MarkOcioViewChangePending() {
+    Pipeline().view_change_pending = true;
+    RequestMainLoopWake(WakeReason::Other);
+}
+
+void TakePendingOcioViewChange() {
+    ViewPipeline& p = Pipeline();
+    if (!p.view_change_pending) return;
+    p.view_change_pending = false;
+    ++p.view_generation;
+}
+
 void PumpOcioViewRequests(PlayerLoop& loop) {
     TakeConfigResults(loop.state.current_frame);
+    TakePendingOcioViewChange();
     const ViewPipeline& p = Pipeline();
     if (TheOcioConfigState().loaded || !p.active_key.empty() || MainViewerDrawState().ocio_program ||
         p.fallback != kNoFallback || !p.entries.empty() || TheOcioConfigState().generation != p.seen_config_generation) {
@@ -608,7 +634,7 @@ std::string OcioStateJsonText() {
         {"off", FallbackWord(p.fallback)},
         {"off_reason", FallbackText(p.fallback)},
         {"view_error", p.fallback_detail},
-        {"following_driver", false},
+        {"following_driver", PilotOcioViewInForce() != nullptr},
         {"input_space_a", p.input_space_a},
         {"input_space_b", p.input_space_b},
     };

@@ -31,9 +31,16 @@ void PickOcioLook(int32_t index, int32_t playhead);
 // Makes the choice the one asked for: stored, logged and saved when it differs.
 void ApplyOcioView(const OcioViewChoice& choice, int32_t playhead);
 
-// The display, view and look in force: the requested choice made valid for the
-// configuration in use; empty without one.
+// The display, view and look in force: the requested choice (the session
+// pilot's while this seat takes it) made valid for the configuration in use;
+// empty without one.
 const OcioViewChoice& EffectiveOcioView();
+
+// A change the view in force must be worked out again for (the pilot's view
+// taken or given back), taken by the next pump or capture of the view.
+void MarkOcioViewChangePending();
+// Moves the view generation when a change was marked.
+void TakePendingOcioViewChange();
 
 OcioMenuFacts OcioMenuFactsNow();
 

@@ -6,6 +6,7 @@
 
 #include "app/loop/viewport_capture.h"
 #include "app/session/session_messages.h"
+#include "model/cdl_values_json.h"
 #include "session/session_text_rules.h"
 #include "session/sync_client.h"
 #include "foundation/json_text.h"
@@ -114,23 +115,22 @@ ViewportState ViewportOf(const SessionState& session, const PilotFacts& facts) {
     return state;
 }
 
-json CdlJson(bool on, const CdlValues& cdl) {
-    return {{"on", on}, {"slope", cdl.slope}, {"offset", cdl.offset}, {"power", cdl.power}, {"saturation", cdl.saturation}};
-}
-
-// The colour choices travel under keys of their own, so a receiver that does
-// not know them reads the rest of the message as before.
+// The colour choices and track B's media travel under keys of their own, so
+// a receiver that does not know them reads the rest of the message as before.
+// A track's CDL goes only while it is drawn; the configuration's names only
+// when not empty.
 void AddViewportColourState(const ViewportState& state, json& message) {
     message["ab_view"] = state.ab_view;
-    message["cdl_a"] = CdlJson(state.cdl_a_present, state.cdl_a);
-    message["cdl_b"] = CdlJson(state.cdl_b_present, state.cdl_b);
-    if (state.ocio_config_id.empty()) return;
-    message["ocio_config_id"] = state.ocio_config_id;
-    message["input_space_name_a"] = state.input_space_name_a;
-    if (!state.input_space_name_b.empty()) message["input_space_name_b"] = state.input_space_name_b;
-    message["ocio_display"] = state.ocio_display;
-    message["ocio_view"] = state.ocio_view;
-    message["ocio_look"] = state.ocio_look;
+    message["video_path_b"] = state.video_path_b;
+    message["sequence_first_path_b"] = state.sequence_first_path_b;
+    if (state.cdl_a_present) message["cdl_a"] = CdlValuesToJson(state.cdl_a);
+    if (state.cdl_b_present) message["cdl_b"] = CdlValuesToJson(state.cdl_b);
+    const std::pair<const char*, const std::string*> names[] = {
+        {"ocio_config_id", &state.ocio_config_id}, {"input_space_name_a", &state.input_space_name_a},
+        {"input_space_name_b", &state.input_space_name_b}, {"ocio_display", &state.ocio_display},
+        {"ocio_view", &state.ocio_view}, {"ocio_look", &state.ocio_look}};
+    for (const auto& [key, text] : names)
+        if (!text->empty()) message[key] = *text;
 }
 
 void SendView(PilotSendState& pilot, const SessionState& session, SyncClient& client, const PilotFacts& facts,

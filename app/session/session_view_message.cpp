@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/text.h"
+#include "model/cdl_values_json.h"
 #include "model/grade_param_table.h"
 
 namespace {
@@ -52,13 +54,57 @@ bool BoolOr(const json& message, const char* key, bool fallback) {
     return it != message.end() && it->is_boolean() ? it->get<bool>() : fallback;
 }
 
+std::string TextOr(const json& message, const char* key) {
+    const auto it = message.find(key);
+    return it != message.end() && it->is_string() ? SanitizeUtf8(it->get<std::string>()) : std::string();
+}
+
+// A track's CDL: off with identity values when absent or not an object; an
+// object outside the CDL ranges is off too, and the reason is kept.
+void ReadViewSideGrade(const json& message, const char* key, bool& on, CdlValues& values, std::string& refusal) {
+    on = false;
+    values = CdlValues{};
+    refusal.clear();
+    const auto it = message.find(key);
+    if (it == message.end() || !it->is_object()) return;
+    CdlValues read;
+    refusal = CdlValuesFromJson(*it, read);
+    on = refusal.empty();
+    if (on) values = read;
+}
+
+void ReadColourState(const json& message, PilotView& view) {
+    const std::string ab_view = TextOr(message, "ab_view");
+    if (ab_view == "a" || ab_view == "b" || ab_view == "wipe") view.ab_view = ab_view;
+    view.video_path_b = TextOr(message, "video_path_b");
+    view.sequence_first_path_b = TextOr(message, "sequence_first_path_b");
+    ReadViewSideGrade(message, "cdl_a", view.cdl_a_present, view.cdl_a, view.cdl_a_error);
+    ReadViewSideGrade(message, "cdl_b", view.cdl_b_present, view.cdl_b, view.cdl_b_error);
+    view.ocio_config_id = TextOr(message, "ocio_config_id");
+    view.input_space_name_a = TextOr(message, "input_space_name_a");
+    view.input_space_name_b = TextOr(message, "input_space_name_b");
+    view.ocio_display = TextOr(message, "ocio_display");
+    view.ocio_view = TextOr(message, "ocio_view");
+    view.ocio_look = TextOr(message, "ocio_look");
+}
+
+bool SameCdl(bool on, const CdlValues& values, bool other_on, const CdlValues& other_values) {
+    return on == other_on && (!on || values == other_values);
+}
+
 }  // namespace
 
 bool PilotView::operator==(const PilotView& other) const {
     return view.fit == other.view.fit && view.zoom == other.view.zoom && view.pan_x == other.view.pan_x &&
            view.pan_y == other.view.pan_y && flip_h == other.flip_h && flip_v == other.flip_v &&
            ab_mode == other.ab_mode && ab_swipe == other.ab_swipe && ab_angle == other.ab_angle &&
-           edit_target == other.edit_target && layer_a == other.layer_a && grade_a == other.grade_a;
+           edit_target == other.edit_target && layer_a == other.layer_a && grade_a == other.grade_a &&
+           ab_view == other.ab_view && video_path_b == other.video_path_b &&
+           sequence_first_path_b == other.sequence_first_path_b &&
+           SameCdl(cdl_a_present, cdl_a, other.cdl_a_present, other.cdl_a) &&
+           SameCdl(cdl_b_present, cdl_b, other.cdl_b_present, other.cdl_b) && ocio_config_id == other.ocio_config_id &&
+           input_space_name_a == other.input_space_name_a && input_space_name_b == other.input_space_name_b &&
+           ocio_display == other.ocio_display && ocio_view == other.ocio_view && ocio_look == other.ocio_look;
 }
 
 json WriteViewStateMessage(const PilotView& view, const std::string& session_id, const std::string& sender_id,
@@ -122,6 +168,7 @@ PilotView ReadViewStateMessage(const json& message) {
                 view.grade_a.SetValueAt(kParamOffsetR + k, static_cast<float>(element.get<double>()));
         }
     }
+    ReadColourState(message, view);
     return view;
 }
 

@@ -1,13 +1,16 @@
 #pragma once
-// The "viewport" message: the pilot's framing, flips, compare switches and
-// the grade of track A, written from the live view and read back with every
-// number checked (a grade through its parameter ranges).
+// The "viewport" message: the pilot's framing, flips, compare switches, the
+// grade of track A, track B's media and the colour choices (CDLs, the
+// OpenColorIO configuration, view and input spaces), written from the live
+// view and read back with every number checked (a grade through its
+// parameter ranges, a CDL through the CDL ranges).
 #include <cstdint>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/loop/main_loop_state.h"
+#include "model/cdl_values.h"
 #include "model/grading_params.h"
 
 struct PilotView {
@@ -24,13 +27,31 @@ struct PilotView {
     int32_t layer_a = 0;
     GradingParams grade_a;
 
+    // Read from a received message; the sender adds them from its capture.
+    std::string ab_view;  // "a", "b", "wipe" or empty
+    std::string video_path_b;
+    std::string sequence_first_path_b;
+    bool cdl_a_present = false;
+    CdlValues cdl_a;
+    bool cdl_b_present = false;
+    CdlValues cdl_b;
+    std::string cdl_a_error;  // why a track's CDL in the message was refused
+    std::string cdl_b_error;
+    std::string ocio_config_id;  // empty: the pilot shows the built-in colours
+    std::string input_space_name_a;
+    std::string input_space_name_b;
+    std::string ocio_display;
+    std::string ocio_view;
+    std::string ocio_look;
+
     bool operator==(const PilotView& other) const;
 };
 
 // The view's keys on top of the envelope.
 nlohmann::json WriteViewStateMessage(const PilotView& view, const std::string& session_id, const std::string& sender_id,
                                      double timestamp);
-// Never fails: an unusable value keeps its default; zoom stays in 0.01..100.
+// Never fails: an unusable value keeps its default; zoom stays in 0.01..100;
+// a CDL outside its ranges is off, with the reason kept.
 PilotView ReadViewStateMessage(const nlohmann::json& message);
 
 // Normalised pan from a pan in screen pixels and the displayed picture size.

@@ -20,12 +20,14 @@
 #include "app/session/session_hosting.h"
 #include "app/session/session_own_grades.h"
 #include "app/session/session_paint_rule.h"
+#include "app/session/session_pilot_colour.h"
 #include "app/session/session_pilot_send.h"
 #include "app/session/session_voice.h"
 #include "platform/voice_audio.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "media/decode/track_b_alignment.h"
+#include "model/cdl_values_json.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/paint_settings.h"
@@ -137,7 +139,11 @@ void ShowOwnLook() {
     viewer.grade_a = item.grading;
     viewer.flip_horizontal = item.flip_h;
     viewer.flip_vertical = item.flip_v;
+    DropPilotColourState();
 }
+
+// A track's CDL as the viewer draws it; null while off.
+json DrawnCdlJson(bool on, const CdlValues& values) { return on ? CdlValuesToJson(values) : json(nullptr); }
 
 void ShowPilotLook(const PilotView& pilot) {
     ViewerDrawState& viewer = MainViewerDrawState();
@@ -149,6 +155,7 @@ void ShowPilotLook(const PilotView& pilot) {
     viewer.grade_a.display_space = display_space;
     viewer.flip_horizontal = pilot.flip_h;
     viewer.flip_vertical = pilot.flip_v;
+    ApplyPilotColourState(pilot);
 }
 
 std::string Ok(const std::string& command, json extra = json::object()) {
@@ -226,7 +233,9 @@ json SessionStatusJson(const PlayerLoop& loop) {
                 {"view", {{"fit", loop.state.view.fit}, {"zoom", loop.state.view.zoom}, {"pan_x", loop.state.view.pan_x}, {"pan_y", loop.state.view.pan_y}}},
                 {"sync_locked", session.sync_locked},
                 {"look", {{"pilot_shown", LoopState().follow.look_shown},
-                          {"exposure", MainViewerDrawState().grade_a.exposure}}},
+                          {"exposure", MainViewerDrawState().grade_a.exposure},
+                          {"cdl_a", DrawnCdlJson(MainViewerDrawState().cdl_a_on, MainViewerDrawState().cdl_a)},
+                          {"cdl_b", DrawnCdlJson(MainViewerDrawState().cdl_b_on, MainViewerDrawState().cdl_b)}}},
                 {"local_view", LocalViewJson(LoopState().follow, Following(session))},
                 {"missing_clips", session.missing_clips},
                 {"viewport_synced", {{"received", session.views_received}, {"applied", LoopState().follow.applied}, {"ignored", session.views_ignored}}},

@@ -139,6 +139,41 @@ TEST(PilotViewMessage, ReadsEveryNumberWithinItsRange) {
     EXPECT_EQ(read.edit_target, 1);
 }
 
+// The colour keys: a CDL outside its ranges is off with its reason, an
+// unknown compare word is dropped, names that are not UTF-8 are made so.
+TEST(PilotViewMessage, ReadsTheColourKeysAndRefusesABadCdl) {
+    const json message{{"ab_view", "b"},
+                       {"video_path_b", "/clips/b.mov"},
+                       {"cdl_a", {{"slope", {1.1, 1.0, 0.9}}, {"saturation", 0.5}}},
+                       {"cdl_b", {{"slope", {120.0, 1.0, 1.0}}}},
+                       {"ocio_config_id", "cfg"},
+                       {"input_space_name_a", "ACEScg"},
+                       {"ocio_display", "sRGB"},
+                       {"ocio_view", "Film"},
+                       {"ocio_look", 7}};
+    const PilotView read = ReadViewStateMessage(message);
+    EXPECT_EQ(read.ab_view, "b");
+    EXPECT_EQ(read.video_path_b, "/clips/b.mov");
+    EXPECT_TRUE(read.cdl_a_present);
+    EXPECT_EQ(read.cdl_a.slope[0], 1.1);
+    EXPECT_EQ(read.cdl_a.saturation, 0.5);
+    EXPECT_TRUE(read.cdl_a_error.empty());
+    EXPECT_FALSE(read.cdl_b_present);
+    EXPECT_TRUE(read.cdl_b == CdlValues{});
+    EXPECT_FALSE(read.cdl_b_error.empty());
+    EXPECT_EQ(read.ocio_config_id, "cfg");
+    EXPECT_EQ(read.input_space_name_a, "ACEScg");
+    EXPECT_EQ(read.ocio_view, "Film");
+    EXPECT_EQ(read.ocio_look, "") << "not a text";
+
+    const PilotView odd = ReadViewStateMessage(json{{"ab_view", "sideways"}, {"ocio_view", std::string("F\xFF")},
+                                                    {"cdl_a", "slope"}});
+    EXPECT_EQ(odd.ab_view, "");
+    EXPECT_EQ(odd.ocio_view, "F\xEF\xBF\xBD");
+    EXPECT_FALSE(odd.cdl_a_present);
+    EXPECT_TRUE(odd.cdl_a_error.empty()) << "not an object: simply off";
+}
+
 TEST(PilotViewMessage, FramingKeepsTheSamePartOfThePictureCentred) {
     PilotView pilot;
     pilot.view = ViewState{false, 2.0f, 100.0f, 50.0f};

@@ -75,11 +75,15 @@ TEST_F(ViewportCaptureColour, TheViewportMessageCarriesTheCdlAndSendsItsChanges)
     ASSERT_TRUE(first.is_object());
     EXPECT_EQ(first["zoom"], 1.0) << "the keys older seats read are still there";
     EXPECT_EQ(first["exposure_a"], 0.0);
-    EXPECT_EQ(first["cdl_a"]["on"], true);
     EXPECT_EQ(first["cdl_a"]["slope"], json::array({1.2, 1.0, 0.9}));
-    EXPECT_EQ(first["cdl_b"]["on"], false);
-    EXPECT_EQ(first["cdl_b"]["offset"], json::array({0.0, 0.0, 0.0}));
+    EXPECT_FALSE(first.contains("cdl_b")) << "a CDL that is off is not sent";
     EXPECT_FALSE(first.contains("ocio_config_id"));
+    EXPECT_EQ(first["video_path_b"], "");
+    // What a follower reads back of it.
+    const PilotView read = ReadViewStateMessage(first);
+    EXPECT_TRUE(read.cdl_a_present);
+    EXPECT_EQ(read.cdl_a.saturation, 0.8);
+    EXPECT_FALSE(read.cdl_b_present);
     EXPECT_TRUE(viewport_at(1.2).is_null()) << "nothing changed";
     MainViewerDrawState().cdl_a.saturation = 1.1;
     const json changed = viewport_at(1.3);

@@ -319,6 +319,80 @@ double RowExposure(PlayerProcess& player, const std::filesystem::path& file) {
     return FirstRowExposure(file);
 }
 
+// One small configuration both seats load: two views, no LUT files.
+constexpr const char* kTwoViewConfig = R"(ocio_profile_version: 2
+name: two-views
+roles:
+  default: raw
+  scene_linear: ACEScg
+  aces_interchange: ACES2065-1
+displays:
+  Screen:
+    - !<View> {name: Video, colorspace: aces_video}
+    - !<View> {name: Raw, colorspace: raw}
+colorspaces:
+  - !<ColorSpace> {name: ACES2065-1}
+  - !<ColorSpace>
+    name: ACEScg
+    to_scene_reference: !<BuiltinTransform> {style: ACEScg_to_ACES2065-1}
+  - !<ColorSpace>
+    name: aces_video
+    from_scene_reference: !<GroupTransform>
+      children:
+        - !<BuiltinTransform> {style: "ACES-OUTPUT - ACES2065-1_to_CIE-XYZ-D65 - SDR-VIDEO_1.0"}
+        - !<BuiltinTransform> {style: "DISPLAY - CIE-XYZ-D65_to_REC.1886-REC.709"}
+  - !<ColorSpace> {name: raw, isdata: true}
+)";
+
+// A following seat draws the pilot's CDL and shows the pilot's OpenColorIO
+// view of the same configuration; following off, its own come back.
+TEST_F(SessionEndToEnd, AFollowerTakesThePilotsCdlAndViewAndGivesThemBack) {
+    const std::filesystem::path config = dir_ / "two_views.ocio";
+    testsupport::WriteWholeFile(config, kTwoViewConfig);
+    const json settings{{"ocio_config", {{"source", "file"}, {"path", config.string()}}}};
+    uint16_t host_port = 0, guest_port = 0;
+    auto host = LaunchSeat(dir_, "host", SeatWindow{0}, clip_, host_port, {}, settings);
+    auto guest = LaunchSeat(dir_, "guest", SeatWindow{640}, clip_, guest_port, {}, settings);
+    ConnectSeat(*host, host_port);
+    ConnectSeat(*guest, guest_port);
+    const auto ocio = [](PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}).value("ocio", json::object()); };
+    for (PlayerProcess* seat : {host.get(), guest.get()})
+        ASSERT_TRUE(WaitFor([&] { return ocio(*seat).value("state", "") == "loaded"; }, 30s)) << seat->Log();
+    ASSERT_EQ(ocio(*guest).value("view", ""), "Video");
+    AskOk(*host, {{"cmd", "set-ocio-view"}, {"display", "Screen"}, {"view", "Raw"}});
+    AskOk(*host, {{"cmd", "set-cdl"}, {"slope", {1.25, 1.0, 0.75}}, {"saturation", 0.5}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*host)["look"]["cdl_a"].is_object(); }, 30s));
+    const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}});
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", created.value("link", "")},
+                   {"password", created.value("password", "")}});
+
+    ASSERT_TRUE(WaitFor([&] {
+        const json look = Status(*guest)["look"];
+        return look.value("pilot_shown", false) && look["cdl_a"].is_object();
+    }, 30s)) << Status(*guest).dump();
+    const json cdl = Status(*guest)["look"]["cdl_a"];
+    EXPECT_EQ(cdl["slope"], json::array({1.25, 1.0, 0.75}));
+    EXPECT_EQ(cdl["saturation"], 0.5);
+    EXPECT_TRUE(Status(*guest)["look"]["cdl_b"].is_null());
+    ASSERT_TRUE(WaitFor([&] { return ocio(*guest).value("view", "") == "Raw"; }, 30s)) << ocio(*guest).dump();
+    EXPECT_TRUE(ocio(*guest).value("following_driver", false));
+    EXPECT_FALSE(ocio(*host).value("following_driver", true)) << "the pilot follows nobody";
+
+    // The pilot changes its view: the follower's follows.
+    AskOk(*host, {{"cmd", "set-ocio-view"}, {"display", "Screen"}, {"view", "Video"}});
+    ASSERT_TRUE(WaitFor([&] { return ocio(*guest).value("view", "") == "Video"; }, 30s)) << ocio(*guest).dump();
+    AskOk(*host, {{"cmd", "set-ocio-view"}, {"display", "Screen"}, {"view", "Raw"}});
+    ASSERT_TRUE(WaitFor([&] { return ocio(*guest).value("view", "") == "Raw"; }, 30s));
+
+    // Following off: the seat's own view and its row's (absent) CDL are back.
+    AskOk(*guest, {{"cmd", "session-set-sync"}, {"locked", false}});
+    ASSERT_TRUE(WaitFor([&] { return ocio(*guest).value("view", "") == "Video"; }, 30s)) << ocio(*guest).dump();
+    EXPECT_FALSE(ocio(*guest).value("following_driver", true));
+    EXPECT_TRUE(WaitFor([&] { return Status(*guest)["look"]["cdl_a"].is_null(); }, 30s)) << Status(*guest).dump();
+    AskOk(*guest, {{"cmd", "quit"}});
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
 TEST_F(SessionEndToEnd, AFollowersRowTakesThePilotsGradeAndGetsItsOwnBack) {
     const json graded{{"playlist", {{{"path", clip_.string()}, {"has_saved_settings", true},
                                       {"grading", {{"exposure", 1.5}}}}}}};
