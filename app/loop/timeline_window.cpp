@@ -33,6 +33,8 @@
 #include "playback/timeline_panel_layout.h"
 #include "playback/timeline_sources.h"
 #include "ui/timeline/timeline_one_line.h"
+#include "ui/timeline/transport_geometry.h"
+#include "playback/toolbar_measures.h"
 #include "ui/interface_helpers.h"
 #include "ui/theme_style.h"
 #include "ui/shortcut_label.h"
@@ -110,10 +112,22 @@ void DrawRangeStripOf(MainLoopState& state, PlayerContext& context, const Timeli
     preferences.lock_in_out = state.in_out_locked;
 }
 
+// A window too short for the full timeline's transport stack folds the
+// themed timeline to its one line, so the picture keeps its room.
+void FoldTimelineByWindowHeight(float s) {
+    if (ImGui::GetCurrentContext() == nullptr) return;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float room = std::round(ImGui::GetMainViewport()->WorkSize.y * kTimelineMostShare);
+    const float stack = TransportStackHeight(true, ImGui::GetFrameHeight(), style.WindowPadding.y,
+                                             TransportStripMetrics(false, s).total, s);
+    UpdateTimelineFoldByHeight(room, stack, s);
+}
+
 }  // namespace
 
 float TimelineHeight(float ui_scale, bool two_tracks) {
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
+    FoldTimelineByWindowHeight(s);
     // Folded, the window holds the scrub row and the toolbar row.
     if (TimelineFoldedNow())
         return OneLineTimelineHeight(s) + EditBandHeight() +

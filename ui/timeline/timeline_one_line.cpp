@@ -36,6 +36,7 @@ struct OneLineState {
     float scrub[4] = {0, 0, 0, 0};
     TimelineRect bar;
     int64_t bar_frame = -1;
+    bool folded_by_height = false;
 };
 
 OneLineState& State() {
@@ -112,7 +113,22 @@ bool OneLineTimelineActive(int32_t level, bool themed, bool full_screen) {
     return full_screen && OneLineTimelineFolded(level, themed);
 }
 
-bool OneLineTimelineFolded(int32_t level, bool themed) { return themed && OneLineChosen(level); }
+bool OneLineTimelineFolded(int32_t level, bool themed) {
+    return themed && (OneLineChosen(level) || State().folded_by_height);
+}
+
+void UpdateTimelineFoldByHeight(float room, float full_minimum, float scale) {
+    const float one_line = OneLineTimelineHeight(scale);
+    // The margin spans the gap to the full form's need: the switch holds its
+    // side until the room crosses that need, never flickering between the two.
+    const OneLineChoice choice =
+        OneLineSwitch(room, State().folded_by_height, one_line, full_minimum, std::max(full_minimum - one_line, 0.0f));
+    if (choice.one_line == State().folded_by_height) return;
+    State().folded_by_height = choice.one_line;
+    RequestMainLoopWake(kWakeInput);
+}
+
+bool TimelineFoldedByHeight() { return State().folded_by_height; }
 
 bool TimelineFoldedNow() {
     const int32_t level = InterfaceLevel();
@@ -204,5 +220,6 @@ nlohmann::json OneLineJson() {
             {"one_line_px", OneLineTimelineHeight(UiScale())},
             {"toggle", state.toggle_frame >= 0 && now - state.toggle_frame < 4 ? rect(state.toggle) : nlohmann::json()},
             {"scrub", rect(state.scrub)},
-            {"levels", {{"essential", state.levels[0]}, {"complete", state.levels[1]}}}};
+            {"levels", {{"essential", state.levels[0]}, {"complete", state.levels[1]}}},
+            {"by_height", state.folded_by_height}};
 }

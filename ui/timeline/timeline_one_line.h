@@ -24,9 +24,15 @@ void SetOneLineChosen(int32_t level, bool on);
 // The full-screen bottom timeline is folded: in full screen, with a themed
 // look, when the level's choice is set.
 bool OneLineTimelineActive(int32_t level, bool themed, bool full_screen);
-// In a window the docked timeline folds by the level's chevron choice under
-// the same look rule.
+// In a window the docked timeline folds by the level's chevron choice, or
+// when the window is too short for the full timeline, under the same look rule.
 bool OneLineTimelineFolded(int32_t level, bool themed);
+
+// The fold by height: `room` is the most the window lets the timeline take.
+// The timeline folds when the room falls below what its full form needs and
+// unfolds once the room holds that again.
+void UpdateTimelineFoldByHeight(float room, float full_minimum, float scale);
+bool TimelineFoldedByHeight();
 // Whichever of the two applies to the window now, at the current level and look.
 bool TimelineFoldedNow();
 

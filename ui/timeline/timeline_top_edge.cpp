@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kGripPixels = 10.0f;  // the viewer above takes the first pixels for its own edge
 constexpr float kLeastShare = 0.6f;   // of the standard height
-constexpr float kMostShare = 0.75f;   // of the window's work height
+constexpr float kMostShare = kTimelineMostShare;
 
 struct TopEdgeState {
     float added = 0.0f;

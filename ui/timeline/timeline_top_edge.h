@@ -4,6 +4,9 @@
 // Main thread, inside the timeline window.
 #include <nlohmann/json_fwd.hpp>
 
+// The most of the window's work height the timeline may take.
+inline constexpr float kTimelineMostShare = 0.75f;
+
 // The height the edge was dragged to: `standard` plus what the drags added,
 // kept between `standard` x 0.6 and `room` x 0.75 (`room`: the window's
 // work height; 0 or less: no upper bound).

@@ -434,6 +434,17 @@ TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
     click_toggle();
     EXPECT_TRUE(WaitFor([&] { return !one_line().value("drawn", true) && Strip().is_object(); }, 10s))
         << one_line().dump();
+
+    // A window too short for the full timeline at a large interface scale
+    // folds it by itself, and gives it back once there is room again.
+    AskOk(*player_, {{"cmd", "set-window-size"}, {"width", 640}, {"height", 480}});
+    AskOk(*player_, {{"cmd", "set-ui-scale"}, {"percent", 200}});
+    EXPECT_TRUE(WaitFor([&] { return one_line().value("by_height", false) && one_line().value("drawn", false); }, 20s))
+        << one_line().dump();
+    EXPECT_FALSE(one_line()["levels"].value("complete", true)) << "the chevron's own choice is not touched";
+    AskOk(*player_, {{"cmd", "set-ui-scale"}, {"percent", 100}});
+    EXPECT_TRUE(WaitFor([&] { return !one_line().value("by_height", true) && Strip().is_object(); }, 20s))
+        << one_line().dump();
 }
 
 // The eye in track A's header hides the track's picture row and shows it again.
