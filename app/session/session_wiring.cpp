@@ -132,6 +132,7 @@ void GiveRowsTheirGradesBack(const SessionState& session) {
 
 // The row's own look comes back on screen.
 void ShowOwnLook() {
+    DropPilotColourState();
     const int32_t row = CurrentRowOnScreen();
     if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
     const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
@@ -139,7 +140,6 @@ void ShowOwnLook() {
     viewer.grade_a = item.grading;
     viewer.flip_horizontal = item.flip_h;
     viewer.flip_vertical = item.flip_v;
-    DropPilotColourState();
 }
 
 // A track's CDL as the viewer draws it; null while off.
