@@ -1,7 +1,12 @@
 #include "app/session/session_pilot_colour.h"
 
 #include "app/loop/cdl_rows.h"
+#include "app/loop/compare_commands.h"
+#include "app/loop/main_loop_state.h"
 #include "app/loop/ocio_pilot_follow.h"
+#include "model/ab_compare_values.h"
+#include "playback/ab_compare_state.h"
+#include "playback/track_b_loading.h"
 
 void ApplyPilotColourState(const PilotView& pilot) {
     ShowPilotCdl({pilot.cdl_a_present, pilot.cdl_a, pilot.cdl_b_present, pilot.cdl_b});
@@ -17,4 +22,15 @@ void ApplyPilotColourState(const PilotView& pilot) {
 void DropPilotColourState() {
     DropPilotCdl();
     StopFollowingPilotOcio();
+}
+
+void ApplyPilotCompare(MainLoopState& state, const PilotView& pilot) {
+    if (!TrackBHasSource()) return;  // nothing to compare with here
+    AbCompareState compare = CompareOf(state);
+    compare.ab_mode = pilot.ab_mode;
+    int32_t view = static_cast<int32_t>(compare.view);
+    if (pilot.ab_mode && ParseAbView(pilot.ab_view, view)) compare.view = static_cast<AbView>(view);
+    compare.wipe_position = pilot.ab_swipe;
+    compare.wipe_angle = pilot.ab_angle;
+    StoreCompare(state, compare);
 }

@@ -8,3 +8,8 @@
 void ApplyPilotColourState(const PilotView& pilot);
 // This seat's own colours come back.
 void DropPilotColourState();
+
+// The pilot's compare on this seat while it has a clip on track B: compare on
+// or off, the view (A, wipe or B) and the wipe's place and angle.
+struct MainLoopState;
+void ApplyPilotCompare(MainLoopState& state, const PilotView& pilot);

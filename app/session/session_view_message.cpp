@@ -9,6 +9,7 @@
 #include "foundation/text.h"
 #include "model/cdl_values_json.h"
 #include "model/grade_param_table.h"
+#include "model/json_members.h"
 
 namespace {
 
@@ -54,10 +55,8 @@ bool BoolOr(const json& message, const char* key, bool fallback) {
     return it != message.end() && it->is_boolean() ? it->get<bool>() : fallback;
 }
 
-std::string TextOr(const json& message, const char* key) {
-    const auto it = message.find(key);
-    return it != message.end() && it->is_string() ? SanitizeUtf8(it->get<std::string>()) : std::string();
-}
+// Texts from a peer are made well-formed before they are shown or logged.
+std::string TextOr(const json& message, const char* key) { return SanitizeUtf8(JsonStringOr(message, key)); }
 
 // A track's CDL: off with identity values when absent or not an object; an
 // object outside the CDL ranges is off too, and the reason is kept.

@@ -426,7 +426,10 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
                        ImGui::IsMouseDown(ImGuiMouseButton_Middle);
     // The player keeps one view for the whole clip on screen: its one range.
     const FollowOutcome outcome = FollowPilotFraming(local.follow, facts, loop.state.view);
-    if (outcome.show_pilot_look) ShowPilotLook(local.follow.pilot);
+    if (outcome.show_pilot_look) {
+        ShowPilotLook(local.follow.pilot);
+        ApplyPilotCompare(loop.state, local.follow.pilot);
+    }
     if (outcome.restore_own_look) {
         GiveRowsTheirGradesBack(session);
         ShowOwnLook();

@@ -384,6 +384,18 @@ TEST_F(SessionEndToEnd, AFollowerTakesThePilotsCdlAndViewAndGivesThemBack) {
     AskOk(*host, {{"cmd", "set-ocio-view"}, {"display", "Screen"}, {"view", "Raw"}});
     ASSERT_TRUE(WaitFor([&] { return ocio(*guest).value("view", "") == "Raw"; }, 30s));
 
+    // With a clip on B here too, the follower shows the pilot's compare.
+    const auto ab_view = [](PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}}).value("/playback/ab_view"_json_pointer, std::string());
+    };
+    AskOk(*guest, {{"cmd", "set-track-b"}, {"path", clip_.string()}});
+    AskOk(*host, {{"cmd", "set-track-b"}, {"path", clip_.string()}});
+    AskOk(*host, {{"cmd", "set-ab-mode"}, {"value", true}});
+    AskOk(*host, {{"cmd", "set-ab-view"}, {"value", "b"}});
+    EXPECT_TRUE(WaitFor([&] { return ab_view(*guest) == "b"; }, 30s)) << ab_view(*guest);
+    AskOk(*host, {{"cmd", "set-ab-view"}, {"value", "a"}});
+    EXPECT_TRUE(WaitFor([&] { return ab_view(*guest) == "a"; }, 30s)) << ab_view(*guest);
+
     // Following off: the seat's own view and its row's (absent) CDL are back.
     AskOk(*guest, {{"cmd", "session-set-sync"}, {"locked", false}});
     ASSERT_TRUE(WaitFor([&] { return ocio(*guest).value("view", "") == "Video"; }, 30s)) << ocio(*guest).dump();
