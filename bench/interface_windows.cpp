@@ -62,7 +62,7 @@ void PreferencesFrames(benchmark::State& state, bool open_window) {
     prefs.section = kPrefsCache;
     std::strcpy(prefs.query.data(), "cache");
     PreferenceValues values;
-    PreferencesFacts facts;
+    PreferencesModel facts;
     facts.machine_ram_gb = 64;
     facts.clip_on_screen = true;
     facts.disk_cache_folder = "/tmp/dovrane-disk-cache";

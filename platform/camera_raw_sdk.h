@@ -78,6 +78,18 @@ struct BrawFrameResult {
     const uint8_t* rgba = nullptr;  // width x height x 4 bytes, valid during the call
 };
 
+// A read the SDK finished: the frame's data is in memory, not yet decoded.
+// Dropping the object releases the read.
+class BrawReadJob {
+public:
+    virtual ~BrawReadJob() = default;
+    // Gives the frame the resolution scale and the 8-bit RGBA form, then
+    // creates and submits its decode-and-process job (no clip or frame
+    // processing attributes); the picture arrives through the codec's
+    // callback. False when the job could not be made or submitted.
+    virtual bool SubmitProcess(uint32_t scale) = 0;
+};
+
 class BrawSdkClip {
 public:
     virtual ~BrawSdkClip() = default;
@@ -89,9 +101,9 @@ public:
     // Metadata rows with the value already as text; a type the player does not
     // keep gives an empty text.
     virtual std::vector<std::pair<std::string, std::string>> Metadata() const = 0;
-    // Starts reading `frame` at `scale` as 8-bit RGBA; the result arrives
-    // through the codec's callback. False when the job was refused.
-    virtual bool SubmitRead(uint64_t frame, uint32_t scale) = 0;
+    // Starts reading `frame`; the codec's read callback gets the finished
+    // read. False when the job was refused.
+    virtual bool SubmitRead(uint64_t frame) = 0;
 };
 
 class BrawSdkCodec {
@@ -100,6 +112,9 @@ public:
     virtual std::unique_ptr<BrawSdkClip> OpenClip(const std::string& path) = 0;
     // The routine that takes processed frames (empty to remove it).
     virtual bool SetCallback(std::function<void(const BrawFrameResult&)> callback) = 0;
+    // The routine that takes finished reads, with whether the read succeeded
+    // and the job (null when no frame was delivered); empty to remove it.
+    virtual bool SetReadCallback(std::function<void(bool ok, std::unique_ptr<BrawReadJob> job)> callback) = 0;
     // Returns once every submitted job has completed and its callback run.
     virtual void FlushJobs() = 0;
 };

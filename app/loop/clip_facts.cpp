@@ -279,10 +279,7 @@ int32_t FramesKeptBehind(uint64_t limit, uint64_t shown_frame_bytes, double fram
     return static_cast<int32_t>(std::clamp<int64_t>(keep, 0, INT32_MAX));
 }
 
-std::atomic<bool>& PlaybackRangeRepeats() {
-    static std::atomic<bool> repeats{false};
-    return repeats;
-}
+std::atomic<bool>& PlaybackRangeRepeats() { return FilmThreads().range_repeats; }
 
 namespace {
 

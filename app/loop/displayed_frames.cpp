@@ -214,3 +214,18 @@ void UpdateDisplayedFrames(MainLoopState& state, DisplayedFramesState& shown, co
     shown.published_height_a.store(shown.shown_height_a);
     if (ready_b) UploadTrackB(state, shown, hooks);
 }
+
+namespace {
+
+uint64_t TextureBytesOf(const TrackTexture& track) {
+    if (track.texture == 0 || track.width <= 0 || track.height <= 0) return 0;
+    constexpr int32_t kRgbPixels = 0x1907;  // GL_RGB
+    const int64_t channels = track.gl_format == kRgbPixels ? 3 : 4;
+    return static_cast<uint64_t>(int64_t{track.width} * int64_t{track.height} * channels);
+}
+
+}  // namespace
+
+uint64_t DisplayTextureBytes(const DisplayedFramesState& shown, bool compare_on) {
+    return TextureBytesOf(shown.track_a) + (compare_on ? TextureBytesOf(shown.track_b) : 0);
+}

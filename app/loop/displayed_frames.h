@@ -138,6 +138,11 @@ struct DisplayedFramesState {
     uint64_t diagnostic_ticks = 0;
 };
 
+// The bytes the viewer's display textures hold: each existing texture's
+// width × height × 4, or × 3 when its picture has no alpha; B's only while
+// the A/B compare is on.
+uint64_t DisplayTextureBytes(const DisplayedFramesState& shown, bool compare_on);
+
 // Chooses and fetches the frames of A (and of B with A/B compare on), with
 // the nearby fallbacks. Pure apart from reading `cache`; `shown` tells which
 // pictures are on the textures now.

@@ -50,13 +50,13 @@ json CardsJson(const std::vector<RecipeCardLayout>& cards) {
                        {"burn_in", card.burn_in},
                        {"path", card.path},
                        {"problem", card.problem},
-                       {"rect", RecipeRect(card.card)},
+                       {"rect", RecipeRect(card.rect)},
                        {"remove", RecipeRect(card.remove)},
                        {"watermark",
-                        {{"on", card.watermark_on},
-                         {"allowed", card.watermark_allowed},
-                         {"line", card.watermark_line},
-                         {"toggle", RecipeRect(card.watermark_switch)},
+                        {{"on", card.on},
+                         {"allowed", card.allowed},
+                         {"line", card.line},
+                         {"toggle", RecipeRect(card.toggle)},
                          {"edit", RecipeRect(card.edit)}}}});
     return out;
 }
@@ -70,14 +70,14 @@ void AddLayoutKeys(json& out, const RecipeTabLayout& layout) {
                       {"run", RecipeRect(layout.run)}};
     out["total_line"] = layout.total_line;
     out["run_label"] = layout.run_label;
-    out["run_enabled"] = layout.ready;
+    out["run_enabled"] = layout.run_enabled;
     out["blocker"] = layout.blocker;
     out["message"] = layout.message;
     json rows = json::array();
-    for (std::size_t i = 0; i < layout.clip_rows.size(); ++i)
-        rows.push_back({{"name", layout.clip_rows[i].name},
-                        {"ticked", i < layout.clip_ticks.size() && layout.clip_ticks[i]},
-                        {"rect", RecipeRect(layout.clip_rows[i].rect)}});
+    for (std::size_t i = 0; i < layout.rows.size(); ++i)
+        rows.push_back({{"name", layout.rows[i].name},
+                        {"ticked", i < layout.ticked.size() && layout.ticked[i]},
+                        {"rect", RecipeRect(layout.rows[i].rect)}});
     out["sources"] = {{"column", RecipeRect(layout.sources_column)},
                       {"playlist", RecipeRect(layout.playlist_segment)},
                       {"clip", RecipeRect(layout.clip_segment)},
@@ -93,12 +93,12 @@ void AddLayoutKeys(json& out, const RecipeTabLayout& layout) {
     for (const RecipeAddEntry& entry : layout.add_menu) menu.push_back({{"preset", entry.preset}, {"rect", RecipeRect(entry.rect)}});
     out["add_menu"] = menu;
     out["save_popup"] = layout.save_popup_open ? json{{"field", RecipeRect(layout.save_field)},
-                                                      {"ok", RecipeRect(layout.save_button)}}
+                                                      {"ok", RecipeRect(layout.save_ok)}}
                                                : json(nullptr);
     out["recipient_popup"] = layout.recipient_popup_open ? json{{"field", RecipeRect(layout.recipient_field)},
-                                                                {"ok", RecipeRect(layout.recipient_button)},
+                                                                {"ok", RecipeRect(layout.recipient_ok)},
                                                                 {"cancel", RecipeRect(layout.recipient_cancel)},
-                                                                {"entered", layout.recipient_entered}}
+                                                                {"entered", layout.entered}}
                                                          : json(nullptr);
 }
 

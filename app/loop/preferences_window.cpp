@@ -1,5 +1,8 @@
 #include "app/loop/preferences_window.h"
 
+#include <cstdlib>
+#include <optional>
+
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -17,6 +20,18 @@
 #include "viewer/gpu_capabilities.h"
 #include "app/loop/preference_values_live.h"
 #include "app/loop/tracker_wiring.h"
+#include "app/session/session_sign_in.h"
+#include "app/startup/update_check_start.h"
+#include "export/burnin/burn_in_text.h"
+#include "export/flash_render.h"
+#include "foundation/profile_folder.h"
+#include "media/gpu/vram_budget.h"
+#include "platform/folders.h"
+#include "platform/user_name.h"
+#include "settings/interface_state_identity.h"
+#include "settings/interface_state_level.h"
+#include "ui/shortcut_label.h"
+#include "ui/toolkit/shared_helpers.h"
 #include "app/loop/watermark_settings_window.h"
 #include "colour/builtin_colour_spaces.h"
 #include "media/cache/disk_cache.h"
@@ -43,6 +58,7 @@ struct PreferencesWindowRun {
     // A path picked in a file dialog, taken into the working copy at the next frame.
     std::string picked_ruffle_exporter;
     std::string picked_watermark_image;
+    nlohmann::json model;  // what the last frame drew from, for a script's listing
 };
 
 PreferencesWindowRun& PreferencesRun() {
@@ -50,8 +66,24 @@ PreferencesWindowRun& PreferencesRun() {
     return run;
 }
 
+// Commands whose shortcuts the pages name.
+constexpr int32_t kToggleTimelineCommand = 6;
+constexpr int32_t kToggleMediaPanelCommand = 7;
+constexpr int32_t kToggleInspectorCommand = 8;
+constexpr int32_t kPreviousVersionOnBCommand = 75;
+constexpr int32_t kNextVersionOnBCommand = 76;
+
+void AddShortcutLabels(PreferencesModel& model) {
+    model.previous_version_shortcut = ShortcutLabelForCommand(kPreviousVersionOnBCommand);
+    model.next_version_shortcut = ShortcutLabelForCommand(kNextVersionOnBCommand);
+    model.fullscreen_shortcut = ShortcutLabelSkippingEscape(true);
+    model.timeline_shortcut = ShortcutLabelForLevel(kToggleTimelineCommand);
+    model.media_panel_shortcut = ShortcutLabelForLevel(kToggleMediaPanelCommand);
+    model.inspector_shortcut = ShortcutLabelForLevel(kToggleInspectorCommand);
+}
+
 // What the Cache & Performance page shows of the memory and the clip on screen.
-void AddClipAndMemoryFacts(const PlayerLoop& loop, PreferencesFacts& facts) {
+void AddClipAndMemoryFacts(const PlayerLoop& loop, PreferencesModel& facts) {
     facts.track_b_present = loop.state.ab_compare_on && !loop.facts.key_path_b.empty();
     facts.track_b_bytes = TrackBRamBytes({loop.owner.ram_cache.get(), loop.facts.key_path_a, loop.facts.key_path_b,
                                           loop.state.ab_compare_on, SecondsSinceStart()});
@@ -59,13 +91,23 @@ void AddClipAndMemoryFacts(const PlayerLoop& loop, PreferencesFacts& facts) {
     facts.pool_bytes = ReadScratchPoolFigures(pool).held_bytes;
     facts.pool_limit_bytes = pool.limit_bytes;
     facts.ui_fps = ImGui::GetIO().Framerate;
+    facts.texture_bytes = DisplayTextureBytes(loop.shown, loop.state.ab_compare_on);
+    const VramBudgetFigures vram = ReadVramBudgetFigures();
+    facts.vram_ring_budget = vram.ring_budget;
+    facts.vram_auto_allowance = vram.auto_budget;
+    facts.vram_budget_source = vram.source;
+    facts.vram_total_bytes = vram.process_budget;
     facts.bptc_available = BptcAvailable();
     facts.gpu_video_decode_status = GpuVideoDecodeStatusText();
     facts.gpu_yuv_status = GpuYuvStatusText();
     facts.kvor_gpu_status = GpuDecodeStatusText();
     facts.gpu_prores_status = GpuProResStatusText();
-    facts.clip_has_alpha = TrackLoads().flags_a.has_alpha.load();
-    facts.clip_high_bit_depth = TrackLoads().flags_a.precise_source.load();
+    // The clip flags of the track the grade edits.
+    const TrackPictureFlags& flags = loop.state.edit_target == 1 ? TrackLoads().flags_b : TrackLoads().flags_a;
+    facts.clip_has_alpha = flags.has_alpha.load();
+    facts.clip_high_bit_depth = flags.precise_source.load();
+    facts.proxy_scale = loop.shown.shown_decode_scale.load();
+    facts.essential_level = InterfaceLevel() == kInterfaceEssential;
     facts.now_seconds = glfwGetTime();
     const int32_t row = CurrentRowOnScreen();
     PlaylistManager& playlist = Playlist();
@@ -73,14 +115,33 @@ void AddClipAndMemoryFacts(const PlayerLoop& loop, PreferencesFacts& facts) {
     if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return;
     facts.clip_on_screen = true;
     facts.proxy_tier = playlist.at(static_cast<uint64_t>(row)).proxy_idx;
-    facts.effective_proxy_tier = facts.proxy_tier;
+    facts.effective_proxy_tier = PreferencesShownProxyTier(facts.proxy_tier, facts.essential_level);
 }
 
-PreferencesFacts FactsOf(const PlayerLoop& loop) {
-    PreferencesFacts facts;
+// Who the player says the user is: the signed-in account, else the system's user.
+void AddIdentity(PreferencesModel& model) {
+    static const std::string system_user = OsUserName();
+    const std::optional<UserIdentity> account = sso_ui::SignedInAccount();
+    model.signed_in = account.has_value();
+    const UserIdentity resolved = ResolveUserIdentity({}, account.value_or(UserIdentity{}), system_user);
+    model.identity_name = resolved.name;
+    model.identity_email = resolved.email;
+}
+
+}  // namespace
+
+PreferencesModel BuildPreferencesModel(const PlayerLoop& loop) {
+    PreferencesModel facts;
     facts.scale = loop.state.ui_scale;
     facts.title_font = LockupFont600();
+    facts.open = &PreferencesRun().open;
     facts.defaults = &FirstStartPreferenceValues();
+    facts.built = true;
+    const std::vector<std::string> exporters = FindFlashExporter(Preferences().ruffle_exporter_path, ExecutableFolder());
+    if (!exporters.empty()) facts.flash_exporter = exporters.front();
+    AddShortcutLabels(facts);
+    facts.burn_in_token_names = BurnInTokenNames();
+    facts.profile_folder = ProfileFolder();
     for (const int32_t id : OfferedThemeIds()) facts.theme_names.emplace_back(ThemeDisplayName(id));
     facts.input_space_names = BuiltinInputSpaceNames();
     facts.machine_ram_gb = MachineRamLimitGb() > 0 ? MachineRamLimitGb() : 64;
@@ -92,7 +153,37 @@ PreferencesFacts FactsOf(const PlayerLoop& loop) {
     facts.disk_frames_written = disk.WrittenCount();
     facts.disk_frames_skipped = disk.SkippedCheapCount();
     AddClipAndMemoryFacts(loop, facts);
+    facts.tracker_label = ConnectedTrackerKindLabel();
+    AddIdentity(facts);
+    facts.update_check_note = UpdateChecksOffNote(std::getenv("DOVRANE_NO_UPDATE_CHECK"));
     return facts;
+}
+
+int32_t PreferencesShownProxyTier(int32_t chosen, bool essential_level) { return essential_level ? 4 : chosen; }
+
+std::string UpdateChecksOffNote(const char* switch_text) {
+    if (switch_text == nullptr || !IsTruthyText(switch_text)) return {};
+    return "Update checks are turned off on this computer (DOVRANE_NO_UPDATE_CHECK).";
+}
+
+namespace {
+
+nlohmann::json PreferencesModelJson(const PreferencesModel& model) {
+    return {{"built", model.built},
+            {"display_texture_bytes", model.texture_bytes},
+            {"shown_tier", model.effective_proxy_tier},
+            {"essential_level", model.essential_level},
+            {"fullscreen_shortcut", model.fullscreen_shortcut},
+            {"timeline_shortcut", model.timeline_shortcut},
+            {"previous_version_shortcut", model.previous_version_shortcut},
+            {"next_version_shortcut", model.next_version_shortcut},
+            {"flash_exporter", model.flash_exporter},
+            {"tracker_label", model.tracker_label},
+            {"signed_in", model.signed_in},
+            {"identity_name", model.identity_name},
+            {"identity_email", model.identity_email},
+            {"update_check_note", model.update_check_note},
+            {"vram_budget_source", model.vram_budget_source}};
 }
 
 void CarryOutRequests(const PreferencesRequests& requests, int32_t playhead) {
@@ -167,7 +258,9 @@ void DrawPreferencesWindow(PlayerLoop& loop) {
         requests.changed = true;
     }
     if (TakeWatermarkImagePath(run.picked_watermark_image, values)) requests.changed = true;
-    DrawPreferencesWindowView(run.state, values, FactsOf(loop), requests, run.open);
+    const PreferencesModel model = BuildPreferencesModel(loop);
+    run.model = PreferencesModelJson(model);
+    DrawPreferencesWindowView(run.state, values, model, requests, run.open);
     run.frame = ImGui::GetFrameCount();
     CarryOutRequests(requests, playhead);
     PreferenceApplyTargets targets;
@@ -196,6 +289,7 @@ std::string PreferencesWindowJson() {
                           {"rows", rows},
                           {"matched", matched},
                           {"proxy_tiers", ProxySegmentsJson(state)},
-                          {"proxy_tier", state.proxy_tier_shown}}
+                          {"proxy_tier", state.proxy_tier_shown},
+                          {"model", run.model}}
         .dump();
 }

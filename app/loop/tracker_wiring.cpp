@@ -254,10 +254,14 @@ void DrawTrackerWindows() {
 }
 
 std::string OpenTrackerPlaylistMenuLabel() {
+    return OpenPlaylistMenuText(ConnectedTrackerKindLabel());
+}
+
+std::string ConnectedTrackerKindLabel() {
     const TrackerController& tracker = Tracker();
-    if (!tracker.Connected()) return OpenPlaylistMenuText("");
+    if (!tracker.Connected()) return {};
     const TrackerSiteConfig* site = tracker.FindSite(tracker.ConnectedSiteId());
-    return OpenPlaylistMenuText(site != nullptr ? TrackerKindLabel(site->kind) : "");
+    return site != nullptr ? TrackerKindLabel(site->kind) : std::string{};
 }
 
 void StopTrackerWork() { Tracker().Shutdown(); }

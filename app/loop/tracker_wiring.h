@@ -21,5 +21,8 @@ void TrackerTick();
 void DrawTrackerWindows();
 // The File menu's label for opening a playlist of the connected site's kind.
 std::string OpenTrackerPlaylistMenuLabel();
+// The connected site's kind as the interface names it ("Kitsu", "Flow", else
+// the stored word); empty with no connection.
+std::string ConnectedTrackerKindLabel();
 // Stops the tracker's worker, breaking a request in flight; bounded.
 void StopTrackerWork();

@@ -8,9 +8,11 @@
 
 #include "app/loop/player_loop.h"
 #include "app/loop/preference_values_live.h"
+#include "app/loop/preferences_window.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "review/notes/item_rect_json.h"
 #include "settings/session_config.h"
+#include "ui/preferences/preferences_window.h"
 #include "ui/preferences/viewer_watermark_controls.h"
 #include "ui/shell/dialog_service.h"
 #include "ui/shell/dialog_works.h"
@@ -71,7 +73,8 @@ bool WatermarkSettingsWindowOpen() { return SettingsRun().open; }
 void DrawWatermarkSettingsWindow(PlayerLoop& loop) {
     WatermarkSettingsRun& run = SettingsRun();
     if (!run.open) return;
-    const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
+    const PreferencesModel model = BuildPreferencesModel(loop);
+    const float s = model.scale > 0.0f ? model.scale : 1.0f;
     if (run.appearing) {
         const ImGuiViewport* viewport = ImGui::GetMainViewport();
         ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x / 2, viewport->Pos.y + viewport->Size.y / 2),

@@ -29,17 +29,16 @@ std::string CompressionShown(const std::string& compression) {
 
 bool IsH26x(int32_t codec) { return codec == kCodecH264 || codec == kCodecH265; }
 
-// "420" reads "4:2:0"; an unset or unreadable chroma reads as the codec's own.
-std::string ChromaWithColons(const ExportJob& job) {
-    std::string chroma = NormalizeChroma(job.chroma);
-    if (chroma.empty() || chroma == "?") chroma = DefaultChroma(job.codec, job.format);
-    if (chroma.size() != 3) return chroma;
-    return std::string{chroma[0], ':', chroma[1], ':', chroma[2]};
-}
-
 std::string StepText(const ExportJob& job) { return "step " + std::to_string(job.step < 2 ? 1 : job.step); }
 
 }  // namespace
+
+// "420" reads "4:2:0"; an unset or unreadable chroma reads as the codec's own.
+std::string ChromaLabel(const ExportJob& job) {
+    std::string chroma = NormalizeChroma(job.chroma);
+    if (chroma.empty() || chroma == "?") chroma = DefaultChroma(job.codec, job.format);
+    return ColonChroma(chroma);
+}
 
 std::string ExportFormatLabel(int32_t format) {
     static const char* const kLabels[] = {"EXR sequence", "DPX sequence", "TIFF sequence", "JPEG sequence",
@@ -102,10 +101,10 @@ std::string FormatOptionsSummary(const ExportJob& job) {
         parts.push_back(std::to_string(job.padding) + " digits");
     } else if (IsH26x(job.codec)) {
         parts.push_back(job.bitrate_kbps > 0 ? std::to_string(job.bitrate_kbps) + " kb/s" : "CRF " + std::to_string(job.crf));
-        parts.push_back(ChromaWithColons(job));
+        parts.push_back(ChromaLabel(job));
     } else if (job.codec == kCodecMjpeg) {
         parts.push_back("q" + std::to_string(job.quality));
-        parts.push_back(ChromaWithColons(job));
+        parts.push_back(ChromaLabel(job));
     }
     if (job.color == kColorCustom) parts.push_back("CC");
     std::string summary;
@@ -243,7 +242,7 @@ void ApplyRangeMode(int32_t mode, ExportJob& job, int32_t frame_count) {
     }
 }
 
-std::string RangeSummary(const ExportJob& job, const ExportClipInfo& clip, bool whole_playlist) {
+std::string ExportRangeSummary(const ExportJob& job, const ExportClipInfo& clip, bool whole_playlist) {
     if (whole_playlist) return "each clip's own in and out" + kDot + StepText(job);
     if (clip.present && clip.frame_count >= 1) {
         const int32_t last_frame = clip.frame_count - 1;

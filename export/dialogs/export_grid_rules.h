@@ -80,8 +80,10 @@ int32_t ExportRangeMode(const ExportJob& job, int32_t frame_count);
 bool RangeControlsShown(const ExportClipInfo& clip, bool whole_playlist);
 // "Use In / Out" (mode 0) or "Whole Clip" (mode 1) clicked.
 void ApplyRangeMode(int32_t mode, ExportJob& job, int32_t frame_count);
+// "4:2:2": the job's chroma, or its codec's own when unset or unreadable.
+std::string ChromaLabel(const ExportJob& job);
 // "in–out of n", "whole clip · n frames" ...: the Range card's line.
-std::string RangeSummary(const ExportJob& job, const ExportClipInfo& clip, bool whole_playlist);
+std::string ExportRangeSummary(const ExportJob& job, const ExportClipInfo& clip, bool whole_playlist);
 
 // A watermark is for review formats: JPEG sequences, MOV and MP4.
 bool WatermarkAllowedFor(int32_t format);

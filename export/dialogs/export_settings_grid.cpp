@@ -277,6 +277,16 @@ void DrawFormatOptions(Grid& g) {
     out.format_options_open = g.form.format_options_open;
 }
 
+// The space button's popup: "as the grade" (empty), then each offered name.
+void DrawOutputSpaceMenu(const char* menu, std::string& space, const std::vector<std::string>& names) {
+    if (!ImGui::BeginPopup(menu)) return;
+    if (ImGui::Selectable("as the grade", space.empty())) space.clear();
+    ImGui::Separator();
+    for (const std::string& name : names)
+        if (ImGui::Selectable(name.c_str(), name == space)) space = name;
+    ImGui::EndPopup();
+}
+
 // A field showing "In · space" that opens a list of spaces after "as the grade".
 void SpaceField(const char* id, const char* menu, const std::string& label, std::string& space,
                 const std::vector<std::string>& names, float width, bool enabled, ControlRect& rect) {
@@ -284,12 +294,7 @@ void SpaceField(const char* id, const char* menu, const std::string& label, std:
     if (ImGui::Button((label + id).c_str(), ImVec2(width, 0))) ImGui::OpenPopup(menu);
     ImGui::EndDisabled();
     rect = LastItem();
-    if (!ImGui::BeginPopup(menu)) return;
-    if (ImGui::Selectable("as the grade", space.empty())) space.clear();
-    ImGui::Separator();
-    for (const std::string& name : names)
-        if (ImGui::Selectable(name.c_str(), name == space)) space = name;
-    ImGui::EndPopup();
+    DrawOutputSpaceMenu(menu, space, names);
 }
 
 void DrawColourColumn(Grid& g, float column) {
@@ -459,7 +464,7 @@ void DrawRange(Grid& g) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Range");
     ImGui::SameLine(0, 10 * g.s);
-    HintLine(RangeSummary(job, clip, g.form.whole_playlist), 9);
+    HintLine(ExportRangeSummary(job, clip, g.form.whole_playlist), 9);
     ImGui::SameLine();
     FontShare small(0.8f);
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -491,7 +496,7 @@ void DrawRange(Grid& g) {
     ImGui::SetWindowFontScale(1.0f);
     if (out.range_controls) DrawRangeBar(g);
     out.range_mode = ExportRangeMode(job, clip.frame_count);
-    out.range_line = RangeSummary(job, clip, g.form.whole_playlist);
+    out.range_line = ExportRangeSummary(job, clip, g.form.whole_playlist);
 }
 
 // A framed switch with a title and a one-line subtitle; the whole card toggles.

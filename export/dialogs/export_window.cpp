@@ -54,13 +54,13 @@ void DrawHeader(ExportForm& form, const ExportSettingsView& view, ExportWindowLa
     layout.scope_playlist_label = ExportScopePlaylistLabel(view.clip_count);
     if (ImGui::RadioButton((layout.scope_clip_label + "###export_clip").c_str(), !form.whole_playlist))
         form.whole_playlist = false;
-    layout.scope_clip = WindowLastItem();
+    layout.clip_tab = WindowLastItem();
     ImGui::SameLine();
     if (ImGui::RadioButton((layout.scope_playlist_label + "###export_playlist").c_str(), form.whole_playlist)) {
         form.whole_playlist = true;
         form.job.source.clear();
     }
-    layout.scope_playlist = WindowLastItem();
+    layout.playlist_tab = WindowLastItem();
     if (!form.whole_playlist && !form.job.source.empty()) {
         ImGui::SameLine();
         if (ImGui::Button("Use the Clip on Screen##export_use_screen")) form.job.source.clear();
@@ -146,7 +146,7 @@ const std::optional<std::vector<std::string>>* WindowOfferedFor(const ExportSett
 void DrawSettings(ExportForm& form, const ExportSettingsView& view, const ExportHooks& hooks,
                   ExportWindowLayout& layout) {
     ImGui::BeginChild("##export_settings", ImVec2(0, BodyChildHeight(layout)), true);
-    layout.settings = WindowRect();
+    layout.settings_column = WindowRect();
     const ExportJob before = form.job;
     DrawExportSettingsGrid(form, view, hooks, layout);
     layout.settings_scroll_max = ImGui::GetScrollMaxY();
@@ -207,24 +207,24 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
     // empty now, and OK stays enabled whatever the blocker says.
     layout.blocker = ExportRunBlocker(form, view.recipe_output ? std::max(view.clip_count, 1) : view.clip_count,
                                       view.clip_on_screen, offered != nullptr && *offered ? &**offered : nullptr);
-    layout.main_label = view.recipe_output ? "OK" : ExportButtonLabel(form, view.clip_count);
+    layout.export_label = view.recipe_output ? "OK" : ExportButtonLabel(form, view.clip_count);
     layout.preset_label = PresetLabel(form, view);
-    layout.preset_name = form.preset_index >= 0 && form.preset_index < static_cast<int32_t>(view.presets.size())
+    layout.preset = form.preset_index >= 0 && form.preset_index < static_cast<int32_t>(view.presets.size())
                              ? view.presets[static_cast<std::size_t>(form.preset_index)].name
                              : "";
     layout.whole_playlist = form.whole_playlist;
     const ExportSizeSource source = SizeSourceOf(view.clip, form.whole_playlist);
     if (view.recipe_output) {
         const std::string dot = " \xC2\xB7 ";
-        layout.footer_summary = layout.preset_label + dot + SizeTargetText(0, 0, form.job) + dot + "each clip" + dot +
+        layout.summary = layout.preset_label + dot + SizeTargetText(0, 0, form.job) + dot + "each clip" + dot +
                                 (form.job.burn_in ? "burn-in on" : "no burn-in");
     } else {
-        layout.footer_summary =
+        layout.summary =
             ExportFooterSummary(layout.preset_label, SizeTargetText(source.width, source.height, form.job),
                                 form.whole_playlist, view.clip_count, ResolveClipRange(form.job, view.clip),
                                 form.job.step, form.job.burn_in);
     }
-    ImGui::TextUnformatted(layout.footer_summary.c_str());
+    ImGui::TextUnformatted(layout.summary.c_str());
     const std::string& line = layout.blocker.empty() ? form.status : layout.blocker;
     if (!line.empty()) {
         const bool error = !layout.blocker.empty() || form.status_is_error;
@@ -232,7 +232,7 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
     }
     if (view.queued_tasks > 0 && !view.recipe_output) {
         if (ImGui::Button("Exports##export_show_queue") && hooks.show_queue) hooks.show_queue();
-        layout.show_queue = WindowLastItem();
+        layout.queue = WindowLastItem();
         if (ImGui::IsItemHovered() && !view.queue_summary.empty()) ImGui::SetTooltip("%s", view.queue_summary.c_str());
         ImGui::SameLine();
     }
@@ -244,7 +244,7 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
     layout.cancel = WindowLastItem();
     ImGui::SameLine();
     ImGui::BeginDisabled(!layout.blocker.empty() && !view.recipe_output);
-    const bool go = ImGui::Button((layout.main_label + "##export_go").c_str(), ImVec2(0, 38));
+    const bool go = ImGui::Button((layout.export_label + "##export_go").c_str(), ImVec2(0, 38));
     ImGui::EndDisabled();
     layout.main_button = WindowLastItem();
     if (!layout.blocker.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
@@ -252,13 +252,13 @@ void DrawFooter(ExportForm& form, const ExportSettingsView& view, const ExportHo
     if (go && hooks.start) {
         int32_t queued = 0;
         std::string error;
-        layout.started = hooks.start(form, queued, error);
-        form.status_is_error = !layout.started;
+        layout.confirmed = hooks.start(form, queued, error);
+        form.status_is_error = !layout.confirmed;
         if (view.recipe_output) {
-            form.status = layout.started ? "" : error;
-            if (layout.started) close = true;
+            form.status = layout.confirmed ? "" : error;
+            if (layout.confirmed) close = true;
         } else {
-            form.status = !layout.started ? "Cannot start: " + error
+            form.status = !layout.confirmed ? "Cannot start: " + error
                           : form.whole_playlist
                               ? std::to_string(queued) + (queued == 1 ? " export queued" : " exports queued")
                               : "Export queued";

@@ -95,12 +95,12 @@ struct ExportGridLayout {
 struct ExportWindowLayout {
     ExportGridLayout grid;
     bool drawn = false;
-    ControlRect window, settings, scope_clip, scope_playlist, close, main_button, cancel, save_preset, show_queue;
+    ControlRect window, settings_column, clip_tab, playlist_tab, close, main_button, cancel, save_preset, queue;
     ControlRect output_field, browse, format, codec, burn_in, watermark, watermark_text;
     ControlRect preset_name_field, preset_save_button;  // the Save as Preset popup
     ControlRect use_screen;  // "Use the Clip on Screen", shown while the form names another clip
     std::vector<PresetEntryLayout> presets;
-    std::string scope_clip_label, scope_playlist_label, main_label, blocker, footer_summary, status, preset_label;
+    std::string scope_clip_label, scope_playlist_label, export_label, blocker, summary, status, preset_label;
     std::string header_summary;
     float header_height = 0, body_height = 0, footer_height = 0;
     // The bands as drawn, each the window's width: header down to where the
@@ -109,7 +109,7 @@ struct ExportWindowLayout {
     float height = 0;  // the window's height as laid out this frame
     float presets_scroll_max = 0, settings_scroll_max = 0;
     bool whole_playlist = false;  // the scope drawn: every row, else one clip
-    std::string preset_name;      // the chosen preset's own name; empty when none
+    std::string preset;           // the chosen preset's own name; empty when none
     int32_t clicked_preset = -1;  // the preset clicked this frame
     std::string output, watermark_text_value;
     std::string output_summary, size_summary, encoder_note, watermark_row;
@@ -121,7 +121,7 @@ struct ExportWindowLayout {
     ControlRect kvor_quality, kvor_grain, kvor_protect, kvor_all_layers, kvor_advanced, kvor_gop, kvor_bc6h;
     std::vector<ControlRect> kvor_profile_segments;
     bool status_is_error = false;
-    bool started = false;
+    bool confirmed = false;  // the confirm callback succeeded this frame
     // What the draw worked with: the job as it left it, the interface scale
     // and the main viewport's work area (x0, y0, x1, y1).
     ExportJob job;

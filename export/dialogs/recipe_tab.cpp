@@ -96,7 +96,7 @@ void DrawSavePopup(RecipeFrame& f) {
     ImGui::BeginDisabled(name.empty());
     const bool save = ImGui::Button("Save##tab_recipe_save");
     ImGui::EndDisabled();
-    f.layout.save_button = ItemBox();
+    f.layout.save_ok = ItemBox();
     ImGui::SameLine();
     if (ImGui::Button("Cancel##tab_recipe_cancel")) ImGui::CloseCurrentPopup();
     if ((save || entered) && !name.empty()) {
@@ -142,12 +142,12 @@ void DrawRecipientPopup(RecipeFrame& f) {
                                                   editor.recipient.size(), ImGuiInputTextFlags_EnterReturnsTrue);
     f.layout.recipient_field = ItemBox();
     const std::string typed = editor.recipient.data();
-    f.layout.recipient_entered = !typed.empty();
+    f.layout.entered = !typed.empty();
     const bool usable = !SanitizeFileName(typed).empty();
     ImGui::BeginDisabled(!usable);
     const bool go = ImGui::Button((f.layout.run_label + "##tab_recipient_go").c_str());
     ImGui::EndDisabled();
-    f.layout.recipient_button = ItemBox();
+    f.layout.recipient_ok = ItemBox();
     ImGui::SameLine();
     const bool cancel = ImGui::Button("Cancel##tab_recipient_cancel");
     f.layout.recipient_cancel = ItemBox();
@@ -168,14 +168,14 @@ void DrawRunButton(RecipeFrame& f, float bar_right, float bar_top, float bar_hei
     const float width = ImGui::CalcTextSize(layout.run_label.c_str()).x + f.Px(48);
     const float height = f.Px(34);
     ImGui::SetCursorScreenPos(ImVec2(bar_right - f.Px(16) - width, bar_top + (bar_height - height) / 2));
-    const bool clicked = PrimaryButton((layout.run_label + "##tab_run").c_str(), ImVec2(width, height), layout.ready);
+    const bool clicked = PrimaryButton((layout.run_label + "##tab_run").c_str(), ImVec2(width, height), layout.run_enabled);
     PopFontScaled();
     layout.run = ItemBox();
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float cx = layout.run.box[0] + f.Px(14), cy = (layout.run.box[1] + layout.run.box[3]) / 2;
     draw->AddTriangleFilled(ImVec2(cx - f.Px(4), cy - f.Px(5)), ImVec2(cx - f.Px(4), cy + f.Px(5)),
-                            ImVec2(cx + f.Px(5), cy), ThemeColorU32(layout.ready ? 13 : 10));
-    if (!layout.ready && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+                            ImVec2(cx + f.Px(5), cy), ThemeColorU32(layout.run_enabled ? 13 : 10));
+    if (!layout.run_enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", layout.blocker.c_str());
     PushFontScaled(nullptr, 0.85f);
     const float total_width = ImGui::CalcTextSize(layout.total_line.c_str()).x;
@@ -184,7 +184,7 @@ void DrawRunButton(RecipeFrame& f, float bar_right, float bar_top, float bar_hei
                          bar_top + (bar_height - ImGui::GetFontSize()) / 2),
                   ThemeColorU32(8), layout.total_line.c_str());
     PopFontScaled();
-    if (clicked && layout.ready) {
+    if (clicked && layout.run_enabled) {
         if (RecipeNeedsRecipient(f.editor.recipe)) {
             WipeRecipient(f.editor);
             ImGui::OpenPopup(kRecipientPopup);
@@ -225,12 +225,12 @@ void DrawTopBar(RecipeFrame& f, ImVec2 origin, float width, float height) {
     DrawRunButton(f, origin.x + width, origin.y, height);
     DrawRecipientPopup(f);
     // The status or the blocker, between Duplicate and the total line.
-    const std::string& message = layout.ready ? f.editor.status : layout.blocker;
+    const std::string& message = layout.run_enabled ? f.editor.status : layout.blocker;
     if (!message.empty()) {
         PushFontScaled(nullptr, 0.78f);
         const float left = layout.duplicate.box[2] + f.Px(16);
         const float room = f.total_left - f.Px(12) - left;
-        const int colour = !layout.ready ? 45 : f.editor.status_is_error ? 42 : 9;
+        const int colour = !layout.run_enabled ? 45 : f.editor.status_is_error ? 42 : 9;
         DrawCutLine(draw, ImVec2(left, origin.y + (height - ImGui::GetFontSize()) / 2), ThemeColorU32(colour),
                     message, room);
         PopFontScaled();
@@ -272,8 +272,8 @@ void DrawClipRow(RecipeFrame& f, int32_t row, float width) {
     DrawCutLine(draw, ImVec2(text_x, mid - ImGui::GetFontSize() / 2), ThemeColorU32(ticked ? 7 : 10),
                 f.model.clip_names[static_cast<std::size_t>(row)], at.x + width - text_x - f.Px(4));
     PopFontScaled();
-    f.layout.clip_rows.push_back({f.model.clip_names[static_cast<std::size_t>(row)], rect});
-    f.layout.clip_ticks.push_back(ticked);
+    f.layout.rows.push_back({f.model.clip_names[static_cast<std::size_t>(row)], rect});
+    f.layout.ticked.push_back(ticked);
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + f.Px(30)));
 }
 
@@ -309,7 +309,7 @@ void DrawSourcesColumn(RecipeFrame& f) {
         if (rows == 0) ImGui::TextWrapped("%s", "The playlist is empty: a recipe runs on the clips it holds.");
         for (int32_t row = 0; row < rows; ++row) {
             DrawClipRow(f, row, ImGui::GetContentRegionAvail().x);
-            const ControlRect& rect = layout.clip_rows.back().rect;
+            const ControlRect& rect = layout.rows.back().rect;
             if (rect.box[1] >= top && rect.box[3] <= bottom) ++visible;
         }
     }
@@ -387,7 +387,7 @@ RecipeTabLayout DrawRecipeTab(const RecipeTabModel& model, RecipeEditor& editor,
     layout.total_line = RecipeCountSummary(f.clips, outputs);
     layout.run_label = RecipeRunLabel(f.clips, outputs);
     layout.blocker = CheckRecipeOutputs(editor.recipe, f.clips, true);
-    layout.ready = layout.blocker.empty();
+    layout.run_enabled = layout.blocker.empty();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const ImVec2 region = ImGui::GetContentRegionAvail();
     layout.area = BoxOf(origin, ImVec2(origin.x + region.x, origin.y + region.y));

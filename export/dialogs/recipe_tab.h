@@ -49,10 +49,13 @@ struct RecipeTabActions {
 };
 
 struct RecipeCardLayout {
-    std::string title, format, out_space, size, burn_in, path, problem, watermark_line;
-    int dot_colour = 11;
-    ControlRect card, remove, watermark_switch, edit;
-    bool watermark_on = false, watermark_allowed = false;
+    std::string title, format, out_space, size, burn_in, path, problem;
+    int accent = 11;  // theme colour 11, 45 or 44 by the card's position
+    ControlRect rect, remove;
+    // The watermark row.
+    std::string line;
+    bool on = false, allowed = false;
+    ControlRect toggle, edit;
 };
 
 struct RecipeClipRow {
@@ -70,16 +73,16 @@ struct RecipeTabLayout {
     ControlRect area, bar, recipe_list, save, duplicate, run;
     ControlRect sources_column, playlist_segment, clip_segment, start_column, outputs_column, add_card;
     std::string name, total_line, run_label, blocker, input_line, sources_line, message;
-    bool ready = false;
-    std::vector<RecipeClipRow> clip_rows;
-    std::vector<bool> clip_ticks;
+    bool run_enabled = false;  // the blocker is empty
+    std::vector<RecipeClipRow> rows;
+    std::vector<bool> ticked;
     std::vector<ControlRect> start_rows;
     std::vector<RecipeCardLayout> cards;
     std::vector<RecipeAddEntry> add_menu;
     bool save_popup_open = false, recipient_popup_open = false;
-    ControlRect save_field, save_button, recipient_field, recipient_button, recipient_cancel;
-    bool recipient_entered = false;
-    int32_t added = -1, removed = -1, opened = -1;
+    ControlRect save_field, save_ok, recipient_field, recipient_ok, recipient_cancel;
+    bool entered = false;  // a recipient has been typed
+    int32_t added_output = -1, removed_output = -1, clicked_card = -1;
     bool ran = false;
     int32_t queued = 0;
 };

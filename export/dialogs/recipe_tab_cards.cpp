@@ -70,40 +70,40 @@ void DrawWatermarkBox(CardFrame& f, int32_t index, RecipeCardLayout& card, ImVec
     const float height = f.Px(58);
     draw->AddRectFilled(at, ImVec2(at.x + width, at.y + height), ThemeColorU32(3), f.Px(8));
     draw->AddRect(at, ImVec2(at.x + width, at.y + height), ThemeColorU32(4), f.Px(8));
-    card.watermark_allowed = WatermarkAllowedFor(job.format);
-    card.watermark_on = job.watermark.enabled;
+    card.allowed = WatermarkAllowedFor(job.format);
+    card.on = job.watermark.enabled;
     const ImVec2 sw(at.x + f.Px(10), at.y + f.Px(10));
     ImGui::SetCursorScreenPos(sw);
-    ImGui::BeginDisabled(!card.watermark_allowed);
+    ImGui::BeginDisabled(!card.allowed);
     if (ImGui::InvisibleButton("##tab_watermark_switch", ImVec2(f.Px(30), f.Px(18)))) {
         job.watermark.enabled = !job.watermark.enabled;
-        card.watermark_on = job.watermark.enabled;
+        card.on = job.watermark.enabled;
         f.editor.dirty = true;
     }
     ImGui::EndDisabled();
-    card.watermark_switch = CardItemBox();
-    if (!card.watermark_allowed && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    card.toggle = CardItemBox();
+    if (!card.allowed && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", kCardPlatesText);
-    const bool on = card.watermark_on && card.watermark_allowed;
-    const int track = !card.watermark_allowed ? 4 : on ? 11 : 6;
-    const int knob = !card.watermark_allowed ? 10 : on ? 13 : 9;
+    const bool on = card.on && card.allowed;
+    const int track = !card.allowed ? 4 : on ? 11 : 6;
+    const int knob = !card.allowed ? 10 : on ? 13 : 9;
     draw->AddRectFilled(sw, ImVec2(sw.x + f.Px(30), sw.y + f.Px(18)), ThemeColorU32(track), f.Px(9));
     draw->AddCircleFilled(ImVec2(on ? sw.x + f.Px(21) : sw.x + f.Px(9), sw.y + f.Px(9)), f.Px(7), ThemeColorU32(knob));
     const float text_y = sw.y + (f.Px(18) - ImGui::GetFontSize()) / 2;
-    draw->AddText(ImVec2(sw.x + f.Px(40), text_y), ThemeColorU32(card.watermark_allowed ? 7 : 10), "Watermark");
+    draw->AddText(ImVec2(sw.x + f.Px(40), text_y), ThemeColorU32(card.allowed ? 7 : 10), "Watermark");
     const float edit_w = ImGui::CalcTextSize("Edit").x + f.Px(8);
     ImGui::SetCursorScreenPos(ImVec2(at.x + width - f.Px(10) - edit_w, text_y - f.Px(2)));
-    ImGui::BeginDisabled(!card.watermark_allowed);
+    ImGui::BeginDisabled(!card.allowed);
     if (ImGui::InvisibleButton("##tab_watermark_edit", ImVec2(edit_w, ImGui::GetFontSize() + f.Px(4))) &&
         f.actions.edit_watermark)
         f.actions.edit_watermark(index);
     ImGui::EndDisabled();
     card.edit = CardItemBox();
-    draw->AddText(ImVec2(card.edit.box[0] + f.Px(4), text_y), ThemeColorU32(card.watermark_allowed ? 11 : 10), "Edit");
-    card.watermark_line = card.watermark_allowed ? WatermarkRowText(job.watermark) : "Plates stay clean";
+    draw->AddText(ImVec2(card.edit.box[0] + f.Px(4), text_y), ThemeColorU32(card.allowed ? 11 : 10), "Edit");
+    card.line = card.allowed ? WatermarkRowText(job.watermark) : "Plates stay clean";
     PushFontScaled(nullptr, 0.72f);
     draw->AddText(ImVec2(at.x + f.Px(10), at.y + f.Px(36)), ThemeColorU32(9),
-                  CutToWidth(card.watermark_line, width - f.Px(20)).c_str());
+                  CutToWidth(card.line, width - f.Px(20)).c_str());
     PopFontScaled();
 }
 
@@ -117,19 +117,19 @@ void DrawCard(CardFrame& f, int32_t index, float height) {
     card.burn_in = RecipeBurnInText(output.job);
     card.path = output.job.output.empty() ? "No path yet: click to set it" : output.job.output;
     card.problem = CheckRecipeOutput(output);
-    card.dot_colour = index % 3 == 0 ? 11 : index % 3 == 1 ? 45 : 44;
+    card.accent = index % 3 == 0 ? 11 : index % 3 == 1 ? 45 : 44;
     const float width = f.Px(250);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::PushID(index);
     const bool clicked = ImGui::InvisibleButton("##tab_card", ImVec2(width, height));
     ImGui::SetItemAllowOverlap();
     const bool hovered = ImGui::IsItemHovered();
-    card.card = CardItemBox();
+    card.rect = CardItemBox();
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(at, ImVec2(at.x + width, at.y + height), ThemeColorU32(2), f.Px(10));
     draw->AddRect(at, ImVec2(at.x + width, at.y + height), ThemeColorU32(hovered ? 9 : 6), f.Px(10));
     const float pad = f.Px(14);
-    draw->AddCircleFilled(ImVec2(at.x + pad + f.Px(4), at.y + f.Px(20)), f.Px(4), ThemeColorU32(card.dot_colour));
+    draw->AddCircleFilled(ImVec2(at.x + pad + f.Px(4), at.y + f.Px(20)), f.Px(4), ThemeColorU32(card.accent));
     PushFontScaled(nullptr, 0.85f);
     draw->AddText(ImVec2(at.x + pad + f.Px(14), at.y + (f.Px(40) - ImGui::GetFontSize()) / 2), ThemeColorU32(7),
                   CutToWidth(card.title, width - pad * 2 - f.Px(14) - f.Px(26)).c_str());
@@ -155,7 +155,7 @@ void DrawCard(CardFrame& f, int32_t index, float height) {
     ImGui::PopID();
     if (hovered && !ImGui::IsAnyItemHovered() && !card.problem.empty()) ImGui::SetTooltip("%s", card.problem.c_str());
     if (clicked) {
-        f.layout.opened = index;
+        f.layout.clicked_card = index;
         if (f.actions.open_output) f.actions.open_output(index);
     }
     f.layout.cards.push_back(std::move(card));
@@ -175,7 +175,7 @@ void DrawAddMenu(CardFrame& f, const RecipeTabModel& model) {
             if (chosen) {
                 f.editor.recipe.outputs.push_back(RecipeOutputFromPreset(preset.name, preset.job));
                 f.editor.dirty = true;
-                f.layout.added = static_cast<int32_t>(f.editor.recipe.outputs.size()) - 1;
+                f.layout.added_output = static_cast<int32_t>(f.editor.recipe.outputs.size()) - 1;
             }
         }
     }
@@ -234,6 +234,6 @@ void DrawRecipeOutputs(const RecipeTabModel& model, RecipeEditor& editor, const 
     if (f.remove >= 0 && f.remove < static_cast<int32_t>(editor.recipe.outputs.size())) {
         editor.recipe.outputs.erase(editor.recipe.outputs.begin() + f.remove);
         editor.dirty = true;
-        layout.removed = f.remove;
+        layout.removed_output = f.remove;
     }
 }

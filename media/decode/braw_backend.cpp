@@ -11,9 +11,17 @@ uint32_t BrawResolutionScale(float proxyScale) {
 
 BRawDecoderBackend::~BRawDecoderBackend() { Release(); }
 
+void BRawDecoderBackend::FrameCallback::ReadComplete(bool ok, std::unique_ptr<BrawReadJob> job) {
+    BRawDecoderBackend* owner = backend.load();
+    if (owner != nullptr && ok && job) job->SubmitProcess(owner->ResolutionScale());
+    job.reset();
+}
+
 void BRawDecoderBackend::Release() {
+    callback_->backend.store(nullptr);
     clip_.reset();
     if (codec_) {
+        codec_->SetReadCallback({});
         codec_->SetCallback({});
         codec_.reset();
     }
@@ -33,7 +41,13 @@ bool BRawDecoderBackend::Open(const std::string& path, float proxyScale, bool /*
     codec_ = sdk_->CreateCodec();
     if (!codec_) return false;
     clip_ = codec_->OpenClip(path);
-    if (!clip_ || !codec_->SetCallback([this](const BrawFrameResult& result) { TakeProcessedFrame(result); })) {
+    callback_->backend.store(this);
+    const std::shared_ptr<FrameCallback> callback = callback_;
+    const auto read_complete = [callback](bool ok, std::unique_ptr<BrawReadJob> job) {
+        callback->ReadComplete(ok, std::move(job));
+    };
+    if (!clip_ || !codec_->SetReadCallback(read_complete) ||
+        !codec_->SetCallback([this](const BrawFrameResult& result) { TakeProcessedFrame(result); })) {
         Release();
         return false;
     }
@@ -93,7 +107,7 @@ bool BRawDecoderBackend::DecodeFrame(int32_t index, std::vector<uint8_t>& pixels
         frameReady_ = false;
     }
     decodingFrame_ = index;
-    if (!clip_->SubmitRead(static_cast<uint64_t>(index), resolutionScale_)) return false;
+    if (!clip_->SubmitRead(static_cast<uint64_t>(index))) return false;
     codec_->FlushJobs();
     std::lock_guard lock(frameMutex_);
     if (!frameReady_ || pixels_.empty()) return false;

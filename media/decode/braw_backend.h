@@ -2,6 +2,7 @@
 // Blackmagic RAW clips through the SDK seam: a codec per clip, frames read
 // and processed on the SDK's threads into packed RGB, handed over after the
 // codec's flush.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,16 @@ uint32_t BrawResolutionScale(float proxyScale);
 
 class BRawDecoderBackend : public CameraRawBackend {
 public:
+    // What the SDK's threads call; outlives the back end's release, which
+    // detaches it, so a read finishing late starts no processing.
+    struct FrameCallback {
+        std::atomic<BRawDecoderBackend*> backend{nullptr};
+        // A finished read: processed at the back end's scale of that moment
+        // when still attached, it succeeded and a frame came; the read is
+        // released in every case.
+        void ReadComplete(bool ok, std::unique_ptr<BrawReadJob> job);
+    };
+
     // `sdk` null: no adapter next to the program, every open fails.
     explicit BRawDecoderBackend(BrawSdk* sdk) : sdk_(sdk) {}
     ~BRawDecoderBackend() override;
@@ -46,6 +57,7 @@ private:
     std::map<std::string, std::string> clipInfo_;
     std::unique_ptr<BrawSdkCodec> codec_;
     std::unique_ptr<BrawSdkClip> clip_;
+    std::shared_ptr<FrameCallback> callback_ = std::make_shared<FrameCallback>();
     uint32_t resolutionScale_ = kBrawScaleFull;
     std::string path_;
     int32_t decodingFrame_ = -1;

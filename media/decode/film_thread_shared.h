@@ -127,6 +127,9 @@ struct FilmThreadShared {
 
     std::atomic<bool> reverse{false};    // playback runs backwards
     std::atomic<int32_t> in_point{0};    // track A's in point: reverse decoding goes no lower
+    // Whether the range on screen will be played again: the fill ahead of the
+    // playhead wraps to the range's start only then (set by the main loop).
+    std::atomic<bool> range_repeats{false};
     FilmPreferences preferences;
     std::atomic<int32_t> intra_fill_helpers{0};  // extra intra-fill decoder threads running
 

@@ -335,11 +335,12 @@ int32_t FillWorker::PickInWindow(RAMCache& cache, int32_t& pause_ms) const {
     const int32_t lead = Lead();
     const int32_t length = FillWindowLength(decoder_.frameRate, lead, cache.EffectiveLimit(), fill_.frame_bytes.load());
     const int32_t in_point = film.in_point.load();
-    const int32_t frame = NextFrameAlongPlayback(count_, playhead, reverse, true, lead, length, in_point, -1, settled);
+    const bool wrap = film.range_repeats.load();
+    const int32_t frame = NextFrameAlongPlayback(count_, playhead, reverse, wrap, lead, length, in_point, -1, settled);
     if (frame >= 0) return frame;
     const double fps = decoder_.frameRate > 0.0 ? decoder_.frameRate : 24.0;
     const int32_t beyond = length + static_cast<int32_t>(std::ceil(fps * 0.25));
-    const int32_t next = NextFrameAlongPlayback(count_, playhead, reverse, true, length, beyond, in_point, -1, settled);
+    const int32_t next = NextFrameAlongPlayback(count_, playhead, reverse, wrap, length, beyond, in_point, -1, settled);
     pause_ms = next < 0 ? 250 : WindowAheadPause(FramesAhead(playhead, next, reverse, count_), length, fps);
     return -1;
 }
@@ -349,7 +350,7 @@ int32_t FillWorker::PickFrame(RAMCache& cache) const {
     const FrameSettled settled = SettledIn(cache);
     const int32_t playhead = film.Track(kFilmTrackA).dynamic_target.load();
     if (film.Playing() && !camera_raw_) {
-        const int32_t ahead = NextFrameAlongPlayback(count_, playhead, film.reverse.load(), true, Lead(), 0,
+        const int32_t ahead = NextFrameAlongPlayback(count_, playhead, film.reverse.load(), film.range_repeats.load(), Lead(), 0,
                                                      film.in_point.load(), -1, settled);
         if (ahead >= 0) return ahead;
     }

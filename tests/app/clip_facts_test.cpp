@@ -2,6 +2,7 @@
 
 #include "app/loop/main_loop_state.h"
 #include "media/cache/ram_cache.h"
+#include "media/decode/film_thread_shared.h"
 #include "model/playlist_item.h"
 #include "playback/loop_settings.h"
 #include "playlist/playlist_manager.h"
@@ -290,7 +291,7 @@ TEST(RamCachePlaybackHintTest, EndModeAndRepeatFollowTheLoopAndTheShotWait) {
         loop.dont_wait_incomplete_shots = c.dont_wait;
         const PlaybackHint hint = RamCachePlaybackHint(true, 3000000, loop);
         EXPECT_EQ(hint.end_mode, c.end_mode) << c.what;
-        EXPECT_EQ(PlaybackRangeRepeats().load(), c.repeat) << c.what;
+        EXPECT_EQ(FilmThreads().range_repeats.load(), c.repeat) << c.what;  // what the fill ahead reads
     }
 
     // Without continuous playback the loop switch alone decides.
@@ -298,7 +299,7 @@ TEST(RamCachePlaybackHintTest, EndModeAndRepeatFollowTheLoopAndTheShotWait) {
     single.continuous = false;
     single.loop_on = true;
     EXPECT_EQ(RamCachePlaybackHint(true, 3000000, single).end_mode, 1);
-    EXPECT_TRUE(PlaybackRangeRepeats().load());
+    EXPECT_TRUE(FilmThreads().range_repeats.load());
 }
 
 TEST(RamCachePlaybackHintTest, PrefetchFollowsTheRateAndTheCacheShareAndAnIdleHintIsEmpty) {

@@ -272,3 +272,30 @@ TEST(TextureFormat, FollowsThePixelTypeAndAlpha) {
 }
 
 }  // namespace
+
+TEST(DisplayTextureBytes, CountsEachTexturesChannelsAndBOnlyWhileComparing) {
+    constexpr int32_t kRgb = 0x1907, kRgba = 0x1908;
+    struct Case {
+        const char* what;
+        TrackTexture a, b;
+        bool compare;
+        uint64_t bytes;
+    };
+    const TrackTexture none{};
+    const TrackTexture rgb{1, 1920, 1080, 0, kRgb};
+    const TrackTexture rgba{2, 1920, 1080, 0, kRgba};
+    const Case cases[] = {
+        {"no texture yet", none, none, true, 0},
+        {"three channels", rgb, none, false, 6220800},
+        {"four channels", rgba, none, false, 8294400},
+        {"B left out without the compare", rgb, rgba, false, 6220800},
+        {"B added while comparing", rgb, rgba, true, 6220800 + 8294400},
+        {"a sized record without a texture counts nothing", TrackTexture{0, 1920, 1080, 0, kRgba}, none, false, 0},
+    };
+    for (const Case& c : cases) {
+        DisplayedFramesState shown;
+        shown.track_a = c.a;
+        shown.track_b = c.b;
+        EXPECT_EQ(DisplayTextureBytes(shown, c.compare), c.bytes) << c.what;
+    }
+}

@@ -91,7 +91,7 @@ uint64_t ReadCompressed(const uint8_t* data) {
 
 class FakeBrawClip : public BrawSdkClip {
 public:
-    FakeBrawClip(ClipText text, std::function<void(uint64_t, uint32_t)> submit)
+    FakeBrawClip(ClipText text, std::function<void(uint64_t)> submit)
         : text_(std::move(text)), submit_(std::move(submit)) {}
     bool Width(uint32_t& width) const override { return width = static_cast<uint32_t>(text_.width), true; }
     bool Height(uint32_t& height) const override { return height = static_cast<uint32_t>(text_.height), true; }
@@ -99,11 +99,11 @@ public:
     bool FrameRate(float& rate) const override { return rate = text_.rate, text_.rate > 0.0f; }
     bool CameraType(std::string& type) const override { return type = text_.camera, !text_.camera.empty(); }
     std::vector<std::pair<std::string, std::string>> Metadata() const override { return text_.metadata; }
-    bool SubmitRead(uint64_t frame, uint32_t scale) override { return submit_(frame, scale), true; }
+    bool SubmitRead(uint64_t frame) override { return submit_(frame), true; }
 
 private:
     ClipText text_;
-    std::function<void(uint64_t, uint32_t)> submit_;
+    std::function<void(uint64_t)> submit_;
 };
 
 int BrawShift(uint32_t scale) {
@@ -123,9 +123,14 @@ public:
         ClipText text = ReadClipText(path);
         if (!text.loaded) return nullptr;
         const uint64_t width = text.width, height = text.height;
-        return std::make_unique<FakeBrawClip>(std::move(text), [this, width, height](uint64_t frame, uint32_t scale) {
-            completions_.Post([this, width, height, frame, scale] { Complete(width, height, frame, scale); });
+        return std::make_unique<FakeBrawClip>(std::move(text), [this, width, height](uint64_t frame) {
+            completions_.Post([this, width, height, frame] { FinishRead(width, height, frame); });
         });
+    }
+    bool SetReadCallback(std::function<void(bool, std::unique_ptr<BrawReadJob>)> callback) override {
+        std::lock_guard lock(mutex_);
+        read_callback_ = std::move(callback);
+        return true;
     }
     bool SetCallback(std::function<void(const BrawFrameResult&)> callback) override {
         std::lock_guard lock(mutex_);
@@ -135,6 +140,40 @@ public:
     void FlushJobs() override { completions_.Drain(); }
 
 private:
+    // A read the fake holds until the back end processes or drops it.
+    class ReadJob : public BrawReadJob {
+    public:
+        ReadJob(FakeBrawCodec& codec, uint64_t width, uint64_t height, uint64_t frame)
+            : codec_(codec), width_(width), height_(height), frame_(frame) {}
+        ~ReadJob() override { ++codec_.sdk_.releasedReads; }
+        bool SubmitProcess(uint32_t scale) override {
+            if (codec_.sdk_.refuseProcessing) return false;
+            {
+                std::lock_guard lock(codec_.sdk_.processedMutex);
+                codec_.sdk_.processScales.push_back(scale);
+            }
+            FakeBrawCodec& codec = codec_;
+            const uint64_t width = width_, height = height_, frame = frame_;
+            codec.completions_.Post([&codec, width, height, frame, scale] { codec.Complete(width, height, frame, scale); });
+            return true;
+        }
+
+    private:
+        FakeBrawCodec& codec_;
+        uint64_t width_, height_, frame_;
+    };
+
+    void FinishRead(uint64_t width, uint64_t height, uint64_t frame) {
+        std::function<void(bool, std::unique_ptr<BrawReadJob>)> callback;
+        {
+            std::lock_guard lock(mutex_);
+            callback = read_callback_;
+        }
+        if (sdk_.beforeReadCompletes) sdk_.beforeReadCompletes();
+        auto job = std::make_unique<ReadJob>(*this, width, height, frame);
+        if (callback) callback(!sdk_.failReads, std::move(job));
+    }
+
     void Complete(uint64_t width, uint64_t height, uint64_t frame, uint32_t scale) {
         sdk_.lastCallbackThread = std::this_thread::get_id();
         const int shift = BrawShift(scale);
@@ -146,7 +185,7 @@ private:
                 p[0] = FrameRed(frame), p[1] = FrameGreen(x), p[2] = FrameBlue(y), p[3] = 255;
             }
         BrawFrameResult result;
-        result.ok = !sdk_.failReads;
+        result.ok = true;
         result.width = static_cast<uint32_t>(w);
         result.height = static_cast<uint32_t>(h);
         result.rgba = rgba.data();
@@ -157,6 +196,7 @@ private:
     FakeBrawSdk& sdk_;
     std::mutex mutex_;
     std::function<void(const BrawFrameResult&)> callback_;
+    std::function<void(bool, std::unique_ptr<BrawReadJob>)> read_callback_;
     CompletionThread completions_;
 };
 

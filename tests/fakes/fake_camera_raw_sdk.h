@@ -75,7 +75,13 @@ private:
 class FakeBrawSdk : public BrawSdk {
 public:
     bool refuseCodec = false;
-    bool failReads = false;  // reads complete with a failure result
+    bool failReads = false;         // reads complete with a failure result
+    bool refuseProcessing = false;  // a finished read's processing job cannot be submitted
+    std::atomic<int> releasedReads{0};
+    std::mutex processedMutex;
+    std::vector<uint32_t> processScales;  // the scale of each processing job submitted
+    // Runs on the SDK's thread as a read finishes, before the back end hears of it.
+    std::function<void()> beforeReadCompletes;
     std::unique_ptr<BrawSdkCodec> CreateCodec() override;
     std::thread::id lastCallbackThread;
 };

@@ -40,7 +40,7 @@ protected:
     testsupport::HeadlessFrames frames_{ImVec2(1200.0f, 900.0f)};
     PreferencesWindowState state_;
     PreferenceValues values_;
-    PreferencesFacts facts_;
+    PreferencesModel facts_;
     PreferencesRequests requests_;
     bool open_ = true;
     int32_t saved_theme_ = kThemeDark;

@@ -88,7 +88,7 @@ void DrawMeter(Page& p, const char* id, float width, const char* label, const st
 }
 
 void MemoryMeters(Page& p, const PreferenceValues& v) {
-    const PreferencesFacts& f = p.facts_;
+    const PreferencesModel& f = p.facts_;
     const float width = std::floor((ImGui::GetContentRegionAvail().x - 48 * p.s_) / 3);
     const double limit = std::max(v.ram_limit_gb, 1);
     const uint64_t b_bytes = f.track_b_present ? std::min(f.track_b_bytes, f.ram_cache_bytes) : 0;
@@ -119,7 +119,7 @@ void MemoryMeters(Page& p, const PreferenceValues& v) {
 }
 
 void VramRingLimitRow(Page& p, PreferenceValues& v) {
-    const PreferencesFacts& f = p.facts_;
+    const PreferencesModel& f = p.facts_;
     const int32_t top = f.vram_total_bytes == 0 ? 16 : static_cast<int32_t>(std::ceil(Gb(f.vram_total_bytes)));
     ImGui::BeginDisabled(!f.vram_ring_built);
     p.Edited(ImGui::SliderInt("VRAM Ring Limit", &v.vram_ring_manual_gb, 0, top,
@@ -186,7 +186,7 @@ void TwoCacheCards(Page& p, PreferenceValues& v) {
 }
 
 void ProxySelector(Page& p) {
-    const PreferencesFacts& f = p.facts_;
+    const PreferencesModel& f = p.facts_;
     const float s = p.s_;
     ImGui::BeginDisabled(!f.clip_on_screen);
     ImGui::BeginGroup();
@@ -256,7 +256,7 @@ void AbsentSwitch(Page& p, const char* label, bool value, const char* reason) {
 }
 
 void DecodingLeft(Page& p, PreferenceValues& v) {
-    const PreferencesFacts& f = p.facts_;
+    const PreferencesModel& f = p.facts_;
     Switch(p, "Enable Hardware Decode (Beta)", v.hardware_decode_enabled, true,
            "Video through the GPU's decoder; RED RAW debayered through OpenCL.");
     Switch(p, "Load Alpha Channel", v.load_alpha, f.clip_has_alpha,
@@ -273,7 +273,7 @@ void DecodingLeft(Page& p, PreferenceValues& v) {
 }
 
 void DecodingRight(Page& p, PreferenceValues& v) {
-    const PreferencesFacts& f = p.facts_;
+    const PreferencesModel& f = p.facts_;
     int32_t depth = v.cache_bit_depth == 32 ? 2 : v.cache_bit_depth == 16 ? 1 : 0;
     ImGui::BeginDisabled(!f.clip_high_bit_depth);
     const int32_t before = depth;
@@ -325,7 +325,7 @@ void DecodingCard(Page& p, PreferenceValues& v) {
 }  // namespace
 
 bool DrawDiskCacheSettings(prefs_page::Page& p, PreferenceValues& v) {
-    const PreferencesFacts& f = p.facts_;
+    const PreferencesModel& f = p.facts_;
     const bool was_changed = p.requests_.changed;
     p.requests_.changed = false;
     p.Check("Enable L2 NVMe Disk Cache", v.disk_cache_enabled);
@@ -365,7 +365,7 @@ bool DrawDiskCacheSettings(prefs_page::Page& p, PreferenceValues& v) {
 }
 
 void DrawCachePage(prefs_page::Page& p, PreferenceValues& v) {
-    const PreferencesFacts& f = p.facts_;
+    const PreferencesModel& f = p.facts_;
     const float s = p.s_;
     p.BeginCardWith("##card_memory", "Memory", "Playback plays what is in memory: the more there is, the less it waits for the disk.");
     ImGui::PopItemWidth();

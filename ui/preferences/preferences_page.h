@@ -37,7 +37,7 @@ inline std::string HumanBytes(uint64_t bytes) {
 
 class Page {
 public:
-    Page(PreferencesWindowState& state, const PreferencesFacts& facts, PreferencesRequests& requests)
+    Page(PreferencesWindowState& state, const PreferencesModel& facts, PreferencesRequests& requests)
         : state_(state), facts_(facts), requests_(requests), s_(facts.scale > 0 ? facts.scale : 1.0f) {}
 
     void BeginCardWith(const char* id, const char* title, const char* subtitle) {
@@ -110,7 +110,7 @@ public:
     void Hint(const char* text) { DrawWrappedHintText(text, kThemeDimText, 0.0f); }
 
     PreferencesWindowState& state_;
-    const PreferencesFacts& facts_;
+    const PreferencesModel& facts_;
     PreferencesRequests& requests_;
     float s_;
 };

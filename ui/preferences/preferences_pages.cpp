@@ -20,6 +20,32 @@ namespace {
 
 using prefs_page::Page;
 
+std::string IdentityInUseLine(const PreferencesModel& model) {
+    if (model.identity_name.empty()) return "You appear without a name.";
+    std::string line = "You appear as " + model.identity_name;
+    if (!model.identity_email.empty()) line += " <" + model.identity_email + ">";
+    return line + (model.signed_in ? " (studio account)." : ".");
+}
+
+std::string PanelShortcutsLine(const PreferencesModel& model) {
+    std::string line;
+    const auto add = [&line](const char* what, const std::string& keys) {
+        if (keys.empty()) return;
+        line += (line.empty() ? "Keys: " : " \xC2\xB7 ") + std::string(what) + " " + keys;
+    };
+    add("full screen", model.fullscreen_shortcut);
+    add("timeline", model.timeline_shortcut);
+    add("media panel", model.media_panel_shortcut);
+    add("inspector", model.inspector_shortcut);
+    return line.empty() ? "No panel keys are bound." : line;
+}
+
+std::string BracedTokenList(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "{" : ", {") + name + "}";
+    return list;
+}
+
 void GeneralPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_start", "Start and updates", nullptr);
     int32_t startup = v.startup_behavior == 2 ? 1 : 0;
@@ -27,11 +53,14 @@ void GeneralPage(Page& p, PreferenceValues& v) {
     v.startup_behavior = startup == 1 ? 2 : 0;
     p.Check("Open files in the running player", v.open_in_running_player);
     p.Check("Updates##check", v.check_for_updates);
+    if (!p.facts_.update_check_note.empty()) p.Hint(p.facts_.update_check_note.c_str());
     p.EndCardHere();
     p.BeginCardWith("##card_flash", "Flash", "The Ruffle exporter renders Flash animations into frames.");
     p.Text("Ruffle exporter", p.state_.ruffle_path, p.state_.ruffle_taken, v.ruffle_exporter_path, "Not set");
     ImGui::SameLine();
     if (p.Button("Browse...##ruffle")) p.requests_.browse_ruffle_exporter = true;
+    p.Hint(p.facts_.flash_exporter.empty() ? "No Ruffle exporter found."
+                                           : ("In use: " + p.facts_.flash_exporter).c_str());
     p.EndCardHere();
     p.BeginCardWith("##card_dictation", "Dictated notes", nullptr);
     p.Check("Dictated notes (local AI)", v.dictation_on);
@@ -40,6 +69,7 @@ void GeneralPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_identity", "You", "Your name and e-mail, for the watermark and your session guests.");
     p.Text("Name", p.state_.user_name, p.state_.user_name_taken, v.user_name, "Your account's name");
     p.Text("E-mail", p.state_.user_email, p.state_.user_email_taken, v.user_email, "E-mail (optional)");
+    p.Hint(IdentityInUseLine(p.facts_).c_str());
     p.EndCardHere();
 }
 
@@ -82,6 +112,7 @@ void AppearancePage(Page& p, PreferenceValues& v) {
         p.Edited(true);
     }
     p.Hint("The interface scale takes effect at the next start.");
+    p.Hint(PanelShortcutsLine(p.facts_).c_str());
     p.EndCardHere();
 }
 
@@ -96,6 +127,7 @@ void InfoBarPage(Page& p, PreferenceValues& v) {
         v.info_bar_texts = BurnInSpec{}.slots;  // the built-in slots are the dailies layout
         p.Edited(true);
     }
+    p.Hint(("Tokens: " + BracedTokenList(p.facts_.burn_in_token_names)).c_str());
     p.Float("Text size", v.info_bar_scale, 0.5f, 3.0f, "%.2f");
     p.Check("Dark band behind the text", v.info_bar_background);
     int32_t place = v.info_bar_on_top ? 1 : 0;
@@ -110,8 +142,11 @@ void InfoBarPage(Page& p, PreferenceValues& v) {
     }
     p.EndCardHere();
     p.BeginCardWith("##card_ab", "A/B labels", nullptr);
-    p.Choice("A/B labels", v.ab_label_mode, {"Always", "On interaction", "Never"});
+    std::vector<const char*> modes;
+    for (const std::string& mode : p.facts_.ab_label_modes) modes.push_back(mode.c_str());
+    p.Choice("A/B labels", v.ab_label_mode, modes);
     p.Check("Show the clip name beside the A/B labels", v.ab_label_show_clip_name);
+    p.Hint(("Versions on B: " + p.facts_.previous_version_shortcut + " / " + p.facts_.next_version_shortcut).c_str());
     p.EndCardHere();
 }
 
@@ -153,6 +188,7 @@ void SessionsPage(Page& p) {
 void TrackersPage(Page& p, PreferenceValues& v) {
     p.BeginCardWith("##card_trackers", "Trackers", "Kitsu, ftrack and Flow, and the previews they download.");
     if (p.Button("Open Tracker...")) p.requests_.open_tracker = true;
+    p.Hint(p.facts_.tracker_label.empty() ? "No tracker connected." : ("Connected to " + p.facts_.tracker_label).c_str());
     p.Int("Keep downloaded previews (days)", v.tracker_cache_days, 1, 365);
     p.EndCardHere();
 }
@@ -173,7 +209,7 @@ void NotificationsPage(Page& p, PreferenceValues& v) {
 
 }  // namespace
 
-void DrawPreferencesPage(PreferencesWindowState& state, PreferenceValues& values, const PreferencesFacts& facts,
+void DrawPreferencesPage(PreferencesWindowState& state, PreferenceValues& values, const PreferencesModel& facts,
                          PreferencesRequests& requests) {
     Page page(state, facts, requests);
     switch (PreferencesSectionAt(state.section).id) {

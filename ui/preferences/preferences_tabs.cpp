@@ -23,7 +23,7 @@ constexpr const char* kTabNames[kPreferencesTabCount] = {"General", "Color", "Wa
 
 class Tabs {
 public:
-    Tabs(PreferencesWindowState& state, PreferenceValues& values, const PreferencesFacts& facts, PreferencesRequests& requests)
+    Tabs(PreferencesWindowState& state, PreferenceValues& values, const PreferencesModel& facts, PreferencesRequests& requests)
         : state_(state), v(values), facts_(facts), requests_(requests), s_(facts.scale) {}
 
     void Note(const char* label) {
@@ -81,7 +81,7 @@ public:
 
     PreferencesWindowState& state_;
     PreferenceValues& v;
-    const PreferencesFacts& facts_;
+    const PreferencesModel& facts_;
     PreferencesRequests& requests_;
     float s_;
 };
@@ -223,7 +223,7 @@ void Tabs::InfoBar() {
 }
 
 void Tabs::Cache() {
-    const PreferencesFacts& f = facts_;
+    const PreferencesModel& f = facts_;
     constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
     Heading("RAM Cache (L1)");
     const double held = static_cast<double>(f.ram_cache_bytes) / kGiB;
@@ -285,7 +285,7 @@ void Tabs::Cache() {
 
 std::span<const char* const> PreferencesTabNames() { return kTabNames; }
 
-void DrawPreferencesTabs(PreferencesWindowState& state, PreferenceValues& values, const PreferencesFacts& facts,
+void DrawPreferencesTabs(PreferencesWindowState& state, PreferenceValues& values, const PreferencesModel& facts,
                          PreferencesRequests& requests, bool& open) {
     ImGui::SetNextWindowSize(ImVec2(460, 360), ImGuiCond_FirstUseEver);
     if (state.focus_request) {

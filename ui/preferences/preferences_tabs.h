@@ -13,5 +13,5 @@ inline constexpr int32_t kPreferencesTabCount = 6;
 std::span<const char* const> PreferencesTabNames();
 
 // The window "Preferences" (460 by 360 at first), closed by its close box.
-void DrawPreferencesTabs(PreferencesWindowState& state, PreferenceValues& values, const PreferencesFacts& facts,
+void DrawPreferencesTabs(PreferencesWindowState& state, PreferenceValues& values, const PreferencesModel& facts,
                          PreferencesRequests& requests, bool& open);

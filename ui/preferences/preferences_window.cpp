@@ -100,7 +100,7 @@ void DrawNavRow(PreferencesWindowState& state, const PreferencesSection& section
                   PrefsColour(current || hovered ? kThemeText : kThemeSecondaryText), section.title);
 }
 
-void DrawNavigation(PreferencesWindowState& state, const std::vector<int32_t>& ids, const PreferencesFacts& facts) {
+void DrawNavigation(PreferencesWindowState& state, const std::vector<int32_t>& ids, const PreferencesModel& facts) {
     const float s = facts.scale;
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(PrefsPx(14, s), PrefsPx(20, s)));
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(PrefsColour(kThemeDeepestBackground)));
@@ -139,7 +139,7 @@ void DrawNavigation(PreferencesWindowState& state, const std::vector<int32_t>& i
     ImGui::PopStyleVar();
 }
 
-void DrawHeader(const PreferencesSection& section, const PreferencesFacts& facts) {
+void DrawHeader(const PreferencesSection& section, const PreferencesModel& facts) {
     const float s = facts.scale;
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float page_width = ImGui::GetContentRegionAvail().x;
@@ -192,7 +192,7 @@ void ScrollToMatch(PreferencesWindowState& state, float s) {
     if (++state.scroll_attempts > 30) state.scroll_pending = false;
 }
 
-void DrawFooter(PreferencesWindowState& state, PreferenceValues& values, const PreferencesFacts& facts,
+void DrawFooter(PreferencesWindowState& state, PreferenceValues& values, const PreferencesModel& facts,
                 PreferencesRequests& requests) {
     const float s = facts.scale;
     const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -241,7 +241,7 @@ void DrawFooter(PreferencesWindowState& state, PreferenceValues& values, const P
     PopFontScaled();
 }
 
-void DrawMain(PreferencesWindowState& state, PreferenceValues& values, const PreferencesFacts& facts,
+void DrawMain(PreferencesWindowState& state, PreferenceValues& values, const PreferencesModel& facts,
               PreferencesRequests& requests) {
     const float s = facts.scale;
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
@@ -282,7 +282,7 @@ bool MarkPreferenceItem(PreferencesWindowState& state, const char* label, float 
     return true;
 }
 
-void DrawPreferencesWindowView(PreferencesWindowState& state, PreferenceValues& values, const PreferencesFacts& facts,
+void DrawPreferencesWindowView(PreferencesWindowState& state, PreferenceValues& values, const PreferencesModel& facts,
                                PreferencesRequests& requests, bool& open) {
     state.rows.clear();
     state.matched.clear();

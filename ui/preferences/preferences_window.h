@@ -63,34 +63,48 @@ struct PreferencesRequests {
     int32_t proxy_tier = -1;  // a segment of the proxy selector was clicked
 };
 
-// Read-only facts the pages show.
-struct PreferencesFacts {
+// What the pages draw from, gathered afresh each frame the window (or the
+// Watermark Settings window) is open; only read by the view.
+struct PreferencesModel {
     float scale = 1.0f;
     ImFont* title_font = nullptr;
+    bool* open = nullptr;                        // the window's process-wide open flag
     const PreferenceValues* defaults = nullptr;  // "Reset This Page" takes a page's values from here
+    bool built = false;                          // filled by the builder, not a default record
+    std::string flash_exporter;                  // the Ruffle exporter found; empty when none
+    // Shortcut labels; empty when unbound.
+    std::string previous_version_shortcut, next_version_shortcut;
+    std::string fullscreen_shortcut, timeline_shortcut, media_panel_shortcut, inspector_shortcut;
+    std::vector<std::string> ab_label_modes{"Always", "On interaction", "Never"};
+    std::vector<std::string> burn_in_token_names;  // offered as help beside the text slots
+    std::string profile_folder;
     std::vector<std::string> theme_names;        // the offered themes, in order
     std::vector<std::string> input_space_names;  // the built-in input colour spaces
-    int32_t machine_ram_gb = 0;                  // the RAM limit's ceiling
+    int32_t machine_ram_gb = 16;                 // the RAM limit's ceiling
     uint64_t ram_cache_bytes = 0;
     uint64_t disk_cache_bytes = 0;
     std::string disk_cache_folder;
     bool keyboard_mapping_built = false;
     // The Cache & Performance page's meters and the clip on screen.
-    bool track_b_present = false;
-    uint64_t track_b_bytes = 0;
+    bool track_b_present = false;  // the A/B compare shows another clip on B
+    uint64_t track_b_bytes = 0;    // the compare clip's frames in RAM
     uint64_t disk_frames_written = 0;
     uint64_t disk_frames_skipped = 0;
     uint64_t pool_bytes = 0;
     uint64_t pool_limit_bytes = 0;
     float ui_fps = 0.0f;
-    uint64_t texture_bytes = 0;
+    uint64_t texture_bytes = 0;  // the viewer's display textures
     bool vram_ring_built = false;  // without a ring its meter and limit are grey with the reason
     uint64_t vram_ring_bytes = 0;
     uint64_t vram_ring_budget = 0;
+    uint64_t vram_auto_allowance = 0;  // what the automatic ring budget would allow now
+    std::string vram_budget_source;
     uint64_t vram_total_bytes = 0;
     bool clip_on_screen = false;
     int32_t proxy_tier = 4;            // the clip's chosen tier
-    int32_t effective_proxy_tier = 4;  // the tier in force
+    int32_t effective_proxy_tier = 4;  // the tier shown: Smart RAM-Fit at the Essential level
+    float proxy_scale = 1.0f;
+    bool essential_level = false;
     bool clip_high_bit_depth = false;
     bool clip_has_alpha = false;
     bool bptc_available = false;
@@ -99,11 +113,15 @@ struct PreferencesFacts {
     std::string gpu_yuv_status;
     std::string kvor_gpu_status;
     std::string gpu_prores_status;
+    std::string tracker_label;  // the connected site's kind, "Kitsu" or "Flow"; empty when none
+    bool signed_in = false;
+    std::string identity_name, identity_email;  // who the player says the user is
+    std::string update_check_note;              // why update checks are off here; empty when they are not
     double now_seconds = 0.0;
 };
 
 // Draws the window while `open`; `open` is cleared by its Close button.
-void DrawPreferencesWindowView(PreferencesWindowState& state, PreferenceValues& values, const PreferencesFacts& facts,
+void DrawPreferencesWindowView(PreferencesWindowState& state, PreferenceValues& values, const PreferencesModel& facts,
                                PreferencesRequests& requests, bool& open);
 
 // Marks a control just drawn for the search: highlighted, and the scroll
@@ -111,5 +129,5 @@ void DrawPreferencesWindowView(PreferencesWindowState& state, PreferenceValues& 
 bool MarkPreferenceItem(PreferencesWindowState& state, const char* label, float scale);
 
 // The page of one section (the cards).
-void DrawPreferencesPage(PreferencesWindowState& state, PreferenceValues& values, const PreferencesFacts& facts,
+void DrawPreferencesPage(PreferencesWindowState& state, PreferenceValues& values, const PreferencesModel& facts,
                          PreferencesRequests& requests);

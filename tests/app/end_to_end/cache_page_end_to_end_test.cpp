@@ -1,7 +1,8 @@
 // The Preferences window's Cache & Performance page on the real player with
 // a clip on screen: the proxy selector shows the clip's tier, a click on
 // "1/4" gives the clip that tier, and the query "cache" finds the page's
-// cache rows.
+// cache rows. The window's model carries the display texture's bytes, the
+// shortcut labels and the identity in use.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,7 +28,8 @@ protected:
 };
 
 TEST_F(CachePageEndToEnd, TheProxySelectorSetsTheTierOfTheClipOnScreen) {
-    PlayerProcess player(dir_.Path(), {Media("clip.mp4"), "--ipc-port", std::to_string(port_)});
+    PlayerProcess player(dir_.Path(), {Media("clip.mp4"), "--ipc-port", std::to_string(port_)},
+                         {"DOVRANE_NO_UPDATE_CHECK=1"});
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
     ASSERT_TRUE(WaitFor([&] { return AskOk(player, {{"cmd", "status"}})["playback"]["state"] == "playing"; }, 30s));
     AskOk(player, {{"cmd", "pause"}});
@@ -39,6 +41,17 @@ TEST_F(CachePageEndToEnd, TheProxySelectorSetsTheTierOfTheClipOnScreen) {
     testsupport::HoverAndClick(player, kCpEditMenuX + 40, kCpPreferencesItemY);
     json prefs;
     ASSERT_TRUE(WaitFor([&] { return (prefs = CpPreferences(player))["rows"].contains("Cache & Performance"); }, 20s));
+    // What the window draws from: the clip's 160 x 90 texture, the keys, the
+    // identity the player uses and why update checks are off.
+    const json model = prefs["model"];
+    EXPECT_TRUE(model["built"].get<bool>()) << model.dump();
+    const uint64_t texture = model["display_texture_bytes"].get<uint64_t>();
+    EXPECT_TRUE(texture == 160u * 90u * 3u || texture == 160u * 90u * 4u) << texture;
+    EXPECT_FALSE(model["fullscreen_shortcut"].get<std::string>().empty());
+    EXPECT_FALSE(model["identity_name"].get<std::string>().empty());  // the system's user name
+    EXPECT_FALSE(model["signed_in"].get<bool>());
+    EXPECT_EQ(model["tracker_label"], "");
+    EXPECT_NE(model["update_check_note"].get<std::string>().find("turned off"), std::string::npos);
     ASSERT_TRUE(testsupport::HoverAndClickRect(player, prefs["rows"]["Cache & Performance"]));
     ASSERT_TRUE(WaitFor([&] {
         prefs = CpPreferences(player);

@@ -56,7 +56,7 @@ TEST(ExportDialogJson, CarriesTheSourceLineGroupsNamePartsAndToggles) {
     EXPECT_TRUE(dump["buttons"]["export"].is_null()) << "a control not drawn reads null";
 
     layout.blocker = "Choose where to save";
-    layout.preset_name = "client_h264";
+    layout.preset = "client_h264";
     EXPECT_FALSE(ExportDialogJson(layout, 42)["export_enabled"]);
     EXPECT_EQ(ExportDialogJson(layout, 42)["preset"], "client_h264");
 }

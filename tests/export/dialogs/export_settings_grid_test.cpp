@@ -72,6 +72,20 @@ TEST(ExportGridRules, AClickedSizeSegmentSetsTheJob) {
     EXPECT_EQ(form.job.resize_w, 0) << "a disabled Half does nothing";
 }
 
+TEST(ExportGridRules, ChromaLabelTakesTheCodecsOwnWhenUnsetOrUnreadable) {
+    ExportJob job;
+    job.format = kExportMov;
+    job.codec = kCodecH264;
+    const std::string codec_own = ChromaLabel(job);
+    EXPECT_EQ(codec_own.size(), 5u) << codec_own;  // "d:d:d"
+    job.chroma = "4:2:2";
+    EXPECT_EQ(ChromaLabel(job), "4:2:2");
+    job.chroma = "444";
+    EXPECT_EQ(ChromaLabel(job), "4:4:4");
+    job.chroma = "twelve";
+    EXPECT_EQ(ChromaLabel(job), codec_own);
+}
+
 TEST(ExportGridRules, RangeModesLinesAndFrameCounts) {
     struct Case {
         const char* what;
@@ -100,7 +114,7 @@ TEST(ExportGridRules, RangeModesLinesAndFrameCounts) {
         clip.in_point = c.clip_in;
         clip.out_point = c.clip_out;
         EXPECT_EQ(ExportRangeMode(job, c.frames), c.mode) << c.what;
-        EXPECT_EQ(RangeSummary(job, clip, c.whole_playlist), c.line) << c.what;
+        EXPECT_EQ(ExportRangeSummary(job, clip, c.whole_playlist), c.line) << c.what;
         EXPECT_EQ(FramesOfOneClip(job, clip, c.whole_playlist), c.exported) << c.what;
     }
     ExportJob job;

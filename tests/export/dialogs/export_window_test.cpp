@@ -278,7 +278,7 @@ TEST_F(ExportWindowPresets, TheWindowKeepsItsShareOfTheWorkArea) {
     EXPECT_FLOAT_EQ(layout.window.box[3] - layout.window.box[1], 868.0f);
     EXPECT_FLOAT_EQ(layout.body_height, 732.0f);
     EXPECT_LE(layout.main_button.box[3], layout.window.box[3]) << "the footer's buttons are inside";
-    EXPECT_GE(layout.settings.box[1], layout.window.box[1] + 64.0f) << "the body starts below the header";
+    EXPECT_GE(layout.settings_column.box[1], layout.window.box[1] + 64.0f) << "the body starts below the header";
     // Header, body and footer follow one another down the window, as drawn.
     EXPECT_FLOAT_EQ(layout.height, 868.0f);
     EXPECT_FLOAT_EQ(layout.header.box[1], layout.window.box[1]);
@@ -288,7 +288,7 @@ TEST_F(ExportWindowPresets, TheWindowKeepsItsShareOfTheWorkArea) {
     EXPECT_LE(layout.footer.box[1], layout.main_button.box[1]);
     EXPECT_GE(layout.presets_column.box[1], layout.body.box[1]);
     EXPECT_LE(layout.presets_column.box[3], layout.body.box[3]);
-    EXPECT_LE(layout.presets_column.box[2], layout.settings.box[0]) << "presets left of the settings";
+    EXPECT_LE(layout.presets_column.box[2], layout.settings_column.box[0]) << "presets left of the settings";
 
     frames_.Step(ImVec2(-100, -100), false, [&] {
         ImGui::SetWindowPos("Export##export_window", ImVec2(900.0f, 600.0f));

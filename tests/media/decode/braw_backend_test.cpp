@@ -76,4 +76,45 @@ TEST_F(BrawBackendTest, ScalesRatesAndFailedReads) {
     EXPECT_FALSE(backend.Open(huge, 1.0f, false));
 }
 
+// A read handed straight to the callback: what it was asked and whether it was released.
+struct RecordedRead : BrawReadJob {
+    RecordedRead(std::vector<uint32_t>& asked, int& released) : asked_(asked), released_(released) {}
+    ~RecordedRead() override { ++released_; }
+    bool SubmitProcess(uint32_t scale) override { return asked_.push_back(scale), true; }
+    std::vector<uint32_t>& asked_;
+    int& released_;
+};
+
+TEST_F(BrawBackendTest, AFinishedReadIsProcessedAtTheBackEndsScaleOfThatMomentAndAlwaysReleased) {
+    BRawDecoderBackend backend(&sdk);
+    ASSERT_TRUE(backend.Open(clipPath, 0.5f, false));
+    std::vector<uint8_t> pixels;
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(backend.DecodeFrame(0, pixels, width, height));
+    EXPECT_EQ(sdk.processScales, std::vector<uint32_t>{kBrawScaleHalf});
+    EXPECT_EQ(sdk.releasedReads.load(), 1);
+    sdk.failReads = true;  // a failed read starts no processing
+    EXPECT_FALSE(backend.DecodeFrame(1, pixels, width, height));
+    sdk.failReads = false;
+    sdk.refuseProcessing = true;  // nor does one whose processing cannot be submitted deliver a frame
+    EXPECT_FALSE(backend.DecodeFrame(2, pixels, width, height));
+    EXPECT_EQ(sdk.processScales.size(), 1u);
+    EXPECT_EQ(sdk.releasedReads.load(), 3);
+
+    // The callback asks the back end's scale when the read finishes, and
+    // nothing once the back end is released.
+    std::vector<uint32_t> asked;
+    int released = 0;
+    BRawDecoderBackend::FrameCallback callback;
+    callback.backend.store(&backend);
+    ASSERT_TRUE(backend.Open(clipPath, 0.25f, false));
+    callback.ReadComplete(true, std::make_unique<RecordedRead>(asked, released));
+    callback.ReadComplete(false, std::make_unique<RecordedRead>(asked, released));
+    callback.ReadComplete(true, nullptr);
+    callback.backend.store(nullptr);
+    callback.ReadComplete(true, std::make_unique<RecordedRead>(asked, released));
+    EXPECT_EQ(asked, std::vector<uint32_t>{kBrawScaleQuarter});
+    EXPECT_EQ(released, 3);
+}
+
 }  // namespace
