@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "app/loop/cache_inspector_tab.h"
+#include "app/loop/panel_pins.h"
 #include "app/loop/window_layout.h"
 #include "app/loop/cdl_rows.h"
 #include "app/loop/colour_editor_windows.h"
@@ -390,10 +391,11 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom,
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                         ImGuiWindowFlags_NoTitleBar;
-    const bool bring_up = PlaceDockedPanel("Inspector & Tools");
+    const bool bring_up = PreparePanelWindow(PanelKind::Inspector);
     const bool shown = ImGui::Begin("Inspector & Tools", nullptr, kFlags);
     // Sliding over the viewer, the panel goes above it.
     if (bring_up || slide < 1.0f || PanelsAutoHideActive()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    if (shown && DrawPanelPinButton(kPanelInspector, loop.state.current_frame)) OpenPanelCopyOf(loop, PanelKind::Inspector);
     PlayerContext context;
     if (shown && DrawEssentialDockedPanel(1, context)) {
         ImGui::End();

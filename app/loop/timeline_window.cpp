@@ -1,6 +1,7 @@
 #include "app/loop/timeline_window.h"
 #include "app/loop/panels_around_full_screen.h"
 
+#include "ui/layout/panel_table.h"
 #include "ui/layout/dock_space.h"
 #include "ui/essential/essential_docked_panel.h"
 
@@ -206,7 +207,7 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar |
                                         ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing |
                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
-    const bool enlarged = PlaceDockedPanel("Timeline & Version Board");
+    const bool enlarged = PreparePanelWindow(PanelKind::Timeline);
     const bool padded = EssentialPanelPadding();
     const bool shown = BeginTimelineWindow(nullptr, kFlags);
     if (padded) ImGui::PopStyleVar();

@@ -114,10 +114,12 @@ bool OneLineTimelineActive(int32_t level, bool themed, bool full_screen) {
 
 bool OneLineTimelineFolded(int32_t level, bool themed) { return themed && OneLineChosen(level); }
 
+bool TimelineIsCompact() {
+    return TimelineFullScreen() && OneLineTimelineActive(InterfaceLevel(), UsesThemedStyle(), true);
+}
+
 bool TimelineFoldedNow() {
-    const int32_t level = InterfaceLevel();
-    const bool themed = UsesThemedStyle();
-    return TimelineFullScreen() ? OneLineTimelineActive(level, themed, true) : OneLineTimelineFolded(level, themed);
+    return TimelineFullScreen() ? TimelineIsCompact() : OneLineTimelineFolded(InterfaceLevel(), UsesThemedStyle());
 }
 
 bool DrawTimelineOneLine(PlayerContext& context) {

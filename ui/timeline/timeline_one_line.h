@@ -27,6 +27,9 @@ bool OneLineTimelineActive(int32_t level, bool themed, bool full_screen);
 // In a window the docked timeline folds by the level's chevron choice under
 // the same look rule.
 bool OneLineTimelineFolded(int32_t level, bool themed);
+// The full-screen timeline is folded now (the rule above at the current
+// level and look, while the timeline is in full screen).
+bool TimelineIsCompact();
 // Whichever of the two applies to the window now, at the current level and look.
 bool TimelineFoldedNow();
 
