@@ -359,7 +359,10 @@ bool ColorPanelOwnsApplying(int32_t applied_frame, int32_t frame) { return appli
 void DrawInspectorContent(PlayerLoop& loop, bool original) {
     // The column is too narrow for the three labels: the tabs scroll rather
     // than cut their labels short ("Cache & Per...").
-    if (!BeginThemedTabBar("##inspector_tabs", ImGuiTabBarFlags_FittingPolicyScroll)) return;
+    // The panel menu, pin and copy end the header row.
+    constexpr int32_t kHeaderButtons = 3;
+    if (!BeginThemedTabBar("##inspector_tabs", ImGuiTabBarFlags_FittingPolicyScroll, TitleButtonsRoom(kHeaderButtons)))
+        return;
     if (BeginThemedTabItem("Color & Image", nullptr, 0)) {
         // The panel scrolls inside the tab when the window is short.
         if (ImGui::BeginChild("##color_panel_body", ImVec2(0.0f, 0.0f), false) && !DrawColorPanelTab(loop))

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/debug_log.h"
@@ -102,6 +103,13 @@ void ShowPinnedPanel(FullScreenPanels& panels, PinnedPanel panel) {
 
 }  // namespace
 
+
+float TitleButtonsRoom(int32_t buttons) {
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window == nullptr || buttons <= 0 || !IsDockedWindowWithOwnHeader(window)) return 0.0f;
+    const float leftmost = HeaderButtonRect(*window, buttons).Min.x - std::round(2.0f * UiScale());
+    return std::max(0.0f, window->WorkRect.Max.x - leftmost);
+}
 
 PanelRect CurrentTitleButtonBox(int32_t position) {
     const ImGuiWindow* window = ImGui::GetCurrentWindow();
