@@ -361,7 +361,7 @@ void DrawInspectorContent(PlayerLoop& loop, bool original) {
     // than cut their labels short ("Cache & Per...").
     // The panel menu, pin and copy end the header row.
     constexpr int32_t kHeaderButtons = 3;
-    if (!BeginThemedTabBar("##inspector_tabs", ImGuiTabBarFlags_FittingPolicyScroll, TitleButtonsRoom(kHeaderButtons)))
+    if (!BeginThemedTabBar("InspectorTabs", ImGuiTabBarFlags_FittingPolicyScroll, TitleButtonsRoom(kHeaderButtons)))
         return;
     if (BeginThemedTabItem("Color & Image", nullptr, 0)) {
         // The panel scrolls inside the tab when the window is short.
