@@ -111,7 +111,23 @@ void DrawRangeStripOf(MainLoopState& state, PlayerContext& context, const Timeli
     preferences.lock_in_out = state.in_out_locked;
 }
 
+int& TimelineStripHeldFrame() {
+    static int frame = -2;
+    return frame;
+}
+
+void NoteTimelineStripPress(bool shown) {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (shown && g.ActiveId != 0 && g.ActiveIdWindow != nullptr && g.ActiveIdWindow->RootWindow == window->RootWindow)
+        TimelineStripHeldFrame() = ImGui::GetFrameCount();
+}
+
 }  // namespace
+
+bool TimelineStripHeld() {
+    return ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - TimelineStripHeldFrame() <= 1;
+}
 
 float TimelineHeight(float ui_scale, bool two_tracks) {
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
@@ -215,6 +231,7 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
     if (reveal < 1.0f || enlarged || PanelsAutoHideActive()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     if (shown && !DrawEssentialDockedPanel(2, context)) DrawTimelineContent(context);
     if (shown && reveal >= 1.0f) DrawTimelineTopEdge(state.ui_scale);
+    NoteTimelineStripPress(shown);
     const bool copy = DrawPanelPinButton(kPanelTimeline, state.current_frame);
     DrawOneLineToggle(state.ui_scale);
     if (in_window) in_window(copy);

@@ -227,7 +227,7 @@ void RunViewportMenu(PlayerLoop& loop, bool divider_has_pointer) {
                        std::abs(travel.y) < kRightClickTravel;
     ViewportMenuPlaces& places = MenuPlaces();
     const bool was_open = places.open;
-    places.open = BeginContextMenuInMainViewport(kViewportMenuId, 0, click && !divider_has_pointer);
+    places.open = BeginContextPopupInMainViewport(kViewportMenuId, 0, click && !divider_has_pointer);
     // The side under the pointer as the menu opens: its entries act on that track.
     if (places.open && !was_open) places.over_b = PointerShowsB(loop.state);
     if (places.open) {

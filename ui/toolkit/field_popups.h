@@ -42,7 +42,7 @@ bool BeginPopupInMainViewport(const char* id, ImGuiWindowFlags flags = 0);
 // The window's context menu `name`: opened by a right-click released over
 // the current window (never over an open popup) while `may_open`, and kept
 // within the main window's work area. True while open; EndPopup then.
-bool BeginContextMenuInMainViewport(const char* name, ImGuiWindowFlags flags = 0, bool may_open = true);
+bool BeginContextPopupInMainViewport(const char* name, ImGuiWindowFlags flags = 0, bool may_open = true);
 bool BeginTooltipInMainViewport();
 
 // A borderless, transparent window covering `rect`; the caller calls End

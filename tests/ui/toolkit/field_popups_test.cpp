@@ -198,7 +198,7 @@ MenuFrame StepContextMenu(testsupport::HeadlessFrames& frames, ImVec2 mouse, boo
     MenuFrame out;
     frames.Io().MouseDown[1] = right_down;
     frames.Step(mouse, false, [&] {
-        out.open = BeginContextMenuInMainViewport("menu", 0, may_open);
+        out.open = BeginContextPopupInMainViewport("menu", 0, may_open);
         if (!out.open) return;
         for (int i = 0; i < items; ++i) ImGui::Text("Entry %d", i);
         out.size = ImGui::GetWindowSize();
