@@ -89,32 +89,21 @@ int KeptFileStep(const TrackBState& kept) {
 
 const char* WordOfStep(int step) { return step == 0 ? "none" : "missing"; }
 
-std::string TryKeptTrackB(MainLoopState& state, RAMCache& cache, const TrackBState& kept) {
+// The last session's track B, or a clip's own (`own`): that one leaves the
+// pin alone and brings its wipe back only with the clip, so a refused or
+// missing file leaves the comparison as the row switch left it.
+std::string TryKeptTrackB(MainLoopState& state, RAMCache& cache, const TrackBState& kept, bool own) {
     const int step = KeptFileStep(kept);
     if (step != 1) return WordOfStep(step);
     std::string reason;
     if (!LoadPathOnTrackB(state, cache, kept.path, reason)) {
-        WriteDebugLog("[Session] track B of the last session is refused: " + reason);
+        WriteDebugLog((own ? "[A/B] the shot's own A/B is refused: " : "[Session] track B of the last session is refused: ") +
+                      reason);
         return "refused";
     }
-    ApplyKeptSwitches(state, kept);
-    WriteDebugLog("[Session] track B restored: " + kept.path);
-    return "restored";
-}
-
-// The wipe comes back only with the clip: a refused or missing file leaves
-// the comparison as the row switch left it.
-std::string TryShotOwnAb(MainLoopState& state, RAMCache& cache, const TrackBState& own) {
-    const int step = KeptFileStep(own);
-    if (step != 1) return WordOfStep(step);
-    std::string reason;
-    if (!LoadPathOnTrackB(state, cache, own.path, reason)) {
-        WriteDebugLog("[A/B] the shot's own A/B is refused: " + reason);
-        return "refused";
-    }
-    ApplyKeptSwitches(state, own, false);
-    ApplyKeptWipe(state, own);
-    WriteDebugLog("[A/B] the shot's own A/B is back: " + own.path);
+    ApplyKeptSwitches(state, kept, !own);
+    if (own) ApplyKeptWipe(state, kept);
+    WriteDebugLog((own ? "[A/B] the shot's own A/B is back: " : "[Session] track B restored: ") + kept.path);
     return "restored";
 }
 
@@ -156,13 +145,13 @@ void RestoreShotOwnAb(MainLoopState& state, RAMCache& cache) {
     if (!switched.restore_own_ab || KeptTrackB().pending || state.playlist_transitioning || state.switch_state != 0)
         return;
     switched.restore_own_ab = false;
-    ShotOwnAbWord() = TryShotOwnAb(state, cache, switched.own_ab);
+    ShotOwnAbWord() = TryKeptTrackB(state, cache, switched.own_ab, true);
 }
 
 void RestorePendingTrackB(MainLoopState& state, RAMCache& cache) {
     PendingTrackB& kept = KeptTrackB();
     if (!kept.pending || state.playlist_transitioning || state.switch_state != 0) return;
-    kept.word = TryKeptTrackB(state, cache, kept.state);
+    kept.word = TryKeptTrackB(state, cache, kept.state, false);
     ApplyKeptWipe(state, kept.state);
     kept.pending = false;
     WriteDebugLog("[Session] track B of the last session: " + kept.word);
