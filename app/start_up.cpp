@@ -181,7 +181,7 @@ void SaveProfileSessionAndLayout(int32_t current_frame) {
     // In full screen the layout from before it is written, and after a reset
     // made there nothing is.
     if (ImGui::GetCurrentContext() != nullptr && !InterfaceLayoutFilePath().empty()) {
-        if (const std::optional<std::string> text = LayoutTextAtClose(ThePanelsHiddenLayout()))
+        if (const std::optional<std::string> text = LayoutTextAtClose(TheLayoutStash()))
             ReplaceFileDurably(InterfaceLayoutFilePath(), *text);
         ImGui::GetIO().WantSaveIniSettings = false;
     }

@@ -44,7 +44,7 @@ bool RequestClipProbe(int32_t row) {
     return true;
 }
 
-void ProbeNextQueuedPath(bool picture_on_screen, bool playing) {
+void RunQueuedRowPaths(bool picture_on_screen, bool playing) {
     std::deque<std::string>& queue = DeferredProbeList();
     PendingProbeMap& pending = PendingClipProbes();
     while (!queue.empty()) {

@@ -23,4 +23,4 @@ bool RequestClipProbe(int32_t row);
 // first, while a picture is on screen, nothing plays and no probe is in
 // flight; the first one that still has a row and a pending entry is probed,
 // paths without either are dropped. At most one background probe is out.
-void ProbeNextQueuedPath(bool picture_on_screen, bool playing);
+void RunQueuedRowPaths(bool picture_on_screen, bool playing);

@@ -105,7 +105,7 @@ public:
     void LoadThumbnailCache(const std::string& anchor);
     void ApplyThumbnailCacheRecords(const std::string& anchor,
                                     std::vector<std::optional<RowThumbnailCacheRecord>> records);
-    void ReloadThumbnailCache(const std::string& anchor);
+    void ReloadThumbCache(const std::string& anchor);
     void AddCachedThumbnail(uint64_t index, int32_t layer, const RowThumbnailCacheThumbnail& thumbnail);
     // Stores a freshly uploaded timeline texture; false (nothing changed) when
     // the row is gone or now shows other media than `path`.

@@ -197,7 +197,7 @@ void PlaylistManager::LoadThumbnailCache(const std::string& anchor) {
     ApplyThumbnailCacheRecords(anchor, ReadThumbnailCacheRecords(anchor, paths));
 }
 
-void PlaylistManager::ReloadThumbnailCache(const std::string& anchor) {
+void PlaylistManager::ReloadThumbCache(const std::string& anchor) {
     {
         std::lock_guard lock(RowMutex);
         const RowThumbnailGrading grading = CurrentRowThumbnailGrading();

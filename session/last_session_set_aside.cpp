@@ -32,7 +32,7 @@ void SetPreviousSessionAsideOnceRowsCame() {
     SetPreviousSessionAsideIfDue(LastSessionObject(), rows, open_path);
 }
 
-void SetAsideLastSessionIfReplaced() {
+void CheckLastSessionAside() {
     SetPreviousSessionAsideOnceRowsCame();
     const LastSessionSetAsideHooks& hooks = Hooks();
     const bool offer_present = hooks.resume_offer_present && hooks.resume_offer_present();

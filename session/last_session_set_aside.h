@@ -25,7 +25,7 @@ void SetLastSessionSetAsideHooks(LastSessionSetAsideHooks hooks);
 // and sets the last session aside, unless the open playlist file is the
 // previous-session playlist itself (its rows already are that session), which
 // is logged. With an empty playlist the offer stays.
-void SetAsideLastSessionIfReplaced();
+void CheckLastSessionAside();
 
 // Every tick and before a save: launch files that made a new playlist over
 // the last session set it aside once the playlist has rows.

@@ -89,7 +89,7 @@ LastSessionRestoreResult RestoreRows(const nlohmann::json& last_session, const L
     detail::MergeSavedNotes(last_session, hooks);
     for (const EntryRow& pair : pairs) {
         const detail::AppliedRow row =
-            detail::ApplyEntryToRow((*playlist)[pair.entry_index], pair.row_index, hooks);
+            detail::RestoreRowState((*playlist)[pair.entry_index], pair.row_index, hooks);
         if (HasProbeEntry(hooks, row.media_path)) {
             RestoredFrameRates()[row.media_path] = {row.target_fps_idx, row.custom_fps};
         }
@@ -102,7 +102,7 @@ LastSessionRestoreResult RestoreRows(const nlohmann::json& last_session, const L
     result.row = detail::RowOfCurrentEntry(last_session, pairs);
     DeferProbesOtherThan(result.row, hooks);
     result.playhead = detail::SavedPlayhead(last_session);
-    LoadRestoredLayers(last_session, pairs, hooks);
+    RestoreRowExtras(last_session, pairs, hooks);
     WriteDebugLog("[Session] resumed: " + std::to_string(detail::RowCount(hooks)) + " row(s), row " +
                   std::to_string(result.row) + " opened, " + std::to_string(DeferredProbeList().size()) +
                   " probed after its first picture");

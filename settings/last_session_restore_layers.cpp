@@ -29,7 +29,7 @@ void LoadSessionLayersFromLastSession(SessionLayerMemory& memory, const nlohmann
     }
 }
 
-void LoadRestoredLayers(const nlohmann::json& last_session, const std::vector<EntryRow>& pairs,
+void RestoreRowExtras(const nlohmann::json& last_session, const std::vector<EntryRow>& pairs,
                         const LastSessionRestoreHooks& hooks) {
     const std::size_t row_count = hooks.row_count ? hooks.row_count() : 0;
     std::vector<EntryRowPath> rows;

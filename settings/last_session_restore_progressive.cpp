@@ -68,7 +68,7 @@ LastSessionRestoreResult ProgressiveSessionRestore::Finish() {
     detail::MergeSavedNotes(last_session_, hooks_);
     if (playlist) {
         for (const EntryRow& pair : pairs_) {
-            if (pair.row_index < rows) detail::ApplyEntryToRow((*playlist)[pair.entry_index], pair.row_index, hooks_);
+            if (pair.row_index < rows) detail::RestoreRowState((*playlist)[pair.entry_index], pair.row_index, hooks_);
         }
     }
     if (hooks_.raise_change_count) hooks_.raise_change_count();
@@ -77,7 +77,7 @@ LastSessionRestoreResult ProgressiveSessionRestore::Finish() {
     // the saved row must not find a track B it would clear.
     ApplyLastSessionViewState(last_session_, hooks_);
     result.row = detail::RowOfCurrentEntry(last_session_, pairs_);
-    LoadRestoredLayers(last_session_, pairs_, hooks_);
+    RestoreRowExtras(last_session_, pairs_, hooks_);
     result.playhead = detail::SavedPlayhead(last_session_);
     WriteDebugLog("[Session] resumed: " + std::to_string(rows) + " row(s), row " +
                   std::to_string(result.row) + " opened, row by row");

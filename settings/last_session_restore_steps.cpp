@@ -36,7 +36,7 @@ bool PlaylistJsonSingleFrame(const nlohmann::json& document, const std::string& 
     return false;
 }
 
-AppliedRow ApplyEntryToRow(const nlohmann::json& entry, std::size_t row,
+AppliedRow RestoreRowState(const nlohmann::json& entry, std::size_t row,
                            const LastSessionRestoreHooks& hooks) {
     AppliedRow applied;
     if (!hooks.edit_row) return applied;

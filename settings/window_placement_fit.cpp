@@ -76,7 +76,7 @@ int32_t MonitorIndexAt(int64_t x, int64_t y, const std::vector<MonitorWorkArea>&
     return -1;
 }
 
-PlacementFit PlaceSavedWindow(const WindowPlacement& placement, const std::vector<MonitorWorkArea>& monitors) {
+PlacementFit FitPlacementToMonitors(const WindowPlacement& placement, const std::vector<MonitorWorkArea>& monitors) {
     if (!placement.valid || monitors.empty()) return {};
     return placement.maximized ? FitMaximized(placement, monitors) : FitNormal(placement, monitors);
 }

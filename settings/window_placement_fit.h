@@ -44,4 +44,4 @@ int32_t MonitorIndexAt(int64_t x, int64_t y, const std::vector<MonitorWorkArea>&
 // where it was saved.
 //
 // Otherwise it does not fit and the start-up centres a default window.
-PlacementFit PlaceSavedWindow(const WindowPlacement& placement, const std::vector<MonitorWorkArea>& monitors);
+PlacementFit FitPlacementToMonitors(const WindowPlacement& placement, const std::vector<MonitorWorkArea>& monitors);

@@ -36,7 +36,7 @@ bool RestoreWindowPlacementFrom(const nlohmann::json& settings, MainWindowAccess
     g_main_window = window;
     if (window == nullptr) return true;
 
-    const PlacementFit fitted = PlaceSavedWindow(LastSavedWindowPlacement(), UsableMonitors(*window));
+    const PlacementFit fitted = FitPlacementToMonitors(LastSavedWindowPlacement(), UsableMonitors(*window));
     if (fitted.fits) {
         window->SetSize(fitted.width, fitted.height);
         if (window->CanPlaceWindows()) window->SetPosition(fitted.x, fitted.y);

@@ -31,12 +31,25 @@ bool BarUsesMetrics(const ImGuiTabBar& bar, const PanelTabBarMetrics& metrics) {
 
 }  // namespace
 
-bool BeginThemedTabBar(const char* id, int flags) {
-    if (ImGui::GetCurrentWindow()->SkipItems) return false;
+bool BeginThemedTabBar(const char* id, int flags, float right_room) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) return false;
     const PanelTabBarMetrics metrics = CurrentPanelTabBarMetrics();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, metrics.menu_padding));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(metrics.side_padding, metrics.vertical_padding));
-    const bool open = ImGui::BeginTabBar(id, flags);
+    bool open = false;
+    if (right_room <= 0.0f) {
+        open = ImGui::BeginTabBar(id, flags);
+    } else {
+        // The library's bar runs to the work area's right edge: this one stops short of it.
+        const ImGuiContext& g = *ImGui::GetCurrentContext();
+        const ImVec2 at = window->DC.CursorPos;
+        const float right = std::max(at.x + 1.0f, window->WorkRect.Max.x - right_room);
+        ImGuiTabBar* bar = ImGui::GetCurrentContext()->TabBars.GetOrAddByKey(window->GetID(id));
+        bar->ID = window->GetID(id);
+        open = ImGui::BeginTabBarEx(bar, ImRect(at.x, at.y, right, at.y + g.FontSize + g.Style.FramePadding.y * 2.0f),
+                                    flags | ImGuiTabBarFlags_IsFocused);
+    }
     ImGui::PopStyleVar(2);
     return open;
 }

@@ -12,7 +12,8 @@
 
 // Pushes the bar's item spacing and frame padding (from the panel tab-bar
 // metrics) around the library's tab bar. False when the window skips its items.
-bool BeginThemedTabBar(const char* id, int flags);
+// `right_room` pixels at the row's right end are left to buttons drawn there.
+bool BeginThemedTabBar(const char* id, int flags, float right_room = 0.0f);
 // Shows the short label of a panel name, the selected tab's text in the
 // theme's text colour and the others dimmed, and underlines the selected tab
 // in the accent colour. `flags` may ask to select the tab in this frame.

@@ -16,7 +16,7 @@ float WipeSplitOfView(int32_t ab_view, float slider) {
 
 }  // namespace
 
-bool WipeIsSteep(float angle_deg) {
+bool DividerIsSteep(float angle_deg) {
     constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
     const double angle = static_cast<double>(angle_deg) * kDegreesToRadians;
     // The diagonals count as horizontal: rounding alone must not tip 135 over.
@@ -28,7 +28,7 @@ void SyncDrawStateFromFacts(const ViewerSyncFacts& facts, uint32_t black, Viewer
     draw.ab_compare = facts.ab_compare_on ? 1 : 0;
     draw.texture_b = facts.track_b_shown && facts.texture_b != 0 ? facts.texture_b : black;
     draw.wipe_position = WipeSplitOfView(facts.ab_view, facts.wipe_position);
-    draw.wipe_vertical = WipeIsSteep(facts.wipe_angle) ? 1 : 0;
+    draw.wipe_vertical = DividerIsSteep(facts.wipe_angle) ? 1 : 0;
     draw.wipe_angle_deg = facts.wipe_angle;
     StoreChannelMasks(facts.channel_a, facts.channel_b, draw);
 }

@@ -18,7 +18,7 @@ struct ViewerSyncFacts {
 
 // True while the split is nearer top-bottom than left-right (|cos| < |sin|):
 // 90 and any angle near it, not 0, 45 or 135.
-bool WipeIsSteep(float angle_deg);
+bool DividerIsSteep(float angle_deg);
 
 // Fills the compare fields and the channel masks; `black` is what track B
 // shows while it is hidden or has no picture yet. The flips and the rotation

@@ -247,6 +247,7 @@ void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFig
     track_b["last_switch"] = figures.track_b_last_switch;
     track_b["pinned"] = state.track_b_pinned;
     track_b["session_restore"] = KeptTrackB().word;
+    track_b["own_ab_restore"] = ShotOwnAbWord();
     WriteTrackBVersionStatus(track_b);
     track_b["from_playlist"] = TrackBFromPlaylistStatus();
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "app/loop/cache_inspector_tab.h"
+#include "app/loop/panel_pins.h"
 #include "app/loop/window_layout.h"
 #include "app/loop/cdl_rows.h"
 #include "app/loop/colour_editor_windows.h"
@@ -358,7 +359,10 @@ bool ColorPanelOwnsApplying(int32_t applied_frame, int32_t frame) { return appli
 void DrawInspectorContent(PlayerLoop& loop, bool original) {
     // The column is too narrow for the three labels: the tabs scroll rather
     // than cut their labels short ("Cache & Per...").
-    if (!BeginThemedTabBar("##inspector_tabs", ImGuiTabBarFlags_FittingPolicyScroll)) return;
+    // The panel menu, pin and copy end the header row.
+    constexpr int32_t kHeaderButtons = 3;
+    if (!BeginThemedTabBar("InspectorTabs", ImGuiTabBarFlags_FittingPolicyScroll, TitleButtonsRoom(kHeaderButtons)))
+        return;
     if (BeginThemedTabItem("Color & Image", nullptr, 0)) {
         // The panel scrolls inside the tab when the window is short.
         if (ImGui::BeginChild("##color_panel_body", ImVec2(0.0f, 0.0f), false) && !DrawColorPanelTab(loop))
@@ -390,10 +394,11 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom,
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                         ImGuiWindowFlags_NoTitleBar;
-    const bool bring_up = PlaceDockedPanel("Inspector & Tools");
+    const bool bring_up = PreparePanelWindow(PanelKind::Inspector);
     const bool shown = ImGui::Begin("Inspector & Tools", nullptr, kFlags);
     // Sliding over the viewer, the panel goes above it.
     if (bring_up || slide < 1.0f || PanelsAutoHideActive()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    if (shown && DrawPanelPinButton(kPanelInspector, loop.state.current_frame)) OpenPanelCopyOf(loop, PanelKind::Inspector);
     PlayerContext context;
     if (shown && DrawEssentialDockedPanel(1, context)) {
         ImGui::End();

@@ -84,7 +84,7 @@ void ClearTrackB(MainLoopState& state, RAMCache& cache) {
 void TakePinnedTrackBCheck(MainLoopState& state, RAMCache& cache, std::string& switch_word) {
     if (state.playlist_transitioning || state.switch_state != 0) return;
     PinCheckResult result;
-    if (!TakePinCheckResult(result)) return;
+    if (!TakeTrackBMissingReport(result)) return;
     // Exact comparison: another file that differs only in letter case is
     // another clip, never a reason to drop this one. A file still there is kept.
     if (!SameNonEmptyText(result.path, TrackBSourcePath(), result.exists)) return;

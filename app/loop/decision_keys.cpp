@@ -44,7 +44,7 @@ const DecisionKey* FiredDecisionKey() {
 
 void InstallDecisionKeyHooks(DecisionKeyHooks hooks) { Hooks() = std::move(hooks); }
 
-void ApplyDecisionKeys() {
+void HandleReviewShortcuts() {
     const DecisionKeyHooks& hooks = Hooks();
     if (InterfaceLevel() != kInterfaceEssential && IsCommandPressed(kCommandEditView, false))
         NotifyViewRefused(kViewEdit);

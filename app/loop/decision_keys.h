@@ -18,4 +18,4 @@ struct DecisionKeyHooks {
 // Filled once by the main loop.
 void InstallDecisionKeyHooks(DecisionKeyHooks hooks);
 
-void ApplyDecisionKeys();
+void HandleReviewShortcuts();

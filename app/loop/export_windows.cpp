@@ -239,7 +239,7 @@ void OpenExportWindowForPlaylist() {
     state.form.whole_playlist = true;
 }
 
-void DrawExportWindows(const PlayerLoop& loop) {
+void DrawExportDialog(const PlayerLoop& loop) {
     ExportWindowsState& state = State();
     const int frame = ImGui::GetFrameCount();
     const std::vector<ExportTask> tasks = CopyExportTasks();

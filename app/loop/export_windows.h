@@ -27,7 +27,7 @@ void RecordExportMenuItem(const std::map<std::string, ItemRect>& drawn);
 
 // Once per interface frame: the Exports window, then the Export window when
 // open, told the size, frames, range and numbering of the clip on screen.
-void DrawExportWindows(const PlayerLoop& loop);
+void DrawExportDialog(const PlayerLoop& loop);
 
 // "export_ui": the menu item's rectangle (null unless drawn in the last two
 // frames), whether the Export window is open, the Exports window's dump

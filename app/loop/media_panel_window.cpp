@@ -300,7 +300,7 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
         constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
                                             ImGuiWindowFlags_NoBringToFrontOnFocus;
-        const bool enlarged = PlaceDockedPanel("Media & Session");
+        const bool enlarged = PreparePanelWindow(PanelKind::MediaSession);
         const bool padded = EssentialPanelPadding();
         const bool shown = ImGui::Begin("Media & Session", nullptr, kFlags);
         if (padded) ImGui::PopStyleVar();

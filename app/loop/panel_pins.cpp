@@ -3,14 +3,30 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "foundation/debug_log.h"
 #include "settings/preference_effects.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
+#include "ui/layout/docked_headers.h"
+#include "ui/theme_style.h"
 
 namespace {
 
+// A docked panel whose header row is its own tab bar: the squares of that
+// row's height at its right end, 2 px × scale apart, as the chrome report
+// gives them.
+ImRect HeaderButtonRect(const ImGuiWindow& window, int32_t position) {
+    const float s = UiScale();
+    const PanelRect header = DockedWindowHeaderRect(&window, ImGui::GetFontSize(), s);
+    const float h = header.h, x1 = header.x + header.w - static_cast<float>(position - 1) * (h + std::round(2.0f * s));
+    return ImRect(ImVec2(x1 - h, header.y), ImVec2(x1, header.y + h));
+}
+
 ImRect TitleButtonRect(const ImGuiWindow& window, const ImGuiStyle& style, float side, int32_t position) {
+    if (IsDockedWindowWithOwnHeader(&window)) return HeaderButtonRect(window, position);
     const bool titled = (window.Flags & ImGuiWindowFlags_NoTitleBar) == 0;
     const ImRect row = titled ? window.TitleBarRect()
                               : ImRect(window.Pos, ImVec2(window.Pos.x + window.Size.x,
@@ -40,9 +56,6 @@ const char* PanelName(PanelSlot slot) {
     return slot == kPanelTimeline ? "timeline" : slot == kPanelMedia ? "left panel" : "right panel";
 }
 
-// The square of the button at `position` (1 the rightmost) along the right
-// end of the window's top row.
-
 // A pushpin: a head and a needle; filled while pinned.
 void DrawPinGlyph(ImDrawList& draw, const ImRect& box, bool pinned, bool hovered) {
     const ImU32 colour = ImGui::GetColorU32(pinned || hovered ? ImGuiCol_Text : ImGuiCol_TextDisabled);
@@ -57,27 +70,20 @@ void DrawPinGlyph(ImDrawList& draw, const ImRect& box, bool pinned, bool hovered
     draw.AddLine(ImVec2(head.x, head.y + r), ImVec2(head.x, box.Max.y - box.GetHeight() * 0.15f), colour, 1.5f);
 }
 
-// Two overlapping sheets, greyed: panel copy windows are not in this build,
-// so the button shows where it belongs but takes no click.
-// The copy button: two overlapping frames; true when it was clicked.
-bool DrawCopyButton(ImGuiWindow& window, const ImRect& box, PanelSlot slot) {
-    const ImGuiID id = window.GetID(slot == kPanelTimeline ? "##CopyTimeline" : "##CopyPanel");
-    bool hovered = false, held = false;
-    const bool pressed = ImGui::ItemAdd(box, id) && ImGui::ButtonBehavior(box, id, &hovered, &held);
-    if (hovered || held)
-        window.DrawList->AddRectFilled(box.Min, box.Max,
-                                       ImGui::GetColorU32(held ? ImGuiCol_ButtonActive : ImGuiCol_ButtonHovered),
-                                       ImGui::GetStyle().FrameRounding);
+// Two overlapping frames.
+void DrawCopyGlyph(ImDrawList& draw, const ImRect& box, bool hovered) {
     const ImU32 colour = ImGui::GetColorU32(hovered ? ImGuiCol_Text : ImGuiCol_TextDisabled);
     const float inset = box.GetWidth() * 0.22f;
     const float shift = box.GetWidth() * 0.14f;
     const ImVec2 back_min(box.Min.x + inset + shift, box.Min.y + inset);
     const ImVec2 back_max(box.Max.x - inset, box.Max.y - inset - shift);
-    window.DrawList->AddRect(back_min, back_max, colour, 0.0f, 0, 1.0f);
-    window.DrawList->AddRect(ImVec2(back_min.x - shift, back_min.y + shift), ImVec2(back_max.x - shift, back_max.y + shift),
-                             colour, 0.0f, 0, 1.0f);
-    if (hovered) ImGui::SetTooltip("New Window: open a copy of this panel");
-    return pressed;
+    draw.AddRect(back_min, back_max, colour, 0.0f, 0, 1.0f);
+    draw.AddRect(ImVec2(back_min.x - shift, back_min.y + shift), ImVec2(back_max.x - shift, back_max.y + shift), colour,
+                 0.0f, 0, 1.0f);
+}
+
+const char* CopyId(PanelSlot slot) {
+    return slot == kPanelTimeline ? "##CopyT" : slot == kPanelMedia ? "##CopyL" : "##CopyR";
 }
 
 void SetPin(PanelSlot slot, bool pinned, int32_t playhead) {
@@ -97,6 +103,13 @@ void ShowPinnedPanel(FullScreenPanels& panels, PinnedPanel panel) {
 
 }  // namespace
 
+
+float TitleButtonsRoom(int32_t buttons) {
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window == nullptr || buttons <= 0 || !IsDockedWindowWithOwnHeader(window)) return 0.0f;
+    const float leftmost = HeaderButtonRect(*window, buttons).Min.x - std::round(2.0f * UiScale());
+    return std::max(0.0f, window->WorkRect.Max.x - leftmost);
+}
 
 PanelRect CurrentTitleButtonBox(int32_t position) {
     const ImGuiWindow* window = ImGui::GetCurrentWindow();
@@ -119,26 +132,31 @@ std::array<bool, 3> PanelPins() {
     return {preferences.timeline_pinned, preferences.left_panel_pinned, preferences.right_panel_pinned};
 }
 
-bool DrawPanelPinButton(PanelSlot slot, int32_t playhead) {
-    bool* pin = PinOf(slot);
+bool DrawTitleIconButton(const char* id, int32_t position, TitleIcon icon, const char* tooltip, bool lit) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
-    if (pin == nullptr || window == nullptr || window->SkipItems) return false;
+    if (window == nullptr || window->SkipItems) return false;
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float side = ImGui::GetFrameHeight();
-    const ImRect box = TitleButtonRect(*window, style, side, 2);
+    const ImRect box = TitleButtonRect(*window, style, ImGui::GetFrameHeight(), position);
     // The title bar lies outside the content's clipping.
     ImGui::PushClipRect(window->Rect().Min, window->Rect().Max, false);
-    const bool copy = DrawCopyButton(*window, TitleButtonRect(*window, style, side, 1), slot);
-    const ImGuiID id = window->GetID(PinId(slot));
+    const ImGuiID item = window->GetID(id);
     bool hovered = false, held = false;
-    const bool pressed = ImGui::ItemAdd(box, id) && ImGui::ButtonBehavior(box, id, &hovered, &held);
+    const bool pressed = ImGui::ItemAdd(box, item) && ImGui::ButtonBehavior(box, item, &hovered, &held);
     if (hovered || held)
         window->DrawList->AddRectFilled(box.Min, box.Max, ImGui::GetColorU32(held ? ImGuiCol_ButtonActive : ImGuiCol_ButtonHovered),
                                         style.FrameRounding);
-    DrawPinGlyph(*window->DrawList, box, *pin, hovered);
+    if (icon == TitleIcon::Pin) DrawPinGlyph(*window->DrawList, box, lit, hovered);
+    else DrawCopyGlyph(*window->DrawList, box, hovered);
     ImGui::PopClipRect();
-    if (hovered) ImGui::SetTooltip("Keep window open");
-    if (pressed) SetPin(slot, !*pin, playhead);
+    if (hovered) ImGui::SetTooltip("%s", tooltip);
+    return pressed;
+}
+
+bool DrawPanelPinButton(PanelSlot slot, int32_t playhead) {
+    bool* pin = PinOf(slot);
+    if (pin == nullptr) return false;
+    const bool copy = DrawTitleIconButton(CopyId(slot), 1, TitleIcon::Copy, "New Window: open a copy of this panel");
+    if (DrawTitleIconButton(PinId(slot), 2, TitleIcon::Pin, "Keep window open", *pin)) SetPin(slot, !*pin, playhead);
     return copy;
 }
 

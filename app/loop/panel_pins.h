@@ -13,6 +13,10 @@
 // window's top row (its title bar when it has one): 1 the copy, 2 the pin,
 // 3 the panel menu.
 PanelRect CurrentTitleButtonBox(int32_t position);
+// The room the first `buttons` of those take at the right end of a docked
+// panel's own header row (0 for a window with a title bar): the row's tab
+// bar stops short of them.
+float TitleButtonsRoom(int32_t buttons);
 
 // Installs the settings' "show a pinned panel" effect on `panels`; before the
 // settings are read.
@@ -20,6 +24,12 @@ void InstallPanelPinEffect(FullScreenPanels& panels);
 
 // The timeline, media and inspector pins, in slide order.
 std::array<bool, 3> PanelPins();
+
+enum class TitleIcon { Pin, Copy };
+
+// A small icon button `position`-th from the right end of the current
+// window's top row, with its tooltip; `lit` fills the pin. True when clicked.
+bool DrawTitleIconButton(const char* id, int32_t position, TitleIcon icon, const char* tooltip, bool lit = false);
 
 // Draws the pin button of `slot`'s panel second from the right end of the
 // current window's top row (its title bar when it has one), beside the

@@ -496,7 +496,7 @@ void ConnectClearRows(PlayerLoop& loop) {
 }
 
 // Other versions of the shot on screen, looked for beside its file.
-void TickVersionDiscovery(PlayerLoop& loop) {
+void FileVersionsFromDisk(PlayerLoop& loop) {
     PlaylistManager* playlist = loop.owner.services.playlist;
     if (playlist == nullptr) return;
     VersionDiscovery::Scanner& scanner = VersionDiscovery::TheScanner();
@@ -1296,9 +1296,10 @@ void RunPlayerTick(PlayerLoop& loop) {
     SendFrameChangeEvents(state, loop.reported, loop.event_hooks);
     PublishFilmTargets(state, 0, &FilmThreads());
     PlacePendingDrop(loop);
-    TickVersionDiscovery(loop);
+    FileVersionsFromDisk(loop);
     ServeTrackBChoice(state, *loop.owner.ram_cache);
     RestorePendingTrackB(state, *loop.owner.ram_cache);
+    RestoreShotOwnAb(state, *loop.owner.ram_cache);
     TakePinnedTrackBCheck(state, *loop.owner.ram_cache, loop.media.last_pinned_b_switch);
     RunMediaSwitchStep(state, loop.media, loop.owner.outlets, loop.switch_hooks);
     RunMediaUpkeep(loop);
@@ -1307,7 +1308,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     SessionUpkeepTick(loop);
     const KeyboardReading keys = ReadInterfaceKeyboard();
     RunKeyboardCommands(state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
-    ApplyDecisionKeys();
+    HandleReviewShortcuts();
     RunPaintKeys(loop, keys);
     if (HandlePaintEscape(loop, keys)) loop.keys.escape_taken = true;
     else RunEscapeKey(state, loop.keys, keys);
@@ -1363,7 +1364,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     DrawMediaPanelWindows(loop);
     DrawTrackerWindows();
     TickFinishReview();
-    DrawExportWindows(loop);
+    DrawExportDialog(loop);
     TickSendLogWindow(loop.state.ui_scale, loop.session.session_active ? loop.session.local.session_id : std::string());
     DrawPreferencesWindow(loop);
     DrawWatermarkSettingsWindow(loop);

@@ -198,7 +198,7 @@ void RunMediaUpkeep(PlayerLoop& loop) {
         loop.media.fps_preset_index = target_fps_idx;
         loop.media.custom_fps = custom_fps;
     });
-    ProbeNextQueuedPath(state.shown_frame_a >= 0, state.playing);
+    RunQueuedRowPaths(state.shown_frame_a >= 0, state.playing);
     UploadImageTextures();
     // A new pipeline tool starts afresh, and so does the player once the last
     // one left: what that tool was asked is not the next one's.

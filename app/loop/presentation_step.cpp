@@ -64,6 +64,8 @@ std::string SetRequest(IpcRequest& request, int32_t& target) {
 
 bool PresentationModeOn() { return CurrentPresentationState().on; }
 
+bool PanelHiddenInPresentation(const char* /*window*/) { return PresentationModeOn(); }
+
 bool RevealPresentationPanels(const PlayerLoop& loop, const AutoHideInput& in) {
     PresentationState& presentation = CurrentPresentationState();
     if (!presentation.on) return false;

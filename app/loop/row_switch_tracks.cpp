@@ -125,7 +125,7 @@ void StartPinCheckB(const std::string& path) {
     }).detach();
 }
 
-bool TakePinCheckResult(PinCheckResult& result) {
+bool TakeTrackBMissingReport(PinCheckResult& result) {
     std::lock_guard<std::mutex> lock(PinCheckMutex());
     if (!PinCheckSlot().done) return false;
     result = PinCheckSlot();

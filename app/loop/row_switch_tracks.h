@@ -88,4 +88,4 @@ void StartPinCheckB(const std::string& path);
 
 // Takes a finished check once (the kept result goes back to {"", true,
 // false}); false while none is done.
-bool TakePinCheckResult(PinCheckResult& result);
+bool TakeTrackBMissingReport(PinCheckResult& result);

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/presentation_step.h"
 #include "app/loop/contact_sheet_window.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/window_layout.h"
@@ -73,7 +74,7 @@ void ToggleSessionReview() { Toggle(SessionReview(), kSessionReview); }
 void ShowSessionReview(bool shown) { Show(SessionReview(), shown, kSessionReview); }
 
 void DrawSessionReviewWindow(PlayerLoop& loop, bool full_screen) {
-    if (full_screen || !SessionReviewShown()) return;
+    if (full_screen || !SessionReviewShown() || PanelHiddenInPresentation(kSessionReview)) return;
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x * 0.3f, main->WorkPos.y + main->WorkSize.y * 0.15f),
                             ImGuiCond_FirstUseEver);

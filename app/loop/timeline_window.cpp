@@ -1,6 +1,7 @@
 #include "app/loop/timeline_window.h"
 #include "app/loop/panels_around_full_screen.h"
 
+#include "ui/layout/panel_table.h"
 #include "ui/layout/dock_space.h"
 #include "ui/essential/essential_docked_panel.h"
 
@@ -123,7 +124,23 @@ void FoldTimelineByWindowHeight(float s) {
     UpdateTimelineFoldByHeight(room, stack, s);
 }
 
+int& TimelineStripHeldFrame() {
+    static int frame = -2;
+    return frame;
+}
+
+void NoteTimelineStripPress(bool shown) {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (shown && g.ActiveId != 0 && g.ActiveIdWindow != nullptr && g.ActiveIdWindow->RootWindow == window->RootWindow)
+        TimelineStripHeldFrame() = ImGui::GetFrameCount();
+}
+
 }  // namespace
+
+bool TimelineStripHeld() {
+    return ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - TimelineStripHeldFrame() <= 1;
+}
 
 float TimelineHeight(float ui_scale, bool two_tracks) {
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
@@ -220,7 +237,7 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar |
                                         ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoFocusOnAppearing |
                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
-    const bool enlarged = PlaceDockedPanel("Timeline & Version Board");
+    const bool enlarged = PreparePanelWindow(PanelKind::Timeline);
     const bool padded = EssentialPanelPadding();
     const bool shown = BeginTimelineWindow(nullptr, kFlags);
     if (padded) ImGui::PopStyleVar();
@@ -228,6 +245,7 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
     if (reveal < 1.0f || enlarged || PanelsAutoHideActive()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     if (shown && !DrawEssentialDockedPanel(2, context)) DrawTimelineContent(context);
     if (shown && reveal >= 1.0f) DrawTimelineTopEdge(state.ui_scale);
+    NoteTimelineStripPress(shown);
     const bool copy = DrawPanelPinButton(kPanelTimeline, state.current_frame);
     DrawOneLineToggle(state.ui_scale);
     if (in_window) in_window(copy);

@@ -45,4 +45,9 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
 // frames, and the state after the timeline moved them from `before` to `after`.
 struct PlaybackRange;
 PlaybackRange TimelineRangeOf(const MainLoopState& state, int64_t frame_count);
+// A press that began on the timeline window (a scrub, a range handle) is
+// still held, as of the last frame drawn: while the panels auto-hide it keeps
+// the timeline in, so a drag that strays above it does not lose it.
+bool TimelineStripHeld();
+
 void TakeTimelineRange(MainLoopState& state, const PlaybackRange& before, const PlaybackRange& after);

@@ -9,6 +9,7 @@
 #include "app/loop/compare_commands.h"
 #include "app/loop/loop_step_rules.h"
 #include "app/loop/main_loop_state.h"
+#include "app/loop/row_switch.h"
 #include "colour/grade_json.h"
 #include "foundation/debug_log.h"
 #include "media/decode/film_thread_shared.h"
@@ -66,30 +67,43 @@ void ApplyKeptWipe(MainLoopState& state, const TrackBState& kept) {
     state.wipe_angle = WrapDegrees(kept.wipe_angle);
 }
 
-void ApplyKeptSwitches(MainLoopState& state, const TrackBState& kept) {
+// A clip's own setup leaves the pin alone: pinning is the user's choice for
+// the run, not the clip's.
+void ApplyKeptSwitches(MainLoopState& state, const TrackBState& kept, bool with_pin = true) {
     state.ab_compare_on = kept.ab_mode;
     state.ab_view = ViewWhenCompare(kept.ab_mode, kept.view);
     state.edit_target = kept.edit_target == 1 ? 1 : 0;
-    state.track_b_pinned = kept.pinned;
+    if (with_pin) state.track_b_pinned = kept.pinned;
     MainViewerDrawState().grade_b = kept.grade;
     SetTrackChannelView(kept.grade.mask, 1);  // B's channel view comes back with its grade
 }
 
-std::string TryKeptTrackB(MainLoopState& state, RAMCache& cache, const TrackBState& kept) {
+// The step of a kept record: 0 nothing kept, 1 the file is there, 2 it is
+// gone (named in a notice).
+int KeptFileStep(const TrackBState& kept) {
     std::error_code error;
     const int step = TrackBRestoreStep(kept.path, !kept.path.empty() && std::filesystem::exists(kept.path, error));
-    if (step == 0) return "none";
-    if (step == 2) {
-        ShowViewerNotice(TrackBNotRestoredText(kept.path));
-        return "missing";
-    }
+    if (step == 2) ShowViewerNotice(TrackBNotRestoredText(kept.path));
+    return step;
+}
+
+const char* WordOfStep(int step) { return step == 0 ? "none" : "missing"; }
+
+// The last session's track B, or a clip's own (`own`): that one leaves the
+// pin alone and brings its wipe back only with the clip, so a refused or
+// missing file leaves the comparison as the row switch left it.
+std::string TryKeptTrackB(MainLoopState& state, RAMCache& cache, const TrackBState& kept, bool own) {
+    const int step = KeptFileStep(kept);
+    if (step != 1) return WordOfStep(step);
     std::string reason;
     if (!LoadPathOnTrackB(state, cache, kept.path, reason)) {
-        WriteDebugLog("[Session] track B of the last session is refused: " + reason);
+        WriteDebugLog((own ? "[A/B] the shot's own A/B is refused: " : "[Session] track B of the last session is refused: ") +
+                      reason);
         return "refused";
     }
-    ApplyKeptSwitches(state, kept);
-    WriteDebugLog("[Session] track B restored: " + kept.path);
+    ApplyKeptSwitches(state, kept, !own);
+    if (own) ApplyKeptWipe(state, kept);
+    WriteDebugLog((own ? "[A/B] the shot's own A/B is back: " : "[Session] track B restored: ") + kept.path);
     return "restored";
 }
 
@@ -121,10 +135,23 @@ nlohmann::json TrackBToSave() {
     return (loop != nullptr ? CaptureLiveTrackB(*loop) : TrackBState{}).ToJson(TrackBGradeCodec());
 }
 
+std::string& ShotOwnAbWord() {
+    static std::string word = "none";
+    return word;
+}
+
+void RestoreShotOwnAb(MainLoopState& state, RAMCache& cache) {
+    RowSwitchState& switched = RowSwitch();
+    if (!switched.restore_own_ab || KeptTrackB().pending || state.playlist_transitioning || state.switch_state != 0)
+        return;
+    switched.restore_own_ab = false;
+    ShotOwnAbWord() = TryKeptTrackB(state, cache, switched.own_ab, true);
+}
+
 void RestorePendingTrackB(MainLoopState& state, RAMCache& cache) {
     PendingTrackB& kept = KeptTrackB();
     if (!kept.pending || state.playlist_transitioning || state.switch_state != 0) return;
-    kept.word = TryKeptTrackB(state, cache, kept.state);
+    kept.word = TryKeptTrackB(state, cache, kept.state, false);
     ApplyKeptWipe(state, kept.state);
     kept.pending = false;
     WriteDebugLog("[Session] track B of the last session: " + kept.word);

@@ -38,3 +38,10 @@ nlohmann::json TrackBToSave();
 // Each tick: once no switch is running, the pending state goes onto track B
 // with its compare switches, wipe, view, edit target, pin and grade.
 void RestorePendingTrackB(MainLoopState& state, RAMCache& cache);
+
+// Coming back to a clip that had its own comparison: once the row switch is
+// over, and never before the last session's track B was tried, the clip's
+// kept track B goes back on with its compare switches, view, edit target,
+// grade and wipe (not the pin). Its outcome word as above.
+void RestoreShotOwnAb(MainLoopState& state, RAMCache& cache);
+std::string& ShotOwnAbWord();

@@ -9,6 +9,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/loop/presentation_step.h"
 #include "app/loop/frame_change_events.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/tracker_renders.h"
@@ -249,7 +250,7 @@ void TrackerTick() {
 
 void DrawTrackerWindows() {
     TrackerPanelState& state = TheTrackerPanelState();
-    if (!state.open) return;
+    if (!state.open || PresentationModeOn()) return;
     DrawTrackerWindow(Tracker(), state, PlaylistRows());
 }
 

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/frame/main_menu_bar.h"
+#include "ui/toolkit/field_popups.h"
 #include "ui/toolkit/title_line_text.h"
 #include "app/frame/window_chrome.h"
 #include "app/loop/playback_toolbar_actions.h"
@@ -225,11 +226,10 @@ void RunViewportMenu(PlayerLoop& loop, bool divider_has_pointer) {
     const bool click = ImGui::IsMouseReleased(ImGuiMouseButton_Right) && std::abs(travel.x) < kRightClickTravel &&
                        std::abs(travel.y) < kRightClickTravel;
     ViewportMenuPlaces& places = MenuPlaces();
-    if (click && !divider_has_pointer && ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) {
-        ImGui::OpenPopup(kViewportMenuId);
-        places.over_b = PointerShowsB(loop.state);
-    }
-    places.open = ImGui::BeginPopup(kViewportMenuId);
+    const bool was_open = places.open;
+    places.open = BeginContextPopupInMainViewport(kViewportMenuId, 0, click && !divider_has_pointer);
+    // The side under the pointer as the menu opens: its entries act on that track.
+    if (places.open && !was_open) places.over_b = PointerShowsB(loop.state);
     if (places.open) {
         places.items.clear();
         // The menu is long: closer lines keep every item on a 720-line screen.

@@ -128,7 +128,7 @@ void RunSaveLayoutDialog() {
     const DialogRequest request = LayoutDialogRequest(DialogKind::SaveFile, "Save Layout");
     StartDialogOffRenderThread(request.title, MakeDialogWork(request), [](const DialogPaths& paths) {
         // In full screen the layout from before it is the user's, with the views of now.
-        ShowLayoutNotice(FinishSaveLayout(paths, LayoutIniTextForView(ThePanelsHiddenLayout()), LayoutsFolder()));
+        ShowLayoutNotice(FinishSaveLayout(paths, LayoutIniTextForView(TheLayoutStash()), LayoutsFolder()));
     });
 }
 
@@ -264,13 +264,13 @@ void KeepLayoutDuringAutoHide(bool auto_hide) {
     // The arrangement of panels is the factory one already; a request for
     // it only has to reach the stash.
     const bool factory_wanted = TakeFactoryPanelLayoutRequest();
-    if (!ThePanelsHiddenLayout().Update(previous_mode, auto_hide, factory_wanted)) return;
+    if (!TheLayoutStash().Track(previous_mode, auto_hide, factory_wanted)) return;
     ImGui::ClearIniSettings();
     ImGui::MarkIniSettingsDirty();
 }
 
 void KeepLayoutFile() {
-    if (LayoutSavingHeld(ThePanelsHiddenLayout())) {
+    if (LayoutSavingHeld(TheLayoutStash())) {
         ImGui::GetIO().WantSaveIniSettings = false;
         return;
     }
@@ -372,7 +372,7 @@ bool CarryOutWindowLayoutChoice(PlayerLoop& loop, const MenuChoice& choice) {
 }
 
 void ResetLayoutToFactory(PlayerLoop& loop) {
-    ThePanelsHiddenLayout().RequestReset();
+    TheLayoutStash().RequestReset();
     ImGui::ClearIniSettings();
     RemoveLayoutFilesForReset(ProfileFolder());
     RequestFactoryPanelLayout();

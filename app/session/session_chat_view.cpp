@@ -10,6 +10,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/presentation_step.h"
 #include "app/loop/player_loop.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_messages.h"
@@ -400,7 +401,7 @@ void SetChatWindowOpen(bool open) { Chat().window_open = open; }
 
 void DrawChatWindow(PlayerLoop& loop) {
     ChatUi& ui = Chat();
-    if (!ChatWindowOpen()) return;
+    if (!ChatWindowOpen() || PanelHiddenInPresentation(kChatWindow)) return;
     const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
     const ImGuiViewport* main = ImGui::GetMainViewport();
     const ImVec2 size(std::min(Px(380, s), main->WorkSize.x * 0.45f), std::min(Px(460, s), main->WorkSize.y * 0.7f));

@@ -148,7 +148,7 @@ void InstallLastSessionRestoreHooks(PlaylistManager& playlist) {
     };
     restore.merge_notes_json = [&playlist](const nlohmann::json& notes) { playlist.MergeNotesJson(notes); };
     restore.raise_change_count = [&playlist] { playlist.AutoSave(); };
-    restore.reload_thumb_cache = [&playlist](const std::string& anchor) { playlist.ReloadThumbnailCache(anchor); };
+    restore.reload_thumb_cache = [&playlist](const std::string& anchor) { playlist.ReloadThumbCache(anchor); };
     restore.has_probe_entry = [](const std::string& path) { return PendingClipProbes().Contains(path); };
     restore.apply_pending_track_b = TakeLastSessionTrackB;
     // The reopened session brings its framing guides back with its rows.

@@ -67,7 +67,7 @@ void InstallLiveHooks() {
     hooks.clip_on_screen = ClipOnScreen;
     hooks.remember_clip_position = RememberClipPosition;
     hooks.resume_offer_present = ResumeOfferStands;
-    hooks.set_aside_last_session_if_replaced = SetAsideLastSessionIfReplaced;
+    hooks.set_aside_last_session_if_replaced = CheckLastSessionAside;
     SetLiveSessionHooks(std::move(hooks));
 }
 

@@ -376,11 +376,11 @@ TEST(RowSwitchTracksTest, PinCheckResultIsTakenOnce) {
     const std::string gone = (dir.Path() / "gone.mov").string();
     StartPinCheckB(gone);
     PinCheckResult result;
-    for (int i = 0; i < 2000 && !TakePinCheckResult(result); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && !TakeTrackBMissingReport(result); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(result.done);
     EXPECT_EQ(result.path, gone);
     EXPECT_FALSE(result.exists);
-    EXPECT_FALSE(TakePinCheckResult(result));
+    EXPECT_FALSE(TakeTrackBMissingReport(result));
 }
 
 }  // namespace

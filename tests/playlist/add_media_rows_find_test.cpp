@@ -191,22 +191,22 @@ TEST_F(MediaRowsOnPlaylist, QueuedProbesWaitForAPausedPictureAndGoOneAtATime) {
         bool playing;
     };
     for (const Gate& gate : {Gate{"no picture", false, false}, Gate{"playing", true, true}}) {
-        ProbeNextQueuedPath(gate.picture, gate.playing);
+        RunQueuedRowPaths(gate.picture, gate.playing);
         EXPECT_EQ(DeferredProbeList().size(), 4u) << gate.name;
     }
     EXPECT_TRUE(probes_.empty());
 
     // A path whose row was removed, and one already probed, are dropped on the way.
-    ProbeNextQueuedPath(true, false);
+    RunQueuedRowPaths(true, false);
     ASSERT_EQ(probes_.size(), 1u);
     EXPECT_EQ(probes_[0].row, 0);
     EXPECT_EQ(DeferredProbeList(), std::deque<std::string>{"/shots/b.mov"});
 
-    ProbeNextQueuedPath(true, false);  // a's probe is still out
+    RunQueuedRowPaths(true, false);  // a's probe is still out
     EXPECT_EQ(probes_.size(), 1u);
 
     PendingClipProbes().Erase("/shots/a.mov");  // a's result landed
-    ProbeNextQueuedPath(true, false);
+    RunQueuedRowPaths(true, false);
     ASSERT_EQ(probes_.size(), 2u);
     EXPECT_EQ(probes_[1].row, 1);
     EXPECT_TRUE(DeferredProbeList().empty());

@@ -51,8 +51,8 @@ protected:
 TEST_F(SetAsideLastSessionTest, RowsReplacingAnOfferedSessionSetItAsideOnce) {
     FakePlayer player;
     player.Install();
-    SetAsideLastSessionIfReplaced();
-    SetAsideLastSessionIfReplaced();
+    CheckLastSessionAside();
+    CheckLastSessionAside();
     EXPECT_EQ(player.withdrawn, 1);
     EXPECT_EQ(player.set_aside, 1);
 }
@@ -61,14 +61,14 @@ TEST_F(SetAsideLastSessionTest, AnEmptyPlaylistOrNoOfferChangesNothing) {
     FakePlayer empty;
     empty.rows = 0;
     empty.Install();
-    SetAsideLastSessionIfReplaced();
+    CheckLastSessionAside();
     EXPECT_TRUE(empty.offer);
     EXPECT_EQ(empty.set_aside, 0);
 
     FakePlayer no_offer;
     no_offer.offer = false;
     no_offer.Install();
-    SetAsideLastSessionIfReplaced();
+    CheckLastSessionAside();
     EXPECT_EQ(no_offer.withdrawn, 0);
     EXPECT_EQ(no_offer.set_aside, 0);
 }
@@ -77,7 +77,7 @@ TEST_F(SetAsideLastSessionTest, RowsFromThePreviousSessionFileItselfAreLeftAsThe
     FakePlayer player;
     player.open_path = "/profile/./reviews/../previous_session.qjl";
     player.Install();
-    SetAsideLastSessionIfReplaced();
+    CheckLastSessionAside();
     EXPECT_EQ(player.withdrawn, 1);
     EXPECT_EQ(player.set_aside, 0);
     EXPECT_NE(LogText().find("[Session] the rows come from " + player.open_path +
@@ -88,6 +88,6 @@ TEST_F(SetAsideLastSessionTest, RowsFromThePreviousSessionFileItselfAreLeftAsThe
     FakePlayer other;
     other.open_path = "/profile/Previous_Session.qjl";
     other.Install();
-    SetAsideLastSessionIfReplaced();
+    CheckLastSessionAside();
     EXPECT_EQ(other.set_aside, 1);
 }

@@ -111,26 +111,26 @@ TEST(MergeWindowPlacement, TakesTheCaptureAndFallsBackForATinyRectangle) {
 
 // ---- Fitting to the monitors present -----------------------------------------------
 
-TEST(PlaceSavedWindow, MaximizedPlacements) {
+TEST(FitPlacementToMonitors, MaximizedPlacements) {
     // Nothing saved, or no monitor: maximised where the system puts it.
-    EXPECT_EQ(PlaceSavedWindow(WindowPlacement{}, kTwoMonitors), PlacementFit{});
-    EXPECT_EQ(PlaceSavedWindow(Normal(0, 0, 800, 600), {}), PlacementFit{});
+    EXPECT_EQ(FitPlacementToMonitors(WindowPlacement{}, kTwoMonitors), PlacementFit{});
+    EXPECT_EQ(FitPlacementToMonitors(Normal(0, 0, 800, 600), {}), PlacementFit{});
 
     // Maximised on the right monitor with the normal rectangle there: kept as it was.
-    EXPECT_EQ(PlaceSavedWindow(Maximized(2000, 100, 1600, 900, 1920, 0), kTwoMonitors),
+    EXPECT_EQ(FitPlacementToMonitors(Maximized(2000, 100, 1600, 900, 1920, 0), kTwoMonitors),
               (PlacementFit{true, 2000, 100, 1600, 900, true}));
     // Maximised on the right monitor, normal rectangle on the left one: shrunk and centred on the right.
-    EXPECT_EQ(PlaceSavedWindow(Maximized(100, 100, 3000, 900, 1920, 0), kTwoMonitors),
+    EXPECT_EQ(FitPlacementToMonitors(Maximized(100, 100, 3000, 900, 1920, 0), kTwoMonitors),
               (PlacementFit{true, 1920, 270, 2560, 900, true}));
     // Maximised where its normal rectangle's centre is, but reaching past the monitor: kept inside it.
-    EXPECT_EQ(PlaceSavedWindow(Maximized(3600, 100, 1000, 900, 1920, 0), kTwoMonitors),
+    EXPECT_EQ(FitPlacementToMonitors(Maximized(3600, 100, 1000, 900, 1920, 0), kTwoMonitors),
               (PlacementFit{true, 3480, 100, 1000, 900, true}));
     // Maximised on a monitor that is gone: the first monitor takes it.
-    EXPECT_EQ(PlaceSavedWindow(Maximized(5000, 100, 800, 600, 4480, 0), kTwoMonitors),
+    EXPECT_EQ(FitPlacementToMonitors(Maximized(5000, 100, 800, 600, 4480, 0), kTwoMonitors),
               (PlacementFit{true, 560, 260, 800, 600, true}));
 }
 
-TEST(PlaceSavedWindow, NormalPlacements) {
+TEST(FitPlacementToMonitors, NormalPlacements) {
     struct Case {
         const char* what;
         WindowPlacement placement;
@@ -152,10 +152,10 @@ TEST(PlaceSavedWindow, NormalPlacements) {
         {"wider than its monitor: narrowed to it at its left edge", Normal(10, 100, 2400, 700),
          {true, 0, 100, 1920, 700, false}},
     };
-    for (const Case& c : cases) EXPECT_EQ(PlaceSavedWindow(c.placement, kTwoMonitors), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(FitPlacementToMonitors(c.placement, kTwoMonitors), c.expected) << c.what;
 }
 
-TEST(PlaceSavedWindow, MonitorIndexAtTakesLeftAndTopEdgesOnly) {
+TEST(FitPlacementToMonitors, MonitorIndexAtTakesLeftAndTopEdgesOnly) {
     EXPECT_EQ(MonitorIndexAt(0, 40, kTwoMonitors), 0);
     EXPECT_EQ(MonitorIndexAt(1920, 40, kTwoMonitors), 1) << "a right edge is outside";
     EXPECT_EQ(MonitorIndexAt(100, 39, kTwoMonitors), -1);

@@ -303,6 +303,8 @@ bool DockPanelDrawnNow(const char* window) {
     return tabs.size() < 2 || DrawnTabOf(live.tree, leaf, live.shown) == window;
 }
 
+bool PreparePanelWindow(PanelKind kind) { return PlaceDockedPanel(PanelKindInfoFor(kind).window_name); }
+
 bool PlaceDockedPanel(const char* window) {
     DockSpaceLive& live = Live();
     bool bring_up = false;

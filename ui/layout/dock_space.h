@@ -24,6 +24,10 @@ bool DockPanelDrawnNow(const char* window);
 // area while enlarged). True when the caller should bring the window to the
 // front this frame (enlarged, just floated, or its grip pressed).
 bool PlaceDockedPanel(const char* window);
+// The same for one of the three main panels, by kind (the media panel, the
+// inspector, the timeline), as each panel window does before it begins.
+enum class PanelKind : int32_t;
+bool PreparePanelWindow(PanelKind kind);
 // The panel's rectangle from the last layout; nothing when the tree does not place it.
 std::optional<PanelRect> DockedPanelRect(const std::string& window);
 

@@ -17,16 +17,16 @@ void LoadLayoutInPlace(const std::string& text) {
 
 std::string WithCurrentViews(const std::string& text) {
     const std::string views = saved_layout::LoadViews();
-    return views.empty() ? text : MergeSavedViewsSection(text, views);
+    return views.empty() ? text : ReplaceViewsSection(text, views);
 }
 
 }  // namespace
 
-bool PanelsHiddenLayout::Update(uint8_t& previous, bool hidden_now, bool rebuild_pending) {
+bool LayoutStash::Track(uint8_t& previous, bool hidden_now, bool rebuild_pending) {
     const bool was = previous != 0;
     previous = hidden_now ? 1 : 0;
     if (was == hidden_now) {
-        ApplyPending();
+        ApplyPendingLayout();
         return false;
     }
     if (hidden_now) {
@@ -37,15 +37,15 @@ bool PanelsHiddenLayout::Update(uint8_t& previous, bool hidden_now, bool rebuild
             WriteDebugLog("[Window] layout kept aside while in full screen");
         }
         if (rebuild_pending) RequestReset();
-        ApplyPending();
+        ApplyPendingLayout();
         return false;
     }
     const bool factory = Restore();
-    ApplyPending();
+    ApplyPendingLayout();
     return factory;
 }
 
-bool PanelsHiddenLayout::Restore() {
+bool LayoutStash::Restore() {
     if (!held_) return false;
     const std::string text = std::move(kept_text_);
     const bool reset = discard_;
@@ -61,13 +61,13 @@ bool PanelsHiddenLayout::Restore() {
     return false;
 }
 
-void PanelsHiddenLayout::RequestReset() {
+void LayoutStash::RequestReset() {
     if (!held_) return;
     kept_text_.clear();
     discard_ = true;
 }
 
-bool PanelsHiddenLayout::ApplyPending() {
+bool LayoutStash::ApplyPendingLayout() {
     std::string& slot = PendingLayoutText();
     if (slot.empty()) return false;
     std::string text = std::move(slot);
@@ -85,19 +85,19 @@ bool PanelsHiddenLayout::ApplyPending() {
     return true;
 }
 
-PanelsHiddenLayout& ThePanelsHiddenLayout() {
-    static PanelsHiddenLayout stash;
+LayoutStash& TheLayoutStash() {
+    static LayoutStash stash;
     return stash;
 }
 
-std::string LayoutIniTextForView(const PanelsHiddenLayout& stash) {
+std::string LayoutIniTextForView(const LayoutStash& stash) {
     if (!stash.held()) return CurrentLayoutIniText();
     return WithCurrentViews(stash.kept_text());
 }
 
-bool LayoutSavingHeld(const PanelsHiddenLayout& stash) { return stash.held(); }
+bool LayoutSavingHeld(const LayoutStash& stash) { return stash.held(); }
 
-std::optional<std::string> LayoutTextAtClose(const PanelsHiddenLayout& stash) {
+std::optional<std::string> LayoutTextAtClose(const LayoutStash& stash) {
     if (!stash.held()) return CurrentLayoutIniText();
     if (stash.discard() || stash.kept_text().empty()) return std::nullopt;
     return LayoutIniTextForView(stash);

@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-class PanelsHiddenLayout {
+class LayoutStash {
 public:
     // Once per frame before the panels: `hidden_now` is whether the panels are
     // hidden (full screen); `previous` the byte that remembers the last
     // frame's value. Applies a waiting layout. True when the factory layout
     // must be built (the hold ended after a reset).
-    bool Update(uint8_t& previous, bool hidden_now, bool rebuild_pending);
+    bool Track(uint8_t& previous, bool hidden_now, bool rebuild_pending);
     // Ends the hold: the kept layout is loaded again with the current views;
     // true when a reset was asked for meanwhile, so the factory layout is due.
     bool Restore();
@@ -24,7 +24,7 @@ public:
     void RequestReset();
     // Takes the pending layout: while held, its views apply at once and its
     // text replaces the kept one; otherwise it is loaded. False when none.
-    bool ApplyPending();
+    bool ApplyPendingLayout();
 
     bool held() const { return held_; }
     bool discard() const { return discard_; }
@@ -37,17 +37,17 @@ private:
 };
 
 // The player's one record.
-PanelsHiddenLayout& ThePanelsHiddenLayout();
+LayoutStash& TheLayoutStash();
 
 // The text that stands for the user's layout: while a layout is held, the
 // kept text with the current views section in place of its own; otherwise
 // the interface's layout now.
-std::string LayoutIniTextForView(const PanelsHiddenLayout& stash);
+std::string LayoutIniTextForView(const LayoutStash& stash);
 
 // Whether the interface's own layout saving is held (a layout is held).
-bool LayoutSavingHeld(const PanelsHiddenLayout& stash);
+bool LayoutSavingHeld(const LayoutStash& stash);
 
 // What the close writes to the layout file: the user's layout, or nothing
 // while the hold ends in a reset (Reset Layout already removed the file) or
 // an empty text.
-std::optional<std::string> LayoutTextAtClose(const PanelsHiddenLayout& stash);
+std::optional<std::string> LayoutTextAtClose(const LayoutStash& stash);

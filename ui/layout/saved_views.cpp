@@ -28,13 +28,16 @@ ParsedViews& Parsed() {
 
 void ViewsClearAll(ImGuiContext*, ImGuiSettingsHandler*) { Parsed() = ParsedViews{}; }
 
-void* ViewsReadOpen(ImGuiContext*, ImGuiSettingsHandler*, const char* name) {
+// The record an entry's lines go to: only the views entry has one.
+void* ViewsOpenEntry(const char* name) {
     if (std::string(name) != kEntryName) return nullptr;
     Parsed().views = SavedViews{};
     Parsed().views.copies_listed = true;
     Parsed().read = true;
     return &Parsed().views;
 }
+
+void* ViewsReadOpen(ImGuiContext*, ImGuiSettingsHandler*, const char* name) { return ViewsOpenEntry(name); }
 
 void ViewsReadLine(ImGuiContext*, ImGuiSettingsHandler*, void* entry, const char* line) {
     ParseViewsLine(*static_cast<SavedViews*>(entry), line);
@@ -131,7 +134,7 @@ std::string LoadViews() {
 
 }  // namespace saved_layout
 
-std::string MergeSavedViewsSection(const std::string& text, const std::string& section) {
+std::string ReplaceViewsSection(const std::string& text, const std::string& section) {
     std::string out;
     bool inside = false;
     std::size_t start = 0;

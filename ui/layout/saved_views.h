@@ -59,7 +59,7 @@ bool ApplyViews(const SavedViews& views);
 }  // namespace saved_layout
 
 // `text` without its views section, then `section` on a line of its own.
-std::string MergeSavedViewsSection(const std::string& text, const std::string& section);
+std::string ReplaceViewsSection(const std::string& text, const std::string& section);
 
 // Keeps the two hooks and registers the settings handler with the current
 // interface context (once). Right after the context is created.

@@ -257,7 +257,7 @@ void RecordViewMenuItems(const std::map<std::string, ItemRect>& drawn) {
 
 namespace {
 
-json StoredToolbarJson(const PlaybackToolbarRecord& toolbar, int64_t now) {
+json ToolbarSnapshotJson(const PlaybackToolbarRecord& toolbar, int64_t now) {
     const bool fresh = DrawnWithinThreeFrames(static_cast<int32_t>(toolbar.frame), static_cast<int32_t>(now));
     return fresh ? ToolbarOutputJson(toolbar.out) : json(nullptr);
 }
@@ -297,10 +297,10 @@ json TimelineUiJson(const TimelineLayoutFacts& facts, const json& tracks) {
         {"ab_wipe", {{"shown", facts.wipe_shown}, {"alpha", facts.wipe_alpha}, {"wanted", facts.wipe_wanted}}},
         {"earlier_marks", EarlierMarksJson(facts, now)},
         {"note_band", NoteBandJson(facts.note_bands, now)},
-        {"version_board_toolbar", StoredToolbarJson(VersionBoardToolbarLastDraw(), now)},
+        {"version_board_toolbar", ToolbarSnapshotJson(VersionBoardToolbarLastDraw(), now)},
         {"audio_hover", AudioHoverJson(now)},
         {"essential_strip", EssentialStripJson(now)},
-        {"toolbar", StoredToolbarJson(PlaybackToolbarLastDraw(), now)},
+        {"toolbar", ToolbarSnapshotJson(PlaybackToolbarLastDraw(), now)},
         {"tracks", tracks},
         {"range_strip", RangeStripJson(now)},
         {"one_line", OneLineJson()},

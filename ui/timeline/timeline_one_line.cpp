@@ -130,10 +130,12 @@ void UpdateTimelineFoldByHeight(float room, float full_minimum, float scale) {
 
 bool TimelineFoldedByHeight() { return State().folded_by_height; }
 
+bool TimelineIsCompact() {
+    return TimelineFullScreen() && OneLineTimelineActive(InterfaceLevel(), UsesThemedStyle(), true);
+}
+
 bool TimelineFoldedNow() {
-    const int32_t level = InterfaceLevel();
-    const bool themed = UsesThemedStyle();
-    return TimelineFullScreen() ? OneLineTimelineActive(level, themed, true) : OneLineTimelineFolded(level, themed);
+    return TimelineFullScreen() ? TimelineIsCompact() : OneLineTimelineFolded(InterfaceLevel(), UsesThemedStyle());
 }
 
 bool DrawTimelineOneLine(PlayerContext& context) {

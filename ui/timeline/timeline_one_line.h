@@ -33,6 +33,9 @@ bool OneLineTimelineFolded(int32_t level, bool themed);
 // unfolds once the room holds that again.
 void UpdateTimelineFoldByHeight(float room, float full_minimum, float scale);
 bool TimelineFoldedByHeight();
+// The full-screen timeline is folded now (the rule above at the current
+// level and look, while the timeline is in full screen).
+bool TimelineIsCompact();
 // Whichever of the two applies to the window now, at the current level and look.
 bool TimelineFoldedNow();
 

@@ -104,8 +104,18 @@ bool ComboInMainViewport(const char* label, int* current, const char* const item
 
 bool BeginPopupInMainViewport(const char* id, ImGuiWindowFlags flags) { return ImGui::BeginPopup(id, flags); }
 
-bool BeginContextPopupInMainViewport(const char* id, ImGuiPopupFlags flags) {
-    return ImGui::BeginPopupContextWindow(id, flags);
+bool BeginContextPopupInMainViewport(const char* name, ImGuiWindowFlags flags, bool may_open) {
+    // Hovering is false over an open popup, so a right-click there leaves this menu closed.
+    if (may_open && ImGui::IsMouseReleased(ImGuiMouseButton_Right) && ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows))
+        ImGui::OpenPopup(name);
+    // The library keeps a popup's corner on screen but not its length: a
+    // menu taller than the main window scrolls inside it instead. Unused
+    // when the popup is closed (the library drops it then).
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    const ImVec2 margin = ImGui::GetStyle().DisplaySafeAreaPadding;
+    ImGui::SetNextWindowSizeConstraints(
+        ImVec2(0.0f, 0.0f), ImVec2(std::max(main->WorkSize.x - 2.0f * margin.x, 1.0f), std::max(main->WorkSize.y - 2.0f * margin.y, 1.0f)));
+    return ImGui::BeginPopup(name, flags);
 }
 
 bool BeginTooltipInMainViewport() {

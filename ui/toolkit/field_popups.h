@@ -39,7 +39,10 @@ bool BeginComboInMainViewport(const char* label, const char* preview, ImGuiCombo
 bool ComboInMainViewport(const char* label, int* current, const char* const items[], int count,
                          int height_in_items = -1);
 bool BeginPopupInMainViewport(const char* id, ImGuiWindowFlags flags = 0);
-bool BeginContextPopupInMainViewport(const char* id = nullptr, ImGuiPopupFlags flags = 1);
+// The window's context menu `name`: opened by a right-click released over
+// the current window (never over an open popup) while `may_open`, and kept
+// within the main window's work area. True while open; EndPopup then.
+bool BeginContextPopupInMainViewport(const char* name, ImGuiWindowFlags flags = 0, bool may_open = true);
 bool BeginTooltipInMainViewport();
 
 // A borderless, transparent window covering `rect`; the caller calls End

@@ -36,11 +36,16 @@ protected:
     }
 
     // The tab near its left end: in a narrow column the tab bar scrolls, and
-    // the last tab's right part lies out of view until it is chosen.
+    // the last tab's right part lies out of view until it is chosen. When it
+    // lies wholly beyond the bar, the bar's right arrow (at its right end)
+    // steps the choice on, as a user would.
     static bool ClickTab() {
         const json rect = Report()["tab"];
         if (!rect.is_array() || rect.size() != 4) return false;
-        const int x = rect[0].get<int>() + std::min(12, (rect[2].get<int>() - rect[0].get<int>()) / 2);
+        int x = rect[0].get<int>() + std::min(12, (rect[2].get<int>() - rect[0].get<int>()) / 2);
+        const json bar = Status()["density_ui"]["panels"][1]["tab_bar"]["rect"];
+        constexpr int kArrowsRoom = 30;
+        if (bar.is_array() && bar.size() == 4 && x > bar[2].get<int>() - kArrowsRoom) x = bar[2].get<int>() - 5;
         return testsupport::ClickAt(x, (rect[1].get<int>() + rect[3].get<int>()) / 2) &&
                testsupport::WaitForDrawnFrames(*player_, 3);
     }

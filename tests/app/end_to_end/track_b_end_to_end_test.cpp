@@ -107,11 +107,21 @@ TEST_F(TrackBEndToEnd, PinKeepsTrackBAcrossRowsAndClearTakesItOff) {
     EXPECT_TRUE(track_b.value("pinned", false));
     EXPECT_TRUE(Status().value("/playback/ab_mode"_json_pointer, false));
 
-    // Unpinned, the next row change leaves B empty and compare off.
+    // Unpinned, a row change lets B go; the first shot, left with B on,
+    // gets it back as its own comparison, never pinned.
     AskOk(*player_, {{"cmd", "pin-track-b"}, {"value", false}});
     PlayRow(0);
-    EXPECT_TRUE(TrackBShows("", "cleared", track_b)) << track_b.dump() << "\n" << player_->Log();
+    EXPECT_TRUE(TrackBShows(Media("other.mp4"), "cleared", track_b)) << track_b.dump() << "\n" << player_->Log();
+    EXPECT_EQ(track_b.value("own_ab_restore", ""), "restored");
     EXPECT_FALSE(track_b.value("pinned", true));
+    EXPECT_TRUE(Status().value("/playback/ab_mode"_json_pointer, false));
+
+    // Left with B empty, the shot comes back with B empty and compare off.
+    EXPECT_EQ(Ask({{"cmd", "clear-track-b"}}).value("cleared", false), true);
+    ASSERT_TRUE(TrackBShows("", "", track_b)) << track_b.dump();
+    PlayRow(1);
+    PlayRow(0);
+    EXPECT_TRUE(TrackBShows("", "cleared", track_b)) << track_b.dump() << "\n" << player_->Log();
     EXPECT_FALSE(Status().value("/playback/ab_mode"_json_pointer, true));
 
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});

@@ -374,7 +374,16 @@ TEST_F(WindowLayoutEndToEnd, ASplitterMovesAndComesBackAndAMovedPanelDocksAsATab
     ASSERT_TRUE(panel["copy"].is_array() && panel["pin"].is_array()) << panel.dump();
     EXPECT_LE(panel["copy"][2].get<double>(), panel["window_rect"][2].get<double>()) << panel.dump();
     EXPECT_LT(panel["pin"][2].get<double>(), panel["copy"][0].get<double>()) << "the pin stands left of the copy";
+    ASSERT_TRUE(panel["tab_bar"].is_object()) << panel.dump();
+    EXPECT_LT(panel["tab_bar"]["rect"][2].get<double>(), panel["pin"][0].get<double>()) << "the tabs stop short of the buttons";
     EXPECT_FALSE(LayoutStatus(*player)["density_ui"]["panels"][0].contains("copy")) << "the media panel keeps its title bar";
+    // The squares are the inspector's own buttons: the copy opens a copy of the panel.
+    ASSERT_TRUE(Copies(*player).empty());
+    const json copy = panel["copy"];
+    LayoutClick(*player, static_cast<int>((copy[0].get<double>() + copy[2].get<double>()) / 2),
+                static_cast<int>((copy[1].get<double>() + copy[3].get<double>()) / 2));
+    ASSERT_TRUE(WaitFor([&] { return Copies(*player).size() == 1; }, 20s)) << player->Log();
+    EXPECT_EQ(Copies(*player)[0].value("title", ""), "Inspector & Tools (Copy 1)");
 }
 
 // The "Pos=" value of the window section `name` in a layout text, "" when absent.

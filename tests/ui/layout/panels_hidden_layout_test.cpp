@@ -39,16 +39,16 @@ protected:
     testsupport::HeadlessFrames frames_;
     SavedViews live_;
     std::vector<SavedViews> applied_;
-    PanelsHiddenLayout stash_;
+    LayoutStash stash_;
     uint8_t mode_ = 0;
 };
 
 TEST_F(PanelsHiddenLayoutTest, FullScreenKeepsTheLayoutFromBeforeWithTheViewsOfNow) {
-    EXPECT_FALSE(stash_.Update(mode_, false, false));
+    EXPECT_FALSE(stash_.Track(mode_, false, false));
     EXPECT_FALSE(stash_.held());
     EXPECT_FALSE(LayoutSavingHeld(stash_));
 
-    EXPECT_FALSE(stash_.Update(mode_, true, false));
+    EXPECT_FALSE(stash_.Track(mode_, true, false));
     ASSERT_TRUE(stash_.held());
     EXPECT_TRUE(LayoutSavingHeld(stash_));
     DrawCopyAt(300.0f);
@@ -60,8 +60,8 @@ TEST_F(PanelsHiddenLayoutTest, FullScreenKeepsTheLayoutFromBeforeWithTheViewsOfN
     EXPECT_TRUE(Has(user, "InspectorOff=1")) << "the views are today's: " << user;
     EXPECT_EQ(LayoutTextAtClose(stash_), user);
 
-    EXPECT_FALSE(stash_.Update(mode_, true, false)) << "no change of mode, nothing to do";
-    EXPECT_FALSE(stash_.Update(mode_, false, false));
+    EXPECT_FALSE(stash_.Track(mode_, true, false)) << "no change of mode, nothing to do";
+    EXPECT_FALSE(stash_.Track(mode_, false, false));
     EXPECT_FALSE(stash_.held());
     const std::string after = CurrentLayoutIniText();
     EXPECT_TRUE(Has(after, "Pos=100,50")) << after;
@@ -71,41 +71,41 @@ TEST_F(PanelsHiddenLayoutTest, FullScreenKeepsTheLayoutFromBeforeWithTheViewsOfN
 }
 
 TEST_F(PanelsHiddenLayoutTest, ALayoutLoadedInFullScreenShowsItsViewsAtOnceAndItsPlacesOnLeaving) {
-    stash_.Update(mode_, true, false);
+    stash_.Track(mode_, true, false);
     PendingLayoutText() = "[Window][Copy]\nPos=400,60\nSize=200,100\n\n[DovraneReview][Views]\nChat=1\n\n";
-    stash_.Update(mode_, true, false);
+    stash_.Track(mode_, true, false);
     EXPECT_TRUE(PendingLayoutText().empty());
     ASSERT_EQ(applied_.size(), 1u);
     EXPECT_EQ(applied_[0].views[static_cast<int32_t>(saved_layout::View::Chat)], 1);
     EXPECT_TRUE(Has(stash_.kept_text(), "Pos=400,60"));
     EXPECT_TRUE(Has(LayoutIniTextForView(stash_), "Pos=400,60"));
 
-    stash_.Update(mode_, false, false);
+    stash_.Track(mode_, false, false);
     EXPECT_TRUE(Has(CurrentLayoutIniText(), "Pos=400,60")) << CurrentLayoutIniText();
 }
 
 TEST_F(PanelsHiddenLayoutTest, AResetInFullScreenBuildsTheFactoryLayoutOnLeavingAndWritesNothingAtClose) {
     stash_.RequestReset();
     EXPECT_FALSE(stash_.discard()) << "a reset outside full screen is not the stash's";
-    stash_.Update(mode_, true, false);
+    stash_.Track(mode_, true, false);
     stash_.RequestReset();
     EXPECT_TRUE(stash_.kept_text().empty());
     EXPECT_EQ(LayoutTextAtClose(stash_), std::nullopt);
-    EXPECT_TRUE(stash_.Update(mode_, false, false)) << "leaving asks for the factory layout";
+    EXPECT_TRUE(stash_.Track(mode_, false, false)) << "leaving asks for the factory layout";
     EXPECT_FALSE(stash_.held());
     EXPECT_TRUE(LayoutTextAtClose(stash_).has_value());
 
     uint8_t fresh = 0;
-    PanelsHiddenLayout other;
-    other.Update(fresh, true, true);
+    LayoutStash other;
+    other.Track(fresh, true, true);
     EXPECT_TRUE(other.discard()) << "full screen entered as the factory layout is asked for";
 }
 
 TEST_F(PanelsHiddenLayoutTest, OutsideFullScreenAPendingLayoutIsLoadedAtOnce) {
     PendingLayoutText() = "[Window][Copy]\nPos=500,70\nSize=200,100\n\n";
-    EXPECT_TRUE(stash_.ApplyPending());
+    EXPECT_TRUE(stash_.ApplyPendingLayout());
     EXPECT_GT(ImGui::GetCurrentContext()->SettingsDirtyTimer, 0.0f) << "the layout file is to be rewritten";
-    EXPECT_FALSE(stash_.ApplyPending()) << "taken once";
+    EXPECT_FALSE(stash_.ApplyPendingLayout()) << "taken once";
     EXPECT_TRUE(Has(CurrentLayoutIniText(), "Pos=500,70")) << CurrentLayoutIniText();
 }
 

@@ -34,12 +34,12 @@ TEST(SavedViewsSection, ReadsOnlyWellFormedLines) {
     EXPECT_FALSE(untouched.copies_listed);
 }
 
-TEST(MergeSavedViewsSection, PutsTheNewSectionOnItsOwnLineInPlaceOfTheOld) {
+TEST(ReplaceViewsSection, PutsTheNewSectionOnItsOwnLineInPlaceOfTheOld) {
     const std::string section = "[DovraneReview][Views]\nConsole=1\n\n";
-    EXPECT_EQ(MergeSavedViewsSection("[Window][A]\nPos=1,1", section), "[Window][A]\nPos=1,1\n" + section);
-    EXPECT_EQ(MergeSavedViewsSection("[Window][A]\n[DovraneReview][Views]\r\nChat=1\n\n[Window][B]\nX=1\n", section),
+    EXPECT_EQ(ReplaceViewsSection("[Window][A]\nPos=1,1", section), "[Window][A]\nPos=1,1\n" + section);
+    EXPECT_EQ(ReplaceViewsSection("[Window][A]\n[DovraneReview][Views]\r\nChat=1\n\n[Window][B]\nX=1\n", section),
               "[Window][A]\n[Window][B]\nX=1\n" + section);
-    EXPECT_EQ(MergeSavedViewsSection("[Window][A]\n", ""), "[Window][A]\n");
+    EXPECT_EQ(ReplaceViewsSection("[Window][A]\n", ""), "[Window][A]\n");
 }
 
 TEST(SavedViewsHandler, TheLayoutTextCarriesTheViewsBothWays) {

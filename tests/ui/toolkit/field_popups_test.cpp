@@ -187,4 +187,47 @@ TEST(OverlayWindowTest, CoversItsRectangleWithoutPaddingOrFrame) {
     EXPECT_EQ(size.y, 40.0f);
 }
 
+// One frame of the context menu `menu` with `items` lines; the right button
+// as given. Returns whether the menu was open and its window's size.
+struct MenuFrame {
+    bool open = false;
+    ImVec2 size;
+};
+
+MenuFrame StepContextMenu(testsupport::HeadlessFrames& frames, ImVec2 mouse, bool right_down, bool may_open, int items) {
+    MenuFrame out;
+    frames.Io().MouseDown[1] = right_down;
+    frames.Step(mouse, false, [&] {
+        out.open = BeginContextPopupInMainViewport("menu", 0, may_open);
+        if (!out.open) return;
+        for (int i = 0; i < items; ++i) ImGui::Text("Entry %d", i);
+        out.size = ImGui::GetWindowSize();
+        ImGui::EndPopup();
+    });
+    return out;
+}
+
+MenuFrame RightClick(testsupport::HeadlessFrames& frames, ImVec2 at, bool may_open, int items) {
+    StepContextMenu(frames, at, true, may_open, items);
+    return StepContextMenu(frames, at, false, may_open, items);
+}
+
+TEST(ContextMenuInMainViewportTest, ARightClickOpensItOnlyWhenAllowed) {
+    testsupport::HeadlessFrames frames(ImVec2(800, 600));
+    EXPECT_FALSE(RightClick(frames, ImVec2(100, 100), false, 3).open) << "a drag or a click on the divider";
+    EXPECT_TRUE(RightClick(frames, ImVec2(100, 100), true, 3).open);
+    EXPECT_TRUE(StepContextMenu(frames, ImVec2(100, 100), false, true, 3).open) << "it stays open";
+}
+
+TEST(ContextMenuInMainViewportTest, AMenuTallerThanTheWindowIsCutToItsWorkArea) {
+    testsupport::HeadlessFrames frames(ImVec2(800, 300));
+    RightClick(frames, ImVec2(400, 150), true, 200);
+    MenuFrame menu;
+    for (int i = 0; i < 3; ++i) menu = StepContextMenu(frames, ImVec2(400, 150), false, true, 200);
+    ASSERT_TRUE(menu.open);
+    const float margin = ImGui::GetStyle().DisplaySafeAreaPadding.y;
+    EXPECT_LE(menu.size.y, 300.0f - 2.0f * margin);
+    EXPECT_GT(menu.size.y, 200.0f) << "it still uses the room there is";
+}
+
 }  // namespace
