@@ -37,6 +37,7 @@
 #include "automation/automation_server.h"
 #include "export/export_queue.h"
 #include "export/proxy_transcodes.h"
+#include "media/readers/preview_picture_loader.h"
 #include "app/startup/export_grade.h"
 #include "export/headless_export.h"
 #include "foundation/debug_log.h"
@@ -300,6 +301,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
         StopIntraFills();
         // A proxy being made or uploaded for a session is abandoned too.
         StopProxyTranscodes();
+        ThePreviewPictureLoader().Stop();
         WaitForNoteImageCopies(kNoteImageCopyWaitMs);
         // Saved with the session configuration by the first close step.
         UnpublishedCloseFacts facts;
