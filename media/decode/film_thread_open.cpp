@@ -17,6 +17,7 @@
 #include "media/decode/decode_problem_record.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/film_gpu_route.h"
 #include "media/decode/film_thread_core.h"
 #include "media/decode/film_thread_hooks.h"
 #include "media/decode/film_thread_policy.h"
@@ -98,6 +99,8 @@ void FilmThreadCore::ReportOpenFailure() {
 
 void FilmThreadCore::AdoptOpenedClip(float desired, bool retiered) {
     last_failed_path_.clear();
+    // The first frame of the clip already travels as planes, like every later one.
+    ArmDecoderForGpuYuv(*decoder_);
     const std::string count = std::to_string(decoder_->frameCount);
     if (policy_.narrates) {
         // The log reaches standard output too: a printed line is written apart only when it differs.
