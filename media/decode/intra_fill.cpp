@@ -139,6 +139,8 @@ private:
     bool Decode(RAMCache& cache, int32_t frame, int64_t claimed_ms);
     void NoteLatency(int64_t claimed_ms, bool stored);
     int32_t Lead() const;
+    int32_t PublishedLead() const;
+    static int32_t StartOffset(int32_t lead);
     void StartHelpers();
 
     FillShared& fill_;
@@ -192,6 +194,7 @@ void FillWorker::Run() {
             break;
         }
     }
+    if (index_ == 0) FilmThreads().intra_fill_lead.store(0);
     WriteDebugLog(FillEventLine(fill_.file_name, index_, fill_.workers, false, reason));
 }
 
@@ -332,10 +335,11 @@ int32_t FillWorker::PickInWindow(RAMCache& cache, int32_t& pause_ms) const {
     const FrameSettled settled = SettledIn(cache);
     const int32_t playhead = film.Track(kFilmTrackA).dynamic_target.load();
     const bool reverse = film.reverse.load();
-    const int32_t lead = Lead();
+    const int32_t lead = PublishedLead();
     const int32_t length = FillWindowLength(decoder_.frameRate, lead, cache.EffectiveLimit(), fill_.frame_bytes.load());
     const int32_t in_point = film.in_point.load();
-    const int32_t frame = NextFrameAlongPlayback(count_, playhead, reverse, true, lead, length, in_point, -1, settled);
+    const int32_t frame =
+        NextFrameAlongPlayback(count_, playhead, reverse, true, StartOffset(lead), length, in_point, -1, settled);
     if (frame >= 0) return frame;
     const double fps = decoder_.frameRate > 0.0 ? decoder_.frameRate : 24.0;
     const int32_t beyond = length + static_cast<int32_t>(std::ceil(fps * 0.25));
@@ -349,8 +353,8 @@ int32_t FillWorker::PickFrame(RAMCache& cache) const {
     const FrameSettled settled = SettledIn(cache);
     const int32_t playhead = film.Track(kFilmTrackA).dynamic_target.load();
     if (film.Playing() && !camera_raw_) {
-        const int32_t ahead = NextFrameAlongPlayback(count_, playhead, film.reverse.load(), true, Lead(), 0,
-                                                     film.in_point.load(), -1, settled);
+        const int32_t ahead = NextFrameAlongPlayback(count_, playhead, film.reverse.load(), true,
+                                                     StartOffset(PublishedLead()), 0, film.in_point.load(), -1, settled);
         if (ahead >= 0) return ahead;
     }
     return NextFrameCoarseToFine(count_, 0, settled);
@@ -378,6 +382,18 @@ int32_t FillWorker::Lead() const {
         samples = fill_.latency_ms;
     }
     return IntraFillLead(std::move(samples), fill_.decode_average_ms.load(), decoder_.frameRate);
+}
+
+// The leader tells track A's film thread how far ahead the fill works, so
+// that the thread's own read-ahead jumps past what the fill already reads.
+int32_t FillWorker::PublishedLead() const {
+    const int32_t lead = Lead();
+    if (index_ == 0) FilmThreads().intra_fill_lead.store(lead);
+    return lead;
+}
+
+int32_t FillWorker::StartOffset(int32_t lead) {
+    return FilmThreads().clock_waits_for_cache.load() ? 0 : lead;
 }
 
 bool FillWorker::Decode(RAMCache& cache, int32_t frame, int64_t claimed_ms) {

@@ -42,6 +42,26 @@ TEST_P(FilmThreadAheadTest, PlayingFillsTheCacheUpToTheWindowAndHolds) {
 
 INSTANTIATE_TEST_SUITE_P(FilmThreadPreloadAll, FilmThreadAheadTest, ::testing::Bool());
 
+// While track A's intra fill decodes a lead ahead of the playhead, the film
+// thread jumps that far once the playhead is in RAM instead of reading the
+// frames the fill is already on.
+TEST_F(FilmThreadFixture, FilmThreadJumpsAheadByTheLeadTheIntraFillPublishes) {
+    const std::string& path = moviefixtures::PathOf(Clip::MotionJpeg420);
+    shared_.preferences.preload_all_to_ram.store(true);
+    shared_.intra_fill_lead.store(20);
+    MakeCache(64ull << 20);
+    movies_.playing.store(true);
+    ShowMovie(kFilmTrackA, path, 0);
+    Start(kFilmTrackA);
+    const bool jumped = PumpUntil([&] { return CacheHolds(path, 20); });
+    shared_.intra_fill_lead.store(0);
+    ASSERT_TRUE(jumped);
+    for (const int32_t frame : PostedFramesOf(path)) {
+        if (frame == 20) break;
+        EXPECT_LT(frame, 10) << "read before the jump";
+    }
+}
+
 TEST_F(FilmThreadFixture, FilmThreadPausedDecodesTheLookAheadAndFollowsThePlayhead) {
     const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
     MakeCache(64ull << 20);
