@@ -152,10 +152,11 @@ std::string IpcCacheClipFrames(IpcRequest& request, PlayerLoop& loop) {
 
 // A movie's fill is its intra fill's (none for a movie never filled that
 // way); the sequence on screen has the paused fill.
-std::string RowFillState(const std::string& path, bool on_screen) {
+// A movie's own intra fill speaks for it; else the track's paused fill.
+std::string RowFillState(const std::string& path, bool on_screen, int32_t track = 0) {
     const std::string intra = IntraFillStateOf(path);
     if (intra != FillStatusText(kFillNoThread, 0) || !on_screen) return intra;
-    return TrackFillStatusOf(0).Text();
+    return TrackFillStatusOf(track).Text();
 }
 
 json RamInfoItems(const RAMCache& cache, bool with_frames, RamInfoRows& rows) {
@@ -195,7 +196,7 @@ json TrackBRamStatus(const PlayerLoop& loop, const RAMCache& cache, bool with_fr
                    {"placeholder_frames", cache.CountPlaceholders(clip_id, layer)},
                    {"cached_bytes", cache.BytesOfClip(clip_id)},
                    {"shown", loop.state.ab_compare_on && loop.state.ab_view != 0},
-                   {"fill_state", TrackFillStatusOf(1).Text()}};
+                   {"fill_state", RowFillState(path, true, 1)}};
     if (with_frames) status["cached_frame_numbers"] = frames;
     return status;
 }

@@ -135,6 +135,8 @@ struct FilmThreadShared {
     // The playback clock holds until the frame on screen is in RAM: the fill
     // then starts at the playhead, not a lead ahead of it.
     std::atomic<bool> clock_waits_for_cache{false};
+    // A/B compare is on and its view shows B (alone or beside A).
+    std::atomic<bool> track_b_on_screen{false};
 
     // The process's caches; null until the main thread made them.
     std::atomic<RAMCache*> ram_cache{nullptr};

@@ -149,6 +149,8 @@ private:
     float scale_ = 1.0f;
     int32_t count_ = 0;
     int32_t misses_ = 0;
+    bool is_a_ = true;                   // the clip is track A's (else B's, shown alone or beside A)
+    mutable bool published_lead_ = false;
     bool camera_raw_ = false;
     bool soft_limit_logged_ = false;
     FillRefusalTally tally_;
@@ -194,7 +196,7 @@ void FillWorker::Run() {
             break;
         }
     }
-    if (index_ == 0) FilmThreads().intra_fill_lead.store(0);
+    if (published_lead_) FilmThreads().intra_fill_lead.store(0);
     WriteDebugLog(FillEventLine(fill_.file_name, index_, fill_.workers, false, reason));
 }
 
@@ -202,7 +204,18 @@ int32_t FillWorker::Pass() {
     FilmThreadShared& film = FilmThreads();
     RAMCache* cache = film.ram_cache.load();
     if (cache == nullptr) return kEnded;
-    if (film.TargetVideo(kFilmTrackA) != fill_.path) {
+    // On screen as track A's clip, or as B's while the compare view shows B.
+    is_a_ = film.TargetVideo(kFilmTrackA) == fill_.path;
+    const bool b_only = !is_a_ && film.track_b_on_screen.load() && film.TargetVideo(kFilmTrackB) == fill_.path;
+    if (!is_a_ && !b_only && film.TargetVideo(kFilmTrackB) == fill_.path) {
+        // B holds the clip while the view shows A alone: the fill waits for it.
+        if (index_ != 0) return kLeftScreen;
+        misses_ = 0;
+        SetState(fill_, index_, FillStatusText(kFillYieldsToTrackA, 0));
+        Pause(fill_, 300);
+        return 0;
+    }
+    if (!is_a_ && !b_only) {
         if (index_ != 0 || ++misses_ > kMissesBeforeEnd) return kLeftScreen;
         SetState(fill_, index_, "waiting: outside the preload window");
         Pause(fill_, 200);
@@ -216,7 +229,7 @@ int32_t FillWorker::Pass() {
     }
     // At the soft limit the playing clip of track A still fills a window ahead
     // of the playhead, with at most two workers; everything else waits.
-    const bool window = !cache->IsBelowShare(kSoftLimitShare) && film.Playing() && !camera_raw_;
+    const bool window = !cache->IsBelowShare(kSoftLimitShare) && film.Playing() && !camera_raw_ && is_a_;
     if (window && index_ >= 2) return kSoftLimit;
     if (!window && !cache->IsBelowShare(kSoftLimitShare)) {
         if (index_ != 0) return kSoftLimit;
@@ -351,6 +364,8 @@ int32_t FillWorker::PickInWindow(RAMCache& cache, int32_t& pause_ms) const {
 int32_t FillWorker::PickFrame(RAMCache& cache) const {
     FilmThreadShared& film = FilmThreads();
     const FrameSettled settled = SettledIn(cache);
+    // A clip shown on B alone fills around B's frame, coarse to fine.
+    if (!is_a_) return NextFrameCoarseToFine(count_, std::max(film.Track(kFilmTrackB).dynamic_target.load(), 0), settled);
     const int32_t playhead = film.Track(kFilmTrackA).dynamic_target.load();
     if (film.Playing() && !camera_raw_) {
         const int32_t ahead = NextFrameAlongPlayback(count_, playhead, film.reverse.load(), true,
@@ -388,7 +403,10 @@ int32_t FillWorker::Lead() const {
 // that the thread's own read-ahead jumps past what the fill already reads.
 int32_t FillWorker::PublishedLead() const {
     const int32_t lead = Lead();
-    if (index_ == 0) FilmThreads().intra_fill_lead.store(lead);
+    if (index_ == 0 && is_a_) {
+        FilmThreads().intra_fill_lead.store(lead);
+        published_lead_ = true;
+    }
     return lead;
 }
 
