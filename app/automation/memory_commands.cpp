@@ -1,4 +1,5 @@
 #include "app/automation/memory_commands.h"
+#include "media/cache/ram_scan.h"
 #include "media/decode/intra_fill.h"
 #include "media/cache/playing_or_switching.h"
 #include "app/automation/ram_info_breakdown.h"
@@ -236,6 +237,9 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
                    {"sequence_decodes_skipped", static_cast<double>(DecodeCounters().frames_already_cached.load())},
                    {"vram_ring_manual_gb", Preferences().vram_ring_manual_gb}};
     const VramBudgetFigures vram = ReadVramBudgetFigures();
+    StartRamScan();
+    const BiggestProgram biggest = LastRamScan();
+    answer["biggest_other_program"] = {{"name", biggest.name}, {"bytes", biggest.bytes}};
     answer["vram_ring_budget_bytes"] = VramRingBudget();
     answer["vram_ring_auto_bytes"] = vram.auto_budget;
     answer["vram_ring_budget_source"] = vram.source;
