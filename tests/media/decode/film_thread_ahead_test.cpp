@@ -172,15 +172,15 @@ TEST(FilmThreadRules, SmallRules) {
     EXPECT_FALSE(InsideReverseChunk(9, 3, 8));
     EXPECT_FALSE(InsideReverseChunk(5, 3, -1));
 
-    EXPECT_EQ(DecodeLatencyFrames(0.0, 24.0), 1);
-    EXPECT_EQ(DecodeLatencyFrames(50.0, 24.0), 3);      // ceil(1.2) + 1
-    EXPECT_EQ(DecodeLatencyFrames(-5.0, 0.0), 1);
-    EXPECT_EQ(DecodeLatencyFrames(10000.0, 24.0), 24);
+    EXPECT_EQ(LatencyLeadFrames(0.0, 24.0), 1);
+    EXPECT_EQ(LatencyLeadFrames(50.0, 24.0), 3);      // ceil(1.2) + 1
+    EXPECT_EQ(LatencyLeadFrames(-5.0, 0.0), 1);
+    EXPECT_EQ(LatencyLeadFrames(10000.0, 24.0), 24);
 
-    EXPECT_EQ(JumpAheadTarget(true, true, true, false, true, 10, 20, 3, 100), 23);
-    EXPECT_EQ(JumpAheadTarget(true, true, true, false, true, 30, 20, 3, 100), -1);  // already past it
-    EXPECT_EQ(JumpAheadTarget(true, true, true, true, true, 10, 20, 3, 100), -1);   // sound through the ring
-    EXPECT_EQ(JumpAheadTarget(true, true, true, false, true, 10, 98, 3, 100), -1);  // beyond the clip
+    EXPECT_EQ(ReadAheadJumpTarget(true, true, true, false, true, 10, 20, 3, 100), 23);
+    EXPECT_EQ(ReadAheadJumpTarget(true, true, true, false, true, 30, 20, 3, 100), -1);  // already past it
+    EXPECT_EQ(ReadAheadJumpTarget(true, true, true, true, true, 10, 20, 3, 100), -1);   // sound through the ring
+    EXPECT_EQ(ReadAheadJumpTarget(true, true, true, false, true, 10, 98, 3, 100), -1);  // beyond the clip
 
     EXPECT_EQ(UsedBytesLessSlack(1000, 5000, 300), 700u);
     EXPECT_EQ(UsedBytesLessSlack(1000, 1000, 300), 900u);  // at most a tenth of the limit
