@@ -277,8 +277,10 @@ TEST_F(PreloadEndToEnd, AnIntraOnlyMovieOnTrackBFillsWhileTheViewShowsIt) {
     EXPECT_TRUE(testsupport::WaitFor([&] { return b_fill("waiting: yields to track A (B not on screen)"); }, 30s))
         << b.dump();
     AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "b"}});
-    ASSERT_TRUE(testsupport::WaitFor([&] { return b_fill("complete at this proxy scale"); }, 30s)) << b.dump();
-    EXPECT_EQ(b.value("cached_frames", 0), 72) << b.dump();
+    // The last frames may still be on their way to the cache when the leader finds nothing left to claim.
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return b_fill("complete at this proxy scale") && b.value("cached_frames", 0) == 72; }, 30s))
+        << b.dump();
     AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", false}});
     AskOk(*player_, {{"cmd", "clear-track-b"}});
 }
