@@ -36,6 +36,8 @@
 #include "app/loop/gpu_upkeep.h"
 #include "automation/automation_server.h"
 #include "export/export_queue.h"
+#include "export/proxy_transcodes.h"
+#include "media/readers/preview_picture_loader.h"
 #include "app/startup/export_grade.h"
 #include "export/headless_export.h"
 #include "foundation/debug_log.h"
@@ -297,6 +299,9 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
         // A full-size read in progress is abandoned: nothing waits for it now.
         StopOriginalFrameReads();
         StopIntraFills();
+        // A proxy being made or uploaded for a session is abandoned too.
+        StopProxyTranscodes();
+        ThePreviewPictureLoader().Stop();
         WaitForNoteImageCopies(kNoteImageCopyWaitMs);
         // Saved with the session configuration by the first close step.
         UnpublishedCloseFacts facts;

@@ -5,15 +5,20 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <string_view>
 #include <utility>
+#include <algorithm>
 
 #include <unistd.h>
 
 #include "foundation/debug_log.h"
 #include "foundation/profile_folder.h"
 #include "foundation/thread_names.h"
+#include "export/proxy_upload.h"
 #include "media/decode/proxy_files.h"
 #include "platform/file_identity.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
 
 namespace {
 
@@ -35,6 +40,7 @@ struct ProxyQueue {
     bool stop = false;
     ExportProgress progress;  // of the proxy being made
     ProxyTranscodeCounts counts;
+    bool upload = true;
     std::string folder;
 };
 
@@ -76,21 +82,56 @@ void RecordResult(const TranscodeRequest& request, const ProxyResult& result) {
     }
     WriteDebugLog(result.ok ? "[Proxy] row " + std::to_string(request.row) + ": " + result.proxy_path + " (" +
                                   result.encoder + ")"
-                            : "[Proxy] row " + std::to_string(request.row) + ": " + result.error);
+                            : "[TranscodeWorker] Proxy refused: " + result.error);
+}
+
+// Bytes a shell or the upload script's own parsing would read as more than
+// text: control characters and the shell's operators and quotes.
+bool HasUnsafeCharacter(const std::string& text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) return true;
+        if (std::string_view("\"$%&;<>^`|").find(c) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+bool UploadsProxies() {
+    std::lock_guard lock(Queue().mutex);
+    return Queue().upload;
+}
+
+// The guests' address of the proxy goes onto the row it was made for.
+void UploadMadeProxy(const TranscodeRequest& request, const ProxyResult& result) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(result.proxy_path, ignored)) {
+        WriteDebugLog("[TranscodeWorker] Proxy refused: " + result.proxy_path + " was not written");
+        return;
+    }
+    WriteDebugLog("[TranscodeWorker] Proxy written by " + result.encoder + ", starting R2 upload...");
+    if (!UploadsProxies()) return;
+    const ProxyUpload upload = UploadProxy(result.proxy_path, request.session_id);
+    const bool filed = Playlist().SetRowProxyUpload(static_cast<uint64_t>(std::max(request.row, 0)), request.input,
+                                                    upload.address);
+    std::lock_guard lock(Queue().mutex);
+    if (!upload.address.empty()) ++Queue().counts.uploaded;
+    if (!filed) Queue().counts.last_error = "the row of " + request.input + " is gone";
 }
 
 // Takes requests from the front until the queue is empty or the work stops.
 void TranscodeWorker() {
     TranscodeRequest request;
     while (TakeRequest(request)) {
-        if (!IsSafeProxySessionId(request.session_id) || request.input.find('\0') != std::string::npos) {
+        if (!IsSafeProxySessionId(request.session_id) || HasUnsafeCharacter(request.input)) {
             WriteDebugLog("[TranscodeWorker] Refused job: input_path or session_id contains unsafe characters.");
             std::lock_guard lock(Queue().mutex);
             ++Queue().counts.failed;
             continue;
         }
         WriteDebugLog("[TranscodeWorker] Making the proxy of " + request.input);
-        RecordResult(request, MakeProxy(request.input, ProxyFolder(), request.session_id, &Queue().progress, {}));
+        const ProxyResult result = MakeProxy(request.input, ProxyFolder(), request.session_id, &Queue().progress, {});
+        RecordResult(request, result);
+        if (result.ok) UploadMadeProxy(request, result);
     }
 }
 
@@ -184,7 +225,8 @@ ProxyTranscodeCounts ProxyTranscodeCounters() {
     return Queue().counts;
 }
 
-void SetProxyFolderForTests(const std::string& folder) {
+void SetProxyFolderForTests(const std::string& folder, bool upload) {
     std::lock_guard lock(Queue().mutex);
     Queue().folder = folder;
+    Queue().upload = upload;
 }

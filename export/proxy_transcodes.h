@@ -2,9 +2,10 @@
 // The small H.264 movies a hosted review session streams in place of the
 // full clips. Rows are handed to one worker, "qj-transcode", through a queue;
 // the worker makes each proxy as an export job into the profile's private
-// "proxies" folder. The session id comes from outside, so it only enters a
-// file name once checked, and a failed or cancelled proxy removes only the
-// file this job created.
+// "proxies" folder and hands it to the upload script, whose address for the
+// guests goes onto the row. The session id comes from outside, so it only
+// enters a file name once checked, and a failed or cancelled proxy removes
+// only the file this job created.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,11 +35,13 @@ ProxyResult MakeProxy(const std::string& input, const std::string& folder, const
 // What the worker has made, for "status".
 struct ProxyTranscodeCounts {
     int64_t queued = 0, made = 0, failed = 0;
+    int64_t uploaded = 0;  // proxies whose upload gave an address
     bool running = false;
     std::string last_proxy;
     std::string last_error;
 };
 ProxyTranscodeCounts ProxyTranscodeCounters();
 
-// Where the worker writes (the profile's "proxies" folder unless a test moves it).
-void SetProxyFolderForTests(const std::string& folder);
+// Where the worker writes (the profile's "proxies" folder unless a test moves
+// it), and whether it uploads what it made (a unit test has no playlist rows).
+void SetProxyFolderForTests(const std::string& folder, bool upload = false);

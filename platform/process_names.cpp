@@ -3,6 +3,8 @@
 #include <dirent.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <exception>
 #include <fstream>
 
 namespace {
@@ -13,6 +15,30 @@ bool IsProcessFolder(const char* name) {
         if (!std::isdigit(static_cast<unsigned char>(*c))) return false;
     return true;
 }
+
+std::string CommOf(const std::string& folder) {
+    std::ifstream comm(folder + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+// The "VmRSS:" line of /proc/<pid>/status, in bytes; 0 when there is none.
+uint64_t ResidentBytesOf(const std::string& folder) {
+    std::ifstream status(folder + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) != 0) continue;
+        try {
+            return std::stoull(line.substr(6)) * 1024;
+        } catch (const std::exception&) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+constexpr size_t kMostListedProcesses = 4096;
 
 }  // namespace
 
@@ -28,4 +54,23 @@ std::vector<std::string> RunningProcessNames() {
     }
     ::closedir(proc);
     return names;
+}
+
+std::vector<ProcessMemoryEntry> ListProcessMemory() {
+    std::vector<ProcessMemoryEntry> entries;
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr) return entries;
+    size_t seen = 0;
+    while (const dirent* entry = ::readdir(proc)) {
+        if (!IsProcessFolder(entry->d_name) || ++seen > kMostListedProcesses) continue;
+        const std::string folder = std::string("/proc/") + entry->d_name;
+        ProcessMemoryEntry process;
+        process.processId = static_cast<uint32_t>(std::strtoul(entry->d_name, nullptr, 10));
+        process.name = CommOf(folder);
+        process.workingSetBytes = ResidentBytesOf(folder);
+        if (process.processId != 0 && !process.name.empty() && process.workingSetBytes > 0)
+            entries.push_back(std::move(process));
+    }
+    ::closedir(proc);
+    return entries;
 }

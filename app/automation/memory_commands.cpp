@@ -1,4 +1,5 @@
 #include "app/automation/memory_commands.h"
+#include "media/cache/ram_scan.h"
 #include "media/decode/intra_fill.h"
 #include "media/cache/playing_or_switching.h"
 #include "app/automation/ram_info_breakdown.h"
@@ -152,10 +153,11 @@ std::string IpcCacheClipFrames(IpcRequest& request, PlayerLoop& loop) {
 
 // A movie's fill is its intra fill's (none for a movie never filled that
 // way); the sequence on screen has the paused fill.
-std::string RowFillState(const std::string& path, bool on_screen) {
+// A movie's own intra fill speaks for it; else the track's paused fill.
+std::string RowFillState(const std::string& path, bool on_screen, int32_t track = 0) {
     const std::string intra = IntraFillStateOf(path);
     if (intra != FillStatusText(kFillNoThread, 0) || !on_screen) return intra;
-    return TrackFillStatusOf(0).Text();
+    return TrackFillStatusOf(track).Text();
 }
 
 json RamInfoItems(const RAMCache& cache, bool with_frames, RamInfoRows& rows) {
@@ -195,7 +197,7 @@ json TrackBRamStatus(const PlayerLoop& loop, const RAMCache& cache, bool with_fr
                    {"placeholder_frames", cache.CountPlaceholders(clip_id, layer)},
                    {"cached_bytes", cache.BytesOfClip(clip_id)},
                    {"shown", loop.state.ab_compare_on && loop.state.ab_view != 0},
-                   {"fill_state", TrackFillStatusOf(1).Text()}};
+                   {"fill_state", RowFillState(path, true, 1)}};
     if (with_frames) status["cached_frame_numbers"] = frames;
     return status;
 }
@@ -235,6 +237,9 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
                    {"sequence_decodes_skipped", static_cast<double>(DecodeCounters().frames_already_cached.load())},
                    {"vram_ring_manual_gb", Preferences().vram_ring_manual_gb}};
     const VramBudgetFigures vram = ReadVramBudgetFigures();
+    StartRamScan();
+    const BiggestProgram biggest = LastRamScan();
+    answer["biggest_other_program"] = {{"name", biggest.name}, {"bytes", biggest.bytes}};
     answer["vram_ring_budget_bytes"] = VramRingBudget();
     answer["vram_ring_auto_bytes"] = vram.auto_budget;
     answer["vram_ring_budget_source"] = vram.source;

@@ -320,6 +320,10 @@ void AdvancePlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, co
 
     const bool play_active = state.playing && facts.playable_count > 0;
     clock.gate_result = clock.gate.Update(can_play, play_active, facts.tick_time, kGateTimeOutSeconds);
+    if (outlets.film != nullptr) {
+        outlets.film->clock_waits_for_cache.store(clock.gate_result == WaitForCacheGate::kWaiting);
+        outlets.film->track_b_on_screen.store(state.ab_compare_on && state.ab_view != 0);
+    }
     if (clock.gate_result == WaitForCacheGate::kGaveUp) {
         WriteDebugLog("[PlaybackLoop] Wait-for-cache gate gave up after 3 s with no metadata for the active clip; "
                       "resuming playback anyway (the clip may be unreadable).");

@@ -1,4 +1,5 @@
 #include "app/loop/preferences_window.h"
+#include "media/cache/ram_scan.h"
 
 #include <cstdlib>
 #include <optional>
@@ -146,6 +147,11 @@ PreferencesModel BuildPreferencesModel(const PlayerLoop& loop) {
     facts.input_space_names = BuiltinInputSpaceNames();
     facts.machine_ram_gb = MachineRamLimitGb() > 0 ? MachineRamLimitGb() : 64;
     if (loop.owner.ram_cache) facts.ram_cache_bytes = loop.owner.ram_cache->UsedBytes();
+    // Looked at again at most every 2 s while the window is open.
+    StartRamScan();
+    const BiggestProgram biggest = LastRamScan();
+    facts.biggest_other_program = biggest.name;
+    facts.biggest_other_bytes = biggest.bytes;
     facts.keyboard_mapping_built = true;
     DiskCache& disk = ProcessDiskCache();
     facts.disk_cache_bytes = disk.UsedBytes();

@@ -67,6 +67,7 @@
 #include "playlist/media_key.h"
 #include "playlist/playlist_row_geometry.h"
 #include "review/notes/earlier_full_picture.h"
+#include "media/readers/preview_picture_loader.h"
 #include "review/notes/off_playlist_notes.h"
 #include "review/reports/row_decision.h"
 #include "ui/media_panel/playlist_row_interaction.h"
@@ -114,29 +115,24 @@ bool OffersEarlierNotes(const PlayerLoop& loop, const PlaylistItem& item) {
            item.x_tracking.tracker_kind.empty();
 }
 
-// Earlier-note pictures are read and decoded by the note-images thread; the
-// path comes back with the result as its key.
-bool AskEarlierPicture(const std::string& path) {
-    NoteSendJob job;
-    job.kind = kNoteSendEarlierPicture;
-    job.first_text = path;
-    job.row_path = path;
-    return SubmitNoteImageJob(std::move(job));
-}
+// Earlier-note pictures are read by the small-picture loader; the path comes
+// back with the picture as its key.
+bool AskEarlierPicture(const std::string& path) { return ThePreviewPictureLoader().Request(path, false, 0); }
 
 EarlierThumbView EarlierThumbnailFor(const std::string& path) {
     return TheEarlierThumbnailCache().Lookup(path, ImGui::GetFrameCount(), AskEarlierPicture);
 }
 
-void ApplyEarlierPicture(const NoteSendJobResult& result) {
+void ApplyEarlierPicture(const FittedPicture& picture) {
     EarlierThumbnailCache& cache = TheEarlierThumbnailCache();
-    if (!cache.Wants(result.row_path)) return;  // dropped since it was asked for
-    const uint32_t texture = result.pixels.empty() ? 0 : UploadRgbaTexture(result.pixels, result.width, result.height);
-    cache.Finish(result.row_path, texture, result.width, result.height);
+    if (!cache.Wants(picture.path)) return;  // dropped since it was asked for
+    const uint32_t texture = picture.loaded ? UploadRgbaTexture(picture.pixels, picture.width, picture.height) : 0;
+    cache.Finish(picture.path, texture, picture.width, picture.height);
 }
 
-// An earlier note's picture asked for full size: the note-images thread reads
-// and decodes it; the view waits with "Loading picture..." meanwhile.
+// An earlier note's picture asked for full size: the small-picture loader
+// reads it ahead of the previews; the view waits with "Loading picture..."
+// meanwhile.
 void OpenEarlierFullPicture(PlayerLoop& loop, int32_t row, int32_t card_index, int32_t picture_index) {
     std::string path;
     {
@@ -157,19 +153,17 @@ void OpenEarlierFullPicture(PlayerLoop& loop, int32_t row, int32_t card_index, i
     shown.state = 1;
     shown.path = picture;
     shown.caption = pictures[static_cast<size_t>(picture_index)].label;
-    NoteSendJob job;
-    job.kind = kNoteSendEarlierFullPicture;
-    job.first_text = shown.path;
-    job.row_path = shown.path;
-    if (!SubmitNoteImageJob(std::move(job))) shown.state = 3;
+    // Only the newest full-size picture is still wanted.
+    ThePreviewPictureLoader().DropUrgent();
+    if (!ThePreviewPictureLoader().Request(shown.path, true, 0)) shown.state = 3;
 }
 
-void ApplyEarlierFullPicture(const NoteSendJobResult& result) {
+void ApplyEarlierFullPicture(const FittedPicture& picture) {
     EarlierFullPictureState& shown = Last().earlier_full;
-    if (shown.state != 1 || result.row_path != shown.path) return;  // closed, or another picture asked for since
-    shown.texture = result.pixels.empty() ? 0 : UploadRgbaTexture(result.pixels, result.width, result.height);
-    shown.width = result.width;
-    shown.height = result.height;
+    if (shown.state != 1 || picture.path != shown.path) return;  // closed, or another picture asked for since
+    shown.texture = picture.loaded ? UploadRgbaTexture(picture.pixels, picture.width, picture.height) : 0;
+    shown.width = picture.width;
+    shown.height = picture.height;
     shown.state = shown.texture != 0 ? 2 : 3;
 }
 
@@ -727,11 +721,11 @@ void UploadImageTextures() {
             pictures.ApplyThumbnail(result, UploadPixels);
         } else if (result.kind == kNoteSendFullPicture) {
             ApplyFullNotePicture(result, UploadPixels);
-        } else if (result.kind == kNoteSendEarlierPicture) {
-            ApplyEarlierPicture(result);
-        } else if (result.kind == kNoteSendEarlierFullPicture) {
-            ApplyEarlierFullPicture(result);
         }
+    }
+    for (const FittedPicture& picture : ThePreviewPictureLoader().TakeFinished()) {
+        if (picture.full) ApplyEarlierFullPicture(picture);
+        else ApplyEarlierPicture(picture);
     }
     pictures.Trim(ImGui::GetFrameCount());
 }

@@ -32,7 +32,14 @@ bool& TranscodeProxiesForUpload() {
 
 void QueueHostedSessionProxies(bool hosting, const std::string& session_id) {
     QueuedProxies& queued = Queued();
-    if (!hosting || !TranscodeProxiesForUpload() || session_id.empty()) return;
+    if (!hosting || !TranscodeProxiesForUpload() || session_id.empty()) {
+        // Leaving the session (or switching the proxies off) ends its work.
+        if (!queued.session_id.empty()) {
+            StopProxyTranscodes();
+            queued = QueuedProxies{};
+        }
+        return;
+    }
     if (queued.session_id != session_id) queued = QueuedProxies{session_id, {}, -1, 0};
     PlaylistManager& playlist = Playlist();
     const int64_t change = playlist.change_count.load();
@@ -55,6 +62,7 @@ nlohmann::json SessionProxiesJson() {
     return {{"transcode", TranscodeProxiesForUpload()},
             {"queued_this_session", Queued().paths.size()},
             {"made", counts.made},
+            {"uploaded", counts.uploaded},
             {"failed", counts.failed},
             {"running", counts.running},
             {"last_proxy", counts.last_proxy},

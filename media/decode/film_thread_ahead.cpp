@@ -126,8 +126,11 @@ bool FilmThreadCore::ChooseNextFrame() {
     const bool intra = decoder_->intraOnly;
     if (policy_.jumps_ahead) {
         if (Cache() != nullptr) {
-            const int32_t latency = DecodeLatencyFrames(average_decode_ms_, decoder_->frameRate);
-            const int32_t target = JumpAheadTarget(intra, playing_ && !reverse_,
+            // Track A's intra fill, when it runs, knows the decode-to-RAM lead better.
+            const int32_t fill_lead = policy_.track == kFilmTrackA ? shared_.intra_fill_lead.load() : 0;
+            const int32_t latency =
+                fill_lead > 0 ? fill_lead : LatencyLeadFrames(average_decode_ms_, decoder_->frameRate);
+            const int32_t target = ReadAheadJumpTarget(intra, playing_ && !reverse_,
                                                    shared_.preferences.preload_all_to_ram.load(), audio_through_ring_,
                                                    Cached(playhead_), next_frame_to_read_, playhead_, latency,
                                                    FrameCount());

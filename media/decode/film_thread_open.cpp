@@ -17,6 +17,7 @@
 #include "media/decode/decode_problem_record.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/film_gpu_route.h"
 #include "media/decode/film_thread_core.h"
 #include "media/decode/film_thread_hooks.h"
 #include "media/decode/film_thread_policy.h"
@@ -98,6 +99,8 @@ void FilmThreadCore::ReportOpenFailure() {
 
 void FilmThreadCore::AdoptOpenedClip(float desired, bool retiered) {
     last_failed_path_.clear();
+    // The first frame of the clip already travels as planes, like every later one.
+    ArmDecoderForGpuYuv(*decoder_);
     const std::string count = std::to_string(decoder_->frameCount);
     if (policy_.narrates) {
         // The log reaches standard output too: a printed line is written apart only when it differs.
@@ -111,13 +114,12 @@ void FilmThreadCore::AdoptOpenedClip(float desired, bool retiered) {
     recent_.Clear();
     average_decode_ms_ = 0.0;
     failure_ = DecodeFailureRun();
-    if (policy_.publishes_clip_identity) {
-        const bool camera_raw = decoder_->r3dOpen || decoder_->brawOpen || decoder_->arriOpen;
-        track_.intra_state.store(decoder_->intraOnly && !camera_raw ? 1 : 0);
-        const auto& start_fill = FilmHooks().start_intra_fill;
-        // Camera-raw clips fill like intra-only ones, one decode at a time across the process.
-        if ((decoder_->intraOnly || camera_raw) && decoder_->frameCount > 0 && start_fill) start_fill(path_);
-    }
+    const bool camera_raw = decoder_->r3dOpen || decoder_->brawOpen || decoder_->arriOpen;
+    if (policy_.publishes_clip_identity) track_.intra_state.store(decoder_->intraOnly && !camera_raw ? 1 : 0);
+    // Camera-raw clips fill like intra-only ones, one decode at a time across
+    // the process; B's clip fills while the compare view shows it.
+    const auto& start_fill = FilmHooks().start_intra_fill;
+    if ((decoder_->intraOnly || camera_raw) && decoder_->frameCount > 0 && start_fill) start_fill(path_);
     if (retiered) seek_first_ = true;  // the decoder's position belongs to the old size
     ResetDecodeProblemRecord(policy_.track);
 

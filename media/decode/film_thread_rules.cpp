@@ -54,13 +54,13 @@ bool InsideReverseChunk(int32_t frame, int32_t next, int32_t chunkEnd) {
     return chunkEnd >= 0 && next <= frame && frame <= chunkEnd;
 }
 
-int32_t DecodeLatencyFrames(double average_ms, double fps) {
+int32_t LatencyLeadFrames(double average_ms, double fps) {
     const double rate = fps > 0.0 ? fps : 24.0;
     const double frames = std::ceil(std::max(average_ms, 0.0) * rate / 1000.0) + 1.0;
     return static_cast<int32_t>(std::min<double>(frames, kMostLatencyFrames));
 }
 
-int32_t JumpAheadTarget(bool intra, bool playing_forward, bool preload_all, bool audio_through_ring,
+int32_t ReadAheadJumpTarget(bool intra, bool playing_forward, bool preload_all, bool audio_through_ring,
                         bool playhead_cached, int32_t next, int32_t playhead, int32_t latency, int64_t frame_count) {
     if (!intra || !playing_forward || !preload_all || audio_through_ring || !playhead_cached || frame_count <= 0) {
         return -1;

@@ -37,12 +37,12 @@ bool InsideReverseChunk(int32_t frame, int32_t next, int32_t chunkEnd);
 
 // The decode latency in frames: ceil(max(ms, 0) x fps / 1000) + 1, at most
 // 24 (fps 24 when not above 0).
-int32_t DecodeLatencyFrames(double average_ms, double fps);
+int32_t LatencyLeadFrames(double average_ms, double fps);
 
 // The jump-ahead target of an intra-only clip playing forward with its
 // playhead in RAM: playhead + max(latency, 1) when that lies after `next` and
 // inside the clip; -1 when the jump does not apply.
-int32_t JumpAheadTarget(bool intra, bool playing_forward, bool preload_all, bool audio_through_ring,
+int32_t ReadAheadJumpTarget(bool intra, bool playing_forward, bool preload_all, bool audio_through_ring,
                         bool playhead_cached, int32_t next, int32_t playhead, int32_t latency, int64_t frame_count);
 
 // Where the next reverse chunk starts: walking back from playhead - 1, not

@@ -50,7 +50,7 @@ void FilmThreadCore::RequestCatchUpSeek() {
     }
     int32_t slack = kForwardSlack;
     if (policy_.keeps_decode_history && decoder_->intraOnly && shared_.preferences.preload_all_to_ram.load()) {
-        slack = std::max(kForwardSlack, DecodeLatencyFrames(average_decode_ms_, decoder_->frameRate) + 1);
+        slack = std::max(kForwardSlack, LatencyLeadFrames(average_decode_ms_, decoder_->frameRate) + 1);
     }
     if (static_cast<int64_t>(playhead_) + slack < next_frame_to_read_ && !Cached(playhead_)) RequestSeek(playhead_);
 }

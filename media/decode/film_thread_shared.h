@@ -132,6 +132,14 @@ struct FilmThreadShared {
     std::atomic<bool> range_repeats{false};
     FilmPreferences preferences;
     std::atomic<int32_t> intra_fill_helpers{0};  // extra intra-fill decoder threads running
+    // The frames track A's intra fill decodes ahead of the playhead while it
+    // plays (1..48; 0 while no fill leads): the film thread jumps as far.
+    std::atomic<int32_t> intra_fill_lead{0};
+    // The playback clock holds until the frame on screen is in RAM: the fill
+    // then starts at the playhead, not a lead ahead of it.
+    std::atomic<bool> clock_waits_for_cache{false};
+    // A/B compare is on and its view shows B (alone or beside A).
+    std::atomic<bool> track_b_on_screen{false};
 
     // The process's caches; null until the main thread made them.
     std::atomic<RAMCache*> ram_cache{nullptr};

@@ -139,6 +139,8 @@ private:
     bool Decode(RAMCache& cache, int32_t frame, int64_t claimed_ms);
     void NoteLatency(int64_t claimed_ms, bool stored);
     int32_t Lead() const;
+    int32_t PublishedLead() const;
+    static int32_t StartOffset(int32_t lead);
     void StartHelpers();
 
     FillShared& fill_;
@@ -147,6 +149,8 @@ private:
     float scale_ = 1.0f;
     int32_t count_ = 0;
     int32_t misses_ = 0;
+    bool is_a_ = true;                   // the clip is track A's (else B's, shown alone or beside A)
+    mutable bool published_lead_ = false;
     bool camera_raw_ = false;
     bool soft_limit_logged_ = false;
     FillRefusalTally tally_;
@@ -192,6 +196,7 @@ void FillWorker::Run() {
             break;
         }
     }
+    if (published_lead_) FilmThreads().intra_fill_lead.store(0);
     WriteDebugLog(FillEventLine(fill_.file_name, index_, fill_.workers, false, reason));
 }
 
@@ -199,7 +204,18 @@ int32_t FillWorker::Pass() {
     FilmThreadShared& film = FilmThreads();
     RAMCache* cache = film.ram_cache.load();
     if (cache == nullptr) return kEnded;
-    if (film.TargetVideo(kFilmTrackA) != fill_.path) {
+    // On screen as track A's clip, or as B's while the compare view shows B.
+    is_a_ = film.TargetVideo(kFilmTrackA) == fill_.path;
+    const bool b_only = !is_a_ && film.track_b_on_screen.load() && film.TargetVideo(kFilmTrackB) == fill_.path;
+    if (!is_a_ && !b_only && film.TargetVideo(kFilmTrackB) == fill_.path) {
+        // B holds the clip while the view shows A alone: the fill waits for it.
+        if (index_ != 0) return kLeftScreen;
+        misses_ = 0;
+        SetState(fill_, index_, FillStatusText(kFillYieldsToTrackA, 0));
+        Pause(fill_, 300);
+        return 0;
+    }
+    if (!is_a_ && !b_only) {
         if (index_ != 0 || ++misses_ > kMissesBeforeEnd) return kLeftScreen;
         SetState(fill_, index_, "waiting: outside the preload window");
         Pause(fill_, 200);
@@ -213,7 +229,7 @@ int32_t FillWorker::Pass() {
     }
     // At the soft limit the playing clip of track A still fills a window ahead
     // of the playhead, with at most two workers; everything else waits.
-    const bool window = !cache->IsBelowShare(kSoftLimitShare) && film.Playing() && !camera_raw_;
+    const bool window = !cache->IsBelowShare(kSoftLimitShare) && film.Playing() && !camera_raw_ && is_a_;
     if (window && index_ >= 2) return kSoftLimit;
     if (!window && !cache->IsBelowShare(kSoftLimitShare)) {
         if (index_ != 0) return kSoftLimit;
@@ -332,11 +348,12 @@ int32_t FillWorker::PickInWindow(RAMCache& cache, int32_t& pause_ms) const {
     const FrameSettled settled = SettledIn(cache);
     const int32_t playhead = film.Track(kFilmTrackA).dynamic_target.load();
     const bool reverse = film.reverse.load();
-    const int32_t lead = Lead();
+    const int32_t lead = PublishedLead();
     const int32_t length = FillWindowLength(decoder_.frameRate, lead, cache.EffectiveLimit(), fill_.frame_bytes.load());
     const int32_t in_point = film.in_point.load();
     const bool wrap = film.range_repeats.load();
-    const int32_t frame = NextFrameAlongPlayback(count_, playhead, reverse, wrap, lead, length, in_point, -1, settled);
+    const int32_t frame =
+        NextFrameAlongPlayback(count_, playhead, reverse, wrap, StartOffset(lead), length, in_point, -1, settled);
     if (frame >= 0) return frame;
     const double fps = decoder_.frameRate > 0.0 ? decoder_.frameRate : 24.0;
     const int32_t beyond = length + static_cast<int32_t>(std::ceil(fps * 0.25));
@@ -348,10 +365,12 @@ int32_t FillWorker::PickInWindow(RAMCache& cache, int32_t& pause_ms) const {
 int32_t FillWorker::PickFrame(RAMCache& cache) const {
     FilmThreadShared& film = FilmThreads();
     const FrameSettled settled = SettledIn(cache);
+    // A clip shown on B alone fills around B's frame, coarse to fine.
+    if (!is_a_) return NextFrameCoarseToFine(count_, std::max(film.Track(kFilmTrackB).dynamic_target.load(), 0), settled);
     const int32_t playhead = film.Track(kFilmTrackA).dynamic_target.load();
     if (film.Playing() && !camera_raw_) {
-        const int32_t ahead = NextFrameAlongPlayback(count_, playhead, film.reverse.load(), film.range_repeats.load(), Lead(), 0,
-                                                     film.in_point.load(), -1, settled);
+        const int32_t ahead = NextFrameAlongPlayback(count_, playhead, film.reverse.load(), film.range_repeats.load(),
+                                                     StartOffset(PublishedLead()), 0, film.in_point.load(), -1, settled);
         if (ahead >= 0) return ahead;
     }
     return NextFrameCoarseToFine(count_, 0, settled);
@@ -379,6 +398,21 @@ int32_t FillWorker::Lead() const {
         samples = fill_.latency_ms;
     }
     return IntraFillLead(std::move(samples), fill_.decode_average_ms.load(), decoder_.frameRate);
+}
+
+// The leader tells track A's film thread how far ahead the fill works, so
+// that the thread's own read-ahead jumps past what the fill already reads.
+int32_t FillWorker::PublishedLead() const {
+    const int32_t lead = Lead();
+    if (index_ == 0 && is_a_) {
+        FilmThreads().intra_fill_lead.store(lead);
+        published_lead_ = true;
+    }
+    return lead;
+}
+
+int32_t FillWorker::StartOffset(int32_t lead) {
+    return FilmThreads().clock_waits_for_cache.load() ? 0 : lead;
 }
 
 bool FillWorker::Decode(RAMCache& cache, int32_t frame, int64_t claimed_ms) {

@@ -14,6 +14,7 @@
 #include "media/readers/picture_reader_builtin.h"
 #include "platform/file_identity.h"
 #include "platform/files_query.h"
+#include "platform/regular_file_reader.h"
 
 namespace {
 
@@ -257,11 +258,12 @@ FittedPicture LoadFittedRgba8(const std::string& path, bool full, int32_t maxSid
     if (identity.type != FileEntryType::RegularFile) return result;
     if (identity.size == 0 || identity.size > kMaxFittedFileBytes) return result;
 
-    std::vector<uint8_t> bytes(static_cast<size_t>(identity.size));
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return result;
-    }
+    // Opened without blocking and checked again on the open file: a pipe put
+    // in the picture's place meanwhile cannot hold the reading thread.
+    RegularFileReader reader;
+    if (!reader.Open(path) || reader.Size() == 0 || reader.Size() > kMaxFittedFileBytes) return result;
+    std::vector<uint8_t> bytes(static_cast<size_t>(reader.Size()));
+    if (!reader.ReadExactAt(0, bytes.data(), bytes.size())) return result;
     int32_t width = 0, height = 0, channels = 0;
     if (!ReadBuiltinPictureInfoFromMemory(bytes.data(), bytes.size(), width, height, channels)) return result;
     if (width < 1 || width > kMaxFittedSourceSide || height < 1 || height > kMaxFittedSourceSide) return result;

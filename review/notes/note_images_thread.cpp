@@ -65,15 +65,6 @@ void Refuse(const NoteSendJob& job, const std::string& why) {
     PushResult(std::move(result));
 }
 
-// A picture file named by the pipeline tool: a regular file only (a FIFO or a
-// device is refused without blocking), of 1 byte to 16 MiB.
-bool ReadPictureFile(const std::string& path, std::string& bytes) {
-    RegularFileReader reader;
-    if (!reader.Open(path) || reader.Size() == 0 || reader.Size() > kMostEarlierPictureBytes) return false;
-    bytes.resize(static_cast<size_t>(reader.Size()));
-    return reader.ReadExactAt(0, bytes.data(), bytes.size());
-}
-
 // The clipboard's picture taken in: each of a file list's first 32 files
 // queued as a file of its own, PNG data as it is, or a bitmap made a PNG
 // first (code 4 when it cannot be read, 1 when it cannot be encoded).
@@ -139,19 +130,6 @@ NoteSendJobResult RunNoteSendJob(const NoteSendJob& job) {
                 DecodeNotePicture(bytes, PictureKindOfMime(job.attachment.content_type),
                                   job.kind == kNoteSendThumbnail ? kThumbnailSide : kFullPictureSide, result.pixels,
                                   result.width, result.height);
-            break;
-        }
-        case kNoteSendEarlierPicture:
-        case kNoteSendEarlierFullPicture: {
-            std::string bytes;
-            result.found = ReadPictureFile(job.first_text, bytes);
-            PictureProbe probe;
-            // A small file may claim a huge picture: the sides are checked before decoding.
-            if (result.found && ProbeImageSize(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), probe) &&
-                (probe.kind == 1 || probe.kind == 2) && probe.width <= kMaxNotePictureSide &&
-                probe.height <= kMaxNotePictureSide)
-                DecodeNotePicture(bytes, probe.kind, job.kind == kNoteSendEarlierPicture ? kThumbnailSide : kFullPictureSide,
-                                  result.pixels, result.width, result.height);
             break;
         }
         default: break;

@@ -16,12 +16,7 @@ enum NoteSendJobKind : int32_t {
     kNoteSendThumbnail = 3,   // `attachment` decoded to at most 320 pixels a side
     kNoteSendFullPicture = 4, // the same at up to 4096
     kNoteSendPaste = 2,           // the clipboard's picture (PNG, bitmap or files) for the row
-    kNoteSendEarlierPicture = 6,  // the picture file `first_text` of an earlier note, at most 320 a side
-    kNoteSendEarlierFullPicture = 9,  // the same at up to 4096, for its full-size view
 };
-
-// The largest picture file of an earlier note that is read.
-inline constexpr uint64_t kMostEarlierPictureBytes = 16u * 1024 * 1024;
 
 struct NoteSendJob {
     int32_t kind = kNoteSendThumbnail;

@@ -145,6 +145,10 @@ void L1Card(Page& p, PreferenceValues& v) {
     p.Int("RAM Limit (GB)", v.ram_limit_gb, 1, machine);
     v.ram_limit_gb = std::clamp(v.ram_limit_gb, 1, machine);
     RowHint(p, Format("of %.0f GB on this machine", machine));
+    // Which program to close when the machine runs short.
+    if (!p.facts_.biggest_other_program.empty())
+        RowHint(p, "Most memory elsewhere: " + p.facts_.biggest_other_program +
+                       Format(" (%.2f GB)", static_cast<double>(p.facts_.biggest_other_bytes) / (1ull << 30)));
     p.Check("Preload Media to RAM (Ultra-smooth Reverse & Scrub)", v.preload_all_to_ram);
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("Continuously loads the entire video or image sequence into RAM.\nEnables smooth reverse "

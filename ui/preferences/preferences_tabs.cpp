@@ -229,6 +229,9 @@ void Tabs::Cache() {
     const double held = static_cast<double>(f.ram_cache_bytes) / kGiB;
     ImGui::Text("RAM Cache Usage: %.2f GB / %d GB", held, v.ram_limit_gb);
     ImGui::ProgressBar(static_cast<float>(held / std::max(v.ram_limit_gb, 1)), ImVec2(-1.0f, std::round(14 * s_)), "");
+    if (!f.biggest_other_program.empty())
+        ImGui::Text("Most memory elsewhere: %s (%.2f GB)", f.biggest_other_program.c_str(),
+                    static_cast<double>(f.biggest_other_bytes) / kGiB);
     ImGui::Text("Recycled Buffer Pool: %.2f GB / %.2f GB", static_cast<double>(f.pool_bytes) / kGiB,
                 static_cast<double>(f.pool_limit_bytes) / kGiB);
     if (ImGui::IsItemHovered())

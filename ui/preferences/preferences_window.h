@@ -82,6 +82,8 @@ struct PreferencesModel {
     std::vector<std::string> input_space_names;  // the built-in input colour spaces
     int32_t machine_ram_gb = 16;                 // the RAM limit's ceiling
     uint64_t ram_cache_bytes = 0;
+    std::string biggest_other_program;  // the other program holding the most memory; empty before a scan
+    uint64_t biggest_other_bytes = 0;
     uint64_t disk_cache_bytes = 0;
     std::string disk_cache_folder;
     bool keyboard_mapping_built = false;

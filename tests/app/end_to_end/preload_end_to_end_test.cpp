@@ -258,6 +258,33 @@ TEST_F(PreloadEndToEnd, AFolderDroppedOnTheWindowListsItsMediaWithTheirCards) {
     testsupport::TypeKeys("Escape");
 }
 
+// An intra-only movie on track B fills while the compare view shows B and
+// waits, saying so, while the view shows A alone.
+TEST_F(PreloadEndToEnd, AnIntraOnlyMovieOnTrackBFillsWhileTheViewShowsIt) {
+    const std::filesystem::path movie = Dir() / "intra_b.mov";
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc2=size=320x180:rate=24:duration=3", "-c:v", "mjpeg", "-q:v", "5",
+                                       movie.string()}),
+              0);
+    AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", true}});
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "a"}});
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", movie.string()}});
+    json b;
+    const auto b_fill = [&](const std::string& state) {
+        b = AskOk(*player_, {{"cmd", "ram-info"}})["track_b"];
+        return b.value("path", "") == movie.string() && b.value("fill_state", "") == state;
+    };
+    EXPECT_TRUE(testsupport::WaitFor([&] { return b_fill("waiting: yields to track A (B not on screen)"); }, 30s))
+        << b.dump();
+    AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "b"}});
+    // The last frames may still be on their way to the cache when the leader finds nothing left to claim.
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return b_fill("complete at this proxy scale") && b.value("cached_frames", 0) == 72; }, 30s))
+        << b.dump();
+    AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", false}});
+    AskOk(*player_, {{"cmd", "clear-track-b"}});
+}
+
 }  // namespace
 
 // A movie whose every frame is a key frame is read into RAM by workers of its
@@ -270,11 +297,20 @@ TEST_F(PreloadEndToEnd, AnIntraOnlyMovieOnScreenIsFilledIntoRamByItsOwnWorkers) 
               0);
     const int64_t filled_before = Status()["counts"].value("intra_fill", int64_t{0});
     AskOk(*player_, {{"cmd", "open"}, {"path", movie.string()}});
+    // Asked by path: until track A's film thread takes the new clip, the
+    // decode report still names the previous clip's fill, complete long ago.
+    const auto movie_fill_state = [&] {
+        const json ram = AskOk(*player_, {{"cmd", "ram-info"}});
+        for (const json& item : ram["items"])
+            if (item.value("path", "") == movie.string()) return item.value("fill_state", "");
+        return std::string();
+    };
     json status;
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {
             status = Status();
-            return status["decode"].value("fill_state", "") == "complete at this proxy scale";
+            return movie_fill_state() == "complete at this proxy scale" &&
+                   status["decode"].value("fill_state", "") == "complete at this proxy scale";
         },
         30s))
         << status["decode"].dump() << status["counts"].dump();

@@ -1,8 +1,12 @@
 // A host who chose "Transcode proxies for cloud upload" gets a proxy of each
 // row's clip in the profile's private "proxies" folder while the session
-// runs, rows added during the session included. Uses port 9000: run it with
-// the other session suites.
+// runs, rows added during the session included, and each proxy goes through
+// the upload script (a stand-in) to a fake store on 127.0.0.1. Uses port
+// 9000: run it with the other session suites.
 #include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +16,8 @@
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/suite_player.h"
+#include "tests/fakes/fake_process.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -34,7 +40,34 @@ std::filesystem::path ProxiesFolder(const std::filesystem::path& home) {
     return {};
 }
 
-class SessionProxiesEndToEnd : public testsupport::SuitePlayerTest<SessionProxiesEndToEnd> {};
+class SessionProxiesEndToEnd : public testsupport::SuitePlayerTest<SessionProxiesEndToEnd> {
+protected:
+    // The store runs before the player starts, which inherits where it is and
+    // which upload script to run.
+    static void SetUpTestSuite() {
+        store_dir_ = new testsupport::TempDir();
+        std::filesystem::create_directories(store_dir_->Path() / "kept");
+        const std::filesystem::path fakes = std::filesystem::path(testsupport::kSourceDir) / "tests" / "fakes";
+        store_ = testsupport::SpawnWith({"python3", (fakes / "fake_proxy_store.py").string(),
+                                         (store_dir_->Path() / "kept").string(), (store_dir_->Path() / "port").string()},
+                                        {}, (store_dir_->Path() / "store.log").string());
+        const std::string port = testsupport::WaitForFile(store_dir_->Path() / "port");
+        ::setenv("FAKE_PROXY_STORE_URL", ("http://127.0.0.1:" + port + "/proxies").c_str(), 1);
+        ::setenv("DOVRANE_TEST_PROXY_UPLOAD_SCRIPT", (fakes / "r2_upload.py").c_str(), 1);
+        SuitePlayerTest::SetUpTestSuite();
+    }
+    static void TearDownTestSuite() {
+        SuitePlayerTest::TearDownTestSuite();
+        ::unsetenv("DOVRANE_TEST_PROXY_UPLOAD_SCRIPT");
+        if (store_ > 0) testsupport::EndGroup(store_);
+        delete store_dir_;
+        store_dir_ = nullptr;
+    }
+    static std::filesystem::path Kept() { return store_dir_->Path() / "kept"; }
+
+    inline static testsupport::TempDir* store_dir_ = nullptr;
+    inline static pid_t store_ = -1;
+};
 
 TEST_F(SessionProxiesEndToEnd, EveryRowOfAHostedSessionGetsItsProxy) {
     const std::filesystem::path first = Dir() / "media" / "shot 010.mov";
@@ -56,7 +89,7 @@ TEST_F(SessionProxiesEndToEnd, EveryRowOfAHostedSessionGetsItsProxy) {
     const auto made = [&](int count) {
         const std::optional<json> status = player_->Ask({{"cmd", "session-status"}}, 20s);
         if (status) proxies = (*status)["proxies"];
-        return proxies.value("made", 0) >= count && !proxies.value("running", true);
+        return proxies.value("uploaded", 0) >= count && !proxies.value("running", true);
     };
     ASSERT_TRUE(testsupport::WaitFor([&] { return made(2); }, 40s)) << proxies.dump() << player_->Log();
     EXPECT_TRUE(proxies["transcode"].get<bool>());
@@ -71,6 +104,17 @@ TEST_F(SessionProxiesEndToEnd, EveryRowOfAHostedSessionGetsItsProxy) {
     EXPECT_TRUE(std::filesystem::exists(folder / (session_id + "_shot_010.mp4")));
     EXPECT_TRUE(std::filesystem::exists(folder / (session_id + "_shot_020.mp4")));
     EXPECT_NE(player_->Log().find("[TranscodeWorker] Making the proxy of " + later.string()), std::string::npos);
+
+    // The store got each proxy whole; the log tells of the upload but keeps
+    // the address, which grants access to the movie, out.
+    for (const char* name : {"_shot_010.mp4", "_shot_020.mp4"}) {
+        const std::filesystem::path kept = Kept() / (session_id + "-" + session_id + name);
+        ASSERT_TRUE(std::filesystem::exists(kept)) << kept;
+        EXPECT_EQ(std::filesystem::file_size(kept), std::filesystem::file_size(folder / (session_id + name)));
+    }
+    const std::string log = player_->Log();
+    EXPECT_NE(log.find("[TranscodeWorker] R2 Upload Output:\nuploaded "), std::string::npos) << log;
+    EXPECT_EQ(log.find("signature=fake"), std::string::npos);
     AskOk(*player_, {{"cmd", "session-leave"}});
 }
 

@@ -42,6 +42,26 @@ TEST_P(FilmThreadAheadTest, PlayingFillsTheCacheUpToTheWindowAndHolds) {
 
 INSTANTIATE_TEST_SUITE_P(FilmThreadPreloadAll, FilmThreadAheadTest, ::testing::Bool());
 
+// While track A's intra fill decodes a lead ahead of the playhead, the film
+// thread jumps that far once the playhead is in RAM instead of reading the
+// frames the fill is already on.
+TEST_F(FilmThreadFixture, FilmThreadJumpsAheadByTheLeadTheIntraFillPublishes) {
+    const std::string& path = moviefixtures::PathOf(Clip::MotionJpeg420);
+    shared_.preferences.preload_all_to_ram.store(true);
+    shared_.intra_fill_lead.store(20);
+    MakeCache(64ull << 20);
+    movies_.playing.store(true);
+    ShowMovie(kFilmTrackA, path, 0);
+    Start(kFilmTrackA);
+    const bool jumped = PumpUntil([&] { return CacheHolds(path, 20); });
+    shared_.intra_fill_lead.store(0);
+    ASSERT_TRUE(jumped);
+    for (const int32_t frame : PostedFramesOf(path)) {
+        if (frame == 20) break;
+        EXPECT_LT(frame, 10) << "read before the jump";
+    }
+}
+
 TEST_F(FilmThreadFixture, FilmThreadPausedDecodesTheLookAheadAndFollowsThePlayhead) {
     const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
     MakeCache(64ull << 20);
@@ -152,15 +172,15 @@ TEST(FilmThreadRules, SmallRules) {
     EXPECT_FALSE(InsideReverseChunk(9, 3, 8));
     EXPECT_FALSE(InsideReverseChunk(5, 3, -1));
 
-    EXPECT_EQ(DecodeLatencyFrames(0.0, 24.0), 1);
-    EXPECT_EQ(DecodeLatencyFrames(50.0, 24.0), 3);      // ceil(1.2) + 1
-    EXPECT_EQ(DecodeLatencyFrames(-5.0, 0.0), 1);
-    EXPECT_EQ(DecodeLatencyFrames(10000.0, 24.0), 24);
+    EXPECT_EQ(LatencyLeadFrames(0.0, 24.0), 1);
+    EXPECT_EQ(LatencyLeadFrames(50.0, 24.0), 3);      // ceil(1.2) + 1
+    EXPECT_EQ(LatencyLeadFrames(-5.0, 0.0), 1);
+    EXPECT_EQ(LatencyLeadFrames(10000.0, 24.0), 24);
 
-    EXPECT_EQ(JumpAheadTarget(true, true, true, false, true, 10, 20, 3, 100), 23);
-    EXPECT_EQ(JumpAheadTarget(true, true, true, false, true, 30, 20, 3, 100), -1);  // already past it
-    EXPECT_EQ(JumpAheadTarget(true, true, true, true, true, 10, 20, 3, 100), -1);   // sound through the ring
-    EXPECT_EQ(JumpAheadTarget(true, true, true, false, true, 10, 98, 3, 100), -1);  // beyond the clip
+    EXPECT_EQ(ReadAheadJumpTarget(true, true, true, false, true, 10, 20, 3, 100), 23);
+    EXPECT_EQ(ReadAheadJumpTarget(true, true, true, false, true, 30, 20, 3, 100), -1);  // already past it
+    EXPECT_EQ(ReadAheadJumpTarget(true, true, true, true, true, 10, 20, 3, 100), -1);   // sound through the ring
+    EXPECT_EQ(ReadAheadJumpTarget(true, true, true, false, true, 10, 98, 3, 100), -1);  // beyond the clip
 
     EXPECT_EQ(UsedBytesLessSlack(1000, 5000, 300), 700u);
     EXPECT_EQ(UsedBytesLessSlack(1000, 1000, 300), 900u);  // at most a tenth of the limit

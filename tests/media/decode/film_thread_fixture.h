@@ -49,6 +49,7 @@ struct PostedFrame {
     float scale = 1.0f;
     int32_t width = 0;
     bool picture_matches = false;  // its pixels are those of `frame` at its scale
+    uint32_t kind = 0;             // RGB pixels, or planes for the card
 };
 
 // The picture hashes of every frame of a clip at a proxy scale, read one after the other.
@@ -141,6 +142,7 @@ protected:
             seen.frame = frame->id.frame;
             seen.scale = frame->scale;
             seen.width = frame->width;
+            seen.kind = frame->kind;
             const std::vector<uint64_t>& hashes = ReferenceHashes(frame->id.path, frame->scale);
             if (frame->pixels && seen.frame >= 0 && seen.frame < static_cast<int32_t>(hashes.size())) {
                 const uint64_t hash =

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "media/decode/film_thread_rules.h"
+#include "media/gpu/gpu_decode_preferences.h"
+#include "media/gpu/gpu_yuv_upload.h"
 #include "tests/media/decode/film_thread_fixture.h"
 
 namespace {
@@ -31,6 +33,22 @@ TEST_F(FilmThreadFixture, FilmThreadOpeningPublishesTheClip) {
     EXPECT_TRUE(track.input_space_notice.load());
     DecodeOptions record;
     EXPECT_TRUE(records_.Get(path, record));
+}
+
+// While the card converts planes, a clip's very first frame already travels
+// as planes: it used to go out as RGB and mark the clip "not armed yet".
+TEST_F(FilmThreadFixture, FilmThreadSendsTheFirstFrameAsPlanesWhileTheCardConverts) {
+    GpuDecode().gpu_yuv_upload.store(true);
+    TheGpuYuvUpload().state.store(kGpuStateReady);
+    const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
+    MakeCache(64ull << 20);
+    ShowMovie(kFilmTrackA, path, 0);
+    Start(kFilmTrackA);
+    const bool posted = PumpUntil([&] { return !posted_.empty(); });
+    GpuDecode().gpu_yuv_upload.store(false);
+    TheGpuYuvUpload().state.store(kGpuStateOff);
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted_.front().kind, kFrameKindGpuYuv) << "frame " << posted_.front().frame;
 }
 
 TEST_F(FilmThreadFixture, FilmThreadATierChangeRescalesTheOpenDecoder) {

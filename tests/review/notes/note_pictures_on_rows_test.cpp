@@ -141,31 +141,4 @@ TEST(NoteImagesThread, DecodesAStoredPictureToAThumbnailAndMissesAnUnknownOne) {
     EXPECT_TRUE(missing.pixels.empty());
 }
 
-TEST(NoteImagesThread, AnEarlierNotesPictureIsReadOnlyFromARegularFile) {
-    testsupport::TempDir dir;
-    const std::filesystem::path png = dir / "earlier.png";
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "64x32", "3", "--fill:color=0,1,0", "64x32", "-d", "uint8",
-                                       "-o", png.string()}),
-              0);
-    ASSERT_EQ(testsupport::RunProgram({"mkfifo", (dir / "pipe.png").string()}), 0);
-    NoteSendJob job;
-    job.kind = kNoteSendEarlierPicture;
-    job.first_text = png.string();
-    NoteSendJobResult result = RunNoteSendJob(job);
-    EXPECT_TRUE(result.found);
-    EXPECT_EQ(result.width, 64);
-    // A FIFO named like a picture is refused at once instead of blocking the thread.
-    job.first_text = (dir / "pipe.png").string();
-    result = RunNoteSendJob(job);
-    EXPECT_FALSE(result.found);
-    EXPECT_TRUE(result.pixels.empty());
-    // A picture wider than 8192 pixels is not decoded, however small its file.
-    const std::filesystem::path wide = dir / "wide.png";
-    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "8200x4", "3", "-d", "uint8", "-o", wide.string()}), 0);
-    job.first_text = wide.string();
-    result = RunNoteSendJob(job);
-    EXPECT_TRUE(result.pixels.empty());
-    EXPECT_EQ(result.width, 0);
-}
-
 }  // namespace

@@ -1,0 +1,107 @@
+#include "media/readers/preview_picture_loader.h"
+
+#include <system_error>
+#include <utility>
+
+#include "foundation/main_loop_wake.h"
+#include "foundation/thread_names.h"
+
+struct PreviewPictureLoader::Shared {
+    struct Request {
+        std::string path;
+        bool urgent = false;
+        int32_t size = 0;
+        uint64_t generation = 0;
+    };
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Request> requests;
+    std::vector<FittedPicture> finished;
+    bool waiting = false;  // finished pictures are there
+    bool stop = false;
+    uint64_t urgent_generation = 0;
+    PreviewPictureLoader::Load load;
+};
+
+namespace {
+
+using Shared = PreviewPictureLoader::Shared;
+
+void RunLoader(const std::shared_ptr<Shared>& shared) {
+    std::unique_lock lock(shared->mutex);
+    for (;;) {
+        shared->wake.wait(lock, [&] { return shared->stop || !shared->requests.empty(); });
+        if (shared->stop) return;
+        const Shared::Request request = std::move(shared->requests.front());
+        shared->requests.pop_front();
+        lock.unlock();
+        FittedPicture picture = shared->load(request.path, request.urgent, request.size);
+        lock.lock();
+        if (!request.urgent || request.generation == shared->urgent_generation) {
+            shared->finished.push_back(std::move(picture));
+            shared->waiting = true;
+            RequestMainLoopWake(static_cast<int>(WakeReason::Thumbnail));
+        }
+    }
+}
+
+}  // namespace
+
+PreviewPictureLoader::PreviewPictureLoader(Load load) : shared_(std::make_shared<Shared>()) {
+    shared_->load = std::move(load);
+}
+
+PreviewPictureLoader::~PreviewPictureLoader() { Stop(); }
+
+bool PreviewPictureLoader::Request(const std::string& path, bool urgent, int32_t size) {
+    try {
+        if (!thread_.joinable()) {
+            {
+                std::lock_guard lock(shared_->mutex);
+                shared_->stop = false;
+            }
+            thread_ = StartNamedThread("qj-earlier-thm", RunLoader, shared_);
+        }
+        {
+            std::lock_guard lock(shared_->mutex);
+            if (urgent) {
+                shared_->requests.push_front({path, true, size, shared_->urgent_generation});
+            } else {
+                if (shared_->requests.size() >= kMostWaitingPreviews) return false;
+                shared_->requests.push_back({path, false, 0, 0});
+            }
+        }
+        shared_->wake.notify_one();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+void PreviewPictureLoader::DropUrgent() {
+    std::lock_guard lock(shared_->mutex);
+    ++shared_->urgent_generation;
+    std::erase_if(shared_->requests, [](const Shared::Request& request) { return request.urgent; });
+}
+
+std::vector<FittedPicture> PreviewPictureLoader::TakeFinished() {
+    std::lock_guard lock(shared_->mutex);
+    if (!shared_->waiting) return {};
+    shared_->waiting = false;
+    return std::exchange(shared_->finished, {});
+}
+
+void PreviewPictureLoader::Stop() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->stop = true;
+        shared_->requests.clear();
+    }
+    shared_->wake.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+PreviewPictureLoader& ThePreviewPictureLoader() {
+    static PreviewPictureLoader loader;
+    return loader;
+}
