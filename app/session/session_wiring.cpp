@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
+#include "app/loop/loop_step_rules.h"
 #include "app/loop/player_loop.h"
 #include "app/session/session_decisions.h"
 #include "app/session/session_playlist_thumbs.h"
@@ -413,8 +414,8 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
     facts.pilot_id = PilotId(session);
     facts.displayed_width = loop.state.picture_rect.width;
     facts.displayed_height = loop.state.picture_rect.height;
-    facts.mouse_held = ImGui::IsMouseDown(ImGuiMouseButton_Left) || ImGui::IsMouseDown(ImGuiMouseButton_Right) ||
-                       ImGui::IsMouseDown(ImGuiMouseButton_Middle);
+    facts.mouse_held = AnyOf3(ImGui::IsMouseDown(ImGuiMouseButton_Left), ImGui::IsMouseDown(ImGuiMouseButton_Right),
+                              ImGui::IsMouseDown(ImGuiMouseButton_Middle));
     // The player keeps one view for the whole clip on screen: its one range.
     const FollowOutcome outcome = FollowPilotFraming(local.follow, facts, loop.state.view);
     if (outcome.show_pilot_look) ShowPilotLook(local.follow.pilot);
