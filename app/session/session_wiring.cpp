@@ -416,8 +416,14 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
     facts.displayed_height = loop.state.picture_rect.height;
     facts.mouse_held = AnyOf3(ImGui::IsMouseDown(ImGuiMouseButton_Left), ImGui::IsMouseDown(ImGuiMouseButton_Right),
                               ImGui::IsMouseDown(ImGuiMouseButton_Middle));
-    // The player keeps one view for the whole clip on screen: its one range.
+    // The framing follows within the view segment under the playhead, and
+    // waits while playback passes from one clip to the next. Without a clip
+    // (no segment) it still runs, so a follower that leaves gets its look back.
+    if (loop.state.playlist_transitioning) return;
+    const int32_t segment = loop.view_segments.current;
+    facts.segment = segment;
     const FollowOutcome outcome = FollowPilotFraming(local.follow, facts, loop.state.view);
+    StoreViewInSegment(loop.view_segments, segment, loop.state.view);
     if (outcome.show_pilot_look) ShowPilotLook(local.follow.pilot);
     if (outcome.restore_own_look) {
         GiveRowsTheirGradesBack(session);
