@@ -93,7 +93,10 @@ int InputCharLimitCallback(ImGuiInputTextCallbackData* data) {
 
 int TrackCaretCallback(ImGuiInputTextCallbackData* data) {
     if (data->EventFlag != ImGuiInputTextFlags_CallbackAlways || data->UserData == nullptr) return 0;
-    *static_cast<int32_t*>(data->UserData) = data->SelectionStart;
+    // With nothing selected the library leaves the selection where it last
+    // was: the caret is the cursor then.
+    const bool selected = data->SelectionStart != data->SelectionEnd;
+    *static_cast<int32_t*>(data->UserData) = selected ? data->SelectionStart : data->CursorPos;
     return 0;
 }
 

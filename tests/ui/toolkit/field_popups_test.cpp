@@ -119,6 +119,9 @@ TEST(FieldCaretTest, TheEveryFrameEventStoresTheSelectionStart) {
     data.EventFlag = ImGuiInputTextFlags_CallbackAlways;
     EXPECT_EQ(TrackCaretCallback(&data), 0);
     EXPECT_EQ(caret, 2);
+    data.SelectionStart = data.SelectionEnd = 0;  // nothing selected: the cursor counts
+    EXPECT_EQ(TrackCaretCallback(&data), 0);
+    EXPECT_EQ(caret, 4);
     data.UserData = nullptr;
     EXPECT_EQ(TrackCaretCallback(&data), 0) << "no place to store: nothing happens";
 }
