@@ -908,7 +908,7 @@ json PaintOverSnapshot(const PlayerLoop& loop) {
             {"hold", {{"value", tools.hold}, {"held_frames", HeldFrameCounts()}}},
             {"selection", SelectionJson(loop)},
             {"want_text_input", ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput},
-            {"proposals", PaintProposalsJson(loop.session, book.proposals_sent, book.pending.size(), ProposalChipsJson())}};
+            {"proposals", PaintProposalsStateJson(loop.session, book.proposals_sent, book.pending.size(), ProposalChipsJson())}};
     AddPaintWindowOrder(snapshot, ImGui::GetFrameCount());
     AddPaintToolBox(snapshot, ImGui::GetFrameCount());
     AddPaintFeatureRecords(snapshot, loop, ImGui::GetFrameCount());
