@@ -256,6 +256,11 @@ bool IsDataPass(std::string_view name) {
     return false;
 }
 
+void KvorFrameWriter::TakePlane(std::vector<float>& plane) {
+    depth = std::move(plane);
+    plane.clear();
+}
+
 std::vector<float> DepthPlaneFromRgba(const float* rgba, int32_t width, int32_t height) {
     std::vector<float> plane(size_t(std::max(width, 0)) * std::max(height, 0));
     for (size_t p = 0; p < plane.size(); ++p) plane[p] = FiniteOrZero(rgba[p * 4]);

@@ -53,6 +53,10 @@ public:
     // Call after Begin.
     void SetFrameMetadata(const std::map<std::string, std::string>& metadata, int32_t frameNumber, double frameRate,
                           int32_t sourceIndex);
+    // Takes over the frame's depth plane (one finite value a pixel) that
+    // guides the temporal prediction; `plane` is left empty, so a large
+    // plane changes hands without a copy.
+    void TakePlane(std::vector<float>& plane);
 
     std::unique_ptr<KvorWriter> writer;
     KvorProfile profile = KvorProfile::Wavelet;

@@ -37,8 +37,10 @@ void GiveDepthGuide(const ExportFrame& frame, const ExportSourceReader& reader, 
         if (kvor::ClassifyPass(reader.layer_names[i]) != kDepthKind) continue;
         ExportFrame depth;
         if (reader.DecodeLayer(source_frame, static_cast<int32_t>(i), depth) && depth.width == frame.width &&
-            depth.height == frame.height)
-            writer.depth = kvor::DepthPlaneFromRgba(depth.pixels.data(), depth.width, depth.height);
+            depth.height == frame.height) {
+            std::vector<float> plane = kvor::DepthPlaneFromRgba(depth.pixels.data(), depth.width, depth.height);
+            writer.TakePlane(plane);
+        }
         return;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/json_text.h"
 #include "foundation/text.h"
+#include "foundation/utf8_prefix.h"
 #include "review/notes/note_relay.h"
 #include "session/session_codes.h"
 
@@ -208,4 +209,8 @@ void RememberLastShot(NoteTakerBook& book, const std::string& sender_id, const s
     auto found = book.last_shot.find(sender_id);
     if (found != book.last_shot.end()) found->second = item_id;
     else if (book.last_shot.size() < kMostNoteTakers) book.last_shot.emplace(sender_id, item_id);
+}
+
+std::string NoteAuthorName(const std::string& seat_name, const std::string& author_name) {
+    return CutUtf8Prefix(seat_name.empty() ? author_name : seat_name, 128);
 }

@@ -44,6 +44,10 @@ bool ReadReviewFinishMessage(const nlohmann::json& message, NoteTakerDone& done,
 std::string MakeReviewFinishMessage(const std::string& session_id, const std::string& sender_id, double timestamp,
                                     int32_t round, int32_t phase);
 
+// Who a guest note is by: the seat's name in the room, else the name the
+// note carries, at most 128 bytes cut at a character's start.
+std::string NoteAuthorName(const std::string& seat_name, const std::string& author_name);
+
 // What a note did to a shot's guest notes.
 enum class GuestNoteOutcome : int {
     Added = 0,        // now has content, had none

@@ -189,6 +189,19 @@ std::string LinkTokenParam(std::string_view link) {
     return {};
 }
 
+std::string LinkTParamExact(std::string_view link) {
+    const auto query = link.find('?');
+    if (query == std::string_view::npos) return {};
+    std::string_view rest = link.substr(query + 1);
+    while (true) {
+        const auto end = rest.find('&');
+        const std::string_view parameter = rest.substr(0, end);
+        if (parameter.starts_with("t=")) return std::string(parameter.substr(2));
+        if (end == std::string_view::npos) return {};
+        rest.remove_prefix(end + 1);
+    }
+}
+
 namespace {
 
 bool AllOf(std::string_view text, bool (*allowed)(char)) {

@@ -46,6 +46,10 @@ std::string SessionDisplayAddress(const SessionAddress& address, std::string_vie
 // The value of a link's "t" query parameter (either case of the t), as it
 // is; empty when there is none before a "#".
 std::string LinkTokenParam(std::string_view link);
+// The strict reading the notes relay uses: after the "?", the first of the
+// "&"-separated parameters that begins with a lower-case "t=", to its end
+// (a "#" in it stays); empty when there is none.
+std::string LinkTParamExact(std::string_view link);
 
 // "SESS-" and 4 to 64 of A-Z and 0-9: the ids this program makes.
 bool IsStrictSessionId(std::string_view text);

@@ -118,8 +118,8 @@ bool RowHasCellText(const StepsStack& stack, int32_t row, int32_t column) {
 
 StepComparisonCell StepReferenceCell(const StepsStack& stack, int32_t column) {
     StepComparisonCell cell;
-    cell.has_current_row = stack.current >= 0 && static_cast<std::size_t>(stack.current) < stack.steps.size();
-    if (!cell.has_current_row || stack.current == 0 || !RowHasCellText(stack, 0, column)) return cell;
+    cell.has_current_row = stack.clock >= 0 && static_cast<std::size_t>(stack.clock) < stack.steps.size();
+    if (!cell.has_current_row || stack.clock == 0 || !RowHasCellText(stack, 0, column)) return cell;
     cell.compare_row = 0;
     cell.path = stack.steps[0].rows[static_cast<std::size_t>(column)].path;
     cell.has_compare = true;

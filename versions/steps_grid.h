@@ -88,5 +88,6 @@ struct StepComparisonCell {
 // Step `row` has media on line `column`.
 bool RowHasCellText(const StepsStack& stack, int32_t row, int32_t column);
 // The comparison with the reference step for line `column`: shown while the
-// current step is another step and the reference has media on that line.
+// clock step (the one track A plays) is another step and the reference has
+// media on that line.
 StepComparisonCell StepReferenceCell(const StepsStack& stack, int32_t column);

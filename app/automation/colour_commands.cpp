@@ -9,7 +9,7 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "app/loop/cdl_rows.h"
-#include "app/loop/grade_cuts.h"
+#include "app/loop/view_segments.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/ocio_view_pump.h"
 #include "colour/builtin_colour_spaces.h"

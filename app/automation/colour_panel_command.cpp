@@ -13,7 +13,7 @@
 #include "app/loop/colour_editor_windows.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/colour_presets_live.h"
-#include "app/loop/grade_cuts.h"
+#include "app/loop/view_segments.h"
 #include "app/loop/main_loop_state.h"
 #include "colour/scopes/level_pickers.h"
 #include "foundation/json_text.h"

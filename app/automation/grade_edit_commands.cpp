@@ -9,7 +9,7 @@
 
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
-#include "app/loop/grade_cuts.h"
+#include "app/loop/view_segments.h"
 #include "automation/ipc_arguments.h"
 #include "colour/grade_curve_edits.h"
 #include "colour/grade_hue_ranges.h"

@@ -10,7 +10,7 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "app/loop/cache_tables.h"
-#include "app/loop/grade_cuts.h"
+#include "app/loop/view_segments.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/row_switch_tracks.h"
 #include "media/decode/track_b_alignment.h"

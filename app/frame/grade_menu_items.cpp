@@ -5,7 +5,7 @@
 #include "app/loop/colour_editor_windows.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/colour_presets_live.h"
-#include "app/loop/grade_cuts.h"
+#include "app/loop/view_segments.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "app/loop/main_loop_state.h"

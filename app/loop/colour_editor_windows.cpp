@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/loop/grade_cuts.h"
+#include "app/loop/view_segments.h"
 #include "app/loop/player_loop.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "media/gpu/gpu_yuv_twins.h"

@@ -19,7 +19,7 @@
 #include "app/loop/cdl_rows.h"
 #include "app/loop/colour_editor_windows.h"
 #include "app/loop/colour_presets_live.h"
-#include "app/loop/grade_cuts.h"
+#include "app/loop/view_segments.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/scopes_probe.h"
 #include "app/loop/scopes_window.h"

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/colour_panel_tab.h"
-#include "app/loop/grade_cuts.h"
+#include "app/loop/view_segments.h"
 #include "app/loop/main_loop_state.h"
 #include "colour/colour_presets.h"
 #include "colour/grade_mirror.h"

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/grade_cuts.h"
+#include "app/loop/view_segments.h"
 #include "app/loop/regrade_schedule.h"
 #include "app/loop/thumbnail_regrade_pass.h"
 #include "model/grade_param_table.h"

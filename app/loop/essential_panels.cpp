@@ -18,7 +18,7 @@
 #include "colour/input_space_guess.h"
 #include "session/session_participants.h"
 #include "settings/session_config.h"
-#include "app/loop/grade_cuts.h"
+#include "app/loop/view_segments.h"
 #include "colour/grade_mirror.h"
 #include "playback/track_b_loading.h"
 #include "ui/command_triggers.h"

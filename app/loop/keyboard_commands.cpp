@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/loop/grade_cuts.h"
+#include "app/loop/view_segments.h"
 #include "app/loop/mark_jumps.h"
 #include "foundation/key_binding.h"
 #include "foundation/main_loop_wake.h"

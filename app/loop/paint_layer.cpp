@@ -908,7 +908,7 @@ json PaintOverSnapshot(const PlayerLoop& loop) {
             {"hold", {{"value", tools.hold}, {"held_frames", HeldFrameCounts()}}},
             {"selection", SelectionJson(loop)},
             {"want_text_input", ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput},
-            {"proposals", PaintProposalsJson(loop.session, book.proposals_sent, book.pending.size(), ProposalChipsJson())}};
+            {"proposals", PaintProposalsStateJson(loop.session, book.proposals_sent, book.pending.size(), ProposalChipsJson())}};
     AddPaintWindowOrder(snapshot, ImGui::GetFrameCount());
     AddPaintToolBox(snapshot, ImGui::GetFrameCount());
     AddPaintFeatureRecords(snapshot, loop, ImGui::GetFrameCount());
@@ -979,5 +979,6 @@ json AnnotationsSnapshotJson(const PlayerLoop& loop) {
     const PaintFlushRecord& flush = LastPaintFlush();
     const json last_flush = flush.count > 0 ? json{{"reason", flush.reason}, {"frame", flush.frame}, {"count", flush.count}}
                                             : json();
-    return {{"a", track_json(0)}, {"b", std::move(b)}, {"clips_off_the_rows", 0}, {"last_flush", last_flush}};
+    return {{"a", track_json(0)}, {"b", std::move(b)}, {"clips_off_the_rows", 0}, {"last_flush", last_flush},
+            {"text_caret", TextEditCaret()}};
 }

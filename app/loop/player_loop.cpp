@@ -111,7 +111,7 @@
 #include "app/loop/thumbnail_regrade_worker.h"
 #include "app/loop/thumbnail_strip_store.h"
 #include "app/loop/thumbnail_textures.h"
-#include "app/loop/grade_cuts.h"
+#include "app/loop/view_segments.h"
 #include "session/session_participants.h"
 #include "app/loop/viewer_notices_pass.h"
 #include "app/loop/viewer_hit_step.h"
@@ -248,22 +248,22 @@ void ShowRowLook(int32_t row) {
     SetPixelAspectMode(item.par_idx);
 }
 
-GradeCut CutOfLook(const LiveLook& look, const ViewState& view) {
-    GradeCut cut;
-    cut.grade = look.grade;
-    cut.par_idx = look.par_idx;
-    cut.custom_par = look.custom_par;
-    cut.view = view;
-    cut.flip_h = look.flip_h;
-    cut.flip_v = look.flip_v;
-    cut.target_fps_idx = look.target_fps_idx;
-    cut.custom_fps = look.custom_fps;
-    return cut;
+ViewSegment SegmentOfLook(const LiveLook& look, const ViewState& view) {
+    ViewSegment segment;
+    segment.grade = look.grade;
+    segment.par_idx = look.par_idx;
+    segment.custom_par = look.custom_par;
+    segment.view = view;
+    segment.flip_h = look.flip_h;
+    segment.flip_v = look.flip_v;
+    segment.target_fps_idx = look.target_fps_idx;
+    segment.custom_fps = look.custom_fps;
+    return segment;
 }
 
-// The clip that just came on screen gets one cut over all its frames,
+// The clip that just came on screen gets one segment over all its frames,
 // holding the look the switch gave it.
-void StartCutsOfIncoming(PlayerLoop& loop, const IncomingMedia& media, int32_t row) {
+void StartSegmentsOfIncoming(PlayerLoop& loop, const IncomingMedia& media, int32_t row) {
     if (!IsPlaylistRow(row)) return;
     const PlaylistItem item = Playlist().CopyItemAt(static_cast<uint64_t>(row));
     const ViewerDrawState& viewer = MainViewerDrawState();
@@ -275,10 +275,10 @@ void StartCutsOfIncoming(PlayerLoop& loop, const IncomingMedia& media, int32_t r
     look.flip_v = viewer.flip_vertical;
     look.target_fps_idx = loop.media.fps_preset_index;
     look.custom_fps = static_cast<float>(loop.media.custom_fps);
-    constexpr int32_t kWholeMovie = 999999;
-    const int32_t last = media.movie ? kWholeMovie
-                                     : static_cast<int32_t>(media.frame_files ? media.frame_files->size() : 0);
-    StartClipCuts(loop.cuts, last, CutOfLook(look, loop.state.view));
+    constexpr int32_t kWholeMovie = 1000000;
+    const int32_t frames = media.movie ? kWholeMovie
+                                       : static_cast<int32_t>(media.frame_files ? media.frame_files->size() : 0);
+    StartClipSegments(loop.view_segments, frames, SegmentOfLook(look, loop.state.view));
 }
 
 // At the frame end the live look and view of the shown clip go back into its
@@ -296,7 +296,7 @@ int32_t WriteBackShownRow(PlayerLoop& loop, RowLookChange& change) {
     LiveLook look;
     // While the pilot's look is shown its grade stands in the row (the row's
     // own is kept aside until following ends); flips, pixel aspect and the
-    // cut stay the row's.
+    // view segment stay the row's.
     const bool own_look = !SessionPilotLookShown();
     if (!own_look) KeepOwnGradeBeforePilotLook(item.path, row, item.grading);
     look.grade = viewer.grade_a;
@@ -307,7 +307,7 @@ int32_t WriteBackShownRow(PlayerLoop& loop, RowLookChange& change) {
     look.rotation = viewer.rotation * 90;
     look.target_fps_idx = loop.media.fps_preset_index;
     look.custom_fps = static_cast<float>(loop.media.custom_fps);
-    if (own_look) StoreLiveLookInCut(loop.cuts, CutOfLook(look, state.view));
+    if (own_look) StoreLiveLookInSegment(loop.view_segments, SegmentOfLook(look, state.view));
     change = WriteBackRowState(look, state.view, item);
     return row;
 }
@@ -352,14 +352,14 @@ void GuessSettledClipSpace(PlayerLoop& loop) {
     FollowShownPictureSpace(loop.shown_space, RowSwitch().generation, settled, loop.facts.key_path_a);
 }
 
-// Before the interface: the grade of the cut under the playhead, then track
+// Before the interface: the grade of the view segment under the playhead, then track
 // A's grade noted so the frame end can mirror what the interface changes.
-void TakeGradeOfCut(PlayerLoop& loop) {
+void TakeLookOfSegment(PlayerLoop& loop) {
     MainLoopState& state = loop.state;
     const bool may_load = !SessionPilotLookShown() && state.switch_state == 0 && !state.awaiting_first_picture &&
                           !state.playlist_transitioning && CurrentRowOnScreen() >= 0;
     ViewerDrawState& viewer = MainViewerDrawState();
-    ApplyCutOfFrame(loop.cuts, state.current_frame, may_load, viewer.grade_a, state.view);
+    LoadSegmentOfFrame(loop.view_segments, state.current_frame, may_load, viewer.grade_a, state.view);
     // Grades copied in this tick (a clip's look, a pilot's, a kept track B)
     // carry their own masks; the channel buttons decide what is shown.
     StoreChannelMasks(ChannelChoices().channel_a, ChannelChoices().channel_b, viewer);
@@ -569,7 +569,7 @@ void ConnectMediaSwitch(PlayerLoop& loop) {
     hooks.load_incoming_on_track_a = [&loop](const IncomingMedia& media, int32_t row) {
         PutMediaOnTrackA(media);
         ShowRowLook(row);
-        StartCutsOfIncoming(loop, media, row);
+        StartSegmentsOfIncoming(loop, media, row);
         LoadClipSound(row, media.movie, media.movie_path);
     };
     hooks.seconds_since_start = SecondsSinceStart;
@@ -1339,7 +1339,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     PumpOcioViewRequests(loop);
     ApplyLoadedCdl(loop.event_hooks.send_event);
     GuessSettledClipSpace(loop);
-    TakeGradeOfCut(loop);
+    TakeLookOfSegment(loop);
     RefreshAbDifferenceBand(
         state, loop.facts, loop.owner.ram_cache.get(),
         DifferenceBandBusy(state, loop.media.play_after_switch, IsVersionBChooserOpen()));

@@ -18,7 +18,7 @@
 #include "app/loop/frame_change_events.h"
 #include "app/loop/frame_end.h"
 #include "app/loop/frame_pacing.h"
-#include "app/loop/grade_cuts.h"
+#include "app/loop/view_segments.h"
 #include "colour/grade_mirror.h"
 #include "app/loop/keyboard_commands.h"
 #include "app/loop/main_loop_state.h"
@@ -76,7 +76,7 @@ struct PlayerLoop {
     KeyboardCommandState keys;
     KeyboardCommandHooks key_hooks;
     TimelineToolbarTick timeline;
-    GradeCutState cuts;         // the grade cuts of the clip on screen
+    ViewSegmentList view_segments;  // the view segments of the clip on screen
     GradeMirror grade_mirror;   // track A's grade before the interface, for A+B
     ShownPictureSpaceState shown_space;  // the clip's own colour space, guessed once per switch
 

@@ -1,6 +1,6 @@
 #include "app/loop/shown_picture_space.h"
 
-#include "app/loop/grade_cuts.h"
+#include "app/loop/view_segments.h"
 #include "colour/input_space_guess.h"
 #include "media/decode/decode_records.h"
 #include "model/decode_options.h"

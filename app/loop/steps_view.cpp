@@ -277,12 +277,12 @@ StepsViewState& TheStepsView() {
 
 StepsTrackBPlan StepsBPlanGrid(const StepsStack& stack, int32_t line) {
     StepsTrackBPlan plan;
-    if (stack.clock < 0 || stack.clock >= static_cast<int32_t>(stack.steps.size())) return plan;
+    const StepComparisonCell reference = StepReferenceCell(stack, line);
+    if (!reference.has_current_row) return plan;
     plan.active = true;
-    const StepsStack::Row* first = RowOfLine(stack, 0, line);
-    if (stack.clock != 0 && first != nullptr && !first->path.empty()) {
-        plan.step = 0;
-        plan.path = first->path;
+    if (reference.compared) {
+        plan.step = reference.compare_row;
+        plan.path = reference.path;
         plan.has_b = true;
         plan.sound_a = false;
         plan.sound_b = true;

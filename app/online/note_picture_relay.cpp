@@ -169,7 +169,7 @@ std::string NoteRelayIdOf(const SessionState& session, const NoteAttachment& pic
     // The host of an online review reaches its relay through the review's
     // client, also when it joined the room by address rather than from the window.
     const OnlineReview* client = &OnlineReviewHost();
-    Worker().Post([picture, base = client->RelayBase(), token = LinkTokenParam(OnlineReviewSessionAddress()),
+    Worker().Post([picture, base = client->RelayBase(), token = LinkTParamExact(OnlineReviewSessionAddress()),
                    id = session.local.session_id, key = state.key] { return Upload(picture, base, token, id, key); });
     return "";
 }
@@ -217,7 +217,7 @@ void NoteRelayFetchGuestImages(const SessionState& session, const GuestNotes::In
     for (const NoteImage& image : note.attachments) {
         const int32_t n = seen[image.sha256]++;
         if (!IsAttachmentDigest(image.sha256) || !NoteRelayAskDownload(state, image.attachment_id)) continue;
-        Worker().Post([image, base = client->RelayBase(), token = LinkTokenParam(OnlineReviewSessionAddress()),
+        Worker().Post([image, base = client->RelayBase(), token = LinkTParamExact(OnlineReviewSessionAddress()),
                        id = session.local.session_id, key = state.key,
                        fetched = FetchedPictureKey(note.note_id, image.sha256, n)] {
             return Fetch(image, base, token, id, key, fetched);

@@ -224,6 +224,7 @@ void DrawLive(OnlineReviewWindowOutput& out, const DrawInput& in, bool enabled) 
             ImGui::BulletText("%s", in.allowed_emails[k].c_str());
             ImGui::SameLine();
             if (ImGui::SmallButton("Remove##granted")) out.remove_index = static_cast<int32_t>(k);
+            if (k == 0) out.first_remove_rect = LastRect();
             ImGui::PopID();
         }
     }
@@ -350,10 +351,8 @@ void Act(PlayerLoop& loop, OnlineReview& client, const OnlineReviewWindowOutput&
     if (out.copy_notes_link) ImGui::SetClipboardText(view.notes_link.c_str());
     if (out.make_decider_link) InviteDecider(loop, client, w.decider_email);
     if (out.remove_index >= 0 && static_cast<size_t>(out.remove_index) < allowed.size()) {
-        std::vector<std::string>& emails = CurrentSessionPolicy(loop.session).decider_emails;
-        emails.erase(std::remove(emails.begin(), emails.end(), allowed[static_cast<size_t>(out.remove_index)]),
-                     emails.end());
-        SendSessionPolicy(loop.session, loop.session_hooks);
+        WithdrawDecisionsForEmail(loop.session, loop.session_hooks, allowed[static_cast<size_t>(out.remove_index)],
+                                  [&loop] { SaveSessionConfig(loop.state.current_frame); });
     }
     if (out.copy_decider_link) ImGui::SetClipboardText(view.decider_link.c_str());
     if (out.end && client.End()) LeaveSyncSession(loop.session);
@@ -553,6 +552,7 @@ json OnlineReviewStateJson(const SessionState& session) {
               {"invite_role", RectOf(out.invite_role_rect)},
               {"decider_email", RectOf(out.decider_email_rect)},
               {"decider_link", RectOf(out.decider_link_rect)},
+              {"remove_granted", RectOf(out.first_remove_rect)},
               {"close", RectOf(out.close_rect)},
               {"console", RectOf(out.console_rect)},
               {"window", RectOf(out.window_rect)},

@@ -22,7 +22,7 @@ struct OnlineReviewWindowOutput {
     bool make_decider_link = false, copy_decider_link = false, create_studio = false;
     int32_t remove_index = -1;
     ItemRect invite_role_rect, decider_email_rect, decider_link_rect, console_rect, start_rect, end_rect, sign_out_rect,
-        copy_rect, notes_link_rect, close_rect, window_rect;
+        copy_rect, notes_link_rect, close_rect, window_rect, first_remove_rect;
     std::vector<ItemRect> invite_role_item_rects;
 };
 

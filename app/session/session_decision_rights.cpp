@@ -68,6 +68,17 @@ void SetParticipantDecisionAllowed(const SessionState& session, const SessionSte
                   AllowedCountText(policy) + " allowed)");
 }
 
+void WithdrawDecisionsForEmail(const SessionState& session, const SessionStepHooks& hooks, const std::string& email,
+                               const std::function<void()>& remembered_changed) {
+    if (!HostsOnlineReview(session) || NormalizeEmailAddress(email).empty()) return;
+    SessionPolicy& policy = CurrentSessionPolicy(session);
+    if (policy.SetSeatDecision("", email, false) != SeatDecisionResult::Changed) return;
+    MarkSessionPolicyDue(session);
+    SendSessionPolicy(session, hooks);
+    if (WithdrawDecisionsForEmail(RoleMemory(), email) && remembered_changed) remembered_changed();
+    WriteDebugLog("[Session] decisions withdrawn for an e-mail (" + AllowedCountText(policy) + " allowed)");
+}
+
 void GiveBackRememberedDeciders(const SessionState& session, const SessionStepHooks& hooks) {
     if (RoleMemory().empty() || !HostsOnlineReview(session)) return;
     SessionPolicy& policy = CurrentSessionPolicy(session);

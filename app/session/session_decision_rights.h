@@ -32,6 +32,13 @@ struct Participant;
 void SetParticipantDecisionAllowed(const SessionState& session, const SessionStepHooks& hooks,
                                    const Participant& seat, bool allow);
 
+// The host takes an invited address off the policy ("Remove" in the online
+// review window): the policy is sent, the address is forgotten in every
+// playlist's memory (so the next review does not give the right back) and
+// the change is logged. `remembered_changed` as above.
+void WithdrawDecisionsForEmail(const SessionState& session, const SessionStepHooks& hooks, const std::string& email,
+                               const std::function<void()>& remembered_changed);
+
 // Each turn of the session step: seats whose address the playlist's last
 // review let decide get that right back, told in the viewer.
 void GiveBackRememberedDeciders(const SessionState& session, const SessionStepHooks& hooks);

@@ -119,12 +119,12 @@ void ApplyDeparture(const PresenceMessage& presence, SessionState& session, cons
     ForgetDisconnectedSeat(presence.sender_id);
 }
 
-void CopyPresence(const PresenceMessage& presence, Participant& seat) {
+void CopyPresence(const PresenceMessage& presence, Participant& seat, bool take_driver_flag) {
     seat.name = presence.name;
     seat.initials = presence.initials;
     seat.email = presence.email;
     seat.colour = presence.colour;
-    seat.is_driver = presence.is_driver;
+    if (take_driver_flag) seat.is_driver = presence.is_driver;
     seat.hand_raised = presence.hand_raised;
     seat.is_muted = presence.is_muted;
     seat.is_synced = presence.is_synced;
@@ -134,19 +134,23 @@ void ApplyPresence(const json& message, MainLoopState& state, SessionState& sess
     const PresenceMessage presence = ReadPresenceMessage(message);
     if (presence.is_disconnecting) return ApplyDeparture(presence, session, hooks);
     const bool remote = presence.sender_id != session.local.sender_id;
+    // The host hands control out itself: a seat's presence written before
+    // that seat heard of the hand-over still carries the old pilot, and
+    // taking it would make the host ignore the new pilot's play and framing.
+    const bool take_driver_flag = !(remote && LocalSeatHosts(session));
     bool known = false;
     for (Participant& seat : session.participants) {
         if (seat.sender_id != presence.sender_id) {
-            if (presence.is_driver) seat.is_driver = false;  // one pilot at a time
+            if (presence.is_driver && take_driver_flag) seat.is_driver = false;  // one pilot at a time
             continue;
         }
         if (known) continue;
         known = true;
         if (!seat.hand_raised && presence.hand_raised && remote && hooks.notify_hand_raises)
             Toast(hooks, presence.name + " raised hand ✋", "notify_hand");
-        if (!seat.is_driver && presence.is_driver && remote && hooks.notify_driver_changes)
+        if (!seat.is_driver && presence.is_driver && remote && take_driver_flag && hooks.notify_driver_changes)
             Toast(hooks, presence.name + " is now piloting the session 🎬", "notify_info");
-        CopyPresence(presence, seat);
+        CopyPresence(presence, seat, take_driver_flag);
     }
     if (known) return;
     // Unknown senders must not grow the list without end.
@@ -158,7 +162,7 @@ void ApplyPresence(const json& message, MainLoopState& state, SessionState& sess
         Toast(hooks, presence.name + " is now piloting the session 🎬", "notify_info");
     Participant seat;
     seat.sender_id = presence.sender_id;
-    CopyPresence(presence, seat);
+    CopyPresence(presence, seat, true);
     session.participants.push_back(seat);
     // The newcomer is caught up: presence, playlist, paint rule, decisions.
     if (hooks.send_state_to_peers) hooks.send_state_to_peers(false, state.current_frame);

@@ -85,7 +85,7 @@ void LogNoteTakerLine(const SessionState& session, const std::string& text) {
 bool PlaceGuestNote(const SessionState& session, PlaylistManager& playlist, const GuestNotes::Incoming& note) {
     ApplyDownloadedNoteImages(playlist);  // pictures fetched already reach the notes before this one lands
     const std::string seat_name = SeatName(session, note.sender_id);
-    const std::string author = CutUtf8Prefix(seat_name.empty() ? note.author_name : seat_name, 128);
+    const std::string author = NoteAuthorName(seat_name, note.author_name);
     int32_t row = -1;
     GuestNoteOutcome outcome = GuestNoteOutcome::Unchanged;
     {

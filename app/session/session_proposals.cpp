@@ -435,7 +435,7 @@ void HandlePaintRefusalMessage(const json& message, SessionState& session, const
     ShowViewerNotice(ExchangeStats().refusals_shown);
 }
 
-json PaintProposalsJson(const SessionState& session, uint64_t proposals_sent, std::size_t kept, const json& chips) {
+json PaintProposalsStateJson(const SessionState& session, uint64_t proposals_sent, std::size_t kept, const json& chips) {
     const PaintPermissionLists& exchange = PaintExchange();
     const PaintExchangeStats& stats = ExchangeStats();
     const bool rule_known = SessionPaintRule().InForce(session.session_active, session.local.session_id);

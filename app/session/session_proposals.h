@@ -171,5 +171,5 @@ bool WithdrawRefusedProposal(const KeptProposal& proposal, const SessionStepHook
 
 // The "proposals" member of the paint snapshot; `chips` is the list of
 // proposal banners drawn lately.
-nlohmann::json PaintProposalsJson(const SessionState& session, uint64_t proposals_sent, std::size_t kept,
+nlohmann::json PaintProposalsStateJson(const SessionState& session, uint64_t proposals_sent, std::size_t kept,
                                   const nlohmann::json& chips);

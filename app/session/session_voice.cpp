@@ -206,7 +206,7 @@ json VoiceStateJson() {
 bool PlayVoiceTestTone(double& seconds, std::string& error) {
     VoiceDevice& voice = Voice();
     if (!OpenOutput(voice)) {
-        error = voice.last_error;
+        error = "the voice playback device is not running";  // why is in the log and "session-status"
         return false;
     }
     if (!(seconds > 0.0)) seconds = 1.0;

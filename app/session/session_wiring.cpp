@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
+#include "app/loop/loop_step_rules.h"
 #include "app/loop/player_loop.h"
 #include "app/session/session_decisions.h"
 #include "app/session/session_playlist_thumbs.h"
@@ -422,10 +423,16 @@ void RunSessionAfterPanels(PlayerLoop& loop) {
     facts.pilot_id = PilotId(session);
     facts.displayed_width = loop.state.picture_rect.width;
     facts.displayed_height = loop.state.picture_rect.height;
-    facts.mouse_held = ImGui::IsMouseDown(ImGuiMouseButton_Left) || ImGui::IsMouseDown(ImGuiMouseButton_Right) ||
-                       ImGui::IsMouseDown(ImGuiMouseButton_Middle);
-    // The player keeps one view for the whole clip on screen: its one range.
+    facts.mouse_held = AnyOf3(ImGui::IsMouseDown(ImGuiMouseButton_Left), ImGui::IsMouseDown(ImGuiMouseButton_Right),
+                              ImGui::IsMouseDown(ImGuiMouseButton_Middle));
+    // The framing follows within the view segment under the playhead, and
+    // waits while playback passes from one clip to the next. Without a clip
+    // (no segment) it still runs, so a follower that leaves gets its look back.
+    if (loop.state.playlist_transitioning) return;
+    const int32_t segment = loop.view_segments.current;
+    facts.segment = segment;
     const FollowOutcome outcome = FollowPilotFraming(local.follow, facts, loop.state.view);
+    StoreViewInSegment(loop.view_segments, segment, loop.state.view);
     if (outcome.show_pilot_look) {
         ShowPilotLook(local.follow.pilot);
         ApplyPilotCompare(loop.state, local.follow.pilot);

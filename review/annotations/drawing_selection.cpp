@@ -6,7 +6,9 @@
 
 #include <imgui.h>
 
+#include "review/annotations/selection_handle_box.h"
 #include "review/annotations/stroke_outline.h"
+#include "ui/theme_style.h"
 #include "viewer/small_display_helpers.h"
 
 namespace {
@@ -103,7 +105,9 @@ bool OnRotateRing(const PixelBox& box, ImVec2 pointer) {
     for (const auto& [x, y] : {std::pair{box[0], box[1]}, std::pair{box[2], box[1]}, std::pair{box[2], box[3]},
                                std::pair{box[0], box[3]}})
         if (std::hypot(pointer.x - x, pointer.y - y) <= kRotateReach) return true;
-    return false;
+    // The drawn cue, however far the interface scale puts it.
+    const std::array<float, 4>& cue = OverlayReport().rotate_cue;
+    return pointer.x >= cue[0] && pointer.x <= cue[2] && pointer.y >= cue[1] && pointer.y <= cue[3];
 }
 
 // The turn from the press to the pointer about the pivot, measured on screen
@@ -546,8 +550,13 @@ void DrawSelectionOverlay(const PaintCanvasContext& context) {
         context.draw_list->AddRectFilled(ImVec2(at.x - 4.0f, at.y - 4.0f), ImVec2(at.x + 4.0f, at.y + 4.0f), colour);
         report.handles[static_cast<std::size_t>(i)] = {at.x, at.y};
     }
-    // Just outside the top-right corner: the place a drag turns the selection.
-    context.draw_list->AddCircle(ImVec2(box[2] + 12.0f, box[1] - 12.0f), 5.0f, colour, 16, 1.5f);
+    // Just outside a corner (the top-right one unless it would leave the
+    // viewer): the place a drag turns the selection.
+    const ImVec2 clip_min = context.draw_list->GetClipRectMin(), clip_max = context.draw_list->GetClipRectMax();
+    const HandleRect cue = PlaceCornerHandle({true, box}, kIdentityTransform2x3, UiScale(),
+                                             {clip_min.x, clip_min.y, clip_max.x, clip_max.y});
+    context.draw_list->AddCircle(ImVec2((cue.box[0] + cue.box[2]) / 2.0f, (cue.box[1] + cue.box[3]) / 2.0f),
+                                 (cue.box[2] - cue.box[0]) / 2.0f, colour, 16, 1.5f);
     const ImVec2 pivot = PivotOnScreen(Selection(), context.mapping, box);
     if (Selection().pivot_custom) {
         context.draw_list->AddCircle(pivot, 4.0f, colour, 12, 1.5f);
@@ -557,7 +566,7 @@ void DrawSelectionOverlay(const PaintCanvasContext& context) {
     report.drawn_frame = ImGui::GetFrameCount();
     report.box = box;
     report.handles[kBoxHandleCount] = {pivot.x, pivot.y};
-    report.rotate_cue = {box[2] + 7.0f, box[1] - 17.0f, box[2] + 17.0f, box[1] - 7.0f};
+    report.rotate_cue = cue.box;
 }
 
 const SelectionOverlayReport& LastSelectionOverlay() {

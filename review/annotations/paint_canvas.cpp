@@ -18,6 +18,7 @@
 #include "review/annotations/stroke_warm_ahead.h"
 #include "settings/preference_store.h"
 #include "ui/fonts.h"
+#include "ui/toolkit/field_popups.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ struct CanvasGesture {
     const DrawingsMap* text_map = nullptr;  // the drawings the box belongs to
     int32_t focus_frames = 0;  // frames left to ask for the keyboard
     bool text_active = false;  // the field had the keyboard in the last frame
+    int32_t caret = 0;         // byte offset of the field's caret, renewed each frame it is drawn
     char text_buffer[kTextBufferBytes] = {};
 };
 
@@ -213,7 +215,9 @@ void DrawTextEditor(const PaintCanvasContext& context) {
     const bool entered = ImGui::InputTextMultiline("##text_drawing", gesture.text_buffer, sizeof gesture.text_buffer,
                                                    ImVec2(width, height),
                                                    ImGuiInputTextFlags_CtrlEnterForNewLine |
-                                                       ImGuiInputTextFlags_EnterReturnsTrue);
+                                                       ImGuiInputTextFlags_EnterReturnsTrue |
+                                                       ImGuiInputTextFlags_CallbackAlways,
+                                                   TrackCaretCallback, &gesture.caret);
     const bool was_active = gesture.text_active;
     gesture.text_active = ImGui::IsItemActive();
     if (gesture.text_active) gesture.focus_frames = 0;
@@ -362,6 +366,8 @@ int32_t EditedTextDrawing(const DrawingsMap* drawings, int32_t frame) {
     if (gesture.text_index < 0 || gesture.text_map != drawings || gesture.text_frame != frame) return -1;
     return gesture.text_index;
 }
+
+int32_t TextEditCaret() { return Gesture().text_index >= 0 ? Gesture().caret : -1; }
 
 bool PaintGestureUnderWay() { return Gesture().drawing || Gesture().erasing || Gesture().text_index >= 0; }
 

@@ -53,6 +53,9 @@ const PaintFlushRecord& LastPaintFlush();
 // The index of the text drawing being edited among the strokes of `frame` in
 // `drawings`, or -1 when no box of theirs is open.
 int32_t EditedTextDrawing(const DrawingsMap* drawings, int32_t frame);
+// Where the caret of the text box being edited stands (a byte offset into
+// its text), -1 when no text box is edited.
+int32_t TextEditCaret();
 
 // The frame's drawings over the picture, with held drawings and onion ghosts.
 void DrawCanvasOverlays(const PaintCanvasContext& context);

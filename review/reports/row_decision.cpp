@@ -52,14 +52,6 @@ std::string ItemIdOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int32_t MediaIndexOfRow(const PlaylistManager& playlist, int32_t row) {
-    if (playlist.at(static_cast<uint64_t>(row)).path.empty()) return -1;
-    int32_t index = 0;
-    for (int32_t r = 0; r < row; ++r)
-        if (!playlist.at(static_cast<uint64_t>(r)).path.empty()) ++index;
-    return index;
-}
-
 }  // namespace
 
 void SetDecisionSharingHooks(DecisionSharingHooks hooks) {
@@ -76,7 +68,7 @@ bool SendDecisionState(PlaylistManager& playlist, int32_t row, const std::string
         std::lock_guard lock(playlist.RowMutex);
         if (!IsRow(playlist, row)) return true;
         const PlaylistItem& item = playlist.at(static_cast<uint64_t>(row));
-        state.playlist_idx = MediaIndexOfRow(playlist, row);
+        state.playlist_idx = IndexAmongNonEmpty(playlist, row);
         if (state.playlist_idx < 0) return true;
         state.item_id = ItemIdOf(item.path);
         state.status = item.status;
@@ -89,7 +81,7 @@ bool SendDecisionState(PlaylistManager& playlist, int32_t row, const std::string
     state.sender_id = seat->sender_id;
     state.timestamp = seat->timestamp;
     state.request_id = request_id;
-    const std::string text = WriteReviewDecisionState(state);
+    const std::string text = MakeDecisionStateMessage(state);
     if (text.empty()) return true;
     return hooks.send(text);
 }
@@ -159,7 +151,7 @@ bool AskedTheHost(PlaylistManager& playlist, int32_t row, int32_t status) {
     {
         std::lock_guard lock(playlist.RowMutex);
         if (!IsRow(playlist, row)) return false;
-        index = MediaIndexOfRow(playlist, row);
+        index = IndexAmongNonEmpty(playlist, row);
         item_id = ItemIdOf(playlist.at(static_cast<uint64_t>(row)).path);
     }
     return index >= 0 && hooks.guest_request(status, index, item_id);
@@ -209,7 +201,7 @@ void ShareRowDecision(PlaylistManager& playlist, int32_t row) {
         item.decided_at = 0.0;
         item.decided_status = -1;
         status = item.status;
-        index = MediaIndexOfRow(playlist, row);
+        index = IndexAmongNonEmpty(playlist, row);
         item_id = ItemIdOf(item.path);
     }
     const DecisionSharingHooks hooks = CurrentHooks();
@@ -221,7 +213,7 @@ void ShareRowDecision(PlaylistManager& playlist, int32_t row) {
     SendDecisionState(playlist, row, "");
 }
 
-std::string WriteReviewDecisionState(const ReviewDecisionState& state) {
+std::string MakeDecisionStateMessage(const ReviewDecisionState& state) {
     if (state.playlist_idx < 0 || state.status < 0 || state.status > 2) return "";
     if (state.decided_by_id.empty() || state.decided_by_id.size() > kMaxDeciderBytes) return "";
     const nlohmann::json message = {{"type", "review_decision"},

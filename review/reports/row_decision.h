@@ -77,7 +77,7 @@ struct ReviewDecisionState {
 // The compact JSON of a "review_decision" message, or the empty text when the
 // state cannot be sent (no playlist index, status outside 0..2, decider id
 // empty or over 128 bytes, text over 4096 bytes).
-std::string WriteReviewDecisionState(const ReviewDecisionState& state);
+std::string MakeDecisionStateMessage(const ReviewDecisionState& state);
 
 // A guest's decision waiting for the host's answer.
 struct QueuedDecision {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/main_loop_state.h"
+#include "app/session/session_hosting.h"
 #include "session/sync_client.h"
 
 #include "tests/app/session_seats.h"
@@ -140,6 +141,28 @@ TEST_F(SessionMessagesTest, PresenceKeepsOnePilotAndTracksDepartures) {
     Apply(own);  // this seat's echo updates its record but raises no toast
     EXPECT_TRUE(session_.participants[0].hand_raised);
     EXPECT_TRUE(toasts_.empty());
+}
+
+// The host hands control over at once; a presence the new pilot wrote before
+// it heard of that still says it follows, and must not take control back
+// (the host would then ignore the new pilot's seeks).
+TEST_F(SessionMessagesTest, TheHostKeepsItsHandOverAgainstAPresenceWrittenBeforeIt) {
+    session_.runs_session_server = true;
+    session_.sync_locked = true;
+    session_.participants = {Seat("me", true), Seat("guest", false)};
+    ASSERT_TRUE(GiveControlTo(session_, "guest", clock_));
+    Apply(Presence("guest", false));
+    EXPECT_TRUE(session_.participants[1].is_driver);
+    EXPECT_FALSE(session_.participants[0].is_driver);
+    EXPECT_EQ(session_.participants[1].name, "Name guest");  // the rest of the presence is taken
+    Apply(json{{"type", "seek"}, {"sender_id", "guest"}, {"frame", 40}});
+    EXPECT_EQ(state_.current_frame, 40);
+
+    // A follower seat learns the pilot from presences as before.
+    session_.runs_session_server = false;
+    Apply(Presence("me", true));
+    EXPECT_TRUE(session_.participants[0].is_driver);
+    EXPECT_FALSE(session_.participants[1].is_driver);
 }
 
 TEST_F(SessionMessagesTest, ViewStatesFromOtherSeatsAreCountedAsIgnored) {

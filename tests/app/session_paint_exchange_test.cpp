@@ -128,7 +128,7 @@ TEST_F(PaintExchangeTest, ProposalsWaitWhileThePilotDrawsAndAreDroppedWhenContro
     Apply(Proposal("guest", 1));
     Apply(Proposal("guest", 2, false, 4, 16001));
     EXPECT_TRUE(Frame(4).empty());
-    EXPECT_EQ(PaintProposalsJson(session_, 0, 0, json::array())["waiting"], 1);
+    EXPECT_EQ(PaintProposalsStateJson(session_, 0, 0, json::array())["waiting"], 1);
     EXPECT_EQ(RefusalWords(), std::vector<std::string>{"rate"}) << "too large to wait";
     DrawingExchangeUpkeep(session_, hooks_);
     EXPECT_TRUE(Frame(4).empty()) << "still drawing";
@@ -183,7 +183,7 @@ TEST_F(PaintExchangeTest, AGuestHearsTheHostsRuleOnceAndNoOtherSeats) {
     EXPECT_TRUE(DriverOnlyRuleInForce(session_)) << "only the seat whose rule was taken changes it";
     EXPECT_EQ(ExchangeStats().rule_heard, 2u);
     EXPECT_EQ(ExchangeStats().rule_ignored, 1u);
-    const json report = PaintProposalsJson(session_, 0, 0, json::array());
+    const json report = PaintProposalsStateJson(session_, 0, 0, json::array());
     EXPECT_EQ(report["may_paint"], false);
     EXPECT_EQ(report["rule"]["known"], true);
 

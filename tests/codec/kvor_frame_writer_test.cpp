@@ -176,4 +176,19 @@ TEST(KvorFrameWriter, DataPassesAreToldByTheirNames) {
         EXPECT_FALSE(kvor::IsDataPass(name)) << name;
 }
 
+// The depth guide is the red channel with non-finite values as 0, and the
+// writer takes the plane over rather than copying it.
+TEST(KvorFrameWriter, TheDepthPlaneIsMadeFiniteAndTakenOver) {
+    std::vector<float> rgba = Flat(2, 1, 3.0f, 0.0f, 0.0f, 1.0f);
+    rgba[4] = std::nanf("");
+    std::vector<float> plane = kvor::DepthPlaneFromRgba(rgba.data(), 2, 1);
+    ASSERT_EQ(plane, (std::vector<float>{3.0f, 0.0f}));
+    const float* bytes = plane.data();
+    KvorFrameWriter writer;
+    writer.TakePlane(plane);
+    EXPECT_TRUE(plane.empty());
+    ASSERT_EQ(writer.depth.size(), 2u);
+    EXPECT_EQ(writer.depth.data(), bytes) << "the plane changed hands without a copy";
+}
+
 }  // namespace

@@ -118,6 +118,13 @@ TEST(NoteTakers, KeptAsideNotesAndTheLogBudgetAreBounded) {
     EXPECT_EQ(lines[5], "");
 }
 
+TEST(NoteTakers, TheSeatsNameSignsTheNoteCutAtACharacter) {
+    EXPECT_EQ(NoteAuthorName("Noor", "someone"), "Noor");
+    EXPECT_EQ(NoteAuthorName("", "someone"), "someone") << "a seat not in the room: the note's own name";
+    const std::string long_name = std::string(127, 'a') + "\xc3\xa9";  // the accent would pass byte 128
+    EXPECT_EQ(NoteAuthorName(long_name, ""), std::string(127, 'a'));
+}
+
 TEST(NoteTakers, DoneIsReadAndCountsOncePerRound) {
     const json done = {{"type", "review_finish"}, {"finish_version", 1}, {"phase", "done"},
                        {"round", 2},              {"sender_id", "nt-1"}};

@@ -103,6 +103,12 @@ TEST(SessionCodes, LinksGiveTheirTokenAndSessionId) {
     EXPECT_EQ(LinkTokenParam("wss://relay/s/SESS-A?x=1#t=zzz"), "");
     EXPECT_EQ(LinkTokenParam("wss://relay/s/SESS-A"), "");
     EXPECT_EQ(LinkTokenParam("wss://relay/?t="), "");
+    // The notes relay's strict reading: lower-case "t=" only, split at "&" only.
+    EXPECT_EQ(LinkTParamExact("https://relay/s/SESS-A?x=1&t=abc#frag&t=z"), "abc#frag");
+    EXPECT_EQ(LinkTParamExact("https://relay/s/SESS-A?T=abc&t=low"), "low");
+    EXPECT_EQ(LinkTParamExact("https://relay/s/SESS-A?x=1#t=abc"), "");
+    EXPECT_EQ(LinkTParamExact("https://relay/s/SESS-A#t=abc"), "");
+    EXPECT_EQ(LinkTParamExact("https://relay/s/SESS-A?tt=abc"), "");
     EXPECT_EQ(SessionIdFromLink("https://relay/s/SESS-AB12/notes?t=x"), "SESS-AB12");
     EXPECT_EQ(SessionIdFromLink("https://relay/s/SESS-ab12"), "");
     EXPECT_FALSE(IsStrictSessionId("SESS-AB1"));

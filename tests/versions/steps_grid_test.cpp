@@ -147,7 +147,8 @@ StepsStack ReferenceStack() {
 
 TEST(StepReferenceCell, ComparesAnotherStepWithTheReferencesMediaOnTheLine) {
     StepsStack stack = ReferenceStack();
-    stack.current = 1;
+    stack.clock = 1;
+    stack.current = 0;  // the chosen step plays no part: the clock step is compared
     const StepComparisonCell cell = StepReferenceCell(stack, 0);
     EXPECT_TRUE(cell.has_current_row && cell.has_compare && cell.compared && !cell.single && !cell.missing);
     EXPECT_EQ(cell.compare_row, 0);
@@ -159,11 +160,11 @@ TEST(StepReferenceCell, ComparesAnotherStepWithTheReferencesMediaOnTheLine) {
         bool has_current_row;
     };
     for (const Case& c : {Case{1, 1, true}, Case{1, 5, true}, Case{0, 0, true}, Case{4, 0, false}}) {
-        stack.current = c.current;
+        stack.clock = c.current;
         const StepComparisonCell none = StepReferenceCell(stack, c.column);
         EXPECT_EQ(none.has_current_row, c.has_current_row) << c.current << " " << c.column;
         EXPECT_TRUE(none.single && !none.compared && none.compare_row == -1 && none.path.empty())
-            << "no comparison: the reference's line is empty or missing, or the reference is current";
+            << "no comparison: the reference's line is empty or missing, or the reference is the clock step";
     }
 }
 

@@ -1,6 +1,5 @@
 #include "ui/toolkit/field_popups.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include <imgui_internal.h>
@@ -89,6 +88,15 @@ int InputCharLimitCallback(ImGuiInputTextCallbackData* data) {
         data->DeleteChars(i, data->BufTextLen - i);
         break;
     }
+    return 0;
+}
+
+int TrackCaretCallback(ImGuiInputTextCallbackData* data) {
+    if (data->EventFlag != ImGuiInputTextFlags_CallbackAlways || data->UserData == nullptr) return 0;
+    // With nothing selected the library leaves the selection where it last
+    // was: the caret is the cursor then.
+    const bool selected = data->SelectionStart != data->SelectionEnd;
+    *static_cast<int32_t*>(data->UserData) = selected ? data->SelectionStart : data->CursorPos;
     return 0;
 }
 

@@ -33,6 +33,10 @@ inline constexpr int32_t kFieldCharLimit = 4000;
 // An edit callback that cuts the text at the start of its 4001st UTF-8
 // character. Always 0.
 int InputCharLimitCallback(ImGuiInputTextCallbackData* data);
+// A callback for fields drawn with ImGuiInputTextFlags_CallbackAlways: each
+// frame it stores the selection's start (the caret when nothing is selected),
+// a byte offset, in the int32_t its user data points to. Always 0.
+int TrackCaretCallback(ImGuiInputTextCallbackData* data);
 
 // The library's popup, combo and tooltip calls, opened in the main viewport.
 bool BeginComboInMainViewport(const char* label, const char* preview, ImGuiComboFlags flags = 0);

@@ -228,6 +228,9 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
     ASSERT_TRUE(Xdotool({"type", "--delay", "60", "OK"}));
     // The typed letters must reach the field in frames of their own before Return ends it.
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 4));
+    // The field reports its caret each frame: after the two letters.
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["annotations"].value("text_caret", -9) == 2; }, 10s))
+        << Status(*player)["annotations"].dump();
     ASSERT_TRUE(Xdotool({"key", "Return"}));
     // Return ends the editing and commits the typed text once, which the autosave then holds.
     const std::filesystem::path autosave = dir_ / "profile" / "DovraneReview" / "autosave.qjl";
@@ -236,6 +239,7 @@ TEST_F(DrawingsEndToEnd, ReviewerDrawsUndoesAndFindsTheDrawingsSavedAndInScreens
         << SavedStrokes(autosave).dump() << FrameStrokes(*player).dump() << player->Log();
     AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
     EXPECT_EQ(TypesOf(FrameStrokes(*player)), (std::vector<int>{0, 2, 3, 3, 1}));
+    EXPECT_EQ(Status(*player)["annotations"].value("text_caret", -9), -1) << "no text box is edited";
 
     // Undo takes the text back, redo brings it again.
     ASSERT_TRUE(testsupport::PressChord(*player, "ctrl+z"));

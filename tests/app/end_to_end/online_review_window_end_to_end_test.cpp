@@ -155,6 +155,12 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
                   Report(player)["decider_link_shown"].get<std::string>().size() - 11),
               "#t=[hidden]");
     EXPECT_NE(player.Log().find("[Session] decisions allowed for a Decider link (1 allowed)"), std::string::npos);
+    // Removed again, the address leaves the policy and the playlist's memory with it.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Report(player)["rects"]["remove_granted"].is_array(); }, 20s));
+    ASSERT_TRUE(testsupport::ScriptedClickRect(player, Report(player)["rects"]["remove_granted"]));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return player.Log().find("[Session] decisions withdrawn for an e-mail (0 allowed)") != std::string::npos; },
+        20s)) << player.Log();
 
     // The shot's note reaches the room as a "review_note" of the host.
     ASSERT_TRUE(testsupport::WaitFor([&] { return ReadAll(room_log_).find("Grain is too strong") != std::string::npos; }, 20s))

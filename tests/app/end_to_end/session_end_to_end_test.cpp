@@ -149,6 +149,11 @@ TEST_F(SessionEndToEnd, AFollowerKeepsToThePilotLooksAroundAndTakesControl) {
     ConnectSeat(*guest, guest_port);
     AskOk(*host, {{"cmd", "pause"}});
     AskOk(*guest, {{"cmd", "pause"}});
+    // Without a sound card (as under Xvfb here) the test tone says so rather than pretending to play.
+    const std::optional<json> tone = host->Ask({{"cmd", "voice-test"}}, 20s);
+    ASSERT_TRUE(tone.has_value());
+    if (tone->value("status", "") != "ok")
+        EXPECT_NE(tone->dump().find("the voice playback device is not running"), std::string::npos) << tone->dump();
 
     // A new user hosts for this computer; the password is made for them.
     const json created = AskOk(*host, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});

@@ -135,7 +135,7 @@ TEST(RowDecision, MessageIsRefusedOrCutAtCharacters) {
     std::string name;
     while (name.size() < 200) name += "\xC3\xA9";  // é, two bytes
     state.decided_by_name = name;
-    const nlohmann::json message = nlohmann::json::parse(WriteReviewDecisionState(state));
+    const nlohmann::json message = nlohmann::json::parse(MakeDecisionStateMessage(state));
     EXPECT_EQ(message["type"], "review_decision");
     EXPECT_EQ(message["status"], "not_approved");
     EXPECT_EQ(message["is_host"], true);
@@ -143,13 +143,13 @@ TEST(RowDecision, MessageIsRefusedOrCutAtCharacters) {
 
     ReviewDecisionState refused = state;
     refused.decided_by_id.clear();
-    EXPECT_EQ(WriteReviewDecisionState(refused), "");
+    EXPECT_EQ(MakeDecisionStateMessage(refused), "");
     refused = state;
     refused.playlist_idx = -1;
-    EXPECT_EQ(WriteReviewDecisionState(refused), "");
+    EXPECT_EQ(MakeDecisionStateMessage(refused), "");
     refused = state;
     refused.item_id = std::string(5000, 'x');
-    EXPECT_EQ(WriteReviewDecisionState(refused), "");
+    EXPECT_EQ(MakeDecisionStateMessage(refused), "");
 }
 
 TEST(RowDecision, UnansweredDecisionIsSentThreeTimesThenGivenUp) {

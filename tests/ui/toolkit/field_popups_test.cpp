@@ -102,6 +102,30 @@ TEST(FieldEscapeTest, EscapeEmptiesTheFieldOnlyAsItGivesUpTheKeyboard) {
     EXPECT_EQ(std::count(cleared.begin(), cleared.end(), true), 1);
 }
 
+// The caret is read only on the every-frame event, and only into a given int.
+TEST(FieldCaretTest, TheEveryFrameEventStoresTheSelectionStart) {
+    char text[] = "hello";
+    int32_t caret = -1;
+    ImGuiInputTextCallbackData data;
+    data.Buf = text;
+    data.BufTextLen = 5;
+    data.CursorPos = 4;
+    data.SelectionStart = 2;
+    data.SelectionEnd = 4;
+    data.UserData = &caret;
+    data.EventFlag = ImGuiInputTextFlags_CallbackEdit;
+    EXPECT_EQ(TrackCaretCallback(&data), 0);
+    EXPECT_EQ(caret, -1) << "an edit event is not the every-frame one";
+    data.EventFlag = ImGuiInputTextFlags_CallbackAlways;
+    EXPECT_EQ(TrackCaretCallback(&data), 0);
+    EXPECT_EQ(caret, 2);
+    data.SelectionStart = data.SelectionEnd = 0;  // nothing selected: the cursor counts
+    EXPECT_EQ(TrackCaretCallback(&data), 0);
+    EXPECT_EQ(caret, 4);
+    data.UserData = nullptr;
+    EXPECT_EQ(TrackCaretCallback(&data), 0) << "no place to store: nothing happens";
+}
+
 std::string TextAfterCharLimit(const std::string& typed) {
     std::vector<char> buffer(typed.begin(), typed.end());
     buffer.resize(typed.size() + 1, '\0');
