@@ -105,6 +105,7 @@
 #include "app/loop/row_switch_tracks.h"
 #include "app/loop/resume_offer.h"
 #include "app/loop/row_write_back.h"
+#include "app/loop/save_notes_close.h"
 #include "playlist/row_thumbnail_worker.h"
 #include "app/loop/row_cards.h"
 #include "app/loop/thumbnail_regrade_pass.h"
@@ -1306,6 +1307,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     AnnounceRestoredNotes();
     FollowTrackBClip();  // after the kept notes came back to their rows
     SessionUpkeepTick(loop);
+    TickPlaylistFingerprint(glfwGetTime());
     const KeyboardReading keys = ReadInterfaceKeyboard();
     RunKeyboardCommands(state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
     HandleReviewShortcuts();

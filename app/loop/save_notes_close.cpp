@@ -1,7 +1,6 @@
 #include "app/loop/save_notes_close.h"
 
 #include <GLFW/glfw3.h>
-#include <imgui.h>
 
 #include "app/loop/player_loop.h"
 #include "foundation/debug_log.h"
@@ -60,8 +59,9 @@ void ConnectSaveNotesClose(PlayerLoop& loop) {
     loop.upkeep_hooks.keep_window_for_unsaved_review = [&loop] { KeepWindowOpen(loop); };
 }
 
+void TickPlaylistFingerprint(double time) { UpdateNotesBaseline(time); }
+
 void RunSaveNotesPrompt(PlayerLoop& loop, const MediaDialogContext& dialogs) {
-    UpdateNotesBaseline(ImGui::GetTime());
     SaveNotesPromptFlow& flow = TheSaveNotesPrompt();
     flow.last = DrawSaveNotesPrompt(flow.open_request, loop.state.ui_scale);
     flow.open_request = false;

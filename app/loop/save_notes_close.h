@@ -9,6 +9,10 @@ struct MediaDialogContext;
 // Fills the close hooks of the tick upkeep (once, before the first frame).
 void ConnectSaveNotesClose(PlayerLoop& loop);
 
-// Interface frame: retakes the notes baseline, then draws the question and
-// carries out its answer.
+// Per-frame upkeep with the window-system time: retakes the playlist's notes
+// fingerprint, the clean baseline the close path compares against, at most
+// once a second while the playlist's change counter moves.
+void TickPlaylistFingerprint(double time);
+
+// Interface frame: draws the question and carries out its answer.
 void RunSaveNotesPrompt(PlayerLoop& loop, const MediaDialogContext& dialogs);
