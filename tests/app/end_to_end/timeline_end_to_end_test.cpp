@@ -572,7 +572,8 @@ TEST_F(TimelineEndToEnd, TrackVersionChooserSwitchesTrackAToTheOtherVersion) {
 }
 
 // The timeline's top edge is the split with the viewer: dragged up, the
-// timeline grows by the pointer's travel; it never takes the whole window.
+// timeline grows by the pointer's travel and keeps that height in the next
+// run; it never takes the whole window.
 TEST_F(TimelineEndToEnd, TopEdgeDragsTheSplitWithTheViewer) {
     Start(true);
     const auto edge = [&] { return Status().value("/timeline_ui/top_edge"_json_pointer, json::object()); };
@@ -588,6 +589,12 @@ TEST_F(TimelineEndToEnd, TopEdgeDragsTheSplitWithTheViewer) {
         const json rect = edge()["rect"];
         return rect.is_array() && std::abs(rect[1].get<double>() - (top - 100.0)) <= 2.0;
     }, 10s)) << edge().dump();
+    Stop();
+    Start(true);
+    EXPECT_TRUE(WaitFor([&] {
+        const json rect = edge()["rect"];
+        return rect.is_array() && std::abs(rect[1].get<double>() - (top - 100.0)) <= 2.0;
+    }, 20s)) << "the dragged height is not kept: " << edge().dump();
     // Far up, the viewer keeps a quarter of the window.
     ASSERT_TRUE(MoveTo(x, top - 100.0 + 3.0));
     ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
