@@ -1,5 +1,6 @@
 #include "app/session/session_window.h"
 
+#include "app/loop/chat_picture_viewer.h"
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -186,6 +187,7 @@ json SessionUiSnapshotJson(const PlayerLoop& loop) {
             {"invite", session_ui::InviteStateJson()},
             {"people", SessionPeopleStateJson(loop.session)},
             {"chat", session_ui::ChatStateJson()},
+            {"picture_viewer", ChatPictureViewerJson(loop.session)},
             {"sign_in", sso_ui::SignInStateJson()}};
 }
 
