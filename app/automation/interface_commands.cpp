@@ -1,7 +1,7 @@
 #include "app/automation/interface_commands.h"
 
-#include "app/loop/chat_picture_viewer.h"
 #include "app/automation/scopes_commands.h"
+#include "app/loop/chat_picture_viewer.h"
 
 #include <mutex>
 

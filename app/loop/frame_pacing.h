@@ -4,7 +4,7 @@
 // buffer swaps come back without waiting for the display (a virtual display,
 // vertical sync off or ignored by the driver) the pacer keeps its own timer
 // and presents no faster than that rate, so neither playback nor a busy
-// interface spins the processor; once a swap waits, the swap paces alone.
+// interface spins the processor; once swaps wait, the swap paces alone.
 #include <cstdint>
 #include <functional>
 
@@ -16,8 +16,9 @@ inline constexpr double kRefreshReadEverySeconds = 2.0;
 inline constexpr double kLeastFrameBudget = 0.002;
 // A swap shorter than this share of the refresh period did not wait for it.
 inline constexpr double kQuickSwapShare = 0.25;
-// After this many quick swaps in a row the pacer takes its own timer again.
-inline constexpr int32_t kQuickSwapsForOwnTimer = 8;
+// The swap paces alone once this many swaps in a row waited; one quick swap
+// (a slow software renderer's swap is not always slow) brings the own timer back.
+inline constexpr int32_t kWaitingSwapsToLeaveTimer = 8;
 
 // Main thread only.
 struct FramePacingState {
@@ -25,8 +26,8 @@ struct FramePacingState {
     double last_refresh_read = -1.0e9;  // window-clock seconds
     double frame_budget = 1.0 / 60.0;   // seconds, as last published
     double last_present = -1.0;         // window-clock seconds of the last swap; -1 none
-    // Quick swaps in a row; the own timer runs from the start until a swap waits.
-    int32_t quick_swaps = kQuickSwapsForOwnTimer;
+    // Swaps in a row that waited for the display; the own timer runs below kWaitingSwapsToLeaveTimer.
+    int32_t waiting_swaps = 0;
 
     // Presentation statistics of playing frames.
     uint64_t frames_shown = 0;
@@ -54,7 +55,7 @@ double FrameBudget(double clip_rate, double refresh_rate);
 // Seconds to wait before the swap: 0 while swaps wait for the display;
 // otherwise what is left of one refresh period since the last present.
 double PresentDelay(const FramePacingState& state, double now);
-// After each swap: counts it quick or waiting by how long it took.
+// After each swap: counts it waiting or quick by how long it took.
 void NoteSwapDuration(FramePacingState& state, double seconds);
 
 // The budget published for other threads (decode and film threads read it).

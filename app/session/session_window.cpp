@@ -1,6 +1,5 @@
 #include "app/session/session_window.h"
 
-#include "app/loop/chat_picture_viewer.h"
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -9,6 +8,7 @@
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/chat_picture_viewer.h"
 #include "app/loop/player_loop.h"
 #include "app/session/session_chat_view.h"
 #include "app/session/session_invite.h"

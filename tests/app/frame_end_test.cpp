@@ -213,25 +213,29 @@ TEST(FramePacing, SwapsThatDoNotWaitKeepThePacersOwnTimer) {
     EXPECT_EQ(state.wait.refresh_rate, 60.0);
 }
 
-TEST(FramePacing, ASwapThatWaitsLeavesPacingToTheSwapUntilSwapsAreQuickAgain) {
+TEST(FramePacing, SwapsThatKeepWaitingLeavePacingToTheSwapUntilOneIsQuick) {
     FakeWindow window;
     window.refresh_rate = 120.0;
     window.swap_wait = 1.0 / 120.0 - 0.001;  // vertical sync holds each swap
     MainLoopState state;
     FramePacingState pacing;
     const FrameEndHooks hooks = window.Hooks();
-    for (int frame = 0; frame < 4; ++frame) {
+    for (int frame = 0; frame < kWaitingSwapsToLeaveTimer + 4; ++frame) {
         window.now += 0.001;
         PresentFrame(state, pacing, {}, hooks);
     }
-    EXPECT_EQ(window.sleeps.size(), 0u) << "the first swap waited; none after it was delayed";
+    const std::size_t timed = window.sleeps.size();
+    EXPECT_LE(timed, static_cast<std::size_t>(kWaitingSwapsToLeaveTimer)) << "the own timer ran only until swaps waited";
+    window.now += 0.001;
+    PresentFrame(state, pacing, {}, hooks);
+    EXPECT_EQ(window.sleeps.size(), timed) << "waiting swaps pace alone";
 
     window.swap_wait = 0.0;  // vertical sync switched off
-    for (int frame = 0; frame < kQuickSwapsForOwnTimer + 3; ++frame) {
+    for (int frame = 0; frame < 3; ++frame) {
         window.now += 0.001;
         PresentFrame(state, pacing, {}, hooks);
     }
-    EXPECT_EQ(window.sleeps.size(), 3u) << "the own timer comes back after the quick swaps in a row";
+    EXPECT_EQ(window.sleeps.size(), timed + 2u) << "after the first quick swap the own timer is back";
     EXPECT_NEAR(window.swaps.back() - window.swaps[window.swaps.size() - 2], 1.0 / 120.0, 1e-9);
 }
 
