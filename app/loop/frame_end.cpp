@@ -27,7 +27,8 @@ void SwapPaced(FramePacingState& pacing, const FrameEndHooks& hooks) {
     CallIfSet(hooks.swap_buffers);
     CallIfSet(hooks.flush_compositor);
     pacing.last_present = hooks.clock();
-    NoteSwapDuration(pacing, pacing.last_present - swap_start);
+    if (hooks.display_has_refresh && !hooks.display_has_refresh()) pacing.waiting_swaps = 0;
+    else NoteSwapDuration(pacing, pacing.last_present - swap_start);
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ struct FrameEndHooks {
     // not streaming or when it needs none.
     std::function<double(bool playback_advances)> guest_stream_next_wake_in;
     std::function<double()> monitor_refresh_rate;  // Hz of the monitor holding the window (60 when unknown)
+    // False for a display without vertical blanks (one that reports 0 Hz, as
+    // a virtual display does): its swaps never wait, however slow they are.
+    std::function<bool()> display_has_refresh;
     std::function<void(bool playing)> publish_playing;
     std::function<void()> prepare_swap;  // swap interval and full-screen refit
     std::function<void()> swap_buffers;

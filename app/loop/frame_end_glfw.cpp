@@ -63,6 +63,19 @@ FrameEndHooks GlfwFrameEndHooks(GLFWwindow* window, std::function<ThemeColour()>
     hooks.clock = [] { return glfwGetTime(); };
     hooks.render = [window, background = std::move(background)] { RenderInterface(window, background); };
     hooks.monitor_refresh_rate = [window] { return MonitorRefreshRate(window); };
+    // Read with the rate, every 2 s, so a move to another monitor is seen.
+    hooks.display_has_refresh = [window] {
+        static double last_read = -1.0e9;
+        static bool has_refresh = true;
+        const double now = glfwGetTime();
+        if (now - last_read > kRefreshReadEverySeconds) {
+            GLFWmonitor* monitor = MonitorOfWindow(window);
+            const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+            has_refresh = mode != nullptr && mode->refreshRate > 0;
+            last_read = now;
+        }
+        return has_refresh;
+    };
     hooks.prepare_swap = [window] { UpdateWindowPresentState(window); };
     hooks.swap_buffers = [window] {
         ReadAskedColour(window);

@@ -239,6 +239,20 @@ TEST(FramePacing, SwapsThatKeepWaitingLeavePacingToTheSwapUntilOneIsQuick) {
     EXPECT_NEAR(window.swaps.back() - window.swaps[window.swaps.size() - 2], 1.0 / 120.0, 1e-9);
 }
 
+TEST(FramePacing, ADisplayWithoutRefreshKeepsTheOwnTimerThoughItsSwapsAreSlow) {
+    FakeWindow window;
+    window.swap_wait = 0.012;  // a busy software renderer, not a vertical blank
+    MainLoopState state;
+    FramePacingState pacing;
+    FrameEndHooks hooks = window.Hooks();
+    hooks.display_has_refresh = [] { return false; };
+    for (int frame = 0; frame < kWaitingSwapsToLeaveTimer + 4; ++frame) {
+        window.now += 0.001;
+        PresentFrame(state, pacing, {}, hooks);
+    }
+    EXPECT_EQ(window.sleeps.size(), static_cast<std::size_t>(kWaitingSwapsToLeaveTimer) + 3u);
+}
+
 TEST(FramePacing, SlowTicksAreNotDelayedFurther) {
     FakeWindow window;
     MainLoopState state;
