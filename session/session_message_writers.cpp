@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/json_text.h"
+#include "model/stroke.h"
+#include "model/stroke_json.h"
 
 namespace {
 
@@ -88,3 +90,17 @@ json WriteHandRequest(const SessionEnvelope& envelope, const std::string& action
 }
 
 std::string SessionMessageText(const json& message) { return JsonText(message); }
+
+json WriteChatImageDrawMessage(const SessionEnvelope& envelope, const std::string& image_name,
+                               const std::vector<Stroke>& strokes) {
+    json message = Envelope("chat_image_draw", envelope);
+    message["image_name"] = image_name;
+    json list = json::array();
+    for (const Stroke& stroke : strokes) {
+        json value = json::object();
+        WriteStrokeShape(value, stroke);
+        list.push_back(std::move(value));
+    }
+    message["strokes"] = std::move(list);
+    return message;
+}

@@ -5,6 +5,7 @@
 // that is not UTF-8 makes the serialising fail and the message is not sent.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -41,6 +42,10 @@ nlohmann::json WriteChatMessage(const SessionEnvelope& envelope, const std::stri
                                 bool is_host, const std::string& parent_sender_name, const std::string& parent_text);
 nlohmann::json WriteChatReactionMessage(const SessionEnvelope& envelope, int32_t message_idx,
                                         const std::string& emoji_name, bool is_add);
+// "chat_image_draw": a chat picture's name and its whole drawing list.
+struct Stroke;
+nlohmann::json WriteChatImageDrawMessage(const SessionEnvelope& envelope, const std::string& image_name,
+                                         const std::vector<Stroke>& strokes);
 // "action" is "lower_hand" or "give_control".
 nlohmann::json WriteHandRequest(const SessionEnvelope& envelope, const std::string& action, const std::string& target_id);
 

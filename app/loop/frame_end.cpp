@@ -23,9 +23,12 @@ void RefreshRateWhenStale(FramePacingState& pacing, const FrameEndHooks& hooks, 
 void SwapPaced(FramePacingState& pacing, const FrameEndHooks& hooks) {
     CallIfSet(hooks.prepare_swap);
     if (const double delay = PresentDelay(pacing, hooks.clock()); delay > 0.0 && hooks.sleep) hooks.sleep(delay);
+    const double swap_start = hooks.clock();
     CallIfSet(hooks.swap_buffers);
     CallIfSet(hooks.flush_compositor);
     pacing.last_present = hooks.clock();
+    if (hooks.display_has_refresh && !hooks.display_has_refresh()) pacing.waiting_swaps = 0;
+    else NoteSwapDuration(pacing, pacing.last_present - swap_start);
 }
 
 }  // namespace

@@ -22,7 +22,10 @@ struct FrameEndHooks {
     // Seconds until the guest stream needs its next picture; below 0 while
     // not streaming or when it needs none.
     std::function<double(bool playback_advances)> guest_stream_next_wake_in;
-    std::function<double()> monitor_refresh_rate;  // Hz as the monitor reports it; 0 when unknown
+    std::function<double()> monitor_refresh_rate;  // Hz of the monitor holding the window (60 when unknown)
+    // False for a display without vertical blanks (one that reports 0 Hz, as
+    // a virtual display does): its swaps never wait, however slow they are.
+    std::function<bool()> display_has_refresh;
     std::function<void(bool playing)> publish_playing;
     std::function<void()> prepare_swap;  // swap interval and full-screen refit
     std::function<void()> swap_buffers;
@@ -42,15 +45,15 @@ struct FrameEndFacts {
 
 // Last in the tick, after the write-back and the re-grade uploads: renders,
 // records the inputs of the next wait, paces and counts the frame, publishes
-// the playing flag, and swaps. Under an unknown refresh rate the swap waits
-// out the pacer's own timer first.
+// the playing flag, and swaps. While swaps do not wait for the display the
+// pacer's own timer is waited out first.
 void PresentFrame(MainLoopState& state, FramePacingState& pacing, const FrameEndFacts& facts,
                   const FrameEndHooks& hooks);
 
 // The window library's and the interface's hooks for `window`: interface
 // render with the OpenGL back end over `background` (the theme's viewport
-// background; black when empty), the monitor's reported rate (0 under a
-// virtual display), swap interval 1, buffer swap and a thread sleep. The
+// background; black when empty), `MonitorRefreshRate` (60 under a
+// virtual display's 0 Hz), swap interval 1, buffer swap and a thread sleep. The
 // guest stream, the extra viewports and the playing flag are the caller's to
 // add.
 FrameEndHooks GlfwFrameEndHooks(GLFWwindow* window, std::function<ThemeColour()> background);

@@ -18,16 +18,6 @@
 
 namespace {
 
-// The pacer asks what the monitor that holds the window reports. A virtual
-// display reports 0 Hz; that is passed on as unknown rather than replaced by
-// MonitorRefreshRate's 60, so the pacer keeps its own timer (swaps there do
-// not block) while its frame budget still counts 60 Hz.
-double ReportedRefreshRate(GLFWwindow* window) {
-    GLFWmonitor* monitor = MonitorOfWindow(window);
-    const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
-    return mode != nullptr ? static_cast<double>(mode->refreshRate) : 0.0;
-}
-
 void RenderInterface(GLFWwindow* window, const std::function<ThemeColour()>& background) {
     ImGui::Render();
     int width = 0;
@@ -63,7 +53,7 @@ void UpdateWindowPresentState(GLFWwindow* window) {
     if (window != nullptr) {
         present.client = access.ClientArea();
         present.minimized = access.IsMinimized();
-        present.monitor_refresh_rate = [window] { return ReportedRefreshRate(window); };
+        present.monitor_refresh_rate = [window] { return MonitorRefreshRate(window); };
     }
     UpdatePresentPacing(pacing, WindowFullScreen(), present, inputs, [](int interval) { glfwSwapInterval(interval); });
 }
@@ -72,7 +62,20 @@ FrameEndHooks GlfwFrameEndHooks(GLFWwindow* window, std::function<ThemeColour()>
     FrameEndHooks hooks;
     hooks.clock = [] { return glfwGetTime(); };
     hooks.render = [window, background = std::move(background)] { RenderInterface(window, background); };
-    hooks.monitor_refresh_rate = [window] { return ReportedRefreshRate(window); };
+    hooks.monitor_refresh_rate = [window] { return MonitorRefreshRate(window); };
+    // Read with the rate, every 2 s, so a move to another monitor is seen.
+    hooks.display_has_refresh = [window] {
+        static double last_read = -1.0e9;
+        static bool has_refresh = true;
+        const double now = glfwGetTime();
+        if (now - last_read > kRefreshReadEverySeconds) {
+            GLFWmonitor* monitor = MonitorOfWindow(window);
+            const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+            has_refresh = mode != nullptr && mode->refreshRate > 0;
+            last_read = now;
+        }
+        return has_refresh;
+    };
     hooks.prepare_swap = [window] { UpdateWindowPresentState(window); };
     hooks.swap_buffers = [window] {
         ReadAskedColour(window);

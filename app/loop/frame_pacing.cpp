@@ -43,8 +43,13 @@ double FrameBudget(double clip_rate, double refresh_rate) {
 }
 
 double PresentDelay(const FramePacingState& state, double now) {
-    if (RefreshRateKnown(state.refresh_rate) || state.last_present < 0.0) return 0.0;
+    if (state.waiting_swaps >= kWaitingSwapsToLeaveTimer || state.last_present < 0.0) return 0.0;
     return std::max(0.0, state.last_present + RefreshPeriod(state.refresh_rate) - now);
+}
+
+void NoteSwapDuration(FramePacingState& state, double seconds) {
+    if (seconds < kQuickSwapShare * RefreshPeriod(state.refresh_rate)) state.waiting_swaps = 0;
+    else if (state.waiting_swaps < kWaitingSwapsToLeaveTimer) ++state.waiting_swaps;
 }
 
 double PublishedFrameBudget() { return g_frame_budget.load(std::memory_order_relaxed); }

@@ -1,9 +1,10 @@
 #pragma once
-// Pacing of presented frames and their statistics. A monitor that reports a
-// refresh rate of 1 Hz or less (0 Hz under a virtual display, where buffer
-// swaps do not block either) counts as unknown: the pacer then keeps its own
-// timer and presents no faster than kAssumedRefreshRate, so neither playback
-// nor a busy interface spins the processor.
+// Pacing of presented frames and their statistics. The refresh rate is the
+// monitor's (60 Hz where it reports none, as a virtual display does). While
+// buffer swaps come back without waiting for the display (a virtual display,
+// vertical sync off or ignored by the driver) the pacer keeps its own timer
+// and presents no faster than that rate, so neither playback nor a busy
+// interface spins the processor; once swaps wait, the swap paces alone.
 #include <cstdint>
 #include <functional>
 
@@ -13,6 +14,11 @@
 inline constexpr double kRefreshReadEverySeconds = 2.0;
 // The frame budget never drops below this.
 inline constexpr double kLeastFrameBudget = 0.002;
+// A swap shorter than this share of the refresh period did not wait for it.
+inline constexpr double kQuickSwapShare = 0.25;
+// The swap paces alone once this many swaps in a row waited; one quick swap
+// (a slow software renderer's swap is not always slow) brings the own timer back.
+inline constexpr int32_t kWaitingSwapsToLeaveTimer = 8;
 
 // Main thread only.
 struct FramePacingState {
@@ -20,6 +26,8 @@ struct FramePacingState {
     double last_refresh_read = -1.0e9;  // window-clock seconds
     double frame_budget = 1.0 / 60.0;   // seconds, as last published
     double last_present = -1.0;         // window-clock seconds of the last swap; -1 none
+    // Swaps in a row that waited for the display; the own timer runs below kWaitingSwapsToLeaveTimer.
+    int32_t waiting_swaps = 0;
 
     // Presentation statistics of playing frames.
     uint64_t frames_shown = 0;
@@ -44,10 +52,11 @@ bool RefreshRateKnown(double refresh_rate);
 // while the clip rate is.
 double FrameBudget(double clip_rate, double refresh_rate);
 
-// Seconds to wait before the swap: 0 while the monitor's rate is known (the
-// swap waits for it); otherwise what is left of one assumed refresh period
-// since the last present.
+// Seconds to wait before the swap: 0 while swaps wait for the display;
+// otherwise what is left of one refresh period since the last present.
 double PresentDelay(const FramePacingState& state, double now);
+// After each swap: counts it waiting or quick by how long it took.
+void NoteSwapDuration(FramePacingState& state, double seconds);
 
 // The budget published for other threads (decode and film threads read it).
 double PublishedFrameBudget();

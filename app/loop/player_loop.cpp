@@ -39,6 +39,8 @@
 #include "app/automation/window_commands.h"
 #include "app/automation/earlier_notes_command.h"
 #include "app/automation/note_picture_commands.h"
+#include "app/loop/chat_picture_viewer.h"
+#include "app/loop/floating_panel_windows.h"
 #include "app/loop/full_screen_keys.h"
 #include "app/loop/version_board_window.h"
 #include "app/loop/contact_sheet_canvas.h"
@@ -1083,8 +1085,8 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     DrawPanelEdgeHandles(loop, sliding);
     // Copies of the timeline act on the playhead as the panel does, so they
     // draw before its toolbar's clicks are carried out.
-    // In full screen the picture has the window: copies wait for its end.
-    if (!full_screen) DrawPanelCopies(loop, context);
+    DrawChatPictureViewer(loop);
+    DrawFloatingPanelWindows(loop, context);
     DrawDockSpaceChrome(loop.state.ui_scale);
     UpdatePanelEnlargement(full_screen);
     ApplyPlaybackToolbarOutput(loop.timeline.out, loop.state, count, loop.toolbar_hooks);

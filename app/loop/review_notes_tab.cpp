@@ -765,12 +765,17 @@ nlohmann::json NoteAttachmentsStateJson() {
     return state;
 }
 
+void RunEarlierFullPictureModal() {
+    LastNotesView& shown = Last();
+    // Once more after the state went back to 0, so the modal closes whole.
+    if (shown.earlier_full.state == 0 && !shown.earlier_full_drawn.shown) return;
+    shown.earlier_full_drawn = DrawEarlierFullPicture(shown.earlier_full);
+    if (shown.earlier_full_drawn.closed) ResetEarlierFullPicture(shown.earlier_full);
+}
+
 void RunNotesWindows(PlayerLoop& loop) {
     DrawNotePictureViewer(loop.state.ui_scale);
     RunNotesFileExportedWindow(loop.state.ui_scale);
-    LastNotesView& shown = Last();
-    shown.earlier_full_drawn = DrawEarlierFullPicture(shown.earlier_full);
-    if (shown.earlier_full_drawn.closed) ResetEarlierFullPicture(shown.earlier_full);
     DeleteNotesRequest& request = TheDeleteNotesRequest();
     const bool open = std::exchange(request.requested, false);
     LastNotesView& last = Last();

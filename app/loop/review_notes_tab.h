@@ -65,6 +65,9 @@ nlohmann::json NoteAttachmentsStateJson();
 // notes of this clip?" asked from a row's menu with the deletion when the
 // reviewer confirms it. Once per interface frame.
 void RunNotesWindows(PlayerLoop& loop);
+// An earlier note's picture shown full size in its modal, while asked for;
+// a close hands its texture to the deferred deletions.
+void RunEarlierFullPictureModal();
 // Joins the row menu's "Delete notes of this clip..." to the question, and
 // the timeline's passage band to the player.
 void ConnectReviewNotes(PlayerLoop& loop);

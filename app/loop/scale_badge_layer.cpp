@@ -10,6 +10,7 @@
 #include "app/loop/memory_upkeep.h"
 #include "app/loop/player_loop.h"
 #include "media/decode/clip_measure.h"
+#include "media/decode/original_frame_reads.h"
 #include "review/annotations/overlay_controls.h"
 #include "ui/command_triggers.h"
 #include "ui/shortcut_label.h"
@@ -31,6 +32,15 @@ DrawnBadge& Drawn() {
     return drawn;
 }
 
+// The pixel probe's full-size read of the frame on screen: 0 none, 1 on its
+// way, 2 arrived. The probe withdraws its request when the frame, the play
+// state or the compare changes, so an open request is always this frame's.
+int32_t PixelProbeOriginalState() {
+    const OriginalFrameAnswer answer = CurrentOriginalFrame();
+    if (!answer.active) return 0;
+    return answer.done && answer.frame ? 2 : 1;
+}
+
 ScaleBadgeFacts FactsOf(const PlayerLoop& loop, bool viewport_hidden) {
     ScaleBadgeFacts facts;
     const DisplayedFramesState& shown = loop.shown;
@@ -40,6 +50,7 @@ ScaleBadgeFacts FactsOf(const PlayerLoop& loop, bool viewport_hidden) {
     facts.smart_policy = ClipProxyTier(path) == kAutomaticTier;
     facts.viewport_hidden = viewport_hidden;
     facts.frame_scale = shown.shown_scale_a;
+    facts.original_state = PixelProbeOriginalState();
     // The picture's size on screen against its original size.
     facts.shown_px_per_src_px = loop.state.view.zoom;
     facts.forced_full = CurrentClipFullQualityForced();

@@ -161,6 +161,7 @@ float TimelineHeight(float ui_scale, bool two_tracks) {
 }
 
 void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSources sources) {
+    InstallTimelineTopEdgeSettings();
     // The timeline reads a copy of the loop's compare taken when it asks.
     sources.compare_state = [&state] {
         static AbCompareState shown;

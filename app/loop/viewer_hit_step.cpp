@@ -43,7 +43,9 @@ void RunViewerHitStep(bool viewer_hovered) {
     const bool continues = ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
     ViewerPressState& press = PressState();
     press.Update(list, index, pressed && viewer_hovered, ImGui::IsMouseDown(ImGuiMouseButton_Left), continues);
-    if (index >= 0) ImGui::SetMouseCursor(CursorKindToImGui(HitShapeCursor(list, index)));
+    // The item under the pointer shows its cursor while it can take the press.
+    if (PressTargetValid(index, pressed, continues, press))
+        ImGui::SetMouseCursor(CursorKindToImGui(HitShapeCursor(list, index)));
     // A press dragged off its item keeps that item's cursor until the release.
     else if (HasPressTarget(press, index, press.held))
         ImGui::SetMouseCursor(CursorKindToImGui(HitItemCursor(press.pointer_item)));

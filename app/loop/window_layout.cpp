@@ -222,20 +222,6 @@ MenuEntry OpenCopiesMenu() {
     return menu;
 }
 
-void DrawCopyContent(PlayerLoop& loop, PanelKind kind, const std::string& title, PlayerContext& timeline) {
-    switch (kind) {
-        case PanelKind::Console: DrawConsoleCopyContent(loop, title); break;
-        case PanelKind::MediaSession: DrawMediaPanelCopyContent(loop); break;
-        case PanelKind::Timeline: DrawTimelineContent(timeline); break;
-        case PanelKind::ContactSheet: ContactSheetTabDrawer(loop)(); break;
-        case PanelKind::Inspector: DrawInspectorContent(loop, false); break;
-        case PanelKind::ReviewSession: DrawReviewSessionBarCopy(loop); break;
-        case PanelKind::SessionReview: DrawReviewSessionPanel(loop); break;
-        case PanelKind::Chat: session_ui::DrawChatHost(loop); break;
-        default: break;
-    }
-}
-
 bool EnlargeAllowed() { return InterfaceLevel() == 1; }
 
 // Switched on with nothing on track B, A/B mode asks for its file at once.
@@ -295,42 +281,6 @@ int32_t OpenVersionBoardCopy(PlayerLoop& loop) {
     ShowVersionBoard(true);
     TimelinePanelKept().select_version_board = true;
     return number;
-}
-
-void DrawPanelCopies(PlayerLoop& loop, PlayerContext& timeline) {
-    std::vector<PanelCopy>& copies = OpenPanelCopies();
-    std::string& front = PanelCopyFrontRequest();
-    for (std::size_t i = 0; i < copies.size();) {
-        PanelCopy& copy = copies[i];
-        const char* name = PanelKindInfoFor(copy.kind).window_name;
-        const std::string title = PanelCopyTitle(copy.kind, copy.number);
-        if (copy.place_pending) {
-            ImGui::SetNextWindowPos(ImVec2(copy.rect.x, copy.rect.y));
-            ImGui::SetNextWindowSize(ImVec2(copy.rect.w, copy.rect.h));
-            copy.place_pending = false;
-        } else {
-            const PanelKindInfo& row = PanelKindInfoFor(copy.kind);
-            const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
-            ImGui::SetNextWindowSize(ImVec2(row.default_width * s, row.default_height * s), ImGuiCond_FirstUseEver);
-        }
-        if (front == title) {
-            ImGui::SetNextWindowFocus();
-            front.clear();
-        }
-        bool open = true;
-        ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse;
-        if (copy.kind == PanelKind::Timeline || copy.kind == PanelKind::Chat)
-            flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
-        const PanelKind kind = copy.kind;
-        if (ImGui::Begin(PanelWindowTitle(title, name, true).c_str(), &open, flags)) DrawCopyContent(loop, kind, title, timeline);
-        ImGui::End();
-        if (open) {
-            ++i;
-        } else {
-            WriteDebugLog("[Window] closed " + title);
-            copies.erase(copies.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-    }
 }
 
 std::vector<MenuEntry> DrawWindowMenuCopiesAndLayouts(PlayerLoop& loop) {

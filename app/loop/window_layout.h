@@ -1,6 +1,6 @@
 #pragma once
 // The window layout in the running player: the views kept in the layout
-// text, the copies of panels (drawn here each frame), the Window menu's
+// text, opening the copies of panels, the Window menu's
 // copies, terminal and layouts entries, the layout waiting to be applied and
 // the layout file kept through a temporary file. Main thread.
 #include <string>
@@ -29,9 +29,6 @@ int32_t OpenPanelCopyOf(PlayerLoop& loop, PanelKind kind);
 // Window › Versions at the Essential level: a copy of the timeline that
 // opens on its Version Board tab. The number, 0 when refused.
 int32_t OpenVersionBoardCopy(PlayerLoop& loop);
-
-// The copies' windows; `timeline` is the context the timeline panel draws with.
-void DrawPanelCopies(PlayerLoop& loop, PlayerContext& timeline);
 
 // The Window menu from "New Window" on: the entries the menu bar draws.
 std::vector<MenuEntry> DrawWindowMenuCopiesAndLayouts(PlayerLoop& loop);

@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/chat_picture_viewer.h"
 #include "app/loop/player_loop.h"
 #include "app/session/session_chat_view.h"
 #include "app/session/session_invite.h"
@@ -186,6 +187,7 @@ json SessionUiSnapshotJson(const PlayerLoop& loop) {
             {"invite", session_ui::InviteStateJson()},
             {"people", SessionPeopleStateJson(loop.session)},
             {"chat", session_ui::ChatStateJson()},
+            {"picture_viewer", ChatPictureViewerJson(loop.session)},
             {"sign_in", sso_ui::SignInStateJson()}};
 }
 

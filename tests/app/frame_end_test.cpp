@@ -163,11 +163,12 @@ TEST(FramePacing, BudgetFollowsClipAndRefreshRates) {
     EXPECT_DOUBLE_EQ(FrameBudget(1000.0, 60.0), kLeastFrameBudget);
 }
 
-// A window whose swap never blocks, on a fake clock that moves only when the
-// frame end sleeps or the test advances it.
+// A window on a fake clock that moves only when the frame end sleeps, the
+// swap waits (swap_wait seconds; 0: it never blocks) or the test advances it.
 struct FakeWindow {
     double now = 50.0;
-    double refresh_rate = 0.0;
+    double refresh_rate = 60.0;  // as MonitorRefreshRate answers, 60 for a virtual display's 0 Hz
+    double swap_wait = 0.0;
     std::vector<double> sleeps;
     std::vector<double> swaps;
     int refresh_reads = 0;
@@ -184,14 +185,17 @@ struct FakeWindow {
             sleeps.push_back(seconds);
             now += seconds;
         };
-        hooks.swap_buffers = [this] { swaps.push_back(now); };
+        hooks.swap_buffers = [this] {
+            now += swap_wait;
+            swaps.push_back(now);
+        };
         hooks.publish_playing = [this](bool playing) { published_playing.push_back(playing); };
         return hooks;
     }
 };
 
-TEST(FramePacing, UnknownRefreshRateKeepsItsOwnTimer) {
-    FakeWindow window;  // reports 0 Hz, as a virtual display does
+TEST(FramePacing, SwapsThatDoNotWaitKeepThePacersOwnTimer) {
+    FakeWindow window;  // a virtual display: swaps come back at once
     MainLoopState state;
     FramePacingState pacing;
     const FrameEndHooks hooks = window.Hooks();
@@ -204,23 +208,49 @@ TEST(FramePacing, UnknownRefreshRateKeepsItsOwnTimer) {
     }
     ASSERT_EQ(window.swaps.size(), 5u);
     for (size_t i = 1; i < window.swaps.size(); ++i) {
-        EXPECT_NEAR(window.swaps[i] - window.swaps[i - 1], 1.0 / kAssumedRefreshRate, 1e-9);
+        EXPECT_NEAR(window.swaps[i] - window.swaps[i - 1], 1.0 / 60.0, 1e-9);
     }
-    EXPECT_EQ(state.wait.refresh_rate, 0.0) << "the wait gets the rate as reported and treats 0 as unknown";
+    EXPECT_EQ(state.wait.refresh_rate, 60.0);
 }
 
-TEST(FramePacing, KnownRefreshRateLeavesPacingToTheSwap) {
+TEST(FramePacing, SwapsThatKeepWaitingLeavePacingToTheSwapUntilOneIsQuick) {
     FakeWindow window;
-    window.refresh_rate = 60.0;
+    window.refresh_rate = 120.0;
+    window.swap_wait = 1.0 / 120.0 - 0.001;  // vertical sync holds each swap
     MainLoopState state;
     FramePacingState pacing;
     const FrameEndHooks hooks = window.Hooks();
+    for (int frame = 0; frame < kWaitingSwapsToLeaveTimer + 4; ++frame) {
+        window.now += 0.001;
+        PresentFrame(state, pacing, {}, hooks);
+    }
+    const std::size_t timed = window.sleeps.size();
+    EXPECT_LE(timed, static_cast<std::size_t>(kWaitingSwapsToLeaveTimer)) << "the own timer ran only until swaps waited";
+    window.now += 0.001;
+    PresentFrame(state, pacing, {}, hooks);
+    EXPECT_EQ(window.sleeps.size(), timed) << "waiting swaps pace alone";
+
+    window.swap_wait = 0.0;  // vertical sync switched off
     for (int frame = 0; frame < 3; ++frame) {
         window.now += 0.001;
         PresentFrame(state, pacing, {}, hooks);
     }
-    EXPECT_TRUE(window.sleeps.empty());
-    EXPECT_EQ(state.wait.refresh_rate, 60.0);
+    EXPECT_EQ(window.sleeps.size(), timed + 2u) << "after the first quick swap the own timer is back";
+    EXPECT_NEAR(window.swaps.back() - window.swaps[window.swaps.size() - 2], 1.0 / 120.0, 1e-9);
+}
+
+TEST(FramePacing, ADisplayWithoutRefreshKeepsTheOwnTimerThoughItsSwapsAreSlow) {
+    FakeWindow window;
+    window.swap_wait = 0.012;  // a busy software renderer, not a vertical blank
+    MainLoopState state;
+    FramePacingState pacing;
+    FrameEndHooks hooks = window.Hooks();
+    hooks.display_has_refresh = [] { return false; };
+    for (int frame = 0; frame < kWaitingSwapsToLeaveTimer + 4; ++frame) {
+        window.now += 0.001;
+        PresentFrame(state, pacing, {}, hooks);
+    }
+    EXPECT_EQ(window.sleeps.size(), static_cast<std::size_t>(kWaitingSwapsToLeaveTimer) + 3u);
 }
 
 TEST(FramePacing, SlowTicksAreNotDelayedFurther) {
@@ -263,7 +293,7 @@ TEST(FramePacing, RecordsTheWaitInputsAndPublishesPlaying) {
     EXPECT_EQ(state.wait.clip_rate, 24.0);
     EXPECT_EQ(state.wait.total_frames, 1u);
     EXPECT_EQ(window.published_playing, std::vector<bool>{true});
-    EXPECT_DOUBLE_EQ(PublishedFrameBudget(), 1.5 / 60.0) << "0 Hz reported: the assumed refresh period";
+    EXPECT_DOUBLE_EQ(PublishedFrameBudget(), 1.5 / 60.0);
 
     facts.playback_advances = false;
     PresentFrame(state, pacing, facts, window.Hooks());

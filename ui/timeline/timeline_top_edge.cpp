@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -24,14 +27,49 @@ TopEdgeState& Edge() {
     return state;
 }
 
+// The interface layout file keeps the edge with the panels' splits:
+// "[DovraneTimeline][TopEdge]" and "Added=<pixels>". A layout reset clears it.
+constexpr char kLayoutTypeName[] = "DovraneTimeline";
+constexpr char kLayoutEntryName[] = "TopEdge";
+
+void ClearKeptEdge(ImGuiContext*, ImGuiSettingsHandler*) { Edge().added = 0.0f; }
+
+void* OpenKeptEdge(ImGuiContext*, ImGuiSettingsHandler*, const char* name) {
+    return std::string(name) == kLayoutEntryName ? &Edge() : nullptr;
+}
+
+void ReadKeptEdgeLine(ImGuiContext*, ImGuiSettingsHandler*, void* entry, const char* line) {
+    float added = 0.0f;
+    if (std::sscanf(line, "Added=%f", &added) == 1 && std::isfinite(added))
+        static_cast<TopEdgeState*>(entry)->added = added;
+}
+
+void WriteKeptEdge(ImGuiContext*, ImGuiSettingsHandler* handler, ImGuiTextBuffer* out) {
+    out->appendf("[%s][%s]\nAdded=%.0f\n\n", handler->TypeName, kLayoutEntryName, Edge().added);
+}
+
 }  // namespace
+
+void InstallTimelineTopEdgeSettings() {
+    if (ImGui::GetCurrentContext() == nullptr || ImGui::FindSettingsHandler(kLayoutTypeName) != nullptr) return;
+    ImGuiSettingsHandler handler;
+    handler.TypeName = kLayoutTypeName;
+    handler.TypeHash = ImHashStr(kLayoutTypeName);
+    handler.ClearAllFn = ClearKeptEdge;
+    handler.ReadOpenFn = OpenKeptEdge;
+    handler.ReadLineFn = ReadKeptEdgeLine;
+    handler.WriteAllFn = WriteKeptEdge;
+    ImGui::GetCurrentContext()->SettingsHandlers.push_back(handler);
+}
 
 float TimelineHeightWithDrag(float standard, float room) {
     TopEdgeState& edge = Edge();
     const float least = std::round(standard * kLeastShare);
     const float most = room > 0.0f ? std::max(std::round(room * kMostShare), least) : standard + edge.added;
     const float height = std::clamp(standard + edge.added, least, std::max(most, least));
-    edge.added = height - standard;  // a drag past a bound does not pile up
+    // A drag past a bound does not pile up; a kept height outside them (a
+    // smaller window for now) stays kept for when the room comes back.
+    if (edge.dragging) edge.added = height - standard;
     return height;
 }
 
@@ -51,6 +89,8 @@ void DrawTimelineTopEdge(float ui_scale) {
     if (active || ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS);
     // Up makes the timeline taller.
     if (active && ImGui::GetIO().MouseDelta.y != 0.0f) edge.added -= ImGui::GetIO().MouseDelta.y;
+    // The layout file is written once the drag ends, not on every move.
+    if (edge.dragging && !active) ImGui::MarkIniSettingsDirty();
     edge.dragging = active;
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();

@@ -1,11 +1,13 @@
 #pragma once
 // The timeline window's top edge, the split between the viewer and the
-// timeline: dragging it up or down changes the window's height for the run.
-// Main thread, inside the timeline window.
+// timeline: dragging it up or down changes the window's height, kept in the
+// interface layout file across runs. Main thread, inside the timeline window.
 #include <nlohmann/json_fwd.hpp>
 
 // The most of the window's work height the timeline may take.
 inline constexpr float kTimelineMostShare = 0.75f;
+// Lets the interface layout file keep the edge; before the file is read.
+void InstallTimelineTopEdgeSettings();
 
 // The height the edge was dragged to: `standard` plus what the drags added,
 // kept between `standard` x 0.6 and `room` x 0.75 (`room`: the window's

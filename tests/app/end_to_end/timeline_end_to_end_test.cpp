@@ -583,7 +583,8 @@ TEST_F(TimelineEndToEnd, TrackVersionChooserSwitchesTrackAToTheOtherVersion) {
 }
 
 // The timeline's top edge is the split with the viewer: dragged up, the
-// timeline grows by the pointer's travel; it never takes the whole window.
+// timeline grows by the pointer's travel and keeps that height in the next
+// run; it never takes the whole window.
 TEST_F(TimelineEndToEnd, TopEdgeDragsTheSplitWithTheViewer) {
     Start(true);
     const auto edge = [&] { return Status().value("/timeline_ui/top_edge"_json_pointer, json::object()); };
@@ -599,6 +600,12 @@ TEST_F(TimelineEndToEnd, TopEdgeDragsTheSplitWithTheViewer) {
         const json rect = edge()["rect"];
         return rect.is_array() && std::abs(rect[1].get<double>() - (top - 100.0)) <= 2.0;
     }, 10s)) << edge().dump();
+    Stop();
+    Start(true);
+    EXPECT_TRUE(WaitFor([&] {
+        const json rect = edge()["rect"];
+        return rect.is_array() && std::abs(rect[1].get<double>() - (top - 100.0)) <= 2.0;
+    }, 20s)) << "the dragged height is not kept: " << edge().dump();
     // Far up, the viewer keeps a quarter of the window.
     ASSERT_TRUE(MoveTo(x, top - 100.0 + 3.0));
     ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
@@ -664,3 +671,31 @@ TEST_F(TimelineEndToEnd, GuidesDarkenTheBandsAndComeBackWithTheSession) {
 }
 
 }  // namespace
+
+// Comparing two clips with sound at 1280 x 720: both rows keep their sound
+// row, whole, inside the timeline's window, and B's header spans its row.
+TEST_F(TrackSoundEndToEnd, BothSoundRowsFitInsideTheTimeline) {
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=0xB0B0B0:s=320x180:r=24:d=2", "-f", "lavfi", "-i",
+                                       "sine=frequency=1200:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                       "-c:a", "aac", "-shortest", Media("tone.mp4")}),
+              0);
+    std::filesystem::copy_file(Media("tone.mp4"), Media("tone_b.mp4"));
+    Start(true, {"tone.mp4"});
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("tone_b.mp4")}});
+    const auto row = [&](const char* track) {
+        return Status().value(json::json_pointer(std::string("/timeline_ui/tracks/") + track + "/audio_row"), json());
+    };
+    ASSERT_TRUE(WaitFor([&] { return row("a").is_object() && row("b").is_object(); }, 30s))
+        << Status()["timeline_ui"]["tracks"].dump();
+    const json window = Status()["window"];
+    const double bottom = window["size"][1].get<double>();
+    const json a = row("a")["rect"], b = row("b")["rect"];
+    EXPECT_GT(b[1].get<double>(), a[3].get<double>()) << "B's rows come below A's";
+    EXPECT_LE(b[3].get<double>(), bottom - 4.0) << b.dump() << " in a window " << bottom << " high";
+    EXPECT_GE(b[3].get<double>() - b[1].get<double>(), a[3].get<double>() - a[1].get<double>())
+        << "B's sound row is as tall as A's";
+    const json box = Status().value("/timeline_ui/tracks/b/box"_json_pointer, json());
+    ASSERT_TRUE(box.is_array());
+    EXPECT_LE(box[3].get<double>(), bottom - 4.0) << box.dump();
+}

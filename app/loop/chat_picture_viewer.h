@@ -1,0 +1,32 @@
+#pragma once
+// A picture of the session chat shown in its own window, "Image Viewer",
+// where the user draws on it with the brush, arrow and shape, erases, undoes
+// and redoes; the picture's whole drawing list goes to the session as it
+// changes (at most every 50 ms while drawing, and at the release). The chat
+// opens it with the picture's name and texture. Main thread, once per frame
+// after the viewer.
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct PlayerLoop;
+struct SessionState;
+
+// Opens the window on a picture (its name keys its drawings); the texture
+// stays the caller's.
+void OpenChatPicture(const std::string& name, uint32_t texture, int32_t width, int32_t height);
+// Reads a picture file into a texture of its own and opens it under the
+// file's name; false with `error` set when it cannot be read.
+bool OpenChatPictureFile(const std::string& path, std::string& error);
+
+void DrawChatPictureViewer(PlayerLoop& loop);
+
+// Sends the picture's whole drawing list as "chat_image_draw"; nothing while
+// no session is connected, or when the list passes what a seat accepts.
+void SendChatImageDrawing(SessionState& session, const std::string& name);
+
+// {"open", "name", "width", "height", "tool", "strokes", "undo", "redo",
+//  "sent", "picture": [x0, y0, x1, y1] or null, "toolbar": [...] or null,
+//  "received": {name: strokes}} for "session_ui".
+nlohmann::json ChatPictureViewerJson(const SessionState& session);

@@ -1,0 +1,12 @@
+#pragma once
+// The windows that float over the main window's layout, drawn once per frame
+// by the main loop: an earlier note's picture shown full size in its modal,
+// then every panel copy with the body of its panel. The interface library in
+// use has no viewports, so a copy is a window inside the main window. Main
+// thread.
+
+struct PlayerLoop;
+struct PlayerContext;
+
+// `timeline` is the context the timeline panel draws with.
+void DrawFloatingPanelWindows(PlayerLoop& loop, PlayerContext& timeline);

@@ -1,0 +1,109 @@
+// A chat picture opened in the Image Viewer and drawn on with the brush: the
+// drawing goes to the other seat of the session as the picture's list.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/session_clip_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace chat_picture_end_to_end {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+struct Seat {
+    std::unique_ptr<PlayerProcess> player;
+    int window_y = 0;
+};
+
+Seat OpenSeat(const testsupport::TempDir& dir, const std::string& name, int window_y, const std::filesystem::path& clip) {
+    const std::filesystem::path home = dir / name;
+    std::filesystem::create_directories(home / "profile" / "DovraneReview");
+    const json settings{{"window", {{"x", 0}, {"y", window_y}, {"w", 1280}, {"h", 350}, {"max_x", 0}, {"max_y", 0},
+                                    {"maximized", false}}}};
+    testsupport::WriteWholeFile(home / "profile" / "DovraneReview" / "session_config.json", settings.dump());
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    Seat seat{std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port), clip.string()},
+                                              std::vector<std::string>{"SDL_AUDIODRIVER=dummy"}),
+              window_y};
+    EXPECT_TRUE(seat.player->Connect(port, 60s)) << seat.player->Log();
+    return seat;
+}
+
+json Viewer(const Seat& seat) { return AskOk(*seat.player, {{"cmd", "status"}})["session_ui"]["picture_viewer"]; }
+
+bool Pointer(const Seat& seat, const std::vector<std::string>& action) {
+    std::vector<std::string> command{"xdotool"};
+    command.insert(command.end(), action.begin(), action.end());
+    return testsupport::RunProgram(command) == 0 && testsupport::WaitForDrawnFrames(*seat.player, 2);
+}
+
+bool MoveTo(const Seat& seat, double x, double y) {
+    return Pointer(seat, {"mousemove", std::to_string(static_cast<int>(x)), std::to_string(seat.window_y + static_cast<int>(y))});
+}
+
+class ChatPictureViewerEndToEnd : public testsupport::SessionClipEndToEnd {
+protected:
+    void SetUp() override {
+        SessionClipEndToEnd::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        guest_ = OpenSeat(dir_, "guest", 360, clip_);
+        host_ = OpenSeat(dir_, "host", 0, clip_);
+        const json created =
+            AskOk(*host_.player, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
+        AskOk(*guest_.player, {{"cmd", "session-join"}, {"address", created.value("link", "")},
+                               {"password", created.value("password", "")}, {"user_name", "Viewer"}});
+        const auto joined = [&] {
+            const std::optional<json> status = host_.player->Ask({{"cmd", "session-status"}}, 20s);
+            return status && (*status)["participants"].size() == 2;
+        };
+        ASSERT_TRUE(WaitFor(joined, 30s)) << host_.player->Log();
+    }
+
+    void TearDown() override {
+        for (Seat* seat : {&guest_, &host_})
+            if (seat->player) seat->player->Ask({{"cmd", "quit"}}, 20s);
+    }
+
+    Seat host_, guest_;
+};
+
+TEST_F(ChatPictureViewerEndToEnd, ABrushStrokeOnTheChatPictureReachesTheOtherSeat) {
+    const std::filesystem::path board = dir_ / "board.png";
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x3060A0:s=320x180",
+                                       "-frames:v", "1", board.string()}),
+              0);
+    AskOk(*host_.player, {{"cmd", "open-chat-picture"}, {"path", board.string()}});
+    json viewer;
+    ASSERT_TRUE(WaitFor([&] { return (viewer = Viewer(host_))["picture"].is_array(); }, 20s)) << viewer.dump();
+    EXPECT_EQ(viewer["name"], "board.png");
+    EXPECT_EQ(viewer["width"], 320);
+
+    // The first button of the toolbar is the brush.
+    const json bar = viewer["toolbar"];
+    ASSERT_TRUE(MoveTo(host_, bar[0].get<double>() + 38.0, bar[1].get<double>() + 22.0));
+    ASSERT_TRUE(Pointer(host_, {"click", "1"}));
+    const json picture = viewer["picture"];
+    const double x0 = picture[0].get<double>(), y0 = picture[1].get<double>();
+    const double w = picture[2].get<double>() - x0, h = picture[3].get<double>() - y0;
+    ASSERT_TRUE(MoveTo(host_, x0 + w * 0.2, y0 + h * 0.5));
+    ASSERT_TRUE(Pointer(host_, {"mousedown", "1"}));
+    for (int step = 1; step <= 6; ++step) ASSERT_TRUE(MoveTo(host_, x0 + w * (0.2 + 0.1 * step), y0 + h * 0.5));
+    ASSERT_TRUE(Pointer(host_, {"mouseup", "1"}));
+    ASSERT_TRUE(WaitFor([&] { return Viewer(host_)["received"].value("board.png", 0) == 1; }, 20s))
+        << Viewer(host_).dump() << host_.player->Log();
+    EXPECT_EQ(Viewer(host_)["undo"], 1);
+    EXPECT_GE(Viewer(host_).value("sent", 0), 1);
+    EXPECT_TRUE(WaitFor([&] { return Viewer(guest_)["received"].value("board.png", 0) == 1; }, 20s))
+        << Viewer(guest_).dump() << guest_.player->Log();
+    EXPECT_FALSE(Viewer(guest_).value("open", true)) << "the other seat's viewer stays closed";
+}
+
+}  // namespace chat_picture_end_to_end
