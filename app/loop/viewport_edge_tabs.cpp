@@ -13,6 +13,7 @@
 #include "app/loop/panels_around_full_screen.h"
 #include "app/loop/player_loop.h"
 #include "settings/preference_store.h"
+#include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "viewer/presentation_mode.h"
 
