@@ -28,10 +28,20 @@ bool OneLineTimelineActive(int32_t level, bool themed, bool full_screen);
 // when the window is too short for the full timeline, under the same look rule.
 bool OneLineTimelineFolded(int32_t level, bool themed);
 
+// The heights of the level's full timeline: the least it is drawn at, the
+// least that still shows its track rows (the split's floor), and the height
+// it opens at.
+struct TimelineFormHeights {
+    float full_minimum = 0.0f;
+    float thumbs_minimum = 0.0f;
+    float default_full = 0.0f;
+};
+
 // The fold by height: `room` is the most the window lets the timeline take.
-// The timeline folds when the room falls below what its full form needs and
-// unfolds once the room holds that again.
-void UpdateTimelineFoldByHeight(float room, float full_minimum, float scale);
+// The timeline folds when the room falls below the height its full form
+// opens at and unfolds once the room holds that again. The heights are kept
+// for the snapshot.
+void UpdateTimelineFoldByHeight(float room, const TimelineFormHeights& heights, float scale);
 bool TimelineFoldedByHeight();
 // Whichever of the two applies to the window now, at the current level and look.
 bool TimelineFoldedNow();

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr float kGripPixels = 10.0f;  // the viewer above takes the first pixels for its own edge
-constexpr float kLeastShare = 0.6f;   // of the standard height
 constexpr float kMostShare = kTimelineMostShare;
 
 struct TopEdgeState {
@@ -26,9 +25,8 @@ TopEdgeState& Edge() {
 
 }  // namespace
 
-float TimelineHeightWithDrag(float standard, float room) {
+float TimelineHeightWithDrag(float standard, float room, float least) {
     TopEdgeState& edge = Edge();
-    const float least = std::round(standard * kLeastShare);
     const float most = room > 0.0f ? std::max(std::round(room * kMostShare), least) : standard + edge.added;
     const float height = std::clamp(standard + edge.added, least, std::max(most, least));
     edge.added = height - standard;  // a drag past a bound does not pile up
