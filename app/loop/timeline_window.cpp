@@ -157,7 +157,7 @@ float TimelineHeight(float ui_scale, bool two_tracks) {
                            : 0.0f;
     // The top edge is the split with the viewer: its drags are kept.
     const float room = ImGui::GetCurrentContext() != nullptr ? ImGui::GetMainViewport()->WorkSize.y : 0.0f;
-    // The split never squeezes the full timeline below its track rows.
+    // The split stops at the level's floor for the full timeline; lower is the one-line form's.
     return TimelineHeightWithDrag(standard + band, room, std::min(heights.thumbs_minimum, standard + band));
 }
 

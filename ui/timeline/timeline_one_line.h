@@ -29,8 +29,7 @@ bool OneLineTimelineActive(int32_t level, bool themed, bool full_screen);
 bool OneLineTimelineFolded(int32_t level, bool themed);
 
 // The heights of the level's full timeline: the least it is drawn at, the
-// least that still shows its track rows (the split's floor), and the height
-// it opens at.
+// floor a drag of the split stops at, and the height it opens at.
 struct TimelineFormHeights {
     float full_minimum = 0.0f;
     float thumbs_minimum = 0.0f;

@@ -8,8 +8,8 @@
 inline constexpr float kTimelineMostShare = 0.75f;
 
 // The height the edge was dragged to: `standard` plus what the drags added,
-// kept between `least` (the lowest the full timeline still shows its rows
-// at) and `room` x 0.75 (`room`: the window's work height; 0 or less: no
+// kept between `least` (the level's floor for the full timeline) and
+// `room` x 0.75 (`room`: the window's work height; 0 or less: no
 // upper bound).
 float TimelineHeightWithDrag(float standard, float room, float least);
 
