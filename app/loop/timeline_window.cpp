@@ -35,6 +35,7 @@
 #include "playback/timeline_sources.h"
 #include "ui/timeline/timeline_one_line.h"
 #include "ui/timeline/transport_geometry.h"
+#include "ui/essential/essential_transport_view.h"
 #include "playback/toolbar_measures.h"
 #include "ui/interface_helpers.h"
 #include "ui/theme_style.h"
@@ -113,15 +114,29 @@ void DrawRangeStripOf(MainLoopState& state, PlayerContext& context, const Timeli
     preferences.lock_in_out = state.in_out_locked;
 }
 
-// A window too short for the full timeline's transport stack folds the
-// themed timeline to its one line, so the picture keeps its room.
-void FoldTimelineByWindowHeight(float s) {
-    if (ImGui::GetCurrentContext() == nullptr) return;
+// The level's full timeline: the Essential transport stack, or the
+// Complete timeline's toolbar over its rows (with the edit band in the edit
+// view). Needs the interface context.
+TimelineFormHeights LevelFormHeights(float s) {
     const ImGuiStyle& style = ImGui::GetStyle();
+    const bool essential = InterfaceLevel() == kInterfaceEssential;
+    // The Essential transport takes a frame row only in full screen.
+    const float frame = essential && !TimelineFullScreen() ? 0.0f : ImGui::GetFrameHeight();
+    const float strip = TransportStripMetrics(false, s).total + EditBandHeight();
+    TimelineFormHeights heights;
+    heights.full_minimum =
+        essential ? std::ceil(2.0f * std::round(4.0f * s) + frame + TransportLayoutFor(0.0f, s, false).total_height)
+                  : ClassicToolbarHeight(strip, style.WindowPadding.y, s);
+    heights.thumbs_minimum = ToolbarBandHeight(essential, heights.full_minimum, frame, s);
+    heights.default_full = TransportStackHeight(essential, frame, style.WindowPadding.y, strip, s);
+    return heights;
+}
+
+// A window too short for the level's full timeline folds the themed
+// timeline to its one line, so the picture keeps its room.
+void FoldTimelineByWindowHeight(const TimelineFormHeights& heights, float s) {
     const float room = std::round(ImGui::GetMainViewport()->WorkSize.y * kTimelineMostShare);
-    const float stack = TransportStackHeight(true, ImGui::GetFrameHeight(), style.WindowPadding.y,
-                                             TransportStripMetrics(false, s).total, s);
-    UpdateTimelineFoldByHeight(room, stack, s);
+    UpdateTimelineFoldByHeight(room, heights, s);
 }
 
 int& TimelineStripHeldFrame() {
@@ -144,7 +159,9 @@ bool TimelineStripHeld() {
 
 float TimelineHeight(float ui_scale, bool two_tracks) {
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
-    FoldTimelineByWindowHeight(s);
+    const bool live = ImGui::GetCurrentContext() != nullptr;
+    const TimelineFormHeights heights = live ? LevelFormHeights(s) : TimelineFormHeights{};
+    if (live) FoldTimelineByWindowHeight(heights, s);
     // Folded, the window holds the scrub row and the toolbar row.
     if (TimelineFoldedNow())
         return OneLineTimelineHeight(s) + EditBandHeight() +
@@ -157,7 +174,8 @@ float TimelineHeight(float ui_scale, bool two_tracks) {
                            : 0.0f;
     // The top edge is the split with the viewer: its drags are kept.
     const float room = ImGui::GetCurrentContext() != nullptr ? ImGui::GetMainViewport()->WorkSize.y : 0.0f;
-    return TimelineHeightWithDrag(standard + band, room);
+    // The split stops at the level's floor for the full timeline; lower is the one-line form's.
+    return TimelineHeightWithDrag(standard + band, room, std::min(heights.thumbs_minimum, standard + band));
 }
 
 void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSources sources) {

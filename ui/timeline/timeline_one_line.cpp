@@ -37,6 +37,7 @@ struct OneLineState {
     TimelineRect bar;
     int64_t bar_frame = -1;
     bool folded_by_height = false;
+    TimelineFormHeights heights;
 };
 
 OneLineState& State() {
@@ -117,7 +118,9 @@ bool OneLineTimelineFolded(int32_t level, bool themed) {
     return themed && (OneLineChosen(level) || State().folded_by_height);
 }
 
-void UpdateTimelineFoldByHeight(float room, float full_minimum, float scale) {
+void UpdateTimelineFoldByHeight(float room, const TimelineFormHeights& heights, float scale) {
+    State().heights = heights;
+    const float full_minimum = heights.default_full;
     const float one_line = OneLineTimelineHeight(scale);
     // The margin spans the gap to the full form's need: the switch holds its
     // side until the room crosses that need, never flickering between the two.
@@ -220,6 +223,8 @@ nlohmann::json OneLineJson() {
     const auto rect = [](const float r[4]) { return nlohmann::json::array({r[0], r[1], r[2], r[3]}); };
     return {{"drawn", state.drawn_frame >= 0 && now - state.drawn_frame < 4},
             {"one_line_px", OneLineTimelineHeight(UiScale())},
+            {"full_min_px", state.heights.full_minimum},
+            {"thumbs_min_px", state.heights.thumbs_minimum},
             {"toggle", state.toggle_frame >= 0 && now - state.toggle_frame < 4 ? rect(state.toggle) : nlohmann::json()},
             {"scrub", rect(state.scrub)},
             {"levels", {{"essential", state.levels[0]}, {"complete", state.levels[1]}}},

@@ -28,10 +28,19 @@ bool OneLineTimelineActive(int32_t level, bool themed, bool full_screen);
 // when the window is too short for the full timeline, under the same look rule.
 bool OneLineTimelineFolded(int32_t level, bool themed);
 
+// The heights of the level's full timeline: the least it is drawn at, the
+// floor a drag of the split stops at, and the height it opens at.
+struct TimelineFormHeights {
+    float full_minimum = 0.0f;
+    float thumbs_minimum = 0.0f;
+    float default_full = 0.0f;
+};
+
 // The fold by height: `room` is the most the window lets the timeline take.
-// The timeline folds when the room falls below what its full form needs and
-// unfolds once the room holds that again.
-void UpdateTimelineFoldByHeight(float room, float full_minimum, float scale);
+// The timeline folds when the room falls below the height its full form
+// opens at and unfolds once the room holds that again. The heights are kept
+// for the snapshot.
+void UpdateTimelineFoldByHeight(float room, const TimelineFormHeights& heights, float scale);
 bool TimelineFoldedByHeight();
 // The full-screen timeline is folded now (the rule above at the current
 // level and look, while the timeline is in full screen).

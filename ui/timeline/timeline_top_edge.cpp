@@ -12,7 +12,6 @@
 namespace {
 
 constexpr float kGripPixels = 10.0f;  // the viewer above takes the first pixels for its own edge
-constexpr float kLeastShare = 0.6f;   // of the standard height
 constexpr float kMostShare = kTimelineMostShare;
 
 struct TopEdgeState {
@@ -62,9 +61,8 @@ void InstallTimelineTopEdgeSettings() {
     ImGui::GetCurrentContext()->SettingsHandlers.push_back(handler);
 }
 
-float TimelineHeightWithDrag(float standard, float room) {
+float TimelineHeightWithDrag(float standard, float room, float least) {
     TopEdgeState& edge = Edge();
-    const float least = std::round(standard * kLeastShare);
     const float most = room > 0.0f ? std::max(std::round(room * kMostShare), least) : standard + edge.added;
     const float height = std::clamp(standard + edge.added, least, std::max(most, least));
     // A drag past a bound does not pile up; a kept height outside them (a

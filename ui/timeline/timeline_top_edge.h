@@ -10,9 +10,10 @@ inline constexpr float kTimelineMostShare = 0.75f;
 void InstallTimelineTopEdgeSettings();
 
 // The height the edge was dragged to: `standard` plus what the drags added,
-// kept between `standard` x 0.6 and `room` x 0.75 (`room`: the window's
-// work height; 0 or less: no upper bound).
-float TimelineHeightWithDrag(float standard, float room);
+// kept between `least` (the level's floor for the full timeline) and
+// `room` x 0.75 (`room`: the window's work height; 0 or less: no
+// upper bound).
+float TimelineHeightWithDrag(float standard, float room, float least);
 
 // The grip across the top of the current window: a 10-pixel band (x scale)
 // with the up-down cursor; a drag moves the kept height by the pointer's

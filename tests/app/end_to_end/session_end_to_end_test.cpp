@@ -389,13 +389,23 @@ TEST_F(SessionEndToEnd, AFollowerTakesThePilotsCdlAndViewAndGivesThemBack) {
     AskOk(*host, {{"cmd", "set-ocio-view"}, {"display", "Screen"}, {"view", "Raw"}});
     ASSERT_TRUE(WaitFor([&] { return ocio(*guest).value("view", "") == "Raw"; }, 30s));
 
-    // With a clip on B here too, the follower shows the pilot's compare.
+    // With a clip on B here too, the follower shows the pilot's compare. The
+    // wipe's place, which the guest never set, proves the view came from the
+    // pilot; each next view differs from the one shown before it.
     const auto ab_view = [](PlayerProcess& player) {
         return AskOk(player, {{"cmd", "status"}}).value("/playback/ab_view"_json_pointer, std::string());
     };
+    const auto wipe_at = [](PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}}).value("/track_b/wipe_position"_json_pointer, -1.0);
+    };
     AskOk(*guest, {{"cmd", "set-track-b"}, {"path", clip_.string()}});
+    ASSERT_GT(std::abs(wipe_at(*guest) - 0.3), 0.05) << "the guest's own wipe starts elsewhere";
     AskOk(*host, {{"cmd", "set-track-b"}, {"path", clip_.string()}});
     AskOk(*host, {{"cmd", "set-ab-mode"}, {"value", true}});
+    AskOk(*host, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    AskOk(*host, {{"cmd", "set-wipe"}, {"position", 0.3}});
+    EXPECT_TRUE(WaitFor([&] { return ab_view(*guest) == "wipe" && std::abs(wipe_at(*guest) - 0.3) < 1e-3; }, 30s))
+        << ab_view(*guest) << " " << wipe_at(*guest);
     AskOk(*host, {{"cmd", "set-ab-view"}, {"value", "b"}});
     EXPECT_TRUE(WaitFor([&] { return ab_view(*guest) == "b"; }, 30s)) << ab_view(*guest);
     AskOk(*host, {{"cmd", "set-ab-view"}, {"value", "a"}});

@@ -618,6 +618,20 @@ TEST_F(TimelineEndToEnd, TopEdgeDragsTheSplitWithTheViewer) {
         const json rect = edge()["rect"];
         return rect.is_array() && rect[1].get<double>() >= window->h * 0.2;
     }, 10s)) << edge().dump();
+    // Far down, the timeline stops where its track rows still show.
+    const double high_top = edge()["rect"][1].get<double>();
+    const auto [hx, hy] = HandleCentreOf(edge()["rect"]);
+    ASSERT_TRUE(MoveTo(hx, hy));
+    ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+    for (int step = 1; step <= 8; ++step) ASSERT_TRUE(MoveTo(hx, std::min(hy + 100.0 * step, window->h - 5.0)));
+    ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
+    const auto least = [&] { return Status().value("/timeline_ui/one_line/thumbs_min_px"_json_pointer, 0.0); };
+    const auto shown = [&] { return Status().value("/density_ui/timeline_content_px"_json_pointer, 0.0); };
+    EXPECT_TRUE(WaitFor([&] {
+        return edge()["rect"].is_array() && edge()["rect"][1].get<double>() > high_top + 100.0 && least() > 100.0 &&
+               std::abs(shown() - least()) <= 1.0;
+    }, 10s)) << edge().dump() << " least " << least() << " shown " << shown();
 }
 
 int MeanGreen(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1) {
