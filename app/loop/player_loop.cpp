@@ -19,6 +19,7 @@
 #include "app/loop/export_windows.h"
 #include "app/loop/finish_review_flow.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/pixel_probe.h"
 
 #include "app/loop/floating_paint_tools.h"
 #include "media/decode/track_decode_status.h"
@@ -1152,12 +1153,14 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     RunPictureRowDrop(loop.state, picture.x, picture.y, picture.width, picture.height);
     RunViewerHitStep(loop.picture.picture_hovered || ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows));
     RunViewportPictureClicks(loop, divider_has_pointer);
+    ShowGradeDragCursor(loop.picture.grade_drag);
     DrawBrushCursor(loop);
     RunViewportMenu(loop, divider_has_pointer);
     DrawModeBanner(loop);
     DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
     RunTechnicalCheckOverlay(loop);
     RunResumeOffer(loop);
+    RunPixelProbe(loop, divider_has_pointer);
     const ImVec2 viewer_position = ImGui::GetWindowPos(), viewer_size = ImGui::GetWindowSize();
     HideRestingPointer(loop);
     EndViewportWindow();

@@ -1,11 +1,18 @@
 #include "app/loop/viewport_overlays.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include <imgui.h>
+#include <nlohmann/json.hpp>
 
+#include "app/automation/playback_health_report.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/viewport_info_bar.h"
+#include "media/cache/ram_cache.h"
+#include "settings/interface_state_level.h"
+#include "viewer/decode_health.h"
 #include "app/loop/row_switch.h"
 #include "app/loop/switch_hold.h"
 #include "app/loop/viewport_edge_tabs.h"
@@ -25,9 +32,15 @@
 
 namespace {
 
-std::string& InfoText() {
-    static std::string text;
-    return text;
+struct DrawnInfoLine {
+    std::string text, decode;
+    bool warning = false;
+    ScreenRect box;
+};
+
+DrawnInfoLine& InfoLine() {
+    static DrawnInfoLine line;  // main thread
+    return line;
 }
 
 std::string& LoadingBText() {
@@ -93,22 +106,71 @@ void DrawSpinner(const PlayerLoop& loop, const HoldFacts& hold) {
                   text);
 }
 
-// The picture's size just above it, at its right edge, kept inside the window.
+// What the frame locks add to the line: only while comparing.
+std::string LockTextOf(const PlayerLoop& loop) {
+    if (!loop.state.ab_compare_on || !loop.owner.ram_cache) return "";
+    const LockedFrame a = loop.owner.ram_cache->LockedFrameOf(ScreenSlot::A);
+    const LockedFrame b = loop.owner.ram_cache->LockedFrameOf(ScreenSlot::B);
+    return FrameLockText(true, a.set, a.frame, b.set, b.frame);
+}
+
+// The line's texts for this frame, before they are measured.
+InfoLineTexts InfoLineTextsOf(const PlayerLoop& loop, ResolutionLine& resolution) {
+    InfoLineTexts texts;
+    const int32_t w = loop.shown.shown_width_a, h = loop.shown.shown_height_a;
+    const InfoLineText size = PictureSizeText(w, h, loop.shown.shown_scale_a, 0, 0);
+    if (size.text.empty()) return texts;
+    resolution = ResolutionLineText(w, h, size, LockTextOf(loop));
+    texts.info = JoinResolutionLine(resolution);
+    const DecodeHealth health = CaptureDecodeHealth(loop);
+    texts.decode = DecodeHudText(health, texts.warning);
+    SimplifyInfoLineForEssential(IsEssentialInterface(), DecodeTierLowered(health), health.frames_skipped, texts);
+    return texts;
+}
+
+// The picture's size just above it at its right edge, the decode text to its
+// left; one above the other at the picture's left edge when they do not fit.
 void DrawInfoLine(const PlayerLoop& loop) {
-    InfoText().clear();
+    InfoLine() = {};
     if (PresentationModeOn()) return;
-    const float scale = loop.shown.shown_scale_a;
-    const InfoLineText line = PictureSizeText(loop.shown.shown_width_a, loop.shown.shown_height_a, scale, 0, 0);
-    if (line.text.empty()) return;
-    InfoText() = line.text;
+    ResolutionLine resolution;
+    const InfoLineTexts texts = InfoLineTextsOf(loop, resolution);
+    InfoLine().text = texts.info;
+    InfoLine().decode = texts.decode;
+    InfoLine().warning = texts.warning;
+    if (texts.info.empty()) return;
+    ImFont* font = ImGui::GetFont();
+    const float size = ImGui::GetFontSize() * 0.75f;
+    const auto width = [&](const std::string& text) {
+        return text.empty() ? 0.0f : font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
+    };
+    const float info_w = width(texts.info), decode_w = width(texts.decode);
     const PictureRect& rect = loop.state.picture_rect;
-    const ImVec2 window = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-    const float font = ImGui::GetFontSize();
-    const ImVec2 measured = ImGui::CalcTextSize(line.text.c_str());
-    const float right = std::min(rect.x + rect.width, window.x + size.x - 5.0f);
-    const float x = std::max(right - measured.x, window.x + 5.0f);
-    const float y = std::max(rect.y - font - 5.0f, window.y + 5.0f);
-    ImGui::GetWindowDrawList()->AddText(ImVec2(x, y), ThemeColor(kThemeSecondaryText, 255), line.text.c_str());
+    const ImVec2 window = ImGui::GetWindowPos(), window_size = ImGui::GetWindowSize();
+    const float left_edge = window.x + 5.0f, right_edge = window.x + window_size.x - 5.0f;
+    const float y = std::max(rect.y - size - 5.0f, window.y + 5.0f);
+    const float right = std::min(rect.x + rect.width, right_edge);
+    float info_x = std::max(right - info_w, left_edge), info_y = y;
+    float decode_x = info_x - 14.0f - decode_w, decode_y = y;
+    if (decode_w > 0.0f && decode_x < left_edge) {
+        // Stacked upwards from the same height at the picture's left edge.
+        info_x = decode_x = std::max(rect.x, left_edge);
+        decode_y = std::max(y - size - 2.0f, window.y + 5.0f);
+    }
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImU32 bright = ThemeColor(kThemeText, 255), dim = ThemeColor(kThemeText, 158);
+    const std::string& main = resolution.main;
+    list->AddText(font, size, ImVec2(info_x, info_y), bright, main.c_str());
+    if (texts.info.size() > main.size())
+        list->AddText(font, size, ImVec2(info_x + width(main), info_y), dim, texts.info.c_str() + main.size());
+    if (decode_w > 0.0f)
+        list->AddText(font, size, ImVec2(decode_x, decode_y), texts.warning ? ThemeColor(kThemeOrange, 255) : dim,
+                      texts.decode.c_str());
+    ScreenRect& box = InfoLine().box;
+    box.x0 = std::min(info_x, decode_w > 0.0f ? decode_x : info_x);
+    box.y0 = std::min(info_y, decode_y);
+    box.x1 = std::max(info_x + info_w, decode_x + decode_w);
+    box.y1 = std::max(info_y, decode_y) + size;
 }
 
 void DrawEmptyViewer(const PlayerLoop& loop) {
@@ -155,16 +217,25 @@ void DrawViewportOverlays(PlayerLoop& loop) {
     const HoldFacts hold = CountHeldPicture(loop);
     DrawTrackBChooserNotice();
     if (loop.facts.playable_count <= 0) {
-        InfoText().clear();
+        InfoLine() = {};
         DrawEmptyViewer(loop);
         DrawSpinner(loop, hold);
         return;
     }
     DrawSpinner(loop, hold);
     DrawInfoLine(loop);
+    DrawViewportInfoBar(loop, InfoLine().box);
     DrawViewportEdgeTabs(loop);
 }
 
-const std::string& ViewerInfoText() { return InfoText(); }
+const std::string& ViewerInfoText() { return InfoLine().text; }
+
+nlohmann::json ViewerInfoLineJson() {
+    const DrawnInfoLine& line = InfoLine();
+    return {{"text", line.text},
+            {"decode", line.decode},
+            {"warning", line.warning},
+            {"box", {line.box.x0, line.box.y0, line.box.x1, line.box.y1}}};
+}
 
 const std::string& ViewerLoadingBText() { return LoadingBText(); }

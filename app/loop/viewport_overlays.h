@@ -5,6 +5,8 @@
 // watermark have their own layers.
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 struct PlayerLoop;
 
 // Inside the viewport window, right after the picture.
@@ -12,6 +14,9 @@ void DrawViewportOverlays(PlayerLoop& loop);
 
 // The size line as last drawn ("" when none).
 const std::string& ViewerInfoText();
+// "viewport" › "info_line_state" of "status": the size line, the decode
+// text, whether it warns, and the box the line took.
+nlohmann::json ViewerInfoLineJson();
 
 // The track-B chooser notice as last drawn ("" when none).
 const std::string& ViewerLoadingBText();

@@ -29,3 +29,38 @@ InfoLineText PictureSizeText(int32_t width, int32_t height, float proxy_scale, i
 bool LoadingSpinnerShown(bool something_to_show, bool picture_drawn, bool switching, bool loading, bool hold_quiet) {
     return something_to_show && !picture_drawn && (switching || loading) && !hold_quiet;
 }
+
+std::string FrameLockText(bool compare_on, bool lock_a, int32_t frame_a, bool lock_b, int32_t frame_b) {
+    if (!compare_on) return "";
+    if (lock_a && lock_b)
+        return "[A Locked: " + std::to_string(frame_a) + ", B Locked: " + std::to_string(frame_b) + "]";
+    if (lock_a) return "[Track A Locked: " + std::to_string(frame_a) + "]";
+    if (lock_b) return "[Track B Locked: " + std::to_string(frame_b) + "]";
+    return "";
+}
+
+ResolutionLine ResolutionLineText(int32_t width, int32_t height, const InfoLineText& proxy, const std::string& lock) {
+    ResolutionLine line;
+    if (width <= 1 || height <= 1) return line;
+    const std::string times = "\xC3\x97";  // U+00D7
+    line.main = std::to_string(width) + times + std::to_string(height);
+    if (proxy.proxy)
+        line.detail = "(proxy " + proxy.scale_label + " \xC2\xB7 original " + std::to_string(proxy.original_width) +
+                      times + std::to_string(proxy.original_height) + ")";
+    if (!lock.empty()) line.detail += (line.detail.empty() ? "" : " ") + lock;
+    return line;
+}
+
+std::string JoinResolutionLine(const ResolutionLine& line) {
+    return line.detail.empty() ? line.main : line.main + " " + line.detail;
+}
+
+void SimplifyInfoLineForEssential(bool essential, bool tier_lowered, bool frames_skipped, InfoLineTexts& texts) {
+    if (!essential) return;
+    texts.info.clear();
+    if (texts.decode.empty()) return;
+    if (tier_lowered) texts.decode = "Decoding is too slow: the picture is shown at a lower resolution.";
+    else if (frames_skipped) texts.decode = "Decoding is too slow: some frames are skipped.";
+    else texts.decode.clear();
+    texts.warning = !texts.decode.empty();
+}

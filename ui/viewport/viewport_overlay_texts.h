@@ -22,3 +22,26 @@ InfoLineText PictureSizeText(int32_t width, int32_t height, float proxy_scale, i
 // held picture is still within its first second.
 bool LoadingSpinnerShown(bool something_to_show, bool picture_drawn, bool switching, bool loading,
                          bool hold_quiet);
+
+// With A/B compare on, which tracks hold a locked frame: "[A Locked: 10, B
+// Locked: 12]", "[Track A Locked: 10]", "[Track B Locked: 12]"; else "".
+std::string FrameLockText(bool compare_on, bool lock_a, int32_t frame_a, bool lock_b, int32_t frame_b);
+
+// The line as the viewer writes it: "960×540" and its dimmer detail
+// "(proxy 1/2 · original 1920×1080) [Track A Locked: 10]". Both empty for a
+// picture of 1 pixel or less either way.
+struct ResolutionLine {
+    std::string main, detail;
+};
+ResolutionLine ResolutionLineText(int32_t width, int32_t height, const InfoLineText& proxy, const std::string& lock);
+// The main part, then a space and the detail when there is one.
+std::string JoinResolutionLine(const ResolutionLine& line);
+
+// At the Essential level the viewer keeps sizes to itself and says only
+// what a slow decoder costs: the info text goes, and a decode text becomes
+// one plain sentence (lowered tier first, then skipped frames) or nothing.
+struct InfoLineTexts {
+    std::string info, decode;
+    bool warning = false;
+};
+void SimplifyInfoLineForEssential(bool essential, bool tier_lowered, bool frames_skipped, InfoLineTexts& texts);

@@ -22,3 +22,42 @@ TEST(LoadingSpinner, TurnsWhileAPictureIsAwaitedOutsideAHeldSecond) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameLockText, OnlyWhileComparing) {
+    EXPECT_EQ(FrameLockText(true, true, 10, true, 12), "[A Locked: 10, B Locked: 12]");
+    EXPECT_EQ(FrameLockText(true, true, 10, false, 12), "[Track A Locked: 10]");
+    EXPECT_EQ(FrameLockText(true, false, 10, true, 12), "[Track B Locked: 12]");
+    EXPECT_EQ(FrameLockText(false, true, 10, true, 12), "");
+}
+
+TEST(ResolutionLine, MainPartThenTheDimmerDetail) {
+    const ResolutionLine half = ResolutionLineText(960, 540, PictureSizeText(960, 540, 0.5f, 1920, 1080), "");
+    EXPECT_EQ(half.main, "960\u00d7540");
+    EXPECT_EQ(JoinResolutionLine(half), "960\u00d7540 (proxy 1/2 \u00b7 original 1920\u00d71080)");
+    const ResolutionLine locked = ResolutionLineText(320, 240, PictureSizeText(320, 240, 1.0f, 0, 0), "[Track A Locked: 3]");
+    EXPECT_EQ(JoinResolutionLine(locked), "320\u00d7240 [Track A Locked: 3]");
+    EXPECT_EQ(JoinResolutionLine(ResolutionLineText(1, 240, {}, "[Track A Locked: 3]")), "");
+}
+
+TEST(EssentialInfoLine, KeepsOnlyAPlainSentenceAboutASlowDecoder) {
+    InfoLineTexts texts{"960x540", "Decode 50 ms/frame, too slow for 24 fps", true};
+    SimplifyInfoLineForEssential(false, false, true, texts);
+    EXPECT_EQ(texts.info, "960x540") << "the Complete level keeps the line";
+    SimplifyInfoLineForEssential(true, false, true, texts);
+    EXPECT_EQ(texts.info, "");
+    EXPECT_EQ(texts.decode, "Decoding is too slow: some frames are skipped.");
+    EXPECT_TRUE(texts.warning);
+
+    InfoLineTexts lowered{"960x540", "Decode 50 ms/frame - lowered to 1/2 (Auto)", true};
+    SimplifyInfoLineForEssential(true, true, true, lowered);
+    EXPECT_EQ(lowered.decode, "Decoding is too slow: the picture is shown at a lower resolution.");
+
+    InfoLineTexts keeping_up{"960x540", "Decode 12 ms/frame", false};
+    SimplifyInfoLineForEssential(true, false, false, keeping_up);
+    EXPECT_EQ(keeping_up.decode, "");
+    EXPECT_FALSE(keeping_up.warning);
+}
+
+}  // namespace
