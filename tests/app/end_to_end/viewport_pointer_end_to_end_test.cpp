@@ -286,7 +286,7 @@ TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
 
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
     AwaitPicture(*player);
-    EXPECT_TRUE(WaitFor([&] { return Status(*player)["viewport"].value("info_line", "") == "320x240"; }, 20s))
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["viewport"].value("info_line", "") == "320\u00d7240"; }, 20s))
         << Status(*player)["viewport"].dump();
     EXPECT_TRUE(Status(*player)["viewport"]["ab_labels"].empty()) << "no labels without the compare";
 
