@@ -41,6 +41,7 @@
 #include "app/loop/pixel_probe.h"
 #include "app/loop/viewport_overlays.h"
 #include "app/loop/viewport_info_bar.h"
+#include "viewer/toast_overlay.h"
 #include "app/loop/track_b_keeping.h"
 #include "app/startup/camera_raw_start_up.h"
 #include "colour/grade_json.h"
@@ -229,6 +230,7 @@ void WriteViewportStatus(json& answer, const MainLoopState& state, const StatusF
     viewport["info_line"] = ViewerInfoText();
     viewport["info_line_state"] = ViewerInfoLineJson();
     viewport["info_bar"] = InfoBarJson();
+    answer["toasts"] = ToastOverlayJson();
     viewport["loading_b"] = ViewerLoadingBText();
     viewport["context_menu"] = ViewportMenuJson();
     viewport["hit"] = ViewerHitJson();

@@ -20,6 +20,7 @@
 #include "app/loop/finish_review_flow.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/pixel_probe.h"
+#include "viewer/toast_overlay.h"
 
 #include "app/loop/floating_paint_tools.h"
 #include "media/decode/track_decode_status.h"
@@ -1374,6 +1375,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     if (DrawKeymapWindow(loop.state.ui_scale)) SaveSessionConfigNow();
     DrawScopesWindow({state.current_frame, PresentationModeOn(), Playlist().size() == 0, state.ui_scale});
     DrawConsole(loop);
+    DrawToastOverlay();
     DrawColorPresetWindows(loop.state);
     DrawColourEditorWindows(loop);
     TickColourPanelSave(loop.state);

@@ -145,6 +145,11 @@ void DrawViewportInfoBar(const PlayerLoop& loop, const ScreenRect& info_line) {
     for (const BarRow& row : rows) DrawRow(list, font, size, row, pad, line, y);
 }
 
+ScreenRect InfoBarRect() {
+    const DrawnBar& drawn = InfoBarDrawn();
+    return drawn.shown ? ScreenRect{drawn.x0, drawn.y0, drawn.x1, drawn.y1} : ScreenRect{};
+}
+
 nlohmann::json InfoBarJson() {
     const DrawnBar& drawn = InfoBarDrawn();
     return {{"shown", drawn.shown},

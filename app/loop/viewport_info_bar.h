@@ -12,5 +12,8 @@ struct PlayerLoop;
 // took this frame (empty when none).
 void DrawViewportInfoBar(const PlayerLoop& loop, const ScreenRect& info_line);
 
+// The bar as drawn this frame; empty when none.
+ScreenRect InfoBarRect();
+
 // "viewport" › "info_bar" of "status": shown, the six texts, the rectangle.
 nlohmann::json InfoBarJson();

@@ -230,6 +230,8 @@ void DrawViewportOverlays(PlayerLoop& loop) {
 
 const std::string& ViewerInfoText() { return InfoLine().text; }
 
+ScreenRect ViewerInfoLineBox() { return InfoLine().box; }
+
 nlohmann::json ViewerInfoLineJson() {
     const DrawnInfoLine& line = InfoLine();
     return {{"text", line.text},

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "ui/overlay_geometry.h"
+
 struct PlayerLoop;
 
 // Inside the viewport window, right after the picture.
@@ -17,6 +19,8 @@ const std::string& ViewerInfoText();
 // "viewport" › "info_line_state" of "status": the size line, the decode
 // text, whether it warns, and the box the line took.
 nlohmann::json ViewerInfoLineJson();
+// The box the info line took this frame; empty when none.
+ScreenRect ViewerInfoLineBox();
 
 // The track-B chooser notice as last drawn ("" when none).
 const std::string& ViewerLoadingBText();

@@ -1,7 +1,8 @@
 // What the viewer reads out about its picture in the running player: the
 // pixel probe beside a resting pointer (on a reduced picture, the values of
 // the full-size frame once the worker has read it), and the info bar that
-// View › "Info Bar Under the Image" puts under the picture.
+// View › "Info Bar Under the Image" puts under the picture; and a short
+// notice at the top right that goes by itself.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -86,6 +87,16 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
 
     ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Under", bar));
     EXPECT_TRUE(WaitFor([&] { return !info_bar().value("shown", true); }, 20s)) << info_bar().dump();
+
+    // A notice raised for a moment shows at the window's top right and goes.
+    AskOk(*player, {{"cmd", "export-notes"}, {"output_dir", movie + "/notes"}});
+    const auto toasts = [&] { return AskOk(*player, {{"cmd", "status"}})["toasts"]; };
+    ASSERT_TRUE(WaitFor([&] { return toasts().value("shown", false); }, 20s)) << toasts().dump();
+    Shot("toast");
+    const json up = toasts();
+    EXPECT_EQ(up["entries"][0]["text"].get<std::string>().rfind("The review export failed", 0), 0u) << up.dump();
+    EXPECT_GT(up["rect"][2].get<double>(), 900.0) << "at the right: " << up.dump();
+    EXPECT_TRUE(WaitFor([&] { return !toasts().value("shown", true); }, 20s)) << toasts().dump();
 
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
