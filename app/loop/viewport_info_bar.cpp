@@ -13,6 +13,7 @@
 #include "export/burnin/burn_in_text.h"
 #include "export/export_job.h"
 #include "foundation/interface_helpers.h"
+#include "foundation/paths.h"
 #include "media/decode/track_b_alignment.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -34,11 +35,6 @@ DrawnBar& InfoBarDrawn() {
     return drawn;
 }
 
-std::string InfoBarFileName(const std::string& path) {
-    const size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 const char* DecisionWord(int32_t status) {
     if (status == kStatusApproved) return "Approved";
     if (status == kStatusNotApproved) return "Not Approved";
@@ -51,7 +47,7 @@ BurnInValues ValuesOnScreen(const PlayerLoop& loop, int32_t width, int32_t heigh
     const int32_t row = CurrentRowOnScreen();
     if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) {
         const PlaylistItem& item = Playlist().at(static_cast<uint64_t>(row));
-        values.clip = item.display_name.empty() ? InfoBarFileName(item.path) : item.display_name;
+        values.clip = item.display_name.empty() ? FileNameOf(item.path) : item.display_name;
         values.version = item.version_label;
         values.status = DecisionWord(item.status);
         values.notes = item.notes;
