@@ -84,8 +84,9 @@ void DrawToastOverlay() {
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
     if (ImGui::Begin("##NotificationsOverlay", nullptr, flags)) {
         for (size_t i = 0; i < toasts.size(); ++i) DrawToast(toasts[i], now, i + 1 == toasts.size());
+        // A window sized to its texts is measured, not shown, in its first frame.
         const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-        drawn.rect = SessionUiRect{at.x, at.y, at.x + size.x, at.y + size.y, true};
+        if (!ImGui::IsWindowAppearing()) drawn.rect = SessionUiRect{at.x, at.y, at.x + size.x, at.y + size.y, true};
     }
     ImGui::End();
     ImGui::PopStyleVar(2);

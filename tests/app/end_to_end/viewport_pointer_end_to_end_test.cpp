@@ -202,7 +202,9 @@ TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePl
 
     open_menu();
     {
-        // The words as a person reads them off the screen.
+        // The words as a person reads them off the screen, once the menu
+        // sized in its first frame has been drawn.
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
         testsupport::Rgb8Picture screen;
         ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
         const json item = menu()["items"]["Export Frames / Movie..."];
