@@ -1114,10 +1114,12 @@ void RunTechnicalCheckOverlay(PlayerLoop& loop) {
     if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(go_to);
 }
 
-// The view switch at the viewer's top right (Complete level, outside full screen).
-void DrawViewSwitchOver(const ImVec2& at, const ImVec2& size) {
+// The view switch at the viewer's top right (Complete level, outside full
+// screen), below the info line when that line sits where the chip would.
+void DrawViewSwitchOver(const ImVec2& at, const ImVec2& size, const ScreenRect& info_line) {
     ViewSwitchSurroundings around;
     around.viewer = {at.x, at.y, at.x + size.x, at.y + size.y};
+    around.heads_up_display = info_line;
     around.full_screen = WindowFullScreen().on;
     around.floating_bar_overlap_frame = FloatingPaintToolsOverlapFrame();
     PlaceViewSwitch(ScreenRect{}, around);
@@ -1139,7 +1141,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
         DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
         const ImVec2 sheet_position = ImGui::GetWindowPos(), sheet_size = ImGui::GetWindowSize();
         EndViewportWindow();
-        DrawViewSwitchOver(sheet_position, sheet_size);
+        DrawViewSwitchOver(sheet_position, sheet_size, ScreenRect{});
         return;
     }
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
@@ -1166,7 +1168,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     HideRestingPointer(loop);
     EndViewportWindow();
     DrawEssentialViewerOverlays(loop, viewer_position, viewer_size);
-    DrawViewSwitchOver(viewer_position, viewer_size);
+    DrawViewSwitchOver(viewer_position, viewer_size, ViewerInfoLineBox());
 }
 
 FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {

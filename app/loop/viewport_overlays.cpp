@@ -10,6 +10,8 @@
 #include "app/automation/playback_health_report.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/viewport_info_bar.h"
+#include "app/loop/essential_panels_state.h"
+#include "ui/toolkit/caption_text.h"
 #include "media/cache/ram_cache.h"
 #include "settings/interface_state_level.h"
 #include "viewer/decode_health.h"
@@ -128,8 +130,22 @@ InfoLineTexts InfoLineTextsOf(const PlayerLoop& loop, ResolutionLine& resolution
     return texts;
 }
 
+// The info text, cut to its slot: the size part bright, the rest dimmed.
+void DrawInfoText(ImDrawList* list, ImFont* font, float size, const InfoLineSlot& slot, const std::string& text,
+                  const std::string& main) {
+    const std::string shown = TextCutToWidth(font, size, text, slot.right - slot.x);
+    const ImU32 bright = ThemeColor(kThemeText, 255), dim = ThemeColor(kThemeText, 158);
+    const bool split = shown.size() > main.size() && shown.compare(0, main.size(), main) == 0;
+    const std::string head = split ? main : shown;
+    AddTextSnapped(list, font, size, ImVec2(slot.x, slot.y), bright, head.c_str());
+    if (!split) return;
+    const float head_w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, head.c_str()).x;
+    AddTextSnapped(list, font, size, ImVec2(slot.x + head_w, slot.y), dim, shown.c_str() + head.size());
+}
+
 // The picture's size just above it at its right edge, the decode text to its
 // left; one above the other at the picture's left edge when they do not fit.
+// At the Essential level it moves down past the overlays drawn over the viewer.
 void DrawInfoLine(const PlayerLoop& loop) {
     InfoLine() = {};
     if (PresentationModeOn()) return;
@@ -144,33 +160,19 @@ void DrawInfoLine(const PlayerLoop& loop) {
     const auto width = [&](const std::string& text) {
         return text.empty() ? 0.0f : font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
     };
-    const float info_w = width(texts.info), decode_w = width(texts.decode);
     const PictureRect& rect = loop.state.picture_rect;
     const ImVec2 window = ImGui::GetWindowPos(), window_size = ImGui::GetWindowSize();
-    const float left_edge = window.x + 5.0f, right_edge = window.x + window_size.x - 5.0f;
-    const float y = std::max(rect.y - size - 5.0f, window.y + 5.0f);
-    const float right = std::min(rect.x + rect.width, right_edge);
-    float info_x = std::max(right - info_w, left_edge), info_y = y;
-    float decode_x = info_x - 14.0f - decode_w, decode_y = y;
-    if (decode_w > 0.0f && decode_x < left_edge) {
-        // Stacked upwards from the same height at the picture's left edge.
-        info_x = decode_x = std::max(rect.x, left_edge);
-        decode_y = std::max(y - size - 2.0f, window.y + 5.0f);
-    }
+    const InfoLineEdges edges{rect.x, rect.x + rect.width, rect.y, window.x, window.x + window_size.x, window.y};
+    InfoLinePlacement placed = PlaceInfoLine(edges, size, width(texts.info), width(texts.decode));
+    const float gap = std::round(4.0f * loop.state.ui_scale);
+    LowerInfoLine(placed, InfoLineLift({placed.x0, placed.y0, placed.x1, placed.y1}, InfoLineObstacles(), gap));
     ImDrawList* list = ImGui::GetWindowDrawList();
-    const ImU32 bright = ThemeColor(kThemeText, 255), dim = ThemeColor(kThemeText, 158);
-    const std::string& main = resolution.main;
-    list->AddText(font, size, ImVec2(info_x, info_y), bright, main.c_str());
-    if (texts.info.size() > main.size())
-        list->AddText(font, size, ImVec2(info_x + width(main), info_y), dim, texts.info.c_str() + main.size());
-    if (decode_w > 0.0f)
-        list->AddText(font, size, ImVec2(decode_x, decode_y), texts.warning ? ThemeColor(kThemeOrange, 255) : dim,
-                      texts.decode.c_str());
-    ScreenRect& box = InfoLine().box;
-    box.x0 = std::min(info_x, decode_w > 0.0f ? decode_x : info_x);
-    box.y0 = std::min(info_y, decode_y);
-    box.x1 = std::max(info_x + info_w, decode_x + decode_w);
-    box.y1 = std::max(info_y, decode_y) + size;
+    DrawInfoText(list, font, size, placed.info, texts.info, resolution.main);
+    if (placed.decode.placed)
+        DrawTextEllipsized(list, font, size, ImVec2(placed.decode.x, placed.decode.y),
+                           texts.warning ? ThemeColor(kThemeOrange, 255) : ThemeColor(kThemeText, 158), texts.decode,
+                           placed.decode.right);
+    InfoLine().box = {placed.x0, placed.y0, placed.x1, placed.y1};
 }
 
 void DrawEmptyViewer(const PlayerLoop& loop) {
@@ -226,6 +228,19 @@ void DrawViewportOverlays(PlayerLoop& loop) {
     DrawInfoLine(loop);
     DrawViewportInfoBar(loop, InfoLine().box);
     DrawViewportEdgeTabs(loop);
+}
+
+std::vector<ScreenRect> InfoLineObstacles() {
+    if (!IsEssentialInterface()) return {};
+    const EssentialDrawn& drawn = EssentialLastDrawn();
+    const int64_t recent = ImGui::GetFrameCount() - 1;
+    std::vector<ScreenRect> rects;
+    const auto take = [&rects](const ItemRect& r, int64_t frame, int64_t since) {
+        if (r.drawn && frame >= since) rects.push_back({r.min_x, r.min_y, r.max_x, r.max_y});
+    };
+    take(drawn.context_line.line, drawn.context_frame, recent);
+    take(drawn.toolbar.bar, drawn.toolbar_frame, recent);
+    return rects;
 }
 
 const std::string& ViewerInfoText() { return InfoLine().text; }

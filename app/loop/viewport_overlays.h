@@ -4,6 +4,7 @@
 // loaded. Drawn on the viewport window's draw list. The A/B labels and the
 // watermark have their own layers.
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -21,6 +22,11 @@ const std::string& ViewerInfoText();
 nlohmann::json ViewerInfoLineJson();
 // The box the info line took this frame; empty when none.
 ScreenRect ViewerInfoLineBox();
+
+// At the Essential level the context line and the toolbar as drawn over the
+// viewer in this or the last frame, which the info line moves down to clear;
+// none at the Complete level.
+std::vector<ScreenRect> InfoLineObstacles();
 
 // The track-B chooser notice as last drawn ("" when none).
 const std::string& ViewerLoadingBText();

@@ -61,3 +61,47 @@ TEST(EssentialInfoLine, KeepsOnlyAPlainSentenceAboutASlowDecoder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Picture 100..900 below a window from 0..1000 at the top 0; font size 10.
+constexpr InfoLineEdges kEdges{100.0f, 900.0f, 200.0f, 0.0f, 1000.0f, 0.0f};
+
+TEST(PlaceInfoLine, OneLineAboveThePictureEndingAtItsRightEdge) {
+    const InfoLinePlacement p = PlaceInfoLine(kEdges, 10.0f, 80.0f, 50.0f);
+    EXPECT_FLOAT_EQ(p.info.x, 820.0f);
+    EXPECT_FLOAT_EQ(p.info.y, 185.0f);
+    EXPECT_FLOAT_EQ(p.decode.x, 820.0f - 14.0f - 50.0f);
+    EXPECT_FLOAT_EQ(p.decode.right, 806.0f);
+    EXPECT_FLOAT_EQ(p.x0, 756.0f);
+    EXPECT_FLOAT_EQ(p.x1, 900.0f);
+    EXPECT_FLOAT_EQ(p.y1 - p.y0, 10.0f);
+}
+
+TEST(PlaceInfoLine, StacksAtThePictureLeftAndCutsToTheWindowWhenCrowded) {
+    InfoLineEdges top = kEdges;
+    top.picture_top = 3.0f;  // the line cannot rise above the window's top margin
+    const InfoLinePlacement p = PlaceInfoLine(top, 10.0f, 600.0f, 600.0f);
+    EXPECT_FLOAT_EQ(p.info.x, 100.0f);
+    EXPECT_FLOAT_EQ(p.decode.x, 100.0f);
+    EXPECT_FLOAT_EQ(p.info.y, 5.0f);
+    EXPECT_FLOAT_EQ(p.decode.y, 5.0f) << "stacking upwards stops at the window's top margin";
+    EXPECT_FLOAT_EQ(p.info.right, 995.0f);
+
+    const InfoLinePlacement wide = PlaceInfoLine(kEdges, 10.0f, 2000.0f, 0.0f);
+    EXPECT_FLOAT_EQ(wide.info.x, 5.0f);
+    EXPECT_FLOAT_EQ(wide.x1, 900.0f) << "the box ends where the cut text ends";
+    EXPECT_FALSE(wide.decode.placed);
+    EXPECT_FALSE(PlaceInfoLine(kEdges, 10.0f, 0.0f, 50.0f).info.placed) << "no decode text without an info text";
+}
+
+TEST(PlaceInfoLine, LoweringMovesTextsAndBoxTogether) {
+    InfoLinePlacement p = PlaceInfoLine(kEdges, 10.0f, 80.0f, 50.0f);
+    LowerInfoLine(p, 30.0f);
+    EXPECT_FLOAT_EQ(p.info.y, 215.0f);
+    EXPECT_FLOAT_EQ(p.decode.y, 215.0f);
+    EXPECT_FLOAT_EQ(p.y0, 215.0f);
+    EXPECT_FLOAT_EQ(p.y1, 225.0f);
+}
+
+}  // namespace
