@@ -139,8 +139,8 @@ BENCHMARK(BM_PictureAlone)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EveryOverlayOn)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 
 // The player's late frames over 10 s of a 1080p24 ProRes clip with the info
-// bar on; -1 when the player could not be driven.
-int LateFramesWithOverlays() {
+// bar on or off; -1 when the player could not be driven.
+int LateFrames(bool info_bar) {
     char pattern[] = "/tmp/dovrane-bench-overlays-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return -1;
     const fs::path home = pattern;
@@ -150,7 +150,7 @@ int LateFramesWithOverlays() {
                                benchmedia::ErrorOutput::Show) != 0)
         return -1;
     fs::create_directories(home / ".config" / "DovraneReview");
-    std::ofstream(home / ".config" / "DovraneReview" / "session_config.json") << R"({"info_bar_enabled": true})";
+    std::ofstream(home / ".config" / "DovraneReview" / "session_config.json") << (info_bar ? R"({"info_bar_enabled": true})" : R"({"info_bar_enabled": false})");
     benchplayer::LineClient client;
     const uint16_t port = benchplayer::FreePort();
     int late = -1;
@@ -173,7 +173,7 @@ int LateFramesWithOverlays() {
             return answer.is_object() ? answer["playback"].value("late_frames", 0) : 0;
         };
         const nlohmann::json shown = nlohmann::json::parse(after, nullptr, false);
-        if (shown.is_object() && !shown["viewport"]["info_bar"].value("shown", false))
+        if (info_bar && shown.is_object() && !shown["viewport"]["info_bar"].value("shown", false))
             std::printf("(the info bar was not shown)\n");
         late = late_of(after) - late_of(before);
     }
@@ -200,9 +200,9 @@ int main(int argc, char** argv) {
         std::printf("No display: the playback measure needs xvfb-run.\n");
         return 0;
     }
-    const int late = LateFramesWithOverlays();
-    if (late < 0) std::printf("The player could not be driven for the playback measure.\n");
-    else std::printf("1080p24 ProRes for 10 s with the info bar on: %d late frames (goal: 0) %s\n", late,
-                     late == 0 ? "MET" : "NOT MET");
+    const int plain = LateFrames(false), late = LateFrames(true);
+    if (late < 0 || plain < 0) std::printf("The player could not be driven for the playback measure.\n");
+    else std::printf("1080p24 ProRes for 10 s: %d late frames with the info bar on, %d with it off (goal: 0 with "
+                     "it on) %s\n", late, plain, late == 0 ? "MET" : "NOT MET");
     return 0;
 }

@@ -1115,11 +1115,13 @@ void RunTechnicalCheckOverlay(PlayerLoop& loop) {
 }
 
 // The view switch at the viewer's top right (Complete level, outside full
-// screen), below the info line when that line sits where the chip would.
+// screen), below the info line and the toasts when they sit where the chip would.
 void DrawViewSwitchOver(const ImVec2& at, const ImVec2& size, const ScreenRect& info_line) {
     ViewSwitchSurroundings around;
     around.viewer = {at.x, at.y, at.x + size.x, at.y + size.y};
     around.heads_up_display = info_line;
+    const SessionUiRect toasts = ToastOverlayRect();
+    if (toasts.drawn) around.toasts = {toasts.x0, toasts.y0, toasts.x1, toasts.y1};
     around.full_screen = WindowFullScreen().on;
     around.floating_bar_overlap_frame = FloatingPaintToolsOverlapFrame();
     PlaceViewSwitch(ScreenRect{}, around);
