@@ -56,6 +56,11 @@ struct HoldFacts {
     bool hold_quiet = false;  // the held picture is up and its first second not over
 };
 
+// Track A has nothing to show until its texture holds a picture over 1 x 1.
+bool HasNoUsablePicture(uint32_t texture, int32_t width, int32_t height) {
+    return texture == 0 || width <= 1 || height <= 1;
+}
+
 // Counts the frame into the switch hold (logging the hold once it ends) and
 // keeps the loop drawing while the held picture is up.
 HoldFacts CountHeldPicture(const PlayerLoop& loop) {
@@ -64,8 +69,9 @@ HoldFacts CountHeldPicture(const PlayerLoop& loop) {
     const bool on_a = loop.state.shown_frame_a >= 0;
     const double now = SecondsSinceStart();
     HoldFacts facts;
-    facts.loading = loop.shown.track_a.texture == 0 || loop.shown.shown_width_a <= 1 ||
-                    loop.shown.shown_height_a <= 1 || (kind == 2 && hold.held && !on_a);
+    const bool no_picture =
+        HasNoUsablePicture(loop.shown.track_a.texture, loop.shown.shown_width_a, loop.shown.shown_height_a);
+    facts.loading = no_picture || (kind == 2 && hold.held && !on_a);
     facts.hold_quiet = kind == 1 && !SwitchHoldExpired(hold, now);
     if (kind == 1) RequestAnimation("switch hold");
     SwitchHoldFrame frame;
@@ -74,7 +80,7 @@ HoldFacts CountHeldPicture(const PlayerLoop& loop) {
     frame.playing = loop.state.playing;
     frame.wanted_frame = loop.state.current_frame;
     frame.clock_holds = loop.clock.hold;
-    frame.a_valid = loop.shown.track_a.texture != 0 && loop.shown.shown_width_a >= 2 && loop.shown.shown_height_a >= 2;
+    frame.a_valid = !no_picture;
     if (StepSwitchHold(hold, frame)) WriteDebugLog(SwitchHoldLogLine(hold, now));
     return facts;
 }
@@ -130,11 +136,18 @@ InfoLineTexts InfoLineTextsOf(const PlayerLoop& loop, ResolutionLine& resolution
     return texts;
 }
 
+// The info line's size part; its detail and decode text are dimmed unless
+// the decode text warns.
+ImU32 InfoLineLeftColor() { return ThemeColor(kThemeText, 255); }
+ImU32 InfoLineRightColor(bool warning) {
+    return warning ? ThemeColor(kThemeOrange, 255) : ThemeColor(kThemeText, 158);
+}
+
 // The info text, cut to its slot: the size part bright, the rest dimmed.
 void DrawInfoText(ImDrawList* list, ImFont* font, float size, const InfoLineSlot& slot, const std::string& text,
                   const std::string& main) {
     const std::string shown = TextCutToWidth(font, size, text, slot.right - slot.x);
-    const ImU32 bright = ThemeColor(kThemeText, 255), dim = ThemeColor(kThemeText, 158);
+    const ImU32 bright = InfoLineLeftColor(), dim = InfoLineRightColor(false);
     const bool split = shown.size() > main.size() && shown.compare(0, main.size(), main) == 0;
     const std::string head = split ? main : shown;
     AddTextSnapped(list, font, size, ImVec2(slot.x, slot.y), bright, head.c_str());
@@ -170,7 +183,7 @@ void DrawInfoLine(const PlayerLoop& loop) {
     DrawInfoText(list, font, size, placed.info, texts.info, resolution.main);
     if (placed.decode.placed)
         DrawTextEllipsized(list, font, size, ImVec2(placed.decode.x, placed.decode.y),
-                           texts.warning ? ThemeColor(kThemeOrange, 255) : ThemeColor(kThemeText, 158), texts.decode,
+                           InfoLineRightColor(texts.warning), texts.decode,
                            placed.decode.right);
     InfoLine().box = {placed.x0, placed.y0, placed.x1, placed.y1};
 }
