@@ -34,3 +34,8 @@ float ViewSwitchWidth(float view_width, float value_width, float scale) {
     const float value_part = value_width > 0.0f ? gap + value_width : 0.0f;
     return std::round(2.0f * std::round(10.0f * s) + view_width + gap + value_part + std::round(9.0f * s));
 }
+
+float InfoLineLift(const ScreenRect& box, const std::vector<ScreenRect>& rectangles, float gap) {
+    if (box.IsEmpty()) return 0.0f;
+    return StackBelowOverlaps(box.x0, box.x1, box.y0, box.y1 - box.y0, rectangles, gap) - box.y0;
+}

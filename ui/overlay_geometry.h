@@ -24,3 +24,7 @@ float StackBelowOverlaps(float x0, float x1, float top, float height, const std:
 // round(2 round(10 s) + "View" + round(6 s) + (value ? round(6 s) + value : 0) + round(9 s)),
 // s the interface scale (1 when not positive).
 float ViewSwitchWidth(float view_width, float value_width, float scale);
+
+// How far `box` must move down to clear the rectangles with `gap` between
+// them; 0 when it overlaps none or is itself absent.
+float InfoLineLift(const ScreenRect& box, const std::vector<ScreenRect>& rectangles, float gap);

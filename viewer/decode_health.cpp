@@ -99,6 +99,8 @@ DecodeMeterRow MakeDecodeMeterRow(bool track_b, const DecodeTrackHealth& track, 
     return row;
 }
 
+bool DecodeTierLowered(const DecodeHealth& health) { return Lowered(health); }
+
 std::string DecodeHudText(const DecodeHealth& health, bool& warn) {
     const bool lowered = Lowered(health);
     const DecodeTrackHealth& a = health.track_a;

@@ -61,6 +61,9 @@ struct DecodeMeterRow {
 };
 DecodeMeterRow MakeDecodeMeterRow(bool track_b, const DecodeTrackHealth& track, double fps);
 
+// The automatic tier runs below the clip's own scale.
+bool DecodeTierLowered(const DecodeHealth& health);
+
 // The heads-up line; `warn` when frames are skipped or the tier was lowered.
 std::string DecodeHudText(const DecodeHealth& health, bool& warn);
 

@@ -137,6 +137,8 @@ void DrawPill(const ViewerNoticesModel& model, const NoticeStackLayout& layout, 
     draw->AddTriangleFilled(ImVec2(tx, ty), ImVec2(tx - Px(6, s), ty), ImVec2(tx, ty - Px(6, s)), Packed(unseen ? 11 : 9));
 }
 
+}  // namespace
+
 // A raised hand: the palm and four fingers, with the thumb to the left.
 void DrawNoticeHand(ImDrawList* draw, ImVec2 centre, float size, ImU32 colour) {
     const float u = size / 12.0f;
@@ -151,6 +153,8 @@ void DrawNoticeHand(ImDrawList* draw, ImVec2 centre, float size, ImU32 colour) {
                         ImVec2(centre.x - 5.0f * u, centre.y - 2.5f * u), ImVec2(centre.x - 3.5f * u, centre.y - 1.5f * u),
                         colour);
 }
+
+namespace {
 
 // The hand after the notice's text: after its one line when that fits,
 // else at the end of the text's box.

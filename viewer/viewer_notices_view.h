@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <imgui.h>
+
 #include "playback/session_ui_rect.h"
 
 enum NoticeKind : int32_t { kNoticePrecision = 0, kNoticeAlpha = 1, kNoticeLayers = 2, kNoticeMedia = 3 };
@@ -137,3 +139,6 @@ ViewerNoticesOutput DrawViewerNotices(const ViewerNoticesModel& model, ViewerNot
 // The "viewer_notices" report of the last drawn frame, as JSON text.
 std::string ViewerNoticesReportJson(const ViewerNoticesModel& model, const ViewerNoticesState& state,
                                     const ViewerNoticesOutput& output, uint64_t frame);
+
+// A raised hand centred on `centre`, `size` high (the icon after a notice's text).
+void DrawNoticeHand(ImDrawList* draw, ImVec2 centre, float size, ImU32 colour);

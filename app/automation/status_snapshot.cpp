@@ -38,7 +38,10 @@
 #include "app/loop/viewport_menu.h"
 #include "app/loop/viewer_hit_step.h"
 #include "app/loop/scale_badge_layer.h"
+#include "app/loop/pixel_probe.h"
 #include "app/loop/viewport_overlays.h"
+#include "app/loop/viewport_info_bar.h"
+#include "viewer/toast_overlay.h"
 #include "app/loop/track_b_keeping.h"
 #include "app/startup/camera_raw_start_up.h"
 #include "colour/grade_json.h"
@@ -225,10 +228,14 @@ void WriteViewportStatus(json& answer, const MainLoopState& state, const StatusF
     viewport["picture_rect"] = SizedRectangle(state.picture_rect);
     viewport["ab_labels"] = AbLabelsJson();
     viewport["info_line"] = ViewerInfoText();
+    viewport["info_line_state"] = ViewerInfoLineJson();
+    viewport["info_bar"] = InfoBarJson();
+    answer["toasts"] = ToastOverlayJson();
     viewport["loading_b"] = ViewerLoadingBText();
     viewport["context_menu"] = ViewportMenuJson();
     viewport["hit"] = ViewerHitJson();
     viewport["scale_badge"] = ScaleBadgeJson();
+    viewport["pixel_probe"] = PixelProbeJson();
 }
 
 void WriteTrackBStatus(json& answer, const MainLoopState& state, const StatusFigures& figures) {

@@ -213,7 +213,7 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
     w.Separator();
     w.Checked("Bilinear Image Filtering (Smooth)", MenuAction::kToggleBilinearFiltering, facts.bilinear_filtering);
     w.Separator();
-    w.Later("Info Bar Under the Image");
+    w.Checked("Info Bar Under the Image", MenuAction::kToggleInfoBar, facts.info_bar);
     w.Separator();
     if (facts.draw_guides_items) {
         MenuEntry guides;

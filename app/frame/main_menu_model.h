@@ -44,7 +44,7 @@ enum class MenuAction : int32_t {
     kNewPanelCopy,          // `index`: the panel kind
     kBringPanelCopyToFront, kClosePanelCopy,  // `index`: the open copy
     kCloseAllPanelCopies, kOpenProgramTerminal, kToggleAbMode,
-    kToggleWipeLine, kToggleBilinearFiltering,
+    kToggleWipeLine, kToggleBilinearFiltering, kToggleInfoBar,
     kToggleAudioTracks,  // View > Show Audio Track
     // The viewport's menu: `index` the toolbar action, the quarter turns, the
     // channel, the row, or the track's layer (track * kLayerIndexTrackStep + layer).
@@ -130,6 +130,7 @@ struct MainMenuFacts {
     bool wipe_line_shown = true;  // the A/B wipe divider is shown in the wipe view
     bool audio_tracks_shown = true;  // either track's audio row is shown
     bool bilinear_filtering = true;  // the picture is filtered smoothly
+    bool info_bar = false;           // the info bar's texts by the picture
     bool paint_bar_shown = false;  // a drawing tool (or the selection) is in hand
     bool contact_sheet_layout = false;  // the contact sheet is in the viewer
     bool steps_view = false;            // the Steps view is in the viewer

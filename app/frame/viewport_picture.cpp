@@ -46,6 +46,8 @@ int32_t DragAdjustMode(bool exposure, bool gamma, bool contrast, bool brightness
     return 0;
 }
 
+float ZoomPanLerp(float a, float b, float t) { return (1.0f - t) * b + t * a; }
+
 void ApplyWheelZoom(ViewState& view, bool& second_view, float wheel, ViewportPoint mouse, ViewportPoint centre) {
     if (wheel == 0.0f) return;
     const float old_zoom = view.zoom;
@@ -55,8 +57,8 @@ void ApplyWheelZoom(ViewState& view, bool& second_view, float wheel, ViewportPoi
     second_view = false;
     if (old_zoom <= 0.0f) return;
     const float ratio = view.zoom / old_zoom;
-    view.pan_x = view.pan_x * ratio + (mouse.x - centre.x) * (1.0f - ratio);
-    view.pan_y = view.pan_y * ratio + (mouse.y - centre.y) * (1.0f - ratio);
+    view.pan_x = ZoomPanLerp(view.pan_x, mouse.x - centre.x, ratio);
+    view.pan_y = ZoomPanLerp(view.pan_y, mouse.y - centre.y, ratio);
 }
 
 void ApplyViewportZoomAndPan(ViewState& view, bool& second_view, PictureExtent display, PictureExtent avail,

@@ -71,6 +71,10 @@ int32_t DragAdjustMode(bool exposure, bool gamma, bool contrast, bool brightness
 // One wheel step (whatever the wheel amount) about `mouse`, so the picture
 // point under the pointer stays under it; `centre` is the available area's
 // centre on screen. Turns fit and the second view off.
+// Where a pan coordinate `a` goes when the zoom is multiplied by `t`, so that
+// the point `b` from the view's centre (same axis) stays under the mouse:
+// (1 - t) b + t a.
+float ZoomPanLerp(float a, float b, float t);
 void ApplyWheelZoom(ViewState& view, bool& second_view, float wheel, ViewportPoint mouse, ViewportPoint centre);
 
 // Fit, then (while hovered) wheel zoom, grade drag or pan, and the

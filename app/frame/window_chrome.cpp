@@ -99,6 +99,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.audio_tracks_shown =
         TimelineTracks().tracks[0].audio_row_shown || TimelineTracks().tracks[1].audio_row_shown;
     facts.bilinear_filtering = Preferences().bilinear_filtering;
+    facts.info_bar = Preferences().info_bar_enabled;
     facts.contact_sheet_layout = ContactSheetLayoutOn();
     facts.steps_view = ViewMode() == kViewSteps;
     facts.steps_refusal = ViewModeRefusal(kViewSteps, CurrentViewAvailability());
@@ -222,6 +223,10 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
             break;
         case MenuAction::kToggleBilinearFiltering:
             Preferences().bilinear_filtering = !Preferences().bilinear_filtering;
+            SaveSessionConfigNow();
+            break;
+        case MenuAction::kToggleInfoBar:
+            Preferences().info_bar_enabled = !Preferences().info_bar_enabled;
             SaveSessionConfigNow();
             break;
         case MenuAction::kViewerToolbar: Toolbar(loop, static_cast<ToolbarAction>(choice.index)); break;

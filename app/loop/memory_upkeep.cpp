@@ -8,6 +8,7 @@
 #include "app/loop/cache_tables.h"
 #include "app/loop/player_loop.h"
 #include "foundation/toasts.h"
+#include "viewer/viewer_notice.h"
 #include "media/cache/disk_cache.h"
 #include "foundation/debug_log.h"
 #include "media/cache/full_quality.h"
@@ -25,12 +26,9 @@ namespace {
 
 // Film threads of both tracks: each may hold one decoded frame on its way.
 constexpr uint64_t kFilmThreadsInFlight = 2;
-constexpr int kMemoryNoticeStyleColour = 56;
 
-void ShowMemoryNotice(const std::string& text) {
-    const ThemeColour colour = ThemeStyleColor(kMemoryNoticeStyleColour);
-    PushToast(text, ToastColour{colour.r, colour.g, colour.b, colour.a});
-}
+// Memory notices stand among the viewer's cards.
+void ShowMemoryNotice(const std::string& text) { ShowViewerNotice(text); }
 
 // Rows with frames, and those whose every frame is in RAM.
 void CountClipsInRam(int32_t& clips, int32_t& in_ram) {

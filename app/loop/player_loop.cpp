@@ -19,6 +19,8 @@
 #include "app/loop/export_windows.h"
 #include "app/loop/finish_review_flow.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/pixel_probe.h"
+#include "viewer/toast_overlay.h"
 
 #include "app/loop/floating_paint_tools.h"
 #include "media/decode/track_decode_status.h"
@@ -1115,10 +1117,14 @@ void RunTechnicalCheckOverlay(PlayerLoop& loop) {
     if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(go_to);
 }
 
-// The view switch at the viewer's top right (Complete level, outside full screen).
-void DrawViewSwitchOver(const ImVec2& at, const ImVec2& size) {
+// The view switch at the viewer's top right (Complete level, outside full
+// screen), below the info line and the toasts when they sit where the chip would.
+void DrawViewSwitchOver(const ImVec2& at, const ImVec2& size, const ScreenRect& info_line) {
     ViewSwitchSurroundings around;
     around.viewer = {at.x, at.y, at.x + size.x, at.y + size.y};
+    around.heads_up_display = info_line;
+    const SessionUiRect toasts = ToastOverlayRect();
+    if (toasts.drawn) around.toasts = {toasts.x0, toasts.y0, toasts.x1, toasts.y1};
     around.full_screen = WindowFullScreen().on;
     around.floating_bar_overlap_frame = FloatingPaintToolsOverlapFrame();
     PlaceViewSwitch(ScreenRect{}, around);
@@ -1140,7 +1146,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
         DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
         const ImVec2 sheet_position = ImGui::GetWindowPos(), sheet_size = ImGui::GetWindowSize();
         EndViewportWindow();
-        DrawViewSwitchOver(sheet_position, sheet_size);
+        DrawViewSwitchOver(sheet_position, sheet_size, ScreenRect{});
         return;
     }
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
@@ -1155,17 +1161,19 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     RunPictureRowDrop(loop.state, picture.x, picture.y, picture.width, picture.height);
     RunViewerHitStep(loop.picture.picture_hovered || ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows));
     RunViewportPictureClicks(loop, divider_has_pointer);
+    ShowGradeDragCursor(loop.picture.grade_drag);
     DrawBrushCursor(loop);
     RunViewportMenu(loop, divider_has_pointer);
     DrawModeBanner(loop);
     DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
     RunTechnicalCheckOverlay(loop);
     RunResumeOffer(loop);
+    RunPixelProbe(loop, divider_has_pointer);
     const ImVec2 viewer_position = ImGui::GetWindowPos(), viewer_size = ImGui::GetWindowSize();
     HideRestingPointer(loop);
     EndViewportWindow();
     DrawEssentialViewerOverlays(loop, viewer_position, viewer_size);
-    DrawViewSwitchOver(viewer_position, viewer_size);
+    DrawViewSwitchOver(viewer_position, viewer_size, ViewerInfoLineBox());
 }
 
 FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {
@@ -1376,6 +1384,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     if (DrawKeymapWindow(loop.state.ui_scale)) SaveSessionConfigNow();
     DrawScopesWindow({state.current_frame, PresentationModeOn(), Playlist().size() == 0, state.ui_scale});
     DrawConsole(loop);
+    DrawToastOverlay();
     DrawColorPresetWindows(loop.state);
     DrawColourEditorWindows(loop);
     TickColourPanelSave(loop.state);

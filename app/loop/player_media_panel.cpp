@@ -46,6 +46,7 @@
 #include "app/loop/loop_rules.h"
 #include "media/decode/decode_problem_record.h"
 #include "foundation/toasts.h"
+#include "viewer/viewer_notice.h"
 #include "ui/theme_colour_lookup.h"
 
 #include <GLFW/glfw3.h>
@@ -220,11 +221,9 @@ void RunMediaUpkeep(PlayerLoop& loop) {
     ShowQueuedTrackNotices();
 }
 
+// A clip that cannot be read is told on a card that stays until dismissed.
 void ShowQueuedTrackNotices() {
-    constexpr int kTrackNoticeColourSlot = 59;
-    const ThemeColour colour = ThemeStyleColor(kTrackNoticeColourSlot);
-    for (const std::string& notice : TakeDecodeProblemNotices())
-        PushToast(notice, {colour.r, colour.g, colour.b, colour.a});
+    for (const std::string& notice : TakeDecodeProblemNotices()) ShowViewerNotice(notice);
 }
 
 void DrawMediaPanelWindows(PlayerLoop& loop) {

@@ -6,11 +6,13 @@
 
 #include "app/loop/active_layer.h"
 #include "app/loop/main_loop_state.h"
+#include "app/loop/viewport_info_bar.h"
+#include "app/loop/viewport_overlays.h"
+#include "viewer/toast_overlay.h"
 #include "review/annotations/wipe_divider.h"
 #include "viewer/viewer_draw_state.h"
 
 #include "foundation/debug_log.h"
-#include "foundation/toasts.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
 #include "settings/preference_words.h"
@@ -43,17 +45,17 @@ NoticesPass& Pass() {
     return pass;
 }
 
-// The notices raised on the shared queue from any thread (a folder or a
-// terminal that could not be opened, an export refused) become the posted
-// notice, the newest last, so that each is seen where every notice is.
-void PostWaitingToasts() {
-    static double posted_up_to = -1.0;
-    for (const ToastEntry& entry : Toasts().Entries()) {
-        if (entry.shown_at <= posted_up_to) continue;
-        ShowViewerNotice(entry.text);
-        posted_up_to = entry.shown_at;
-    }
-    Toasts().RemoveExpired(ToastClockSeconds());
+// The overlays over the viewer that the cards keep clear of: the info line,
+// the info bar and the toasts.
+std::vector<SessionUiRect> NoticeObstacles() {
+    std::vector<SessionUiRect> obstacles;
+    const auto take = [&obstacles](const ScreenRect& r) {
+        if (!r.IsEmpty()) obstacles.push_back(SessionUiRect{r.x0, r.y0, r.x1, r.y1, true});
+    };
+    take(ViewerInfoLineBox());
+    take(InfoBarRect());
+    if (ToastOverlayRect().drawn) obstacles.push_back(ToastOverlayRect());
+    return obstacles;
 }
 
 // The bounds of the rectangle's part inside the half plane: its corners
@@ -91,7 +93,6 @@ SessionUiRect TrackBEmptySide(const MainLoopState& state, bool track_b_empty) {
 
 void DrawViewerNoticesPass(const MainLoopState& loop_state, const SessionUiRect& track_b_empty_side) {
     const float ui_scale = loop_state.ui_scale;
-    PostWaitingToasts();
     NoticesPass& pass = Pass();
     // The cache, alpha and layer notices come with the overlay pass; the
     // posted notice is the one every part of the player uses.
@@ -112,6 +113,7 @@ void DrawViewerNoticesPass(const MainLoopState& loop_state, const SessionUiRect&
     model.viewer = SessionUiRect{position.x, position.y, position.x + size.x, position.y + size.y, true};
     model.notices = BuildViewerNotices(inputs);
     model.track_b_empty_side = track_b_empty_side;
+    model.obstacles = NoticeObstacles();
 
     const ViewerNoticesOutput out = DrawViewerNotices(model, pass.state);
     if (out.action == kDismissPostedNotice) DismissViewerNotice();

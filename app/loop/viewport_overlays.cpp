@@ -1,11 +1,20 @@
 #include "app/loop/viewport_overlays.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include <imgui.h>
+#include <nlohmann/json.hpp>
 
+#include "app/automation/playback_health_report.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/viewport_info_bar.h"
+#include "app/loop/essential_panels_state.h"
+#include "ui/toolkit/caption_text.h"
+#include "media/cache/ram_cache.h"
+#include "settings/interface_state_level.h"
+#include "viewer/decode_health.h"
 #include "app/loop/row_switch.h"
 #include "app/loop/switch_hold.h"
 #include "app/loop/viewport_edge_tabs.h"
@@ -25,9 +34,15 @@
 
 namespace {
 
-std::string& InfoText() {
-    static std::string text;
-    return text;
+struct DrawnInfoLine {
+    std::string text, decode;
+    bool warning = false;
+    ScreenRect box;
+};
+
+DrawnInfoLine& InfoLine() {
+    static DrawnInfoLine line;  // main thread
+    return line;
 }
 
 std::string& LoadingBText() {
@@ -41,6 +56,11 @@ struct HoldFacts {
     bool hold_quiet = false;  // the held picture is up and its first second not over
 };
 
+// Track A has nothing to show until its texture holds a picture over 1 x 1.
+bool HasNoUsablePicture(uint32_t texture, int32_t width, int32_t height) {
+    return texture == 0 || width <= 1 || height <= 1;
+}
+
 // Counts the frame into the switch hold (logging the hold once it ends) and
 // keeps the loop drawing while the held picture is up.
 HoldFacts CountHeldPicture(const PlayerLoop& loop) {
@@ -49,8 +69,9 @@ HoldFacts CountHeldPicture(const PlayerLoop& loop) {
     const bool on_a = loop.state.shown_frame_a >= 0;
     const double now = SecondsSinceStart();
     HoldFacts facts;
-    facts.loading = loop.shown.track_a.texture == 0 || loop.shown.shown_width_a <= 1 ||
-                    loop.shown.shown_height_a <= 1 || (kind == 2 && hold.held && !on_a);
+    const bool no_picture =
+        HasNoUsablePicture(loop.shown.track_a.texture, loop.shown.shown_width_a, loop.shown.shown_height_a);
+    facts.loading = no_picture || (kind == 2 && hold.held && !on_a);
     facts.hold_quiet = kind == 1 && !SwitchHoldExpired(hold, now);
     if (kind == 1) RequestAnimation("switch hold");
     SwitchHoldFrame frame;
@@ -59,7 +80,7 @@ HoldFacts CountHeldPicture(const PlayerLoop& loop) {
     frame.playing = loop.state.playing;
     frame.wanted_frame = loop.state.current_frame;
     frame.clock_holds = loop.clock.hold;
-    frame.a_valid = loop.shown.track_a.texture != 0 && loop.shown.shown_width_a >= 2 && loop.shown.shown_height_a >= 2;
+    frame.a_valid = !no_picture;
     if (StepSwitchHold(hold, frame)) WriteDebugLog(SwitchHoldLogLine(hold, now));
     return facts;
 }
@@ -93,22 +114,78 @@ void DrawSpinner(const PlayerLoop& loop, const HoldFacts& hold) {
                   text);
 }
 
-// The picture's size just above it, at its right edge, kept inside the window.
+// What the frame locks add to the line: only while comparing.
+std::string LockTextOf(const PlayerLoop& loop) {
+    if (!loop.state.ab_compare_on || !loop.owner.ram_cache) return "";
+    const LockedFrame a = loop.owner.ram_cache->LockedFrameOf(ScreenSlot::A);
+    const LockedFrame b = loop.owner.ram_cache->LockedFrameOf(ScreenSlot::B);
+    return FrameLockText(true, a.set, a.frame, b.set, b.frame);
+}
+
+// The line's texts for this frame, before they are measured.
+InfoLineTexts InfoLineTextsOf(const PlayerLoop& loop, ResolutionLine& resolution) {
+    InfoLineTexts texts;
+    const int32_t w = loop.shown.shown_width_a, h = loop.shown.shown_height_a;
+    const InfoLineText size = PictureSizeText(w, h, loop.shown.shown_scale_a, 0, 0);
+    if (size.text.empty()) return texts;
+    resolution = ResolutionLineText(w, h, size, LockTextOf(loop));
+    texts.info = JoinResolutionLine(resolution);
+    const DecodeHealth health = CaptureDecodeHealth(loop);
+    texts.decode = DecodeHudText(health, texts.warning);
+    SimplifyInfoLineForEssential(IsEssentialInterface(), DecodeTierLowered(health), health.frames_skipped, texts);
+    return texts;
+}
+
+// The info line's size part; its detail and decode text are dimmed unless
+// the decode text warns.
+ImU32 InfoLineLeftColor() { return ThemeColor(kThemeText, 255); }
+ImU32 InfoLineRightColor(bool warning) {
+    return warning ? ThemeColor(kThemeOrange, 255) : ThemeColor(kThemeText, 158);
+}
+
+// The info text, cut to its slot: the size part bright, the rest dimmed.
+void DrawInfoText(ImDrawList* list, ImFont* font, float size, const InfoLineSlot& slot, const std::string& text,
+                  const std::string& main) {
+    const std::string shown = TextCutToWidth(font, size, text, slot.right - slot.x);
+    const ImU32 bright = InfoLineLeftColor(), dim = InfoLineRightColor(false);
+    const bool split = shown.size() > main.size() && shown.compare(0, main.size(), main) == 0;
+    const std::string head = split ? main : shown;
+    AddTextSnapped(list, font, size, ImVec2(slot.x, slot.y), bright, head.c_str());
+    if (!split) return;
+    const float head_w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, head.c_str()).x;
+    AddTextSnapped(list, font, size, ImVec2(slot.x + head_w, slot.y), dim, shown.c_str() + head.size());
+}
+
+// The picture's size just above it at its right edge, the decode text to its
+// left; one above the other at the picture's left edge when they do not fit.
+// At the Essential level it moves down past the overlays drawn over the viewer.
 void DrawInfoLine(const PlayerLoop& loop) {
-    InfoText().clear();
+    InfoLine() = {};
     if (PresentationModeOn()) return;
-    const float scale = loop.shown.shown_scale_a;
-    const InfoLineText line = PictureSizeText(loop.shown.shown_width_a, loop.shown.shown_height_a, scale, 0, 0);
-    if (line.text.empty()) return;
-    InfoText() = line.text;
+    ResolutionLine resolution;
+    const InfoLineTexts texts = InfoLineTextsOf(loop, resolution);
+    InfoLine().text = texts.info;
+    InfoLine().decode = texts.decode;
+    InfoLine().warning = texts.warning;
+    if (texts.info.empty()) return;
+    ImFont* font = ImGui::GetFont();
+    const float size = ImGui::GetFontSize() * 0.75f;
+    const auto width = [&](const std::string& text) {
+        return text.empty() ? 0.0f : font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
+    };
     const PictureRect& rect = loop.state.picture_rect;
-    const ImVec2 window = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-    const float font = ImGui::GetFontSize();
-    const ImVec2 measured = ImGui::CalcTextSize(line.text.c_str());
-    const float right = std::min(rect.x + rect.width, window.x + size.x - 5.0f);
-    const float x = std::max(right - measured.x, window.x + 5.0f);
-    const float y = std::max(rect.y - font - 5.0f, window.y + 5.0f);
-    ImGui::GetWindowDrawList()->AddText(ImVec2(x, y), ThemeColor(kThemeSecondaryText, 255), line.text.c_str());
+    const ImVec2 window = ImGui::GetWindowPos(), window_size = ImGui::GetWindowSize();
+    const InfoLineEdges edges{rect.x, rect.x + rect.width, rect.y, window.x, window.x + window_size.x, window.y};
+    InfoLinePlacement placed = PlaceInfoLine(edges, size, width(texts.info), width(texts.decode));
+    const float gap = std::round(4.0f * loop.state.ui_scale);
+    LowerInfoLine(placed, InfoLineLift({placed.x0, placed.y0, placed.x1, placed.y1}, InfoLineObstacles(), gap));
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    DrawInfoText(list, font, size, placed.info, texts.info, resolution.main);
+    if (placed.decode.placed)
+        DrawTextEllipsized(list, font, size, ImVec2(placed.decode.x, placed.decode.y),
+                           InfoLineRightColor(texts.warning), texts.decode,
+                           placed.decode.right);
+    InfoLine().box = {placed.x0, placed.y0, placed.x1, placed.y1};
 }
 
 void DrawEmptyViewer(const PlayerLoop& loop) {
@@ -155,16 +232,40 @@ void DrawViewportOverlays(PlayerLoop& loop) {
     const HoldFacts hold = CountHeldPicture(loop);
     DrawTrackBChooserNotice();
     if (loop.facts.playable_count <= 0) {
-        InfoText().clear();
+        InfoLine() = {};
         DrawEmptyViewer(loop);
         DrawSpinner(loop, hold);
         return;
     }
     DrawSpinner(loop, hold);
     DrawInfoLine(loop);
+    DrawViewportInfoBar(loop, InfoLine().box);
     DrawViewportEdgeTabs(loop);
 }
 
-const std::string& ViewerInfoText() { return InfoText(); }
+std::vector<ScreenRect> InfoLineObstacles() {
+    if (!IsEssentialInterface()) return {};
+    const EssentialDrawn& drawn = EssentialLastDrawn();
+    const int64_t recent = ImGui::GetFrameCount() - 1;
+    std::vector<ScreenRect> rects;
+    const auto take = [&rects](const ItemRect& r, int64_t frame, int64_t since) {
+        if (r.drawn && frame >= since) rects.push_back({r.min_x, r.min_y, r.max_x, r.max_y});
+    };
+    take(drawn.context_line.line, drawn.context_frame, recent);
+    take(drawn.toolbar.bar, drawn.toolbar_frame, recent);
+    return rects;
+}
+
+const std::string& ViewerInfoText() { return InfoLine().text; }
+
+ScreenRect ViewerInfoLineBox() { return InfoLine().box; }
+
+nlohmann::json ViewerInfoLineJson() {
+    const DrawnInfoLine& line = InfoLine();
+    return {{"text", line.text},
+            {"decode", line.decode},
+            {"warning", line.warning},
+            {"box", {line.box.x0, line.box.y0, line.box.x1, line.box.y1}}};
+}
 
 const std::string& ViewerLoadingBText() { return LoadingBText(); }

@@ -4,6 +4,11 @@
 // loaded. Drawn on the viewport window's draw list. The A/B labels and the
 // watermark have their own layers.
 #include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "ui/overlay_geometry.h"
 
 struct PlayerLoop;
 
@@ -12,6 +17,16 @@ void DrawViewportOverlays(PlayerLoop& loop);
 
 // The size line as last drawn ("" when none).
 const std::string& ViewerInfoText();
+// "viewport" › "info_line_state" of "status": the size line, the decode
+// text, whether it warns, and the box the line took.
+nlohmann::json ViewerInfoLineJson();
+// The box the info line took this frame; empty when none.
+ScreenRect ViewerInfoLineBox();
+
+// At the Essential level the context line and the toolbar as drawn over the
+// viewer in this or the last frame, which the info line moves down to clear;
+// none at the Complete level.
+std::vector<ScreenRect> InfoLineObstacles();
 
 // The track-B chooser notice as last drawn ("" when none).
 const std::string& ViewerLoadingBText();

@@ -96,6 +96,10 @@ void RunViewportPictureClicks(PlayerLoop& loop, bool divider_has_pointer) {
     ApplyClickOutput(loop, StepPictureClicks(ClickState(), ReadClickFacts(loop, divider_has_pointer)));
 }
 
+void ShowGradeDragCursor(const GradeDragModes& modes) {
+    if (modes.exposure || modes.gamma || modes.contrast || modes.brightness) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+}
+
 void DrawBrushCursor(const PlayerLoop& loop) {
     const int32_t tool = loop.state.paint_tool;
     if ((tool != kStrokeBrush && tool != kToolEraser) || !loop.picture.picture_hovered ||

@@ -4,10 +4,13 @@
 // Also hides the pointer when it rests over the picture.
 struct PlayerLoop;
 struct PictureClickState;
+struct GradeDragModes;
 
 // Inside the viewport window, after the drawings had their turn;
 // `divider_has_pointer`: the A/B divider is hovered or dragged this frame.
 void RunViewportPictureClicks(PlayerLoop& loop, bool divider_has_pointer);
+// While a grade drag mode is on, the pointer shows the drag runs left and right.
+void ShowGradeDragCursor(const GradeDragModes& modes);
 // After the drawings: the brush's or eraser's reach around the pointer.
 void DrawBrushCursor(const PlayerLoop& loop);
 // Last in the viewport window: the system cursor goes after 3 s at rest.

@@ -37,6 +37,15 @@ TEST(OverlayGeometryTest, StackBelowMovesPastEveryOverlapInTurn) {
     EXPECT_FLOAT_EQ(ViewSwitchWidth(30.0f, 45.0f, -1.0f), 116.0f);
 }
 
+TEST(OverlayGeometryTest, InfoLineLiftClearsTheOverlaysBelowTheirGap) {
+    const std::vector<ScreenRect> overlays = {{0, 0, 400, 30}, {500, 0, 900, 60}};
+    EXPECT_FLOAT_EQ(InfoLineLift({300, 10, 450, 22}, overlays, 4), 24.0f);   // 30 + 4 - 10
+    EXPECT_FLOAT_EQ(InfoLineLift({300, 10, 600, 22}, overlays, 4), 54.0f);   // both, the lower one wins
+    EXPECT_FLOAT_EQ(InfoLineLift({420, 10, 480, 22}, overlays, 4), 0.0f);    // between them
+    EXPECT_FLOAT_EQ(InfoLineLift({}, overlays, 4), 0.0f);                    // no line drawn
+    EXPECT_FLOAT_EQ(InfoLineLift({300, 10, 450, 22}, {}, 4), 0.0f);
+}
+
 TEST(SmallHelpersTest, ZoomClampRowWrapAndLayoutPlacing) {
     EXPECT_FLOAT_EQ(ClampZoomFactor(std::nanf("")), 1.0f);
     EXPECT_FLOAT_EQ(ClampZoomFactor(0.0f), 0.001f);

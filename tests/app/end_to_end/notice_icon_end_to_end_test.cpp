@@ -24,7 +24,7 @@ TEST(NoticeIconEndToEnd, ARaisedHandAtTheEndOfANoticeIsDrawnAsAnIcon) {
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir.Path(), {clip, "--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-    json card;
+    json card = json::object();
     EXPECT_TRUE(testsupport::WaitFor(
         [&] {
             const json status = testsupport::AskOk(player, {{"cmd", "status"}});

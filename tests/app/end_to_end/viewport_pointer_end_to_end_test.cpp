@@ -202,7 +202,9 @@ TEST_F(ViewportPointerEndToEnd, ViewportMenuStepsFlipsAndAsksBeforeClearingThePl
 
     open_menu();
     {
-        // The words as a person reads them off the screen.
+        // The words as a person reads them off the screen, once the menu
+        // sized in its first frame has been drawn.
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
         testsupport::Rgb8Picture screen;
         ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), screen));
         const json item = menu()["items"]["Export Frames / Movie..."];
@@ -286,7 +288,7 @@ TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
 
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "bars.mp4").string()}});
     AwaitPicture(*player);
-    EXPECT_TRUE(WaitFor([&] { return Status(*player)["viewport"].value("info_line", "") == "320x240"; }, 20s))
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["viewport"].value("info_line", "") == "320\u00d7240"; }, 20s))
         << Status(*player)["viewport"].dump();
     EXPECT_TRUE(Status(*player)["viewport"]["ab_labels"].empty()) << "no labels without the compare";
 

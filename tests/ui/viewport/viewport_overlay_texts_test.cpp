@@ -22,3 +22,86 @@ TEST(LoadingSpinner, TurnsWhileAPictureIsAwaitedOutsideAHeldSecond) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameLockText, OnlyWhileComparing) {
+    EXPECT_EQ(FrameLockText(true, true, 10, true, 12), "[A Locked: 10, B Locked: 12]");
+    EXPECT_EQ(FrameLockText(true, true, 10, false, 12), "[Track A Locked: 10]");
+    EXPECT_EQ(FrameLockText(true, false, 10, true, 12), "[Track B Locked: 12]");
+    EXPECT_EQ(FrameLockText(false, true, 10, true, 12), "");
+}
+
+TEST(ResolutionLine, MainPartThenTheDimmerDetail) {
+    const ResolutionLine half = ResolutionLineText(960, 540, PictureSizeText(960, 540, 0.5f, 1920, 1080), "");
+    EXPECT_EQ(half.main, "960\u00d7540");
+    EXPECT_EQ(JoinResolutionLine(half), "960\u00d7540 (proxy 1/2 \u00b7 original 1920\u00d71080)");
+    const ResolutionLine locked = ResolutionLineText(320, 240, PictureSizeText(320, 240, 1.0f, 0, 0), "[Track A Locked: 3]");
+    EXPECT_EQ(JoinResolutionLine(locked), "320\u00d7240 [Track A Locked: 3]");
+    EXPECT_EQ(JoinResolutionLine(ResolutionLineText(1, 240, {}, "[Track A Locked: 3]")), "");
+}
+
+TEST(EssentialInfoLine, KeepsOnlyAPlainSentenceAboutASlowDecoder) {
+    InfoLineTexts texts{"960x540", "Decode 50 ms/frame, too slow for 24 fps", true};
+    SimplifyInfoLineForEssential(false, false, true, texts);
+    EXPECT_EQ(texts.info, "960x540") << "the Complete level keeps the line";
+    SimplifyInfoLineForEssential(true, false, true, texts);
+    EXPECT_EQ(texts.info, "");
+    EXPECT_EQ(texts.decode, "Decoding is too slow: some frames are skipped.");
+    EXPECT_TRUE(texts.warning);
+
+    InfoLineTexts lowered{"960x540", "Decode 50 ms/frame - lowered to 1/2 (Auto)", true};
+    SimplifyInfoLineForEssential(true, true, true, lowered);
+    EXPECT_EQ(lowered.decode, "Decoding is too slow: the picture is shown at a lower resolution.");
+
+    InfoLineTexts keeping_up{"960x540", "Decode 12 ms/frame", false};
+    SimplifyInfoLineForEssential(true, false, false, keeping_up);
+    EXPECT_EQ(keeping_up.decode, "");
+    EXPECT_FALSE(keeping_up.warning);
+}
+
+}  // namespace
+
+namespace {
+
+// Picture 100..900 below a window from 0..1000 at the top 0; font size 10.
+constexpr InfoLineEdges kEdges{100.0f, 900.0f, 200.0f, 0.0f, 1000.0f, 0.0f};
+
+TEST(PlaceInfoLine, OneLineAboveThePictureEndingAtItsRightEdge) {
+    const InfoLinePlacement p = PlaceInfoLine(kEdges, 10.0f, 80.0f, 50.0f);
+    EXPECT_FLOAT_EQ(p.info.x, 820.0f);
+    EXPECT_FLOAT_EQ(p.info.y, 185.0f);
+    EXPECT_FLOAT_EQ(p.decode.x, 820.0f - 14.0f - 50.0f);
+    EXPECT_FLOAT_EQ(p.decode.right, 806.0f);
+    EXPECT_FLOAT_EQ(p.x0, 756.0f);
+    EXPECT_FLOAT_EQ(p.x1, 900.0f);
+    EXPECT_FLOAT_EQ(p.y1 - p.y0, 10.0f);
+}
+
+TEST(PlaceInfoLine, StacksAtThePictureLeftAndCutsToTheWindowWhenCrowded) {
+    InfoLineEdges top = kEdges;
+    top.picture_top = 3.0f;  // the line cannot rise above the window's top margin
+    const InfoLinePlacement p = PlaceInfoLine(top, 10.0f, 600.0f, 600.0f);
+    EXPECT_FLOAT_EQ(p.info.x, 100.0f);
+    EXPECT_FLOAT_EQ(p.decode.x, 100.0f);
+    EXPECT_FLOAT_EQ(p.info.y, 5.0f);
+    EXPECT_FLOAT_EQ(p.decode.y, 5.0f) << "stacking upwards stops at the window's top margin";
+    EXPECT_FLOAT_EQ(p.info.right, 995.0f);
+
+    const InfoLinePlacement wide = PlaceInfoLine(kEdges, 10.0f, 2000.0f, 0.0f);
+    EXPECT_FLOAT_EQ(wide.info.x, 5.0f);
+    EXPECT_FLOAT_EQ(wide.x1, 900.0f) << "the box ends where the cut text ends";
+    EXPECT_FALSE(wide.decode.placed);
+    EXPECT_FALSE(PlaceInfoLine(kEdges, 10.0f, 0.0f, 50.0f).info.placed) << "no decode text without an info text";
+}
+
+TEST(PlaceInfoLine, LoweringMovesTextsAndBoxTogether) {
+    InfoLinePlacement p = PlaceInfoLine(kEdges, 10.0f, 80.0f, 50.0f);
+    LowerInfoLine(p, 30.0f);
+    EXPECT_FLOAT_EQ(p.info.y, 215.0f);
+    EXPECT_FLOAT_EQ(p.decode.y, 215.0f);
+    EXPECT_FLOAT_EQ(p.y0, 215.0f);
+    EXPECT_FLOAT_EQ(p.y1, 225.0f);
+}
+
+}  // namespace

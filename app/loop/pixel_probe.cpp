@@ -1,0 +1,191 @@
+#include "app/loop/pixel_probe.h"
+
+#include <atomic>
+#include <string>
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "app/loop/player_loop.h"
+#include "app/loop/presentation_step.h"
+#include "app/loop/viewport_pointer.h"
+#include "foundation/main_loop_wake.h"
+#include "media/decode/original_frame_reads.h"
+#include "media/gpu/read_frame_pixel.h"
+#include "playback/clip_file_list.h"
+#include "ui/theme_colour_lookup.h"
+#include "ui/theme_palette.h"
+#include "ui/viewport/pixel_probe_text.h"
+#include "viewer/viewer_draw_state.h"
+
+namespace {
+
+constexpr int32_t kColourPickerTool = 6;  // has its own readout beside the pointer
+
+struct ProbeState {
+    std::string key;           // the frame on screen: path, layer and frame
+    double hover_start = -1.0;
+    std::atomic<bool> active{false};
+    // The original-frame request for `request_key`, and when its picture came.
+    std::string request_key;
+    uint64_t sequence = 0;
+    double original_at = -1.0;
+    int32_t original_state = kProbeOriginalNone;
+    // The last read that succeeded, for "status".
+    std::atomic<float> red{0.0f}, green{0.0f}, blue{0.0f}, scale{1.0f};
+    std::atomic<bool> read_once{false};
+    std::string text;  // the readout as drawn this frame ("" none)
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+};
+
+ProbeState& Probe() {
+    static ProbeState state;
+    return state;
+}
+
+struct ShownClip {
+    std::string path;  // the file that holds the frame
+    bool movie = true;
+    int32_t frame = -1;
+    int32_t layer = 0;
+};
+
+ShownClip ShownClipOf(const PlayerLoop& loop) {
+    ShownClip clip;
+    clip.frame = loop.state.shown_frame_a;
+    clip.layer = loop.facts.layer_a;
+    clip.path = loop.facts.key_path_a;
+    const SharedFileList files = TrackClipFiles(0).Get();
+    if (files && !files->empty()) {
+        clip.movie = false;
+        if (clip.frame >= 0 && clip.frame < static_cast<int32_t>(files->size()))
+            clip.path = (*files)[static_cast<size_t>(clip.frame)];
+    }
+    return clip;
+}
+
+std::string KeyOf(const ShownClip& clip) {
+    return clip.path + "|" + std::to_string(clip.layer) + "|" + std::to_string(clip.frame);
+}
+
+// A reduced picture's values are not the file's: the worker reads the
+// frame at full size once the probe is active on it.
+void AskForOriginal(ProbeState& probe, const ShownClip& clip, float shown_scale) {
+    if (shown_scale >= 0.999f || clip.path.empty() || clip.frame < 0 || probe.request_key == probe.key) return;
+    probe.request_key = probe.key;
+    probe.original_at = -1.0;
+    probe.sequence = RegisterOriginalFrameRequest(clip.path, clip.frame, clip.layer);
+    if (probe.sequence == 0) return;  // this frame failed before
+    OriginalFrameJob job;
+    job.sequence = probe.sequence;
+    job.path = clip.path;
+    job.isMovie = clip.movie;
+    job.frame = clip.frame;
+    job.layer = clip.layer;
+    job.bitDepth = 32;
+    SubmitOriginalFrameJob(job);
+}
+
+// The picture to read: the original once it is here for this frame.
+FrameDataPtr ProbeFrame(ProbeState& probe, const PlayerLoop& loop, double now) {
+    probe.original_state = kProbeOriginalNone;
+    if (probe.sequence == 0 || probe.request_key != probe.key) return loop.shown.choice.picture_a;
+    const OriginalFrameAnswer answer = CurrentOriginalFrame();
+    if (answer.sequence != probe.sequence) return loop.shown.choice.picture_a;
+    if (answer.done && answer.frame) {
+        if (probe.original_at < 0.0) probe.original_at = now;
+        if (probe.active) probe.original_state = kProbeOriginalShown;
+        return answer.frame;
+    }
+    if (answer.active && probe.active) probe.original_state = kProbeOriginalReading;
+    return loop.shown.choice.picture_a;
+}
+
+bool HoverIndicatorsAllowed(bool divider_has_pointer) {
+    const ImGuiIO& io = ImGui::GetIO();
+    for (int button = 0; button < 3; ++button)
+        if (io.MouseDown[button] && io.MouseDownDuration[button] >= 2.0f) return false;
+    return !divider_has_pointer && !PresentationModeOn();
+}
+
+void DrawReadout(ProbeState& probe, const float rgb[3]) {
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const ImVec2 size = ImGui::CalcTextSize(probe.text.c_str());
+    const bool light = ProbeOnLight(rgb);
+    probe.x0 = mouse.x + 15.0f;
+    probe.y0 = mouse.y + 15.0f;
+    probe.x1 = probe.x0 + size.x + 8.0f;
+    probe.y1 = probe.y0 + size.y + 8.0f;
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(ImVec2(probe.x0, probe.y0), ImVec2(probe.x1, probe.y1),
+                        ThemeColor(light ? kThemeText : kThemeDeepestBackground, 230), 4.0f);
+    list->AddText(ImVec2(probe.x0 + 4.0f, probe.y0 + 4.0f),
+                  ThemeColor(light ? kThemeDeepestBackground : kThemeText, 255), probe.text.c_str());
+}
+
+void ReadAndDraw(ProbeState& probe, const PlayerLoop& loop, const FrameDataPtr& frame, double now) {
+    const PictureRect& p = loop.state.picture_rect;
+    if (!frame || p.width <= 0.0f || p.height <= 0.0f) return;
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    float u = (mouse.x - p.x) / p.width, v = (mouse.y - p.y) / p.height;
+    const ViewerDrawState& draw = MainViewerDrawState();
+    if (draw.flip_horizontal) u = 1.0f - u;
+    if (draw.flip_vertical) v = 1.0f - v;
+    float rgb[3] = {0.0f, 0.0f, 0.0f};
+    if (!ReadFramePixel(frame, u, v, rgb, PixelReadMode::kScopesProbe)) return;
+    const float scale = frame->scale > 0.0f ? frame->scale : 1.0f;
+    probe.red = rgb[0];
+    probe.green = rgb[1];
+    probe.blue = rgb[2];
+    probe.scale = scale;
+    probe.read_once = true;
+    const double until = ProbeShownUntil(LastMouseMoveAt(), probe.original_at);
+    if (now >= until) return;
+    RequestRedrawAt(until);
+    probe.text = ProbeText(rgb, scale);
+    DrawReadout(probe, rgb);
+}
+
+}  // namespace
+
+void RunPixelProbe(PlayerLoop& loop, bool divider_has_pointer) {
+    ProbeState& probe = Probe();
+    probe.text.clear();
+    probe.x0 = probe.y0 = probe.x1 = probe.y1 = 0.0f;
+    const double now = glfwGetTime();
+    const ShownClip clip = ShownClipOf(loop);
+    const std::string key = KeyOf(clip);
+    if (key != probe.key) {
+        probe.key = key;
+        probe.hover_start = -1.0;
+    }
+    const bool allowed = HoverIndicatorsAllowed(divider_has_pointer) && loop.state.paint_tool != kColourPickerTool;
+    const bool hovered = loop.picture.picture_hovered && allowed && !ImGui::IsMouseDragging(ImGuiMouseButton_Middle);
+    const bool resting = hovered && !loop.state.playing && loop.facts.playable_count > 0;
+    if (!resting) probe.hover_start = -1.0;
+    else if (probe.hover_start < 0.0) probe.hover_start = now;
+    probe.active = resting && now - probe.hover_start >= 1.0;
+    if (resting && !probe.active) RequestRedrawAt(probe.hover_start + 1.0);
+    if (probe.active) AskForOriginal(probe, clip, loop.shown.shown_scale_a);
+    const FrameDataPtr frame = ProbeFrame(probe, loop, now);
+    if (probe.active) ReadAndDraw(probe, loop, frame, now);
+}
+
+bool PixelProbeActive() { return Probe().active; }
+
+int32_t PixelProbeOriginalState() { return Probe().original_state; }
+
+nlohmann::json PixelProbeJson() {
+    const ProbeState& probe = Probe();
+    static const char* const kOriginal[] = {"none", "reading", "shown"};
+    nlohmann::json out = {{"active", probe.active.load()},
+                          {"text", probe.text},
+                          {"shown", !probe.text.empty()},
+                          {"original", kOriginal[probe.original_state]},
+                          {"rect", {probe.x0, probe.y0, probe.x1, probe.y1}}};
+    if (probe.read_once)
+        out["last"] = {{"r", probe.red.load()}, {"g", probe.green.load()}, {"b", probe.blue.load()},
+                       {"scale", probe.scale.load()}};
+    return out;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The pixel probe: when the pointer rests on the paused picture for a second,
+// a readout beside it gives the values of the pixel under it. On a reduced
+// picture the probe asks the original-frame worker for the full-size frame
+// and reads that once it has arrived. Main thread; the scale badge and
+// "status" read its state.
+#include <cstdint>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct PlayerLoop;
+
+// Inside the viewport window, after the pointer input on the picture;
+// `divider_has_pointer`: the A/B divider is hovered or dragged.
+void RunPixelProbe(PlayerLoop& loop, bool divider_has_pointer);
+
+// The pointer has rested on the picture long enough to probe.
+bool PixelProbeActive();
+
+inline constexpr int32_t kProbeOriginalNone = 0;
+inline constexpr int32_t kProbeOriginalReading = 1;
+inline constexpr int32_t kProbeOriginalShown = 2;
+// Whether the probe reads the original of the frame on screen: none,
+// being read, or arrived and read.
+int32_t PixelProbeOriginalState();
+
+// "viewport" › "pixel_probe" of "status".
+nlohmann::json PixelProbeJson();

@@ -1,0 +1,105 @@
+// What the viewer reads out about its picture in the running player: the
+// pixel probe beside a resting pointer (on a reduced picture, the values of
+// the full-size frame once the worker has read it), and the info bar that
+// View › "Info Bar Under the Image" puts under the picture; and a short
+// notice at the top right that goes by itself.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+json Viewport(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}})["viewport"]; }
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// READOUTS_SHOTS=folder keeps screenshots of the readouts for a look.
+void Shot(const std::string& name) {
+    const char* folder = std::getenv("READOUTS_SHOTS");
+    if (folder == nullptr) return;
+    testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", std::getenv("DISPLAY"), "-frames:v",
+                             "1", std::string(folder) + "/" + name + ".png"});
+}
+
+TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    testsupport::TempDir dir;
+    // White on the left half, black on the right: the probe's two words.
+    const std::string movie = (dir.Path() / "halves.mp4").string();
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=white:s=320x240:r=24:d=2,pad=640:240:0:0:black", "-c:v", "libx264",
+                                       "-pix_fmt", "yuv444p", "-qp", "0", movie}),
+              0);
+    auto player = testsupport::StartPlayerWithSettings(dir.Path(), json{{"info_bar_enabled", false}});
+    AskOk(*player, {{"cmd", "open"}, {"path", movie}});
+    AskOk(*player, {{"cmd", "pause"}});
+    testsupport::PicturePlace place;
+    ASSERT_TRUE(testsupport::AwaitPicturePlace(*player, place, 8.0, 3.0, 60s)) << player->Log();
+
+    const auto probe = [&] { return Viewport(*player)["pixel_probe"]; };
+    const std::array<int, 2> white = place.At(0.25, 0.5);
+    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0]), std::to_string(white[1])}) == 0);
+    EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "White (1.0)"); }, 20s)) << probe().dump();
+    EXPECT_EQ(probe().value("original", ""), "none") << "a full-size picture needs no second read";
+    const std::array<int, 2> black = place.At(0.75, 0.5);
+    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(black[0]), std::to_string(black[1])}) == 0);
+    EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "Black (0.0)"); }, 20s)) << probe().dump();
+
+    // Half size: the probe asks for the original and reads it once here.
+    AskOk(*player, {{"cmd", "set-proxy"}, {"proxy_idx", 1}});
+    EXPECT_TRUE(WaitFor([&] { return Viewport(*player).value("info_line", "").find("proxy 1/2") != std::string::npos; },
+                        30s))
+        << Viewport(*player).dump();
+    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0]), std::to_string(white[1])}) == 0);
+    EXPECT_TRUE(WaitFor([&] { return probe().value("original", "") == "shown"; }, 30s)) << probe().dump();
+    EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "White (1.0)"); }, 20s))
+        << "the original's values carry no preview note: " << probe().dump();
+    EXPECT_NE(player->Log().find("[OriginalFrame] read "), std::string::npos) << player->Log();
+    Shot("probe");
+
+    const testsupport::Box bar{0, 0, 900, 24};
+    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Under", bar));
+    const auto info_bar = [&] { return Viewport(*player)["info_bar"]; };
+    ASSERT_TRUE(WaitFor([&] { return info_bar().value("shown", false); }, 20s)) << info_bar().dump();
+    EXPECT_NE(info_bar()["texts"][0].get<std::string>().find("halves"), std::string::npos) << info_bar().dump();
+    Shot("bar");
+    // At the picture's foot (pulled up over it when the window has no room
+    // below), across the picture's width.
+    const json rect = info_bar()["rect"], picture = Viewport(*player)["picture_rect"];
+    EXPECT_GT(rect[1].get<double>(), picture[1].get<double>() + picture[3].get<double>() * 0.5) << rect.dump();
+    EXPECT_NEAR(rect[0].get<double>(), picture[0].get<double>(), 1.0) << rect.dump();
+
+    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Under", bar));
+    EXPECT_TRUE(WaitFor([&] { return !info_bar().value("shown", true); }, 20s)) << info_bar().dump();
+
+    // A notice raised for a moment shows at the window's top right and goes.
+    AskOk(*player, {{"cmd", "export-notes"}, {"output_dir", movie + "/notes"}});
+    const auto toasts = [&] { return AskOk(*player, {{"cmd", "status"}})["toasts"]; };
+    ASSERT_TRUE(WaitFor([&] { return toasts().value("shown", false); }, 20s)) << toasts().dump();
+    Shot("toast");
+    const json up = toasts();
+    EXPECT_EQ(up["entries"][0]["text"].get<std::string>().rfind("The review export failed", 0), 0u) << up.dump();
+    EXPECT_GT(up["rect"][2].get<double>(), 900.0) << "at the right: " << up.dump();
+    EXPECT_TRUE(WaitFor([&] { return !toasts().value("shown", true); }, 20s)) << toasts().dump();
+
+    AskOk(*player, {{"cmd", "quit"}});
+    EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+}  // namespace

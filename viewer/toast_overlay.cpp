@@ -1,0 +1,102 @@
+#include "viewer/toast_overlay.h"
+
+#include <algorithm>
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "foundation/main_loop_wake.h"
+#include "foundation/toasts.h"
+#include "viewer/viewer_notice.h"
+#include "viewer/viewer_notices_view.h"
+
+namespace {
+
+struct DrawnToasts {
+    SessionUiRect rect;
+    nlohmann::json entries = nlohmann::json::array();
+};
+
+DrawnToasts& Drawn() {
+    static DrawnToasts drawn;  // main thread
+    return drawn;
+}
+
+ImU32 Faded(const ToastColour& colour, float opacity) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(colour[0], colour[1], colour[2], colour[3] * opacity));
+}
+
+// Keeps the loop awake for a fade, or asleep until the next one starts.
+void AskForTheNextFrame(double age, float lifetime) {
+    const double before_fade = ToastSecondsBeforeFade(age, lifetime);
+    if (before_fade <= 0.0) RequestAnimation("notice");
+    else RequestRedrawAt(glfwGetTime() + before_fade);
+}
+
+void DrawToast(const ToastEntry& toast, double now, bool last) {
+    const double age = now - toast.shown_at;
+    const float opacity = ToastOpacity(age, toast.duration);
+    AskForTheNextFrame(age, toast.duration);
+    const NotificationText split = SplitNotificationIcon(toast.text);
+    ImGui::PushStyleColor(ImGuiCol_Text, Faded(toast.colour, opacity));
+    ImGui::TextUnformatted(split.text.c_str());
+    ImGui::PopStyleColor();
+    if (split.icon == 1) {
+        ImGui::SameLine();
+        const float size = ImGui::GetFontSize();
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        DrawNoticeHand(ImGui::GetWindowDrawList(), ImVec2(at.x + size * 0.55f, at.y + size * 0.5f), size,
+                       Faded(toast.colour, opacity));
+        ImGui::Dummy(ImVec2(size * 1.1f, size));
+    }
+    if (!last) ImGui::Separator();
+    Drawn().entries.push_back({{"text", split.text}, {"icon", split.icon == 1 ? "hand" : "none"}, {"opacity", opacity}});
+}
+
+}  // namespace
+
+float ToastOpacity(double age, float lifetime) {
+    return static_cast<float>(std::clamp(static_cast<double>(lifetime) - age, 0.0, 1.0));
+}
+
+double ToastSecondsBeforeFade(double age, float lifetime) {
+    return std::max(static_cast<double>(lifetime) - 1.0 - age, 0.0);
+}
+
+void DrawToastOverlay() {
+    DrawnToasts& drawn = Drawn();
+    drawn = DrawnToasts{};
+    if (!ToastsEnabled()) return;
+    const double now = ToastClockSeconds();
+    Toasts().RemoveExpired(now);
+    const std::vector<ToastEntry> toasts = Toasts().Entries();
+    if (toasts.empty()) return;
+    const ImGuiViewport* main = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(main->Pos.x + main->Size.x - 15.0f, main->Pos.y + 70.0f), ImGuiCond_Always,
+                            ImVec2(1.0f, 0.0f));
+    ImGui::SetNextWindowBgAlpha(0.85f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12.0f, 10.0f));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs |
+                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    if (ImGui::Begin("##NotificationsOverlay", nullptr, flags)) {
+        for (size_t i = 0; i < toasts.size(); ++i) DrawToast(toasts[i], now, i + 1 == toasts.size());
+        // A window sized to its texts is measured, not shown, in its first frame.
+        const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+        if (!ImGui::IsWindowAppearing()) drawn.rect = SessionUiRect{at.x, at.y, at.x + size.x, at.y + size.y, true};
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+}
+
+SessionUiRect ToastOverlayRect() { return Drawn().rect; }
+
+nlohmann::json ToastOverlayJson() {
+    const DrawnToasts& drawn = Drawn();
+    nlohmann::json rect = nlohmann::json::array();
+    if (drawn.rect.drawn) rect = {drawn.rect.x0, drawn.rect.y0, drawn.rect.x1, drawn.rect.y1};
+    return {{"shown", drawn.rect.drawn}, {"entries", drawn.entries}, {"rect", rect}};
+}
