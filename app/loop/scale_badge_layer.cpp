@@ -8,9 +8,9 @@
 
 #include "app/frame/viewport_picture.h"
 #include "app/loop/memory_upkeep.h"
+#include "app/loop/pixel_probe.h"
 #include "app/loop/player_loop.h"
 #include "media/decode/clip_measure.h"
-#include "media/decode/original_frame_reads.h"
 #include "review/annotations/overlay_controls.h"
 #include "ui/command_triggers.h"
 #include "ui/shortcut_label.h"
@@ -30,15 +30,6 @@ struct DrawnBadge {
 DrawnBadge& Drawn() {
     static DrawnBadge drawn;  // main thread
     return drawn;
-}
-
-// The pixel probe's full-size read of the frame on screen: 0 none, 1 on its
-// way, 2 arrived. The probe withdraws its request when the frame, the play
-// state or the compare changes, so an open request is always this frame's.
-int32_t PixelProbeOriginalState() {
-    const OriginalFrameAnswer answer = CurrentOriginalFrame();
-    if (!answer.active) return 0;
-    return answer.done && answer.frame ? 2 : 1;
 }
 
 ScaleBadgeFacts FactsOf(const PlayerLoop& loop, bool viewport_hidden) {
