@@ -1384,7 +1384,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     if (DrawKeymapWindow(loop.state.ui_scale)) SaveSessionConfigNow();
     DrawScopesWindow({state.current_frame, PresentationModeOn(), Playlist().size() == 0, state.ui_scale});
     DrawConsole(loop);
-    DrawToastOverlay();
+    if (!PresentationModeOn()) DrawToastOverlay();  // presenting keeps the screen to the picture
     DrawColorPresetWindows(loop.state);
     DrawColourEditorWindows(loop);
     TickColourPanelSave(loop.state);
