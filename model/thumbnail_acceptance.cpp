@@ -41,17 +41,17 @@ std::string KeptPixelsRefusalLine(std::string_view place, size_t float_count, in
            std::to_string(height) + ")";
 }
 
+void LogKeptPixelsRefused(std::string_view place, size_t float_count, int32_t width, int32_t height) {
+    RawSizeRefusalCount().fetch_add(1);
+    // Once a run: a broken producer would otherwise flood the log every tick.
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true)) WriteDebugLog(KeptPixelsRefusalLine(place, float_count, width, height));
+}
+
 bool AcceptKeptPixels(std::string_view place, const std::vector<float>& pixels, int32_t width,
                       int32_t height) {
     const KeptPixelsVerdict verdict = JudgeKeptPixels(pixels.size(), width, height);
-    if (verdict == KeptPixelsVerdict::kWrongLength) {
-        RawSizeRefusalCount().fetch_add(1);
-        // Once a run: a broken producer would otherwise flood the log every tick.
-        static std::atomic<bool> logged{false};
-        if (!logged.exchange(true)) {
-            WriteDebugLog(KeptPixelsRefusalLine(place, pixels.size(), width, height));
-        }
-    }
+    if (verdict == KeptPixelsVerdict::kWrongLength) LogKeptPixelsRefused(place, pixels.size(), width, height);
     return verdict == KeptPixelsVerdict::kKeep;
 }
 

@@ -38,6 +38,10 @@ KeptPixelsVerdict JudgeKeptPixels(size_t float_count, int32_t width, int32_t hei
 bool AcceptKeptPixels(std::string_view place, const std::vector<float>& pixels, int32_t width,
                       int32_t height);
 
+// Counts one kept picture refused for its size and logs the first refusal
+// of the run under "[Thumbs]".
+void LogKeptPixelsRefused(std::string_view place, size_t float_count, int32_t width, int32_t height);
+
 // Kept pictures refused for their size since start (atomic), reported by
 // "dump-thumbnails" as "raw_size_refusals".
 uint64_t RawSizeRefusals();

@@ -17,7 +17,10 @@ void AddTextures(const TimelineTextureTable& table, std::set<uint32_t>& textures
     }
 }
 
-bool AnyTableHolds(const TimelineTextureTables& tables, uint32_t texture) {
+}  // namespace
+
+bool AnyRowUsesTexture(const TimelineTextureTables& tables, uint32_t texture) {
+    if (texture == 0) return false;
     return std::any_of(tables.begin(), tables.end(), [&](const TimelineTextureTable& table) {
         return std::any_of(table.begin(), table.end(), [&](const auto& layer) {
             return std::any_of(layer.second.begin(), layer.second.end(),
@@ -25,8 +28,6 @@ bool AnyTableHolds(const TimelineTextureTables& tables, uint32_t texture) {
         });
     });
 }
-
-}  // namespace
 
 std::vector<uint32_t> CollectRowTextures(const TimelineTextureTables& tables) {
     std::set<uint32_t> textures;
@@ -37,7 +38,7 @@ std::vector<uint32_t> CollectRowTextures(const TimelineTextureTables& tables) {
 std::vector<uint32_t> TexturesHeldOnlyBy(const TimelineTextureTable& table,
                                          const TimelineTextureTables& others) {
     std::vector<uint32_t> own = CollectRowTextures({std::cref(table)});
-    std::erase_if(own, [&](uint32_t texture) { return AnyTableHolds(others, texture); });
+    std::erase_if(own, [&](uint32_t texture) { return AnyRowUsesTexture(others, texture); });
     return own;
 }
 

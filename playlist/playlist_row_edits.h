@@ -15,6 +15,9 @@ class PlaylistManager;
 using TimelineTextureTable = std::map<int32_t, FrameValueMap>;
 using TimelineTextureTables = std::vector<std::reference_wrapper<const TimelineTextureTable>>;
 
+// True when some frame of some table holds `texture`; false for 0. No lock.
+bool AnyRowUsesTexture(const TimelineTextureTables& tables, uint32_t texture);
+
 // Every non-zero texture of the tables, each once, ascending. No lock.
 std::vector<uint32_t> CollectRowTextures(const TimelineTextureTables& tables);
 

@@ -13,6 +13,7 @@
 #include "model/thumbnail_acceptance.h"
 #include "platform/files.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/playlist_row_edits.h"
 #include "playlist/row_thumbnail_cache.h"
 
 namespace fs = std::filesystem;
@@ -22,15 +23,6 @@ namespace {
 bool HoldsAnyTimelineFrame(const PlaylistItem& row) {
     for (const auto& [layer, frames] : row.timeline_textures) {
         if (!frames.empty()) return true;
-    }
-    return false;
-}
-
-bool TableHoldsTexture(const std::map<int32_t, FrameValueMap>& table, uint32_t texture) {
-    for (const auto& [layer, frames] : table) {
-        for (const auto& [frame, held] : frames) {
-            if (held == texture) return true;
-        }
     }
     return false;
 }
@@ -259,8 +251,9 @@ bool PlaylistManager::AddTimelineThumbnail(uint64_t index, const std::string& pa
 void PlaylistManager::ReleaseTextureIfUnused(uint32_t texture, const std::string& label) {
     std::lock_guard lock(RowMutex);
     if (texture == 0) return;
-    for (const PlaylistItem& row : rows_) {
-        if (TableHoldsTexture(row.timeline_textures, texture)) return;
-    }
+    TimelineTextureTables tables;
+    tables.reserve(rows_.size());
+    for (const PlaylistItem& row : rows_) tables.push_back(std::cref(row.timeline_textures));
+    if (AnyRowUsesTexture(tables, texture)) return;
     ReleaseGuardedTexture(texture, label);
 }

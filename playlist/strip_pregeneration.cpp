@@ -171,7 +171,7 @@ bool StripPreGenerator::RunOneJob() {
     const bool track_b = job.track_b_generation > 0;
     WriteDebugLog(std::string("[Thumbs] pre-generation started for track ") + (track_b ? "B" : "A") +
                   " layer 0: " + job.path);
-    const bool completed = job.movie ? MakeMovieStrip(job) : MakeSequenceStrip(job);  // false: called off
+    const bool completed = job.movie ? PreGenerateMovieThumbnails(job) : PreGenerateSequenceThumbnails(job);  // false: called off
     if (track_b) return true;
     std::lock_guard lock(mutex_);
     in_hand_.erase(job.path);
@@ -267,7 +267,7 @@ void StripPreGenerator::Publish(const Job& job, int32_t frame, FloatThumbnail pi
 
 // Both makers answer false only when the job was called off; a clip that
 // cannot be read is given up for good, so it is not opened again every round.
-bool StripPreGenerator::MakeMovieStrip(const Job& job) {
+bool StripPreGenerator::PreGenerateMovieThumbnails(const Job& job) {
     if (ReadFileIdentity(job.path).type != FileEntryType::RegularFile) return true;
     FFmpegDecoder decoder;
     decoder.noAudio = true;
@@ -293,7 +293,7 @@ bool StripPreGenerator::MakeMovieStrip(const Job& job) {
     return true;
 }
 
-bool StripPreGenerator::MakeSequenceStrip(const Job& job) {
+bool StripPreGenerator::PreGenerateSequenceThumbnails(const Job& job) {
     const std::vector<std::string> files = ListSequenceFiles(job.path);
     if (files.empty()) return true;
     const std::vector<int32_t> indices = SequenceStripFrames(static_cast<int32_t>(files.size()));

@@ -103,8 +103,8 @@ private:
     bool Wanted(const Job& job) const;
     bool Pause();  // waits while playing or while results are untaken; false when stopping
     void Publish(const Job& job, int32_t frame, FloatThumbnail picture);
-    bool MakeMovieStrip(const Job& job);
-    bool MakeSequenceStrip(const Job& job);
+    bool PreGenerateMovieThumbnails(const Job& job);
+    bool PreGenerateSequenceThumbnails(const Job& job);
     void MakeOneFrame(const Job& job);
 
     PlaylistManager& playlist_;

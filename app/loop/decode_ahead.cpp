@@ -302,7 +302,7 @@ std::vector<int32_t> RowPreloadOrder(int32_t frame_count) {
     return order;
 }
 
-void RequestFramesAhead(const MainLoopState& state, const ClipFacts& facts, const DecodeAheadInputs& inputs,
+void ScheduleFrameRequests(const MainLoopState& state, const ClipFacts& facts, const DecodeAheadInputs& inputs,
                         RAMCache& cache, FrameRequestQueues& requests, const DecodeAheadHooks& hooks) {
     TickRequests(state, facts, inputs, cache, requests, hooks).Run();
 }

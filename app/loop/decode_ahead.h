@@ -90,7 +90,7 @@ struct DecodeAheadInputs {
 
 // Runs after the clock and the uploads (and after publishing to the film
 // threads): requests this tick's frames in priority order.
-void RequestFramesAhead(const MainLoopState& state, const ClipFacts& facts, const DecodeAheadInputs& inputs,
+void ScheduleFrameRequests(const MainLoopState& state, const ClipFacts& facts, const DecodeAheadInputs& inputs,
                         RAMCache& cache, FrameRequestQueues& requests, const DecodeAheadHooks& hooks);
 
 // The schedule hook over the guarded request path of the decoders.

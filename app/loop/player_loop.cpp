@@ -822,7 +822,7 @@ void RequestDecodeAhead(PlayerLoop& loop) {
     hooks.fill_idle_clips = [&](bool, AbRequestMode) {
         FillClipsCoarseToFine(ThePausedFillState(), fill_tick(), cache, fill);
     };
-    RequestFramesAhead(loop.state, loop.facts, inputs, cache, FrameRequests(), hooks);
+    ScheduleFrameRequests(loop.state, loop.facts, inputs, cache, FrameRequests(), hooks);
 }
 
 void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, float top_strip, float right_column);

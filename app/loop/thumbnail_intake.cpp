@@ -24,7 +24,7 @@ void DeleteUnowned(const ThumbnailTextureHooks& textures, uint32_t texture) {
     if (texture != 0 && textures.delete_texture) textures.delete_texture(texture);
 }
 
-bool FileTimelineThumbnail(PlaylistManager& playlist, TimelineThumbnailMap& shown, const ThumbnailIntakeHooks& hooks,
+bool SetRowThumbnailFrame(PlaylistManager& playlist, TimelineThumbnailMap& shown, const ThumbnailIntakeHooks& hooks,
                            const ReadyTimelineThumbnail& thumbnail, uint32_t texture) {
     if (thumbnail.row < 0) return false;
     const uint64_t index = static_cast<uint64_t>(thumbnail.row);
@@ -118,7 +118,7 @@ void TakeTimelineThumbnails(PlaylistManager& playlist, TimelineThumbnailMap& sho
         const uint32_t texture =
             Upload(hooks.textures, thumbnail->width, thumbnail->height, thumbnail->gl_type, thumbnail->pixels);
         if (texture == 0) continue;
-        if (FileTimelineThumbnail(playlist, shown, hooks, *thumbnail, texture)) {
+        if (SetRowThumbnailFrame(playlist, shown, hooks, *thumbnail, texture)) {
             ++result.timeline_filed;
         } else {
             DeleteUnowned(hooks.textures, texture);

@@ -229,11 +229,16 @@ void PumpPlaylistThumbs(const SessionState& session, bool playing, double interf
         RequestRedrawAt(sender.next_allowed);
 }
 
-nlohmann::json PlaylistThumbsStatusJson() {
+nlohmann::json SessionThumbCountersJson() {
     const PlaylistThumbSender& sender = Sender();
     return {{"sent", sender.sent},
             {"skipped", sender.skipped},
             {"unready", sender.unready},
             {"queued", sender.queue.Count()},
             {"started", sender.started}};
+}
+
+void AddSessionClipAndThumbState(nlohmann::json& status, const SessionState& session) {
+    status["missing_clips"] = session.missing_clips;
+    status["thumbs"] = SessionThumbCountersJson();
 }

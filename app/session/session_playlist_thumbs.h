@@ -28,4 +28,6 @@ uint32_t QueueRowThumb(int32_t row, uint32_t texture);
 void PumpPlaylistThumbs(const SessionState& session, bool playing, double interface_time);
 
 // "thumbs" of "session-status": sent, skipped, unready and queued.
-nlohmann::json PlaylistThumbsStatusJson();
+nlohmann::json SessionThumbCountersJson();
+// Sets "missing_clips" (the clips this seat lacks, in order) and "thumbs" of "session-status".
+void AddSessionClipAndThumbState(nlohmann::json& status, const SessionState& session);

@@ -238,7 +238,6 @@ json SessionStatusJson(const PlayerLoop& loop) {
                           {"cdl_a", DrawnCdlJson(MainViewerDrawState().cdl_a_on, MainViewerDrawState().cdl_a)},
                           {"cdl_b", DrawnCdlJson(MainViewerDrawState().cdl_b_on, MainViewerDrawState().cdl_b)}}},
                 {"local_view", LocalViewJson(LoopState().follow, Following(session))},
-                {"missing_clips", session.missing_clips},
                 {"viewport_synced", {{"received", session.views_received}, {"applied", LoopState().follow.applied}, {"ignored", session.views_ignored}}},
                 {"links", SessionLinksJson(session)},
                 {"listen", ListenStateJson()},
@@ -248,8 +247,8 @@ json SessionStatusJson(const PlayerLoop& loop) {
                 {"voice", VoiceStateJson()},
                 {"raised_hands", session.raised_hands.ids},
                 {"distrib", DistribStatusJson(session)},
-                {"thumbs", PlaylistThumbsStatusJson()},
                 {"proxies", SessionProxiesJson()}};
+    AddSessionClipAndThumbState(status, session);
     // The names scripts of the review session read.
     status["active"] = session.session_active;
     status["hosting"] = links.server != nullptr;

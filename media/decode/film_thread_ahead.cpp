@@ -125,6 +125,7 @@ bool FilmThreadCore::FillPausedLookAhead() {
 bool FilmThreadCore::ChooseNextFrame() {
     const bool intra = decoder_->intraOnly;
     if (policy_.jumps_ahead) {
+        bool jumped = false;
         if (Cache() != nullptr) {
             // Track A's intra fill, when it runs, knows the decode-to-RAM lead better.
             const int32_t fill_lead = policy_.track == kFilmTrackA ? shared_.intra_fill_lead.load() : 0;
@@ -137,12 +138,13 @@ bool FilmThreadCore::ChooseNextFrame() {
             if (target >= 0) {
                 next_frame_to_read_ = target;
                 seek_first_ = true;
+                jumped = true;
             }
         }
         const int32_t helpers = shared_.intra_fill_helpers.load();
         decoder_->SetConversionThreads(FFmpegDecoder::ConversionThreadsFor(
             static_cast<int32_t>(UsableHardwareThreads()), helpers > 0 ? helpers + 1 : 0));
-        if (intra && !audio_through_ring_ && Cached(next_frame_to_read_)) {
+        if (CachedFrameSkip(intra, Cached(next_frame_to_read_), audio_through_ring_, jumped) == kSkipCachedFrame) {
             PublishClipRecordOnce(KeyOf(next_frame_to_read_));
             ++next_frame_to_read_;
             seek_first_ = true;

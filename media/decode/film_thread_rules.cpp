@@ -69,6 +69,11 @@ int32_t ReadAheadJumpTarget(bool intra, bool playing_forward, bool preload_all, 
     return next < target && target < frame_count ? static_cast<int32_t>(target) : -1;
 }
 
+int32_t CachedFrameSkip(bool intra, bool next_in_ram, bool audio_following, bool jumped) {
+    if (intra && next_in_ram && !audio_following) return kSkipCachedFrame;
+    return jumped ? 1 : 0;
+}
+
 int32_t ReverseChunkStart(const RamCacheAccess* cache, const std::string& key_path, float scale, int32_t playhead,
                           int32_t in_point, int32_t count) {
     if (playhead < 0) return -1;

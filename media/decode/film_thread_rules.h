@@ -45,6 +45,13 @@ int32_t LatencyLeadFrames(double average_ms, double fps);
 int32_t ReadAheadJumpTarget(bool intra, bool playing_forward, bool preload_all, bool audio_through_ring,
                         bool playhead_cached, int32_t next, int32_t playhead, int32_t latency, int64_t frame_count);
 
+// What an intra-only clip's read does with its next frame: kSkipCachedFrame
+// when RAM already holds it and no audio has to be decoded along (the frame
+// counts as delivered without a decode); otherwise whether the read jumped
+// ahead (1) or not (0).
+inline constexpr int32_t kSkipCachedFrame = 2;
+int32_t CachedFrameSkip(bool intra, bool next_in_ram, bool audio_following, bool jumped);
+
 // Where the next reverse chunk starts: walking back from playhead - 1, not
 // below `in_point` and over at most min(max(count, 1), 2000) frames, the first
 // frame the cache does not hold at `scale`. -1 when the playhead is negative,

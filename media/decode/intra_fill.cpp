@@ -141,7 +141,7 @@ private:
     int32_t Lead() const;
     int32_t PublishedLead() const;
     static int32_t StartOffset(int32_t lead);
-    void StartHelpers();
+    void StartFillHelpers();
 
     FillShared& fill_;
     int32_t index_;
@@ -204,10 +204,10 @@ int32_t FillWorker::Pass() {
     FilmThreadShared& film = FilmThreads();
     RAMCache* cache = film.ram_cache.load();
     if (cache == nullptr) return kEnded;
-    // On screen as track A's clip, or as B's while the compare view shows B.
-    is_a_ = film.TargetVideo(kFilmTrackA) == fill_.path;
-    const bool b_only = !is_a_ && film.track_b_on_screen.load() && film.TargetVideo(kFilmTrackB) == fill_.path;
-    if (!is_a_ && !b_only && film.TargetVideo(kFilmTrackB) == fill_.path) {
+    const ViewerTrackFlags match = ViewerTrackMatch(film.TargetVideo(kFilmTrackA), film.TargetVideo(kFilmTrackB),
+                                                    fill_.path, film.track_b_on_screen.load());
+    is_a_ = match.is_a;
+    if (match.b_only && !match.on_screen) {
         // B holds the clip while the view shows A alone: the fill waits for it.
         if (index_ != 0) return kLeftScreen;
         misses_ = 0;
@@ -215,7 +215,7 @@ int32_t FillWorker::Pass() {
         Pause(fill_, 300);
         return 0;
     }
-    if (!is_a_ && !b_only) {
+    if (!match.on_screen) {
         if (index_ != 0 || ++misses_ > kMissesBeforeEnd) return kLeftScreen;
         SetState(fill_, index_, "waiting: outside the preload window");
         Pause(fill_, 200);
@@ -285,7 +285,7 @@ int32_t FillWorker::Pass() {
         Pause(fill_, 1000);
         return 0;
     }
-    if (index_ == 0 && fill_.ready.load() && !camera_raw_) StartHelpers();
+    if (index_ == 0 && fill_.ready.load() && !camera_raw_) StartFillHelpers();
     CameraRawTurn turn;
     if (camera_raw_ && !(turn.held = TryTakeCameraRawTurn())) {
         SetState(fill_, index_, "waiting: another camera-RAW fill is decoding");
@@ -452,7 +452,7 @@ void RunWorker(FillShared& fill, int32_t index) {
 
 // Helpers that ran out of work (the clip was in RAM) come back when frames
 // are wanted again, at most every 2 s and never beside running ones.
-void FillWorker::StartHelpers() {
+void FillWorker::StartFillHelpers() {
     if (fill_.workers < 2 || fill_.helpers_running.load() > 0) return;
     const auto now = std::chrono::steady_clock::now();
     if (fill_.helpers_started != std::chrono::steady_clock::time_point{} && now - fill_.helpers_started < kHelperRestart)
@@ -600,6 +600,16 @@ int32_t WindowAheadPause(int32_t distance, int32_t length, double fps) {
     if (!(fps > 0.0)) fps = 24.0;
     const double ms = std::floor(std::max(0, distance - length + 1) * 1000.0 / fps);
     return static_cast<int32_t>(std::clamp(ms, 10.0, 250.0));
+}
+
+ViewerTrackFlags ViewerTrackMatch(const std::string& path_a, const std::string& path_b, const std::string& path,
+                                  bool b_shown) {
+    ViewerTrackFlags flags;
+    flags.is_a = path_a == path;
+    flags.is_b = path_b == path;
+    flags.b_only = flags.is_b && !flags.is_a;
+    flags.on_screen = flags.is_a || (flags.is_b && b_shown);
+    return flags;
 }
 
 int32_t IntraFillWorkerBudget(int32_t hardware_threads) {

@@ -81,6 +81,17 @@ int32_t FramesAhead(int32_t playhead, int32_t frame, bool reverse, int32_t count
 // missing frame lies `distance` frames ahead: until it nears the window, 10..250 ms.
 int32_t WindowAheadPause(int32_t distance, int32_t length, double fps);
 
+// How a clip stands to the viewer: the clip of track A, of B, of B alone,
+// and on screen (A's, or B's while the compare view shows more than A).
+struct ViewerTrackFlags {
+    bool is_a = false;
+    bool is_b = false;
+    bool b_only = false;
+    bool on_screen = false;
+};
+ViewerTrackFlags ViewerTrackMatch(const std::string& path_a, const std::string& path_b, const std::string& path,
+                                  bool b_shown);
+
 // Workers for one fill: 1 below 3 hardware threads, else min(8, threads - 2).
 int32_t IntraFillWorkerBudget(int32_t hardware_threads);
 

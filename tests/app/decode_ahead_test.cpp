@@ -70,7 +70,7 @@ struct AheadFixture : ::testing::Test {
         EstablishTrackFacts(a, b, state.ab_compare_on, "", facts);
     }
 
-    void Run() { RequestFramesAhead(state, facts, inputs, cache, queues, hooks); }
+    void Run() { ScheduleFrameRequests(state, facts, inputs, cache, queues, hooks); }
 };
 
 TEST(StepThroughRangeTest, StopsAtTheRangeEndOrWrapsToItsOtherEnd) {

@@ -163,6 +163,10 @@ TEST_F(PlaylistRowEditsTest, TextureListsAreAscendingAndUnique) {
     EXPECT_EQ(CollectRowTextures({std::cref(one), std::cref(two)}), (std::vector<uint32_t>{10, 20, 30}));
     EXPECT_EQ(TexturesHeldOnlyBy(one, {std::cref(two)}), std::vector<uint32_t>{30});
     EXPECT_EQ(TexturesHeldOnlyBy(one, {}), (std::vector<uint32_t>{10, 30}));
+    EXPECT_TRUE(AnyRowUsesTexture({std::cref(one), std::cref(two)}, 20));
+    EXPECT_FALSE(AnyRowUsesTexture({std::cref(one), std::cref(two)}, 99));
+    // An empty slot holds 0, which is never a texture in use.
+    EXPECT_FALSE(AnyRowUsesTexture({std::cref(one)}, 0));
 }
 
 TEST_F(PlaylistRowEditsTest, ClearKeepsNotesFreesSharedTexturesOnceAndResetsGuides) {

@@ -182,6 +182,11 @@ TEST(FilmThreadRules, SmallRules) {
     EXPECT_EQ(ReadAheadJumpTarget(true, true, true, true, true, 10, 20, 3, 100), -1);   // sound through the ring
     EXPECT_EQ(ReadAheadJumpTarget(true, true, true, false, true, 10, 98, 3, 100), -1);  // beyond the clip
 
+    EXPECT_EQ(CachedFrameSkip(true, true, false, false), kSkipCachedFrame);
+    EXPECT_EQ(CachedFrameSkip(true, true, true, true), 1);    // sound is decoded along: no skip
+    EXPECT_EQ(CachedFrameSkip(false, true, false, false), 0);  // long-GOP frames need their neighbours
+    EXPECT_EQ(CachedFrameSkip(true, false, false, true), 1);
+
     EXPECT_EQ(UsedBytesLessSlack(1000, 5000, 300), 700u);
     EXPECT_EQ(UsedBytesLessSlack(1000, 1000, 300), 900u);  // at most a tenth of the limit
     EXPECT_EQ(UsedBytesLessSlack(50, 5000, 300), 0u);

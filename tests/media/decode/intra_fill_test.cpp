@@ -95,6 +95,28 @@ TEST(IntraFillRefusals, ARefusedFrameIsTriedOnceMoreThenSkipped) {
     EXPECT_EQ(tally.refusals, 3);
 }
 
+TEST(IntraFillWorkers, ViewerTrackMatchTellsWhichTrackShowsTheClip) {
+    struct Case {
+        std::string a, b;
+        bool b_shown;
+        bool is_a, is_b, b_only, on_screen;
+    };
+    const Case cases[] = {
+        {"/c.mov", "/d.mov", false, true, false, false, true},
+        {"/c.mov", "/c.mov", false, true, true, false, true},   // on both tracks: A's
+        {"/d.mov", "/c.mov", true, false, true, true, true},
+        {"/d.mov", "/c.mov", false, false, true, true, false},  // B hidden by the view
+        {"/d.mov", "/e.mov", true, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const ViewerTrackFlags flags = ViewerTrackMatch(c.a, c.b, "/c.mov", c.b_shown);
+        EXPECT_EQ(flags.is_a, c.is_a) << c.a << " " << c.b;
+        EXPECT_EQ(flags.is_b, c.is_b) << c.a << " " << c.b;
+        EXPECT_EQ(flags.b_only, c.b_only) << c.a << " " << c.b;
+        EXPECT_EQ(flags.on_screen, c.on_screen) << c.a << " " << c.b << " " << c.b_shown;
+    }
+}
+
 TEST(IntraFillWorkers, BudgetAndEventLines) {
     EXPECT_EQ(IntraFillWorkerBudget(2), 1);
     EXPECT_EQ(IntraFillWorkerBudget(3), 1);
