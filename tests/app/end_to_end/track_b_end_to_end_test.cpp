@@ -221,19 +221,25 @@ TEST_F(TrackBEndToEnd, DifferingFramesAreMarkedAndTheHeaderPinsAndClearsB) {
         }
         FAIL() << "the More menu did not open";
     };
+    // The open menu reports where it drew each item; reading the words off a
+    // software-rendered screen lost them now and then.
+    const auto menu_item = [&](const char* label) {
+        json rect;
+        const bool drawn = WaitFor([&] {
+            rect = Status().value("/timeline_ui/tracks/b/item"_json_pointer, json::object()).value(label, json());
+            return rect.is_array();
+        }, 20s);
+        return drawn ? std::optional<std::pair<int, int>>(CentreOf(rect)) : std::nullopt;
+    };
     open_more();
-    const auto window = testsupport::WindowBox();
-    ASSERT_TRUE(window.has_value());
-    std::optional<std::pair<int, int>> pin;
-    ASSERT_TRUE(WaitFor([&] { return (pin = testsupport::FindWordOnScreen(dir_.Path(), "Pin", *window)).has_value(); },
-                        20s));
+    const std::optional<std::pair<int, int>> pin = menu_item("Pin");
+    ASSERT_TRUE(pin.has_value()) << Status().value("/timeline_ui/tracks/b"_json_pointer, json()).dump();
     ASSERT_TRUE(testsupport::ClickAt(pin->first, pin->second));
     EXPECT_TRUE(WaitFor([&] { return Status().value("/track_b/pinned"_json_pointer, false); }, 20s)) << player_->Log();
 
     open_more();
-    std::optional<std::pair<int, int>> clear;
-    ASSERT_TRUE(WaitFor([&] { return (clear = testsupport::FindWordOnScreen(dir_.Path(), "Clear", *window)).has_value(); },
-                        20s));
+    const std::optional<std::pair<int, int>> clear = menu_item("Clear");
+    ASSERT_TRUE(clear.has_value()) << Status().value("/timeline_ui/tracks/b"_json_pointer, json()).dump();
     ASSERT_TRUE(testsupport::ClickAt(clear->first, clear->second));
     json track_b;
     EXPECT_TRUE(TrackBShows("", "", track_b)) << track_b.dump();
