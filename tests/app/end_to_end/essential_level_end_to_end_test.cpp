@@ -415,9 +415,23 @@ TEST_F(EssentialInspectorEndToEnd, TheToolbarShowsTheLayerChooserAndTheCardSetsT
         toolbar = Essential(*player)["toolbar"];
         return toolbar["layer"].is_array() && before.is_object() && toolbar["layer"] == before["layer"];
     }, 30s)) << toolbar.dump() << player->Log();
-    // (Opening it is left to the unit test: the multi-layer notice lies over that part of the toolbar.)
     EXPECT_LT(toolbar["compare_menu"][2].get<double>(), toolbar["layer"][0].get<double>());
     EXPECT_LT(toolbar["layer"][2].get<double>(), toolbar["before_after"][0].get<double>());
+    // The multi-layer notice stands below the toolbar, clear of the chooser.
+    json notices;
+    ASSERT_TRUE(WaitFor([&] {
+        notices = AskOk(*player, {{"cmd", "status"}})["viewer_notices"];
+        return notices.value("shown", false) && notices["stack"].is_array();
+    }, 20s)) << notices.dump();
+    EXPECT_GE(notices["stack"][1].get<double>(), Essential(*player)["toolbar"]["bar"][3].get<double>()) << notices.dump();
+    // The chooser lists both layers; picking the second shows it.
+    ASSERT_TRUE(Click(*player, toolbar["layer"]));
+    ASSERT_TRUE(WaitFor([&] { return (toolbar = Essential(*player)["toolbar"])["layer_items"].size() == 2; }, 20s))
+        << toolbar.dump();
+    ASSERT_TRUE(Click(*player, toolbar["layer_items"][1]));
+    EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "layer-info"}}).value("active_layer_idx", -1) == 1; }, 20s))
+        << AskOk(*player, {{"cmd", "layer-info"}}).dump();
+    ASSERT_TRUE(WaitFor([&] { return Essential(*player)["toolbar"]["layer_items"].empty(); }, 20s));
 
     json shown = Essential(*player)["inspector"];
     ASSERT_TRUE(Click(*player, shown["color_head"]));
