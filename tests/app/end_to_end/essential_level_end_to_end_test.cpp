@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
@@ -358,6 +359,14 @@ TEST_F(EssentialInspectorEndToEnd, TheInspectorsFoldShowsTheEarlierNotesThePipel
     ASSERT_TRUE(Click(*player, fold["head"]));
     EXPECT_TRUE(next_event("earlier-notes-closed").is_object()) << player->Log();
     EXPECT_TRUE(WaitFor([&] { return !earlier().value("open", true); }, 20s));
+
+    // Open again, then the inspector hidden: the tool hears that the notes closed.
+    ASSERT_TRUE(Click(*player, fold["head"]));
+    ASSERT_TRUE(WaitFor([&] { return earlier().value("open", false); }, 20s));
+    player->TakeEvents(200ms);
+    ASSERT_TRUE(testsupport::ChooseWindowMenuEntry(*player, dir_.Path(), "Inspector", {0, 0, 700, 24}));
+    EXPECT_TRUE(next_event("earlier-notes-closed").is_object()) << player->Log();
+    EXPECT_TRUE(Essential(*player)["inspector"].is_null());
 }
 
 // A guest's note and the note's own picture show under the notes box; the
