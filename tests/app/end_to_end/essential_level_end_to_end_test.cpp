@@ -404,6 +404,14 @@ TEST_F(EssentialInspectorEndToEnd, TheInspectorShowsGuestNotesAndTheNotesPicture
     EXPECT_TRUE(WaitFor([&] { return Essential(*player)["inspector"]["note_images"].empty(); }, 20s))
         << cross.dump() << Essential(*player)["inspector"].dump() << player->Log();
     EXPECT_EQ(Essential(*player)["inspector"]["guest_notes"].size(), 1u);
+
+    // The same picture dropped on the notes box goes back onto the note.
+    const json notes = ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["notes"]; });
+    int x = 0, y = 0;
+    ASSERT_TRUE(Point(notes, x, y));
+    AskOk(*player, {{"cmd", "drop"}, {"paths", {picture.string()}}, {"x", x}, {"y", y}});
+    EXPECT_TRUE(WaitFor([&] { return Essential(*player)["inspector"]["note_images"].size() == 1; }, 20s))
+        << notes.dump() << AskOk(*player, {{"cmd", "status"}})["note_attachments"].dump() << player->Log();
 }
 
 // A picture with two layers: the toolbar shows its layer chooser between
