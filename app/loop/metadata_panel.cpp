@@ -101,9 +101,9 @@ json ViewJson(const MetadataPanelOutput& out) {
     json segments = json::array();
     for (const ItemRect& rect : out.segments) segments.push_back(ItemRectJson(rect));
     return {{"window", "Inspector & Tools"},
-            {"fold", 0},
-            {"stacked", false},
-            {"overflows", false},
+            {"fold", out.fold},
+            {"stacked", out.stacked},
+            {"overflows", out.overflows},
             {"columns", out.head_b.drawn && out.head_a.drawn ? 2 : 1},
             {"shown", out.shown},
             {"rows_drawn", out.rows_drawn},
