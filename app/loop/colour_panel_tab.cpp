@@ -369,7 +369,8 @@ void DrawInspectorContent(PlayerLoop& loop, bool original) {
     const bool metadata = BeginThemedTabItem("Metadata", nullptr, 0);
     if (original) NoteMetadataTabRect(LastItemRect());
     if (metadata) {
-        DrawMetadataPanel(loop);
+        if (ActiveThemeId() == kClassicThemeId) DrawClassicMetadataTab(loop);
+        else DrawMetadataPanel(loop);
         EndThemedTabItem();
     }
     const bool cache_tab_open = BeginThemedTabItem("Cache & Performance", nullptr, 0);

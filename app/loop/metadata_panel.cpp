@@ -16,6 +16,7 @@
 #include "review/notes/item_rect_json.h"
 #include "settings/interface_state_store.h"
 #include "settings/session_config.h"
+#include "ui/inspector/classic_metadata_table.h"
 #include "ui/inspector/metadata_panel_view.h"
 
 namespace {
@@ -152,6 +153,27 @@ void DrawMetadataPanel(PlayerLoop& loop) {
     if (live.last.copy.requested) ImGui::SetClipboardText(live.last.copy.value.c_str());
     if (live.last.pin_toggle) {
         const int32_t answer = TogglePinnedKeyIn(InterfaceState().metadata_pinned_keys, live.last.pin_key);
+        if (answer == 0 || answer == 1) SaveSessionConfig(loop.state.current_frame);
+    }
+}
+
+void DrawClassicMetadataTab(PlayerLoop& loop) {
+    MetadataPanelLive& live = Live();
+    ClassicMetadataModel model;
+    model.ab_on = loop.state.ab_compare_on;
+    model.track = MetadataTrackChoice(loop.state);
+    const MetadataMap a = ClipMetadata(loop.facts.key_path_a, true);
+    const MetadataMap b =
+        model.track != 0 && TrackBHasSource() ? ClipMetadata(loop.facts.key_path_b, false) : MetadataMap{};
+    model.a = &a;
+    model.b = &b;
+    model.a_name = TrackClipName(0);
+    model.b_name = TrackClipName(1);
+    model.pinned = &InterfaceState().metadata_pinned_keys;
+    const ClassicMetadataOutput out = ClassicMetadataTable(model, live.search);
+    if (out.track >= 0) live.user_choice = out.track;
+    if (out.pin_toggle) {
+        const int32_t answer = TogglePinnedKeyIn(InterfaceState().metadata_pinned_keys, out.pin_key);
         if (answer == 0 || answer == 1) SaveSessionConfig(loop.state.current_frame);
     }
 }
