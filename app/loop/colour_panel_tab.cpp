@@ -376,7 +376,10 @@ void DrawInspectorContent(PlayerLoop& loop, bool original) {
     const bool cache_tab_open = BeginThemedTabItem("Cache & Performance", nullptr, 0);
     if (original) NoteCacheInspectorTab();
     if (cache_tab_open) {
-        if (ImGui::BeginChild("##cache_inspector_body", ImVec2(0.0f, 0.0f), false)) DrawCacheInspectorTab(loop);
+        if (ImGui::BeginChild("##cache_inspector_body", ImVec2(0.0f, 0.0f), false)) {
+            if (ActiveThemeId() == kClassicThemeId) DrawClassicCacheInspectorTab(loop);
+            else DrawCacheInspectorTab(loop);
+        }
         ImGui::EndChild();
         EndThemedTabItem();
     }
