@@ -57,6 +57,12 @@ int32_t MetadataTrackChoice(const MainLoopState& state) {
     return mode == 2 ? 1 : mode == 1 ? 2 : 0;
 }
 
+// Pins and unpins are written at once so they survive a crash as well as a quit.
+void TogglePinAndSave(const std::string& key, int32_t current_frame) {
+    const int32_t answer = TogglePinnedMetadataKey(InterfaceState().metadata_pinned_keys, key);
+    if (answer == 0 || answer == 1) SaveSessionConfig(current_frame);
+}
+
 }  // namespace
 
 void ChooseMetadataTrack(const MainLoopState& state, int32_t track) {
@@ -151,10 +157,7 @@ void DrawMetadataPanel(PlayerLoop& loop) {
     live.last_frame = ImGui::GetFrameCount();
     if (live.last.track >= 0) live.user_choice = live.last.track > 2 ? 0 : live.last.track;
     if (live.last.copy.requested) ImGui::SetClipboardText(live.last.copy.value.c_str());
-    if (live.last.pin_toggle) {
-        const int32_t answer = TogglePinnedKeyIn(InterfaceState().metadata_pinned_keys, live.last.pin_key);
-        if (answer == 0 || answer == 1) SaveSessionConfig(loop.state.current_frame);
-    }
+    if (live.last.pin_toggle) TogglePinAndSave(live.last.pin_key, loop.state.current_frame);
 }
 
 void DrawClassicMetadataTab(PlayerLoop& loop) {
@@ -172,10 +175,7 @@ void DrawClassicMetadataTab(PlayerLoop& loop) {
     model.pinned = &InterfaceState().metadata_pinned_keys;
     const ClassicMetadataOutput out = ClassicMetadataTable(model, live.search);
     if (out.track >= 0) live.user_choice = out.track;
-    if (out.pin_toggle) {
-        const int32_t answer = TogglePinnedKeyIn(InterfaceState().metadata_pinned_keys, out.pin_key);
-        if (answer == 0 || answer == 1) SaveSessionConfig(loop.state.current_frame);
-    }
+    if (out.pin_toggle) TogglePinAndSave(out.pin_key, loop.state.current_frame);
 }
 
 std::string MetadataPanelReportText(const PlayerLoop& loop) {

@@ -181,7 +181,7 @@ int32_t Add(std::vector<std::string>& pinned, const std::string& key) {
 }
 }  // namespace PinnedKeys
 
-int32_t TogglePinnedKeyIn(std::vector<std::string>& pinned, const std::string& key) {
+int32_t TogglePinnedMetadataKey(std::vector<std::string>& pinned, const std::string& key) {
     const auto found = std::find(pinned.begin(), pinned.end(), key);
     if (found == pinned.end()) return PinnedKeys::Add(pinned, key);
     pinned.erase(found);
