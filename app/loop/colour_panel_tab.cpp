@@ -212,11 +212,8 @@ void ApplyPixelAspect(const ColorPanelOutput& out) {
 
 void ApplyChannel(const ColorPanelOutput& out, const MainLoopState& state) {
     if (out.channel < 0) return;
-    if (!out.channel_alt) {
-        SetTrackChannelView(out.channel, -1);
-        return;
-    }
-    SetTrackChannelView(out.channel, ChannelMenuTrack(state.ab_compare_on, state.ab_view, state.edit_target));
+    SetChannelForTracks(ChannelMenuTrack(state.ab_compare_on, state.ab_view, state.edit_target) == 1, out.channel,
+                        out.channel_alt);
 }
 
 void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {
@@ -366,13 +363,6 @@ void DrawInspectorContent(PlayerLoop& loop, bool original) {
         ImGui::EndChild();
         EndThemedTabItem();
     }
-    const bool metadata = BeginThemedTabItem("Metadata", nullptr, 0);
-    if (original) NoteMetadataTabRect(LastItemRect());
-    if (metadata) {
-        if (ActiveThemeId() == kClassicThemeId) DrawClassicMetadataTab(loop);
-        else DrawMetadataPanel(loop);
-        EndThemedTabItem();
-    }
     const bool cache_tab_open = BeginThemedTabItem("Cache & Performance", nullptr, 0);
     if (original) NoteCacheInspectorTab();
     if (cache_tab_open) {
@@ -381,6 +371,13 @@ void DrawInspectorContent(PlayerLoop& loop, bool original) {
             else DrawCacheInspectorTab(loop);
         }
         ImGui::EndChild();
+        EndThemedTabItem();
+    }
+    const bool metadata = BeginThemedTabItem("Metadata", nullptr, 0);
+    if (original) NoteMetadataTabRect(LastItemRect());
+    if (metadata) {
+        if (ActiveThemeId() == kClassicThemeId) DrawClassicMetadataTab(loop);
+        else DrawMetadataPanel(loop);
         EndThemedTabItem();
     }
     EndThemedTabBar();
