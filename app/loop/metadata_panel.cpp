@@ -27,8 +27,7 @@ struct MetadataPanelLive {
     int32_t user_choice = -1;  // -1: follow the A/B mode
     int32_t mode_seen = -2;
     MetadataSearchState search;
-    MetadataPanelOutput last;
-    int64_t last_frame = -100;
+    std::vector<MetadataViewRecord> views;  // by the window the panel is drawn in
     ItemRect tab;
     int64_t tab_frame = -100;
 };
@@ -98,7 +97,7 @@ json RowsJson(const MetadataPanelOutput& out) {
     return rows;
 }
 
-json ViewJson(const MetadataPanelOutput& out) {
+json ViewJson(const std::string& window, const MetadataPanelOutput& out) {
     json groups = json::array();
     for (const MetadataGroupHead& head : out.groups)
         groups.push_back({{"group", kMetadataGroupNames[head.group]},
@@ -107,7 +106,7 @@ json ViewJson(const MetadataPanelOutput& out) {
                           {"head", ItemRectJson(head.head)}});
     json segments = json::array();
     for (const ItemRect& rect : out.segments) segments.push_back(ItemRectJson(rect));
-    return {{"window", "Inspector & Tools"},
+    return {{"window", window},
             {"fold", out.fold},
             {"stacked", out.stacked},
             {"overflows", out.overflows},
@@ -153,11 +152,11 @@ void DrawMetadataPanel(PlayerLoop& loop) {
     model.content_stamp = static_cast<uint64_t>(ClipRecords().ChangeCount()) ^
                           (std::hash<std::string>{}(loop.facts.key_path_a) * 31u) ^
                           std::hash<std::string>{}(loop.facts.key_path_b);
-    live.last = DrawMetadataPanelView(model, live.search);
-    live.last_frame = ImGui::GetFrameCount();
-    if (live.last.track >= 0) live.user_choice = live.last.track > 2 ? 0 : live.last.track;
-    if (live.last.copy.requested) ImGui::SetClipboardText(live.last.copy.value.c_str());
-    if (live.last.pin_toggle) TogglePinAndSave(live.last.pin_key, loop.state.current_frame);
+    const MetadataPanelOutput out = DrawMetadataPanelView(model, live.search);
+    if (out.track >= 0) live.user_choice = out.track > 2 ? 0 : out.track;
+    if (out.copy.requested) ImGui::SetClipboardText(out.copy.value.c_str());
+    if (out.pin_toggle) TogglePinAndSave(out.pin_key, loop.state.current_frame);
+    MetadataViewForWindow(live.views).last = out;
 }
 
 void DrawClassicMetadataTab(PlayerLoop& loop) {
@@ -186,7 +185,8 @@ std::string MetadataPanelReportText(const PlayerLoop& loop) {
     const int32_t differing =
         loop.state.ab_compare_on ? BuildMetadataListing(a, b, 2, {}, "", false).differing : 0;
     json views = json::array();
-    if (ImGui::GetFrameCount() - live.last_frame <= 3) views.push_back(ViewJson(live.last));
+    for (const MetadataViewRecord& view : live.views)
+        if (ImGui::GetFrameCount() - view.frame <= 3) views.push_back(ViewJson(view.window, view.last));
     const json answer = {{"track", track == 1 ? "B" : "A"},
                          {"manual", live.user_choice >= 0},
                          {"toggle", loop.state.ab_compare_on},

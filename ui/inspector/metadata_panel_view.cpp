@@ -7,6 +7,7 @@
 #include <string>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "ui/essential/flat_button.h"
 #include "ui/inspector/metadata_tab_layout.h"
@@ -381,4 +382,21 @@ std::vector<MetadataRowRects> AllMetadataRowRects(const MetadataPanelOutput& out
         }
     }
     return all;
+}
+
+MetadataViewRecord& MetadataViewFor(std::vector<MetadataViewRecord>& records, const std::string& window, int64_t frame) {
+    std::erase_if(records, [frame](const MetadataViewRecord& record) { return frame - record.frame > 3; });
+    for (MetadataViewRecord& record : records)
+        if (record.window == window) {
+            record.frame = frame;
+            return record;
+        }
+    records.push_back(MetadataViewRecord{window, frame, {}});
+    return records.back();
+}
+
+MetadataViewRecord& MetadataViewForWindow(std::vector<MetadataViewRecord>& records) {
+    const ImGuiWindow* window = ImGui::GetCurrentContext() ? ImGui::GetCurrentWindowRead() : nullptr;
+    const ImGuiWindow* root = window ? window->RootWindow : nullptr;
+    return MetadataViewFor(records, root && root->Name ? root->Name : "", ImGui::GetFrameCount());
 }

@@ -87,3 +87,17 @@ struct MetadataPanelOutput {
 std::vector<MetadataRowRects> AllMetadataRowRects(const MetadataPanelOutput& out, const MetadataListing& listing);
 
 MetadataPanelOutput DrawMetadataPanelView(const MetadataPanelModel& model, MetadataSearchState& state);
+
+// The last drawing of the panel in one top-level window: a copy of the
+// inspector in a window of its own reports under that window's name.
+struct MetadataViewRecord {
+    std::string window;
+    int64_t frame = 0;  // the interface frame it was last drawn in
+    MetadataPanelOutput last;
+};
+
+// The record of `window` stamped with `frame` (appended when new); records
+// not drawn for more than 3 frames are dropped first, the rest keep their order.
+MetadataViewRecord& MetadataViewFor(std::vector<MetadataViewRecord>& records, const std::string& window, int64_t frame);
+// The same for the top-level window being drawn, at this interface frame.
+MetadataViewRecord& MetadataViewForWindow(std::vector<MetadataViewRecord>& records);

@@ -132,3 +132,18 @@ TEST(MetadataValueCells, AClickOnTheMatrixHeaderUnfoldsItsRows) {
 }
 
 }  // namespace metadata_cells_test
+
+// Two windows drawing the panel keep a record each; one left undrawn for more
+// than 3 frames goes at the next lookup, the others keep their order.
+TEST(MetadataViewRecords, OneRecordPerWindowAndStaleOnesDropped) {
+    std::vector<MetadataViewRecord> records;
+    MetadataViewFor(records, "Inspector & Tools", 10).last.shown = 7;
+    MetadataViewFor(records, "Inspector & Tools##copy1", 10);
+    MetadataViewFor(records, "Inspector & Tools", 11);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].last.shown, 7) << "the same window finds its own record";
+    EXPECT_EQ(records[0].frame, 11);
+    MetadataViewFor(records, "Inspector & Tools", 14);
+    ASSERT_EQ(records.size(), 1u) << "the copy was last drawn 4 frames ago";
+    EXPECT_EQ(records[0].window, "Inspector & Tools");
+}
