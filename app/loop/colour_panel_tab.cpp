@@ -1,3 +1,4 @@
+#include "app/loop/shown_picture_space.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/panels_around_full_screen.h"
 
@@ -221,8 +222,10 @@ void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {
     ViewerDrawState& draw = MainViewerDrawState();
     if (!out.edits.empty()) {
         WriteTargets(target, [&](GradingParams& grade) { ApplyGradeParamEdits(grade, out.edits); });
-        for (const GradeParamEdit& edit : out.edits)
+        for (const GradeParamEdit& edit : out.edits) {
+            if (edit.id == kParamInputSpace) MarkTrackSpaceUserSet(state.edit_target == 1 ? 1 : 0);
             if (edit.id == kParamDisplaySpace || edit.id == kParamInputSpace) ColourPanel().space_save.Ask(ImGui::GetTime());
+        }
     }
     if (out.reset_grade) PressCommand(kResetAllGradingCommand);
     if (out.target_choice >= 0) ChooseEditTrack(state, out.target_choice, TrackBHasSource());
@@ -354,13 +357,21 @@ bool ColorPanelOwnsApplying(int32_t applied_frame, int32_t frame) { return appli
 
 void DrawInspectorContent(PlayerLoop& loop, bool original) {
     // The column is too narrow for the three labels: the tabs scroll rather
-    // than cut their labels short ("Cache & Per...").
+    // than cut their labels short ("Cache & Per..."). Metadata comes before
+    // the long cache label so that it stays in view in a 1280-pixel window.
     if (!BeginThemedTabBar("##inspector_tabs", ImGuiTabBarFlags_FittingPolicyScroll)) return;
     if (BeginThemedTabItem("Color & Image", nullptr, 0)) {
         // The panel scrolls inside the tab when the window is short.
         if (ImGui::BeginChild("##color_panel_body", ImVec2(0.0f, 0.0f), false) && !DrawColorPanelTab(loop))
             ImGui::TextDisabled("The colour panel is not drawn in the classic theme.");
         ImGui::EndChild();
+        EndThemedTabItem();
+    }
+    const bool metadata = BeginThemedTabItem("Metadata", nullptr, 0);
+    if (original) NoteMetadataTabRect(LastItemRect());
+    if (metadata) {
+        if (ActiveThemeId() == kClassicThemeId) DrawClassicMetadataTab(loop);
+        else DrawMetadataPanel(loop);
         EndThemedTabItem();
     }
     const bool cache_tab_open = BeginThemedTabItem("Cache & Performance", nullptr, 0);
@@ -371,13 +382,6 @@ void DrawInspectorContent(PlayerLoop& loop, bool original) {
             else DrawCacheInspectorTab(loop);
         }
         ImGui::EndChild();
-        EndThemedTabItem();
-    }
-    const bool metadata = BeginThemedTabItem("Metadata", nullptr, 0);
-    if (original) NoteMetadataTabRect(LastItemRect());
-    if (metadata) {
-        if (ActiveThemeId() == kClassicThemeId) DrawClassicMetadataTab(loop);
-        else DrawMetadataPanel(loop);
         EndThemedTabItem();
     }
     EndThemedTabBar();

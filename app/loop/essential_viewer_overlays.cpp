@@ -56,7 +56,7 @@ ShotContext ContextOfRow(int32_t row, std::vector<std::string>& versions, int32_
     return {review.project, review.sequence, review.shot, review.version, review.department, review.artist};
 }
 
-float DrawContextLineFor(PlayerLoop& loop, ImVec2 position, float width) {
+float DrawEssentialContextLineFor(PlayerLoop& loop, ImVec2 position, float width) {
     const int32_t row = CurrentRowIndex();
     if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return 0.0f;
     EssentialContextLineModel model;
@@ -182,7 +182,7 @@ void ApplyToolbar(const EssentialToolbarOutput& out, int32_t playhead) {
 
 }  // namespace
 
-void DrawEssentialViewerOverlays(PlayerLoop& loop, ImVec2 viewer_position, ImVec2 viewer_size) {
+void DrawEssentialViewerToolbarFor(PlayerLoop& loop, ImVec2 viewer_position, ImVec2 viewer_size) {
     // Switched to the Essential level, the layout shows its inspector.
     static int32_t level_seen = -1;
     if (InterfaceLevel() != level_seen) {
@@ -191,7 +191,7 @@ void DrawEssentialViewerOverlays(PlayerLoop& loop, ImVec2 viewer_position, ImVec
     }
     if (InterfaceLevel() != kInterfaceEssential) return;
     if (ImGui::GetTopMostPopupModal() != nullptr) return;
-    const float line = DrawContextLineFor(loop, viewer_position, viewer_size.x);
+    const float line = DrawEssentialContextLineFor(loop, viewer_position, viewer_size.x);
     const EssentialToolbarModel model = ToolbarModelOf(loop, viewer_position, viewer_size, viewer_position.y + line);
     EssentialDrawn& drawn = EssentialLastDrawn();
     drawn.layer_items.clear();

@@ -82,6 +82,11 @@ MetadataMap ClipMetadata(const std::string& path, bool track_a) {
     return film.metadata;
 }
 
+// A copy of the metadata of the clip on track B; empty when B has none.
+MetadataMap TrackBMetadata(const PlayerLoop& loop) {
+    return TrackBHasSource() ? ClipMetadata(loop.facts.key_path_b, false) : MetadataMap{};
+}
+
 
 json RowsJson(const MetadataPanelOutput& out) {
     json rows = json::array();
@@ -138,7 +143,7 @@ void DrawMetadataPanel(PlayerLoop& loop) {
     MetadataPanelLive& live = Live();
     const int32_t track = MetadataTrackChoice(loop.state);
     const MetadataMap a = ClipMetadata(loop.facts.key_path_a, true);
-    const MetadataMap b = track != 0 && TrackBHasSource() ? ClipMetadata(loop.facts.key_path_b, false) : MetadataMap{};
+    const MetadataMap b = track != 0 ? TrackBMetadata(loop) : MetadataMap{};
     MetadataPanelModel model;
     model.scale = loop.state.ui_scale;
     model.ab_on = loop.state.ab_compare_on;
@@ -166,7 +171,7 @@ void DrawClassicMetadataTab(PlayerLoop& loop) {
     model.track = MetadataTrackChoice(loop.state);
     const MetadataMap a = ClipMetadata(loop.facts.key_path_a, true);
     const MetadataMap b =
-        model.track != 0 && TrackBHasSource() ? ClipMetadata(loop.facts.key_path_b, false) : MetadataMap{};
+        model.track != 0 ? TrackBMetadata(loop) : MetadataMap{};
     model.a = &a;
     model.b = &b;
     model.a_name = TrackClipName(0);
@@ -180,7 +185,7 @@ void DrawClassicMetadataTab(PlayerLoop& loop) {
 std::string MetadataPanelReportText(const PlayerLoop& loop) {
     const int32_t track = MetadataTrackChoice(loop.state);
     const MetadataMap a = ClipMetadata(loop.facts.key_path_a, true);
-    const MetadataMap b = loop.state.ab_compare_on ? ClipMetadata(loop.facts.key_path_b, false) : MetadataMap{};
+    const MetadataMap b = loop.state.ab_compare_on ? TrackBMetadata(loop) : MetadataMap{};
     const MetadataPanelLive& live = Live();
     const int32_t differing =
         loop.state.ab_compare_on ? BuildMetadataListing(a, b, 2, {}, "", false).differing : 0;
