@@ -69,7 +69,7 @@ struct EditBandGeometry {
     float playhead_thickness = 0.0f;
 };
 
-// The label of a clip's rate (the interface passes FrameRateText).
+// The label of a clip's rate (the interface passes CompactNumberText).
 using EditBandRateText = std::function<std::string(double rate)>;
 
 EditBandGeometry LayOutEditBand(const EditBandInput& input, float font_size, const RulerTextMeasure& measure,

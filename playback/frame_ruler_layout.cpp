@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "playback/ruler_ticks.h"
+#include "playback/timeline_panel_layout.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ FrameRulerLayout LayOutFrameRuler(const FrameRulerInput& input, const RulerLabel
     const int32_t last_frame = static_cast<int32_t>(
         std::min<int64_t>(static_cast<int64_t>(input.first_frame) + input.frame_count - 1, INT32_MAX));
     const float widest = measure(label_text(last_frame), layout.font_size).width;
-    const std::vector<RulerTick> ticks = RulerTicks(input.first_frame, input.frame_count, input.strip_width,
+    const std::vector<RulerTick> ticks = FrameRulerTicks(input.first_frame, input.frame_count, input.strip_width,
                                                     FrameRulerMinSpacing(widest, s));
     const float tick_length = Scaled(5.0f, s);
     const float avoid_margin = Scaled(4.0f, s);
@@ -47,8 +48,7 @@ FrameRulerLayout LayOutFrameRuler(const FrameRulerInput& input, const RulerLabel
         mark.label = label_text(input.first_frame + tick.frame_offset);
         const RulerTextSize size = measure(mark.label, layout.font_size);
         // Centred on the tick, but pushed inside the strip near its ends.
-        mark.label_x = std::max(std::min(strip_right - size.width, std::round(mark.x - size.width / 2.0f)),
-                                input.strip_left);
+        mark.label_x = ClampCenteredLabel(mark.x, size.width, input.strip_left, strip_right);
         mark.label_y = std::round((input.label_row_height - size.height) / 2.0f + input.label_row_top);
         const float label_right = mark.label_x + size.width;
         const bool under_badge =

@@ -22,7 +22,7 @@ int64_t FirstMultipleAtOrAfter(int64_t value, int64_t step) {
 
 }  // namespace
 
-std::vector<RulerTick> RulerTicks(int32_t first, int32_t count, float width, float min_spacing) {
+std::vector<RulerTick> FrameRulerTicks(int32_t first, int32_t count, float width, float min_spacing) {
     std::vector<RulerTick> ticks;
     if (count <= 0 || !(width > 0.0f)) return ticks;
     if (count == 1) {

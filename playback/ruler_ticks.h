@@ -18,4 +18,4 @@ struct RulerTick {
 // when none is), and a tick falls on every frame number that is a multiple of
 // the step (negative numbers included), from the first one at or after
 // `first` to the last frame shown.
-std::vector<RulerTick> RulerTicks(int32_t first, int32_t count, float width, float min_spacing);
+std::vector<RulerTick> FrameRulerTicks(int32_t first, int32_t count, float width, float min_spacing);

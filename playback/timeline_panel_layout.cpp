@@ -102,7 +102,7 @@ EndLabelPlace EndLabelPlacement(const TimelinePanelLayout& layout, float label_w
     return place;
 }
 
-float CentreClampX(float centre, float width, float left, float right) {
+float ClampCenteredLabel(float centre, float width, float left, float right) {
     return std::max(left, std::min(right - width, R(centre - width / 2.0f)));
 }
 
@@ -120,7 +120,7 @@ TimelineRect CurrentFrameLabelRect(const TimelinePanelLayout& layout, float line
         return TimelineRect{x, y, x + text_width, y + 18.0f, true};
     }
     const TextButtonSize badge = MeasureTextButtonSize(text_width, layout.header_height, layout.s_prime);
-    const float x = CentreClampX(line_x, badge.width, layout.x0, layout.x0 + layout.width);
+    const float x = ClampCenteredLabel(line_x, badge.width, layout.x0, layout.x0 + layout.width);
     return TimelineRect{x, layout.y0, x + badge.width, layout.y0 + badge.height, true};
 }
 

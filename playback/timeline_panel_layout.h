@@ -73,8 +73,9 @@ struct EndLabelPlace {
 };
 EndLabelPlace EndLabelPlacement(const TimelinePanelLayout& layout, float label_width);
 
-// max(left, min(right - width, round(centre - width / 2))).
-float CentreClampX(float centre, float width, float left, float right);
+// The left of a label centred on `centre`, kept inside left..right; a label
+// wider than the span starts at its left.
+float ClampCenteredLabel(float centre, float width, float left, float right);
 
 // A text button's size: (round(2 round(6 s') + text width), height - round(2 s')).
 struct TextButtonSize {

@@ -9,7 +9,7 @@ constexpr double kWholeTolerance = 0.001;
 
 }  // namespace
 
-std::string FrameRateText(double rate) {
+std::string CompactNumberText(double rate) {
     if (!std::isfinite(rate) || rate <= 0.0) return {};
     const double whole = std::round(rate);
     // Large enough for any finite double written in full.

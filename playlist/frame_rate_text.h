@@ -5,4 +5,4 @@
 // "" for a rate that is not positive or not finite; the whole number when the
 // rate lies within 0.001 of one ("24"); else the rate to 3 decimals without
 // trailing zeros ("23.976", "29.97").
-std::string FrameRateText(double rate);
+std::string CompactNumberText(double rate);

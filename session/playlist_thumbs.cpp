@@ -128,17 +128,16 @@ void PlaylistThumbQueue::Unflag(int32_t row) {
     --count_;
 }
 
-// The done part goes once it is at least 64 entries and half the list.
-void PlaylistThumbQueue::CompactIfDue() {
-    if (head_ < 64 || head_ * 2 < rows_.size()) return;
-    rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(head_));
-    head_ = 0;
+void CompactConsumedFront(std::vector<int32_t>& rows, size_t& consumed) {
+    if (consumed < 64 || consumed * 2 < rows.size()) return;
+    rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min(consumed, rows.size())));
+    consumed = 0;
 }
 
 void PlaylistThumbQueue::Append(int32_t row) {
     if (row < 0 || row >= kMostThumbRows || Queued(row)) return;
     Flag(row);
-    CompactIfDue();
+    CompactConsumedFront(rows_, head_);
     rows_.push_back(row);
 }
 
@@ -150,7 +149,7 @@ void PlaylistThumbQueue::MoveToFront(int32_t row) {
     } else {
         Flag(row);
     }
-    CompactIfDue();
+    CompactConsumedFront(rows_, head_);
     rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(head_), row);
 }
 

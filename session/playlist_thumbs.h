@@ -31,6 +31,10 @@ std::string FormatPlaylistThumbMessage(const std::string& session_id, const std:
                                        double timestamp, int32_t sync_index, const std::string& item_id,
                                        int32_t count, const ThumbPicture& picture);
 
+// Drops the `consumed` entries from the front of `rows` once they are at least
+// 64 and half the list, so a long-lived queue neither grows nor shifts often.
+void CompactConsumedFront(std::vector<int32_t>& rows, size_t& consumed);
+
 // Rows waiting for their picture, oldest first from `head`; a flag per row
 // says whether it is waiting, so no row waits twice.
 class PlaylistThumbQueue {
@@ -48,7 +52,6 @@ public:
     int32_t Count() const { return count_; }
 
 private:
-    void CompactIfDue();
     void Flag(int32_t row);
     void Unflag(int32_t row);
 

@@ -18,7 +18,7 @@ std::size_t CountCodePoints(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> SanitizePinnedMetadataKeys(const std::vector<std::string>& keys) {
+std::vector<std::string> SanitizePinnedKeys(const std::vector<std::string>& keys) {
     std::vector<std::string> kept;
     for (const std::string& key : keys) {
         if (kept.size() >= kMaxPinnedMetadataKeys) break;
@@ -36,7 +36,7 @@ std::vector<std::string> PinnedMetadataKeysFromJson(const nlohmann::json& settin
     for (const nlohmann::json& element : *array) {
         if (element.is_string()) texts.push_back(element.get<std::string>());
     }
-    return SanitizePinnedMetadataKeys(texts);
+    return SanitizePinnedKeys(texts);
 }
 
 void PinnedMetadataKeysToJson(nlohmann::json& settings, const std::vector<std::string>& keys) {

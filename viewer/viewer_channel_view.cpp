@@ -23,6 +23,10 @@ void SetTrackChannelView(int32_t channel, int32_t track) {
     StoreChannelMasks(choices.channel_a, choices.channel_b, MainViewerDrawState());
 }
 
+void SetChannelForTracks(bool active_is_b, int32_t channel, bool alt_held) {
+    SetTrackChannelView(channel, !alt_held ? -1 : active_is_b ? 1 : 0);
+}
+
 void StoreChannelMasks(int32_t channel_a, int32_t channel_b, ViewerDrawState& state) {
     state.grade_a.mask = channel_a;
     state.grade_b.mask = channel_b;

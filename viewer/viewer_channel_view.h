@@ -22,6 +22,10 @@ const TrackChannelChoices& ChannelChoices();
 // takes the choice at once, so readers later in the same tick agree.
 void SetTrackChannelView(int32_t channel, int32_t track);
 
+// The channel buttons' and channel commands' setter: both tracks, or with
+// Alt held only the active one (B when `active_is_b`), the other keeping its own.
+void SetChannelForTracks(bool active_is_b, int32_t channel, bool alt_held);
+
 // The track the menus' channel items change: 0 (A) while A/B is off or the
 // view is A; else 1 (B) when the view is B or track B is the edit target.
 int32_t ChannelMenuTrack(bool ab_on, int32_t ab_view, int32_t edit_target);

@@ -1,3 +1,4 @@
+#include "app/loop/shown_picture_space.h"
 #include "app/automation/colour_commands.h"
 
 #include <filesystem>
@@ -78,8 +79,7 @@ void SetRowOnScreenSpaceAutomatic(int32_t current_frame) {
 
 void SetRowOnScreenBuiltinSpace(int32_t builtin) {
     MainViewerDrawState().grade_a.input_space = builtin;
-    if (const int32_t row = CurrentRowOnScreen(); row >= 0)
-        Playlist().MarkColorSpaceUserSet(static_cast<uint64_t>(row), true);
+    MarkTrackSpaceUserSet(0);
 }
 
 namespace {

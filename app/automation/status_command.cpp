@@ -5,6 +5,7 @@
 #include "app/online/guest_stream_wiring.h"
 #include "app/online/online_review_window.h"
 
+#include "app/loop/media_panel_window.h"
 #include "app/loop/metadata_panel.h"
 
 #include <GLFW/glfw3.h>
@@ -177,6 +178,7 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         nlohmann::json answer =
                             BuildStatusSnapshotJson(state, GatherStatusFigures(loop, full_screen && full_screen()));
                         answer["review_notes_ui"] = ReviewNotesStateReport(loop);
+                        answer["playlist_ui"] = PlaylistUiReport(loop);
                         answer["playback"]["switch_hold"] =
                             SwitchHoldJson(RowSwitch().hold, static_cast<int32_t>(loop.picture.present_kind));
                         answer["annotations"] = AnnotationsSnapshotJson(loop);

@@ -273,7 +273,7 @@ void AddAbsentAreas(json& answer) {
          {"annotations", "console_ui", "decode",
           "export_tab", "export_ui",
           "inspector_cache_ui", "media_notes", "metadata", "native_dialog", "note_attachments",
-          "ocio", "online_review", "paint_bar", "paint_over", "playlist_ui",
+          "ocio", "online_review", "paint_bar", "paint_over",
           "release_notes", "review_notes_ui",
           "ui_level_ui", "version_board_ui", "viewer_notices", "watermark"})
         answer[key] = json::object();
@@ -350,6 +350,8 @@ json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& fi
     answer["ui_level"] = InterfaceLevelName(figures.ui_level);
     answer["playlist_playback"] = PlaylistPlaybackObject();
     answer["playlist_row_menu"] = nullptr;
+    // The running player answers the playlist panel's trace here (status_command.cpp).
+    answer["playlist_ui"] = json::object();
     // The running player answers the colour panel's own report here (status_command.cpp); a
     // snapshot built without the loop keeps the grading target alone.
     answer["color_panel"] = {{"drawn", nullptr},

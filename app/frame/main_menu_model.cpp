@@ -229,12 +229,16 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
     return menu;
 }
 
-MenuColumn PlaybackMenu(const MainMenuFacts& facts) {
+// The bar draws these entries as the Playback menu; the two play items stay
+// checked while their direction runs.
+MenuColumn DrawPlaybackMenu(const MainMenuFacts& facts) {
     MenuColumn menu{"Playback", {}};
     MenuWriter w(facts, menu.entries);
     const bool has_rows = facts.row_count > 0;
-    w.Item("Play/Pause", MenuAction::kPlayPause, kCommandPlayPause).enabled = has_rows;
-    w.Item("Play Reverse", MenuAction::kPlayReverse, kCommandPlayReverse).enabled = has_rows;
+    w.Checked("Play/Pause", MenuAction::kPlayPause, facts.playing, kCommandPlayPause).enabled = has_rows;
+    w.Checked("Play Reverse", MenuAction::kPlayReverse, facts.playing && facts.reverse, kCommandPlayReverse)
+        .enabled = has_rows;
+    w.Separator();
     w.Item("Previous Frame", MenuAction::kPreviousFrame, kCommandPreviousFrame).enabled = has_rows;
     w.Item("Next Frame", MenuAction::kNextFrame, kCommandNextFrame).enabled = has_rows;
     // No key goes to a mark directly (the set-in and set-out keys set them), so
@@ -250,6 +254,7 @@ MenuColumn PlaybackMenu(const MainMenuFacts& facts) {
               kCommandPrecache);
     return menu;
 }
+
 
 // The display / view submenu: one submenu per display, its views as checks.
 MenuEntry OcioViewSubmenu(const OcioMenuFacts& ocio) {
@@ -498,7 +503,7 @@ MenuEntry RelinkMenuPieceEntry(bool rows_missing_media) {
 }
 
 std::vector<MenuColumn> BuildMainMenus(const MainMenuFacts& facts) {
-    std::vector<MenuColumn> menus = {FileMenu(facts),  EditMenu(facts),   ViewMenu(facts), PlaybackMenu(facts),
+    std::vector<MenuColumn> menus = {FileMenu(facts),  EditMenu(facts),   ViewMenu(facts), DrawPlaybackMenu(facts),
                                      ColorMenu(facts), WindowMenu(facts), HelpMenu(facts)};
     if (facts.versions) menus.insert(menus.begin() + 4, MenuColumn{"Versions", {}, facts.versions});
     return menus;
@@ -534,4 +539,10 @@ float TitleLeftLimit(float minimum, float bar_width, const TitleBarLayoutRecord&
     const float s = scale > 0.0f ? scale : 1.0f;
     const float offset = std::clamp(record.offset, 0.0f, std::max(bar_width, 0.0f));
     return std::max(minimum, std::round(8.0f * s) + offset);
+}
+
+PlaybackMenuPlay PlaybackMenuPlayClick(bool reverse_item, bool playing, bool reverse) {
+    if (!reverse_item) return {!playing, reverse};
+    if (playing && reverse) return {false, true};
+    return {true, true};
 }

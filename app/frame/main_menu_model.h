@@ -140,6 +140,7 @@ struct MainMenuFacts {
     bool fit_to_window = true;
     float zoom = 1.0f;
     bool playing = false;
+    bool reverse = false;  // playback runs backwards while playing
     bool loop_on = false;
     bool continuous = false;
     bool dont_wait_incomplete = false;  // "dont_wait_incomplete_shots"
@@ -196,6 +197,15 @@ MenuEntry RelinkMenuPieceEntry(bool rows_missing_media);
 // The menus: File, Edit, View, Playback, Versions (when the facts give it),
 // Color, Window, Help.
 std::vector<MenuColumn> BuildMainMenus(const MainMenuFacts& facts);
+
+// Where a click on "Play/Pause" (`reverse_item` false) or "Play Reverse" leaves
+// playback: Play/Pause keeps the last direction; Play Reverse turns a forward
+// run backwards and stops a backward one.
+struct PlaybackMenuPlay {
+    bool playing = false;
+    bool reverse = false;
+};
+PlaybackMenuPlay PlaybackMenuPlayClick(bool reverse_item, bool playing, bool reverse);
 
 // The title: the playlist file's stem, else the current row's file name, else
 // the first frame's folder name of an image sequence, else the movie's file

@@ -110,6 +110,7 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
     facts.fit_to_window = loop.state.view.fit;
     facts.zoom = loop.state.view.zoom;
     facts.playing = loop.state.playing;
+    facts.reverse = loop.state.reverse;
     facts.loop_on = PlaybackLoopSettings().loop_playback;
     facts.continuous = PlaybackLoopSettings().continuous_playback;
     facts.precache_whole_playlist = WholePlaylistPrecacheOn();
@@ -168,6 +169,17 @@ void Toolbar(PlayerLoop& loop, ToolbarAction action, int32_t value = 0) {
     out.action = action;
     out.value = value;
     ApplyPlaybackToolbarOutput(out, loop.state, static_cast<int32_t>(loop.facts.playable_count), loop.toolbar_hooks);
+}
+
+// Starting and stopping go through the toolbar's play buttons (they begin a
+// run at the far end from its direction); a forward run only turns around.
+void PlayFromMenu(PlayerLoop& loop, bool reverse_item) {
+    const PlaybackMenuPlay next = PlaybackMenuPlayClick(reverse_item, loop.state.playing, loop.state.reverse);
+    if (next.playing == loop.state.playing) {
+        loop.state.reverse = next.reverse;
+        return;
+    }
+    Toolbar(loop, next.reverse ? ToolbarAction::kPlayReverse : ToolbarAction::kPlay);
 }
 
 void SeekTo(PlayerLoop& loop, int32_t frame) {
@@ -233,8 +245,8 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
         case MenuAction::kToggleContactSheetLayout: SetContactSheetLayout(!ContactSheetLayoutOn()); break;
         case MenuAction::kToggleStepsView: NotifyViewRefused(kViewSteps); break;
         case MenuAction::kToggleEditView: NotifyViewRefused(kViewEdit); break;
-        case MenuAction::kPlayPause: Toolbar(loop, ToolbarAction::kPlay); break;
-        case MenuAction::kPlayReverse: Toolbar(loop, ToolbarAction::kPlayReverse); break;
+        case MenuAction::kPlayPause: PlayFromMenu(loop, false); break;
+        case MenuAction::kPlayReverse: PlayFromMenu(loop, true); break;
         case MenuAction::kPreviousFrame: Toolbar(loop, ToolbarAction::kStepBack); break;
         case MenuAction::kNextFrame: Toolbar(loop, ToolbarAction::kStepForward); break;
         case MenuAction::kGoToInPoint: SeekTo(loop, loop.state.in_point); break;

@@ -10,6 +10,9 @@
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
 #include "media/cache/disk_cache.h"
+#include "app/loop/row_switch_tracks.h"
+#include "ui/inspector/classic_cache_tab.h"
+#include "viewer/gpu_capabilities.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
 #include "platform/system_memory.h"
@@ -145,6 +148,55 @@ void DrawCacheInspectorTab(PlayerLoop& loop) {
     if (out.tier_pick >= 0) SetProxyTierOfClipOnScreen(out.tier_pick);
     if (out.ram_limit_pick >= 1) ApplyRamLimit(loop, out.ram_limit_pick);
     if (out.open_preferences) OpenPreferencesWindow(kCachePreferencesSection);
+}
+
+namespace {
+
+// When "Clear Disk Cache Now" was last pressed (interface seconds; below 0 never).
+double& DiskClearedAt() {
+    static double at = -1.0;
+    return at;
+}
+
+ClassicCacheModel ClassicCacheModelOf(const PlayerLoop& loop) {
+    const CacheInspectorModel themed = BuildCacheInspectorModel(loop);
+    ClassicCacheModel model;
+    model.values = CapturePreferenceValues();
+    model.tier = themed.tier_chosen;
+    model.proxy_scale = themed.decode_scale;
+    model.decode_line = themed.verdict_sentence;
+    model.high_bit_depth = TrackLoads().flags_a.precise_source.load();
+    model.clip_has_alpha = TrackLoads().flags_a.has_alpha.load();
+    model.bptc = BptcAvailable();
+    model.machine_gb = themed.ram_limit_max_gb;
+    model.vram_auto_gb = static_cast<float>(static_cast<double>(VramRingBudget()) / 1073741824.0);
+    model.interface_fps = ImGui::GetIO().Framerate;
+    model.ram_used_gb = static_cast<double>(themed.cache_bytes) / 1073741824.0;
+    model.vram_budget_mb = static_cast<double>(themed.vram_budget_bytes) / 1048576.0;
+    const DiskCache& disk = ProcessDiskCache();
+    model.disk_used_gb = static_cast<double>(themed.disk_used_bytes) / 1073741824.0;
+    model.disk_folder = disk.Folder();
+    model.disk_written = themed.disk_frames_written;
+    model.seconds_since_disk_cleared = DiskClearedAt() < 0.0 ? -1.0 : ImGui::GetTime() - DiskClearedAt();
+    return model;
+}
+
+}  // namespace
+
+void DrawClassicCacheInspectorTab(PlayerLoop& loop) {
+    ClassicCacheModel model = ClassicCacheModelOf(loop);
+    const PreferenceValues before = model.values;
+    const ClassicCacheOutput out = DrawClassicCacheTab(model, loop.state.ui_scale);
+    if (out.tier_pick >= 0) SetProxyTierOfClipOnScreen(out.tier_pick);
+    if (out.clear_disk_now) {
+        ProcessDiskCache().RemoveStoreFiles();
+        DiskClearedAt() = ImGui::GetTime();
+    }
+    if (!out.settings_changed) return;
+    // The Preferences window's apply runs each change's side effect (GPU
+    // switches, RAM limit, disk cache, cache depth with its RAM clear).
+    ApplyPreferenceValues(before, model.values, {loop.owner.ram_cache.get(), loop.state.current_frame});
+    SaveSessionConfig(loop.state.current_frame);
 }
 
 std::string CacheInspectorReportText(const PlayerLoop& loop) {

@@ -15,6 +15,8 @@ void NoteCacheInspectorTab();
 
 // The tab's body; main thread, inside the inspector window.
 void DrawCacheInspectorTab(PlayerLoop& loop);
+// Its body on the classic theme: every cache and decode setting, saved at once.
+void DrawClassicCacheInspectorTab(PlayerLoop& loop);
 
 // The "inspector_cache_ui" object of the "status" answer: what the tab drew
 // in the last frames, with the clip's health and tier, and "tab": where its

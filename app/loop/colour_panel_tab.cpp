@@ -1,3 +1,4 @@
+#include "app/loop/shown_picture_space.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/panels_around_full_screen.h"
 
@@ -213,11 +214,8 @@ void ApplyPixelAspect(const ColorPanelOutput& out) {
 
 void ApplyChannel(const ColorPanelOutput& out, const MainLoopState& state) {
     if (out.channel < 0) return;
-    if (!out.channel_alt) {
-        SetTrackChannelView(out.channel, -1);
-        return;
-    }
-    SetTrackChannelView(out.channel, ChannelMenuTrack(state.ab_compare_on, state.ab_view, state.edit_target));
+    SetChannelForTracks(ChannelMenuTrack(state.ab_compare_on, state.ab_view, state.edit_target) == 1, out.channel,
+                        out.channel_alt);
 }
 
 void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {
@@ -225,8 +223,10 @@ void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {
     ViewerDrawState& draw = MainViewerDrawState();
     if (!out.edits.empty()) {
         WriteTargets(target, [&](GradingParams& grade) { ApplyGradeParamEdits(grade, out.edits); });
-        for (const GradeParamEdit& edit : out.edits)
+        for (const GradeParamEdit& edit : out.edits) {
+            if (edit.id == kParamInputSpace) MarkTrackSpaceUserSet(state.edit_target == 1 ? 1 : 0);
             if (edit.id == kParamDisplaySpace || edit.id == kParamInputSpace) ColourPanel().space_save.Ask(ImGui::GetTime());
+        }
     }
     if (out.reset_grade) PressCommand(kResetAllGradingCommand);
     if (out.target_choice >= 0) ChooseEditTrack(state, out.target_choice, TrackBHasSource());
@@ -358,7 +358,8 @@ bool ColorPanelOwnsApplying(int32_t applied_frame, int32_t frame) { return appli
 
 void DrawInspectorContent(PlayerLoop& loop, bool original) {
     // The column is too narrow for the three labels: the tabs scroll rather
-    // than cut their labels short ("Cache & Per...").
+    // than cut their labels short ("Cache & Per..."). Metadata comes before
+    // the long cache label so that it stays in view in a 1280-pixel window.
     // The panel menu, pin and copy end the header row.
     constexpr int32_t kHeaderButtons = 3;
     if (!BeginThemedTabBar("InspectorTabs", ImGuiTabBarFlags_FittingPolicyScroll, TitleButtonsRoom(kHeaderButtons)))
@@ -373,13 +374,17 @@ void DrawInspectorContent(PlayerLoop& loop, bool original) {
     const bool metadata = BeginThemedTabItem("Metadata", nullptr, 0);
     if (original) NoteMetadataTabRect(LastItemRect());
     if (metadata) {
-        DrawMetadataPanel(loop);
+        if (ActiveThemeId() == kClassicThemeId) DrawClassicMetadataTab(loop);
+        else DrawMetadataPanel(loop);
         EndThemedTabItem();
     }
     const bool cache_tab_open = BeginThemedTabItem("Cache & Performance", nullptr, 0);
     if (original) NoteCacheInspectorTab();
     if (cache_tab_open) {
-        if (ImGui::BeginChild("##cache_inspector_body", ImVec2(0.0f, 0.0f), false)) DrawCacheInspectorTab(loop);
+        if (ImGui::BeginChild("##cache_inspector_body", ImVec2(0.0f, 0.0f), false)) {
+            if (ActiveThemeId() == kClassicThemeId) DrawClassicCacheInspectorTab(loop);
+            else DrawCacheInspectorTab(loop);
+        }
         ImGui::EndChild();
         EndThemedTabItem();
     }

@@ -310,11 +310,20 @@ void ApplyColourCard(PlayerLoop& loop, const EssentialColourCardOutput& out) {
     if (out.slider_changed && GradeTargetOf(loop) == &MainViewerDrawState().grade_a) MarkTrackAGradeEdited();
 }
 
+ItemRect VisiblePart(const ItemRect& item, const ItemRect& view) {
+    if (!item.drawn || !view.drawn) return item;
+    const ItemRect part{std::max(item.min_x, view.min_x), std::max(item.min_y, view.min_y),
+                        std::min(item.max_x, view.max_x), std::min(item.max_y, view.max_y), true};
+    return part.min_x < part.max_x && part.min_y < part.max_y ? part : ItemRect{};
+}
+
 void ApplyInspectorOutput(PlayerLoop& loop, int32_t row, const EssentialInspectorOutput& out) {
     ApplyColourCard(loop, out.colour);
     if (out.colour.colour_space_choice != -2) ApplyColourSpaceChoice(loop, row, out.colour.colour_space_choice);
     if (RowInPlaylist(row)) {
         if (out.notes_activated) SetNoteEditTarget(Playlist(), row);
+        // Pictures dropped on the part of the notes box in view go to the note.
+        RegisterNoteDropZone(VisiblePart(out.notes, out.scroll), row);
         // The whole note was edited in place: the row's buffer follows it.
         if (out.notes_edited) SyncNoteRangeWithText(Playlist(), row, InspectorTimelineFacts(loop), true);
         if (out.passage_clicked) PlayRowPassageInLoop(loop, row);

@@ -16,7 +16,7 @@ void ConnectEssentialPanels(PlayerLoop& loop);
 
 // Over the viewer, at the Essential level only: the context line at the
 // picture area's top and the toolbar under it.
-void DrawEssentialViewerOverlays(PlayerLoop& loop, ImVec2 viewer_position, ImVec2 viewer_size);
+void DrawEssentialViewerToolbarFor(PlayerLoop& loop, ImVec2 viewer_position, ImVec2 viewer_size);
 
 // The "essential" object of "status" › "ui_level_ui": each panel as last
 // drawn, or null when it was not drawn lately; as JSON text.

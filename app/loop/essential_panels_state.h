@@ -37,6 +37,7 @@ struct EssentialDrawn {
     EssentialToolbarOutput toolbar;
     bool toolbar_folded = false;
     bool view_lit = false;
+    std::vector<ItemRect> layer_items;  // the layer chooser's entries while it is open
     int64_t toolbar_frame = -100;
     EssentialContextLineOutput context_line;
     int64_t context_frame = -100;

@@ -45,7 +45,10 @@ json ToolbarJson(const EssentialDrawn& d) {
     const EssentialToolbarOutput& t = d.toolbar;
     json tools = json::array();
     for (const ItemRect& rect : t.tools) tools.push_back(ItemRectJson(rect));
+    json layer_items = json::array();
+    for (const ItemRect& rect : d.layer_items) layer_items.push_back(ItemRectJson(rect));
     return {{"tools", tools},
+            {"layer_items", layer_items},
             {"onion", ItemRectJson(t.onion)},
             {"compare", ItemRectJson(t.compare)},
             {"compare_menu", ItemRectJson(t.compare_menu)},

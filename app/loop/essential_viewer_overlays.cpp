@@ -25,6 +25,7 @@
 #include "ui/command_table.h"
 #include "ui/command_triggers.h"
 #include "ui/shortcut_label.h"
+#include "ui/toolkit/layout_helpers.h"
 #include "app/loop/row_switch_tracks.h"
 #include "media/decode/track_movie_state.h"
 #include "media/decode/decode_records.h"
@@ -55,7 +56,7 @@ ShotContext ContextOfRow(int32_t row, std::vector<std::string>& versions, int32_
     return {review.project, review.sequence, review.shot, review.version, review.department, review.artist};
 }
 
-float DrawContextLineFor(PlayerLoop& loop, ImVec2 position, float width) {
+float DrawEssentialContextLineFor(PlayerLoop& loop, ImVec2 position, float width) {
     const int32_t row = CurrentRowIndex();
     if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return 0.0f;
     EssentialContextLineModel model;
@@ -114,9 +115,9 @@ void DrawLayerAndChannelMenu(const std::vector<std::string>& layers) {
     const int32_t shown = TrackLoads().active_layer_a.load();
     for (size_t i = 0; i < layers.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
-        if (ImGui::MenuItem(layers[i].c_str(), nullptr, static_cast<int32_t>(i) == shown) &&
-            static_cast<int32_t>(i) != shown)
-            SelectTrackLayer(0, static_cast<int32_t>(i));
+        const bool picked = ImGui::MenuItem(layers[i].c_str(), nullptr, static_cast<int32_t>(i) == shown);
+        EssentialLastDrawn().layer_items.push_back(LastItemRect());
+        if (picked && static_cast<int32_t>(i) != shown) SelectTrackLayer(0, static_cast<int32_t>(i));
         ImGui::PopID();
     }
     ImGui::Separator();
@@ -181,7 +182,7 @@ void ApplyToolbar(const EssentialToolbarOutput& out, int32_t playhead) {
 
 }  // namespace
 
-void DrawEssentialViewerOverlays(PlayerLoop& loop, ImVec2 viewer_position, ImVec2 viewer_size) {
+void DrawEssentialViewerToolbarFor(PlayerLoop& loop, ImVec2 viewer_position, ImVec2 viewer_size) {
     // Switched to the Essential level, the layout shows its inspector.
     static int32_t level_seen = -1;
     if (InterfaceLevel() != level_seen) {
@@ -190,9 +191,10 @@ void DrawEssentialViewerOverlays(PlayerLoop& loop, ImVec2 viewer_position, ImVec
     }
     if (InterfaceLevel() != kInterfaceEssential) return;
     if (ImGui::GetTopMostPopupModal() != nullptr) return;
-    const float line = DrawContextLineFor(loop, viewer_position, viewer_size.x);
+    const float line = DrawEssentialContextLineFor(loop, viewer_position, viewer_size.x);
     const EssentialToolbarModel model = ToolbarModelOf(loop, viewer_position, viewer_size, viewer_position.y + line);
     EssentialDrawn& drawn = EssentialLastDrawn();
+    drawn.layer_items.clear();
     drawn.toolbar = DrawEssentialToolbarView(model);
     drawn.view_lit = model.view_lit;
     drawn.toolbar_frame = ImGui::GetFrameCount();

@@ -1,3 +1,4 @@
+#include "app/loop/shown_picture_space.h"
 #include "app/loop/keyboard_commands.h"
 #include "app/loop/view_zoom_preset.h"
 #include "app/loop/steps_view.h"
@@ -86,10 +87,7 @@ void ColourSpaceCommands(const MainLoopState& state, const KeyboardReading& keys
             MarkTrackAGradeEdited();
         }
     }
-    // A space chosen by hand is the row's own: the next visit must not guess
-    // it again from the clip's kind.
-    const int32_t row = CurrentRowOnScreen();
-    if (input_chosen && state.edit_target != 1 && row >= 0) Playlist().MarkColorSpaceUserSet(static_cast<uint64_t>(row), true);
+    if (input_chosen) MarkTrackSpaceUserSet(state.edit_target == 1 ? 1 : 0);
 }
 
 // A neutral grade keeps what the picture is read as and shown in.

@@ -20,6 +20,10 @@
 #include "app/loop/panel_pins.h"
 #include "app/loop/player_loop.h"
 #include "ui/media_panel/decision_filter_chips.h"
+#include "ui/media_panel/playlist_layout_trace.h"
+#include "ui/theme.h"
+#include "ui/media_panel/playlist_search_decoration.h"
+#include "ui/media_panel/playlist_tab_styles.h"
 #include "app/loop/review_notes_tab.h"
 #include "app/loop/finish_review_flow.h"
 #include "app/loop/playlist_with_images.h"
@@ -248,6 +252,9 @@ void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     };
     hooks.shown_count_width = ShownCountWidth;
     hooks.draw_filter_chips = DrawDecisionFilterChips;
+    hooks.push_search_field_style = PushSearchFieldStyle;
+    hooks.draw_search_decoration = DrawSearchFieldDecoration;
+    hooks.draw_drop_zone = DrawPlaylistDropZone;
     hooks.set_playlist_popup_open = [&panel](bool open) { panel.popup_open = open; };
 }
 
@@ -264,7 +271,7 @@ PlayerContext PanelContext(PlayerLoop& loop) {
 
 void RunPanelQuestions(MediaPanelWindowState& panel, float scale) {
     RunOpenMediaQuestion(panel.dialogs, scale);
-    RunOpenFoldersConfirm(panel.open_folders, scale, panel.menu_hooks.open_folder);
+    panel.open_folders_last = RunOpenFoldersConfirm(panel.open_folders, scale, panel.menu_hooks.open_folder);
     RunDeleteShotsConfirm(panel.delete_shots, scale, [] { DeletePickedRows(); });
 }
 
@@ -281,6 +288,32 @@ void ConnectMediaPanelWindow(PlayerLoop& loop) {
     ConnectReviewNotes(loop);
     ConnectSaveNotesClose(loop);
     ConnectFinishReview(loop);
+}
+
+nlohmann::json PlaylistUiReport(const PlayerLoop& loop) {
+    const MediaPanelWindowState& panel = loop.media_panel.window;
+    const PlaylistTabState& tab = PlaylistTab();
+    PlaylistTraceInputs in;
+    in.skinned = ActiveThemeId() != 0;
+    in.filter = tab.status_filter;
+    in.shown = tab.shown.load(std::memory_order_acquire);
+    in.total = tab.total.load(std::memory_order_acquire);
+    in.drag_allowed = in.shown >= in.total;
+    in.continuous = panel.hooks.continuous_playback && panel.hooks.continuous_playback();
+    in.auto_detect = panel.hooks.auto_detect_sequence && panel.hooks.auto_detect_sequence();
+    {
+        std::lock_guard<std::recursive_mutex> lock(Playlist().RowMutex);
+        in.picked = PlaylistPickState().Picks(CopyRowPaths(Playlist())).rows;
+    }
+    in.remove_confirm = panel.delete_shots.last;
+    in.remove_shots = panel.delete_shots.shown;
+    in.open_confirm = panel.open_folders_last;
+    in.open_folders = static_cast<int32_t>(panel.open_folders.shown.size());
+    in.layouts = &PlaylistPanelLayouts();
+    in.frame = ImGui::GetFrameCount();
+    nlohmann::json out = nlohmann::json::object();
+    PlaylistLayoutTrace(out, in);
+    return out;
 }
 
 void DrawMediaPanelCopyContent(PlayerLoop& loop) {

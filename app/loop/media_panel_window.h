@@ -2,6 +2,8 @@
 // The "Media & Session" window: the media panel in the main window's left
 // column, joined to the playlist, the row switch, the file dialogs and the
 // confirmations its rows and menus ask for.
+#include <nlohmann/json.hpp>
+
 #include "playlist/media_dialog_completions.h"
 #include "playlist/row_menu_model.h"
 #include "ui/media_panel/delete_shots_confirm.h"
@@ -22,6 +24,7 @@ struct MediaPanelWindowState {
     PlaylistRowMenuRecord menu_record;
     OpenFoldersConfirmFlow open_folders;
     DeleteShotsConfirmFlow delete_shots;
+    ConfirmState open_folders_last;  // "Open folders?" in the last frame, for the layout trace
     MediaPanelHooks hooks;
     MediaPanelRowsFacts rows_facts;  // this frame's, for the row hooks
     // Loads, moves and menu choices asked for while the rows are drawn; they
@@ -39,5 +42,8 @@ void ConnectMediaPanelWindow(PlayerLoop& loop);
 // `reveal` slides the panel in from the left edge (1: in place, 0: hidden).
 // Also carries out the "Save Playlist" command when it fires this frame.
 void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_strip_height, float reveal);
+// The "playlist_ui" object of the "status" answer.
+nlohmann::json PlaylistUiReport(const PlayerLoop& loop);
+
 // The panel's content in the current window (a copy of the panel).
 void DrawMediaPanelCopyContent(PlayerLoop& loop);

@@ -16,6 +16,7 @@
 #include "review/notes/item_rect_json.h"
 #include "settings/interface_state_store.h"
 #include "settings/session_config.h"
+#include "ui/inspector/classic_metadata_table.h"
 #include "ui/inspector/metadata_panel_view.h"
 
 namespace {
@@ -26,8 +27,7 @@ struct MetadataPanelLive {
     int32_t user_choice = -1;  // -1: follow the A/B mode
     int32_t mode_seen = -2;
     MetadataSearchState search;
-    MetadataPanelOutput last;
-    int64_t last_frame = -100;
+    std::vector<MetadataViewRecord> views;  // by the window the panel is drawn in
     ItemRect tab;
     int64_t tab_frame = -100;
 };
@@ -56,6 +56,12 @@ int32_t MetadataTrackChoice(const MainLoopState& state) {
     return mode == 2 ? 1 : mode == 1 ? 2 : 0;
 }
 
+// Pins and unpins are written at once so they survive a crash as well as a quit.
+void TogglePinAndSave(const std::string& key, int32_t current_frame) {
+    const int32_t answer = TogglePinnedMetadataKey(InterfaceState().metadata_pinned_keys, key);
+    if (answer == 0 || answer == 1) SaveSessionConfig(current_frame);
+}
+
 }  // namespace
 
 void ChooseMetadataTrack(const MainLoopState& state, int32_t track) {
@@ -76,6 +82,11 @@ MetadataMap ClipMetadata(const std::string& path, bool track_a) {
     return film.metadata;
 }
 
+// A copy of the metadata of the clip on track B; empty when B has none.
+MetadataMap TrackBMetadata(const PlayerLoop& loop) {
+    return TrackBHasSource() ? ClipMetadata(loop.facts.key_path_b, false) : MetadataMap{};
+}
+
 
 json RowsJson(const MetadataPanelOutput& out) {
     json rows = json::array();
@@ -91,7 +102,7 @@ json RowsJson(const MetadataPanelOutput& out) {
     return rows;
 }
 
-json ViewJson(const MetadataPanelOutput& out) {
+json ViewJson(const std::string& window, const MetadataPanelOutput& out) {
     json groups = json::array();
     for (const MetadataGroupHead& head : out.groups)
         groups.push_back({{"group", kMetadataGroupNames[head.group]},
@@ -100,10 +111,10 @@ json ViewJson(const MetadataPanelOutput& out) {
                           {"head", ItemRectJson(head.head)}});
     json segments = json::array();
     for (const ItemRect& rect : out.segments) segments.push_back(ItemRectJson(rect));
-    return {{"window", "Inspector & Tools"},
-            {"fold", 0},
-            {"stacked", false},
-            {"overflows", false},
+    return {{"window", window},
+            {"fold", out.fold},
+            {"stacked", out.stacked},
+            {"overflows", out.overflows},
             {"columns", out.head_b.drawn && out.head_a.drawn ? 2 : 1},
             {"shown", out.shown},
             {"rows_drawn", out.rows_drawn},
@@ -132,7 +143,7 @@ void DrawMetadataPanel(PlayerLoop& loop) {
     MetadataPanelLive& live = Live();
     const int32_t track = MetadataTrackChoice(loop.state);
     const MetadataMap a = ClipMetadata(loop.facts.key_path_a, true);
-    const MetadataMap b = track != 0 && TrackBHasSource() ? ClipMetadata(loop.facts.key_path_b, false) : MetadataMap{};
+    const MetadataMap b = track != 0 ? TrackBMetadata(loop) : MetadataMap{};
     MetadataPanelModel model;
     model.scale = loop.state.ui_scale;
     model.ab_on = loop.state.ab_compare_on;
@@ -146,25 +157,41 @@ void DrawMetadataPanel(PlayerLoop& loop) {
     model.content_stamp = static_cast<uint64_t>(ClipRecords().ChangeCount()) ^
                           (std::hash<std::string>{}(loop.facts.key_path_a) * 31u) ^
                           std::hash<std::string>{}(loop.facts.key_path_b);
-    live.last = DrawMetadataPanelView(model, live.search);
-    live.last_frame = ImGui::GetFrameCount();
-    if (live.last.track >= 0) live.user_choice = live.last.track > 2 ? 0 : live.last.track;
-    if (live.last.copy.requested) ImGui::SetClipboardText(live.last.copy.value.c_str());
-    if (live.last.pin_toggle) {
-        const int32_t answer = TogglePinnedKeyIn(InterfaceState().metadata_pinned_keys, live.last.pin_key);
-        if (answer == 0 || answer == 1) SaveSessionConfig(loop.state.current_frame);
-    }
+    const MetadataPanelOutput out = DrawMetadataPanelView(model, live.search);
+    if (out.track >= 0) live.user_choice = out.track > 2 ? 0 : out.track;
+    if (out.copy.requested) ImGui::SetClipboardText(out.copy.value.c_str());
+    if (out.pin_toggle) TogglePinAndSave(out.pin_key, loop.state.current_frame);
+    MetadataViewForWindow(live.views).last = out;
+}
+
+void DrawClassicMetadataTab(PlayerLoop& loop) {
+    MetadataPanelLive& live = Live();
+    ClassicMetadataModel model;
+    model.ab_on = loop.state.ab_compare_on;
+    model.track = MetadataTrackChoice(loop.state);
+    const MetadataMap a = ClipMetadata(loop.facts.key_path_a, true);
+    const MetadataMap b =
+        model.track != 0 ? TrackBMetadata(loop) : MetadataMap{};
+    model.a = &a;
+    model.b = &b;
+    model.a_name = TrackClipName(0);
+    model.b_name = TrackClipName(1);
+    model.pinned = &InterfaceState().metadata_pinned_keys;
+    const ClassicMetadataOutput out = ClassicMetadataTable(model, live.search);
+    if (out.track >= 0) live.user_choice = out.track;
+    if (out.pin_toggle) TogglePinAndSave(out.pin_key, loop.state.current_frame);
 }
 
 std::string MetadataPanelReportText(const PlayerLoop& loop) {
     const int32_t track = MetadataTrackChoice(loop.state);
     const MetadataMap a = ClipMetadata(loop.facts.key_path_a, true);
-    const MetadataMap b = loop.state.ab_compare_on ? ClipMetadata(loop.facts.key_path_b, false) : MetadataMap{};
+    const MetadataMap b = loop.state.ab_compare_on ? TrackBMetadata(loop) : MetadataMap{};
     const MetadataPanelLive& live = Live();
     const int32_t differing =
         loop.state.ab_compare_on ? BuildMetadataListing(a, b, 2, {}, "", false).differing : 0;
     json views = json::array();
-    if (ImGui::GetFrameCount() - live.last_frame <= 3) views.push_back(ViewJson(live.last));
+    for (const MetadataViewRecord& view : live.views)
+        if (ImGui::GetFrameCount() - view.frame <= 3) views.push_back(ViewJson(view.window, view.last));
     const json answer = {{"track", track == 1 ? "B" : "A"},
                          {"manual", live.user_choice >= 0},
                          {"toggle", loop.state.ab_compare_on},

@@ -18,6 +18,8 @@ void ChooseMetadataTrack(const MainLoopState& state, int32_t track);
 
 // One frame of the panel in the current window.
 void DrawMetadataPanel(PlayerLoop& loop);
+// The classic theme's flat table in its place, on the same search and pins.
+void DrawClassicMetadataTab(PlayerLoop& loop);
 
 // "status" › "metadata" as JSON text: the track listed, the pins, and where
 // the panel drew its parts in the last frames.

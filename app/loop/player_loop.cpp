@@ -1172,7 +1172,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     const ImVec2 viewer_position = ImGui::GetWindowPos(), viewer_size = ImGui::GetWindowSize();
     HideRestingPointer(loop);
     EndViewportWindow();
-    DrawEssentialViewerOverlays(loop, viewer_position, viewer_size);
+    DrawEssentialViewerToolbarFor(loop, viewer_position, viewer_size);
     DrawViewSwitchOver(viewer_position, viewer_size, ViewerInfoLineBox());
 }
 

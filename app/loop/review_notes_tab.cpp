@@ -691,12 +691,8 @@ void DrawReviewNotesTab(PlayerLoop& loop) {
     last.state = out;
     last.cards = view.cards;
     last.drop_zones.clear();
-    for (size_t i = 0; i < out.visible_editor_rects.size() && i < out.rows.size(); ++i) {
-        const ItemRect& field = out.visible_editor_rects[i];
-        if (field.drawn)
-            last.drop_zones.push_back({{field.min_x, field.min_y, field.max_x, field.max_y}, out.rows[i],
-                                       static_cast<uint64_t>(last.frame)});
-    }
+    for (size_t i = 0; i < out.visible_editor_rects.size() && i < out.rows.size(); ++i)
+        RegisterNoteDropZone(out.visible_editor_rects[i], out.rows[i]);
     Apply(loop, out);
 }
 
@@ -753,13 +749,23 @@ std::string EarlierFullPictureReportText() {
     return JsonText(EarlierFullPictureStateJson(last.earlier_full, last.earlier_full_drawn));
 }
 
+void RegisterNoteDropZone(const ItemRect& field, int32_t row) {
+    if (!field.drawn || row < 0) return;
+    const uint64_t frame = static_cast<uint64_t>(ImGui::GetFrameCount());
+    std::vector<NoteAttachmentZone>& zones = Last().drop_zones;
+    std::erase_if(zones, [frame](const NoteAttachmentZone& zone) { return zone.frame < frame; });
+    zones.push_back({{field.min_x, field.min_y, field.max_x, field.max_y}, row, frame});
+}
+
 nlohmann::json NoteAttachmentsStateJson() {
     json state = TheNotePictures().StateJson(Playlist());
     state["view"] = NotePictureViewerJson();
     // The note fields a dropped file would go to, in window pixels.
     json targets = json::array();
+    const uint64_t frame = static_cast<uint64_t>(ImGui::GetFrameCount());
     for (const NoteAttachmentZone& zone : Last().drop_zones)
-        targets.push_back({{"row", zone.row}, {"field", {zone.rect.x0, zone.rect.y0, zone.rect.x1, zone.rect.y1}}});
+        if (zone.frame + 1 >= frame)
+            targets.push_back({{"row", zone.row}, {"field", {zone.rect.x0, zone.rect.y0, zone.rect.x1, zone.rect.y1}}});
     state["drop_targets"] = targets;
     state["relay"] = RelayNoteImageStateJson();
     return state;

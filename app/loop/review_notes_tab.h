@@ -7,6 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+struct ItemRect;
+
 struct PlayerLoop;
 struct PlaylistItem;
 struct NotesShotCard;
@@ -60,6 +62,9 @@ bool PicturePreviewOpen();
 
 // The status member "note_attachments" as JSON text.
 nlohmann::json NoteAttachmentsStateJson();
+// Files dropped on `field` (as drawn this frame) become pictures of `row`'s
+// note; kept for this interface frame and the next.
+void RegisterNoteDropZone(const ItemRect& field, int32_t row);
 
 // The windows of the notes: the picture viewer, and the question "Delete
 // notes of this clip?" asked from a row's menu with the deletion when the

@@ -53,3 +53,8 @@ void FollowShownPictureSpace(ShownPictureSpaceState& state, uint64_t switch_gene
     if (Playlist().IsColorSpaceUserSet(static_cast<uint64_t>(row))) return;
     ApplyShownInputSpace(GuessShownInputSpace(key_path, row_path));
 }
+
+void MarkTrackSpaceUserSet(int32_t track) {
+    const int32_t row = CurrentRowOnScreen();
+    if (track == 0 && row >= 0) Playlist().MarkColorSpaceUserSet(static_cast<uint64_t>(row), true);
+}

@@ -12,6 +12,11 @@ struct ShownPictureSpaceState {
     uint64_t guessed_switch = 0;
 };
 
+// A space picked by hand for track A (0) is its row's own: the next visit
+// must not guess it again. Track B's space is not guessed per row, so there
+// is nothing to keep for it.
+void MarkTrackSpaceUserSet(int32_t track);
+
 // InitialInputSpaceFor of the row on screen, from the clip record the
 // decode side stored under `key_path` (the track's frame key) or the row's
 // path; without a record the preferences decide by file kind.

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "app/loop/active_layer.h"
+#include "app/loop/essential_panels_state.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/viewport_info_bar.h"
 #include "app/loop/viewport_overlays.h"
@@ -78,6 +79,21 @@ SessionUiRect BoundsInside(const SessionUiRect& r, const HalfPlane& side) {
     return box.drawn && box.x1 > box.x0 && box.y1 > box.y0 ? box : SessionUiRect{};
 }
 
+// At the Essential level the toolbar and the context line sit over the
+// picture's top: the cards go below them so that both stay usable (the
+// layer chooser is at the toolbar's right end, where the cards would lie).
+std::vector<SessionUiRect> EssentialOverlaysAbovePicture() {
+    std::vector<SessionUiRect> obstacles;
+    const EssentialDrawn& drawn = EssentialLastDrawn();
+    const int64_t frame = ImGui::GetFrameCount();
+    const auto add = [&obstacles](const ItemRect& r) {
+        if (r.drawn) obstacles.push_back(SessionUiRect{r.min_x, r.min_y, r.max_x, r.max_y, true});
+    };
+    if (frame - drawn.toolbar_frame <= 2) add(drawn.toolbar.bar);
+    if (frame - drawn.context_frame <= 2) add(drawn.context_line.line);
+    return obstacles;
+}
+
 }  // namespace
 
 SessionUiRect TrackBEmptySide(const MainLoopState& state, bool track_b_empty) {
@@ -114,6 +130,10 @@ void DrawViewerNoticesPass(const MainLoopState& loop_state, const SessionUiRect&
     model.notices = BuildViewerNotices(inputs);
     model.track_b_empty_side = track_b_empty_side;
     model.obstacles = NoticeObstacles();
+    if (inputs.essential_level) {
+        const std::vector<SessionUiRect> above = EssentialOverlaysAbovePicture();
+        model.obstacles.insert(model.obstacles.end(), above.begin(), above.end());
+    }
 
     const ViewerNoticesOutput out = DrawViewerNotices(model, pass.state);
     if (out.action == kDismissPostedNotice) DismissViewerNotice();

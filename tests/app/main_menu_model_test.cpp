@@ -328,3 +328,41 @@ TEST(MainMenuModelTest, TheEditAndStepsViewEntriesFollowTheSwitchRule) {
 }
 
 }  // namespace
+
+TEST(MainMenuModelTest, PlaybackMenuChecksTheRunningDirectionAndSeparatesTransportFromMarks) {
+    MainMenuFacts facts;
+    facts.row_count = 1;
+    facts.playing = true;
+    facts.reverse = true;
+    const std::vector<MenuColumn> menus = BuildMainMenus(facts);
+    EXPECT_TRUE(Find(menus, "Playback", "Play/Pause")->checked);
+    EXPECT_TRUE(Find(menus, "Playback", "Play Reverse")->checked);
+    const MenuColumn playback = *std::find_if(menus.begin(), menus.end(), [](const MenuColumn& m) { return m.title == "Playback"; });
+    ASSERT_GE(playback.entries.size(), 3u);
+    EXPECT_EQ(playback.entries[1].label, "Play Reverse");
+    EXPECT_TRUE(playback.entries[2].separator);
+    facts.reverse = false;
+    EXPECT_FALSE(Find(BuildMainMenus(facts), "Playback", "Play Reverse")->checked);
+    facts.playing = false;
+    facts.reverse = true;
+    EXPECT_FALSE(Find(BuildMainMenus(facts), "Playback", "Play Reverse")->checked);
+}
+
+TEST(MainMenuModelTest, PlayItemsKeepOrTurnTheDirection) {
+    struct Case {
+        bool reverse_item, playing, reverse;
+        PlaybackMenuPlay next;
+    };
+    const Case cases[] = {
+        {false, false, true, {true, true}},    // Play/Pause resumes the last direction
+        {false, true, true, {false, true}},    // and stops without forgetting it
+        {true, true, false, {true, true}},     // Play Reverse turns a forward run around
+        {true, true, true, {false, true}},     // a second click stops
+        {true, false, false, {true, true}},
+    };
+    for (const Case& c : cases) {
+        const PlaybackMenuPlay next = PlaybackMenuPlayClick(c.reverse_item, c.playing, c.reverse);
+        EXPECT_EQ(next.playing, c.next.playing) << c.reverse_item << c.playing << c.reverse;
+        EXPECT_EQ(next.reverse, c.next.reverse) << c.reverse_item << c.playing << c.reverse;
+    }
+}

@@ -28,7 +28,7 @@ TEST(RulerTicksTest, StepGrowsAsTheStripZoomsOut) {
         {11900.0f, 10}, {3000.0f, 20},   {1000.0f, 100}, {100.0f, 1000},
     };
     for (const Case& c : cases) {
-        const std::vector<RulerTick> ticks = RulerTicks(0, 1001, c.width, 60.0f);
+        const std::vector<RulerTick> ticks = FrameRulerTicks(0, 1001, c.width, 60.0f);
         ASSERT_GE(ticks.size(), 2u) << c.width;
         EXPECT_EQ(ticks[1].frame_offset - ticks[0].frame_offset, c.step) << "width " << c.width;
         EXPECT_EQ(ticks[0].frame_offset, 0);
@@ -39,7 +39,7 @@ TEST(RulerTicksTest, StepGrowsAsTheStripZoomsOut) {
 TEST(RulerTicksTest, TicksFallOnMultiplesOfTheStepNotOnTheFirstFrame) {
     // 1001 to 1100 on 990 pixels: one frame is 10 pixels, so a spacing of 60
     // needs a step of 10.
-    const std::vector<RulerTick> ticks = RulerTicks(1001, 100, 990.0f, 60.0f);
+    const std::vector<RulerTick> ticks = FrameRulerTicks(1001, 100, 990.0f, 60.0f);
     EXPECT_EQ(TickFrames(1001, ticks),
               (std::vector<int32_t>{1010, 1020, 1030, 1040, 1050, 1060, 1070, 1080, 1090, 1100}));
     EXPECT_FLOAT_EQ(ticks.front().x_offset, 90.0f);
@@ -47,12 +47,12 @@ TEST(RulerTicksTest, TicksFallOnMultiplesOfTheStepNotOnTheFirstFrame) {
 }
 
 TEST(RulerTicksTest, NegativeStartAndDegenerateStrips) {
-    EXPECT_EQ(TickFrames(-5, RulerTicks(-5, 21, 200.0f, 50.0f)), (std::vector<int32_t>{-5, 0, 5, 10, 15}));
-    EXPECT_EQ(RulerTicks(1001, 1, 500.0f, 60.0f), (std::vector<RulerTick>{{0, 0.0f}}));
-    EXPECT_TRUE(RulerTicks(0, 0, 500.0f, 60.0f).empty());
-    EXPECT_TRUE(RulerTicks(0, 10, 0.0f, 60.0f).empty());
+    EXPECT_EQ(TickFrames(-5, FrameRulerTicks(-5, 21, 200.0f, 50.0f)), (std::vector<int32_t>{-5, 0, 5, 10, 15}));
+    EXPECT_EQ(FrameRulerTicks(1001, 1, 500.0f, 60.0f), (std::vector<RulerTick>{{0, 0.0f}}));
+    EXPECT_TRUE(FrameRulerTicks(0, 0, 500.0f, 60.0f).empty());
+    EXPECT_TRUE(FrameRulerTicks(0, 10, 0.0f, 60.0f).empty());
     // A strip far too narrow still ends at the largest step.
-    const std::vector<RulerTick> one = RulerTicks(0, 2000000000, 1.0f, 60.0f);
+    const std::vector<RulerTick> one = FrameRulerTicks(0, 2000000000, 1.0f, 60.0f);
     EXPECT_EQ(TickFrames(0, one), (std::vector<int32_t>{0, 1000000000}));
 }
 

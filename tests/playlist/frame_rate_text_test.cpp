@@ -21,7 +21,7 @@ TEST(FrameRateTextTest, WholeRatesPlainOthersToThreeDecimals) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.rate);
-        EXPECT_EQ(FrameRateText(test.rate), test.text);
+        EXPECT_EQ(CompactNumberText(test.rate), test.text);
     }
 }
 

@@ -181,3 +181,18 @@ TEST(SessionSendBudget, BurstSlotsAreSharedWithWholeMessages) {
 }
 
 }  // namespace
+
+TEST(PlaylistThumbQueue, TheConsumedFrontGoesOnlyOnceItIsLargeAndHalfTheList) {
+    struct Case {
+        size_t size, consumed, size_after, consumed_after;
+    } cases[] = {{100, 70, 30, 0}, {100, 40, 100, 40}, {70, 63, 70, 63}, {128, 64, 64, 0}};
+    for (const Case& c : cases) {
+        std::vector<int32_t> rows(c.size);
+        for (size_t i = 0; i < c.size; ++i) rows[i] = static_cast<int32_t>(i);
+        size_t consumed = c.consumed;
+        CompactConsumedFront(rows, consumed);
+        EXPECT_EQ(rows.size(), c.size_after) << c.size << "/" << c.consumed;
+        EXPECT_EQ(consumed, c.consumed_after) << c.size << "/" << c.consumed;
+        if (c.consumed_after == 0) EXPECT_EQ(rows.front(), static_cast<int32_t>(c.consumed)) << "the unconsumed part kept";
+    }
+}

@@ -114,7 +114,7 @@ TEST(PinnedMetadataKeys, KeepsTheFirst64DistinctKeysOfAtMost128CodePoints) {
 
     const std::string wide_128 = Repeat("\xC3\xA9", 128);  // 256 bytes, 128 code points
     const std::string long_129 = Repeat("k", 129);
-    EXPECT_EQ(SanitizePinnedMetadataKeys({long_129, wide_128, "Camera"}),
+    EXPECT_EQ(SanitizePinnedKeys({long_129, wide_128, "Camera"}),
               (std::vector<std::string>{wide_128, "Camera"}));
 }
 

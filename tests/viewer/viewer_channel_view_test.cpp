@@ -40,3 +40,23 @@ TEST(ChannelView, TheMenuChangesTrackBOnlyWhenTheCompareShowsOrEditsIt) {
 }
 
 }  // namespace
+
+// A and B on different channels: a plain click joins them, Alt moves only the
+// active track and leaves the other track's grade mirror on its own channel.
+TEST(ChannelView, ChannelButtonsSetBothTracksOrWithAltOnlyTheActiveOne) {
+    SetTrackChannelView(1, 0);
+    SetTrackChannelView(3, 1);
+    SetChannelForTracks(true, 2, false);
+    EXPECT_EQ(ChannelChoices().channel_a, 2);
+    EXPECT_EQ(ChannelChoices().channel_b, 2);
+    EXPECT_EQ(MainViewerDrawState().grade_a.mask, 2);
+    SetChannelForTracks(true, 4, true);
+    EXPECT_EQ(ChannelChoices().channel_a, 2);
+    EXPECT_EQ(ChannelChoices().channel_b, 4);
+    EXPECT_EQ(MainViewerDrawState().grade_a.mask, 2);
+    EXPECT_EQ(MainViewerDrawState().grade_b.mask, 4);
+    SetChannelForTracks(false, 5, true);
+    EXPECT_EQ(ChannelChoices().channel_a, 5);
+    EXPECT_EQ(ChannelChoices().channel_b, 4);
+    SetTrackChannelView(0, -1);
+}

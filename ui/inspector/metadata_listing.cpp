@@ -181,11 +181,38 @@ int32_t Add(std::vector<std::string>& pinned, const std::string& key) {
 }
 }  // namespace PinnedKeys
 
-int32_t TogglePinnedKeyIn(std::vector<std::string>& pinned, const std::string& key) {
+int32_t TogglePinnedMetadataKey(std::vector<std::string>& pinned, const std::string& key) {
     const auto found = std::find(pinned.begin(), pinned.end(), key);
     if (found == pinned.end()) return PinnedKeys::Add(pinned, key);
     pinned.erase(found);
     return 1;
+}
+
+std::vector<MetadataCompareRow> CollectMetadataRows(const MetadataMap& a, const MetadataMap& b, int32_t choice,
+                                                    const std::vector<std::string>& pinned) {
+    std::vector<MetadataCompareRow> rows;
+    if (choice != 1)
+        for (const auto& entry : a) AddMetadataCompareRow(rows, entry.first, a, b, choice, pinned);
+    if (choice != 0)
+        for (const auto& entry : b)
+            if (choice == 1 || a.find(entry.first) == a.end())
+                AddMetadataCompareRow(rows, entry.first, a, b, choice, pinned);
+    return rows;
+}
+
+std::vector<MetadataCompareRow> FlatMetadataRows(const MetadataMap& a, const MetadataMap& b, int32_t choice,
+                                                 const std::vector<std::string>& pinned, std::string_view search,
+                                                 bool differences_only) {
+    if ((choice == 1 && b.empty()) || (choice == 2 && a.empty() && b.empty()) || (choice == 0 && a.empty())) return {};
+    std::vector<MetadataCompareRow> rows = CollectMetadataRows(a, b, choice, pinned);
+    std::sort(rows.begin(), rows.end(), [](const MetadataCompareRow& x, const MetadataCompareRow& y) { return x.key < y.key; });
+    const std::string folded = FoldedText(search);
+    const bool filter = differences_only && choice == 2;
+    std::erase_if(rows, [&](const MetadataCompareRow& row) { return (filter && !row.differs) || !RowMatches(row, folded, choice); });
+    // Pinned keys first, in the panel's key order; the others keep byte order.
+    const auto first_unpinned = std::stable_partition(rows.begin(), rows.end(), [](const MetadataCompareRow& r) { return r.pinned; });
+    std::sort(rows.begin(), first_unpinned, [](const MetadataCompareRow& x, const MetadataCompareRow& y) { return MetadataKeyLess(x.key, y.key); });
+    return rows;
 }
 
 MetadataListing BuildMetadataListing(const MetadataMap& a, const MetadataMap& b, int32_t choice,
@@ -195,13 +222,7 @@ MetadataListing BuildMetadataListing(const MetadataMap& a, const MetadataMap& b,
     if (choice == 1 && b.empty()) listing.empty_kind = 2;
     if ((choice == 2 && a.empty() && b.empty()) || (choice == 0 && a.empty())) listing.empty_kind = 1;
     if (listing.empty_kind != 0) return listing;
-    std::vector<MetadataCompareRow> rows;
-    if (choice != 1)
-        for (const auto& entry : a) AddMetadataCompareRow(rows, entry.first, a, b, choice, pinned);
-    if (choice != 0)
-        for (const auto& entry : b)
-            if (choice == 1 || a.find(entry.first) == a.end())
-                AddMetadataCompareRow(rows, entry.first, a, b, choice, pinned);
+    std::vector<MetadataCompareRow> rows = CollectMetadataRows(a, b, choice, pinned);
     listing.total = static_cast<int32_t>(rows.size());
     listing.differing = static_cast<int32_t>(
         std::count_if(rows.begin(), rows.end(), [](const MetadataCompareRow& r) { return r.differs; }));

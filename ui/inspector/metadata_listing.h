@@ -68,7 +68,17 @@ namespace PinnedKeys {
 int32_t Add(std::vector<std::string>& pinned, const std::string& key);
 }  // namespace PinnedKeys
 // Removes the key (1) or adds it (PinnedKeys::Add's answer).
-int32_t TogglePinnedKeyIn(std::vector<std::string>& pinned, const std::string& key);
+int32_t TogglePinnedMetadataKey(std::vector<std::string>& pinned, const std::string& key);
+
+// One row per key listed for `choice` (0 A, 1 B, 2 both side by side): A's
+// keys, then B's (with 2, only those A lacks), each in key order.
+std::vector<MetadataCompareRow> CollectMetadataRows(const MetadataMap& a, const MetadataMap& b, int32_t choice,
+                                                    const std::vector<std::string>& pinned);
+// The classic table's rows: searched and filtered like the listing, in byte
+// order of their keys with the pinned keys first; none when the side listed is empty.
+std::vector<MetadataCompareRow> FlatMetadataRows(const MetadataMap& a, const MetadataMap& b, int32_t choice,
+                                                 const std::vector<std::string>& pinned, std::string_view search,
+                                                 bool differences_only);
 
 // choice: 0 A, 1 B, 2 both side by side.
 MetadataListing BuildMetadataListing(const MetadataMap& a, const MetadataMap& b, int32_t choice,

@@ -1,12 +1,16 @@
 #include "ui/inspector/metadata_panel_view.h"
 
+#include <tuple>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "ui/essential/flat_button.h"
+#include "ui/inspector/metadata_tab_layout.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "ui/themed_tabs.h"
@@ -35,81 +39,137 @@ void DrawStar(ImDrawList* list, ImVec2 centre, float outer, uint32_t colour) {
     for (int i = 0; i < 10; ++i) list->AddTriangleFilled(centre, points[i], points[(i + 1) % 10], colour);
 }
 
-void DrawTopRow(const MetadataPanelModel& model, MetadataSearchState& state, float s, MetadataPanelOutput& out) {
-    const float width = ImGui::GetContentRegionAvail().x;
-    const bool segments = model.ab_on;
-    const float segment_w = segments ? MPx(150, s) : 0.0f;
-    ImGui::SetNextItemWidth(std::max(width - segment_w - (segments ? MPx(8, s) : 0.0f), MPx(60, s)));
+// What the layout needs to know of the panel's pieces at this frame's font.
+MetadataTabMetrics LayoutInputOf(const MetadataPanelModel& model, float s) {
+    MetadataTabMetrics m;
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    m.availWidth = avail.x;
+    m.availHeight = avail.y;
+    m.scale = s;
+    m.hasB = model.ab_on;
+    m.view = model.track;
+    const auto text_w = [](const char* text) { return ImGui::CalcTextSize(text).x; };
+    m.searchWidth = MPx(8, s) + MPx(10, s) + MPx(14, s) + text_w("Key or value") + MPx(10, s);
+    m.selectorWidth = 2 * MPx(3, s) + 2 * MPx(2, s);
+    for (const char* label : {"A", "B", "A|B"}) m.selectorWidth += 2 * MPx(10, s) + text_w(label);
+    m.diffOnlyWidth = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + text_w("Differences only");
+    PushFontScaled(nullptr, 0.85f);
+    m.keyHeaderWidth = text_w("KEY");
+    m.aNameWidth = text_w(MetadataValueColumnTitle(0, model.a_name, model.ab_on).c_str());
+    m.bNameWidth = text_w(MetadataValueColumnTitle(1, model.b_name, true).c_str());
+    PopFontScaled();
+    return m;
+}
+
+// The slot of `kind` in the layout, at `origin`; not drawn when absent.
+ItemRect SlotAt(const MetadataTabLayout& layout, int32_t kind, ImVec2 origin) {
+    for (const MetadataTabRect& r : layout.rects)
+        if (r.id == kind) return Box(origin.x + r.x, origin.y + r.y, origin.x + r.x + r.width, origin.y + r.y + r.height);
+    return {};
+}
+
+float CentredTop(const ItemRect& slot, float height) { return std::round((slot.min_y + slot.max_y - height) / 2.0f); }
+
+void DrawTopRow(const MetadataPanelModel& model, MetadataSearchState& state, const MetadataTabLayout& layout,
+                ImVec2 origin, float s, MetadataPanelOutput& out) {
+    const float frame_h = ImGui::GetFrameHeight();
+    const ItemRect search = SlotAt(layout, kMetadataSearch, origin);
+    ImGui::SetCursorScreenPos(ImVec2(search.min_x, CentredTop(search, frame_h)));
+    ImGui::SetNextItemWidth(std::max(search.max_x - search.min_x, 1.0f));
     ImGui::InputTextWithHint("##Search", "Key or value", state.search.data(), state.search.size());
     out.search = LastItemRect();
     if (ImGui::IsItemActive() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) state.search[0] = '\0';
-    if (segments) {
+    const ItemRect segment = SlotAt(layout, kMetadataSelector, origin);
+    if (model.ab_on && segment.drawn) {
         static const char* kLabels[3] = {"A##MetadataTrack", "B##MetadataTrack", "A|B##MetadataTrack"};
-        ImGui::SameLine();
-        const float each = std::floor((segment_w - 2.0f * MPx(2, s)) / 3.0f);
-        const float top = ImGui::GetCursorScreenPos().y;
-        const float left = ImGui::GetCursorScreenPos().x;
+        const float each = std::floor((segment.max_x - segment.min_x - 2.0f * MPx(2, s)) / 3.0f);
+        ImGui::SetCursorScreenPos(ImVec2(segment.min_x, CentredTop(segment, frame_h)));
         for (int32_t i = 0; i < 3; ++i) {
             if (i > 0) ImGui::SameLine(0.0f, MPx(2, s));
             const bool lit = model.track == i;
-            if (DrawFlatButton(kLabels[i], kLabels[i], ImVec2(each, ImGui::GetFrameHeight()),
+            if (DrawFlatButton(kLabels[i], kLabels[i], ImVec2(each, frame_h),
                                ThemeColorU32(lit ? kThemeAccentFill : kThemeFieldBackground),
                                ThemeColorU32(lit ? kThemeTextOnAccent : kThemeText), ThemeColorU32(kThemeBorder),
                                MPx(6, s), true, &out.segments[static_cast<size_t>(i)]) &&
                 !lit)
                 out.track = i;
         }
-        out.segment = Box(left, top, left + segment_w, top + ImGui::GetFrameHeight());
+        out.segment = Box(segment.min_x, CentredTop(segment, frame_h), segment.max_x, CentredTop(segment, frame_h) + frame_h);
     }
-    if (model.ab_on && model.track == 2) {
+    const ItemRect diff_only = SlotAt(layout, kMetadataDiffOnly, origin);
+    if (model.ab_on && model.track == 2 && diff_only.drawn) {
+        ImGui::SetCursorScreenPos(ImVec2(diff_only.min_x, CentredTop(diff_only, frame_h)));
         ImGui::Checkbox("Differences only", &state.differences_only);
         out.diff_only = LastItemRect();
     }
 }
 
-void DrawHeads(const MetadataPanelModel& model, float key_w, float value_w, float s, MetadataPanelOutput& out) {
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float h = ImGui::GetTextLineHeight();
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    PushFontScaled(nullptr, 0.85f);
-    list->AddText(at, ThemeColorU32(kThemeDimText), "KEY");
-    out.head_key = Box(at.x, at.y, at.x + key_w, at.y + h);
-    const std::string a_title = MetadataValueColumnTitle(0, model.a_name, model.ab_on);
-    const std::string b_title = MetadataValueColumnTitle(1, model.b_name, true);
-    float x = at.x + key_w;
-    if (model.track != 1) {
-        DrawTextFitWidth(list, ImVec2(x, at.y), ThemeColorU32(model.ab_on ? kAHeadSlot : kThemeDimText), a_title.c_str(), value_w);
-        out.head_a = Box(x, at.y, x + value_w, at.y + h);
-        x += value_w;
-    }
-    if (model.ab_on && model.track != 0) {
-        DrawTextFitWidth(list, ImVec2(x, at.y), ThemeColorU32(kBHeadSlot), b_title.c_str(), value_w);
-        out.head_b = Box(x, at.y, x + value_w, at.y + h);
-    }
-    PopFontScaled();
-    ImGui::Dummy(ImVec2(1.0f, h + MPx(2, s)));
+void DrawHead(ImDrawList* list, const ItemRect& slot, uint32_t colour, const std::string& text, ItemRect& rect) {
+    if (!slot.drawn) return;
+    DrawTextFitWidth(list, ImVec2(slot.min_x, CentredTop(slot, ImGui::GetFontSize())), colour, text.c_str(),
+                     std::max(slot.max_x - slot.min_x, 1.0f));
+    rect = slot;
 }
 
-MetadataRowRects RowRectsAt(const MetadataCompareRow& row, bool show_a, bool show_b, ImVec2 at, float width, float key_w,
-                            float value_w, float row_h, float s, float full_h) {
+void DrawHeads(const MetadataPanelModel& model, const MetadataTabLayout& layout, ImVec2 origin, MetadataPanelOutput& out) {
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    PushFontScaled(nullptr, 0.85f);
+    DrawHead(list, SlotAt(layout, kMetadataKeyHeader, origin), ThemeColorU32(kThemeDimText), "KEY", out.head_key);
+    if (model.track != 1)
+        DrawHead(list, SlotAt(layout, kMetadataAHeader, origin), ThemeColorU32(model.ab_on ? kAHeadSlot : kThemeDimText),
+                 MetadataValueColumnTitle(0, model.a_name, model.ab_on), out.head_a);
+    if (model.ab_on && model.track != 0)
+        DrawHead(list, SlotAt(layout, kMetadataBHeader, origin), ThemeColorU32(kBHeadSlot),
+                 MetadataValueColumnTitle(1, model.b_name, true), out.head_b);
+    PopFontScaled();
+}
+
+// The geometry shared by every row of one frame.
+struct RowGeometry {
+    float width = 0.0f, key_w = 0.0f, value_w = 0.0f, row_h = 0.0f, line_h = 0.0f, s = 1.0f;
+    bool show_a = true, show_b = false, stacked = false;
+    float a_offset = 0.0f, b_offset = 0.0f;
+};
+
+// Lines of unfolded matrix under `side`'s value (0 while folded).
+int32_t MatrixLinesOf(const MetadataCompareRow& row, int32_t side, const std::set<std::string>& expanded) {
+    return UnfoldedMatrixLines(row, side == 0, side == 1, expanded);
+}
+
+float RowHeight(const MetadataCompareRow& row, const RowGeometry& g, const std::set<std::string>& expanded) {
+    if (!g.stacked) return g.row_h + g.line_h * static_cast<float>(UnfoldedMatrixLines(row, g.show_a, g.show_b, expanded));
+    const int32_t sides = (g.show_a ? 1 : 0) + (g.show_b ? 1 : 0);
+    const int32_t lines = (g.show_a ? MatrixLinesOf(row, 0, expanded) : 0) + (g.show_b ? MatrixLinesOf(row, 1, expanded) : 0);
+    return g.row_h * static_cast<float>(1 + sides) + g.line_h * static_cast<float>(lines);
+}
+
+MetadataRowRects RowRectsAt(const MetadataCompareRow& row, const RowGeometry& g, ImVec2 at, float full_h,
+                            const std::set<std::string>& expanded) {
     MetadataRowRects rects;
     rects.key = row.key;
     rects.group = row.order;
-    rects.row = Box(at.x, at.y, at.x + width, at.y + full_h);
-    const float star = MPx(18, s);
-    rects.star = Box(at.x, at.y + (row_h - star) / 2.0f, at.x + star, at.y + (row_h + star) / 2.0f);
-    float x = at.x + key_w;
-    if (show_a) rects.value_a = Box(x, at.y, x + value_w, at.y + row_h), x += value_w;
-    if (show_b) rects.value_b = Box(x, at.y, x + value_w, at.y + row_h);
+    rects.row = Box(at.x, at.y, at.x + g.width, at.y + full_h);
+    const float star = MPx(18, g.s);
+    rects.star = Box(at.x, at.y + (g.row_h - star) / 2.0f, at.x + star, at.y + (g.row_h + star) / 2.0f);
+    if (g.stacked) {
+        float y = at.y + g.row_h;
+        if (g.show_a) {
+            rects.value_a = Box(at.x + g.a_offset, y, at.x + g.a_offset + g.value_w, y + g.row_h);
+            y += g.row_h + g.line_h * static_cast<float>(MatrixLinesOf(row, 0, expanded));
+        }
+        if (g.show_b) rects.value_b = Box(at.x + g.b_offset, y, at.x + g.b_offset + g.value_w, y + g.row_h);
+        return rects;
+    }
+    if (g.show_a) rects.value_a = Box(at.x + g.a_offset, at.y, at.x + g.a_offset + g.value_w, at.y + g.row_h);
+    if (g.show_b) rects.value_b = Box(at.x + g.b_offset, at.y, at.x + g.b_offset + g.value_w, at.y + g.row_h);
     return rects;
 }
 
-void DrawRow(const MetadataCompareRow& row, const MetadataPanelModel& model, MetadataSearchState& state, float key_w,
-             float value_w, float row_h, float full_h, float s, MetadataPanelOutput& out) {
+void DrawRow(const MetadataCompareRow& row, const MetadataPanelModel& model, MetadataSearchState& state,
+             const RowGeometry& g, float full_h, MetadataPanelOutput& out) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float width = ImGui::GetContentRegionAvail().x;
-    MetadataRowRects rects =
-        RowRectsAt(row, model.track != 1, model.ab_on && model.track != 0, at, width, key_w, value_w, row_h, s, full_h);
+    const float width = g.width, key_w = g.stacked ? g.width : g.key_w, row_h = g.row_h, s = g.s;
+    MetadataRowRects rects = RowRectsAt(row, g, at, full_h, state.expanded_matrices);
     const float star = MPx(18, s);
     ++out.rows_drawn;
     ImGui::PushID(row.key.c_str());
@@ -143,7 +203,7 @@ void DrawRow(const MetadataCompareRow& row, const MetadataPanelModel& model, Met
     PopFontScaled();
     MetadataCellContext context;
     context.row_height = row_h;
-    context.line_height = ImGui::GetTextLineHeight();
+    context.line_height = g.line_h;
     context.scale = s;
     context.copy_width = MPx(20, s);
     context.expanded = &state.expanded_matrices;
@@ -160,6 +220,12 @@ void DrawRow(const MetadataCompareRow& row, const MetadataPanelModel& model, Met
         toggles[static_cast<size_t>(side)] =
             DrawMetadataValueCell(context, row, side, ImVec2(rect.min_x, rect.min_y)).toggle;
     }
+    if (g.stacked && g.show_a && g.show_b) {
+        PushFontScaled(nullptr, 0.85f);
+        for (const auto& [rect, letter, slot] : {std::tuple{rects.value_a, "A", kAHeadSlot}, std::tuple{rects.value_b, "B", kBHeadSlot}})
+            list->AddText(ImVec2(at.x + MPx(2, s), CentredTop(rect, ImGui::GetFontSize())), ThemeColorU32(slot), letter);
+        PopFontScaled();
+    }
     if (toggles[0].drawn || toggles[1].drawn) out.matrix_toggles[row.key] = toggles;
     ImGui::SetCursorScreenPos(at);
     ImGui::Dummy(ImVec2(std::max(width, 1.0f), full_h));
@@ -167,7 +233,8 @@ void DrawRow(const MetadataCompareRow& row, const MetadataPanelModel& model, Met
 }
 
 void DrawGroup(size_t index, const MetadataGroupRows& group, const MetadataPanelModel& model, MetadataSearchState& state,
-               float key_w, float value_w, float s, MetadataPanelOutput& out) {
+               RowGeometry g, MetadataPanelOutput& out) {
+    const float s = g.s;
     const float head_h = MPx(26, s);
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -193,27 +260,27 @@ void DrawGroup(size_t index, const MetadataGroupRows& group, const MetadataPanel
                   ThemeColorU32(kThemeDisabledText), count.c_str());
     PopFontScaled();
     if (folded) return;
-    const float row_h = std::round(ImGui::GetFrameHeight());
-    const float line_h = ImGui::GetTextLineHeight();
+    g.width = width;
     // Rows out of view are only placed, never drawn; an unfolded matrix makes
     // its row taller by its lines.
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float clip_top = ImGui::GetWindowDrawList()->GetClipRectMin().y;
     const float clip_bottom = ImGui::GetWindowDrawList()->GetClipRectMax().y;
-    const bool show_a = model.track != 1, show_b = model.ab_on && model.track != 0;
-    MetadataRowsPlacement place{index, origin.x, origin.y, width, row_h, key_w, value_w, line_h, {}, s, show_a, show_b};
+    MetadataRowsPlacement place{index, origin.x, origin.y, width, g.row_h, g.key_w, g.value_w, g.line_h, {}, s,
+                                g.show_a, g.show_b, g.stacked, g.a_offset, g.b_offset, {}};
+    if (g.stacked) place.expanded = state.expanded_matrices;
     place.tops.reserve(group.rows.size() + 1);
     float top = 0.0f;
     for (const MetadataCompareRow& row : group.rows) {
         place.tops.push_back(top);
-        top += row_h + line_h * static_cast<float>(UnfoldedMatrixLines(row, show_a, show_b, state.expanded_matrices));
+        top += RowHeight(row, g, state.expanded_matrices);
     }
     place.tops.push_back(top);
     const auto first_it = std::upper_bound(place.tops.begin(), place.tops.end(), clip_top - origin.y);
     const size_t first = first_it == place.tops.begin() ? 0 : static_cast<size_t>(first_it - place.tops.begin()) - 1;
     for (size_t i = first; i < group.rows.size() && origin.y + place.tops[i] < clip_bottom; ++i) {
         ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + place.tops[i]));
-        DrawRow(group.rows[i], model, state, key_w, value_w, row_h, place.tops[i + 1] - place.tops[i], s, out);
+        DrawRow(group.rows[i], model, state, g, place.tops[i + 1] - place.tops[i], out);
     }
     out.placements.push_back(std::move(place));
     ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + top));
@@ -242,13 +309,29 @@ MetadataPanelOutput DrawMetadataPanelView(const MetadataPanelModel& model, Metad
     out.shown = state.listing.shown;
     out.empty_kind = state.listing.empty_kind;
     const MetadataListing& listing = state.listing;
-    DrawTopRow(model, state, s, out);
-    const float width = ImGui::GetContentRegionAvail().x;
-    const int32_t columns = model.ab_on && track == 2 ? 2 : 1;
-    const float key_w = std::round(std::clamp(width * 0.38f, MPx(90, s), MPx(220, s)));
-    const float value_w = std::max(std::floor((width - key_w) / static_cast<float>(columns)), 1.0f);
-    DrawHeads(model, key_w, value_w, s, out);
-    const ImVec2 size(0.0f, std::max(ImGui::GetContentRegionAvail().y, 2.0f * ImGui::GetFrameHeight()));
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const MetadataTabLayout layout = LayoutMetadataPanel(LayoutInputOf(model, s));
+    out.fold = layout.level;
+    out.stacked = layout.stackedColumns;
+    out.overflows = layout.overflow;
+    DrawTopRow(model, state, layout, origin, s, out);
+    DrawHeads(model, layout, origin, out);
+    RowGeometry g;
+    g.s = s;
+    g.key_w = layout.keyWidth;
+    g.value_w = std::max(layout.valueWidth, 1.0f);
+    g.row_h = layout.rowHeight;
+    g.line_h = layout.lineHeight;
+    g.show_a = track != 1;
+    g.show_b = model.ab_on && track != 0;
+    g.stacked = layout.stackedColumns;
+    g.a_offset = layout.aX - layout.keyX;
+    g.b_offset = layout.bX - layout.keyX;
+    const ItemRect list_slot = SlotAt(layout, kMetadataList, origin);
+    const ImVec2 list_at = list_slot.drawn ? ImVec2(list_slot.min_x, list_slot.min_y) : origin;
+    ImGui::SetCursorScreenPos(list_at);
+    const ImVec2 size(std::max(list_slot.max_x - list_slot.min_x, 1.0f),
+                      std::max(list_slot.max_y - list_slot.min_y, 2.0f * g.row_h));
     const bool open = ImGui::BeginChild("##MetadataRows", size, false);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0.0f));
     if (open) {
@@ -259,7 +342,7 @@ MetadataPanelOutput DrawMetadataPanelView(const MetadataPanelModel& model, Metad
         } else {
             for (size_t i = 0; i < listing.groups.size(); ++i) {
                 ImGui::PushID(listing.groups[i].group);
-                DrawGroup(i, listing.groups[i], model, state, key_w, value_w, s, out);
+                DrawGroup(i, listing.groups[i], model, state, g, out);
                 ImGui::PopID();
             }
         }
@@ -277,10 +360,20 @@ std::vector<MetadataRowRects> AllMetadataRowRects(const MetadataPanelOutput& out
         const std::vector<MetadataCompareRow>& rows = listing.groups[place.group_index].rows;
         if (place.tops.size() != rows.size() + 1) continue;
         for (size_t i = 0; i < rows.size(); ++i) {
-            MetadataRowRects rects = RowRectsAt(rows[i], place.value_a, place.value_b,
-                                                ImVec2(place.x, place.y + place.tops[i]), place.width, place.key_width,
-                                                place.value_width, place.row_height, place.scale,
-                                                place.tops[i + 1] - place.tops[i]);
+            RowGeometry g;
+            g.width = place.width;
+            g.key_w = place.key_width;
+            g.value_w = place.value_width;
+            g.row_h = place.row_height;
+            g.line_h = place.line_height;
+            g.s = place.scale;
+            g.show_a = place.value_a;
+            g.show_b = place.value_b;
+            g.stacked = place.stacked;
+            g.a_offset = place.a_offset;
+            g.b_offset = place.b_offset;
+            MetadataRowRects rects = RowRectsAt(rows[i], g, ImVec2(place.x, place.y + place.tops[i]),
+                                                place.tops[i + 1] - place.tops[i], place.expanded);
             if (const auto found = out.matrix_toggles.find(rows[i].key); found != out.matrix_toggles.end()) {
                 rects.matrix_a = found->second[0];
                 rects.matrix_b = found->second[1];
@@ -289,4 +382,21 @@ std::vector<MetadataRowRects> AllMetadataRowRects(const MetadataPanelOutput& out
         }
     }
     return all;
+}
+
+MetadataViewRecord& MetadataViewFor(std::vector<MetadataViewRecord>& records, const std::string& window, int64_t frame) {
+    std::erase_if(records, [frame](const MetadataViewRecord& record) { return frame - record.frame > 3; });
+    for (MetadataViewRecord& record : records)
+        if (record.window == window) {
+            record.frame = frame;
+            return record;
+        }
+    records.push_back(MetadataViewRecord{window, frame, {}});
+    return records.back();
+}
+
+MetadataViewRecord& MetadataViewForWindow(std::vector<MetadataViewRecord>& records) {
+    const ImGuiWindow* window = ImGui::GetCurrentContext() ? ImGui::GetCurrentWindowRead() : nullptr;
+    const ImGuiWindow* root = window ? window->RootWindow : nullptr;
+    return MetadataViewFor(records, root && root->Name ? root->Name : "", ImGui::GetFrameCount());
 }

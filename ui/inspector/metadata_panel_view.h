@@ -60,6 +60,9 @@ struct MetadataRowsPlacement {
     std::vector<float> tops;  // each row's top below y; a row's unfolded matrix pushes the next down
     float scale = 1.0f;
     bool value_a = true, value_b = false;  // which value columns are shown
+    bool stacked = false;  // values on lines of their own under the key
+    float a_offset = 0.0f, b_offset = 0.0f;  // the value columns' x from the row's left
+    std::set<std::string> expanded;  // stacked: the unfolded matrices, which move B's line down
 };
 
 struct MetadataPanelOutput {
@@ -69,6 +72,9 @@ struct MetadataPanelOutput {
     int32_t shown = 0;       // rows after the filters
     int32_t empty_kind = 0;  // MetadataEmptyText
     ItemRect search, segment, diff_only, head_key, head_a, head_b, rows;
+    int32_t fold = 0;  // how far the layout had to fold to fit, 0 .. 4
+    bool stacked = false;
+    bool overflows = false;  // not even the last fold fits
     std::array<ItemRect, 3> segments{};
     std::vector<MetadataGroupHead> groups;
     std::vector<MetadataRowsPlacement> placements;  // one per open group
@@ -81,3 +87,17 @@ struct MetadataPanelOutput {
 std::vector<MetadataRowRects> AllMetadataRowRects(const MetadataPanelOutput& out, const MetadataListing& listing);
 
 MetadataPanelOutput DrawMetadataPanelView(const MetadataPanelModel& model, MetadataSearchState& state);
+
+// The last drawing of the panel in one top-level window: a copy of the
+// inspector in a window of its own reports under that window's name.
+struct MetadataViewRecord {
+    std::string window;
+    int64_t frame = 0;  // the interface frame it was last drawn in
+    MetadataPanelOutput last;
+};
+
+// The record of `window` stamped with `frame` (appended when new); records
+// not drawn for more than 3 frames are dropped first, the rest keep their order.
+MetadataViewRecord& MetadataViewFor(std::vector<MetadataViewRecord>& records, const std::string& window, int64_t frame);
+// The same for the top-level window being drawn, at this interface frame.
+MetadataViewRecord& MetadataViewForWindow(std::vector<MetadataViewRecord>& records);

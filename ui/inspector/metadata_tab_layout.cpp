@@ -158,18 +158,18 @@ private:
 
 }  // namespace
 
-MetadataTabLayout LayoutMetadataTabAt(const MetadataTabMetrics& metrics, int32_t level, bool& fits) {
+MetadataTabLayout LayoutMetadataPanelAtFold(const MetadataTabMetrics& metrics, int32_t level, bool& fits) {
     return MetadataTabPlacer(metrics, std::clamp(level, 0, kMostCompactLevel), fits).Place();
 }
 
-MetadataTabLayout LayoutMetadataTab(const MetadataTabMetrics& metrics) {
+MetadataTabLayout LayoutMetadataPanel(const MetadataTabMetrics& metrics) {
     for (int32_t level = 0; level < kMostCompactLevel; ++level) {
         bool fits = true;
-        MetadataTabLayout layout = LayoutMetadataTabAt(metrics, level, fits);
+        MetadataTabLayout layout = LayoutMetadataPanelAtFold(metrics, level, fits);
         if (fits) return layout;
     }
     bool fits = true;
-    MetadataTabLayout layout = LayoutMetadataTabAt(metrics, kMostCompactLevel, fits);
+    MetadataTabLayout layout = LayoutMetadataPanelAtFold(metrics, kMostCompactLevel, fits);
     layout.overflow = !fits;
     return layout;
 }

@@ -56,6 +56,6 @@ struct MetadataTabLayout {
     std::vector<MetadataTabRect> rects;
 };
 
-MetadataTabLayout LayoutMetadataTab(const MetadataTabMetrics& metrics);
+MetadataTabLayout LayoutMetadataPanel(const MetadataTabMetrics& metrics);
 // One layout level; clears `fits` when a piece does not fit.
-MetadataTabLayout LayoutMetadataTabAt(const MetadataTabMetrics& metrics, int32_t level, bool& fits);
+MetadataTabLayout LayoutMetadataPanelAtFold(const MetadataTabMetrics& metrics, int32_t level, bool& fits);

@@ -42,7 +42,7 @@ void Enter(FullScreenState& state, FullScreenWindowAccess& window, const FullScr
     if (!remote && hooks.process_names) names = hooks.process_names();
     state.decision = DecideDwmPresentation(false, remote, names);
     LogDecision(state.decision, hooks);
-    FindWindowMonitor(state, window, hooks.present_through_compositor);
+    ApplyFullscreenWindowRect(state, window, hooks.present_through_compositor);
 }
 
 void Leave(FullScreenState& state, FullScreenWindowAccess& window) {
@@ -66,7 +66,7 @@ bool PresentsThroughCompositor(const FullScreenState& state, bool present_settin
     return present_setting || state.decision.on;
 }
 
-void FindWindowMonitor(FullScreenState& state, FullScreenWindowAccess& window, bool present_through_compositor) {
+void ApplyFullscreenWindowRect(FullScreenState& state, FullScreenWindowAccess& window, bool present_through_compositor) {
     const ScreenBox target = DwmPresentRect(state.monitor, MonitorBoxes(window.Monitors()),
                                             PresentsThroughCompositor(state, present_through_compositor));
     state.not_exact = !(target == state.monitor);

@@ -58,7 +58,7 @@ void SetFullscreen(FullScreenState& state, FullScreenWindowAccess* window, bool 
 
 // Places the window over the kept monitor (one pixel larger when presented
 // through the compositor) and sets the not-exact flag.
-void FindWindowMonitor(FullScreenState& state, FullScreenWindowAccess& window, bool present_through_compositor);
+void ApplyFullscreenWindowRect(FullScreenState& state, FullScreenWindowAccess& window, bool present_through_compositor);
 
 // "present_through_dwm" on or the decision of the last entry on.
 bool PresentsThroughCompositor(const FullScreenState& state, bool present_setting);

@@ -85,7 +85,7 @@ int UpdatePresentPacing(SwapPacingState& state, FullScreenState& full_screen, co
     if (state.monitor_redetect_requested) {
         state.monitor_redetect_requested = false;
         if (full_screen.on && window.window != nullptr) {
-            FindWindowMonitor(full_screen, *window.window, inputs.present_setting);
+            ApplyFullscreenWindowRect(full_screen, *window.window, inputs.present_setting);
         }
     }
     state.window_not_covering_monitor =

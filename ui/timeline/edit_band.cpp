@@ -57,7 +57,7 @@ EditBandResult DrawEditBand(const EditBandInput& input) {
         const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
         return RulerTextSize{extent.x, extent.y};
     };
-    const EditBandGeometry geometry = LayOutEditBand(input, font_size, measure, FrameRateText);
+    const EditBandGeometry geometry = LayOutEditBand(input, font_size, measure, CompactNumberText);
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
     DrawTexts(draw_list, font, font_size, input, geometry);
 

@@ -13,24 +13,19 @@
 #include "ui/toolkit/icon_layers.h"
 #include "ui/toolkit/icon_textures.h"
 
-namespace {
-
 // Without the undo picture (this build ships no icon files) the button still
-// shows what it does: an arc turning back with its arrowhead.
-void DrawUndoGlyph(ImDrawList* list, ImVec2 min, ImVec2 max, uint32_t ink) {
-    const ImVec2 centre((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
-    const float radius = std::max((max.x - min.x) * 0.25f, 2.0f);
-    const float thickness = std::max(radius * 0.25f, 1.0f);
-    constexpr float kPi = 3.14159265f;
-    list->PathArcTo(centre, radius, kPi * 1.15f, kPi * 2.75f, 16);
-    list->PathStroke(ink, ImDrawFlags_None, thickness);
-    const ImVec2 tip(centre.x + radius * std::cos(kPi * 1.15f), centre.y + radius * std::sin(kPi * 1.15f));
-    const float head = radius * 0.7f;
-    list->AddTriangleFilled(ImVec2(tip.x - head * 0.6f, tip.y - head), ImVec2(tip.x + head * 0.7f, tip.y - head * 0.2f),
-                            ImVec2(tip.x - head * 0.4f, tip.y + head * 0.5f), ink);
+// shows what it does: an arc turning back with its arrowhead at the arc's start.
+void DrawResetArrowIcon(ImDrawList* list, ImVec2 centre, float size, uint32_t colour, float thickness) {
+    constexpr float kStart = -0.47123894f;  // -27 degrees, y down
+    constexpr float kEnd = 4.24115f;        // 243 degrees
+    const float r = size * 5.0f / 16.0f;
+    const float h = size * 3.0f / 16.0f;
+    list->PathArcTo(centre, r, kStart, kEnd, 16);
+    list->PathStroke(colour, ImDrawFlags_None, thickness);
+    const ImVec2 p(centre.x + r * std::cos(kStart), centre.y + r * std::sin(kStart));
+    list->AddTriangleFilled(ImVec2(p.x - h, p.y - 0.2f * h), ImVec2(p.x + 0.6f * h, p.y - 0.9f * h),
+                            ImVec2(p.x + 0.5f * h, p.y + 0.6f * h), colour);
 }
-
-}  // namespace
 
 bool ResetIconButton(const char* id) { return ResetIconButtonWith(id, IconTexturesOf(IconId::kUndo)); }
 
@@ -51,7 +46,9 @@ bool ResetIconButtonWith(const char* id, const IconTextures& icon) {
     if (texture.texture != 0) {
         AddThemedImage(list, texture, min, max, ThemeColorU32(17), ThemeColorU32(90), 0);
     } else {
-        DrawUndoGlyph(list, min, max, ThemeColorU32(hovered ? 7 : 17));
+        const float side = max.x - min.x;
+        DrawResetArrowIcon(list, ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f), side,
+                           ThemeColorU32(hovered ? 7 : 17), std::max(side / 16.0f, 1.0f));
     }
     return clicked;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include <imgui.h>
+
 #include "ui/toolkit/texture_info.h"
 
 // An invisible square of the frame height with the undo icon over it (its
@@ -15,6 +17,8 @@
 bool ResetIconButton(const char* id);
 // The same with the icon's textures given (tests, or another icon).
 bool ResetIconButtonWith(const char* id, const IconTextures& icon);
+// The reset buttons' circular arrow, `size` pixels across, around `centre`.
+void DrawResetArrowIcon(ImDrawList* list, ImVec2 centre, float size, uint32_t colour, float thickness);
 
 // While the last item's frame is hovered and the wheel moved w notches (w
 // not 0), value + step x w, kept within minimum..maximum; the window does not

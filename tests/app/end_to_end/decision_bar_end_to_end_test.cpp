@@ -135,4 +135,33 @@ TEST_F(DecisionBarEndToEnd, FilterChipsComeWithADecisionAndFilterTheList) {
     Quit(*player);
 }
 
+// The panel's trace names what the Playlist tab shows: the search field with
+// its drawn placeholder, the drop strip under the rows, and the counts once
+// a search narrows the list (rows can no longer be dragged then).
+TEST_F(DecisionBarEndToEnd, TheTraceReportsTheSearchFieldTheDropStripAndTheNarrowedCounts) {
+    auto player = StartWithTwoShots();
+    json trace;
+    const auto view = [&] {
+        trace = AskOk(*player, {{"cmd", "status"}})["playlist_ui"];
+        return trace["views"].empty() ? json::object() : trace["views"][0];
+    };
+    json shown;
+    ASSERT_TRUE(WaitFor([&] { return (shown = view())["rows"].size() == 2 && shown["drop"].is_array(); }, 60s))
+        << trace.dump() << player->Log();
+    EXPECT_EQ(shown["window"], "Media & Session");
+    EXPECT_TRUE(shown["search"].is_array());
+    EXPECT_GE(shown["drop"][1].get<double>(), shown["rows"][1]["box"][3].get<double>()) << "the strip follows the rows";
+    EXPECT_EQ(trace["total"], 2);
+    EXPECT_TRUE(trace["drag_allowed"].get<bool>());
+
+    ASSERT_TRUE(ClickRect(shown["search"]));
+    testsupport::WaitForDrawnFrames(*player, 2);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "sh020"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return (shown = view())["rows"].size() == 1; }, 30s)) << trace.dump();
+    EXPECT_EQ(shown["rows"][0]["index"], 1);
+    EXPECT_EQ(trace["shown"], 1);
+    EXPECT_FALSE(trace["drag_allowed"].get<bool>());
+    Quit(*player);
+}
+
 }  // namespace

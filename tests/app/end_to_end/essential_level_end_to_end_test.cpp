@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
@@ -358,6 +359,14 @@ TEST_F(EssentialInspectorEndToEnd, TheInspectorsFoldShowsTheEarlierNotesThePipel
     ASSERT_TRUE(Click(*player, fold["head"]));
     EXPECT_TRUE(next_event("earlier-notes-closed").is_object()) << player->Log();
     EXPECT_TRUE(WaitFor([&] { return !earlier().value("open", true); }, 20s));
+
+    // Open again, then the inspector hidden: the tool hears that the notes closed.
+    ASSERT_TRUE(Click(*player, fold["head"]));
+    ASSERT_TRUE(WaitFor([&] { return earlier().value("open", false); }, 20s));
+    player->TakeEvents(200ms);
+    ASSERT_TRUE(testsupport::ChooseWindowMenuEntry(*player, dir_.Path(), "Inspector", {0, 0, 700, 24}));
+    EXPECT_TRUE(next_event("earlier-notes-closed").is_object()) << player->Log();
+    EXPECT_TRUE(Essential(*player)["inspector"].is_null());
 }
 
 // A guest's note and the note's own picture show under the notes box; the
@@ -395,6 +404,14 @@ TEST_F(EssentialInspectorEndToEnd, TheInspectorShowsGuestNotesAndTheNotesPicture
     EXPECT_TRUE(WaitFor([&] { return Essential(*player)["inspector"]["note_images"].empty(); }, 20s))
         << cross.dump() << Essential(*player)["inspector"].dump() << player->Log();
     EXPECT_EQ(Essential(*player)["inspector"]["guest_notes"].size(), 1u);
+
+    // The same picture dropped on the notes box goes back onto the note.
+    const json notes = ScrolledIntoInspector(*player, [](const json& inspector) { return inspector["notes"]; });
+    int x = 0, y = 0;
+    ASSERT_TRUE(Point(notes, x, y));
+    AskOk(*player, {{"cmd", "drop"}, {"paths", {picture.string()}}, {"x", x}, {"y", y}});
+    EXPECT_TRUE(WaitFor([&] { return Essential(*player)["inspector"]["note_images"].size() == 1; }, 20s))
+        << notes.dump() << AskOk(*player, {{"cmd", "status"}})["note_attachments"].dump() << player->Log();
 }
 
 // A picture with two layers: the toolbar shows its layer chooser between
@@ -415,9 +432,23 @@ TEST_F(EssentialInspectorEndToEnd, TheToolbarShowsTheLayerChooserAndTheCardSetsT
         toolbar = Essential(*player)["toolbar"];
         return toolbar["layer"].is_array() && before.is_object() && toolbar["layer"] == before["layer"];
     }, 30s)) << toolbar.dump() << player->Log();
-    // (Opening it is left to the unit test: the multi-layer notice lies over that part of the toolbar.)
     EXPECT_LT(toolbar["compare_menu"][2].get<double>(), toolbar["layer"][0].get<double>());
     EXPECT_LT(toolbar["layer"][2].get<double>(), toolbar["before_after"][0].get<double>());
+    // The multi-layer notice stands below the toolbar, clear of the chooser.
+    json notices;
+    ASSERT_TRUE(WaitFor([&] {
+        notices = AskOk(*player, {{"cmd", "status"}})["viewer_notices"];
+        return notices.value("shown", false) && notices["stack"].is_array();
+    }, 20s)) << notices.dump();
+    EXPECT_GE(notices["stack"][1].get<double>(), Essential(*player)["toolbar"]["bar"][3].get<double>()) << notices.dump();
+    // The chooser lists both layers; picking the second shows it.
+    ASSERT_TRUE(Click(*player, toolbar["layer"]));
+    ASSERT_TRUE(WaitFor([&] { return (toolbar = Essential(*player)["toolbar"])["layer_items"].size() == 2; }, 20s))
+        << toolbar.dump();
+    ASSERT_TRUE(Click(*player, toolbar["layer_items"][1]));
+    EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "layer-info"}}).value("active_layer_idx", -1) == 1; }, 20s))
+        << AskOk(*player, {{"cmd", "layer-info"}}).dump();
+    ASSERT_TRUE(WaitFor([&] { return Essential(*player)["toolbar"]["layer_items"].empty(); }, 20s));
 
     json shown = Essential(*player)["inspector"];
     ASSERT_TRUE(Click(*player, shown["color_head"]));

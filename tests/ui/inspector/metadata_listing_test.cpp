@@ -42,7 +42,7 @@ TEST(MetadataPins, AddToggleAndLimits) {
     EXPECT_EQ(PinnedKeys::Add(pinned, std::string(128, 'k')), 2);
     for (int i = 1; i < 64; ++i) EXPECT_EQ(PinnedKeys::Add(pinned, "key" + std::to_string(i)), 0);
     EXPECT_EQ(PinnedKeys::Add(pinned, "one more"), 5);
-    EXPECT_EQ(TogglePinnedKeyIn(pinned, "key1"), 1);
+    EXPECT_EQ(TogglePinnedMetadataKey(pinned, "key1"), 1);
     EXPECT_EQ(pinned.size(), 63u);
 }
 

@@ -28,9 +28,9 @@ std::optional<MetadataTabRect> Piece(const MetadataTabLayout& layout, int32_t id
     return std::nullopt;
 }
 
-TEST(LayoutMetadataTab, WithoutTrackBTheSearchFieldStandsAloneOverOneColumn) {
+TEST(LayoutMetadataPanel, WithoutTrackBTheSearchFieldStandsAloneOverOneColumn) {
     // inner = width - 28: level 0 needs inner >= 200 and inner - 170 - 8 >= 120.
-    const MetadataTabLayout wide = LayoutMetadataTab(Metrics(298.0f + 28.0f));
+    const MetadataTabLayout wide = LayoutMetadataPanel(Metrics(298.0f + 28.0f));
     EXPECT_EQ(wide.level, 0);
     EXPECT_FALSE(wide.overflow);
     EXPECT_EQ(wide.valueColumns, 1);
@@ -49,13 +49,13 @@ TEST(LayoutMetadataTab, WithoutTrackBTheSearchFieldStandsAloneOverOneColumn) {
     EXPECT_FLOAT_EQ(wide.tableHeight, 420.0f);
     EXPECT_FLOAT_EQ(Piece(wide, kMetadataList)->height, 420.0f);
 
-    const MetadataTabLayout narrower = LayoutMetadataTab(Metrics(297.0f + 28.0f));
+    const MetadataTabLayout narrower = LayoutMetadataPanel(Metrics(297.0f + 28.0f));
     EXPECT_EQ(narrower.level, 2) << "one pixel less: the key column narrows";
     EXPECT_FLOAT_EQ(narrower.keyWidth, 101.0f);  // round(0.34 x 297)
     EXPECT_FLOAT_EQ(narrower.valueWidth, 297.0f - 101.0f - 8.0f);
 }
 
-TEST(LayoutMetadataTab, BothColumnsFallBackLevelByLevel) {
+TEST(LayoutMetadataPanel, BothColumnsFallBackLevelByLevel) {
     struct LevelCase {
         float inner;
         int32_t level;
@@ -66,7 +66,7 @@ TEST(LayoutMetadataTab, BothColumnsFallBackLevelByLevel) {
     const LevelCase cases[] = {{700.0f, 0}, {456.0f, 0}, {455.0f, 1}, {426.0f, 1}, {425.0f, 2},
                                {272.0f, 2}, {271.0f, 3}, {208.0f, 3}, {207.0f, 4}};
     for (const LevelCase& c : cases) {
-        const MetadataTabLayout layout = LayoutMetadataTab(Metrics(c.inner + 28.0f, true, 2));
+        const MetadataTabLayout layout = LayoutMetadataPanel(Metrics(c.inner + 28.0f, true, 2));
         EXPECT_EQ(layout.level, c.level) << c.inner;
         EXPECT_EQ(layout.valueColumns, 2);
         EXPECT_EQ(layout.stacked, c.level >= 1);
@@ -77,8 +77,8 @@ TEST(LayoutMetadataTab, BothColumnsFallBackLevelByLevel) {
     }
 }
 
-TEST(LayoutMetadataTab, StackedColumnsWrapTheTrackNamesUnderKey) {
-    const MetadataTabLayout layout = LayoutMetadataTab(Metrics(250.0f + 28.0f, true, 2));
+TEST(LayoutMetadataPanel, StackedColumnsWrapTheTrackNamesUnderKey) {
+    const MetadataTabLayout layout = LayoutMetadataPanel(Metrics(250.0f + 28.0f, true, 2));
     ASSERT_EQ(layout.level, 3);
     const MetadataTabRect selector = *Piece(layout, kMetadataSelector), diff = *Piece(layout, kMetadataDiffOnly);
     EXPECT_FLOAT_EQ(selector.x, 14.0f);
@@ -102,8 +102,8 @@ TEST(LayoutMetadataTab, StackedColumnsWrapTheTrackNamesUnderKey) {
     EXPECT_FLOAT_EQ(layout.tableY, header + 40.0f);
 }
 
-TEST(LayoutMetadataTab, TheSelectorChoosesTheColumns) {
-    const MetadataTabLayout only_b = LayoutMetadataTab(Metrics(800.0f, true, 1));
+TEST(LayoutMetadataPanel, TheSelectorChoosesTheColumns) {
+    const MetadataTabLayout only_b = LayoutMetadataPanel(Metrics(800.0f, true, 1));
     EXPECT_EQ(only_b.level, 0);
     EXPECT_EQ(only_b.valueColumns, 1);
     EXPECT_FLOAT_EQ(only_b.aX, -1.0f);
@@ -111,28 +111,28 @@ TEST(LayoutMetadataTab, TheSelectorChoosesTheColumns) {
     EXPECT_TRUE(Piece(only_b, kMetadataSelector).has_value());
     EXPECT_FALSE(Piece(only_b, kMetadataDiffOnly).has_value()) << "one column: nothing to compare";
     EXPECT_FALSE(Piece(only_b, kMetadataAHeader).has_value());
-    const MetadataTabLayout only_a = LayoutMetadataTab(Metrics(800.0f, true, 0));
+    const MetadataTabLayout only_a = LayoutMetadataPanel(Metrics(800.0f, true, 0));
     EXPECT_FLOAT_EQ(only_a.bX, -1.0f);
     EXPECT_FLOAT_EQ(Piece(only_a, kMetadataSelector)->x, 14.0f + (772.0f - 108.0f) + 8.0f);
-    const MetadataTabLayout no_b = LayoutMetadataTab(Metrics(800.0f, false, 2));
+    const MetadataTabLayout no_b = LayoutMetadataPanel(Metrics(800.0f, false, 2));
     EXPECT_EQ(no_b.valueColumns, 1) << "the choice counts only with track B loaded";
 }
 
-TEST(LayoutMetadataTab, ATabTooNarrowForAnythingOverflowsWithEveryPiece) {
-    const MetadataTabLayout layout = LayoutMetadataTab(Metrics(20.0f, true, 2));
+TEST(LayoutMetadataPanel, ATabTooNarrowForAnythingOverflowsWithEveryPiece) {
+    const MetadataTabLayout layout = LayoutMetadataPanel(Metrics(20.0f, true, 2));
     EXPECT_EQ(layout.level, 4);
     EXPECT_TRUE(layout.overflow);
     for (int32_t id = kMetadataSearch; id <= kMetadataList; ++id) EXPECT_TRUE(Piece(layout, id).has_value()) << id;
     for (const MetadataTabRect& rect : layout.rects) EXPECT_GE(rect.width, 0.0f) << rect.id;
-    EXPECT_FALSE(LayoutMetadataTab(Metrics(207.0f + 28.0f, true, 2)).overflow) << "level 4 that fits";
+    EXPECT_FALSE(LayoutMetadataPanel(Metrics(207.0f + 28.0f, true, 2)).overflow) << "level 4 that fits";
 }
 
-TEST(LayoutMetadataTab, SizesFollowTheScaleAndNoScaleCountsAsOne) {
+TEST(LayoutMetadataPanel, SizesFollowTheScaleAndNoScaleCountsAsOne) {
     MetadataTabMetrics one = Metrics(600.0f, true, 2);
     for (const float scale : {0.0f, -2.0f}) {
         MetadataTabMetrics none = one;
         none.scale = scale;
-        const MetadataTabLayout a = LayoutMetadataTab(one), b = LayoutMetadataTab(none);
+        const MetadataTabLayout a = LayoutMetadataPanel(one), b = LayoutMetadataPanel(none);
         EXPECT_EQ(a.level, b.level);
         EXPECT_FLOAT_EQ(a.tableY, b.tableY);
         EXPECT_FLOAT_EQ(a.valueWidth, b.valueWidth);
@@ -141,7 +141,7 @@ TEST(LayoutMetadataTab, SizesFollowTheScaleAndNoScaleCountsAsOne) {
     }
     MetadataTabMetrics big = Metrics(1200.0f);
     big.scale = 1.5f;
-    const MetadataTabLayout layout = LayoutMetadataTab(big);
+    const MetadataTabLayout layout = LayoutMetadataPanel(big);
     EXPECT_FLOAT_EQ(layout.rowHeight, 39.0f);
     EXPECT_FLOAT_EQ(layout.groupHeaderHeight, 42.0f);
     EXPECT_FLOAT_EQ(layout.lineHeight, 27.0f);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -241,6 +243,30 @@ TEST_F(EssentialPieces, AResetButtonWithoutItsPictureStillShowsAndClicks) {
         vertices = list->VtxBuffer.Size - first;
     });
     EXPECT_GT(vertices, 0) << "without the picture the drawn arc shows";
+}
+
+// The arrow head sits on the arc's start (-27 degrees) and the arc ends at
+// 243 degrees: a head drawn at the wrong end points the arrow backwards.
+TEST_F(EssentialPieces, TheResetArrowsHeadSitsOnTheArcsStart) {
+    std::vector<ImVec2> points;
+    frames_.Step(ImVec2(900, 300), false, [&] {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        const int first = list->VtxBuffer.Size;
+        DrawResetArrowIcon(list, ImVec2(100, 100), 32.0f, 0xffffffffu, 2.0f);
+        for (int i = first; i < list->VtxBuffer.Size; ++i) points.push_back(list->VtxBuffer[i].pos);
+    });
+    // Anti-aliasing and the stroke's width move the vertices a little off the line.
+    const auto near = [&points](float x, float y, float within = 1.5f) {
+        return std::any_of(points.begin(), points.end(),
+                           [&](ImVec2 p) { return std::hypot(p.x - x, p.y - y) < within; });
+    };
+    const float r = 10.0f, h = 6.0f;
+    const float px = 100.0f + r * std::cos(-0.47123894f), py = 100.0f + r * std::sin(-0.47123894f);
+    EXPECT_TRUE(near(px - h, py - 0.2f * h));
+    EXPECT_TRUE(near(px + 0.6f * h, py - 0.9f * h));
+    EXPECT_TRUE(near(px + 0.5f * h, py + 0.6f * h));
+    EXPECT_TRUE(near(100.0f + r * std::cos(4.24115f), 100.0f + r * std::sin(4.24115f), 2.5f)) << "the arc's far end";
+    EXPECT_FALSE(near(100.0f + r * std::cos(5.06f), 100.0f + r * std::sin(5.06f))) << "the gap stays open";
 }
 
 TEST_F(EssentialPieces, ACheckboxFitsOnTheLineOnlyWithRoomForItsSquareAndLabel) {

@@ -1,0 +1,80 @@
+// The playlist panel's trace for scripts: only layouts of the last three
+// frames are written, each window on its own; the classic layout has its
+// radios and none of the skinned pieces; the confirmations are objects only
+// while open.
+#include "ui/media_panel/playlist_layout_trace.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+PlaylistPanelLayout Layout(const char* window, int32_t frame, bool skinned) {
+    PlaylistPanelLayout l;
+    l.window_name = window;
+    l.frame = frame;
+    l.skinned = skinned;
+    l.classic_filter_shown = !skinned;
+    l.search_rect = {1, 2, 3, 4, true};
+    PlaylistPanelRowLayout row;
+    row.row_index = 2;
+    row.decision = 1;
+    row.row_rect = {0, 10, 100, 40, true};
+    row.title_text = "sh010";
+    l.rows.push_back(row);
+    return l;
+}
+
+TEST(PlaylistLayoutTrace, WritesRecentViewsEachWithItsWindowAndLayout) {
+    const std::list<PlaylistPanelLayout> layouts = {Layout("Media & Session", 100, true), Layout("Copy", 99, false),
+                                                    Layout("Old", 96, true)};
+    PlaylistTraceInputs in;
+    in.skinned = true;
+    in.filter = 2;
+    in.shown = 3;
+    in.total = 12;
+    in.drag_allowed = false;
+    in.picked = {4, 1};
+    in.layouts = &layouts;
+    in.frame = 100;
+    nlohmann::json out;
+    PlaylistLayoutTrace(out, in);
+    EXPECT_EQ(out["filter"], "not_approved");
+    EXPECT_EQ(out["shown"], 3);
+    EXPECT_EQ(out["drag_allowed"], false);
+    EXPECT_EQ(out["selection"]["picked"], nlohmann::json::array({4, 1}));
+    EXPECT_TRUE(out["selection"]["remove_confirm"].is_null());
+    ASSERT_EQ(out["views"].size(), 2u) << out.dump();  // "Old" is four frames back
+
+    const nlohmann::json& skinned = out["views"][0];
+    EXPECT_EQ(skinned["window"], "Media & Session");
+    EXPECT_EQ(skinned["search"], nlohmann::json::array({1, 2, 3, 4}));
+    EXPECT_TRUE(skinned["count"].is_null());
+    EXPECT_TRUE(skinned["drop"].is_null());
+    EXPECT_TRUE(skinned["footer"].is_null());
+    EXPECT_EQ(skinned["rows"][0]["lines"][0], "sh010");
+    EXPECT_EQ(skinned["rows"][0]["status"], 1);
+
+    const nlohmann::json& classic = out["views"][1];
+    EXPECT_EQ(classic["window"], "Copy");
+    EXPECT_TRUE(classic["radios"].get<bool>());
+    EXPECT_TRUE(classic["radio_buttons"].contains("approved"));
+    for (const char* key : {"header", "chips", "search", "footer"}) EXPECT_FALSE(classic.contains(key)) << key;
+    EXPECT_FALSE(classic["rows"][0].contains("pill"));
+}
+
+TEST(PlaylistLayoutTrace, AnOpenConfirmationReportsItsCountAndButtons) {
+    PlaylistTraceInputs in;
+    in.remove_confirm.open = true;
+    in.remove_confirm.confirm_button = {5, 6, 7, 8, true};
+    in.remove_shots = 3;
+    nlohmann::json out;
+    PlaylistLayoutTrace(out, in);
+    const nlohmann::json& remove = out["selection"]["remove_confirm"];
+    EXPECT_EQ(remove["shots"], 3);
+    EXPECT_EQ(remove["remove"], nlohmann::json::array({5, 6, 7, 8}));
+    EXPECT_TRUE(remove["cancel"].is_null());
+    EXPECT_TRUE(out["selection"]["open_confirm"].is_null());
+    EXPECT_TRUE(out["views"].empty());
+}
+
+}  // namespace

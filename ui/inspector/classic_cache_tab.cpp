@@ -1,0 +1,136 @@
+#include "ui/inspector/classic_cache_tab.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "ui/toolkit/caption_text.h"
+
+namespace {
+
+constexpr const char* kTiers[5] = {"Full Res (1/1)", "Half Res (1/2)", "Quarter Res (1/4)", "Eighth Res (1/8)",
+                                   "Smart RAM-Fit"};
+constexpr const char* kPrecisions[3] = {"Auto (half float for EXR/DPX, 8-bit otherwise)",
+                                        "16-bit Half-Float (everything)", "32-bit Float (Precision)"};
+
+void Tooltip(const char* text) {
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
+}
+
+void DrawTier(const ClassicCacheModel& model, ClassicCacheOutput& out) {
+    int32_t tier = std::clamp(model.tier, 0, 4);
+    if (ImGui::Combo("Proxy Resolution", &tier, kTiers, 5) && tier != model.tier) out.tier_pick = tier;
+    Tooltip("Per clip: this sets the tier of the clip on screen and is saved with the playlist.\n"
+            "Smart RAM-Fit (the default) picks a size that fits the RAM budget for each clip.");
+    if (model.tier != 4) return;
+    const float s = model.proxy_scale;
+    if (s < 1.0f)
+        ImGui::Text("Smart Active: %s", s == 0.5f ? "Half Res" : s == 0.25f ? "Quarter Res" : "Eighth Res");
+    else
+        ImGui::TextUnformatted("Smart Active: Full Res");
+}
+
+void DrawPrecision(ClassicCacheModel& model, ClassicCacheOutput& out) {
+    PreferenceValues& v = model.values;
+    ImGui::BeginDisabled(!model.high_bit_depth);
+    int32_t shown = v.cache_bit_depth == 32 ? 2 : v.cache_bit_depth == 16 ? 1 : 0;
+    if (ImGui::Combo("Cache Precision", &shown, kPrecisions, 3)) {
+        v.cache_bit_depth = shown == 2 ? 32 : shown == 1 ? 16 : 8;
+        out.flush = true;
+    }
+    bool force = v.cache_bit_depth == 32;
+    if (ImGui::Checkbox("Force 32-bit Decode", &force)) {
+        if (force) v.cache_bit_depth = 32;
+        else if (v.cache_bit_depth == 32) v.cache_bit_depth = 8;
+        out.flush = true;
+    }
+    v.cache_float = v.cache_bit_depth == 32;
+    ImGui::BeginDisabled(v.cache_bit_depth != 8);
+    if (ImGui::Checkbox("Cache 8-bit to save RAM when not grading", &v.cache_8bit_save_ram)) out.flush = true;
+    ImGui::EndDisabled();
+    ImGui::EndDisabled();
+}
+
+void DrawDecodeSwitches(ClassicCacheModel& model, ClassicCacheOutput& out) {
+    PreferenceValues& v = model.values;
+    ImGui::BeginDisabled(!model.bptc);
+    if (ImGui::Checkbox("KVOR: BC6H companion in VRAM (1 byte/px)", &v.kvbx_bc6h_vram)) {
+        v.kvbx_bc6h_vram = v.kvbx_bc6h_vram && model.bptc;
+        out.flush = true;
+    }
+    ImGui::EndDisabled();
+    if (!model.bptc)
+        Tooltip("This GPU's OpenGL has no BPTC texture compression (OpenGL 4.2 or GL_ARB_texture_compression_bptc):\n"
+                "BC6H companions cannot be decoded by it, so frames are uploaded as pixels.");
+    ImGui::Checkbox("GPU decode for KVOR (beta)", &v.kvor_gpu_decode);
+    ImGui::Checkbox("GPU YUV upload for movies (beta)", &v.gpu_yuv_upload);
+    ImGui::Checkbox("GPU video decode (beta)", &v.gpu_video_decode);
+    ImGui::Checkbox("GPU ProRes decode (beta)", &v.gpu_prores_decode);
+    ImGui::Checkbox("Enable Hardware Decode (Beta)", &v.hardware_decode_enabled);
+    ImGui::BeginDisabled(!model.clip_has_alpha);
+    if (ImGui::Checkbox("Load Alpha Channel", &v.load_alpha)) out.flush = true;
+    ImGui::EndDisabled();
+}
+
+void DrawMemory(ClassicCacheModel& model, float scale) {
+    PreferenceValues& v = model.values;
+    const int32_t most = std::max(model.machine_gb, 1);
+    ImGui::SliderInt("RAM Limit (GB)", &v.ram_limit_gb, 1, most, "%d GB", ImGuiSliderFlags_AlwaysClamp);
+    if (ImGui::IsItemHovered()) {
+        const float wheel = ImGui::GetIO().MouseWheel;
+        if (wheel != 0.0f) v.ram_limit_gb += static_cast<int32_t>(wheel);
+        ImGui::SetTooltip("%d GB available on this machine.", most);
+    }
+    v.ram_limit_gb = std::clamp(v.ram_limit_gb, 1, most);
+    ImGui::Checkbox("Preload Media to RAM (Ultra-smooth Reverse & Scrub)", &v.preload_all_to_ram);
+    ImGui::SetNextItemWidth(std::round(160.0f * scale));
+    ImGui::SliderInt("Look-ahead (frames, paused)", &v.video_lookahead_frames, 0, 600, "%d");
+    ImGui::Text("Performance: %.1f FPS (UI)", model.interface_fps);
+    ImGui::Text("Player RAM: %.2f GB / %d GB", model.ram_used_gb, v.ram_limit_gb);
+    ImGui::Text("VRAM Ring (Instant Scrub Cache): %.0f MB / %.0f MB", model.vram_used_mb, model.vram_budget_mb);
+    const int32_t vram_most = model.vram_auto_gb < 1.0f ? 16 : static_cast<int32_t>(std::ceil(model.vram_auto_gb));
+    ImGui::SetNextItemWidth(std::round(160.0f * scale));
+    ImGui::SliderInt("VRAM Ring Limit", &v.vram_ring_manual_gb, 0, vram_most, v.vram_ring_manual_gb == 0 ? "Auto" : "%d GB");
+}
+
+void DrawDiskCache(ClassicCacheModel& model, float scale, ClassicCacheOutput& out) {
+    PreferenceValues& v = model.values;
+    ImGui::Spacing();
+    ImGui::Separator();
+    ImGui::TextDisabled("NVMe Scratch Disk Cache (L2)");
+    ImGui::Checkbox("Enable L2 NVMe Disk Cache", &v.disk_cache_enabled);
+    if (!v.disk_cache_enabled) return;
+    ImGui::Checkbox("Clear disk cache on exit", &v.disk_cache_keep_across_sessions);
+    Tooltip("When enabled (default), temporary cached frames are wiped on quitting.\n"
+            "When disabled (persistent mode), cached frames are preserved across sessions.");
+    ImGui::SetNextItemWidth(std::round(180.0f * scale));
+    ImGui::SliderInt("Disk Quota (GB)", &v.disk_cache_max_gb, 5, 250, "%d GB");
+    ImGui::Text("NVMe Scratch Disk: %.2f GB / %d GB", model.disk_used_gb, v.disk_cache_max_gb);
+    if (ImGui::Button("Clear Disk Cache Now", ImVec2(std::round(180.0f * scale), std::round(26.0f * scale))))
+        out.clear_disk_now = true;
+    if (model.seconds_since_disk_cleared >= 0.0 && model.seconds_since_disk_cleared < 3.0) {
+        ImGui::SameLine();
+        ImGui::TextUnformatted("Disk cache cleared! (0 MB)");
+    }
+    ImGui::TextDisabled("Location: %s", model.disk_folder.c_str());
+    ImGui::TextDisabled("Written %llu frames, skipped %llu cheaper to re-decode.", static_cast<unsigned long long>(model.disk_written),
+                        static_cast<unsigned long long>(model.disk_skipped));
+}
+
+}  // namespace
+
+ClassicCacheOutput DrawClassicCacheTab(ClassicCacheModel& model, float scale) {
+    ClassicCacheOutput out;
+    const PreferenceValues shown = model.values;
+    DrawTier(model, out);
+    if (!model.decode_line.empty()) ImGui::TextUnformatted(model.decode_line.c_str());
+    DrawPrecision(model, out);
+    DrawDecodeSwitches(model, out);
+    DrawMemory(model, scale);
+    DrawDiskCache(model, scale, out);
+    ImGui::Spacing();
+    ImGui::Separator();
+    out.settings_changed = !(shown == model.values);
+    return out;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The "Cache & Performance" tab's body on the classic theme: the clip's
+// proxy tier, how decoding keeps up, the cache precision, the GPU decode
+// switches, the RAM and VRAM limits, the look-ahead and the L2 disk cache.
+// A pure view: it edits a copy of the settings and reports what changed.
+#include <cstdint>
+#include <string>
+
+#include "model/preference_values.h"
+
+struct ClassicCacheModel {
+    PreferenceValues values;  // edited in place
+    int32_t tier = 4;         // the clip's proxy tier, 0 full .. 3 eighth, 4 Smart RAM-Fit
+    float proxy_scale = 1.0f;
+    std::string decode_line;  // how decoding keeps up with the clip on screen
+    bool high_bit_depth = false;  // the edited track's clip has more than 8 bits a channel
+    bool clip_has_alpha = false;
+    bool bptc = false;  // the card decodes BC6H
+    int32_t machine_gb = 16;
+    float vram_auto_gb = 0.0f;
+    float interface_fps = 0.0f;
+    double ram_used_gb = 0.0;
+    double vram_used_mb = 0.0;
+    double vram_budget_mb = 0.0;
+    double disk_used_gb = 0.0;
+    std::string disk_folder;
+    uint64_t disk_written = 0;
+    uint64_t disk_skipped = 0;
+    double seconds_since_disk_cleared = -1.0;  // below 0: never cleared
+};
+
+struct ClassicCacheOutput {
+    bool settings_changed = false;  // the values differ from what was shown
+    bool flush = false;             // frames must be decoded again (RAM cleared)
+    int32_t tier_pick = -1;
+    bool clear_disk_now = false;
+};
+
+ClassicCacheOutput DrawClassicCacheTab(ClassicCacheModel& model, float scale);

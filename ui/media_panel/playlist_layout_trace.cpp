@@ -1,0 +1,93 @@
+#include "ui/media_panel/playlist_layout_trace.h"
+
+#include "ui/media_panel/decision_filter_chips.h"
+
+namespace {
+
+using nlohmann::json;
+
+json Rect(const SessionUiRect& r) { return r.drawn ? json::array({r.x0, r.y0, r.x1, r.y1}) : json(nullptr); }
+json Rect(const ItemRect& r) { return r.drawn ? json::array({r.min_x, r.min_y, r.max_x, r.max_y}) : json(nullptr); }
+
+json FourByFilter(const std::array<SessionUiRect, 4>& rects) {
+    json four = json::object();
+    for (int32_t i = 0; i < 4; ++i) four[DecisionFilterWord(i)] = Rect(rects[static_cast<size_t>(i)]);
+    return four;
+}
+
+json Confirm(const ConfirmState& state, const char* count_key, int32_t count, const char* confirm_key) {
+    if (!state.open) return nullptr;
+    return {{count_key, count}, {confirm_key, Rect(state.confirm_button)}, {"cancel", Rect(state.cancel_button)}};
+}
+
+json HeaderJson(const PlaylistPanelLayout& l) {
+    const PlaylistHeaderOutput& h = l.header;
+    return {{"title", l.title},          {"summary", l.summary},         {"title_own_line", h.title_on_own_line},
+            {"add_compact", h.add_compact}, {"box", Rect(h.box)},        {"add", Rect(h.add)},
+            {"save", Rect(h.save)},      {"more", Rect(h.more)},         {"open_play", Rect(h.open_play)},
+            {"add_open", h.add_menu_open}, {"save_open", h.save_menu_open}, {"more_open", h.more_menu_open}};
+}
+
+json FooterJson(const PlaylistPanelLayout& l) {
+    if (!l.footer_present) return nullptr;
+    const PlaylistFooterOutput& f = l.footer;
+    return {{"box", Rect(f.box)},
+            {"bar", Rect(f.bar)},
+            {"segments", json::array({Rect(f.pending), Rect(f.approved), Rect(f.not_approved)})},
+            {"counts", Rect(f.counts_text)},
+            {"ram_fit", Rect(f.ram_fit_text)},
+            {"unmeasured", Rect(f.not_measured_text)},
+            {"lines", f.lines}};
+}
+
+json RowJson(const PlaylistPanelRowLayout& r, bool skinned) {
+    json row = {{"index", r.row_index},
+                {"status", r.decision},
+                {"box", Rect(r.row_rect)},
+                {"playing", r.current},
+                {"thumb_ready", r.thumbnail_ready}};
+    if (skinned) {
+        row["pill"] = Rect(r.pill_rect);
+        row["pill_words"] = r.full_pill;
+        row["lines"] = json::array({r.title_text, r.second_text, r.third_text});
+    }
+    return row;
+}
+
+json ViewJson(const PlaylistPanelLayout& l) {
+    json view = {{"window", l.window_name}, {"skinned", l.skinned}, {"radios", l.classic_filter_shown}};
+    if (l.classic_filter_shown) view["radio_buttons"] = FourByFilter(l.radio_rects);
+    if (l.skinned) {
+        view["header"] = HeaderJson(l);
+        view["chips"] = FourByFilter(l.chip_rects);
+        view["search"] = Rect(l.search_rect);
+        view["chips_inline"] = l.chips_inline;
+        view["count"] = Rect(l.count_rect);
+        view["drop"] = Rect(l.drop_rect);
+        view["footer"] = FooterJson(l);
+    }
+    json rows = json::array();
+    for (const PlaylistPanelRowLayout& r : l.rows) rows.push_back(RowJson(r, l.skinned));
+    view["rows"] = std::move(rows);
+    return view;
+}
+
+}  // namespace
+
+void PlaylistLayoutTrace(json& out, const PlaylistTraceInputs& in) {
+    out["skinned"] = in.skinned;
+    out["filter"] = DecisionFilterWord(in.filter);
+    out["shown"] = in.shown;
+    out["total"] = in.total;
+    out["drag_allowed"] = in.drag_allowed;
+    out["continuous"] = in.continuous;
+    out["auto_detect"] = in.auto_detect;
+    out["selection"] = {{"picked", in.picked},
+                        {"remove_confirm", Confirm(in.remove_confirm, "shots", in.remove_shots, "remove")},
+                        {"open_confirm", Confirm(in.open_confirm, "folders", in.open_folders, "open")}};
+    json views = json::array();
+    if (in.layouts != nullptr)
+        for (const PlaylistPanelLayout& l : *in.layouts)
+            if (in.frame - l.frame <= 3) views.push_back(ViewJson(l));
+    out["views"] = std::move(views);
+}
