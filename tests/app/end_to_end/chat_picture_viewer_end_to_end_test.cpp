@@ -18,24 +18,8 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-struct Seat {
-    std::unique_ptr<PlayerProcess> player;
-    int window_y = 0;
-};
-
-Seat OpenSeat(const testsupport::TempDir& dir, const std::string& name, int window_y, const std::filesystem::path& clip) {
-    const std::filesystem::path home = dir / name;
-    std::filesystem::create_directories(home / "profile" / "DovraneReview");
-    const json settings{{"window", {{"x", 0}, {"y", window_y}, {"w", 1280}, {"h", 350}, {"max_x", 0}, {"max_y", 0},
-                                    {"maximized", false}}}};
-    testsupport::WriteWholeFile(home / "profile" / "DovraneReview" / "session_config.json", settings.dump());
-    const uint16_t port = testsupport::PickFreeLoopbackPort();
-    Seat seat{std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port), clip.string()},
-                                              std::vector<std::string>{"SDL_AUDIODRIVER=dummy"}),
-              window_y};
-    EXPECT_TRUE(seat.player->Connect(port, 60s)) << seat.player->Log();
-    return seat;
-}
+using Seat = testsupport::SessionSeat;
+using testsupport::OpenSessionSeat;
 
 json Viewer(const Seat& seat) { return AskOk(*seat.player, {{"cmd", "status"}})["session_ui"]["picture_viewer"]; }
 
@@ -54,8 +38,8 @@ protected:
     void SetUp() override {
         SessionClipEndToEnd::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        guest_ = OpenSeat(dir_, "guest", 360, clip_);
-        host_ = OpenSeat(dir_, "host", 0, clip_);
+        guest_ = OpenSessionSeat(dir_, "guest", 360, clip_);
+        host_ = OpenSessionSeat(dir_, "host", 0, clip_);
         const json created =
             AskOk(*host_.player, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
         AskOk(*guest_.player, {{"cmd", "session-join"}, {"address", created.value("link", "")},

@@ -4,10 +4,16 @@
 // folder and the ten-second session clip copied into it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/private_network.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -31,5 +37,29 @@ protected:
     TempDir dir_;
     std::filesystem::path clip_;
 };
+
+// A seat of a two-player session on one display: each player has a half of
+// the display's height, so the whole width of its session bar shows and the
+// real pointer and keyboard reach it there.
+struct SessionSeat {
+    std::unique_ptr<PlayerProcess> player;
+    int window_y = 0;
+};
+
+inline SessionSeat OpenSessionSeat(const TempDir& dir, const std::string& name, int window_y,
+                                   const std::filesystem::path& clip) {
+    using namespace std::chrono_literals;
+    const std::filesystem::path home = dir / name;
+    std::filesystem::create_directories(home / "profile" / "DovraneReview");
+    const nlohmann::json settings{{"window", {{"x", 0}, {"y", window_y}, {"w", 1280}, {"h", 350}, {"max_x", 0},
+                                              {"max_y", 0}, {"maximized", false}}}};
+    WriteWholeFile(home / "profile" / "DovraneReview" / "session_config.json", settings.dump());
+    const uint16_t port = PickFreeLoopbackPort();
+    SessionSeat seat{std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port), clip.string()},
+                                                     std::vector<std::string>{"SDL_AUDIODRIVER=dummy"}),
+                     window_y};
+    EXPECT_TRUE(seat.player->Connect(port, 60s)) << seat.player->Log();
+    return seat;
+}
 
 }  // namespace testsupport

@@ -24,26 +24,8 @@ using testsupport::AskOk;
 using testsupport::PlayerProcess;
 using testsupport::WaitFor;
 
-// Each seat has a half of the display's height, so the whole width of its
-// session bar shows; the real pointer and keyboard reach it there.
-struct Seat {
-    std::unique_ptr<PlayerProcess> player;
-    int window_y = 0;
-};
-
-Seat OpenSeat(const testsupport::TempDir& dir, const std::string& name, int window_y, const std::filesystem::path& clip) {
-    const std::filesystem::path home = dir / name;
-    std::filesystem::create_directories(home / "profile" / "DovraneReview");
-    const json settings{{"window", {{"x", 0}, {"y", window_y}, {"w", 1280}, {"h", 350}, {"max_x", 0}, {"max_y", 0},
-                                    {"maximized", false}}}};
-    testsupport::WriteWholeFile(home / "profile" / "DovraneReview" / "session_config.json", settings.dump());
-    const uint16_t port = testsupport::PickFreeLoopbackPort();
-    Seat seat{std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port), clip.string()},
-                                              std::vector<std::string>{"SDL_AUDIODRIVER=dummy"}),
-              window_y};
-    EXPECT_TRUE(seat.player->Connect(port, 60s)) << seat.player->Log();
-    return seat;
-}
+using Seat = testsupport::SessionSeat;
+using testsupport::OpenSessionSeat;
 
 json Ui(const Seat& seat) { return AskOk(*seat.player, {{"cmd", "status"}})["session_ui"]; }
 json SessionStatus(const Seat& seat) {
@@ -101,8 +83,8 @@ protected:
     void SetUp() override {
         SessionClipEndToEnd::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        guest_ = OpenSeat(dir_, "guest", 360, clip_);
-        host_ = OpenSeat(dir_, "host", 0, clip_);
+        guest_ = OpenSessionSeat(dir_, "guest", 360, clip_);
+        host_ = OpenSessionSeat(dir_, "host", 0, clip_);
         AskOk(*host_.player, {{"cmd", "pause"}});
         AskOk(*guest_.player, {{"cmd", "pause"}});
         const json created =
