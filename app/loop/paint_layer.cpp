@@ -192,6 +192,18 @@ PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& 
     return context;
 }
 
+// Enough of the canvas to commit an edit while no viewer window is being
+// drawn: the messages that ask for it arrive outside of it.
+PaintCanvasContext CommitContextOf(const PlayerLoop& loop, const ShownDrawings& shown) {
+    PaintCanvasContext context;
+    context.frame = DrawingFrameOfTrack(loop, shown.track());
+    context.drawings = &shown.map();
+    context.track = shown.track();
+    context.tool = loop.state.paint_tool;
+    context.version = shown.version();
+    return context;
+}
+
 // The live settings against the tools' entries, and a text drawing open in its
 // editor shows its own settings.
 void KeepLiveSettingsInStep(int32_t tool, const PaintCanvasContext& context) {
@@ -662,6 +674,12 @@ void ConnectPaintLayer(PlayerLoop& loop) {
     // Drawings from another seat are kept like this seat's own.
     loop.session_hooks.mark_row_unsaved = [](int32_t row) { MarkRowDrawingsChanged(row, true); };
     loop.session_hooks.track_b_frame_count = [&loop] { return loop.facts.frame_count_b; };
+    loop.session_hooks.flush_paint_edits = [&loop](int32_t track, int32_t frame, const std::string& reason) {
+        if (!PaintGestureUnderWay()) return;
+        const ShownDrawings shown;
+        if (track >= 0 && (track != shown.track() || frame != PaintGestureFrame())) return;
+        FlushPaintEdits(CommitContextOf(loop, shown), reason);
+    };
     loop.session_hooks.drawing_must_wait = [&loop] {
         return PaintGestureUnderWay() || SelectGestureUnderWay() || (LocalSeatDrivesHere(loop) && !loop.session.sync_locked);
     };

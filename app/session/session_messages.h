@@ -148,6 +148,10 @@ struct SessionStepHooks {
     std::function<bool()> drawing_must_wait;
     std::function<void(int32_t frame, bool send, const std::function<bool(FrameAnnotations&)>& edit)>
         edit_track_b_frame;
+    // Commits the paint tools' edit under way with a reason, so that a change
+    // made under it does not get undone by it later. A track below 0 takes the
+    // edit on screen; otherwise only an edit on that track and frame goes.
+    std::function<void(int32_t track, int32_t frame, const std::string& reason)> flush_paint_edits;
     // Sends one message's text to the room; false when it did not go.
     std::function<bool(const std::string& text)> send_text;
     // A received voice clip; empty: voice is not applied.

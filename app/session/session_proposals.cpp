@@ -337,6 +337,15 @@ std::string ApplyPaintProposal(const json& message, SessionState& session, const
     return merge.reason;
 }
 
+namespace {
+// Removed drawings take the selection and the edit under way with them, or a
+// later commit of that edit would bring them back.
+void LetGoOfRemovedProposals(const SessionStepHooks& hooks) {
+    ClearDrawingSelection();
+    if (hooks.flush_paint_edits) hooks.flush_paint_edits(-1, -1, "proposed removed");
+}
+}  // namespace
+
 bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState& session,
                             const SessionStepHooks& hooks) {
     if (hooks.playlist == nullptr) return false;
@@ -352,7 +361,7 @@ bool DecideProposedDrawings(int32_t row, int32_t frame, bool keep, SessionState&
         path = item.path;
     }
     if (changed == 0) return false;
-    if (!keep) ClearDrawingSelection();
+    if (!keep) LetGoOfRemovedProposals(hooks);
     if (hooks.broadcast_frame) hooks.broadcast_frame(row, frame);
     else if (hooks.mark_row_unsaved) hooks.mark_row_unsaved(row);
     if (session.session_active && !ProposalsLocalDrives(session) && hooks.send_text) {
@@ -401,7 +410,7 @@ void ApplyPaintDecision(const json& message, SessionState& session, const Sessio
         EditNamedFrame(hooks, where, true, [kept](FrameAnnotations& entry) { return ResolveProposedStrokes(entry, kept) > 0; });
     if (!done.changed) return;
     ++ExchangeStats().decisions_applied;
-    if (!kept) ClearDrawingSelection();
+    if (!kept) LetGoOfRemovedProposals(hooks);
     if (done.row >= 0 && hooks.broadcast_frame) hooks.broadcast_frame(done.row, where.frame);
 }
 
@@ -412,6 +421,7 @@ bool WithdrawRefusedProposal(const KeptProposal& proposal, const SessionStepHook
     if (!done.changed) return false;
     ClearDrawingSelection();
     if (done.row >= 0 && hooks.mark_row_unsaved) hooks.mark_row_unsaved(done.row);
+    if (hooks.flush_paint_edits) hooks.flush_paint_edits(proposal.track, proposal.frame, "proposal refused");
     return true;
 }
 

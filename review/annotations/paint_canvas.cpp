@@ -371,6 +371,8 @@ int32_t TextEditCaret() { return Gesture().text_index >= 0 ? Gesture().caret : -
 
 bool PaintGestureUnderWay() { return Gesture().drawing || Gesture().erasing || Gesture().text_index >= 0; }
 
+int32_t PaintGestureFrame() { return Gesture().text_index >= 0 ? Gesture().text_frame : Gesture().frame; }
+
 void EndTextEditing(const PaintCanvasContext& context) {
     CanvasGesture& gesture = Gesture();
     if (gesture.text_index < 0) return;
@@ -394,7 +396,7 @@ void EndTextEditing(const PaintCanvasContext& context) {
 void FlushPaintEdits(const PaintCanvasContext& context, const std::string& reason) {
     CanvasGesture& gesture = Gesture();
     const bool under_way = PaintGestureUnderWay();
-    int32_t frame = gesture.frame;
+    const int32_t frame = PaintGestureFrame();
     if (gesture.drawing) {
         gesture.drawing = false;
         ResetCaptureState(gesture.capture);
@@ -404,10 +406,7 @@ void FlushPaintEdits(const PaintCanvasContext& context, const std::string& reaso
         gesture.erasing = false;
         if (gesture.erased > 0) CommitFrameDrawings(context.track, gesture.frame, true);
     }
-    if (gesture.text_index >= 0) {
-        frame = gesture.text_frame;
-        EndTextEditing(context);
-    }
+    if (gesture.text_index >= 0) EndTextEditing(context);
     if (!under_way) return;
     FlushRecord().reason = reason;
     FlushRecord().frame = frame;

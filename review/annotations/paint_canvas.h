@@ -34,6 +34,8 @@ struct PaintCanvasContext {
 void RunPaintCanvasInput(const PaintCanvasContext& context);
 // True while a drawing or a text box is under way.
 bool PaintGestureUnderWay();
+// The frame of the drawing or text box under way.
+int32_t PaintGestureFrame();
 // Ends a text box edit: an empty box is dropped with its undo step, a typed
 // one is committed once.
 void EndTextEditing(const PaintCanvasContext& context);

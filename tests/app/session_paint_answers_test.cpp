@@ -58,6 +58,9 @@ protected:
             sent_.push_back(json::parse(text));
             return true;
         };
+        hooks_.flush_paint_edits = [this](int32_t track, int32_t frame, const std::string& reason) {
+            flushes_.push_back({track, frame, reason});
+        };
         hooks_.edit_track_b_frame = [this](int32_t frame, bool, const std::function<bool(FrameAnnotations&)>& edit) {
             if (edit(track_b_[frame])) ++track_b_edits_;
         };
@@ -83,7 +86,49 @@ protected:
     std::vector<json> sent_;
     DrawingsMap track_b_;
     int32_t track_b_edits_ = 0;
+    struct Flush {
+        int32_t track;
+        int32_t frame;
+        std::string reason;
+        bool operator==(const Flush& other) const {
+            return track == other.track && frame == other.frame && reason == other.reason;
+        }
+    };
+    std::vector<Flush> flushes_;
 };
+
+// A drawing under way would otherwise be committed later with the removed
+// drawings still in it, bringing them back.
+TEST_F(PaintAnswersTest, RemovingProposedDrawingsCommitsThePaintEditUnderWayFirst) {
+    const std::vector<Flush> on_screen = {{-1, -1, "proposed removed"}};
+    Frame4().strokes = {ProposedStroke(0.1f, "Ana")};
+    Apply(Decision(true));
+    EXPECT_TRUE(flushes_.empty()) << "Keep leaves the edit alone";
+    Frame4().strokes = {ProposedStroke(0.1f, "Ana")};
+    Apply(Decision(false));
+    EXPECT_EQ(flushes_, on_screen) << "the host's Remove";
+    Apply(Decision(false));
+    EXPECT_EQ(flushes_.size(), 1u) << "nothing removed, nothing committed";
+
+    flushes_.clear();
+    session_.local.sender_id = "host";
+    session_.runs_session_server = true;
+    Frame4().strokes = {ProposedStroke(0.1f, "Ana")};
+    EXPECT_TRUE(DecideProposedDrawings(0, 4, false, session_, hooks_));
+    EXPECT_EQ(flushes_, on_screen) << "the Remove chip";
+}
+
+TEST_F(PaintAnswersTest, ARefusedProposalCommitsOnlyTheEditOnItsOwnTrackAndFrame) {
+    session_.local.sender_id = "guest";
+    const Stroke stroke = ProposedStroke(0.3f, "Seat guest");
+    Frame4().strokes = {stroke};
+    RecordProposal(SentProposals(), 0, {1, "", 0, 0, 4, "/shots/a.mov", "a.mov", stroke});
+    RecordProposal(SentProposals(), 0, {2, "", 0, 0, 4, "/shots/a.mov", "a.mov", stroke});
+    Apply(json::parse(MakePaintRefusalMessage("s1", "pilot", 1.0, "guest", {1}, "budget")));
+    EXPECT_EQ(flushes_, (std::vector<Flush>{{0, 4, "proposal refused"}}));
+    Apply(json::parse(MakePaintRefusalMessage("s1", "pilot", 1.0, "guest", {2}, "budget")));
+    EXPECT_EQ(flushes_.size(), 1u) << "a stroke already gone asks for no commit";
+}
 
 TEST_F(PaintAnswersTest, TheHostsDecisionKeepsOrRemovesTheProposedDrawingsOnTheDrivingSeat) {
     for (const bool keep : {true, false}) {
