@@ -113,3 +113,29 @@ PublishedPrefetchPlan CurrentPrefetchPlan() {
     std::lock_guard lock(state.mutex);
     return state.published;
 }
+
+bool PreloadWindowEntryIn(const PublishedPrefetchPlan& published, const std::string& path, PreloadWindowEntry& entry) {
+    entry = PreloadWindowEntry{};
+    const std::string key = NormalizePathKey(path);
+    if (key.empty()) return false;
+    bool in_window = false;
+    for (const PrefetchItem& item : published.plan.items) {
+        if (item.row < 0 || static_cast<size_t>(item.row) >= published.paths.size()) continue;
+        if (published.paths[static_cast<size_t>(item.row)] != key) continue;
+        // A whole clip (no limit) outweighs any start length.
+        const bool whole = item.frame_limit <= 0;
+        if (!in_window || whole || entry.frame_budget < 0)
+            entry.frame_budget = whole || (in_window && entry.frame_budget < 0) ? -1 : item.frame_limit;
+        else
+            entry.frame_budget = std::max(entry.frame_budget, item.frame_limit);
+        entry.plays_next = entry.plays_next || item.reason == "next, plays next";
+        in_window = true;
+    }
+    entry.listed = in_window || std::find(published.paths.begin(), published.paths.end(), key) != published.paths.end();
+    entry.user_interacts = published.plan.interactive;
+    return in_window;
+}
+
+bool PreloadWindowEntryFor(const std::string& path, PreloadWindowEntry& entry) {
+    return PreloadWindowEntryIn(CurrentPrefetchPlan(), path, entry);
+}

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "media/decode/film_thread_hooks.h"
+
 // The number of frames from a neighbouring clip's start that are kept.
 inline constexpr int32_t kPrefetchStartFrames = 48;
 
@@ -65,3 +67,10 @@ struct PublishedPrefetchPlan {
 void PublishPrefetchPlan(const PrefetchTickFacts& facts);
 // A copy of the plan published last; safe from any thread.
 PublishedPrefetchPlan CurrentPrefetchPlan();
+
+// The window's entry for the path (compared as a path key): true when one of
+// its items is the path's row; `entry.listed` also when the path is a row
+// outside the window. A row in the window twice gives its larger budget.
+bool PreloadWindowEntryIn(const PublishedPrefetchPlan& published, const std::string& path, PreloadWindowEntry& entry);
+// The same over the plan published last; any thread.
+bool PreloadWindowEntryFor(const std::string& path, PreloadWindowEntry& entry);

@@ -24,12 +24,6 @@ PreloadRowFacts RowFactsOf(const PublishedPrefetchPlan& plan, size_t row) {
     return facts;
 }
 
-// The frames of a movie's start the fill reads: the plan's share, else its neighbour start.
-int32_t FillFramesOf(const PreloadRowFacts& row) {
-    const int32_t limit = row.preload_frames > 0 ? row.preload_frames : kPrefetchStartFrames;
-    return row.frame_count > 0 ? std::min(limit, row.frame_count) : limit;
-}
-
 }  // namespace
 
 std::vector<PreloadRowFacts> PreloadRowsOfPlan(const PublishedPrefetchPlan& plan) {
@@ -61,12 +55,8 @@ void ConnectPreloadHooks(PlayerLoop& loop) {
     hooks.next_shot = [](PreloadRowFacts& row, int32_t& planned) {
         return PlaysNextRowOfPlan(CurrentPrefetchPlan(), row, planned);
     };
-    hooks.start_video_cache_fill = [](int32_t row, const std::string& path) {
-        const std::vector<PreloadRowFacts> rows = PreloadRowsOfPlan(CurrentPrefetchPlan());
-        const PreloadRowFacts facts = row >= 0 && static_cast<size_t>(row) < rows.size() ? rows[static_cast<size_t>(row)]
-                                                                                         : PreloadRowFacts{path};
-        StartVideoCacheFill(path, FillFramesOf(facts));
-    };
+    // The fill asks the preload window itself how much of the row it wants.
+    hooks.start_video_cache_fill = [](int32_t, const std::string& path) { StartVideoCacheFill(path); };
     // A jump, a scrub or a movie seek makes the queued requests useless: only the new window is posted.
     loop.clock_hooks.drain_frame_requests = [] { DrainFrameRequestQueue(true); };
 }

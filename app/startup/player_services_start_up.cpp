@@ -119,13 +119,6 @@ void StartRowThumbnails(PlayerServicesOwner& owner) {
         StartTrackBMovieStrip(movie, TrackBAsPlaylistItem(movie));
     };
     SetTrackBLoadingHooks(std::move(track_b));
-    // The start of the movies beside the one on screen, which the film threads leave alone.
-    owner.movie_fill = std::make_unique<MovieStartFill>(*owner.ram_cache, [](const std::string& path) {
-        const FrameID key(path);
-        return FrameID(TrackMovies().MoviePath(0)).path == key.path || FrameID(TrackMovies().MoviePath(1)).path == key.path;
-    });
-    owner.movie_fill->Start(RunningFlag());
-    SetMovieStartFill(owner.movie_fill.get());
 }
 
 void StartSequenceWatcher(PlayerServicesOwner& owner) { owner.sequence_watcher = std::thread(SequenceWatcherThread); }
@@ -327,9 +320,6 @@ void StopRowThumbnails(PlayerServicesOwner& owner) {
     SetTrackBLoadingHooks({});
     if (owner.strips) owner.strips->Stop();
     owner.strips.reset();
-    SetMovieStartFill(nullptr);
-    if (owner.movie_fill) owner.movie_fill->Stop();
-    owner.movie_fill.reset();
 }
 
 void StopAutoSave(PlayerServicesOwner& owner) { owner.autosave.Stop(); }

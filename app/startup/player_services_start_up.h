@@ -20,7 +20,6 @@
 #include "playback/player_context.h"
 #include "automation/automation_server.h"
 #include "media/decode/decode_workers.h"
-#include "media/decode/movie_start_fill.h"
 #include "playlist/autosave_thread.h"
 #include "playlist/row_thumbnail_worker.h"
 #include "playlist/strip_pregeneration.h"
@@ -79,7 +78,6 @@ struct PlayerServicesOwner {
     std::thread sequence_watcher;  // "qj-seq-watch"
     AutoSaveThread autosave;
     std::unique_ptr<RowThumbnailWorker> row_thumbnails;  // "qj-thumb-list"
-    std::unique_ptr<MovieStartFill> movie_fill;          // "qj-video-cache"
     std::unique_ptr<StripPreGenerator> strips;           // "qj-pregen" and its pool
     std::unique_ptr<ThumbnailRegradeWorker> regrade;     // "qj-thumb-regrad"
     IpcServer ipc;

@@ -39,6 +39,7 @@
 #include "playlist/add_media_rows_find.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/clip_probe_results.h"
+#include "playlist/neighbour_prefetch.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_clip_list_hooks.h"
 #include "playlist/row_load_probe.h"
@@ -177,6 +178,7 @@ void InstallFilmThreadHooks(PlaylistManager& playlist) {
         shown.track_b = std::move(peaks);
     };
     film.start_intra_fill = StartIntraFill;
+    film.preload_window_entry = PreloadWindowEntryFor;
     SetFilmThreadHooks(std::move(film));
 }
 

@@ -12,6 +12,14 @@
 struct FrameData;
 class FFmpegDecoder;
 
+// What the preload window says of one movie that is not on screen.
+struct PreloadWindowEntry {
+    bool listed = false;            // a playlist row has the path
+    int32_t frame_budget = -1;      // frames from its start the window wants; -1: no limit given
+    bool user_interacts = false;    // the user scrubs or draws in the viewer
+    bool plays_next = false;        // the row plays next ("next, plays next")
+};
+
 struct FilmThreadHooks {
     // The row on screen has an input colour space the user chose by hand
     // (the thread then leaves the live grade's spaces alone). Unset: false.
@@ -40,6 +48,9 @@ struct FilmThreadHooks {
     // Track A opened an intra-only movie: its frames may be filled into RAM
     // by workers of their own. Unset: only the film thread reads it.
     std::function<void(const std::string& path)> start_intra_fill;
+    // The preload window's entry for a movie that is not on screen: true
+    // when the window holds its row. Unset: no movie is in the window.
+    std::function<bool(const std::string& path, PreloadWindowEntry& entry)> preload_window_entry;
 };
 
 // Installs the hooks (the app at start; tests). Not while film threads run.

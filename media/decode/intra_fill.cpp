@@ -23,7 +23,9 @@
 #include "media/decode/film_gpu_route.h"
 #include "media/decode/fill_walk.h"
 #include "media/decode/frame_ready_queue.h"
+#include "media/decode/film_thread_hooks.h"
 #include "media/decode/film_thread_shared.h"
+#include "media/decode/frame_requests_slots.h"
 #include "media/decode/movie_start_fill.h"
 #include "media/decode/source_stamp.h"
 #include "platform/file_identity.h"
@@ -36,6 +38,8 @@ constexpr int32_t kMissesBeforeEnd = 25;
 constexpr int32_t kPlaybackLead = 2;  // frames past the playhead the film thread is reading
 constexpr std::chrono::seconds kHelperRestart{2};
 constexpr size_t kLatencySamples = 16;
+// A movie whose start was read without the intra fill is not opened again for a while.
+constexpr std::chrono::seconds kLongGopAgainAfter{10};
 
 enum Exit : int32_t { kLeftScreen = 2, kEnded = 3, kNoNewTier = 4, kInRam = 5, kSoftLimit = 6 };
 
@@ -80,6 +84,7 @@ struct FillRegistry {
     std::set<std::string> running;
     std::vector<std::thread> leaders;  // joined once ended, or at program end
     std::map<std::string, std::string> states;
+    std::map<std::string, std::chrono::steady_clock::time_point> long_gop_read;  // when each start was read
     int32_t camera_raw_decoding = 0;  // at most 1: one camera-raw fill decodes at a time
 };
 
@@ -132,6 +137,9 @@ public:
 private:
     bool Open();
     int32_t Pass();  // 0 go on, otherwise the exit reason
+    int32_t OffScreenWait(OpenSlotGuard& slot);  // ms to wait, 0 go on, -1 end
+    void Rest(int32_t ms);                       // gives back the off-screen slot, then pauses
+    void FillLongGop();
     int32_t PickFrame(RAMCache& cache) const;
     int32_t PickInWindow(RAMCache& cache, int32_t& pause_ms) const;
     FrameSettled SettledIn(RAMCache& cache) const;
@@ -149,14 +157,23 @@ private:
     float scale_ = 1.0f;
     int32_t count_ = 0;
     int32_t misses_ = 0;
-    bool is_a_ = true;                   // the clip is track A's (else B's, shown alone or beside A)
+    bool is_a_ = true;                   // the clip is track A's
+    bool b_only_ = false;                // the clip is B's and not A's
+    bool on_screen_ = true;
+    int32_t budget_ = -1;                // frames from the start the preload window wants (off screen)
     mutable bool published_lead_ = false;
     bool camera_raw_ = false;
     bool soft_limit_logged_ = false;
     FillRefusalTally tally_;
     uint64_t stamp_ = 0;
     std::vector<uint8_t> scratch_;
+    OpenSlotGuard slot_;  // held from the off-screen checks through the decode of the pass
 };
+
+void FillWorker::Rest(int32_t ms) {
+    slot_.Release();
+    Pause(fill_, ms);
+}
 
 bool FillWorker::Open() {
     decoder_.noAudio = true;
@@ -182,7 +199,7 @@ void FillWorker::Run() {
     // decode is heavy enough that such a clip gets no extra workers.
     camera_raw_ = decoder_.r3dOpen || decoder_.brawOpen || decoder_.arriOpen;
     if (!decoder_.intraOnly && !camera_raw_) {
-        SetState(fill_, index_, "skipped: not intra-only (its film thread reads ahead)");
+        if (index_ == 0) FillLongGop();
         return;
     }
     if (camera_raw_ && index_ != 0) return;
@@ -207,24 +224,32 @@ int32_t FillWorker::Pass() {
     const ViewerTrackFlags match = ViewerTrackMatch(film.TargetVideo(kFilmTrackA), film.TargetVideo(kFilmTrackB),
                                                     fill_.path, film.track_b_on_screen.load());
     is_a_ = match.is_a;
+    b_only_ = match.b_only;
+    on_screen_ = match.on_screen;
     if (match.b_only && !match.on_screen) {
         // B holds the clip while the view shows A alone: the fill waits for it.
         if (index_ != 0) return kLeftScreen;
         misses_ = 0;
         SetState(fill_, index_, FillStatusText(kFillYieldsToTrackA, 0));
-        Pause(fill_, 300);
+        Rest(300);
         return 0;
     }
+    slot_.Release();
+    budget_ = -1;
     if (!match.on_screen) {
-        if (index_ != 0 || ++misses_ > kMissesBeforeEnd) return kLeftScreen;
-        SetState(fill_, index_, "waiting: outside the preload window");
-        Pause(fill_, 200);
-        return 0;
+        if (index_ != 0) return kLeftScreen;
+        fill_.ready.store(false);
+        const int32_t wait = OffScreenWait(slot_);
+        if (wait < 0) return kEnded;
+        if (wait > 0) {
+            Rest(wait);
+            return 0;
+        }
     }
     misses_ = 0;
     if (!film.preferences.preload_all_to_ram.load()) {
         SetState(fill_, index_, "waiting: preload to RAM is off");
-        Pause(fill_, 200);
+        Rest(200);
         return 0;
     }
     // At the soft limit the playing clip of track A still fills a window ahead
@@ -240,12 +265,12 @@ int32_t FillWorker::Pass() {
         soft_limit_logged_ = true;
         scratch_ = {};
         SetState(fill_, index_, FillStatusText(kFillWaitingRamLimit, 0));
-        Pause(fill_, 300);
+        Rest(300);
         return 0;
     }
     if (camera_raw_ && film.Playing()) {
         SetState(fill_, index_, "waiting: viewer is playing/scrubbing (camera RAW yields)");
-        Pause(fill_, 250);
+        Rest(250);
         return 0;
     }
     if (VideoFillScaleOf(fill_.path) != scale_) {
@@ -255,7 +280,7 @@ int32_t FillWorker::Pass() {
     // The fill may not run ahead of the main loop's intake of decoded frames.
     const int32_t cap = FramesInFlightCap(fill_.frame_bytes.load(), cache->EffectiveLimit());
     if (FramesReady().SizeApprox() >= static_cast<size_t>(cap)) {
-        Pause(fill_, 5);
+        Rest(5);
         return 0;
     }
     int32_t frame = -1;
@@ -266,7 +291,7 @@ int32_t FillWorker::Pass() {
         if (frame < 0) {
             scratch_ = {};
             SetState(fill_, index_, "waiting: the frames ahead are in RAM (the film does not fit)");
-            Pause(fill_, pause_ms);
+            Rest(pause_ms);
             return 0;
         }
     } else {
@@ -282,14 +307,14 @@ int32_t FillWorker::Pass() {
         soft_limit_logged_ = false;
         scratch_ = {};
         SetState(fill_, index_, FillStatusText(kFillComplete, 0));
-        Pause(fill_, 1000);
+        Rest(1000);
         return 0;
     }
-    if (index_ == 0 && fill_.ready.load() && !camera_raw_) StartFillHelpers();
+    if (index_ == 0 && fill_.ready.load() && !camera_raw_ && on_screen_) StartFillHelpers();
     CameraRawTurn turn;
     if (camera_raw_ && !(turn.held = TryTakeCameraRawTurn())) {
         SetState(fill_, index_, "waiting: another camera-RAW fill is decoding");
-        Pause(fill_, 100);
+        Rest(100);
         return 0;
     }
     const int32_t outcome = ClaimAndDecode(*cache, frame);
@@ -302,11 +327,11 @@ int32_t FillWorker::Pass() {
     if (outcome == 2) {
         SetState(fill_, index_, "memory refused: frame " + std::to_string(frame) + " skipped");
         scratch_ = {};
-        Pause(fill_, 250);
+        Rest(250);
         return 0;
     }
     SetState(fill_, index_, "decode failed at frame " + std::to_string(frame));
-    Pause(fill_, 30);
+    Rest(30);
     return 0;
 }
 
@@ -366,14 +391,88 @@ int32_t FillWorker::PickFrame(RAMCache& cache) const {
     FilmThreadShared& film = FilmThreads();
     const FrameSettled settled = SettledIn(cache);
     // A clip shown on B alone fills around B's frame, coarse to fine.
-    if (!is_a_) return NextFrameCoarseToFine(count_, std::max(film.Track(kFilmTrackB).dynamic_target.load(), 0), settled);
+    if (b_only_) return NextFrameCoarseToFine(count_, std::max(film.Track(kFilmTrackB).dynamic_target.load(), 0), settled);
     const int32_t playhead = film.Track(kFilmTrackA).dynamic_target.load();
-    if (film.Playing() && !camera_raw_) {
+    if (is_a_ && film.Playing() && !camera_raw_) {
         const int32_t ahead = NextFrameAlongPlayback(count_, playhead, film.reverse.load(), film.range_repeats.load(),
                                                      StartOffset(PublishedLead()), 0, film.in_point.load(), -1, settled);
         if (ahead >= 0) return ahead;
     }
-    return NextFrameCoarseToFine(count_, 0, settled);
+    const int32_t picked = NextFrameCoarseToFine(count_, 0, settled);
+    return LimitToPreloadBudget(picked, budget_, count_, decoder_.frameRate, on_screen_, settled);
+}
+
+// Why a fill of a clip that is not on screen waits, with its state written;
+// 0 once it may decode (holding an off-screen slot), -1 when the clip left
+// the playlist for good.
+int32_t FillWorker::OffScreenWait(OpenSlotGuard& slot) {
+    FilmThreadShared& film = FilmThreads();
+    PreloadWindowEntry entry;
+    const auto& ask = FilmHooks().preload_window_entry;
+    const bool in_window = ask && ask(fill_.path, entry);
+    if (!entry.listed) {
+        if (++misses_ > kMissesBeforeEnd) return -1;
+        SetState(fill_, index_, "waiting: outside the preload window");
+        return 200;
+    }
+    if (!in_window) {
+        SetState(fill_, index_, "waiting: outside the preload window");
+        return 300;
+    }
+    if (entry.user_interacts) {
+        SetState(fill_, index_, "waiting: the user scrubs or draws");
+        return 250;
+    }
+    const bool switching =
+        film.Track(kFilmTrackA).seek_requested.load() || film.Track(kFilmTrackB).seek_requested.load();
+    // The row that plays next may fill while the clip on screen plays.
+    const bool may_fill_playing = entry.plays_next && film.Playing();
+    if (switching || (!may_fill_playing && film.Playing())) {
+        SetState(fill_, index_, switching ? "waiting: a clip switch is in flight"
+                                          : "waiting: viewer is playing/scrubbing/seeking");
+        return 250;
+    }
+    if (!TryTakeOpenSlot(slot)) {
+        SetState(fill_, index_, "waiting: no free off-screen fill slot");
+        return 250;
+    }
+    budget_ = entry.frame_budget;
+    return 0;
+}
+
+// A movie that is not intra-only decodes only in order: its start is read
+// once, while it is off screen, and its film thread reads the rest.
+void FillWorker::FillLongGop() {
+    const auto on_screen = [this] {
+        FilmThreadShared& film = FilmThreads();
+        return ViewerTrackMatch(film.TargetVideo(kFilmTrackA), film.TargetVideo(kFilmTrackB), fill_.path,
+                                film.track_b_on_screen.load())
+            .on_screen;
+    };
+    const auto done = [this](const std::string& text) {
+        SetState(fill_, index_, text);
+        std::lock_guard lock(Registry().mutex);
+        Registry().long_gop_read[fill_.path] = std::chrono::steady_clock::now();
+    };
+    if (on_screen()) return done("skipped: not intra-only (its film thread reads ahead)");
+    PreloadWindowEntry entry;
+    const auto& ask = FilmHooks().preload_window_entry;
+    if (!ask || !ask(fill_.path, entry)) return done("waiting: outside the preload window");
+    OpenSlotGuard slot;
+    while (!TryTakeOpenSlot(slot)) {
+        SetState(fill_, index_, "waiting: no free off-screen fill slot");
+        Pause(fill_, 250);
+        if (!KeepRunning(fill_) || on_screen()) return done("skipped: not intra-only (its film thread reads ahead)");
+    }
+    const int32_t frames = LongGopStartFrames(entry.frame_budget, count_, decoder_.frameRate);
+    SetState(fill_, index_, "reading the first " + std::to_string(frames) + " frames in order");
+    RAMCache* cache = FilmThreads().ram_cache.load();
+    if (cache == nullptr) return done(FillStatusText(kFillNoThread, 0));
+    const int32_t held = FillLongGopMovie(*cache, decoder_, fill_.path, scale_, frames, [&] {
+        return KeepRunning(fill_) && cache->IsBelowShare(kSoftLimitShare) && !on_screen();
+    });
+    done(held >= frames ? FillStatusText(kFillComplete, 0)
+                        : "stopped at frame " + std::to_string(held) + " of the first " + std::to_string(frames));
 }
 
 // The decode-time average moves a quarter of the way to each new decode; the
@@ -632,6 +731,9 @@ void StartIntraFill(const std::string& path) {
     std::vector<std::thread> ended;
     {
         std::lock_guard lock(registry.mutex);
+        const auto read = registry.long_gop_read.find(path);
+        if (read != registry.long_gop_read.end() && std::chrono::steady_clock::now() - read->second < kLongGopAgainAfter)
+            return;
         if (!registry.running.insert(path).second) return;
         // Leaders whose fills ended are joined here rather than left detached.
         if (registry.running.size() == 1) ended.swap(registry.leaders);
@@ -671,4 +773,22 @@ bool TryTakeCameraRawTurn() {
 void GiveBackCameraRawTurn() {
     std::lock_guard lock(Registry().mutex);
     Registry().camera_raw_decoding = 0;
+}
+
+int32_t LimitToPreloadBudget(int32_t picked, int32_t budget, int32_t count, double fps, bool on_screen,
+                             const FrameSettled& settled) {
+    const auto first_open = [&](int32_t end) {
+        for (int32_t frame = 0; frame < std::min(end, count); ++frame)
+            if (!settled(frame)) return frame;
+        return -1;
+    };
+    if (budget > 0) return first_open(budget);
+    if (on_screen) return picked;
+    const int32_t start = first_open(static_cast<int32_t>(std::ceil(2.0 * (fps > 0.0 ? fps : 24.0))));
+    return start >= 0 ? start : picked;
+}
+
+int32_t LongGopStartFrames(int32_t budget, int32_t count, double fps) {
+    const int32_t wanted = budget > 0 ? budget : static_cast<int32_t>(std::ceil(2.0 * (fps > 0.0 ? fps : 24.0)));
+    return std::max(0, std::min(wanted, count));
 }

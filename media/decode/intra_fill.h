@@ -5,8 +5,11 @@
 // its frames into the RAM cache ahead of the playhead (the whole clip, coarse
 // to fine, while paused). One fill runs per path; the workers share a claim
 // table so no two decode one frame, and each writes why it waits into the
-// fill-state table that "status" reports. A movie that is not intra-only is
-// left to its film thread's read-ahead.
+// fill-state table that "status" reports. Off screen, a movie fills only
+// while the preload window holds its row, with at most four such fills
+// decoding at once, from its start (the frames the window wants, else two
+// seconds) before the rest. A movie that is not intra-only has only its start
+// read, in order, while it is off screen; its film thread reads the rest.
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -75,6 +78,16 @@ int32_t FramesInFlightCap(uint64_t frame_bytes, uint64_t effective_limit);
 // limit: a second of frames plus the lead, no more than 15 % of the limit
 // holds (when the frame size is known), and never less than the lead + 2.
 int32_t FillWindowLength(double fps, int32_t lead, uint64_t limit, uint64_t frame_bytes);
+// The frame an off-screen fill takes instead of `picked`: with a budget, the
+// first unsettled frame below it (-1 when all are); otherwise, off screen,
+// the first unsettled frame of the first two seconds at `fps` (24 when not
+// positive), else `picked`. On screen without a budget: `picked`.
+int32_t LimitToPreloadBudget(int32_t picked, int32_t budget, int32_t count, double fps, bool on_screen,
+                             const FrameSettled& settled);
+// Frames from the start a movie that is not intra-only has read while off
+// screen: the budget, else two seconds at `fps`; never more than the clip.
+int32_t LongGopStartFrames(int32_t budget, int32_t count, double fps);
+
 // How far `frame` lies ahead of the playhead in the playback direction, wrapping over the clip.
 int32_t FramesAhead(int32_t playhead, int32_t frame, bool reverse, int32_t count);
 // The wait before looking again when the window is in RAM and the next
@@ -103,7 +116,8 @@ std::string FillEventLine(const std::string& file_name, int32_t worker, int32_t 
 bool TryTakeCameraRawTurn();
 void GiveBackCameraRawTurn();
 
-// Starts the fill of the movie on track A when none runs for it. Any thread.
+// Starts the fill of the movie when none runs for it (and its start was not
+// read in order a moment ago). Any thread.
 void StartIntraFill(const std::string& path);
 // Waits for every fill to end (they end once the film threads' run flag is
 // cleared). Program end, after the film threads stopped.

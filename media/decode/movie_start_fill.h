@@ -1,77 +1,28 @@
 #pragma once
-// Reads the first frames of movies that are not on screen (the playlist rows
-// beside the current one) into the RAM cache, decoded exactly as the film
-// thread would decode them, so that switching to such a row shows its
-// pictures at once. One worker thread, "qj-video-cache", fed by a short queue:
-// one job per path, at most kMovieFillWaiting waiting (the oldest goes), and a
-// path filled a moment ago is not asked again. A job reads only regular files,
-// gives up at a read deadline, and stops when the cache reaches
-// kMovieFillCacheShare of its limit, when its path comes on screen (the film
-// thread takes over) or at shutdown.
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
+// The background fills' shared pieces: the frames they make exactly as the
+// film thread would (so switching to a filled row shows its pictures at once),
+// their decode scale and count, and the in-order read of a movie's start for
+// movies whose frames cannot be decoded on their own.
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "model/frame_data.h"
 #include "model/frame_id.h"
 
+class FFmpegDecoder;
 class RAMCache;
 
-inline constexpr size_t kMovieFillWaiting = 8;
-inline constexpr double kMovieFillCacheShare = 0.85;
-inline constexpr std::chrono::seconds kMovieFillAgainAfter{10};
-
-class MovieStartFill {
-public:
-    // `on_screen` answers whether a path is shown on a track now; may be empty.
-    MovieStartFill(RAMCache& cache, std::function<bool(const std::string& path)> on_screen);
-    ~MovieStartFill();
-    MovieStartFill(const MovieStartFill&) = delete;
-    MovieStartFill& operator=(const MovieStartFill&) = delete;
-
-    void Start(const std::atomic<bool>& running);
-    void Stop();  // ends the job in progress and joins
-
-    // Asks for frames 0 .. frames - 1 of the movie. Any thread.
-    void Request(const std::string& path, int32_t frames);
-    // Runs the next job on the calling thread (the worker, and tests); false when none waits.
-    bool FillOne();
-
-    uint64_t FramesFilled() const { return frames_filled_.load(); }
-    size_t Waiting() const;
-
-private:
-    struct Job {
-        std::string path;
-        int32_t frames = 0;
-    };
-    void Run(const std::atomic<bool>& running);
-    void Fill(const Job& job);
-    bool KeepGoing(const std::string& path) const;
-
-    RAMCache& cache_;
-    std::function<bool(const std::string&)> on_screen_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> waiting_;
-    std::map<std::string, std::chrono::steady_clock::time_point> asked_;  // when each path was last taken
-    std::atomic<bool> stopping_{false};
-    std::atomic<uint64_t> frames_filled_{0};
-    std::thread thread_;
-};
-
-// The fill the start-up runs, for the preloading; null when none.
-void SetMovieStartFill(MovieStartFill* fill);
-// Asks the installed fill for the movie's first frames; nothing without one.
-void StartVideoCacheFill(const std::string& path, int32_t frames);
+// Reads frames 0 .. frames - 1 of a movie that is not intra-only, in order,
+// into the cache with the open decoder, while `keep_going` holds; gives up at
+// a read deadline or a damaged frame. Returns how many frames from the start
+// the cache now holds in a row (counting those it held already).
+int32_t FillLongGopMovie(RAMCache& cache, FFmpegDecoder& decoder, const std::string& path, float scale,
+                         int32_t frames, const std::function<bool()>& keep_going);
+// Starts the background fill of a movie row that is not on screen (the
+// intra fill, which reads only the start of a movie that is not intra-only).
+void StartVideoCacheFill(const std::string& path);
 // The proxy scale the background fills decode a movie at: its measured one,
 // else its tier's.
 float VideoFillScaleOf(const std::string& path);

@@ -93,6 +93,43 @@ TEST(PublishPrefetchPlan, PublishesThePlanWithTheRowsPathsAndCounts) {
     playlist.clear();
 }
 
+// What the window tells a fill of a movie that is not on screen.
+TEST(PreloadWindowEntry, AnswersForTheRowOfThePath) {
+    PublishedPrefetchPlan published;
+    published.paths = {"/m/a.mov", "/m/b.mov", "/m/c.mov", "/m/d.mov"};
+    published.frame_counts = {100, 100, 100, 100};
+    published.plan.items = {{0, -1, "on screen"}, {1, 48, "next, start"}, {2, 48, "previous, start"},
+                            {2, -1, "whole playlist"}};
+    struct Case {
+        const char* path;
+        bool in_window, listed;
+        int32_t budget;
+    };
+    const Case cases[] = {
+        {"/m/b.mov", true, true, 48},   // a neighbour's start
+        {"/m/c.mov", true, true, -1},   // twice in the window: the whole clip outweighs the start
+        {"/m/d.mov", false, true, -1},  // a row the window leaves out
+        {"/m/e.mov", false, false, -1}, // no row at all
+        {"", false, false, -1},
+    };
+    for (const Case& c : cases) {
+        PreloadWindowEntry entry;
+        entry.frame_budget = 7;  // stale out-values are replaced
+        EXPECT_EQ(PreloadWindowEntryIn(published, c.path, entry), c.in_window) << c.path;
+        EXPECT_EQ(entry.listed, c.listed) << c.path;
+        EXPECT_EQ(entry.frame_budget, c.budget) << c.path;
+        EXPECT_FALSE(entry.plays_next) << c.path;
+    }
+
+    published.plan.items[1] = {1, -1, "next, plays next"};
+    published.plan.interactive = true;
+    PreloadWindowEntry entry;
+    ASSERT_TRUE(PreloadWindowEntryIn(published, "/m/b.mov", entry));
+    EXPECT_TRUE(entry.plays_next);
+    EXPECT_TRUE(entry.user_interacts);
+    EXPECT_EQ(entry.frame_budget, -1);
+}
+
 // Coarsening the rows' proxy scales is the other half of fitting the RAM cache.
 TEST(CoarsenRowScales, NearestTierAndOnlyCoarser) {
     EXPECT_EQ(NearestProxyTier(0.3f), 2);

@@ -285,6 +285,32 @@ TEST_F(PreloadEndToEnd, AnIntraOnlyMovieOnTrackBFillsWhileTheViewShowsIt) {
     AskOk(*player_, {{"cmd", "clear-track-b"}});
 }
 
+// The row after the one on screen, a small intra-only movie, has the start
+// the preload window wants read into RAM by a fill of its own, and no more.
+TEST_F(PreloadEndToEnd, TheNextRowsIntraOnlyMovieFillsTheStartTheWindowWants) {
+    const std::filesystem::path here = Dir() / "here.mp4";
+    const std::filesystem::path next = Dir() / "next_intra.mov";
+    ASSERT_TRUE(MakeSolidMovie(here, "yellow"));
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "testsrc2=size=320x180:rate=24:duration=3", "-c:v", "mjpeg", "-q:v", "5",
+                                       next.string()}),
+              0);
+    AskOk(*player_, {{"cmd", "open"}, {"path", here.string()}});
+    AskOk(*player_, {{"cmd", "playlist-add"}, {"path", next.string()}});
+    json row = json::object();
+    const auto next_row = [&] {
+        const json ram = AskOk(*player_, {{"cmd", "ram-info"}});
+        for (const json& item : ram["items"])
+            if (item.value("path", "") == next.string()) row = item;
+        return row.value("fill_state", "") == "complete at this proxy scale" && row.value("cached_frames", 0) == 48;
+    };
+    ASSERT_TRUE(testsupport::WaitFor(next_row, 30s))
+        << row.dump();
+    EXPECT_NE(player_->Log().find(" started for next_intra.mov: the fill started"), std::string::npos);
+    // Off screen the leader fills alone: no helper joins it.
+    EXPECT_EQ(player_->Log().find(" started for next_intra.mov: the film is on screen"), std::string::npos);
+}
+
 }  // namespace
 
 // A movie whose every frame is a key frame is read into RAM by workers of its

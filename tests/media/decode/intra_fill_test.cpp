@@ -59,6 +59,43 @@ TEST(IntraFillPickers, AlongPlaybackWalksFromThePlayheadInsideTheRange) {
             << c.count << " " << c.playhead << " " << c.in << ".." << c.out;
 }
 
+// Off screen the window's budget bounds the fill; without one the first two
+// seconds come before the coarse-to-fine pick.
+TEST(IntraFillPickers, OffScreenFillsTheStartTheWindowWants) {
+    struct Case {
+        const char* name;
+        int32_t picked, budget, count;
+        double fps;
+        bool on_screen;
+        std::set<int32_t> settled;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"budget: its first open frame", 50, 10, 100, 24.0, false, {0, 1}, 2},
+        {"budget met: nothing", 50, 3, 100, 24.0, false, {0, 1, 2}, -1},
+        {"budget past the clip", 50, 500, 4, 24.0, false, {0, 1, 2, 3}, -1},
+        {"no budget: two seconds first", 50, -1, 100, 24.0, false, {0}, 1},
+        {"two seconds held: the pick", 50, -1, 100, 10.0, false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 50},
+        {"no frame rate: 24", 50, -1, 100, 0.0, false, std::set<int32_t>(), 0},
+        {"on screen: the pick", 50, -1, 100, 24.0, true, {}, 50},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LimitToPreloadBudget(c.picked, c.budget, c.count, c.fps, c.on_screen, SettledIn(c.settled)),
+                  c.expected)
+            << c.name;
+    // At 24 fps the two seconds end before frame 48.
+    std::set<int32_t> start;
+    for (int32_t frame = 0; frame < 47; ++frame) start.insert(frame);
+    EXPECT_EQ(LimitToPreloadBudget(90, -1, 100, 24.0, false, SettledIn(start)), 47);
+    start.insert(47);
+    EXPECT_EQ(LimitToPreloadBudget(90, -1, 100, 24.0, false, SettledIn(start)), 90);
+
+    EXPECT_EQ(LongGopStartFrames(30, 100, 24.0), 30);
+    EXPECT_EQ(LongGopStartFrames(-1, 100, 24.0), 48);
+    EXPECT_EQ(LongGopStartFrames(-1, 20, 25.0), 20);
+    EXPECT_EQ(LongGopStartFrames(-1, 100, 0.0), 48);
+}
+
 TEST(IntraFillClaims, ATriedFrameIsLeftAloneForFiveSeconds) {
     FillClaims claims;
     ASSERT_TRUE(claims.TryClaim(7, 0.5f, 1000));
