@@ -443,12 +443,12 @@ int32_t FillWorker::OffScreenWait(OpenSlotGuard& slot) {
 // A movie that is not intra-only decodes only in order: its start is read
 // once, while it is off screen, and its film thread reads the rest.
 void FillWorker::FillLongGop() {
-    const auto on_screen = [this] {
+    const auto match = [this] {
         FilmThreadShared& film = FilmThreads();
         return ViewerTrackMatch(film.TargetVideo(kFilmTrackA), film.TargetVideo(kFilmTrackB), fill_.path,
-                                film.track_b_on_screen.load())
-            .on_screen;
+                                film.track_b_on_screen.load());
     };
+    const auto on_screen = [&] { return match().on_screen; };
     const auto done = [this](const std::string& text) {
         SetState(fill_, index_, text);
         std::lock_guard lock(Registry().mutex);
@@ -457,7 +457,9 @@ void FillWorker::FillLongGop() {
     if (on_screen()) return done("skipped: not intra-only (its film thread reads ahead)");
     PreloadWindowEntry entry;
     const auto& ask = FilmHooks().preload_window_entry;
-    if (!ask || !ask(fill_.path, entry)) return done("waiting: outside the preload window");
+    // B's clip, hidden while the view shows A, has its start read like a neighbour's.
+    const bool in_window = ask && ask(fill_.path, entry);
+    if (!in_window && !match().is_b) return done("waiting: outside the preload window");
     OpenSlotGuard slot;
     while (!TryTakeOpenSlot(slot)) {
         SetState(fill_, index_, "waiting: no free off-screen fill slot");
