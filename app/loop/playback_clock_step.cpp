@@ -323,6 +323,7 @@ void AdvancePlaybackTick(MainLoopState& state, PlaybackClockStepState& clock, co
     if (outlets.film != nullptr) {
         outlets.film->clock_waits_for_cache.store(clock.gate_result == WaitForCacheGate::kWaiting);
         outlets.film->track_b_on_screen.store(state.ab_compare_on && state.ab_view != 0);
+        outlets.film->ab_compare_on.store(state.ab_compare_on);
     }
     if (clock.gate_result == WaitForCacheGate::kGaveUp) {
         WriteDebugLog("[PlaybackLoop] Wait-for-cache gate gave up after 3 s with no metadata for the active clip; "

@@ -140,6 +140,8 @@ struct FilmThreadShared {
     std::atomic<bool> clock_waits_for_cache{false};
     // A/B compare is on and its view shows B (alone or beside A).
     std::atomic<bool> track_b_on_screen{false};
+    // A/B compare is on (its view may still show A alone).
+    std::atomic<bool> ab_compare_on{false};
 
     // The process's caches; null until the main thread made them.
     std::atomic<RAMCache*> ram_cache{nullptr};

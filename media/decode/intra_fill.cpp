@@ -137,7 +137,8 @@ public:
 private:
     bool Open();
     int32_t Pass();  // 0 go on, otherwise the exit reason
-    int32_t OffScreenWait(OpenSlotGuard& slot);  // ms to wait, 0 go on, -1 end
+    int32_t ListedRowWait();                     // ms to wait, 0 go on, -1 end
+    int32_t OffScreenWait(OpenSlotGuard& slot);  // ms to wait, 0 go on
     void Rest(int32_t ms);                       // gives back the off-screen slot, then pauses
     void FillLongGop();
     int32_t PickFrame(RAMCache& cache) const;
@@ -160,6 +161,7 @@ private:
     bool is_a_ = true;                   // the clip is track A's
     bool b_only_ = false;                // the clip is B's and not A's
     bool on_screen_ = true;
+    bool decoded_ = false;               // the last pass decoded a frame
     int32_t budget_ = -1;                // frames from the start the preload window wants (off screen)
     mutable bool published_lead_ = false;
     bool camera_raw_ = false;
@@ -226,21 +228,31 @@ int32_t FillWorker::Pass() {
     is_a_ = match.is_a;
     b_only_ = match.b_only;
     on_screen_ = match.on_screen;
-    if (match.b_only && !match.on_screen) {
-        // B holds the clip while the view shows A alone: the fill waits for it.
-        if (index_ != 0) return kLeftScreen;
-        misses_ = 0;
-        SetState(fill_, index_, FillStatusText(kFillYieldsToTrackA, 0));
-        Rest(300);
-        return 0;
-    }
+    const bool decoded_before = decoded_;
+    decoded_ = false;
     slot_.Release();
     budget_ = -1;
     if (!match.on_screen) {
         if (index_ != 0) return kLeftScreen;
         fill_.ready.store(false);
+        // A fill that waits off screen should not hold a frame-sized buffer.
+        if (!decoded_before) scratch_ = {};
+        if (!match.is_a && !match.is_b) {
+            const int32_t wait = ListedRowWait();
+            if (wait < 0) return kEnded;
+            if (wait > 0) {
+                Rest(wait);
+                return 0;
+            }
+        }
+    }
+    if (match.b_only && !film.ab_compare_on.load()) {
+        SetState(fill_, index_, "waiting: A/B compare is off");
+        Rest(250);
+        return 0;
+    }
+    if (!match.on_screen) {
         const int32_t wait = OffScreenWait(slot_);
-        if (wait < 0) return kEnded;
         if (wait > 0) {
             Rest(wait);
             return 0;
@@ -321,6 +333,7 @@ int32_t FillWorker::Pass() {
     turn = {};
     if (outcome < 0) return 0;  // another worker has the frame
     if (outcome == 0) {
+        decoded_ = true;
         if (index_ == 0) fill_.ready.store(true);
         return 0;
     }
@@ -402,20 +415,29 @@ int32_t FillWorker::PickFrame(RAMCache& cache) const {
     return LimitToPreloadBudget(picked, budget_, count_, decoder_.frameRate, on_screen_, settled);
 }
 
+// A clip neither track shows: a playlist row keeps it alive (a short pause,
+// then the pass goes on); without one each pass counts a miss, and the fill
+// ends after kMissesBeforeEnd of them in a row. Ms to wait, 0 go on, -1 end.
+int32_t FillWorker::ListedRowWait() {
+    PreloadWindowEntry entry;
+    const auto& ask = FilmHooks().preload_window_entry;
+    if (ask) ask(fill_.path, entry);
+    if (entry.listed) {
+        Pause(fill_, 40);
+        return 0;
+    }
+    if (++misses_ > kMissesBeforeEnd) return -1;
+    SetState(fill_, index_, "waiting: outside the preload window");
+    return 200;
+}
+
 // Why a fill of a clip that is not on screen waits, with its state written;
-// 0 once it may decode (holding an off-screen slot), -1 when the clip left
-// the playlist for good.
+// 0 once it may decode (holding an off-screen slot).
 int32_t FillWorker::OffScreenWait(OpenSlotGuard& slot) {
     FilmThreadShared& film = FilmThreads();
     PreloadWindowEntry entry;
     const auto& ask = FilmHooks().preload_window_entry;
-    const bool in_window = ask && ask(fill_.path, entry);
-    if (!entry.listed) {
-        if (++misses_ > kMissesBeforeEnd) return -1;
-        SetState(fill_, index_, "waiting: outside the preload window");
-        return 200;
-    }
-    if (!in_window) {
+    if (!(ask && ask(fill_.path, entry))) {
         SetState(fill_, index_, "waiting: outside the preload window");
         return 300;
     }

@@ -258,8 +258,8 @@ TEST_F(PreloadEndToEnd, AFolderDroppedOnTheWindowListsItsMediaWithTheirCards) {
     testsupport::TypeKeys("Escape");
 }
 
-// An intra-only movie on track B fills while the compare view shows B and
-// waits, saying so, while the view shows A alone.
+// An intra-only movie on track B fills only while the compare view shows B:
+// it waits, saying why, while compare is off and while the view shows A alone.
 TEST_F(PreloadEndToEnd, AnIntraOnlyMovieOnTrackBFillsWhileTheViewShowsIt) {
     const std::filesystem::path movie = Dir() / "intra_b.mov";
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
@@ -274,8 +274,11 @@ TEST_F(PreloadEndToEnd, AnIntraOnlyMovieOnTrackBFillsWhileTheViewShowsIt) {
         b = AskOk(*player_, {{"cmd", "ram-info"}})["track_b"];
         return b.value("path", "") == movie.string() && b.value("fill_state", "") == state;
     };
-    EXPECT_TRUE(testsupport::WaitFor([&] { return b_fill("waiting: yields to track A (B not on screen)"); }, 30s))
+    EXPECT_TRUE(testsupport::WaitFor([&] { return b_fill("waiting: outside the preload window"); }, 30s))
         << b.dump();
+    AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", false}});
+    EXPECT_TRUE(testsupport::WaitFor([&] { return b_fill("waiting: A/B compare is off"); }, 30s)) << b.dump();
+    AskOk(*player_, {{"cmd", "set-ab-mode"}, {"value", true}});
     AskOk(*player_, {{"cmd", "set-ab-view"}, {"value", "b"}});
     // The last frames may still be on their way to the cache when the leader finds nothing left to claim.
     EXPECT_TRUE(testsupport::WaitFor(
