@@ -70,7 +70,8 @@ struct FillShared final : FillRetryState {
     std::mutex mutex;
     FillClaims claims;
     std::atomic<bool> stop{false};
-    std::atomic<bool> ready{false};  // the leader decoded a frame: helpers may join
+    // The picture under the playhead is in RAM, or a moment passed: helpers may join.
+    std::atomic<bool> ready{false};
     std::vector<std::thread> helpers;
     std::atomic<int32_t> helpers_running{0};
     std::atomic<int32_t> decode_average_ms{0};
@@ -137,6 +138,7 @@ public:
 private:
     bool Open();
     int32_t Pass();  // 0 go on, otherwise the exit reason
+    void NoteReady(RAMCache& cache);
     int32_t ListedRowWait();                     // ms to wait, 0 go on, -1 end
     int32_t OffScreenWait(OpenSlotGuard& slot);  // ms to wait, 0 go on
     void Rest(int32_t ms);                       // gives back the off-screen slot, then pauses
@@ -162,6 +164,7 @@ private:
     bool b_only_ = false;                // the clip is B's and not A's
     bool on_screen_ = true;
     bool decoded_ = false;               // the last pass decoded a frame
+    int64_t first_on_screen_ms_ = -1;    // when the clip last came on screen (leader)
     int32_t budget_ = -1;                // frames from the start the preload window wants (off screen)
     mutable bool published_lead_ = false;
     bool camera_raw_ = false;
@@ -235,6 +238,7 @@ int32_t FillWorker::Pass() {
     if (!match.on_screen) {
         if (index_ != 0) return kLeftScreen;
         fill_.ready.store(false);
+        first_on_screen_ms_ = -1;
         // A fill that waits off screen should not hold a frame-sized buffer.
         if (!decoded_before) scratch_ = {};
         if (!match.is_a && !match.is_b) {
@@ -259,8 +263,14 @@ int32_t FillWorker::Pass() {
         }
     }
     misses_ = 0;
+    if (match.on_screen && index_ == 0) NoteReady(*cache);
     if (!film.preferences.preload_all_to_ram.load()) {
         SetState(fill_, index_, "waiting: preload to RAM is off");
+        Rest(200);
+        return 0;
+    }
+    if ((is_a_ && !film.ShowsMovie(kFilmTrackA)) || (b_only_ && !film.ShowsMovie(kFilmTrackB))) {
+        SetState(fill_, index_, "waiting: its track holds no movie");
         Rest(200);
         return 0;
     }
@@ -334,7 +344,6 @@ int32_t FillWorker::Pass() {
     if (outcome < 0) return 0;  // another worker has the frame
     if (outcome == 0) {
         decoded_ = true;
-        if (index_ == 0) fill_.ready.store(true);
         return 0;
     }
     if (outcome == 2) {
@@ -413,6 +422,18 @@ int32_t FillWorker::PickFrame(RAMCache& cache) const {
     }
     const int32_t picked = NextFrameCoarseToFine(count_, 0, settled);
     return LimitToPreloadBudget(picked, budget_, count_, decoder_.frameRate, on_screen_, settled);
+}
+
+// Helpers join once the picture under the playhead is in RAM, or a quarter
+// second after the clip came on screen, so they never delay its first frame.
+void FillWorker::NoteReady(RAMCache& cache) {
+    const int64_t now = NowMs();
+    if (first_on_screen_ms_ < 0) first_on_screen_ms_ = now;
+    if (fill_.ready.load()) return;
+    FilmThreadShared& film = FilmThreads();
+    const int32_t frame = std::max(film.Track(b_only_ ? kFilmTrackB : kFilmTrackA).dynamic_target.load(), 0);
+    if (now - first_on_screen_ms_ >= 250 || cache.HasFrameAtScale(FrameID(fill_.path, frame, 0), scale_))
+        fill_.ready.store(true);
 }
 
 // A clip neither track shows: a playlist row keeps it alive (a short pause,
