@@ -50,21 +50,6 @@ std::string ReadAll(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A virtual cable inside the private network: libnice leaves loopback out, so
-// the ICE candidates are these two addresses.
-std::string MakeVirtualCable() {
-    static const std::string refusal = [] {
-        testsupport::RunProgram({"ip", "link", "add", "dsv0", "type", "veth", "peer", "name", "dsv1"});
-        for (const auto& [dev, address] : {std::pair{"dsv0", "10.66.0.1/24"}, std::pair{"dsv1", "10.66.0.2/24"}}) {
-            testsupport::RunProgram({"ip", "addr", "add", address, "dev", dev});
-            if (testsupport::RunProgram({"ip", "link", "set", dev, "up"}) != 0)
-                return std::string("no virtual cable here (ip link set ") + dev + " up failed)";
-        }
-        return std::string();
-    }();
-    return refusal;
-}
-
 // The player's side: an idle section that gets slots once a guest watches,
 // then a grey picture 30 times a second.
 class ScriptedPlayer {
@@ -161,7 +146,7 @@ class StreamModeInPrivateNetwork : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string refusal = testsupport::EnterPrivateNetwork();
-        if (refusal.empty()) refusal = MakeVirtualCable();
+        if (refusal.empty()) refusal = testsupport::MakeVirtualCable();
         if (!refusal.empty()) GTEST_SKIP() << refusal;
         relay_ = std::make_unique<testsupport::FakeRelayAccounts>();
         const std::filesystem::path port_file = dir_.Path() / "room.port";

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 #include "tests/support/run_program.h"
 
@@ -63,6 +64,19 @@ std::string Enter() {
 std::string EnterPrivateNetwork() {
     static const std::string result = Enter();
     return result;
+}
+
+std::string MakeVirtualCable() {
+    static const std::string refusal = [] {
+        RunProgram({"ip", "link", "add", "dsv0", "type", "veth", "peer", "name", "dsv1"});
+        for (const auto& [dev, address] : {std::pair{"dsv0", "10.66.0.1/24"}, std::pair{"dsv1", "10.66.0.2/24"}}) {
+            RunProgram({"ip", "addr", "add", address, "dev", dev});
+            if (RunProgram({"ip", "link", "set", dev, "up"}) != 0)
+                return std::string("no virtual cable here (ip link set ") + dev + " up failed)";
+        }
+        return std::string();
+    }();
+    return refusal;
 }
 
 NeighbourNetwork::NeighbourNetwork() {

@@ -10,6 +10,12 @@ namespace testsupport {
 // not possible here (the suite then skips).
 std::string EnterPrivateNetwork();
 
+// A virtual cable inside the private network (10.66.0.1 and 10.66.0.2, /24),
+// made once per process: WebRTC's candidate gathering leaves loopback out, so
+// a companion and a media room need these two addresses. Empty when it
+// stands, else why not.
+std::string MakeVirtualCable();
+
 // A second network beside the test's, joined to it by a virtual cable: this
 // side is 10.77.0.1, the other 10.77.0.2 (both /24). Players started between
 // EnterThere and BackHere (and the sockets made meanwhile) live there.
