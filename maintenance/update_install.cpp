@@ -19,6 +19,7 @@
 #include "net/request_helpers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -101,16 +102,19 @@ std::string ArchiveFileName(const ManifestInfo& manifest) {
     return "DovraneReview-" + version + ".tar";
 }
 
-bool MatchesManifest(const std::string& path, const ManifestInfo& manifest) {
+DownloadVerdict VerdictOfFile(const std::string& path, const ManifestInfo& manifest) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return DownloadVerdict::SizeMismatch;
     struct stat info {};
     uint64_t bytes = 0;
     const std::string digest = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? Sha256OfOpenFile(fd, bytes) : "";
     ::close(fd);
-    std::string expected = manifest.sha256;
-    for (char& c : expected) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return !digest.empty() && bytes == manifest.size && digest == expected;
+    if (digest.empty()) return DownloadVerdict::SizeMismatch;
+    return static_cast<DownloadVerdict>(CheckDownloadedInstaller(bytes, digest, manifest.size, manifest.sha256));
+}
+
+bool MatchesManifest(const std::string& path, const ManifestInfo& manifest) {
+    return VerdictOfFile(path, manifest) == DownloadVerdict::Ok;
 }
 
 bool MayRun(const DownloadHooks& hooks) { return !hooks.may_run || hooks.may_run(); }
@@ -436,13 +440,12 @@ DownloadOutcome DownloadUpdate(const ManifestInfo& manifest, const std::string& 
                 std::this_thread::sleep_for(std::chrono::milliseconds(std::max(hooks.retry_delay_ms, 0)));
             continue;
         }
-        if (MatchesManifest(part, manifest)) {
-            outcome.verdict = DownloadVerdict::Ok;
+        outcome.verdict = VerdictOfFile(part, manifest);
+        if (outcome.verdict == DownloadVerdict::Ok) {
             if (::rename(part.c_str(), target.c_str()) != 0) outcome.error = "the update could not be named";
             break;
         }
         ::unlink(part.c_str());
-        outcome.verdict = outcome.received == manifest.size ? DownloadVerdict::HashMismatch : DownloadVerdict::SizeMismatch;
         outcome.received = 0;
         outcome.error = "the download is not the update the manifest announced (size or SHA-256)";
         break;
@@ -695,3 +698,15 @@ void TakeUpdateOutcomeAtStart() {
     }
 }
 
+
+int32_t CheckDownloadedInstaller(uint64_t actual_size, const std::string& actual_sha256, uint64_t expected_size,
+                                 const std::string& expected_sha256) {
+    if (expected_size == 0 || actual_size != expected_size) return 2;
+    const auto hex = [](unsigned char c) { return std::isxdigit(c) != 0; };
+    if (expected_sha256.size() != 64 || !std::all_of(expected_sha256.begin(), expected_sha256.end(), hex)) return 3;
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    return lower(actual_sha256) == lower(expected_sha256) ? 1 : 3;
+}

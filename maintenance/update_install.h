@@ -72,6 +72,11 @@ std::string UpdateCheckResultLine(const UpdateCheck::CheckSnapshot& check, const
 // 3 not the announced SHA-256.
 enum class DownloadVerdict : int32_t { None = 0, Ok = 1, SizeMismatch = 2, HashMismatch = 3 };
 const char* DownloadVerdictName(DownloadVerdict verdict);
+// Whether a downloaded installer is the announced one: 1 yes; 2 the announced
+// size is 0 or not the file's; 3 the digest differs, or the announced one is
+// not 64 hexadecimal digits (compared without regard to case).
+int32_t CheckDownloadedInstaller(uint64_t actual_size, const std::string& actual_sha256, uint64_t expected_size,
+                                 const std::string& expected_sha256);
 // What the banner says of a failed download: the size or digest that did not
 // match, else the error, else "no answer from the server".
 std::string DownloadFailureReason(DownloadVerdict verdict, const std::string& error);

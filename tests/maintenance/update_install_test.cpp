@@ -197,6 +197,20 @@ TEST(DownloadFigures, PercentAndVerdictWords) {
     EXPECT_EQ(DownloadFailureReason(DownloadVerdict::None, ""), "no answer from the server");
 }
 
+// A download is the announced installer only when both its size and its
+// digest are the announced ones; an announcement without a size or with a
+// digest that is not one never lets a file through.
+TEST(DownloadFigures, AnInstallerPassesOnlyWithItsAnnouncedSizeAndDigest) {
+    const std::string digest(64, 'a'), upper(64, 'A'), other(64, 'b');
+    const struct { uint64_t size; std::string sha; uint64_t expected_size; std::string expected_sha; int32_t verdict; } cases[] = {
+        {10, digest, 10, digest, 1},       {10, digest, 10, upper, 1},          {10, digest, 0, digest, 2},
+        {0, "", 0, "", 2},                 {11, digest, 10, digest, 2},         {10, digest, 10, other, 3},
+        {10, digest, 10, digest.substr(1), 3}, {10, std::string(64, 'g'), 10, std::string(64, 'g'), 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckDownloadedInstaller(c.size, c.sha, c.expected_size, c.expected_sha), c.verdict)
+            << c.size << " " << c.sha << " / " << c.expected_size << " " << c.expected_sha;
+}
+
 // The main loop's look at the shared check: it copies only what changed, and
 // only a finished check counts as a result to log.
 TEST_F(UpdateRoad, TheCheckThreadPublishesOneResultAndKeepsTheLaunchPolicy) {
