@@ -61,12 +61,14 @@ uint32_t AuthorDisplayColor(const AuthorStamp& author) {
     return kAuthorPalette[h % 8];
 }
 
-uint32_t FrameAuthorColour(const AuthorStamp& author) {
-    if (author.rgb >= 0) return static_cast<uint32_t>(author.rgb) & 0xFFFFFFu;
+uint32_t TagChipColor(const std::string& name, int32_t colour) {
+    if (colour >= 0) return static_cast<uint32_t>(colour) & 0xFFFFFFu;
     uint32_t hash = 0x811c9dc5u;
-    for (unsigned char byte : author.name) hash = (hash ^ byte) * 16777619u;
+    for (unsigned char byte : name) hash = (hash ^ byte) * 16777619u;
     return kAuthorPalette[hash & 7u];
 }
+
+uint32_t FrameAuthorColour(const AuthorStamp& author) { return TagChipColor(author.name, author.rgb); }
 
 uint32_t ReadableAuthorColour(uint32_t rgb) {
     int r = static_cast<int>((rgb >> 16) & 0xFF), g = static_cast<int>((rgb >> 8) & 0xFF), b = static_cast<int>(rgb & 0xFF);

@@ -14,8 +14,10 @@ struct ImDrawList;
 // The author's own colour (0xRRGGBB), or one of eight chosen by a one-byte
 // hash of the name when it has none.
 uint32_t AuthorDisplayColor(const AuthorStamp& author);
-// For the authors line: the own colour, or one of the same eight chosen by
-// the name's 32-bit FNV-1a hash.
+// The own colour's low 24 bits when `colour` is 0 or more, else one of the
+// same eight chosen by the name's 32-bit FNV-1a hash.
+uint32_t TagChipColor(const std::string& name, int32_t colour);
+// For the authors line: `TagChipColor` of the author.
 uint32_t FrameAuthorColour(const AuthorStamp& author);
 // Lightened until it reads on a dark background.
 uint32_t ReadableAuthorColour(uint32_t rgb);

@@ -9,7 +9,7 @@ namespace notes_tracker_strip_test {
 
 TrackerPublishSummary ConnectedSummary() {
     TrackerPublishSummary summary;
-    summary.entries = TrackerChoiceList({{"studio", "Kitsu"}, {"vfx", "ftrack"}});
+    summary.entries = PublishTargetList({{"studio", "Kitsu"}, {"vfx", "ftrack"}});
     summary.connected = true;
     summary.site = "studio";
     summary.can_publish = true;
@@ -21,7 +21,7 @@ TrackerPublishSummary ConnectedSummary() {
 }
 
 TEST(TrackerChooser, EntriesPreviewAndTooltips) {
-    const std::vector<TrackerChoice> entries = TrackerChoiceList({{"studio", "Kitsu"}});
+    const std::vector<TrackerChoice> entries = PublishTargetList({{"studio", "Kitsu"}});
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0], (TrackerChoice{"Dovrane Engine (coming soon)", "", false}));
     EXPECT_EQ(entries[1], (TrackerChoice{"studio (Kitsu)", "studio", true}));
@@ -156,7 +156,7 @@ TEST(NotesTrackerStrip, PublishWithoutANameLeavesTheScreenToTheNameQuestion) {
 // chooser entry cannot be chosen.
 TEST(NotesTrackerStrip, TheComingSoonEntryCannotBeChosen) {
     StripFrames strip;
-    strip.model.summary.entries = TrackerChoiceList({{"studio", "Kitsu"}});
+    strip.model.summary.entries = PublishTargetList({{"studio", "Kitsu"}});
     strip.model.summary.publish_why = "Connect to a tracker first.";
     strip.Frame();
     EXPECT_TRUE(strip.rects.connect.drawn);

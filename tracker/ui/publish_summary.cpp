@@ -86,7 +86,7 @@ TrackerPublishSummary TrackerPublishSummaryNow(const TrackerController& tracker,
     TrackerPublishSummary summary;
     std::vector<std::pair<std::string, std::string>> sites;
     for (const TrackerSiteConfig& site : tracker.Sites()) sites.emplace_back(site.id, TrackerKindLabel(site.kind));
-    summary.entries = TrackerChoiceList(sites);
+    summary.entries = PublishTargetList(sites);
     summary.entries.front().label = PipelineEntryLabel(pipeline_connected, summary.entries.front().label);
     summary.connected = tracker.Connected();
     summary.connecting = tracker.ConnectingSite();
@@ -168,7 +168,7 @@ int32_t CountTrackerRowsToPublish(const TrackerController& tracker, const std::v
     return tracker.Connected() ? RowsToPublish(TrackerPublishSummaryNow(tracker, rows)) : 0;
 }
 
-std::vector<TrackerChoice> TrackerChoiceList(const std::vector<std::pair<std::string, std::string>>& sites) {
+std::vector<TrackerChoice> PublishTargetList(const std::vector<std::pair<std::string, std::string>>& sites) {
     std::vector<TrackerChoice> entries{{"Dovrane Engine (coming soon)", "", false}};
     for (const auto& [id, label] : sites) entries.push_back({id + " (" + label + ")", id, true});
     return entries;

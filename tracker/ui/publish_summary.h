@@ -87,7 +87,7 @@ TrackerPublishSummary TrackerPublishSummaryNow(const TrackerController& tracker,
                                                bool pipeline_connected = false);
 // "Dovrane Engine (coming soon)", which cannot be chosen, then one entry per
 // (site id, kind label): "<id> (<label>)".
-std::vector<TrackerChoice> TrackerChoiceList(const std::vector<std::pair<std::string, std::string>>& sites);
+std::vector<TrackerChoice> PublishTargetList(const std::vector<std::pair<std::string, std::string>>& sites);
 std::string PipelineEntryLabel(bool pipeline_connected, const std::string& label);
 TrackerPublishCounts CountTrackerPublishRows(const std::vector<TrackerRowPublishState>& states, bool include_statuses);
 TrackerPublishReadinessResult TrackerPublishReadiness(bool connected, const std::string& site,

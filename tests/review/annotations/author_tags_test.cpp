@@ -21,6 +21,8 @@ TEST(AuthorTags, ColoursOfAuthors) {
     EXPECT_EQ(AuthorDisplayColor({"Ana", 0x123456}), 0x123456u) << "the author's own colour";
     EXPECT_EQ(AuthorDisplayColor({"", -1}), 0x42d4f4u) << "the empty name's hash picks the sixth colour";
     EXPECT_EQ(FrameAuthorColour({"", -1}), 0x42d4f4u);
+    EXPECT_EQ(TagChipColor("a", -1), 0xf58231u) << "FNV-1a of \"a\" ends in 4: the fifth colour";
+    EXPECT_EQ(TagChipColor("a", 0x1123456), 0x123456u) << "only the low 24 bits of an own colour";
     EXPECT_EQ(AuthorDisplayColor({"Ana", -1}), AuthorDisplayColor({"Ana", -1}));
     EXPECT_EQ(ReadableAuthorColour(0x000000), 0x707070u);
     EXPECT_EQ(ReadableAuthorColour(0xffe119), 0xffe119u);
