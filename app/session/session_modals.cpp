@@ -19,6 +19,7 @@
 #include "app/session/session_sign_in.h"
 #include "foundation/url_helpers.h"
 #include "platform/local_addresses.h"
+#include "platform/network_category.h"
 #include "playlist/playlist_manager.h"
 #include "playback/playlist_access.h"
 #include "session/session_codes.h"
@@ -244,17 +245,6 @@ bool StartSessionFromForm(PlayerLoop& loop, CreateSessionForm& form, std::string
     return true;
 }
 
-// Which network profile the computer is on; a test names it through the environment.
-int ReadNetworkProfile() {
-    const char* value = std::getenv("DOVRANE_TEST_NETWORK_PROFILE");
-    if (value == nullptr || *value == '\0') return 0;  // no probe on this platform: unknown
-    std::string word(value);
-    word.erase(0, word.find_first_not_of(" \t\r\n"));
-    word.erase(word.find_last_not_of(" \t\r\n") + 1);
-    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return word == "public" ? 1 : word == "private" ? 2 : word == "domain" ? 3 : 0;
-}
-
 const char* NetworkProfileWord(int profile) {
     switch (profile) {
         case 1: return "public";
@@ -420,7 +410,7 @@ void DrawSessionModals(PlayerLoop& loop) {
     // The addresses and the network profile are worked out once per opening.
     if (create_open && !ui.create_was_open) {
         ui.preview = BuildReachList(LocalIPv4Addresses(), session_ui::kServerPort, "SESS-PREVIEW");
-        ui.network_profile = ReadNetworkProfile();
+        ui.network_profile = NetworkCategoryNow();
     }
     ui.create_was_open = create_open;
     const bool lan = std::any_of(ui.preview.begin(), ui.preview.end(),
