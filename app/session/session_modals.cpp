@@ -27,6 +27,7 @@
 #include "session/session_reach.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/not_built.h"
+#include "ui/toolkit/removable_chips.h"
 #include "ui/toolkit/themed_buttons.h"
 #include "settings/interface_state_identity_apply.h"
 
@@ -291,17 +292,10 @@ void DrawPasswordRow(CreateSessionForm& form, CreateModalOutput& out, float s) {
     ImGui::TextDisabled("Send the password through another channel than the link.");
 }
 
-void DrawInviteInput(CreateSessionForm& form) {
+void DrawInviteInput(CreateSessionForm& form, float scale) {
     ImGui::TextDisabled("Invite by e-mail (optional)");
-    for (size_t k = 0; k < form.invite_tags.size(); ++k) {
-        const std::string chip = form.invite_tags[k] + "  x##invite_tag" + std::to_string(k);
-        if (ImGui::SmallButton(chip.c_str())) {
-            form.invite_tags.erase(form.invite_tags.begin() + static_cast<std::ptrdiff_t>(k));
-            break;
-        }
-        ImGui::SameLine();
-    }
-    ImGui::NewLine();
+    const int removed = DrawRemovableChips(form.invite_tags, scale);
+    if (removed >= 0) form.invite_tags.erase(form.invite_tags.begin() + removed);
     ImGui::SetNextItemWidth(-1);
     if (ImGui::InputTextWithHint("##invite_input", "Name or e-mail, then Enter", form.invite_input,
                                  sizeof form.invite_input, ImGuiInputTextFlags_EnterReturnsTrue)) {
@@ -358,7 +352,7 @@ CreateModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form,
     ImGui::Text("Current playlist \u00b7 %llu clip%s", static_cast<unsigned long long>(rows), rows == 1 ? "" : "s");
     if (rows == 0) ImGui::TextDisabled("You can load clips later: the guests follow the playlist as it grows.");
     ImGui::Dummy(ImVec2(0, Px(4, s)));
-    DrawInviteInput(form);
+    DrawInviteInput(form, s);
     ImGui::Dummy(ImVec2(0, Px(2, s)));
     // A disclosure line inside the modal: it must not close the modal it sits in.
     if (ImGui::Selectable(form.advanced_open ? "v Advanced: proxies for the online stream (experimental)"
