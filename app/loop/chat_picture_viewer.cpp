@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/paint_colour_pick.h"
 #include "app/loop/player_loop.h"
 #include "app/session/chat_picture_drawings.h"
 #include "app/session/session_hosting.h"
@@ -35,8 +36,9 @@ using nlohmann::json;
 
 constexpr int32_t kToolBrush = 0, kToolText = 1, kToolArrow = 2, kToolShape = 3;
 constexpr float kToolbarHeight = 44.0f, kToolbarGap = 8.0f;
-// The text tool's font, weight and alignment take a second row of the toolbar.
-constexpr float kTextRowHeight = 36.0f;
+// Below the tools, a row of the look's controls while a tool is on, and one
+// of the font, weight and alignment with the text tool.
+constexpr float kRowHeight = 36.0f;
 constexpr std::array<const char*, 5> kFontNames{"Default", "Arial", "Times New Roman", "Consolas", "Handwritten"};
 constexpr std::array<std::array<float, 3>, 6> kSwatches{
     {{1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 1.0f}, {1.0f, 0.4f, 0.7f}, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}}};
@@ -47,7 +49,6 @@ struct OpenPicture {
     uint32_t texture = 0;
     int32_t width = 0, height = 0;
     bool own_texture = false;  // read from a file here: deleted when another takes its place
-    std::vector<uint8_t> pixels;  // RGBA, known when read from a file: the colour picker reads them
 };
 
 // The text drawing being typed into, by its index in the picture's list.
@@ -189,15 +190,6 @@ void BeginTextEdit(ViewerState& viewer, PlayerLoop& loop, const Stroke& stroke, 
     viewer.drawing = true;
 }
 
-void PickColour(const OpenPicture& picture, float x, float y) {
-    if (picture.pixels.size() < static_cast<std::size_t>(picture.width) * picture.height * 4) return;
-    const int px = std::clamp(static_cast<int>(x * static_cast<float>(picture.width)), 0, picture.width - 1);
-    const int py = std::clamp(static_cast<int>(y * static_cast<float>(picture.height)), 0, picture.height - 1);
-    const uint8_t* rgba = &picture.pixels[(static_cast<std::size_t>(py) * picture.width + px) * 4];
-    LivePaint().color = {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, 1.0f};
-    LivePaint().has_color = true;
-}
-
 void Click(ViewerState& viewer, PlayerLoop& loop, std::vector<Stroke>& strokes, const Fit& fit, float x, float y,
            bool inside) {
     if (const Stroke* edited = EditedText(viewer, strokes)) {
@@ -211,7 +203,7 @@ void Click(ViewerState& viewer, PlayerLoop& loop, std::vector<Stroke>& strokes, 
     if (!inside) return;
     const int32_t tool = loop.state.paint_tool;
     if (tool == kToolEraser) return Erase(viewer, strokes, fit, x, y);
-    if (tool == kToolColorPicker) return PickColour(viewer.picture, x, y);
+    if (tool == kToolColorPicker) return;  // the picker reads the shown colour itself
     if (tool < 0 || tool == kToolText) {
         const int32_t hit = TopTextDrawingAt(strokes, x, y, fit.w, fit.h, MeasureText);
         if (hit >= 0) return BeginTextEdit(viewer, loop, strokes[static_cast<std::size_t>(hit)], hit);
@@ -238,6 +230,8 @@ void RunPointer(ViewerState& viewer, PlayerLoop& loop, std::vector<Stroke>& stro
     const int32_t tool = loop.state.paint_tool;
     const bool in_content = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
                             !toolbar.Contains(mouse) && !ImGui::IsAnyItemHovered();
+    // A press on the picture takes the colour shown under the pointer.
+    RunColourPicker(loop.state.paint_tool, in_content && inside);
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && in_content) {
         Click(viewer, loop, strokes, fit, x, y, inside);
     } else if (viewer.drawing && ImGui::IsMouseDown(ImGuiMouseButton_Left) && inside) {
@@ -384,7 +378,9 @@ void ApplyToEditedText(ViewerState& viewer, std::vector<Stroke>& strokes) {
     Changed(viewer);
 }
 
-float ToolbarHeight(int32_t tool) { return kToolbarHeight + (tool == kToolText ? kTextRowHeight : 0.0f); }
+float ToolbarHeight(int32_t tool) {
+    return kToolbarHeight + (tool >= 0 ? kRowHeight : 0.0f) + (tool == kToolText ? kRowHeight : 0.0f);
+}
 
 ImRect DrawToolbar(ViewerState& viewer, PlayerLoop& loop, std::vector<Stroke>& strokes) {
     const ImVec2 min = ImGui::GetWindowContentRegionMin(), max = ImGui::GetWindowContentRegionMax();
@@ -408,9 +404,10 @@ ImRect DrawToolbar(ViewerState& viewer, PlayerLoop& loop, std::vector<Stroke>& s
     if (tool_on) {
         ToolButton(loop, "Picker", kToolColorPicker, "Color Picker");
         DrawUndoRedo(viewer, strokes);
+        ImGui::SetCursorScreenPos(ImVec2(box.Min.x + 10.0f, box.Min.y + kToolbarHeight - 2.0f));
         bool changed = DrawSettings();
         if (loop.state.paint_tool == kToolText) {
-            ImGui::SetCursorScreenPos(ImVec2(box.Min.x + 10.0f, box.Min.y + kToolbarHeight));
+            ImGui::SetCursorScreenPos(ImVec2(box.Min.x + 10.0f, box.Min.y + kToolbarHeight + kRowHeight - 4.0f));
             changed |= DrawTextOptions();
         }
         if (changed) ApplyToEditedText(viewer, strokes);
@@ -431,7 +428,7 @@ void DrawStrokes(ImDrawList* draw, const std::vector<Stroke>& strokes, const Fit
         ImFont* font = TextToolFont(std::clamp(stroke.font_idx, 0, 4), stroke.is_bold, stroke.is_italic);
         const PictureBox box = ChatTextBox(stroke, fit.w, fit.h, MeasureText);
         const ImVec4 colour(stroke.color[0], stroke.color[1], stroke.color[2], stroke.color[3]);
-        draw->AddText(font != nullptr ? font : ImGui::GetFont(), ChatTextFontPixels(stroke, fit.h),
+        draw->AddText(font != nullptr ? font : ImGui::GetFont(), ChatTextFontPixels(stroke, fit.w, fit.h),
                       ImVec2(fit.x + box.x0 * fit.w, fit.y + box.y0 * fit.h), ImGui::ColorConvertFloat4ToU32(colour),
                       stroke.text.c_str());
     }
@@ -472,7 +469,7 @@ void ClosedNow(ViewerState& viewer, PlayerLoop& loop) {
 void OpenChatPicture(const std::string& name, uint32_t texture, int32_t width, int32_t height) {
     OpenPicture& picture = Viewer().picture;
     if (picture.own_texture && picture.texture != 0 && picture.texture != texture) QueueTextureDelete(picture.texture);
-    picture = {true, name, texture, width, height, false, {}};
+    picture = {true, name, texture, width, height, false};
     Viewer().text.index = -1;
 }
 
@@ -489,7 +486,6 @@ bool OpenChatPictureFile(const std::string& path, std::string& error) {
     }
     OpenChatPicture(std::filesystem::path(path).filename().string(), texture, read.width, read.height);
     Viewer().picture.own_texture = true;
-    Viewer().picture.pixels = std::move(read.pixels);
     return true;
 }
 
@@ -506,7 +502,7 @@ void DrawChatPictureViewer(PlayerLoop& loop) {
     if (loop.state.paint_tool >= 0) flags |= ImGuiWindowFlags_NoMove;
     // Each opening fits the window into the main window, whatever its size.
     const ImGuiViewport* main = ImGui::GetMainViewport();
-    const ImVec2 size(std::min(900.0f, main->WorkSize.x - 40.0f), std::min(520.0f, main->WorkSize.y - 20.0f));
+    const ImVec2 size(std::min(960.0f, main->WorkSize.x - 40.0f), std::min(620.0f, main->WorkSize.y - 20.0f));
     ImGui::SetNextWindowSize(ImVec2(std::max(size.x, 200.0f), std::max(size.y, 150.0f)), ImGuiCond_Appearing);
     ImGui::SetNextWindowPos(main->GetWorkCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     if (ImGui::Begin("Image Viewer", &viewer.picture.open, flags)) DrawWindowBody(viewer, loop);
@@ -562,6 +558,7 @@ json ChatPictureViewerJson(const SessionState& session) {
             {"texts", std::move(texts)},
             {"controls", drawn ? json(viewer.controls) : json::object()},
             {"editing", viewer.text.index},
+            {"colour", LivePaint().color},
             {"keyboard_taken", KeyboardTakenByUi()},
             {"undo", undo},
             {"redo", redo},

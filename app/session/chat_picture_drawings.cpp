@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+
+#include "review/annotations/stroke_geometry.h"
 #include <utility>
 
 namespace {
@@ -51,13 +53,15 @@ void CopyToTextBuffer(char* buffer, const char* text) {
     buffer[length] = '\0';
 }
 
-float ChatTextFontPixels(const Stroke& stroke, float h) { return std::max(4.0f, 3.0f * h / 1080.0f * stroke.size); }
+float ChatTextFontPixels(const Stroke& stroke, float w, float h) {
+    return std::max(4.0f, 3.0f * StrokeWidthPixels(stroke.size, w, h));
+}
 
 PictureBox ChatTextBox(const Stroke& stroke, float w, float h, const ChatTextMeasure& measure) {
     if (stroke.points.empty() || w <= 0.0f || h <= 0.0f) return {};
     Stroke measured = stroke;
     if (measured.text.empty()) measured.text = " ";
-    const auto [width, height] = measure(measured, ChatTextFontPixels(stroke, h));
+    const auto [width, height] = measure(measured, ChatTextFontPixels(stroke, w, h));
     float left = stroke.points.front().x * w;
     if (stroke.alignment == 1) left -= width / 2.0f;
     else if (stroke.alignment == 2) left -= width;

@@ -55,8 +55,9 @@ struct PictureBox {
     }
 };
 using ChatTextMeasure = std::function<std::pair<float, float>(const Stroke& stroke, float font_px)>;
-// The shown font size of a text drawing on a picture `h` pixels high.
-float ChatTextFontPixels(const Stroke& stroke, float h);
+// The shown font size of a text drawing on a picture shown `w` by `h`, as the
+// viewer's own text drawings measure.
+float ChatTextFontPixels(const Stroke& stroke, float w, float h);
 PictureBox ChatTextBox(const Stroke& stroke, float w, float h, const ChatTextMeasure& measure);
 // The top text drawing whose box holds the point, or -1.
 int32_t TopTextDrawingAt(const std::vector<Stroke>& strokes, float x, float y, float w, float h,

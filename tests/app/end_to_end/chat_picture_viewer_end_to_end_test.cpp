@@ -140,6 +140,16 @@ TEST_F(ChatPictureViewerEndToEnd, ATypedTextDrawingTakesItsLookAndReachesTheOthe
     EXPECT_FALSE(viewer.value("keyboard_taken", true));
     EXPECT_TRUE(WaitFor([&] { return Viewer(guest_)["received"].value("board.png", 0) == 1; }, 20s))
         << Viewer(guest_).dump() << guest_.player->Log();
+
+    // The picker takes the colour shown under the pointer and gives the text tool back.
+    ASSERT_TRUE(ClickControl(host_, viewer, "Picker"));
+    ASSERT_TRUE(MoveTo(host_, x0 + w * 0.6, y0 + h * 0.6));
+    ASSERT_TRUE(Pointer(host_, {"click", "1"}));
+    ASSERT_TRUE(WaitFor([&] { return Viewer(host_)["colour"][2].get<double>() > 0.5; }, 20s)) << Viewer(host_).dump();
+    viewer = Viewer(host_);
+    EXPECT_NEAR(viewer["colour"][0].get<double>(), 0x30 / 255.0, 0.03);
+    EXPECT_NEAR(viewer["colour"][1].get<double>(), 0x60 / 255.0, 0.03);
+    EXPECT_EQ(viewer["texts"].size(), 1u) << "a pick draws nothing";
 }
 
 }  // namespace chat_picture_end_to_end
