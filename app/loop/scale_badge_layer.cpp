@@ -42,6 +42,7 @@ ScaleBadgeFacts FactsOf(const PlayerLoop& loop, bool viewport_hidden) {
     facts.viewport_hidden = viewport_hidden;
     facts.frame_scale = shown.shown_scale_a;
     facts.original_state = PixelProbeOriginalState();
+    facts.original_refused = PixelProbeOriginalRefused();
     // The picture's size on screen against its original size.
     facts.shown_px_per_src_px = loop.state.view.zoom;
     facts.forced_full = CurrentClipFullQualityForced();

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include "media/cache/memory_budget.h"
 #include <utility>
 #include <vector>
 
@@ -311,6 +313,19 @@ OriginalFrameCounts OriginalFrameCounters() {
 }
 
 int64_t OriginalFrameMemoryInUse() { return g_memory_in_use.load(); }
+
+int64_t OriginalFrameBytesEstimate(const OriginalFrameJob& job, int32_t width, int32_t height) {
+    const int64_t pixels = static_cast<int64_t>(std::max(width, 0)) * std::max(height, 0);
+    if (job.isMovie) return pixels * (job.withAlpha ? 4 + 6 : 3 + 5);
+    return pixels * 4 * std::clamp(job.bitDepth, 8, 32) / 8;
+}
+
+bool OriginalFrameFitsBudget(int64_t bytes, uint64_t ceiling, const MemoryAccounts& accounts) {
+    if (ceiling == 0) return true;
+    uint64_t held = 0;
+    for (uint64_t post : accounts.posts) held += post;
+    return bytes <= 0 || held + static_cast<uint64_t>(bytes) <= ceiling;
+}
 
 void CloseOriginalFrameDecoder() {
     {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "media/cache/memory_budget.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/original_frame_reads.h"
 #include "tests/media/decode/movie_fixtures.h"
@@ -148,6 +149,26 @@ TEST(OriginalFrameLogLine, SaysWhatWasReadAndWhy) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(OriginalFrameLogLine(*c.job, c.width, c.height, c.gave, 12, c.published), c.line);
+}
+
+TEST(OriginalFrameBudget, AnOriginalThatWouldPassTheRamLimitIsRefused) {
+    OriginalFrameJob movie;
+    movie.isMovie = true;
+    OriginalFrameJob picture;
+    picture.bitDepth = 32;
+    EXPECT_EQ(OriginalFrameBytesEstimate(movie, 100, 10), 100 * 10 * 8) << "an RGB frame and its decoder";
+    EXPECT_EQ(OriginalFrameBytesEstimate(picture, 100, 10), 100 * 10 * 16) << "four float channels";
+
+    MemoryAccounts accounts;
+    accounts.posts[static_cast<size_t>(MemoryComponent::Cache)] = 900;
+    accounts.posts[static_cast<size_t>(MemoryComponent::Other)] = 50;
+    struct Case {
+        int64_t bytes;
+        uint64_t ceiling;
+        bool fits;
+    } cases[] = {{50, 1000, true}, {51, 1000, false}, {1'000'000, 0, true} /* the limit not known yet */};
+    for (const Case& c : cases)
+        EXPECT_EQ(OriginalFrameFitsBudget(c.bytes, c.ceiling, accounts), c.fits) << c.bytes << " of " << c.ceiling;
 }
 
 }  // namespace
