@@ -56,15 +56,21 @@ protected:
             if (seat->player) seat->player->Ask({{"cmd", "quit"}}, 20s);
     }
 
+    // A 320 x 180 picture of one blue, "board.png", opened in the host's viewer.
+    bool OpenBoard() {
+        const std::filesystem::path board = dir_ / "board.png";
+        if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x3060A0:s=320x180",
+                                     "-frames:v", "1", board.string()}) != 0)
+            return false;
+        AskOk(*host_.player, {{"cmd", "open-chat-picture"}, {"path", board.string()}});
+        return true;
+    }
+
     Seat host_, guest_;
 };
 
 TEST_F(ChatPictureViewerEndToEnd, ABrushStrokeOnTheChatPictureReachesTheOtherSeat) {
-    const std::filesystem::path board = dir_ / "board.png";
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x3060A0:s=320x180",
-                                       "-frames:v", "1", board.string()}),
-              0);
-    AskOk(*host_.player, {{"cmd", "open-chat-picture"}, {"path", board.string()}});
+    ASSERT_TRUE(OpenBoard());
     json viewer;
     ASSERT_TRUE(WaitFor([&] { return (viewer = Viewer(host_))["picture"].is_array(); }, 20s)) << viewer.dump();
     EXPECT_EQ(viewer["name"], "board.png");
@@ -102,11 +108,7 @@ bool ClickControl(const Seat& seat, const json& viewer, const std::string& name)
 // keyboard from the shortcuts, Bold and the alignment apply to it, a click
 // away ends the edit without a new drawing, and the other seat gets the text.
 TEST_F(ChatPictureViewerEndToEnd, ATypedTextDrawingTakesItsLookAndReachesTheOtherSeat) {
-    const std::filesystem::path board = dir_ / "board.png";
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x3060A0:s=320x180",
-                                       "-frames:v", "1", board.string()}),
-              0);
-    AskOk(*host_.player, {{"cmd", "open-chat-picture"}, {"path", board.string()}});
+    ASSERT_TRUE(OpenBoard());
     json viewer;
     ASSERT_TRUE(WaitFor([&] { return (viewer = Viewer(host_))["controls"].contains("Text"); }, 20s)) << viewer.dump();
     ASSERT_TRUE(ClickControl(host_, viewer, "Text"));
