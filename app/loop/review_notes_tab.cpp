@@ -729,6 +729,8 @@ void ResetEarlierNotes(earlier_notes::EarlierNotesStore& store, nlohmann::json* 
     json event = store.CloseAllEarlierNotes();
     TheEarlierThumbnailCache().Clear(QueueTextureDelete);
     ResetEarlierFullPicture(Last().earlier_full);
+    // A full picture still being read belongs to the view just reset.
+    ThePreviewPictureLoader().PurgeMarked();
     if (closing != nullptr) *closing = std::move(event);
 }
 

@@ -8,14 +8,13 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-
-#include "media/cache/memory_budget.h"
 #include <utility>
 #include <vector>
 
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/thread_names.h"
+#include "media/cache/memory_budget.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/readers/picture_reader.h"
 #include "platform/file_identity.h"

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/app/end_to_end/player_process.h"
@@ -100,6 +102,44 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
 
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// On a machine with 1 GB of RAM an 8192x8192 movie's original would not fit
+// beside what the player already holds: the probe reads the reduced picture
+// and says so, and no read is made.
+TEST(ViewerReadoutsEndToEnd, AnOriginalThatWouldPassTheRamLimitIsNotRead) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    testsupport::TempDir dir;
+    const std::string movie = (dir.Path() / "large.mp4").string();
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=gray:s=8192x8192:r=4:d=0.5",
+                                       "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", movie}),
+              0);
+    const std::filesystem::path profile = dir.Path() / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    std::ofstream(profile / "session_config.json") << json{{"info_bar_enabled", false}}.dump();
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)}, {"QJ_SIMULATED_RAM_GB=1"});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "open"}, {"path", movie}});
+    AskOk(player, {{"cmd", "pause"}});
+    AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 1}});
+    EXPECT_TRUE(WaitFor([&] { return Viewport(player).value("info_line", "").find("proxy 1/2") != std::string::npos; },
+                        60s))
+        << Viewport(player).dump();
+    testsupport::PicturePlace place;
+    ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 1.0, 1.0, 60s)) << player.Log();
+    const std::array<int, 2> middle = place.At(0.5, 0.5);
+    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(middle[0]), std::to_string(middle[1])}) == 0);
+    const auto probe = [&] { return Viewport(player)["pixel_probe"]; };
+    EXPECT_TRUE(WaitFor([&] { return probe().value("original_refused", false); }, 30s)) << probe().dump();
+    EXPECT_EQ(probe().value("original", ""), "none") << probe().dump();
+    EXPECT_NE(probe().value("text", "").find("preview (1/2)"), std::string::npos)
+        << "the values are the reduced picture's: " << probe().dump();
+    EXPECT_NE(player.Log().find("MB would pass the RAM limit"), std::string::npos) << player.Log();
+    EXPECT_EQ(player.Log().find("[OriginalFrame] read "), std::string::npos) << "no original was read";
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
 
 }  // namespace
