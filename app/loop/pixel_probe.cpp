@@ -33,6 +33,7 @@ struct ProbeState {
     std::atomic<bool> active{false};
     // The original-frame request for `request_key`, and when its picture came.
     std::string request_key;
+    std::string request_clip;  // the clip the request's frame belongs to
     uint64_t sequence = 0;
     double original_at = -1.0;
     int32_t original_state = kProbeOriginalNone;
@@ -168,6 +169,25 @@ void ReadAndDraw(ProbeState& probe, const PlayerLoop& loop, const FrameDataPtr& 
     DrawReadout(probe, rgb);
 }
 
+// The original is asked for while the picture is still and reduced and the
+// probe rests on it; once asked it stays until the frame, the play state or
+// the compare changes, and then it is dropped at once: it is held outside
+// the frame cache. Playing, comparing or another clip also ends the worker.
+void UpdateOriginalFrame(ProbeState& probe, const PlayerLoop& loop, const ShownClip& clip) {
+    const bool playing = loop.state.playing, comparing = loop.state.ab_compare_on;
+    const bool wanted = !playing && !comparing && !clip.path.empty() && clip.frame >= 0 &&
+                        loop.shown.shown_scale_a < 0.999f;
+    if (!probe.request_key.empty() && (!wanted || probe.request_key != probe.key)) {
+        CancelOriginalFrame(playing || comparing || probe.request_clip != loop.facts.key_path_a);
+        probe.request_key.clear();
+        probe.sequence = 0;
+        probe.original_at = -1.0;
+    }
+    if (!wanted || !probe.active) return;
+    AskForOriginal(probe, clip, loop.shown.shown_scale_a, loop.shown.choice.picture_a);
+    probe.request_clip = loop.facts.key_path_a;
+}
+
 }  // namespace
 
 void RunPixelProbe(PlayerLoop& loop, bool divider_has_pointer) {
@@ -188,7 +208,7 @@ void RunPixelProbe(PlayerLoop& loop, bool divider_has_pointer) {
     else if (probe.hover_start < 0.0) probe.hover_start = now;
     probe.active = resting && now - probe.hover_start >= 1.0;
     if (resting && !probe.active) RequestRedrawAt(probe.hover_start + 1.0);
-    if (probe.active) AskForOriginal(probe, clip, loop.shown.shown_scale_a, loop.shown.choice.picture_a);
+    UpdateOriginalFrame(probe, loop, clip);
     const FrameDataPtr frame = ProbeFrame(probe, loop, now);
     if (probe.active) ReadAndDraw(probe, loop, frame, now);
 }
@@ -210,6 +230,8 @@ nlohmann::json PixelProbeJson() {
                           {"shown", !probe.text.empty()},
                           {"original", kOriginal[probe.original_state]},
                           {"original_refused", PixelProbeOriginalRefused()},
+                          {"original_held", CurrentOriginalFrame().frame != nullptr},
+                          {"original_cancellations", OriginalFrameCounters().cancellations},
                           {"rect", {probe.x0, probe.y0, probe.x1, probe.y1}}};
     if (probe.read_once)
         out["last"] = {{"r", probe.red.load()}, {"g", probe.green.load()}, {"b", probe.blue.load()},

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "review/annotations/stroke_geometry.h"
-#include <utility>
 
 namespace {
 

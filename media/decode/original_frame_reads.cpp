@@ -52,6 +52,7 @@ struct RequestRecord {
     int64_t published_bytes = 0;
     int64_t failures = 0;
     int64_t stale_results = 0;
+    int64_t cancellations = 0;
 };
 
 JobHandOver& Jobs() {
@@ -308,6 +309,7 @@ OriginalFrameCounts OriginalFrameCounters() {
     std::lock_guard lock(Request().mutex);
     counts.failures = Request().failures;
     counts.stale_results = Request().stale_results;
+    counts.cancellations = Request().cancellations;
     return counts;
 }
 
@@ -324,6 +326,31 @@ bool OriginalFrameFitsBudget(int64_t bytes, uint64_t ceiling, const MemoryAccoun
     uint64_t held = 0;
     for (uint64_t post : accounts.posts) held += post;
     return bytes <= 0 || held + static_cast<uint64_t>(bytes) <= ceiling;
+}
+
+void CancelOriginalFrame(bool stop_worker) {
+    {
+        RequestRecord& request = Request();
+        std::lock_guard lock(request.mutex);
+        if (request.active || request.published) ++request.cancellations;
+        request.active = false;
+        request.done = false;
+        request.path.clear();
+        request.frame = -1;
+        request.failed_path.clear();
+        request.failed_frame = -1;
+        request.published.reset();
+        request.published_bytes = 0;
+        ++request.sequence;
+    }
+    if (!stop_worker) return;
+    JobHandOver& jobs = Jobs();
+    {
+        std::lock_guard lock(jobs.mutex);
+        if (!jobs.running || jobs.stop_when_idle) return;
+        jobs.stop_when_idle = true;
+    }
+    jobs.wake.notify_all();
 }
 
 void CloseOriginalFrameDecoder() {
@@ -366,7 +393,7 @@ void ResetOriginalFrameReads() {
         request.failed_path.clear();
         request.failed_frame = -1;
         request.published.reset();
-        request.failures = request.stale_results = 0;
+        request.failures = request.stale_results = request.cancellations = 0;
         ++request.sequence;
     }
     g_cancel_all.store(false);

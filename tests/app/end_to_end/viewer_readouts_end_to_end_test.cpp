@@ -74,6 +74,12 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
         << "the original's values carry no preview note: " << probe().dump();
     EXPECT_NE(player->Log().find("[OriginalFrame] read "), std::string::npos) << player->Log();
     Shot("probe");
+    // Playing ends the request: the original is not held beside the cache.
+    EXPECT_TRUE(probe().value("original_held", false)) << probe().dump();
+    AskOk(*player, {{"cmd", "play"}});
+    EXPECT_TRUE(WaitFor([&] { return !probe().value("original_held", true); }, 20s)) << probe().dump();
+    EXPECT_GE(probe().value("original_cancellations", 0), 1) << probe().dump();
+    AskOk(*player, {{"cmd", "pause"}});
 
     const testsupport::Box bar{0, 0, 900, 24};
     ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Under", bar));

@@ -81,6 +81,30 @@ TEST_F(OriginalFrameReads, MovieFramesComeAtFullSizeFromOneOpenDecoder) {
     EXPECT_TRUE(WaitUntil([] { return OriginalFrameMemoryInUse() == 0; }));
 }
 
+// Going to another frame drops the original but keeps the worker's decoder;
+// playing also ends the worker, which frees it.
+TEST_F(OriginalFrameReads, ACancelDropsTheOriginalAndCanEndTheWorker) {
+    const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
+    ASSERT_TRUE(ReadFrame(MovieJob(0, path, 5)).done);
+    CancelOriginalFrame(false);
+    OriginalFrameAnswer answer = CurrentOriginalFrame();
+    EXPECT_FALSE(answer.active);
+    EXPECT_FALSE(answer.frame) << "the original is not held after the cancel";
+    EXPECT_EQ(OriginalFrameCounters().cancellations, 1);
+    EXPECT_GT(OriginalFrameMemoryInUse(), 0) << "the decoder stays open for the next frame";
+    CancelOriginalFrame(false);
+    EXPECT_EQ(OriginalFrameCounters().cancellations, 1) << "nothing was open the second time";
+
+    // A result still on its way when the request ends is not published.
+    const uint64_t sequence = RegisterOriginalFrameRequest(path, 9, 0);
+    CancelOriginalFrame(true);
+    SubmitOriginalFrameJob(MovieJob(sequence, path, 9));
+    ASSERT_TRUE(WaitUntil([] { return OriginalFrameCounters().stale_results == 1; }));
+    EXPECT_FALSE(CurrentOriginalFrame().frame);
+    CancelOriginalFrame(true);
+    EXPECT_TRUE(WaitUntil([] { return OriginalFrameMemoryInUse() == 0; })) << "the idle worker ended";
+}
+
 TEST_F(OriginalFrameReads, AnOlderRequestsPictureIsDroppedAndTheNewOneStaysOpen) {
     const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
     const uint64_t newest = RegisterOriginalFrameRequest(path, 12, 0);
