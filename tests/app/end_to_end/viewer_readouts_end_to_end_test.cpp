@@ -140,7 +140,7 @@ TEST(ViewerReadoutsEndToEnd, AnOriginalThatWouldPassTheRamLimitIsNotRead) {
     const auto probe = [&] { return Viewport(player)["pixel_probe"]; };
     EXPECT_TRUE(WaitFor([&] { return probe().value("original_refused", false); }, 30s)) << probe().dump();
     EXPECT_EQ(probe().value("original", ""), "none") << probe().dump();
-    EXPECT_NE(probe().value("text", "").find("preview (1/2)"), std::string::npos)
+    EXPECT_TRUE(WaitFor([&] { return probe().value("text", "").find("preview (1/2)") != std::string::npos; }, 20s))
         << "the values are the reduced picture's: " << probe().dump();
     EXPECT_NE(player.Log().find("MB would pass the RAM limit"), std::string::npos) << player.Log();
     EXPECT_EQ(player.Log().find("[OriginalFrame] read "), std::string::npos) << "no original was read";
