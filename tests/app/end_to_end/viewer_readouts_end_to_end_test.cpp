@@ -1,8 +1,8 @@
 // What the viewer reads out about its picture in the running player: the
 // pixel probe beside a resting pointer (on a reduced picture, the values of
 // the full-size frame once the worker has read it), and the info bar that
-// View › "Info Bar Under the Image" puts under the picture; and a short
-// notice at the top right that goes by itself.
+// View › "Info Bar Under the Image" puts under the picture, the View menu's
+// flip; and a short notice at the top right that goes by itself.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -95,6 +95,12 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
 
     ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Under", bar));
     EXPECT_TRUE(WaitFor([&] { return !info_bar().value("shown", true); }, 20s)) << info_bar().dump();
+
+    // View › Flip Horizontal puts the black half on the left: the probe there reads it.
+    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Horizontal", bar));
+    ASSERT_TRUE(WaitFor([&] { return Viewport(*player).value("flip_h", false); }, 20s)) << Viewport(*player).dump();
+    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0] + 3), std::to_string(white[1])}) == 0);
+    EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "Black (0.0)"); }, 20s)) << probe().dump();
 
     // A notice raised for a moment shows at the window's top right and goes.
     AskOk(*player, {{"cmd", "export-notes"}, {"output_dir", movie + "/notes"}});
