@@ -31,7 +31,8 @@ namespace {
 
 constexpr int kWakeInput = 7;
 constexpr int kScrubBackground = 221, kOneLineRangeFill = 16, kPlayhead = 229;
-constexpr int kScrubRangeEdge = 226, kDrawingMark = 224, kBadgeFill = 231, kBadgeText = 232;
+// The badge's number in the deepest background reads on the accent fill.
+constexpr int kScrubRangeEdge = 226, kDrawingMark = 224, kBadgeFill = 231, kBadgeText = kThemeDeepestBackground;
 
 struct OneLineState {
     bool levels[2] = {false, false};
