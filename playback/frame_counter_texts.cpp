@@ -24,7 +24,7 @@ FrameCounterTexts MakeFrameCounterTexts(int32_t start, int32_t index, int32_t co
 
 std::string DifferenceGainLabel(int32_t gain) { return "x" + std::to_string(std::clamp(gain, 1, 16)); }
 
-TimelineLegendTips BuildTimelineLegendTips(const std::string& in_text, const std::string& out_text,
+TimelineLegendTips TimelineLegendTexts(const std::string& in_text, const std::string& out_text,
                                            const std::string& paint_shortcut) {
     TimelineLegendTips tips;
     tips.range_tip = "In " + in_text + kCounterDot + "Out " + out_text + kCounterDot + "right-click: set, type, reset, lock";
@@ -33,7 +33,7 @@ TimelineLegendTips BuildTimelineLegendTips(const std::string& in_text, const std
     return tips;
 }
 
-std::string GainDbText(float gain) {
+std::string PeakDbLabel(float gain) {
     if (!(gain > kSilentGain)) return "\u2212\u221E dB";
     const long decibels = std::lround(20.0 * std::log10(static_cast<double>(gain)));
     if (decibels == 0) return "0 dB";

@@ -28,9 +28,9 @@ struct TimelineLegendTips {
     std::string paint_tip;  // "paint-overs (<shortcut>)"
     std::string cache_tip;  // "RAM cache"
 };
-TimelineLegendTips BuildTimelineLegendTips(const std::string& in_text, const std::string& out_text,
+TimelineLegendTips TimelineLegendTexts(const std::string& in_text, const std::string& out_text,
                                            const std::string& paint_shortcut);
 
 // A linear gain in whole decibels: "0 dB", "+6 dB", "−6 dB" (minus sign
 // U+2212); "−∞ dB" for a gain at or below 2^-12.
-std::string GainDbText(float gain);
+std::string PeakDbLabel(float gain);

@@ -68,7 +68,7 @@ void MoveInOutPoint(PlaybackRange& range, int32_t point, int32_t frame) {
     }
 }
 
-bool ParseFrameEntry(const std::string& text, int32_t base, int32_t first, int64_t count, int32_t& index) {
+bool ParseTypedPoint(const std::string& text, int32_t base, int32_t first, int64_t count, int32_t& index) {
     if (count <= 0) return false;
     const std::string trimmed = TrimmedBlanks(text);
     if (trimmed.empty()) return false;

@@ -44,4 +44,4 @@ void MoveInOutPoint(PlaybackRange& range, int32_t point, int32_t frame);
 // frame number (minus `first`), "+N" / "-N" an offset; spaces and tabs around
 // are ignored. The index is clamped to 0..count - 1. False for anything else,
 // a number above 1000000000, or no frames.
-bool ParseFrameEntry(const std::string& text, int32_t base, int32_t first, int64_t count, int32_t& index);
+bool ParseTypedPoint(const std::string& text, int32_t base, int32_t first, int64_t count, int32_t& index);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct TimelineOneLineExtras {
     float available_width = 1.0f;
@@ -24,4 +25,6 @@ struct TimelineOneLineExtras {
     std::array<int32_t, 3> decision_values{2, 0, 1};
     std::function<bool()> draw_status_pill;
     std::function<void(int32_t button)> decide;
+    // The frames (below `count`) of the row on screen that carry drawings.
+    std::function<std::vector<int32_t>(int32_t count)> annotated_frames;
 };

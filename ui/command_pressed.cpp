@@ -28,6 +28,11 @@ bool ChordPressed(const KeyBinding& chord, bool repeat) {
     return IsNamedKeyPressed(chord.key, repeat);
 }
 
+bool& TakenByPictureText() {
+    static bool taken = false;
+    return taken;
+}
+
 bool& TakenByWindow() {
     static bool taken = false;
     return taken;
@@ -37,9 +42,11 @@ bool& TakenByWindow() {
 
 void SetKeyboardTakenByWindow(bool taken) { TakenByWindow() = taken; }
 
+void SetKeyboardTakenByPictureText(bool taken) { TakenByPictureText() = taken; }
+
 bool KeyboardTakenByUi() {
     if (ImGui::GetCurrentContext() == nullptr) return false;
-    if (TakenByWindow()) return true;
+    if (TakenByWindow() || TakenByPictureText()) return true;
     const ImGuiContext& context = *ImGui::GetCurrentContext();
     const int64_t frame = ImGui::GetFrameCount();
     // A text field that was active in the last frame still owns the key that closed it.

@@ -16,6 +16,9 @@ inline constexpr int32_t kCommandTypeOutPoint = 70;
 // window that reads keys itself (the Keyboard Mapping window) is open.
 bool KeyboardTakenByUi();
 void SetKeyboardTakenByWindow(bool taken);
+// While a text drawing on a chat picture is typed into, between the frames
+// its field holds the keyboard as well.
+void SetKeyboardTakenByPictureText(bool taken);
 
 // True while the decision keys must not decide: the keyboard is taken, a
 // modal window or menu is open, or the pointer holds a control.

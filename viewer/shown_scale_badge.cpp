@@ -26,13 +26,14 @@ ShownScaleBadge Badge(int32_t source, int32_t reason, std::string text, bool rea
 ShownScaleBadge ComputeShownScaleBadge(const ScaleBadgeFacts& f) {
     if (!f.frame_on_screen || !f.has_clip_path || !f.smart_policy || f.viewport_hidden) return {};
     const float d = Counted(f.frame_scale);
+    const int32_t reduced_reason = f.original_refused ? kProbeReasonMemory : kProbeReasonNone;
     if (f.original_state != 0) {
         const bool ready = f.original_state == 2;
         return Badge(kBadgeSourceOriginal, kProbeReasonPipette, ready ? "Probe: original" : "Probe: original...",
                      ready, d);
     }
     if (d < kFull && f.proxy_limit < f.tier_scale - 1e-6f && d <= f.proxy_limit + 1e-6f) {
-        ShownScaleBadge badge = Badge(kBadgeSourceSlowTier, kProbeReasonNone, "Reduced " + ScaleFractionLabel(d), false, d);
+        ShownScaleBadge badge = Badge(kBadgeSourceSlowTier, reduced_reason, "Reduced " + ScaleFractionLabel(d), false, d);
         badge.tier_scale = f.tier_scale;
         return badge;
     }
@@ -41,21 +42,34 @@ ShownScaleBadge ComputeShownScaleBadge(const ScaleBadgeFacts& f) {
         const bool ready = d >= kFull;
         return Badge(kBadgeSourceOriginal, kProbeReasonZoom, ready ? "Original" : "Original...", ready, f.fit_scale);
     }
-    if (d < kFull) return Badge(kBadgeSourceSmart, kProbeReasonNone, "Reduced " + ScaleFractionLabel(d), false, d);
+    if (d < kFull) return Badge(kBadgeSourceSmart, reduced_reason, "Reduced " + ScaleFractionLabel(d), false, d);
     return {};
 }
 
+namespace {
+
+std::string ReducedTooltip(const ShownScaleBadge& badge, const std::string& key) {
+    const std::string label = ScaleFractionLabel(badge.scale);
+    if (badge.source == kBadgeSourceSmart)
+        return "Shown at " + label + " to fit the screen.\nClick, or press " + key + ", for full quality.";
+    return "Reduced to keep playback smooth: at " +
+           (badge.tier_scale >= kFull ? std::string("full size") : ScaleFractionLabel(badge.tier_scale)) +
+           ", this clip decodes slower than its frame rate.\nPreferences > Cache & Performance > When "
+           "Decoding Is Too Slow.";
+}
+
+}  // namespace
+
 std::string ShownScaleBadgeTooltip(const ShownScaleBadge& badge, const std::string& key) {
     if (!badge.visible) return {};
+    if (badge.source == kBadgeSourceSmart || badge.source == kBadgeSourceSlowTier) {
+        std::string text = ReducedTooltip(badge, key);
+        if (badge.reason == kProbeReasonMemory)
+            text += "\nThe pixel probe reads this reduced picture: its original would pass the RAM limit.";
+        return text;
+    }
     const std::string label = ScaleFractionLabel(badge.scale);
     switch (badge.source) {
-        case kBadgeSourceSmart:
-            return "Shown at " + label + " to fit the screen.\nClick, or press " + key + ", for full quality.";
-        case kBadgeSourceSlowTier:
-            return "Reduced to keep playback smooth: at " +
-                   (badge.tier_scale >= kFull ? std::string("full size") : ScaleFractionLabel(badge.tier_scale)) +
-                   ", this clip decodes slower than its frame rate.\nPreferences > Cache & Performance > When "
-                   "Decoding Is Too Slow.";
         case kBadgeSourceOriginal:
             if (badge.reason == kProbeReasonZoom)
                 return badge.ready ? "Shown at full size: the zoom is 100 % or more.\nZoom out under 100 % to go back to " +
@@ -70,7 +84,12 @@ std::string ShownScaleBadgeTooltip(const ShownScaleBadge& badge, const std::stri
 }
 
 const char* ProbeReasonName(int32_t reason) {
-    return reason == kProbeReasonPipette ? "pipette" : reason == kProbeReasonZoom ? "zoom" : "none";
+    switch (reason) {
+        case kProbeReasonPipette: return "pipette";
+        case kProbeReasonZoom: return "zoom";
+        case kProbeReasonMemory: return "memory";
+        default: return "none";
+    }
 }
 
 const char* BadgeSourceName(int32_t source) {

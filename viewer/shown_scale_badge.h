@@ -15,6 +15,8 @@ inline constexpr int32_t kBadgeSourceOriginal = 3;
 inline constexpr int32_t kProbeReasonNone = 0;
 inline constexpr int32_t kProbeReasonPipette = 1;
 inline constexpr int32_t kProbeReasonZoom = 2;
+// A "Reduced" badge while the probe's original was refused for the RAM limit.
+inline constexpr int32_t kProbeReasonMemory = 3;
 
 struct ShownScaleBadge {
     bool visible = false;
@@ -34,6 +36,7 @@ struct ScaleBadgeFacts {
     bool viewport_hidden = false;  // hidden during a clip switch
     float frame_scale = 1.0f;     // the decode scale of the frame on screen (<= 0 counts as 1)
     int32_t original_state = 0;   // the pixel probe's original of this frame: 0 none, 1 reading, 2 shown
+    bool original_refused = false;  // the probe's original would pass the RAM limit
     float shown_px_per_src_px = 0.0f;
     bool forced_full = false;     // the clip is forced to full quality
     float fit_scale = 1.0f;       // the decode scale that still fills the viewer
@@ -44,7 +47,7 @@ struct ScaleBadgeFacts {
 ShownScaleBadge ComputeShownScaleBadge(const ScaleBadgeFacts& facts);
 // The badge's tooltip; `key` names the keys of "Full Quality for the Clip on Screen".
 std::string ShownScaleBadgeTooltip(const ShownScaleBadge& badge, const std::string& key);
-// "pipette", "zoom" or "none".
+// "pipette", "zoom", "memory" or "none".
 const char* ProbeReasonName(int32_t reason);
 const char* BadgeSourceName(int32_t source);
 

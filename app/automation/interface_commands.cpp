@@ -153,13 +153,16 @@ std::string GuidesAnswer(const std::string& command, const MainLoopState& state)
     return CommandOk(command, std::move(answer));
 }
 
-// The guides belong to the playlist: a change is counted for its autosave.
-std::string IpcSetGuides(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
-    FramingGuides guides = CurrentFramingGuides();
-    std::string error;
-    if (!ParseFramingGuides(guides, request.Json(), error, true)) return CommandRefusal("set-guides", error);
-    StoreFramingGuidesInPlaylist(guides);
-    return GuidesAnswer("set-guides", state);
+// "set-guides" and "get-guides": the guides belong to the playlist, so a
+// change is counted for its autosave; both answer with the guides now held.
+std::string HandleGuidesCommand(const std::string& command, const json& body, const MainLoopState& state) {
+    if (command == "set-guides") {
+        FramingGuides guides = CurrentFramingGuides();
+        std::string error;
+        if (!ParseFramingGuides(guides, body, error, true)) return CommandRefusal(command, error);
+        ApplyFramingGuides(guides);
+    }
+    return GuidesAnswer(command, state);
 }
 
 // The chat's pictures are not in this build: a picture file opens in the
@@ -188,10 +191,10 @@ std::string IpcDumpThumbnails(IpcRequest& request, MainLoopState&, PlayerService
 void RegisterInterfaceCommands(CommandTable& table) {
     RegisterCommand(table, "view", IpcView);
     RegisterScopesCommand(table);
-    RegisterCommand(table, "set-guides", IpcSetGuides);
-    RegisterCommand(table, "get-guides", [](IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
-        return GuidesAnswer("get-guides", state);
-    });
+    for (const char* command : {"set-guides", "get-guides"})
+        RegisterCommand(table, command, [command](IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+            return HandleGuidesCommand(command, request.Json(), state);
+        });
     RegisterCommand(table, "dump-thumbnails", IpcDumpThumbnails);
     RegisterCommand(table, "open-chat-picture", IpcOpenChatPicture);
     RegisterEditCommand(table);

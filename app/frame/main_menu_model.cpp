@@ -190,6 +190,8 @@ MenuColumn ViewMenu(const MainMenuFacts& facts) {
     MenuWriter w(facts, menu.entries);
     w.Checked("Fit to Window", MenuAction::kFitToWindow, facts.fit_to_window, kCommandFit);
     w.Checked("1:1 Scale", MenuAction::kZoomOneToOne, !facts.fit_to_window && facts.zoom == 1.0f, kCommandZoomOne);
+    for (MenuEntry& entry : FlipRotateMenuEntries(facts.flip_h, facts.flip_v, facts.rotation, facts.shortcut))
+        menu.entries.push_back(std::move(entry));
     w.Separator();
     w.Checked("Contact Sheet Layout", MenuAction::kToggleContactSheetLayout, facts.contact_sheet_layout,
               kCommandContactSheet)
@@ -545,4 +547,41 @@ PlaybackMenuPlay PlaybackMenuPlayClick(bool reverse_item, bool playing, bool rev
     if (!reverse_item) return {!playing, reverse};
     if (playing && reverse) return {false, true};
     return {true, true};
+}
+
+namespace {
+
+constexpr int32_t kCommandFlipHorizontal = 67;
+constexpr int32_t kCommandFlipVertical = 68;
+
+MenuEntry ViewerEntry(std::string label, MenuAction action, int32_t index, bool checked) {
+    MenuEntry entry;
+    entry.label = std::move(label);
+    entry.action = action;
+    entry.index = index;
+    entry.checked = checked;
+    return entry;
+}
+
+}  // namespace
+
+std::vector<MenuEntry> FlipRotateMenuEntries(bool flip_h, bool flip_v, int32_t rotation,
+                                             const std::function<std::string(int32_t command)>& shortcut) {
+    std::vector<MenuEntry> entries;
+    entries.push_back(ViewerEntry("Flip Horizontal", MenuAction::kViewerToolbar,
+                            static_cast<int32_t>(ToolbarAction::kToggleFlipHorizontal), flip_h));
+    entries.push_back(ViewerEntry("Flip Vertical", MenuAction::kViewerToolbar,
+                            static_cast<int32_t>(ToolbarAction::kToggleFlipVertical), flip_v));
+    if (shortcut) {
+        entries[0].shortcut = shortcut(kCommandFlipHorizontal);
+        entries[1].shortcut = shortcut(kCommandFlipVertical);
+    }
+    MenuEntry turns;
+    turns.label = "Rotation";
+    static constexpr const char* kTurns[4] = {"Rotation 0\xC2\xB0 (Normal)", "Rotation 90\xC2\xB0 (Clockwise)",
+                                              "Rotation 180\xC2\xB0", "Rotation 270\xC2\xB0 (Counter-Clockwise)"};
+    for (int32_t turn = 0; turn < 4; ++turn)
+        turns.children.push_back(ViewerEntry(kTurns[turn], MenuAction::kSetRotation, turn, rotation == turn));
+    entries.push_back(std::move(turns));
+    return entries;
 }

@@ -131,6 +131,8 @@ struct MainMenuFacts {
     bool audio_tracks_shown = true;  // either track's audio row is shown
     bool bilinear_filtering = true;  // the picture is filtered smoothly
     bool info_bar = false;           // the info bar's texts by the picture
+    bool flip_h = false, flip_v = false;  // the viewer's flips
+    int32_t rotation = 0;                 // the viewer's quarter turns
     bool paint_bar_shown = false;  // a drawing tool (or the selection) is in hand
     bool contact_sheet_layout = false;  // the contact sheet is in the viewer
     bool steps_view = false;            // the Steps view is in the viewer
@@ -235,3 +237,12 @@ TitleBarLayoutRecord& TitleBarLayout();
 // recorded its layout in this or the last interface frame, the larger of the
 // minimum and round(8 s) plus the recorded offset (kept within the bar).
 float TitleLeftLimit(float minimum, float bar_width, const TitleBarLayoutRecord& record, int64_t frame, float scale);
+
+// The viewer's flip and rotation items, the same in the View menu and the
+// viewer's own right-click menu.
+// "Flip Horizontal" and "Flip Vertical", checked while on and showing their
+// commands' keys, then the "Rotation" submenu with the current turn checked.
+// The flips act through the viewer toolbar's actions; a turn is
+// MenuAction::kSetRotation with its quarter turns as the index.
+std::vector<MenuEntry> FlipRotateMenuEntries(bool flip_h, bool flip_v, int32_t rotation,
+                                             const std::function<std::string(int32_t command)>& shortcut);

@@ -1,6 +1,7 @@
 #include "app/loop/contact_sheet_window.h"
 #include "app/loop/session_panels_window.h"
 #include "viewer/viewer_channel_view.h"
+#include "viewer/viewer_draw_state.h"
 #include "app/frame/window_chrome.h"
 #include "app/frame/help_pages.h"
 #include "app/frame/help_menu_items.h"
@@ -100,6 +101,9 @@ MainMenuFacts MenuFactsOf(PlayerLoop& loop, const WindowChromeState& chrome, boo
         TimelineTracks().tracks[0].audio_row_shown || TimelineTracks().tracks[1].audio_row_shown;
     facts.bilinear_filtering = Preferences().bilinear_filtering;
     facts.info_bar = Preferences().info_bar_enabled;
+    facts.flip_h = MainViewerDrawState().flip_horizontal;
+    facts.flip_v = MainViewerDrawState().flip_vertical;
+    facts.rotation = MainViewerDrawState().rotation;
     facts.contact_sheet_layout = ContactSheetLayoutOn();
     facts.steps_view = ViewMode() == kViewSteps;
     facts.steps_refusal = ViewModeRefusal(kViewSteps, CurrentViewAvailability());
@@ -242,6 +246,7 @@ void CarryOutChoice(PlayerLoop& loop, WindowChromeState& chrome, const MenuChoic
             SaveSessionConfigNow();
             break;
         case MenuAction::kViewerToolbar: Toolbar(loop, static_cast<ToolbarAction>(choice.index)); break;
+        case MenuAction::kSetRotation: Toolbar(loop, ToolbarAction::kSetRotation, choice.index); break;
         case MenuAction::kToggleContactSheetLayout: SetContactSheetLayout(!ContactSheetLayoutOn()); break;
         case MenuAction::kToggleStepsView: NotifyViewRefused(kViewSteps); break;
         case MenuAction::kToggleEditView: NotifyViewRefused(kViewEdit); break;

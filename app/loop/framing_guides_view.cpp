@@ -49,7 +49,7 @@ FramingGuides CurrentFramingGuides() {
     return FramingGuidesOfWord(playlist.framing_guides_word);
 }
 
-bool StoreFramingGuidesInPlaylist(const FramingGuides& guides) {
+bool ApplyFramingGuides(const FramingGuides& guides) {
     PlaylistManager& playlist = Playlist();
     const uint32_t word = FramingGuidesWord(guides);
     {
@@ -98,5 +98,5 @@ void DrawGuidesMenuItems() {
     ImGui::SetNextItemWidth(8.0f * ImGui::GetFontSize());
     int opacity = guides.opacity;
     if (ImGui::SliderInt("Mask Opacity", &opacity, 0, 100, "%d %%")) guides.opacity = opacity;
-    StoreFramingGuidesInPlaylist(guides);
+    ApplyFramingGuides(guides);
 }

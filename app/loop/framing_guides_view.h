@@ -2,7 +2,7 @@
 // The playlist's framing guides over the viewer picture (the aspect mask's
 // bands, the safe areas and the centre cross), the View menu's "Guides"
 // items that set them, and the one place a change is stored. Main thread,
-// except StoreFramingGuidesInPlaylist and CurrentFramingGuides, which lock the playlist.
+// except ApplyFramingGuides and CurrentFramingGuides, which lock the playlist.
 #include "model/framing_guides.h"
 
 // The guides the playlist holds now.
@@ -10,7 +10,7 @@ FramingGuides CurrentFramingGuides();
 
 // Stores changed guides in the playlist, which saves them with the playlist
 // and the session, and wakes the main loop; true when they changed.
-bool StoreFramingGuidesInPlaylist(const FramingGuides& guides);
+bool ApplyFramingGuides(const FramingGuides& guides);
 
 // Draws the current guides over the picture at (x, y) of size w x h into the
 // current window, right after the picture.

@@ -45,6 +45,7 @@ bool DecideFromOneLine(PlaylistManager& playlist, int32_t row, int32_t button) {
 void FillOneLineExtras(PlayerLoop& loop, TimelineOneLineExtras& extras) {
     extras.paint_bar_active = PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode);
     extras.toggle_paint_bar = [&loop] { TogglePaintBar(loop); };
+    extras.annotated_frames = loop.key_hooks.annotated_frames;
     extras.decision_control_shown = InterfaceLevel() == kInterfaceEssential;
     const int32_t row = CurrentRowIndex();
     {

@@ -1,6 +1,8 @@
 #include "app/loop/pixel_probe.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <string>
 
 #include <GLFW/glfw3.h>
@@ -10,7 +12,9 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/presentation_step.h"
 #include "app/loop/viewport_pointer.h"
+#include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "media/cache/memory_budget.h"
 #include "media/decode/original_frame_reads.h"
 #include "media/gpu/read_frame_pixel.h"
 #include "playback/clip_file_list.h"
@@ -29,9 +33,11 @@ struct ProbeState {
     std::atomic<bool> active{false};
     // The original-frame request for `request_key`, and when its picture came.
     std::string request_key;
+    std::string request_clip;  // the clip the request's frame belongs to
     uint64_t sequence = 0;
     double original_at = -1.0;
     int32_t original_state = kProbeOriginalNone;
+    std::string refused_key;  // the frame whose original would pass the RAM limit
     // The last read that succeeded, for "status".
     std::atomic<float> red{0.0f}, green{0.0f}, blue{0.0f}, scale{1.0f};
     std::atomic<bool> read_once{false};
@@ -71,19 +77,35 @@ std::string KeyOf(const ShownClip& clip) {
 
 // A reduced picture's values are not the file's: the worker reads the
 // frame at full size once the probe is active on it.
-void AskForOriginal(ProbeState& probe, const ShownClip& clip, float shown_scale) {
+void AskForOriginal(ProbeState& probe, const ShownClip& clip, float shown_scale, const FrameDataPtr& shown) {
     if (shown_scale >= 0.999f || clip.path.empty() || clip.frame < 0 || probe.request_key == probe.key) return;
     probe.request_key = probe.key;
     probe.original_at = -1.0;
-    probe.sequence = RegisterOriginalFrameRequest(clip.path, clip.frame, clip.layer);
-    if (probe.sequence == 0) return;  // this frame failed before
     OriginalFrameJob job;
-    job.sequence = probe.sequence;
     job.path = clip.path;
     job.isMovie = clip.movie;
     job.frame = clip.frame;
     job.layer = clip.layer;
     job.bitDepth = 32;
+    job.withAlpha = shown && shown->has_alpha;
+    // The original is held beside the frame cache: it counts against the same
+    // RAM limit, and a read that would pass it is not made.
+    const float reduced = shown && shown->scale > 0.0f ? shown->scale : std::max(shown_scale, 0.01f);
+    const int64_t bytes =
+        shown ? OriginalFrameBytesEstimate(job, static_cast<int32_t>(std::lround(shown->width / reduced)),
+                                           static_cast<int32_t>(std::lround(shown->height / reduced)))
+              : 0;
+    if (!OriginalFrameFitsBudget(bytes, MemoryCeiling(), ReadMemoryAccounts())) {
+        probe.refused_key = probe.key;
+        probe.sequence = 0;
+        WriteDebugLog("[OriginalFrame] not reading the original of frame " + std::to_string(clip.frame) + " of " +
+                      clip.path + ": its " + std::to_string(bytes >> 20) + " MB would pass the RAM limit");
+        return;
+    }
+    probe.refused_key.clear();
+    probe.sequence = RegisterOriginalFrameRequest(clip.path, clip.frame, clip.layer);
+    if (probe.sequence == 0) return;  // this frame failed before
+    job.sequence = probe.sequence;
     SubmitOriginalFrameJob(job);
 }
 
@@ -147,6 +169,25 @@ void ReadAndDraw(ProbeState& probe, const PlayerLoop& loop, const FrameDataPtr& 
     DrawReadout(probe, rgb);
 }
 
+// The original is asked for while the picture is still and reduced and the
+// probe rests on it; once asked it stays until the frame, the play state or
+// the compare changes, and then it is dropped at once: it is held outside
+// the frame cache. Playing, comparing or another clip also ends the worker.
+void UpdateOriginalFrame(ProbeState& probe, const PlayerLoop& loop, const ShownClip& clip) {
+    const bool playing = loop.state.playing, comparing = loop.state.ab_compare_on;
+    const bool wanted = !playing && !comparing && !clip.path.empty() && clip.frame >= 0 &&
+                        loop.shown.shown_scale_a < 0.999f;
+    if (!probe.request_key.empty() && (!wanted || probe.request_key != probe.key)) {
+        CancelOriginalFrame(playing || comparing || probe.request_clip != loop.facts.key_path_a);
+        probe.request_key.clear();
+        probe.sequence = 0;
+        probe.original_at = -1.0;
+    }
+    if (!wanted || !probe.active) return;
+    AskForOriginal(probe, clip, loop.shown.shown_scale_a, loop.shown.choice.picture_a);
+    probe.request_clip = loop.facts.key_path_a;
+}
+
 }  // namespace
 
 void RunPixelProbe(PlayerLoop& loop, bool divider_has_pointer) {
@@ -167,7 +208,7 @@ void RunPixelProbe(PlayerLoop& loop, bool divider_has_pointer) {
     else if (probe.hover_start < 0.0) probe.hover_start = now;
     probe.active = resting && now - probe.hover_start >= 1.0;
     if (resting && !probe.active) RequestRedrawAt(probe.hover_start + 1.0);
-    if (probe.active) AskForOriginal(probe, clip, loop.shown.shown_scale_a);
+    UpdateOriginalFrame(probe, loop, clip);
     const FrameDataPtr frame = ProbeFrame(probe, loop, now);
     if (probe.active) ReadAndDraw(probe, loop, frame, now);
 }
@@ -176,6 +217,11 @@ bool PixelProbeActive() { return Probe().active; }
 
 int32_t PixelProbeOriginalState() { return Probe().original_state; }
 
+bool PixelProbeOriginalRefused() {
+    const ProbeState& probe = Probe();
+    return probe.active && !probe.refused_key.empty() && probe.refused_key == probe.key;
+}
+
 nlohmann::json PixelProbeJson() {
     const ProbeState& probe = Probe();
     static const char* const kOriginal[] = {"none", "reading", "shown"};
@@ -183,6 +229,9 @@ nlohmann::json PixelProbeJson() {
                           {"text", probe.text},
                           {"shown", !probe.text.empty()},
                           {"original", kOriginal[probe.original_state]},
+                          {"original_refused", PixelProbeOriginalRefused()},
+                          {"original_held", CurrentOriginalFrame().frame != nullptr},
+                          {"original_cancellations", OriginalFrameCounters().cancellations},
                           {"rect", {probe.x0, probe.y0, probe.x1, probe.y1}}};
     if (probe.read_once)
         out["last"] = {{"r", probe.red.load()}, {"g", probe.green.load()}, {"b", probe.blue.load()},

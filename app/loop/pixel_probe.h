@@ -23,6 +23,9 @@ inline constexpr int32_t kProbeOriginalShown = 2;
 // Whether the probe reads the original of the frame on screen: none,
 // being read, or arrived and read.
 int32_t PixelProbeOriginalState();
+// The probe rests on a reduced frame whose original was not read because it
+// would pass the RAM limit: it reads the reduced picture.
+bool PixelProbeOriginalRefused();
 
 // "viewport" › "pixel_probe" of "status".
 nlohmann::json PixelProbeJson();

@@ -153,8 +153,7 @@ void OpenEarlierFullPicture(PlayerLoop& loop, int32_t row, int32_t card_index, i
     shown.state = 1;
     shown.path = picture;
     shown.caption = pictures[static_cast<size_t>(picture_index)].label;
-    // Only the newest full-size picture is still wanted.
-    ThePreviewPictureLoader().DropUrgent();
+    // Only the newest full-size picture is still wanted: the request drops the older ones.
     if (!ThePreviewPictureLoader().Request(shown.path, true, 0)) shown.state = 3;
 }
 
@@ -730,6 +729,8 @@ void ResetEarlierNotes(earlier_notes::EarlierNotesStore& store, nlohmann::json* 
     json event = store.CloseAllEarlierNotes();
     TheEarlierThumbnailCache().Clear(QueueTextureDelete);
     ResetEarlierFullPicture(Last().earlier_full);
+    // A full picture still being read belongs to the view just reset.
+    ThePreviewPictureLoader().PurgeMarked();
     if (closing != nullptr) *closing = std::move(event);
 }
 
@@ -776,7 +777,10 @@ void RunEarlierFullPictureModal() {
     // Once more after the state went back to 0, so the modal closes whole.
     if (shown.earlier_full.state == 0 && !shown.earlier_full_drawn.shown) return;
     shown.earlier_full_drawn = DrawEarlierFullPicture(shown.earlier_full);
-    if (shown.earlier_full_drawn.closed) ResetEarlierFullPicture(shown.earlier_full);
+    if (!shown.earlier_full_drawn.closed) return;
+    ResetEarlierFullPicture(shown.earlier_full);
+    // A full picture still on its way or not yet taken is of no use any more.
+    ThePreviewPictureLoader().PurgeMarked();
 }
 
 void RunNotesWindows(PlayerLoop& loop) {

@@ -42,6 +42,7 @@ ScaleBadgeFacts FactsOf(const PlayerLoop& loop, bool viewport_hidden) {
     facts.viewport_hidden = viewport_hidden;
     facts.frame_scale = shown.shown_scale_a;
     facts.original_state = PixelProbeOriginalState();
+    facts.original_refused = PixelProbeOriginalRefused();
     // The picture's size on screen against its original size.
     facts.shown_px_per_src_px = loop.state.view.zoom;
     facts.forced_full = CurrentClipFullQualityForced();
@@ -70,11 +71,16 @@ void DrawBadge(DrawnBadge& drawn, const PictureRect& picture, float scale) {
                     drawn.y1, scale, HitItemCursor(kOverlayReducedBadge));
 }
 
+// The badge for the frame on screen, worked out again every frame.
+ShownScaleBadge UpdateShownScaleBadge(const PlayerLoop& loop, bool viewport_hidden) {
+    return ComputeShownScaleBadge(FactsOf(loop, viewport_hidden));
+}
+
 }  // namespace
 
 void RunScaleBadge(PlayerLoop& loop, bool viewport_hidden) {
     DrawnBadge& drawn = Drawn();
-    drawn = DrawnBadge{ComputeShownScaleBadge(FactsOf(loop, viewport_hidden))};
+    drawn = DrawnBadge{UpdateShownScaleBadge(loop, viewport_hidden)};
     const PictureRect& picture = loop.state.picture_rect;
     if (!drawn.badge.visible || picture.width <= 1.0f || picture.height <= 1.0f) return;
     drawn.tooltip = ShownScaleBadgeTooltip(drawn.badge, ShortcutLabelForCommand(kCommandFullQuality));

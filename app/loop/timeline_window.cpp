@@ -205,7 +205,7 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
                                        preferences.timecode_drop_frame);
         };
         DrawTimelineLegendRange(
-            call, BuildTimelineLegendTips(label(range.in_point), label(range.out_point), PaintOverJumpShortcutText()));
+            call, TimelineLegendTexts(label(range.in_point), label(range.out_point), PaintOverJumpShortcutText()));
     };
     hooks.handle_dragged = [] { return LastRangeStrip().dragging != kNoPoint; };
     ConnectTimelineTrackRows(state, hooks);

@@ -12,7 +12,7 @@ constexpr double kUnknownRefreshRate = 60.0;
 }
 
 void BeginLoopTurn(double now, double waited, bool playing, int32_t frame) {
-    TickStageMarks& record = LoopTurnPhases();
+    TurnPhaseTimes& record = LoopTurnPhases();
     const std::string line = FormatSlowTurnLine(record, now, waited, playing, frame);
     if (!line.empty()) WriteDebugLog(line);
     ResetTurnPhases(record, now);

@@ -16,8 +16,6 @@ constexpr int32_t kViewportMenuChannelRgba = 11;  // then Red, Green, Blue, Alph
 constexpr int32_t kViewportMenuCompare = 32;
 constexpr int32_t kViewportMenuLuminance = 65;
 constexpr int32_t kViewportMenuFit = 66;
-constexpr int32_t kViewportMenuFlipHorizontal = 67;
-constexpr int32_t kViewportMenuFlipVertical = 68;
 constexpr int32_t kViewportMenuZoomOne = 77;
 constexpr int32_t kViewportMenuLaserTool = 4;
 
@@ -52,16 +50,6 @@ private:
 MenuEntry SubmenuNamed(std::string label) {
     MenuEntry submenu;
     submenu.label = std::move(label);
-    return submenu;
-}
-
-MenuEntry RotationSubmenu(const ViewportMenuFacts& facts) {
-    MenuEntry submenu = SubmenuNamed("Rotation");
-    ViewportMenuWriter w(facts, submenu.children);
-    static constexpr const char* kTurns[4] = {"Rotation 0\xC2\xB0 (Normal)", "Rotation 90\xC2\xB0 (Clockwise)",
-                                              "Rotation 180\xC2\xB0", "Rotation 270\xC2\xB0 (Counter-Clockwise)"};
-    for (int32_t turn = 0; turn < 4; ++turn)
-        w.Item(kTurns[turn], MenuAction::kSetRotation, turn).checked = facts.rotation == turn;
     return submenu;
 }
 
@@ -161,9 +149,8 @@ std::vector<MenuEntry> BuildViewportMenu(const ViewportMenuFacts& facts) {
     w.Toolbar("Actual Size (100%)", ToolbarAction::kZoomOneToOne, kViewportMenuZoomOne);
     w.Toolbar("Fit to Window", ToolbarAction::kZoomFit, kViewportMenuFit);
     w.Separator();
-    w.Toolbar("Flip Horizontal", ToolbarAction::kToggleFlipHorizontal, kViewportMenuFlipHorizontal).checked = facts.flip_h;
-    w.Toolbar("Flip Vertical", ToolbarAction::kToggleFlipVertical, kViewportMenuFlipVertical).checked = facts.flip_v;
-    w.Submenu(RotationSubmenu(facts));
+    for (MenuEntry& entry : FlipRotateMenuEntries(facts.flip_h, facts.flip_v, facts.rotation, facts.shortcut))
+        w.Submenu(std::move(entry));
     w.Separator();
     w.Submenu(LayersSubmenu(facts, "AOV / Layers", 0));
     if (facts.compare_on) w.Submenu(LayersSubmenu(facts, "Track B AOV / Layers", 1));

@@ -1,7 +1,10 @@
 #include "app/session/chat_picture_drawings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
+
+#include "review/annotations/stroke_geometry.h"
 
 namespace {
 
@@ -48,4 +51,28 @@ void CopyToTextBuffer(char* buffer, const char* text) {
     }
     std::memcpy(buffer, text, length);
     buffer[length] = '\0';
+}
+
+float ChatTextFontPixels(const Stroke& stroke, float w, float h) {
+    return std::max(4.0f, 3.0f * StrokeWidthPixels(stroke.size, w, h));
+}
+
+PictureBox ChatTextBox(const Stroke& stroke, float w, float h, const ChatTextMeasure& measure) {
+    if (stroke.points.empty() || w <= 0.0f || h <= 0.0f) return {};
+    Stroke measured = stroke;
+    if (measured.text.empty()) measured.text = " ";
+    const auto [width, height] = measure(measured, ChatTextFontPixels(stroke, w, h));
+    float left = stroke.points.front().x * w;
+    if (stroke.alignment == 1) left -= width / 2.0f;
+    else if (stroke.alignment == 2) left -= width;
+    const float top = stroke.points.front().y;
+    return {left / w, top, (left + width) / w, top + height / h};
+}
+
+int32_t TopTextDrawingAt(const std::vector<Stroke>& strokes, float x, float y, float w, float h,
+                         const ChatTextMeasure& measure) {
+    for (std::size_t i = strokes.size(); i-- > 0;)
+        if (strokes[i].type == kStrokeText && ChatTextBox(strokes[i], w, h, measure).Contains(x, y))
+            return static_cast<int32_t>(i);
+    return -1;
 }

@@ -3,6 +3,9 @@
 // and redo steps, bounded, and the pace at which the whole list goes to the
 // session while the user draws. Main thread.
 #include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "model/stroke.h"
@@ -39,3 +42,23 @@ struct ChatPictureSendPacer {
 // Copies at most 1023 bytes of `text` and a terminating zero, cut before a
 // character it would split; nothing when `text` is null.
 void CopyToTextBuffer(char* buffer, const char* text);
+
+// A text drawing's box in picture units (0..1) on a picture shown `w` by `h`
+// pixels: the text measured at the drawing's shown size, its left edge at the
+// anchor, half its width left of it when centred, its whole width when
+// right-aligned. An empty text measures as one space, so a new box can still
+// be clicked.
+struct PictureBox {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Contains(float x, float y, float grow = 0.0f) const {
+        return x >= x0 - grow && x <= x1 + grow && y >= y0 - grow && y <= y1 + grow;
+    }
+};
+using ChatTextMeasure = std::function<std::pair<float, float>(const Stroke& stroke, float font_px)>;
+// The shown font size of a text drawing on a picture shown `w` by `h`, as the
+// viewer's own text drawings measure.
+float ChatTextFontPixels(const Stroke& stroke, float w, float h);
+PictureBox ChatTextBox(const Stroke& stroke, float w, float h, const ChatTextMeasure& measure);
+// The top text drawing whose box holds the point, or -1.
+int32_t TopTextDrawingAt(const std::vector<Stroke>& strokes, float x, float y, float w, float h,
+                         const ChatTextMeasure& measure);

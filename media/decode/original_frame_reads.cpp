@@ -14,6 +14,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/thread_names.h"
+#include "media/cache/memory_budget.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/readers/picture_reader.h"
 #include "platform/file_identity.h"
@@ -51,6 +52,7 @@ struct RequestRecord {
     int64_t published_bytes = 0;
     int64_t failures = 0;
     int64_t stale_results = 0;
+    int64_t cancellations = 0;
 };
 
 JobHandOver& Jobs() {
@@ -307,10 +309,49 @@ OriginalFrameCounts OriginalFrameCounters() {
     std::lock_guard lock(Request().mutex);
     counts.failures = Request().failures;
     counts.stale_results = Request().stale_results;
+    counts.cancellations = Request().cancellations;
     return counts;
 }
 
 int64_t OriginalFrameMemoryInUse() { return g_memory_in_use.load(); }
+
+int64_t OriginalFrameBytesEstimate(const OriginalFrameJob& job, int32_t width, int32_t height) {
+    const int64_t pixels = static_cast<int64_t>(std::max(width, 0)) * std::max(height, 0);
+    if (job.isMovie) return pixels * (job.withAlpha ? 4 + 6 : 3 + 5);
+    return pixels * 4 * std::clamp(job.bitDepth, 8, 32) / 8;
+}
+
+bool OriginalFrameFitsBudget(int64_t bytes, uint64_t ceiling, const MemoryAccounts& accounts) {
+    if (ceiling == 0) return true;
+    uint64_t held = 0;
+    for (uint64_t post : accounts.posts) held += post;
+    return bytes <= 0 || held + static_cast<uint64_t>(bytes) <= ceiling;
+}
+
+void CancelOriginalFrame(bool stop_worker) {
+    {
+        RequestRecord& request = Request();
+        std::lock_guard lock(request.mutex);
+        if (request.active || request.published) ++request.cancellations;
+        request.active = false;
+        request.done = false;
+        request.path.clear();
+        request.frame = -1;
+        request.failed_path.clear();
+        request.failed_frame = -1;
+        request.published.reset();
+        request.published_bytes = 0;
+        ++request.sequence;
+    }
+    if (!stop_worker) return;
+    JobHandOver& jobs = Jobs();
+    {
+        std::lock_guard lock(jobs.mutex);
+        if (!jobs.running || jobs.stop_when_idle) return;
+        jobs.stop_when_idle = true;
+    }
+    jobs.wake.notify_all();
+}
 
 void CloseOriginalFrameDecoder() {
     {
@@ -352,7 +393,7 @@ void ResetOriginalFrameReads() {
         request.failed_path.clear();
         request.failed_frame = -1;
         request.published.reset();
-        request.failures = request.stale_results = 0;
+        request.failures = request.stale_results = request.cancellations = 0;
         ++request.sequence;
     }
     g_cancel_all.store(false);

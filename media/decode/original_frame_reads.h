@@ -35,7 +35,7 @@ struct OriginalFrameAnswer {
 
 struct OriginalFrameCounts {
     int64_t submitted = 0, superseded = 0, taken = 0, threads_started = 0, decoder_opens = 0;
-    int64_t failures = 0, stale_results = 0;
+    int64_t failures = 0, stale_results = 0, cancellations = 0;
     int32_t max_in_flight = 0;
 };
 
@@ -52,6 +52,19 @@ OriginalFrameCounts OriginalFrameCounters();
 // Bytes the worker's decoder is estimated to hold.
 int64_t OriginalFrameMemoryInUse();
 
+// What reading `job` at `width` x `height` is estimated to hold: a movie's
+// 8-bit frame with its decoder's own pictures, a picture's frame at its bits.
+int64_t OriginalFrameBytesEstimate(const OriginalFrameJob& job, int32_t width, int32_t height);
+// True when `bytes` more stay within the RAM limit `ceiling` beside what the
+// player already holds by its memory accounts (the frame cache among them).
+// An unknown ceiling (0) refuses nothing.
+struct MemoryAccounts;
+bool OriginalFrameFitsBudget(int64_t bytes, uint64_t ceiling, const MemoryAccounts& accounts);
+
+// Ends the open request and drops its original (a result still on its way
+// is dropped when it comes); with `stop_worker` the worker also ends once it
+// has no job, freeing its decoder. Main thread.
+void CancelOriginalFrame(bool stop_worker);
 // Frees the worker's decoder without ending the worker.
 void CloseOriginalFrameDecoder();
 // Abandons every request and ends the worker, waiting for it (program end).

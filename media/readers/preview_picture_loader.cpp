@@ -27,6 +27,13 @@ namespace {
 
 using Shared = PreviewPictureLoader::Shared;
 
+void PurgeMarkedLocked(Shared& shared) {
+    ++shared.urgent_generation;
+    std::erase_if(shared.requests, [](const Shared::Request& request) { return request.urgent; });
+    std::erase_if(shared.finished, [](const FittedPicture& picture) { return picture.full; });
+    if (shared.finished.empty()) shared.waiting = false;
+}
+
 void RunLoader(const std::shared_ptr<Shared>& shared) {
     std::unique_lock lock(shared->mutex);
     for (;;) {
@@ -65,6 +72,7 @@ bool PreviewPictureLoader::Request(const std::string& path, bool urgent, int32_t
         {
             std::lock_guard lock(shared_->mutex);
             if (urgent) {
+                PurgeMarkedLocked(*shared_);
                 shared_->requests.push_front({path, true, size, shared_->urgent_generation});
             } else {
                 if (shared_->requests.size() >= kMostWaitingPreviews) return false;
@@ -78,10 +86,9 @@ bool PreviewPictureLoader::Request(const std::string& path, bool urgent, int32_t
     }
 }
 
-void PreviewPictureLoader::DropUrgent() {
+void PreviewPictureLoader::PurgeMarked() {
     std::lock_guard lock(shared_->mutex);
-    ++shared_->urgent_generation;
-    std::erase_if(shared_->requests, [](const Shared::Request& request) { return request.urgent; });
+    PurgeMarkedLocked(*shared_);
 }
 
 std::vector<FittedPicture> PreviewPictureLoader::TakeFinished() {

@@ -2,8 +2,7 @@
 // The small-picture loader "qj-earlier-thm": reads the pictures of earlier
 // notes and other previews off the main thread. A preview waits in order
 // behind at most 63 other requests; a full-size picture the user is waiting for goes to the
-// front, and one asked for before a newer full-size request is dropped when
-// it finishes. The main thread asks and takes; the thread starts on the first
+// front, and one asked for before a newer full-size request is dropped. The main thread asks and takes; the thread starts on the first
 // request and runs until stopped.
 #include <condition_variable>
 #include <cstdint>
@@ -32,8 +31,11 @@ public:
     // `urgent`, the full picture (at most `size` a side, 4096 for 0) at the
     // front. False for a preview when 64 requests already wait or the thread cannot start.
     bool Request(const std::string& path, bool urgent, int32_t size);
-    // Full-size pictures asked for until now are no longer wanted.
-    void DropUrgent();
+    // Full-size pictures asked for until now are no longer wanted: waiting
+    // ones are dropped, finished ones not yet taken too (the previews stay in
+    // their order), and one being read is dropped when it finishes. A new
+    // full-size request does this first.
+    void PurgeMarked();
     // The finished pictures, loaded or not (`loaded` says), oldest first.
     std::vector<FittedPicture> TakeFinished();
     // Ends the thread after the picture it is reading; later requests start it again.

@@ -78,4 +78,45 @@ TEST(ChatImageDrawMessage, CarriesTheNameAndTheWholeListBack) {
     EXPECT_FLOAT_EQ(read[2].points[0].x, 0.2f);
 }
 
+// Every character measures 10 by 20 pixels at any font size.
+std::pair<float, float> TenByTwenty(const Stroke& stroke, float) {
+    return {10.0f * static_cast<float>(stroke.text.size()), 20.0f};
+}
+
+Stroke TextAt(float x, float y, const std::string& text, int32_t alignment) {
+    Stroke stroke;
+    stroke.type = kStrokeText;
+    stroke.points = {{x, y, 1.0f}};
+    stroke.text = text;
+    stroke.alignment = alignment;
+    return stroke;
+}
+
+TEST(ChatTextBox, StandsAboutTheAnchorByItsAlignment) {
+    // A 200 by 100 picture; "abcd" is 40 pixels wide: 0.2 of the width.
+    struct Case {
+        int32_t alignment;
+        float x0;
+    } cases[] = {{0, 0.5f}, {1, 0.4f}, {2, 0.3f}, {3, 0.5f}};
+    for (const Case& c : cases) {
+        const PictureBox box = ChatTextBox(TextAt(0.5f, 0.25f, "abcd", c.alignment), 200.0f, 100.0f, TenByTwenty);
+        EXPECT_FLOAT_EQ(box.x0, c.x0) << "alignment " << c.alignment;
+        EXPECT_FLOAT_EQ(box.x1 - box.x0, 0.2f);
+        EXPECT_FLOAT_EQ(box.y0, 0.25f);
+        EXPECT_FLOAT_EQ(box.y1, 0.45f);
+    }
+    const PictureBox empty = ChatTextBox(TextAt(0.5f, 0.5f, "", 0), 200.0f, 100.0f, TenByTwenty);
+    EXPECT_GT(empty.x1, empty.x0) << "a new, empty box can still be clicked";
+}
+
+TEST(ChatTextBox, TheTopTextDrawingUnderThePointIsPicked) {
+    Stroke line;
+    line.points = {{0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
+    const std::vector<Stroke> strokes{TextAt(0.1f, 0.1f, "under", 0), TextAt(0.1f, 0.1f, "top", 0), line};
+    EXPECT_EQ(TopTextDrawingAt(strokes, 0.12f, 0.15f, 200.0f, 100.0f, TenByTwenty), 1);
+    EXPECT_EQ(TopTextDrawingAt(strokes, 0.3f, 0.15f, 200.0f, 100.0f, TenByTwenty), 0) << "past the top one's end";
+    EXPECT_EQ(TopTextDrawingAt(strokes, 0.9f, 0.9f, 200.0f, 100.0f, TenByTwenty), -1) << "lines are not texts";
+    EXPECT_TRUE(ChatTextBox(strokes[1], 200.0f, 100.0f, TenByTwenty).Contains(0.099f, 0.1f, 0.01f)) << "grown";
+}
+
 }  // namespace

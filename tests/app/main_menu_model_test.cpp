@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame/full_screen_test_step.h"
+#include "ui/shell/playback_toolbar.h"
 
 namespace {
 
@@ -107,6 +108,34 @@ TEST(MainMenuModelTest, ColorMenuOffersTheConfigsViewsAndLooks) {
 }
 
 // The Essential level keeps the whole Playback menu, precache included.
+// The View menu carries the viewer's flips with their keys and its rotation,
+// as the viewer's own menu does.
+TEST(MainMenuModelTest, ViewMenuFlipsAndTurnsThePicture) {
+    MainMenuFacts facts;
+    facts.flip_v = true;
+    facts.rotation = 1;
+    facts.shortcut = [](int32_t command) { return command == 67 ? std::string("X") : std::string("Shift+X"); };
+    const std::vector<MenuColumn> menus = BuildMainMenus(facts);
+    const MenuEntry* horizontal = Find(menus, "View", "Flip Horizontal");
+    const MenuEntry* vertical = Find(menus, "View", "Flip Vertical");
+    ASSERT_NE(horizontal, nullptr);
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_FALSE(horizontal->checked);
+    EXPECT_TRUE(vertical->checked);
+    EXPECT_EQ(horizontal->shortcut, "X");
+    EXPECT_EQ(vertical->shortcut, "Shift+X");
+    EXPECT_EQ(horizontal->action, MenuAction::kViewerToolbar);
+    EXPECT_EQ(horizontal->index, static_cast<int32_t>(ToolbarAction::kToggleFlipHorizontal));
+    const MenuEntry* turns = Find(menus, "View", "Rotation");
+    ASSERT_NE(turns, nullptr);
+    ASSERT_EQ(turns->children.size(), 4u);
+    for (int32_t turn = 0; turn < 4; ++turn) {
+        EXPECT_EQ(turns->children[turn].action, MenuAction::kSetRotation);
+        EXPECT_EQ(turns->children[turn].index, turn);
+        EXPECT_EQ(turns->children[turn].checked, turn == 1);
+    }
+}
+
 TEST(MainMenuModelTest, EssentialPlaybackMenuOffersTheWholePlaylistPrecache) {
     MainMenuFacts facts;
     facts.interface_level = 0;

@@ -3,6 +3,7 @@
 
 #include "app/loop/main_loop_state.h"
 #include "foundation/main_loop_wake.h"
+#include "media/readers/preview_picture_loader.h"
 #include "review/notes/earlier_notes_store.h"
 #include "ui/toolkit/texture_delete_queue.h"
 #include "versions/pending_version_requests.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -351,6 +354,28 @@ TEST(TickUpkeep, ANewPipelineClientResetsTheEarlierNotesWithoutTellingIt) {
     EXPECT_EQ(notes.Find("/shots/a.mov"), nullptr);
     TickUpkeep(upkeep, 2, 1.0, requests, notes, recorder.At(9));
     EXPECT_TRUE(recorder.events.empty()) << "the new client never asked for those notes";
+}
+
+TEST(TickUpkeep, ANewPipelineClientDropsTheFullPictureStillBeingRead) {
+    TickUpkeepState upkeep;
+    PendingMediaRequests requests;
+    earlier_notes::EarlierNotesStore notes;
+    UpkeepRecorder recorder;
+    TickUpkeep(upkeep, 1, 1.0, requests, notes, recorder.At(1));
+    PreviewPictureLoader& loader = ThePreviewPictureLoader();
+    ASSERT_TRUE(loader.Request("/no/such/earlier-full.png", true, 0));
+    TickUpkeep(upkeep, 2, 1.0, requests, notes, recorder.At(2));
+    // A preview asked afterwards finishes after the full picture would have.
+    ASSERT_TRUE(loader.Request("/no/such/earlier-preview.png", false, 0));
+    std::vector<FittedPicture> finished;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (finished.empty() && std::chrono::steady_clock::now() < deadline) {
+        finished = loader.TakeFinished();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_FALSE(finished[0].full) << "the reset view no longer wants its full picture";
+    loader.Stop();
 }
 
 }  // namespace

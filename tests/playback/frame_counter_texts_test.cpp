@@ -27,15 +27,15 @@ TEST(FrameCounterTexts, DifferenceGainLabelKeepsTheGainInRange) {
 }
 
 TEST(FrameCounterTexts, GainInWholeDecibels) {
-    EXPECT_EQ(GainDbText(1.0f), "0 dB");
-    EXPECT_EQ(GainDbText(0.5f), "\u22126 dB");
-    EXPECT_EQ(GainDbText(2.0f), "+6 dB");
-    EXPECT_EQ(GainDbText(1.0f / 4096.0f), "\u2212\u221E dB") << "2^-12 counts as silence";
-    EXPECT_EQ(GainDbText(0.0f), "\u2212\u221E dB");
+    EXPECT_EQ(PeakDbLabel(1.0f), "0 dB");
+    EXPECT_EQ(PeakDbLabel(0.5f), "\u22126 dB");
+    EXPECT_EQ(PeakDbLabel(2.0f), "+6 dB");
+    EXPECT_EQ(PeakDbLabel(1.0f / 4096.0f), "\u2212\u221E dB") << "2^-12 counts as silence";
+    EXPECT_EQ(PeakDbLabel(0.0f), "\u2212\u221E dB");
 }
 
 TEST(FrameCounterTexts, LegendTipsNameThePointsAndThePaintOverKeys) {
-    const TimelineLegendTips tips = BuildTimelineLegendTips("1001", "1240", "Ctrl+Left / Ctrl+Right");
+    const TimelineLegendTips tips = TimelineLegendTexts("1001", "1240", "Ctrl+Left / Ctrl+Right");
     EXPECT_EQ(tips.range_tip, "In 1001 \xC2\xB7 Out 1240 \xC2\xB7 right-click: set, type, reset, lock");
     EXPECT_EQ(tips.paint_tip, "paint-overs (Ctrl+Left / Ctrl+Right)");
     EXPECT_EQ(tips.cache_tip, "RAM cache");

@@ -67,12 +67,12 @@ TEST(InOutHandles, TypedFrameEntries) {
     };
     for (const Case& c : cases) {
         int32_t index = -7;
-        EXPECT_EQ(ParseFrameEntry(c.text, 3, 1001, 100, index), c.parsed) << c.text;
+        EXPECT_EQ(ParseTypedPoint(c.text, 3, 1001, 100, index), c.parsed) << c.text;
         if (c.parsed) EXPECT_EQ(index, c.index) << c.text;
         else EXPECT_EQ(index, -7) << c.text << ": a refused entry leaves the index alone";
     }
     int32_t index = 0;
-    EXPECT_FALSE(ParseFrameEntry("5", 0, 0, 0, index)) << "no frames";
+    EXPECT_FALSE(ParseTypedPoint("5", 0, 0, 0, index)) << "no frames";
 }
 
 }  // namespace

@@ -229,6 +229,17 @@ TEST(ShownScaleBadge, TheFirstRuleThatAppliesNamesTheBadge) {
     }
 }
 
+TEST(ShownScaleBadge, ARefusedOriginalLeavesTheBadgeReducedWithItsReason) {
+    ScaleBadgeFacts refused = Reduced(0.5f);
+    refused.original_refused = true;
+    const ShownScaleBadge badge = ComputeShownScaleBadge(refused);
+    EXPECT_EQ(badge.text, "Reduced 1/2");
+    EXPECT_EQ(badge.source, kBadgeSourceSmart);
+    EXPECT_STREQ(ProbeReasonName(badge.reason), "memory");
+    EXPECT_NE(ShownScaleBadgeTooltip(badge, "F").find("its original would pass the RAM limit"), std::string::npos);
+    EXPECT_EQ(ShownScaleBadgeTooltip(ComputeShownScaleBadge(Reduced(0.5f)), "F").find("RAM limit"), std::string::npos);
+}
+
 TEST(ShownScaleBadge, TooltipsNameTheScaleAndTheKey) {
     const ShownScaleBadge smart = ComputeShownScaleBadge(Reduced(0.5f));
     EXPECT_EQ(ShownScaleBadgeTooltip(smart, "F"), "Shown at 1/2 to fit the screen.\nClick, or press F, for full quality.");

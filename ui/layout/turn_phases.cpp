@@ -13,7 +13,7 @@ constexpr std::array<const char*, kTurnPhaseCount> kNames = {
 constexpr double kSlowTurnSeconds = 0.25;
 constexpr double kBytesPerMegabyte = 1048576.0;
 
-void Enter(TickStageMarks& record, int phase, double time) {
+void Enter(TurnPhaseTimes& record, int phase, double time) {
     if (record.entered[phase] < 0.0) record.entered[phase] = time;
     record.current = phase;
 }
@@ -24,7 +24,7 @@ struct PhaseSpan {
 };
 
 // The entered phases, earliest start first; phase 0 starts with the turn.
-std::vector<PhaseSpan> EnteredPhases(const TickStageMarks& record) {
+std::vector<PhaseSpan> EnteredPhases(const TurnPhaseTimes& record) {
     std::vector<PhaseSpan> spans;
     for (int i = 0; i < kTurnPhaseCount; ++i) {
         if (record.entered[i] < 0.0) continue;
@@ -46,13 +46,13 @@ const std::array<const char*, kTurnPhaseCount>& TurnPhaseNames() { return kNames
 
 const char* TurnPhaseName(int phase) { return phase >= 0 && phase < kTurnPhaseCount ? kNames[phase] : "?"; }
 
-void MarkTurnPhase(TickStageMarks& record, int phase, double time) {
+void MarkTurnPhase(TurnPhaseTimes& record, int phase, double time) {
     if (phase < 0 || phase >= kTurnPhaseCount) return;
     Enter(record, phase, time);
     if (phase == 0) Enter(record, 1, time);
 }
 
-std::string FormatSlowTurnLine(const TickStageMarks& record, double now, double waited, bool playing, int32_t frame) {
+std::string FormatSlowTurnLine(const TurnPhaseTimes& record, double now, double waited, bool playing, int32_t frame) {
     if (record.turn_start < 0.0) return {};
     const double busy = std::max(0.0, now - record.turn_start - waited);
     if (busy <= kSlowTurnSeconds) return {};
@@ -83,12 +83,12 @@ std::string FormatSlowTurnLine(const TickStageMarks& record, double now, double 
     return line + tail;
 }
 
-void ResetTurnPhases(TickStageMarks& record, double now) {
-    record = TickStageMarks{};
+void ResetTurnPhases(TurnPhaseTimes& record, double now) {
+    record = TurnPhaseTimes{};
     record.turn_start = now;
 }
 
-TickStageMarks& LoopTurnPhases() {
-    static TickStageMarks record;
+TurnPhaseTimes& LoopTurnPhases() {
+    static TurnPhaseTimes record;
     return record;
 }

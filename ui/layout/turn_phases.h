@@ -7,7 +7,7 @@
 
 inline constexpr int kTurnPhaseCount = 7;
 
-struct TickStageMarks {
+struct TurnPhaseTimes {
     double turn_start = -1.0;  // window-clock seconds; -1 before the first turn
     std::array<double, kTurnPhaseCount> entered{-1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0};  // -1: not yet
     int current = -1;  // the last phase entered; -1 none
@@ -25,14 +25,14 @@ const char* TurnPhaseName(int phase);
 
 // Stamps `phase` (0 to 6; others do nothing) when not yet stamped and makes it
 // current; entering phase 0 also enters phase 1.
-void MarkTurnPhase(TickStageMarks& record, int phase, double time);
+void MarkTurnPhase(TurnPhaseTimes& record, int phase, double time);
 
 // The "[SlowTurn]" line of the turn that ends at `now`, or "" when the turn
 // was busy for 0.25 s or less (the time waited for events does not count).
-std::string FormatSlowTurnLine(const TickStageMarks& record, double now, double waited, bool playing, int32_t frame);
+std::string FormatSlowTurnLine(const TurnPhaseTimes& record, double now, double waited, bool playing, int32_t frame);
 
 // A new turn starts at `now`: nothing entered, the counters at 0.
-void ResetTurnPhases(TickStageMarks& record, double now);
+void ResetTurnPhases(TurnPhaseTimes& record, double now);
 
 // The record of the player's main loop.
-TickStageMarks& LoopTurnPhases();
+TurnPhaseTimes& LoopTurnPhases();

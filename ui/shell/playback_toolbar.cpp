@@ -215,16 +215,6 @@ void LoopMenuContent(const PlaybackToolbarModel& model, PlaybackToolbarOutput& o
     }
 }
 
-// The volume slider stands in for the viewer's own volume control until that
-// control exists in the interface toolkit.
-void VolumeMenuContent(const PlaybackToolbarModel& model, PlaybackToolbarOutput& out) {
-    float volume = model.sound.volume;
-    if (ImGui::SliderFloat("Volume", &volume, 0.0f, 1.0f, "%.2f")) {
-        SetAction(out, ToolbarAction::kSetVolume);
-        out.volume = volume;
-    }
-}
-
 void ShapeMenuContent(PlaybackToolbarOutput& out) {
     if (ImGui::Selectable("Square")) SetAction(out, ToolbarAction::kSetShape, 0);
     if (ImGui::IsItemHovered()) SetTooltipInMainViewport("Shift: perfect square");
@@ -367,6 +357,21 @@ int32_t ToolbarControlCommand(int32_t control) {
     }
 }
 
+bool DrawVolumeControl(const PlaybackToolbarModel& model, PlaybackToolbarOutput& out) {
+    DrawSectionCaption("Volume");
+    int percent = VolumePercent(model.sound.volume);
+    ImGui::SetNextItemWidth(ScaledPixels(160.0f, ScaleOrOne(model.scale)));
+    if (ImGui::SliderInt("##VolumeSlider", &percent, 0, 100, "%d %%")) {
+        SetAction(out, ToolbarAction::kSetVolume);
+        out.volume = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+    }
+    bool muted = !IsToolbarAudible(model.sound);
+    if (!ImGui::Checkbox("Mute", &muted)) return false;
+    // Unmuting also makes a track heard (the action's rule).
+    SetAction(out, ToolbarAction::kToggleMute);
+    return true;
+}
+
 bool IsToolbarAudible(const PlaybackToolbarSound& sound) {
     return sound.sound_on && (sound.track_a_audible || (sound.compare_on && sound.track_b_audible));
 }
@@ -433,7 +438,7 @@ bool DrawPlaybackToolbarControl(int32_t control, const PlaybackToolbarCall& call
 
     switch (control) {
         case kTlLoopMode: return ContextMenu("LoopContextMenu", call.mode, [&] { LoopMenuContent(model, out); });
-        case kTlMuteAudio: return ContextMenu("VolumeMenu", call.mode, [&] { VolumeMenuContent(model, out); });
+        case kTlMuteAudio: return ContextMenu("VolumeMenu", call.mode, [&] { DrawVolumeControl(model, out); });
         case kTlLaserPointer: return ContextMenu("LaserMenu", call.mode, [&] { LaserMenuContent(model, out); });
         case kTlShape: return ContextMenu("ShapeMenu", call.mode, [&] { ShapeMenuContent(out); });
         case kTlZoomMode: return ClickMenu("ZoomMenu", call.mode, [&] { ZoomMenuContent(model, out); });

@@ -163,6 +163,11 @@ struct PlaybackToolbarOutput {
     ToolbarRect strip;    // the whole strip (DrawPlaybackToolbarStrip)
 };
 
+// The mute button's right-click menu: a "Volume" caption, the slider in
+// percent and the "Mute" box, checked while nothing is heard; true when
+// "Mute" was clicked (the action says what it does).
+bool DrawVolumeControl(const PlaybackToolbarModel& model, PlaybackToolbarOutput& out);
+
 // Draws (or acts for) one control as `call` asks; records the action and
 // what was drawn in `out`. Returns the menu-drawn flag: true when the control
 // drew menu content inline in mode 3 and ended the submenu itself.

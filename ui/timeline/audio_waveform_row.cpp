@@ -116,7 +116,7 @@ void DrawAudioWaveformRow(ImDrawList* draw, const WaveformRowPlace& place) {
     const float half = place.height / 2.0f;
     const float centre = place.top + half;
     summary = AudioRowSummary{ImGui::GetFrameCount(), place.left, place.top, place.left + place.width,
-                              place.top + place.height, shown.peak, shown.gain, GainDbText(shown.peak), false};
+                              place.top + place.height, shown.peak, shown.gain, PeakDbLabel(shown.peak), false};
     const auto colour = [&](int index) { return DimColorUnlessActive(ThemeColorU32(index), place.audio_on); };
     const uint32_t upper_top = colour(kUpperTop), upper_bottom = colour(kUpperBottom);
     const uint32_t lower_top = colour(kLowerTop), lower_bottom = colour(kLowerBottom);

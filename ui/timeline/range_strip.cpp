@@ -133,7 +133,7 @@ int32_t TakePress(const RangeStripRecord& r, const TimelineStripCall& call, bool
     if (!on_strip && !on_in && !on_out) return kNoPoint;
     if ((on_in || on_out) && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
         Tracker().Update(false, kNoPoint, false, mouse.x, call.scale);
-        BeginFrameEntry(on_in ? kInPoint : kOutPoint, call.start_number);
+        BeginTypingPoint(on_in ? kInPoint : kOutPoint, call.start_number);
         return kNoPoint;
     }
     return PickInOutHandle(mouse.x, mouse.y, r.in_handle, r.out_handle, r.in_x, r.out_x, ImGui::GetIO().KeyAlt,
@@ -209,12 +209,12 @@ void DrawTypingField(const TimelineStripCall& call) {
     if (esc) {
         EndTyping();
     } else if (entered) {
-        CommitFrameEntry();
+        CommitTypedPoint();
         EndTyping();
     } else if (tab) {
-        BeginFrameEntry(in ? kOutPoint : kInPoint, call.start_number);
+        BeginTypingPoint(in ? kOutPoint : kInPoint, call.start_number);
     } else if (deactivated) {
-        CommitFrameEntry();
+        CommitTypedPoint();
         EndTyping();
     }
 }
@@ -264,8 +264,8 @@ bool DrawContextMenu(const TimelineStripCall& call, const RangeStripInput& input
     PlaybackRange& range = CurrentPlaybackRange();
     if (ImGui::MenuItem(("Set In Point " + label).c_str())) MoveInOutPoint(range, kInPoint, frame);
     if (ImGui::MenuItem(("Set Out Point " + label).c_str())) MoveInOutPoint(range, kOutPoint, frame);
-    if (ImGui::MenuItem("Type In Point...")) BeginFrameEntry(kInPoint, call.start_number);
-    if (ImGui::MenuItem("Type Out Point...")) BeginFrameEntry(kOutPoint, call.start_number);
+    if (ImGui::MenuItem("Type In Point...")) BeginTypingPoint(kInPoint, call.start_number);
+    if (ImGui::MenuItem("Type Out Point...")) BeginTypingPoint(kOutPoint, call.start_number);
     ImGui::Separator();
     if (ImGui::MenuItem("Reset In/Out Points")) range = PlaybackRange{0, static_cast<int32_t>(call.frame_count - 1)};
     bool toggled = false;
@@ -284,18 +284,18 @@ void StartInOutDrag(int32_t point, float press_x) {
     Kept().row_press_x = press_x;
 }
 
-void CommitFrameEntry() {
+void CommitTypedPoint() {
     RangeStripKept& kept = Kept();
     if (kept.typing == kNoPoint) return;
     PlaybackRange& range = CurrentPlaybackRange();
     const int32_t base = kept.typing == kInPoint ? range.in_point : range.out_point;
     int32_t index = 0;
-    if (ParseFrameEntry(kept.buffer, base, kept.start, kept.count, index)) MoveInOutPoint(range, kept.typing, index);
+    if (ParseTypedPoint(kept.buffer, base, kept.start, kept.count, index)) MoveInOutPoint(range, kept.typing, index);
 }
 
-void BeginFrameEntry(int32_t point, int32_t start) {
+void BeginTypingPoint(int32_t point, int32_t start) {
     RangeStripKept& kept = Kept();
-    CommitFrameEntry();
+    CommitTypedPoint();
     const PlaybackRange& range = CurrentPlaybackRange();
     kept.typing = point;
     kept.start = start;
@@ -391,8 +391,8 @@ RangeStripOut DrawTimelineRangeStrip(PlayerContext& context, const TimelineStrip
     DrawHandle(r.out_handle, call.themed, s, list);
     const bool tooltip_shown = ShowHandleTooltip(r, call, input.locked);
 
-    if (IsCommandPressed(kCommandTypeInPoint, false)) BeginFrameEntry(kInPoint, call.start_number);
-    if (IsCommandPressed(kCommandTypeOutPoint, false)) BeginFrameEntry(kOutPoint, call.start_number);
+    if (IsCommandPressed(kCommandTypeInPoint, false)) BeginTypingPoint(kInPoint, call.start_number);
+    if (IsCommandPressed(kCommandTypeOutPoint, false)) BeginTypingPoint(kOutPoint, call.start_number);
     const int32_t taken = TakePress(r, call, input.locked);
     RunHandleDrag(context, call, taken, ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Left].x);
     DrawTypingField(call);

@@ -60,7 +60,7 @@ LegendRecord& LastLegend();
 // the strip carries on from its next draw.
 void StartInOutDrag(int32_t point, float press_x);
 // Opens the typing field of a point (committing an open one first).
-void BeginFrameEntry(int32_t point, int32_t start);
+void BeginTypingPoint(int32_t point, int32_t start);
 // Applies the open field's text to its point (the other point pushed along);
 // a refused text changes nothing. The field stays open.
-void CommitFrameEntry();
+void CommitTypedPoint();

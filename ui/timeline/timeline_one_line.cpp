@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "foundation/main_loop_wake.h"
+#include "playback/frame_index_label.h"
 #include "playback/playback_range.h"
 #include "playback/scrub_position.h"
 #include "playback/timeline_one_line_extras.h"
 #include "playback/timeline_sources.h"
 #include "settings/interface_state_level.h"
+#include "settings/preference_store.h"
 #include "ui/interface_helpers.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
@@ -27,6 +31,8 @@ namespace {
 
 constexpr int kWakeInput = 7;
 constexpr int kScrubBackground = 221, kOneLineRangeFill = 16, kPlayhead = 229;
+// The badge's number in the deepest background reads on the accent fill.
+constexpr int kScrubRangeEdge = 226, kDrawingMark = 224, kBadgeFill = 231, kBadgeText = kThemeDeepestBackground;
 
 struct OneLineState {
     bool levels[2] = {false, false};
@@ -50,6 +56,12 @@ std::function<void(TimelineOneLineExtras&)>& ExtrasFiller() {
     return filler;
 }
 
+// The frames of the row on screen that carry drawings, as the extras last gave them.
+std::function<std::vector<int32_t>(int32_t count)>& ExtrasAnnotatedFrames() {
+    static std::function<std::vector<int32_t>(int32_t count)> frames;
+    return frames;
+}
+
 float Prime(float scale) { return scale > 0.0f ? scale : 1.0f; }
 
 int32_t LevelIndex(int32_t level) { return level == 0 ? 0 : 1; }
@@ -64,28 +76,168 @@ void DrawChevron(ImDrawList* draw, const ImRect& box, bool up, bool hovered, flo
     draw->AddLine(ImVec2(x + 0.5f * w, y + apex * h), ImVec2(x + 0.70f * w, y + arm * h), colour, line);
 }
 
-// The scrub row: the clip as a thin bar with the range and the playhead;
-// held down it puts the playhead under the pointer.
+// A label drawn on the scrub row, for "status".
+struct LabelBox {
+    std::string text;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool drawn = false;
+};
+
+struct ScrubBarState {
+    int32_t anchor_frame = -1;  // where a Shift drag took hold
+    float anchor_x = 0.0f;
+    int32_t menu_frame = 0;
+    std::vector<float> marks;
+    LabelBox first, last, current;
+};
+
+ScrubBarState& Scrub() {
+    static ScrubBarState state;
+    return state;
+}
+
+LabelBox DrawLabelText(ImDrawList* draw, ImFont* font, float size, ImVec2 at, const std::string& text) {
+    const ImVec2 place(std::round(at.x), std::round(at.y));
+    draw->AddText(font, size, place, ThemeColorU32(kThemeDimText), text.c_str());
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+    return {text, place.x, place.y, place.x + extent.x, place.y + extent.y, true};
+}
+
+// The scrub row's mark of a frame: timecode while the timeline shows it, else its number.
+std::string FrameNumberLabel(int64_t number) {
+    const LivePreferences& preferences = Preferences();
+    return FrameIndexLabelWith(number - TimelineStartNumber(), TimelineStartNumber(), ShownClipFps(),
+                               preferences.display_in_timecode, preferences.timecode_drop_frame);
+}
+
+void DrawOneLineScrubBar(ImDrawList* draw, const ImRect& bar, float in_x, float out_x, float playhead_x,
+                         const std::vector<float>& marks, float top, float bottom, float s) {
+    draw->AddRectFilled(bar.Min, bar.Max, ThemeColorU32(kScrubBackground), std::round(3.0f * s));
+    draw->AddRectFilled(ImVec2(in_x, bar.Min.y), ImVec2(out_x, bar.Max.y), ThemeColorU32(kOneLineRangeFill));
+    const float edge = std::max(std::round(2.0f * s), 1.0f);
+    draw->AddRectFilled(ImVec2(in_x - edge, bar.Min.y), ImVec2(in_x, bar.Max.y), ThemeColorU32(kScrubRangeEdge));
+    draw->AddRectFilled(ImVec2(out_x, bar.Min.y), ImVec2(out_x + edge, bar.Max.y), ThemeColorU32(kScrubRangeEdge));
+    const float inset = std::round(2.0f * s);
+    for (const float x : marks)
+        draw->AddRectFilled(ImVec2(x - 1.0f, bar.Min.y + inset), ImVec2(x + 1.0f, bar.Max.y - inset),
+                            ThemeColorU32(kDrawingMark));
+    const float lift = std::round(4.0f * s);
+    draw->AddRectFilled(ImVec2(std::round(playhead_x - edge / 2.0f), top + lift),
+                        ImVec2(std::round(playhead_x + edge / 2.0f), bottom - lift), ThemeColorU32(kPlayhead));
+}
+
+// Held down the row puts the playhead under the pointer; with Shift it
+// moves a quarter as fast from where Shift took hold.
+void ScrubWithPointer(PlayerContext& context, const ImRect& bar, int64_t count) {
+    ScrubBarState& scrub = Scrub();
+    if (!ImGui::IsItemActive() || context.current_frame == nullptr) {
+        scrub.anchor_frame = -1;
+        return;
+    }
+    const float mouse = ImGui::GetIO().MousePos.x, w = bar.GetWidth();
+    if (!ImGui::GetIO().KeyShift) {
+        scrub.anchor_frame = -1;
+        *context.current_frame = ScrubIndexAt(mouse - bar.Min.x, w, count);
+        return;
+    }
+    if (scrub.anchor_frame < 0) scrub.anchor_frame = *context.current_frame, scrub.anchor_x = mouse;
+    const long long step = w > 0.0f ? std::llroundf((mouse - scrub.anchor_x) * static_cast<float>(count) / w * 0.25f) : 0;
+    *context.current_frame = static_cast<int32_t>(std::clamp<long long>(scrub.anchor_frame + step, 0, count - 1));
+}
+
+void ScrubMenu(const ImRect& bar, int64_t count) {
+    ScrubBarState& scrub = Scrub();
+    if (ImGui::IsItemHovered()) {
+        ImGui::SetTooltip("Drag to scrub (Shift: finely, a quarter of the speed)\nRight-click to set In/Out points or "
+                          "reset them");
+        if (ImGui::IsMouseClicked(ImGuiMouseButton_Right))
+            scrub.menu_frame = ScrubIndexAt(ImGui::GetIO().MousePos.x - bar.Min.x, bar.GetWidth(), count);
+    }
+    if (!ImGui::BeginPopupContextItem("OneLineScrubMenu")) return;
+    PlaybackRange& range = CurrentPlaybackRange();
+    const int32_t last = static_cast<int32_t>(count - 1);
+    const int32_t out = range.out_point < 0 ? last : range.out_point;
+    if (ImGui::MenuItem("Set In Point")) range = {scrub.menu_frame, std::max(out, scrub.menu_frame)};
+    if (ImGui::MenuItem("Set Out Point")) range = {std::min(range.in_point, scrub.menu_frame), scrub.menu_frame};
+    ImGui::Separator();
+    if (ImGui::MenuItem("Reset In/Out Points")) range = {0, last};
+    ImGui::EndPopup();
+}
+
+// The badge riding on the playhead, kept inside the bar.
+void DrawCurrentBadge(ImDrawList* draw, ImFont* font, float size, const ImRect& bar, float playhead_x, float top,
+                      float bottom, int32_t current, float s) {
+    ScrubBarState& scrub = Scrub();
+    const std::string text = FrameNumberLabel(TimelineStartNumber() + current);
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+    const float pad = std::round(6.0f * s), width = std::round(2.0f * pad + extent.x), w = bar.GetWidth();
+    if (width <= 0.0f || width > w) return;
+    const float n = std::min(std::floor((w - width) / 2.0f), pad);
+    const float x = std::max(std::min(std::round(playhead_x - width / 2.0f), bar.Max.x - n - width), bar.Min.x + n);
+    draw->AddRectFilled(ImVec2(x, top), ImVec2(x + width, bottom), ThemeColorU32(kBadgeFill), std::round(4.0f * s));
+    const ImVec2 at(x + pad, std::round((bottom - top - extent.y) / 2.0f + top));
+    draw->AddText(font, size, at, ThemeColorU32(kBadgeText), text.c_str());
+    scrub.current = {text, x, top, x + width, bottom, true};
+}
+
+// The scrub row: the first and last frame numbers at its ends, the range,
+// the frames with drawings, the playhead with the current number, and a
+// right-click menu for the in and out points.
 void DrawOneLineScrub(PlayerContext& context, const ImRect& row) {
     const int64_t count = context.frame_count;
+    ScrubBarState& scrub = Scrub();
+    scrub.first = scrub.last = scrub.current = {};
+    scrub.marks.clear();
+    if (count < 1 || row.GetWidth() <= 1.0f) return;
+    const float s = Prime(UiScale()), size = std::round(12.0f * s), gap = std::round(6.0f * s);
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    const float pad = std::round(3.0f * Prime(UiScale()));
-    const ImRect bar(row.Min.x, row.Min.y + pad, row.Max.x, row.Max.y - pad);
-    draw->AddRectFilled(bar.Min, bar.Max, ThemeColorU32(kScrubBackground), 2.0f);
+    ImFont* font = ImGui::GetFont();
+    const int32_t start = TimelineStartNumber();
+    const std::string first = FrameNumberLabel(start), last = FrameNumberLabel(start + count - 1);
+    const float first_w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, first.c_str()).x;
+    const float last_x = row.Max.x - font->CalcTextSizeA(size, FLT_MAX, 0.0f, last.c_str()).x;
+    const bool labels = row.GetWidth() / 2.0f <= (last_x - gap) - (row.Min.x + first_w + gap);
+    const float pad = std::round(3.0f * s);
+    const ImRect bar(labels ? std::round(row.Min.x + first_w + gap) : row.Min.x, row.Min.y + pad,
+                     labels ? std::round(last_x - gap) : row.Max.x, row.Max.y - pad);
     State().bar = {bar.Min.x, bar.Min.y, bar.Max.x, bar.Max.y, true};
     State().bar_frame = ImGui::GetFrameCount();
-    const RangeEdgesX edges = RangeEdgesOnStrip(CurrentPlaybackRange(), count, bar.Min.x, bar.GetWidth());
-    draw->AddRectFilled(ImVec2(edges.in_x, bar.Min.y), ImVec2(edges.out_x, bar.Max.y), ThemeColorU32(kOneLineRangeFill));
-    const int32_t current = context.current_frame != nullptr ? *context.current_frame : 0;
-    const float x = PlayheadX(current, count, bar.Min.x, bar.GetWidth());
-    draw->AddLine(ImVec2(x, row.Min.y), ImVec2(x, row.Max.y), ThemeColorU32(kPlayhead), 2.0f);
     ImGui::SetCursorScreenPos(row.Min);
     ImGui::InvisibleButton("##OneLineScrub", ImVec2(std::max(row.GetWidth(), 1.0f), std::max(row.GetHeight(), 1.0f)));
     OneLineState& state = State();
     state.scrub[0] = row.Min.x, state.scrub[1] = row.Min.y, state.scrub[2] = row.Max.x, state.scrub[3] = row.Max.y;
     if (ImGui::IsItemActivated() && context.playing != nullptr) *context.playing = false;
-    if (ImGui::IsItemActive() && context.current_frame != nullptr)
-        *context.current_frame = ScrubIndexAt(ImGui::GetIO().MousePos.x - row.Min.x, row.GetWidth(), count);
+    ScrubWithPointer(context, bar, count);
+    ScrubMenu(bar, count);
+    const float w = bar.GetWidth(), per_frame = w / static_cast<float>(count);
+    if (ExtrasAnnotatedFrames())
+        for (const int32_t frame : ExtrasAnnotatedFrames()(static_cast<int32_t>(count)))
+            if (frame >= 0 && frame < count) scrub.marks.push_back(bar.Min.x + frame * per_frame);
+    const int32_t last_index = static_cast<int32_t>(count - 1);
+    const PlaybackRange& range = CurrentPlaybackRange();
+    const int32_t in = std::clamp(range.in_point, 0, last_index);
+    const int32_t out = std::clamp(range.out_point < 0 ? last_index : range.out_point, in, last_index);
+    const int32_t current = std::clamp(context.current_frame != nullptr ? *context.current_frame : 0, 0, last_index);
+    const float playhead_x = bar.Min.x + current * w / static_cast<float>(std::max<int64_t>(count - 1, 1));
+    DrawOneLineScrubBar(draw, bar, bar.Min.x + in * per_frame, bar.Min.x + (out + 1) * per_frame, playhead_x,
+                        scrub.marks, row.Min.y, row.Max.y, s);
+    if (labels) {
+        const float y = std::round((row.GetHeight() - size) / 2.0f) + row.Min.y;
+        scrub.first = DrawLabelText(draw, font, size, ImVec2(row.Min.x, y), first);
+        scrub.last = DrawLabelText(draw, font, size, ImVec2(last_x, y), last);
+    }
+    DrawCurrentBadge(draw, font, size, bar, playhead_x, row.Min.y, row.Max.y, current, s);
+}
+
+nlohmann::json LabelBoxJson(const LabelBox& box) {
+    if (!box.drawn) return nullptr;
+    return {{"text", box.text}, {"box", {box.x0, box.y0, box.x1, box.y1}}};
+}
+
+nlohmann::json OneLineNumbersJson() {
+    const ScrubBarState& scrub = Scrub();
+    return {{"first", LabelBoxJson(scrub.first)}, {"last", LabelBoxJson(scrub.last)},
+            {"current", LabelBoxJson(scrub.current)}};
 }
 
 }  // namespace
@@ -160,6 +312,7 @@ bool DrawTimelineOneLine(PlayerContext& context) {
     ImGui::SetCursorScreenPos(ImVec2(work_left, scrub_bottom));
     TimelineOneLineExtras extras;
     if (ExtrasFiller()) ExtrasFiller()(extras);
+    ExtrasAnnotatedFrames() = extras.annotated_frames;
     extras.available_width = std::max(work_right - work_left - buttons, 1.0f);
     context.one_line_extras = &extras;
     RenderPlaybackToolbar(context, context.frame_count);
@@ -227,6 +380,8 @@ nlohmann::json OneLineJson() {
             {"thumbs_min_px", state.heights.thumbs_minimum},
             {"toggle", state.toggle_frame >= 0 && now - state.toggle_frame < 4 ? rect(state.toggle) : nlohmann::json()},
             {"scrub", rect(state.scrub)},
+            {"numbers", OneLineNumbersJson()},
+            {"marks", Scrub().marks},
             {"levels", {{"essential", state.levels[0]}, {"complete", state.levels[1]}}},
             {"by_height", state.folded_by_height}};
 }

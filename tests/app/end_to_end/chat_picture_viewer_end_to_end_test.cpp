@@ -56,15 +56,21 @@ protected:
             if (seat->player) seat->player->Ask({{"cmd", "quit"}}, 20s);
     }
 
+    // A 320 x 180 picture of one blue, "board.png", opened in the host's viewer.
+    bool OpenBoard() {
+        const std::filesystem::path board = dir_ / "board.png";
+        if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x3060A0:s=320x180",
+                                     "-frames:v", "1", board.string()}) != 0)
+            return false;
+        AskOk(*host_.player, {{"cmd", "open-chat-picture"}, {"path", board.string()}});
+        return true;
+    }
+
     Seat host_, guest_;
 };
 
 TEST_F(ChatPictureViewerEndToEnd, ABrushStrokeOnTheChatPictureReachesTheOtherSeat) {
-    const std::filesystem::path board = dir_ / "board.png";
-    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x3060A0:s=320x180",
-                                       "-frames:v", "1", board.string()}),
-              0);
-    AskOk(*host_.player, {{"cmd", "open-chat-picture"}, {"path", board.string()}});
+    ASSERT_TRUE(OpenBoard());
     json viewer;
     ASSERT_TRUE(WaitFor([&] { return (viewer = Viewer(host_))["picture"].is_array(); }, 20s)) << viewer.dump();
     EXPECT_EQ(viewer["name"], "board.png");
@@ -88,6 +94,64 @@ TEST_F(ChatPictureViewerEndToEnd, ABrushStrokeOnTheChatPictureReachesTheOtherSea
     EXPECT_TRUE(WaitFor([&] { return Viewer(guest_)["received"].value("board.png", 0) == 1; }, 20s))
         << Viewer(guest_).dump() << guest_.player->Log();
     EXPECT_FALSE(Viewer(guest_).value("open", true)) << "the other seat's viewer stays closed";
+}
+
+bool ClickControl(const Seat& seat, const json& viewer, const std::string& name) {
+    const json rect = viewer["controls"][name];
+    if (!rect.is_array()) return false;
+    return MoveTo(seat, (rect[0].get<double>() + rect[2].get<double>()) / 2.0,
+                  (rect[1].get<double>() + rect[3].get<double>()) / 2.0) &&
+           Pointer(seat, {"click", "1"});
+}
+
+// The text tool: a click makes a box that takes the typed letters and the
+// keyboard from the shortcuts, Bold and the alignment apply to it, a click
+// away ends the edit without a new drawing, and the other seat gets the text.
+TEST_F(ChatPictureViewerEndToEnd, ATypedTextDrawingTakesItsLookAndReachesTheOtherSeat) {
+    ASSERT_TRUE(OpenBoard());
+    json viewer;
+    ASSERT_TRUE(WaitFor([&] { return (viewer = Viewer(host_))["controls"].contains("Text"); }, 20s)) << viewer.dump();
+    ASSERT_TRUE(ClickControl(host_, viewer, "Text"));
+    ASSERT_TRUE(WaitFor([&] { return (viewer = Viewer(host_))["controls"].contains("Bold"); }, 20s)) << viewer.dump();
+
+    const json picture = viewer["picture"];
+    const double x0 = picture[0].get<double>(), y0 = picture[1].get<double>();
+    const double w = picture[2].get<double>() - x0, h = picture[3].get<double>() - y0;
+    ASSERT_TRUE(MoveTo(host_, x0 + w * 0.3, y0 + h * 0.2));
+    ASSERT_TRUE(Pointer(host_, {"click", "1"}));
+    ASSERT_TRUE(WaitFor([&] { return (viewer = Viewer(host_))["editing"] == 0; }, 20s)) << viewer.dump();
+    EXPECT_TRUE(viewer.value("keyboard_taken", false)) << "the player's shortcuts stay off while typing";
+    ASSERT_TRUE(Pointer(host_, {"type", "--delay", "60", "Hi"}));
+    ASSERT_TRUE(WaitFor([&] { return (viewer = Viewer(host_))["texts"][0].value("text", "") == "Hi"; }, 20s))
+        << viewer.dump();
+
+    ASSERT_TRUE(ClickControl(host_, viewer, "Bold"));
+    ASSERT_TRUE(ClickControl(host_, viewer, "Right"));
+    ASSERT_TRUE(WaitFor([&] {
+        viewer = Viewer(host_);
+        return viewer["texts"][0].value("bold", false) && viewer["texts"][0].value("alignment", 0) == 2;
+    }, 20s)) << viewer.dump();
+    EXPECT_EQ(viewer["editing"], 0) << "the toolbar does not end the edit";
+
+    // Far from the box: the edit ends and nothing new is drawn.
+    ASSERT_TRUE(MoveTo(host_, x0 + w * 0.8, y0 + h * 0.8));
+    ASSERT_TRUE(Pointer(host_, {"click", "1"}));
+    ASSERT_TRUE(WaitFor([&] { return (viewer = Viewer(host_))["editing"] == -1; }, 20s)) << viewer.dump();
+    EXPECT_EQ(viewer["texts"].size(), 1u);
+    EXPECT_EQ(viewer["received"].value("board.png", 0), 1);
+    EXPECT_FALSE(viewer.value("keyboard_taken", true));
+    EXPECT_TRUE(WaitFor([&] { return Viewer(guest_)["received"].value("board.png", 0) == 1; }, 20s))
+        << Viewer(guest_).dump() << guest_.player->Log();
+
+    // The picker takes the colour shown under the pointer and gives the text tool back.
+    ASSERT_TRUE(ClickControl(host_, viewer, "Picker"));
+    ASSERT_TRUE(MoveTo(host_, x0 + w * 0.6, y0 + h * 0.6));
+    ASSERT_TRUE(Pointer(host_, {"click", "1"}));
+    ASSERT_TRUE(WaitFor([&] { return Viewer(host_)["colour"][2].get<double>() > 0.5; }, 20s)) << Viewer(host_).dump();
+    viewer = Viewer(host_);
+    EXPECT_NEAR(viewer["colour"][0].get<double>(), 0x30 / 255.0, 0.03);
+    EXPECT_NEAR(viewer["colour"][1].get<double>(), 0x60 / 255.0, 0.03);
+    EXPECT_EQ(viewer["texts"].size(), 1u) << "a pick draws nothing";
 }
 
 }  // namespace chat_picture_end_to_end

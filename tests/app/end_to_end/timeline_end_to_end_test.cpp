@@ -413,6 +413,22 @@ TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
     ASSERT_TRUE(WaitFor([&] { return one_line().value("drawn", false); }, 10s)) << one_line().dump();
     EXPECT_TRUE(one_line()["levels"].value("complete", false));
     EXPECT_TRUE(WaitFor([&] { return Strip().is_null(); }, 10s)) << "the full timeline's strip is still drawn";
+    // The scrub row: the clip's first and last numbers at its ends; a press
+    // three quarters along puts the playhead there, with its number on it.
+    ASSERT_TRUE(WaitFor([&] { return one_line()["numbers"]["first"].is_object(); }, 10s)) << one_line().dump();
+    const json numbers = one_line()["numbers"];
+    const int first = std::stoi(numbers["first"].value("text", "0"));
+    EXPECT_EQ(std::stoi(numbers["last"].value("text", "0")) - first, 47) << numbers.dump();
+    const json scrub = one_line()["scrub"];
+    const double bar_left = numbers["first"]["box"][2].get<double>(), bar_right = numbers["last"]["box"][0].get<double>();
+    ASSERT_TRUE(MoveTo(bar_left + (bar_right - bar_left) * 0.75, (scrub[1].get<double>() + scrub[3].get<double>()) / 2.0));
+    ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+    ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return std::abs(Point("currentFrame") - 35) <= 2; }, 10s)) << Point("currentFrame");
+    EXPECT_TRUE(WaitFor([&] {
+        return one_line()["numbers"]["current"].value("text", "") == std::to_string(first + Point("currentFrame"));
+    }, 10s)) << one_line()["numbers"].dump();
     // Folded in the edit view, the scrub row holds the whole edit band with
     // its texts, and the window grows by the band's room.
     const auto top_edge_y = [&] {

@@ -1,12 +1,14 @@
 // What the viewer reads out about its picture in the running player: the
 // pixel probe beside a resting pointer (on a reduced picture, the values of
 // the full-size frame once the worker has read it), and the info bar that
-// View › "Info Bar Under the Image" puts under the picture; and a short
-// notice at the top right that goes by itself.
+// View › "Info Bar Under the Image" puts under the picture, the View menu's
+// flip; and a short notice at the top right that goes by itself.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/app/end_to_end/player_process.h"
@@ -72,6 +74,12 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
         << "the original's values carry no preview note: " << probe().dump();
     EXPECT_NE(player->Log().find("[OriginalFrame] read "), std::string::npos) << player->Log();
     Shot("probe");
+    // Playing ends the request: the original is not held beside the cache.
+    EXPECT_TRUE(probe().value("original_held", false)) << probe().dump();
+    AskOk(*player, {{"cmd", "play"}});
+    EXPECT_TRUE(WaitFor([&] { return !probe().value("original_held", true); }, 20s)) << probe().dump();
+    EXPECT_GE(probe().value("original_cancellations", 0), 1) << probe().dump();
+    AskOk(*player, {{"cmd", "pause"}});
 
     const testsupport::Box bar{0, 0, 900, 24};
     ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Under", bar));
@@ -88,6 +96,12 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Under", bar));
     EXPECT_TRUE(WaitFor([&] { return !info_bar().value("shown", true); }, 20s)) << info_bar().dump();
 
+    // View › Flip Horizontal puts the black half on the left: the probe there reads it.
+    ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Horizontal", bar));
+    ASSERT_TRUE(WaitFor([&] { return Viewport(*player).value("flip_h", false); }, 20s)) << Viewport(*player).dump();
+    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0] + 3), std::to_string(white[1])}) == 0);
+    EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "Black (0.0)"); }, 20s)) << probe().dump();
+
     // A notice raised for a moment shows at the window's top right and goes.
     AskOk(*player, {{"cmd", "export-notes"}, {"output_dir", movie + "/notes"}});
     const auto toasts = [&] { return AskOk(*player, {{"cmd", "status"}})["toasts"]; };
@@ -100,6 +114,44 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
 
     AskOk(*player, {{"cmd", "quit"}});
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
+}
+
+// On a machine with 1 GB of RAM an 8192x8192 movie's original would not fit
+// beside what the player already holds: the probe reads the reduced picture
+// and says so, and no read is made.
+TEST(ViewerReadoutsEndToEnd, AnOriginalThatWouldPassTheRamLimitIsNotRead) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    testsupport::TempDir dir;
+    const std::string movie = (dir.Path() / "large.mp4").string();
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=gray:s=8192x8192:r=4:d=0.5",
+                                       "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", movie}),
+              0);
+    const std::filesystem::path profile = dir.Path() / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    std::ofstream(profile / "session_config.json") << json{{"info_bar_enabled", false}}.dump();
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)}, {"QJ_SIMULATED_RAM_GB=1"});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "open"}, {"path", movie}});
+    AskOk(player, {{"cmd", "pause"}});
+    AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 1}});
+    EXPECT_TRUE(WaitFor([&] { return Viewport(player).value("info_line", "").find("proxy 1/2") != std::string::npos; },
+                        60s))
+        << Viewport(player).dump();
+    testsupport::PicturePlace place;
+    ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 1.0, 1.0, 60s)) << player.Log();
+    const std::array<int, 2> middle = place.At(0.5, 0.5);
+    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(middle[0]), std::to_string(middle[1])}) == 0);
+    const auto probe = [&] { return Viewport(player)["pixel_probe"]; };
+    EXPECT_TRUE(WaitFor([&] { return probe().value("original_refused", false); }, 30s)) << probe().dump();
+    EXPECT_EQ(probe().value("original", ""), "none") << probe().dump();
+    EXPECT_TRUE(WaitFor([&] { return probe().value("text", "").find("preview (1/2)") != std::string::npos; }, 20s))
+        << "the values are the reduced picture's: " << probe().dump();
+    EXPECT_NE(player.Log().find("MB would pass the RAM limit"), std::string::npos) << player.Log();
+    EXPECT_EQ(player.Log().find("[OriginalFrame] read "), std::string::npos) << "no original was read";
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "media/cache/memory_budget.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/original_frame_reads.h"
 #include "tests/media/decode/movie_fixtures.h"
@@ -78,6 +79,30 @@ TEST_F(OriginalFrameReads, MovieFramesComeAtFullSizeFromOneOpenDecoder) {
     EXPECT_EQ(OriginalFrameMemoryInUse(), 160 * 120 * 5);
     CloseOriginalFrameDecoder();
     EXPECT_TRUE(WaitUntil([] { return OriginalFrameMemoryInUse() == 0; }));
+}
+
+// Going to another frame drops the original but keeps the worker's decoder;
+// playing also ends the worker, which frees it.
+TEST_F(OriginalFrameReads, ACancelDropsTheOriginalAndCanEndTheWorker) {
+    const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
+    ASSERT_TRUE(ReadFrame(MovieJob(0, path, 5)).done);
+    CancelOriginalFrame(false);
+    OriginalFrameAnswer answer = CurrentOriginalFrame();
+    EXPECT_FALSE(answer.active);
+    EXPECT_FALSE(answer.frame) << "the original is not held after the cancel";
+    EXPECT_EQ(OriginalFrameCounters().cancellations, 1);
+    EXPECT_GT(OriginalFrameMemoryInUse(), 0) << "the decoder stays open for the next frame";
+    CancelOriginalFrame(false);
+    EXPECT_EQ(OriginalFrameCounters().cancellations, 1) << "nothing was open the second time";
+
+    // A result still on its way when the request ends is not published.
+    const uint64_t sequence = RegisterOriginalFrameRequest(path, 9, 0);
+    CancelOriginalFrame(true);
+    SubmitOriginalFrameJob(MovieJob(sequence, path, 9));
+    ASSERT_TRUE(WaitUntil([] { return OriginalFrameCounters().stale_results == 1; }));
+    EXPECT_FALSE(CurrentOriginalFrame().frame);
+    CancelOriginalFrame(true);
+    EXPECT_TRUE(WaitUntil([] { return OriginalFrameMemoryInUse() == 0; })) << "the idle worker ended";
 }
 
 TEST_F(OriginalFrameReads, AnOlderRequestsPictureIsDroppedAndTheNewOneStaysOpen) {
@@ -148,6 +173,26 @@ TEST(OriginalFrameLogLine, SaysWhatWasReadAndWhy) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(OriginalFrameLogLine(*c.job, c.width, c.height, c.gave, 12, c.published), c.line);
+}
+
+TEST(OriginalFrameBudget, AnOriginalThatWouldPassTheRamLimitIsRefused) {
+    OriginalFrameJob movie;
+    movie.isMovie = true;
+    OriginalFrameJob picture;
+    picture.bitDepth = 32;
+    EXPECT_EQ(OriginalFrameBytesEstimate(movie, 100, 10), 100 * 10 * 8) << "an RGB frame and its decoder";
+    EXPECT_EQ(OriginalFrameBytesEstimate(picture, 100, 10), 100 * 10 * 16) << "four float channels";
+
+    MemoryAccounts accounts;
+    accounts.posts[static_cast<size_t>(MemoryComponent::Cache)] = 900;
+    accounts.posts[static_cast<size_t>(MemoryComponent::Other)] = 50;
+    struct Case {
+        int64_t bytes;
+        uint64_t ceiling;
+        bool fits;
+    } cases[] = {{50, 1000, true}, {51, 1000, false}, {1'000'000, 0, true} /* the limit not known yet */};
+    for (const Case& c : cases)
+        EXPECT_EQ(OriginalFrameFitsBudget(c.bytes, c.ceiling, accounts), c.fits) << c.bytes << " of " << c.ceiling;
 }
 
 }  // namespace

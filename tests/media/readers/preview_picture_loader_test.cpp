@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -97,7 +99,6 @@ TEST(PreviewPictureLoader, BoundsPreviewsServesTheNewestFullPictureFirst) {
     // The full picture goes ahead of every waiting preview; an earlier one
     // asked for before it is no longer wanted.
     ASSERT_TRUE(loader.Request("/old-full.png", true, 0));
-    loader.DropUrgent();
     ASSERT_TRUE(loader.Request("/full.png", true, 0));
     held.Release();
     const std::vector<FittedPicture> pictures = WaitForPictures(loader, 66);
@@ -107,6 +108,29 @@ TEST(PreviewPictureLoader, BoundsPreviewsServesTheNewestFullPictureFirst) {
     EXPECT_TRUE(pictures[1].full);
     for (const FittedPicture& picture : pictures) EXPECT_NE(picture.path, "/old-full.png");
     EXPECT_EQ(pictures[65].path, "/p63.png");
+}
+
+TEST(PreviewPictureLoader, PurgingDropsFinishedFullPicturesAndKeepsThePreviewsInOrder) {
+    std::atomic<int> reads{0};
+    PreviewPictureLoader loader([&reads](const std::string& path, bool full, int32_t) {
+        FittedPicture picture;
+        picture.path = path;
+        picture.full = full;
+        ++reads;
+        return picture;
+    });
+    for (const char* path : {"/a.png", "/b.png"}) ASSERT_TRUE(loader.Request(path, false, 0));
+    ASSERT_TRUE(loader.Request("/full.png", true, 0));
+    ASSERT_TRUE(loader.Request("/c.png", false, 0));
+    // One reader in order: once the fourth is being read, the first three are finished.
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (reads < 4 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(2ms);
+    ASSERT_EQ(reads, 4);
+    loader.PurgeMarked();
+    const std::vector<FittedPicture> pictures = WaitForPictures(loader, 3);
+    std::vector<std::string> paths;
+    for (const FittedPicture& picture : pictures) paths.push_back(picture.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/a.png", "/b.png", "/c.png"}));
 }
 
 }  // namespace

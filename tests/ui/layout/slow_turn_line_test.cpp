@@ -4,16 +4,16 @@
 
 namespace {
 
-TickStageMarks TurnFrom(double start) {
-    TickStageMarks record;
+TurnPhaseTimes TurnFrom(double start) {
+    TurnPhaseTimes record;
     ResetTurnPhases(record, start);
     return record;
 }
 
 TEST(SlowTurnLine, OnlyBusyTimeOverAQuarterSecondIsReported) {
-    TickStageMarks record = TurnFrom(10.0);
+    TurnPhaseTimes record = TurnFrom(10.0);
     EXPECT_EQ(FormatSlowTurnLine(record, 10.26, 0.1, false, 0), "");  // 160 ms busy
-    EXPECT_EQ(FormatSlowTurnLine(TickStageMarks{}, 99.0, 0.0, false, 0), "");  // no turn started yet
+    EXPECT_EQ(FormatSlowTurnLine(TurnPhaseTimes{}, 99.0, 0.0, false, 0), "");  // no turn started yet
     const std::string line = FormatSlowTurnLine(record, 10.4, 0.1, true, 12);
     EXPECT_EQ(line.rfind("[SlowTurn] 300 ms, playing at frame 12:", 0), 0u) << line;
     EXPECT_NE(line.find("; slowest: none; last entered: none; drained 0 frames; ring textures created 0 (0 MB)"),
@@ -22,7 +22,7 @@ TEST(SlowTurnLine, OnlyBusyTimeOverAQuarterSecondIsReported) {
 }
 
 TEST(SlowTurnLine, PhasesRunToTheNextEnteredOneAndTheLastToNow) {
-    TickStageMarks record = TurnFrom(1.0);
+    TurnPhaseTimes record = TurnFrom(1.0);
     record.entered[0] = 1.0;  // phase 0 starts with the turn, whatever its stamp
     record.entered[2] = 1.1;
     record.entered[6] = 1.2;
@@ -37,7 +37,7 @@ TEST(SlowTurnLine, PhasesRunToTheNextEnteredOneAndTheLastToNow) {
 }
 
 TEST(SlowTurnLine, TheWaitComesOffTheLoopTopOnly) {
-    TickStageMarks record = TurnFrom(0.0);
+    TurnPhaseTimes record = TurnFrom(0.0);
     MarkTurnPhase(record, 0, 0.0);  // also enters the loop top
     MarkTurnPhase(record, 4, 0.5);
     const std::string line = FormatSlowTurnLine(record, 0.9, 0.2, false, 0);

@@ -179,7 +179,7 @@ TEST(PresentPacingTest, FollowsAMonitorChangeAndReadsTheRefreshRateEveryTwoSecon
 }
 
 TEST(TurnPhasesTest, PhasesAreStampedOnceAndTheSwapEntersTheLoopTop) {
-    TickStageMarks record;
+    TurnPhaseTimes record;
     MarkTurnPhase(record, 3, 1.0);
     MarkTurnPhase(record, 3, 2.0);
     MarkTurnPhase(record, 7, 2.0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "tests/ui/headless_frame.h"
 #include "ui/shell/pixel_aspect_field.h"
@@ -333,4 +334,28 @@ TEST_F(PlaybackToolbarTest, PixelAspectFieldShowsTheRatioAndTakesWheelAndPresets
     EXPECT_TRUE(ended);
     // Activated without drawing, the field has nothing to do.
     EXPECT_EQ(Frame(kTlPixelAspect, model, kAway, false, {TlDraw::Activate}).action, ToolbarAction::kNone);
+}
+
+// The mute button's menu: clicking "Mute" asks the mute action, whose rule
+// makes a track heard when only B's sound is on and nothing compares.
+TEST_F(PlaybackToolbarTest, VolumeControlsMuteBoxAsksTheMuteAction) {
+    PlaybackToolbarModel model = LabelledModel();
+    model.sound = {true, false, true, false, 0.56f};
+    ASSERT_FALSE(IsToolbarAudible(model.sound));
+    ImRect mute;
+    bool clicked = false;
+    PlaybackToolbarOutput out;
+    const auto draw = [&] {
+        out = {};
+        clicked = DrawVolumeControl(model, out);
+        mute = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    };
+    frames_.Step(kAway, false, draw);
+    EXPECT_FALSE(clicked);
+    const ImVec2 box(mute.Min.x + 6.0f, (mute.Min.y + mute.Max.y) / 2.0f);
+    frames_.Step(box, false, draw);
+    frames_.Step(box, true, draw);
+    frames_.Step(box, false, draw);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(out.action, ToolbarAction::kToggleMute);
 }
