@@ -28,6 +28,7 @@
 #include "media/cache/memory_budget.h"
 #include "media/cache/memory_budget_command.h"
 #include "media/cache/ram_cache.h"
+#include "media/cache/ram_fit_state.h"
 #include "media/decode/decode_records_prune.h"
 #include "media/gpu/gpu_beta_status.h"
 #include "media/gpu/vram_budget.h"
@@ -133,10 +134,17 @@ std::string IpcFullQuality(IpcRequest& request, MainLoopState&, PlayerServices&,
     return json{{"status", "ok"}, {"cmd", "full-quality"}, {"value", CurrentClipFullQualityForced()}}.dump();
 }
 
+// The fit's suggestion is applied on the next tick, before the fit looks again.
 std::string IpcRamFitApply(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
-    // The memory fit never makes a suggestion in this build.
-    const char* reason = "nothing to apply: the fit has no suggestion";
-    return json{{"status", "error"}, {"cmd", "ram-fit-apply"}, {"reason", reason}, {"message", reason}}.dump();
+    const RamFitPublished fit = ReadRamFit();
+    if (fit.suggestion_tier < 0 || !(fit.plan.suggested_tier > 0.0f)) {
+        const char* reason = "nothing to apply: the fit has no suggestion";
+        return json{{"status", "error"}, {"cmd", "ram-fit-apply"}, {"reason", reason}, {"message", reason}}.dump();
+    }
+    RequestRamFitApply(fit.plan.suggested_tier);
+    return CommandOk("ram-fit-apply", {{"scale", fit.plan.suggested_tier},
+                                       {"tier", fit.suggestion_tier},
+                                       {"rows", fit.suggestion_rows}});
 }
 
 std::string IpcCacheClipFrames(IpcRequest& request, PlayerLoop& loop) {

@@ -7,6 +7,7 @@
 #include "app/loop/shown_clips.h"
 #include "app/loop/slow_decode_tick.h"
 #include "media/cache/ram_cache.h"
+#include "media/cache/ram_fit_state.h"
 #include "media/cache/screen_fit.h"
 #include "ui/layout/full_screen.h"
 #include "viewer/viewer_draw_state.h"
@@ -66,6 +67,9 @@ void ConnectShownClips(PlayerLoop& loop) {
     ShownClipHooks& hooks = Step().hooks;
     hooks.read_clips = ReadShownClips;
     hooks.ram_fit = [&loop] { UpdateRamFit(Playlist(), loop.owner.ram_cache.get(), RamFitInputsOf(loop, ReadShownClips())); };
+    static float apply_scale = 0.0f;
+    hooks.take_ram_fit_apply_request = [] { return TakeRamFitApply(apply_scale); };
+    hooks.apply_ram_fit_scale = [&loop] { ApplyRamFitTier(Playlist(), loop.owner.ram_cache.get(), apply_scale); };
     hooks.slow_decode_tier = [] { return Preferences().slow_decode_tier; };
     hooks.forget_clip_proxy_limits = ForgetClipProxyLimits;
     hooks.slow_decode_control = [&loop](bool playing, const std::string& source_a) {

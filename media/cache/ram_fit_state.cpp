@@ -77,6 +77,18 @@ std::atomic<uint64_t>& RamFitSystemCap() {
     return cap;
 }
 
+std::atomic<float>& ApplyRequest() {
+    static std::atomic<float> scale{0.0f};
+    return scale;
+}
+
+void RequestRamFitApply(float scale) { ApplyRequest().store(scale); }
+
+bool TakeRamFitApply(float& scale) {
+    scale = ApplyRequest().exchange(0.0f);
+    return scale > 0.0f;
+}
+
 void RequestRamFitRecompute() { RecomputeFlag().store(true); }
 bool TakeRamFitRecompute() { return RecomputeFlag().exchange(false); }
 

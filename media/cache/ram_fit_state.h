@@ -50,6 +50,10 @@ std::atomic<uint64_t>& RamFitSystemCap();
 void RequestRamFitRecompute();
 bool TakeRamFitRecompute();
 
+// "ram-fit-apply" leaves the suggested scale for the next tick to apply.
+void RequestRamFitApply(float scale);
+bool TakeRamFitApply(float& scale);
+
 // min(system cap, 0.85 x the RAM cache's limit).
 uint64_t RamFitBudget(uint64_t cache_limit, uint64_t system_cap);
 
