@@ -1,6 +1,7 @@
 #include "app/automation/ram_fit_status.h"
 
 #include "app/loop/cache_tables.h"
+#include "app/loop/media_panel_ram_fit.h"
 #include "app/loop/slow_decode_tick.h"
 #include "app/loop/slow_decode_tiers.h"
 #include "media/cache/ram_fit_state.h"
@@ -28,6 +29,15 @@ json ItemJson(const RamFitPublished& fit, size_t i) {
             {"measured", i < plan.measured.size() && plan.measured[i]},
             {"tier_setting", i < fit.tier_settings.size() ? fit.tier_settings[i] : kRamFitAutoTier},
             {"stored_tier", i < fit.stored_tiers.size() ? fit.stored_tiers[i] : kRamFitAutoTier}};
+}
+
+// The RAM notice as the media panel shows it.
+json NoticeJson() {
+    const MemoryNotice notice = MemoryUsageSnapshot();
+    return {{"shown", MemoryNoticeApplies(notice)},
+            {"has_advice", notice.has_advice},
+            {"headline", notice.headline},
+            {"advice", notice.advice}};
 }
 
 }  // namespace
@@ -59,7 +69,8 @@ json RamFitStatusJson() {
             {"system_cap_bytes", cap == UINT64_MAX ? json(nullptr) : json(cap)},
             {"notice_ignored", RamFitNoticeIgnored().load()},
             {"rows", rows},
-            {"track_b", track_b}};
+            {"track_b", track_b},
+            {"notice", NoticeJson()}};
 }
 
 json SlowDecodeStatusJson() {
