@@ -2,15 +2,24 @@
 
 #include <imgui.h>
 
+#include <chrono>
+#include <nlohmann/json.hpp>
+
 #include "app/loop/player_loop.h"
 #include "app/loop/ram_fit_tick.h"
 #include "app/loop/shown_clips.h"
 #include "app/loop/slow_decode_tick.h"
+#include "foundation/debug_log.h"
+#include "media/cache/frame_memory_refusal.h"
+#include "media/cache/memory_accounts.h"
+#include "media/cache/playing_memory_line.h"
 #include "media/cache/ram_cache.h"
+#include "media/gpu/vram_budget.h"
 #include "media/cache/ram_fit_state.h"
 #include "media/cache/screen_fit.h"
 #include "ui/layout/full_screen.h"
 #include "viewer/viewer_draw_state.h"
+#include "media/decode/clip_measure_tables.h"
 #include "media/decode/decode_records_prune.h"
 #include "media/decode/track_movie_state.h"
 #include "playback/clip_file_list.h"
@@ -61,6 +70,25 @@ RamFitTickInputs RamFitInputsOf(const PlayerLoop& loop, const ShownClips& clips)
     return in;
 }
 
+// Every 30 s while playing, the memory figures in one log line.
+void LogPlayingMemory(const PlayerLoop& loop) {
+    static double last = -1.0;
+    const RAMCache* cache = loop.owner.ram_cache.get();
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (cache == nullptr || !PlayingMemoryLineDue(loop.state.playing, now, last)) return;
+    PlayingMemoryFigures figures;
+    figures.cache_used = cache->UsedBytes();
+    figures.cache_limit = cache->Limit();
+    figures.shortage_cap = cache->ShortageCap();
+    figures.process_private = MemoryStatusJson().value("process_private_bytes", uint64_t{0});
+    figures.system = ReadSystemMemory();
+    const VramBudgetFigures vram = ReadVramBudgetFigures();
+    figures.vram_usage = vram.process_usage;
+    figures.vram_budget = vram.process_budget;
+    figures.refused_allocations = FrameMemoryRefusalCount();
+    WriteDebugLog(FormatPlayingMemoryLine(figures));
+}
+
 }  // namespace
 
 void ConnectShownClips(PlayerLoop& loop) {
@@ -88,6 +116,7 @@ void ConnectShownClips(PlayerLoop& loop) {
 void RunShownClipsStep(PlayerLoop& loop) {
     ShownClipsStep& step = Step();
     WatchShownClips(loop.state, step.watch, nullptr, step.hooks);
+    LogPlayingMemory(loop);
 }
 
 void PublishViewerBoxForFit(const PlayerLoop& loop) {
@@ -99,5 +128,9 @@ void PublishViewerBoxForFit(const PlayerLoop& loop) {
     facts.fullscreen = WindowFullScreen().on;
     facts.zoom = loop.state.view.fit ? 0.0 : loop.state.view.zoom;
     facts.quarter_turn = MainViewerDrawState().rotation % 2 != 0;
+    const MeasuredClipSize monitor = DisplayBox();
+    facts.monitor_width = monitor.width;
+    facts.monitor_height = monitor.height;
+    facts.scopes_open = InterfaceState().scopes.open;
     PublishScreenViewFacts(facts);
 }

@@ -32,6 +32,9 @@ struct ScreenViewFacts {
     bool fullscreen = false;
     double zoom = 0.0;
     bool quarter_turn = false;
+    int32_t monitor_width = 0;  // for the memory record
+    int32_t monitor_height = 0;
+    bool scopes_open = false;
 };
 void PublishScreenViewFacts(const ScreenViewFacts& facts);
 ScreenViewFacts PublishedScreenViewFacts();

@@ -2,7 +2,7 @@
 // limit of 1 GB: two rows fixed at full size beside a small clip on screen do
 // not fit; the media panel's notice offers 1/2 for the two rows, and
 // "ram-fit-apply" sets it, after which the playlist fits. The slow-decode
-// evaluation follows the clip on screen.
+// evaluation follows the clip on screen, and playing logs the memory line.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -109,6 +109,17 @@ TEST(RamFitEndToEnd, FixedRowsThatDoNotFitAreOfferedALowerTierAndTakeIt) {
     const json decode = testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"];
     EXPECT_NE(decode["clip"].get<std::string>().find("Small.mp4"), std::string::npos) << decode.dump();
     EXPECT_EQ(decode["lowered"], false);
+
+    // The memory record carries what the fit sees of the screen, and playing
+    // writes the memory line at once.
+    const json smart = testsupport::AskOk(player, {{"cmd", "status"}})["memory"]["smart"];
+    EXPECT_FLOAT_EQ(smart["screen_tier"].get<float>(), 1.0f) << smart.dump();  // a small clip: full size
+    EXPECT_GT(smart["viewer_px"][0].get<int>(), 0) << smart.dump();
+    testsupport::AskOk(player, {{"cmd", "play"}});
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return player.Log().find("[Memory] playing: cache ") != std::string::npos; }, 20s))
+        << player.Log();
+    testsupport::AskOk(player, {{"cmd", "pause"}});
 
     testsupport::AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(60s), 0) << player.Log();

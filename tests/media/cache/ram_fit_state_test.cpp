@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr uint64_t kGiB = 1ull << 30;
+constexpr uint64_t kFitGiB = 1ull << 30;
 
 RamFitLadderItem Row(int32_t tier, bool adjustable) {
     RamFitLadderItem item;
@@ -36,7 +36,7 @@ TEST(SuggestRamFitTier, LowersOnlyTheFixedRowsAndLeavesTheClipOnScreen) {
 
 TEST(SuggestRamFitTier, NoSuggestionWhenItFitsOrNothingCanBeLowered) {
     const std::vector<RamFitLadderItem> fixed = {Row(0, true)};
-    EXPECT_EQ(SuggestRamFitTier(fixed, 100 * kGiB).tier, -1);
+    EXPECT_EQ(SuggestRamFitTier(fixed, 100 * kFitGiB).tier, -1);
     // Only Auto rows: however far over, nothing to offer.
     const std::vector<RamFitLadderItem> automatic = {Row(0, false), Row(0, false)};
     EXPECT_EQ(SuggestRamFitTier(automatic, 1).tier, -1);
@@ -88,7 +88,7 @@ TEST(MemoryNoticeText, SaysWhatDoesNotFitAndWhatTheUserCanDo) {
         {"one row, the clip on screen streams", {1, 1}, kScreenStreams, 0, 0, true,
          "The playlist does not fit RAM. The clip on screen streams (a long film) at 1/2.",
          "Set the item you fixed to 1/2?"},
-        {"the clip on screen does not fit", {-1, 0}, kScreenDoesNotFit, 2 * kGiB, 8, true,
+        {"the clip on screen does not fit", {-1, 0}, kScreenDoesNotFit, 2 * kFitGiB, 8, true,
          "Not enough RAM to hold the clip on screen whole: it stays at 1/2, fewer frames ahead, the rest read from "
          "disk.",
          "2.0 GB free: close other applications, or raise the RAM Limit (8 GB)."},
@@ -106,7 +106,7 @@ TEST(MemoryNoticeText, SaysWhatDoesNotFitAndWhatTheUserCanDo) {
 }
 
 TEST(FreeRamAdvice, FourForms) {
-    EXPECT_EQ(FreeRamAdvice(kGiB, 0), "1.0 GB free: close other applications to free RAM.");
+    EXPECT_EQ(FreeRamAdvice(kFitGiB, 0), "1.0 GB free: close other applications to free RAM.");
     EXPECT_EQ(FreeRamAdvice(0, 0), "Close other applications to free RAM.");
     EXPECT_EQ(FreeRamAdvice(0, 16), "Close other applications, or raise the RAM Limit (16 GB).");
 }
