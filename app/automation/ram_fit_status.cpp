@@ -5,6 +5,7 @@
 #include "app/loop/slow_decode_tick.h"
 #include "app/loop/slow_decode_tiers.h"
 #include "media/cache/ram_fit_state.h"
+#include "media/decode/original_frame_reads.h"
 
 namespace {
 
@@ -70,7 +71,8 @@ json RamFitStatusJson() {
             {"notice_ignored", RamFitNoticeIgnored().load()},
             {"rows", rows},
             {"track_b", track_b},
-            {"notice", NoticeJson()}};
+            {"notice", NoticeJson()},
+            {"original_decoder_releases", OriginalFrameDecoderReleases()}};
 }
 
 json SlowDecodeStatusJson() {

@@ -18,6 +18,7 @@
 #include "media/decode/clip_measure.h"
 #include "media/decode/clip_measure_tables.h"
 #include "media/decode/decode_scratch_depth.h"
+#include "media/decode/original_frame_reads.h"
 #include "media/readers/image_sequence.h"
 #include "model/playlist_item.h"
 #include "playback/fps_preset.h"
@@ -335,6 +336,13 @@ void Refit(std::vector<FitEntry>& entries, RAMCache* cache, const RamFitTickInpu
     for (const FitEntry& e : entries) clips.push_back(e.clip);
     const MeasuredClipSize monitor = DisplayBox();
     PlaylistRamFit plan = ComputePlaylistRamFit(clips, budget, monitor.width, monitor.height);
+    // The original-frame reader's open decoder makes room first.
+    const int64_t held = OriginalFrameMemoryInUse();
+    if (plan.total > budget && held > 0) {
+        ReleaseOriginalFrameDecoder("the playlist fit needs room");
+        budget += static_cast<uint64_t>(0.85 * static_cast<double>(held));
+        plan = ComputePlaylistRamFit(clips, budget, monitor.width, monitor.height);
+    }
     if (in.compare && screen_item >= 0 && out.track_b_index >= 0 && entries[out.track_b_index].screen_scale > 0.0f &&
         screen_state != kScreenFitNone && screen_state != kScreenStreams) {
         const uint64_t both = static_cast<uint64_t>(plan.bytes[static_cast<size_t>(screen_item)]) +

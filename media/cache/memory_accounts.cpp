@@ -119,6 +119,7 @@ void UpdateMemoryPressure(RAMCache& cache, const MemoryPassReaders& readers, dou
                       Decimal(stall.some_avg10) + " %, full " + Decimal(stall.full_avg10) + " %, available " +
                       Decimal(static_cast<double>(reading.ram_free) / 1e9) + " GB)");
     }
+    if (readers.release_original_decoder) readers.release_original_decoder("memory pressure");
     UpdateRamCacheLimit(cache, false);
 }
 
