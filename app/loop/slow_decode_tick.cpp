@@ -17,6 +17,7 @@
 #include "media/decode/clip_measure.h"
 #include "media/decode/clip_measure_tables.h"
 #include "media/decode/clip_proxy_scale_limit.h"
+#include "media/decode/decode_records_prune.h"
 #include "media/decode/decode_records_timing.h"
 #include "media/readers/image_sequence.h"
 #include "model/frame_id.h"
@@ -191,6 +192,16 @@ void UpdateSlowDecode(const SlowDecodeTickInputs& in) {
     std::lock_guard lock(SlowStatus().mutex);
     SlowStatus().status = status;
 }
+
+void SetSlowDecodeTier(bool off) {
+    const int32_t setting = off ? 1 : 0;
+    if (Preferences().slow_decode_tier == setting) return;
+    Preferences().slow_decode_tier = setting;
+    ForgetClipProxyLimits();
+    WriteDebugLog(std::string("[SlowDecode] setting: ") + (off ? "off" : "auto"));
+}
+
+bool IsSlowDecodeOff() { return Preferences().slow_decode_tier != 0; }
 
 SlowDecodeStatus PublishedSlowDecodeStatus() {
     std::lock_guard lock(SlowStatus().mutex);

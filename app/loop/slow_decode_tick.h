@@ -20,6 +20,11 @@ struct SlowDecodeTickInputs {
 
 void UpdateSlowDecode(const SlowDecodeTickInputs& inputs);
 
+// "When Decoding Is Too Slow": a change forgets every clip's limit and is
+// logged. The preferences and "set-slow-decode-tier" call it; main thread.
+void SetSlowDecodeTier(bool off);
+bool IsSlowDecodeOff();
+
 // What the last evaluation found.
 struct SlowDecodeStatus {
     double evaluated_at = -1.0;
