@@ -41,16 +41,22 @@ int32_t ShownRamLimitGb() {
 }  // namespace
 
 RowRamFitFacts RowRamFitFactsOf(const std::string& row_path) {
-    RowRamFitFacts facts = LookupRamFitRowFacts(ReadRamFit(), row_path);
+    RowRamFitFacts facts;
+    ReadRamFitWith([&](const RamFitPublished& fit) { facts = LookupRamFitRowFacts(fit, row_path); });
     if (facts.valid) facts.frames_held = PublishedCachedFrameCounts().CountOf(row_path);
     return facts;
 }
 
 MemoryNotice MemoryUsageSnapshot() {
-    const RamFitPublished fit = ReadRamFit();
-    RamFitSuggestion suggestion{fit.suggestion_tier, fit.suggestion_rows};
+    RamFitSuggestion suggestion;
+    int32_t screen_state = 0, screen_tier = -1;
+    ReadRamFitWith([&](const RamFitPublished& fit) {
+        suggestion = {fit.suggestion_tier, fit.suggestion_rows};
+        screen_state = fit.screen_state;
+        screen_tier = fit.screen_tier;
+    });
     if (RamFitDismissed()) suggestion = {};
-    return MemoryNoticeText(suggestion, fit.screen_state, fit.screen_tier, FreeRamNow(), ShownRamLimitGb());
+    return MemoryNoticeText(suggestion, screen_state, screen_tier, FreeRamNow(), ShownRamLimitGb());
 }
 
 bool MemoryNoticeApplies(const MemoryNotice& notice) {
@@ -66,12 +72,13 @@ int32_t ApplyRamFitSuggestion(PlayerLoop& loop) {
 
 void ConnectMediaPanelRamFit(MediaPanelHooks& hooks, PlayerLoop& loop) {
     hooks.ram_fit = [] {
-        const RamFitPublished fit = ReadRamFit();
         MediaPanelRamFit ram;
-        ram.needed_bytes = fit.plan.total;
-        ram.available_bytes = fit.plan.budget;
-        ram.plan_action_kind = fit.suggestion_tier >= 0 && fit.plan.verdict == kRamFitFitsAtSuggestedTier ? 1 : 0;
-        ram.unmeasured = fit.plan.not_measured;
+        ReadRamFitWith([&](const RamFitPublished& fit) {
+            ram.needed_bytes = fit.plan.total;
+            ram.available_bytes = fit.plan.budget;
+            ram.plan_action_kind = fit.suggestion_tier >= 0 && fit.plan.verdict == kRamFitFitsAtSuggestedTier ? 1 : 0;
+            ram.unmeasured = fit.plan.not_measured;
+        });
         return ram;
     };
     hooks.memory_notice = [] {

@@ -174,7 +174,7 @@ void DrawRowsLocked(MediaPanelWindowState& panel, const MediaPanelRowsFacts& fac
     model.font_size = ImGui::GetFontSize();
     model.active_row = panel.row_state.active_row;
     model.popup_row = panel.row_state.popup_row;
-    model.available_ram = ReadRamFit().plan.budget;
+    ReadRamFitWith([&model](const RamFitPublished& fit) { model.available_ram = fit.plan.budget; });
 
     PlaylistRowsHooks hooks;
     hooks.is_row_picked = panel.row_hooks.is_row_picked;

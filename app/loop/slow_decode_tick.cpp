@@ -83,11 +83,14 @@ uint64_t SetupIdentity(const SlowDecodeTickInputs& in) {
 }
 
 bool ScreenRowFitsInRam(int32_t row) {
-    const RamFitPublished fit = ReadRamFit();
-    if (row < 0 || static_cast<uint64_t>(row) >= fit.rows_fitted) return false;
-    const auto i = static_cast<size_t>(row);
-    if (i >= fit.plan.measured.size() || !fit.plan.measured[i] || fit.plan.streamed[i]) return false;
-    return fit.plan.verdict == kRamFitFits || fit.plan.verdict == kRamFitFitsAsMeasured;
+    bool fits = false;
+    ReadRamFitWith([&](const RamFitPublished& fit) {
+        if (row < 0 || static_cast<uint64_t>(row) >= fit.rows_fitted) return;
+        const auto i = static_cast<size_t>(row);
+        if (i >= fit.plan.measured.size() || !fit.plan.measured[i] || fit.plan.streamed[i]) return;
+        fits = fit.plan.verdict == kRamFitFits || fit.plan.verdict == kRamFitFitsAsMeasured;
+    });
+    return fits;
 }
 
 void Notify(const std::string& text) {

@@ -62,6 +62,11 @@ RamFitPublished ReadRamFit() {
     return RamFitSlotOf().state;
 }
 
+void ReadRamFitWith(const std::function<void(const RamFitPublished&)>& read) {
+    std::lock_guard lock(RamFitSlotOf().mutex);
+    read(RamFitSlotOf().state);
+}
+
 std::atomic<bool>& RamFitNoticeIgnored() {
     static std::atomic<bool> ignored{false};
     return ignored;

@@ -6,6 +6,7 @@
 // The tick (main thread) is the only writer; readers take a copy.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct RamFitPublished {
 
 void PublishRamFit(RamFitPublished state);
 RamFitPublished ReadRamFit();
+// Runs `read` on the published state under its mutex, without a copy (the
+// media panel asks once per drawn row). `read` must take no other lock.
+void ReadRamFitWith(const std::function<void(const RamFitPublished&)>& read);
 
 // Set by the notice's Ignore and Apply, cleared by the tick whenever the
 // verdict changes; kept only while the program runs.
