@@ -1,6 +1,7 @@
 #include "app/loop/media_panel_ram_fit.h"
 
 #include <chrono>
+#include <mutex>
 
 #include "app/loop/cache_tables.h"
 #include "app/loop/player_loop.h"
@@ -62,6 +63,30 @@ MemoryNotice MemoryUsageSnapshot() {
 bool MemoryNoticeApplies(const MemoryNotice& notice) {
     return notice.applies && !RamFitNoticeIgnored().load() && Preferences().enable_chat_notifications &&
            (notice.screen_does_not_fit || !RamFitDismissed());
+}
+
+RamFitSummaryFacts RamFitSummary(int32_t decode_workers) {
+    RamFitSummaryFacts facts;
+    facts.decode_threads = decode_workers + 1;
+    const int32_t row = CurrentRowIndex();
+    PlaylistManager& playlist = Playlist();
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        if (row >= 0 && static_cast<uint64_t>(row) < playlist.size()) {
+            facts.row_valid = true;
+            facts.path = playlist.at(static_cast<uint64_t>(row)).path;
+            facts.frame_count = playlist.at(static_cast<uint64_t>(row)).duration;
+        }
+    }
+    if (facts.row_valid) facts.frames_held = RowRamFitFactsOf(facts.path).frames_held;
+    ReadRamFitWith([&facts](const RamFitPublished& fit) {
+        facts.any_fitted = fit.rows_fitted > 0;
+        facts.state = fit.plan.verdict;
+        facts.unmeasured = fit.plan.not_measured;
+        facts.total_bytes = fit.plan.total;
+        facts.budget_bytes = fit.plan.budget;
+    });
+    return facts;
 }
 
 int32_t ApplyRamFitSuggestion(PlayerLoop& loop) {
