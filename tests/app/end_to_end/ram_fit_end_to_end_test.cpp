@@ -125,4 +125,55 @@ TEST(RamFitEndToEnd, FixedRowsThatDoNotFitAreOfferedALowerTierAndTakeIt) {
     EXPECT_EQ(player.WaitForExit(60s), 0) << player.Log();
 }
 
+TEST(RamFitEndToEnd, AClipTooSlowToDecodeIsLoweredOneTierAndReleasedWhenTheSettingGoesOff) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::CopySharedSample("ram_fit_large.mp4", MovieRecipe("1920x1080"), dir / "Large1.mp4"));
+    ASSERT_TRUE(testsupport::CopySharedSample("ram_fit_large.mp4", MovieRecipe("1920x1080"), dir / "Large2.mp4"));
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(
+        dir.Path(), {"--ipc-port", std::to_string(port), (dir / "Large1.mp4").string(), (dir / "Large2.mp4").string()},
+        {"QJ_SIMULATED_RAM_GB=4"});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    testsupport::AskOk(player, {{"cmd", "set-ram-limit-gb"}, {"value", 1}});
+    testsupport::AskOk(player, {{"cmd", "set-slow-decode-tier"}, {"value", "auto"}});
+    // Two full-size Auto clips cannot both stay in RAM: the clip on screen is judged.
+    json fit;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            fit = RamFit(player);
+            return AllMeasured(fit, 2) && fit["verdict"] == "does_not_fit";
+        },
+        40s))
+        << fit.dump();
+    // No machine decodes full HD at 1000 fps: frames are skipped.
+    testsupport::AskOk(player, {{"cmd", "set-fps"}, {"value", 1000}});
+    testsupport::AskOk(player, {{"cmd", "play"}});
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return player.Log().find("[SlowDecode] down: 1/1 -> 1/2") != std::string::npos; }, 40s))
+        << testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"].dump() << player.Log();
+    json tier = testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"];
+    EXPECT_TRUE(tier["managed"].get<bool>()) << tier.dump();
+    // The notification stays 4 s on screen.
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            return testsupport::AskOk(player, {{"cmd", "status"}})["toasts"]["entries"].dump().find(
+                       "Decode too slow for 1000 fps: switched to 1/2") != std::string::npos;
+        },
+        4s));
+
+    testsupport::AskOk(player, {{"cmd", "set-slow-decode-tier"}, {"value", "off"}});
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            tier = testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"];
+            return !tier["managed"].get<bool>() && tier["limit"].get<float>() == 1.0f;
+        },
+        20s))
+        << tier.dump();
+    EXPECT_NE(player.Log().find("[SlowDecode] setting: off"), std::string::npos);
+    testsupport::AskOk(player, {{"cmd", "pause"}});
+    testsupport::AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(60s), 0) << player.Log();
+}
+
 }  // namespace
