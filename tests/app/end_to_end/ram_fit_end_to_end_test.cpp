@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <iostream>
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/support/shared_sample.h"
@@ -73,7 +72,6 @@ TEST(RamFitEndToEnd, FixedRowsThatDoNotFitAreOfferedALowerTierAndTakeIt) {
     EXPECT_EQ(fit["suggestion"]["rows"], 2);
     EXPECT_FLOAT_EQ(fit["suggested_scale"].get<float>(), scales[tier]);
     EXPECT_GT(fit["total_bytes"].get<uint64_t>(), fit["budget_bytes"].get<uint64_t>());
-    std::cout << "budget " << fit["budget_bytes"] << " system cap " << fit["system_cap_bytes"] << "\n";
     EXPECT_EQ(fit["rows"][0]["tier_setting"], 4);  // the clip on screen stays Smart RAM-Fit
     EXPECT_TRUE(fit["notice"]["shown"].get<bool>()) << fit["notice"].dump();
     EXPECT_EQ(fit["notice"]["advice"], std::string("Set the 2 items you fixed to ") + labels[tier] + "?");
