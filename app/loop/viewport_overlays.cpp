@@ -10,6 +10,7 @@
 #include "app/automation/playback_health_report.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/viewport_info_bar.h"
+#include "app/loop/viewport_menu_model.h"
 #include "app/loop/essential_panels_state.h"
 #include "ui/toolkit/caption_text.h"
 #include "media/cache/ram_cache.h"
@@ -156,6 +157,14 @@ void DrawInfoText(ImDrawList* list, ImFont* font, float size, const InfoLineSlot
     AddTextSnapped(list, font, size, ImVec2(slot.x + head_w, slot.y), dim, shown.c_str() + head.size());
 }
 
+// In the windowed player the mode banner joins the info line; full screen
+// has its own banner at the window's top.
+ModeBanner WindowedModeBanner(const PlayerLoop& loop) {
+    if (WindowFullScreen().on) return {};
+    const GradeDragModes& modes = loop.picture.grade_drag;
+    return InfoLineBannerText(loop.state.paint_tool, {modes.exposure, modes.gamma, modes.contrast, modes.brightness});
+}
+
 // The picture's size just above it at its right edge, the decode text to its
 // left; one above the other at the picture's left edge when they do not fit.
 // At the Essential level it moves down past the overlays drawn over the viewer.
@@ -167,7 +176,8 @@ void DrawInfoLine(const PlayerLoop& loop) {
     InfoLine().text = texts.info;
     InfoLine().decode = texts.decode;
     InfoLine().warning = texts.warning;
-    if (texts.info.empty()) return;
+    const ModeBanner banner = WindowedModeBanner(loop);
+    if (texts.info.empty() && banner.text.empty()) return;
     ImFont* font = ImGui::GetFont();
     const float size = ImGui::GetFontSize() * 0.75f;
     const auto width = [&](const std::string& text) {
@@ -176,11 +186,15 @@ void DrawInfoLine(const PlayerLoop& loop) {
     const PictureRect& rect = loop.state.picture_rect;
     const ImVec2 window = ImGui::GetWindowPos(), window_size = ImGui::GetWindowSize();
     const InfoLineEdges edges{rect.x, rect.x + rect.width, rect.y, window.x, window.x + window_size.x, window.y};
-    InfoLinePlacement placed = PlaceInfoLine(edges, size, width(texts.info), width(texts.decode));
+    InfoLinePlacement placed =
+        PlaceInfoLine(edges, size, width(texts.info), width(texts.decode), width(banner.text));
     const float gap = std::round(4.0f * loop.state.ui_scale);
     LowerInfoLine(placed, InfoLineLift({placed.x0, placed.y0, placed.x1, placed.y1}, InfoLineObstacles(), gap));
     ImDrawList* list = ImGui::GetWindowDrawList();
-    DrawInfoText(list, font, size, placed.info, texts.info, resolution.main);
+    if (placed.banner.placed)
+        DrawTextEllipsized(list, font, size, ImVec2(placed.banner.x, placed.banner.y),
+                           ThemeColor(banner.alert ? kThemeOrange : kThemeText, 255), banner.text, placed.banner.right);
+    if (placed.info.placed) DrawInfoText(list, font, size, placed.info, texts.info, resolution.main);
     if (placed.decode.placed)
         DrawTextEllipsized(list, font, size, ImVec2(placed.decode.x, placed.decode.y),
                            InfoLineRightColor(texts.warning), texts.decode,
