@@ -36,7 +36,7 @@
 namespace {
 
 struct DrawnInfoLine {
-    std::string text, decode;
+    std::string text, decode, banner;
     bool warning = false;
     ScreenRect box;
 };
@@ -177,6 +177,7 @@ void DrawInfoLine(const PlayerLoop& loop) {
     InfoLine().decode = texts.decode;
     InfoLine().warning = texts.warning;
     const ModeBanner banner = WindowedModeBanner(loop);
+    InfoLine().banner = banner.text;
     if (texts.info.empty() && banner.text.empty()) return;
     ImFont* font = ImGui::GetFont();
     const float size = ImGui::GetFontSize() * 0.75f;
@@ -278,6 +279,7 @@ nlohmann::json ViewerInfoLineJson() {
     const DrawnInfoLine& line = InfoLine();
     return {{"text", line.text},
             {"decode", line.decode},
+            {"banner", line.banner},
             {"warning", line.warning},
             {"box", {line.box.x0, line.box.y0, line.box.x1, line.box.y1}}};
 }

@@ -5,6 +5,7 @@
 // notice at the top right that goes by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -87,6 +88,18 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
 
     ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Under", bar));
     EXPECT_TRUE(WaitFor([&] { return !info_bar().value("shown", true); }, 20s)) << info_bar().dump();
+
+    // In the window a drawing tool is named on the info line, from the
+    // picture's left edge; choosing no tool takes the banner away.
+    const auto line = [&] { return Viewport(*player)["info_line_state"]; };
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    ASSERT_TRUE(WaitFor([&] { return line().value("banner", "") == "PAINT MODE ACTIVE [Press Escape to exit]"; }, 20s))
+        << line().dump();
+    Shot("banner");
+    const json drawn = line(), edge = Viewport(*player)["picture_rect"];
+    EXPECT_NEAR(drawn["box"][0].get<double>(), std::max(edge[0].get<double>(), 5.0), 6.0) << drawn.dump();
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
+    EXPECT_TRUE(WaitFor([&] { return line().value("banner", "x").empty(); }, 20s)) << line().dump();
 
     // A notice raised for a moment shows at the window's top right and goes.
     AskOk(*player, {{"cmd", "export-notes"}, {"output_dir", movie + "/notes"}});
