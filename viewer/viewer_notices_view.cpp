@@ -288,7 +288,7 @@ std::vector<ViewerNotice> BuildViewerNotices(const ViewerNoticesInputs& in) {
     if (in.layers_detected && !in.layers_dismissed && !(in.persistent_dismissals & kLayersDismissedBit))
         notices.push_back(NewViewerNotice(kNoticeLayers, in.layer_name));
     if (!in.notice_text.empty() && in.notice_age < kPostedNoticeSeconds) {
-        const NotificationText split = SplitNotificationIcon(in.notice_text);
+        const NotificationText split = SplitToastMarker(in.notice_text);
         notices.push_back(NewViewerNotice(kNoticeMedia, split.text));
         notices.back().icon = split.icon;
     }

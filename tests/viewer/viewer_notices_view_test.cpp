@@ -120,7 +120,7 @@ TEST(ViewerNotices, ASessionNoticesClosingEmojiBecomesAnIconOrGoes) {
         {"plain", "plain", 0},
     };
     for (const Case& c : cases) {
-        const NotificationText split = SplitNotificationIcon(c.text);
+        const NotificationText split = SplitToastMarker(c.text);
         EXPECT_EQ(split.text, c.shown) << c.text;
         EXPECT_EQ(split.icon, c.icon) << c.text;
     }
