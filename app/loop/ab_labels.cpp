@@ -14,6 +14,7 @@
 #include "foundation/console_store.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "foundation/utf8_prefix.h"
 #include "media/decode/film_thread_shared.h"
 #include "model/frame_id.h"
 #include "playback/ab_view.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr size_t kLabelNameBytes = 40;
+constexpr size_t kLabelNameCharacters = 40;
 constexpr int32_t kLabelAlways = 0, kLabelNever = 2;
 constexpr double kLabelFullSeconds = 1.5;
 constexpr double kLabelGoneSeconds = 1.9;
@@ -179,17 +180,15 @@ float AbLabelOpacity(const MainLoopState& state, bool held) {
     return AbLabelFade(InterfaceState().ab_label_mode, held, now - last_activity);
 }
 
-std::string AbLabelText(int32_t track, const std::string& name, bool show_name, size_t max_bytes) {
+std::string AbLabelText(int32_t track, const std::string& name, bool show_name, size_t max_characters) {
     const std::string letter = track == 1 ? "B" : "A";
     if (!show_name || name.empty()) return letter;
-    const std::string clean = SanitizeUtf8(name);
-    const std::string shown = clean.size() > max_bytes && max_bytes > 3 ? TruncateUtf8(clean, max_bytes) : clean;
-    return letter + "  " + shown;
+    return letter + "  " + CutUtf8Characters(SanitizeUtf8(name), max_characters);
 }
 
 std::string AbLabelTextWithVersion(int32_t track, const std::string& version, const std::string& name,
-                                   bool show_name, size_t max_bytes) {
-    const std::string label = AbLabelText(track, name, show_name, max_bytes);
+                                   bool show_name, size_t max_characters) {
+    const std::string label = AbLabelText(track, name, show_name, max_characters);
     if (version.empty()) return label;
     return label.substr(0, 1) + " " + SanitizeUtf8(version) + label.substr(1);
 }
@@ -226,12 +225,12 @@ void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float 
     int32_t position = -1;
     const ShotGroup* group = ShotGroups().GroupOfRow(CurrentRowIndex(), position);
     if (view != AbView::BAlone)
-        DrawLabel(state, 0, AbLabelText(0, RowName(CurrentRowIndex()), show_name, kLabelNameBytes), x + margin,
+        DrawLabel(state, 0, AbLabelText(0, RowName(CurrentRowIndex()), show_name, kLabelNameCharacters), x + margin,
                   y + margin, false, opacity);
     if (view != AbView::AAlone)
         DrawLabel(state, 1,
                   AbLabelTextWithVersion(1, BVersionText(group), TrackBFileName(), show_name,
-                                         kLabelNameBytes),
+                                         kLabelNameCharacters),
                   x + w - margin, y + margin, true, opacity);
 }
 
