@@ -14,7 +14,7 @@ struct MainLoopState;
 struct ViewState;
 struct DisplayedFramesState;
 struct GradingParams;
-struct SwitchHoldState;
+struct PictureSwitchHold;
 
 struct PictureExtent {
     float width = 0.0f;
@@ -134,7 +134,7 @@ struct ViewportPictureInputs {
     int64_t playable_frame_count = 0;
     float proxy_scale = 0.0f;    // the proxy decode scale in effect
     bool hold_holding = false;   // the switch hold keeps the old picture
-    const SwitchHoldState* hold = nullptr;  // its held viewer state; null: none
+    const PictureSwitchHold* hold = nullptr;  // its held viewer state; null: none
     GradingParams* edit_grade = nullptr;  // the edit target's grade
 };
 

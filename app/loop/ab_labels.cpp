@@ -36,15 +36,18 @@ constexpr int32_t kLabelAlways = 0, kLabelNever = 2;
 constexpr double kLabelFullSeconds = 1.5;
 constexpr double kLabelGoneSeconds = 1.9;
 
-struct DrawnLabel {
+// Each track's label as drawn, for the label's own menu and the report.
+struct AbLabelRecord {
     std::string text;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     float opacity = 0.0f;
     int64_t frame = -1;
+    bool shown = false;        // drawn with some opacity
+    bool interactive = false;  // the label mode is not "never"
 };
 
-DrawnLabel& DrawnOf(int32_t track) {
-    static DrawnLabel drawn[2];
+AbLabelRecord& DrawnOf(int32_t track) {
+    static AbLabelRecord drawn[2];
     return drawn[track == 1 ? 1 : 0];
 }
 
@@ -154,7 +157,8 @@ void DrawLabel(MainLoopState& state, int32_t track, const std::string& text, flo
     ImGui::SetNextWindowPos(ImVec2(x0, y + h + std::round(2.0f * s)));
     DrawVersionMenu(state, track, AbVersionMenuEntries(track));
     ImGui::PopID();
-    DrawnOf(track) = DrawnLabel{text, x0, y, x0 + w, y + h, opacity, ImGui::GetFrameCount()};
+    DrawnOf(track) = AbLabelRecord{text, x0, y, x0 + w, y + h, opacity, ImGui::GetFrameCount(), opacity > 0.0f,
+                                   InterfaceState().ab_label_mode != 2};
 }
 
 }  // namespace
@@ -238,11 +242,13 @@ nlohmann::json AbLabelsJson() {
     nlohmann::json labels = nlohmann::json::array();
     const int64_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
     for (const int32_t track : {0, 1}) {
-        const DrawnLabel& drawn = DrawnOf(track);
+        const AbLabelRecord& drawn = DrawnOf(track);
         if (drawn.frame < 0 || now - drawn.frame >= 4) continue;
         labels.push_back({{"track", track == 1 ? "b" : "a"},
                           {"text", drawn.text},
                           {"opacity", drawn.opacity},
+                          {"shown", drawn.shown},
+                          {"interactive", drawn.interactive},
                           {"rect", nlohmann::json::array({drawn.x0, drawn.y0, drawn.x1, drawn.y1})}});
     }
     return labels;

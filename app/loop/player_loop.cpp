@@ -1171,7 +1171,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     HideRestingPointer(loop);
     EndViewportWindow();
     DrawEssentialViewerToolbarFor(loop, viewer_position, viewer_size);
-    DrawViewSwitchOver(viewer_position, viewer_size, ViewerInfoLineBox());
+    DrawViewSwitchOver(viewer_position, viewer_size, InfoLineBox());
 }
 
 FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {

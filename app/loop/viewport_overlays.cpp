@@ -35,14 +35,15 @@
 
 namespace {
 
-struct DrawnInfoLine {
+struct ViewerInfoLine {
     std::string text, decode, banner;
+    int64_t split = -1;  // the length of the text's brighter first part; -1 none
     bool warning = false;
     ScreenRect box;
 };
 
-DrawnInfoLine& InfoLine() {
-    static DrawnInfoLine line;  // main thread
+ViewerInfoLine& InfoLine() {
+    static ViewerInfoLine line;  // main thread
     return line;
 }
 
@@ -65,7 +66,7 @@ bool HasNoUsablePicture(uint32_t texture, int32_t width, int32_t height) {
 // Counts the frame into the switch hold (logging the hold once it ends) and
 // keeps the loop drawing while the held picture is up.
 HoldFacts CountHeldPicture(const PlayerLoop& loop) {
-    SwitchHoldState& hold = RowSwitch().hold;
+    PictureSwitchHold& hold = RowSwitch().hold;
     const int32_t kind = static_cast<int32_t>(loop.picture.present_kind);
     const bool on_a = loop.state.shown_frame_a >= 0;
     const double now = SecondsSinceStart();
@@ -145,7 +146,7 @@ ImU32 InfoLineRightColor(bool warning) {
 }
 
 // The info text, cut to its slot: the size part bright, the rest dimmed.
-void DrawInfoText(ImDrawList* list, ImFont* font, float size, const InfoLineSlot& slot, const std::string& text,
+void DrawInfoLineText(ImDrawList* list, ImFont* font, float size, const InfoLineSlot& slot, const std::string& text,
                   const std::string& main) {
     const std::string shown = TextCutToWidth(font, size, text, slot.right - slot.x);
     const ImU32 bright = InfoLineLeftColor(), dim = InfoLineRightColor(false);
@@ -176,6 +177,7 @@ void DrawInfoLine(const PlayerLoop& loop) {
     InfoLine().text = texts.info;
     InfoLine().decode = texts.decode;
     InfoLine().warning = texts.warning;
+    InfoLine().split = texts.info.empty() ? -1 : static_cast<int64_t>(resolution.main.size());
     const ModeBanner banner = WindowedModeBanner(loop);
     InfoLine().banner = banner.text;
     if (texts.info.empty() && banner.text.empty()) return;
@@ -195,7 +197,7 @@ void DrawInfoLine(const PlayerLoop& loop) {
     if (placed.banner.placed)
         DrawTextEllipsized(list, font, size, ImVec2(placed.banner.x, placed.banner.y),
                            ThemeColor(banner.alert ? kThemeOrange : kThemeText, 255), banner.text, placed.banner.right);
-    if (placed.info.placed) DrawInfoText(list, font, size, placed.info, texts.info, resolution.main);
+    if (placed.info.placed) DrawInfoLineText(list, font, size, placed.info, texts.info, resolution.main);
     if (placed.decode.placed)
         DrawTextEllipsized(list, font, size, ImVec2(placed.decode.x, placed.decode.y),
                            InfoLineRightColor(texts.warning), texts.decode,
@@ -273,13 +275,14 @@ std::vector<ScreenRect> InfoLineObstacles() {
 
 const std::string& ViewerInfoText() { return InfoLine().text; }
 
-ScreenRect ViewerInfoLineBox() { return InfoLine().box; }
+ScreenRect InfoLineBox() { return InfoLine().box; }
 
 nlohmann::json ViewerInfoLineJson() {
-    const DrawnInfoLine& line = InfoLine();
+    const ViewerInfoLine& line = InfoLine();
     return {{"text", line.text},
             {"decode", line.decode},
             {"banner", line.banner},
+            {"split", line.split},
             {"warning", line.warning},
             {"box", {line.box.x0, line.box.y0, line.box.x1, line.box.y1}}};
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/paths.h"
+#include "media/decode/clip_measure.h"
 
 namespace {
 
@@ -96,4 +97,13 @@ void ForgetClipProxyLimits() {
         tiers.tiers.clear();
     }
     PruneSlowDecodeTable(SlowDecodeRecords());
+}
+
+float SlowDecodeProxyLimit(const std::string& path) {
+    SlowDecodeProxyTiers& tiers = SlowDecodeTiers();
+    std::lock_guard<std::mutex> lock(tiers.mutex);
+    const auto found = tiers.tiers.find(path);
+    if (found == tiers.tiers.end()) return 1.0f;
+    const float scale = ProxyTierScale(found->second);
+    return scale > 0.0f ? scale : 1.0f;
 }

@@ -122,8 +122,11 @@ TEST(SlowDecodePruning, ASettingChangeKeepsOnlyTheCurrentClipsFigures) {
     EXPECT_TRUE(state.clips.empty());
 
     SlowDecodeTiers().tiers["/s/a.mov"] = 2;
+    EXPECT_FLOAT_EQ(SlowDecodeProxyLimit("/s/a.mov"), 0.25f);
+    EXPECT_FLOAT_EQ(SlowDecodeProxyLimit("/s/b.mov"), 1.0f) << "no tier kept";
     SlowDecodeRecords().clips["/s/a.mov"] = {};
     ForgetClipProxyLimits();
+    EXPECT_FLOAT_EQ(SlowDecodeProxyLimit("/s/a.mov"), 1.0f);
     EXPECT_TRUE(SlowDecodeTiers().tiers.empty());
     EXPECT_TRUE(SlowDecodeRecords().clips.empty());  // no current clip
 }
