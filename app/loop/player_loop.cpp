@@ -1107,6 +1107,7 @@ void RunTechnicalCheckOverlay(PlayerLoop& loop) {
     facts.movie = !files || files->empty();
     facts.busy = state.playing || state.playlist_transitioning || state.switch_state != 0 || state.awaiting_first_picture;
     facts.scale = state.ui_scale;
+    facts.obstacles = InfoLineObstacles();
     static const std::vector<std::string> kNoFiles;
     const int32_t go_to = DrawTechnicalCheckOverlay(facts, files ? *files : kNoFiles);
     if (go_to < 0) return;

@@ -74,7 +74,10 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     EXPECT_NE(player->Log().find("[OriginalFrame] read "), std::string::npos) << player->Log();
     Shot("probe");
 
-    const testsupport::Box bar{0, 0, 900, 24};
+    // The menu bar of the player's window, which need not fill the display.
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const testsupport::Box bar{window->x, window->y, 900, 24};
     ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Under", bar));
     const auto info_bar = [&] { return Viewport(*player)["info_bar"]; };
     ASSERT_TRUE(WaitFor([&] { return info_bar().value("shown", false); }, 20s)) << info_bar().dump();
