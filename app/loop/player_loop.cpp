@@ -1108,6 +1108,8 @@ void RunTechnicalCheckOverlay(PlayerLoop& loop) {
     facts.busy = state.playing || state.playlist_transitioning || state.switch_state != 0 || state.awaiting_first_picture;
     facts.scale = state.ui_scale;
     facts.obstacles = InfoLineObstacles();
+    if (const SessionUiRect toasts = ToastOverlayRect(); toasts.drawn)
+        facts.obstacles.push_back({toasts.x0, toasts.y0, toasts.x1, toasts.y1});
     static const std::vector<std::string> kNoFiles;
     const int32_t go_to = DrawTechnicalCheckOverlay(facts, files ? *files : kNoFiles);
     if (go_to < 0) return;

@@ -23,8 +23,8 @@ struct TechnicalCheckOverlayFacts {
     bool movie = true;
     bool busy = false;  // playing, switching clips, or loading
     float scale = 1.0f;
-    // What other overlays cover at the viewer's top (the Essential toolbar):
-    // the card moves down below them.
+    // What other overlays cover at the viewer's top (the Essential toolbar,
+    // the toasts): the card moves down below them.
     std::vector<ScreenRect> obstacles;
 };
 
