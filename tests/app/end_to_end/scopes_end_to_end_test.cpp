@@ -180,8 +180,8 @@ TEST_F(ScopesEndToEnd, TechnicalCheckListsMissingBlackAndSixteenBitFramesOverThe
     testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
 
     // At the Essential level the card sits below the viewer's toolbar.
-    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     json status;
+    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     EXPECT_TRUE(WaitFor([&] {
         status = Status();
         const json bar = status["ui_level_ui"].value("essential", json::object()).value("toolbar", json::object())
