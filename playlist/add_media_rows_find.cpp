@@ -3,11 +3,13 @@
 #include <mutex>
 
 #include "foundation/paths.h"
+#include "foundation/sequence_frame_digits.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/readers/file_kind.h"
 #include "media/readers/file_kind_helpers.h"
 #include "playlist/add_media_rows_hooks.h"
 #include "playlist/add_media_rows_probe.h"
+#include "playlist/drop_sorting.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/row_load_probe.h"
 #include "settings/recent_lists.h"
@@ -64,6 +66,18 @@ int32_t FindOrAddMediaRow(const std::string& path) {
     }
 
     return AppendUnprobedRow(playlist, slashed);
+}
+
+int32_t FindSequenceRowForFrame(const std::string& path, const std::vector<std::string>& row_paths, bool detect) {
+    if (!detect || !IsStillImageExtension(LowerCaseExtensionOf(path))) return -1;
+    const std::string slashed = NormalizePathKey(path);
+    const std::size_t slash = slashed.find_last_of('/');
+    if (!FrameDigitsOfName(slash == std::string::npos ? slashed : slashed.substr(slash + 1))) return -1;
+    const std::string key = SequenceKeyOfPath(slashed);
+    for (std::size_t row = 0; row < row_paths.size(); ++row)
+        if (!row_paths[row].empty() && SequenceKeyOfPath(NormalizePathKey(row_paths[row])) == key)
+            return static_cast<int32_t>(row);
+    return -1;
 }
 
 int32_t AppendUnprobedRow(PlaylistManager& playlist, const std::string& path) {

@@ -115,11 +115,12 @@ bool PixelUploadRing::Upload(const void* bytes, uint64_t count) {
     return false;
 }
 
-void PixelUploadRing::Fence() {
+void FenceUploadSlot(PixelUploadRing& ring) {
     GlFunctions& gl = Gl();
     if (!gl.glFenceSync) return;
-    if (fences[current] && gl.glDeleteSync) gl.glDeleteSync(static_cast<GLsync>(fences[current]));
-    fences[current] = gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    void*& fence = ring.fences[ring.current];
+    if (fence && gl.glDeleteSync) gl.glDeleteSync(static_cast<GLsync>(fence));
+    fence = gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void PixelUploadRing::Release() {

@@ -38,7 +38,7 @@ void DrawToast(const ToastEntry& toast, double now, bool last) {
     const double age = now - toast.shown_at;
     const float opacity = ToastOpacity(age, toast.duration);
     AskForTheNextFrame(age, toast.duration);
-    const NotificationText split = SplitNotificationIcon(toast.text);
+    const NotificationText split = SplitToastMarker(toast.text);
     ImGui::PushStyleColor(ImGuiCol_Text, Faded(toast.colour, opacity));
     ImGui::TextUnformatted(split.text.c_str());
     ImGui::PopStyleColor();

@@ -27,4 +27,4 @@ struct NotificationText {
     std::string text;
     int32_t icon = 0;
 };
-NotificationText SplitNotificationIcon(const std::string& text);
+NotificationText SplitToastMarker(const std::string& text);

@@ -41,13 +41,31 @@ float TopBelowObstacles(float left, float top, float width, float height, const 
     return top;
 }
 
+}  // namespace
+
+std::vector<std::vector<std::size_t>> WrapWidthsIntoRows(const std::vector<float>& widths, float maximum, float gap) {
+    std::vector<std::vector<std::size_t>> rows;
+    float row_width = 0.0f;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        if (rows.empty() || (!rows.back().empty() && row_width + gap + widths[i] > maximum)) {
+            rows.emplace_back();
+            row_width = 0.0f;
+        }
+        row_width += (rows.back().empty() ? 0.0f : gap) + widths[i];
+        rows.back().push_back(i);
+    }
+    return rows;
+}
+
+namespace {
+
 // The cards and header at right edge `right`, top `top`, width `width`.
-void LayoutStack(NoticeStackLayout& layout, const ViewerNoticesModel& model, const ViewerNoticeMeasure& measure,
-                 float right, float top, float width) {
+void LayoutNoticeCards(NoticeStackLayout& layout, const ViewerNoticesModel& model, const ViewerNoticeMeasure& measure,
+                       float right, float top, float width) {
     const float s = model.scale;
     const float left = right - width;
     const float row = Px(18, s), inner = Px(12, s), button_row = Px(26, s), button_gap = Px(6, s);
-    const std::string count = NoticeCountText(model.notices.size());
+    const std::string count = NoticeCountLabel(model.notices.size());
     const float collapse_width = measure.label_width("Collapse");
     layout.header = Rect(left, top, right, top + row);
     layout.count_text = Rect(left, top, left + measure.label_width(count), top + row);
@@ -63,15 +81,19 @@ void LayoutStack(NoticeStackLayout& layout, const ViewerNoticesModel& model, con
             measure.text_height(notice.icon == 1 ? notice.text + "    " : notice.text, width - 2 * inner);
         card.text_box = Rect(left + inner, text_top, right - inner, text_top + text_height);
         float row_top = card.text_box.y1 + Px(8, s);
-        float x = right - inner;
-        for (const NoticeButton& button : notice.buttons) {
-            const float w = measure.button_width(button.label);
-            if (x - w < left + inner && x < right - inner) {
-                row_top += button_row + button_gap;
-                x = right - inner;
+        const float inner_width = std::max(0.0f, width - 2 * inner);
+        std::vector<float> widths;
+        for (const NoticeButton& button : notice.buttons)
+            widths.push_back(std::min(measure.button_width(button.label), inner_width));
+        card.buttons.resize(notice.buttons.size());
+        const std::vector<std::vector<std::size_t>> rows = WrapWidthsIntoRows(widths, inner_width, button_gap);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (r > 0) row_top += button_row + button_gap;
+            float x = right - inner;
+            for (const std::size_t i : rows[r]) {
+                card.buttons[i] = Rect(x - widths[i], row_top, x, row_top + button_row);
+                x -= widths[i] + button_gap;
             }
-            card.buttons.push_back(Rect(x - w, row_top, x, row_top + button_row));
-            x -= w + button_gap;
         }
         const float bottom = (notice.buttons.empty() ? card.text_box.y1 : row_top + button_row) + Px(10, s);
         card.box = Rect(left, y, right, bottom);
@@ -84,11 +106,11 @@ void LayoutStack(NoticeStackLayout& layout, const ViewerNoticesModel& model, con
     layout.height = bottom - top;
 }
 
-void LayoutPill(NoticeStackLayout& layout, const ViewerNoticesModel& model, const ViewerNoticeMeasure& measure,
-                float right, float top, float bottom_limit, float gap) {
+void LayoutNoticesPill(NoticeStackLayout& layout, const ViewerNoticesModel& model, const ViewerNoticeMeasure& measure,
+                       float right, float top, float bottom_limit, float gap) {
     const float s = model.scale;
     const float width =
-        std::round(Px(12, s) + 2 * Px(10, s) + measure.label_width(NoticeCountText(model.notices.size())));
+        std::round(Px(12, s) + 2 * Px(10, s) + measure.label_width(NoticeCountLabel(model.notices.size())));
     const float height = Px(24, s);
     float y = TopBelowObstacles(right - width, top, width, height, model.obstacles, gap);
     if (y + height > bottom_limit) {
@@ -131,7 +153,7 @@ void DrawPill(const ViewerNoticesModel& model, const NoticeStackLayout& layout, 
     const float font = ImGui::GetFontSize() * 0.75f;
     const float x = box.x0 + Px(10, s);
     draw->AddText(ImGui::GetFont(), font, ImVec2(x, (box.y0 + box.y1 - font) * 0.5f), Packed(unseen ? 7 : 9),
-                  NoticeCountText(model.notices.size()).c_str());
+                  NoticeCountLabel(model.notices.size()).c_str());
     const float tx = box.x1 - Px(10, s);
     const float ty = (box.y0 + box.y1) * 0.5f + Px(4, s);
     draw->AddTriangleFilled(ImVec2(tx, ty), ImVec2(tx - Px(6, s), ty), ImVec2(tx, ty - Px(6, s)), Packed(unseen ? 11 : 9));
@@ -266,14 +288,14 @@ std::vector<ViewerNotice> BuildViewerNotices(const ViewerNoticesInputs& in) {
     if (in.layers_detected && !in.layers_dismissed && !(in.persistent_dismissals & kLayersDismissedBit))
         notices.push_back(NewViewerNotice(kNoticeLayers, in.layer_name));
     if (!in.notice_text.empty() && in.notice_age < kPostedNoticeSeconds) {
-        const NotificationText split = SplitNotificationIcon(in.notice_text);
+        const NotificationText split = SplitToastMarker(in.notice_text);
         notices.push_back(NewViewerNotice(kNoticeMedia, split.text));
         notices.back().icon = split.icon;
     }
     return notices;
 }
 
-std::string NoticeCountText(std::size_t count) {
+std::string NoticeCountLabel(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " notice" : " notices");
 }
 
@@ -304,7 +326,7 @@ NoticeStackLayout LayoutViewerNotices(const ViewerNoticesModel& model, const Vie
     const float bottom_limit = model.viewer.y1 - margin;
     const float room = std::max(0.0f, right - (model.viewer.x0 + margin));
     if (state.collapsed) {
-        LayoutPill(layout, model, measure, right, top, bottom_limit, gap);
+        LayoutNoticesPill(layout, model, measure, right, top, bottom_limit, gap);
         return layout;
     }
     float widest = 0.0f;
@@ -313,22 +335,22 @@ NoticeStackLayout LayoutViewerNotices(const ViewerNoticesModel& model, const Vie
     const float least = std::max(2 * Px(12, s) + widest, Px(180, s));
     const float wanted = std::min(room, Px(330, s));
     if (least <= wanted) {
-        LayoutStack(layout, model, measure, right, top, wanted);
+        LayoutNoticeCards(layout, model, measure, right, top, wanted);
         const float below = TopBelowObstacles(right - wanted, top, wanted, layout.height, model.obstacles, gap);
         if (below + layout.height <= bottom_limit) {
-            LayoutStack(layout, model, measure, right, below, wanted);
+            LayoutNoticeCards(layout, model, measure, right, below, wanted);
             return layout;
         }
-        LayoutStack(layout, model, measure, right, top, wanted);
+        LayoutNoticeCards(layout, model, measure, right, top, wanted);
         layout.over_obstacles = below != top;
         return layout;
     }
     if (!state.opened) {
         layout.folded_for_room = true;
-        LayoutPill(layout, model, measure, right, top, bottom_limit, gap);
+        LayoutNoticesPill(layout, model, measure, right, top, bottom_limit, gap);
         return layout;
     }
-    LayoutStack(layout, model, measure, right, top, std::max(least, wanted));
+    LayoutNoticeCards(layout, model, measure, right, top, std::max(least, wanted));
     layout.over_obstacles = true;
     layout.clipped = layout.stack.y1 > model.viewer.y1 || layout.stack.x0 < model.viewer.x0;
     return layout;
@@ -379,7 +401,7 @@ ViewerNoticesOutput DrawViewerNotices(const ViewerNoticesModel& model, ViewerNot
         } else {
             ImDrawList* draw = ImGui::GetWindowDrawList();
             draw->AddText(ImGui::GetFont(), font * 0.75f, Min(layout.count_text), Style(303, 0.62f),
-                          NoticeCountText(model.notices.size()).c_str());
+                          NoticeCountLabel(model.notices.size()).c_str());
             out.collapse_clicked = InvisibleButtonOver("Collapse", layout.collapse);
             draw->AddText(ImGui::GetFont(), font * 0.75f, Min(layout.collapse), Packed(11), "Collapse");
         }
@@ -399,7 +421,7 @@ std::string ViewerNoticesReportJson(const ViewerNoticesModel& model, const Viewe
     json report = {{"skinned", true},
                    {"frame", frame},
                    {"notices", json::array()},
-                   {"count_text", NoticeCountText(model.notices.size())},
+                   {"count_text", NoticeCountLabel(model.notices.size())},
                    {"collapsed", state.collapsed},
                    {"opened", state.opened},
                    {"unseen", state.unseen},

@@ -4,6 +4,7 @@
 // of ShowViewerNotice), laid out as a stack of cards at the viewer's top
 // right that folds into a pill when there is no room or the user collapses
 // it, drawn, and reported to scripts. Main thread.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -125,7 +126,10 @@ struct ViewerNoticesOutput {
 };
 
 // "1 notice", "3 notices".
-std::string NoticeCountText(std::size_t count);
+std::string NoticeCountLabel(std::size_t count);
+// Breaks widths into rows of indices: a row takes the next width while it is
+// empty or while its width, the gap and the next width stay within `maximum`.
+std::vector<std::vector<std::size_t>> WrapWidthsIntoRows(const std::vector<float>& widths, float maximum, float gap);
 
 // Keeps the frame's notice keys; a new one unfolds the stack and marks it unseen. True when it unfolded.
 bool UpdateViewerNoticesState(ViewerNoticesState& state, const std::vector<ViewerNotice>& notices);

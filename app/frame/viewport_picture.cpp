@@ -48,6 +48,8 @@ int32_t DragAdjustMode(bool exposure, bool gamma, bool contrast, bool brightness
 
 float ZoomPanLerp(float a, float b, float t) { return (1.0f - t) * b + t * a; }
 
+double ZoomToPublish(bool fit, float zoom) { return fit ? 0.0 : static_cast<double>(zoom); }
+
 void ApplyWheelZoom(ViewState& view, bool& second_view, float wheel, ViewportPoint mouse, ViewportPoint centre) {
     if (wheel == 0.0f) return;
     const float old_zoom = view.zoom;

@@ -14,7 +14,7 @@ struct MainLoopState;
 struct ViewState;
 struct DisplayedFramesState;
 struct GradingParams;
-struct SwitchHoldState;
+struct PictureSwitchHold;
 
 struct PictureExtent {
     float width = 0.0f;
@@ -75,6 +75,9 @@ int32_t DragAdjustMode(bool exposure, bool gamma, bool contrast, bool brightness
 // the point `b` from the view's centre (same axis) stays under the mouse:
 // (1 - t) b + t a.
 float ZoomPanLerp(float a, float b, float t);
+// The view's zoom as other threads see it: 0 while the picture fits the
+// window, else the zoom factor.
+double ZoomToPublish(bool fit, float zoom);
 void ApplyWheelZoom(ViewState& view, bool& second_view, float wheel, ViewportPoint mouse, ViewportPoint centre);
 
 // Fit, then (while hovered) wheel zoom, grade drag or pan, and the
@@ -123,6 +126,7 @@ struct ViewportPictureState {
     // budget's threads.
     std::atomic<int32_t> pixel_width{0};
     std::atomic<int32_t> pixel_height{0};
+    std::atomic<double> published_zoom{0.0};  // ZoomToPublish, once per tick
 };
 
 // What the tick brings that the loop state does not hold.
@@ -130,7 +134,7 @@ struct ViewportPictureInputs {
     int64_t playable_frame_count = 0;
     float proxy_scale = 0.0f;    // the proxy decode scale in effect
     bool hold_holding = false;   // the switch hold keeps the old picture
-    const SwitchHoldState* hold = nullptr;  // its held viewer state; null: none
+    const PictureSwitchHold* hold = nullptr;  // its held viewer state; null: none
     GradingParams* edit_grade = nullptr;  // the edit target's grade
 };
 

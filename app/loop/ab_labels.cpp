@@ -14,6 +14,7 @@
 #include "foundation/console_store.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "foundation/utf8_prefix.h"
 #include "media/decode/film_thread_shared.h"
 #include "model/frame_id.h"
 #include "playback/ab_view.h"
@@ -30,20 +31,23 @@
 
 namespace {
 
-constexpr size_t kLabelNameBytes = 40;
+constexpr size_t kLabelNameCharacters = 40;
 constexpr int32_t kLabelAlways = 0, kLabelNever = 2;
 constexpr double kLabelFullSeconds = 1.5;
 constexpr double kLabelGoneSeconds = 1.9;
 
-struct DrawnLabel {
+// Each track's label as drawn, for the label's own menu and the report.
+struct AbLabelRecord {
     std::string text;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     float opacity = 0.0f;
     int64_t frame = -1;
+    bool shown = false;        // drawn with some opacity
+    bool interactive = false;  // the label mode is not "never"
 };
 
-DrawnLabel& DrawnOf(int32_t track) {
-    static DrawnLabel drawn[2];
+AbLabelRecord& DrawnOf(int32_t track) {
+    static AbLabelRecord drawn[2];
     return drawn[track == 1 ? 1 : 0];
 }
 
@@ -153,7 +157,8 @@ void DrawLabel(MainLoopState& state, int32_t track, const std::string& text, flo
     ImGui::SetNextWindowPos(ImVec2(x0, y + h + std::round(2.0f * s)));
     DrawVersionMenu(state, track, AbVersionMenuEntries(track));
     ImGui::PopID();
-    DrawnOf(track) = DrawnLabel{text, x0, y, x0 + w, y + h, opacity, ImGui::GetFrameCount()};
+    DrawnOf(track) = AbLabelRecord{text, x0, y, x0 + w, y + h, opacity, ImGui::GetFrameCount(), opacity > 0.0f,
+                                   InterfaceState().ab_label_mode != 2};
 }
 
 }  // namespace
@@ -179,17 +184,15 @@ float AbLabelOpacity(const MainLoopState& state, bool held) {
     return AbLabelFade(InterfaceState().ab_label_mode, held, now - last_activity);
 }
 
-std::string AbLabelText(int32_t track, const std::string& name, bool show_name, size_t max_bytes) {
+std::string AbLabelText(int32_t track, const std::string& name, bool show_name, size_t max_characters) {
     const std::string letter = track == 1 ? "B" : "A";
     if (!show_name || name.empty()) return letter;
-    const std::string clean = SanitizeUtf8(name);
-    const std::string shown = clean.size() > max_bytes && max_bytes > 3 ? TruncateUtf8(clean, max_bytes) : clean;
-    return letter + "  " + shown;
+    return letter + "  " + CutUtf8Characters(SanitizeUtf8(name), max_characters);
 }
 
 std::string AbLabelTextWithVersion(int32_t track, const std::string& version, const std::string& name,
-                                   bool show_name, size_t max_bytes) {
-    const std::string label = AbLabelText(track, name, show_name, max_bytes);
+                                   bool show_name, size_t max_characters) {
+    const std::string label = AbLabelText(track, name, show_name, max_characters);
     if (version.empty()) return label;
     return label.substr(0, 1) + " " + SanitizeUtf8(version) + label.substr(1);
 }
@@ -226,12 +229,12 @@ void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float 
     int32_t position = -1;
     const ShotGroup* group = ShotGroups().GroupOfRow(CurrentRowIndex(), position);
     if (view != AbView::BAlone)
-        DrawLabel(state, 0, AbLabelText(0, RowName(CurrentRowIndex()), show_name, kLabelNameBytes), x + margin,
+        DrawLabel(state, 0, AbLabelText(0, RowName(CurrentRowIndex()), show_name, kLabelNameCharacters), x + margin,
                   y + margin, false, opacity);
     if (view != AbView::AAlone)
         DrawLabel(state, 1,
                   AbLabelTextWithVersion(1, BVersionText(group), TrackBFileName(), show_name,
-                                         kLabelNameBytes),
+                                         kLabelNameCharacters),
                   x + w - margin, y + margin, true, opacity);
 }
 
@@ -239,11 +242,13 @@ nlohmann::json AbLabelsJson() {
     nlohmann::json labels = nlohmann::json::array();
     const int64_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
     for (const int32_t track : {0, 1}) {
-        const DrawnLabel& drawn = DrawnOf(track);
+        const AbLabelRecord& drawn = DrawnOf(track);
         if (drawn.frame < 0 || now - drawn.frame >= 4) continue;
         labels.push_back({{"track", track == 1 ? "b" : "a"},
                           {"text", drawn.text},
                           {"opacity", drawn.opacity},
+                          {"shown", drawn.shown},
+                          {"interactive", drawn.interactive},
                           {"rect", nlohmann::json::array({drawn.x0, drawn.y0, drawn.x1, drawn.y1})}});
     }
     return labels;

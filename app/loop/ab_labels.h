@@ -11,12 +11,12 @@
 
 struct MainLoopState;
 
-// "A" or "B", then two spaces and the name when shown; a name longer than
-// `max_bytes` is cut to max_bytes - 3 bytes at a character boundary, with "...".
-std::string AbLabelText(int32_t track, const std::string& name, bool show_name, size_t max_bytes);
+// "A" or "B", then two spaces and the name when shown; a name of more than
+// `max_characters` characters is cut to max_characters - 3 of them, with "...".
+std::string AbLabelText(int32_t track, const std::string& name, bool show_name, size_t max_characters);
 // The label with the version text after the letter: "B v003  name".
 std::string AbLabelTextWithVersion(int32_t track, const std::string& version, const std::string& name,
-                                   bool show_name, size_t max_bytes);
+                                   bool show_name, size_t max_characters);
 
 enum class AbVersionAction { kNone, kOpenOnA, kCompareRowOnB, kNotHere };
 

@@ -99,11 +99,14 @@ void UploadTrackA(MainLoopState& state, DisplayedFramesState& shown, const Textu
     state.awaiting_first_picture = false;
 
     TrackTexture& track = shown.track_a;
-    if (frame == state.shown_frame_a && !track.forced_reupload) return;
+    if (!NeedsTrackAUpload(state.shown_frame_a, frame, track.placeholder, picture.placeholder) &&
+        !track.forced_reupload)
+        return;
     if (hooks.upload && hooks.upload(track, picture)) {
         const bool failed_late = hooks.take_failed_upload && hooks.take_failed_upload(track.texture);
         state.shown_frame_a = failed_late ? -1 : frame;
-        track.forced_reupload = false;  // no picture of this system is provisional
+        track.forced_reupload = false;
+        track.placeholder = picture.placeholder;
         shown.last_good_scale_a = picture.scale;
         shown.has_picture_a = true;
         return;
@@ -124,7 +127,10 @@ void UploadTrackB(MainLoopState& state, DisplayedFramesState& shown, const Textu
     const int32_t frame = shown.choice.frame_b;
     TrackTexture& track = shown.track_b;
     const bool path_changed = shown.shown_path_b != picture.id.path;
-    if (!path_changed && frame == state.shown_frame_b && !track.forced_reupload) return;
+    if (!NeedsTrackBUpload(state.shown_frame_b, frame, track.placeholder, picture.placeholder, shown.shown_path_b,
+                           picture.id.path) &&
+        !track.forced_reupload)
+        return;
 
     const bool same_clip_gpu_kind = picture.kind != kFrameKindCpuPixels && !path_changed;
     const bool full_allocation = NeedsFullAllocation(track, picture, track.texture == 0);
@@ -137,6 +143,7 @@ void UploadTrackB(MainLoopState& state, DisplayedFramesState& shown, const Textu
     shown.shown_width_b = picture.width;
     shown.shown_height_b = picture.height;
     if (!failed) {
+        track.placeholder = picture.placeholder;
         shown.last_good_frame_b = frame;
         shown.has_picture_b = true;
         NoteTrackBFrameShown(picture.id.path);
@@ -154,6 +161,16 @@ void UploadTrackB(MainLoopState& state, DisplayedFramesState& shown, const Textu
 }
 
 }  // namespace
+
+bool NeedsTrackAUpload(int32_t uploaded_frame, int32_t wanted_frame, bool uploaded_placeholder, bool new_placeholder) {
+    return uploaded_frame != wanted_frame || (uploaded_placeholder && !new_placeholder);
+}
+
+bool NeedsTrackBUpload(int32_t uploaded_frame, int32_t wanted_frame, bool uploaded_placeholder, bool new_placeholder,
+                       const std::string& uploaded_key, const std::string& new_key) {
+    return NeedsTrackAUpload(uploaded_frame, wanted_frame, uploaded_placeholder, new_placeholder) ||
+           uploaded_key != new_key;
+}
 
 // The frame a track is pinned to, when its lock is set for this clip.
 std::optional<int32_t> LockedFrameFor(const RAMCache& cache, ScreenSlot slot, const std::string& path) {

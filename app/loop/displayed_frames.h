@@ -58,7 +58,15 @@ struct TrackTexture {
     int32_t gl_type = 0;
     int32_t gl_format = 0;
     bool forced_reupload = false;  // set when the upload settings change
+    bool placeholder = false;      // the picture on it stands for a failed decode
 };
+
+// Whether a track's texture must take the new picture: another frame is
+// wanted, or a real picture arrives for the placeholder on it. B also
+// uploads when the clip changes under the same frame number.
+bool NeedsTrackAUpload(int32_t uploaded_frame, int32_t wanted_frame, bool uploaded_placeholder, bool new_placeholder);
+bool NeedsTrackBUpload(int32_t uploaded_frame, int32_t wanted_frame, bool uploaded_placeholder, bool new_placeholder,
+                       const std::string& uploaded_key, const std::string& new_key);
 
 // The OpenGL formats a picture is uploaded with.
 struct TextureFormat {

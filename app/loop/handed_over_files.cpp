@@ -61,7 +61,9 @@ int32_t OpenHandedPath(PlayerLoop& loop, const std::string& path) {
         return -1;
     }
     AddRecentMedia(path);
-    const int32_t row = FindOrAddMediaRow(path);
+    // A frame of a sequence already listed opens that sequence's row.
+    int32_t row = FindSequenceRowForFrame(path, CopyRowPaths(Playlist()), Preferences().auto_detect_sequence);
+    if (row < 0) row = FindOrAddMediaRow(path);
     if (row >= 0) RequestClipProbe(row);
     return row;
 }

@@ -25,6 +25,8 @@
 #include "session/session_participants.h"
 #include "session/sync_client.h"
 #include "settings/preference_store.h"
+#include "ui/theme_palette.h"
+#include "ui/theme_colour_lookup.h"
 
 namespace {
 
@@ -33,10 +35,9 @@ constexpr double kLaserTrailSampleGap = 0.016;
 constexpr double kLaserTrailLife = 0.3;
 
 struct LocalLaser {
-    LaserSendState send;
+    LaserSendThrottle send;
     bool press = false;
     float last_sent_x = 0.0f, last_sent_y = 0.0f;
-    std::deque<LaserSample> trail;
     bool speed_started = false;
     ImVec2 speed_at;
     double speed_time = 0.0;
@@ -46,6 +47,15 @@ LocalLaser& Local() {
     static LocalLaser laser;
     return laser;
 }
+
+}  // namespace
+
+std::deque<LaserSample>& LocalLaserTrail() {
+    static std::deque<LaserSample> trail;
+    return trail;
+}
+
+namespace {
 
 uint32_t PackedLaserColour(const std::array<float, 4>& colour) {
     auto byte = [](float value) { return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
@@ -89,13 +99,38 @@ void FollowSpeed(LocalLaser& laser, ImVec2 at, double now) {
     LaserActiveForSound().store(true, std::memory_order_relaxed);
 }
 
+}  // namespace
+
+void DrawRemoteLaserPointer(const LaserBinding& binding, const std::string& sender, const RemoteLaserTrail& pointer,
+                            const std::map<std::string, std::string>& names, float ui_scale) {
+    LaserBinding remote = binding;
+    remote.pointer_size = pointer.size;
+    DrawLaserDot(remote, pointer.x, pointer.y, pointer.color);
+    ImDrawList* list = binding.draw_list;
+    const ImVec4 clip = list->_ClipRectStack.empty() ? ImVec4(-1e9f, -1e9f, 1e9f, 1e9f) : list->_ClipRectStack.back();
+    const PixelPoint at = MapToPixels(binding.mapping, pointer.x, pointer.y);
+    const float reach = LaserDotReach(pointer.size, binding.zoom);
+    if (at.x + reach < clip.x || at.x - reach > clip.z || at.y + reach < clip.y || at.y - reach > clip.w) return;
+    const auto name = names.find(sender);
+    if (name == names.end()) return;
+    const std::string label = LaserLabelText(name->second);
+    if (label.empty()) return;
+    const ImVec2 text = ImGui::CalcTextSize(label.c_str());
+    const float s = std::max(ui_scale, 0.5f);
+    const float bounds[4] = {clip.x, clip.y, clip.z, clip.w};
+    const LaserLabelBox box = PlaceLaserLabel(at.x, at.y, reach, text.x, text.y, ui_scale, bounds);
+    list->AddRectFilled(ImVec2(box.x, box.y), ImVec2(box.x + box.w, box.y + box.h),
+                        ThemeColor(kThemeDeepestBackground, 170), 3.0f * s);
+    list->AddText(ImVec2(box.x + 3.0f * s, box.y + 3.0f * s), LaserLabelColour(pointer.color), label.c_str());
+}
+
+namespace {
+
 // The other seats' pointers of the last half second, each with its name.
 void DrawRemoteLasers(const PlayerLoop& loop, const LaserBinding& binding, double now) {
     if (!loop.session.lasers) return;
     std::map<std::string, std::string> names;
     for (const Participant& seat : loop.session.participants) names[seat.sender_id] = seat.name;
-    const ImVec4 clip = binding.draw_list->_ClipRectStack.empty() ? ImVec4(-1e9f, -1e9f, 1e9f, 1e9f)
-                                                                   : binding.draw_list->_ClipRectStack.back();
     std::lock_guard<std::mutex> lock(loop.session.lasers->mutex);
     auto& trails = loop.session.lasers->trails;
     for (auto entry = trails.begin(); entry != trails.end();) {
@@ -110,17 +145,7 @@ void DrawRemoteLasers(const PlayerLoop& loop, const LaserBinding& binding, doubl
         remote.pointer_size = trail.size;
         DrawLaserTrail(remote, samples, trail.color, now);
         while (!trail.samples.empty() && now - trail.samples.front().time > kLaserTrailLife) trail.samples.pop_front();
-        DrawLaserDot(remote, trail.x, trail.y, trail.color);
-        const PixelPoint at = MapToPixels(binding.mapping, trail.x, trail.y);
-        const auto name = names.find(entry->first);
-        const bool inside = at.x >= clip.x && at.y >= clip.y && at.x <= clip.z && at.y <= clip.w;
-        if (inside && name != names.end() && !name->second.empty()) {
-            const float offset = std::max(trail.size * binding.zoom, 4.0f) + 4.0f;
-            const ImVec2 place(at.x + offset, at.y - ImGui::GetFontSize() * 0.5f);
-            // A dark shadow keeps the name legible on a picture of the pointer's own colour.
-            binding.draw_list->AddText(ImVec2(place.x + 1.0f, place.y + 1.0f), IM_COL32(0, 0, 0, 200), name->second.c_str());
-            binding.draw_list->AddText(place, trail.color | IM_COL32_A_MASK, name->second.c_str());
-        }
+        DrawRemoteLaserPointer(binding, entry->first, trail, names, loop.state.ui_scale);
         ++entry;
     }
 }
@@ -162,7 +187,7 @@ void RunLaserStep(const PlayerLoop& loop, ImDrawList* draw_list, const PictureMa
     const bool clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
     const bool held = ImGui::IsMouseDown(ImGuiMouseButton_Left);
     const bool laser_tool = loop.state.paint_tool == kAnnotationToolLaser;
-    LaserPressLatch(laser.press, clicked, held, laser_tool);
+    LatchLaserPress(laser.press, laser_tool, clicked, held);
 
     draw_list->PushClipRect(ImVec2(mapping.x, mapping.y), ImVec2(mapping.x + mapping.w, mapping.y + mapping.h), true);
     const float zoom = loop.state.view.zoom > 0.0f ? loop.state.view.zoom : 1.0f;
@@ -179,27 +204,27 @@ void RunLaserStep(const PlayerLoop& loop, ImDrawList* draw_list, const PictureMa
     const bool active = hovered && laser_tool && !pointer_busy;
     const StrokePoint at = MapToPicture(mapping, mouse.x, mouse.y);
     const LaserSend send = laser.send.Step(clicked, held, active, now, at.x, at.y);
-    if (LaserClient(loop.session) != nullptr && laser.send.KeepaliveTime() >= 0.0)
-        RequestRedrawAt(glfwGetTime() + std::max(0.0, laser.send.KeepaliveTime() - now));
+    if (LaserClient(loop.session) != nullptr && laser.send.NextDue() >= 0.0)
+        RequestRedrawAt(glfwGetTime() + std::max(0.0, laser.send.NextDue() - now));
 
     const uint32_t colour = PackedLaserColour(Preferences().laser_color);
     if (active) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_None);
-        if (laser.trail.empty() || now - laser.trail.back().time > kLaserTrailSampleGap)
-            laser.trail.push_back({at.x, at.y, now});
+        if (LocalLaserTrail().empty() || now - LocalLaserTrail().back().time > kLaserTrailSampleGap)
+            LocalLaserTrail().push_back({at.x, at.y, now});
         FollowSpeed(laser, mouse, now);
         if (send == LaserSend::kShown) {
             SendLaserPointer(loop.session, at.x, at.y, true, binding.pointer_size, colour, plate);
             laser.last_sent_x = at.x;
             laser.last_sent_y = at.y;
         }
-        DrawLaserTrail(binding, laser.trail, colour, now);
+        DrawLaserTrail(binding, LocalLaserTrail(), colour, now);
         DrawLaserDot(binding, at.x, at.y, colour);
     } else {
         LaserActiveForSound().store(false, std::memory_order_relaxed);
-        if (!laser.trail.empty()) DrawLaserTrail(binding, laser.trail, colour, now);
+        if (!LocalLaserTrail().empty()) DrawLaserTrail(binding, LocalLaserTrail(), colour, now);
     }
-    if (!laser.trail.empty()) RequestAnimation("laser-trail");
+    if (!LocalLaserTrail().empty()) RequestAnimation("laser-trail");
     if (send == LaserSend::kEnded)
         SendLaserPointer(loop.session, laser.last_sent_x, laser.last_sent_y, false, binding.pointer_size, colour, plate);
     DrawRemoteLasers(loop, binding, now);

@@ -266,7 +266,7 @@ PlayerContext PanelContext(PlayerLoop& loop) {
     PlayerContext context;
     context.current_frame = &loop.state.current_frame;
     context.playing = &loop.state.playing;
-    context.frame_count = static_cast<int64_t>(loop.facts.playable_count);
+    SetTickFrames(context, loop);
     context.shown_frame_a = &loop.state.shown_frame_a;
     context.shown_frame_b = &loop.state.shown_frame_b;
     context.load_row = RowLoader(loop, false);

@@ -987,13 +987,11 @@ PlayerContext TimelineContextOf(PlayerLoop& loop) {
     PlayerContext context;
     context.current_frame = &loop.state.current_frame;
     context.playing = &loop.state.playing;
-    context.frame_count = static_cast<int64_t>(std::min<uint64_t>(loop.facts.playable_count, INT32_MAX));
+    SetTickFrames(context, loop);
     context.shown_frame_a = &loop.state.shown_frame_a;
     context.shown_frame_b = &loop.state.shown_frame_b;
     context.ram_cache = loop.owner.ram_cache.get();
     context.pool = loop.owner.pool.get();
-    context.track_a_path = loop.facts.key_path_a;
-    context.track_b_path = loop.facts.key_path_b;
     context.load_row = RowLoader(loop, false);
     context.draw_version_board = VersionBoardDrawer(loop);
     context.draw_contact_sheet = ContactSheetTabDrawer(loop);
@@ -1110,6 +1108,9 @@ void RunTechnicalCheckOverlay(PlayerLoop& loop) {
     facts.movie = !files || files->empty();
     facts.busy = state.playing || state.playlist_transitioning || state.switch_state != 0 || state.awaiting_first_picture;
     facts.scale = state.ui_scale;
+    facts.obstacles = InfoLineObstacles();
+    if (const SessionUiRect toasts = ToastOverlayRect(); toasts.drawn)
+        facts.obstacles.push_back({toasts.x0, toasts.y0, toasts.x1, toasts.y1});
     static const std::vector<std::string> kNoFiles;
     const int32_t go_to = DrawTechnicalCheckOverlay(facts, files ? *files : kNoFiles);
     if (go_to < 0) return;
@@ -1175,7 +1176,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     HideRestingPointer(loop);
     EndViewportWindow();
     DrawEssentialViewerToolbarFor(loop, viewer_position, viewer_size);
-    DrawViewSwitchOver(viewer_position, viewer_size, ViewerInfoLineBox());
+    DrawViewSwitchOver(viewer_position, viewer_size, InfoLineBox());
 }
 
 FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {
@@ -1193,6 +1194,14 @@ FrameEndFacts FrameEndFactsOf(const PlayerLoop& loop) {
 }
 
 }  // namespace
+
+void SetTickFrames(PlayerContext& context, const PlayerLoop& loop) {
+    const ClipFacts& facts = loop.facts;
+    const DisplayedFramesState& shown = loop.shown;
+    context.SetFrames(static_cast<int64_t>(std::min<uint64_t>(facts.playable_count, INT32_MAX)), facts.frame_count_a,
+                      facts.frame_count_b, facts.key_path_a, facts.key_path_b, facts.layer_a, shown.choice.picture_a,
+                      shown.choice.picture_b, shown.shown_width_a, shown.shown_height_a);
+}
 
 // The window's full screen, entered and left when the toolbar or a command asks.
 FullScreenState& WindowFullScreen() {
@@ -1336,6 +1345,7 @@ void RunPlayerTick(PlayerLoop& loop) {
 
     // The drain stage (2) began at the frame-notice drain, TakeNoticeGuard's first call.
     const TickRow row = TakeClipFacts(loop);
+    loop.picture.published_zoom.store(ZoomToPublish(state.view.fit, state.view.zoom));
     MarkLoopTurnPhase(3, glfwGetTime());
     RunFrameStepKeys(state, keys, static_cast<int32_t>(std::min<uint64_t>(loop.facts.playable_count, INT32_MAX)),
                      loop.facts.frame_count_a, loop.key_hooks);

@@ -91,6 +91,10 @@ void LoadPlaylistItem(PlayerLoop& loop, int32_t row, bool force);
 // The row switch as the panels, commands and clock ask for it.
 std::function<void(int32_t)> RowLoader(PlayerLoop& loop, bool force);
 
+struct PlayerContext;
+// Hands the tick's frame counts, clips and pictures on screen to a panel's context.
+void SetTickFrames(PlayerContext& context, const PlayerLoop& loop);
+
 // The main window's full screen. Main thread.
 struct FullScreenState;
 FullScreenState& WindowFullScreen();

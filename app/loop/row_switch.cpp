@@ -59,7 +59,7 @@ int64_t WholeMilliseconds(double seconds) { return static_cast<int64_t>(seconds 
 // The previous picture stays up while the new clip loads. A hold still
 // showing from an earlier switch (nothing uploaded since) keeps its copy.
 void HoldPreviousPicture(const RowLoadContext& context, bool keep_b, double now, const RowSwitchHooks& hooks) {
-    SwitchHoldState& hold = RowSwitch().hold;
+    PictureSwitchHold& hold = RowSwitch().hold;
     if (!(hold.held && context.uploaded_frame_a < 0)) {
         hold.held_viewer = MainViewerDrawState();
         hold.held_track_b_drawn = keep_b && Ask(hooks.track_b_drawn);

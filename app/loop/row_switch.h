@@ -39,7 +39,7 @@ struct RowLoadContext {
 struct RowSwitchState {
     bool viewport_hidden = false;
     // The previous picture stays on screen until the new clip's first frame is.
-    SwitchHoldState hold;
+    PictureSwitchHold hold;
     bool probe_measured = false;
     bool shown_row_is_sequence = false;
     uint64_t generation = 0;  // counts every switch

@@ -11,6 +11,7 @@
 #include "app/loop/pixel_probe.h"
 #include "app/loop/player_loop.h"
 #include "media/decode/clip_measure.h"
+#include "media/decode/decode_records_prune.h"
 #include "review/annotations/overlay_controls.h"
 #include "ui/command_triggers.h"
 #include "ui/shortcut_label.h"
@@ -46,6 +47,7 @@ ScaleBadgeFacts FactsOf(const PlayerLoop& loop, bool viewport_hidden) {
     // The picture's size on screen against its original size.
     facts.shown_px_per_src_px = loop.state.view.zoom;
     facts.forced_full = CurrentClipFullQualityForced();
+    facts.proxy_limit = SlowDecodeProxyLimit(path);
     const PictureExtent full = FullResolutionSize(shown.shown_width_a, shown.shown_height_a, shown.shown_scale_a);
     facts.fit_scale = DecodeScaleForViewer(full.width + 0.5f, full.height + 0.5f,
                                            static_cast<float>(loop.picture.pixel_width.load()),

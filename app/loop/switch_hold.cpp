@@ -4,9 +4,9 @@
 
 #include "app/loop/loop_rules.h"
 
-bool SwitchHoldExpired(const SwitchHoldState& hold, double now) { return now - hold.start >= 1.0; }
+bool SwitchHoldExpired(const PictureSwitchHold& hold, double now) { return now - hold.start >= 1.0; }
 
-bool CountSwitchHoldFrame(SwitchHoldState& hold, int32_t kind, bool release) {
+bool CountSwitchHoldFrame(PictureSwitchHold& hold, int32_t kind, bool release) {
     if (release) hold.held = false;
     if (!hold.counting) return false;
     if (kind == 1) ++hold.presents;
@@ -16,13 +16,13 @@ bool CountSwitchHoldFrame(SwitchHoldState& hold, int32_t kind, bool release) {
     return true;
 }
 
-std::string SwitchHoldLogLine(const SwitchHoldState& hold, double now) {
+std::string SwitchHoldLogLine(const PictureSwitchHold& hold, double now) {
     const auto milliseconds = static_cast<int64_t>((now - hold.start) * 1000.0);
     return "[Switch] picture held " + std::to_string(milliseconds) + " ms over " + std::to_string(hold.presents) +
            " presents, background on " + std::to_string(hold.background_presents) + " presents";
 }
 
-ViewerDrawState HeldDrawStateNow(const SwitchHoldState& hold, const ViewerDrawState& live, bool track_b_has_texture) {
+ViewerDrawState HeldDrawStateNow(const PictureSwitchHold& hold, const ViewerDrawState& live, bool track_b_has_texture) {
     ViewerDrawState held = hold.held_viewer;
     held.program = live.program;
     held.ocio_program = live.ocio_program;
@@ -37,7 +37,7 @@ ViewerDrawState HeldDrawStateNow(const SwitchHoldState& hold, const ViewerDrawSt
     return held;
 }
 
-bool StepSwitchHold(SwitchHoldState& hold, const SwitchHoldFrame& frame) {
+bool StepSwitchHold(PictureSwitchHold& hold, const SwitchHoldFrame& frame) {
     // While playing, the clock steps through the new clip's frames: once it
     // moves on, the old picture would stand for frames it is not.
     const bool release =
@@ -45,7 +45,7 @@ bool StepSwitchHold(SwitchHoldState& hold, const SwitchHoldFrame& frame) {
     return CountSwitchHoldFrame(hold, frame.kind, release);
 }
 
-nlohmann::json SwitchHoldJson(const SwitchHoldState& hold, int32_t present_kind) {
+nlohmann::json SwitchHoldJson(const PictureSwitchHold& hold, int32_t present_kind) {
     return {{"held", hold.held},
             {"counting", hold.counting},
             {"presents", hold.presents},

@@ -11,7 +11,7 @@
 
 #include "viewer/viewer_draw_state.h"
 
-struct SwitchHoldState {
+struct PictureSwitchHold {
     bool held = false;      // the previous picture may be shown while the new one loads
     bool counting = false;  // the hold is being measured
     double start = 0.0;     // SecondsSinceStart when the hold began
@@ -23,20 +23,20 @@ struct SwitchHoldState {
 };
 
 // A hold of a second or more no longer keeps the loading spinner away.
-bool SwitchHoldExpired(const SwitchHoldState& hold, double now);
+bool SwitchHoldExpired(const PictureSwitchHold& hold, double now);
 
 // One presented frame: `kind` 0 the new picture, 1 the held one, 2 the
 // background only; `release` clears held. True exactly when a measured hold
 // ends (the caller then logs SwitchHoldLogLine).
-bool CountSwitchHoldFrame(SwitchHoldState& hold, int32_t kind, bool release);
+bool CountSwitchHoldFrame(PictureSwitchHold& hold, int32_t kind, bool release);
 
 // "[Switch] picture held N ms over P presents, background on Q presents".
-std::string SwitchHoldLogLine(const SwitchHoldState& hold, double now);
+std::string SwitchHoldLogLine(const PictureSwitchHold& hold, double now);
 
 // The held viewer state made ready to draw now: the current program and 3D
 // LUT (its LUT use kept only while a LUT exists), and track B's current
 // texture when it drew B (otherwise without B).
-ViewerDrawState HeldDrawStateNow(const SwitchHoldState& hold, const ViewerDrawState& live, bool track_b_has_texture);
+ViewerDrawState HeldDrawStateNow(const PictureSwitchHold& hold, const ViewerDrawState& live, bool track_b_has_texture);
 
 // What the viewport presents this frame and what it knows of the new clip.
 struct SwitchHoldFrame {
@@ -51,7 +51,7 @@ struct SwitchHoldFrame {
 // Counts the frame into the hold and releases it when the new frame is on A
 // or, while playing, once the clock moves on. True when the hold's log line
 // is due.
-bool StepSwitchHold(SwitchHoldState& hold, const SwitchHoldFrame& frame);
+bool StepSwitchHold(PictureSwitchHold& hold, const SwitchHoldFrame& frame);
 
 // "playback" › "switch_hold" of "status".
-nlohmann::json SwitchHoldJson(const SwitchHoldState& hold, int32_t present_kind);
+nlohmann::json SwitchHoldJson(const PictureSwitchHold& hold, int32_t present_kind);

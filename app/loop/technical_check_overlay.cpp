@@ -23,6 +23,7 @@ struct OverlayCopy {
     uint64_t seen_generation = ~uint64_t{0};
     TechnicalCheckLines lines;
     bool dismissed = false;
+    ScreenRect card;  // as drawn in the last frame; empty when none
 };
 
 OverlayCopy& Copy() {
@@ -91,12 +92,13 @@ int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const
     }
     checker.SetPaused(facts.busy);
     TakeFindings(checker);
+    copy.card = {};
     if (copy.lines.lines.empty() || copy.dismissed) return -1;
 
     const float s = facts.scale > 0.0f ? facts.scale : 1.0f;
     const ImVec2 window = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     const float width = std::min(std::round(620.0f * s), size.x - std::round(24.0f * s));
-    const ImVec2 at(std::round(window.x + (size.x - width) / 2.0f), std::round(window.y + 12.0f * s));
+    ImVec2 at(std::round(window.x + (size.x - width) / 2.0f), std::round(window.y + 12.0f * s));
     int32_t go_to = -1;
     const size_t shown = std::min(kShownLines, copy.lines.lines.size());
     const std::string more = TechnicalCheckMoreText(copy.lines.lines.size(), copy.lines.omitted, kShownLines);
@@ -104,6 +106,8 @@ int32_t DrawTechnicalCheckOverlay(const TechnicalCheckOverlayFacts& facts, const
     const float rows = static_cast<float>(shown + (more.empty() ? 0 : 1));
     const float height = ImGui::GetFrameHeightWithSpacing() + rows * ImGui::GetTextLineHeightWithSpacing() +
                          2.0f * style.WindowPadding.y;
+    at.y += std::round(InfoLineLift({at.x, at.y, at.x + width, at.y + height}, facts.obstacles, std::round(6.0f * s)));
+    copy.card = {at.x, at.y, at.x + width, at.y + height};
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(at);
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ThemeColorU32(kThemeRaisedSurface));
@@ -147,5 +151,7 @@ json TechnicalCheckJson() {
                          {"first_number", line.first_number},
                          {"last_number", line.last_number}});
     return {{"analysed", live.analysed}, {"frames", live.frames}, {"idle", live.idle},
-            {"dismissed", copy.dismissed}, {"lines", std::move(lines)}};
+            {"dismissed", copy.dismissed}, {"lines", std::move(lines)},
+            {"card", copy.card.x1 > copy.card.x0 ? json::array({copy.card.x0, copy.card.y0, copy.card.x1, copy.card.y1})
+                                                 : json(nullptr)}};
 }

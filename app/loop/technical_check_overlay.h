@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "playback/technical_check.h"
+#include "ui/overlay_geometry.h"
 
 class RAMCache;
 
@@ -21,6 +23,9 @@ struct TechnicalCheckOverlayFacts {
     bool movie = true;
     bool busy = false;  // playing, switching clips, or loading
     float scale = 1.0f;
+    // What other overlays cover at the viewer's top (the Essential toolbar,
+    // the toasts): the card moves down below them.
+    std::vector<ScreenRect> obstacles;
 };
 
 // The request of a clip: the frame numbers of a sequence's files in order,

@@ -53,7 +53,7 @@ std::vector<SessionUiRect> NoticeObstacles() {
     const auto take = [&obstacles](const ScreenRect& r) {
         if (!r.IsEmpty()) obstacles.push_back(SessionUiRect{r.x0, r.y0, r.x1, r.y1, true});
     };
-    take(ViewerInfoLineBox());
+    take(InfoLineBox());
     take(InfoBarRect());
     if (ToastOverlayRect().drawn) obstacles.push_back(ToastOverlayRect());
     return obstacles;

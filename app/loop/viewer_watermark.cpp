@@ -212,7 +212,7 @@ uint32_t FloatingDraw() {
 }
 
 // Where the single mark stands this frame; false while a floating one hides.
-bool SingleMarkPlace(const PictureRect& picture, int32_t mode, const ImVec2& mark, bool playing, ImVec2& at) {
+bool PlaceViewerWatermark(const PictureRect& picture, int32_t mode, const ImVec2& mark, bool playing, ImVec2& at) {
     static FloatingWatermark floating;
     const WatermarkBox box =
         mode == 1 ? StepFloatingWatermark(floating, ImGui::GetIO().DeltaTime, playing, FloatingDraw, picture.x,
@@ -292,7 +292,7 @@ void DrawViewerWatermark(const PictureRect& picture, bool playing) {
         return;
     }
     ImVec2 at;
-    drawn.visible = SingleMarkPlace(picture, p.watermark_pos_mode, mark.size, playing, at);
+    drawn.visible = PlaceViewerWatermark(picture, p.watermark_pos_mode, mark.size, playing, at);
     drawn.rect[0] = at.x;
     drawn.rect[1] = at.y;
     drawn.rect[2] = at.x + mark.size.x;

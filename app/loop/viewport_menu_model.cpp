@@ -187,14 +187,33 @@ std::vector<MenuEntry> BuildViewportMenu(const ViewportMenuFacts& facts) {
     return entries;
 }
 
-ModeBanner ModeBannerText(int32_t tool, const GradeDragFlags& drag,
-                          const std::function<std::string(int32_t command)>& shortcut) {
+namespace {
+
+ModeBanner ToolBanner(int32_t tool) {
     if (tool >= 0 && tool != kViewportMenuLaserTool) return {"PAINT MODE ACTIVE [Press Escape to exit]", true};
     if (tool == kViewportMenuLaserTool) return {"LASER MODE ACTIVE [Press Escape to exit]", true};
+    return {};
+}
+
+ModeBanner DragBanner(const GradeDragFlags& drag) {
     if (drag.exposure) return {"EXPOSURE MODE ACTIVE [Drag L/R]", false};
     if (drag.gamma) return {"GAMMA MODE ACTIVE [Drag L/R]", false};
     if (drag.contrast) return {"CONTRAST MODE ACTIVE [Drag L/R]", false};
     if (drag.brightness) return {"BRIGHTNESS MODE ACTIVE [Drag L/R]", false};
+    return {};
+}
+
+}  // namespace
+
+ModeBanner InfoLineBannerText(int32_t tool, const GradeDragFlags& drag) {
+    ModeBanner banner = DragBanner(drag);
+    return banner.text.empty() ? ToolBanner(tool) : banner;
+}
+
+ModeBanner ModeBannerText(int32_t tool, const GradeDragFlags& drag,
+                          const std::function<std::string(int32_t command)>& shortcut) {
+    if (ModeBanner banner = ToolBanner(tool); !banner.text.empty()) return banner;
+    if (ModeBanner banner = DragBanner(drag); !banner.text.empty()) return banner;
     const auto keys = [&shortcut](int32_t command) { return shortcut ? shortcut(command) : std::string(); };
     return {"Exit Fullscreen: [" + keys(kViewportMenuFullScreen) + "] | Timeline: [" + keys(kViewportMenuTimeline) +
                 "] | Media: [" + keys(kViewportMenuMediaPanel) + "] | Inspector: [" + keys(kViewportMenuInspector) + "]",

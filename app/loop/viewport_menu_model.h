@@ -46,3 +46,7 @@ struct GradeDragFlags {
 };
 ModeBanner ModeBannerText(int32_t tool, const GradeDragFlags& drag,
                           const std::function<std::string(int32_t command)>& shortcut);
+// The windowed player's banner on the info line: the grade drag modes come
+// first there (the drag is what the pointer does now), then a drawing tool,
+// then the laser; empty text when none applies.
+ModeBanner InfoLineBannerText(int32_t tool, const GradeDragFlags& drag);

@@ -10,6 +10,7 @@
 #include "app/automation/playback_health_report.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/viewport_info_bar.h"
+#include "app/loop/viewport_menu_model.h"
 #include "app/loop/essential_panels_state.h"
 #include "ui/toolkit/caption_text.h"
 #include "media/cache/ram_cache.h"
@@ -34,14 +35,15 @@
 
 namespace {
 
-struct DrawnInfoLine {
-    std::string text, decode;
+struct ViewerInfoLine {
+    std::string text, decode, banner;
+    int64_t split = -1;  // the length of the text's brighter first part; -1 none
     bool warning = false;
     ScreenRect box;
 };
 
-DrawnInfoLine& InfoLine() {
-    static DrawnInfoLine line;  // main thread
+ViewerInfoLine& InfoLine() {
+    static ViewerInfoLine line;  // main thread
     return line;
 }
 
@@ -64,7 +66,7 @@ bool HasNoUsablePicture(uint32_t texture, int32_t width, int32_t height) {
 // Counts the frame into the switch hold (logging the hold once it ends) and
 // keeps the loop drawing while the held picture is up.
 HoldFacts CountHeldPicture(const PlayerLoop& loop) {
-    SwitchHoldState& hold = RowSwitch().hold;
+    PictureSwitchHold& hold = RowSwitch().hold;
     const int32_t kind = static_cast<int32_t>(loop.picture.present_kind);
     const bool on_a = loop.state.shown_frame_a >= 0;
     const double now = SecondsSinceStart();
@@ -144,7 +146,7 @@ ImU32 InfoLineRightColor(bool warning) {
 }
 
 // The info text, cut to its slot: the size part bright, the rest dimmed.
-void DrawInfoText(ImDrawList* list, ImFont* font, float size, const InfoLineSlot& slot, const std::string& text,
+void DrawInfoLineText(ImDrawList* list, ImFont* font, float size, const InfoLineSlot& slot, const std::string& text,
                   const std::string& main) {
     const std::string shown = TextCutToWidth(font, size, text, slot.right - slot.x);
     const ImU32 bright = InfoLineLeftColor(), dim = InfoLineRightColor(false);
@@ -154,6 +156,14 @@ void DrawInfoText(ImDrawList* list, ImFont* font, float size, const InfoLineSlot
     if (!split) return;
     const float head_w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, head.c_str()).x;
     AddTextSnapped(list, font, size, ImVec2(slot.x + head_w, slot.y), dim, shown.c_str() + head.size());
+}
+
+// In the windowed player the mode banner joins the info line; full screen
+// has its own banner at the window's top.
+ModeBanner WindowedModeBanner(const PlayerLoop& loop) {
+    if (WindowFullScreen().on) return {};
+    const GradeDragModes& modes = loop.picture.grade_drag;
+    return InfoLineBannerText(loop.state.paint_tool, {modes.exposure, modes.gamma, modes.contrast, modes.brightness});
 }
 
 // The picture's size just above it at its right edge, the decode text to its
@@ -167,7 +177,10 @@ void DrawInfoLine(const PlayerLoop& loop) {
     InfoLine().text = texts.info;
     InfoLine().decode = texts.decode;
     InfoLine().warning = texts.warning;
-    if (texts.info.empty()) return;
+    InfoLine().split = texts.info.empty() ? -1 : static_cast<int64_t>(resolution.main.size());
+    const ModeBanner banner = WindowedModeBanner(loop);
+    InfoLine().banner = banner.text;
+    if (texts.info.empty() && banner.text.empty()) return;
     ImFont* font = ImGui::GetFont();
     const float size = ImGui::GetFontSize() * 0.75f;
     const auto width = [&](const std::string& text) {
@@ -176,11 +189,15 @@ void DrawInfoLine(const PlayerLoop& loop) {
     const PictureRect& rect = loop.state.picture_rect;
     const ImVec2 window = ImGui::GetWindowPos(), window_size = ImGui::GetWindowSize();
     const InfoLineEdges edges{rect.x, rect.x + rect.width, rect.y, window.x, window.x + window_size.x, window.y};
-    InfoLinePlacement placed = PlaceInfoLine(edges, size, width(texts.info), width(texts.decode));
+    InfoLinePlacement placed =
+        PlaceInfoLine(edges, size, width(texts.info), width(texts.decode), width(banner.text));
     const float gap = std::round(4.0f * loop.state.ui_scale);
     LowerInfoLine(placed, InfoLineLift({placed.x0, placed.y0, placed.x1, placed.y1}, InfoLineObstacles(), gap));
     ImDrawList* list = ImGui::GetWindowDrawList();
-    DrawInfoText(list, font, size, placed.info, texts.info, resolution.main);
+    if (placed.banner.placed)
+        DrawTextEllipsized(list, font, size, ImVec2(placed.banner.x, placed.banner.y),
+                           ThemeColor(banner.alert ? kThemeOrange : kThemeText, 255), banner.text, placed.banner.right);
+    if (placed.info.placed) DrawInfoLineText(list, font, size, placed.info, texts.info, resolution.main);
     if (placed.decode.placed)
         DrawTextEllipsized(list, font, size, ImVec2(placed.decode.x, placed.decode.y),
                            InfoLineRightColor(texts.warning), texts.decode,
@@ -258,12 +275,14 @@ std::vector<ScreenRect> InfoLineObstacles() {
 
 const std::string& ViewerInfoText() { return InfoLine().text; }
 
-ScreenRect ViewerInfoLineBox() { return InfoLine().box; }
+ScreenRect InfoLineBox() { return InfoLine().box; }
 
 nlohmann::json ViewerInfoLineJson() {
-    const DrawnInfoLine& line = InfoLine();
+    const ViewerInfoLine& line = InfoLine();
     return {{"text", line.text},
             {"decode", line.decode},
+            {"banner", line.banner},
+            {"split", line.split},
             {"warning", line.warning},
             {"box", {line.box.x0, line.box.y0, line.box.x1, line.box.y1}}};
 }

@@ -21,7 +21,7 @@ const std::string& ViewerInfoText();
 // text, whether it warns, and the box the line took.
 nlohmann::json ViewerInfoLineJson();
 // The box the info line took this frame; empty when none.
-ScreenRect ViewerInfoLineBox();
+ScreenRect InfoLineBox();
 
 // At the Essential level the context line and the toolbar as drawn over the
 // viewer in this or the last frame, which the info line moves down to clear;

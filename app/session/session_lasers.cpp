@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/utf8_prefix.h"
+
 float ScaleLaserSize(float size, float sender_plate_height, float local_picture_height) {
     if (!(sender_plate_height > 0.0f) || !std::isfinite(local_picture_height) || local_picture_height < 1.0f)
         return size;
@@ -48,4 +50,49 @@ bool ApplyLaserPointer(SessionLasers& lasers, const std::string& current_session
     trail.samples.push_back({x, y, time});
     while (trail.samples.size() > kMaxLaserTrailSamples) trail.samples.pop_front();
     return true;
+}
+
+namespace {
+
+constexpr double kDefaultLaserAgeMs = 2000.0;
+constexpr double kLongestLaserAgeMs = 3600000.0;
+constexpr double kLongestReportedAgeMs = 2000000000.0;
+constexpr std::size_t kLaserLabelCharacters = 24;
+
+int32_t PointerAgeMs(double now, double time) {
+    const double age = (now - time) * 1000.0;
+    if (!(age > 0.0)) return 0;
+    if (age > kLongestReportedAgeMs) return static_cast<int32_t>(kLongestReportedAgeMs);
+    return static_cast<int32_t>(std::lround(age));
+}
+
+}  // namespace
+
+std::vector<LaserStatusEntry> ListLaserPointers(const std::map<std::string, LaserPointerState>& pointers,
+                                                const std::string& map_session_id,
+                                                const std::string& current_session_id,
+                                                const std::map<std::string, std::string>& names, double now,
+                                                double max_age_ms) {
+    std::vector<LaserStatusEntry> entries;
+    if (map_session_id != current_session_id) return entries;
+    for (const auto& [sender, pointer] : pointers) {
+        const int32_t age = PointerAgeMs(now, pointer.time);
+        if (age > max_age_ms) continue;
+        const auto name = names.find(sender);
+        entries.push_back({sender, name == names.end() ? std::string() : name->second, pointer.x, pointer.y,
+                           pointer.active, pointer.size, pointer.color, age, pointer.message_count});
+    }
+    return entries;
+}
+
+double LaserStatusMaxAge(bool given, double value) {
+    if (!given || !std::isfinite(value)) return kDefaultLaserAgeMs;
+    return std::floor(std::clamp(value, 0.0, kLongestLaserAgeMs));
+}
+
+std::string LaserLabelText(const std::string& name) {
+    const std::size_t first = name.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const std::size_t last = name.find_last_not_of(" \t\r\n");
+    return CutUtf8Characters(std::string_view(name).substr(first, last - first + 1), kLaserLabelCharacters);
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // One seat's pointer as last received.
 struct LaserPointerState {
@@ -69,3 +70,31 @@ inline constexpr float kLargestLaserSize = 256.0f;
 // sender past the 64 kept; the size is clamped to 1..256.
 bool ApplyLaserPointer(SessionLasers& lasers, const std::string& current_session_id, const std::string& sender,
                        float x, float y, bool active, float size, uint32_t color, double time);
+
+// One pointer as "laser-status" lists it.
+struct LaserStatusEntry {
+    std::string sender_id;
+    std::string name;  // from the participants; empty when the sender is unknown
+    float x = 0.0f, y = 0.0f;
+    bool active = false;
+    float size = 0.0f;
+    uint32_t color = 0;
+    int32_t age_ms = 0;
+    uint64_t samples = 0;
+};
+
+// The pointers of the current session seen within `max_age_ms`, in the
+// order of their sender ids; none while the map holds another session's.
+std::vector<LaserStatusEntry> ListLaserPointers(const std::map<std::string, LaserPointerState>& pointers,
+                                                const std::string& map_session_id,
+                                                const std::string& current_session_id,
+                                                const std::map<std::string, std::string>& names, double now,
+                                                double max_age_ms);
+
+// The age limit "laser-status" uses: 2000 ms unless a number is given, which
+// is held to 0..3,600,000.
+double LaserStatusMaxAge(bool given, double value);
+
+// A seat's name as its pointer's label: blanks trimmed, more than 24
+// characters cut to 21 and "..."; empty when nothing is left.
+std::string LaserLabelText(const std::string& name);

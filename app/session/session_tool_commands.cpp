@@ -28,9 +28,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr double kDefaultLaserAgeMs = 2000.0;
-constexpr double kLongestLaserAgeMs = 3600000.0;
-constexpr int64_t kLongestReportedAgeMs = 2000000000;
 constexpr int64_t kLeastStreamSide = 16;
 constexpr int64_t kLargestStreamSide = 4096;
 
@@ -118,40 +115,33 @@ std::string IpcLaser(IpcRequest& request, PlayerLoop& loop) {
     return R"({"status":"ok","cmd":"laser"})";
 }
 
-double LaserAgeLimit(const json& body) {
-    const auto value = body.find("max_age_ms");
-    if (value == body.end() || !value->is_number() || !std::isfinite(value->get<double>())) return kDefaultLaserAgeMs;
-    return std::floor(std::clamp(value->get<double>(), 0.0, kLongestLaserAgeMs));
-}
-
 std::string IpcLaserStatus(IpcRequest& request, PlayerLoop& loop) {
-    const double limit = LaserAgeLimit(request.Json());
+    const json& body = request.Json();
+    const auto given = body.find("max_age_ms");
+    const bool numeric = given != body.end() && given->is_number();
+    const double limit = LaserStatusMaxAge(numeric, numeric ? given->get<double>() : 0.0);
     const SessionState& session = loop.session;
     std::map<std::string, std::string> names;
     for (const Participant& person : session.participants)
         if (!person.sender_id.empty()) names[person.sender_id] = person.name;
-    const double now = ImGui::GetTime();
-    json lasers = json::array();
+    std::vector<LaserStatusEntry> entries;
     {
         SessionLasers& shared = *session.lasers;
         std::lock_guard<std::mutex> lock(shared.mutex);
-        if (shared.session_id == session.local.session_id) {
-            for (const auto& [sender, pointer] : shared.pointers) {
-                const double age = std::max(0.0, (now - pointer.time) * 1000.0);
-                if (age > limit) continue;
-                const auto name = names.find(sender);
-                lasers.push_back({{"age_ms", std::min<int64_t>(std::llround(age), kLongestReportedAgeMs)},
-                                  {"color", pointer.color},
-                                  {"is_active", pointer.active},
-                                  {"name", name == names.end() ? "" : name->second},
-                                  {"samples", pointer.message_count},
-                                  {"sender_id", sender},
-                                  {"size", pointer.size},
-                                  {"x", pointer.x},
-                                  {"y", pointer.y}});
-            }
-        }
+        entries = ListLaserPointers(shared.pointers, shared.session_id, session.local.session_id, names,
+                                    ImGui::GetTime(), limit);
     }
+    json lasers = json::array();
+    for (const LaserStatusEntry& entry : entries)
+        lasers.push_back({{"age_ms", entry.age_ms},
+                          {"color", entry.color},
+                          {"is_active", entry.active},
+                          {"name", entry.name},
+                          {"samples", entry.samples},
+                          {"sender_id", entry.sender_id},
+                          {"size", entry.size},
+                          {"x", entry.x},
+                          {"y", entry.y}});
     return Written({{"cmd", "laser-status"},
                     {"lasers", lasers},
                     {"max_age_ms", static_cast<int64_t>(limit)},

@@ -2,10 +2,13 @@
 
 #include "media/decode/clip_proxy_scale_limit.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "foundation/paths.h"
+#include "media/decode/clip_measure.h"
+#include "media/readers/image_sequence.h"
 
 namespace {
 
@@ -99,4 +102,16 @@ void ForgetClipProxyLimits() {
     }
     ClearClipProxyScaleLimits();
     PruneSlowDecodeTable(SlowDecodeRecords());
+}
+
+// The slow-decode rules keep their lowered limit per clip key; a tier kept
+// for the path counts too, whichever is smaller.
+float SlowDecodeProxyLimit(const std::string& path) {
+    const float kept = ClipProxyScaleLimit(ClipPathKey(path));
+    SlowDecodeProxyTiers& tiers = SlowDecodeTiers();
+    std::lock_guard<std::mutex> lock(tiers.mutex);
+    const auto found = tiers.tiers.find(path);
+    if (found == tiers.tiers.end()) return kept;
+    const float scale = ProxyTierScale(found->second);
+    return scale > 0.0f ? std::min(scale, kept) : kept;
 }

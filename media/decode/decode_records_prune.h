@@ -57,6 +57,10 @@ void PruneSlowDecodeTable(SlowDecodeState& table);
 // current clip's figures. Main thread.
 void ForgetClipProxyLimits();
 
+// The scale the slow-decode rules hold the clip to: its tier's scale, 1
+// while the rules keep no tier for it.
+float SlowDecodeProxyLimit(const std::string& path);
+
 // The pruning step of the slow-decode rules, on the process's state (main thread).
 void PruneSlowDecodeRecords();
 // The same on the given state, tier map and sources.

@@ -96,12 +96,41 @@ float LaserPointerSize(float laser_size, float picture_height) {
     return std::max(laser_size * picture_height / 1080.0f, 0.25f);
 }
 
+float LaserDotReach(float pointer_size, float zoom) {
+    const float c = pointer_size * zoom;
+    return std::max(1.1f * c, std::max(0.35f * c, 1.5f) + 1.0f);
+}
+
+LaserLabelBox PlaceLaserLabel(float cx, float cy, float reach, float text_w, float text_h, float scale,
+                              const float (&clip)[4]) {
+    const float s = std::max(scale, 0.5f);
+    LaserLabelBox box{0.0f, 0.0f, text_w + 6.0f * s, text_h + 6.0f * s};
+    box.x = cx + reach + 4.0f * s;
+    if (box.x + box.w > clip[2]) box.x = cx - reach - 4.0f * s - box.w;
+    box.y = cy - box.h * 0.5f;
+    box.x = std::clamp(box.x, clip[0], std::max(clip[0], clip[2] - box.w));
+    box.y = std::clamp(box.y, clip[1], std::max(clip[1], clip[3] - box.h));
+    return box;
+}
+
+uint32_t LaserLabelColour(uint32_t colour) {
+    float channel[3];
+    for (int i = 0; i < 3; ++i) channel[i] = static_cast<float>((colour >> (8 * i)) & 0xFFu) / 255.0f;
+    const float luma = 0.2126f * channel[0] + 0.7152f * channel[1] + 0.0722f * channel[2];
+    uint32_t out = 0xFF000000u;
+    for (int i = 0; i < 3; ++i) {
+        const float lifted = luma < 0.5f ? channel[i] + (1.0f - channel[i]) * 0.5f : channel[i];
+        out |= static_cast<uint32_t>(std::lround(std::clamp(lifted, 0.0f, 1.0f) * 255.0f)) << (8 * i);
+    }
+    return out;
+}
+
 void DrawLaserDot(const LaserBinding& binding, float x, float y, uint32_t colour) {
     if (!binding.draw_list) return;
     const PixelPoint centre = MapToPixels(binding.mapping, x, y);
     const float c = binding.pointer_size * binding.zoom;
     const float core = std::max(0.35f * c, 1.5f);
-    const float glow = std::max(1.1f * c, core + 1.0f) - core;
+    const float glow = LaserDotReach(binding.pointer_size, binding.zoom) - core;
     const float alpha = static_cast<float>(colour >> 24) / 255.0f;
     for (int n = 5; n >= 0; --n)
         binding.draw_list->AddCircleFilled(ImVec2(centre.x, centre.y), core + glow * n / 5.0f,

@@ -9,34 +9,35 @@ constexpr double kLaserKeepalive = 0.3;
 
 }  // namespace
 
-LaserSend LaserSendState::Step(bool clicked, bool held, bool active, double now, float u, float v) {
-    if (clicked) press_latch = active;
-    if (!held) press_latch = false;
-    const bool pressed = held && press_latch && active;
-    const bool hovering = !held && active;
-    if (!pressed && !hovering) {
-        if (!shown) return LaserSend::kNothing;
-        shown = false;
+LaserSend LaserSendThrottle::Step(bool clicked, bool held, bool hovering, double now, float u, float v) {
+    if (clicked) armed = hovering;
+    if (!held) armed = false;
+    const bool pressing = held && armed && hovering;
+    const bool hover_point = !held && hovering;
+    if (!pressing && !hover_point) {
+        if (!active) return LaserSend::kNothing;
+        active = false;
         return LaserSend::kEnded;
     }
-    if (shown) {
+    if (active) {
         const double since = now - last_send;
         if (since < kLaserSendGap) return LaserSend::kNothing;
-        if (hovering && u == last_x && v == last_y && since < kLaserKeepalive) return LaserSend::kNothing;
+        if (hover_point && u == last_x && v == last_y && since < kLaserKeepalive) return LaserSend::kNothing;
     }
     last_send = now;
     last_x = u;
     last_y = v;
-    shown = true;
+    hover_only = hover_point;
+    active = true;
     return LaserSend::kShown;
 }
 
-double LaserSendState::KeepaliveTime() const { return shown ? last_send + kLaserKeepalive : -1.0; }
+double LaserSendThrottle::NextDue() const { return active ? last_send + kLaserKeepalive : -1.0; }
 
-bool LaserPressLatch(bool& press, bool clicked, bool held, bool laser_tool) {
-    if (clicked) press = laser_tool;
-    else if (!held) press = false;
-    return press;
+bool LatchLaserPress(bool& latch, bool laser_tool, bool clicked, bool held) {
+    if (clicked) latch = laser_tool;
+    else if (!held) latch = false;
+    return latch;
 }
 
 float EaseLaserSpeed(float speed, float distance_pixels, double seconds) {

@@ -7,20 +7,22 @@
 
 enum class LaserSend : int32_t { kNothing = 0, kShown = 1, kEnded = 2 };
 
-struct LaserSendState {
-    bool press_latch = false;  // the held press began with the laser active
-    bool shown = false;        // the pointer was last sent as shown
+struct LaserSendThrottle {
+    bool armed = false;       // the held press began over the picture with the laser
+    bool active = false;      // the pointer was last sent as shown
+    bool hover_only = false;  // the last point sent was a hover, not a press
     double last_send = 0.0;
     float last_x = 0.0f, last_y = 0.0f;
 
-    LaserSend Step(bool clicked, bool held, bool active, double now, float u, float v);
+    // `hovering`: the pointer is over the picture with the laser tool in hand.
+    LaserSend Step(bool clicked, bool held, bool hovering, double now, float u, float v);
     // When the still pointer's next keep-alive is due; -1 while it is not shown.
-    double KeepaliveTime() const;
+    double NextDue() const;
 };
 
 // The laser press the viewport's scrub reads: a left click made with the laser
 // tool, kept while the button is held.
-bool LaserPressLatch(bool& press, bool clicked, bool held, bool laser_tool);
+bool LatchLaserPress(bool& latch, bool laser_tool, bool clicked, bool held);
 
 // The hum's speed (0..1) eased toward the pointer's: pixels a second over 1500.
 float EaseLaserSpeed(float speed, float distance_pixels, double seconds);

@@ -101,11 +101,19 @@ PixelPoint MapToPixels(const PictureMapping& mapping, float u, float v) {
     return {(mapping.flip_x ? 1.0f - a : a) * mapping.w + mapping.x, (mapping.flip_y ? 1.0f - b : b) * mapping.h + mapping.y};
 }
 
+PixelPoint PictureFractionOfPoint(float x, float y, float left, float top, float width, float height, bool flip_h,
+                                  bool flip_v) {
+    float u = width > 0.0f ? (x - left) / width : 0.5f;
+    float v = height > 0.0f ? (y - top) / height : 0.5f;
+    if (flip_h) u = 1.0f - u;
+    if (flip_v) v = 1.0f - v;
+    return {u, v};
+}
+
 StrokePoint MapToPicture(const PictureMapping& mapping, float x, float y) {
-    float a = (x - mapping.x) / std::max(mapping.w, 1.0f);
-    float b = (y - mapping.y) / std::max(mapping.h, 1.0f);
-    if (mapping.flip_x) a = 1.0f - a;
-    if (mapping.flip_y) b = 1.0f - b;
+    const PixelPoint fraction =
+        PictureFractionOfPoint(x, y, mapping.x, mapping.y, mapping.w, mapping.h, mapping.flip_x, mapping.flip_y);
+    const float a = fraction.x, b = fraction.y;
     switch (mapping.rotation & 3) {
         case 1: return {b, 1.0f - a, 1.0f};
         case 2: return {1.0f - a, 1.0f - b, 1.0f};

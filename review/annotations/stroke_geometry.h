@@ -56,6 +56,10 @@ inline constexpr float kPlateUnits = 800.0f;
 PixelPoint MapToPixels(const PictureMapping& mapping, float u, float v);
 // The inverse: a target pixel as picture fractions (flips undone, then the turn).
 StrokePoint MapToPicture(const PictureMapping& mapping, float x, float y);
+// A screen point as fractions of the picture's box, flips undone, before any
+// quarter turn; 0.5 across a box of no width (or height); not clamped.
+PixelPoint PictureFractionOfPoint(float x, float y, float left, float top, float width, float height, bool flip_h,
+                                  bool flip_v);
 // The stroke's width in target pixels, never below one pixel.
 float StrokeWidthPixels(float size, float w, float h);
 // The arrow head's length: 60 pixels on a 1080-line picture, kept within 1.5

@@ -23,7 +23,7 @@ TEST(AbLabels, CutsNamesAtCharacterBoundaries) {
     for (size_t most = 4; most <= 12; ++most) {
         const std::string label = AbLabelText(0, name, true, most);
         EXPECT_TRUE(IsWellFormedUtf8(label)) << most;
-        EXPECT_LE(label.size(), 3 + most) << most;
+        EXPECT_LE(DecodeUtf8CodePoints(label).size(), 3 + most) << most;
     }
     EXPECT_TRUE(IsWellFormedUtf8(AbLabelText(1, "bad\xFF\xFEname", true, 40)));
 }
@@ -34,14 +34,14 @@ std::string Repeat(const std::string& piece, int times) {
     return text;
 }
 
-// Names as long as the label allows stay whole; one byte more and the name
-// ends in "..."; multi-byte letters are kept whole or dropped, never split.
+// Names as long as the label allows stay whole; one character more and the
+// name ends in "..."; wide letters count once each, as they show.
 TEST(AbLabels, LongNamesAndStrayBytes) {
     EXPECT_EQ(AbLabelText(0, Repeat("a", 40), true, 40), "A  " + Repeat("a", 40));
     EXPECT_EQ(AbLabelText(0, Repeat("a", 41), true, 40), "A  " + Repeat("a", 37) + "...");
     const std::string accented = AbLabelText(0, Repeat("\xC3\xA9", 41), true, 40);
-    EXPECT_EQ(accented, "A  " + Repeat("\xC3\xA9", 18) + "...");
-    EXPECT_EQ(AbLabelText(1, Repeat("\xE6\x97\xA5", 13), true, 40), "B  " + Repeat("\xE6\x97\xA5", 13)) << "39 bytes fit";
+    EXPECT_EQ(accented, "A  " + Repeat("\xC3\xA9", 37) + "...");
+    EXPECT_EQ(AbLabelText(1, Repeat("\xE6\x97\xA5", 40), true, 40), "B  " + Repeat("\xE6\x97\xA5", 40)) << "120 bytes, 40 letters";
     EXPECT_EQ(AbLabelText(0, "ab\xFF" "c", true, 40), "A  ab\xEF\xBF\xBD" "c") << "a stray byte never reaches the status";
     EXPECT_EQ(AbLabelTextWithVersion(1, "v003", "", false, 40), "B v003");
     EXPECT_EQ(AbLabelTextWithVersion(1, "v003", "shot.mov", true, 40), "B v003  shot.mov");

@@ -299,3 +299,27 @@ TEST(DisplayTextureBytes, CountsEachTexturesChannelsAndBOnlyWhileComparing) {
         EXPECT_EQ(DisplayTextureBytes(shown, c.compare), c.bytes) << c.what;
     }
 }
+
+TEST(TrackUpload, AnotherFrameARealPictureOverAPlaceholderOrForBAnotherClipUploadsAgain) {
+    struct Case {
+        const char* what;
+        int32_t uploaded, wanted;
+        bool uploaded_placeholder, new_placeholder;
+        const char* uploaded_key;
+        bool a, b;
+    } cases[] = {
+        {"same frame, real picture on it", 5, 5, false, false, "/b.mov", false, false},
+        {"another frame", 5, 6, false, false, "/b.mov", true, true},
+        {"asked again (-1)", -1, 5, false, false, "/b.mov", true, true},
+        {"real picture over the placeholder", 5, 5, true, false, "/b.mov", true, true},
+        {"placeholder over placeholder", 5, 5, true, true, "/b.mov", false, false},
+        {"same frame of another clip", 5, 5, false, false, "/other.mov", false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NeedsTrackAUpload(c.uploaded, c.wanted, c.uploaded_placeholder, c.new_placeholder), c.a) << c.what;
+        EXPECT_EQ(NeedsTrackBUpload(c.uploaded, c.wanted, c.uploaded_placeholder, c.new_placeholder, c.uploaded_key,
+                                    "/b.mov"),
+                  c.b)
+            << c.what;
+    }
+}

@@ -4,8 +4,8 @@
 
 namespace {
 
-SwitchHoldState StartedHold(double start) {
-    SwitchHoldState hold;
+PictureSwitchHold StartedHold(double start) {
+    PictureSwitchHold hold;
     hold.held = true;
     hold.counting = true;
     hold.start = start;
@@ -15,7 +15,7 @@ SwitchHoldState StartedHold(double start) {
 // A hold measured over 12 held presents and 3 of the background, ended by the
 // first present of the new picture: one log line, with the three figures.
 TEST(SwitchHold, AMeasuredHoldEndsOnceAtTheFirstNewPicture) {
-    SwitchHoldState hold = StartedHold(10.0);
+    PictureSwitchHold hold = StartedHold(10.0);
     for (int i = 0; i < 12; ++i) EXPECT_FALSE(CountSwitchHoldFrame(hold, 1, false));
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(CountSwitchHoldFrame(hold, 2, false));
     EXPECT_TRUE(hold.held);
@@ -25,14 +25,14 @@ TEST(SwitchHold, AMeasuredHoldEndsOnceAtTheFirstNewPicture) {
     EXPECT_FALSE(CountSwitchHoldFrame(hold, 0, false)) << "a second new picture logs nothing";
     EXPECT_EQ(hold.presents, 12);
 
-    SwitchHoldState idle;
+    PictureSwitchHold idle;
     idle.held = true;
     EXPECT_FALSE(CountSwitchHoldFrame(idle, 0, true)) << "kind 0 while not counting";
     EXPECT_FALSE(idle.held) << "a release still clears the hold";
 }
 
 TEST(SwitchHold, ExpiresAfterOneSecond) {
-    const SwitchHoldState hold = StartedHold(5.0);
+    const PictureSwitchHold hold = StartedHold(5.0);
     EXPECT_FALSE(SwitchHoldExpired(hold, 5.999));
     EXPECT_TRUE(SwitchHoldExpired(hold, 6.0));
 }
@@ -52,7 +52,7 @@ TEST(SwitchHold, TheNewFrameOrTheMovingClockReleasesIt) {
         {{.kind = 2, .frame_on_a = false, .playing = true, .wanted_frame = 4, .clock_holds = false, .a_valid = false}, true},
     };
     for (const Case& c : cases) {
-        SwitchHoldState hold = StartedHold(0.0);
+        PictureSwitchHold hold = StartedHold(0.0);
         StepSwitchHold(hold, c.frame);
         EXPECT_EQ(hold.held, c.held_after) << "kind " << c.frame.kind << " playing " << c.frame.playing;
     }
@@ -61,7 +61,7 @@ TEST(SwitchHold, TheNewFrameOrTheMovingClockReleasesIt) {
 // The held copy draws with today's program and LUT, and with B only when it
 // drew B and B still has a picture.
 TEST(SwitchHold, TheHeldStateTakesTheCurrentProgramLutAndTrackB) {
-    SwitchHoldState hold;
+    PictureSwitchHold hold;
     hold.held_viewer.program = 3;
     hold.held_viewer.view_lut_on = true;
     hold.held_viewer.view_lut_texture = 8;

@@ -81,4 +81,11 @@ TEST(ModeBanner, ToolsComeFirstThenTheGradeModesThenThePanelHint) {
               "Exit Fullscreen: [F11] | Timeline: [] | Media: [] | Inspector: []");
 }
 
+TEST(ModeBanner, OnTheInfoLineTheGradeDragWinsAndNothingIsSaidWithoutAMode) {
+    EXPECT_EQ(InfoLineBannerText(0, {false, false, true, false}).text, "CONTRAST MODE ACTIVE [Drag L/R]");
+    EXPECT_EQ(InfoLineBannerText(2, {}).text, "PAINT MODE ACTIVE [Press Escape to exit]");
+    EXPECT_TRUE(InfoLineBannerText(4, {}).alert);
+    EXPECT_EQ(InfoLineBannerText(-1, {}).text, "");
+}
+
 }  // namespace

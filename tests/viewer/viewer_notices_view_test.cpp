@@ -80,8 +80,8 @@ TEST(ViewerNotices, ANewNoticeUnfoldsTheStackAndANarrowViewerFoldsItIntoAPill) {
     layout = LayoutViewerNotices(model, state, FixedMeasure());
     EXPECT_FALSE(layout.pill);
     EXPECT_TRUE(layout.clipped);
-    EXPECT_EQ(NoticeCountText(1), "1 notice");
-    EXPECT_EQ(NoticeCountText(2), "2 notices");
+    EXPECT_EQ(NoticeCountLabel(1), "1 notice");
+    EXPECT_EQ(NoticeCountLabel(2), "2 notices");
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ TEST(ViewerNotices, ASessionNoticesClosingEmojiBecomesAnIconOrGoes) {
         {"plain", "plain", 0},
     };
     for (const Case& c : cases) {
-        const NotificationText split = SplitNotificationIcon(c.text);
+        const NotificationText split = SplitToastMarker(c.text);
         EXPECT_EQ(split.text, c.shown) << c.text;
         EXPECT_EQ(split.icon, c.icon) << c.text;
     }
@@ -130,4 +130,11 @@ TEST(ViewerNotices, ASessionNoticesClosingEmojiBecomesAnIconOrGoes) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].text, "Mira raised hand");
     EXPECT_EQ(notices[0].icon, 1);
+}
+
+TEST(WrapWidthsIntoRows, ARowTakesWidthsWhileTheyFitAndAnOverWideOneStandsAlone) {
+    using Rows = std::vector<std::vector<std::size_t>>;
+    EXPECT_EQ(WrapWidthsIntoRows({}, 100.0f, 6.0f), Rows{});
+    EXPECT_EQ(WrapWidthsIntoRows({40.0f, 54.0f, 10.0f}, 100.0f, 6.0f), (Rows{{0, 1}, {2}})) << "40 + 6 + 54 fits exactly";
+    EXPECT_EQ(WrapWidthsIntoRows({150.0f, 20.0f}, 100.0f, 6.0f), (Rows{{0}, {1}}));
 }

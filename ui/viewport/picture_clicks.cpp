@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+bool NoToolActive(int32_t tool) { return tool == -1; }
+bool NoToolAndPlainClick(int32_t tool, int32_t click_kind) { return NoToolActive(tool) && click_kind == 0; }
+bool NoToolAndNotFlag(int32_t tool, bool flag) { return NoToolActive(tool) && !flag; }
+
 namespace {
 
 constexpr double kClickQuietAfterPopup = 0.25;  // a click that closes a menu must not also play
 constexpr double kFullScreenToggleGap = 0.3;
 constexpr float kClickTravel = 5.0f;
 
-enum class DoubleClickAction { kNone, kDivider, kAskVersionB, kFullScreen };
+// kNone (0) is the plain double-click: nothing on the picture claims it.
+enum class DoubleClickAction : int32_t { kNone = 0, kDivider, kAskVersionB, kFullScreen };
 
 DoubleClickAction DoubleClickActionOf(const PictureClickFacts& facts) {
     if (facts.divider_hovered) return DoubleClickAction::kDivider;
@@ -25,14 +30,15 @@ bool ClicksSuppressed(PictureClickState& state, const PictureClickFacts& facts) 
 }
 
 void RunDoubleClick(PictureClickState& state, const PictureClickFacts& facts, PictureClickOutput& out) {
-    const bool no_tool = facts.tool < 0;
+    const bool no_tool = NoToolActive(facts.tool);
     if (facts.hit_shape_taken) {
         state.click_consumed = true;
         return;
     }
-    switch (DoubleClickActionOf(facts)) {
+    const DoubleClickAction action = DoubleClickActionOf(facts);
+    switch (action) {
         case DoubleClickAction::kNone:
-            if (no_tool) state.click_consumed = true;
+            if (NoToolAndPlainClick(facts.tool, static_cast<int32_t>(action))) state.click_consumed = true;
             break;
         case DoubleClickAction::kAskVersionB:
             out.ask_version_b = true;
@@ -82,7 +88,7 @@ void RunSingleClick(PictureClickState& state, const PictureClickFacts& facts, bo
 
 // A left drag that began on the picture runs through the clip.
 void RunScrub(PictureClickState& state, const PictureClickFacts& facts, PictureClickOutput& out) {
-    const bool may_scrub = facts.tool < 0 && !facts.selection_gesture && !facts.laser_press && facts.left_down &&
+    const bool may_scrub = NoToolAndNotFlag(facts.tool, facts.selection_gesture) && !facts.laser_press && facts.left_down &&
                            facts.left_dragging && !facts.divider_dragged && !facts.grade_drag;
     if (!may_scrub || (state.scrub_start_frame < 0.0 && !state.click_pending)) {
         if (!facts.left_down) state.scrub_start_frame = -1.0, state.scrub_start_x = -1.0f;
@@ -115,7 +121,7 @@ PictureClickOutput StepPictureClicks(PictureClickState& state, const PictureClic
     PictureClickOutput out;
     const bool suppressed = ClicksSuppressed(state, facts);
     if (facts.left_double_clicked && facts.picture_hovered && !suppressed) RunDoubleClick(state, facts, out);
-    if (facts.tool < 0) RunSingleClick(state, facts, suppressed, out);
+    if (NoToolActive(facts.tool)) RunSingleClick(state, facts, suppressed, out);
     RunScrub(state, facts, out);
     if (facts.left_released || suppressed) state.click_pending = false;
     return out;

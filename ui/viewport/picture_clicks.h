@@ -51,6 +51,12 @@ struct PictureClickOutput {
     bool stop_playing = false;
 };
 
+// The pointer's clicks drive the player only while no paint tool is chosen
+// (tool -1); a kind or flag narrows that to the plain case.
+bool NoToolActive(int32_t tool);
+bool NoToolAndPlainClick(int32_t tool, int32_t click_kind);
+bool NoToolAndNotFlag(int32_t tool, bool flag);
+
 PictureClickOutput StepPictureClicks(PictureClickState& state, const PictureClickFacts& facts);
 
 // The frame a scrub reaches: the pointer's travel over twice the viewport's

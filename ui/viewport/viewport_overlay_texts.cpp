@@ -70,36 +70,89 @@ namespace {
 constexpr float kInfoMargin = 5.0f, kInfoGap = 14.0f, kInfoSpacing = 2.0f;
 }  // namespace
 
-InfoLinePlacement PlaceInfoLine(const InfoLineEdges& edges, float font_size, float info_width, float decode_width) {
+namespace {
+
+struct InfoStrip {
+    float left = 0.0f, right = 0.0f, top = 0.0f;
+    float Width() const { return std::max(0.0f, right - left); }
+    // x kept inside the strip for a text of `width`.
+    float Clamp(float x, float width) const { return std::clamp(x, left, std::max(left, right - width)); }
+};
+
+float ShownRight(const InfoLineSlot& slot, float width) { return std::min(slot.x + width, slot.right); }
+
+// The box around the placed slots, each as wide as its text or its cut.
+void BoxAround(InfoLinePlacement& out, float font_size, const float (&widths)[3]) {
+    const InfoLineSlot* slots[3] = {&out.banner, &out.info, &out.decode};
+    bool any = false;
+    for (int i = 0; i < 3; ++i) {
+        const InfoLineSlot& slot = *slots[i];
+        if (!slot.placed) continue;
+        const float right = ShownRight(slot, widths[i]);
+        out.x0 = any ? std::min(out.x0, slot.x) : slot.x;
+        out.y0 = any ? std::min(out.y0, slot.y) : slot.y;
+        out.x1 = any ? std::max(out.x1, right) : right;
+        out.y1 = any ? std::max(out.y1, slot.y + font_size) : slot.y + font_size;
+        any = true;
+    }
+}
+
+// One text per line at the picture's left edge, banner first, the last line
+// where the single line would have been (never above the strip's top).
+void Stack(InfoLinePlacement& out, const InfoLineEdges& edges, const InfoStrip& strip, float font_size,
+           const float (&widths)[3]) {
+    InfoLineSlot* slots[3] = {&out.banner, &out.info, &out.decode};
+    int lines = 0;
+    float widest = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        if (slots[i]->placed) ++lines, widest = std::max(widest, widths[i]);
+    const float x = strip.Clamp(edges.picture_left, std::min(strip.Width(), widest));
+    const float height = lines * font_size + (lines - 1) * kInfoSpacing;
+    float y = std::max(edges.picture_top - kInfoMargin - height, strip.top);
+    for (InfoLineSlot* slot : slots) {
+        if (!slot->placed) continue;
+        *slot = {x, y, strip.right, true};
+        y += font_size + kInfoSpacing;
+    }
+}
+
+}  // namespace
+
+InfoLinePlacement PlaceInfoLine(const InfoLineEdges& edges, float font_size, float info_width, float decode_width,
+                                float banner_width) {
     InfoLinePlacement out;
-    if (!(info_width > 0.0f)) return out;
-    const float left_edge = edges.window_left + kInfoMargin, right_edge = edges.window_right - kInfoMargin;
-    const float top_limit = edges.window_top + kInfoMargin;
-    const float y = std::max(edges.picture_top - font_size - kInfoMargin, top_limit);
-    const float right = std::min(edges.picture_right, right_edge);
-    out.info = {std::max(right - info_width, left_edge), y, right, true};
-    const bool with_decode = decode_width > 0.0f;
-    if (with_decode) {
-        const float decode_x = out.info.x - kInfoGap - decode_width;
-        out.decode = {decode_x, y, out.info.x - kInfoGap, true};
-        if (decode_x < left_edge) {
-            // One text per line, stacked upwards at the picture's left edge.
-            const float x = std::clamp(edges.picture_left, left_edge, std::max(left_edge, right_edge));
-            out.info = {x, y, right_edge, true};
-            out.decode = {x, std::max(y - font_size - kInfoSpacing, top_limit), right_edge, true};
+    const bool with_info = info_width > 0.0f, with_banner = banner_width > 0.0f;
+    if (!with_info && !with_banner) return out;
+    const InfoStrip strip{edges.window_left + kInfoMargin, edges.window_right - kInfoMargin,
+                          edges.window_top + kInfoMargin};
+    const float y = std::max(edges.picture_top - font_size - kInfoMargin, strip.top);
+    const float right = std::min(edges.picture_right, strip.right);
+    bool one_line = true;
+    float leftmost = right;  // where the right-hand texts begin
+    if (with_info) {
+        out.info = {std::max(right - info_width, strip.left), y, right, true};
+        leftmost = out.info.x;
+        if (decode_width > 0.0f) {
+            const float decode_x = out.info.x - kInfoGap - decode_width;
+            out.decode = {decode_x, y, out.info.x - kInfoGap, true};
+            leftmost = decode_x;
+            one_line = decode_x >= strip.left;
         }
     }
-    const auto shown_right = [](const InfoLineSlot& slot, float width) { return std::min(slot.x + width, slot.right); };
-    out.x0 = with_decode ? std::min(out.info.x, out.decode.x) : out.info.x;
-    out.y0 = with_decode ? std::min(out.info.y, out.decode.y) : out.info.y;
-    out.x1 = with_decode ? std::max(shown_right(out.info, info_width), shown_right(out.decode, decode_width))
-                         : shown_right(out.info, info_width);
-    out.y1 = (with_decode ? std::max(out.info.y, out.decode.y) : out.info.y) + font_size;
+    if (with_banner) {
+        const float x = strip.Clamp(edges.picture_left, banner_width);
+        out.banner = {x, y, strip.right, true};
+        one_line = one_line && banner_width <= strip.Width() && (!with_info || x + banner_width + kInfoGap <= leftmost);
+    }
+    const float widths[3] = {banner_width, info_width, decode_width};
+    if (!one_line) Stack(out, edges, strip, font_size, widths);
+    BoxAround(out, font_size, widths);
     return out;
 }
 
 void LowerInfoLine(InfoLinePlacement& placement, float lift) {
     if (!(lift > 0.0f) || !(placement.x1 > placement.x0)) return;
+    if (placement.banner.placed) placement.banner.y += lift;
     placement.info.y += lift;
     if (placement.decode.placed) placement.decode.y += lift;
     placement.y0 += lift;

@@ -47,11 +47,14 @@ struct InfoLineTexts {
 void SimplifyInfoLineForEssential(bool essential, bool tier_lowered, bool frames_skipped, InfoLineTexts& texts);
 
 // Where the info line's texts go, from the picture's and the window's edges,
-// the font size and the measured widths: on one line just above the picture
-// (never above the window's top + 5), the info text ending at the picture's
+// the font size and the measured widths (0 for a text that is absent): on one
+// line just above the picture (never above the window's top + 5), the mode
+// banner at the picture's left edge, the info text ending at the picture's
 // right edge and the decode text 14 pixels left of it; when the decode text
-// would cross the window's left margin, one above the other at the picture's
-// left edge. Each text's `right` is where it must be cut with an ellipsis.
+// would cross the window's left margin or the banner would reach the texts
+// on its right, one text per line (banner, info, decode) at the picture's left
+// edge, the stack ending where the line would have been. Each text's `right`
+// is where it must be cut with an ellipsis. The decode text needs an info text.
 struct InfoLineEdges {
     float picture_left = 0.0f, picture_right = 0.0f, picture_top = 0.0f;
     float window_left = 0.0f, window_right = 0.0f, window_top = 0.0f;
@@ -61,9 +64,10 @@ struct InfoLineSlot {
     bool placed = false;
 };
 struct InfoLinePlacement {
-    InfoLineSlot info, decode;
+    InfoLineSlot banner, info, decode;
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;  // the placed line's box; all 0 when nothing is placed
 };
-InfoLinePlacement PlaceInfoLine(const InfoLineEdges& edges, float font_size, float info_width, float decode_width);
+InfoLinePlacement PlaceInfoLine(const InfoLineEdges& edges, float font_size, float info_width, float decode_width,
+                                float banner_width = 0.0f);
 // Moves every slot and the box down by `lift` pixels.
 void LowerInfoLine(InfoLinePlacement& placement, float lift);

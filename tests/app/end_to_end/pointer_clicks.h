@@ -57,7 +57,8 @@ inline bool ChooseMenuBarEntry(PlayerProcess& player, const std::filesystem::pat
     std::optional<std::pair<int, int>> menu, item;
     if (!WaitFor([&] { return (menu = FindWordOnScreen(folder, menu_word, bar)).has_value(); }, 20s)) return false;
     if (!ClickAt(menu->first, menu->second) || !WaitForDrawnFrames(player, 3)) return false;
-    const Box column{std::max(menu->first - 30, 0), 24, 320, 560};
+    // The menu opens below the bar, wherever the window sits on the display.
+    const Box column{std::max(menu->first - 30, 0), bar.y + bar.h, 320, 560};
     if (!WaitFor([&] { return (item = FindWordOnScreen(folder, entry, column)).has_value(); }, 20s)) return false;
     return ClickAt(item->first, item->second);
 }

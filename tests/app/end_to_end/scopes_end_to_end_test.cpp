@@ -178,6 +178,17 @@ TEST_F(ScopesEndToEnd, TechnicalCheckListsMissingBlackAndSixteenBitFramesOverThe
     ASSERT_TRUE(testsupport::ClickAt(word->first, word->second));
     EXPECT_TRUE(WaitFor([&] { return Status()["playback"].value("currentFrame", -1) == 3; }, 20s));
     testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
+
+    // At the Essential level the card sits below the viewer's toolbar.
+    json status;
+    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    EXPECT_TRUE(WaitFor([&] {
+        status = Status();
+        const json bar = status["ui_level_ui"].value("essential", json::object()).value("toolbar", json::object())
+                             .value("bar", json(nullptr));
+        const json card = status["technical_check"].value("card", json(nullptr));
+        return bar.is_array() && card.is_array() && card[1].get<double>() >= bar[3].get<double>();
+    }, 20s)) << status["technical_check"].dump() << status["ui_level_ui"].dump();
 }
 
 }  // namespace

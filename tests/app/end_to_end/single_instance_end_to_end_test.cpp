@@ -111,6 +111,26 @@ TEST_F(SingleInstanceEndToEnd, SecondLaunchHandsItsFilesToTheRunningPlayerAndEnd
     EXPECT_EQ(AskOk(*primary_, {{"cmd", "open"}, {"path", upper}}).value("playlist_idx", -1), 0);
 }
 
+TEST_F(SingleInstanceEndToEnd, AHandedOverFrameOfAListedSequenceOpensTheSequencesRow) {
+    const std::filesystem::path folder = dir_ / "seq";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=64x48:r=3:d=1",
+                                       "-start_number", "1001", (folder / "plate.%04d.png").string()}),
+              0);
+    EXPECT_EQ(AskOk(*primary_, {{"cmd", "open"}, {"path", (folder / "plate.1001.png").string()}}).value("playlist_idx", -1), 0);
+    EXPECT_EQ(AskOk(*primary_, {{"cmd", "open"}, {"path", (dir_ / "media" / "Shot.mp4").string()}}).value("playlist_idx", -1),
+              1);
+    const auto current_row = [&] {
+        return AskOk(*primary_, {{"cmd", "status"}})["playback"].value("currentPlaylistIdx", -1);
+    };
+    ASSERT_TRUE(testsupport::WaitFor([&] { return current_row() == 1; }, 30s));
+
+    PlayerProcess second(dir_ / "second", {(folder / "plate.1003.png").string()}, Environment());
+    ASSERT_TRUE(second.WaitForExit(60s).has_value()) << second.Log();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return current_row() == 0; }, 30s))
+        << "the frame opens the sequence's row, no row of its own: " << primary_->Log();
+}
+
 TEST_F(SingleInstanceEndToEnd, LinksAreHandedOverAndOpenOnlyOnASiteSetUpForThem) {
     const std::string link =
         "dovranereview://flow/?entity_type=Playlist&ids=42&server_hostname=shots.example.com";

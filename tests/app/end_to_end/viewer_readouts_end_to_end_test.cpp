@@ -5,6 +5,7 @@
 // flip; and a short notice at the top right that goes by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -81,7 +82,10 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     EXPECT_GE(probe().value("original_cancellations", 0), 1) << probe().dump();
     AskOk(*player, {{"cmd", "pause"}});
 
-    const testsupport::Box bar{0, 0, 900, 24};
+    // The menu bar of the player's window, which need not fill the display.
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const testsupport::Box bar{window->x, window->y, 900, 24};
     ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Under", bar));
     const auto info_bar = [&] { return Viewport(*player)["info_bar"]; };
     ASSERT_TRUE(WaitFor([&] { return info_bar().value("shown", false); }, 20s)) << info_bar().dump();
@@ -101,6 +105,18 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     ASSERT_TRUE(WaitFor([&] { return Viewport(*player).value("flip_h", false); }, 20s)) << Viewport(*player).dump();
     ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0] + 3), std::to_string(white[1])}) == 0);
     EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "Black (0.0)"); }, 20s)) << probe().dump();
+
+    // In the window a drawing tool is named on the info line, from the
+    // picture's left edge; choosing no tool takes the banner away.
+    const auto line = [&] { return Viewport(*player)["info_line_state"]; };
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    ASSERT_TRUE(WaitFor([&] { return line().value("banner", "") == "PAINT MODE ACTIVE [Press Escape to exit]"; }, 20s))
+        << line().dump();
+    Shot("banner");
+    const json drawn = line(), edge = Viewport(*player)["picture_rect"];
+    EXPECT_NEAR(drawn["box"][0].get<double>(), std::max(edge[0].get<double>(), 5.0), 6.0) << drawn.dump();
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "none"}});
+    EXPECT_TRUE(WaitFor([&] { return line().value("banner", "x").empty(); }, 20s)) << line().dump();
 
     // A notice raised for a moment shows at the window's top right and goes.
     AskOk(*player, {{"cmd", "export-notes"}, {"output_dir", movie + "/notes"}});

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/debug_log.h"
+#include "media/decode/clip_proxy_scale_limit.h"
+#include "media/readers/image_sequence.h"
 #include "foundation/fnv1a.h"
 #include "foundation/profile_folder.h"
 #include "media/cache/memory_pool.h"
@@ -122,8 +124,13 @@ TEST(SlowDecodePruning, ASettingChangeKeepsOnlyTheCurrentClipsFigures) {
     EXPECT_TRUE(state.clips.empty());
 
     SlowDecodeTiers().tiers["/s/a.mov"] = 2;
+    EXPECT_FLOAT_EQ(SlowDecodeProxyLimit("/s/a.mov"), 0.25f);
+    EXPECT_FLOAT_EQ(SlowDecodeProxyLimit("/s/b.mov"), 1.0f) << "no tier kept";
+    SetClipProxyScaleLimit(ClipPathKey("/s/b.mov"), 0.5f);
+    EXPECT_FLOAT_EQ(SlowDecodeProxyLimit("/s/b.mov"), 0.5f) << "the slow-decode rules' kept limit";
     SlowDecodeRecords().clips["/s/a.mov"] = {};
     ForgetClipProxyLimits();
+    EXPECT_FLOAT_EQ(SlowDecodeProxyLimit("/s/a.mov"), 1.0f);
     EXPECT_TRUE(SlowDecodeTiers().tiers.empty());
     EXPECT_TRUE(SlowDecodeRecords().clips.empty());  // no current clip
 }

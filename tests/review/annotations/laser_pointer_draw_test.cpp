@@ -16,6 +16,24 @@ TEST(LaserPointer, SizeFollowsThePictureHeight) {
     EXPECT_FLOAT_EQ(LaserPointerSize(4.0f, 0.0f), 4.0f) << "no height counts as 1080";
 }
 
+// The name sits right of the dot, moves to its left near the clip's right
+// edge, and never leaves the clip.
+TEST(LaserPointer, TheNameLabelKeepsInsideTheClip) {
+    const float clip[4] = {0.0f, 0.0f, 400.0f, 300.0f};
+    const LaserLabelBox right = PlaceLaserLabel(100.0f, 150.0f, 10.0f, 40.0f, 14.0f, 1.0f, clip);
+    EXPECT_FLOAT_EQ(right.x, 114.0f);
+    EXPECT_FLOAT_EQ(right.w, 46.0f);
+    EXPECT_FLOAT_EQ(right.y, 150.0f - 10.0f);
+    const LaserLabelBox left = PlaceLaserLabel(380.0f, 150.0f, 10.0f, 40.0f, 14.0f, 1.0f, clip);
+    EXPECT_FLOAT_EQ(left.x, 380.0f - 10.0f - 4.0f - 46.0f);
+    const LaserLabelBox corner = PlaceLaserLabel(5.0f, 2.0f, 10.0f, 40.0f, 14.0f, 2.0f, clip);
+    EXPECT_GE(corner.y, 0.0f);
+    EXPECT_FLOAT_EQ(corner.x, 5.0f + 10.0f + 8.0f);
+    // A dark pointer's name is lifted halfway to white; a light one stays.
+    EXPECT_EQ(LaserLabelColour(0x40000080u), 0xFF8080C0u);
+    EXPECT_EQ(LaserLabelColour(0x8000FFFFu), 0xFF00FFFFu);
+}
+
 TEST(LaserPointer, ALongRemoteTrailNeverWrapsTheSixteenBitIndices) {
     testsupport::HeadlessFrames frames(ImVec2(1920.0f, 1080.0f));
     std::deque<LaserSample> trail;

@@ -144,6 +144,10 @@ TEST(PictureMappingTurns, PixelsAndPictureFractionsRoundTripUnderEveryTurnAndFli
     const PixelPoint corner = MapToPixels(PictureMapping{0.0f, 0.0f, 200.0f, 300.0f, false, false, 1}, 0.0f, 0.0f);
     EXPECT_FLOAT_EQ(corner.x, 200.0f);
     EXPECT_FLOAT_EQ(corner.y, 0.0f);
+    // A box of no width or height puts the point at its middle; flips mirror it.
+    const PixelPoint flat = PictureFractionOfPoint(50.0f, 30.0f, 10.0f, 20.0f, 0.0f, 40.0f, false, true);
+    EXPECT_FLOAT_EQ(flat.x, 0.5f);
+    EXPECT_FLOAT_EQ(flat.y, 0.75f);
 }
 
 }  // namespace

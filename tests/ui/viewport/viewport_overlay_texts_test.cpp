@@ -84,8 +84,8 @@ TEST(PlaceInfoLine, StacksAtThePictureLeftAndCutsToTheWindowWhenCrowded) {
     const InfoLinePlacement p = PlaceInfoLine(top, 10.0f, 600.0f, 600.0f);
     EXPECT_FLOAT_EQ(p.info.x, 100.0f);
     EXPECT_FLOAT_EQ(p.decode.x, 100.0f);
-    EXPECT_FLOAT_EQ(p.info.y, 5.0f);
-    EXPECT_FLOAT_EQ(p.decode.y, 5.0f) << "stacking upwards stops at the window's top margin";
+    EXPECT_FLOAT_EQ(p.info.y, 5.0f) << "the stack cannot rise above the window's top margin";
+    EXPECT_FLOAT_EQ(p.decode.y, 17.0f) << "the lines never overlap";
     EXPECT_FLOAT_EQ(p.info.right, 995.0f);
 
     const InfoLinePlacement wide = PlaceInfoLine(kEdges, 10.0f, 2000.0f, 0.0f);
@@ -93,6 +93,33 @@ TEST(PlaceInfoLine, StacksAtThePictureLeftAndCutsToTheWindowWhenCrowded) {
     EXPECT_FLOAT_EQ(wide.x1, 900.0f) << "the box ends where the cut text ends";
     EXPECT_FALSE(wide.decode.placed);
     EXPECT_FALSE(PlaceInfoLine(kEdges, 10.0f, 0.0f, 50.0f).info.placed) << "no decode text without an info text";
+}
+
+TEST(PlaceInfoLine, TheBannerSitsAtThePictureLeftOnTheLineOrHeadsTheStack) {
+    const InfoLinePlacement line = PlaceInfoLine(kEdges, 10.0f, 80.0f, 50.0f, 200.0f);
+    EXPECT_FLOAT_EQ(line.banner.x, 100.0f);
+    EXPECT_FLOAT_EQ(line.banner.y, 185.0f);
+    EXPECT_FLOAT_EQ(line.info.y, 185.0f);
+    EXPECT_FLOAT_EQ(line.x0, 100.0f);
+    EXPECT_FLOAT_EQ(line.x1, 900.0f);
+
+    const InfoLinePlacement alone = PlaceInfoLine(kEdges, 10.0f, 0.0f, 0.0f, 200.0f);
+    EXPECT_TRUE(alone.banner.placed) << "the banner shows without a picture size";
+    EXPECT_FALSE(alone.info.placed);
+    EXPECT_FLOAT_EQ(alone.x1, 300.0f);
+
+    // 100 + 700 + 14 passes the decode text at 756: one text per line.
+    const InfoLinePlacement crowded = PlaceInfoLine(kEdges, 10.0f, 80.0f, 50.0f, 700.0f);
+    EXPECT_FLOAT_EQ(crowded.banner.x, 100.0f);
+    EXPECT_FLOAT_EQ(crowded.info.x, 100.0f);
+    EXPECT_FLOAT_EQ(crowded.banner.y, 195.0f - 34.0f);
+    EXPECT_FLOAT_EQ(crowded.info.y, 195.0f - 22.0f);
+    EXPECT_FLOAT_EQ(crowded.decode.y, 195.0f - 10.0f) << "the stack ends where the line would have been";
+    EXPECT_FLOAT_EQ(crowded.y1, 195.0f);
+
+    InfoLineEdges right = kEdges;
+    right.picture_left = 980.0f;
+    EXPECT_FLOAT_EQ(PlaceInfoLine(right, 10.0f, 0.0f, 0.0f, 200.0f).banner.x, 795.0f) << "kept inside the window";
 }
 
 TEST(PlaceInfoLine, LoweringMovesTextsAndBoxTogether) {
