@@ -89,7 +89,7 @@ void FilmThreadCore::SleepMs(int32_t ms) const {
 }
 
 void FilmThreadCore::AfterMemoryRefusal() {
-    CountFrameMemoryRefusal(policy_.tag, refusals_, next_frame_to_read_, current_video_, ShownFrameBytes());
+    ReportFilmMemoryRefusal(policy_.tag, refusals_, next_frame_to_read_, current_video_, ShownFrameBytes());
     decoder_->Close();
     ForgetOpenClip();
 }

@@ -85,7 +85,7 @@ bool FilmThreadCore::ApplyPauseRules() {
             from = reverse_chunk_first_;
         }
         const int32_t start =
-            count > 0 ? ReverseChunkStart(cache, key_path_, scale_, from, shared_.in_point.load(), count) : -1;
+            count > 0 ? FirstHoleBehind(cache, key_path_, scale_, from, shared_.in_point.load(), count) : -1;
         if (start >= 0) {
             RequestSeek(start);
         } else {

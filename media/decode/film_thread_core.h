@@ -121,7 +121,7 @@ private:
     bool dropping_ = false;
     bool reseek_ = false;
     double average_decode_ms_ = 0.0;
-    RecentDecodes recent_;
+    RecentFrameRing recent_;
     DecodeFailureRun failure_;
     FrameMemoryRefusalRecord refusals_;
     DecodeOptions clip_record_;

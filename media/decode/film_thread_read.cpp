@@ -95,7 +95,7 @@ void FilmThreadCore::ReadDropPublish() {
         RunFailureStep("frame " + std::to_string(decoded) + " came instead");
         return;
     }
-    NoteDecodeReadsAgain(policy_.track, failure_, next_frame_to_read_, current_video_);
+    ReportFilmReadRecovered(policy_.track, failure_, next_frame_to_read_, current_video_);
     PublishDecodedFrame(width, height, start_ns, timed);
 }
 

@@ -41,7 +41,7 @@ void FilmThreadCore::RequestCatchUpSeek() {
     if (reverse_ || !playing_) {
         if (Cached(playhead_)) return;
         if (policy_.keeps_decode_history &&
-            DecodedRecently(recent_, playhead_, SecondsSinceStart(), kRecentDecodeSeconds)) {
+            WasRecentlyEnqueued(recent_, playhead_, SecondsSinceStart(), kRecentDecodeSeconds)) {
             return;  // on its way through the frame-ready queue
         }
         if (reverse_ && InsideReverseChunk(playhead_, next_frame_to_read_, reverse_chunk_end_)) return;
@@ -120,7 +120,7 @@ void FilmThreadCore::NoteSeekLanding(int32_t frame) {
         if (held && decoder_->seekLanding == kSeekLandedAtEnd && decoder_->heldFrameNumber < frame) {
             // The clip ends before the frame its header promised: it is as
             // long as the frames it holds, and its last frame is the one held.
-            const DecodeFailureOutcome outcome = HandleDecodeFailure(
+            const DecodeFailureOutcome outcome = ReportFilmReadFailure(
                 policy_.track, *decoder_, failure_, decoder_->heldFrameNumber + 1, current_video_);
             if (outcome.length_changed) {
                 decoder_->frameCount = outcome.frame_count;
@@ -144,7 +144,7 @@ void FilmThreadCore::NoteSeekLanding(int32_t frame) {
 void FilmThreadCore::RunFailureStep(const std::string& error) {
     if (!error.empty() || decoder_->lastError != AVERROR(ENOMEM)) {
         const DecodeFailureOutcome outcome =
-            HandleDecodeFailure(policy_.track, *decoder_, failure_, next_frame_to_read_, current_video_, error);
+            ReportFilmReadFailure(policy_.track, *decoder_, failure_, next_frame_to_read_, current_video_, error);
         if (outcome.length_changed) {
             decoder_->frameCount = outcome.frame_count;
             track_.total_frames.store(outcome.frame_count);
