@@ -1,10 +1,12 @@
 #include "media/decode/decode_failure_run.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "media/cache/frame_memory_refusal.h"
+#include "media/decode/clip_list_hooks.h"
 #include "media/decode/decode_problem_record.h"
 #include "media/decode/ffmpeg_decoder.h"
 
@@ -49,6 +51,13 @@ DecodeFailureOutcome ShortenClip(int track, DecodeFailureRun& run, int32_t frame
     });
     run = DecodeFailureRun();
     return DecodeFailureOutcome{true, frame};
+}
+
+// The notice names the frame as the timeline numbers it, so the user can find it.
+int32_t ShownFrameNumber(int32_t frame) {
+    const int64_t shown = static_cast<int64_t>(frame) + PlaylistCurrentFirstFrameNumber().value_or(0);
+    return static_cast<int32_t>(std::clamp<int64_t>(shown, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -129,7 +138,7 @@ void ReportFilmReadRecovered(int track, DecodeFailureRun& run, int32_t frame, co
         record.event = "read_again";
         record.event_frame = frame;
         record.event_time = now;
-        if (told) record.QueueNotice(file + " reads again from frame " + std::to_string(frame) + ".");
+        if (told) record.QueueNotice(file + " reads again from frame " + std::to_string(ShownFrameNumber(frame)) + ".");
         record.failing = false;
         record.failures = 0;
         record.unreadable = false;

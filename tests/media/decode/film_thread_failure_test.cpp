@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/debug_log.h"
+#include "media/decode/clip_list_hooks.h"
 #include "media/decode/decode_failure_run.h"
 #include "media/decode/decode_problem_record.h"
 #include "media/decode/ffmpeg_decoder.h"
@@ -56,12 +57,18 @@ TEST_F(FilmThreadFailureTest, AFrameThatKeepsFailingIsRetriedThenJudgedUnreadabl
               std::vector<std::string>{
                   "Cannot read a.mov at frame 40 (decode error). Still trying; the clip keeps its 100 frames."});
 
+    // The notice numbers the frame as the timeline does (this row starts at 1001).
+    ClipListHooks numbering;
+    numbering.current_first_frame_number = [] { return 1001; };
+    SetClipListHooks(std::move(numbering));
     ReportFilmReadRecovered(0, run_, 40, "/shots/a.mov");
+    SetClipListHooks(ClipListHooks());
     EXPECT_FALSE(run_.Active());
     const FilmReadRecord after = DecodeProblemRecordOf(kDecodeTrackA);
     EXPECT_FALSE(after.failing);
     EXPECT_EQ(after.event, "read_again");
-    EXPECT_EQ(TakeDecodeProblemNotices().size(), 1u);  // the user hears it reads again
+    EXPECT_EQ(after.event_frame, 40);
+    EXPECT_EQ(TakeDecodeProblemNotices(), std::vector<std::string>{"a.mov reads again from frame 1041."});
 }
 
 TEST_F(FilmThreadFailureTest, AnEndOfFileInsideTheClipShortensItOnceConfirmed) {
@@ -126,17 +133,17 @@ TEST(FilmThreadAudioRing, SoundBeforeTheSeekTargetIsLeftOut) {
     // Seeking to frame 10 at 24 fps: sound starts at sample 20000.
     track->seek_target.store(10);
     track->dropping_after_seek.store(true);
-    FeedAudioRing(*track, block.data(), 100, 19800, 24.0);  // wholly before the target
+    WriteTrackAudio(*track, block.data(), 100, 19800, 24.0);  // wholly before the target
     EXPECT_EQ(track->audio_ring.WriteHead(), kNoAudioWritePosition);
     EXPECT_EQ(LeftAt(*track, 19850), 0.0f);
 
-    FeedAudioRing(*track, block.data(), 100, 19950, 24.0);  // straddles it
+    WriteTrackAudio(*track, block.data(), 100, 19950, 24.0);  // straddles it
     EXPECT_EQ(track->audio_ring.WriteHead(), 20050);
     EXPECT_EQ(LeftAt(*track, 19990), 0.0f);
     EXPECT_EQ(LeftAt(*track, 20000), 0.5f);
 
     track->dropping_after_seek.store(false);
-    FeedAudioRing(*track, block.data(), 100, kAudioRingFrames - 50, 24.0);  // wraps round the ring
+    WriteTrackAudio(*track, block.data(), 100, kAudioRingFrames - 50, 24.0);  // wraps round the ring
     EXPECT_EQ(LeftAt(*track, 49), 0.5f);
     EXPECT_EQ(track->audio_ring.WriteHead(), kAudioRingFrames + 50);
     ClearAudioRing(*track);
