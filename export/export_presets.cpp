@@ -93,7 +93,7 @@ bool IsUsablePresetName(const std::string& name) {
     return true;
 }
 
-bool SaveUserExportPreset(const std::string& name, const ExportJob& job, const std::string& folder) {
+bool SaveExportPreset(const std::string& name, const ExportJob& job, const std::string& folder) {
     // The name becomes a file name: one that could leave the folder is refused.
     if (!IsUsablePresetName(name)) return false;
     const std::string target = folder.empty() ? ExportPresetsFolder() : folder;

@@ -29,6 +29,6 @@ std::string ExportJobSummary(const ExportJob& job);
 // when empty): no media, output, range or watermark, written atomically and
 // durably. False for a name that is not a usable preset name, or when the
 // file cannot be written.
-bool SaveUserExportPreset(const std::string& name, const ExportJob& job, const std::string& folder = {});
+bool SaveExportPreset(const std::string& name, const ExportJob& job, const std::string& folder = {});
 // False for an empty name and one with "/", "\", "..", or control bytes.
 bool IsUsablePresetName(const std::string& name);

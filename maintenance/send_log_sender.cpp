@@ -50,7 +50,7 @@ LogUploadResult Offline(const std::string& error, const LogUploadResult& so_far)
     return result;
 }
 
-void CallUnlessStopping(SendLogSender::Shared& shared, const std::function<void()>& callback) {
+void RunJobCallbackUnlessCancelled(SendLogSender::Shared& shared, const std::function<void()>& callback) {
     if (!callback) return;
     std::lock_guard callback_lock(shared.callback_mutex);
     {
@@ -192,7 +192,7 @@ bool SendLogSender::Start(const LogReport& request, TransportMaker factory,
     thread_ = std::thread([shared = shared_, request, factory = std::move(factory), on_start = std::move(on_start),
                            on_done = std::move(on_done)] {
         SetCurrentThreadName("qj-send-log");
-        CallUnlessStopping(*shared, on_start);
+        RunJobCallbackUnlessCancelled(*shared, on_start);
         const LogUploadResult result = RunUploadNoThrow(request, factory);
         {
             std::lock_guard lock(shared->mutex);
@@ -200,7 +200,7 @@ bool SendLogSender::Start(const LogReport& request, TransportMaker factory,
             shared->result_ready = true;
             shared->requests += result.attempts;
         }
-        CallUnlessStopping(*shared, on_done);
+        RunJobCallbackUnlessCancelled(*shared, on_done);
         std::lock_guard lock(shared->mutex);
         shared->done = true;
         shared->finished.notify_all();

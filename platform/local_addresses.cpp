@@ -15,7 +15,7 @@ bool IsReachableIPv4(uint32_t address) {
     return first != 127 && !(first == 169 && second == 254) && address != 0;
 }
 
-std::vector<std::string> LocalIPv4Addresses() {
+std::vector<std::string> ListLocalIPv4Addresses() {
     std::vector<std::string> addresses;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return addresses;
@@ -32,7 +32,7 @@ std::vector<std::string> LocalIPv4Addresses() {
     return addresses;
 }
 
-std::string LocalIPv4Address() {
+std::string PrimaryLocalAddress() {
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) != 0) return "127.0.0.1";
     addrinfo hints{};

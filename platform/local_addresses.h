@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-std::vector<std::string> LocalIPv4Addresses();
+std::vector<std::string> ListLocalIPv4Addresses();
 
 // The one address that stands for this machine: the first reachable address
 // its host name resolves to, "127.0.0.1" when there is none.
-std::string LocalIPv4Address();
+std::string PrimaryLocalAddress();
 
 // The rule above for one address in host byte order.
 bool IsReachableIPv4(uint32_t host_order_address);

@@ -158,7 +158,7 @@ std::string IpcCacheClipFrames(IpcRequest& request, PlayerLoop& loop) {
 // A movie's own intra fill speaks for it; else the track's paused fill.
 std::string RowFillState(const std::string& path, bool on_screen, int32_t track = 0) {
     const std::string intra = IntraFillStateOf(path);
-    if (intra != FillStatusText(kFillNoThread, 0) || !on_screen) return intra;
+    if (intra != FillStateText(kFillNoThread, 0) || !on_screen) return intra;
     return TrackFillStatusOf(track).Text();
 }
 

@@ -3,7 +3,7 @@
 #include "media/cache/fill_status_texts.h"
 
 std::string TrackFillStatus::Text() const {
-    return FillStatusText(state.load(std::memory_order_acquire), figure.load(std::memory_order_acquire));
+    return FillStateText(state.load(std::memory_order_acquire), figure.load(std::memory_order_acquire));
 }
 
 TrackFillStatus& TrackFillStatusOf(int32_t track) {

@@ -100,7 +100,7 @@ std::string ComposeWatermarkText() {
     if (p.watermark_show_name) parts.push_back(typed.name);
     if (p.watermark_show_email) parts.push_back(typed.email);
     if (p.watermark_show_ip) {
-        const std::vector<std::string> addresses = LocalIPv4Addresses();
+        const std::vector<std::string> addresses = ListLocalIPv4Addresses();
         if (!addresses.empty()) parts.push_back("IP: " + addresses.front());
     }
     if (p.watermark_show_time) parts.push_back(LocalTimeText());

@@ -121,7 +121,7 @@ bool HostSyncSession(SessionState& session, const std::string& name, const std::
     server->password = password;
     server->host_token = host_token;
     server->session_id = session_id;
-    const ListenPlan plan = ChooseListenAddresses(reach, LocalIPv4Addresses());
+    const ListenPlan plan = ChooseListenAddresses(reach, ListLocalIPv4Addresses());
     server->listen_addresses = plan.addresses;
     if (!server->ListenLoop(kSessionPort)) {
         error = "could not listen on port " + std::to_string(kSessionPort) +
@@ -146,7 +146,7 @@ bool HostSyncSession(SessionState& session, const std::string& name, const std::
     links.joined_url.clear();
     links.link_down_reason.clear();
     links.session_title = name.empty() ? "Review " + session_id : name;
-    links.session_link = BuildReachList(plan.on_network ? LocalIPv4Addresses() : std::vector<std::string>{}, kSessionPort,
+    links.session_link = BuildReachList(plan.on_network ? ListLocalIPv4Addresses() : std::vector<std::string>{}, kSessionPort,
                                         session_id)
                              .front()
                              .link;
@@ -286,7 +286,7 @@ json SessionLinksJson(const SessionState& session) {
 
 std::vector<ReachEntry> BuildLocalReachList(const std::string& session_id) {
     const bool network = CurrentSessionLinks().listening_on_network;
-    return BuildReachList(network ? LocalIPv4Addresses() : std::vector<std::string>{}, kSessionPort, session_id);
+    return BuildReachList(network ? ListLocalIPv4Addresses() : std::vector<std::string>{}, kSessionPort, session_id);
 }
 
 const std::vector<ReachEntry>& CachedReachList(const SessionState& session) {

@@ -403,7 +403,7 @@ void DrawSessionModals(PlayerLoop& loop) {
     const bool create_open = ImGui::IsPopupOpen(kCreateModal);
     // The addresses and the network profile are worked out once per opening.
     if (create_open && !ui.create_was_open) {
-        ui.preview = BuildReachList(LocalIPv4Addresses(), session_ui::kServerPort, "SESS-PREVIEW");
+        ui.preview = BuildReachList(ListLocalIPv4Addresses(), session_ui::kServerPort, "SESS-PREVIEW");
         ui.network_profile = NetworkCategoryNow();
     }
     ui.create_was_open = create_open;

@@ -128,7 +128,7 @@ void LoadProfileThread(std::string folder) {
     CredentialStore store = CredentialStore::Open(folder);
     const std::optional<std::string> key = SsoDataKey(store, false);
     const SsoSignIn sign_in = ReadSsoHistoryFile(folder, key).value_or(SsoSignIn{});
-    const std::string address = LocalIPv4Address();  // the name lookup may take a while: not on the main thread
+    const std::string address = PrimaryLocalAddress();  // the name lookup may take a while: not on the main thread
     {
         std::lock_guard lock(Handed().mutex);
         Handed().loaded = sign_in;

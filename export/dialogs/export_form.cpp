@@ -113,7 +113,7 @@ bool SaveFormAsPreset(const std::string& name, const ExportJob& job, const std::
         message = "Cannot save the preset " + name;
         return false;
     }
-    if (!SaveUserExportPreset(name, job, folder)) {
+    if (!SaveExportPreset(name, job, folder)) {
         message = "Cannot save the preset " + name;
         return false;
     }

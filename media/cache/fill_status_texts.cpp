@@ -1,6 +1,6 @@
 #include "media/cache/fill_status_texts.h"
 
-std::string FillStatusText(int32_t state, int32_t figure) {
+std::string FillStateText(int32_t state, int32_t figure) {
     switch (state) {
         case kFillCoarseToFine:
             if (figure <= 0) return "filling coarse to fine: around the playhead first";

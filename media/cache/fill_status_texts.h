@@ -13,4 +13,4 @@ inline constexpr int32_t kFillYieldsToTrackA = 6;
 
 // The text of a state code; `figure` is the stride while filling coarse to
 // fine. An unknown code reads as the first text.
-std::string FillStatusText(int32_t state, int32_t figure);
+std::string FillStateText(int32_t state, int32_t figure);

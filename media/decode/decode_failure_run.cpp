@@ -1,10 +1,12 @@
 #include "media/decode/decode_failure_run.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/debug_log.h"
 #include "foundation/paths.h"
 #include "media/cache/frame_memory_refusal.h"
+#include "media/decode/clip_list_hooks.h"
 #include "media/decode/decode_problem_record.h"
 #include "media/decode/ffmpeg_decoder.h"
 
@@ -33,7 +35,7 @@ DecodeFailureOutcome ShortenClip(int track, DecodeFailureRun& run, int32_t frame
                   std::to_string(confirmations) + " times over): its length is now " + length + " frames.");
     const std::string notice = file + " is shorter than its header says: it ends at frame " + length + ", not " +
                                header + ". The timeline stops there.";
-    EditDecodeProblemRecord(track, [&](DecodeProblemRecord& record) {
+    EditFilmReadRecord(track, [&](FilmReadRecord& record) {
         record.failing = false;
         record.failures = 0;
         record.frame = -1;
@@ -51,16 +53,23 @@ DecodeFailureOutcome ShortenClip(int track, DecodeFailureRun& run, int32_t frame
     return DecodeFailureOutcome{true, frame};
 }
 
+// The notice names the frame as the timeline numbers it, so the user can find it.
+int32_t ShownFrameNumber(int32_t frame) {
+    const int64_t shown = static_cast<int64_t>(frame) + PlaylistCurrentFirstFrameNumber().value_or(0);
+    return static_cast<int32_t>(std::clamp<int64_t>(shown, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
 }  // namespace
 
 const char* FilmTrackTag(int track) { return track == kDecodeTrackB ? "[VideoThreadB]" : "[VideoThread]"; }
 
-DecodeFailureOutcome HandleDecodeFailure(int track, const FFmpegDecoder& decoder, DecodeFailureRun& run, int32_t frame,
+DecodeFailureOutcome ReportFilmReadFailure(int track, const FFmpegDecoder& decoder, DecodeFailureRun& run, int32_t frame,
                                          const std::string& path, const std::string& error) {
-    return HandleDecodeFailureAt(track, decoder, run, frame, path, error, SecondsSinceStart());
+    return ReportFilmReadFailureAt(track, decoder, run, frame, path, error, SecondsSinceStart());
 }
 
-DecodeFailureOutcome HandleDecodeFailureAt(int track, const FFmpegDecoder& decoder, DecodeFailureRun& run,
+DecodeFailureOutcome ReportFilmReadFailureAt(int track, const FFmpegDecoder& decoder, DecodeFailureRun& run,
                                            int32_t frame, const std::string& path, const std::string& error,
                                            double now) {
     if (run.frame != frame || run.failures == 0) {
@@ -71,8 +80,8 @@ DecodeFailureOutcome HandleDecodeFailureAt(int track, const FFmpegDecoder& decod
     const bool end_of_stream = error.empty() && decoder.lastReadStatus == kReadEndOfClip;
     const int32_t announced = static_cast<int32_t>(decoder.frameCount);
     const bool from_header = CountFromHeader(decoder.frameCountSource);
-    const UnreadableFrameDecision decision =
-        DecideUnreadableFrame(run.retry, end_of_stream, from_header, frame, announced, now);
+    const FilmReadDecision decision =
+        DecideFilmReadFailure(run.retry, end_of_stream, from_header, frame, announced, now);
     if (decision.shortened) {
         const int32_t confirmations = from_header ? kEarlyEndConfirmationsMore : kEarlyEndConfirmations;
         return ShortenClip(track, run, decision.length, decoder.frameCount, confirmations, path, now);
@@ -98,7 +107,7 @@ DecodeFailureOutcome HandleDecodeFailureAt(int track, const FFmpegDecoder& decod
                       std::to_string(run.failures) + " attempts in " + WholeSecondsText(now - run.since) +
                       " s): still retrying once a second; the length stays " + header + ".");
     }
-    EditDecodeProblemRecord(track, [&](DecodeProblemRecord& record) {
+    EditFilmReadRecord(track, [&](FilmReadRecord& record) {
         record.failing = true;
         record.failures = run.failures;
         record.frame = frame;
@@ -117,7 +126,7 @@ DecodeFailureOutcome HandleDecodeFailureAt(int track, const FFmpegDecoder& decod
     return {};
 }
 
-void NoteDecodeReadsAgain(int track, DecodeFailureRun& run, int32_t frame, const std::string& path) {
+void ReportFilmReadRecovered(int track, DecodeFailureRun& run, int32_t frame, const std::string& path) {
     if (!run.Active()) return;
     const double now = SecondsSinceStart();
     const std::string file = FileNameOf(path);
@@ -125,11 +134,11 @@ void NoteDecodeReadsAgain(int track, DecodeFailureRun& run, int32_t frame, const
                   " after " + std::to_string(run.failures) + " failed attempts over " +
                   WholeSecondsText(run.since >= 0.0 ? now - run.since : 0.0) + " s.");
     const bool told = run.unreadable;
-    EditDecodeProblemRecord(track, [&](DecodeProblemRecord& record) {
+    EditFilmReadRecord(track, [&](FilmReadRecord& record) {
         record.event = "read_again";
         record.event_frame = frame;
         record.event_time = now;
-        if (told) record.QueueNotice(file + " reads again from frame " + std::to_string(frame) + ".");
+        if (told) record.QueueNotice(file + " reads again from frame " + std::to_string(ShownFrameNumber(frame)) + ".");
         record.failing = false;
         record.failures = 0;
         record.unreadable = false;
@@ -151,7 +160,7 @@ bool CountRefusalOfFrame(FrameMemoryRefusalRecord& record, int32_t frame) {
     return true;
 }
 
-bool CountFrameMemoryRefusal(const std::string& tag, FrameMemoryRefusalRecord& record, int32_t frame,
+bool ReportFilmMemoryRefusal(const std::string& tag, FrameMemoryRefusalRecord& record, int32_t frame,
                              const std::string& path, uint64_t frameBytes) {
     HandleFrameMemoryRefusal(tag, frame, path, frameBytes);
     return CountRefusalOfFrame(record, frame);

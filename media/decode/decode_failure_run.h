@@ -21,7 +21,7 @@ struct DecodeFailureRun {
     double since = -1.0;         // SecondsSinceStart when the run began
     double next_attempt = 0.0;   // SecondsSinceStart of the next try
     bool unreadable = false;     // judged unreadable (the user was told)
-    UnreadableFrameRetryState retry;
+    FilmReadFailureState retry;
 
     bool Active() const { return failures > 0; }
 };
@@ -36,17 +36,17 @@ struct DecodeFailureOutcome {
 // end of file inside the clip, confirmed three times at the same frame,
 // shortens it to `frame` frames (the run ends, nothing to retry); an end of
 // file at or past the announced end ends the run. Logs with the track's tag.
-DecodeFailureOutcome HandleDecodeFailure(int track, const FFmpegDecoder& decoder, DecodeFailureRun& run, int32_t frame,
+DecodeFailureOutcome ReportFilmReadFailure(int track, const FFmpegDecoder& decoder, DecodeFailureRun& run, int32_t frame,
                                          const std::string& path, const std::string& error = {});
 // The same at a given clock (tests).
-DecodeFailureOutcome HandleDecodeFailureAt(int track, const FFmpegDecoder& decoder, DecodeFailureRun& run,
+DecodeFailureOutcome ReportFilmReadFailureAt(int track, const FFmpegDecoder& decoder, DecodeFailureRun& run,
                                            int32_t frame, const std::string& path, const std::string& error,
                                            double now);
 
 // After a good read: when the run had failures, logs that the clip reads
 // again, records the event (with a notice when the user was told it failed)
 // and ends the run.
-void NoteDecodeReadsAgain(int track, DecodeFailureRun& run, int32_t frame, const std::string& path);
+void ReportFilmReadRecovered(int track, DecodeFailureRun& run, int32_t frame, const std::string& path);
 
 // What a film thread remembers of refused frame memory.
 struct FrameMemoryRefusalRecord {
@@ -62,7 +62,7 @@ bool CountRefusalOfFrame(FrameMemoryRefusalRecord& record, int32_t frame);
 
 // HandleFrameMemoryRefusal (the cache gives memory back, the thread waits),
 // then CountRefusalOfFrame.
-bool CountFrameMemoryRefusal(const std::string& tag, FrameMemoryRefusalRecord& record, int32_t frame,
+bool ReportFilmMemoryRefusal(const std::string& tag, FrameMemoryRefusalRecord& record, int32_t frame,
                              const std::string& path, uint64_t frameBytes);
 
 // The log tag of a track: "[VideoThread]" or "[VideoThreadB]".

@@ -17,7 +17,7 @@ constexpr std::size_t kErrorDescriptionLimit = 63;
 
 struct DecodeProblemRecords {
     std::mutex mutex;
-    std::array<DecodeProblemRecord, 2> tracks;
+    std::array<FilmReadRecord, 2> tracks;
 };
 
 DecodeProblemRecords& Records() {
@@ -27,7 +27,7 @@ DecodeProblemRecords& Records() {
 
 bool IsTrack(int track) { return track == kDecodeTrackA || track == kDecodeTrackB; }
 
-nlohmann::json LastEventJson(const DecodeProblemRecord& record, double now) {
+nlohmann::json LastEventJson(const FilmReadRecord& record, double now) {
     if (record.event.empty()) return nullptr;
     // Texts may carry file names that are not UTF-8; the report must always serialise.
     return {{"event", record.event},
@@ -40,23 +40,23 @@ nlohmann::json LastEventJson(const DecodeProblemRecord& record, double now) {
 
 }  // namespace
 
-void DecodeProblemRecord::QueueNotice(const std::string& text) {
+void FilmReadRecord::QueueNotice(const std::string& text) {
     notice = text;
     notices.push_back(text);
 }
 
 void ResetDecodeProblemRecord(int track) {
-    EditDecodeProblemRecord(track, [](DecodeProblemRecord& record) { record = DecodeProblemRecord(); });
+    EditFilmReadRecord(track, [](FilmReadRecord& record) { record = FilmReadRecord(); });
 }
 
-void EditDecodeProblemRecord(int track, const std::function<void(DecodeProblemRecord&)>& edit) {
+void EditFilmReadRecord(int track, const std::function<void(FilmReadRecord&)>& edit) {
     if (!IsTrack(track)) return;
     std::lock_guard<std::mutex> lock(Records().mutex);
     edit(Records().tracks[track]);
 }
 
-DecodeProblemRecord DecodeProblemRecordOf(int track) {
-    if (!IsTrack(track)) return DecodeProblemRecord();
+FilmReadRecord DecodeProblemRecordOf(int track) {
+    if (!IsTrack(track)) return FilmReadRecord();
     std::lock_guard<std::mutex> lock(Records().mutex);
     return Records().tracks[track];
 }
@@ -66,7 +66,7 @@ nlohmann::json DecodeProblemJson(int track) { return detail::DecodeProblemJsonAt
 std::vector<std::string> TakeDecodeProblemNotices() {
     std::vector<std::string> taken;
     std::lock_guard<std::mutex> lock(Records().mutex);
-    for (DecodeProblemRecord& record : Records().tracks) {
+    for (FilmReadRecord& record : Records().tracks) {
         taken.insert(taken.end(), record.notices.begin(), record.notices.end());
         record.notices.clear();
     }
@@ -94,7 +94,7 @@ std::string DecodeErrorTextOf(int32_t outcome, int32_t error_code) {
 namespace detail {
 
 nlohmann::json DecodeProblemJsonAt(int track, double now) {
-    const DecodeProblemRecord record = DecodeProblemRecordOf(track);
+    const FilmReadRecord record = DecodeProblemRecordOf(track);
     const double seconds = record.failing && record.since >= 0.0 ? now - record.since : 0.0;
     return {{"failing", record.failing},       {"failures", record.failures},
             {"frame", record.frame},           {"seconds", seconds},

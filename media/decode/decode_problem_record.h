@@ -15,7 +15,7 @@
 
 class FFmpegDecoder;
 
-struct DecodeProblemRecord {
+struct FilmReadRecord {
     bool failing = false;        // a frame of the clip fails to read now
     int32_t failures = 0;        // failed attempts in the current run
     int32_t frame = -1;          // the failing frame
@@ -44,10 +44,10 @@ void ResetDecodeProblemRecord(int track);
 // Runs `edit` on the track's record under the records' mutex: the failure
 // and recovery steps of the film threads write through it. `edit` must only
 // change fields (no locks, no calls out).
-void EditDecodeProblemRecord(int track, const std::function<void(DecodeProblemRecord&)>& edit);
+void EditFilmReadRecord(int track, const std::function<void(FilmReadRecord&)>& edit);
 
 // A copy of the track's record.
-DecodeProblemRecord DecodeProblemRecordOf(int track);
+FilmReadRecord DecodeProblemRecordOf(int track);
 
 // {"failing", "failures", "frame", "seconds", "error", "unreadable",
 // "last_event"}: "seconds" is the failing run's age (0.0 while not failing or

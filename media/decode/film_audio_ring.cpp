@@ -4,7 +4,7 @@
 
 #include "media/decode/film_thread_shared.h"
 
-void FeedAudioRing(FilmTrackShared& track, const float* samples, int32_t count, int64_t position, double frame_rate) {
+void WriteTrackAudio(FilmTrackShared& track, const float* samples, int32_t count, int64_t position, double frame_rate) {
     if (samples == nullptr || count <= 0) return;
     int64_t first = 0;  // the first frame of the block that is written
     if (track.dropping_after_seek.load()) {

@@ -12,7 +12,7 @@ struct FilmTrackShared;
 // sample `position` into the track's ring and moves its write head to the end
 // of the block. While the track drops frames after a seek, samples before the
 // seek target's time (seek_target / frame_rate x 48000) are skipped.
-void FeedAudioRing(FilmTrackShared& track, const float* samples, int32_t count, int64_t position, double frame_rate);
+void WriteTrackAudio(FilmTrackShared& track, const float* samples, int32_t count, int64_t position, double frame_rate);
 
 // Zeroes the ring (after a seek, or when another clip becomes current).
 void ClearAudioRing(FilmTrackShared& track);

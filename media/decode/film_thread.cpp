@@ -58,7 +58,7 @@ FilmThreadCore::FilmThreadCore(FilmThreadShared& shared, const FilmTrackPolicy& 
     FFmpegDecoder* decoder = decoder_.get();
     FilmTrackShared* track = &track_;
     decoder_->audioSink = [track, decoder](const float* samples, int32_t count, int64_t position) {
-        FeedAudioRing(*track, samples, count, position, decoder->frameRate);
+        WriteTrackAudio(*track, samples, count, position, decoder->frameRate);
     };
     track_.dropping_after_seek.store(false);
 }
@@ -89,9 +89,9 @@ void FilmThreadCore::SleepMs(int32_t ms) const {
 }
 
 void FilmThreadCore::AfterMemoryRefusal() {
-    CountFrameMemoryRefusal(policy_.tag, refusals_, next_frame_to_read_, current_video_, ShownFrameBytes());
+    ReportFilmMemoryRefusal(policy_.tag, refusals_, next_frame_to_read_, current_video_, ShownFrameBytes());
     decoder_->Close();
-    ForgetOpenClip();
+    ResetOpenClip();
 }
 
 void FilmThreadCore::CountCodecFrames() {
@@ -118,7 +118,7 @@ void FilmThreadCore::Turn() {
     if (!movie || path_.empty()) {
         if (!current_video_.empty()) {
             decoder_->Close();
-            ForgetOpenClip();
+            ResetOpenClip();
         }
         SleepMs(kIdlePollMs);
         return;
@@ -151,7 +151,7 @@ int64_t FilmThreadCore::FrameCount() const { return decoder_->frameCount; }
 
 RAMCache* FilmThreadCore::Cache() const { return shared_.ram_cache.load(); }
 
-bool FilmThreadCore::Cached(int32_t frame) const {
+bool FilmThreadCore::IsFilmFrameInRam(int32_t frame) const {
     const RAMCache* cache = Cache();
     return cache != nullptr && cache->HasFrameAtScale(KeyOf(frame), scale_);
 }

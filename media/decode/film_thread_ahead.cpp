@@ -85,7 +85,7 @@ bool FilmThreadCore::ApplyPauseRules() {
             from = reverse_chunk_first_;
         }
         const int32_t start =
-            count > 0 ? ReverseChunkStart(cache, key_path_, scale_, from, shared_.in_point.load(), count) : -1;
+            count > 0 ? FirstHoleBehind(cache, key_path_, scale_, from, shared_.in_point.load(), count) : -1;
         if (start >= 0) {
             RequestSeek(start);
         } else {
@@ -133,7 +133,7 @@ bool FilmThreadCore::ChooseNextFrame() {
                 fill_lead > 0 ? fill_lead : LatencyLeadFrames(average_decode_ms_, decoder_->frameRate);
             const int32_t target = ReadAheadJumpTarget(intra, playing_ && !reverse_,
                                                    shared_.preferences.preload_all_to_ram.load(), audio_through_ring_,
-                                                   Cached(playhead_), next_frame_to_read_, playhead_, latency,
+                                                   IsFilmFrameInRam(playhead_), next_frame_to_read_, playhead_, latency,
                                                    FrameCount());
             if (target >= 0) {
                 next_frame_to_read_ = target;
@@ -144,8 +144,8 @@ bool FilmThreadCore::ChooseNextFrame() {
         const int32_t helpers = shared_.intra_fill_helpers.load();
         decoder_->SetConversionThreads(FFmpegDecoder::ConversionThreadsFor(
             static_cast<int32_t>(UsableHardwareThreads()), helpers > 0 ? helpers + 1 : 0));
-        if (CachedFrameSkip(intra, Cached(next_frame_to_read_), audio_through_ring_, jumped) == kSkipCachedFrame) {
-            PublishClipRecordOnce(KeyOf(next_frame_to_read_));
+        if (CachedFrameSkip(intra, IsFilmFrameInRam(next_frame_to_read_), audio_through_ring_, jumped) == kSkipCachedFrame) {
+            MarkFirstFrameDelivered(KeyOf(next_frame_to_read_));
             ++next_frame_to_read_;
             seek_first_ = true;
             return true;
@@ -161,7 +161,7 @@ bool FilmThreadCore::ChooseNextFrame() {
 }
 
 bool FilmThreadCore::PassOverHeldFrames() {
-    if (!Cached(next_frame_to_read_) || decoder_->HasAudio() || reverse_ || dropping_ || failure_.Active()) {
+    if (!IsFilmFrameInRam(next_frame_to_read_) || decoder_->HasAudio() || reverse_ || dropping_ || failure_.Active()) {
         return false;
     }
     int32_t resume = next_frame_to_read_ + 1;
@@ -169,7 +169,7 @@ bool FilmThreadCore::PassOverHeldFrames() {
         decoder_->BuildKeyframeIndex();
         if (decoder_->keyframeNumbers.empty()) return false;
         int64_t missing = next_frame_to_read_ + 1;
-        while (missing < FrameCount() && Cached(static_cast<int32_t>(missing))) ++missing;
+        while (missing < FrameCount() && IsFilmFrameInRam(static_cast<int32_t>(missing))) ++missing;
         resume = static_cast<int32_t>(missing);
         // A cached run that ends before the next key frame costs as much to
         // seek past as to decode through.
@@ -200,7 +200,7 @@ bool FilmThreadCore::ReadFromDiskCache() {
     frame->spill_allowed = true;
     frame->has_alpha = frame->byte_size >= static_cast<int64_t>(frame->width) * frame->height * 4;
     Post(frame);
-    PublishClipRecordOnce(key);
+    MarkFirstFrameDelivered(key);
     ++next_frame_to_read_;
     seek_first_ = true;
     return true;

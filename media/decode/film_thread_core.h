@@ -50,7 +50,7 @@ private:
     int64_t FrameCount() const;
     RAMCache* Cache() const;
     // The cache holds the frame of the open clip at the scale in use.
-    bool Cached(int32_t frame) const;
+    bool IsFilmFrameInRam(int32_t frame) const;
     FrameID KeyOf(int32_t frame) const { return FrameID(key_path_, frame, 0); }
     uint64_t ShownFrameBytes() const;
     void Print(const std::string& line) const;  // standard output, when the track narrates
@@ -62,24 +62,24 @@ private:
     bool OpenClip(float desired);
     void ReportOpenFailure();
     void AdoptOpenedClip(float desired, bool retiered);
-    void ForgetOpenClip();
+    void ResetOpenClip();
     void PublishClipFigures();
     void ScanDecodedAhead();
     void ChooseInputSpace();
     void StoreClipRecordAtOpen();
     void StartWaveform();
-    void PublishClipRecordOnce(const FrameID& key);
+    void MarkFirstFrameDelivered(const FrameID& key);
 
     // ---- Seeking and failures (film_thread_seek.cpp) ----
     void RequestSeek(int32_t frame);
     void RequestCatchUpSeek();
     bool WaitForFailureRetry();  // true: the turn ends
     bool SeekOnRequest();        // true: the turn ends
-    bool SeekAbandoned(const std::string& path, int32_t target) const;
+    bool TrackTargetChanged(const std::string& path, int32_t target) const;
     void NoteSeekLanding(int32_t frame);
     // The failure step after a failed seek or read (or a picture that was
     // not the wanted frame, named by `error`).
-    void RunFailureStep(const std::string& error = {});
+    void HandleFilmDecodeFailure(const std::string& error = {});
 
     // ---- Decoding ahead (film_thread_ahead.cpp) ----
     void ComputeWindow();
@@ -121,7 +121,7 @@ private:
     bool dropping_ = false;
     bool reseek_ = false;
     double average_decode_ms_ = 0.0;
-    RecentDecodes recent_;
+    RecentFrameRing recent_;
     DecodeFailureRun failure_;
     FrameMemoryRefusalRecord refusals_;
     DecodeOptions clip_record_;

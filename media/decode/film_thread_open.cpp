@@ -94,7 +94,7 @@ void FilmThreadCore::ReportOpenFailure() {
     memo_scale_ = -1.0f;
     if (policy_.publishes_clip_identity) track_.intra_state.store(0);
     // The decoder is closed now: the next turn opens the clip afresh.
-    ForgetOpenClip();
+    ResetOpenClip();
 }
 
 void FilmThreadCore::AdoptOpenedClip(float desired, bool retiered) {
@@ -142,7 +142,7 @@ void FilmThreadCore::AdoptOpenedClip(float desired, bool retiered) {
     if (policy_.makes_waveform) StartWaveform();
 }
 
-void FilmThreadCore::ForgetOpenClip() {
+void FilmThreadCore::ResetOpenClip() {
     current_video_.clear();
     opened_proxy_scale_ = -1.0f;
     next_frame_to_read_ = 0;
@@ -166,7 +166,7 @@ void FilmThreadCore::ScanDecodedAhead() {
     if (Cache() != nullptr) {
         int64_t limit = static_cast<int64_t>(from) + kDecodedAheadScan;
         if (FrameCount() > 0) limit = std::min<int64_t>(limit, FrameCount() - 1);
-        while (found < limit && Cached(found)) ++found;
+        while (found < limit && IsFilmFrameInRam(found)) ++found;
     }
     if (found == from) return;
     track_.seek_target.store(found);
@@ -216,7 +216,7 @@ void FilmThreadCore::StoreClipRecordAtOpen() {
     clip_record_stored_ = true;
 }
 
-void FilmThreadCore::PublishClipRecordOnce(const FrameID& key) {
+void FilmThreadCore::MarkFirstFrameDelivered(const FrameID& key) {
     if (!policy_.awaits_row_loader) return;
     const bool ready = track_.clip_ready.load();
     bool store = !clip_record_stored_ && ready;

@@ -36,7 +36,7 @@ bool FilmThreadCore::SeekBeforeReading() {
     if (failure_.Active()) {
         seek_first_ = false;
         if (!decoder_->SeekToFrame(next_frame_to_read_, nullptr, false)) {
-            RunFailureStep();
+            HandleFilmDecodeFailure();
             return true;
         }
         dropping_ = true;
@@ -46,7 +46,7 @@ bool FilmThreadCore::SeekBeforeReading() {
     seek_first_ = false;
     const bool sought = decoder_->SeekToFrame(next_frame_to_read_, nullptr, false);
     if (policy_.checks_seek_first && decoder_->intraOnly && !sought) {
-        RunFailureStep();
+        HandleFilmDecodeFailure();
         return true;
     }
     // Frames before the target are dropped, never posted under its number.
@@ -68,7 +68,7 @@ void FilmThreadCore::ReadDropPublish() {
     decoder_->cameraRawPlaybackDecode = playing_;
     if (!decoder_->ReadNextFrame(scratch_, width, height, decoded)) {
         Verbose("[VideoThread] ReadNextFrame returned false");
-        RunFailureStep();
+        HandleFilmDecodeFailure();
         return;
     }
     track_.frames_decoded.fetch_add(1);
@@ -92,10 +92,10 @@ void FilmThreadCore::ReadDropPublish() {
         // The picture is another frame than the one wanted: filed under the
         // wanted number it would show the wrong picture for as long as the
         // cache holds it. The frame is sought again instead.
-        RunFailureStep("frame " + std::to_string(decoded) + " came instead");
+        HandleFilmDecodeFailure("frame " + std::to_string(decoded) + " came instead");
         return;
     }
-    NoteDecodeReadsAgain(policy_.track, failure_, next_frame_to_read_, current_video_);
+    ReportFilmReadRecovered(policy_.track, failure_, next_frame_to_read_, current_video_);
     PublishDecodedFrame(width, height, start_ns, timed);
 }
 
@@ -137,7 +137,7 @@ void FilmThreadCore::PublishDecodedFrame(int32_t width, int32_t height, int64_t 
         recent_.Push(next_frame_to_read_, SecondsSinceStart());
     }
     Post(frame);
-    PublishClipRecordOnce(key);
+    MarkFirstFrameDelivered(key);
     Verbose("[VideoThread] Enqueued frame: " + std::to_string(next_frame_to_read_));
     ++next_frame_to_read_;
 }

@@ -74,7 +74,7 @@ int32_t CachedFrameSkip(bool intra, bool next_in_ram, bool audio_following, bool
     return jumped ? 1 : 0;
 }
 
-int32_t ReverseChunkStart(const RamCacheAccess* cache, const std::string& key_path, float scale, int32_t playhead,
+int32_t FirstHoleBehind(const RamCacheAccess* cache, const std::string& key_path, float scale, int32_t playhead,
                           int32_t in_point, int32_t count) {
     if (playhead < 0) return -1;
     const int32_t walk = std::min(std::max(count, 1), kLongestReverseWalk);
@@ -94,13 +94,13 @@ uint64_t UsedBytesLessSlack(uint64_t used, uint64_t limit, uint64_t slack) {
     return used - std::min(used, std::min(tenth, slack));
 }
 
-void RecentDecodes::Push(int32_t frame, double seconds) {
+void RecentFrameRing::Push(int32_t frame, double seconds) {
     entries[static_cast<size_t>(next_index)] = Entry{frame, seconds};
     next_index = (next_index + 1) % static_cast<int32_t>(entries.size());
 }
 
-bool DecodedRecently(const RecentDecodes& recent, int32_t frame, double now, double limit) {
-    for (const RecentDecodes::Entry& entry : recent.entries) {
+bool WasRecentlyEnqueued(const RecentFrameRing& recent, int32_t frame, double now, double limit) {
+    for (const RecentFrameRing::Entry& entry : recent.entries) {
         if (entry.frame != frame || entry.seconds < 0.0) continue;
         const double age = now - entry.seconds;
         if (age >= 0.0 && age < limit) return true;

@@ -57,7 +57,7 @@ int32_t CachedFrameSkip(bool intra, bool next_in_ram, bool audio_following, bool
 // frame the cache does not hold at `scale`. -1 when the playhead is negative,
 // every frame looked at is held, or the walk runs out first. With no cache
 // every frame counts as missing.
-int32_t ReverseChunkStart(const RamCacheAccess* cache, const std::string& key_path, float scale, int32_t playhead,
+int32_t FirstHoleBehind(const RamCacheAccess* cache, const std::string& key_path, float scale, int32_t playhead,
                           int32_t in_point, int32_t count);
 
 // The cache's used bytes less the slack the main loop publishes: used -
@@ -65,7 +65,7 @@ int32_t ReverseChunkStart(const RamCacheAccess* cache, const std::string& key_pa
 uint64_t UsedBytesLessSlack(uint64_t used, uint64_t limit, uint64_t slack);
 
 // The last 8 frames decoded, with when (seconds); the oldest is overwritten.
-struct RecentDecodes {
+struct RecentFrameRing {
     struct Entry {
         int32_t frame = -1;
         double seconds = -1.0;
@@ -74,12 +74,12 @@ struct RecentDecodes {
     int32_t next_index = 0;
 
     void Push(int32_t frame, double seconds);
-    void Clear() { *this = RecentDecodes(); }
+    void Clear() { *this = RecentFrameRing(); }
 };
 
 // True when the memo holds the frame with a time that is not negative and an
 // age from 0 up to (not including) `limit` seconds.
-bool DecodedRecently(const RecentDecodes& recent, int32_t frame, double now, double limit);
+bool WasRecentlyEnqueued(const RecentFrameRing& recent, int32_t frame, double now, double limit);
 
 // FNV-1a 64 of the clip's frame key path (separators normalised, case kept).
 uint64_t ClipKeyHash(const std::string& path);

@@ -39,9 +39,9 @@ void FilmThreadCore::RequestCatchUpSeek() {
     }
     if (Cache() == nullptr) return;
     if (reverse_ || !playing_) {
-        if (Cached(playhead_)) return;
+        if (IsFilmFrameInRam(playhead_)) return;
         if (policy_.keeps_decode_history &&
-            DecodedRecently(recent_, playhead_, SecondsSinceStart(), kRecentDecodeSeconds)) {
+            WasRecentlyEnqueued(recent_, playhead_, SecondsSinceStart(), kRecentDecodeSeconds)) {
             return;  // on its way through the frame-ready queue
         }
         if (reverse_ && InsideReverseChunk(playhead_, next_frame_to_read_, reverse_chunk_end_)) return;
@@ -52,7 +52,7 @@ void FilmThreadCore::RequestCatchUpSeek() {
     if (policy_.keeps_decode_history && decoder_->intraOnly && shared_.preferences.preload_all_to_ram.load()) {
         slack = std::max(kForwardSlack, LatencyLeadFrames(average_decode_ms_, decoder_->frameRate) + 1);
     }
-    if (static_cast<int64_t>(playhead_) + slack < next_frame_to_read_ && !Cached(playhead_)) RequestSeek(playhead_);
+    if (static_cast<int64_t>(playhead_) + slack < next_frame_to_read_ && !IsFilmFrameInRam(playhead_)) RequestSeek(playhead_);
 }
 
 bool FilmThreadCore::WaitForFailureRetry() {
@@ -63,7 +63,7 @@ bool FilmThreadCore::WaitForFailureRetry() {
     return true;
 }
 
-bool FilmThreadCore::SeekAbandoned(const std::string& path, int32_t target) const {
+bool FilmThreadCore::TrackTargetChanged(const std::string& path, int32_t target) const {
     if (shared_.TargetVideo(policy_.track) != path) return true;
     return track_.seek_requested.load() && track_.seek_target.load() != target;
 }
@@ -86,12 +86,12 @@ bool FilmThreadCore::SeekOnRequest() {
 
     const std::string path = path_;
     const bool sought = decoder_->SeekToFrame(
-        frame, [this, &path, target] { return SeekAbandoned(path, target); }, reverse_);
+        frame, [this, &path, target] { return TrackTargetChanged(path, target); }, reverse_);
     if (!sought && decoder_->lastReadStatus != kReadOk) {
         next_frame_to_read_ = frame;
         reverse_chunk_end_ = -1;
         seek_first_ = false;
-        RunFailureStep();
+        HandleFilmDecodeFailure();
         return true;
     }
     if (!sought) {
@@ -120,7 +120,7 @@ void FilmThreadCore::NoteSeekLanding(int32_t frame) {
         if (held && decoder_->seekLanding == kSeekLandedAtEnd && decoder_->heldFrameNumber < frame) {
             // The clip ends before the frame its header promised: it is as
             // long as the frames it holds, and its last frame is the one held.
-            const DecodeFailureOutcome outcome = HandleDecodeFailure(
+            const DecodeFailureOutcome outcome = ReportFilmReadFailure(
                 policy_.track, *decoder_, failure_, decoder_->heldFrameNumber + 1, current_video_);
             if (outcome.length_changed) {
                 decoder_->frameCount = outcome.frame_count;
@@ -141,10 +141,10 @@ void FilmThreadCore::NoteSeekLanding(int32_t frame) {
     if (policy_.seeks_move_audio) ClearAudioRing(track_);
 }
 
-void FilmThreadCore::RunFailureStep(const std::string& error) {
+void FilmThreadCore::HandleFilmDecodeFailure(const std::string& error) {
     if (!error.empty() || decoder_->lastError != AVERROR(ENOMEM)) {
         const DecodeFailureOutcome outcome =
-            HandleDecodeFailure(policy_.track, *decoder_, failure_, next_frame_to_read_, current_video_, error);
+            ReportFilmReadFailure(policy_.track, *decoder_, failure_, next_frame_to_read_, current_video_, error);
         if (outcome.length_changed) {
             decoder_->frameCount = outcome.frame_count;
             track_.total_frames.store(outcome.frame_count);

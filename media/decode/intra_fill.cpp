@@ -286,7 +286,7 @@ int32_t FillWorker::Pass() {
                           std::to_string(count_) + " frames (the film does not fit at this tier)");
         soft_limit_logged_ = true;
         scratch_ = {};
-        SetState(fill_, index_, FillStatusText(kFillWaitingRamLimit, 0));
+        SetState(fill_, index_, FillStateText(kFillWaitingRamLimit, 0));
         Rest(300);
         return 0;
     }
@@ -328,7 +328,7 @@ int32_t FillWorker::Pass() {
         if (index_ != 0 && !in_flight) return kInRam;
         soft_limit_logged_ = false;
         scratch_ = {};
-        SetState(fill_, index_, FillStatusText(kFillComplete, 0));
+        SetState(fill_, index_, FillStateText(kFillComplete, 0));
         Rest(1000);
         return 0;
     }
@@ -512,11 +512,11 @@ void FillWorker::FillLongGop() {
     const int32_t frames = LongGopStartFrames(entry.frame_budget, count_, decoder_.frameRate);
     SetState(fill_, index_, "reading the first " + std::to_string(frames) + " frames in order");
     RAMCache* cache = FilmThreads().ram_cache.load();
-    if (cache == nullptr) return done(FillStatusText(kFillNoThread, 0));
+    if (cache == nullptr) return done(FillStateText(kFillNoThread, 0));
     const int32_t held = FillLongGopMovie(*cache, decoder_, fill_.path, scale_, frames, [&] {
         return KeepRunning(fill_) && cache->IsBelowShare(kSoftLimitShare) && !on_screen();
     });
-    done(held >= frames ? FillStatusText(kFillComplete, 0)
+    done(held >= frames ? FillStateText(kFillComplete, 0)
                         : "stopped at frame " + std::to_string(held) + " of the first " + std::to_string(frames));
 }
 
@@ -803,7 +803,7 @@ void StopIntraFills() {
 std::string IntraFillStateOf(const std::string& path) {
     std::lock_guard lock(Registry().mutex);
     const auto state = Registry().states.find(path);
-    return state == Registry().states.end() ? FillStatusText(kFillNoThread, 0) : state->second;
+    return state == Registry().states.end() ? FillStateText(kFillNoThread, 0) : state->second;
 }
 
 uint64_t IntraFillFrames() { return g_frames.load(); }

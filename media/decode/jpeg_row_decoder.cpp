@@ -26,7 +26,7 @@ struct JumpingErrorManager {
     std::jmp_buf jump;
 };
 
-[[noreturn]] void JumpOnError(j_common_ptr info) {
+[[noreturn]] void JpegErrorExit(j_common_ptr info) {
     std::longjmp(reinterpret_cast<JumpingErrorManager*>(info->err)->jump, 1);
 }
 
@@ -60,7 +60,7 @@ bool JpegRowDecoder::Init() {
     State& s = *state_;
     if (s.created) return true;
     s.info.err = jpeg_std_error(&s.errors.base);
-    s.errors.base.error_exit = JumpOnError;
+    s.errors.base.error_exit = JpegErrorExit;
     s.errors.base.emit_message = JumpOnWarning;
     s.errors.base.output_message = PrintNothing;
     if (setjmp(s.errors.jump)) return false;

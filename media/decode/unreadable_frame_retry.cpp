@@ -11,17 +11,17 @@ double RetryDelayOf(int32_t attempts) {
 
 }  // namespace
 
-UnreadableFrameDecision DecideUnreadableFrame(UnreadableFrameRetryState& state, bool end_of_stream, bool confirm_more,
+FilmReadDecision DecideFilmReadFailure(FilmReadFailureState& state, bool end_of_stream, bool confirm_more,
                                               int32_t frame, int32_t announced, double now) {
-    if (state.attempts > 0 && state.frame != frame) state = UnreadableFrameRetryState();
+    if (state.attempts > 0 && state.frame != frame) state = FilmReadFailureState();
     state.frame = frame;
     const int32_t attempts = ++state.attempts;
     if (state.first_failure < 0.0) state.first_failure = now;
-    UnreadableFrameDecision decision;
+    FilmReadDecision decision;
     decision.length = announced;
     if (end_of_stream && frame >= announced) {
         decision.done = true;
-        state = UnreadableFrameRetryState();
+        state = FilmReadFailureState();
         return decision;
     }
     const int32_t confirmations = confirm_more ? kEarlyEndConfirmationsMore : kEarlyEndConfirmations;
@@ -29,7 +29,7 @@ UnreadableFrameDecision DecideUnreadableFrame(UnreadableFrameRetryState& state, 
         decision.done = true;
         decision.shortened = true;
         decision.length = frame;
-        state = UnreadableFrameRetryState();
+        state = FilmReadFailureState();
         return decision;
     }
     decision.delay = RetryDelayOf(attempts);

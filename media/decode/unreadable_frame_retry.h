@@ -5,17 +5,17 @@
 // warning when the trouble lasts. Pure; one state per track.
 #include <cstdint>
 
-struct UnreadableFrameRetryState {
+struct FilmReadFailureState {
     int32_t attempts = 0;         // failures at `frame`; 0 when idle
     int32_t frame = -1;           // -1 when idle
     double first_failure = -1.0;  // seconds of the episode's first failure; -1 when idle
     double next_attempt = 0.0;    // seconds of the next try
     bool warned = false;          // the long-trouble warning was given this episode
 
-    bool operator==(const UnreadableFrameRetryState&) const = default;
+    bool operator==(const FilmReadFailureState&) const = default;
 };
 
-struct UnreadableFrameDecision {
+struct FilmReadDecision {
     bool done = false;       // stop retrying: the clip's length is settled
     int32_t length = 0;      // the clip's length in frames from now on
     bool shortened = false;  // the clip ends early, at `length`
@@ -33,5 +33,5 @@ inline constexpr double kUnreadableWarnAfterSeconds = 5.0;
 // Decides after a failed read of `frame` of a clip announcing `announced`
 // frames at time `now` (seconds, steady clock); `end_of_stream` when the
 // decoder reported the stream's end rather than an error. Updates `state`.
-UnreadableFrameDecision DecideUnreadableFrame(UnreadableFrameRetryState& state, bool end_of_stream, bool confirm_more,
+FilmReadDecision DecideFilmReadFailure(FilmReadFailureState& state, bool end_of_stream, bool confirm_more,
                                               int32_t frame, int32_t announced, double now);

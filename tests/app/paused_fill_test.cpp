@@ -376,7 +376,7 @@ TEST(FillStatusTextTest, EachCodeHasItsReportText) {
                           Case{4, 0, "waiting: RAM soft limit reached"},
                           Case{5, 0, "waiting: track B holds its Smart RAM-Fit share"},
                           Case{6, 0, "waiting: yields to track A (B not on screen)"}, Case{99, 0, "no fill thread"}}) {
-        EXPECT_EQ(FillStatusText(c.state, c.figure), c.text) << c.state;
+        EXPECT_EQ(FillStateText(c.state, c.figure), c.text) << c.state;
     }
 }
 

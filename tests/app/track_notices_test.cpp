@@ -8,8 +8,8 @@
 
 TEST(TrackNotices, BothTracksQueuedNoticesAreRaisedOnceTrackAFirst) {
     DismissViewerNotice();
-    EditDecodeProblemRecord(kDecodeTrackB, [](DecodeProblemRecord& record) { record.QueueNotice("B ends early"); });
-    EditDecodeProblemRecord(kDecodeTrackA, [](DecodeProblemRecord& record) {
+    EditFilmReadRecord(kDecodeTrackB, [](FilmReadRecord& record) { record.QueueNotice("B ends early"); });
+    EditFilmReadRecord(kDecodeTrackA, [](FilmReadRecord& record) {
         record.QueueNotice("A one");
         record.QueueNotice("A two");
     });

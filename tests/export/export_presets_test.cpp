@@ -55,8 +55,8 @@ TEST(ExportPresets, ASavedPresetKeepsItsSettingsAndNoMedia) {
     job.codec = kCodecDnxhrHq;
     job.in = 4;
     job.watermark.enabled = true;
-    ASSERT_TRUE(SaveUserExportPreset("dnx", job, dir.Path().string()));
-    EXPECT_FALSE(SaveUserExportPreset("../escape", job, dir.Path().string()));
+    ASSERT_TRUE(SaveExportPreset("dnx", job, dir.Path().string()));
+    EXPECT_FALSE(SaveExportPreset("../escape", job, dir.Path().string()));
     EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "escape.json"));
     const std::string text = testsupport::ReadWholeFile(dir / "dnx.json");
     EXPECT_EQ(text.find("start_number"), std::string::npos);

@@ -19,10 +19,10 @@ TEST(LocalAddresses, LoopbackAndLinkLocalAddressesAreNeverOffered) {
     for (const char* reachable : {"192.168.1.20", "10.0.0.5", "169.253.1.1", "172.16.4.4", "128.0.0.1"})
         EXPECT_TRUE(IsReachableIPv4(HostOrder(reachable))) << reachable;
     // Debian resolves the host name to 127.0.1.1: never the machine's address.
-    const std::string primary = LocalIPv4Address();
+    const std::string primary = PrimaryLocalAddress();
     EXPECT_TRUE(primary == "127.0.0.1" || IsReachableIPv4(HostOrder(primary.c_str()))) << primary;
     EXPECT_NE(primary, "127.0.1.1");
-    for (const std::string& offered : LocalIPv4Addresses()) {
+    for (const std::string& offered : ListLocalIPv4Addresses()) {
         EXPECT_NE(offered.rfind("127.", 0), 0u) << offered;
         EXPECT_NE(offered.rfind("169.254.", 0), 0u) << offered;
     }

@@ -20,9 +20,9 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-const std::array<std::string_view, kRemoteToolCount>& RemoteToolProcessNames() { return kRemoteTools; }
+const std::array<std::string_view, kRemoteToolCount>& RemoteAccessServerNames() { return kRemoteTools; }
 
-std::string FindRemoteToolProcess(const std::vector<std::string>& process_names) {
+std::string FindRemoteAccessServer(const std::vector<std::string>& process_names) {
     for (const std::string& name : process_names) {
         const std::string lower = Lower(name);
         if (std::find(kRemoteTools.begin(), kRemoteTools.end(), lower) != kRemoteTools.end()) return name;
@@ -34,7 +34,7 @@ DwmPresentDecision DecideDwmPresentation(bool setting, bool remote_session,
                                          const std::vector<std::string>& process_names) {
     if (setting) return {true, DwmPresentReason::Setting, {}};
     if (remote_session) return {true, DwmPresentReason::RemoteSession, {}};
-    std::string tool = FindRemoteToolProcess(process_names);
+    std::string tool = FindRemoteAccessServer(process_names);
     if (!tool.empty()) return {true, DwmPresentReason::RemoteTool, std::move(tool)};
     return {};
 }

@@ -20,10 +20,10 @@ struct DwmPresentDecision {
 
 // Lower-case names of the processes of remote-display tools.
 inline constexpr size_t kRemoteToolCount = 11;
-const std::array<std::string_view, kRemoteToolCount>& RemoteToolProcessNames();
+const std::array<std::string_view, kRemoteToolCount>& RemoteAccessServerNames();
 
 // The first name whose lower-case form is a remote-display tool, unchanged; empty when none.
-std::string FindRemoteToolProcess(const std::vector<std::string>& process_names);
+std::string FindRemoteAccessServer(const std::vector<std::string>& process_names);
 
 // setting, else a remote session, else a remote-display tool among the names; else off.
 DwmPresentDecision DecideDwmPresentation(bool setting, bool remote_session,

@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(DecodeProblems, AResetRecordReadsAsNothingWrong) {
-    EditDecodeProblemRecord(kDecodeTrackA, [](DecodeProblemRecord& record) {
+    EditFilmReadRecord(kDecodeTrackA, [](FilmReadRecord& record) {
         record.failing = true;
         record.failures = 4;
         record.event = "retrying";
@@ -41,7 +41,7 @@ TEST_F(DecodeProblems, AResetRecordReadsAsNothingWrong) {
 }
 
 TEST_F(DecodeProblems, TheJsonTellsTheFailingRunAndTheLastEvent) {
-    EditDecodeProblemRecord(kDecodeTrackB, [](DecodeProblemRecord& record) {
+    EditFilmReadRecord(kDecodeTrackB, [](FilmReadRecord& record) {
         record.failing = true;
         record.failures = 3;
         record.frame = 41;
@@ -67,12 +67,12 @@ TEST_F(DecodeProblems, TheJsonTellsTheFailingRunAndTheLastEvent) {
 }
 
 TEST_F(DecodeProblems, AFailingRunWithoutAStartTimeIsZeroSecondsOld) {
-    EditDecodeProblemRecord(kDecodeTrackA, [](DecodeProblemRecord& record) { record.failing = true; });
+    EditFilmReadRecord(kDecodeTrackA, [](FilmReadRecord& record) { record.failing = true; });
     EXPECT_DOUBLE_EQ(detail::DecodeProblemJsonAt(kDecodeTrackA, 99.0)["seconds"].get<double>(), 0.0);
 }
 
 TEST_F(DecodeProblems, TextsThatAreNotUtf8StillMakeAReport) {
-    EditDecodeProblemRecord(kDecodeTrackA, [](DecodeProblemRecord& record) {
+    EditFilmReadRecord(kDecodeTrackA, [](FilmReadRecord& record) {
         record.event = "unreadable";
         record.QueueNotice("Frame 3 of sh\xff" "ot.mov cannot be read.");
         record.error = "read error: \xc3";
@@ -81,8 +81,8 @@ TEST_F(DecodeProblems, TextsThatAreNotUtf8StillMakeAReport) {
 }
 
 TEST_F(DecodeProblems, NoticesAreTakenOnceTrackAFirstAndShownThroughTheViewerSink) {
-    EditDecodeProblemRecord(kDecodeTrackB, [](DecodeProblemRecord& record) { record.QueueNotice("B one"); });
-    EditDecodeProblemRecord(kDecodeTrackA, [](DecodeProblemRecord& record) {
+    EditFilmReadRecord(kDecodeTrackB, [](FilmReadRecord& record) { record.QueueNotice("B one"); });
+    EditFilmReadRecord(kDecodeTrackA, [](FilmReadRecord& record) {
         record.QueueNotice("A one");
         record.QueueNotice("A two");
     });
@@ -90,13 +90,13 @@ TEST_F(DecodeProblems, NoticesAreTakenOnceTrackAFirstAndShownThroughTheViewerSin
     EXPECT_EQ(TakeDecodeProblemNotices(), (std::vector<std::string>{"A one", "A two", "B one"}));
     EXPECT_TRUE(TakeDecodeProblemNotices().empty());
 
-    EditDecodeProblemRecord(kDecodeTrackB, [](DecodeProblemRecord& record) { record.QueueNotice("B reads again"); });
+    EditFilmReadRecord(kDecodeTrackB, [](FilmReadRecord& record) { record.QueueNotice("B reads again"); });
     EXPECT_EQ(TakeDecodeProblemNotices(), (std::vector<std::string>{"B reads again"}));
     EXPECT_EQ(DecodeProblemRecordOf(kDecodeTrackB).notice, "B reads again");  // the last notice stays
 }
 
 TEST_F(DecodeProblems, TracksOutsideAAndBAreIgnored) {
-    EditDecodeProblemRecord(2, [](DecodeProblemRecord& record) { record.failures = 9; });
+    EditFilmReadRecord(2, [](FilmReadRecord& record) { record.failures = 9; });
     ResetDecodeProblemRecord(-1);
     EXPECT_EQ(DecodeProblemRecordOf(2).failures, 0);
 }
@@ -106,7 +106,7 @@ TEST_F(DecodeProblems, FilmThreadsAndTheReportMayUseTheRecordsAtOnce) {
     for (int track : {kDecodeTrackA, kDecodeTrackB}) {
         threads.emplace_back([track] {
             for (int i = 0; i < 500; ++i) {
-                EditDecodeProblemRecord(track, [i](DecodeProblemRecord& record) {
+                EditFilmReadRecord(track, [i](FilmReadRecord& record) {
                     record.failures = i;
                     record.QueueNotice("notice " + std::to_string(i));
                 });

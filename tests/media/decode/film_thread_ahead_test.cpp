@@ -149,9 +149,9 @@ TEST(FilmThreadRules, DecodeAheadWindowFollowsTheCacheAndTheClip) {
 
 TEST(FilmThreadRules, ReverseChunkStartsAtTheFirstMissingFrameBehindThePlayhead) {
     // No cache: every frame is missing.
-    EXPECT_EQ(ReverseChunkStart(nullptr, "/a.mov", 1.0f, 10, 0, 60), 9);
-    EXPECT_EQ(ReverseChunkStart(nullptr, "/a.mov", 1.0f, -1, 0, 60), -1);
-    EXPECT_EQ(ReverseChunkStart(nullptr, "/a.mov", 1.0f, 5, 5, 60), -1);  // the in point is reached
+    EXPECT_EQ(FirstHoleBehind(nullptr, "/a.mov", 1.0f, 10, 0, 60), 9);
+    EXPECT_EQ(FirstHoleBehind(nullptr, "/a.mov", 1.0f, -1, 0, 60), -1);
+    EXPECT_EQ(FirstHoleBehind(nullptr, "/a.mov", 1.0f, 5, 5, 60), -1);  // the in point is reached
 
     RAMCache cache(1u << 20, nullptr);
     for (int32_t frame = 6; frame < 10; ++frame) {
@@ -162,9 +162,9 @@ TEST(FilmThreadRules, ReverseChunkStartsAtTheFirstMissingFrameBehindThePlayhead)
         data->byte_size = 16;
         cache.Put(data->id, data);
     }
-    EXPECT_EQ(ReverseChunkStart(&cache, "/a.mov", 1.0f, 10, 0, 60), 5);
-    EXPECT_EQ(ReverseChunkStart(&cache, "/a.mov", 1.0f, 10, 0, 3), -1);   // the walk ends first
-    EXPECT_EQ(ReverseChunkStart(&cache, "/a.mov", 0.5f, 10, 0, 60), 9);  // held at another scale
+    EXPECT_EQ(FirstHoleBehind(&cache, "/a.mov", 1.0f, 10, 0, 60), 5);
+    EXPECT_EQ(FirstHoleBehind(&cache, "/a.mov", 1.0f, 10, 0, 3), -1);   // the walk ends first
+    EXPECT_EQ(FirstHoleBehind(&cache, "/a.mov", 0.5f, 10, 0, 60), 9);  // held at another scale
 }
 
 TEST(FilmThreadRules, SmallRules) {
@@ -191,13 +191,13 @@ TEST(FilmThreadRules, SmallRules) {
     EXPECT_EQ(UsedBytesLessSlack(1000, 1000, 300), 900u);  // at most a tenth of the limit
     EXPECT_EQ(UsedBytesLessSlack(50, 5000, 300), 0u);
 
-    RecentDecodes recent;
+    RecentFrameRing recent;
     recent.Push(7, 10.0);
-    EXPECT_TRUE(DecodedRecently(recent, 7, 10.4, 0.5));
-    EXPECT_FALSE(DecodedRecently(recent, 7, 10.5, 0.5));
-    EXPECT_FALSE(DecodedRecently(recent, 7, 9.0, 0.5));  // from the future: not counted
+    EXPECT_TRUE(WasRecentlyEnqueued(recent, 7, 10.4, 0.5));
+    EXPECT_FALSE(WasRecentlyEnqueued(recent, 7, 10.5, 0.5));
+    EXPECT_FALSE(WasRecentlyEnqueued(recent, 7, 9.0, 0.5));  // from the future: not counted
     for (int32_t frame = 0; frame < 8; ++frame) recent.Push(100 + frame, 10.0);
-    EXPECT_FALSE(DecodedRecently(recent, 7, 10.1, 0.5));  // overwritten
+    EXPECT_FALSE(WasRecentlyEnqueued(recent, 7, 10.1, 0.5));  // overwritten
 }
 
 }  // namespace

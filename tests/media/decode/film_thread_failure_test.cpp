@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/debug_log.h"
+#include "media/decode/clip_list_hooks.h"
 #include "media/decode/decode_failure_run.h"
 #include "media/decode/decode_problem_record.h"
 #include "media/decode/ffmpeg_decoder.h"
@@ -39,7 +40,7 @@ TEST_F(FilmThreadFailureTest, AFrameThatKeepsFailingIsRetriedThenJudgedUnreadabl
     // Soon at first, doubling, then once a second; told once it lasts 5 seconds.
     const double delays[] = {0.01, 0.02, 0.04, 0.08, 0.16, 0.32, 0.64, 1.0, 1.0, 1.0, 1.0, 1.0};
     for (int attempt = 1; attempt <= 12; ++attempt) {
-        const DecodeFailureOutcome outcome = HandleDecodeFailureAt(0, decoder_, run_, 40, "/shots/a.mov", {}, now);
+        const DecodeFailureOutcome outcome = ReportFilmReadFailureAt(0, decoder_, run_, 40, "/shots/a.mov", {}, now);
         EXPECT_FALSE(outcome.length_changed);
         EXPECT_EQ(run_.failures, attempt);
         EXPECT_NEAR(run_.next_attempt - now, delays[attempt - 1], 1e-9);
@@ -48,7 +49,7 @@ TEST_F(FilmThreadFailureTest, AFrameThatKeepsFailingIsRetriedThenJudgedUnreadabl
     }
     EXPECT_DOUBLE_EQ(run_.since, 10.0);
 
-    const DecodeProblemRecord record = DecodeProblemRecordOf(kDecodeTrackA);
+    const FilmReadRecord record = DecodeProblemRecordOf(kDecodeTrackA);
     EXPECT_TRUE(record.failing);
     EXPECT_EQ(record.frame, 40);
     EXPECT_EQ(record.error, "decode error");
@@ -56,12 +57,18 @@ TEST_F(FilmThreadFailureTest, AFrameThatKeepsFailingIsRetriedThenJudgedUnreadabl
               std::vector<std::string>{
                   "Cannot read a.mov at frame 40 (decode error). Still trying; the clip keeps its 100 frames."});
 
-    NoteDecodeReadsAgain(0, run_, 40, "/shots/a.mov");
+    // The notice numbers the frame as the timeline does (this row starts at 1001).
+    ClipListHooks numbering;
+    numbering.current_first_frame_number = [] { return 1001; };
+    SetClipListHooks(std::move(numbering));
+    ReportFilmReadRecovered(0, run_, 40, "/shots/a.mov");
+    SetClipListHooks(ClipListHooks());
     EXPECT_FALSE(run_.Active());
-    const DecodeProblemRecord after = DecodeProblemRecordOf(kDecodeTrackA);
+    const FilmReadRecord after = DecodeProblemRecordOf(kDecodeTrackA);
     EXPECT_FALSE(after.failing);
     EXPECT_EQ(after.event, "read_again");
-    EXPECT_EQ(TakeDecodeProblemNotices().size(), 1u);  // the user hears it reads again
+    EXPECT_EQ(after.event_frame, 40);
+    EXPECT_EQ(TakeDecodeProblemNotices(), std::vector<std::string>{"a.mov reads again from frame 1041."});
 }
 
 TEST_F(FilmThreadFailureTest, AnEndOfFileInsideTheClipShortensItOnceConfirmed) {
@@ -74,13 +81,13 @@ TEST_F(FilmThreadFailureTest, AnEndOfFileInsideTheClipShortensItOnceConfirmed) {
         decoder_.frameCountSource = source;
         double now = 3.0;
         for (int attempt = 1; attempt < confirmations; ++attempt, now += 0.05)
-            EXPECT_FALSE(HandleDecodeFailureAt(0, decoder_, run_, 60, "/shots/a.mov", {}, now).length_changed)
+            EXPECT_FALSE(ReportFilmReadFailureAt(0, decoder_, run_, 60, "/shots/a.mov", {}, now).length_changed)
                 << attempt;
-        const DecodeFailureOutcome outcome = HandleDecodeFailureAt(0, decoder_, run_, 60, "/shots/a.mov", {}, now);
+        const DecodeFailureOutcome outcome = ReportFilmReadFailureAt(0, decoder_, run_, 60, "/shots/a.mov", {}, now);
         EXPECT_TRUE(outcome.length_changed) << confirmations;
         EXPECT_EQ(outcome.frame_count, 60);
         EXPECT_FALSE(run_.Active());  // nothing to retry
-        const DecodeProblemRecord record = DecodeProblemRecordOf(kDecodeTrackA);
+        const FilmReadRecord record = DecodeProblemRecordOf(kDecodeTrackA);
         EXPECT_EQ(record.event, "shortened");
         EXPECT_EQ(record.length_before, 100);
         EXPECT_EQ(record.length_after, 60);
@@ -91,13 +98,13 @@ TEST_F(FilmThreadFailureTest, AnEndOfFileInsideTheClipShortensItOnceConfirmed) {
 
     // An end of file at frame 0, or at or past the announced end, never shortens.
     for (int attempt = 0; attempt < 12; ++attempt)
-        EXPECT_FALSE(HandleDecodeFailureAt(0, decoder_, run_, 0, "/shots/a.mov", {}, 5.0 + attempt).length_changed);
+        EXPECT_FALSE(ReportFilmReadFailureAt(0, decoder_, run_, 0, "/shots/a.mov", {}, 5.0 + attempt).length_changed);
     for (int attempt = 0; attempt < 12; ++attempt)
-        EXPECT_FALSE(HandleDecodeFailureAt(0, decoder_, run_, 100, "/shots/a.mov", {}, 20.0).length_changed);
+        EXPECT_FALSE(ReportFilmReadFailureAt(0, decoder_, run_, 100, "/shots/a.mov", {}, 20.0).length_changed);
     EXPECT_TRUE(TakeDecodeProblemNotices().size() <= 1u);  // at most frame 0's unreadable notice
 
     // A wrong picture is a failure of the frame, whatever the decoder's outcome.
-    EXPECT_FALSE(HandleDecodeFailureAt(0, decoder_, run_, 50, "/shots/a.mov", "frame 49 came instead", 4.0)
+    EXPECT_FALSE(ReportFilmReadFailureAt(0, decoder_, run_, 50, "/shots/a.mov", "frame 49 came instead", 4.0)
                      .length_changed);
     EXPECT_EQ(DecodeProblemRecordOf(kDecodeTrackA).error, "frame 49 came instead");
 }
@@ -126,17 +133,17 @@ TEST(FilmThreadAudioRing, SoundBeforeTheSeekTargetIsLeftOut) {
     // Seeking to frame 10 at 24 fps: sound starts at sample 20000.
     track->seek_target.store(10);
     track->dropping_after_seek.store(true);
-    FeedAudioRing(*track, block.data(), 100, 19800, 24.0);  // wholly before the target
+    WriteTrackAudio(*track, block.data(), 100, 19800, 24.0);  // wholly before the target
     EXPECT_EQ(track->audio_ring.WriteHead(), kNoAudioWritePosition);
     EXPECT_EQ(LeftAt(*track, 19850), 0.0f);
 
-    FeedAudioRing(*track, block.data(), 100, 19950, 24.0);  // straddles it
+    WriteTrackAudio(*track, block.data(), 100, 19950, 24.0);  // straddles it
     EXPECT_EQ(track->audio_ring.WriteHead(), 20050);
     EXPECT_EQ(LeftAt(*track, 19990), 0.0f);
     EXPECT_EQ(LeftAt(*track, 20000), 0.5f);
 
     track->dropping_after_seek.store(false);
-    FeedAudioRing(*track, block.data(), 100, kAudioRingFrames - 50, 24.0);  // wraps round the ring
+    WriteTrackAudio(*track, block.data(), 100, kAudioRingFrames - 50, 24.0);  // wraps round the ring
     EXPECT_EQ(LeftAt(*track, 49), 0.5f);
     EXPECT_EQ(track->audio_ring.WriteHead(), kAudioRingFrames + 50);
     ClearAudioRing(*track);

@@ -8,51 +8,51 @@
 #include <algorithm>
 
 TEST(UnreadableFrameRetry, AnEndAtTheAnnouncedLengthIsAcceptedAtOnce) {
-    UnreadableFrameRetryState state;
-    const UnreadableFrameDecision d = DecideUnreadableFrame(state, true, false, 100, 100, 1.0);
+    FilmReadFailureState state;
+    const FilmReadDecision d = DecideFilmReadFailure(state, true, false, 100, 100, 1.0);
     EXPECT_TRUE(d.done);
     EXPECT_FALSE(d.shortened);
     EXPECT_EQ(d.length, 100);
     EXPECT_EQ(d.delay, 0.0);
-    EXPECT_EQ(state, UnreadableFrameRetryState()) << "back to idle";
+    EXPECT_EQ(state, FilmReadFailureState()) << "back to idle";
 }
 
 TEST(UnreadableFrameRetry, AnEarlyEndIsConfirmedBeforeTheClipIsShortened) {
     for (const bool more : {false, true}) {
-        UnreadableFrameRetryState state;
+        FilmReadFailureState state;
         const int confirmations = more ? 10 : 3;
         double now = 0.0;
         for (int i = 1; i < confirmations; ++i) {
-            const UnreadableFrameDecision d = DecideUnreadableFrame(state, true, more, 80, 100, now);
+            const FilmReadDecision d = DecideFilmReadFailure(state, true, more, 80, 100, now);
             ASSERT_FALSE(d.done) << i;
             EXPECT_EQ(d.length, 100);
             if (i <= 2) EXPECT_DOUBLE_EQ(d.delay, i == 1 ? 0.01 : 0.02);
             now = state.next_attempt;
         }
-        const UnreadableFrameDecision d = DecideUnreadableFrame(state, true, more, 80, 100, now);
+        const FilmReadDecision d = DecideFilmReadFailure(state, true, more, 80, 100, now);
         EXPECT_TRUE(d.done);
         EXPECT_TRUE(d.shortened);
         EXPECT_EQ(d.length, 80);
-        EXPECT_EQ(state, UnreadableFrameRetryState());
+        EXPECT_EQ(state, FilmReadFailureState());
     }
     // An end one frame later starts the count again.
-    UnreadableFrameRetryState state;
-    DecideUnreadableFrame(state, true, false, 80, 100, 0.0);
-    DecideUnreadableFrame(state, true, false, 80, 100, 0.01);
-    EXPECT_FALSE(DecideUnreadableFrame(state, true, false, 81, 100, 0.03).done);
+    FilmReadFailureState state;
+    DecideFilmReadFailure(state, true, false, 80, 100, 0.0);
+    DecideFilmReadFailure(state, true, false, 80, 100, 0.01);
+    EXPECT_FALSE(DecideFilmReadFailure(state, true, false, 81, 100, 0.03).done);
     EXPECT_EQ(state.attempts, 1);
     EXPECT_EQ(state.frame, 81);
 }
 
 TEST(UnreadableFrameRetry, AReadErrorOrAnEndAtFrameZeroIsRetriedForeverWithOneWarning) {
     for (const bool end_at_zero : {false, true}) {
-        UnreadableFrameRetryState state;
+        FilmReadFailureState state;
         const int32_t frame = end_at_zero ? 0 : 50;
         const double delays[] = {0.01, 0.02, 0.04, 0.08, 0.16, 0.32, 0.64, 1.0, 1.0};
         double now = 20.0;
         int warnings = 0;
         for (int attempt = 1; attempt <= 30; ++attempt) {
-            const UnreadableFrameDecision d = DecideUnreadableFrame(state, end_at_zero, false, frame, 100, now);
+            const FilmReadDecision d = DecideFilmReadFailure(state, end_at_zero, false, frame, 100, now);
             ASSERT_FALSE(d.done);
             EXPECT_DOUBLE_EQ(d.delay, delays[std::min(attempt, 9) - 1]) << attempt;
             if (d.warn) {
