@@ -14,7 +14,10 @@
 #include "app/loop/contact_sheet_auto_match.h"
 #include "app/loop/contact_sheet_bar.h"
 #include "app/loop/contact_sheet_card_buttons.h"
+#include "app/loop/contact_sheet_notes.h"
+#include "app/loop/contact_sheet_paint.h"
 #include "app/loop/contact_sheet_quick_grade.h"
+#include "app/loop/contact_sheet_storyboard.h"
 #include "app/loop/contact_sheet_card_picture.h"
 #include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
@@ -447,10 +450,53 @@ void RunCanvasAction(PlayerLoop& loop, int32_t action) {
     }
 }
 
-void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows) {
+// The display modes; the slice count lasts for the run only.
+void StoryboardModesMenu(PlayerLoop& loop) {
+    ContactSheetSettings& settings = Preferences().contact_sheet;
+    ImGui::TextDisabled("STORYBOARD & DISPLAY MODES");
+    struct Mode {
+        const char* label;
+        bool storyboard;
+        int32_t mode;
+    };
+    for (const Mode& mode : {Mode{"Standard Contact Sheet Grid", false, 0},
+                             Mode{"Storyboard: All Clips Unfolded (In / Mid / Out)", true, 0},
+                             Mode{"Storyboard: Active Clip Slices", true, 1}}) {
+        const bool on = settings.storyboard == mode.storyboard && (!mode.storyboard || settings.storyboard_mode == mode.mode);
+        if (ImGui::MenuItem(mode.label, nullptr, on)) {
+            settings.storyboard = mode.storyboard;
+            if (mode.storyboard) settings.storyboard_mode = mode.mode;
+            SaveSessionConfig(loop.state.current_frame);
+        }
+    }
+    if (settings.storyboard) TheContactSheetCanvas().slices = DrawSlicesPerClipMenu(TheContactSheetCanvas().slices);
+}
+
+// Frame lock and the sheet's own drawings.
+void PaintAndFrameEntries(PlayerLoop& loop, const ImVec2& menu_point) {
+    if (ImGui::MenuItem("Align Start Frames", nullptr, Preferences().align_start_frames)) {
+        Preferences().align_start_frames = !Preferences().align_start_frames;
+        SaveSessionConfig(loop.state.current_frame);
+    }
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("On: every card starts with the playhead's first frame.\nOff: every card shows its frame of the "
+                          "playhead's frame number.");
+    ImGui::MenuItem("Paint Over Toolbar", nullptr, &TheContactSheetCanvas().paint_bar_open);
+    if (ImGui::MenuItem("Add Text Note Here", nullptr, false, !ContactSheetNoteBeingEdited()))
+        AddContactSheetTextNoteAt(menu_point.x, menu_point.y);
+    if (ImGui::MenuItem("Clear All Drawings & Notes", nullptr, false, !TheContactSheetDrawings().Empty())) {
+        EndContactSheetNoteEdit();
+        TheContactSheetDrawings().Clear();
+    }
+}
+
+void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows, const ContactSheetCanvasView& view) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
-    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseReleased(ImGuiMouseButton_Right))
+    static ImVec2 menu_point;
+    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseReleased(ImGuiMouseButton_Right)) {
         ImGui::OpenPopup("ContactSheetContextMenu");
+        menu_point = ContactSheetPointerPoint(view);
+    }
     if (!ImGui::BeginPopup("ContactSheetContextMenu")) return;
     ImGui::TextDisabled("CONTACT SHEET");
     ImGui::Separator();
@@ -461,7 +507,12 @@ void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows) {
     }
     if (ImGui::MenuItem(loop.state.playing ? "Pause All" : "Play All")) loop.state.playing = !loop.state.playing;
     ImGui::Separator();
+    if (!viewer_host) {
+        StoryboardModesMenu(loop);
+        ImGui::Separator();
+    }
     CardDisplayEntries(loop);
+    PaintAndFrameEntries(loop, menu_point);
     ImGui::Separator();
     ImGui::TextDisabled("SELECTION & STATUS");
     if (ImGui::MenuItem("Mark Selected as Approved")) MarkSelectedDecision(kStatusApproved, loop.state.current_frame);
@@ -558,6 +609,7 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
 
     const std::vector<CardRow> rows = ReadCardRows();
     const auto count = static_cast<int32_t>(rows.size());
+    int32_t count_drawn = count;
     const ContactSheetSettings& settings = Preferences().contact_sheet;
     const bool labels = settings.labels || settings.badges;
     ContactSheetGridGeometry grid;
@@ -587,9 +639,12 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
         grid.zoom = state.zoom;
         grid.scroll_x = state.scroll_x;
         grid.scroll_y = state.scroll_y;
-        DrawGridLines(draw, grid, (count + grid.columns - 1) / grid.columns);
+        if (!(settings.storyboard && count > 0)) DrawGridLines(draw, grid, (count + grid.columns - 1) / grid.columns);
     }
     drawn.grid = grid;
+    // The storyboard takes the window host's cards' place while it is on.
+    const bool storyboard = !viewer_host && settings.storyboard && count > 0;
+    if (storyboard) count_drawn = 0;
     const bool show_labels = labels && !(viewer_host && state.pictures_only);
     std::vector<ImVec2> points;
     if (viewer_host) {
@@ -597,9 +652,14 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
     } else {
         points = WindowCardPoints(grid, rows);
     }
-    for (int32_t i = 0; i < count; ++i)
+    // A drawing tool takes the pointer from the cards.
+    const ContactSheetCanvasView view{grid.origin_x, grid.origin_y, grid.zoom, grid.scroll_x, grid.scroll_y};
+    ContactSheetPaintInput(view, {cards_origin.x, cards_origin.y, cards_origin.x + cards_size.x, cards_origin.y + cards_size.y});
+    for (int32_t i = 0; i < count_drawn; ++i)
         DrawCard(loop, draw, grid, i, rows[static_cast<size_t>(i)], show_labels, points[static_cast<size_t>(i)], viewer_host,
                  hovered, count);
+    if (storyboard) DrawContactSheetStoryboard(loop, grid);
+    DrawContactSheetPaintOver(view);
     draw->PopClipRect();
     if (count == 0) {
         ImGui::SetCursorScreenPos(ImVec2(cards_origin.x + 12, cards_origin.y + 12));
@@ -607,9 +667,10 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
     }
     for (auto it = state.selection.begin(); it != state.selection.end();)
         it = *it >= count ? state.selection.erase(it) : std::next(it);
-    ContextMenu(loop, viewer_host, count);
+    ContextMenu(loop, viewer_host, count, view);
     DrawQuickColorGrade(loop.state.current_frame);
     DrawAutoMatchDialog(loop.state.current_frame);
+    DrawContactSheetPaintBar(drawn.region);
     drawn.frame = ImGui::GetFrameCount();
     ImGui::EndChild();
 }
@@ -660,6 +721,10 @@ nlohmann::json ContactSheetStateJson() {
     }
     answer["cards"] = std::move(cards);
     answer["quick_grade"] = QuickGradeJson();
+    answer["slices"] = state.slices;
+    answer["paint"] = state.paint_bar_open;
+    answer["paint_over"] = ContactSheetPaintJson();
+    answer["storyboard"] = current && !drawn.viewer_host ? ContactSheetStoryboardJson() : json();
     answer["bar"] = current && !drawn.viewer_host ? ContactSheetBarJson() : json();
     answer["selection_bar"] = json();
     if (current) {
