@@ -670,7 +670,7 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
     ContextMenu(loop, viewer_host, count, view);
     DrawQuickColorGrade(loop.state.current_frame);
     DrawAutoMatchDialog(loop.state.current_frame);
-    DrawContactSheetPaintBar(drawn.region);
+    AskContactSheetPaintBar(drawn.region);
     drawn.frame = ImGui::GetFrameCount();
     ImGui::EndChild();
 }

@@ -41,6 +41,8 @@ struct DrawnPaintBar {
     ContactSheetRect rect;
     std::array<ContactSheetRect, kControls> controls{};
     bool was_open = false;
+    ContactSheetRect asked;  // the canvas that asked for the bar this frame
+    int32_t asked_frame = -1;
 };
 
 DrawnPaintBar& Bar() {
@@ -391,13 +393,19 @@ void DrawContactSheetPaintOver(const ContactSheetCanvasView& view) {
     DrawContactSheetTextNotes(view, draw);
 }
 
-void DrawContactSheetPaintBar(const ContactSheetRect& canvas) {
+void AskContactSheetPaintBar(const ContactSheetRect& canvas) {
+    Bar().asked = canvas;
+    Bar().asked_frame = ImGui::GetFrameCount();
+}
+
+void DrawContactSheetPaintBar() {
     DrawnPaintBar& bar = Bar();
     bool& open = TheContactSheetCanvas().paint_bar_open;
-    if (!open) {
+    if (!open || bar.asked_frame < 0 || ImGui::GetFrameCount() - bar.asked_frame > 1) {
         bar.was_open = false;
         return;
     }
+    const ContactSheetRect& canvas = bar.asked;
     const float s = Scale();
     const float side = std::round(32 * s);
     // Placed again each time it is shown after being hidden; its size follows its controls.
