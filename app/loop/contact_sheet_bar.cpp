@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -55,6 +56,7 @@ struct DrawnBar {
     std::vector<int32_t> in_more;
     float height = 0.0f;
     std::array<ScreenRect, 3> segments{};
+    std::map<std::string, ContactSheetRect> more_items;  // the More menu's entries while it is open
 };
 
 DrawnBar& BarDrawn() {
@@ -201,8 +203,8 @@ void DrawItem(const ContactSheetBarPlacement& at, float s, BarChoice& choice) {
     }
 }
 
-void MoreEntries(const std::vector<int32_t>& items, BarChoice& choice) {
-    for (const int32_t item : items) {
+// One moved item in the More menu.
+void MoreEntry(int32_t item, BarChoice& choice) {
         switch (item) {
         case kBarDisplay:
             for (int i = 0; i < 3; ++i)
@@ -242,6 +244,19 @@ void MoreEntries(const std::vector<int32_t>& items, BarChoice& choice) {
             break;
         default: break;
         }
+}
+
+// The plain entries' rectangles, for scripts that click them.
+void NoteMoreItem(int32_t item) {
+    if (item != kBarMultiPlay && item != kBarAutoReflow && item != kBarMatch && item != kBarPaint) return;
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    BarDrawn().more_items[kItemNames[item]] = {a.x, a.y, b.x, b.y};
+}
+
+void MoreEntries(const std::vector<int32_t>& items, BarChoice& choice) {
+    for (const int32_t item : items) {
+        MoreEntry(item, choice);
+        NoteMoreItem(item);
     }
 }
 
@@ -339,8 +354,11 @@ json ContactSheetBarJson() {
     for (const int32_t item : drawn.in_more) in_more.push_back(kItemNames[item]);
     json segments = json::array();
     for (const ScreenRect& r : drawn.segments) segments.push_back(json::array({r.x0, r.y0, r.x1, r.y1}));
+    json more_items = json::object();
+    for (const auto& [name, r] : drawn.more_items) more_items[name] = rect(r);
     return {{"rect", rect(drawn.rect)},
             {"more", drawn.in_more.empty() ? json() : rect(drawn.more)},
+            {"more_items", more_items},
             {"controls", controls},
             {"in_more", in_more},
             {"height", drawn.height},

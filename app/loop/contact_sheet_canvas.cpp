@@ -670,7 +670,7 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
     ContextMenu(loop, viewer_host, count, view);
     DrawQuickColorGrade(loop.state.current_frame);
     DrawAutoMatchDialog(loop.state.current_frame);
-    AskContactSheetPaintBar(drawn.region);
+    DrawContactSheetPaintBar(drawn.region);
     drawn.frame = ImGui::GetFrameCount();
     ImGui::EndChild();
 }
@@ -722,6 +722,7 @@ nlohmann::json ContactSheetStateJson() {
     answer["cards"] = std::move(cards);
     answer["quick_grade"] = QuickGradeJson();
     answer["slices"] = state.slices;
+    answer["auto_match"] = AutoMatchDialogJson();
     answer["paint"] = state.paint_bar_open;
     answer["paint_over"] = ContactSheetPaintJson();
     answer["storyboard"] = current && !drawn.viewer_host ? ContactSheetStoryboardJson() : json();

@@ -1,7 +1,6 @@
 #include "app/loop/contact_sheet_paint.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -40,9 +39,7 @@ struct DrawnPaintBar {
     int32_t frame = -1;
     ContactSheetRect rect;
     std::array<ContactSheetRect, kControls> controls{};
-    bool was_open = false;
-    ContactSheetRect asked;  // the canvas that asked for the bar this frame
-    int32_t asked_frame = -1;
+    ImVec2 size;  // as its controls measured last frame
 };
 
 DrawnPaintBar& Bar() {
@@ -393,34 +390,26 @@ void DrawContactSheetPaintOver(const ContactSheetCanvasView& view) {
     DrawContactSheetTextNotes(view, draw);
 }
 
-void AskContactSheetPaintBar(const ContactSheetRect& canvas) {
-    Bar().asked = canvas;
-    Bar().asked_frame = ImGui::GetFrameCount();
-}
-
-void DrawContactSheetPaintBar() {
+void DrawContactSheetPaintBar(const ContactSheetRect& canvas) {
     DrawnPaintBar& bar = Bar();
     bool& open = TheContactSheetCanvas().paint_bar_open;
-    if (!open || bar.asked_frame < 0 || ImGui::GetFrameCount() - bar.asked_frame > 1) {
-        bar.was_open = false;
-        return;
-    }
-    const ContactSheetRect& canvas = bar.asked;
+    if (!open) return;
     const float s = Scale();
     const float side = std::round(32 * s);
-    // Placed again each time it is shown after being hidden; its size follows its controls.
-    if (!bar.was_open)
-        ImGui::SetNextWindowPos(ImVec2((canvas.x0 + canvas.x1) / 2, canvas.y1 - 10 * s), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
-    bar.was_open = true;
-    ImGui::SetNextWindowBgAlpha(0.95f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8 * s);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(std::round(6 * s), std::round(6 * s)));
-    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
-                                        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-                                        ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing |
-                                        ImGuiWindowFlags_AlwaysAutoResize;
-    if (ImGui::Begin("Contact Sheet Paint Over", nullptr, kFlags)) {
-        if (!ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    const float pad = std::round(6 * s);
+    // A child of the sheet, so that it always lies over the cards for the
+    // pointer too; centred at the bottom, sized by its controls of the last frame.
+    if (bar.size.x <= 0.0f) bar.size = ImVec2(std::round(700 * s), side + 2 * pad);
+    ImGui::SetCursorScreenPos(ImVec2(std::round((canvas.x0 + canvas.x1 - bar.size.x) / 2), canvas.y1 - 10 * s - bar.size.y));
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 8 * s);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(pad, pad));
+    ImVec4 ground = ImGui::GetStyleColorVec4(ImGuiCol_WindowBg);
+    ground.w = 0.95f;
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ground);
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav |
+                                        ImGuiWindowFlags_AlwaysUseWindowPadding;
+    if (ImGui::BeginChild("Contact Sheet Paint Over", bar.size, true, kFlags)) {
         ContactSheetPaintSettings& paint = TheContactSheetPaintSettings();
         ToolControls(paint, side, s);
         Separator(s, side);
@@ -432,11 +421,13 @@ void DrawContactSheetPaintBar() {
         Separator(s, side);
         if (GlyphButton("##CsPaintClose", "Close the Paint bar", side, false, true, CloseGlyph, s)) open = false;
         Record(12);
-        const ImVec2 a = ImGui::GetWindowPos(), b = ImGui::GetWindowSize();
-        bar.rect = {a.x, a.y, a.x + b.x, a.y + b.y};
+        const ImVec2 a = ImGui::GetWindowPos();
+        bar.size = ImVec2(ImGui::GetItemRectMax().x - a.x + pad, side + 2 * pad);
+        bar.rect = {a.x, a.y, a.x + ImGui::GetWindowSize().x, a.y + ImGui::GetWindowSize().y};
         bar.frame = ImGui::GetFrameCount();
     }
-    ImGui::End();
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
     ImGui::PopStyleVar(2);
 }
 

@@ -23,10 +23,8 @@ ContactSheetPaintSettings& TheContactSheetPaintSettings();
 void ContactSheetPaintInput(const ContactSheetCanvasView& view, const ContactSheetRect& region);
 // After the cards: the strokes, the stroke in progress and the notes.
 void DrawContactSheetPaintOver(const ContactSheetCanvasView& view);
-// The canvas asks for the paint bar at its bottom; the bar is drawn once
-// every window of the frame is, so that it stays over the sheet's window.
-void AskContactSheetPaintBar(const ContactSheetRect& canvas);
-void DrawContactSheetPaintBar();
+// The paint bar at the bottom of the canvas, while it is open.
+void DrawContactSheetPaintBar(const ContactSheetRect& canvas);
 
 // A note at canvas point (x, y), in the paint colour, edited at once.
 void AddContactSheetTextNoteAt(float x, float y);

@@ -47,7 +47,6 @@
 #include "app/loop/version_board_window.h"
 #include "app/loop/contact_sheet_canvas.h"
 #include "app/loop/contact_sheet_cells.h"
-#include "app/loop/contact_sheet_paint.h"
 #include "app/loop/contact_sheet_window.h"
 #include "app/loop/session_panels_window.h"
 #include "app/loop/panel_edge_handles.h"
@@ -1091,7 +1090,6 @@ void DrawViewerAndTimeline(PlayerLoop& loop) {
     DrawChatPictureViewer(loop);
     DrawFloatingPanelWindows(loop, context);
     DrawDockSpaceChrome(loop.state.ui_scale);
-    DrawContactSheetPaintBar();
     UpdatePanelEnlargement(full_screen);
     ApplyPlaybackToolbarOutput(loop.timeline.out, loop.state, count, loop.toolbar_hooks);
     ApplyFullScreenRequest(loop);

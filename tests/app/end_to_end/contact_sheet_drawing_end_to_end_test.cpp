@@ -1,6 +1,7 @@
 // The contact sheet's window on the running player, sized by "contact-sheet":
 // its storyboards unfold the clips into slices whose clicks move the
-// playhead (loading another row first), and its paint bar draws brush and
+// playhead (loading another row first), the auto-match dialog copies the
+// master's grade to every clip, and its paint bar draws brush and
 // arrow strokes over the cards, undoes and redoes them, writes a note typed
 // in place, erases and clears.
 #include <gtest/gtest.h>
@@ -119,6 +120,33 @@ TEST_F(ContactSheetDrawingEndToEnd, StoryboardSlicesMoveThePlayheadAndThePaintBa
     // Back to the grid, the paint bar open.
     ASSERT_TRUE(ClickRect(sheet["bar"]["segments"][0]));
     ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["display"] == "grid"; }, 10s));
+
+    // "Match colors..." opens the dialog; copying the master's grade to all clips closes it.
+    // At this width the bar keeps it in its More menu.
+    ASSERT_TRUE(Sheet(*player)["bar"]["controls"]["match_colors"].is_null());
+    ASSERT_TRUE(ClickRect(Sheet(*player)["bar"]["more"]));
+    json entry;
+    ASSERT_TRUE(WaitFor([&] {
+        entry = Sheet(*player)["bar"]["more_items"]["match_colors"];
+        return entry.is_array();
+    }, 10s)) << Sheet(*player).dump();
+    ASSERT_TRUE(HoverAndClick(*player, entry));
+    json dialog;
+    ASSERT_TRUE(WaitFor([&] {
+        dialog = Sheet(*player)["auto_match"];
+        return dialog.is_object() && dialog["controls"].contains("equalize_all");
+    }, 10s)) << Sheet(*player).dump();
+    EXPECT_EQ(dialog["mode"], "match");
+    KeepScreen("auto_match");
+    ASSERT_TRUE(HoverAndClick(*player, dialog["controls"]["copy_grade"]));
+    ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["auto_match"].value("mode", "") == "copy"; }, 10s));
+    ASSERT_TRUE(HoverAndClick(*player, dialog["controls"]["equalize_all"]));
+    EXPECT_TRUE(WaitFor([&] { return Sheet(*player)["auto_match"].is_null(); }, 10s));
+    EXPECT_TRUE(WaitFor([&] {
+        return player->Log().find("[ContactSheet] Auto-Match Color: 0 clip(s) matched to sh010_v001, 1 given the "
+                                  "master's grade") != std::string::npos;
+    }, 10s)) << player->Log();
+
     ASSERT_TRUE(ClickRect(Sheet(*player)["bar"]["controls"]["paint"]));
     ASSERT_TRUE(WaitFor([&] {
         sheet = Sheet(*player);
