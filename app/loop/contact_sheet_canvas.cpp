@@ -243,22 +243,13 @@ void PickCard(ContactSheetCanvasState& state, int32_t index) {
     state.selection_anchor = index;
 }
 
-// The label band: the name, and the decision badge under it.
-ContactSheetRect DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const CardRow& row, bool badges) {
+// The label band: the name.
+void DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const CardRow& row) {
     const ContactSheetRect& band = rects.label_band;
-    if (band.y1 - band.y0 < ImGui::GetFontSize()) return {};
+    if (band.y1 - band.y0 < ImGui::GetFontSize()) return;
     draw->PushClipRect(ImVec2(band.x0, band.y0), ImVec2(band.x1, band.y1), true);
     draw->AddText(ImVec2(band.x0 + 6, band.y0 + 5), ThemeColorU32(kCardText), row.label.c_str());
-    ContactSheetRect badge;
-    if (badges) {
-        const char* text = BadgeText(row.status);
-        const ImVec2 size = ImGui::CalcTextSize(text);
-        badge = {band.x0 + 6, band.y0 + 9 + size.y, band.x0 + 14 + size.x, band.y0 + 13 + 2 * size.y};
-        draw->AddRectFilled(ImVec2(badge.x0, badge.y0), ImVec2(badge.x1, badge.y1), BadgeColour(row.status), 4.0f);
-        draw->AddText(ImVec2(badge.x0 + 4, badge.y0 + 2), IM_COL32(255, 255, 255, 255), text);
-    }
     draw->PopClipRect();
-    return badge;
 }
 
 // A card dragged in the window host moves its free position with the
@@ -316,7 +307,8 @@ void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry
                             ThemeColorU32(ground), 5.0f);
     const CardPictureShown shown = DrawCardPicture(loop, draw, rects, index, row, hovered, rows);
     DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
-    if (labels) drawn.badge = DrawCardLabel(draw, rects, row, Preferences().contact_sheet.badges);
+    if (labels) DrawCardLabel(draw, rects, row);
+    if (!bare && Preferences().contact_sheet.badges) drawn.badge = DrawDecisionPillOnCard(draw, rects, row.status, grid.zoom);
     const int outline = picked ? kPickedOutline : (current ? kCurrentOutline : kCardOutline);
     if (!bare || picked)
         draw->AddRect(ImVec2(rects.ground.x0, rects.ground.y0), ImVec2(rects.ground.x1, rects.ground.y1),
