@@ -9,20 +9,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/app/end_to_end/review_notes_fixture.h"
+#include "tests/app/end_to_end/contact_sheet_fixture.h"
 
 namespace {
 
-class ContactSheetDrawingEndToEnd : public ReviewNotesEndToEnd {
+class ContactSheetDrawingEndToEnd : public ContactSheetFixture {
 protected:
-    static json Sheet(PlayerProcess& player) {
-        return AskOk(player, {{"cmd", "status"}}).value("contact_sheet_ui", json::object());
-    }
-    static json AskSheet(PlayerProcess& player, const json& members) {
-        json request = members;
-        request["cmd"] = "contact-sheet";
-        return player.Ask(request, 10s).value_or(json());
-    }
     static json Playback(PlayerProcess& player) { return AskOk(player, {{"cmd", "status"}}).value("playback", json::object()); }
     // A drag with the left button from one main-window point to another, in steps.
     static void Drag(PlayerProcess& player, int x0, int y0, int x1, int y1) {
