@@ -14,7 +14,6 @@
 #include "app/loop/contact_sheet_auto_match.h"
 #include "app/loop/contact_sheet_bar.h"
 #include "app/loop/contact_sheet_card_buttons.h"
-#include "app/loop/contact_sheet_notes.h"
 #include "app/loop/contact_sheet_paint.h"
 #include "app/loop/contact_sheet_quick_grade.h"
 #include "app/loop/contact_sheet_storyboard.h"
@@ -442,30 +441,8 @@ void RunCanvasAction(PlayerLoop& loop, int32_t action) {
     }
 }
 
-// The display modes; the slice count lasts for the run only.
-void StoryboardModesMenu(PlayerLoop& loop) {
-    ContactSheetSettings& settings = Preferences().contact_sheet;
-    ImGui::TextDisabled("STORYBOARD & DISPLAY MODES");
-    struct Mode {
-        const char* label;
-        bool storyboard;
-        int32_t mode;
-    };
-    for (const Mode& mode : {Mode{"Standard Contact Sheet Grid", false, 0},
-                             Mode{"Storyboard: All Clips Unfolded (In / Mid / Out)", true, 0},
-                             Mode{"Storyboard: Active Clip Slices", true, 1}}) {
-        const bool on = settings.storyboard == mode.storyboard && (!mode.storyboard || settings.storyboard_mode == mode.mode);
-        if (ImGui::MenuItem(mode.label, nullptr, on)) {
-            settings.storyboard = mode.storyboard;
-            if (mode.storyboard) settings.storyboard_mode = mode.mode;
-            SaveSessionConfig(loop.state.current_frame);
-        }
-    }
-    if (settings.storyboard) TheContactSheetCanvas().slices = DrawSlicesPerClipMenu(TheContactSheetCanvas().slices);
-}
-
-// Frame lock and the sheet's own drawings.
-void PaintAndFrameEntries(PlayerLoop& loop, const ImVec2& menu_point) {
+// Frame lock, then the sheet's own drawings.
+void FrameLockEntry(PlayerLoop& loop) {
     if (ImGui::MenuItem("Align Start Frames", nullptr, Preferences().align_start_frames)) {
         Preferences().align_start_frames = !Preferences().align_start_frames;
         SaveSessionConfig(loop.state.current_frame);
@@ -473,13 +450,6 @@ void PaintAndFrameEntries(PlayerLoop& loop, const ImVec2& menu_point) {
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("On: every card starts with the playhead's first frame.\nOff: every card shows its frame of the "
                           "playhead's frame number.");
-    ImGui::MenuItem("Paint Over Toolbar", nullptr, &TheContactSheetCanvas().paint_bar_open);
-    if (ImGui::MenuItem("Add Text Note Here", nullptr, false, !ContactSheetNoteBeingEdited()))
-        AddContactSheetTextNoteAt(menu_point.x, menu_point.y);
-    if (ImGui::MenuItem("Clear All Drawings & Notes", nullptr, false, !TheContactSheetDrawings().Empty())) {
-        EndContactSheetNoteEdit();
-        TheContactSheetDrawings().Clear();
-    }
 }
 
 void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows, const ContactSheetCanvasView& view) {
@@ -500,11 +470,12 @@ void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows, const Contact
     if (ImGui::MenuItem(loop.state.playing ? "Pause All" : "Play All")) loop.state.playing = !loop.state.playing;
     ImGui::Separator();
     if (!viewer_host) {
-        StoryboardModesMenu(loop);
+        StoryboardModesMenu(loop.state.current_frame);
         ImGui::Separator();
     }
     CardDisplayEntries(loop);
-    PaintAndFrameEntries(loop, menu_point);
+    FrameLockEntry(loop);
+    ContactSheetPaintMenuEntries(menu_point.x, menu_point.y);
     ImGui::Separator();
     ImGui::TextDisabled("SELECTION & STATUS");
     if (ImGui::MenuItem("Mark Selected as Approved")) MarkSelectedDecision(kStatusApproved, loop.state.current_frame);

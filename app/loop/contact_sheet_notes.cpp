@@ -26,6 +26,7 @@ struct NoteEditing {
     int32_t index = -1;
     bool focus = false;
     int32_t caret = 0;
+    bool typing = false;  // the field holds the keyboard
 };
 
 struct DrawnNote {
@@ -115,6 +116,7 @@ void NoteEditor(ContactSheetNote& note, const ContactSheetRect& box, float size)
         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CtrlEnterForNewLine | ImGuiInputTextFlags_CallbackAlways,
         CaretCallback);
     note.text = note.edit.data();
+    editing.typing = ImGui::IsItemActive();
     const bool ended = entered || ImGui::IsItemDeactivated();
     ImGui::SetWindowFontScale(1.0f);
     ImGui::PopStyleVar(2);
@@ -200,6 +202,7 @@ void EndContactSheetNoteEdit() {
         if (note.text.empty()) notes.erase(notes.begin() + editing.index);
     }
     editing.index = -1;
+    editing.typing = false;
 }
 
 json ContactSheetNotesJson() {
@@ -210,7 +213,8 @@ json ContactSheetNotesJson() {
     for (size_t i = 0; i < drawn.notes.size() && i < notes.size(); ++i) {
         const DrawnNote& note = drawn.notes[i];
         list.push_back({{"index", i}, {"text", notes[i].text}, {"box", NoteRectJson(note.box)}, {"ink", note.ink},
-                        {"outline", note.outline}, {"outline_px", note.outline_px}, {"editing", note.editing}});
+                        {"outline", note.outline}, {"outline_px", note.outline_px}, {"editing", note.editing},
+                        {"typing", note.editing && Editing().typing}});
     }
     return list;
 }

@@ -431,6 +431,15 @@ void DrawContactSheetPaintBar(const ContactSheetRect& canvas) {
     ImGui::PopStyleVar(2);
 }
 
+void ContactSheetPaintMenuEntries(float x, float y) {
+    ImGui::MenuItem("Paint Over Toolbar", nullptr, &TheContactSheetCanvas().paint_bar_open);
+    if (ImGui::MenuItem("Add Text Note Here", nullptr, false, !ContactSheetNoteBeingEdited())) AddContactSheetTextNoteAt(x, y);
+    if (ImGui::MenuItem("Clear All Drawings & Notes", nullptr, false, !TheContactSheetDrawings().Empty())) {
+        EndContactSheetNoteEdit();
+        TheContactSheetDrawings().Clear();
+    }
+}
+
 json ContactSheetPaintJson() {
     const ContactSheetDrawings& drawings = TheContactSheetDrawings();
     const ContactSheetPaintSettings& paint = TheContactSheetPaintSettings();

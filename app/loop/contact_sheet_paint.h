@@ -32,6 +32,10 @@ bool ContactSheetNoteBeingEdited();
 // The canvas point under the pointer.
 ImVec2 ContactSheetPointerPoint(const ContactSheetCanvasView& view);
 
+// The canvas context menu's entries: the paint bar, a note at canvas point
+// (x, y) where the menu opened, and Clear.
+void ContactSheetPaintMenuEntries(float x, float y);
+
 // A new theme's paint colour, taken while the user has picked none.
 void OfferContactSheetPaintColour(const ThemeColour& colour);
 

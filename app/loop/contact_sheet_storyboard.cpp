@@ -20,6 +20,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/strip_pregeneration.h"
 #include "settings/preference_store.h"
+#include "settings/session_config.h"
 #include "ui/contact_sheet/contact_sheet_geometry.h"
 #include "ui/contact_sheet/contact_sheet_storyboard_rules.h"
 #include "ui/media_panel/status_badges.h"
@@ -242,6 +243,27 @@ int32_t DrawSlicesPerClipMenu(int32_t chosen) {
         if (ImGui::MenuItem(entry.label, nullptr, current == entry.slices)) chosen = entry.slices;
     ImGui::EndMenu();
     return chosen;
+}
+
+void StoryboardModesMenu(int32_t playhead) {
+    ContactSheetSettings& settings = Preferences().contact_sheet;
+    ImGui::TextDisabled("STORYBOARD & DISPLAY MODES");
+    struct Mode {
+        const char* label;
+        bool storyboard;
+        int32_t mode;
+    };
+    for (const Mode& mode : {Mode{"Standard Contact Sheet Grid", false, 0},
+                             Mode{"Storyboard: All Clips Unfolded (In / Mid / Out)", true, 0},
+                             Mode{"Storyboard: Active Clip Slices", true, 1}}) {
+        const bool on = settings.storyboard == mode.storyboard && (!mode.storyboard || settings.storyboard_mode == mode.mode);
+        if (ImGui::MenuItem(mode.label, nullptr, on)) {
+            settings.storyboard = mode.storyboard;
+            if (mode.storyboard) settings.storyboard_mode = mode.mode;
+            SaveSessionConfig(playhead);
+        }
+    }
+    if (settings.storyboard) TheContactSheetCanvas().slices = DrawSlicesPerClipMenu(TheContactSheetCanvas().slices);
 }
 
 json ContactSheetStoryboardJson() {

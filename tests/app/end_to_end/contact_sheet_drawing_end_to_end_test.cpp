@@ -123,10 +123,13 @@ TEST_F(ContactSheetDrawingEndToEnd, StoryboardSlicesMoveThePlayheadAndThePaintBa
         return entry.is_array();
     }, 10s)) << Sheet(*player).dump();
     ASSERT_TRUE(HoverAndClick(*player, entry));
-    json dialog;
+    // The dialog sizes itself and then centres: its controls are read once it stands still.
+    json dialog, before;
     ASSERT_TRUE(WaitFor([&] {
+        before = dialog;
         dialog = Sheet(*player)["auto_match"];
-        return dialog.is_object() && dialog["controls"].contains("equalize_all");
+        testsupport::WaitForDrawnFrames(*player, 2);
+        return dialog.is_object() && dialog["controls"].contains("equalize_all") && dialog == before;
     }, 10s)) << Sheet(*player).dump();
     EXPECT_EQ(dialog["mode"], "match");
     KeepScreen("auto_match");
@@ -183,7 +186,7 @@ TEST_F(ContactSheetDrawingEndToEnd, StoryboardSlicesMoveThePlayheadAndThePaintBa
     ASSERT_TRUE(ClickRect(json::array({x + 500, y + 20, x + 502, y + 22})));
     ASSERT_TRUE(WaitFor([&] {
         const json notes = Sheet(*player)["paint_over"]["notes"];
-        return notes.size() == 1 && notes[0]["editing"] == true;
+        return notes.size() == 1 && notes[0]["typing"] == true;
     }, 10s)) << Sheet(*player).dump();
     EXPECT_EQ(AskSheet(*player, {{"type_text", "Hello sheet"}})["status"], "ok");
     ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["paint_over"]["notes"][0]["text"] == "Hello sheet"; }, 10s))
