@@ -88,3 +88,5 @@ DecisionBadgeStyle DecisionBadgeStyleOf(DecisionStatus status) {
     if (!IsDecision(status)) return {};
     return {kCaptions[status], kDarkColours[status][0], kDarkColours[status][1], false};
 }
+
+std::string DecisionBracketLabel(DecisionStatus status) { return "[ " + DecisionStatusLabel(status) + " ]"; }

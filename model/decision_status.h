@@ -50,3 +50,7 @@ struct DecisionBadgeStyle {
     bool transparent = true;  // a value outside 0..2
 };
 DecisionBadgeStyle DecisionBadgeStyleOf(DecisionStatus status);
+
+// "[ Pending ]", "[ Approved ]" or "[ Not Approved ]" (a value outside 0..2
+// reads "Pending"): the storyboard's title panels.
+std::string DecisionBracketLabel(DecisionStatus status);

@@ -17,7 +17,6 @@
 #include "settings/preference_store.h"
 #include "ui/command_triggers.h"
 #include "ui/keymap.h"
-#include "ui/timeline/timeline_panel.h"
 #include "viewer/view_mode_switch.h"
 
 namespace {
@@ -112,8 +111,7 @@ void ApplyContactSheetRequest(const ContactSheetRequest& request) {
         RequestMainLoopWake(2);
     }
     if (request.open) {
-        TimelinePanelState& panel = TimelinePanelKept();
-        (*request.open ? panel.select_contact_sheet : panel.select_timeline) = true;
+        OpenContactSheetWindow(*request.open);
         RequestMainLoopWake(2);
     }
     if (request.layout_view) SetContactSheetLayout(*request.layout_view);

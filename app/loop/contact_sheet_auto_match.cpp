@@ -2,8 +2,11 @@
 
 #include <imgui.h>
 
+#include <map>
 #include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/loop/contact_sheet_canvas.h"
 #include "app/loop/contact_sheet_quick_grade.h"
@@ -12,6 +15,7 @@
 #include "playlist/playlist_manager.h"
 #include "playback/playlist_access.h"
 #include "settings/session_config.h"
+#include "ui/contact_sheet/contact_sheet_geometry.h"
 #include "ui/contact_sheet/contact_sheet_look_match.h"
 
 namespace {
@@ -22,7 +26,18 @@ struct AutoMatchDialog {
     bool requested = false;
     int mode = 0;  // 0 match the measured look, 1 copy the master's grade
     int32_t master = 0;
+    // As last drawn, for the state report.
+    int32_t frame = -1;
+    ContactSheetRect rect;
+    std::map<std::string, ContactSheetRect> controls;
 };
+
+AutoMatchDialog& Dialog();
+
+void NoteControl(const char* name) {
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    Dialog().controls[name] = {a.x, a.y, b.x, b.y};
+}
 
 AutoMatchDialog& Dialog() {
     static AutoMatchDialog dialog;
@@ -58,15 +73,20 @@ std::optional<std::vector<int32_t>> DialogBody(AutoMatchDialog& dialog) {
     ImGui::PopTextWrapPos();
     ImGui::Separator();
     ImGui::RadioButton("Match the look (measured)", &dialog.mode, 0);
+    NoteControl("match_look");
     ImGui::SameLine();
     ImGui::RadioButton("Copy the master's grade values", &dialog.mode, 1);
+    NoteControl("copy_grade");
     std::optional<std::vector<int32_t>> chosen;
     PlaylistManager& playlist = Playlist();
     int32_t rows = 0;
     {
         std::lock_guard lock(playlist.RowMutex);
         rows = static_cast<int32_t>(playlist.size());
-        if (rows > 0) MasterCombo(playlist, dialog);
+        if (rows > 0) {
+            MasterCombo(playlist, dialog);
+            NoteControl("master");
+        }
     }
     if (rows > 0) {
         ImGui::Spacing();
@@ -74,14 +94,17 @@ std::optional<std::vector<int32_t>> DialogBody(AutoMatchDialog& dialog) {
             chosen.emplace();
             for (int32_t i = 0; i < rows; ++i) chosen->push_back(i);
         }
+        NoteControl("equalize_all");
         ImGui::SameLine();
         if (ImGui::Button("Equalize Selected Clips")) {
             const auto& selection = TheContactSheetCanvas().selection;  // ordered: ascending
             chosen.emplace(selection.begin(), selection.end());
         }
+        NoteControl("equalize_selected");
         ImGui::SameLine();
     }
     if (ImGui::Button("Cancel")) ImGui::CloseCurrentPopup();
+    NoteControl("cancel");
     return chosen;
 }
 
@@ -96,11 +119,26 @@ void DrawAutoMatchDialog(int32_t playhead) {
         ImGui::OpenPopup(kPopup);
     }
     if (!ImGui::BeginPopupModal(kPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) return;
+    dialog.controls.clear();
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    dialog.rect = {at.x, at.y, at.x + size.x, at.y + size.y};
+    dialog.frame = ImGui::GetFrameCount();
     if (const auto targets = DialogBody(dialog)) {
         AutoMatchColor(dialog.master, *targets, dialog.mode == 1, playhead);
         ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();
+}
+
+nlohmann::json AutoMatchDialogJson() {
+    const AutoMatchDialog& dialog = Dialog();
+    const bool open = dialog.frame >= 0 && ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - dialog.frame <= 2;
+    if (!open) return nlohmann::json();
+    auto rect = [](const ContactSheetRect& r) { return nlohmann::json::array({r.x0, r.y0, r.x1, r.y1}); };
+    nlohmann::json controls = nlohmann::json::object();
+    for (const auto& [name, r] : dialog.controls) controls[name] = rect(r);
+    return {{"rect", rect(dialog.rect)}, {"mode", dialog.mode == 1 ? "copy" : "match"}, {"master", dialog.master},
+            {"controls", controls}};
 }
 
 AutoMatchCounts AutoMatchColor(int32_t master, const std::vector<int32_t>& targets, bool copy_grade, int32_t playhead) {

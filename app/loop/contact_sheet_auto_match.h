@@ -6,10 +6,15 @@
 #include <cstdint>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 // The next canvas frame opens the dialog.
 void RequestAutoMatchDialog();
 // Draws the dialog while it is open; after the canvas.
 void DrawAutoMatchDialog(int32_t playhead);
+// "auto_match" of "contact_sheet_ui": the dialog's rectangle, mode, master and
+// controls while it is shown, else null.
+nlohmann::json AutoMatchDialogJson();
 
 struct AutoMatchCounts {
     int32_t matched = 0;  // graded from both measured looks

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/loop/contact_sheet_auto_match.h"
 #include "app/loop/contact_sheet_canvas.h"
+#include "app/loop/contact_sheet_storyboard.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "ui/theme_colour_lookup.h"
@@ -38,7 +40,6 @@ constexpr const char* kMultiPlayTip =
     "Every card plays with the playhead, at a resolution chosen for the card.\n"
     "A card that cannot show the playhead's frame says so: LATE, MISSING, UNREADABLE.\n"
     "Paused, hovering a card scrubs every card together.";
-constexpr const char* kNotBuilt = "Not in this build yet";
 
 struct SizeChoice {
     float width;
@@ -55,6 +56,7 @@ struct DrawnBar {
     std::vector<int32_t> in_more;
     float height = 0.0f;
     std::array<ScreenRect, 3> segments{};
+    std::map<std::string, ContactSheetRect> more_items;  // the More menu's entries while it is open
 };
 
 DrawnBar& BarDrawn() {
@@ -92,8 +94,15 @@ std::array<float, kContactSheetBarItems> MeasureItems(float s) {
 struct BarChoice {
     int32_t action = kBarNoAction;
     float card_w = 0.0f;
-    bool multi_play = false, auto_reflow = false, labels = false, badges = false;
+    int32_t display = -1;  // 0 grid, 1 storyboard of all clips, 2 of the active clip
+    int32_t slices = 0;
+    bool multi_play = false, auto_reflow = false, labels = false, badges = false, paint = false;
 };
+
+int32_t DisplayMode() {
+    const ContactSheetSettings& settings = Preferences().contact_sheet;
+    return settings.storyboard ? (settings.storyboard_mode == 1 ? 2 : 1) : 0;
+}
 
 void OrderEntries(BarChoice& choice) {
     if (ImGui::MenuItem("Playback Order")) choice.action = kBarPlaybackOrder;
@@ -107,6 +116,7 @@ void ViewEntries(BarChoice& choice) {
     if (ImGui::MenuItem("Fit All in View")) choice.action = kBarFitAll;
     if (ImGui::MenuItem("Show Name & Version Labels", nullptr, settings.labels)) choice.labels = true;
     if (ImGui::MenuItem("Show Approval Status Badges", nullptr, settings.badges)) choice.badges = true;
+    if (settings.storyboard) choice.slices = DrawSlicesPerClipMenu(choice.slices);
 }
 
 void SizeEntries(BarChoice& choice, bool menu) {
@@ -160,11 +170,6 @@ void DrawMenuButton(const char* id, const char* label, const char* menu, const C
     }
 }
 
-void DrawDisabledToggle(const char* id, const char* text, const ContactSheetBarPlacement& at, float s) {
-    DrawOptionToggle(id, text, ImVec2(at.width, at.height), false, s, {}, 0.0f, nullptr, 0.0f, false);
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", kNotBuilt);
-}
-
 void DrawItem(const ContactSheetBarPlacement& at, float s, BarChoice& choice) {
     switch (at.item) {
     case kBarDisplay: {
@@ -172,11 +177,9 @@ void DrawItem(const ContactSheetBarPlacement& at, float s, BarChoice& choice) {
         float total = 0.0f;
         for (int i = 0; i < 3; ++i) total += weights[i] = 2 * std::round(12 * s) + BarTextWidth(kDisplayNames[i]);
         for (float& weight : weights) weight /= std::max(total, 1.0f);
-        // Storyboards are not built yet: the grid is the only display.
-        ImGui::BeginDisabled();
-        DrawSegmentedControl(kDisplayLabels, 3, 0, ImVec2(at.width, at.height), s, weights, BarDrawn().segments.data());
-        ImGui::EndDisabled();
-        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("Storyboards: %s", kNotBuilt);
+        const int32_t clicked = DrawSegmentedControl(kDisplayLabels, 3, DisplayMode(), ImVec2(at.width, at.height), s,
+                                                     weights, BarDrawn().segments.data());
+        if (clicked >= 0) choice.display = clicked;
         break;
     }
     case kBarSize: DrawSizeCombo(at, s, choice); break;
@@ -192,16 +195,20 @@ void DrawItem(const ContactSheetBarPlacement& at, float s, BarChoice& choice) {
         if (DrawOptionToggle("##CsMatch", "Match colors...", ImVec2(at.width, at.height), false, s))
             RequestAutoMatchDialog();
         break;
-    case kBarPaint: DrawDisabledToggle("##CsPaint", "Paint", at, s); break;
+    case kBarPaint:
+        if (DrawOptionToggle("##CsPaint", "Paint", ImVec2(at.width, at.height), TheContactSheetCanvas().paint_bar_open, s))
+            choice.paint = true;
+        break;
     default: break;
     }
 }
 
-void MoreEntries(const std::vector<int32_t>& items, BarChoice& choice) {
-    for (const int32_t item : items) {
+// One moved item in the More menu.
+void MoreEntry(int32_t item, BarChoice& choice) {
         switch (item) {
         case kBarDisplay:
-            for (int i = 0; i < 3; ++i) ImGui::MenuItem(kDisplayNames[i], nullptr, i == 0, i == 0);
+            for (int i = 0; i < 3; ++i)
+                if (ImGui::MenuItem(kDisplayNames[i], nullptr, i == DisplayMode())) choice.display = i;
             ImGui::Separator();
             break;
         case kBarSize:
@@ -232,9 +239,24 @@ void MoreEntries(const std::vector<int32_t>& items, BarChoice& choice) {
         case kBarMatch:
             if (ImGui::MenuItem("Match colors...")) RequestAutoMatchDialog();
             break;
-        case kBarPaint: ImGui::MenuItem("Paint", nullptr, false, false); break;
+        case kBarPaint:
+            if (ImGui::MenuItem("Paint", nullptr, TheContactSheetCanvas().paint_bar_open)) choice.paint = true;
+            break;
         default: break;
         }
+}
+
+// The plain entries' rectangles, for scripts that click them.
+void NoteMoreItem(int32_t item) {
+    if (item != kBarMultiPlay && item != kBarAutoReflow && item != kBarMatch && item != kBarPaint) return;
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    BarDrawn().more_items[kItemNames[item]] = {a.x, a.y, b.x, b.y};
+}
+
+void MoreEntries(const std::vector<int32_t>& items, BarChoice& choice) {
+    for (const int32_t item : items) {
+        MoreEntry(item, choice);
+        NoteMoreItem(item);
     }
 }
 
@@ -262,6 +284,14 @@ void DrawMoreButton(const ContactSheetBarLayout& layout, const ImVec2& origin, f
 bool ApplyChoice(const BarChoice& choice) {
     ContactSheetSettings& settings = Preferences().contact_sheet;
     bool save = false;
+    if (choice.display >= 0 && choice.display != DisplayMode()) {
+        settings.storyboard = choice.display != 0;
+        if (settings.storyboard) settings.storyboard_mode = choice.display == 2 ? 1 : 0;
+        save = true;
+    }
+    // Slices per clip and the paint bar last for the run only.
+    if (choice.slices > 0) TheContactSheetCanvas().slices = choice.slices;
+    if (choice.paint) TheContactSheetCanvas().paint_bar_open = !TheContactSheetCanvas().paint_bar_open;
     if (choice.card_w > 0.0f && choice.card_w != settings.card_w) {
         settings.card_w = choice.card_w;
         save = true;
@@ -324,8 +354,11 @@ json ContactSheetBarJson() {
     for (const int32_t item : drawn.in_more) in_more.push_back(kItemNames[item]);
     json segments = json::array();
     for (const ScreenRect& r : drawn.segments) segments.push_back(json::array({r.x0, r.y0, r.x1, r.y1}));
+    json more_items = json::object();
+    for (const auto& [name, r] : drawn.more_items) more_items[name] = rect(r);
     return {{"rect", rect(drawn.rect)},
             {"more", drawn.in_more.empty() ? json() : rect(drawn.more)},
+            {"more_items", more_items},
             {"controls", controls},
             {"in_more", in_more},
             {"height", drawn.height},

@@ -14,7 +14,9 @@
 #include "app/loop/contact_sheet_auto_match.h"
 #include "app/loop/contact_sheet_bar.h"
 #include "app/loop/contact_sheet_card_buttons.h"
+#include "app/loop/contact_sheet_paint.h"
 #include "app/loop/contact_sheet_quick_grade.h"
+#include "app/loop/contact_sheet_storyboard.h"
 #include "app/loop/contact_sheet_card_picture.h"
 #include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
@@ -240,22 +242,13 @@ void PickCard(ContactSheetCanvasState& state, int32_t index) {
     state.selection_anchor = index;
 }
 
-// The label band: the name, and the decision badge under it.
-ContactSheetRect DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const CardRow& row, bool badges) {
+// The label band: the name.
+void DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const CardRow& row) {
     const ContactSheetRect& band = rects.label_band;
-    if (band.y1 - band.y0 < ImGui::GetFontSize()) return {};
+    if (band.y1 - band.y0 < ImGui::GetFontSize()) return;
     draw->PushClipRect(ImVec2(band.x0, band.y0), ImVec2(band.x1, band.y1), true);
     draw->AddText(ImVec2(band.x0 + 6, band.y0 + 5), ThemeColorU32(kCardText), row.label.c_str());
-    ContactSheetRect badge;
-    if (badges) {
-        const char* text = BadgeText(row.status);
-        const ImVec2 size = ImGui::CalcTextSize(text);
-        badge = {band.x0 + 6, band.y0 + 9 + size.y, band.x0 + 14 + size.x, band.y0 + 13 + 2 * size.y};
-        draw->AddRectFilled(ImVec2(badge.x0, badge.y0), ImVec2(badge.x1, badge.y1), BadgeColour(row.status), 4.0f);
-        draw->AddText(ImVec2(badge.x0 + 4, badge.y0 + 2), IM_COL32(255, 255, 255, 255), text);
-    }
     draw->PopClipRect();
-    return badge;
 }
 
 // A card dragged in the window host moves its free position with the
@@ -313,7 +306,8 @@ void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry
                             ThemeColorU32(ground), 5.0f);
     const CardPictureShown shown = DrawCardPicture(loop, draw, rects, index, row, hovered, rows);
     DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
-    if (labels) drawn.badge = DrawCardLabel(draw, rects, row, Preferences().contact_sheet.badges);
+    if (labels) DrawCardLabel(draw, rects, row);
+    if (!bare && Preferences().contact_sheet.badges) drawn.badge = DrawDecisionPillOnCard(draw, rects, row.status, grid.zoom);
     const int outline = picked ? kPickedOutline : (current ? kCurrentOutline : kCardOutline);
     if (!bare || picked)
         draw->AddRect(ImVec2(rects.ground.x0, rects.ground.y0), ImVec2(rects.ground.x1, rects.ground.y1),
@@ -447,10 +441,24 @@ void RunCanvasAction(PlayerLoop& loop, int32_t action) {
     }
 }
 
-void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows) {
+// Frame lock, then the sheet's own drawings.
+void FrameLockEntry(PlayerLoop& loop) {
+    if (ImGui::MenuItem("Align Start Frames", nullptr, Preferences().align_start_frames)) {
+        Preferences().align_start_frames = !Preferences().align_start_frames;
+        SaveSessionConfig(loop.state.current_frame);
+    }
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("On: every card starts with the playhead's first frame.\nOff: every card shows its frame of the "
+                          "playhead's frame number.");
+}
+
+void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows, const ContactSheetCanvasView& view) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
-    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseReleased(ImGuiMouseButton_Right))
+    static ImVec2 menu_point;
+    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && ImGui::IsMouseReleased(ImGuiMouseButton_Right)) {
         ImGui::OpenPopup("ContactSheetContextMenu");
+        menu_point = ContactSheetPointerPoint(view);
+    }
     if (!ImGui::BeginPopup("ContactSheetContextMenu")) return;
     ImGui::TextDisabled("CONTACT SHEET");
     ImGui::Separator();
@@ -461,7 +469,13 @@ void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows) {
     }
     if (ImGui::MenuItem(loop.state.playing ? "Pause All" : "Play All")) loop.state.playing = !loop.state.playing;
     ImGui::Separator();
+    if (!viewer_host) {
+        StoryboardModesMenu(loop.state.current_frame);
+        ImGui::Separator();
+    }
     CardDisplayEntries(loop);
+    FrameLockEntry(loop);
+    ContactSheetPaintMenuEntries(menu_point.x, menu_point.y);
     ImGui::Separator();
     ImGui::TextDisabled("SELECTION & STATUS");
     if (ImGui::MenuItem("Mark Selected as Approved")) MarkSelectedDecision(kStatusApproved, loop.state.current_frame);
@@ -558,6 +572,7 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
 
     const std::vector<CardRow> rows = ReadCardRows();
     const auto count = static_cast<int32_t>(rows.size());
+    int32_t count_drawn = count;
     const ContactSheetSettings& settings = Preferences().contact_sheet;
     const bool labels = settings.labels || settings.badges;
     ContactSheetGridGeometry grid;
@@ -587,9 +602,12 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
         grid.zoom = state.zoom;
         grid.scroll_x = state.scroll_x;
         grid.scroll_y = state.scroll_y;
-        DrawGridLines(draw, grid, (count + grid.columns - 1) / grid.columns);
+        if (!(settings.storyboard && count > 0)) DrawGridLines(draw, grid, (count + grid.columns - 1) / grid.columns);
     }
     drawn.grid = grid;
+    // The storyboard takes the window host's cards' place while it is on.
+    const bool storyboard = !viewer_host && settings.storyboard && count > 0;
+    if (storyboard) count_drawn = 0;
     const bool show_labels = labels && !(viewer_host && state.pictures_only);
     std::vector<ImVec2> points;
     if (viewer_host) {
@@ -597,9 +615,14 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
     } else {
         points = WindowCardPoints(grid, rows);
     }
-    for (int32_t i = 0; i < count; ++i)
+    // A drawing tool takes the pointer from the cards.
+    const ContactSheetCanvasView view{grid.origin_x, grid.origin_y, grid.zoom, grid.scroll_x, grid.scroll_y};
+    ContactSheetPaintInput(view, {cards_origin.x, cards_origin.y, cards_origin.x + cards_size.x, cards_origin.y + cards_size.y});
+    for (int32_t i = 0; i < count_drawn; ++i)
         DrawCard(loop, draw, grid, i, rows[static_cast<size_t>(i)], show_labels, points[static_cast<size_t>(i)], viewer_host,
                  hovered, count);
+    if (storyboard) DrawContactSheetStoryboard(loop, grid);
+    DrawContactSheetPaintOver(view);
     draw->PopClipRect();
     if (count == 0) {
         ImGui::SetCursorScreenPos(ImVec2(cards_origin.x + 12, cards_origin.y + 12));
@@ -607,9 +630,10 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
     }
     for (auto it = state.selection.begin(); it != state.selection.end();)
         it = *it >= count ? state.selection.erase(it) : std::next(it);
-    ContextMenu(loop, viewer_host, count);
+    ContextMenu(loop, viewer_host, count, view);
     DrawQuickColorGrade(loop.state.current_frame);
     DrawAutoMatchDialog(loop.state.current_frame);
+    DrawContactSheetPaintBar(drawn.region);
     drawn.frame = ImGui::GetFrameCount();
     ImGui::EndChild();
 }
@@ -660,6 +684,11 @@ nlohmann::json ContactSheetStateJson() {
     }
     answer["cards"] = std::move(cards);
     answer["quick_grade"] = QuickGradeJson();
+    answer["slices"] = state.slices;
+    answer["auto_match"] = AutoMatchDialogJson();
+    answer["paint"] = state.paint_bar_open;
+    answer["paint_over"] = ContactSheetPaintJson();
+    answer["storyboard"] = current && !drawn.viewer_host ? ContactSheetStoryboardJson() : json();
     answer["bar"] = current && !drawn.viewer_host ? ContactSheetBarJson() : json();
     answer["selection_bar"] = json();
     if (current) {

@@ -26,6 +26,8 @@ struct ContactSheetCanvasState {
     bool multi_play = true;
     std::string dragged_path;  // the card being dragged in the window host
     std::map<std::string, int32_t> scrub_frames;  // path -> the frame last hovered in the free mode
+    int32_t slices = 3;            // storyboard slices per clip; not saved
+    bool paint_bar_open = false;   // not saved
 };
 ContactSheetCanvasState& TheContactSheetCanvas();
 

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/loop/contact_sheet_quick_grade.h"
@@ -12,28 +13,54 @@
 #include "playlist/playlist_manager.h"
 #include "review/reports/row_decision.h"
 #include "settings/session_config.h"
+#include "model/decision_status.h"
+#include "ui/media_panel/decision_filter_chips.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/theme_style.h"
+#include "ui/toolkit/themed_buttons.h"
 
-// "Grade" at the picture's bottom right, under it: opens the row's Quick Color Grade.
+// "Grade" at the slot's bottom right corner, inside it: opens the row's
+// Quick Color Grade; a row with a grade of its own shows it filled, with a dot.
 ContactSheetRect DrawGradeButton(ImDrawList* draw, const ContactSheetCardRects& rects, int32_t index, bool saved,
                                  float zoom) {
     const float z = zoom > 0.0f ? zoom : 1.0f;
-    const ImVec2 size(46 * z, 18 * z);
-    const ImVec2 p0(rects.slot.x1 - size.x, rects.slot.y1 + 4 * z);
-    const ImVec2 p1(p0.x + size.x, p0.y + size.y);
-    if (p1.y > rects.ground.y1 + 0.5f) return {};
+    const float s = std::max(1.0f, std::round(UiScale()));
+    ImFont* font = ImGui::GetFont();
+    const float font_size = std::round(11 * z);
+    auto text_w = [&](const char* text) { return font->CalcTextSizeA(font_size, 1000.0f, 0.0f, text).x; };
+    const float slot_w = rects.slot.x1 - rects.slot.x0, slot_h = rects.slot.y1 - rects.slot.y0;
+    const bool wide = text_w("Grade") + 2 * std::round(8 * z) <= slot_w / 2;
+    const char* text = wide ? "Grade" : "G";
+    float width = text_w(text) + 2 * std::round((wide ? 8 : 4) * z);
+    const float dot_gap = std::round(6 * z) + std::round(2 * z);
+    if (saved) width += std::round(6 * z) + std::round(4 * z);
+    const float height = std::round(22 * z), b = std::round(6 * z);
+    const ImVec2 p0(rects.slot.x0 + std::max(0.0f, slot_w - b - width), rects.slot.y0 + std::max(0.0f, slot_h - b - height));
+    const ImVec2 p1(p0.x + width, p0.y + height);
     ImGui::SetCursorScreenPos(p0);
     const std::string id = "##grade_btn_" + std::to_string(index);
-    if (ImGui::InvisibleButton(id.c_str(), size)) QuickGradeRow() = index;
-    const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
-    const int base = saved ? 291 : 294;
-    draw->AddRectFilled(p0, p1, ThemeColorU32(base + (held ? 2 : (hovered ? 1 : 0))), 3 * z);
-    if (hovered) draw->AddRect(p0, p1, ThemeColorU32(297), 3 * z);
-    const char* text = size.x < 26 ? "G" : "Grade";
-    const float font = std::max(7.0f, 11 * z);
-    const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(font, 1000.0f, 0.0f, text);
-    draw->AddText(ImGui::GetFont(), font, ImVec2(p0.x + (size.x - extent.x) / 2, p0.y + (size.y - extent.y) / 2),
-                  ThemeColorU32(298), text);
+    if (ImGui::InvisibleButton(id.c_str(), ImVec2(std::max(width, 1.0f), std::max(height, 1.0f)))) QuickGradeRow() = index;
+    const bool hovered = ImGui::IsItemHovered();
+    const float radius = std::round(6 * z);
+    draw->AddRectFilled(p0, p1, ThemeColorU32(saved ? 11 : (hovered ? 91 : 1)), radius);
+    if (!saved) draw->AddRect(p0, p1, ThemeColorU32(6), radius, 0, s);
+    const float text_x = p0.x + std::round((wide ? 8 : 4) * z);
+    const float text_y = p0.y + (height - font_size) / 2;
+    draw->AddText(font, font_size, ImVec2(text_x, text_y), ThemeColorU32(saved ? 0 : 8), text);
+    if (saved)
+        draw->AddCircleFilled(ImVec2(text_x + text_w(text) + dot_gap, p0.y + height / 2), std::round(2 * z), ThemeColorU32(0));
+    return {p0.x, p0.y, p1.x, p1.y};
+}
+
+// The decision pill at the slot's top left corner; its rectangle.
+ContactSheetRect DrawDecisionPillOnCard(ImDrawList* draw, const ContactSheetCardRects& rects, int32_t status, float zoom) {
+    const float z = zoom > 0.0f ? zoom : 1.0f;
+    const float b = std::round(6 * z), font_size = std::round(10 * z);
+    const std::string name = DecisionStatusLabel(status);
+    const float width = PillWidthForText(name.c_str(), ImGui::GetFont(), font_size, z);
+    const ImVec2 p0(rects.slot.x0 + b, rects.slot.y0 + b);
+    const ImVec2 p1(p0.x + width, p0.y + std::round(15 * z));
+    DrawDecisionPill(draw, p0, p1, status, ImGui::IsMouseHoveringRect(p0, p1), nullptr, font_size, z);
     return {p0.x, p0.y, p1.x, p1.y};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The buttons on a contact-sheet card's label band: "Grade", which opens the
-// row's Quick Color Grade, and the decision badge, whose popup sets the row's
+// The buttons on a contact-sheet card's picture: "Grade", which opens the
+// row's Quick Color Grade, and the decision pill, whose popup sets the row's
 // decision. Submitted before the card's own button so that they take the
 // pointer over it. Main thread.
 #include <cstdint>
@@ -9,9 +9,11 @@
 
 struct ImDrawList;
 
-// The button's rectangle; empty when the label band has no room for it.
+// The button's rectangle.
 ContactSheetRect DrawGradeButton(ImDrawList* draw, const ContactSheetCardRects& rects, int32_t index, bool saved,
                                  float zoom);
-// An invisible button over the drawn badge opening "StatusPopup": Pending,
+// Draws the row's decision pill; its rectangle, for DrawDecisionBadgeButton.
+ContactSheetRect DrawDecisionPillOnCard(ImDrawList* draw, const ContactSheetCardRects& rects, int32_t status, float zoom);
+// An invisible button over the drawn pill opening "StatusPopup": Pending,
 // Approved, Not Approved, the row's own checked.
 void DrawDecisionBadgeButton(const ContactSheetRect& badge, int32_t index, int32_t status, int32_t playhead);

@@ -259,20 +259,25 @@ void RunJob(WorkerTables& tables, const ContactSheetCellJob& job, int32_t frame,
     else if (!result.not_graded) produced.decoded.fetch_add(1);
 }
 
-// Every cell's most wanted frame before any cell's second.
-bool ClaimWork(Pool& pool, ContactSheetCellJob& job, int32_t& frame) {
+// Every cell's most wanted frame before any cell's second. Among the frames
+// of one rank a worker takes first those of the cells it holds a decoder
+// for, so that a playing cell keeps reading forward in one worker instead of
+// being opened and sought again in another.
+bool ClaimWork(Pool& pool, const WorkerTables& tables, ContactSheetCellJob& job, int32_t& frame) {
     std::size_t longest = 0;
     for (const ContactSheetCellJob& j : pool.jobs) longest = std::max(longest, j.frames.size());
     for (std::size_t i = 0; i < longest; ++i) {
-        for (const ContactSheetCellJob& j : pool.jobs) {
-            if (j.frames.size() <= i) continue;
-            Claim claim{j.frames[i], j.generation, j.key};
-            if (pool.claimed.count(claim)) continue;
-            pool.claimed.insert(std::move(claim));
-            job = j;
-            job.frames.clear();
-            frame = j.frames[i];
-            return true;
+        for (const bool held : {true, false}) {
+            for (const ContactSheetCellJob& j : pool.jobs) {
+                if (j.frames.size() <= i || (held && tables.decoders.count(j.key) == 0)) continue;
+                Claim claim{j.frames[i], j.generation, j.key};
+                if (pool.claimed.count(claim)) continue;
+                pool.claimed.insert(std::move(claim));
+                job = j;
+                job.frames.clear();
+                frame = j.frames[i];
+                return true;
+            }
         }
     }
     return false;
@@ -288,7 +293,7 @@ void WorkerRound(Pool& pool, int32_t number, WorkerTables& tables) {
             pool.wake.wait_for(lock, std::chrono::milliseconds(500), [&] { return number < pool.active; });
             if (number >= pool.active) return;
         }
-        if (!ClaimWork(pool, job, frame)) {
+        if (!ClaimWork(pool, tables, job, frame)) {
             pool.wake.wait_for(lock, std::chrono::milliseconds(20));
             return;
         }

@@ -70,6 +70,12 @@ void ShowContactSheetWindow(bool shown) {
     WriteDebugLog(shown ? "[UI] Contact Sheet 2D shown" : "[UI] Contact Sheet 2D hidden");
 }
 
+void OpenContactSheetWindow(bool shown) {
+    InterfaceLevelRecord& record = TheInterfaceLevelRecord();
+    if (shown && record.level == 0) record.allowed[kLevelWindowContactSheet] = true;
+    ShowContactSheetWindow(shown);
+}
+
 void SizeContactSheetWindow(float width, float height) {
     Window().sized = ImVec2(width, height);
     Window().size_frames = 3;

@@ -17,6 +17,8 @@ bool ContactSheetWindowFlag();
 void ToggleContactSheetWindow();
 // Shows or hides the window; shown, it floats for its first frame.
 void ShowContactSheetWindow(bool shown);
+// A script's "open": at the Essential level showing the window also allows it there.
+void OpenContactSheetWindow(bool shown);
 // A script's size in pixels: the window floats 20 pixels from the work
 // area's top left at that size, held over the next 3 frames.
 void SizeContactSheetWindow(float width, float height);

@@ -1,4 +1,5 @@
 #include "app/startup/window_start_up.h"
+#include "app/loop/contact_sheet_paint.h"
 #include "ui/toolkit/viewport_windows.h"
 #include "app/loop/interface_build_time.h"
 #include "app/loop/mouse_button_pacing.h"
@@ -104,6 +105,7 @@ void CreateInterfaceContext(GLFWwindow* window) {
     FillFontBlock(PanelFontBlock());
     ThemeChangeHooks theme_hooks;
     theme_hooks.fill_font_block = [] { FillFontBlock(PanelFontBlock()); };
+    theme_hooks.offer_contact_sheet_paint_colour = OfferContactSheetPaintColour;
     SetThemeChangeHooks(std::move(theme_hooks));
     FollowSystemTheme(glfwGetTime());
     // The back end chains to callbacks installed before it.

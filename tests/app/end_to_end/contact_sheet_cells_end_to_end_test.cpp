@@ -9,12 +9,12 @@
 
 #include <string>
 
-#include "tests/app/end_to_end/review_notes_fixture.h"
+#include "tests/app/end_to_end/contact_sheet_fixture.h"
 #include "tests/app/end_to_end/screen_pictures.h"
 
 namespace {
 
-class ContactSheetCellsEndToEnd : public ReviewNotesEndToEnd {
+class ContactSheetCellsEndToEnd : public ContactSheetFixture {
 protected:
     void SetUp() override {
         ReviewNotesEndToEnd::SetUp();
@@ -31,14 +31,6 @@ protected:
         testsupport::WriteWholeFile(dir_ / "seq.1005.png", "this file was cut short by a full disk");
     }
 
-    static json Sheet(PlayerProcess& player) {
-        return AskOk(player, {{"cmd", "status"}}).value("contact_sheet_ui", json::object());
-    }
-    static json AskSheet(PlayerProcess& player, const json& members) {
-        json request = members;
-        request["cmd"] = "contact-sheet";
-        return player.Ask(request, 10s).value_or(json());
-    }
     // The report of the cell of row `index`, null until it was drawn.
     static json CellOf(const json& report, int index) {
         for (const json& cell : report.value("cells", json::array()))

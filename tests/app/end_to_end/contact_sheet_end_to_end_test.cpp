@@ -7,21 +7,11 @@
 
 #include <string>
 
-#include "tests/app/end_to_end/review_notes_fixture.h"
+#include "tests/app/end_to_end/contact_sheet_fixture.h"
 
 namespace {
 
-class ContactSheetEndToEnd : public ReviewNotesEndToEnd {
-protected:
-    static json Sheet(PlayerProcess& player) {
-        return AskOk(player, {{"cmd", "status"}}).value("contact_sheet_ui", json::object());
-    }
-    static json AskSheet(PlayerProcess& player, const json& members) {
-        json request = members;
-        request["cmd"] = "contact-sheet";
-        return player.Ask(request, 10s).value_or(json());
-    }
-};
+using ContactSheetEndToEnd = ContactSheetFixture;
 
 TEST_F(ContactSheetEndToEnd, CardsInTheViewerArePickedDecidedAndGiveThePictureBack) {
     const json document = {{"current_idx", 0},
@@ -105,8 +95,8 @@ TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
     ASSERT_TRUE(window);
     const json ground = sheet["cards"][0]["picture"];
     const int x = window->x + static_cast<int>((ground[0].get<double>() + ground[2].get<double>()) / 2);
-    // Near the picture's top: the bar over the cards leaves little of them in view at 1280x720.
-    const int y = window->y + static_cast<int>(ground[1].get<double>() + 12);
+    // The picture's middle: clear of the decision pill and the Grade button.
+    const int y = window->y + static_cast<int>((ground[1].get<double>() + ground[3].get<double>()) / 2);
     const int step = static_cast<int>(2 * sheet["grid"]["col_w"].get<double>());
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"}), 0);
     for (int moved = 10; moved <= step; moved += 10) {

@@ -1,0 +1,25 @@
+#pragma once
+// The contact sheet's storyboard in the window host: the current row's
+// slices over the grid's card places, or every row unfolded as a strip of
+// slices beside its title panel. A click on a slice moves the playhead to its
+// frame (loading its row first when needed). Main thread only.
+#include <cstdint>
+
+#include <nlohmann/json_fwd.hpp>
+
+struct ContactSheetGridGeometry;
+struct PlayerLoop;
+
+// Draws the storyboard of the settings' mode over the grid's region.
+void DrawContactSheetStoryboard(PlayerLoop& loop, const ContactSheetGridGeometry& grid);
+
+// The context menu's display modes (each choice saved) and, with a
+// storyboard on, its slices per clip (kept for the run only).
+void StoryboardModesMenu(int32_t playhead);
+
+// The "Slices per Clip" submenu: the count chosen, else `chosen`.
+int32_t DrawSlicesPerClipMenu(int32_t chosen);
+
+// "storyboard" of "contact_sheet_ui": the slices and title panels last drawn
+// (null when the storyboard was not drawn within two frames).
+nlohmann::json ContactSheetStoryboardJson();

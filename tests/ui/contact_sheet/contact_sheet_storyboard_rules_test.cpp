@@ -1,0 +1,40 @@
+#include "ui/contact_sheet/contact_sheet_storyboard_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "model/decision_status.h"
+
+namespace {
+
+std::vector<int32_t> Frames(int32_t slices, int32_t frames) {
+    std::vector<int32_t> out;
+    const int32_t n = StoryboardSliceCount(slices);
+    for (int32_t m = 0; m < n; ++m) out.push_back(StoryboardSliceFrame(m, n, frames));
+    return out;
+}
+
+TEST(StoryboardSlices, SpreadFromTheFirstFrameToTheLast) {
+    struct Case {
+        int32_t slices, frames;
+        std::vector<int32_t> expected;
+    };
+    for (const Case& c : {Case{3, 100, {0, 49, 99}}, Case{5, 100, {0, 24, 49, 74, 99}}, Case{3, 1, {0, 0, 0}},
+                          Case{0, 10, {0, 9}}, Case{1, 0, {0, 0}}, Case{3, 2, {0, 0, 1}}})
+        EXPECT_EQ(Frames(c.slices, c.frames), c.expected) << c.slices << " slices of " << c.frames;
+}
+
+TEST(StoryboardSlices, LabelsTellTimeAndPlace) {
+    EXPECT_EQ(StoryboardSliceTimeLabel(100, 24.0), "F: 100 (04:04)");
+    EXPECT_EQ(StoryboardSliceTimeLabel(100, 23.976), "F: 100 (04:04)");
+    EXPECT_EQ(StoryboardSliceTimeLabel(7, 0.0), "F: 7 (07:00)");  // a rate of at least 1
+    EXPECT_EQ(StoryboardSlicePlaceLabel(0, 2, 0), "In (Head)  F:0");
+    EXPECT_EQ(StoryboardSlicePlaceLabel(1, 2, 9), "Out (Tail)  F:9");
+    EXPECT_EQ(StoryboardSlicePlaceLabel(1, 3, 49), "Mid  F:49");
+    EXPECT_EQ(DecisionBracketLabel(1), "[ Approved ]");
+    EXPECT_EQ(DecisionBracketLabel(2), "[ Not Approved ]");
+    EXPECT_EQ(DecisionBracketLabel(7), "[ Pending ]");
+}
+
+}  // namespace

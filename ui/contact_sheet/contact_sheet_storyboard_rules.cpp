@@ -1,0 +1,27 @@
+#include "ui/contact_sheet/contact_sheet_storyboard_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+int32_t StoryboardSliceCount(int32_t slices_per_clip) { return std::max(2, slices_per_clip); }
+
+int32_t StoryboardSliceFrame(int32_t m, int32_t n, int32_t frames) {
+    if (frames < 2 || n < 2) return 0;
+    const double at = static_cast<double>(m) / static_cast<double>(n - 1) * static_cast<double>(frames - 1);
+    return std::clamp(static_cast<int32_t>(at), 0, frames - 1);
+}
+
+std::string StoryboardSliceTimeLabel(int32_t frame, double fps) {
+    const int32_t rate = std::isfinite(fps) ? std::max(1, static_cast<int32_t>(std::lround(std::min(fps, 1e6)))) : 1;
+    char text[64];
+    std::snprintf(text, sizeof(text), "F: %d (%02d:%02d)", frame, frame / rate, frame % rate);
+    return text;
+}
+
+std::string StoryboardSlicePlaceLabel(int32_t m, int32_t n, int32_t frame) {
+    const char* place = m == 0 ? "In (Head)" : (m == n - 1 ? "Out (Tail)" : "Mid");
+    char text[64];
+    std::snprintf(text, sizeof(text), "%s  F:%d", place, frame);
+    return text;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Which frames a storyboard samples from a clip and how a slice is labelled.
+#include <cstdint>
+#include <string>
+
+// At least two slices: the first and the last frame.
+int32_t StoryboardSliceCount(int32_t slices_per_clip);
+
+// Slice m of n over a clip of `frames` frames: evenly spread from the first
+// frame to the last (truncated), kept within [0, frames - 1]; 0 for a clip
+// shorter than two frames.
+int32_t StoryboardSliceFrame(int32_t m, int32_t n, int32_t frames);
+
+// "F: 100 (04:04)" for frame 100 at 24 fps: whole seconds and frames, the
+// rate rounded and at least 1.
+std::string StoryboardSliceTimeLabel(int32_t frame, double fps);
+
+// "In (Head)  F:0", "Mid  F:49", "Out (Tail)  F:99" for the unfolded rows.
+std::string StoryboardSlicePlaceLabel(int32_t m, int32_t n, int32_t frame);
