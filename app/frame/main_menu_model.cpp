@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "colour/grade_stage_texts.h"
 #include "model/grading_params.h"
 #include "ui/shell/playback_toolbar.h"
 #include "ui/shortcut_label.h"
@@ -330,18 +331,12 @@ MenuEntry EditTrackSubmenu(const GradeMenuFacts& grade) {
     return submenu;
 }
 
-// The stages as the interface names them, by bit.
-constexpr std::array<std::string_view, kGradeStageCount> kStageLabels = {
-    "Input Space", "White Balance & Offset", "RGB Multiplier", "Exposure", "Levels",
-    "Brightness & Contrast", "Hue & Saturation", "Curves", "Gamma", "Display & LUT",
-};
-
 MenuEntry StagesSubmenu(const GradeMenuFacts& grade) {
     MenuEntry submenu;
     submenu.label = "Stages";
     for (int32_t stage = 0; stage < kGradeStageCount; ++stage) {
         MenuEntry entry;
-        entry.label = std::string(kStageLabels[static_cast<size_t>(stage)]);
+        entry.label = StageRowTable()[static_cast<size_t>(stage)].label;
         entry.action = MenuAction::kFlipGradeStage;
         entry.index = stage;
         entry.checked = (grade.stages_off & (1 << stage)) == 0;

@@ -30,6 +30,7 @@
 #include "colour/grade_stage_texts.h"
 #include "colour/ocio_config_loader.h"
 #include "viewer/viewer_cube_lut.h"
+#include "ui/colour_panel/grade_histogram.h"
 #include "colour/colour_presets.h"
 #include "colour/grade_mirror.h"
 #include "colour/scopes/auto_levels.h"
@@ -178,6 +179,13 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
         UpdateProbeHost(kProbeHostPanel, list, box, kind, results, scale);
     };
     m.scope_ui = true;
+    // The Levels band shows the luma the scopes measured on the picture.
+    if (results != nullptr && results->samples > 0 && !results->histogram.luma.empty()) {
+        const float headroom = 2.0f;
+        m.draw_levels_histogram = [results, headroom](ImDrawList* list, const ScopeRect& box) {
+            DrawGradeHistogram(list, box, results->histogram.luma, ThemeColor(kThemeSecondaryText, 140), headroom);
+        };
+    }
     PlayerLoop* host = &loop;
     m.draw_curves_editor = [host, scale](float width) {
         const float plot = width / scale - 12.0f;

@@ -10,6 +10,7 @@
 #include "model/grade_param_table.h"
 #include "ui/colour_panel/colour_panel_parts.h"
 #include "ui/theme_palette.h"
+#include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/inspector_row_pieces.h"
 
 using namespace colour_panel;
@@ -123,11 +124,12 @@ void OcioInputRow(ColorPanelOutput& out, const ColorPanelModel& m, const Place& 
 void StackedField(ColorPanelOutput& out, const ColorPanelModel& m, int32_t id, float width, const Place& p) {
     const GradeParamSpec& spec = Spec(id);
     ImGui::BeginGroup();
-    ImGui::PushStyleColor(ImGuiCol_Text, Slot(kThemeSecondaryText));
-    ImGui::SetWindowFontScale(0.82f);
-    ImGui::TextUnformatted(spec.label);
-    ImGui::SetWindowFontScale(1.0f);
-    ImGui::PopStyleColor();
+    // The label is cut to its field so that neighbouring labels never overlap.
+    const float size = ImGui::GetFontSize() * 0.82f;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const std::string label = TextCutToWidth(ImGui::GetFont(), size, spec.label, width);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), size, at, Slot(kThemeSecondaryText), label.c_str());
+    ImGui::Dummy(ImVec2(width, size));
     ImGui::PushID(id);
     ImGui::BeginDisabled(!p.enabled);
     ParamDrag(out, id, width, "##v");
@@ -182,16 +184,22 @@ void PickerButtons(ColorPanelOutput& out, const ColorPanelModel& m, float x0, fl
                                              "Click a pixel: its luminance becomes Input White"};
     const float gap = p.z.Px(6), h = p.z.Px(28);
     const bool enabled = p.enabled && m.picker_refusal.empty();
-    float x = x0;
+    float x = x0, y = top;
     for (int32_t i = 0; i < 3; ++i) {
         const float w = LabelWidth(kLabels[i]) + p.z.Px(20);
-        ImGui::SetCursorScreenPos(ImVec2(x, top));
+        // A narrow panel puts the next picker on a line of its own.
+        if (x > x0 && x + w > x1) {
+            x = x0;
+            y += h + gap;
+        }
+        ImGui::SetCursorScreenPos(ImVec2(x, y));
         ImGui::PushID(i);
         const bool armed = m.picker == i;
         if (FlatButton("##picker", kLabels[i], ImVec2(w, h), armed, enabled, Slot(kThemeAccent, 0.14f), Slot(kThemeText),
                        p.z.Px(6)))
             out.picker = i;
-        if (armed) ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), Slot(kThemeAccent), p.z.Px(6));
+        ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
+                                            Slot(armed ? kThemeAccent : kThemeBorder), p.z.Px(6));
         ImGui::PopID();
         Keep(out, kNames[i], LastItem());
         Hint(out, !m.picker_refusal.empty() ? m.picker_refusal
@@ -199,7 +207,7 @@ void PickerButtons(ColorPanelOutput& out, const ColorPanelModel& m, float x0, fl
         x += w + gap;
     }
     const float auto_w = LabelWidth("Auto") + p.z.Px(20);
-    const float auto_y = x - gap + gap + auto_w <= x1 ? top : top + h + gap;
+    const float auto_y = x + auto_w <= x1 ? y : y + h + gap;
     ImGui::SetCursorScreenPos(ImVec2(x1 - auto_w, auto_y));
     if (FlatButton("##levels_auto", "Auto", ImVec2(auto_w, h), false, p.enabled && m.auto_refusal.empty(), 0,
                    Slot(kThemeText), p.z.Px(6)))

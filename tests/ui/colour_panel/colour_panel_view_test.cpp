@@ -3,6 +3,7 @@
 // target buttons obey track B, a folded scope block draws no box, and the
 // clip figures read an em dash without results.
 #include "ui/colour_panel/colour_panel_view.h"
+#include "ui/colour_panel/grade_histogram.h"
 
 #include <gtest/gtest.h>
 
@@ -206,4 +207,13 @@ TEST_F(ColourPanelView, CurvesRowWithoutAnEditorStaysShut) {
     model.has_rows = true;
     EXPECT_EQ(Press(model, "stage_curves_row").stage_open_toggled, -1);
     EXPECT_EQ(Press(model, "stage_curves_eye").stage_eye, -1);
+}
+
+// A spike of pure black must not flatten the rest; with only the end bins
+// filled, the scale comes from all of them.
+TEST(GradeHistogramScale, InnerBinsSetTheScaleUnlessTheyAreEmpty) {
+    EXPECT_EQ(HistogramScaleMaximum({9000, 10, 40, 20, 7000}), 40u);
+    EXPECT_EQ(HistogramScaleMaximum({300, 0, 0, 0, 500}), 500u);
+    EXPECT_EQ(HistogramScaleMaximum({3, 8}), 8u);
+    EXPECT_EQ(HistogramScaleMaximum({}), 0u);
 }
