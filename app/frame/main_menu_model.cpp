@@ -413,9 +413,12 @@ MenuColumn ColorMenu(const MainMenuFacts& facts) {
     w.Checked("Apply CDL", MenuAction::kToggleRowCdl, facts.grade.row_cdl_on).enabled = facts.grade.row_cdl_present;
     w.Item("Remove CDL", MenuAction::kRemoveCdl).enabled = facts.grade.target_rows_have_cdl;
     w.Separator();
-    for (const char* label : {"Basic Adjustments", "Brightness & Contrast", "Levels", "Hue & Saturation",
-                              "Color Space"})
+    for (const char* label : {"Basic Adjustments", "Brightness & Contrast", "Levels", "Hue & Saturation"})
         w.Later(label);
+    MenuEntry& spaces = w.Later("Color Space");
+    spaces.enabled = static_cast<bool>(facts.grade.draw_color_space);
+    if (spaces.enabled) spaces.tooltip.clear();
+    spaces.draw_body = facts.grade.draw_color_space;
     w.Separator();
     w.Checked("Scopes", MenuAction::kToggleScopes, facts.scopes_open);
     AddGradeItems(facts.grade, w, menu.entries);

@@ -9,7 +9,8 @@ class RAMCache;
 
 struct AbCompareState;
 
-void RegisterCompareCommands(CommandTable& table);
+// "struct": the interface's command list is a function of the same name.
+void RegisterCompareCommands(struct CommandTable& table);
 
 // The loop keeps the compare in its own fields: the shared handlers work on
 // a copy that is carried back.

@@ -26,4 +26,5 @@ bool RevealPresentationPanels(const PlayerLoop& loop, const AutoHideInput& in);
 
 // "set-presentation" and "set-fullscreen": each sets its request, which the
 // tick carries out; the answer reports the request, not the outcome.
-void RegisterPresentationCommands(CommandTable& table);
+// "struct": the interface's command list is a function of the same name.
+void RegisterPresentationCommands(struct CommandTable& table);

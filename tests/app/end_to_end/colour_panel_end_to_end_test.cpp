@@ -424,8 +424,17 @@ TEST_F(ColourPanelEndToEnd, PipelineStackTurnsAStageOffResetsItAndFoldsItsSectio
     for (const auto& entry : std::filesystem::recursive_directory_iterator(Dir()))
         if (entry.path().filename() == "session_config.json") saved = json::parse(std::ifstream(entry.path()), nullptr, false);
     EXPECT_EQ(saved["color_panel"]["folded"], json::array({"tone"})) << saved.dump();
+    // Folding moved what lies below, and the panel may scroll with it: the heading is read again.
+    json heading;
+    ASSERT_TRUE(WaitFor([&] {
+        const json before = heading;
+        testsupport::WaitForDrawnFrames(*player_, 2);
+        heading = (panel = Panel())["groups"]["tone"]["heading"];
+        return heading.is_array() && heading == before;
+    }, 20s));
     ASSERT_TRUE(ClickRect(panel["groups"]["tone"]["heading"]));
-    ASSERT_TRUE(WaitFor([&] { return (panel = Panel())["stages"]["exposure"]["reset"].is_array(); }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return (panel = Panel())["stages"]["exposure"]["reset"].is_array(); }, 20s)) << panel.dump();
+    EXPECT_EQ(panel["groups_folded"], json::array());
 
     // The row's reset puts the stage back to neutral.
     ASSERT_TRUE(ClickRect(panel["stages"]["exposure"]["reset"]));
