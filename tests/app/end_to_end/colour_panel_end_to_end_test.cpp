@@ -143,7 +143,8 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
         return readout.value("hovered", false) && readout["label"].is_string();
     }, 20s)) << readout.dump();
     ASSERT_TRUE(testsupport::ClickAt(box_x, box_y));
-    ASSERT_TRUE(WaitFor([] { return Status()["scopes"].value("probe_host", "") == "panel"; }, 20s));
+    // "probe_host" stays null until the click is seen.
+    ASSERT_TRUE(WaitFor([] { return Status()["scopes"]["probe_host"] == "panel"; }, 20s));
     ASSERT_TRUE(testsupport::ClickAt(box_x, box_y));
     ASSERT_TRUE(WaitFor([] { return Status()["scopes"]["probe_host"].is_null(); }, 20s));
     ASSERT_TRUE(WaitFor([&] {
