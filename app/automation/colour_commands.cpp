@@ -82,6 +82,22 @@ void SetRowOnScreenBuiltinSpace(int32_t builtin) {
     MarkTrackSpaceUserSet(0);
 }
 
+bool SetRowOnScreenConfigSpace(int32_t position, int32_t current_frame) {
+    const OcioConfigState& ocio = TheOcioConfigState();
+    if (!ocio.loaded || position < 0 || static_cast<size_t>(position) >= ocio.listing.colour_spaces.size()) return false;
+    const std::string listed = ocio.listing.colour_spaces[static_cast<size_t>(position)];
+    const int32_t shown = MainViewerDrawState().grade_a.input_space;
+    ChangeRowOnScreen([&](PlaylistItem& item) {
+        item.color_space_user_set = true;
+        item.input_space_name = listed;
+        item.input_space_name_for = shown;
+        item.input_space_name_flag = kChosenSourceFlag;
+    });
+    SaveSessionConfig(current_frame);
+    MarkTrackAGradeEdited();
+    return true;
+}
+
 namespace {
 
 std::string IpcSetColorspace(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
@@ -99,16 +115,8 @@ std::string IpcSetColorspace(IpcRequest& request, MainLoopState& state, PlayerSe
         SetRowOnScreenBuiltinSpace(builtin);
     } else if (ocio.loaded && FindConfigColorSpace(ocio.listing, name) >= 0) {
         const int32_t position = FindConfigColorSpace(ocio.listing, name);
+        SetRowOnScreenConfigSpace(position, state.current_frame);
         const std::string listed = ocio.listing.colour_spaces[static_cast<size_t>(position)];
-        const int32_t shown = grade.input_space;
-        ChangeRowOnScreen([&](PlaylistItem& item) {
-            item.color_space_user_set = true;
-            item.input_space_name = listed;
-            item.input_space_name_for = shown;
-            item.input_space_name_flag = kChosenSourceFlag;
-        });
-        SaveSessionConfig(state.current_frame);
-        MarkTrackAGradeEdited();
         return CommandOk("set-colorspace", {{"input_space_name", listed}, {"input_space", grade.input_space}});
     } else if (ocio.loaded && BuiltinSpaceIndexOf(name, ocio.listing.colour_spaces) >= 0) {
         grade.input_space = BuiltinSpaceIndexOf(name, ocio.listing.colour_spaces);

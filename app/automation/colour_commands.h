@@ -11,3 +11,7 @@ void RegisterColourCommands(CommandTable& table);
 // as the row's own.
 void SetRowOnScreenSpaceAutomatic(int32_t current_frame);
 void SetRowOnScreenBuiltinSpace(int32_t builtin);
+// The OpenColorIO configuration's colour space at `position` of its list,
+// chosen by hand for the row on screen (saved at once); false without a
+// configuration or outside its list.
+bool SetRowOnScreenConfigSpace(int32_t position, int32_t current_frame);

@@ -1,4 +1,5 @@
 #include "app/frame/grade_menu_items.h"
+#include "app/frame/colour_space_menu.h"
 
 #include <imgui.h>
 
@@ -54,6 +55,7 @@ GradeMenuFacts GradeMenuFactsOf(const MainLoopState& state, bool track_b_has_sou
     facts.draw_white_balance = [live] {
         if (DrawWhiteBalanceMenu(ShownGrade(*live)) && TargetOf(*live) != GradingTarget::kB) MarkTrackAGradeEdited();
     };
+    facts.draw_color_space = [live] { DrawColourSpaceMenuBody(*live); };
     return facts;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "colour/grade_stage_texts.h"
 #include "model/grading_params.h"
 #include "ui/shell/playback_toolbar.h"
 #include "ui/shortcut_label.h"
@@ -332,18 +333,12 @@ MenuEntry EditTrackSubmenu(const GradeMenuFacts& grade) {
     return submenu;
 }
 
-// The stages as the interface names them, by bit.
-constexpr std::array<std::string_view, kGradeStageCount> kStageLabels = {
-    "Input Space", "White Balance & Offset", "RGB Multiplier", "Exposure", "Levels",
-    "Brightness & Contrast", "Hue & Saturation", "Curves", "Gamma", "Display & LUT",
-};
-
 MenuEntry StagesSubmenu(const GradeMenuFacts& grade) {
     MenuEntry submenu;
     submenu.label = "Stages";
     for (int32_t stage = 0; stage < kGradeStageCount; ++stage) {
         MenuEntry entry;
-        entry.label = std::string(kStageLabels[static_cast<size_t>(stage)]);
+        entry.label = StageRowTable()[static_cast<size_t>(stage)].label;
         entry.action = MenuAction::kFlipGradeStage;
         entry.index = stage;
         entry.checked = (grade.stages_off & (1 << stage)) == 0;
@@ -420,9 +415,12 @@ MenuColumn ColorMenu(const MainMenuFacts& facts) {
     w.Checked("Apply CDL", MenuAction::kToggleRowCdl, facts.grade.row_cdl_on).enabled = facts.grade.row_cdl_present;
     w.Item("Remove CDL", MenuAction::kRemoveCdl).enabled = facts.grade.target_rows_have_cdl;
     w.Separator();
-    for (const char* label : {"Basic Adjustments", "Brightness & Contrast", "Levels", "Hue & Saturation",
-                              "Color Space"})
+    for (const char* label : {"Basic Adjustments", "Brightness & Contrast", "Levels", "Hue & Saturation"})
         w.Later(label);
+    MenuEntry& spaces = w.Later("Color Space");
+    spaces.enabled = static_cast<bool>(facts.grade.draw_color_space);
+    if (spaces.enabled) spaces.tooltip.clear();
+    spaces.draw_body = facts.grade.draw_color_space;
     w.Separator();
     w.Checked("Scopes", MenuAction::kToggleScopes, facts.scopes_open);
     AddGradeItems(facts.grade, w, menu.entries);

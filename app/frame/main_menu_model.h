@@ -117,6 +117,8 @@ struct GradeMenuFacts {
     bool curves_open = false, hue_ranges_open = false;  // the two editor windows
     // The white-balance and offset fields; null: not offered.
     std::function<void()> draw_white_balance;
+    // The Color Space submenu's input and display controls; null: not offered.
+    std::function<void()> draw_color_space;
 };
 
 // What the menus show this frame.

@@ -25,6 +25,12 @@
 #include "app/loop/scopes_probe.h"
 #include "app/loop/scopes_window.h"
 #include "app/frame/grade_menu_items.h"
+#include "app/automation/colour_commands.h"
+#include "app/loop/ocio_view_pump.h"
+#include "colour/grade_stage_texts.h"
+#include "colour/ocio_config_loader.h"
+#include "viewer/viewer_cube_lut.h"
+#include "ui/colour_panel/grade_histogram.h"
 #include "colour/colour_presets.h"
 #include "colour/grade_mirror.h"
 #include "colour/scopes/auto_levels.h"
@@ -106,6 +112,22 @@ float ScopeBoxHeight(float stored, float scale, float panel_height) {
     return std::round(std::min(std::max(unscaled * scale, low), std::max(std::floor(panel_height / 2.0f), low)));
 }
 
+// The pipeline stack's part of the model: folds, the view switches, the
+// LUT and, with an OpenColorIO configuration, the target track's input space.
+void FillStackModel(ColorPanelModel& m, const MainLoopState& state) {
+    m.sections_folded = InterfaceState().color_panel_folds;
+    m.highlight_clipping = MainViewerViewSwitches().show_clipping;
+    m.lut_on = MainViewerDrawState().view_lut_on;
+    m.lut_name = MainViewerCubeLut().name;
+    const OcioConfigState& ocio = TheOcioConfigState();
+    // The configuration's spaces are chosen for the row on screen, that is track A.
+    m.ocio_loaded = ocio.loaded && TargetOf(state) != GradingTarget::kB;
+    if (!m.ocio_loaded) return;
+    m.ocio_spaces = ocio.listing.colour_spaces;
+    m.ocio_input_space = TrackInputColorSpace(0);
+    m.ocio_input_summary = m.ocio_input_space.empty() ? std::string() : m.ocio_input_space + " \xE2\x86\x92 view";
+}
+
 ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     const MainLoopState& state = loop.state;
     ColourPanelLive& live = ColourPanel();
@@ -157,6 +179,13 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
         UpdateProbeHost(kProbeHostPanel, list, box, kind, results, scale);
     };
     m.scope_ui = true;
+    // The Levels band shows the luma the scopes measured on the picture.
+    if (results != nullptr && results->samples > 0 && !results->histogram.luma.empty()) {
+        const float headroom = 2.0f;
+        m.draw_levels_histogram = [results, headroom](ImDrawList* list, const ScopeRect& box) {
+            DrawGradeHistogram(list, box, results->histogram.luma, ThemeColor(kThemeSecondaryText, 140), headroom);
+        };
+    }
     PlayerLoop* host = &loop;
     m.draw_curves_editor = [host, scale](float width) {
         const float plot = width / scale - 12.0f;
@@ -165,6 +194,7 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     m.draw_hue_ranges_editor = [host](float width) {
         DrawHueRangesPanel(*host, ColourEditors().hue_tab, width, false, false);
     };
+    FillStackModel(m, state);
     const ColorPanelScopesState block = LoadColorPanelScopes();
     m.scopes_folded = ScopesBlockFolded(block, InterfaceState().scopes.open);
     m.scope_height = ScopeBoxHeight(block.height, scale, panel_height);
@@ -229,6 +259,25 @@ void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {
         }
     }
     if (out.reset_grade) PressCommand(kResetAllGradingCommand);
+    if (out.stage_eye >= 0) FlipGradeStage(state, out.stage_eye);
+    if (out.stage_reset == 7 || out.stage_reset == 6) {
+        const bool curves = out.stage_reset == 7;
+        WriteTargets(target, [curves](GradingParams& grade) {
+            if (curves) grade.curves = GradeCurves{};
+            else grade.ranges = HueRanges{};
+        });
+    }
+    if (out.section_fold_toggled >= 0 && out.section_fold_toggled <= 3) {
+        InterfaceState().color_panel_folds ^= 1u << out.section_fold_toggled;
+        SaveSettings(state);
+    }
+    if (out.highlight_clipping >= 0) MainViewerViewSwitches().show_clipping = out.highlight_clipping == 1;
+    if (out.lut_on >= 0) draw.view_lut_on = out.lut_on == 1;
+    if (out.load_lut) {
+        RequestCubeLutLoad();
+        LoadCubeLutIfAsked();
+    }
+    if (out.ocio_input_choice >= 0) SetRowOnScreenConfigSpace(out.ocio_input_choice, state.current_frame);
     if (out.target_choice >= 0) ChooseEditTrack(state, out.target_choice, TrackBHasSource());
     if (out.toggle_before_after) ColourPanel().before_after = !ColourPanel().before_after;
     if (out.copy_grade) CopyGradeOfTarget(state);
@@ -237,7 +286,6 @@ void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {
     if (out.save_preset) OpenSavePresetDialog();
     if (out.import_presets) ImportColorPresetsFromDialog();
     if (out.export_presets) ExportColorPresetsFromDialog();
-    (void)draw;
 }
 
 void ApplyOutput(const ColorPanelOutput& out, PlayerLoop& loop, float panel_height) {
@@ -471,6 +519,46 @@ void ShowPipetteReadout(PlayerLoop& loop, bool viewer_hovered) {
     list->AddText(at, light ? ThemeColor(kThemeDeepestBackground, 255) : ThemeColor(kThemeText, 255), text.c_str());
 }
 
+namespace {
+
+json RectOrNull(const ColorPanelOutput& out, const std::string& name) {
+    for (const auto& [item, rect] : out.rectangles)
+        if (item == name) return RectJson(rect);
+    return nullptr;
+}
+
+// The stack as drawn: each stage row's rectangles and open state, each
+// section's heading, fold, dot and summary.
+void AddStackJson(json& report, bool drawn) {
+    const ColorPanelOutput& out = ColourPanel().last_output;
+    const uint32_t folds = InterfaceState().color_panel_folds;
+    json folded = json::array(), groups = json::object(), stages = json::object();
+    for (const PipelineSection& section : PipelineSections()) {
+        if (section.index < 0) continue;
+        const size_t k = static_cast<size_t>(section.index);
+        const bool is_folded = (folds & (1u << section.index)) != 0;
+        if (is_folded) folded.push_back(section.key);
+        groups[section.key] = {{"heading", drawn ? RectOrNull(out, std::string("group_") + section.key) : json()},
+                               {"folded", is_folded},
+                               {"dot", drawn && out.section_modified[k]},
+                               {"summary", drawn ? out.section_summary[k] : std::string("\xE2\x80\x94")}};
+    }
+    for (const StageRow& row : StageRowTable()) {
+        const std::string base = std::string("stage_") + row.key + "_";
+        stages[row.key] = {{"row", drawn ? RectOrNull(out, base + "row") : json()},
+                           {"eye", drawn ? RectOrNull(out, base + "eye") : json()},
+                           {"reset", drawn ? RectOrNull(out, base + "reset") : json()},
+                           {"open", drawn && out.stage_open[static_cast<size_t>(row.stage)]}};
+    }
+    report["groups_folded"] = std::move(folded);
+    report["groups"] = std::move(groups);
+    report["stages"] = std::move(stages);
+    for (const char* name : {"stack", "footer", "pipeline"}) report[name] = drawn ? RectOrNull(out, name) : json();
+    report["highlight_clipping"] = MainViewerViewSwitches().show_clipping;
+}
+
+}  // namespace
+
 json ColorPanelStateJson(const MainLoopState& state) {
     const ColourPanelLive& live = ColourPanel();
     const bool drawn = live.last_frame >= ImGui::GetFrameCount() - 1;
@@ -483,7 +571,7 @@ json ColorPanelStateJson(const MainLoopState& state) {
                     {"rgb", json::array({live.pipette_rgb[0], live.pipette_rgb[1], live.pipette_rgb[2]})},
                     {"read_scale", live.pipette_scale},
                     {"preview", live.pipette_scale > 0.0f && live.pipette_scale < 0.999999f}};
-    return {{"drawn", drawn},
+    json report = {{"drawn", drawn},
             {"inspector_shown", live.inspector_shown},
             {"target", GradingTargetName(TargetOf(state))},
             {"before_after", live.before_after},
@@ -507,4 +595,6 @@ json ColorPanelStateJson(const MainLoopState& state) {
             {"exposure", grade.exposure},
             {"rects", rects},
             {"pipette", pipette}};
+    AddStackJson(report, drawn);
+    return report;
 }

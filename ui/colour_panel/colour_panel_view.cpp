@@ -8,12 +8,20 @@
 #include <cstdio>
 
 #include "ui/scopes/scope_block_parts.h"
+#include "ui/colour_panel/colour_panel_parts.h"
+#include "ui/colour_panel/pipeline_stack.h"
 #include "ui/themed_tabs.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/inspector_row_pieces.h"
 
+using namespace colour_panel;
+
 namespace {
+
+constexpr int32_t kResetAllTooltip = 0;
+constexpr int32_t kEditTargetTooltip = 1;
+constexpr int32_t kFirstChannelTooltip = 2;
 
 constexpr const char* kScopeTabs[4] = {"Histogram", "RGB Parade", "Waveform", "Vectorscope"};
 constexpr const char* kScopeCaptions[4] = {"RGB + luma", "R \xC2\xB7 G \xC2\xB7 B side by side", "Luma, left to right",
@@ -22,61 +30,6 @@ constexpr const char* kChannelLabels[6] = {"RGBA", "R", "G", "B", "A", "L"};
 constexpr const char* kChannelCommands[6] = {"Channel: RGBA", "Channel: Red", "Channel: Green", "Channel: Blue",
                                              "Channel: Alpha", "Channel: Luminance (Rec. 709 Luma)"};
 constexpr const char* kTargetLabels[3] = {"A", "B", "A+B"};
-constexpr const char* kPickerLabels[3] = {"Black picker", "Gray picker", "White picker"};
-constexpr const char* kPickerHints[3] = {"Click a pixel of the picture: its luminance becomes Input Black",
-                                         "Click a pixel of the picture: the RGB Multiplier makes it neutral gray",
-                                         "Click a pixel of the picture: its luminance becomes Input White"};
-
-struct Sizes {
-    float s = 1.0f;
-    float Px(float v) const { return std::round(v * s); }
-};
-
-ScopeRect LastItem() {
-    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-    return {a.x, a.y, b.x, b.y};
-}
-
-void Keep(ColorPanelOutput& out, const char* name, const ScopeRect& rect) { out.rectangles.emplace_back(name, rect); }
-
-// Shows a hint over the last item (also when disabled) and keeps its text.
-void Hint(ColorPanelOutput& out, const std::string& text) {
-    if (text.empty() || !ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
-    out.ShowGradeTooltip(text);
-}
-
-constexpr int32_t kResetAllTooltip = 0;
-constexpr int32_t kEditTargetTooltip = 1;
-constexpr int32_t kFirstChannelTooltip = 2;
-
-uint32_t Slot(int slot, float alpha = 1.0f) { return ThemeStyleColorU32(slot, alpha); }
-
-// A flat button drawn by hand so that its fill says whether it is lit.
-bool FlatButton(const char* id, const char* label, ImVec2 size, bool lit, bool enabled, uint32_t lit_fill,
-                uint32_t text_colour, float rounding, float font_scale = 1.0f) {
-    ImGui::BeginDisabled(!enabled);
-    const bool pressed = ImGui::InvisibleButton(id, size);
-    ImGui::EndDisabled();
-    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    if (lit) list->AddRectFilled(a, b, lit_fill, rounding);
-    else if (enabled && ImGui::IsItemHovered()) list->AddRectFilled(a, b, Slot(kThemeHoveredBackground), rounding);
-    ImFont* font = ImGui::GetFont();
-    const float size_px = ImGui::GetFontSize() * font_scale;
-    const ImVec2 t = font->CalcTextSizeA(size_px, 1e9f, 0.0f, label);
-    const uint32_t colour = !enabled ? Slot(kThemeDisabledText) : (lit ? Slot(kThemeTextOnAccent) : text_colour);
-    list->AddText(font, size_px, ImVec2(std::round(a.x + (b.x - a.x - t.x) / 2), std::round(a.y + (b.y - a.y - t.y) / 2)),
-                  colour, label);
-    return pressed && enabled;
-}
-
-float LabelWidth(const char* label, float font_scale = 1.0f) {
-    return ImGui::GetFont()->CalcTextSizeA(ImGui::GetFontSize() * font_scale, 1e9f, 0.0f, label).x;
-}
-
-void Rule(float x0, float x1, float y) {
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(x0, y + 0.5f), ImVec2(x1, y + 0.5f), Slot(kThemeBorder), 1.0f);
-}
 
 // The title, the target box, Before / After, Reset Grade and the menu button.
 void DrawPresetsMenu(ColorPanelOutput& out, const ColorPanelModel& m) {
@@ -387,116 +340,13 @@ void DrawScopeBox(ColorPanelOutput& out, const ColorPanelModel& m, float left, f
     ImGui::SetCursorScreenPos(ImVec2(left, y + size + z.Px(18)));
 }
 
-void ParamDrag(ColorPanelOutput& out, int32_t id, float width) {
-    const GradeParamSpec& spec = GradeParamTable()[static_cast<size_t>(id)];
-    float value = out.grade.ValueAt(id);
-    ImGui::PushID(id);
-    ImGui::SetNextItemWidth(width);
-    const float before = value;
-    ImGui::DragFloat(spec.label, &value, spec.drag_speed, spec.min, spec.max, spec.format, ImGuiSliderFlags_AlwaysClamp);
-    WheelAdjustHovered(&value, spec.wheel_step, spec.min, spec.max);
-    Keep(out, spec.key, LastItem());
-    if (value != before) {
-        GradeEditTarget target{out.grade, out.edits};
-        target.SetParam(id, value);
-    }
-    ImGui::PopID();
-}
-
-// Each basic adjustment behind the button that puts it back to neutral.
-void DrawBasicAdjustments(ColorPanelOutput& out, float field) {
-    struct Row {
-        int32_t id;
-        const char* reset;
-        int32_t command;  // the keyboard command that resets the same value
-    };
-    static constexpr Row kRows[] = {{kParamExposure, "##Exp", 49}, {kParamGamma, "##Gam", 50},
-                                    {kParamBrightness, "##Bri", 52}, {kParamContrast, "##Con", 53},
-                                    {kParamHue, "##Hue", 54},        {kParamSaturation, "##Sat", 55}};
-    const float button = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x;
-    for (const Row& row : kRows) {
-        const GradeParamSpec& spec = GradeParamTable()[static_cast<size_t>(row.id)];
-        if (ResetIconButton(row.reset)) {
-            GradeEditTarget target{out.grade, out.edits};
-            target.SetParam(row.id, GradingParams{}.ValueAt(row.id));
-        }
-        Keep(out, (std::string("reset_") + spec.key).c_str(), LastItem());
-        Hint(out, CommandTooltipText(row.command));
-        ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
-        ParamDrag(out, row.id, std::max(field - button, 40.0f));
-    }
-}
-
-void SectionTitle(const char* title) {
-    ImGui::PushStyleColor(ImGuiCol_Text, Slot(kThemeSecondaryText));
-    ImGui::TextUnformatted(title);
-    ImGui::PopStyleColor();
-}
-
-// The Levels with the pickers and Auto, then the basic adjustments.
-void DrawGradeControls(ColorPanelOutput& out, const ColorPanelModel& m, float left, float width, const Sizes& z) {
-    // Every field leaves room for the widest label beside it.
-    float widest = 0.0f;
-    for (const GradeParamSpec& spec : GradeParamTable()) widest = std::max(widest, ImGui::CalcTextSize(spec.label).x);
-    const float field = std::max(width - widest - ImGui::GetStyle().ItemInnerSpacing.x - z.Px(4), z.Px(80));
+// The last message of a picker, Auto or a preset, above the stack.
+void DrawNotice(ColorPanelOutput& out, const ColorPanelModel& m, float left, float width, const Sizes& z) {
+    if (m.notice.empty()) return;
     ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
-    ImGui::BeginGroup();
-    SectionTitle("Levels");
-    for (const int32_t id : {kParamInBlack, kParamInGamma, kParamInWhite, kParamOutBlack, kParamOutWhite})
-        ParamDrag(out, id, field);
-    const bool pickers_enabled = m.picker_refusal.empty();
-    static const char* const kNames[3] = {"picker_black", "picker_grey", "picker_white"};
-    float line_end = 0.0f;
-    for (int32_t i = 0; i < 3; ++i) {
-        const float w = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(kPickerLabels[i]).x;
-        if (i > 0 && line_end + z.Px(10) + w <= left + width) ImGui::SameLine(0.0f, z.Px(10));
-        bool armed = m.picker == i;
-        ImGui::BeginDisabled(!pickers_enabled);
-        if (ImGui::Checkbox(kPickerLabels[i], &armed)) out.picker = i;
-        ImGui::EndDisabled();
-        Keep(out, kNames[i], LastItem());
-        line_end = ImGui::GetItemRectMax().x;
-        Hint(out, pickers_enabled ? kPickerHints[i] : m.picker_refusal);
-    }
-    ImGui::BeginDisabled(!m.auto_refusal.empty());
-    if (ImGui::Button("Auto Levels")) out.auto_levels = true;
-    ImGui::EndDisabled();
-    Keep(out, "auto_levels", LastItem());
-    Hint(out, m.auto_refusal.empty() ? "Set the levels from the picture's histogram" : m.auto_refusal);
-    if (!m.notice.empty()) {
-        ImGui::PushStyleColor(ImGuiCol_Text, Slot(kThemeSecondaryText));
-        ImGui::PushTextWrapPos(left + width);
-        ImGui::TextUnformatted(m.notice.c_str());
-        ImGui::PopTextWrapPos();
-        ImGui::PopStyleColor();
-        Keep(out, "notice", LastItem());
-    }
-    ImGui::Dummy(ImVec2(0.0f, z.Px(6)));
-    SectionTitle("Basic Adjustments");
-    DrawBasicAdjustments(out, field);
-    for (const auto& [title, draw] : {std::pair{"Curves", &m.draw_curves_editor},
-                                      std::pair{"Hue Ranges", &m.draw_hue_ranges_editor}}) {
-        if (!*draw) continue;
-        ImGui::Dummy(ImVec2(0.0f, z.Px(6)));
-        SectionTitle(title);
-        (*draw)(width);
-    }
-    if (!m.cdl_note.empty()) {
-        ImGui::Dummy(ImVec2(0.0f, z.Px(6)));
-        if (m.shot_cdl_present) {
-            bool on = m.shot_cdl_on;
-            if (ImGui::Checkbox("Apply CDL##cdl_on", &on)) out.toggle_shot_cdl = true;
-            Keep(out, "cdl_on", LastItem());
-            Hint(out, "The shot's ASC CDL, after the grade and before the display");
-        }
-        ImGui::PushStyleColor(ImGuiCol_Text, Slot(kThemeSecondaryText));
-        ImGui::PushTextWrapPos(left + width);
-        ImGui::TextUnformatted(m.cdl_note.c_str());
-        ImGui::PopTextWrapPos();
-        ImGui::PopStyleColor();
-        Keep(out, "cdl_note", LastItem());
-    }
-    ImGui::EndGroup();
+    DrawWrapped(m.notice, left + width);
+    Keep(out, "notice", LastItem());
+    ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetItemRectMax().y + z.Px(6)));
 }
 
 }  // namespace
@@ -551,7 +401,8 @@ void DrawColorPanel(ColorPanelOutput& out, const ColorPanelModel& model) {
     DrawChannelRow(out, model, left, width, z);
     DrawScopeTabs(out, model, left, width, z);
     DrawScopeBox(out, model, left, width, z);
-    DrawGradeControls(out, model, left, width, z);
+    DrawNotice(out, model, left, width, z);
+    DrawPipelineStack(out, model, left, width);
     ImGui::PopID();
 }
 

@@ -56,6 +56,19 @@ struct ColorPanelModel {
     // cursor in the given width; they write the live grades themselves. Null:
     // not drawn here.
     std::function<void(float)> draw_curves_editor, draw_hue_ranges_editor;
+    // The Levels band's histogram, drawn into the given box; null: the box stays empty.
+    std::function<void(ImDrawList*, const ScopeRect&)> draw_levels_histogram;
+    // The pipeline stack.
+    uint32_t stages_open_default = 24;  // Exposure and Levels open before the user touches them
+    uint32_t sections_folded = 0;       // bit k: section k folded
+    bool highlight_clipping = false;
+    bool lut_on = false;
+    std::string lut_name;
+    std::string colour_status;
+    // With an OpenColorIO configuration: its colour spaces, the track's input space and its note.
+    bool ocio_loaded = false;
+    std::vector<std::string> ocio_spaces;
+    std::string ocio_input_space, ocio_input_note, ocio_input_summary;
     // A control's own tooltip in place of its default; empty keeps the default.
     std::array<std::string, kGradeTooltipCount> tooltip_overrides;
 };
@@ -81,6 +94,15 @@ struct ColorPanelOutput {
     int32_t picker = -1;
     bool auto_levels = false;
     bool toggle_shot_cdl = false;
+    // The pipeline stack: -1 when nothing was pressed.
+    int32_t stage_eye = -1, stage_reset = -1, stage_open_toggled = -1, section_fold_toggled = -1;
+    std::array<bool, kGradeStageCount> stage_open{};
+    std::array<std::string, 4> section_summary;
+    std::array<bool, 4> section_modified{};
+    int32_t highlight_clipping = -1;  // -1 unchanged, 0 off, 1 on
+    int32_t lut_on = -1;
+    bool load_lut = false;
+    int32_t ocio_input_choice = -1;  // the chosen colour space's place in the configuration's list
     std::string tooltip;  // the last tooltip shown
     // Shows a non-empty text as a tooltip in the main viewport and keeps it as the last one.
     void ShowGradeTooltip(const std::string& text);

@@ -1,4 +1,5 @@
 #include "ui/colour_panel/curves_editor.h"
+#include "ui/colour_panel/grade_histogram.h"
 
 #include <imgui.h>
 
@@ -58,16 +59,7 @@ void DrawTabs(CurvesEditorState& state, const CurvesEditorContext& c, CurvesEdit
 
 void DrawHistogram(ImDrawList* list, const ScopeRect& plot, const std::vector<uint32_t>& bins, float s) {
     if (bins.size() < 2) return;
-    const uint32_t tallest = *std::max_element(bins.begin(), bins.end());
-    if (tallest == 0) return;
-    const float reach = plot.Height() - CurvePx(10.0f, s);
-    const float bar = plot.Width() / static_cast<float>(bins.size());
-    const uint32_t colour = ThemeColor(kThemeSecondaryText, kHistogramAlpha);
-    for (size_t i = 0; i < bins.size(); ++i) {
-        const float h = reach * static_cast<float>(bins[i]) / static_cast<float>(tallest);
-        const float x = plot.x0 + bar * static_cast<float>(i);
-        list->AddRectFilled(ImVec2(x, plot.y1 - h), ImVec2(x + bar, plot.y1), colour);
-    }
+    DrawGradeHistogram(list, plot, bins, ThemeColor(kThemeSecondaryText, kHistogramAlpha), CurvePx(10.0f, s));
 }
 
 void DrawGridAndDiagonal(ImDrawList* list, const ScopeRect& plot, float s) {

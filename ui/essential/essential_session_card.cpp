@@ -6,6 +6,7 @@
 #include "ui/essential/flat_button.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
+#include "ui/themed_tabs.h"
 #include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/cards.h"
 #include "ui/toolkit/layout_helpers.h"

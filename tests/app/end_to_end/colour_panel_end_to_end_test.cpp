@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -142,7 +143,8 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
         return readout.value("hovered", false) && readout["label"].is_string();
     }, 20s)) << readout.dump();
     ASSERT_TRUE(testsupport::ClickAt(box_x, box_y));
-    ASSERT_TRUE(WaitFor([] { return Status()["scopes"].value("probe_host", "") == "panel"; }, 20s));
+    // "probe_host" stays null until the click is seen.
+    ASSERT_TRUE(WaitFor([] { return Status()["scopes"]["probe_host"] == "panel"; }, 20s));
     ASSERT_TRUE(testsupport::ClickAt(box_x, box_y));
     ASSERT_TRUE(WaitFor([] { return Status()["scopes"]["probe_host"].is_null(); }, 20s));
     ASSERT_TRUE(WaitFor([&] {
@@ -341,6 +343,105 @@ TEST_F(ColourPanelEndToEnd, CdlFileGivesTheShotItsCorrectionInOpenColorIOsColour
                testsupport::CountPixelsNearIn(screen, x0, y0, x0 + 20, y0 + 20, expected, 3) > 300;
     }, 20s)) << expected[0] << " " << expected[1] << " " << expected[2];
     AskOk(*player_, {{"cmd", "set-cdl"}, {"clear", true}});
+}
+
+// The screen code of sRGB grey `code` after `stops` of exposure in linear
+// light, by OpenColorIO's processor.
+constexpr const char* kOcioExposedCode = R"py(
+import sys, PyOpenColorIO as ocio
+code, stops, out = float(sys.argv[1]), float(sys.argv[2]), sys.argv[3]
+srgb = ocio.ExponentWithLinearTransform(gamma=[2.4] * 3 + [1.0], offset=[0.055] * 3 + [0.0])
+k = 2.0 ** stops
+gain = ocio.MatrixTransform([k, 0, 0, 0, 0, k, 0, 0, 0, 0, k, 0, 0, 0, 0, 1])
+inv = ocio.ExponentWithLinearTransform(gamma=[2.4] * 3 + [1.0], offset=[0.055] * 3 + [0.0], direction=ocio.TRANSFORM_DIR_INVERSE)
+cfg = ocio.Config.CreateRaw()
+lin = cfg.getProcessor(ocio.GroupTransform([srgb, gain])).getDefaultCPUProcessor().applyRGB([code / 255.0] * 3)
+enc = cfg.getProcessor(inv).getDefaultCPUProcessor().applyRGB([min(max(v, 0.0), 1.0) for v in lin])
+open(out, "w").write(" ".join(str(round(v * 255.0)) for v in enc))
+)py";
+
+// The stack's rows: the Exposure row's eye cuts the stage on screen and
+// brings it back, its reset puts it to neutral, and the Tone heading folds
+// the section into its summary, kept in the settings file.
+TEST_F(ColourPanelEndToEnd, PipelineStackTurnsAStageOffResetsItAndFoldsItsSection) {
+    const std::filesystem::path still = Dir() / "stack_grey.png";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "320x240", "3", "-d",
+                                       "uint8", "-o", still.string()}),
+              0);
+    AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
+    ASSERT_TRUE(WaitFor([] { return Status()["viewport"].value("frame_a", -1) >= 0; }, 30s));
+    ASSERT_TRUE(ShowInspector()) << player_->Log();
+    AskOk(*player_, {{"cmd", "set-exposure"}, {"value", 1.0}});
+    const std::filesystem::path expected_file = Dir() / "exposed.txt";
+    ASSERT_EQ(testsupport::RunProgram({"/usr/bin/python3", "-c", kOcioExposedCode, "128", "1", expected_file.string()}), 0)
+        << "python3-pyopencolorio is needed";
+    std::array<int, 3> exposed{};
+    std::ifstream(expected_file) >> exposed[0] >> exposed[1] >> exposed[2];
+    const std::array<int, 3> plain{128, 128, 128};
+    const json picture = Status()["viewport"]["picture_rect"];
+    const int px = static_cast<int>(picture[0].get<double>() + picture[2].get<double>() * 0.4);
+    const int py = static_cast<int>(picture[1].get<double>() + picture[3].get<double>() * 0.4);
+    const auto shows = [&](const std::array<int, 3>& colour) {
+        return WaitFor([&] {
+            testsupport::Rgb8Picture screen;
+            return testsupport::GrabScreen(Dir(), screen) &&
+                   testsupport::CountPixelsNearIn(screen, px, py, px + 20, py + 20, colour, 3) > 300;
+        }, 20s);
+    };
+    ASSERT_TRUE(shows(exposed)) << exposed[0];
+
+    // The wheel over the panel brings the Exposure row into sight.
+    json panel;
+    const int window_bottom = static_cast<int>(picture[1].get<double>() + picture[3].get<double>());
+    ASSERT_TRUE(WaitFor([&] {
+        panel = Panel();
+        const json eye = panel["stages"]["exposure"]["eye"];
+        if (eye.is_array() && eye[3].get<int>() < window_bottom && eye[1].get<int>() > 0) return true;
+        // The stack's left margin holds no field that would take the wheel itself.
+        const json stack = panel["stack"];
+        if (stack.is_array())
+            testsupport::RunProgram({"xdotool", "mousemove", std::to_string(stack[0].get<int>() + 3),
+                                     std::to_string(std::clamp(Centre(stack).second, 200, window_bottom - 40))});
+        testsupport::RunProgram({"xdotool", "click", eye.is_array() && eye[1].get<int>() <= 0 ? "4" : "5"});
+        testsupport::WaitForDrawnFrames(*player_, 2);
+        return false;
+    }, 30s)) << panel.dump();
+    EXPECT_TRUE(panel["stages"]["exposure"].value("open", false)) << "open before the user touches it";
+    ASSERT_TRUE(ClickRect(panel["stages"]["exposure"]["eye"]));
+    EXPECT_TRUE(shows(plain)) << "the stage is cut, its value kept";
+    EXPECT_TRUE(WaitFor([&] { return (panel = Panel()).value("tooltip", "") == "Turn Exposure back on"; }, 20s))
+        << panel.dump();
+    EXPECT_EQ(panel.value("exposure", 0.0), 1.0);
+    ASSERT_TRUE(ClickRect(panel["stages"]["exposure"]["eye"]));
+    EXPECT_TRUE(shows(exposed));
+
+    // Folded, Tone reads its changed stages with the dot; the fold is saved.
+    ASSERT_TRUE(ClickRect(panel["groups"]["tone"]["heading"]));
+    ASSERT_TRUE(WaitFor([&] { return (panel = Panel())["groups_folded"] == json::array({"tone"}); }, 20s)) << panel.dump();
+    EXPECT_EQ(panel["groups"]["tone"].value("summary", ""), "Exposure +1.00 EV");
+    EXPECT_TRUE(panel["groups"]["tone"].value("dot", false));
+    EXPECT_TRUE(panel["stages"]["exposure"]["row"].is_null()) << "a folded section draws no rows";
+    json saved;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Dir()))
+        if (entry.path().filename() == "session_config.json") saved = json::parse(std::ifstream(entry.path()), nullptr, false);
+    EXPECT_EQ(saved["color_panel"]["folded"], json::array({"tone"})) << saved.dump();
+    // Folding moved what lies below, and the panel may scroll with it: the heading is read again.
+    json heading;
+    ASSERT_TRUE(WaitFor([&] {
+        const json before = heading;
+        testsupport::WaitForDrawnFrames(*player_, 2);
+        heading = (panel = Panel())["groups"]["tone"]["heading"];
+        return heading.is_array() && heading == before;
+    }, 20s));
+    ASSERT_TRUE(ClickRect(panel["groups"]["tone"]["heading"]));
+    ASSERT_TRUE(WaitFor([&] { return (panel = Panel())["stages"]["exposure"]["reset"].is_array(); }, 20s)) << panel.dump();
+    EXPECT_EQ(panel["groups_folded"], json::array());
+
+    // The row's reset puts the stage back to neutral.
+    ASSERT_TRUE(ClickRect(panel["stages"]["exposure"]["reset"]));
+    EXPECT_TRUE(WaitFor([&] { return Panel().value("exposure", 1.0) == 0.0; }, 20s));
+    EXPECT_TRUE(shows(plain));
+    testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // target buttons obey track B, a folded scope block draws no box, and the
 // clip figures read an em dash without results.
 #include "ui/colour_panel/colour_panel_view.h"
+#include "ui/colour_panel/grade_histogram.h"
 
 #include <gtest/gtest.h>
 
@@ -154,3 +155,65 @@ TEST_F(ColourPanelView, PixelAspectComboStepsWithTheWheelAndStopsAtCustom) {
 }
 
 }  // namespace
+
+// The pipeline stack: a row's eye and reset come back through the output
+// (the reset at once in the working grade), a section heading asks to fold,
+// and a folded section sums up its changed stages.
+TEST_F(ColourPanelView, StackRowsTurnOffResetAndFold) {
+    ColorPanelModel model;
+    model.has_rows = true;
+    model.grade.exposure = 1.2f;
+    model.grade.hue = 20.0f;
+    EXPECT_EQ(Press(model, "stage_exposure_eye").stage_eye, 3);
+    const ColorPanelOutput hue = Press(model, "stage_hue_saturation_reset");
+    EXPECT_EQ(hue.stage_reset, 6);
+    EXPECT_EQ(hue.grade.hue, 0.0f);
+    ASSERT_EQ(hue.edits.size(), 1u);
+    EXPECT_EQ(hue.edits[0], (GradeParamEdit{kParamHue, 0.0f}));
+    model.grade.curves.channels[0].points[1].y = 0.7f;
+    model.draw_curves_editor = [](float) {};
+    const ColorPanelOutput curves = Press(model, "stage_curves_reset");
+    EXPECT_EQ(curves.stage_reset, 7);
+    EXPECT_TRUE(curves.edits.empty()) << "the curves come back without a parameter edit";
+    EXPECT_EQ(curves.grade.curves, GradeCurves{});
+    EXPECT_EQ(Press(model, "group_tone").section_fold_toggled, 1);
+
+    model.sections_folded = 1u << 1;
+    model.grade.stages_off = kStageLevels;
+    const ColorPanelOutput folded = Draw(model);
+    EXPECT_EQ(folded.section_summary[1], "Exposure +1.20 EV");
+    EXPECT_TRUE(folded.section_modified[1]);
+    EXPECT_FALSE(Has(folded, "stage_exposure_row")) << "a folded section draws no rows";
+    EXPECT_FALSE(folded.section_modified[0]);
+    EXPECT_EQ(folded.section_summary[0], "\xE2\x80\x94");
+}
+
+TEST_F(ColourPanelView, AFollowerSeatOpensRowsButCannotTurnOrResetThem) {
+    ColorPanelModel model;
+    model.has_rows = true;
+    model.seat_drives = false;
+    model.grade.gamma = 1.5f;
+    EXPECT_EQ(Press(model, "stage_gamma_eye").stage_eye, -1);
+    EXPECT_EQ(Press(model, "stage_gamma_reset").stage_reset, -1);
+    const ColorPanelOutput opened = Press(model, "stage_gamma_row");
+    EXPECT_EQ(opened.stage_open_toggled, 8);
+    EXPECT_TRUE(opened.stage_open[8]);
+    EXPECT_TRUE(Has(Draw(model), "gamma")) << "the open row shows its slider";
+    EXPECT_FALSE(Draw(model).section_modified[3]) << "no dot while the panel is disabled";
+}
+
+TEST_F(ColourPanelView, CurvesRowWithoutAnEditorStaysShut) {
+    ColorPanelModel model;
+    model.has_rows = true;
+    EXPECT_EQ(Press(model, "stage_curves_row").stage_open_toggled, -1);
+    EXPECT_EQ(Press(model, "stage_curves_eye").stage_eye, -1);
+}
+
+// A spike of pure black must not flatten the rest; with only the end bins
+// filled, the scale comes from all of them.
+TEST(GradeHistogramScale, InnerBinsSetTheScaleUnlessTheyAreEmpty) {
+    EXPECT_EQ(HistogramScaleMaximum({9000, 10, 40, 20, 7000}), 40u);
+    EXPECT_EQ(HistogramScaleMaximum({300, 0, 0, 0, 500}), 500u);
+    EXPECT_EQ(HistogramScaleMaximum({3, 8}), 8u);
+    EXPECT_EQ(HistogramScaleMaximum({}), 0u);
+}
