@@ -39,7 +39,7 @@ void UnchangedTick(benchmark::State& state) {
     TickUpkeepState upkeep;
     PendingMediaRequests requests;
     earlier_notes::EarlierNotesStore notes;
-    requests.Put("v1", 0, 0.0, "");
+    RecordMediaRequest(requests, "v1", 0, 0.0, "");
     double now = 1.0;
     for (auto _ : state) {
         RefreshClipKeepPlan(loop, playlist, 0, false, hooks, facts);
