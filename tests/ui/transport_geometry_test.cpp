@@ -29,7 +29,7 @@ TEST(OneLineGeometry, ALabelBandOverTheBarThatScalesAndSwitchesWithRoom) {
         {58.5f, true, false, 200.0f},
     };
     for (const Case& c : cases) {
-        const OneLineChoice choice = OneLineSwitch(c.available, c.one_line_now, 48.0f, 200.0f, 10.0f);
+        const OneLineChoice choice = OneLineResizeDecision(c.available, c.one_line_now, 48.0f, 200.0f, 10.0f);
         EXPECT_EQ(choice.one_line, c.one_line) << c.available;
         EXPECT_FLOAT_EQ(choice.height, c.height) << c.available;
     }

@@ -26,7 +26,7 @@ OneLineTimelineRects MakeOneLineTimelineRects(float top, float scale) {
     return rects;
 }
 
-OneLineChoice OneLineSwitch(float available, bool one_line_now, float one_line_height, float full_minimum,
+OneLineChoice OneLineResizeDecision(float available, bool one_line_now, float one_line_height, float full_minimum,
                             float margin) {
     if (one_line_now)
         return available <= one_line_height + margin ? OneLineChoice{true, one_line_height}

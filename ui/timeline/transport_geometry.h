@@ -24,7 +24,7 @@ struct OneLineChoice {
     bool one_line = false;
     float height = 0.0f;
 };
-OneLineChoice OneLineSwitch(float available, bool one_line_now, float one_line_height, float full_minimum,
+OneLineChoice OneLineResizeDecision(float available, bool one_line_now, float one_line_height, float full_minimum,
                             float margin);
 
 // The transport stack's height, themed (`skinned`) or classic.
