@@ -49,7 +49,7 @@ struct TrackRowControlsLayout {
     ControlBox audio[2];  // empty without the audio lane
     bool audio_shown = false;
 };
-TrackRowControlsLayout LayoutTrackRowControls(float video_lane, float audio_lane, bool has_audio, bool audio_lane_shown,
+TrackRowControlsLayout TrackRowLayout(float video_lane, float audio_lane, bool has_audio, bool audio_lane_shown,
                                               float scale);
 
 // round(2 s) at the applied interface scale.
