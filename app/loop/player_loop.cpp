@@ -938,7 +938,7 @@ void ConnectKeyboardCommands(PlayerLoop& loop) {
     hooks.step_version_b = [&loop](int32_t direction) {
         if (!loop.owner.ram_cache) return;
         const TrackBVersionStep step =
-            StepVersionOnB(loop.state, *loop.owner.ram_cache, direction, AutomationEventSender(&loop.owner.ipc));
+            StepTrackB(loop.state, *loop.owner.ram_cache, direction, AutomationEventSender(&loop.owner.ipc));
         if (!step.ok) WriteDebugLog((direction < 0 ? "[A/B] previous version: " : "[A/B] next version: ") + step.reason);
     };
     hooks.step_to_neighbour_picture_clip = [&loop](int32_t direction) {
