@@ -26,7 +26,7 @@ int32_t RowOfOrAdded(const std::string& path) {
 
 }  // namespace
 
-void SwitchToVersionPath(const std::string& path, const VersionSwitchHooks& hooks) {
+void OpenVersionOnA(const std::string& path, const VersionSwitchHooks& hooks) {
     if (path.empty() || !hooks.load_row) return;
     const int32_t row = RowOfOrAdded(path);
     if (row < 0) {
@@ -37,7 +37,7 @@ void SwitchToVersionPath(const std::string& path, const VersionSwitchHooks& hook
     if (row != CurrentRowIndex()) hooks.load_row(row);
 }
 
-VersionPick DecideShotGroupPick(const ShotGroup& group, int32_t position, int32_t current_position) {
+VersionPick VersionAvailability(const ShotGroup& group, int32_t position, int32_t current_position) {
     const auto index = static_cast<size_t>(position);
     if (position < 0 || index >= group.paths.size() || position == current_position) return VersionPick::Nothing;
     const bool on_disk = index < group.on_disk.size() && group.on_disk[index];
@@ -47,12 +47,12 @@ VersionPick DecideShotGroupPick(const ShotGroup& group, int32_t position, int32_
 
 VersionPick PickShotGroupVersion(const ShotGroup& group, int32_t position, int32_t current_position,
                                  const VersionSwitchHooks& hooks) {
-    const VersionPick pick = DecideShotGroupPick(group, position, current_position);
+    const VersionPick pick = VersionAvailability(group, position, current_position);
     const auto index = static_cast<size_t>(position);
     if (pick == VersionPick::AskPipeline && hooks.request_versions) {
         hooks.request_versions(index < group.labels.size() ? group.labels[index] : std::string(), 0);
     } else if (pick == VersionPick::Switch) {
-        SwitchToVersionPath(group.paths[index], hooks);
+        OpenVersionOnA(group.paths[index], hooks);
     }
     return pick;
 }

@@ -23,7 +23,7 @@ struct VersionSwitchHooks {
 // no row can be had, a notice says "<file name>: not in the playlist yet --
 // the shot on screen stays" and nothing else changes. Nothing for an empty
 // path or without a load_row hook.
-void SwitchToVersionPath(const std::string& path, const VersionSwitchHooks& hooks);
+void OpenVersionOnA(const std::string& path, const VersionSwitchHooks& hooks);
 
 // What picking a group's version does.
 enum class VersionPick : int32_t { Nothing = 0, AskPipeline = 1, Switch = 2 };
@@ -31,7 +31,7 @@ enum class VersionPick : int32_t { Nothing = 0, AskPipeline = 1, Switch = 2 };
 // Nothing for a negative position, one outside the group's versions or the
 // current one; Switch when the version is on disk or has a path with a
 // playlist row; otherwise the pipeline is asked for the shot's versions.
-VersionPick DecideShotGroupPick(const ShotGroup& group, int32_t position, int32_t current_position);
+VersionPick VersionAvailability(const ShotGroup& group, int32_t position, int32_t current_position);
 // Decides, then acts: asks the pipeline on track A or switches to the path.
 VersionPick PickShotGroupVersion(const ShotGroup& group, int32_t position, int32_t current_position,
                                  const VersionSwitchHooks& hooks);

@@ -165,7 +165,7 @@ std::string IpcCycleB(IpcRequest& request, PlayerLoop& loop) {
                        (*direction == "prev" || *direction == "next");
     if (!known) return CommandRefusal("cycle-b", "direction must be \"prev\" or \"next\"");
     if (!loop.owner.ram_cache) return CommandRefusal("cycle-b", "track B is empty");
-    const TrackBVersionStep step = StepVersionOnB(loop.state, *loop.owner.ram_cache, *direction == "next" ? 1 : -1,
+    const TrackBVersionStep step = StepTrackB(loop.state, *loop.owner.ram_cache, *direction == "next" ? 1 : -1,
                                                   AutomationEventSender(&loop.owner.ipc));
     if (!step.ok) return CommandRefusal("cycle-b", step.reason);
     return CommandOk("cycle-b", {{"from", step.step.from},

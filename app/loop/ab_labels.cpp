@@ -21,6 +21,7 @@
 #include "playback/playlist_access.h"
 #include "playback/timeline_sources.h"
 #include "playback/track_b_loading.h"
+#include "playlist/add_media_rows_versions.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/shot_groups.h"
 #include "settings/interface_state_store.h"
@@ -101,7 +102,9 @@ void ApplyEntry(MainLoopState& state, const AbVersionMenuEntry& entry) {
         // B stays while A moves to the other version.
         const bool pinned = state.track_b_pinned;
         state.track_b_pinned = true;
-        if (CurrentTimelineSources().load_row) CurrentTimelineSources().load_row(entry.row);
+        VersionSwitchHooks hooks;
+        hooks.load_row = CurrentTimelineSources().load_row;
+        OpenVersionOnA(entry.path, hooks);
         state.track_b_pinned = pinned;
     } else if (entry.action == AbVersionAction::kCompareRowOnB) {
         RAMCache* cache = FilmThreads().ram_cache.load();
@@ -209,7 +212,11 @@ std::vector<AbVersionMenuEntry> AbVersionMenuEntries(int32_t track) {
         entry.label = i < static_cast<int32_t>(group->display_labels.size()) ? group->display_labels[i] : group->labels[i];
         entry.row = current || group->paths[i].empty() ? -1 : group->RowOfVersion(i);
         entry.current = track == 0 && current;
-        if (entry.row >= 0) entry.action = track == 0 ? AbVersionAction::kOpenOnA : AbVersionAction::kCompareRowOnB;
+        entry.path = group->paths[i];
+        // A opens any version on this computer, adding its row; B compares rows only.
+        const bool openable = track == 0 ? VersionAvailability(*group, i, position) == VersionPick::Switch
+                                         : entry.row >= 0;
+        if (openable) entry.action = track == 0 ? AbVersionAction::kOpenOnA : AbVersionAction::kCompareRowOnB;
         else if (!current) entry.action = AbVersionAction::kNotHere;
         entries.push_back(std::move(entry));
     }

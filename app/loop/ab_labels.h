@@ -23,6 +23,7 @@ enum class AbVersionAction { kNone, kOpenOnA, kCompareRowOnB, kNotHere };
 struct AbVersionMenuEntry {
     std::string label;
     int32_t row = -1;  // the playlist row holding the version, -1 none
+    std::string path;  // the version's media, opened on A even without a row yet
     bool current = false;
     AbVersionAction action = AbVersionAction::kNone;
 };

@@ -15,7 +15,7 @@
 #include "review/notes/earlier_notes_store.h"
 #include "settings/interface_state_level.h"
 #include "ui/frame_ruler.h"
-#include "ui/timeline/timeline_panel_hooks.h"
+#include "ui/theme_style.h"
 
 namespace {
 
@@ -71,22 +71,23 @@ const std::vector<FrameMarker>* EarlierNoteFramesForCurrentRow() {
     return cache.markers.empty() ? nullptr : &cache.markers;
 }
 
-void DrawEarlierNoteMarkers(const TimelineStripCall& call) {
+bool DrawEarlierMarksOnStrip(ImDrawList* draw, int32_t start, int32_t count, int32_t span, float left,
+                             float width, float top, float bottom, bool tooltip_allowed) {
     DrawnMarkers& drawn = Drawn();
-    drawn = {ImGui::GetFrameCount(), call.start_number, {}, {}};
+    drawn = {ImGui::GetFrameCount(), start, {}, {}};
     const std::vector<FrameMarker>* markers = EarlierNoteFramesForCurrentRow();
-    if (markers == nullptr || call.frame_count <= 0) return;
+    if (markers == nullptr || count <= 0 || draw == nullptr) return false;
     for (const FrameMarker& marker : *markers) drawn.frames.push_back(marker.frame);
     StripMarkersInput strip;
-    strip.first_frame = call.start_number;
-    strip.frames_shown = static_cast<int32_t>(call.frame_count);
-    strip.span = static_cast<int32_t>(call.frame_count);
-    strip.strip_left = call.strip.x0;
-    strip.strip_width = call.strip.Width();
-    strip.top = call.strip.y0;
-    strip.bottom = call.strip.y1;
-    strip.scale = call.scale;
-    DrawFrameMarkersOnStrip(ImGui::GetWindowDrawList(), markers, strip, true, &drawn.boxes);
+    strip.first_frame = start;
+    strip.frames_shown = count;
+    strip.span = span;
+    strip.strip_left = left;
+    strip.strip_width = width;
+    strip.top = top;
+    strip.bottom = bottom;
+    strip.scale = UiScale();
+    return DrawFrameMarkersOnStrip(draw, markers, strip, tooltip_allowed, &drawn.boxes);
 }
 
 nlohmann::json EarlierNoteMarkersJson() {

@@ -5,7 +5,6 @@
 #include "app/loop/compare_row_as_b.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/viewer_hit_step.h"
-#include "media/decode/film_thread_shared.h"
 #include "playback/ab_view.h"
 #include "review/annotations/overlay_controls.h"
 #include "review/annotations/wipe_divider.h"
@@ -39,13 +38,18 @@ std::vector<ZonePoint> ClipPolygonToHalfPlane(const std::vector<ZonePoint>& poly
     return out;
 }
 
-std::vector<ZonePoint> PictureBSide(const PictureMapping& p, float angle, float threshold) {
-    const std::vector<ZonePoint> corners{{p.x, p.y}, {p.x + p.w, p.y}, {p.x + p.w, p.y + p.h}, {p.x, p.y + p.h}};
-    return ClipPolygonToHalfPlane(corners, WipeSides(p, angle, threshold).b);
+HalfPlane WipeBSideHalfPlane(bool keep_b, float threshold, float angle, const PictureMapping& picture) {
+    const WipeHalfPlanes sides = WipeSides(picture, angle, threshold);
+    return keep_b ? sides.b : sides.a;
 }
 
-void RunPictureRowDrop(MainLoopState& state, float x, float y, float w, float h) {
-    if (DraggedPlaylistRowNow() < 0 || w <= 1.0f || h <= 1.0f) return;
+std::vector<ZonePoint> PictureBSide(const PictureMapping& p, float angle, float threshold) {
+    const std::vector<ZonePoint> corners{{p.x, p.y}, {p.x + p.w, p.y}, {p.x + p.w, p.y + p.h}, {p.x, p.y + p.h}};
+    return ClipPolygonToHalfPlane(corners, WipeBSideHalfPlane(true, threshold, angle, p));
+}
+
+int32_t PlaylistRowDropOnPicture(MainLoopState& state, float x, float y, float w, float h) {
+    if (DraggedPlaylistRowNow() < 0 || w <= 1.0f || h <= 1.0f) return -1;
     const PictureMapping picture = PictureOf(x, y, w, h);
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const float u = (mouse.x - x) / w, v = (mouse.y - y) / h;
@@ -66,6 +70,5 @@ void RunPictureRowDrop(MainLoopState& state, float x, float y, float w, float h)
         PlaylistRowDropTarget("##PlaylistRowOnPicture", x, y, x + w, y + h, on_b ? kRowDropPictureB : kRowDropNone,
                               points.data(), static_cast<int32_t>(zone.size()), UiScale());
     if (drop.hovered) NoteRowHoversTrackB();
-    RAMCache* cache = FilmThreads().ram_cache.load();
-    if (drop.row >= 0 && cache != nullptr) CompareRowAsB(state, *cache, drop.row, "picture_b");
+    return drop.row;
 }

@@ -3,6 +3,7 @@
 // ("picture_b"): B's side is the whole picture in the B view, nothing in the
 // A view, and the part past the wipe line in the wipe view, for any wipe
 // angle, flip and rotation. Main thread, while the viewer is drawn.
+#include <cstdint>
 #include <vector>
 
 #include "review/annotations/wipe_divider.h"
@@ -17,10 +18,13 @@ struct ZonePoint {
 // the polygon's winding.
 std::vector<ZonePoint> ClipPolygonToHalfPlane(const std::vector<ZonePoint>& polygon, const HalfPlane& plane);
 
+// The side of the wipe line at `threshold` that shows B (`keep_b`) or A.
+HalfPlane WipeBSideHalfPlane(bool keep_b, float threshold, float angle, const PictureMapping& picture);
+
 // B's side of the picture as a polygon in screen pixels: the picture's
 // corners cut by the wipe line at `threshold` (2 for A alone, -1 for B alone).
 std::vector<ZonePoint> PictureBSide(const PictureMapping& picture, float angle, float threshold);
 
-// Draws the picture's drop zone while a row is dragged over B's side and,
-// on the drop, compares the row as B.
-void RunPictureRowDrop(MainLoopState& state, float x, float y, float w, float h);
+// Draws the picture's drop zone while a row is dragged over B's side; the
+// row dropped on it in this frame, or -1.
+int32_t PlaylistRowDropOnPicture(MainLoopState& state, float x, float y, float w, float h);

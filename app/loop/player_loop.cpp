@@ -123,6 +123,7 @@
 #include "app/loop/viewer_hit_step.h"
 #include "app/loop/scale_badge_layer.h"
 #include "app/loop/picture_row_drop.h"
+#include "app/loop/compare_row_as_b.h"
 #include "app/loop/scopes_probe.h"
 #include "app/loop/scopes_window.h"
 #include "app/loop/technical_check_overlay.h"
@@ -938,7 +939,7 @@ void ConnectKeyboardCommands(PlayerLoop& loop) {
     hooks.step_version_b = [&loop](int32_t direction) {
         if (!loop.owner.ram_cache) return;
         const TrackBVersionStep step =
-            StepVersionOnB(loop.state, *loop.owner.ram_cache, direction, AutomationEventSender(&loop.owner.ipc));
+            StepTrackB(loop.state, *loop.owner.ram_cache, direction, AutomationEventSender(&loop.owner.ipc));
         if (!step.ok) WriteDebugLog((direction < 0 ? "[A/B] previous version: " : "[A/B] next version: ") + step.reason);
     };
     hooks.step_to_neighbour_picture_clip = [&loop](int32_t direction) {
@@ -1161,7 +1162,9 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     DrawViewerWatermark(loop.state.picture_rect, loop.state.playing);
     RunScaleBadge(loop, inputs.hold_holding);
     const PictureRect& picture = loop.state.picture_rect;
-    RunPictureRowDrop(loop.state, picture.x, picture.y, picture.width, picture.height);
+    const int32_t dropped = PlaylistRowDropOnPicture(loop.state, picture.x, picture.y, picture.width, picture.height);
+    if (RAMCache* cache = FilmThreads().ram_cache.load(); dropped >= 0 && cache != nullptr)
+        CompareRowAsB(loop.state, *cache, dropped, "picture_b");
     RunViewerHitStep(loop.picture.picture_hovered || ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows));
     RunViewportPictureClicks(loop, divider_has_pointer);
     ShowGradeDragCursor(loop.picture.grade_drag);

@@ -66,7 +66,9 @@ void DrawOneLineNoteMarks(const PlayerContext& context) {
     call.start_number = TimelineStartNumber();
     call.frame_count = context.frame_count;
     call.scale = s;
-    DrawEarlierNoteMarkers(call);
+    const auto count = static_cast<int32_t>(context.frame_count);
+    DrawEarlierMarksOnStrip(ImGui::GetWindowDrawList(), call.start_number, count, count, bar.x0, bar.Width(),
+                            call.strip.y0, call.strip.y1, true);
     DrawNotePassageOnStrip(call, 1, bar.y0, bar.y0 + std::max(std::round(4.0f * s), 3.0f));
 }
 
@@ -194,7 +196,10 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
     hooks.range_strip = [&state](PlayerContext& context, const TimelineStripCall& call) {
         DrawRangeStripOf(state, context, call);
         DrawNotePassageOnStrip(call, 0, call.strip.y0, call.strip.y1);
-        DrawEarlierNoteMarkers(call);
+        // Inset from the strip's edges so the marks sit inside the range band.
+        const auto count = static_cast<int32_t>(call.frame_count);
+        DrawEarlierMarksOnStrip(ImGui::GetWindowDrawList(), call.start_number, count, count, call.strip.x0,
+                                call.strip.Width(), call.strip.y0 + 4.0f, call.strip.y1 - 4.0f, true);
     };
     hooks.one_line = DrawOneLineTimelineWithMarks;
     hooks.legend = [](const TimelineLegendCall& call) {

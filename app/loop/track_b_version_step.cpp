@@ -70,7 +70,7 @@ TrackBVersionStep Refused(std::string reason) {
 
 }  // namespace
 
-TrackBVersionStep StepVersionOnB(MainLoopState& state, RAMCache& cache, int32_t direction,
+TrackBVersionStep StepTrackB(MainLoopState& state, RAMCache& cache, int32_t direction,
                                  const std::function<void(const std::string& line)>& send_event) {
     if (!state.ab_compare_on) return Refused("A/B mode is off");
     // While a Compare Selection runs, B moves along its shots instead of its versions.

@@ -36,7 +36,7 @@ struct TrackBVersionStep {
 // clip"), "This format is not supported in this build." and the version's
 // name + " is not on this computer". `send_event` takes the pipeline request's
 // event line. A refusal leaves B as it was.
-TrackBVersionStep StepVersionOnB(MainLoopState& state, RAMCache& cache, int32_t direction,
+TrackBVersionStep StepTrackB(MainLoopState& state, RAMCache& cache, int32_t direction,
                                  const std::function<void(const std::string& line)>& send_event);
 
 // The last successful step; empty until the first.

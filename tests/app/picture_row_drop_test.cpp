@@ -27,6 +27,10 @@ TEST(PictureRowDrop, BSideFollowsTheViewAndTheWipe) {
     EXPECT_NEAR(MaxX(wipe), 110.0f, 1e-3f);
     EXPECT_EQ(PictureBSide(picture, 0.0f, 2.0f).size(), 0u) << "A alone has no B side";
     EXPECT_EQ(PictureBSide(picture, 0.0f, -1.0f).size(), 4u) << "B alone is the whole picture";
+    const HalfPlane a_side = WipeBSideHalfPlane(false, 0.5f, 0.0f, picture);
+    const auto in_a = [&](float x, float y) { return a_side.a * x + a_side.b * y + a_side.c >= 0.0f; };
+    EXPECT_TRUE(in_a(20.0f, 40.0f)) << "A's side is the other half";
+    EXPECT_FALSE(in_a(100.0f, 40.0f));
 
     PictureMapping flipped = picture;
     flipped.flip_x = true;

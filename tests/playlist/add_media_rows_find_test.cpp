@@ -274,16 +274,16 @@ TEST_F(VersionSwitch, MarksTheBoardAndLoadsOnlyAnotherRow) {
     PlaceRow("/shots/s010_v002.mov");
     SetCurrentRowIndex(0);
 
-    SwitchToVersionPath("/shots/s010_v001.mov", Hooks());  // the version already on screen
+    OpenVersionOnA("/shots/s010_v001.mov", Hooks());  // the version already on screen
     EXPECT_TRUE(loaded_.empty());
-    SwitchToVersionPath("/shots/s010_v002.mov", Hooks());
+    OpenVersionOnA("/shots/s010_v002.mov", Hooks());
     EXPECT_EQ(loaded_, std::vector<int32_t>{1});
     EXPECT_EQ(marked_, (std::vector<std::string>{"/shots/s010_v001.mov", "/shots/s010_v002.mov"}));
 
-    SwitchToVersionPath("", Hooks());
+    OpenVersionOnA("", Hooks());
     VersionSwitchHooks no_loader = Hooks();
     no_loader.load_row = nullptr;
-    SwitchToVersionPath("/shots/s010_v002.mov", no_loader);
+    OpenVersionOnA("/shots/s010_v002.mov", no_loader);
     EXPECT_EQ(marked_.size(), 2u);
 }
 
@@ -291,7 +291,7 @@ TEST_F(VersionSwitch, PathThatCannotBeAddedLeavesTheShotOnScreen) {
     FlashRowRenderHooks flash;
     flash.start_render = [](const std::string&) {};
     SetFlashRowRenderHooks(flash);
-    SwitchToVersionPath((dir_ / "promo.swf").string(), Hooks());
+    OpenVersionOnA((dir_ / "promo.swf").string(), Hooks());
     EXPECT_EQ(notices_, std::vector<std::string>{"promo.swf: not in the playlist yet -- the shot on screen stays"});
     EXPECT_TRUE(loaded_.empty());
     EXPECT_TRUE(marked_.empty());
@@ -315,7 +315,7 @@ TEST_F(VersionSwitch, ShotGroupPickDecidesFromDiskAndRows) {
         {0, 1, VersionPick::Switch},   {2, 0, VersionPick::AskPipeline},  {3, 0, VersionPick::AskPipeline},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DecideShotGroupPick(group, c.position, c.current), c.expected) << c.position << "/" << c.current;
+        EXPECT_EQ(VersionAvailability(group, c.position, c.current), c.expected) << c.position << "/" << c.current;
     }
 
     EXPECT_EQ(PickShotGroupVersion(group, 2, 0, Hooks()), VersionPick::AskPipeline);

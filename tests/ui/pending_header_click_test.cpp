@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(TakeTrackHeaderClick, ATrackHeadersClickIsTakenOnceWithinAFrame) {
+TEST(ConsumeHeaderClick, ATrackHeadersClickIsTakenOnceWithinAFrame) {
     struct Case {
         const char* name;
         int32_t track;
@@ -28,7 +28,7 @@ TEST(TakeTrackHeaderClick, ATrackHeadersClickIsTakenOnceWithinAFrame) {
     }
 }
 
-TEST(TakeTrackHeaderClick, OnlyTheHeadersOwnButtonsAnswerAndStaleClicksGo) {
+TEST(ConsumeHeaderClick, OnlyTheHeadersOwnButtonsAnswerAndStaleClicksGo) {
     TrackHeaderClicks clicks;
     for (const char* id : {"##vol_B", "##wave_B"}) {
         clicks.Record(1, id, 5);
@@ -41,6 +41,11 @@ TEST(TakeTrackHeaderClick, OnlyTheHeadersOwnButtonsAnswerAndStaleClicksGo) {
     clicks.Record(0, "##wave_A", 5);
     EXPECT_FALSE(clicks.Take(0, "##wave_A", 9));
     EXPECT_FALSE(clicks.Take(0, "##wave_A", 5));
+    // Two buttons clicked in one frame are both kept.
+    clicks.Record(0, "##eye_A", 7);
+    clicks.Record(0, "##vol_A", 7);
+    EXPECT_TRUE(clicks.Take(0, "##vol_A", 8));
+    EXPECT_TRUE(clicks.Take(0, "##eye_A", 8));
     // Tracks other than A and B record nothing.
     clicks.Record(2, "##eye_C", 5);
     EXPECT_FALSE(clicks.Take(2, "##eye_C", 5));
@@ -52,7 +57,7 @@ namespace {
 
 // A row whose buttons the header draws only takes the header's click and
 // draws nothing; otherwise the row draws its own button.
-TEST(TakeTrackHeaderClick, ARowButtonTakesTheHeadersClickOrDrawsItself) {
+TEST(ConsumeHeaderClick, ARowButtonTakesTheHeadersClickOrDrawsItself) {
     testsupport::HeadlessFrames frames;
     HeaderButton eye;
     eye.track = 1;

@@ -29,7 +29,7 @@ TEST(OneLineGeometry, ALabelBandOverTheBarThatScalesAndSwitchesWithRoom) {
         {58.5f, true, false, 200.0f},
     };
     for (const Case& c : cases) {
-        const OneLineChoice choice = OneLineSwitch(c.available, c.one_line_now, 48.0f, 200.0f, 10.0f);
+        const OneLineChoice choice = OneLineResizeDecision(c.available, c.one_line_now, 48.0f, 200.0f, 10.0f);
         EXPECT_EQ(choice.one_line, c.one_line) << c.available;
         EXPECT_FLOAT_EQ(choice.height, c.height) << c.available;
     }
@@ -47,16 +47,18 @@ TEST(TransportGeometry, StackBandAndClassicHeightsFollowTheirSums) {
 }
 
 TEST(TransportGeometry, TrackRowControlsFitTheLanes) {
-    const TrackRowControlsLayout low = LayoutTrackRowControls(20.0f, 30.0f, true, false, 1.0f);
+    const TrackRowControlsLayout low = TrackRowLayout(20.0f, 30.0f, true, false, 1.0f);
     EXPECT_EQ(low.video[0], (ControlBox{8.0f, 0.0f, 28.0f, 20.0f})) << "a lane lower than 28 makes boxes as tall";
     EXPECT_FALSE(low.audio_shown);
     EXPECT_EQ(low.total_height, 20.0f);
     EXPECT_EQ(low.audio[0], ControlBox{});
-    const TrackRowControlsLayout both = LayoutTrackRowControls(40.0f, 30.0f, true, true, 1.0f);
+    const TrackRowControlsLayout both = TrackRowLayout(40.0f, 30.0f, true, true, 1.0f);
     EXPECT_EQ(both.video[1], (ControlBox{48.0f, 6.0f, 76.0f, 34.0f}));
     EXPECT_EQ(both.audio[1], (ControlBox{48.0f, 41.0f, 76.0f, 69.0f}));
     EXPECT_EQ(both.total_height, 70.0f);
     EXPECT_FLOAT_EQ(both.label_x, 54.0f);
+    const TrackRowControlsLayout low_with_sound = TrackRowLayout(20.0f, 30.0f, true, true, 1.0f);
+    EXPECT_EQ(low_with_sound.audio[0], (ControlBox{8.0f, 25.0f, 28.0f, 45.0f})) << "sound buttons match the picture's";
 }
 
 TEST(TransportGeometry, TheStrikeIsGreyInEveryTheme) {

@@ -7,27 +7,36 @@
 
 namespace {
 
-bool IsHeaderButtonId(const std::string& id) {
-    return id.rfind("##eye_", 0) == 0 || id.rfind("##vol_", 0) == 0 || id.rfind("##wave_", 0) == 0;
+// The latch's flag the id names, or null for an id that is not the header's own.
+bool* LatchedFlag(HeaderClickLatch& latch, const std::string& id) {
+    if (id.rfind("##eye_", 0) == 0) return &latch.eye;
+    if (id.rfind("##vol_", 0) == 0) return &latch.volume;
+    if (id.rfind("##wave_", 0) == 0) return &latch.equalizer;
+    return nullptr;
 }
 
 }  // namespace
 
 void TrackHeaderClicks::Record(int32_t track, const std::string& id, int64_t frame) {
     if (track < 0 || track > 1) return;
-    clicks_[track] = {id, frame};
+    HeaderClickLatch& latch = latches_[track];
+    bool* flag = LatchedFlag(latch, id);
+    if (flag == nullptr) return;
+    *flag = true;
+    latch.frame = frame;
 }
 
 bool TrackHeaderClicks::Take(int32_t track, const std::string& id, int64_t frame) {
     if (track < 0 || track > 1) return false;
-    Click& click = clicks_[track];
-    if (click.frame < 0) return false;
-    if (click.frame < frame - 1) {
-        click = {};
+    HeaderClickLatch& latch = latches_[track];
+    if (latch.frame < 0) return false;
+    if (latch.frame < frame - 1) {
+        latch = {};
         return false;
     }
-    if (!IsHeaderButtonId(id) || click.id != id || click.frame > frame) return false;
-    click = {};
+    bool* flag = LatchedFlag(latch, id);
+    if (flag == nullptr || !*flag || latch.frame > frame) return false;
+    *flag = false;
     return true;
 }
 
@@ -36,13 +45,13 @@ TrackHeaderClicks& TrackHeaderPendingClicks() {
     return clicks;
 }
 
-bool TakeTrackHeaderClick(int32_t track, const std::string& id) {
+bool ConsumeHeaderClick(int32_t track, const std::string& id) {
     const int64_t frame = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
     return TrackHeaderPendingClicks().Take(track, id, frame);
 }
 
 bool TrackHeaderButtonOrPendingClick(const HeaderButton& button, bool buttons_not_drawn) {
-    if (buttons_not_drawn) return TakeTrackHeaderClick(button.track, button.id);
+    if (buttons_not_drawn) return ConsumeHeaderClick(button.track, button.id);
     static const IconTextures kNoPicture{};
     return DrawIconButton(button.id.c_str(), button.kind, button.size, button.active, button.has_menu, button.background,
                           button.picture != nullptr ? *button.picture : kNoPicture);

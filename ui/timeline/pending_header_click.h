@@ -10,9 +10,19 @@
 
 struct IconTextures;
 
+// One track's clicks, gathered over a frame: a header can report its eye and
+// its sound in the same frame, and neither may be lost.
+struct HeaderClickLatch {
+    bool eye = false;
+    bool volume = false;
+    bool equalizer = false;
+    int64_t frame = -1;
+};
+
 class TrackHeaderClicks {
 public:
-    // The header saw a click on the button `id` of `track` (0 A, 1 B) at `frame`.
+    // The header saw a click on the button `id` of `track` (0 A, 1 B) at
+    // `frame`; it joins the clicks already latched for that track.
     void Record(int32_t track, const std::string& id, int64_t frame);
     // True once for a click recorded for this track and button in this frame
     // or the one before, when the id is one of the header's own ("##eye_",
@@ -20,17 +30,13 @@ public:
     bool Take(int32_t track, const std::string& id, int64_t frame);
 
 private:
-    struct Click {
-        std::string id;
-        int64_t frame = -1;
-    };
-    std::array<Click, 2> clicks_{};
+    std::array<HeaderClickLatch, 2> latches_{};
 };
 
 // The process-wide clicks of the timeline's track headers (main thread).
 TrackHeaderClicks& TrackHeaderPendingClicks();
 // Takes the pending click of `track`'s button `id` at the interface's current frame.
-bool TakeTrackHeaderClick(int32_t track, const std::string& id);
+bool ConsumeHeaderClick(int32_t track, const std::string& id);
 
 // A track row's eye, sound or waveform button. Where the row's buttons are
 // not drawn (the track header draws them), nothing is drawn and the click the

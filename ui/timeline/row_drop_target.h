@@ -5,10 +5,12 @@
 // the row is delivered. Main thread, inside the window that draws the zone.
 #include <cstdint>
 
-// Where a drop lands.
-inline constexpr int32_t kRowDropNone = 0;
-inline constexpr int32_t kRowDropTrackBRow = 1;
-inline constexpr int32_t kRowDropPictureB = 2;
+// Where a drop lands; carried as an int32 so other values read as "none".
+enum RowDropZone : int32_t {
+    kRowDropNone = 0,
+    kRowDropTrackBRow = 1,
+    kRowDropPictureB = 2,
+};
 
 // The word a zone reports: "track_b_row", "picture_b", else "none".
 const char* RowDropZoneWord(int32_t zone);

@@ -66,7 +66,7 @@ float Prime(float scale) { return scale > 0.0f ? scale : 1.0f; }
 
 int32_t LevelIndex(int32_t level) { return level == 0 ? 0 : 1; }
 
-void DrawChevron(ImDrawList* draw, const ImRect& box, bool up, bool hovered, float scale) {
+void DrawOneLineChevron(ImDrawList* draw, const ImRect& box, bool up, bool hovered, float scale) {
     const float w = box.GetWidth(), h = box.GetHeight(), x = box.Min.x, y = box.Min.y;
     const uint32_t colour = ThemeColorU32(hovered ? kThemeText : kThemeDimText);
     const float line = std::max(1.5f * scale, 1.0f);
@@ -277,7 +277,7 @@ void UpdateTimelineFoldByHeight(float room, const TimelineFormHeights& heights, 
     // The margin spans the gap to the full form's need: the switch holds its
     // side until the room crosses that need, never flickering between the two.
     const OneLineChoice choice =
-        OneLineSwitch(room, State().folded_by_height, one_line, full_minimum, std::max(full_minimum - one_line, 0.0f));
+        OneLineResizeDecision(room, State().folded_by_height, one_line, full_minimum, std::max(full_minimum - one_line, 0.0f));
     if (choice.one_line == State().folded_by_height) return;
     State().folded_by_height = choice.one_line;
     RequestMainLoopWake(kWakeInput);
@@ -359,7 +359,7 @@ void DrawOneLineToggle(float scale) {
         window->DrawList->AddRectFilled(box.Min, box.Max,
                                         ImGui::GetColorU32(held ? ImGuiCol_ButtonActive : ImGuiCol_ButtonHovered),
                                         style.FrameRounding);
-    DrawChevron(window->DrawList, box, folded, hovered, scale);
+    DrawOneLineChevron(window->DrawList, box, folded, hovered, scale);
     ImGui::PopClipRect();
     if (hovered)
         ImGui::SetTooltip("%s", folded ? "Full timeline: the thumbnails, the tabs and every group back"

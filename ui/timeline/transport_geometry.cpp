@@ -26,7 +26,7 @@ OneLineTimelineRects MakeOneLineTimelineRects(float top, float scale) {
     return rects;
 }
 
-OneLineChoice OneLineSwitch(float available, bool one_line_now, float one_line_height, float full_minimum,
+OneLineChoice OneLineResizeDecision(float available, bool one_line_now, float one_line_height, float full_minimum,
                             float margin) {
     if (one_line_now)
         return available <= one_line_height + margin ? OneLineChoice{true, one_line_height}
@@ -57,7 +57,7 @@ float ClassicToolbarHeight(float strip_height, float padding_y, float scale) {
     return std::ceil(76.0f * Scale(scale) + std::max(strip_height, 0.0f) + std::max(padding_y, 0.0f));
 }
 
-TrackRowControlsLayout LayoutTrackRowControls(float video_lane, float audio_lane, bool has_audio, bool audio_lane_shown,
+TrackRowControlsLayout TrackRowLayout(float video_lane, float audio_lane, bool has_audio, bool audio_lane_shown,
                                               float scale) {
     const float s = Scale(scale);
     const float k = 28.0f * s, m = std::min(video_lane, k), y = (video_lane - m) / 2.0f;
@@ -71,9 +71,10 @@ TrackRowControlsLayout LayoutTrackRowControls(float video_lane, float audio_lane
     layout.video[1] = {48.0f * s, y, 76.0f * s, y + m};
     layout.video[2] = {94.0f * s, y, 120.0f * s, y + m};
     if (layout.audio_shown) {
-        const float ya = video_lane + std::max((audio_lane - k) / 2.0f, 0.0f);
-        layout.audio[0] = {8.0f * s, ya, 8.0f * s + k, ya + k};
-        layout.audio[1] = {48.0f * s, ya, 48.0f * s + k, ya + k};
+        // The sound buttons are as large as the picture's, so a low row keeps them in line.
+        const float ya = video_lane + std::max((audio_lane - m) / 2.0f, 0.0f);
+        layout.audio[0] = {8.0f * s, ya, 8.0f * s + m, ya + m};
+        layout.audio[1] = {48.0f * s, ya, 48.0f * s + m, ya + m};
     }
     return layout;
 }

@@ -24,7 +24,7 @@ struct OneLineChoice {
     bool one_line = false;
     float height = 0.0f;
 };
-OneLineChoice OneLineSwitch(float available, bool one_line_now, float one_line_height, float full_minimum,
+OneLineChoice OneLineResizeDecision(float available, bool one_line_now, float one_line_height, float full_minimum,
                             float margin);
 
 // The transport stack's height, themed (`skinned`) or classic.
@@ -49,7 +49,7 @@ struct TrackRowControlsLayout {
     ControlBox audio[2];  // empty without the audio lane
     bool audio_shown = false;
 };
-TrackRowControlsLayout LayoutTrackRowControls(float video_lane, float audio_lane, bool has_audio, bool audio_lane_shown,
+TrackRowControlsLayout TrackRowLayout(float video_lane, float audio_lane, bool has_audio, bool audio_lane_shown,
                                               float scale);
 
 // round(2 s) at the applied interface scale.
