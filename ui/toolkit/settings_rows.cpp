@@ -60,14 +60,6 @@ bool DrawToggleRow(const ToggleRowSpec& row, bool& value, float scale) {
     const float label_h = RowWrappedSize(row.label, ImGui::GetFontSize(), column).y;
     const float height = std::max(sh, label_h + RowHintHeight(row.hint, column));
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::PushID(row.label);
-    ImGui::InvisibleButton("##toggle_row", ImVec2(std::max(width, 1.0f), height));
-    ImGui::PopID();
-    const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
-    const bool clicked = row.enabled && ImGui::IsItemClicked(ImGuiMouseButton_Left);
-    if (clicked) value = !value;
-    const ImVec2 end = ImGui::GetCursorScreenPos();
-    ImGui::SetCursorScreenPos(at);
     ImGui::BeginGroup();
     ImGui::BeginDisabled(!row.enabled);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
@@ -76,16 +68,23 @@ bool DrawToggleRow(const ToggleRowSpec& row, bool& value, float scale) {
     if (row.hint != nullptr && row.hint[0] != '\0') DrawRowHint(row.hint, column);
     ImGui::EndDisabled();
     ImGui::EndGroup();
+    // The whole row is one item, drawn last so the search marks all of it.
+    ImGui::SetCursorScreenPos(at);
+    ImGui::PushID(row.label);
+    ImGui::InvisibleButton("##toggle_row", ImVec2(std::max(width, 1.0f), height));
+    ImGui::PopID();
+    const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    const bool clicked = row.enabled && ImGui::IsItemClicked(ImGuiMouseButton_Left);
+    if (clicked) value = !value;
     DrawRowSwitch(ImGui::GetWindowDrawList(), ImVec2(at.x + width - sw, at.y + std::round((height - sh) * 0.5f)), sw, sh, s,
-               value, hovered, row.enabled);
-    ImGui::SetCursorScreenPos(ImVec2(at.x, std::max(end.y, at.y + height + ImGui::GetStyle().ItemSpacing.y)));
-    ImGui::Dummy(ImVec2(0, 0));
+                  value, hovered, row.enabled);
     if (hovered && row.tooltip != nullptr) ImGui::SetTooltip("%s", row.tooltip);
     return clicked;
 }
 
 bool DrawSliderRow(const SliderRowSpec& row, int32_t& value, float scale) {
     (void)scale;
+    ImGui::BeginGroup();
     ImGui::BeginDisabled(!row.enabled);
     ImGui::TextUnformatted(row.label);
     if (row.right_text != nullptr) {
@@ -97,6 +96,7 @@ bool DrawSliderRow(const SliderRowSpec& row, int32_t& value, float scale) {
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     if (row.hint != nullptr && row.hint[0] != '\0') DrawRowHint(row.hint, ImGui::GetContentRegionAvail().x);
     ImGui::EndDisabled();
+    ImGui::EndGroup();
     if (hovered && row.tooltip != nullptr) ImGui::SetTooltip("%s", row.tooltip);
     return changed;
 }
@@ -110,6 +110,7 @@ void KeepRowHeight(float top_y, float height) {
 }
 
 bool DrawComboRow(const ComboRowSpec& row, int32_t& shown) {
+    ImGui::BeginGroup();
     ImGui::BeginDisabled(!row.enabled);
     ImGui::TextUnformatted(row.label);
     ImGui::SetNextItemWidth(-1.0f);
@@ -119,6 +120,7 @@ bool DrawComboRow(const ComboRowSpec& row, int32_t& shown) {
     shown = current;
     if (row.hint != nullptr && row.hint[0] != '\0') DrawRowHint(row.hint, ImGui::GetContentRegionAvail().x);
     ImGui::EndDisabled();
+    ImGui::EndGroup();
     if (hovered && row.tooltip != nullptr) ImGui::SetTooltip("%s", row.tooltip);
     return changed;
 }
