@@ -109,12 +109,15 @@ TEST_F(CachePageEndToEnd, TheProxySelectorSetsTheTierOfTheClipOnScreen) {
         return prefs["query"] == "";
     }, 20s)) << prefs["query"];
     testsupport::RunProgram({"xdotool", "type", "--delay", "40", "preload"});
-    json row;
+    // The page scrolls to the match: the row is clicked once it stands still.
+    json row, last_row;
     ASSERT_TRUE(WaitFor([&] {
+        last_row = row;
         prefs = CpPreferences(player);
         for (const json& item : prefs.value("matched", json::array()))
             if (item["label"] == "Preload Media to RAM (Ultra-smooth Reverse & Scrub)") row = item["rect"];
-        return prefs["query"] == "preload" && !row.is_null();
+        return prefs["query"] == "preload" && !row.is_null() && row == last_row &&
+               row["y1"].get<double>() < prefs["window"]["y1"].get<double>() - 62;
     }, 20s)) << prefs.dump();
     const int switch_x = static_cast<int>(row["x1"].get<double>()) - 12;
     const int switch_y = static_cast<int>((row["y0"].get<double>() + row["y1"].get<double>()) / 2);
