@@ -15,6 +15,7 @@
 #include "viewer/gpu_capabilities.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
+#include "media/gpu/vram_budget.h"
 #include "platform/system_memory.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_queries.h"
@@ -165,11 +166,15 @@ ClassicCacheModel ClassicCacheModelOf(const PlayerLoop& loop) {
     model.tier = themed.tier_chosen;
     model.proxy_scale = themed.decode_scale;
     model.decode_line = themed.verdict_sentence;
-    model.high_bit_depth = TrackLoads().flags_a.precise_source.load();
-    model.clip_has_alpha = TrackLoads().flags_a.has_alpha.load();
+    // The clip on screen is the one of the track the grade edits.
+    const TrackPictureFlags& flags = loop.state.edit_target == 1 ? TrackLoads().flags_b : TrackLoads().flags_a;
+    model.high_bit_depth = flags.precise_source.load();
+    model.clip_has_alpha = flags.has_alpha.load();
     model.bptc = BptcAvailable();
     model.machine_gb = themed.ram_limit_max_gb;
-    model.vram_auto_gb = static_cast<float>(static_cast<double>(VramRingBudget()) / 1073741824.0);
+    const VramBudgetFigures vram = ReadVramBudgetFigures();
+    model.vram_auto_gb = static_cast<float>(static_cast<double>(vram.auto_budget) / 1073741824.0);
+    model.vram_total_bytes = vram.process_budget;
     model.interface_fps = ImGui::GetIO().Framerate;
     model.ram_used_gb = static_cast<double>(themed.cache_bytes) / 1073741824.0;
     model.vram_budget_mb = static_cast<double>(themed.vram_budget_bytes) / 1048576.0;

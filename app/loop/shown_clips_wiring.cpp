@@ -132,5 +132,6 @@ void PublishViewerBoxForFit(const PlayerLoop& loop) {
     facts.monitor_width = monitor.width;
     facts.monitor_height = monitor.height;
     facts.scopes_open = InterfaceState().scopes.open;
+    facts.shown_frame_scale = loop.shown.shown_decode_scale.load();
     PublishScreenViewFacts(facts);
 }

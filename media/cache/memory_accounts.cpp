@@ -153,6 +153,8 @@ json SmartJson() {
             {"screen_px", {view.monitor_width, view.monitor_height}},
             {"shown_px_per_src_px", view.zoom},
             {"scopes_open", view.scopes_open},
+            {"shown_frame_scale", view.shown_frame_scale},
+            {"shown_reduced", view.shown_frame_scale < 0.999999f},
             {"forced_full_clips", ForcedFullQualityCount()}};
 }
 

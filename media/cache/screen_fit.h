@@ -35,6 +35,7 @@ struct ScreenViewFacts {
     int32_t monitor_width = 0;  // for the memory record
     int32_t monitor_height = 0;
     bool scopes_open = false;
+    float shown_frame_scale = 1.0f;  // of the frame on screen, 1 at full resolution
 };
 void PublishScreenViewFacts(const ScreenViewFacts& facts);
 ScreenViewFacts PublishedScreenViewFacts();

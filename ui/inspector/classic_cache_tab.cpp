@@ -5,14 +5,13 @@
 
 #include <imgui.h>
 
+#include "ui/preferences/cache_settings_rows.h"
 #include "ui/toolkit/caption_text.h"
 
 namespace {
 
 constexpr const char* kTiers[5] = {"Full Res (1/1)", "Half Res (1/2)", "Quarter Res (1/4)", "Eighth Res (1/8)",
                                    "Smart RAM-Fit"};
-constexpr const char* kPrecisions[3] = {"Auto (half float for EXR/DPX, 8-bit otherwise)",
-                                        "16-bit Half-Float (everything)", "32-bit Float (Precision)"};
 
 void Tooltip(const char* text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
@@ -31,29 +30,18 @@ void DrawTier(const ClassicCacheModel& model, ClassicCacheOutput& out) {
         ImGui::TextUnformatted("Smart Active: Full Res");
 }
 
-void DrawPrecision(ClassicCacheModel& model, ClassicCacheOutput& out) {
+// Beside the shared rows: the 32-bit switch and the GPU decode switches.
+void DrawExtraSwitches(ClassicCacheModel& model, ClassicCacheOutput& out) {
     PreferenceValues& v = model.values;
     ImGui::BeginDisabled(!model.high_bit_depth);
-    int32_t shown = v.cache_bit_depth == 32 ? 2 : v.cache_bit_depth == 16 ? 1 : 0;
-    if (ImGui::Combo("Cache Precision", &shown, kPrecisions, 3)) {
-        v.cache_bit_depth = shown == 2 ? 32 : shown == 1 ? 16 : 8;
-        out.flush = true;
-    }
     bool force = v.cache_bit_depth == 32;
     if (ImGui::Checkbox("Force 32-bit Decode", &force)) {
         if (force) v.cache_bit_depth = 32;
         else if (v.cache_bit_depth == 32) v.cache_bit_depth = 8;
         out.flush = true;
     }
+    ImGui::EndDisabled();
     v.cache_float = v.cache_bit_depth == 32;
-    ImGui::BeginDisabled(v.cache_bit_depth != 8);
-    if (ImGui::Checkbox("Cache 8-bit to save RAM when not grading", &v.cache_8bit_save_ram)) out.flush = true;
-    ImGui::EndDisabled();
-    ImGui::EndDisabled();
-}
-
-void DrawDecodeSwitches(ClassicCacheModel& model, ClassicCacheOutput& out) {
-    PreferenceValues& v = model.values;
     ImGui::BeginDisabled(!model.bptc);
     if (ImGui::Checkbox("KVOR: BC6H companion in VRAM (1 byte/px)", &v.kvbx_bc6h_vram)) {
         v.kvbx_bc6h_vram = v.kvbx_bc6h_vram && model.bptc;
@@ -67,31 +55,29 @@ void DrawDecodeSwitches(ClassicCacheModel& model, ClassicCacheOutput& out) {
     ImGui::Checkbox("GPU YUV upload for movies (beta)", &v.gpu_yuv_upload);
     ImGui::Checkbox("GPU video decode (beta)", &v.gpu_video_decode);
     ImGui::Checkbox("GPU ProRes decode (beta)", &v.gpu_prores_decode);
-    ImGui::Checkbox("Enable Hardware Decode (Beta)", &v.hardware_decode_enabled);
-    ImGui::BeginDisabled(!model.clip_has_alpha);
-    if (ImGui::Checkbox("Load Alpha Channel", &v.load_alpha)) out.flush = true;
-    ImGui::EndDisabled();
 }
 
-void DrawMemory(ClassicCacheModel& model, float scale) {
+void DrawSettingsRows(ClassicCacheModel& model, float scale, ClassicCacheOutput& out) {
     PreferenceValues& v = model.values;
-    const int32_t most = std::max(model.machine_gb, 1);
-    ImGui::SliderInt("RAM Limit (GB)", &v.ram_limit_gb, 1, most, "%d GB", ImGuiSliderFlags_AlwaysClamp);
-    if (ImGui::IsItemHovered()) {
-        const float wheel = ImGui::GetIO().MouseWheel;
-        if (wheel != 0.0f) v.ram_limit_gb += static_cast<int32_t>(wheel);
-        ImGui::SetTooltip("%d GB available on this machine.", most);
-    }
-    v.ram_limit_gb = std::clamp(v.ram_limit_gb, 1, most);
-    ImGui::Checkbox("Preload Media to RAM (Ultra-smooth Reverse & Scrub)", &v.preload_all_to_ram);
-    ImGui::SetNextItemWidth(std::round(160.0f * scale));
-    ImGui::SliderInt("Look-ahead (frames, paused)", &v.video_lookahead_frames, 0, 600, "%d");
+    CacheRowsContext context;
+    context.hard_ceiling_gb = model.machine_gb;
+    context.vram_auto_bytes = static_cast<uint64_t>(std::max(model.vram_auto_gb, 0.0f) * 1073741824.0);
+    context.vram_total_bytes = model.vram_total_bytes;
+    context.high_bit_depth = model.high_bit_depth;
+    context.has_alpha = model.clip_has_alpha;
+    context.scale = scale;
+    const PreferenceValues before = v;
+    DrawCacheSettingsRows(context, v);
+    // A new pixel form needs the frames decoded again.
+    if (v.cache_bit_depth != before.cache_bit_depth || v.cache_8bit_save_ram != before.cache_8bit_save_ram ||
+        v.load_alpha != before.load_alpha)
+        out.flush = true;
+}
+
+void DrawMeters(const ClassicCacheModel& model) {
     ImGui::Text("Performance: %.1f FPS (UI)", model.interface_fps);
-    ImGui::Text("Player RAM: %.2f GB / %d GB", model.ram_used_gb, v.ram_limit_gb);
+    ImGui::Text("Player RAM: %.2f GB / %d GB", model.ram_used_gb, model.values.ram_limit_gb);
     ImGui::Text("VRAM Ring (Instant Scrub Cache): %.0f MB / %.0f MB", model.vram_used_mb, model.vram_budget_mb);
-    const int32_t vram_most = model.vram_auto_gb < 1.0f ? 16 : static_cast<int32_t>(std::ceil(model.vram_auto_gb));
-    ImGui::SetNextItemWidth(std::round(160.0f * scale));
-    ImGui::SliderInt("VRAM Ring Limit", &v.vram_ring_manual_gb, 0, vram_most, v.vram_ring_manual_gb == 0 ? "Auto" : "%d GB");
 }
 
 void DrawDiskCache(ClassicCacheModel& model, float scale, ClassicCacheOutput& out) {
@@ -125,9 +111,9 @@ ClassicCacheOutput DrawClassicCacheTab(ClassicCacheModel& model, float scale) {
     const PreferenceValues shown = model.values;
     DrawTier(model, out);
     if (!model.decode_line.empty()) ImGui::TextUnformatted(model.decode_line.c_str());
-    DrawPrecision(model, out);
-    DrawDecodeSwitches(model, out);
-    DrawMemory(model, scale);
+    DrawSettingsRows(model, scale, out);
+    DrawExtraSwitches(model, out);
+    DrawMeters(model);
     DrawDiskCache(model, scale, out);
     ImGui::Spacing();
     ImGui::Separator();

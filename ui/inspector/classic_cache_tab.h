@@ -17,7 +17,8 @@ struct ClassicCacheModel {
     bool clip_has_alpha = false;
     bool bptc = false;  // the card decodes BC6H
     int32_t machine_gb = 16;
-    float vram_auto_gb = 0.0f;
+    float vram_auto_gb = 0.0f;       // what Auto lets the ring hold now
+    uint64_t vram_total_bytes = 0;   // the card's video memory; 0 unknown
     float interface_fps = 0.0f;
     double ram_used_gb = 0.0;
     double vram_used_mb = 0.0;

@@ -8,6 +8,7 @@
 
 #include <imgui.h>
 
+#include "ui/preferences/cache_settings_rows.h"
 #include "ui/preferences/preferences_page.h"
 #include "ui/theme_colour_lookup.h"
 
@@ -118,20 +119,19 @@ void MemoryMeters(Page& p, const PreferenceValues& v) {
               nullptr, true);
 }
 
-void VramRingLimitRow(Page& p, PreferenceValues& v) {
+CacheRowsContext RowsContext(Page& p) {
     const PreferencesModel& f = p.facts_;
-    const int32_t top = f.vram_total_bytes == 0 ? 16 : static_cast<int32_t>(std::ceil(Gb(f.vram_total_bytes)));
-    ImGui::BeginDisabled(!f.vram_ring_built);
-    p.Edited(ImGui::SliderInt("VRAM Ring Limit", &v.vram_ring_manual_gb, 0, top,
-                              v.vram_ring_manual_gb == 0 ? "Auto" : "%d GB", ImGuiSliderFlags_AlwaysClamp));
-    ImGui::EndDisabled();
-    p.Mark("VRAM Ring Limit");
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("%s", f.vram_ring_built
-                                    ? "How much video memory the instant-scrub ring may use.\nAuto (default): 85% of what "
-                                      "is available to the player, re-evaluated every 5 s.\nA value caps it lower; it never "
-                                      "allows more than Auto would."
-                                    : kNoRingReason);
+    CacheRowsContext c;
+    c.hard_ceiling_gb = f.machine_ram_gb;
+    c.vram_auto_bytes = f.vram_auto_allowance;
+    c.vram_total_bytes = f.vram_total_bytes;
+    c.high_bit_depth = f.clip_high_bit_depth;
+    c.has_alpha = f.clip_has_alpha;
+    c.vram_ring_enabled = f.vram_ring_built;
+    c.vram_disabled_reason = kNoRingReason;
+    c.scale = p.s_;
+    c.mark = [&p](const char* label) { p.Mark(label); };
+    return c;
 }
 
 // The row's hint under a control, dimmed.
@@ -141,20 +141,16 @@ void RowHint(Page& p, const std::string& text) {
 }
 
 void L1Card(Page& p, PreferenceValues& v) {
-    const int32_t machine = p.facts_.machine_ram_gb < 2 ? 1 : p.facts_.machine_ram_gb;
-    p.Int("RAM Limit (GB)", v.ram_limit_gb, 1, machine);
-    v.ram_limit_gb = std::clamp(v.ram_limit_gb, 1, machine);
-    RowHint(p, Format("of %.0f GB on this machine", machine));
+    const CacheRowsContext c = RowsContext(p);
+    p.Edited(RamLimitRow(c, v));
     // Which program to close when the machine runs short.
     if (!p.facts_.biggest_other_program.empty())
         RowHint(p, "Most memory elsewhere: " + p.facts_.biggest_other_program +
                        Format(" (%.2f GB)", static_cast<double>(p.facts_.biggest_other_bytes) / (1ull << 30)));
-    p.Check("Preload Media to RAM (Ultra-smooth Reverse & Scrub)", v.preload_all_to_ram);
-    if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("Continuously loads the entire video or image sequence into RAM.\nEnables smooth reverse "
-                          "playback, real-time FPS scrubbing and zero latency.");
-    RowHint(p, "Reverse playback and scrubbing without waiting.");
-    p.Int("Look-ahead (frames, paused)", v.video_lookahead_frames, 0, 600);
+    ImGui::Dummy(ImVec2(0, std::round(8 * p.s_)));
+    p.Edited(PreloadRow(c, v));
+    ImGui::Dummy(ImVec2(0, std::round(8 * p.s_)));
+    p.Edited(LookAheadRow(c, v));
 }
 
 void CacheCard(Page& p, PreferenceValues& v, bool l1, float width) {
@@ -235,18 +231,6 @@ void ProxySelector(Page& p) {
     p.Mark("Proxy Resolution");
 }
 
-// A choice in a narrow column: its label above it, the box as wide as the column.
-void ColumnChoice(Page& p, const char* label, const char* id, int32_t& value, const std::vector<const char*>& items) {
-    ImGui::TextUnformatted(label);
-    p.Mark(label);
-    ImGui::SetNextItemWidth(-1.0f);
-    int current = std::clamp<int>(value, 0, static_cast<int>(items.size()) - 1);
-    if (ImGui::Combo(id, &current, items.data(), static_cast<int>(items.size()))) {
-        value = current;
-        p.Edited(true);
-    }
-}
-
 void Switch(Page& p, const char* label, bool& value, bool enabled, const std::string& hint) {
     ImGui::BeginDisabled(!enabled);
     p.Check(label, value);
@@ -261,11 +245,11 @@ void AbsentSwitch(Page& p, const char* label, bool value, const char* reason) {
 
 void DecodingLeft(Page& p, PreferenceValues& v) {
     const PreferencesModel& f = p.facts_;
-    Switch(p, "Enable Hardware Decode (Beta)", v.hardware_decode_enabled, true,
-           "Video through the GPU's decoder; RED RAW debayered through OpenCL.");
-    Switch(p, "Load Alpha Channel", v.load_alpha, f.clip_has_alpha,
-           f.clip_has_alpha ? "The clip on screen has alpha: loading it costs a quarter more RAM."
-                            : "The clip on screen has no alpha.");
+    const CacheRowsContext c = RowsContext(p);
+    p.Edited(HardwareDecodeRow(c, v));
+    ImGui::Dummy(ImVec2(0, std::round(8 * p.s_)));
+    p.Edited(LoadAlphaRow(c, v));
+    ImGui::Dummy(ImVec2(0, std::round(8 * p.s_)));
     if (f.bptc_available)
         AbsentSwitch(p, "KVOR: BC6H companion in VRAM (1 byte/px)", v.kvbx_bc6h_vram,
                      "Not in this build: .kvbx pictures are decoded on the processor.");
@@ -278,18 +262,9 @@ void DecodingLeft(Page& p, PreferenceValues& v) {
 
 void DecodingRight(Page& p, PreferenceValues& v) {
     const PreferencesModel& f = p.facts_;
-    int32_t depth = v.cache_bit_depth == 32 ? 2 : v.cache_bit_depth == 16 ? 1 : 0;
-    ImGui::BeginDisabled(!f.clip_high_bit_depth);
-    const int32_t before = depth;
-    ColumnChoice(p, "Cache Precision", "##cache_precision", depth,
-             {"Auto (half float for EXR/DPX, 8-bit otherwise)", "16-bit Half-Float (everything)", "32-bit Float (Precision)"});
-    if (depth != before) {
-        v.cache_bit_depth = depth == 2 ? 32 : depth == 1 ? 16 : 8;
-        v.cache_float = depth == 2;
-    }
-    ImGui::EndDisabled();
-    RowHint(p, f.clip_high_bit_depth ? "32-bit doubles the memory: for measuring, not for review."
-                                     : "The clip on screen is not high bit depth: its frames are 8-bit.");
+    const CacheRowsContext c = RowsContext(p);
+    p.Edited(CachePrecisionRow(c, v));
+    ImGui::Dummy(ImVec2(0, std::round(8 * p.s_)));
     bool force = v.cache_bit_depth == 32;
     ImGui::BeginDisabled(!f.clip_high_bit_depth);
     p.Check("Force 32-bit Decode", force);
@@ -299,13 +274,10 @@ void DecodingRight(Page& p, PreferenceValues& v) {
         v.cache_float = force;
     }
     RowHint(p, "");
-    Switch(p, "Cache 8-bit to save RAM when not grading", v.cache_8bit_save_ram,
-           f.clip_high_bit_depth && v.cache_bit_depth == 8,
-           "Under Auto: EXR, DPX and KVOR at 8 bits, half the RAM, for a review that will not grade.");
-    int32_t slow = v.slow_decode_auto ? 0 : 1;
-    ColumnChoice(p, "When Decoding Is Too Slow", "##slow_decode_page", slow, {"Auto (lower the proxy tier, and say so)", "Off (warn only)"});
-    v.slow_decode_auto = slow == 0;
-    RowHint(p, "");
+    p.Edited(EightBitSavingRow(c, v));
+    ImGui::Dummy(ImVec2(0, std::round(8 * p.s_)));
+    p.Edited(SlowDecodeRow(c, v));
+    ImGui::Dummy(ImVec2(0, std::round(8 * p.s_)));
     Switch(p, "GPU video decode (beta)", v.gpu_video_decode, true, f.gpu_video_decode_status);
     Switch(p, "GPU ProRes decode (beta)", v.gpu_prores_decode, true, f.gpu_prores_status);
 }
@@ -376,7 +348,7 @@ void DrawCachePage(prefs_page::Page& p, PreferenceValues& v) {
     MemoryMeters(p, v);
     ImGui::PushItemWidth(std::round(260 * s));
     ImGui::Dummy(ImVec2(0, std::round(8 * s)));
-    VramRingLimitRow(p, v);
+    p.Edited(VramRingLimitRow(RowsContext(p), v));
     ImGui::Dummy(ImVec2(0, std::round(8 * s)));
     char line[256];
     std::snprintf(line, sizeof line,

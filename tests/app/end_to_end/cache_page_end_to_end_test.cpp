@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
@@ -95,6 +96,37 @@ TEST_F(CachePageEndToEnd, TheProxySelectorSetsTheTierOfTheClipOnScreen) {
     EXPECT_EQ(prefs["section"], "cache");
     for (const char* wanted : {"VRAM Ring (Instant Scrub Cache)", "Enable L2 NVMe Disk Cache", "Clear Disk Cache Now"})
         EXPECT_NE(std::find(labels.begin(), labels.end(), wanted), labels.end()) << wanted;
+
+    // The preload row is a switch at its right end: a click there turns
+    // preloading off and the change reaches session_config.json.
+    ASSERT_TRUE(WaitFor([&] {
+        testsupport::HoverAndClickRect(player, prefs["search"]);
+        for (const char* key : {"ctrl+a", "BackSpace"}) {
+            testsupport::RunProgram({"xdotool", "key", key});
+            testsupport::WaitForDrawnFrames(player, 3);
+        }
+        prefs = CpPreferences(player);
+        return prefs["query"] == "";
+    }, 20s)) << prefs["query"];
+    testsupport::RunProgram({"xdotool", "type", "--delay", "40", "preload"});
+    // The page scrolls to the match: the row is clicked once it stands still.
+    json row, last_row;
+    ASSERT_TRUE(WaitFor([&] {
+        last_row = row;
+        prefs = CpPreferences(player);
+        for (const json& item : prefs.value("matched", json::array()))
+            if (item["label"] == "Preload Media to RAM (Ultra-smooth Reverse & Scrub)") row = item["rect"];
+        return prefs["query"] == "preload" && !row.is_null() && row == last_row &&
+               row["y1"].get<double>() < prefs["window"]["y1"].get<double>() - 62;
+    }, 20s)) << prefs.dump();
+    const int switch_x = static_cast<int>(row["x1"].get<double>()) - 12;
+    const int switch_y = static_cast<int>((row["y0"].get<double>() + row["y1"].get<double>()) / 2);
+    testsupport::HoverAndClick(player, switch_x, switch_y);
+    EXPECT_TRUE(WaitFor([&] {
+        std::ifstream in(Profile() / "session_config.json");
+        const json config = json::parse(in, nullptr, false);
+        return config.is_object() && config.value("preload_all_to_ram", true) == false;
+    }, 20s)) << player.Log();
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }

@@ -112,6 +112,8 @@ TEST(RamFitEndToEnd, FixedRowsThatDoNotFitAreOfferedALowerTierAndTakeIt) {
     // writes the memory line at once.
     const json smart = testsupport::AskOk(player, {{"cmd", "status"}})["memory"]["smart"];
     EXPECT_FLOAT_EQ(smart["screen_tier"].get<float>(), 1.0f) << smart.dump();  // a small clip: full size
+    EXPECT_FLOAT_EQ(smart["shown_frame_scale"].get<float>(), 1.0f) << smart.dump();
+    EXPECT_FALSE(smart["shown_reduced"].get<bool>()) << smart.dump();
     EXPECT_GT(smart["viewer_px"][0].get<int>(), 0) << smart.dump();
     testsupport::AskOk(player, {{"cmd", "play"}});
     EXPECT_TRUE(testsupport::WaitFor(

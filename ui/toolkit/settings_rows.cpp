@@ -1,0 +1,126 @@
+#include "ui/toolkit/settings_rows.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/caption_text.h"
+
+namespace {
+
+constexpr float kRowHintSize = 0.86f;
+constexpr int kTrackOn = 11, kKnobOn = 13, kTrackOffHover = 29, kTrackOff = 3, kBorderOff = 6, kKnobOff = 9;
+constexpr int kRowHintColour = 9;
+constexpr float kRowDisabledAlpha = 0.45f;
+
+ImVec2 RowWrappedSize(const char* text, float size, float width) {
+    return ImGui::GetFont()->CalcTextSizeA(size, 1e9f, std::max(width, 1.0f), text);
+}
+
+void DrawRowHint(const char* hint, float width) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(ThemeStyleColorU32(kRowHintColour, 1.0f)));
+    PushFontScaled(nullptr, kRowHintSize);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+    ImGui::TextUnformatted(hint);
+    ImGui::PopTextWrapPos();
+    PopFontScaled();
+    ImGui::PopStyleColor();
+}
+
+void DrawRowSwitch(ImDrawList* draw, ImVec2 at, float w, float h, float s, bool on, bool hovered, bool enabled) {
+    const float alpha = enabled ? 1.0f : kRowDisabledAlpha;
+    const float round = h * 0.5f;
+    const ImVec2 end(at.x + w, at.y + h);
+    if (on) {
+        draw->AddRectFilled(at, end, ThemeStyleColorU32(kTrackOn, alpha * (hovered && enabled ? 0.88f : 1.0f)), round);
+    } else {
+        draw->AddRectFilled(at, end, ThemeStyleColorU32(hovered && enabled ? kTrackOffHover : kTrackOff, alpha), round);
+        draw->AddRect(at, end, ThemeStyleColorU32(kBorderOff, alpha), round, 0, std::max(s, 1.0f));
+    }
+    const float inset = std::round(3 * s);
+    const float radius = h * 0.5f - inset;
+    const float cx = on ? end.x - inset - radius : at.x + inset + radius;
+    draw->AddCircleFilled(ImVec2(cx, at.y + h * 0.5f), radius, ThemeStyleColorU32(on ? kKnobOn : kKnobOff, alpha));
+}
+
+}  // namespace
+
+float RowHintHeight(const char* hint, float width) {
+    if (hint == nullptr || hint[0] == '\0') return 0.0f;
+    return RowWrappedSize(hint, ImGui::GetFontSize() * kRowHintSize, width).y + ImGui::GetStyle().ItemSpacing.y;
+}
+
+bool DrawToggleRow(const ToggleRowSpec& row, bool& value, float scale) {
+    const float s = scale > 0.0f ? scale : 1.0f;
+    const float sw = std::round(40 * s), sh = std::round(22 * s);
+    const float width = ImGui::GetContentRegionAvail().x;
+    const float column = std::max(width - sw - std::round(16 * s), std::round(80 * s));
+    const float label_h = RowWrappedSize(row.label, ImGui::GetFontSize(), column).y;
+    const float height = std::max(sh, label_h + RowHintHeight(row.hint, column));
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::BeginGroup();
+    ImGui::BeginDisabled(!row.enabled);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column);
+    ImGui::TextUnformatted(row.label);
+    ImGui::PopTextWrapPos();
+    if (row.hint != nullptr && row.hint[0] != '\0') DrawRowHint(row.hint, column);
+    ImGui::EndDisabled();
+    ImGui::EndGroup();
+    // The whole row is one item, drawn last so the search marks all of it.
+    ImGui::SetCursorScreenPos(at);
+    ImGui::PushID(row.label);
+    ImGui::InvisibleButton("##toggle_row", ImVec2(std::max(width, 1.0f), height));
+    ImGui::PopID();
+    const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    const bool clicked = row.enabled && ImGui::IsItemClicked(ImGuiMouseButton_Left);
+    if (clicked) value = !value;
+    DrawRowSwitch(ImGui::GetWindowDrawList(), ImVec2(at.x + width - sw, at.y + std::round((height - sh) * 0.5f)), sw, sh, s,
+                  value, hovered, row.enabled);
+    if (hovered && row.tooltip != nullptr) ImGui::SetTooltip("%s", row.tooltip);
+    return clicked;
+}
+
+bool DrawSliderRow(const SliderRowSpec& row, int32_t& value, float scale) {
+    (void)scale;
+    ImGui::BeginGroup();
+    ImGui::BeginDisabled(!row.enabled);
+    ImGui::TextUnformatted(row.label);
+    if (row.right_text != nullptr) {
+        ImGui::SameLine();
+        ImGui::TextDisabled("%s", row.right_text);
+    }
+    ImGui::SetNextItemWidth(-1.0f);
+    const bool changed = ImGui::SliderInt(row.id, &value, row.low, row.high, row.format, row.flags);
+    const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    if (row.hint != nullptr && row.hint[0] != '\0') DrawRowHint(row.hint, ImGui::GetContentRegionAvail().x);
+    ImGui::EndDisabled();
+    ImGui::EndGroup();
+    if (hovered && row.tooltip != nullptr) ImGui::SetTooltip("%s", row.tooltip);
+    return changed;
+}
+
+void KeepRowHeight(float top_y, float height) {
+    const float y = ImGui::GetCursorPosY();
+    if (y < top_y + height) {
+        ImGui::SetCursorPosY(top_y + height);
+        ImGui::Dummy(ImVec2(0, 0));
+    }
+}
+
+bool DrawComboRow(const ComboRowSpec& row, int32_t& shown) {
+    ImGui::BeginGroup();
+    ImGui::BeginDisabled(!row.enabled);
+    ImGui::TextUnformatted(row.label);
+    ImGui::SetNextItemWidth(-1.0f);
+    int current = std::clamp<int>(shown, 0, std::max(row.count - 1, 0));
+    const bool changed = ImGui::Combo(row.id, &current, row.items, row.count) && current != shown;
+    const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    shown = current;
+    if (row.hint != nullptr && row.hint[0] != '\0') DrawRowHint(row.hint, ImGui::GetContentRegionAvail().x);
+    ImGui::EndDisabled();
+    ImGui::EndGroup();
+    if (hovered && row.tooltip != nullptr) ImGui::SetTooltip("%s", row.tooltip);
+    return changed;
+}
