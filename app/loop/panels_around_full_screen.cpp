@@ -24,6 +24,7 @@ namespace {
 
 constexpr int32_t kCommandToggleTimeline = 6;
 constexpr int32_t kCommandToggleMediaPanel = 7;
+constexpr int32_t kCommandToggleInspector = 8;
 constexpr int32_t kLaserPointerTool = 4;
 constexpr float kBarShownAbove = 0.1f;  // a bar this far out counts as shown
 
@@ -100,7 +101,7 @@ bool PanelsAutoHideActive() {
 }
 
 // After the keyboard commands: the panels saved and given back around full
-// screen, the two panel commands, and the slides while auto-hide runs.
+// screen, the three panel commands, and the slides while auto-hide runs.
 void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys) {
     FullScreenPanels& panels = loop.chrome.panels;
     const double now = glfwGetTime();
@@ -111,6 +112,9 @@ void RunPanelsAroundFullScreen(PlayerLoop& loop, const KeyboardReading& keys) {
         RunPanelCommand(panels, kPanelTimeline, auto_hide, now, playhead);
     if (keys.command && keys.command(kCommandToggleMediaPanel, false))
         RunPanelCommand(panels, kPanelMedia, auto_hide, now, playhead);
+    // The key and Window › Inspector & Tools flip one flag, so the menu's tick follows the key.
+    if (keys.command && keys.command(kCommandToggleInspector, false))
+        ColourPanel().inspector_shown = !ColourPanel().inspector_shown;
     if (!auto_hide) return;
     AutoHideInput in = AutoHideInputOf(loop, now);
     in.peeking = PeekingPanels(panels, now);

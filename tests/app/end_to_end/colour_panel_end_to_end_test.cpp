@@ -1,5 +1,5 @@
-// The colour panel in the running player: Window > Inspector & Tools shows
-// the "Color & Image" tab beside the viewer, its scope block measures the
+// The colour panel in the running player: F1, the key of Window > Inspector
+// & Tools, shows and hides the "Color & Image" tab beside the viewer, its scope block measures the
 // picture on screen, "Auto Levels" and the black picker set the Levels from
 // the picture, the pipette reads the pixel under the pointer, and scripts do
 // the same through "color-panel".
@@ -47,22 +47,17 @@ protected:
         return testsupport::ClickAt(x, y) && testsupport::WaitForDrawnFrames(*player_, 3);
     }
 
-    // Opens the inspector from the Window menu, read on screen; a menu read
-    // under load that missed its word is opened again.
-    static bool ShowInspector() {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (ChooseInspector()) return true;
-            testsupport::RunProgram({"xdotool", "key", "Escape"});
-            testsupport::WaitForDrawnFrames(*player_, 3);
-        }
-        return false;
-    }
+    static bool Shown() { return Panel().value("inspector_shown", false); }
 
-    static bool ChooseInspector() {
-        if (Panel().value("inspector_shown", false)) return WaitFor([] { return Panel().value("drawn", false); }, 20s);
-        if (!testsupport::ChooseWindowMenuEntry(*player_, Dir(), "Inspector", {0, 0, 700, 24})) return false;
-        testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
-        return WaitFor([] { return Panel().value("drawn", false); }, 20s);
+    // Opens the inspector with its key, F1, as a user would. A press a busy
+    // frame missed is made again, but only once the first has had time to
+    // land, so a slow press never toggles the panel back.
+    static bool ShowInspector() {
+        for (int attempt = 0; attempt < 3 && !Shown(); ++attempt) {
+            testsupport::RunProgram({"xdotool", "key", "F1"});
+            WaitFor(Shown, 10s);
+        }
+        return Shown() && WaitFor([] { return Panel().value("drawn", false); }, 20s);
     }
 
 };
@@ -99,6 +94,14 @@ TEST_F(ColourPanelEndToEnd, PixelAspectChoiceReshapesThePicture) {
         testsupport::WaitForDrawnFrames(*player_, 3);
     }
     EXPECT_TRUE(WaitFor([&] { return std::abs(shape() - 4.0 / 3.0) < 0.02; }, 20s)) << shape();
+}
+
+// F1 flips the flag the Window menu's entry sets: the panel goes and comes back.
+TEST_F(ColourPanelEndToEnd, InspectorKeyHidesAndShowsThePanel) {
+    ASSERT_TRUE(ShowInspector()) << player_->Log();
+    testsupport::RunProgram({"xdotool", "key", "F1"});
+    EXPECT_TRUE(WaitFor([] { return !Shown() && !Panel().value("drawn", true); }, 20s)) << Panel().dump();
+    EXPECT_TRUE(ShowInspector()) << player_->Log();
 }
 
 TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePictureOnScreen) {
