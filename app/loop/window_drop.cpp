@@ -60,33 +60,14 @@ void InstallWindowDropCallback(GLFWwindow* window, std::function<void(std::vecto
 
 namespace {
 
-constexpr std::size_t kChatInputBytes = 512;
 constexpr std::size_t kMostNoteAttachments = 32;
 
 bool Inside(const DropRect& rect, DropPoint point) {
     return rect.x0 <= point.x && point.x <= rect.x1 && rect.y0 <= point.y && point.y <= rect.y1;
 }
 
-bool IsChatPicture(const std::string& name) {
-    const std::string extension = "." + LowerCaseExtensionOf(name);
-    for (const char* picture : {".png", ".jpg", ".jpeg", ".bmp", ".tga", ".gif", ".exr", ".dpx", ".tif", ".tiff"})
-        if (extension == picture) return true;
-    return false;
-}
-
 void DropOnChat(const std::vector<std::string>& paths, const WindowDropHooks& hooks) {
-    std::string text = hooks.chat_input ? hooks.chat_input() : std::string();
-    for (const std::string& path : paths) {
-        const std::string name = hooks.copy_to_chat_media ? hooks.copy_to_chat_media(path) : std::string();
-        if (name.empty()) continue;
-        if (IsChatPicture(name)) {
-            if (hooks.set_chat_pending_picture) hooks.set_chat_pending_picture(name);
-            continue;
-        }
-        if (!text.empty() && text.back() != ' ') text += ' ';
-        text += "[File: " + name + "]";
-    }
-    if (text.size() < kChatInputBytes && hooks.set_chat_input) hooks.set_chat_input(text);
+    if (hooks.attach_to_chat) hooks.attach_to_chat(paths);
 }
 
 bool DropOnNoteZone(const std::vector<std::string>& paths, DropPoint point, const WindowDropHooks& hooks) {
