@@ -162,6 +162,13 @@ std::optional<DropPoint> DropPointInScreen(const PendingDropLists& pending, cons
                      window.cursor_in_window->y + window.window_position.y};
 }
 
+// The drop's point in the window's coordinates: a simulated point is given on the screen.
+std::optional<DropPoint> DropPointInWindow(const PendingDropLists& pending, const DropWindowFacts& window) {
+    if (!pending.simulated_point_set) return window.cursor_in_window;
+    return DropPoint{pending.simulated_point.x - window.window_position.x,
+                     pending.simulated_point.y - window.window_position.y};
+}
+
 bool DropPointOnViewerB(float x, float y, const WindowDropHooks& hooks) {
     if (!hooks.compare_picture || !hooks.wipe_axis_fraction) return false;
     const std::optional<ComparePictureRecord> picture = hooks.compare_picture();
@@ -182,7 +189,7 @@ DropOutcome HandleWindowDrop(WindowDropContext& context, const DropWindowFacts& 
     for (int i = 0; i < count; ++i)
         if (paths[i] != nullptr) dropped.emplace_back(paths[i]);
 
-    if (window.has_window && hooks.chat_takes_drop && hooks.chat_takes_drop(window.cursor_in_window)) {
+    if (window.has_window && hooks.chat_takes_drop && hooks.chat_takes_drop(DropPointInWindow(pending, window))) {
         DropOnChat(dropped, hooks);
         return outcome;
     }

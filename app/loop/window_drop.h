@@ -95,6 +95,8 @@ struct WindowDropHooks {
 bool DropPointOnViewerB(float x, float y, const WindowDropHooks& hooks);
 // The drop point: the simulated point, else the cursor on the screen.
 std::optional<DropPoint> DropPointInScreen(const PendingDropLists& pending, const DropWindowFacts& window);
+// The same point in the window's coordinates.
+std::optional<DropPoint> DropPointInWindow(const PendingDropLists& pending, const DropWindowFacts& window);
 
 // Sorts one drop (null entries ignored) into the chat, a note's attachment
 // zone, the colour loader, the Import Directory list or the pending drop.
