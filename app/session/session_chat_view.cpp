@@ -371,7 +371,7 @@ TextureInfo PendingTexture(const ChatDraft& draft) {
 
 float PendingRowHeight(const ChatDraft& draft, float s) {
     const ImVec2 size = PendingThumbnail(PendingTexture(draft), s);
-    return size.y > 0 ? size.y + Px(14, s) : 0.0f;
+    return size.y > 0 ? size.y + Px(14, s) + 2 * ImGui::GetStyle().ItemSpacing.y : 0.0f;
 }
 
 // The thumbnail of the picture waiting to go with the next message, with its

@@ -4,6 +4,7 @@
 // the picture's list. The history is then exported with the picture beside it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,14 @@ using testsupport::WaitFor;
 
 using Seat = testsupport::SessionSeat;
 using testsupport::OpenSessionSeat;
+
+// A grab of the screen kept where CHAT_SCREEN_DIR names, for a person to look at.
+void KeepScreen(const std::string& name) {
+    const char* folder = std::getenv("CHAT_SCREEN_DIR");
+    if (folder == nullptr) return;
+    testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", std::getenv("DISPLAY"), "-frames:v",
+                             "1", (std::filesystem::path(folder) / name).string()});
+}
 
 json Ui(const Seat& seat) { return AskOk(*seat.player, {{"cmd", "status"}})["session_ui"]; }
 json Viewer(const Seat& seat) { return Ui(seat)["picture_viewer"]; }
@@ -108,6 +117,7 @@ TEST_F(ChatPictureViewerEndToEnd, ABrushStrokeOnTheChatPictureReachesTheOtherSea
                         20s))
         << chat.dump();
     EXPECT_EQ(chat["messages"][0]["picture_name"], "board.png");
+    KeepScreen("chat_picture.png");
     EXPECT_EQ(chat.value("pending", "x"), "");
     const auto guest_log = [&] { return AskOk(*guest_.player, {{"cmd", "chat-log"}})["messages"]; };
     ASSERT_TRUE(WaitFor([&] { return guest_log().size() == 1; }, 30s)) << guest_.player->Log();
@@ -156,6 +166,8 @@ TEST_F(ChatPictureViewerEndToEnd, TheExportWritesTheHistoryWithItsPictureBeside)
                           {"y", (input[1].get<double>() + input[3].get<double>()) / 2}});
     ASSERT_TRUE(WaitFor([&] { return Chat(host_).value("pending", "") == "plate.png"; }, 20s)) << Chat(host_).dump();
     ASSERT_TRUE(WaitFor([&] { return Chat(host_).value("draft", "") == "[File: notes.txt] "; }, 20s)) << Chat(host_).dump();
+    ASSERT_TRUE(WaitFor([&] { return Chat(host_)["rects"]["remove_pending"].is_array(); }, 20s));
+    KeepScreen("chat_pending.png");
     Click(host_, Chat(host_)["rects"]["send"]);
     ASSERT_TRUE(WaitFor([&] { return Chat(host_)["messages"].size() == 1; }, 20s));
 
