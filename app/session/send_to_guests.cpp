@@ -13,6 +13,7 @@
 #include "foundation/toasts.h"
 #include "session/distrib_messages.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/themed_buttons.h"
 
 namespace {
@@ -136,7 +137,8 @@ void DrawReceivedShots(const DistribPanelModel& model, DistribPanelRequests& out
             ImGui::SetCursorPos(at);
         }
         ImGui::AlignTextToFramePadding();
-        ThemedText(shot.can_open ? 7 : 9, shot.label);
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(PaletteSlotU32(shot.can_open ? 7 : 9)), "%s",
+                           TextCutToWidth(nullptr, ImGui::GetFontSize(), shot.label, label_w).c_str());
         ImGui::SameLine(at.x + width - open_w);
         ImGui::BeginDisabled(!shot.can_open);
         if (ImGui::Button("Open", ImVec2(open_w, Px(28, s))) && shot.can_open) out.open_received_shot = static_cast<int32_t>(k);
