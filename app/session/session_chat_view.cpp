@@ -15,6 +15,7 @@
 #include "app/loop/presentation_step.h"
 #include "app/loop/player_loop.h"
 #include "app/session/chat_attachments.h"
+#include "app/session/chat_emoji.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_messages.h"
 #include "app/session/session_ui_parts.h"
@@ -108,10 +109,6 @@ void SendToRoom(const json& message, const char* what) {
     }
 }
 
-std::string EmojiLabel(const std::string& code) {
-    return code.size() > 2 && code.front() == ':' && code.back() == ':' ? code.substr(1, code.size() - 2) : code;
-}
-
 bool StartsGroup(const std::deque<ChatEntry>& history, std::size_t k) {
     if (k == 0) return true;
     const ChatEntry& entry = history[k];
@@ -120,13 +117,6 @@ bool StartsGroup(const std::deque<ChatEntry>& history, std::size_t k) {
            entry.time_of_day.substr(0, 5) != before.time_of_day.substr(0, 5);
 }
 
-// The text with its emoji codes drawn as bracketed names, wrapped.
-std::string ShownText(const std::string& text) {
-    std::string shown;
-    for (const ChatTextSegment& segment : ChatTextSegments(text, ChatEmojiCodes()))
-        shown += segment.is_emoji ? "[" + EmojiLabel(segment.text) + "]" : segment.text;
-    return shown;
-}
 
 // A chat picture's button: as wide as the bubble's room allows up to 160,
 // at most 120 high, in the picture's proportions.
@@ -159,6 +149,17 @@ void DrawMessagePicture(const SessionState& session, const std::string& name, co
         DrawStrokesThumbnail(ImGui::GetWindowDrawList(), strokes->second, drawn.picture.x1, drawn.picture.y1,
                              drawn.picture.x2 - drawn.picture.x1, drawn.picture.y2 - drawn.picture.y1, false, false);
     ImGui::PopID();
+}
+
+// An emoji's picture as a button (its bracketed name when it has no picture).
+bool EmojiButton(const std::string& code, const char* id_prefix, float side) {
+    const TextureInfo picture = session_ui::ChatEmojiTexture(code);
+    if (picture.texture == 0) return ImGui::SmallButton(("[" + session_ui::EmojiLabel(code) + "]" + id_prefix + code).c_str());
+    ImGui::PushID((id_prefix + code).c_str());
+    const bool clicked = ImGui::ImageButton(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture.texture)),
+                                            ImVec2(side, side), ImVec2(0, 0), ImVec2(1, 1), 0, ImVec4(0, 0, 0, 0));
+    ImGui::PopID();
+    return clicked;
 }
 
 DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, int index, bool group, float s,
@@ -195,7 +196,8 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
     const float bubble_left_others = left + avatar + Px(8, s);
     const float available = std::max(Px(60, s), region - (own ? 0.0f : avatar + Px(8, s)));
     const float max_bubble = std::min(std::max(std::min(Px(420, s), 0.75f * available), Px(120, s)), available);
-    const std::string text = ShownText(ChatDisplayText(entry.text));
+    const std::string text = ChatDisplayText(entry.text);
+    const std::vector<ChatTextSegment> segments = ChatTextSegments(text, ChatEmojiCodes());
     const float pad_x = Px(12, s), pad_y = Px(8, s);
     const float wrap = max_bubble - 2 * pad_x;
     const std::string picture_name = ChatPictureNameOf(entry.text);
@@ -206,7 +208,7 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
         quote_head = "\u201c @" + entry.parent_sender_name;
         quote_text = "\"" + entry.parent_text + "\"";
     }
-    float content_w = std::min(wrap, ImGui::CalcTextSize(text.c_str()).x);
+    float content_w = std::min(wrap, session_ui::ChatTextFlowWidth(segments, s));
     if (!quote_head.empty())
         content_w = std::max({content_w, std::min(wrap, ImGui::CalcTextSize(quote_head.c_str()).x + Px(10, s)),
                               std::min(wrap, ImGui::CalcTextSize(quote_text.c_str()).x + Px(10, s))});
@@ -231,7 +233,7 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
         ImGui::SetCursorScreenPos(ImVec2(bubble_x + pad_x, ImGui::GetCursorScreenPos().y + Px(2, s)));
     }
     const bool shows_text = !text.empty() || picture_size.x <= 0;
-    if (shows_text) ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ink), "%s", text.c_str());
+    if (shows_text) session_ui::DrawChatTextFlow(segments, bubble_x + pad_x + content_w, ink, s);
     ImGui::PopTextWrapPos();
     if (picture_size.x > 0) {
         const float gap = shows_text || !quote_head.empty() ? Px(2, s) : 0.0f;
@@ -250,11 +252,16 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
     if (!entry.reactions.empty()) {
         ImGui::Dummy(ImVec2(0, Px(2, s)));
         float x = own ? drawn.bubble.x2 : drawn.bubble.x1;
-        std::vector<std::string> labels;
+        std::vector<std::string> counts;
+        std::vector<float> widths;
         float total = 0.0f;
         for (const ChatReaction& reaction : entry.reactions) {
-            labels.push_back(EmojiLabel(reaction.emoji_name) + " " + std::to_string(reaction.sender_ids.size()));
-            total += ImGui::CalcTextSize(labels.back().c_str()).x + Px(16, s) + Px(6, s);
+            counts.push_back(std::to_string(reaction.sender_ids.size()));
+            const TextureInfo picture = session_ui::ChatEmojiTexture(reaction.emoji_name);
+            const float emoji_w = picture.texture != 0 ? Px(16, s)
+                                                       : ImGui::CalcTextSize(("[" + session_ui::EmojiLabel(reaction.emoji_name) + "]").c_str()).x;
+            widths.push_back(Px(8, s) + emoji_w + Px(4, s) + ImGui::CalcTextSize(counts.back().c_str()).x + Px(8, s));
+            total += widths.back() + Px(6, s);
         }
         if (own) x -= total - Px(6, s);
         const float y = ImGui::GetCursorScreenPos().y;
@@ -262,7 +269,7 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
             const ChatReaction& reaction = entry.reactions[k];
             const bool mine = std::find(reaction.sender_ids.begin(), reaction.sender_ids.end(), session.local.sender_id) !=
                               reaction.sender_ids.end();
-            const float w = ImGui::CalcTextSize(labels[k].c_str()).x + Px(16, s);
+            const float w = widths[k];
             ImGui::SetCursorScreenPos(ImVec2(x, y));
             const std::string id = "##chip_" + reaction.emoji_name;
             if (ImGui::InvisibleButton(id.c_str(), ImVec2(w, Px(22, s)))) {
@@ -274,8 +281,10 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
                                 mine ? ThemeColorWithAlpha(11, 0.35f) : ImGui::IsItemHovered() ? PaletteSlotU32(4) : PaletteSlotU32(2),
                                 Px(11, s));
             if (mine) draw->AddRect(ImVec2(chip.x1, chip.y1), ImVec2(chip.x2, chip.y2), PaletteSlotU32(11), Px(11, s), 0, std::max(s, 1.0f));
-            draw->AddText(ImVec2(chip.x1 + Px(8, s), (chip.y1 + chip.y2 - ImGui::GetTextLineHeight()) / 2), PaletteSlotU32(7),
-                          labels[k].c_str());
+            const float emoji_w = session_ui::DrawEmoji(
+                draw, reaction.emoji_name, ImVec2(chip.x1 + Px(8, s), (chip.y1 + chip.y2 - Px(16, s)) / 2), Px(16, s), PaletteSlotU32(7));
+            draw->AddText(ImVec2(chip.x1 + Px(8, s) + emoji_w + Px(4, s), (chip.y1 + chip.y2 - ImGui::GetTextLineHeight()) / 2),
+                          PaletteSlotU32(8), counts[k].c_str());
             if (ImGui::IsItemHovered()) {
                 std::string who;
                 for (const std::string& id_of : reaction.sender_ids) who += (who.empty() ? "" : ", ") + id_of;
@@ -334,8 +343,7 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
         for (size_t k = 0; k < ChatEmojiCodes().size(); ++k) {
             const std::string& code = ChatEmojiCodes()[k];
             if (k > 0) ImGui::SameLine();
-            const std::string id = EmojiLabel(code) + "##picker_emoji_" + code;
-            const bool chosen = ImGui::SmallButton(id.c_str());
+            const bool chosen = EmojiButton(code, "##picker_emoji_", Px(22, s));
             out.picker.push_back({code, LastItemRect()});
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", code.c_str());
             if (chosen) {
@@ -648,6 +656,12 @@ json ExportJson() {
 }
 }  // namespace
 
+int EmojiPicturesLoaded() {
+    int loaded = 0;
+    for (const std::string& code : ChatEmojiCodes()) loaded += ChatEmojiTexture(code).texture != 0 ? 1 : 0;
+    return loaded;
+}
+
 json ChatStateJson() {
     const ChatUi& ui = Chat();
     if (!DrawnRecently(ui.last.open, ui.frame)) return nullptr;
@@ -669,6 +683,7 @@ json ChatStateJson() {
             {"replying_to", ui.draft.reply_name},
             {"draft", ui.draft.text},
             {"pending", ui.draft.pending},
+            {"emoji_pictures", EmojiPicturesLoaded()},
             {"attaching", ChatCopiesRunning()},
             {"export", ExportJson()},
             {"rects", {{"export", RectJson(ui.last.export_button)}, {"input", RectJson(ui.last.input)},

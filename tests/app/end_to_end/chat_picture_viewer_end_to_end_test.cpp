@@ -159,6 +159,7 @@ TEST_F(ChatPictureViewerEndToEnd, TheExportWritesTheHistoryWithItsPictureBeside)
               0);
     testsupport::WriteWholeFile(dir_ / "notes.txt", "read me");
     ASSERT_NO_FATAL_FAILURE(OpenChat(host_));
+    EXPECT_EQ(Chat(host_).value("emoji_pictures", 0), 8) << "the emoji pictures ship beside the program";
     // A dropped document is cited in the draft; the picture waits to go with the message.
     const json input = Chat(host_)["rects"]["input"];
     AskOk(*host_.player, {{"cmd", "drop"}, {"paths", {(dir_ / "notes.txt").string(), board.string()}},
