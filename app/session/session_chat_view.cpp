@@ -72,7 +72,30 @@ struct ChatViewState {
     int hovered = -1, popup = -1;
     std::uint64_t seen = 0;
     bool focus_input = false;
+    // Each message's height when last drawn, from the message numbered
+    // `heights_first` on: a message off screen only takes its room.
+    std::deque<float> heights;
+    std::uint64_t heights_first = 0;
+    float heights_width = 0.0f;
 };
+
+// Lines the kept heights up with the history (old messages drop off its front)
+// and forgets them when the list's width changed.
+void AlignHeights(ChatViewState& view, const SessionChat& chat, float width) {
+    const std::uint64_t first = chat.appended - chat.history.size();
+    if (width != view.heights_width) {
+        view.heights.clear();
+        view.heights_width = width;
+        view.heights_first = first;
+    }
+    while (view.heights_first < first && !view.heights.empty()) {
+        view.heights.pop_front();
+        ++view.heights_first;
+    }
+    if (view.heights.empty()) view.heights_first = first;
+    view.heights.resize(chat.history.size(), 0.0f);
+}
+
 
 struct ChatUi {
     bool window_open = false;
@@ -486,6 +509,26 @@ void DrawHeading(float s, ChatViewOutput& out) {
     ImGui::Separator();
 }
 
+// Draws the messages in view and steps over the others by their kept height.
+void DrawMessages(const SessionState& session, float s, ChatViewState& view, ChatViewOutput& out) {
+    const std::deque<ChatEntry>& history = session.chat.history;
+    AlignHeights(view, session.chat, ImGui::GetContentRegionAvail().x);
+    const float top = ImGui::GetScrollY(), bottom = top + ImGui::GetWindowHeight();
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    for (std::size_t k = 0; k < history.size(); ++k) {
+        const float y = ImGui::GetCursorPosY();
+        const float known = view.heights[k];
+        const bool away = known > spacing && (y + known < top || y > bottom) && view.popup != static_cast<int>(k);
+        if (away) {
+            ImGui::Dummy(ImVec2(0.0f, known - spacing));
+            out.messages.push_back(DrawnMessage{});
+            continue;
+        }
+        out.messages.push_back(DrawMessage(session, history[k], static_cast<int>(k), StartsGroup(history, k), s, view, out));
+        view.heights[k] = ImGui::GetCursorPosY() - y;
+    }
+}
+
 ChatViewOutput DrawChatView(const SessionState& session, ChatDraft& draft, ChatViewState& view, float scale) {
     ChatViewOutput out;
     out.open = true;
@@ -503,8 +546,7 @@ ChatViewOutput DrawChatView(const SessionState& session, ChatDraft& draft, ChatV
         ImGui::TextDisabled("%s", none);
     }
     ImGui::Indent(Px(8, s));
-    for (std::size_t k = 0; k < history.size(); ++k)
-        out.messages.push_back(DrawMessage(session, history[k], static_cast<int>(k), StartsGroup(history, k), s, view, out));
+    DrawMessages(session, s, view, out);
     ImGui::Unindent(Px(8, s));
     ImGui::Dummy(ImVec2(0, Px(10, s)));
     const std::uint64_t total = session.chat.appended;
