@@ -95,7 +95,8 @@ nlohmann::json DistribEngine::StatusJson() const {
             {"relay_time_s", relay_heard_ ? nlohmann::json(relay_time_s_) : nlohmann::json(nullptr)},
             {"revocation_lists", revocation_lists_},
             {"presences", {{"arrived", arrivals_}, {"left", departures_}}},
-            {"sends", 0}};
+            {"sends", 0},
+            {"status", kShotSendingUnavailable}};
 }
 
 DistribEngine& DistribEngineNow() {

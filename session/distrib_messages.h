@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 inline constexpr std::size_t kMostDistribPeers = 64;
+// The engine's status while it sends nothing.
+inline constexpr const char* kShotSendingUnavailable = "Sending shots to guests is not available in this build";
 
 class DistribEngine {
 public:

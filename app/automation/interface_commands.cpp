@@ -1,7 +1,6 @@
 #include "app/automation/interface_commands.h"
 
 #include "app/automation/scopes_commands.h"
-#include "app/loop/chat_picture_viewer.h"
 
 #include <mutex>
 
@@ -165,17 +164,6 @@ std::string HandleGuidesCommand(const std::string& command, const json& body, co
     return GuidesAnswer(command, state);
 }
 
-// The chat's pictures are not in this build: a picture file opens in the
-// chat picture viewer as the chat would open one of its pictures.
-std::string IpcOpenChatPicture(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
-    const auto path = request.Json().find("path");
-    if (path == request.Json().end() || !path->is_string() || path->get<std::string>().empty())
-        return CommandRefusal("open-chat-picture", "'path' must name a picture file");
-    std::string error;
-    if (!OpenChatPictureFile(path->get<std::string>(), error)) return CommandRefusal("open-chat-picture", error);
-    return CommandOk("open-chat-picture", {});
-}
-
 std::string IpcDumpThumbnails(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
     const json& body = request.Json();
     const int track = ParseIpcTrackArg(body);
@@ -196,7 +184,6 @@ void RegisterInterfaceCommands(CommandTable& table) {
             return HandleGuidesCommand(command, request.Json(), state);
         });
     RegisterCommand(table, "dump-thumbnails", IpcDumpThumbnails);
-    RegisterCommand(table, "open-chat-picture", IpcOpenChatPicture);
     RegisterEditCommand(table);
     RegisterStepsCommands(table);
     RegisterContactSheetCommand(table);

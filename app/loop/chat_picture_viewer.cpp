@@ -473,22 +473,6 @@ void OpenChatPicture(const std::string& name, uint32_t texture, int32_t width, i
     Viewer().text.index = -1;
 }
 
-bool OpenChatPictureFile(const std::string& path, std::string& error) {
-    FittedPicture read = LoadFittedRgba8(path, true, 4096);
-    if (!read.loaded || read.pixels.empty()) {
-        error = "the picture could not be read";
-        return false;
-    }
-    const uint32_t texture = UploadRgbaTexture(read.pixels, read.width, read.height);
-    if (texture == 0) {
-        error = "the picture could not be made into a texture";
-        return false;
-    }
-    OpenChatPicture(std::filesystem::path(path).filename().string(), texture, read.width, read.height);
-    Viewer().picture.own_texture = true;
-    return true;
-}
-
 void DrawChatPictureViewer(PlayerLoop& loop) {
     ViewerState& viewer = Viewer();
     if (!viewer.picture.open) {

@@ -16,9 +16,6 @@ struct SessionState;
 // Opens the window on a picture (its name keys its drawings); the texture
 // stays the caller's.
 void OpenChatPicture(const std::string& name, uint32_t texture, int32_t width, int32_t height);
-// Reads a picture file into a texture of its own and opens it under the
-// file's name; false with `error` set when it cannot be read.
-bool OpenChatPictureFile(const std::string& path, std::string& error);
 
 void DrawChatPictureViewer(PlayerLoop& loop);
 

@@ -10,6 +10,8 @@
 #include "app/loop/player_loop.h"
 #include "app/loop/review_notes_tab.h"
 #include "app/loop/row_switch.h"
+#include "app/session/chat_attachments.h"
+#include "app/session/session_chat_view.h"
 #include "app/startup/first_playlist.h"
 #include "foundation/main_loop_wake.h"
 #include "colour/ocio_config_choice.h"
@@ -65,6 +67,10 @@ void ChooseColourConfig(PlayerLoop&, const std::string& path) { RequestOcioConfi
 void ConnectDropHooks(PlayerLoop& loop) {
     WindowDropHooks& hooks = loop.media_panel.drop_hooks;
     hooks.request_colour_config = [&loop](const std::string& path) { ChooseColourConfig(loop, path); };
+    hooks.chat_takes_drop = [&loop](std::optional<DropPoint> cursor) {
+        return loop.session.session_active && cursor && session_ui::ChatTakesDrop(cursor->x, cursor->y);
+    };
+    hooks.attach_to_chat = session_ui::AttachFilesToChat;
     hooks.playlist_empty = [] { return Playlist().empty(); };
     hooks.auto_detect_sequence = [] { return Preferences().auto_detect_sequence.Load(); };
     hooks.add_recent_playlist = AddRecentPlaylist;

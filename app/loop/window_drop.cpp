@@ -60,33 +60,14 @@ void InstallWindowDropCallback(GLFWwindow* window, std::function<void(std::vecto
 
 namespace {
 
-constexpr std::size_t kChatInputBytes = 512;
 constexpr std::size_t kMostNoteAttachments = 32;
 
 bool Inside(const DropRect& rect, DropPoint point) {
     return rect.x0 <= point.x && point.x <= rect.x1 && rect.y0 <= point.y && point.y <= rect.y1;
 }
 
-bool IsChatPicture(const std::string& name) {
-    const std::string extension = "." + LowerCaseExtensionOf(name);
-    for (const char* picture : {".png", ".jpg", ".jpeg", ".bmp", ".tga", ".gif", ".exr", ".dpx", ".tif", ".tiff"})
-        if (extension == picture) return true;
-    return false;
-}
-
 void DropOnChat(const std::vector<std::string>& paths, const WindowDropHooks& hooks) {
-    std::string text = hooks.chat_input ? hooks.chat_input() : std::string();
-    for (const std::string& path : paths) {
-        const std::string name = hooks.copy_to_chat_media ? hooks.copy_to_chat_media(path) : std::string();
-        if (name.empty()) continue;
-        if (IsChatPicture(name)) {
-            if (hooks.set_chat_pending_picture) hooks.set_chat_pending_picture(name);
-            continue;
-        }
-        if (!text.empty() && text.back() != ' ') text += ' ';
-        text += "[File: " + name + "]";
-    }
-    if (text.size() < kChatInputBytes && hooks.set_chat_input) hooks.set_chat_input(text);
+    if (hooks.attach_to_chat) hooks.attach_to_chat(paths);
 }
 
 bool DropOnNoteZone(const std::vector<std::string>& paths, DropPoint point, const WindowDropHooks& hooks) {
@@ -181,6 +162,13 @@ std::optional<DropPoint> DropPointInScreen(const PendingDropLists& pending, cons
                      window.cursor_in_window->y + window.window_position.y};
 }
 
+// The drop's point in the window's coordinates: a simulated point is given on the screen.
+std::optional<DropPoint> DropPointInWindow(const PendingDropLists& pending, const DropWindowFacts& window) {
+    if (!pending.simulated_point_set) return window.cursor_in_window;
+    return DropPoint{pending.simulated_point.x - window.window_position.x,
+                     pending.simulated_point.y - window.window_position.y};
+}
+
 bool DropPointOnViewerB(float x, float y, const WindowDropHooks& hooks) {
     if (!hooks.compare_picture || !hooks.wipe_axis_fraction) return false;
     const std::optional<ComparePictureRecord> picture = hooks.compare_picture();
@@ -201,7 +189,7 @@ DropOutcome HandleWindowDrop(WindowDropContext& context, const DropWindowFacts& 
     for (int i = 0; i < count; ++i)
         if (paths[i] != nullptr) dropped.emplace_back(paths[i]);
 
-    if (window.has_window && hooks.chat_takes_drop && hooks.chat_takes_drop(window.cursor_in_window)) {
+    if (window.has_window && hooks.chat_takes_drop && hooks.chat_takes_drop(DropPointInWindow(pending, window))) {
         DropOnChat(dropped, hooks);
         return outcome;
     }

@@ -63,10 +63,8 @@ DropWindowFacts ReadDropWindowFacts(GLFWwindow* window);
 struct WindowDropHooks {
     // Chat: whether it takes a drop at this cursor (window coordinates).
     std::function<bool(std::optional<DropPoint> cursor_in_window)> chat_takes_drop;
-    std::function<std::string(const std::string& path)> copy_to_chat_media;  // the copy's name; empty on failure
-    std::function<std::string()> chat_input;
-    std::function<void(const std::string& text)> set_chat_input;
-    std::function<void(const std::string& name)> set_chat_pending_picture;
+    // Attaches the files to the chat's draft (pictures wait to be sent, other files are cited).
+    std::function<void(const std::vector<std::string>& paths)> attach_to_chat;
     // Review notes.
     std::function<std::vector<NoteAttachmentZone>()> note_attachment_zones;
     std::function<uint64_t()> interface_frame;
@@ -97,6 +95,8 @@ struct WindowDropHooks {
 bool DropPointOnViewerB(float x, float y, const WindowDropHooks& hooks);
 // The drop point: the simulated point, else the cursor on the screen.
 std::optional<DropPoint> DropPointInScreen(const PendingDropLists& pending, const DropWindowFacts& window);
+// The same point in the window's coordinates.
+std::optional<DropPoint> DropPointInWindow(const PendingDropLists& pending, const DropWindowFacts& window);
 
 // Sorts one drop (null entries ignored) into the chat, a note's attachment
 // zone, the colour loader, the Import Directory list or the pending drop.

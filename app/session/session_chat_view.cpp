@@ -1,6 +1,7 @@
 #include "app/session/session_chat_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,14 +11,20 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/chat_picture_viewer.h"
 #include "app/loop/presentation_step.h"
 #include "app/loop/player_loop.h"
+#include "app/session/chat_attachments.h"
+#include "app/session/chat_emoji.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_messages.h"
 #include "app/session/session_ui_parts.h"
 #include "foundation/debug_log.h"
 #include "foundation/level_windows.h"
+#include "foundation/text.h"
+#include "foundation/toasts.h"
 #include "platform/user_name.h"
+#include "review/notes/strokes_thumbnail.h"
 #include "session/session_message_writers.h"
 #include "session/session_people_rules.h"
 #include "session/sync_client.h"
@@ -39,23 +46,25 @@ constexpr std::size_t kDraftCapacity = 512;
 struct ChatDraft {
     char text[kDraftCapacity] = {};
     std::string reply_name, reply_text;
+    std::string pending;  // the picture going with the next message
 };
 
 struct DrawnMessage {
-    Rect bubble, react, reply;
+    Rect bubble, react, reply, picture;
+    std::string picture_name;
     std::vector<std::pair<std::string, Rect>> chips;
 };
 
 struct ChatViewOutput {
     bool open = false;
-    Rect input, send_button, reply_cancel;
+    Rect export_button, input, attach_button, send_button, reply_cancel, remove_pending_button;
     std::vector<DrawnMessage> messages;
     int picker_for = -1;  // the message whose reaction picker is open
     std::vector<std::pair<std::string, Rect>> picker;
     int reaction_index = -1;
     std::string reaction_emoji;
-    bool send = false;
-    bool empty = false;
+    int picture_index = -1;  // the message whose picture was clicked
+    bool send = false, empty = false, export_history = false, attach = false, remove_pending = false;
 };
 
 // Per window that shows the chat.
@@ -63,7 +72,30 @@ struct ChatViewState {
     int hovered = -1, popup = -1;
     std::uint64_t seen = 0;
     bool focus_input = false;
+    // Each message's height when last drawn, from the message numbered
+    // `heights_first` on: a message off screen only takes its room.
+    std::deque<float> heights;
+    std::uint64_t heights_first = 0;
+    float heights_width = 0.0f;
 };
+
+// Lines the kept heights up with the history (old messages drop off its front)
+// and forgets them when the list's width changed.
+void AlignHeights(ChatViewState& view, const SessionChat& chat, float width) {
+    const std::uint64_t first = chat.appended - chat.history.size();
+    if (width != view.heights_width) {
+        view.heights.clear();
+        view.heights_width = width;
+        view.heights_first = first;
+    }
+    while (view.heights_first < first && !view.heights.empty()) {
+        view.heights.pop_front();
+        ++view.heights_first;
+    }
+    if (view.heights.empty()) view.heights_first = first;
+    view.heights.resize(chat.history.size(), 0.0f);
+}
+
 
 struct ChatUi {
     bool window_open = false;
@@ -71,7 +103,15 @@ struct ChatUi {
     ChatViewState window_view, tab_view;
     ChatViewOutput last;
     int frame = -100;
+    Rect drop_area;  // the window that drew the chat last; files dropped there go to the chat
+    int drop_frame = -100;
 };
+
+void KeepDropArea(ChatUi& ui) {
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    ui.drop_area = {at.x, at.y, at.x + size.x, at.y + size.y, true};
+    ui.drop_frame = ImGui::GetFrameCount();
+}
 
 ChatUi& Chat() {
     static ChatUi ui;
@@ -92,10 +132,6 @@ void SendToRoom(const json& message, const char* what) {
     }
 }
 
-std::string EmojiLabel(const std::string& code) {
-    return code.size() > 2 && code.front() == ':' && code.back() == ':' ? code.substr(1, code.size() - 2) : code;
-}
-
 bool StartsGroup(const std::deque<ChatEntry>& history, std::size_t k) {
     if (k == 0) return true;
     const ChatEntry& entry = history[k];
@@ -104,12 +140,49 @@ bool StartsGroup(const std::deque<ChatEntry>& history, std::size_t k) {
            entry.time_of_day.substr(0, 5) != before.time_of_day.substr(0, 5);
 }
 
-// The text with its emoji codes drawn as bracketed names, wrapped.
-std::string ShownText(const std::string& text) {
-    std::string shown;
-    for (const ChatTextSegment& segment : ChatTextSegments(text, ChatEmojiCodes()))
-        shown += segment.is_emoji ? "[" + EmojiLabel(segment.text) + "]" : segment.text;
-    return shown;
+
+// A chat picture's button: as wide as the bubble's room allows up to 160,
+// at most 120 high, in the picture's proportions.
+ImVec2 PictureButtonSize(const TextureInfo& picture, float room, float s) {
+    if (picture.texture == 0 || picture.width <= 0 || picture.height <= 0) return {0, 0};
+    const float ratio = static_cast<float>(picture.height) / static_cast<float>(picture.width);
+    float w = std::max(std::min(room, Px(160, s)), 1.0f), h = w * ratio;
+    if (h > Px(120, s)) {
+        h = Px(120, s);
+        w = h / ratio;
+    }
+    return {std::floor(w), std::floor(h)};
+}
+
+// The picture as a button, with the drawings made on it over it.
+void DrawMessagePicture(const SessionState& session, const std::string& name, const TextureInfo& picture, ImVec2 size,
+                        int index, DrawnMessage& drawn, ChatViewOutput& out) {
+    ImGui::PushID(name.c_str());
+    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImGui::ColorConvertU32ToFloat4(ThemeColorWithAlpha(11, 0.35f)));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImGui::ColorConvertU32ToFloat4(ThemeColorWithAlpha(11, 0.6f)));
+    const ImTextureID texture = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture.texture));
+    if (ImGui::ImageButton(texture, size, ImVec2(0, 0), ImVec2(1, 1), 0)) out.picture_index = index;
+    ImGui::PopStyleColor(3);
+    drawn.picture = LastItemRect();
+    drawn.picture_name = name;
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Open %s", name.c_str());
+    const auto strokes = session.chat.picture_drawings.find(name);
+    if (strokes != session.chat.picture_drawings.end())
+        DrawStrokesThumbnail(ImGui::GetWindowDrawList(), strokes->second, drawn.picture.x1, drawn.picture.y1,
+                             drawn.picture.x2 - drawn.picture.x1, drawn.picture.y2 - drawn.picture.y1, false, false);
+    ImGui::PopID();
+}
+
+// An emoji's picture as a button (its bracketed name when it has no picture).
+bool EmojiButton(const std::string& code, const char* id_prefix, float side) {
+    const TextureInfo picture = session_ui::ChatEmojiTexture(code);
+    if (picture.texture == 0) return ImGui::SmallButton(("[" + session_ui::EmojiLabel(code) + "]" + id_prefix + code).c_str());
+    ImGui::PushID((id_prefix + code).c_str());
+    const bool clicked = ImGui::ImageButton(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture.texture)),
+                                            ImVec2(side, side), ImVec2(0, 0), ImVec2(1, 1), 0, ImVec4(0, 0, 0, 0));
+    ImGui::PopID();
+    return clicked;
 }
 
 DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, int index, bool group, float s,
@@ -146,19 +219,23 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
     const float bubble_left_others = left + avatar + Px(8, s);
     const float available = std::max(Px(60, s), region - (own ? 0.0f : avatar + Px(8, s)));
     const float max_bubble = std::min(std::max(std::min(Px(420, s), 0.75f * available), Px(120, s)), available);
-    const std::string text = ShownText(entry.text);
+    const std::string text = ChatDisplayText(entry.text);
+    const std::vector<ChatTextSegment> segments = ChatTextSegments(text, ChatEmojiCodes());
     const float pad_x = Px(12, s), pad_y = Px(8, s);
     const float wrap = max_bubble - 2 * pad_x;
+    const std::string picture_name = ChatPictureNameOf(entry.text);
+    const TextureInfo picture = picture_name.empty() ? TextureInfo{} : session_ui::ChatImageTexture(picture_name, false);
+    const ImVec2 picture_size = PictureButtonSize(picture, wrap, s);
     std::string quote_head, quote_text;
     if (!entry.parent_sender_name.empty()) {
         quote_head = "\u201c @" + entry.parent_sender_name;
         quote_text = "\"" + entry.parent_text + "\"";
     }
-    float content_w = std::min(wrap, ImGui::CalcTextSize(text.c_str()).x);
+    float content_w = std::min(wrap, session_ui::ChatTextFlowWidth(segments, s));
     if (!quote_head.empty())
         content_w = std::max({content_w, std::min(wrap, ImGui::CalcTextSize(quote_head.c_str()).x + Px(10, s)),
                               std::min(wrap, ImGui::CalcTextSize(quote_text.c_str()).x + Px(10, s))});
-    content_w = std::max(content_w, Px(8, s));
+    content_w = std::max({content_w, picture_size.x, Px(8, s)});
     const float bubble_x = own ? left + region - content_w - 2 * pad_x : bubble_left_others;
     const float content_top = ImGui::GetCursorScreenPos().y + pad_y;
     // Content first on a second channel, the bubble behind it afterwards.
@@ -178,8 +255,14 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
                             own ? ink : PaletteSlotU32(11));
         ImGui::SetCursorScreenPos(ImVec2(bubble_x + pad_x, ImGui::GetCursorScreenPos().y + Px(2, s)));
     }
-    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ink), "%s", text.c_str());
+    const bool shows_text = !text.empty() || picture_size.x <= 0;
+    if (shows_text) session_ui::DrawChatTextFlow(segments, bubble_x + pad_x + content_w, ink, s);
     ImGui::PopTextWrapPos();
+    if (picture_size.x > 0) {
+        const float gap = shows_text || !quote_head.empty() ? Px(2, s) : 0.0f;
+        ImGui::SetCursorScreenPos(ImVec2(bubble_x + pad_x, ImGui::GetCursorScreenPos().y + gap));
+        DrawMessagePicture(session, picture_name, picture, picture_size, index, drawn, out);
+    }
     const float content_bottom = ImGui::GetItemRectMax().y;
     draw->ChannelsSetCurrent(0);
     drawn.bubble = {bubble_x, content_top - pad_y, bubble_x + content_w + 2 * pad_x,
@@ -192,11 +275,16 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
     if (!entry.reactions.empty()) {
         ImGui::Dummy(ImVec2(0, Px(2, s)));
         float x = own ? drawn.bubble.x2 : drawn.bubble.x1;
-        std::vector<std::string> labels;
+        std::vector<std::string> counts;
+        std::vector<float> widths;
         float total = 0.0f;
         for (const ChatReaction& reaction : entry.reactions) {
-            labels.push_back(EmojiLabel(reaction.emoji_name) + " " + std::to_string(reaction.sender_ids.size()));
-            total += ImGui::CalcTextSize(labels.back().c_str()).x + Px(16, s) + Px(6, s);
+            counts.push_back(std::to_string(reaction.sender_ids.size()));
+            const TextureInfo picture = session_ui::ChatEmojiTexture(reaction.emoji_name);
+            const float emoji_w = picture.texture != 0 ? Px(16, s)
+                                                       : ImGui::CalcTextSize(("[" + session_ui::EmojiLabel(reaction.emoji_name) + "]").c_str()).x;
+            widths.push_back(Px(8, s) + emoji_w + Px(4, s) + ImGui::CalcTextSize(counts.back().c_str()).x + Px(8, s));
+            total += widths.back() + Px(6, s);
         }
         if (own) x -= total - Px(6, s);
         const float y = ImGui::GetCursorScreenPos().y;
@@ -204,7 +292,7 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
             const ChatReaction& reaction = entry.reactions[k];
             const bool mine = std::find(reaction.sender_ids.begin(), reaction.sender_ids.end(), session.local.sender_id) !=
                               reaction.sender_ids.end();
-            const float w = ImGui::CalcTextSize(labels[k].c_str()).x + Px(16, s);
+            const float w = widths[k];
             ImGui::SetCursorScreenPos(ImVec2(x, y));
             const std::string id = "##chip_" + reaction.emoji_name;
             if (ImGui::InvisibleButton(id.c_str(), ImVec2(w, Px(22, s)))) {
@@ -216,8 +304,10 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
                                 mine ? ThemeColorWithAlpha(11, 0.35f) : ImGui::IsItemHovered() ? PaletteSlotU32(4) : PaletteSlotU32(2),
                                 Px(11, s));
             if (mine) draw->AddRect(ImVec2(chip.x1, chip.y1), ImVec2(chip.x2, chip.y2), PaletteSlotU32(11), Px(11, s), 0, std::max(s, 1.0f));
-            draw->AddText(ImVec2(chip.x1 + Px(8, s), (chip.y1 + chip.y2 - ImGui::GetTextLineHeight()) / 2), PaletteSlotU32(7),
-                          labels[k].c_str());
+            const float emoji_w = session_ui::DrawEmoji(
+                draw, reaction.emoji_name, ImVec2(chip.x1 + Px(8, s), (chip.y1 + chip.y2 - Px(16, s)) / 2), Px(16, s), PaletteSlotU32(7));
+            draw->AddText(ImVec2(chip.x1 + Px(8, s) + emoji_w + Px(4, s), (chip.y1 + chip.y2 - ImGui::GetTextLineHeight()) / 2),
+                          PaletteSlotU32(8), counts[k].c_str());
             if (ImGui::IsItemHovered()) {
                 std::string who;
                 for (const std::string& id_of : reaction.sender_ids) who += (who.empty() ? "" : ", ") + id_of;
@@ -276,8 +366,7 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
         for (size_t k = 0; k < ChatEmojiCodes().size(); ++k) {
             const std::string& code = ChatEmojiCodes()[k];
             if (k > 0) ImGui::SameLine();
-            const std::string id = EmojiLabel(code) + "##picker_emoji_" + code;
-            const bool chosen = ImGui::SmallButton(id.c_str());
+            const bool chosen = EmojiButton(code, "##picker_emoji_", Px(22, s));
             out.picker.push_back({code, LastItemRect()});
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", code.c_str());
             if (chosen) {
@@ -297,6 +386,59 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
     ImGui::Dummy(ImVec2(region, 0));
     ImGui::PopID();
     return drawn;
+}
+
+// The pending picture's thumbnail: 45 high, at most 90 wide; 0 x 0 when there is none to show.
+ImVec2 PendingThumbnail(const TextureInfo& picture, float s) {
+    if (picture.texture == 0 || picture.width <= 0 || picture.height <= 0) return {0, 0};
+    const float ratio = static_cast<float>(picture.width) / static_cast<float>(picture.height);
+    const float h = Px(45, s), w = h * ratio;
+    return w > Px(90, s) ? ImVec2(Px(90, s), Px(90, s) / ratio) : ImVec2(w, h);
+}
+
+TextureInfo PendingTexture(const ChatDraft& draft) {
+    return draft.pending.empty() ? TextureInfo{} : session_ui::ChatImageTexture(draft.pending, true);
+}
+
+float PendingRowHeight(const ChatDraft& draft, float s) {
+    const ImVec2 size = PendingThumbnail(PendingTexture(draft), s);
+    return size.y > 0 ? size.y + Px(14, s) + 2 * ImGui::GetStyle().ItemSpacing.y : 0.0f;
+}
+
+// The thumbnail of the picture waiting to go with the next message, with its
+// remove button on the top-right corner.
+void DrawPendingPicture(const ChatDraft& draft, float s, ChatViewOutput& out) {
+    const TextureInfo picture = PendingTexture(draft);
+    const ImVec2 size = PendingThumbnail(picture, s);
+    if (size.y <= 0) return;
+    const float w = size.x, h = size.y;
+    ImGui::Dummy(ImVec2(0, Px(6, s)));
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture.texture)), ImVec2(w, h));
+    const float b = Px(16, s);
+    ImGui::SetCursorScreenPos(ImVec2(at.x + w - b / 2, at.y - b / 2));
+    if (ImGui::InvisibleButton("##remove_pending_btn", ImVec2(b, b))) out.remove_pending = true;
+    const Rect remove = out.remove_pending_button = LastItemRect();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 c((remove.x1 + remove.x2) / 2, (remove.y1 + remove.y2) / 2);
+    draw->AddCircleFilled(c, b / 2, ImGui::IsItemHovered() ? PaletteSlotU32(4) : PaletteSlotU32(2));
+    const float arm = 0.22f * b;
+    draw->AddLine(ImVec2(c.x - arm, c.y - arm), ImVec2(c.x + arm, c.y + arm), PaletteSlotU32(7), std::max(s, 1.0f));
+    draw->AddLine(ImVec2(c.x - arm, c.y + arm), ImVec2(c.x + arm, c.y - arm), PaletteSlotU32(7), std::max(s, 1.0f));
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Remove %s", draft.pending.c_str());
+    ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + h + Px(8, s)));
+}
+
+// A paper clip: an outlined rounded rectangle with a stroke inside.
+void DrawPaperClip(const Rect& button, bool hovered, float s) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float size = button.y2 - button.y1;
+    const ImVec2 c((button.x1 + button.x2) / 2, (button.y1 + button.y2) / 2);
+    if (hovered) draw->AddCircleFilled(c, size / 2, PaletteSlotU32(4));
+    const float w = 0.22f * size, h = 0.42f * size;
+    const float line = std::max(s, 1.0f);
+    draw->AddRect(ImVec2(c.x - w / 2, c.y - h / 2), ImVec2(c.x + w / 2, c.y + h / 2), PaletteSlotU32(8), w / 2, 0, line);
+    draw->AddLine(ImVec2(c.x, c.y - h / 4), ImVec2(c.x, c.y + h / 3), PaletteSlotU32(8), line);
 }
 
 void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput& out) {
@@ -322,8 +464,10 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
                       ImGui::IsItemHovered() ? PaletteSlotU32(7) : PaletteSlotU32(11), "Cancel");
         ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + Px(28, s) + Px(6, s)));
     }
-    const float send_w = Px(60, s);
-    ImGui::SetNextItemWidth(std::max(Px(60, s), ImGui::GetContentRegionAvail().x - send_w - ImGui::GetStyle().ItemSpacing.x));
+    DrawPendingPicture(draft, s, out);
+    const float send_w = Px(60, s), attach_w = ImGui::GetFrameHeight();
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    ImGui::SetNextItemWidth(std::max(Px(60, s), ImGui::GetContentRegionAvail().x - send_w - attach_w - 2 * spacing));
     if (view.focus_input) {
         ImGui::SetKeyboardFocusHere();
         view.focus_input = false;
@@ -335,24 +479,63 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
     }
     out.input = LastItemRect();
     ImGui::SameLine();
+    if (ImGui::InvisibleButton("##AttachBtn", ImVec2(attach_w, attach_w))) out.attach = true;
+    out.attach_button = LastItemRect();
+    DrawPaperClip(out.attach_button, ImGui::IsItemHovered(), s);
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Attach a file or an image (or drop it on the chat)");
+    ImGui::SameLine();
     if (PrimaryButton("Send##SendBtn", ImVec2(send_w, 0))) out.send = true;
     out.send_button = LastItemRect();
+}
+
+// The title, the hint when it fits, and "Export Chat..." at the right.
+void DrawHeading(float s, ChatViewOutput& out) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Chat");
+    const float title_end = ImGui::GetItemRectMax().x;
+    const char* label = "Export Chat...";
+    const float button_w = ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x;
+    const float right = ImGui::GetWindowContentRegionMax().x;
+    const char* hint = "Hover a message: react \u00b7 reply";
+    const float hint_w = ImGui::CalcTextSize(hint).x;
+    const float hint_x = right - button_w - Px(8, s) - hint_w;
+    if (ImGui::GetWindowPos().x + hint_x > title_end + Px(12, s)) {
+        ImGui::SameLine(hint_x);
+        ImGui::TextDisabled("%s", hint);
+    }
+    ImGui::SameLine(std::max(right - button_w, ImGui::GetCursorPosX()));
+    if (ImGui::Button(label)) out.export_history = true;
+    out.export_button = LastItemRect();
+    ImGui::Separator();
+}
+
+// Draws the messages in view and steps over the others by their kept height.
+void DrawMessages(const SessionState& session, float s, ChatViewState& view, ChatViewOutput& out) {
+    const std::deque<ChatEntry>& history = session.chat.history;
+    AlignHeights(view, session.chat, ImGui::GetContentRegionAvail().x);
+    const float top = ImGui::GetScrollY(), bottom = top + ImGui::GetWindowHeight();
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    for (std::size_t k = 0; k < history.size(); ++k) {
+        const float y = ImGui::GetCursorPosY();
+        const float known = view.heights[k];
+        const bool away = known > spacing && (y + known < top || y > bottom) && view.popup != static_cast<int>(k);
+        if (away) {
+            ImGui::Dummy(ImVec2(0.0f, known - spacing));
+            out.messages.push_back(DrawnMessage{});
+            continue;
+        }
+        out.messages.push_back(DrawMessage(session, history[k], static_cast<int>(k), StartsGroup(history, k), s, view, out));
+        view.heights[k] = ImGui::GetCursorPosY() - y;
+    }
 }
 
 ChatViewOutput DrawChatView(const SessionState& session, ChatDraft& draft, ChatViewState& view, float scale) {
     ChatViewOutput out;
     out.open = true;
     const float s = scale > 0.0f ? scale : 1.0f;
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted("Chat");
-    const char* hint = "Hover a message: react \u00b7 reply";
-    const float hint_w = ImGui::CalcTextSize(hint).x;
-    if (ImGui::GetContentRegionAvail().x > hint_w + ImGui::CalcTextSize("Chat").x + Px(24, s)) {
-        ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - hint_w);
-        ImGui::TextDisabled("%s", hint);
-    }
-    ImGui::Separator();
-    const float composer = ImGui::GetFrameHeightWithSpacing() + Px(14, s) + (draft.reply_name.empty() ? 0.0f : Px(34, s));
+    DrawHeading(s, out);
+    const float composer = ImGui::GetFrameHeightWithSpacing() + Px(14, s) + (draft.reply_name.empty() ? 0.0f : Px(34, s)) +
+                           PendingRowHeight(draft, s);
     const std::deque<ChatEntry>& history = session.chat.history;
     ImGui::BeginChild("##chat_messages", ImVec2(0, -composer), false);
     if (history.empty()) {
@@ -363,8 +546,7 @@ ChatViewOutput DrawChatView(const SessionState& session, ChatDraft& draft, ChatV
         ImGui::TextDisabled("%s", none);
     }
     ImGui::Indent(Px(8, s));
-    for (std::size_t k = 0; k < history.size(); ++k)
-        out.messages.push_back(DrawMessage(session, history[k], static_cast<int>(k), StartsGroup(history, k), s, view, out));
+    DrawMessages(session, s, view, out);
     ImGui::Unindent(Px(8, s));
     ImGui::Dummy(ImVec2(0, Px(10, s)));
     const std::uint64_t total = session.chat.appended;
@@ -378,14 +560,43 @@ ChatViewOutput DrawChatView(const SessionState& session, ChatDraft& draft, ChatV
 }
 
 // Sends what the view asked for and keeps its output for the snapshot.
+// Attached files whose copy ended: a picture waits to go with the next
+// message (the last one wins), any other file is cited in the draft.
+void TakeFinishedCopies(ChatDraft& draft) {
+    for (const ChatMediaCopy& copy : session_ui::TakeFinishedChatCopies()) {
+        if (copy.name.empty()) {
+            WriteDebugLog("[Chat] attachment not copied: " + copy.error);
+            PushToast("Could not attach the file: " + copy.error, kToastFailureColour);
+        } else if (IsChatImageExtension(copy.name)) {
+            draft.pending = copy.name;
+        } else {
+            CopyWholeTextToBuffer(AppendWithSpace(draft.text, FileCitationText(copy.name)), draft.text, sizeof draft.text);
+        }
+    }
+}
+
+void OpenMessagePicture(const ChatViewOutput& out) {
+    if (out.picture_index < 0 || static_cast<std::size_t>(out.picture_index) >= out.messages.size()) return;
+    const std::string& name = out.messages[static_cast<std::size_t>(out.picture_index)].picture_name;
+    const TextureInfo picture = session_ui::ChatImageTexture(name, false);
+    if (picture.texture != 0) OpenChatPicture(name, picture.texture, picture.width, picture.height);
+}
+
 void ApplyChatOutput(SessionState& session, const ChatViewOutput& out) {
     ChatUi& ui = Chat();
-    if (out.send && session_ui::SendChatText(session, ui.draft.text, ui.draft.reply_name, ui.draft.reply_text)) {
+    if (out.export_history) session_ui::ExportChatHistoryDialog(session);
+    if (out.reaction_index >= 0) session_ui::ToggleChatReaction(session, out.reaction_index, out.reaction_emoji);
+    OpenMessagePicture(out);
+    if (out.remove_pending) ui.draft.pending.clear();
+    if (out.attach) session_ui::AttachFileToChatDialog();
+    if (out.send && session_ui::SendChatText(session, ComposeChatText(ui.draft.text, ui.draft.pending), ui.draft.reply_name,
+                                             ui.draft.reply_text)) {
         ui.draft.text[0] = '\0';
+        ui.draft.pending.clear();
         ui.draft.reply_name.clear();
         ui.draft.reply_text.clear();
     }
-    if (out.reaction_index >= 0) session_ui::ToggleChatReaction(session, out.reaction_index, out.reaction_emoji);
+    TakeFinishedCopies(ui.draft);
     ui.last = out;
     ui.frame = ImGui::GetFrameCount();
 }
@@ -410,8 +621,10 @@ void DrawChatWindow(PlayerLoop& loop) {
     ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
     bool open = true;
     if (ImGui::Begin(kChatWindow, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
-        if (loop.session.session_active)
+        if (loop.session.session_active) {
+            KeepDropArea(ui);
             ApplyChatOutput(loop.session, DrawChatView(loop.session, ui.draft, ui.window_view, s));
+        }
         else
             ImGui::TextWrapped("Messages with the people of a review session: start or join one from Sessions at the top.");
     }
@@ -425,7 +638,14 @@ void DrawChatHost(PlayerLoop& loop) {
         ImGui::TextWrapped("Messages with the people of a review session: start or join one from Sessions at the top.");
         return;
     }
+    KeepDropArea(ui);
     ApplyChatOutput(loop.session, DrawChatView(loop.session, ui.draft, ui.tab_view, loop.state.ui_scale));
+}
+
+bool ChatTakesDrop(float x, float y) {
+    const ChatUi& ui = Chat();
+    return ui.drop_frame >= ImGui::GetFrameCount() - 2 && x >= ui.drop_area.x1 && x < ui.drop_area.x2 &&
+           y >= ui.drop_area.y1 && y < ui.drop_area.y2;
 }
 
 ChatEntry MakeLocalChatMessage(const SessionState& session, const std::string& text, const std::string& reply_name,
@@ -471,6 +691,19 @@ void ToggleChatReaction(SessionState& session, int message_index, const std::str
     SendToRoom(WriteChatReactionMessage(EnvelopeOfSeat(session), message_index, emoji, !mine), "chat reaction");
 }
 
+namespace {
+json ExportJson() {
+    const ChatExportRecord last = LastChatExport();
+    return {{"count", last.count}, {"path", last.path}, {"notice", last.notice}, {"ok", last.ok}};
+}
+}  // namespace
+
+int EmojiPicturesLoaded() {
+    int loaded = 0;
+    for (const std::string& code : ChatEmojiCodes()) loaded += ChatEmojiTexture(code).texture != 0 ? 1 : 0;
+    return loaded;
+}
+
 json ChatStateJson() {
     const ChatUi& ui = Chat();
     if (!DrawnRecently(ui.last.open, ui.frame)) return nullptr;
@@ -479,7 +712,8 @@ json ChatStateJson() {
         json chips = json::array();
         for (const auto& [emoji, rect] : drawn.chips) chips.push_back({{"emoji", emoji}, {"rect", RectJson(rect)}});
         messages.push_back({{"bubble", RectJson(drawn.bubble)}, {"react", RectJson(drawn.react)},
-                            {"reply", RectJson(drawn.reply)}, {"chips", chips}});
+                            {"reply", RectJson(drawn.reply)}, {"chips", chips}, {"picture", RectJson(drawn.picture)},
+                            {"picture_name", drawn.picture_name}});
     }
     json picker = json::array();
     for (const auto& [emoji, rect] : ui.last.picker) picker.push_back({{"emoji", emoji}, {"rect", RectJson(rect)}});
@@ -490,8 +724,14 @@ json ChatStateJson() {
             {"picker", picker},
             {"replying_to", ui.draft.reply_name},
             {"draft", ui.draft.text},
-            {"rects", {{"input", RectJson(ui.last.input)}, {"send", RectJson(ui.last.send_button)},
-                       {"reply_cancel", RectJson(ui.last.reply_cancel)}}}};
+            {"pending", ui.draft.pending},
+            {"emoji_pictures", EmojiPicturesLoaded()},
+            {"attaching", ChatCopiesRunning()},
+            {"export", ExportJson()},
+            {"rects", {{"export", RectJson(ui.last.export_button)}, {"input", RectJson(ui.last.input)},
+                       {"attach", RectJson(ui.last.attach_button)}, {"send", RectJson(ui.last.send_button)},
+                       {"reply_cancel", RectJson(ui.last.reply_cancel)},
+                       {"remove_pending", RectJson(ui.last.remove_pending_button)}}}};
 }
 
 }  // namespace session_ui

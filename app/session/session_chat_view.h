@@ -27,6 +27,9 @@ void DrawChatWindow(PlayerLoop& loop);
 // The chat inside the current window (the media panel's Chat tab).
 void DrawChatHost(PlayerLoop& loop);
 
+// True when a file dropped at (x, y) lands on the chat drawn in the last frames.
+bool ChatTakesDrop(float x, float y);
+
 // The record of a chat line written at this seat: the time of day, the
 // session name (else the system's user name, else "User"), this seat's id,
 // host flag and colour, and the message replied to (empty for none).

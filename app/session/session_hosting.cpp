@@ -40,6 +40,13 @@ void RetireServer(SessionLinks& links) {
 }
 
 // Everything a new session starts without.
+void RememberSession(SessionState& session, const std::string& title, const std::string& link) {
+    std::erase_if(session.session_list,
+                  [&](const SessionListEntry& entry) { return entry.session_id == session.local.session_id; });
+    session.session_list.push_back({session.local.session_id, title, link});
+    if (session.session_list.size() > kSessionListLimit) session.session_list.erase(session.session_list.begin());
+}
+
 void ResetSessionBookkeeping(SessionState& session) {
     session.participants.clear();
     session.missing_clips.clear();
@@ -156,6 +163,7 @@ bool HostSyncSession(SessionState& session, const std::string& name, const std::
     links.client = ConnectNewClient(links, own, connect_error);
     if (!links.client) WriteDebugLog("[Session] the host's own link could not start: " + SanitizeUtf8(connect_error));
     AddParticipantIfNew(session.participants, MakeLocalParticipant(session), true);
+    RememberSession(session, links.session_title, links.session_link);
     WriteDebugLog("[Session] hosting " + session_id + " as " + session.local.name);
     return true;
 }
@@ -203,6 +211,7 @@ bool JoinSyncSession(SessionState& session, const std::string& address_text, con
     links.session_link = SessionDisplayAddress(address, session.local.session_id);
     links.session_title = "Joined Session";
     links.link_down_reason.clear();
+    RememberSession(session, session.local.session_id, links.session_link);
     WriteDebugLog("[Session] joining " + RedactSecrets(links.session_link) + " as " + session.local.name);
     return true;
 }

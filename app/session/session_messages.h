@@ -66,6 +66,13 @@ struct LocalSeat {
     std::string ipv4_address;  // this machine's address, recorded when the profile loads
 };
 
+// A session this seat started or joined in this run, as the sessions menu lists it.
+struct SessionListEntry {
+    std::string session_id, title;
+    std::string link;  // where it was joined (or served), for joining it again
+};
+inline constexpr std::size_t kSessionListLimit = 20;
+
 // The session state of the main loop.
 struct SessionState {
     bool session_active = false;
@@ -75,6 +82,7 @@ struct SessionState {
     std::string error_text;
     LocalSeat local;
     std::vector<Participant> participants;
+    std::vector<SessionListEntry> session_list;  // oldest first; kept across sessions
     PilotTransportState pilot;
     FollowerStall stall;
     nlohmann::json pilot_view;  // the pilot's last view state

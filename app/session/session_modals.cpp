@@ -490,6 +490,11 @@ void ReplaceIdentityInSessionDialogs(const UserIdentity& before, const UserIdent
     ReplaceIfEqual(modals.create.host_email, sizeof modals.create.host_email, before.email, after.email);
 }
 void RequestJoin() { Modals().request_join = true; }
+
+void RequestJoinAt(const std::string& link) {
+    CopyTextToBufferAtCharacter(link, Modals().join.link, sizeof Modals().join.link);
+    Modals().request_join = true;
+}
 void DrawModals(PlayerLoop& loop) { DrawSessionModals(loop); }
 json NewSessionStateJson() { return NewSessionReport(); }
 json JoinStateJson() { return JoinReport(); }

@@ -1,5 +1,7 @@
 #include "app/session/session_review_panel.h"
 
+#include "app/session/send_to_guests.h"
+
 #include <algorithm>
 
 #include <imgui.h>
@@ -134,6 +136,9 @@ void DrawReviewSessionPanel(PlayerLoop& loop) {
     DrawIdLine(loop.session, seen);
     DrawStatus(loop, seen, scale);
     DrawMissingClips(loop.session);
+    DistribPanelRequests requests;
+    DrawSendToGuests(BuildDistribPanelModel(loop.session), requests, ImGui::GetContentRegionAvail().x, scale);
+    ApplyDistribPanelOutput(requests);
     DrawPeople(loop.session, scale);
     seen.connected = loop.session.session_active;
     seen.people = static_cast<int32_t>(loop.session.participants.size());
@@ -150,5 +155,6 @@ json SessionReviewPanelJson() {
             {"host_button", session_ui::RectJson(seen.host)},
             {"join_button", session_ui::RectJson(seen.join)},
             {"copy_link", session_ui::RectJson(seen.copy_link)},
-            {"disconnect", session_ui::RectJson(seen.disconnect)}};
+            {"disconnect", session_ui::RectJson(seen.disconnect)},
+            {"send_to_guests", SendToGuestsJson()}};
 }

@@ -38,6 +38,8 @@ void RequestNewSession();
 // the old identity take the new one.
 void ReplaceIdentityInSessionDialogs(const UserIdentity& before, const UserIdentity& after);
 void RequestJoin();
+// "Join a session" with its link filled in (a session of the sessions menu).
+void RequestJoinAt(const std::string& link);
 void DrawModals(PlayerLoop& loop);
 nlohmann::json NewSessionStateJson();
 nlohmann::json JoinStateJson();

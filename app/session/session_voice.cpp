@@ -130,10 +130,14 @@ void SendCapturedVoice(VoiceDevice& voice, const SessionState& session) {
             std::lock_guard<std::mutex> lock(voice.capture_lock);
             if (!voice.cutter.TakeClip(clip)) return;
         }
-        if (session.local.muted || client == nullptr) continue;
-        client->Send(BuildVoiceClipMessage(session.local.session_id, session.local.sender_id, ImGui::GetTime(),
-                                           clip.data(), clip.size()));
-        ++voice.clips_sent;
+        if (session.local.muted || !session.session_active || client == nullptr || !client->IsConnected()) continue;
+        // Only a clip the link took counts as sent; a failing send loses that clip, never the session.
+        try {
+            if (client->Send(BuildVoiceClipMessage(session.local.session_id, session.local.sender_id, ImGui::GetTime(),
+                                                   clip.data(), clip.size())))
+                ++voice.clips_sent;
+        } catch (const std::exception&) {
+        }
     }
 }
 

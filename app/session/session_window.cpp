@@ -34,6 +34,7 @@ constexpr const char* kSessionsPopup = "SessionsDropdownPopup";
 // Where the strip and its sessions menu were drawn, for the automation snapshot.
 struct StripState {
     Rect strip, sessions_button, menu_create, menu_join, menu_sign_in;
+    std::vector<std::pair<std::string, Rect>> menu_sessions;  // title, entry
     int strip_frame = -100;
 };
 
@@ -50,7 +51,21 @@ std::string ClipNameOfCurrentRow() {
 }
 
 // A copy of the bar keeps its rectangles to itself: the snapshot reports the strip.
-void DrawSessionsDropdown(float bar_height, bool record = true) {
+// The sessions of this run, newest last; choosing one asks to join it again.
+void DrawSessionList(const SessionState& session, StripState& ui) {
+    if (session.session_list.empty()) {
+        ImGui::TextDisabled("No active sessions");
+        return;
+    }
+    for (const SessionListEntry& entry : session.session_list) {
+        const std::string label = entry.title + "##session_" + entry.session_id;
+        if (ImGui::MenuItem(label.c_str())) session_ui::RequestJoinAt(entry.link);
+        ui.menu_sessions.push_back({entry.title, LastItemRect()});
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("Join %s again", entry.session_id.c_str());
+    }
+}
+
+void DrawSessionsDropdown(const SessionState& session, float bar_height, bool record = true) {
     StripState scratch;
     StripState& ui = record ? Strip() : scratch;
     const std::string clip = ClipNameOfCurrentRow();
@@ -73,8 +88,9 @@ void DrawSessionsDropdown(float bar_height, bool record = true) {
     // The menu hangs under its button, its left edge on the button's, so that
     // its first line never covers the button (a popup opens at the pointer).
     ImGui::SetNextWindowPos(ImVec2(ui.sessions_button.x1, ui.sessions_button.y2 + style.ItemSpacing.y));
+    ui.menu_sessions.clear();
     if (ImGui::BeginPopup(kSessionsPopup)) {
-        ImGui::TextDisabled("No active sessions");
+        DrawSessionList(session, ui);
         ImGui::Separator();
         if (ImGui::MenuItem("[+] Create New Session...")) session_ui::RequestNewSession();
         ui.menu_create = LastItemRect();
@@ -133,7 +149,7 @@ void DrawReviewSessionBarCopy(PlayerLoop& loop) {
         return;
     }
     ImGui::BeginChild("##session_bar_copy", ImVec2(width, bar_height), false, ImGuiWindowFlags_NoScrollbar);
-    DrawSessionsDropdown(bar_height, false);
+    DrawSessionsDropdown(loop.session, bar_height, false);
     ImGui::EndChild();
 }
 
@@ -171,7 +187,7 @@ void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
         session_ui::ShowBar(loop, at.x, at.y, size.x, size.y);
     } else {
         session_ui::ForgetBar();
-        DrawSessionsDropdown(bar_height);
+        DrawSessionsDropdown(loop.session, bar_height);
     }
     // The modals open on request whatever the strip shows.
     ImGui::PopStyleVar();
@@ -191,6 +207,12 @@ json SessionUiSnapshotJson(const PlayerLoop& loop) {
             {"sign_in", sso_ui::SignInStateJson()}};
 }
 
+json SessionListJson(const StripState& ui) {
+    json list = json::array();
+    for (const auto& [title, rect] : ui.menu_sessions) list.push_back({{"title", title}, {"rect", RectJson(rect)}});
+    return list;
+}
+
 json SessionBarNodeJson() {
     const StripState& ui = Strip();
     if (!session_ui::DrawnRecently(ui.strip.valid, ui.strip_frame)) return nullptr;
@@ -198,5 +220,5 @@ json SessionBarNodeJson() {
             {"bar", RectJson(ui.strip)},
             {"sessions_button", RectJson(ui.sessions_button)},
             {"menu", {{"create", RectJson(ui.menu_create)}, {"join", RectJson(ui.menu_join)},
-                      {"sign_in", RectJson(ui.menu_sign_in)}}}};
+                      {"sign_in", RectJson(ui.menu_sign_in)}, {"sessions", SessionListJson(ui)}}}};
 }

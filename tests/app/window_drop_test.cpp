@@ -163,29 +163,23 @@ TEST_F(WindowDrop, NoteAttachmentZoneTakesAtMost32Paths) {
     EXPECT_TRUE(recent_media_.empty());
 }
 
-TEST_F(WindowDrop, ChatDropCitesFilesAndKeepsTheLastPicture) {
-    std::string input = "hello";
-    std::string picture;
-    hooks_.chat_takes_drop = [](std::optional<DropPoint> cursor) { return cursor.has_value(); };
-    hooks_.chat_input = [&] { return input; };
-    hooks_.set_chat_input = [&](const std::string& text) { input = text; };
-    hooks_.set_chat_pending_picture = [&](const std::string& name) { picture = name; };
-    hooks_.copy_to_chat_media = [](const std::string& path) {
-        return path == "fail.mov" ? std::string() : std::filesystem::path(path).filename().string();
-    };
+TEST_F(WindowDrop, FilesDroppedOnTheChatGoToItAndNowhereElse) {
+    std::vector<std::string> attached;
+    hooks_.chat_takes_drop = [](std::optional<DropPoint> cursor) { return cursor.has_value() && cursor->x < 100; };
+    hooks_.attach_to_chat = [&](const std::vector<std::string>& paths) { attached = paths; };
     DropWindowFacts window;
     window.has_window = true;
     window.cursor_in_window = DropPoint{5, 5};
-    const char* paths[] = {"/x/a.PNG", "/x/b.mov", "fail.mov", "/x/c.jpg", "/x/d.pdf"};
-    HandleWindowDrop(context_, window, 5, paths, hooks_);
-    EXPECT_EQ(input, "hello [File: b.mov] [File: d.pdf]");
-    EXPECT_EQ(picture, "c.jpg");
+    const char* paths[] = {"/x/a.PNG", "/x/b.mov"};
+    HandleWindowDrop(context_, window, 2, paths, hooks_);
+    EXPECT_EQ(attached, (std::vector<std::string>{"/x/a.PNG", "/x/b.mov"}));
     EXPECT_FALSE(context_.pending.pending);
+    EXPECT_TRUE(recent_media_.empty());
 
-    const std::string long_name(600, 'n');
-    const char* too_long[] = {long_name.c_str()};
-    HandleWindowDrop(context_, window, 1, too_long, hooks_);
-    EXPECT_EQ(input, "hello [File: b.mov] [File: d.pdf]");
+    attached.clear();
+    window.cursor_in_window = DropPoint{500, 5};
+    HandleWindowDrop(context_, window, 2, paths, hooks_);
+    EXPECT_TRUE(attached.empty()) << "outside the chat the drop is the playlist's";
 }
 
 TEST(DropPointInScreen, SimulatedPointThenCursorPlusWindowPosition) {

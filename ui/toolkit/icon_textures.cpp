@@ -111,6 +111,10 @@ void LoadIconsWith(const IconTextureLoader& loader) {
             record.hover = {};
         }
     }
+    LoadEmojiIconsWith(loader);
+}
+
+void LoadEmojiIconsWith(const IconTextureLoader& loader) {
     Emoji().clear();
     for (const EmojiFile& file : kEmojiFiles) {
         Emoji().push_back(EmojiIcon{file.shortcode, LoadTextureFromPathWith(loader, file.file, false)});

@@ -45,3 +45,5 @@ const std::vector<EmojiIcon>& EmojiIcons();
 // with the OpenGL context current; once at start-up.
 void LoadIcons();
 void LoadIconsWith(const IconTextureLoader& loader);
+// The eight emoji pictures alone (the chat loads them when it is first drawn).
+void LoadEmojiIconsWith(const IconTextureLoader& loader);

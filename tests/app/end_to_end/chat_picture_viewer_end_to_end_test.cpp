@@ -1,11 +1,15 @@
-// A chat picture opened in the Image Viewer and drawn on with the brush: the
-// drawing goes to the other seat of the session as the picture's list.
+// A picture in the session chat: attached through the open dialog (a
+// stand-in zenity answers it), sent, opened from its message in the Image
+// Viewer and drawn on with the brush; the drawing goes to the other seat as
+// the picture's list. The history is then exported with the picture beside it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/session_clip_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -21,7 +25,27 @@ using testsupport::WaitFor;
 using Seat = testsupport::SessionSeat;
 using testsupport::OpenSessionSeat;
 
-json Viewer(const Seat& seat) { return AskOk(*seat.player, {{"cmd", "status"}})["session_ui"]["picture_viewer"]; }
+// A grab of the screen kept where CHAT_SCREEN_DIR names, for a person to look at.
+void KeepScreen(const std::string& name) {
+    const char* folder = std::getenv("CHAT_SCREEN_DIR");
+    if (folder == nullptr) return;
+    testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", std::getenv("DISPLAY"), "-frames:v",
+                             "1", (std::filesystem::path(folder) / name).string()});
+}
+
+json Ui(const Seat& seat) { return AskOk(*seat.player, {{"cmd", "status"}})["session_ui"]; }
+json Viewer(const Seat& seat) { return Ui(seat)["picture_viewer"]; }
+json Chat(const Seat& seat) { return Ui(seat)["chat"]; }
+
+void Click(const Seat& seat, const json& rect) {
+    ASSERT_TRUE(testsupport::ScriptedClickRect(*seat.player, rect)) << rect.dump();
+}
+
+json BarButton(const json& bar, const std::string& id) {
+    for (const json& button : bar["buttons"])
+        if (button.value("id", "") == id) return button["rect"];
+    return nullptr;
+}
 
 bool Pointer(const Seat& seat, const std::vector<std::string>& action) {
     std::vector<std::string> command{"xdotool"};
@@ -38,8 +62,12 @@ protected:
     void SetUp() override {
         SessionClipEndToEnd::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        guest_ = OpenSessionSeat(dir_, "guest", 360, clip_);
-        host_ = OpenSessionSeat(dir_, "host", 0, clip_);
+        std::filesystem::create_directories(dir_ / "bin");
+        testsupport::WriteWholeFile(dir_ / "bin" / "zenity", "#!/bin/sh\ncat '" + Answer().string() + "'\n");
+        std::filesystem::permissions(dir_ / "bin" / "zenity", std::filesystem::perms::owner_all);
+        const std::vector<std::string> path{"PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH")};
+        guest_ = OpenSessionSeat(dir_, "guest", 360, clip_, path);
+        host_ = OpenSessionSeat(dir_, "host", 0, clip_, path);
         const json created =
             AskOk(*host_.player, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Pilot"}});
         AskOk(*guest_.player, {{"cmd", "session-join"}, {"address", created.value("link", "")},
@@ -56,21 +84,56 @@ protected:
             if (seat->player) seat->player->Ask({{"cmd", "quit"}}, 20s);
     }
 
-    // A 320 x 180 picture of one blue, "board.png", opened in the host's viewer.
-    bool OpenBoard() {
+    std::filesystem::path Answer() const { return dir_ / "zenity_answer"; }
+    void AnswerDialogsWith(const std::filesystem::path& path) { testsupport::WriteWholeFile(Answer(), path.string() + "\n"); }
+
+    // Opens the seat's chat window from its session bar.
+    void OpenChat(const Seat& seat) {
+        Click(seat, BarButton(Ui(seat)["bar"], "chat"));
+        ASSERT_TRUE(WaitFor([&] { return Chat(seat).is_object(); }, 20s)) << Ui(seat).dump();
+    }
+
+    // "board.png", a 320 x 180 picture of one blue, attached to the host's
+    // chat, sent, and opened from its message in the Image Viewer; the guest
+    // has a picture of that name in its own chat media folder.
+    void SendAndOpenBoard() {
         const std::filesystem::path board = dir_ / "board.png";
-        if (testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0x3060A0:s=320x180",
-                                     "-frames:v", "1", board.string()}) != 0)
-            return false;
-        AskOk(*host_.player, {{"cmd", "open-chat-picture"}, {"path", board.string()}});
-        return true;
+        ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                           "color=c=0x3060A0:s=320x180", "-frames:v", "1", board.string()}),
+                  0);
+        const std::filesystem::path guest_media = dir_ / "guest" / "profile" / "DovraneReview" / "chat_media";
+        std::filesystem::create_directories(guest_media);
+        std::filesystem::copy_file(board, guest_media / "board.png");
+
+        ASSERT_NO_FATAL_FAILURE(OpenChat(host_));
+        AnswerDialogsWith(board);
+        Click(host_, Chat(host_)["rects"]["attach"]);
+        ASSERT_TRUE(WaitFor([&] { return Chat(host_).value("pending", "") == "board.png"; }, 20s)) << Chat(host_).dump();
+        ASSERT_TRUE(WaitFor([&] { return Chat(host_)["rects"]["remove_pending"].is_array(); }, 20s));
+        Click(host_, Chat(host_)["rects"]["send"]);
+        json chat;
+        ASSERT_TRUE(WaitFor(
+            [&] { return (chat = Chat(host_))["messages"].size() == 1 && chat["messages"][0]["picture"].is_array(); },
+            20s))
+            << chat.dump();
+        EXPECT_EQ(chat["messages"][0]["picture_name"], "board.png");
+        KeepScreen("chat_picture.png");
+        EXPECT_EQ(chat.value("pending", "x"), "");
+        Click(host_, chat["messages"][0]["picture"]);
     }
 
     Seat host_, guest_;
 };
 
 TEST_F(ChatPictureViewerEndToEnd, ABrushStrokeOnTheChatPictureReachesTheOtherSeat) {
-    ASSERT_TRUE(OpenBoard());
+    ASSERT_NO_FATAL_FAILURE(SendAndOpenBoard());
+    const auto guest_log = [&] { return AskOk(*guest_.player, {{"cmd", "chat-log"}})["messages"]; };
+    ASSERT_TRUE(WaitFor([&] { return guest_log().size() == 1; }, 30s)) << guest_.player->Log();
+    EXPECT_EQ(guest_log()[0]["text"], "[File: board.png]");
+    ASSERT_NO_FATAL_FAILURE(OpenChat(guest_));
+    EXPECT_TRUE(WaitFor([&] { return Chat(guest_)["messages"][0].value("picture_name", "") == "board.png"; }, 20s))
+        << Chat(guest_).dump();
+
     json viewer;
     ASSERT_TRUE(WaitFor([&] { return (viewer = Viewer(host_))["picture"].is_array(); }, 20s)) << viewer.dump();
     EXPECT_EQ(viewer["name"], "board.png");
@@ -108,7 +171,7 @@ bool ClickControl(const Seat& seat, const json& viewer, const std::string& name)
 // keyboard from the shortcuts, Bold and the alignment apply to it, a click
 // away ends the edit without a new drawing, and the other seat gets the text.
 TEST_F(ChatPictureViewerEndToEnd, ATypedTextDrawingTakesItsLookAndReachesTheOtherSeat) {
-    ASSERT_TRUE(OpenBoard());
+    ASSERT_NO_FATAL_FAILURE(SendAndOpenBoard());
     json viewer;
     ASSERT_TRUE(WaitFor([&] { return (viewer = Viewer(host_))["controls"].contains("Text"); }, 20s)) << viewer.dump();
     ASSERT_TRUE(ClickControl(host_, viewer, "Text"));
@@ -152,6 +215,38 @@ TEST_F(ChatPictureViewerEndToEnd, ATypedTextDrawingTakesItsLookAndReachesTheOthe
     EXPECT_NEAR(viewer["colour"][0].get<double>(), 0x30 / 255.0, 0.03);
     EXPECT_NEAR(viewer["colour"][1].get<double>(), 0x60 / 255.0, 0.03);
     EXPECT_EQ(viewer["texts"].size(), 1u) << "a pick draws nothing";
+}
+
+TEST_F(ChatPictureViewerEndToEnd, TheExportWritesTheHistoryWithItsPictureBeside) {
+    const std::filesystem::path board = dir_ / "plate.png";
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0xA06030:s=64x48",
+                                       "-frames:v", "1", board.string()}),
+              0);
+    testsupport::WriteWholeFile(dir_ / "notes.txt", "read me");
+    ASSERT_NO_FATAL_FAILURE(OpenChat(host_));
+    EXPECT_EQ(Chat(host_).value("emoji_pictures", 0), 8) << "the emoji pictures ship beside the program";
+    // A dropped document is cited in the draft; the picture waits to go with the message.
+    const json input = Chat(host_)["rects"]["input"];
+    AskOk(*host_.player, {{"cmd", "drop"}, {"paths", {(dir_ / "notes.txt").string(), board.string()}},
+                          {"x", (input[0].get<double>() + input[2].get<double>()) / 2},
+                          {"y", (input[1].get<double>() + input[3].get<double>()) / 2}});
+    ASSERT_TRUE(WaitFor([&] { return Chat(host_).value("pending", "") == "plate.png"; }, 20s)) << Chat(host_).dump();
+    ASSERT_TRUE(WaitFor([&] { return Chat(host_).value("draft", "") == "[File: notes.txt] "; }, 20s)) << Chat(host_).dump();
+    ASSERT_TRUE(WaitFor([&] { return Chat(host_)["rects"]["remove_pending"].is_array(); }, 20s));
+    KeepScreen("chat_pending.png");
+    Click(host_, Chat(host_)["rects"]["send"]);
+    ASSERT_TRUE(WaitFor([&] { return Chat(host_)["messages"].size() == 1; }, 20s));
+
+    std::filesystem::create_directories(dir_ / "out");
+    AnswerDialogsWith(dir_ / "out" / "chat.txt");
+    Click(host_, Chat(host_)["rects"]["export"]);
+    ASSERT_TRUE(WaitFor([&] { return Chat(host_)["export"].value("count", 0) == 1; }, 20s)) << Chat(host_).dump();
+    EXPECT_EQ(Chat(host_)["export"]["notice"], "Chat exported successfully!");
+    const std::string text = testsupport::ReadWholeFile(dir_ / "out" / "chat.txt");
+    EXPECT_EQ(text.rfind("=== Dovrane Review Chat History ===\nSession ID: ", 0), 0u) << text;
+    EXPECT_NE(text.find("] Pilot: [File: notes.txt] [File: plate.png]\n"), std::string::npos) << text;
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "plate.png"));
+    EXPECT_EQ(testsupport::ReadWholeFile(dir_ / "out" / "notes.txt"), "read me");
 }
 
 }  // namespace chat_picture_end_to_end

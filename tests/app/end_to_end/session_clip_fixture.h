@@ -46,8 +46,9 @@ struct SessionSeat {
     int window_y = 0;
 };
 
+// `environment` adds variables to the player's (a PATH with stand-in programs).
 inline SessionSeat OpenSessionSeat(const TempDir& dir, const std::string& name, int window_y,
-                                   const std::filesystem::path& clip) {
+                                   const std::filesystem::path& clip, std::vector<std::string> environment = {}) {
     using namespace std::chrono_literals;
     const std::filesystem::path home = dir / name;
     std::filesystem::create_directories(home / "profile" / "DovraneReview");
@@ -55,8 +56,9 @@ inline SessionSeat OpenSessionSeat(const TempDir& dir, const std::string& name, 
                                               {"max_y", 0}, {"maximized", false}}}};
     WriteWholeFile(home / "profile" / "DovraneReview" / "session_config.json", settings.dump());
     const uint16_t port = PickFreeLoopbackPort();
+    environment.push_back("SDL_AUDIODRIVER=dummy");
     SessionSeat seat{std::make_unique<PlayerProcess>(home, std::vector<std::string>{"--ipc-port", std::to_string(port), clip.string()},
-                                                     std::vector<std::string>{"SDL_AUDIODRIVER=dummy"}),
+                                                     environment),
                      window_y};
     EXPECT_TRUE(seat.player->Connect(port, 60s)) << seat.player->Log();
     return seat;

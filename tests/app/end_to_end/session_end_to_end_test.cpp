@@ -1225,6 +1225,15 @@ TEST_F(SessionEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndItsBarShowsThe
     EXPECT_TRUE(SessionUi(*guest)["bar"].is_null());
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*host)["bar"].value("room", "") == "1 in the room"; }, 30s))
         << SessionUi(*host).dump();
+
+    // The sessions menu lists the session left; choosing it asks to join it again, its link filled in.
+    ClickRect(*guest, BarNode(*guest)["sessions_button"]);
+    json sessions;
+    ASSERT_TRUE(WaitFor([&] { return (sessions = BarNode(*guest)["menu"]["sessions"]).size() == 1; }, 20s))
+        << BarNode(*guest).dump();
+    ClickRect(*guest, sessions[0]["rect"]);
+    ASSERT_TRUE(WaitFor([&] { return SessionUi(*guest)["join"].value("link_recognised", false); }, 20s))
+        << SessionUi(*guest).dump();
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/seat_drawing.h"
 #include "tests/app/end_to_end/session_clip_fixture.h"
 #include "tests/support/run_program.h"
@@ -207,6 +208,47 @@ TEST_F(SessionRelayPageEndToEnd, ANewcomerGetsThePilotsDrawingsAgain) {
                     {"is_synced", true},  {"password", "pw"},         {"timestamp", 0}};
     testsupport::ScriptedPeer newcomer({"seat", std::to_string(relay_port_), (dir_ / "late").string(), late.dump()});
     EXPECT_TRUE(WaitFor([&] { return drawings_after("late-seat presence") > 0; }, 30s)) << Joined(Lines(said));
+    AskOk(*host, {{"cmd", "quit"}});
+}
+
+// The host of an online review sees "Send to guests" in the Session Review
+// panel; this build sends no shots, so the switch is refused with a notice
+// and stays off. A guest's panel has no such section.
+TEST_F(SessionRelayPageEndToEnd, TheHostsSendToGuestsSwitchIsRefusedWithItsReason) {
+    ASSERT_NO_FATAL_FAILURE(StartRoom());
+    auto host = StartRelaySeat(dir_, "host", 0, {clip_.string()}, relay_);
+    auto guest = StartRelaySeat(dir_, "guest", 640, {clip_.string()}, relay_);
+    const std::string address = "ws://" + relay_ + "/SESS-SENDGUESTS";
+    AskOk(*host, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"host_token", "host-secret"},
+                  {"user_name", "Host"}});
+    ASSERT_TRUE(WaitFor([&] { return SessionStatus(*host).value("live", false); }, 30s)) << host->Log();
+    AskOk(*guest, {{"cmd", "session-join"}, {"address", address}, {"password", "pw"}, {"user_name", "Guest"}});
+    ASSERT_TRUE(WaitFor([&] { return SessionStatus(*host)["participants"].size() == 2; }, 30s));
+
+    const auto panel = [](PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}})["level_windows"]["session_review_panel"];
+    };
+    for (PlayerProcess* seat : {host.get(), guest.get()}) AskOk(*seat, {{"cmd", "new-window"}, {"view", "session-review"}});
+    json section;
+    ASSERT_TRUE(WaitFor([&] { return (section = panel(*host)["send_to_guests"]).is_object(); }, 30s))
+        << panel(*host).dump();
+    EXPECT_EQ(section["status"], "Sending shots to guests is not available in this build");
+    EXPECT_EQ(section["expiry"], "48 hours");
+    EXPECT_FALSE(section.value("sending", true));
+    ASSERT_TRUE(WaitFor([&] { return panel(*guest).is_object(); }, 30s));
+    EXPECT_TRUE(panel(*guest)["send_to_guests"].is_null()) << panel(*guest).dump();
+    EXPECT_EQ(SessionStatus(*host)["distrib"].value("status", ""), "Sending shots to guests is not available in this build")
+        << SessionStatus(*host)["distrib"].dump();
+
+    ASSERT_TRUE(testsupport::ScriptedClickRect(*host, section["rects"]["toggle"]));
+    ASSERT_TRUE(WaitFor([&] { return panel(*host)["send_to_guests"].value("refusals", 0) == 1; }, 20s))
+        << panel(*host).dump();
+    EXPECT_FALSE(panel(*host)["send_to_guests"].value("sending", true)) << "the switch stays off";
+    EXPECT_TRUE(WaitFor([&] {
+        return host->Log().find("[Distrib] Send to guests: Sending shots to guests is not available in this build") !=
+               std::string::npos;
+    }, 20s)) << host->Log();
+    AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
 }
 

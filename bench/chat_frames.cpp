@@ -1,0 +1,148 @@
+// The running player's interface frame time with the session chat open on
+// 500 messages (emoji in every one, a picture in every 25th: 20 pictures),
+// held against the same player with the chat closed (goal at most 1.5x).
+// The player hosts a session on this computer and plays a looping clip so
+// that it draws continuously; "status" "redraw" "ui_ms" gives the build time
+// of every interface frame. The chat is opened and closed with the session
+// bar's chat button (xdotool), three times each way; the medians are
+// compared. Needs a display: run it under xvfb-run -s "-screen 0 1280x720x24".
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/bench_media.h"
+#include "bench/bench_player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr double kGoal = 1.5;
+constexpr int kMessages = 500;
+constexpr int kPictureEvery = 25;
+constexpr int kMeasureSeconds = 4;
+
+json Ask(benchplayer::LineClient& player, const json& command) {
+    std::string line;
+    if (!player.Send(command.dump() + "\n") || !player.NextAnswer(line)) return nullptr;
+    return json::parse(line, nullptr, false);
+}
+
+void Pointer(bool click, int x, int y) {
+    benchmedia::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    if (click) benchmedia::RunProgram({"xdotool", "click", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+}
+
+json SessionUi(benchplayer::LineClient& player) { return Ask(player, {{"cmd", "status"}})["session_ui"]; }
+
+bool ClickChatButton(benchplayer::LineClient& player) {
+    const json bar = SessionUi(player)["bar"];
+    if (!bar.is_object()) return false;
+    for (const json& button : bar["buttons"]) {
+        if (button.value("id", "") != "chat" || !button["rect"].is_array()) continue;
+        const json& r = button["rect"];
+        Pointer(true, static_cast<int>((r[0].get<double>() + r[2].get<double>()) / 2),
+                static_cast<int>((r[1].get<double>() + r[3].get<double>()) / 2));
+        return true;
+    }
+    return false;
+}
+
+// Mean build time of the frames drawn over the next seconds, in ms; the pointer rests off the windows.
+double MeasureFrames(benchplayer::LineClient& player) {
+    Pointer(false, 600, 700);
+    const json before = Ask(player, {{"cmd", "status"}})["redraw"]["ui_ms"];
+    std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
+    const json after = Ask(player, {{"cmd", "status"}})["redraw"]["ui_ms"];
+    const double frames = after.value("count", 0.0) - before.value("count", 0.0);
+    return frames > 0 ? (after.value("total", 0.0) - before.value("total", 0.0)) / frames : 0.0;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+bool MakePictures(const fs::path& folder) {
+    fs::create_directories(folder);
+    for (int k = 0; k < kMessages / kPictureEvery; ++k) {
+        const std::string path = (folder / ("still_" + std::to_string(k) + ".png")).string();
+        if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                    "testsrc=s=320x180:d=1", "-frames:v", "1", path}) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool FillChat(benchplayer::LineClient& player) {
+    const char* kEmoji[] = {":smile:", ":like:", ":fire:", ":heart:", "(y)", ":-D", ":clap:", ":idea:"};
+    for (int k = 0; k < kMessages; ++k) {
+        std::string text = "Shot " + std::to_string(k) + " looks good " + kEmoji[k % 8] + " the grade holds";
+        if (k % kPictureEvery == 0) text += " [File: still_" + std::to_string(k / kPictureEvery) + ".png]";
+        if (Ask(player, {{"cmd", "chat-send"}, {"text", text}}).value("status", "") != "ok") return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "Needs a display: run it under xvfb-run.\n");
+        return 1;
+    }
+    char pattern[] = "/tmp/dovrane-bench-chat-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return 1;
+    const fs::path home = pattern;
+    const std::string clip = (home / "clip.mp4").string();
+    if (benchmedia::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=640x360:r=24:d=90", "-c:v",
+                                "libx264", "-pix_fmt", "yuv420p", clip},
+                               benchmedia::ErrorOutput::Show) != 0 ||
+        !MakePictures(home / ".config" / "DovraneReview" / "chat_media")) {
+        std::fprintf(stderr, "ffmpeg could not make the clip or the pictures.\n");
+        return 1;
+    }
+    const uint16_t port = benchplayer::FreePort();
+    benchplayer::LineClient player;
+    if (!benchplayer::StartPlayer(home, clip, port) || !player.Connect(port, std::chrono::seconds(60))) {
+        std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
+        return 1;
+    }
+    const json created = Ask(player, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"user_name", "Bench"}});
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // playing, the session bar up
+    if (created.value("status", "") != "ok" || !FillChat(player)) {
+        std::fprintf(stderr, "The session or its chat could not be set up; see %s/player.log.\n", home.c_str());
+        benchplayer::StopPlayer();
+        return 1;
+    }
+    std::vector<double> closed, open;
+    bool opened = true;
+    for (int round = 0; round < 3 && opened; ++round) {
+        closed.push_back(MeasureFrames(player));
+        opened = ClickChatButton(player) && SessionUi(player)["chat"].is_object();
+        if (opened) open.push_back(MeasureFrames(player));
+        ClickChatButton(player);
+    }
+    Ask(player, {{"cmd", "quit"}});
+    benchplayer::StopPlayer();
+    if (!opened) {
+        std::fprintf(stderr, "The chat did not open; see %s/player.log.\n", home.c_str());
+        return 1;
+    }
+    const double a = Median(open), b = Median(closed);
+    std::printf("interface frame, chat open on %d messages (%d pictures): %.3f ms\n", kMessages, kMessages / kPictureEvery, a);
+    std::printf("interface frame, chat closed:                              %.3f ms\n", b);
+    if (b > 0.0) std::printf("ratio %.2fx (goal at most %.1fx: %s)\n", a / b, kGoal, a / b <= kGoal ? "met" : "NOT met");
+    fs::remove_all(home);
+    return 0;
+}
