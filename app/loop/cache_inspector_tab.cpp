@@ -1,4 +1,5 @@
 #include "app/loop/cache_inspector_tab.h"
+#include "app/loop/playback_proxy_tier.h"
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -145,7 +146,7 @@ void DrawCacheInspectorTab(PlayerLoop& loop) {
     KeptCacheInspector().body = std::array<float, 4>{at.x, at.y, at.x + size.x, at.y + size.y};
     const CacheInspectorOutput out = DrawCacheInspectorView(BuildCacheInspectorModel(loop));
     PublishCacheInspector(out);
-    if (out.tier_pick >= 0) SetProxyTierOfClipOnScreen(out.tier_pick);
+    if (out.tier_pick >= 0) SetPlaybackProxyTier(loop.state, out.tier_pick);
     if (out.ram_limit_pick >= 1) ApplyRamLimit(loop, out.ram_limit_pick);
     if (out.open_preferences) OpenPreferencesWindow(kCachePreferencesSection);
 }
@@ -187,7 +188,7 @@ void DrawClassicCacheInspectorTab(PlayerLoop& loop) {
     ClassicCacheModel model = ClassicCacheModelOf(loop);
     const PreferenceValues before = model.values;
     const ClassicCacheOutput out = DrawClassicCacheTab(model, loop.state.ui_scale);
-    if (out.tier_pick >= 0) SetProxyTierOfClipOnScreen(out.tier_pick);
+    if (out.tier_pick >= 0) SetPlaybackProxyTier(loop.state, out.tier_pick);
     if (out.clear_disk_now) {
         ProcessDiskCache().RemoveStoreFiles();
         DiskClearedAt() = ImGui::GetTime();
