@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/loop/thumbnail_textures.h"
 #include "media/cache/texture_guard.h"
 #include "viewer/gl_functions.h"
 
@@ -22,32 +23,15 @@ uint64_t GlTextureFingerprint(uint32_t texture) {
     return PackTextureFingerprint(width, height, format);
 }
 
-void GlDeleteTexture(uint32_t texture) {
-    GlFunctions& gl = Gl();
-    if (!gl.glDeleteTextures) return;
-    const GLuint name = texture;
-    gl.glDeleteTextures(1, &name);
-}
-
-// An 8-bit texture of float RGBA pixels; the driver converts on upload.
+// The thumbnails' own upload: linear filters, float samples kept.
 uint32_t GlCreateTexture(int32_t width, int32_t height, const std::vector<float>& rgba) {
-    GlFunctions& gl = Gl();
-    if (!gl.glGenTextures || !gl.glBindTexture || !gl.glTexImage2D || !gl.glTexParameteri || !gl.glPixelStorei)
-        return 0;
-    if (width <= 0 || height <= 0 ||
-        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
-        return 0;
-    GLuint texture = 0;
-    gl.glGenTextures(1, &texture);
-    if (texture == 0) return 0;
-    gl.glBindTexture(GL_TEXTURE_2D, texture);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_FLOAT, rgba.data());
-    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl.glBindTexture(GL_TEXTURE_2D, 0);
-    return texture;
+    ThumbnailPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.gl_type = kGlFloat;
+    picture.pixels = rgba.data();
+    picture.byte_size = rgba.size() * sizeof(float);
+    return GlThumbnailTextureHooks().upload(picture);
 }
 
 }  // namespace
@@ -56,6 +40,6 @@ void InstallGlTextureGuard() {
     TextureGuard& guard = TextureGuard::Instance();
     std::lock_guard<std::mutex> lock(guard.mutex);
     if (!guard.fingerprint) guard.fingerprint = GlTextureFingerprint;
-    if (!guard.delete_texture) guard.delete_texture = GlDeleteTexture;
+    if (!guard.delete_texture) guard.delete_texture = GlThumbnailTextureHooks().delete_texture;
     if (!guard.create_texture) guard.create_texture = GlCreateTexture;
 }
