@@ -178,6 +178,8 @@ CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop) {
     const int32_t tier = ClipTierOnScreen();
     model.row_valid = tier >= 0;
     model.tier_chosen = tier >= 0 ? tier : 4;
+    model.essential_decides = IsEssentialInterface();
+    model.tier_effective = model.essential_decides ? 4 : model.tier_chosen;
     model.decode_scale = loop.shown.shown_decode_scale.load();
     const LivePreferences& preferences = Preferences();
     if (const RAMCache* cache = loop.owner.ram_cache.get()) {

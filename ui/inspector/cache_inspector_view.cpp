@@ -288,10 +288,17 @@ void ClipCard(ViewRun& run) {
     Notices(run);
     CadenceLine(run);
     Gap(run, 10.0f);
-    CiText(8, DecodeResolutionText(run.model.tier_chosen, run.model.decode_scale));
+    CiText(8, DecodeResolutionText(run.model.tier_effective, run.model.decode_scale));
     run.out.item_rects[kCiResolution] = CiLastItemRect();
     Gap(run, 6.0f);
     TierControl(run);
+    const std::string hint =
+        DecodePolicyEffectText(run.model.essential_decides, run.model.tier_effective, run.model.tier_chosen);
+    if (!hint.empty()) {
+        Gap(run, 6.0f);
+        CiText(45, hint);
+        run.out.item_rects[kCiInEffect] = CiLastItemRect();
+    }
     EndCiCard(run, card, run.out.card_rects[0]);
 }
 
@@ -516,6 +523,13 @@ const char* CacheHealthWord(int32_t verdict) {
         case 2: return "Too slow: frames skipped";
         default: return "Nothing being decoded";
     }
+}
+
+std::string DecodePolicyEffectText(bool essential_decides, int32_t tier_effective, int32_t tier_chosen) {
+    static constexpr const char* kNames[5] = {"1/1", "1/2", "1/4", "1/8", "Smart RAM-Fit"};
+    const auto name = [](int32_t tier) { return kNames[std::clamp(tier, 0, 4)]; };
+    if (!essential_decides || std::string(name(tier_effective)) == name(tier_chosen)) return "";
+    return std::string("In effect: ") + name(tier_effective) + " (Essential decides how clips decode)";
 }
 
 std::string DecodeResolutionText(int32_t tier, float decode_scale) {

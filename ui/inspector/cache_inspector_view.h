@@ -68,6 +68,8 @@ struct CacheInspectorModel {
     std::string cadence_tooltip;  // with the late tolerance and the display's rate
     bool row_valid = false;
     int32_t tier_chosen = 4;  // 0 full .. 3 eighth, 4 Smart RAM-Fit
+    bool essential_decides = false;  // the Essential level decides how clips decode (Smart RAM-Fit)
+    int32_t tier_effective = 4;      // 4 while the Essential level decides, else the chosen tier
     float decode_scale = 1.0f;
     uint64_t cache_bytes = 0;
     uint64_t track_b_bytes = 0;  // counted only with an A/B comparison
@@ -146,6 +148,9 @@ std::array<std::string, 7> CacheInspectorDetailTexts(const CacheInspectorDetailF
 
 // "Decoding keeps up" and the other three pill words.
 const char* CacheHealthWord(int32_t verdict);
+// "In effect: Smart RAM-Fit (Essential decides how clips decode)" while the
+// Essential level overrides a different chosen tier; "" otherwise.
+std::string DecodePolicyEffectText(bool essential_decides, int32_t tier_effective, int32_t tier_chosen);
 // "Decoding at 1/2 resolution" and the like, from the effective tier and the scale in use.
 std::string DecodeResolutionText(int32_t tier, float decode_scale);
 // "Held at 9.5 GB: only 2.1 GB left free on the computer." and its second

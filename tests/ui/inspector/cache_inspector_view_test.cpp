@@ -26,6 +26,10 @@ TEST(CacheInspectorView, ResolutionAndSettingsTexts) {
               "RAM 16 GB · preload off · look-ahead 48 · VRAM auto · disk cache off");
     EXPECT_EQ(CacheSettingsBriefText(8, true, 24, 4, true, 100),
               "RAM 8 GB · preload on · look-ahead 24 · VRAM 4 GB · disk cache 100 GB");
+    EXPECT_EQ(DecodePolicyEffectText(true, 4, 1), "In effect: Smart RAM-Fit (Essential decides how clips decode)");
+    EXPECT_EQ(DecodePolicyEffectText(true, 4, 4), "");
+    EXPECT_EQ(DecodePolicyEffectText(true, 4, 9), "");  // a tier above 4 is named Smart RAM-Fit too
+    EXPECT_EQ(DecodePolicyEffectText(false, 1, 2), "");
     EXPECT_STREQ(CacheHealthWord(2), "Too slow: frames skipped");
     EXPECT_STREQ(CacheHealthWord(7), "Nothing being decoded");
 }
