@@ -16,15 +16,6 @@ constexpr std::array<float, 4> kTierScales = {1.0f, 0.5f, 0.25f, 0.125f};
 
 }  // namespace
 
-int32_t NearestProxyTier(float scale) {
-    int32_t nearest = 0;
-    for (int32_t tier = 1; tier < static_cast<int32_t>(kTierScales.size()); ++tier) {
-        // Strictly nearer only: on a tie the earlier, larger scale stays.
-        if (std::fabs(scale - kTierScales[tier]) < std::fabs(scale - kTierScales[nearest])) nearest = tier;
-    }
-    return nearest;
-}
-
 int32_t CoarsenRowScales(PlaylistManager& playlist, float scale, const RowScaleHooks& hooks) {
     if (!(scale > 0.0f)) return 0;
     const int32_t tier = NearestProxyTier(scale);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "media/cache/proxy_fit.h"  // NearestProxyTier
+
 class PlaylistManager;
 
 // What a coarsening reaches above the playlist; each may be empty.
@@ -16,10 +18,6 @@ struct RowScaleHooks {
     // Raises the RAM-fit re-evaluation and memory-notice flags.
     std::function<void()> raise_ram_fit_flags;
 };
-
-// The proxy tier nearest to a scale: 0 = 1, 1 = 0.5, 2 = 0.25, 3 = 0.125;
-// on an exact tie the larger scale wins.
-int32_t NearestProxyTier(float scale);
 
 // For a scale above 0: every row whose tier is full to an eighth and finer
 // than the scale's tier takes that tier, in the row and in the per-clip tier

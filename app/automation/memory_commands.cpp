@@ -15,6 +15,7 @@
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/slow_decode_tick.h"
 #include "app/loop/track_fill_status.h"
 #include "media/cache/fill_status_texts.h"
 #include "media/decode/decode_workers.h"
@@ -28,6 +29,7 @@
 #include "media/cache/memory_budget.h"
 #include "media/cache/memory_budget_command.h"
 #include "media/cache/ram_cache.h"
+#include "media/cache/ram_fit_state.h"
 #include "media/decode/decode_records_prune.h"
 #include "media/gpu/gpu_beta_status.h"
 #include "media/gpu/vram_budget.h"
@@ -40,8 +42,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int32_t kSlowDecodeAutoSetting = 0;
-constexpr int32_t kSlowDecodeOffSetting = 1;
 constexpr uint64_t kGiB = 1024ull * 1024ull * 1024ull;
 
 // The RAM limit is read as a whole number before it is clamped, so that a
@@ -97,19 +97,14 @@ std::string IpcGpuSwitch(IpcRequest& request, MainLoopState& state) {
 std::string IpcSetSlowDecodeTier(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
     const json& body = request.Json();
     const auto value = body.find("value");
-    auto word = [] { return Preferences().slow_decode_tier == kSlowDecodeOffSetting ? "off" : "auto"; };
+    auto word = [] { return IsSlowDecodeOff() ? "off" : "auto"; };
     if (value == body.end()) return CommandOk("set-slow-decode-tier", {{"value", word()}});
     std::string text = value->is_string() ? value->get<std::string>() : "";
     std::string lower = text;
     for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     if (lower != "auto" && lower != "off")
         return CommandRefusal("set-slow-decode-tier", "unknown value \"" + text + "\": auto or off");
-    const int32_t setting = lower == "off" ? kSlowDecodeOffSetting : kSlowDecodeAutoSetting;
-    if (setting != Preferences().slow_decode_tier) {
-        Preferences().slow_decode_tier = setting;
-        ForgetClipProxyLimits();
-        WriteDebugLog(std::string("[SlowDecode] setting: ") + word());
-    }
+    SetSlowDecodeTier(lower == "off");
     SaveSessionConfig(state.current_frame);
     return CommandOk("set-slow-decode-tier", {{"value", word()}});
 }
@@ -133,10 +128,17 @@ std::string IpcFullQuality(IpcRequest& request, MainLoopState&, PlayerServices&,
     return json{{"status", "ok"}, {"cmd", "full-quality"}, {"value", CurrentClipFullQualityForced()}}.dump();
 }
 
+// The fit's suggestion is applied on the next tick, before the fit looks again.
 std::string IpcRamFitApply(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
-    // The memory fit never makes a suggestion in this build.
-    const char* reason = "nothing to apply: the fit has no suggestion";
-    return json{{"status", "error"}, {"cmd", "ram-fit-apply"}, {"reason", reason}, {"message", reason}}.dump();
+    const RamFitPublished fit = ReadRamFit();
+    if (fit.suggestion_tier < 0 || !(fit.plan.suggested_tier > 0.0f)) {
+        const char* reason = "nothing to apply: the fit has no suggestion";
+        return json{{"status", "error"}, {"cmd", "ram-fit-apply"}, {"reason", reason}, {"message", reason}}.dump();
+    }
+    RequestRamFitApply(fit.plan.suggested_tier);
+    return CommandOk("ram-fit-apply", {{"scale", fit.plan.suggested_tier},
+                                       {"tier", fit.suggestion_tier},
+                                       {"rows", fit.suggestion_rows}});
 }
 
 std::string IpcCacheClipFrames(IpcRequest& request, PlayerLoop& loop) {

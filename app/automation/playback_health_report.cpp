@@ -8,6 +8,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/loop/player_loop.h"
+#include "app/loop/slow_decode_tick.h"
 #include "foundation/fnv1a.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/intra_fill.h"
@@ -83,7 +84,8 @@ nlohmann::json DecodeJson(const DecodeHealth& health, bool losing_frames) {
     decode["base_scale"] = health.base_scale;
     decode["tier_cap"] = health.tier_cap;
     decode["lowered"] = health.rule_active && health.base_scale - 0.001f > health.tier_cap;
-    decode["last_change"] = nullptr;
+    decode["last_change"] = health.last_change_notice.empty() ? nlohmann::json(nullptr)
+                                                               : nlohmann::json(health.last_change_notice);
     FilmThreadShared& film = FilmThreads();
     decode["read_a"] = ReadRecordJson(kDecodeTrackA, TrackMovies().movie_a.load(), film.Track(0).total_frames.load());
     decode["read_b"] = ReadRecordJson(kDecodeTrackB, TrackMovies().movie_b.load(), film.Track(1).total_frames.load());
@@ -117,9 +119,14 @@ DecodeHealth CaptureDecodeHealth(const PlayerLoop& loop) {
                                    health.track_b.valid ? health.track_b.ms_per_frame : 0.0);
     health.too_slow = budget > 0.0 && slower > budget;
     health.frames_skipped = health.too_slow && LosingFrames(playback, now);
-    // No automatic tier runs in this build: the clip decodes at its own scale.
-    health.base_scale = health.track_a.scale;
+    // The slow-decode tiers' last word: the scale the fit chose and the cap they hold it to.
+    const SlowDecodeStatus tiers = PublishedSlowDecodeStatus();
+    health.rule_active = tiers.managed;
+    health.base_scale = tiers.managed ? tiers.effective_scale : health.track_a.scale;
+    health.tier_cap = tiers.limit;
     health.lowering_off = Preferences().slow_decode_tier != 0;
+    health.last_change_notice = tiers.last_notice;
+    health.seconds_since_change = tiers.last_event_at >= 0.0 ? SteadySeconds() - tiers.last_event_at : -1.0;
     health.frames_due = static_cast<uint64_t>(playback.frames_due);
     health.late_frames = static_cast<uint64_t>(playback.late_frames);
     health.lost_frames = static_cast<uint64_t>(std::max<int64_t>(playback.lost_frames, 0));

@@ -2,6 +2,7 @@
 #include "app/loop/steps_report.h"
 #include "app/automation/edit_command.h"
 #include "app/automation/status_snapshot.h"
+#include "app/automation/ram_fit_status.h"
 
 #include "app/frame/appearance_button.h"
 #include "app/loop/contact_sheet_window.h"
@@ -394,8 +395,8 @@ json BuildStatusSnapshotJson(const MainLoopState& state, const StatusFigures& fi
     WriteAbViewStatus(answer, state);
     answer["timeline_ui"] = TimelineLayoutSnapshot(state);
     WriteViewportStatus(answer, state, figures);
-    // No fit of the playlist into memory is made in this build: no plan rows.
-    answer["ram_fit"] = {{"track_b", {{"present", false}}}};
+    answer["ram_fit"] = RamFitStatusJson();
+    answer["decode_tier"] = SlowDecodeStatusJson();
     answer["playlist"] = json::array();
     return answer;
 }

@@ -9,7 +9,7 @@ class RAMCache;
 
 struct AbCompareState;
 
-void RegisterCompareCommands(CommandTable& table);
+void RegisterCompareCommands(struct CommandTable& table);
 
 // The loop keeps the compare in its own fields: the shared handlers work on
 // a copy that is carried back.

@@ -1,5 +1,6 @@
 #include "app/loop/steps_send.h"
 #include "app/loop/media_panel_window.h"
+#include "app/loop/media_panel_ram_fit.h"
 #include "app/loop/panels_around_full_screen.h"
 
 #include "ui/layout/dock_space.h"
@@ -173,9 +174,11 @@ void DrawRowsLocked(MediaPanelWindowState& panel, const MediaPanelRowsFacts& fac
     model.font_size = ImGui::GetFontSize();
     model.active_row = panel.row_state.active_row;
     model.popup_row = panel.row_state.popup_row;
+    ReadRamFitWith([&model](const RamFitPublished& fit) { model.available_ram = fit.plan.budget; });
 
     PlaylistRowsHooks hooks;
     hooks.is_row_picked = panel.row_hooks.is_row_picked;
+    hooks.ram_fit_of = RowRamFitFactsOf;
     hooks.draw_decision_pill = [](int32_t decision, bool hovered, ImVec2 min, ImVec2 max, float font_size, float scale) {
         DrawDecisionPill(ImGui::GetWindowDrawList(), min, max, decision, hovered, nullptr, font_size, scale);
     };
@@ -256,6 +259,7 @@ void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     hooks.draw_search_decoration = DrawSearchFieldDecoration;
     hooks.draw_drop_zone = DrawPlaylistDropZone;
     hooks.set_playlist_popup_open = [&panel](bool open) { panel.popup_open = open; };
+    ConnectMediaPanelRamFit(hooks, loop);
 }
 
 PlayerContext PanelContext(PlayerLoop& loop) {

@@ -1,6 +1,8 @@
 #include "app/loop/steps_grid.h"
 #include "app/loop/memory_upkeep.h"
 
+#include "media/decode/original_frame_reads.h"
+
 #include <mutex>
 
 #include <nlohmann/json.hpp>
@@ -58,6 +60,7 @@ void RunMemoryAccountsPass(PlayerLoop& loop) {
     inputs.contact_sheet = StepsGridMemoryBytes();
     MemoryPassReaders readers;
     readers.notice = ShowMemoryNotice;
+    readers.release_original_decoder = ReleaseOriginalFrameDecoder;
     int32_t clips = 0, in_ram = 0;
     if (NeedsCeilingCount()) CountClipsInRam(clips, in_ram);
     UpdateMemoryAccounts(*owner.ram_cache, inputs, readers, clips, in_ram);

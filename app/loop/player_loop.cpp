@@ -6,6 +6,7 @@
 #include "viewer/viewer_draw_state.h"
 #include "ui/timeline/timeline_one_line.h"
 #include "app/loop/memory_upkeep.h"
+#include "app/loop/shown_clips_wiring.h"
 #include "app/loop/stream_capture.h"
 #include "app/loop/track_b_item.h"
 #include "app/loop/steps_grid.h"
@@ -1150,6 +1151,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
         return;
     }
     DrawViewportPicture(loop.state, loop.shown, loop.picture, inputs);
+    PublishViewerBoxForFit(loop);
     AddEmptyBHintShape(TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()), loop.state.ui_scale);
     DrawViewportOverlays(loop);
     HandlePickerInViewer(loop, loop.picture.picture_hovered);
@@ -1241,6 +1243,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     ConnectClearRows(loop);
     ConnectFrameEnd(loop);
     ConnectMediaPanel(loop);
+    ConnectShownClips(loop);
     ConnectPaintLayer(loop);
     RegisterCompareCommands(loop.commands);
     RegisterCompareSettingsCommands(loop.commands, loop);
@@ -1287,6 +1290,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     NoteShownFrameForSaves(state);
     MarkLoopTurnPhase(0, glfwGetTime());
     if (!RunTickHead(state, loop.upkeep, loop.upkeep_hooks)) return;
+    RunShownClipsStep(loop);
     HandleCloseRequest(state, loop.upkeep_hooks);
     if (state.quit) return;
     TickUpdateRestart(loop);

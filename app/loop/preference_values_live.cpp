@@ -1,4 +1,5 @@
 #include "app/loop/preference_values_live.h"
+#include "app/loop/slow_decode_tick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,9 +72,7 @@ void ApplyCacheFields(const PreferenceValues& before, const PreferenceValues& af
         changed.push_back("ram_limit_gb");
     }
     if (after.slow_decode_auto != before.slow_decode_auto) {
-        live.slow_decode_tier = after.slow_decode_auto ? 0 : 1;
-        ForgetClipProxyLimits();
-        WriteDebugLog(std::string("[SlowDecode] setting: ") + (after.slow_decode_auto ? "auto" : "off"));
+        SetSlowDecodeTier(!after.slow_decode_auto);
         changed.push_back("slow_decode_tier");
     }
     const bool disk_changed = after.disk_cache_enabled != before.disk_cache_enabled ||

@@ -26,4 +26,4 @@ bool RevealPresentationPanels(const PlayerLoop& loop, const AutoHideInput& in);
 
 // "set-presentation" and "set-fullscreen": each sets its request, which the
 // tick carries out; the answer reports the request, not the outcome.
-void RegisterPresentationCommands(CommandTable& table);
+void RegisterPresentationCommands(struct CommandTable& table);

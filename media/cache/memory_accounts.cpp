@@ -1,5 +1,9 @@
 #include "media/cache/memory_accounts.h"
 
+#include "media/cache/proxy_fit.h"
+#include "media/cache/ram_fit_state.h"
+#include "media/cache/screen_fit.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -115,6 +119,7 @@ void UpdateMemoryPressure(RAMCache& cache, const MemoryPassReaders& readers, dou
                       Decimal(stall.some_avg10) + " %, full " + Decimal(stall.full_avg10) + " %, available " +
                       Decimal(static_cast<double>(reading.ram_free) / 1e9) + " GB)");
     }
+    if (readers.release_original_decoder) readers.release_original_decoder("memory pressure");
     UpdateRamCacheLimit(cache, false);
 }
 
@@ -136,6 +141,19 @@ json ComponentsJson(const std::array<uint64_t, kMemoryComponentCount>& values) {
     json object = json::object();
     for (size_t i = 0; i < kMemoryComponentCount; ++i) object[kNames[i]] = values[i];
     return object;
+}
+
+// What Smart RAM-Fit sees of the screen: the scale the clip on screen needs,
+// the playback scale, the viewer and the monitor in pixels and the zoom.
+json SmartJson() {
+    const ScreenViewFacts view = PublishedScreenViewFacts();
+    return {{"screen_tier", RamFitScreenScale().load()},
+            {"proxy_scale", PlaybackProxyScale().load()},
+            {"viewer_px", {view.viewer_width, view.viewer_height}},
+            {"screen_px", {view.monitor_width, view.monitor_height}},
+            {"shown_px_per_src_px", view.zoom},
+            {"scopes_open", view.scopes_open},
+            {"forced_full_clips", ForcedFullQualityCount()}};
 }
 
 }  // namespace
@@ -268,7 +286,7 @@ json MemoryStatusJson() {
             {"posts", ComponentsJson(accounts.posts)},
             {"reserved", ComponentsJson(accounts.reserved)},
             {"counted_total_bytes", counted},
-            {"smart", {{"forced_full_clips", ForcedFullQualityCount()}}},
+            {"smart", SmartJson()},
             {"pressure",
              {{"level", PressureLevelName(record.pressure.level)},
               {"cap_bytes", record.pressure.cap},

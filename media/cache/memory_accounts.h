@@ -70,6 +70,8 @@ struct MemoryPassReaders {
     std::function<PressureStall()> stall;           // empty: /proc/pressure/memory
     std::function<double()> clock;                  // seconds; empty: the steady clock
     std::function<void(const std::string& text)> notice;  // a toast; empty: none
+    // Lets the original-frame reader's decoder go when the cache sheds; empty: none.
+    std::function<void(const char* reason)> release_original_decoder;
 };
 
 // The pass: accounts, process figures, the disk queue floor, pressure, the

@@ -14,12 +14,7 @@ constexpr std::array<float, 4> kFixedTierScales = {1.0f, 0.5f, 0.25f, 0.125f};
 
 bool IsFixedTier(int32_t tier) { return tier >= 0 && tier <= 3; }
 
-int64_t ClipBytesAt(const RamFitClip& clip, float scale) {
-    if (clip.width < 1 || clip.height < 1 || clip.bytes_per_pixel < 1 || clip.frame_count < 1) return 0;
-    const int64_t rows = std::max<int64_t>(1, static_cast<int64_t>(std::trunc(clip.height * static_cast<double>(scale))));
-    const int64_t columns = std::max<int64_t>(1, static_cast<int64_t>(std::trunc(clip.width * static_cast<double>(scale))));
-    return rows * columns * clip.bytes_per_pixel * clip.frame_count;
-}
+int64_t ClipBytesAt(const RamFitClip& clip, float scale) { return RamFitClipBytesAt(clip, scale); }
 
 // The smallest fixed tier at or above which the playlist fits, tried from the
 // full size down; 0 when none does.
@@ -37,6 +32,13 @@ float SuggestedFixedTier(const std::vector<RamFitClip>& clips, const PlaylistRam
 }
 
 }  // namespace
+
+int64_t RamFitClipBytesAt(const RamFitClip& clip, float scale) {
+    if (clip.width < 1 || clip.height < 1 || clip.bytes_per_pixel < 1 || clip.frame_count < 1) return 0;
+    const int64_t rows = std::max<int64_t>(1, static_cast<int64_t>(std::trunc(clip.height * static_cast<double>(scale))));
+    const int64_t columns = std::max<int64_t>(1, static_cast<int64_t>(std::trunc(clip.width * static_cast<double>(scale))));
+    return rows * columns * clip.bytes_per_pixel * clip.frame_count;
+}
 
 PlaylistRamFit ComputePlaylistRamFit(const std::vector<RamFitClip>& clips, uint64_t budget, int32_t screen_width,
                                      int32_t screen_height) {

@@ -41,6 +41,10 @@ struct PlaylistRamFit {
     int32_t not_measured = 0;     // clips neither measured nor streamed
 };
 
+// The bytes of a clip's frames at a scale (each side at least one pixel); 0
+// while its size, length or pixel depth is unknown.
+int64_t RamFitClipBytesAt(const RamFitClip& clip, float scale);
+
 // Weighs every clip at the tier it will be decoded at (the smart tier follows
 // the screen of `screen_width` x `screen_height`) against `budget` bytes.
 PlaylistRamFit ComputePlaylistRamFit(const std::vector<RamFitClip>& clips, uint64_t budget, int32_t screen_width,

@@ -1,6 +1,8 @@
 #include "media/cache/proxy_fit.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 float ProxyScaleForFit(int32_t width, int32_t height, int32_t box_width, int32_t box_height) {
     if (width <= 0 || height <= 0 || box_width <= 0 || box_height <= 0) return 1.0f;
@@ -9,6 +11,16 @@ float ProxyScaleForFit(int32_t width, int32_t height, int32_t box_width, int32_t
     if (ratio > 0.25) return 0.5f;
     if (ratio > 0.125) return 0.25f;
     return 0.125f;
+}
+
+int32_t NearestProxyTier(float scale) {
+    static constexpr std::array<float, 4> kTierScales = {1.0f, 0.5f, 0.25f, 0.125f};
+    int32_t nearest = 0;
+    for (int32_t tier = 1; tier < static_cast<int32_t>(kTierScales.size()); ++tier) {
+        // Strictly nearer only: on a tie the earlier, larger scale stays.
+        if (std::fabs(scale - kTierScales[tier]) < std::fabs(scale - kTierScales[nearest])) nearest = tier;
+    }
+    return nearest;
 }
 
 std::atomic<float>& PlaybackProxyScale() {

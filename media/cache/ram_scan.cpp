@@ -21,7 +21,7 @@ struct RamScanState {
     std::chrono::steady_clock::time_point started{};
 };
 
-RamScanState& State() {
+RamScanState& ScanState() {
     static RamScanState state;
     return state;
 }
@@ -35,12 +35,12 @@ std::string LowerCased(std::string text) {
 void RamScanThread() {
     try {
         const BiggestProgram biggest = BiggestOtherProgram(ListProcessMemory(), static_cast<uint32_t>(::getpid()));
-        std::lock_guard lock(State().mutex);
-        State().last = biggest;
+        std::lock_guard lock(ScanState().mutex);
+        ScanState().last = biggest;
     } catch (const std::exception&) {
         // The previous answer stays.
     }
-    State().scanning.store(false);
+    ScanState().scanning.store(false);
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ BiggestProgram BiggestOtherProgram(const std::vector<ProcessMemoryEntry>& entrie
 }
 
 void StartRamScan() {
-    RamScanState& state = State();
+    RamScanState& state = ScanState();
     const auto now = std::chrono::steady_clock::now();
     if (state.scanning.load() || now - state.started < std::chrono::seconds(2)) return;
     state.scanning.store(true);
@@ -73,6 +73,6 @@ void StartRamScan() {
 }
 
 BiggestProgram LastRamScan() {
-    std::lock_guard lock(State().mutex);
-    return State().last;
+    std::lock_guard lock(ScanState().mutex);
+    return ScanState().last;
 }

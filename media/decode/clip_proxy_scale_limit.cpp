@@ -25,5 +25,14 @@ float ClipProxyScaleLimit(const std::string& clip_key) {
 
 void SetClipProxyScaleLimit(const std::string& clip_key, float limit) {
     std::lock_guard<std::mutex> lock(Limits().mutex);
+    if (limit >= 1.0f) {
+        Limits().limits.erase(clip_key);
+        return;
+    }
     Limits().limits[clip_key] = limit;
+}
+
+void ClearClipProxyScaleLimits() {
+    std::lock_guard<std::mutex> lock(Limits().mutex);
+    Limits().limits.clear();
 }

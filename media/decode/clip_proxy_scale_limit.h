@@ -7,5 +7,9 @@
 // The limit stored for the clip key; 1.0 when it has none. Any thread.
 float ClipProxyScaleLimit(const std::string& clip_key);
 
-// Stores the clip's limit (the slow-decode rules set and release it).
+// Stores the clip's limit (the slow-decode rules set and release it); a
+// limit of 1 or more removes it.
 void SetClipProxyScaleLimit(const std::string& clip_key, float limit);
+
+// Removes every limit.
+void ClearClipProxyScaleLimits();

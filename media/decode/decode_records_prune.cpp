@@ -1,5 +1,7 @@
 #include "media/decode/decode_records_prune.h"
 
+#include "media/decode/clip_proxy_scale_limit.h"
+
 #include <memory>
 #include <utility>
 
@@ -95,5 +97,6 @@ void ForgetClipProxyLimits() {
         std::lock_guard<std::mutex> lock(tiers.mutex);
         tiers.tiers.clear();
     }
+    ClearClipProxyScaleLimits();
     PruneSlowDecodeTable(SlowDecodeRecords());
 }

@@ -312,6 +312,10 @@ OriginalFrameCounts OriginalFrameCounters() {
 
 int64_t OriginalFrameMemoryInUse() { return g_memory_in_use.load(); }
 
+namespace {
+std::atomic<uint64_t> g_decoder_releases{0};
+}  // namespace
+
 void CloseOriginalFrameDecoder() {
     {
         std::lock_guard lock(Jobs().mutex);
@@ -319,6 +323,21 @@ void CloseOriginalFrameDecoder() {
     }
     Jobs().wake.notify_all();
 }
+
+void ReleaseOriginalFrameDecoder(const char* reason) {
+    {
+        std::lock_guard lock(Jobs().mutex);
+        if (Jobs().close_decoder) return;
+        Jobs().close_decoder = true;
+    }
+    Jobs().wake.notify_all();
+    g_decoder_releases.fetch_add(1);
+    const int64_t held = std::max<int64_t>(OriginalFrameMemoryInUse(), 0);
+    WriteDebugLog(std::string("[OriginalFrame] the film decoder goes: ") + reason + " (" +
+                  std::to_string(held / 1048576) + " MB)");
+}
+
+uint64_t OriginalFrameDecoderReleases() { return g_decoder_releases.load(); }
 
 void StopOriginalFrameReads() {
     g_cancel_all.store(true);
@@ -342,6 +361,7 @@ void ResetOriginalFrameReads() {
         Jobs().running = false;
         Jobs().in_flight = 0;
         Jobs().counts = {};
+        Jobs().close_decoder = false;
     }
     {
         RequestRecord& request = Request();

@@ -54,6 +54,11 @@ int64_t OriginalFrameMemoryInUse();
 
 // Frees the worker's decoder without ending the worker.
 void CloseOriginalFrameDecoder();
+// The same when memory gets tight, logged once with `reason` ("memory
+// pressure", "the playlist fit needs room") until the worker served it.
+void ReleaseOriginalFrameDecoder(const char* reason);
+// Release requests made so far.
+uint64_t OriginalFrameDecoderReleases();
 // Abandons every request and ends the worker, waiting for it (program end).
 void StopOriginalFrameReads();
 // Clears the abandon flag and the request (tests; a new start).

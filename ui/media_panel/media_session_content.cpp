@@ -281,8 +281,10 @@ RowsSnapshot DrawSearchAndFilter(TabFrame& frame, int32_t row_count) {
     return rows;
 }
 
+// The headline, the advice and, on a line of their own so that a narrow
+// panel never pushes them out of sight, the Apply and Ignore buttons.
 float MemoryBannerHeight(const ImGuiStyle& style, float font_size) {
-    return 2.0f * style.WindowPadding.y + font_size + style.ItemSpacing.y + 2.0f * style.FramePadding.y + font_size;
+    return 2.0f * style.WindowPadding.y + 3.0f * font_size + 2.0f * style.ItemSpacing.y + 2.0f * style.FramePadding.y;
 }
 
 double Gib(uint64_t bytes) { return static_cast<double>(bytes) / 1073741824.0; }
@@ -421,10 +423,9 @@ void DrawMemoryNotice(MediaPanelHooks& hooks, const MediaPanelMemoryNotice& noti
     ImGui::TextUnformatted(notice.body.c_str());
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", notice.body.c_str());
     if (notice.plan_offered && ram.plan_action_kind == 1) {
-        ImGui::SameLine();
         if (ImGui::Button("Apply##RamFit")) Run(hooks.apply_ram_fit_plan);
+        ImGui::SameLine();
     }
-    ImGui::SameLine();
     if (ImGui::Button("Ignore##RamFit") && hooks.ignore_memory_notice) hooks.ignore_memory_notice(notice);
     ImGui::EndChild();
     ImGui::PopStyleVar();

@@ -80,6 +80,24 @@ TEST_F(OriginalFrameReads, MovieFramesComeAtFullSizeFromOneOpenDecoder) {
     EXPECT_TRUE(WaitUntil([] { return OriginalFrameMemoryInUse() == 0; }));
 }
 
+TEST_F(OriginalFrameReads, ARequestToReleaseTheDecoderIsMadeOnceUntilServed) {
+    const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
+    ASSERT_TRUE(ReadFrame(MovieJob(0, path, 3)).done);
+    ASSERT_GT(OriginalFrameMemoryInUse(), 0);
+    const uint64_t before = OriginalFrameDecoderReleases();
+    ReleaseOriginalFrameDecoder("memory pressure");
+    EXPECT_TRUE(WaitUntil([] { return OriginalFrameMemoryInUse() == 0; }));
+    EXPECT_EQ(OriginalFrameDecoderReleases(), before + 1);
+    // The worker stays for later jobs: the next read opens a decoder again.
+    ASSERT_TRUE(ReadFrame(MovieJob(0, path, 4)).done);
+    EXPECT_EQ(OriginalFrameCounters().decoder_opens, 2);
+    // With no worker to serve it, a second request adds nothing.
+    StopOriginalFrameReads();
+    ReleaseOriginalFrameDecoder("the playlist fit needs room");
+    ReleaseOriginalFrameDecoder("the playlist fit needs room");
+    EXPECT_EQ(OriginalFrameDecoderReleases(), before + 2);
+}
+
 TEST_F(OriginalFrameReads, AnOlderRequestsPictureIsDroppedAndTheNewOneStaysOpen) {
     const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
     const uint64_t newest = RegisterOriginalFrameRequest(path, 12, 0);

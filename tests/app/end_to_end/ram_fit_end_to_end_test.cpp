@@ -1,0 +1,177 @@
+// Smart RAM-Fit in the running player, posed as a 4 GiB machine with a RAM
+// limit of 1 GB: two rows fixed at full size beside a small clip on screen do
+// not fit; the media panel's notice offers 1/2 for the two rows, and
+// "ram-fit-apply" sets it, after which the playlist fits. The slow-decode
+// evaluation follows the clip on screen, and playing logs the memory line.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/support/shared_sample.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+std::vector<std::string> MovieRecipe(const char* size) {
+    return testsupport::FFmpegRecipe({"-f", "lavfi", "-i", std::string("testsrc=s=") + size + ":r=24:d=4", "-c:v",
+                                      "mpeg4", "-q:v", "10", testsupport::kSampleOut});
+}
+
+json RamFit(testsupport::PlayerProcess& player) { return testsupport::AskOk(player, {{"cmd", "status"}})["ram_fit"]; }
+
+bool AllMeasured(const json& fit, size_t rows) {
+    if (fit["rows"].size() != rows) return false;
+    for (const json& row : fit["rows"])
+        if (!row["measured"].get<bool>()) return false;
+    return true;
+}
+
+TEST(RamFitEndToEnd, FixedRowsThatDoNotFitAreOfferedALowerTierAndTakeIt) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::CopySharedSample("ram_fit_small.mp4", MovieRecipe("320x180"), dir / "Small.mp4"));
+    ASSERT_TRUE(testsupport::CopySharedSample("ram_fit_large.mp4", MovieRecipe("1920x1080"), dir / "Large1.mp4"));
+    ASSERT_TRUE(testsupport::CopySharedSample("ram_fit_large.mp4", MovieRecipe("1920x1080"), dir / "Large2.mp4"));
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir.Path(),
+                                      {"--ipc-port", std::to_string(port), (dir / "Small.mp4").string(),
+                                       (dir / "Large1.mp4").string(), (dir / "Large2.mp4").string()},
+                                      {"QJ_SIMULATED_RAM_GB=4"});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    testsupport::AskOk(player, {{"cmd", "set-ram-limit-gb"}, {"value", 1}});
+
+    // The two large rows fixed at full size, then back to the small one.
+    for (int row : {1, 2}) {
+        testsupport::AskOk(player, {{"cmd", "playlist-play"}, {"index", row}});
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return testsupport::AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 0}}).value("status", "") == "ok" &&
+                         RamFit(player)["rows"][row]["stored_tier"] == 0; },
+            30s))
+            << RamFit(player).dump();
+    }
+    testsupport::AskOk(player, {{"cmd", "playlist-play"}, {"index", 0}});
+
+    json fit;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            fit = RamFit(player);
+            return AllMeasured(fit, 3) && fit["verdict"] == "fits_at_suggested_tier";
+        },
+        40s))
+        << fit.dump() << player.Log();
+    // The budget follows what this machine lets the cache hold: some tier
+    // below full size, for the two fixed rows only.
+    const int tier = fit["suggestion"]["tier"].get<int>();
+    ASSERT_GE(tier, 1) << fit.dump();
+    const char* labels[] = {"1/1", "1/2", "1/4", "1/8"};
+    const float scales[] = {1.0f, 0.5f, 0.25f, 0.125f};
+    EXPECT_EQ(fit["suggestion"]["rows"], 2);
+    EXPECT_FLOAT_EQ(fit["suggested_scale"].get<float>(), scales[tier]);
+    EXPECT_GT(fit["total_bytes"].get<uint64_t>(), fit["budget_bytes"].get<uint64_t>());
+    EXPECT_EQ(fit["rows"][0]["tier_setting"], 4);  // the clip on screen stays Smart RAM-Fit
+    EXPECT_TRUE(fit["notice"]["shown"].get<bool>()) << fit["notice"].dump();
+    EXPECT_EQ(fit["notice"]["advice"], std::string("Set the 2 items you fixed to ") + labels[tier] + "?");
+
+    const json applied = testsupport::AskOk(player, {{"cmd", "ram-fit-apply"}});
+    EXPECT_FLOAT_EQ(applied["scale"].get<float>(), scales[tier]);
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            fit = RamFit(player);
+            return fit["verdict"] == "fits";
+        },
+        30s))
+        << fit.dump();
+    EXPECT_EQ(fit["rows"][1]["stored_tier"], tier);
+    EXPECT_EQ(fit["rows"][2]["stored_tier"], tier);
+    EXPECT_FLOAT_EQ(fit["rows"][1]["scale"].get<float>(), scales[tier]);
+    EXPECT_EQ(fit["rows"][0]["stored_tier"], 4);
+    EXPECT_LE(fit["total_bytes"].get<uint64_t>(), fit["budget_bytes"].get<uint64_t>());
+    EXPECT_FALSE(fit["notice"]["shown"].get<bool>());
+    const json again = *player.Ask({{"cmd", "ram-fit-apply"}}, 20s);
+    EXPECT_EQ(again["status"], "error");
+    EXPECT_EQ(again["reason"], "nothing to apply: the fit has no suggestion");
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            const std::string log = player.Log();
+            return log.find("[RamFit] does not fit: ") != std::string::npos &&
+                   log.find("[RamFit] fits: ") != std::string::npos;
+        },
+        20s))
+        << player.Log();
+
+    // The slow-decode evaluation judges the clip on screen.
+    const json decode = testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"];
+    EXPECT_NE(decode["clip"].get<std::string>().find("Small.mp4"), std::string::npos) << decode.dump();
+    EXPECT_EQ(decode["lowered"], false);
+
+    // The memory record carries what the fit sees of the screen, and playing
+    // writes the memory line at once.
+    const json smart = testsupport::AskOk(player, {{"cmd", "status"}})["memory"]["smart"];
+    EXPECT_FLOAT_EQ(smart["screen_tier"].get<float>(), 1.0f) << smart.dump();  // a small clip: full size
+    EXPECT_GT(smart["viewer_px"][0].get<int>(), 0) << smart.dump();
+    testsupport::AskOk(player, {{"cmd", "play"}});
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return player.Log().find("[Memory] playing: cache ") != std::string::npos; }, 20s))
+        << player.Log();
+    testsupport::AskOk(player, {{"cmd", "pause"}});
+
+    testsupport::AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(60s), 0) << player.Log();
+}
+
+TEST(RamFitEndToEnd, AClipTooSlowToDecodeIsLoweredOneTierAndReleasedWhenTheSettingGoesOff) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::CopySharedSample("ram_fit_large.mp4", MovieRecipe("1920x1080"), dir / "Large1.mp4"));
+    ASSERT_TRUE(testsupport::CopySharedSample("ram_fit_large.mp4", MovieRecipe("1920x1080"), dir / "Large2.mp4"));
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(
+        dir.Path(), {"--ipc-port", std::to_string(port), (dir / "Large1.mp4").string(), (dir / "Large2.mp4").string()},
+        {"QJ_SIMULATED_RAM_GB=4"});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    testsupport::AskOk(player, {{"cmd", "set-ram-limit-gb"}, {"value", 1}});
+    testsupport::AskOk(player, {{"cmd", "set-slow-decode-tier"}, {"value", "auto"}});
+    // Two full-size Auto clips cannot both stay in RAM: the clip on screen is judged.
+    json fit;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            fit = RamFit(player);
+            return AllMeasured(fit, 2) && fit["verdict"] == "does_not_fit";
+        },
+        40s))
+        << fit.dump();
+    // No machine decodes full HD at 1000 fps: frames are skipped.
+    testsupport::AskOk(player, {{"cmd", "set-fps"}, {"value", 1000}});
+    testsupport::AskOk(player, {{"cmd", "play"}});
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return player.Log().find("[SlowDecode] down: 1/1 -> 1/2") != std::string::npos; }, 40s))
+        << testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"].dump() << player.Log();
+    json tier = testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"];
+    EXPECT_TRUE(tier["managed"].get<bool>()) << tier.dump();
+    // The notification stays 4 s on screen.
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            return testsupport::AskOk(player, {{"cmd", "status"}})["toasts"]["entries"].dump().find(
+                       "Decode too slow for 1000 fps: switched to 1/2") != std::string::npos;
+        },
+        4s));
+
+    testsupport::AskOk(player, {{"cmd", "set-slow-decode-tier"}, {"value", "off"}});
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            tier = testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"];
+            return !tier["managed"].get<bool>() && tier["limit"].get<float>() == 1.0f;
+        },
+        20s))
+        << tier.dump();
+    EXPECT_NE(player.Log().find("[SlowDecode] setting: off"), std::string::npos);
+    testsupport::AskOk(player, {{"cmd", "pause"}});
+    testsupport::AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(60s), 0) << player.Log();
+}
+
+}  // namespace
