@@ -21,6 +21,8 @@
 #include "media/cache/memory_pool.h"
 #include "playback/playback_health.h"
 #include "app/loop/displayed_frames.h"
+#include "app/loop/media_panel_ram_fit.h"
+#include "media/cache/ram_fit_state.h"
 #include "platform/system_memory.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_queries.h"
@@ -136,12 +138,11 @@ void FillDecodeFigures(CacheInspectorModel& model, const DecodeHealth& health) {
     model.cadence_tooltip = tooltip;
 }
 
-// What the computer lets the cache hold now: its limit's working share, or less
-// when the cache and the free memory together hold less.
+// What the system lets the cache hold now: its limit's working share, or the
+// smaller cap the system has shown it allows.
 void FillHeldFigures(CacheInspectorModel& model, const RAMCache& cache) {
     const uint64_t share = cache.LimitShare(0.85);
-    const uint64_t computer_room = model.machine_known ? model.cache_bytes + model.free_bytes : UINT64_MAX;
-    model.held_bytes = std::min(computer_room, share);
+    model.held_bytes = std::min(RamFitSystemCap().load(), share);
     model.held = model.held_bytes < share;
 }
 
@@ -160,8 +161,12 @@ CacheInspectorDetailFacts DetailFactsOf(const PlayerLoop& loop, const CacheInspe
             static_cast<int64_t>(loop.owner.ram_cache->CachedFrameList(loop.facts.key_path_a, 0).size());
         f.clip_frame_count = loop.facts.frame_count_a;
     }
-    // No live Smart RAM-Fit plan is kept in this build: the row reads "No playlist".
-    f.plan_known = false;
+    const RamFitSummaryFacts fit = RamFitSummary(0);
+    f.plan_known = fit.any_fitted;
+    f.plan_state = fit.state;
+    f.not_measured = fit.unmeasured;
+    f.need_bytes = fit.total_bytes;
+    f.budget_bytes = fit.budget_bytes;
     f.decode_threads = loop.owner.facts.decode_worker_count;
     return f;
 }

@@ -175,7 +175,11 @@ TEST_F(CacheInspectorEndToEnd, CompleteLevelDetailsCardReadsTheClipAndFoldsFromI
                view["detail_values"]["clip_in_ram"].get<std::string>().find(" / 48 frames") != std::string::npos;
     }, 20s)) << view.dump();
     EXPECT_NE(view["detail_values"]["decode_threads"], "0");
-    EXPECT_EQ(view["detail_values"]["ram_fit"], "No playlist");
+    // The Smart RAM-Fit row reads the playlist's published verdict: a short clip fits.
+    ASSERT_TRUE(WaitFor([&] {
+        view = View();
+        return view["detail_values"]["ram_fit"].get<std::string>().rfind("Fits \xC2\xB7 ", 0) == 0;
+    }, 20s)) << view.dump() << Status()["ram_fit"].dump();
     EXPECT_TRUE(view["cards"]["settings"].is_array());
 
     // The title folds the card; the settings file keeps the fold.
