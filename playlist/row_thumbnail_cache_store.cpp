@@ -217,7 +217,7 @@ void PlaylistManager::AddCachedThumbnail(uint64_t index, int32_t layer,
     std::vector<float> upload;
     if (!grading.grade(pixels, width, height, rows_[index], upload)) return;
 
-    TextureGuard& guard = TextureGuardInstance();
+    TextureGuard& guard = TextureGuard::Instance();
     std::function<uint32_t(int32_t, int32_t, const std::vector<float>&)> create_texture;
     {
         std::lock_guard guard_lock(guard.mutex);
@@ -230,7 +230,7 @@ void PlaylistManager::AddCachedThumbnail(uint64_t index, int32_t layer,
     uint32_t& slot = rows_[index].timeline_textures[layer][thumbnail.frame];
     const uint32_t previous = slot;
     slot = texture;
-    AdoptGuardedTexture(guard, texture);
+    guard.Adopt(texture);
     if (previous != 0 && previous != texture) ReleaseTextureIfUnused(previous, "PlaylistManager cache load");
 }
 

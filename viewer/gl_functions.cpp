@@ -24,6 +24,7 @@ void LoadGlFunctions(GlProcLoader loader) {
 #define DOVRANE_LOAD_GL(entry) LoadEntry(gl.entry, #entry, loader)
     DOVRANE_LOAD_GL(glGenTextures);
     DOVRANE_LOAD_GL(glDeleteTextures);
+    DOVRANE_LOAD_GL(glIsTexture);
     DOVRANE_LOAD_GL(glBindTexture);
     DOVRANE_LOAD_GL(glTexImage2D);
     DOVRANE_LOAD_GL(glCompressedTexImage2D);

@@ -16,6 +16,7 @@ struct GlFunctions {
     // textures and state
     decltype(&::glGenTextures) glGenTextures = nullptr;
     decltype(&::glDeleteTextures) glDeleteTextures = nullptr;
+    decltype(&::glIsTexture) glIsTexture = nullptr;
     decltype(&::glBindTexture) glBindTexture = nullptr;
     decltype(&::glTexImage2D) glTexImage2D = nullptr;
     PFNGLCOMPRESSEDTEXIMAGE2DPROC glCompressedTexImage2D = nullptr;

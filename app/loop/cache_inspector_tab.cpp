@@ -1,4 +1,7 @@
 #include "app/loop/cache_inspector_tab.h"
+#include "app/loop/playback_proxy_tier.h"
+
+#include <cstdio>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -16,12 +19,19 @@
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
 #include "media/gpu/vram_budget.h"
+#include "media/cache/memory_pool.h"
+#include "playback/playback_health.h"
+#include "app/loop/displayed_frames.h"
+#include "app/loop/media_panel_ram_fit.h"
+#include "media/cache/ram_fit_state.h"
 #include "platform/system_memory.h"
 #include "playback/playlist_access.h"
 #include "playback/track_b_queries.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
+#include "settings/interface_state_store.h"
+#include "ui/preferences/preferences_page.h"
 #include "settings/interface_state_level.h"
 #include "ui/theme.h"
 #include "viewer/cache_inspector_report.h"
@@ -64,7 +74,7 @@ KeptDrawing& KeptCacheInspector() {
 
 OptionalRect Published(const CacheInspectorRect& rect) { return rect; }
 
-void PublishCacheInspector(const CacheInspectorOutput& out) {
+void PublishCacheInspector(const CacheInspectorOutput& out, const std::array<std::string, 7>& values) {
     KeptDrawing& kept = KeptCacheInspector();
     CacheInspectorView& view = kept.view;
     view = CacheInspectorView{};
@@ -75,6 +85,12 @@ void PublishCacheInspector(const CacheInspectorOutput& out) {
     for (size_t i = 0; i < out.item_rects.size(); ++i) view.rects[i] = Published(out.item_rects[i]);
     for (size_t i = 0; i < out.tier_segment_rects.size(); ++i) view.tiers[i] = Published(out.tier_segment_rects[i]);
     for (size_t i = 0; i < out.card_rects.size(); ++i) view.cards[i] = Published(out.card_rects[i]);
+    for (size_t i = 0; i < out.card_head_rects.size(); ++i) view.card_heads[i] = Published(out.card_head_rects[i]);
+    for (size_t i = 0; i < out.detail_rects.size(); ++i) view.details[i] = Published(out.detail_rects[i]);
+    if (out.detail_rects[0]) {
+        for (size_t i = 0; i < values.size(); ++i) view.detail_values[i] = values[i];
+    }
+    view.notices = out.notices;
     kept.drawn = true;
 }
 
@@ -98,6 +114,64 @@ int32_t ClipTierOnScreen() {
     return playlist.at(static_cast<uint64_t>(row)).proxy_idx;
 }
 
+// The rows, notices and cadence line of "This clip", from the decode-speed
+// snapshot; track B's row only while it decodes too.
+void FillDecodeFigures(CacheInspectorModel& model, const DecodeHealth& health) {
+    for (const bool track_b : {false, true}) {
+        if (track_b && !health.compare_on) break;
+        const DecodeMeterRow row = MakeDecodeMeterRow(track_b, track_b ? health.track_b : health.track_a, health.fps);
+        model.decode_rows.push_back({row.label, row.value, row.tooltip, row.fraction, row.level});
+    }
+    for (const DecodeTierNote& note : DecodeTierNotes(health))
+        model.notices.push_back({note.text, note.kind, note.last ? 1 : 0});
+    const bool lowered = DecodeTierLowered(health);
+    model.keep_notice_line0 = lowered || health.lowering_off;
+    model.keep_notice_line1 = lowered || (health.seconds_since_change >= 0.0 && !health.last_change_notice.empty());
+    model.cadence = PlaybackSinceOpenText(health.frames_due, health.late_frames, health.lost_frames,
+                                          health.longest_loop_ms);
+    const PlaybackHealth& playback = ThePlaybackHealth();
+    char tooltip[320];
+    std::snprintf(tooltip, sizeof tooltip,
+                  "Late: not on screen at its time (within %.0f ms at %d Hz). Lost: never on screen.\n"
+                  "Counted on the playback clock, for track A, while playing.\n"
+                  "Longest loop: the longest loop iteration over the last 10 s.",
+                  playback.late_tolerance * 1000.0, playback.display_hz);
+    model.cadence_tooltip = tooltip;
+}
+
+// What the system lets the cache hold now: its limit's working share, or the
+// smaller cap the system has shown it allows.
+void FillHeldFigures(CacheInspectorModel& model, const RAMCache& cache) {
+    const uint64_t share = cache.LimitShare(0.85);
+    model.held_bytes = std::min(RamFitSystemCap().load(), share);
+    model.held = model.held_bytes < share;
+}
+
+CacheInspectorDetailFacts DetailFactsOf(const PlayerLoop& loop, const CacheInspectorModel& model) {
+    CacheInspectorDetailFacts f;
+    f.ui_fps = model.ui_fps;
+    f.display_texture_bytes = model.display_texture_bytes;
+    f.recycled_bytes = model.recycled_bytes;
+    f.recycled_capacity = model.recycled_capacity;
+    f.ab_compare = model.ab_compare;
+    f.track_b_bytes = model.ab_compare ? std::min(model.track_b_bytes, model.cache_bytes) : 0;
+    f.track_a_bytes = model.cache_bytes - f.track_b_bytes;
+    f.clip_known = model.row_valid && !loop.facts.key_path_a.empty();
+    if (f.clip_known && loop.owner.ram_cache) {
+        f.clip_frames_in_ram =
+            static_cast<int64_t>(loop.owner.ram_cache->CachedFrameList(loop.facts.key_path_a, 0).size());
+        f.clip_frame_count = loop.facts.frame_count_a;
+    }
+    const RamFitSummaryFacts fit = RamFitSummary(0);
+    f.plan_known = fit.any_fitted;
+    f.plan_state = fit.state;
+    f.not_measured = fit.unmeasured;
+    f.need_bytes = fit.total_bytes;
+    f.budget_bytes = fit.budget_bytes;
+    f.decode_threads = loop.owner.facts.decode_worker_count;
+    return f;
+}
+
 }  // namespace
 
 CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop) {
@@ -106,9 +180,12 @@ CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop) {
     const DecodeHealth health = CaptureDecodeHealth(loop);
     model.verdict = DecodeVerdict(health);
     model.verdict_sentence = DecodeVerdictSentence(model.verdict, health.fps);
+    FillDecodeFigures(model, health);
     const int32_t tier = ClipTierOnScreen();
     model.row_valid = tier >= 0;
     model.tier_chosen = tier >= 0 ? tier : 4;
+    model.essential_decides = IsEssentialInterface();
+    model.tier_effective = model.essential_decides ? 4 : model.tier_chosen;
     model.decode_scale = loop.shown.shown_decode_scale.load();
     const LivePreferences& preferences = Preferences();
     if (const RAMCache* cache = loop.owner.ram_cache.get()) {
@@ -130,6 +207,18 @@ CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop) {
     model.free_bytes = machine.system.ram_free_bytes;
     model.total_bytes = machine.system.total_bytes;
     model.player_resident_bytes = machine.process.resident_bytes;
+    if (const RAMCache* cache = loop.owner.ram_cache.get()) FillHeldFigures(model, *cache);
+    model.essential = IsEssentialInterface();
+    model.display_texture_bytes = DisplayTextureBytes(loop.shown, loop.state.ab_compare_on);
+    if (loop.owner.pool != nullptr) {
+        model.recycled_bytes = loop.owner.pool->HeldBytes();
+        model.recycled_capacity = loop.owner.pool->KeepLimit();
+    }
+    model.ui_fps = ImGui::GetIO().Framerate;
+    model.complete = InterfaceLevel() == kInterfaceComplete;
+    model.settings_folded = InterfaceState().cache_inspector.settings_folded;
+    model.details_folded = InterfaceState().cache_inspector.details_folded;
+    if (model.complete && !model.details_folded) model.detail_values = CacheInspectorDetailTexts(DetailFactsOf(loop, model));
     model.settings_brief = CacheSettingsBriefText(preferences.ram_limit_gb, preferences.preload_all_to_ram,
                                                   preferences.video_lookahead_frames, preferences.vram_ring_manual_gb,
                                                   preferences.disk_cache_enabled, preferences.disk_cache_max_gb);
@@ -141,14 +230,61 @@ void NoteCacheInspectorTab() {
     KeptCacheInspector().tab = std::array<float, 4>{a.x, a.y, b.x, b.y};
 }
 
+namespace {
+
+// The settings card's page: the Preferences page of the cache settings drawn
+// on a working copy with the inspector's own page state.
+struct EmbeddedCachePage {
+    PreferencesWindowState state;
+    PreferenceValues values;
+    PreferencesRequests requests;
+};
+
+EmbeddedCachePage& InspectorCachePage() {
+    static EmbeddedCachePage page;
+    return page;
+}
+
+void ApplyEmbeddedCachePage(PlayerLoop& loop, const PreferenceValues& before) {
+    EmbeddedCachePage& page = InspectorCachePage();
+    if (page.requests.clear_disk_cache) ProcessDiskCache().RemoveStoreFiles();
+    if (page.requests.proxy_tier >= 0) SetPlaybackProxyTier(loop.state, page.requests.proxy_tier);
+    if (!page.requests.changed && !page.requests.clear_disk_cache) return;
+    ApplyPreferenceValues(before, page.values, {loop.owner.ram_cache.get(), loop.state.current_frame});
+    SaveSessionConfig(loop.state.current_frame);
+}
+
+void ToggleCardFold(int32_t card, int32_t playhead) {
+    CacheInspectorFolds& folds = InterfaceState().cache_inspector;
+    if (card == 3) folds.settings_folded = !folds.settings_folded;
+    if (card == 4) folds.details_folded = !folds.details_folded;
+    SaveSessionConfig(playhead);
+}
+
+}  // namespace
+
 void DrawCacheInspectorTab(PlayerLoop& loop) {
     const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     KeptCacheInspector().body = std::array<float, 4>{at.x, at.y, at.x + size.x, at.y + size.y};
-    const CacheInspectorOutput out = DrawCacheInspectorView(BuildCacheInspectorModel(loop));
-    PublishCacheInspector(out);
-    if (out.tier_pick >= 0) SetProxyTierOfClipOnScreen(out.tier_pick);
-    if (out.ram_limit_pick >= 1) ApplyRamLimit(loop, out.ram_limit_pick);
+    CacheInspectorModel model = BuildCacheInspectorModel(loop);
+    const PreferenceValues before = CapturePreferenceValues();
+    EmbeddedCachePage& page = InspectorCachePage();
+    page.requests = PreferencesRequests{};
+    if (model.complete && !model.settings_folded) {
+        page.values = before;
+        model.draw_settings_page = [&loop, &page] {
+            const PreferencesModel facts = BuildPreferencesModel(loop);
+            prefs_page::Page drawer(page.state, facts, page.requests);
+            DrawCachePage(drawer, page.values);
+        };
+    }
+    const CacheInspectorOutput out = DrawCacheInspectorView(model);
+    PublishCacheInspector(out, model.detail_values);
+    if (out.tier_pick >= 0) SetPlaybackProxyTier(loop.state, out.tier_pick);
     if (out.open_preferences) OpenPreferencesWindow(kCachePreferencesSection);
+    if (out.card_toggle >= 0) ToggleCardFold(out.card_toggle, loop.state.current_frame);
+    if (model.draw_settings_page) ApplyEmbeddedCachePage(loop, before);
+    if (out.ram_limit_pick >= 1) ApplyRamLimit(loop, out.ram_limit_pick);
 }
 
 namespace {
@@ -192,7 +328,7 @@ void DrawClassicCacheInspectorTab(PlayerLoop& loop) {
     ClassicCacheModel model = ClassicCacheModelOf(loop);
     const PreferenceValues before = model.values;
     const ClassicCacheOutput out = DrawClassicCacheTab(model, loop.state.ui_scale);
-    if (out.tier_pick >= 0) SetProxyTierOfClipOnScreen(out.tier_pick);
+    if (out.tier_pick >= 0) SetPlaybackProxyTier(loop.state, out.tier_pick);
     if (out.clear_disk_now) {
         ProcessDiskCache().RemoveStoreFiles();
         DiskClearedAt() = ImGui::GetTime();
@@ -211,6 +347,8 @@ std::string CacheInspectorReportText(const PlayerLoop& loop) {
     facts.frame = static_cast<uint64_t>(ImGui::GetFrameCount());
     facts.verdict = DecodeVerdict(CaptureDecodeHealth(loop));
     facts.clip_tier = ClipTierOnScreen();
+    facts.settings_folded = InterfaceState().cache_inspector.settings_folded;
+    facts.details_folded = InterfaceState().cache_inspector.details_folded;
     if (KeptCacheInspector().drawn) facts.views.push_back(KeptCacheInspector().view);
     nlohmann::json report = nlohmann::json::parse(CacheInspectorStateJson(facts));
     report["tab"] = KeptCacheInspector().tab ? nlohmann::json(*KeptCacheInspector().tab) : nlohmann::json(nullptr);

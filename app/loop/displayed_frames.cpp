@@ -8,7 +8,7 @@
 #include "app/loop/main_loop_state.h"
 #include "app/loop/track_b_version_step.h"
 #include "foundation/debug_log.h"
-#include "media/cache/nearest_showable_frame.h"
+#include "media/cache/nearest_ready_frame.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/track_b_alignment.h"
 
@@ -48,9 +48,9 @@ void ChooseTrackA(const MainLoopState& state, const DisplayedClips& clips, const
     if (locked || IsReady(choice.picture_a)) return;
 
     choice.dropped_a = state.playing && !holding;
-    const int32_t nearest = NearestShowableFrame(cache, clips.path_a, clips.layer_a, choice.frame_a,
-                                                 state.shown_frame_a, state.playing, state.reverse, true,
-                                                 state.in_point, state.out_point);
+    const int32_t nearest = NearestReadyFrame(cache, clips.path_a, clips.layer_a, choice.frame_a,
+                                              state.shown_frame_a, state.playing, state.reverse, true,
+                                              state.in_point, state.out_point);
     FrameDataPtr replacement = Fetch(cache, clips.path_a, nearest, clips.layer_a);
     if (!IsReady(replacement)) return;
     choice.frame_a = nearest;
@@ -66,8 +66,8 @@ void ChooseTrackB(const MainLoopState& state, const DisplayedFramesState& shown,
 
     const int32_t on_screen =
         TrackBShowsClip(cache, shown.shown_path_b, clips.path_b) ? state.shown_frame_b : -1;
-    const int32_t nearest = NearestShowableFrame(cache, clips.path_b, clips.layer_b, choice.frame_b, on_screen,
-                                                 state.playing, state.reverse, false, 0, -1);
+    const int32_t nearest = NearestReadyFrame(cache, clips.path_b, clips.layer_b, choice.frame_b, on_screen,
+                                              state.playing, state.reverse, false, 0, -1);
     FrameDataPtr replacement = Fetch(cache, clips.path_b, nearest, clips.layer_b);
     if (!IsReady(replacement)) return;
     choice.frame_b = nearest;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/cache_tables.h"
+#include "app/loop/playback_proxy_tier.h"
 #include "foundation/debug_log.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/row_switch_tracks.h"
@@ -192,7 +193,8 @@ nlohmann::json PreferencesModelJson(const PreferencesModel& model) {
             {"vram_budget_source", model.vram_budget_source}};
 }
 
-void CarryOutRequests(const PreferencesRequests& requests, int32_t playhead) {
+void CarryOutRequests(const PreferencesRequests& requests, MainLoopState& state) {
+    const int32_t playhead = state.current_frame;
     if (requests.browse_ruffle_exporter)
         StartDialogOffRenderThread("Ruffle exporter", MakeDialogWork(RuffleExporterDialogRequest()),
                                    [](const DialogPaths& paths) {
@@ -208,7 +210,7 @@ void CarryOutRequests(const PreferencesRequests& requests, int32_t playhead) {
     if (requests.open_tracker) OpenTrackerWindow(false);
     if (requests.open_keyboard_mapping) OpenKeymapWindow();
     if (requests.open_session_review) ShowSessionReview(true);
-    if (requests.proxy_tier >= 0) SetProxyTierOfClipOnScreen(requests.proxy_tier);
+    if (requests.proxy_tier >= 0) SetPlaybackProxyTier(state, requests.proxy_tier);
 }
 
 nlohmann::json PrefsRectJson(const ItemRect& rect) {
@@ -222,18 +224,6 @@ nlohmann::json ProxySegmentsJson(const PreferencesWindowState& state) {
 }
 
 }  // namespace
-
-void SetProxyTierOfClipOnScreen(int32_t tier) {
-    const int32_t row = CurrentRowOnScreen();
-    {
-        PlaylistManager& playlist = Playlist();
-        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-        if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return;
-        playlist.at(static_cast<uint64_t>(row)).proxy_idx = tier;
-    }
-    PublishClipProxyTiers(Playlist());
-    WriteDebugLog("[Preferences] proxy resolution of the clip on screen: tier " + std::to_string(tier));
-}
 
 void OpenPreferencesWindow(int32_t section) {
     PreferencesWindowRun& run = PreferencesRun();
@@ -268,7 +258,7 @@ void DrawPreferencesWindow(PlayerLoop& loop) {
     run.model = PreferencesModelJson(model);
     DrawPreferencesWindowView(run.state, values, model, requests, run.open);
     run.frame = ImGui::GetFrameCount();
-    CarryOutRequests(requests, playhead);
+    CarryOutRequests(requests, loop.state);
     PreferenceApplyTargets targets;
     targets.ram_cache = loop.owner.ram_cache.get();
     targets.playhead = playhead;

@@ -22,10 +22,6 @@ std::string UpdateChecksOffNote(const char* switch_text);
 // (-1 keeps the page last shown).
 void OpenPreferencesWindow(int32_t section);
 
-// The proxy tier of the clip on screen, kept with its row (the Preferences and
-// inspector tier controls); nothing without a clip on screen.
-void SetProxyTierOfClipOnScreen(int32_t tier);
-
 bool PreferencesWindowOpen();
 // Interface frame.
 void DrawPreferencesWindow(PlayerLoop& loop);

@@ -14,6 +14,7 @@
 #include <backends/imgui_impl_opengl3.h>
 
 #include "app/frame/logo_texture.h"
+#include "app/loop/texture_guard_gl.h"
 #include "app/frame/window_icon.h"
 #include "app/startup/gpu_start_up.h"
 #include "ui/layout/layout_files.h"
@@ -74,6 +75,7 @@ void PrepareOpenGl(GLFWwindow* window) {
     // virtual display) the frame pacing keeps its own time.
     glfwSwapInterval(1);
     LoadGlFunctions(glfwGetProcAddress);
+    InstallGlTextureGuard();
     ApplyGlDriverTexts(ReadGlDriverTexts());
 }
 

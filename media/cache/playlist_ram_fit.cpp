@@ -103,7 +103,7 @@ std::vector<size_t> CachedFramesToDrop(const std::vector<CachedFrameEntry>& entr
     return order;
 }
 
-int32_t RowRamStateKind(bool measured, bool streamed, uint64_t weight, uint64_t available, int32_t frames_held,
+int32_t RowRamState(bool measured, bool streamed, uint64_t weight, uint64_t available, int32_t frames_held,
                         int32_t frame_count) {
     if (streamed) return 2;
     if (!measured) return 4;
@@ -112,7 +112,7 @@ int32_t RowRamStateKind(bool measured, bool streamed, uint64_t weight, uint64_t 
     return 0;
 }
 
-const char* RamStateTooltip(int32_t kind) {
+const char* RowRamStateLegend(int32_t kind) {
     switch (kind) {
         case 0: return "Green: every frame of this shot is in RAM.";
         case 1: return "Orange: only part of this shot is in RAM -- the fill is still running.";
@@ -126,7 +126,7 @@ const char* RamStateTooltip(int32_t kind) {
     }
 }
 
-std::string FormatWeightShort(uint64_t bytes) {
+std::string ByteSizeText(uint64_t bytes) {
     constexpr double kMiB = 1024.0 * 1024.0;
     constexpr double kGiB = kMiB * 1024.0;
     char text[48];

@@ -75,14 +75,14 @@ struct RowRamFitFacts {
 
 // The fill state of a row: 0 every frame in RAM, 1 partly, 2 streamed,
 // 3 heavier than the available RAM, 4 not measured. `available` 0 is unknown.
-int32_t RowRamStateKind(bool measured, bool streamed, uint64_t weight, uint64_t available, int32_t frames_held,
+int32_t RowRamState(bool measured, bool streamed, uint64_t weight, uint64_t available, int32_t frames_held,
                         int32_t frame_count);
 
 // The tooltip of a fill state's dot.
-const char* RamStateTooltip(int32_t kind);
+const char* RowRamStateLegend(int32_t kind);
 
 // "%.0f MB" below 1 GiB, else "%.1f GB".
-std::string FormatWeightShort(uint64_t bytes);
+std::string ByteSizeText(uint64_t bytes);
 
 // "1/1", "1/2", "1/4", "1/8" for tiers 0..3, "?" otherwise.
 const char* ProxyTierText(int32_t tier);

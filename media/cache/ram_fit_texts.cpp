@@ -14,11 +14,11 @@ std::string Printed(const char* format, Args... args) {
 
 }  // namespace
 
-std::array<std::string, 3> RamFitTextParts(double needed_gb, double available_gb) {
+std::array<std::string, 3> RamFitNeedsText(double needed_gb, double available_gb) {
     return {"Needs ", Printed("%.1f GB", needed_gb), Printed(" \xC2\xB7 %.1f GB available", available_gb)};
 }
 
-std::string RamFitExplanation(bool does_not_fit, double needed_gb, double available_gb) {
+std::string RamFitVerdictText(bool does_not_fit, double needed_gb, double available_gb) {
     if (!does_not_fit) return "Fits: every frame can stay in RAM once loaded.";
     return Printed(
         "%.1f GB more than the RAM available: the frames past it are let go\n"

@@ -5,8 +5,8 @@
 #include <string>
 
 // "Needs ", the needed amount as "%.1f GB" and " · %.1f GB available".
-std::array<std::string, 3> RamFitTextParts(double needed_gb, double available_gb);
+std::array<std::string, 3> RamFitNeedsText(double needed_gb, double available_gb);
 
 // Over budget: how much more than the RAM available (at least 0.1 GB) and
 // what happens to the frames past it; otherwise that every frame fits.
-std::string RamFitExplanation(bool does_not_fit, double needed_gb, double available_gb);
+std::string RamFitVerdictText(bool does_not_fit, double needed_gb, double available_gb);

@@ -1,62 +1,79 @@
 #include "media/cache/texture_guard.h"
 
 #include <cstdlib>
-#include <string_view>
 
 #include "foundation/debug_log.h"
 
-namespace {
+bool TextureGuardAskedFor(const char* value) { return value != nullptr && value[0] == '1'; }
 
-bool GuardAskedFor() {
-    const char* value = std::getenv("QJ_TEXTURE_GUARD");
-    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
-}
-
-}  // namespace
-
-TextureGuard& TextureGuardInstance() {
+TextureGuard& TextureGuard::Instance() {
     static TextureGuard* guard = [] {
         auto* made = new TextureGuard();  // never destroyed: textures may be released at exit
-        made->on = GuardAskedFor();
+        made->enabled = TextureGuardAskedFor(std::getenv("QJ_TEXTURE_GUARD"));
         return made;
     }();
     return *guard;
 }
 
-void AdoptGuardedTexture(TextureGuard& guard, uint32_t texture) {
-    std::lock_guard<std::mutex> lock(guard.mutex);
-    if (!guard.on || texture == 0 || !guard.owner_tag) return;
-    guard.owners[texture] = guard.owner_tag(texture);
+uint64_t PackTextureFingerprint(int32_t width, int32_t height, int32_t internal_format) {
+    if (width <= 0 || height <= 0) return 0;
+    return (static_cast<uint64_t>(width) << 40) | (static_cast<uint64_t>(height) << 20) |
+           (static_cast<uint64_t>(static_cast<uint32_t>(internal_format)) & 0xFFFFFu);
 }
 
-void AdoptTexture(uint32_t texture) { AdoptGuardedTexture(TextureGuardInstance(), texture); }
+void TextureGuard::Adopt(uint32_t texture) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!enabled || texture == 0 || !fingerprint) return;
+    adopted[texture] = fingerprint(texture);
+}
 
-void ReleaseGuardedTexture(TextureGuard& guard, uint32_t texture, const std::string& label) {
-    if (texture == 0) return;
-    std::function<void(uint32_t)> delete_texture;
-    std::string refusal;
+void AdoptTexture(uint32_t texture) { TextureGuard::Instance().Adopt(texture); }
+
+namespace {
+
+// Why releasing `texture` now would harm another owner; "" when it would not.
+// A texture never adopted that is still a texture is simply released.
+std::string RefusalReason(TextureGuard& guard, uint32_t texture) {
+    const uint64_t now = guard.fingerprint(texture);
+    const auto adopted = guard.adopted.find(texture);
+    std::string reason;
+    if (now == 0) reason = "already freed";
+    else if (adopted != guard.adopted.end() && adopted->second != now)
+        reason = "given to another owner since it was adopted";
+    if (adopted != guard.adopted.end()) guard.adopted.erase(adopted);
+    return reason;
+}
+
+}  // namespace
+
+bool TextureGuard::CheckAndDelete(uint32_t texture, const std::string& label) {
+    if (texture == 0) return true;
+    std::function<void(uint32_t)> deleter;
     {
-        std::lock_guard<std::mutex> lock(guard.mutex);
-        if (guard.on) {
-            auto owner = guard.owners.find(texture);
-            if (owner == guard.owners.end()) {
-                refusal = "not adopted or already freed";
-            } else if (guard.owner_tag && guard.owner_tag(texture) != owner->second) {
-                refusal = "given to another owner since it was adopted";
-            } else {
-                guard.owners.erase(owner);
+        std::lock_guard<std::mutex> lock(mutex);
+        if (enabled && fingerprint) {
+            const std::string reason = RefusalReason(*this, texture);
+            if (!reason.empty()) {
+                refusals.push_back("texture " + std::to_string(texture) + " freed at " + label + ": " + reason);
+                return false;
             }
         }
-        if (refusal.empty()) delete_texture = guard.delete_texture;
+        deleter = delete_texture;
     }
-    if (!refusal.empty()) {
-        WriteDebugLog("[TextureGuard] REFUSED: texture " + std::to_string(texture) + " (" + label +
-                      "): " + refusal);
-        return;
-    }
-    if (delete_texture) delete_texture(texture);
+    if (deleter) deleter(texture);
+    return true;
+}
+
+std::string TextureGuard::LastRefusal() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return refusals.empty() ? std::string() : refusals.back();
+}
+
+void ReleaseGuardedTexture(TextureGuard& guard, uint32_t texture, const std::string& label) {
+    if (guard.CheckAndDelete(texture, label)) return;
+    WriteDebugLog("[TextureGuard] REFUSED: " + guard.LastRefusal());
 }
 
 void ReleaseGuardedTexture(uint32_t texture, const std::string& label) {
-    ReleaseGuardedTexture(TextureGuardInstance(), texture, label);
+    ReleaseGuardedTexture(TextureGuard::Instance(), texture, label);
 }

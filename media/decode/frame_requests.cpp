@@ -93,6 +93,14 @@ void FrameRequestQueues::ClearInFlight(bool trackB) {
     set.keys.clear();
 }
 
+void FrameRequestQueues::ClearBothInFlight(const std::function<void()>& while_held) {
+    std::lock_guard<std::mutex> lock_a(set_a_.mutex);
+    std::lock_guard<std::mutex> lock_b(set_b_.mutex);
+    set_a_.keys.clear();
+    set_b_.keys.clear();
+    if (while_held) while_held();
+}
+
 bool FrameRequestQueues::WaitForWork(std::chrono::microseconds timeout) {
     const bool woken = wake_.wait(timeout.count());
     completed_waits_.fetch_add(1);

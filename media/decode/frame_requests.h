@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -68,6 +69,9 @@ public:
     // Removes the key from track A's set, then from track B's.
     void Forget(const FrameID& key);
     void ClearInFlight(bool trackB);
+    // Empties both sets, track A's lock taken before track B's, and runs
+    // `while_held` before either is released.
+    void ClearBothInFlight(const std::function<void()>& while_held);
 
     // ---- Waking ----------------------------------------------------------------------
     // Waits for a now post (or a shutdown wake) at most `timeout`: spins

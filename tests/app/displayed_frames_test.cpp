@@ -130,24 +130,25 @@ TEST_F(DisplayedFrames, NothingCachedKeepsTheLastPicture) {
     EXPECT_TRUE(shown_.has_picture_a);
 }
 
-TEST_F(DisplayedFrames, WhilePlayingAMissingFrameFallsBackAtMostThreeFramesAndCountsADrop) {
+TEST_F(DisplayedFrames, WhilePlayingAMissingFrameShowsOneOfTheNextThreeAndCountsADrop) {
     state_.playing = true;
-    Cache(kClipA, 7);
+    Cache(kClipA, 11);
     state_.current_frame = 10;
     Tick();
-    EXPECT_EQ(state_.shown_frame_a, 7);
+    EXPECT_EQ(state_.shown_frame_a, 11);
     EXPECT_TRUE(shown_.choice.missed_a);
     EXPECT_EQ(shown_.dropped_frames.load(), 1u);
 
-    state_.current_frame = 11;  // 7 is four frames behind and already on screen
+    state_.current_frame = 12;  // nothing ready ahead: 11 stays on screen
     Tick();
-    EXPECT_EQ(uploads_, std::vector<int32_t>{7});
+    EXPECT_EQ(uploads_, std::vector<int32_t>{11});
     EXPECT_EQ(shown_.dropped_frames.load(), 2u);
 
-    state_.reverse = true;  // in reverse the fallback looks ahead
-    Cache(kClipA, 13);
+    state_.reverse = true;  // in reverse "ahead" is the lower frames
+    Cache(kClipA, 8);
+    state_.current_frame = 10;
     Tick();
-    EXPECT_EQ(state_.shown_frame_a, 13);
+    EXPECT_EQ(state_.shown_frame_a, 8);
 }
 
 TEST_F(DisplayedFrames, AHoldingShotGateCountsNoDrop) {

@@ -16,13 +16,13 @@ namespace testsupport {
 class FakeThumbnailTextures {
 public:
     FakeThumbnailTextures() {
-        TextureGuard& guard = TextureGuardInstance();
+        TextureGuard& guard = TextureGuard::Instance();
         std::lock_guard lock(guard.mutex);
-        guard.on = false;
+        guard.enabled = false;
         guard.delete_texture = [this](uint32_t texture) { released.push_back(texture); };
     }
     ~FakeThumbnailTextures() {
-        TextureGuard& guard = TextureGuardInstance();
+        TextureGuard& guard = TextureGuard::Instance();
         std::lock_guard lock(guard.mutex);
         guard.delete_texture = nullptr;
     }

@@ -28,17 +28,17 @@ PlaylistItem NotedRow(const std::string& path, const std::string& note) {
 class DeletedTextures {
 public:
     DeletedTextures() {
-        TextureGuard& guard = TextureGuardInstance();
+        TextureGuard& guard = TextureGuard::Instance();
         std::lock_guard lock(guard.mutex);
-        saved_on_ = guard.on;
+        saved_on_ = guard.enabled;
         saved_hook_ = guard.delete_texture;
-        guard.on = false;
+        guard.enabled = false;
         guard.delete_texture = [this](uint32_t texture) { ids.push_back(texture); };
     }
     ~DeletedTextures() {
-        TextureGuard& guard = TextureGuardInstance();
+        TextureGuard& guard = TextureGuard::Instance();
         std::lock_guard lock(guard.mutex);
-        guard.on = saved_on_;
+        guard.enabled = saved_on_;
         guard.delete_texture = saved_hook_;
     }
     std::vector<uint32_t> ids;

@@ -41,7 +41,7 @@ protected:
                                     upload = std::move(pixels);
                                     return true;
                                 }});
-        TextureGuard& guard = TextureGuardInstance();
+        TextureGuard& guard = TextureGuard::Instance();
         std::lock_guard lock(guard.mutex);
         guard.create_texture = [this](int32_t, int32_t, const std::vector<float>&) { return next_texture_++; };
         guard.delete_texture = [this](uint32_t texture) { deleted_.push_back(texture); };
@@ -49,7 +49,7 @@ protected:
 
     void TearDown() override {
         SetRowThumbnailGrading({});
-        TextureGuard& guard = TextureGuardInstance();
+        TextureGuard& guard = TextureGuard::Instance();
         std::lock_guard lock(guard.mutex);
         guard.create_texture = nullptr;
         guard.delete_texture = nullptr;

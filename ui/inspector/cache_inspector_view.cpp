@@ -51,32 +51,35 @@ void CiText(int colour, const std::string& text) {
 
 // A card: a rounded, bordered box drawn behind its content once the content's
 // height is known (the content goes on the front channel first).
+// Each card has its own splitter, so content that splits the draw list itself
+// (the embedded settings page's cards) can stand inside it.
 struct CiCard {
     ImVec2 at;
     float width = 0.0f;
+    ImDrawListSplitter splitter;
 };
 
-CiCard BeginCiCard(ViewRun& run) {
-    CiCard card{ImGui::GetCursorScreenPos(), std::max(ImGui::GetContentRegionAvail().x, 1.0f)};
-    ImGui::GetWindowDrawList()->ChannelsSplit(2);
-    ImGui::GetWindowDrawList()->ChannelsSetCurrent(1);
+void BeginCiCard(ViewRun& run, CiCard& card) {
+    card.at = ImGui::GetCursorScreenPos();
+    card.width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+    card.splitter.Split(ImGui::GetWindowDrawList(), 2);
+    card.splitter.SetCurrentChannel(ImGui::GetWindowDrawList(), 1);
     ImGui::SetCursorScreenPos(ImVec2(card.at.x + 22.0f * run.s, card.at.y + 20.0f * run.s));
     run.inner_width = std::max(card.width - 44.0f * run.s, 1.0f);
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + run.inner_width);
-    return card;
 }
 
-void EndCiCard(ViewRun& run, const CiCard& card, CacheInspectorRect& rect) {
+void EndCiCard(ViewRun& run, CiCard& card, CacheInspectorRect& rect) {
     ImGui::PopTextWrapPos();
     ImGui::EndGroup();
     const float bottom = ImGui::GetItemRectMax().y + 20.0f * run.s;
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->ChannelsSetCurrent(0);
+    card.splitter.SetCurrentChannel(draw, 0);
     const ImVec2 end(card.at.x + card.width, bottom);
     draw->AddRectFilled(card.at, end, ThemeColorU32(2), 12.0f * run.s);
     draw->AddRect(card.at, end, ThemeColorU32(5), 12.0f * run.s);
-    draw->ChannelsMerge();
+    card.splitter.Merge(draw);
     ImGui::SetCursorScreenPos(card.at);
     ImGui::Dummy(ImVec2(card.width, bottom - card.at.y));
     rect = std::array<float, 4>{card.at.x, card.at.y, end.x, end.y};
@@ -166,19 +169,6 @@ void TierControl(ViewRun& run) {
     ImGui::Dummy(ImVec2(width, height));
 }
 
-void ClipCard(ViewRun& run) {
-    const CiCard card = BeginCiCard(run);
-    CiTitle("This clip", run.out.item_rects[kCiClipTitle]);
-    Gap(run, 6.0f);
-    HealthPill(run);
-    Gap(run, 10.0f);
-    CiText(8, DecodeResolutionText(run.model.tier_chosen, run.model.decode_scale));
-    run.out.item_rects[kCiResolution] = CiLastItemRect();
-    Gap(run, 6.0f);
-    TierControl(run);
-    EndCiCard(run, card, run.out.card_rects[0]);
-}
-
 // One statistics row: its label, its value (coloured by the row's status), a
 // bar of the share used and the line under it.
 struct StatsRowRecord {
@@ -220,6 +210,96 @@ void StatsRow(ViewRun& run, int item, const StatsRowRecord& row) {
     ImGui::EndGroup();
     run.out.item_rects[static_cast<size_t>(item)] = CiLastItemRect();
     if (!row.tooltip.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", row.tooltip.c_str());
+}
+
+// A wrapped text in `colour` that keeps at least the height of `sample`, so a
+// line that comes and goes does not move what is under it.
+void CiTextKeeping(const ViewRun& run, int colour, const std::string& text, const char* sample) {
+    const float width = run.inner_width;
+    const float wanted = ImGui::CalcTextSize(sample, nullptr, false, width).y;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::BeginGroup();
+    if (!text.empty()) CiText(colour, text);
+    const float used = text.empty() ? 0.0f : ImGui::GetCursorScreenPos().y - at.y - ImGui::GetStyle().ItemSpacing.y;
+    if (used < wanted) ImGui::Dummy(ImVec2(1.0f, wanted - std::max(used, 0.0f)));
+    ImGui::EndGroup();
+}
+
+int NoticeColour(int32_t kind) { return kind == 0 ? 19 : kind == 1 ? 45 : kind == 2 ? 21 : 9; }
+
+void DecodeRows(ViewRun& run) {
+    static constexpr int kBar[4] = {19, 45, 21, 9};
+    for (size_t i = 0; i < run.model.decode_rows.size() && i < 2; ++i) {
+        const CacheInspectorDecodeRow& row = run.model.decode_rows[i];
+        if (i > 0) Gap(run, 6.0f);
+        const int level = row.level >= 0 && row.level < 3 ? row.level : 3;
+        StatsRow(run, i == 0 ? kCiDecodeA : kCiDecodeB,
+                 {row.label.c_str(), row.value, "", row.tooltip, level == 2 ? 2 : 1, row.fraction, kBar[level]});
+    }
+}
+
+// The last notice of each of the two lines, the first line about the tier in
+// force, the second about its last change.
+void Notices(ViewRun& run) {
+    const CacheInspectorModel& m = run.model;
+    std::string lines[2];
+    int kinds[2] = {3, 3};
+    for (const CacheInspectorNotice& notice : m.notices) {
+        const int line = notice.line == 1 ? 1 : 0;
+        lines[line] = notice.text;
+        kinds[line] = notice.kind;
+    }
+    const bool keep[2] = {m.keep_notice_line0, m.keep_notice_line1};
+    if (lines[0].empty() && lines[1].empty() && !keep[0] && !keep[1]) return;
+    static constexpr const char* kSamples[2] = {
+        "Lowering the tier when too slow is Off (Preferences > Cache & Performance).",
+        "Last: Decode too slow for 23.976 fps at 1/16: back to 1/16 (99999 s ago)"};
+    Gap(run, 6.0f);
+    ImGui::BeginGroup();
+    bool drawn = false;
+    for (int line = 0; line < 2; ++line) {
+        if (lines[line].empty() && !keep[line]) continue;
+        if (drawn) Gap(run, 6.0f);
+        CiTextKeeping(run, NoticeColour(kinds[line]), lines[line], keep[line] ? kSamples[line] : "");
+        if (!lines[line].empty()) run.out.notices.push_back(lines[line]);
+        drawn = true;
+    }
+    ImGui::EndGroup();
+    run.out.item_rects[kCiNotices] = CiLastItemRect();
+}
+
+void CadenceLine(ViewRun& run) {
+    Gap(run, 6.0f);
+    CiTextKeeping(run, 9, run.model.cadence,
+                  "Since the clip opened: 999,999 due \xC2\xB7 99,999 late \xC2\xB7 99,999 lost \xC2\xB7 longest loop 9999 ms");
+    run.out.item_rects[kCiCadence] = CiLastItemRect();
+    if (ImGui::IsItemHovered() && !run.model.cadence_tooltip.empty())
+        SetTooltipInMainViewport("%s", run.model.cadence_tooltip.c_str());
+}
+
+void ClipCard(ViewRun& run) {
+    CiCard card;
+    BeginCiCard(run, card);
+    CiTitle("This clip", run.out.item_rects[kCiClipTitle]);
+    Gap(run, 6.0f);
+    HealthPill(run);
+    Gap(run, 10.0f);
+    DecodeRows(run);
+    Notices(run);
+    CadenceLine(run);
+    Gap(run, 10.0f);
+    CiText(8, DecodeResolutionText(run.model.tier_effective, run.model.decode_scale));
+    run.out.item_rects[kCiResolution] = CiLastItemRect();
+    Gap(run, 6.0f);
+    TierControl(run);
+    const std::string hint =
+        DecodePolicyEffectText(run.model.essential_decides, run.model.tier_effective, run.model.tier_chosen);
+    if (!hint.empty()) {
+        Gap(run, 6.0f);
+        CiText(45, hint);
+        run.out.item_rects[kCiInEffect] = CiLastItemRect();
+    }
+    EndCiCard(run, card, run.out.card_rects[0]);
 }
 
 void Meters(ViewRun& run) {
@@ -287,7 +367,8 @@ void RamLimitRow(ViewRun& run) {
 
 void MemoryCard(ViewRun& run) {
     const CacheInspectorModel& m = run.model;
-    const CiCard card = BeginCiCard(run);
+    CiCard card;
+    BeginCiCard(run, card);
     {
         CiTitle("Memory", run.out.item_rects[kCiMemoryTitle]);
         Gap(run, 10.0f);
@@ -303,10 +384,99 @@ void MemoryCard(ViewRun& run) {
         CiText(9, m.machine_known ? std::string("Computer ") + total + " GB · other apps " + CiGigabytes(others) + " GB"
                                 : "Computer: unknown");
         run.out.item_rects[kCiMemoryComputer] = CiLastItemRect();
+        Gap(run, 6.0f);
+        CiTextKeeping(run, 45, HeldLineText(m.machine_known, m.held, m.held_bytes, m.free_bytes),
+                      "Held at 999.9 GB: only 999.9 GB left free on the computer.\nClose other apps to give the "
+                      "player more.");
+        run.out.item_rects[kCiMemoryHeld] = CiLastItemRect();
         Gap(run, 10.0f);
         RamLimitRow(run);
+        Gap(run, 6.0f);
+        CiTextKeeping(run, 45,
+                      RamLimitWarningText(m.machine_known, m.ram_limit_gb, m.ram_limit_max_gb, m.free_bytes,
+                                          m.player_resident_bytes),
+                      "Windows will use the disk: slower, may crash.");
+        if (m.essential) {
+            Gap(run, 10.0f);
+            CiText(9, MemoryFooterText(m.display_texture_bytes, m.recycled_bytes, m.recycled_capacity, m.ui_fps));
+            run.out.item_rects[kCiMemoryFooter] = CiLastItemRect();
+        }
     }
     EndCiCard(run, card, run.out.card_rects[1]);
+}
+
+// A card's title row that folds the card: the title, and an arrow at the right
+// end pointing down while open and right while folded. True when clicked.
+bool DrawCardFoldHeader(ViewRun& run, const char* id, const char* title, const char* tooltip, bool open,
+                        CacheInspectorRect& head) {
+    const float s = run.s, arrow = 12.0f * s;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float height = ImGui::GetTextLineHeight();
+    const bool clicked = ImGui::InvisibleButton(id, ImVec2(run.inner_width, height));
+    const bool hovered = ImGui::IsItemHovered();
+    head = CiLastItemRect();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddText(at, ThemeColorU32(7), title);
+    const float cx = at.x + run.inner_width - arrow * 0.5f, cy = at.y + height * 0.5f;
+    const ImU32 colour = ThemeColorU32(hovered ? 7 : 9);
+    if (open) {
+        draw->AddTriangleFilled(ImVec2(cx - 3.5f * s, cy - 2.0f * s), ImVec2(cx + 3.5f * s, cy - 2.0f * s),
+                                ImVec2(cx, cy + 2.0f * s), colour);
+    } else {
+        draw->AddTriangleFilled(ImVec2(cx - 2.0f * s, cy - 3.5f * s), ImVec2(cx + 2.0f * s, cy),
+                                ImVec2(cx - 2.0f * s, cy + 3.5f * s), colour);
+    }
+    if (hovered) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        SetTooltipInMainViewport("%s", tooltip);
+    }
+    return clicked;
+}
+
+void SettingsCard(ViewRun& run) {
+    CiCard card;
+    BeginCiCard(run, card);
+    const bool open = !run.model.settings_folded;
+    if (DrawCardFoldHeader(run, "##ci_head_settings", "Workstation settings",
+                           "The workstation's settings, the same for every clip: the controls of Preferences > Cache & "
+                           "Performance.\nA change applies at once and is saved. Click the title to fold or open the card.",
+                           open, run.out.card_head_rects[0]))
+        run.out.card_toggle = 3;
+    if (open && run.model.draw_settings_page) {
+        Gap(run, 10.0f);
+        run.model.draw_settings_page();
+    }
+    EndCiCard(run, card, run.out.card_rects[3]);
+}
+
+void DetailsCard(ViewRun& run) {
+    static constexpr const char* kLabels[7] = {"UI frame rate",         "Active display texture",
+                                               "Recycled buffer pool",  "Memory per track",
+                                               "Clip on screen in RAM", "Smart RAM-Fit (playlist)",
+                                               "Decode threads"};
+    CiCard card;
+    BeginCiCard(run, card);
+    const bool open = !run.model.details_folded;
+    if (DrawCardFoldHeader(run, "##ci_head_details", "Details",
+                           "What the player measures besides the meters, read only.\nClick the title to fold or open "
+                           "the card.",
+                           open, run.out.card_head_rects[1]))
+        run.out.card_toggle = 4;
+    if (open) {
+        Gap(run, 10.0f);
+        for (size_t i = 0; i < 7; ++i) {
+            if (i > 0) Gap(run, 6.0f);
+            const std::string& value = run.model.detail_values[i];
+            ImGui::BeginGroup();
+            CiText(8, kLabels[i]);
+            const float label = ImGui::CalcTextSize(kLabels[i]).x, width = ImGui::CalcTextSize(value.c_str()).x;
+            if (label + 10.0f * run.s + width <= run.inner_width) ImGui::SameLine(run.inner_width - width);
+            CiText(7, value);
+            ImGui::EndGroup();
+            run.out.detail_rects[i] = CiLastItemRect();
+        }
+    }
+    EndCiCard(run, card, run.out.card_rects[4]);
 }
 
 void FooterBox(ViewRun& run) {
@@ -355,6 +525,13 @@ const char* CacheHealthWord(int32_t verdict) {
     }
 }
 
+std::string DecodePolicyEffectText(bool essential_decides, int32_t tier_effective, int32_t tier_chosen) {
+    static constexpr const char* kNames[5] = {"1/1", "1/2", "1/4", "1/8", "Smart RAM-Fit"};
+    const auto name = [](int32_t tier) { return kNames[std::clamp(tier, 0, 4)]; };
+    if (!essential_decides || std::string(name(tier_effective)) == name(tier_chosen)) return "";
+    return std::string("In effect: ") + name(tier_effective) + " (Essential decides how clips decode)";
+}
+
 std::string DecodeResolutionText(int32_t tier, float decode_scale) {
     std::string text = "Decode resolution";
     if (tier < 4) return text;
@@ -363,6 +540,81 @@ std::string DecodeResolutionText(int32_t tier, float decode_scale) {
     if (std::fabs(decode_scale - 0.5f) <= 0.01f) return text + "half res";
     if (std::fabs(decode_scale - 0.25f) <= 0.01f) return text + "quarter res";
     return text + "eighth res";
+}
+
+std::string HeldLineText(bool machine_known, bool held, uint64_t held_bytes, uint64_t free_bytes) {
+    if (!machine_known || !held || held_bytes == 0) return "";
+    return "Held at " + CiGigabytes(held_bytes) + " GB: only " + CiGigabytes(free_bytes) +
+           " GB left free on the computer.\nClose other apps to give the player more.";
+}
+
+std::string RamLimitWarningText(bool machine_known, int32_t limit_gb, int32_t max_gb, uint64_t free_bytes,
+                                uint64_t resident_bytes) {
+    if (!machine_known || limit_gb >= max_gb) return "";
+    const double limit = std::max(limit_gb, 1) * kCiGiB;
+    if (limit <= static_cast<double>(free_bytes) + static_cast<double>(resident_bytes)) return "";
+    return "Windows will use the disk: slower, may crash.";
+}
+
+std::string MemoryFooterText(uint64_t display_texture_bytes, uint64_t recycled_bytes, uint64_t recycled_capacity,
+                             float ui_fps) {
+    char text[160];
+    std::snprintf(text, sizeof text, "Active display texture %.1f MB \xC2\xB7 recycled buffers %.2f / %.2f GB \xC2\xB7 UI %.0f fps",
+                  static_cast<double>(display_texture_bytes) / (1024.0 * 1024.0),
+                  static_cast<double>(recycled_bytes) / kCiGiB, static_cast<double>(recycled_capacity) / kCiGiB,
+                  std::max(static_cast<double>(ui_fps), 0.0));
+    return text;
+}
+
+std::string FormatWithThousands(int64_t n) {
+    const bool negative = n < 0;
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+    std::string digits = std::to_string(magnitude), text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return negative ? "-" + text : text;
+}
+
+std::string RamFitStateText(int32_t state, int32_t not_measured) {
+    switch (state) {
+        case 0: return "Fits";
+        case 1: return "Fits if fixed clips go lower";
+        case 2: return "Does not fit, even at 1/8";
+        default: {
+            const int32_t k = std::max(not_measured, 0);
+            return std::to_string(k) + (k == 1 ? " clip" : " clips") + " not measured yet";
+        }
+    }
+}
+
+std::array<std::string, 7> CacheInspectorDetailTexts(const CacheInspectorDetailFacts& f) {
+    std::array<std::string, 7> values;
+    char text[96];
+    std::snprintf(text, sizeof text, "%.0f fps", std::max(static_cast<double>(f.ui_fps), 0.0));
+    values[0] = text;
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(f.display_texture_bytes) / (1024.0 * 1024.0));
+    values[1] = text;
+    std::snprintf(text, sizeof text, "%.2f / %.2f GB", static_cast<double>(f.recycled_bytes) / kCiGiB,
+                  static_cast<double>(f.recycled_capacity) / kCiGiB);
+    values[2] = text;
+    values[3] = "A " + CiGigabytes(f.track_a_bytes) + " GB";
+    if (f.ab_compare) values[3] += " \xC2\xB7 B " + CiGigabytes(f.track_b_bytes) + " GB";
+    if (!f.clip_known) {
+        values[4] = "No clip on screen";
+    } else if (f.clip_frame_count > 0) {
+        const int64_t c = std::clamp<int64_t>(f.clip_frames_in_ram, 0, f.clip_frame_count);
+        values[4] = FormatWithThousands(c) + " / " + FormatWithThousands(f.clip_frame_count) + " frames \xC2\xB7 " +
+                    std::to_string(c * 100 / f.clip_frame_count) + " %";
+    } else {
+        values[4] = FormatWithThousands(f.clip_frames_in_ram) + " frames";
+    }
+    values[5] = f.plan_known ? RamFitStateText(f.plan_state, f.not_measured) + " \xC2\xB7 " + CiGigabytes(f.need_bytes) +
+                                   " / " + CiGigabytes(f.budget_bytes) + " GB"
+                             : "No playlist";
+    values[6] = std::to_string(std::max(f.decode_threads, 0));
+    return values;
 }
 
 int32_t RamLimitStep(int32_t limit_gb, int32_t max_gb, int32_t step) {
@@ -386,6 +638,12 @@ CacheInspectorOutput DrawCacheInspectorView(const CacheInspectorModel& model) {
     ClipCard(run);
     Gap(run, 14.0f);
     MemoryCard(run);
+    if (model.complete) {
+        Gap(run, 14.0f);
+        SettingsCard(run);
+        Gap(run, 14.0f);
+        DetailsCard(run);
+    }
     Gap(run, 14.0f);
     FooterBox(run);
     ImGui::PopStyleVar();

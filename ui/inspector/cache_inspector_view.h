@@ -5,13 +5,19 @@
 // from the model and returns what the user asked for; the caller applies it.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Slot order of the items the automation snapshot names.
 enum CacheInspectorItem : int32_t {
     kCiClipTitle = 0,
     kCiHealth = 1,
+    kCiDecodeA = 2,
+    kCiDecodeB = 3,
+    kCiNotices = 4,
+    kCiCadence = 5,
     kCiResolution = 6,
     kCiTier = 7,
     kCiInEffect = 8,
@@ -21,21 +27,49 @@ enum CacheInspectorItem : int32_t {
     kCiMeterDisk = 12,
     kCiMemoryFree = 13,
     kCiMemoryComputer = 14,
+    kCiMemoryHeld = 15,
     kCiMemoryLimit = 16,
     kCiMemoryLimitAuto = 17,
     kCiMemoryLimitMinus = 18,
     kCiMemoryLimitPlus = 19,
+    kCiMemoryFooter = 20,
     kCiGlobalSettings = 21,
     kCiGlobalSummary = 22,
     kCiItemCount = 23,
+};
+
+// One track's decode-speed row: its label, value and timing bar.
+struct CacheInspectorDecodeRow {
+    std::string label;  // "Decode A", "Decode B"
+    std::string value;
+    std::string tooltip;
+    float fraction = 0.0f;  // share of the frame budget used
+    int32_t level = 3;      // 0 under 80 % of the budget, 1 up to it, 2 over, 3 no budget
+};
+
+// A line about the tier under the decode rows; line 1 is the "Last:" line.
+struct CacheInspectorNotice {
+    std::string text;
+    int32_t kind = 3;  // 0 good, 1 warning, 2 bad, other plain
+    int32_t line = 0;
 };
 
 struct CacheInspectorModel {
     float ui_scale = 1.0f;
     int32_t verdict = 3;  // 0 keeps up, 1 from RAM, 2 frames skipped, else nothing decoded
     std::string verdict_sentence;
+    std::vector<CacheInspectorDecodeRow> decode_rows;  // track A, then track B while it decodes too
+    std::vector<CacheInspectorNotice> notices;
+    // The notice lines keep their height while such a line may come back, so
+    // the card does not jump.
+    bool keep_notice_line0 = false;
+    bool keep_notice_line1 = false;
+    std::string cadence;          // "Since the clip opened: ..."
+    std::string cadence_tooltip;  // with the late tolerance and the display's rate
     bool row_valid = false;
     int32_t tier_chosen = 4;  // 0 full .. 3 eighth, 4 Smart RAM-Fit
+    bool essential_decides = false;  // the Essential level decides how clips decode (Smart RAM-Fit)
+    int32_t tier_effective = 4;      // 4 while the Essential level decides, else the chosen tier
     float decode_scale = 1.0f;
     uint64_t cache_bytes = 0;
     uint64_t track_b_bytes = 0;  // counted only with an A/B comparison
@@ -52,7 +86,24 @@ struct CacheInspectorModel {
     uint64_t free_bytes = 0;
     uint64_t total_bytes = 0;
     uint64_t player_resident_bytes = 0;
+    // The RAM the cache may hold now, when the computer's free memory holds it
+    // below its own limit.
+    bool held = false;
+    uint64_t held_bytes = 0;
+    bool essential = false;  // the footer line of the memory card shows
+    uint64_t display_texture_bytes = 0;
+    uint64_t recycled_bytes = 0;
+    uint64_t recycled_capacity = 0;
+    float ui_fps = 0.0f;
     std::string settings_brief;  // the footer's summary of the workstation settings
+    // The Complete level's two cards and their fold state.
+    bool complete = false;
+    bool settings_folded = false;
+    bool details_folded = false;
+    // Draws the workstation's cache settings inside the settings card (the
+    // caller keeps the working copy and applies it); empty draws nothing.
+    std::function<void()> draw_settings_page;
+    std::array<std::string, 7> detail_values{};  // in the order of the details rows
 };
 
 using CacheInspectorRect = std::optional<std::array<float, 4>>;
@@ -66,12 +117,52 @@ struct CacheInspectorOutput {
     std::array<CacheInspectorRect, kCiItemCount> item_rects{};
     std::array<CacheInspectorRect, 5> tier_segment_rects{};
     std::array<CacheInspectorRect, 5> card_rects{};  // "clip", "memory", "global_settings", "settings", "details"
+    std::array<CacheInspectorRect, 2> card_head_rects{};  // "settings", "details"
+    int32_t card_toggle = -1;  // 3 the settings card's title was clicked, 4 the details card's
+    std::array<CacheInspectorRect, 7> detail_rects{};
+    std::vector<std::string> notices;  // the notice lines drawn
 };
+
+// The figures of the details card.
+struct CacheInspectorDetailFacts {
+    float ui_fps = 0.0f;
+    uint64_t display_texture_bytes = 0;
+    uint64_t recycled_bytes = 0, recycled_capacity = 0;
+    uint64_t track_a_bytes = 0, track_b_bytes = 0;
+    bool ab_compare = false;
+    bool clip_known = false;
+    int64_t clip_frames_in_ram = 0, clip_frame_count = 0;
+    bool plan_known = false;
+    int32_t plan_state = 0;  // 0 fits, 1 fits if fixed clips go lower, 2 does not fit, 3 clips not measured yet
+    int32_t not_measured = 0;
+    uint64_t need_bytes = 0, budget_bytes = 0;
+    int32_t decode_threads = 0;
+};
+
+// "1,234,567"; negatives with a leading "-".
+std::string FormatWithThousands(int64_t n);
+// "Fits", "Fits if fixed clips go lower", "Does not fit, even at 1/8", "2 clips not measured yet".
+std::string RamFitStateText(int32_t state, int32_t not_measured);
+// The seven values of the details rows.
+std::array<std::string, 7> CacheInspectorDetailTexts(const CacheInspectorDetailFacts& facts);
 
 // "Decoding keeps up" and the other three pill words.
 const char* CacheHealthWord(int32_t verdict);
+// "In effect: Smart RAM-Fit (Essential decides how clips decode)" while the
+// Essential level overrides a different chosen tier; "" otherwise.
+std::string DecodePolicyEffectText(bool essential_decides, int32_t tier_effective, int32_t tier_chosen);
 // "Decoding at 1/2 resolution" and the like, from the effective tier and the scale in use.
 std::string DecodeResolutionText(int32_t tier, float decode_scale);
+// "Held at 9.5 GB: only 2.1 GB left free on the computer." and its second
+// line, or "" when the cache is not held.
+std::string HeldLineText(bool machine_known, bool held, uint64_t held_bytes, uint64_t free_bytes);
+// The warning under the RAM limit row when the limit asks for more than the
+// computer can give without swapping; "" otherwise.
+std::string RamLimitWarningText(bool machine_known, int32_t limit_gb, int32_t max_gb, uint64_t free_bytes,
+                                uint64_t resident_bytes);
+// "Active display texture 7.9 MB · recycled buffers 0.12 / 1.00 GB · UI 60 fps".
+std::string MemoryFooterText(uint64_t display_texture_bytes, uint64_t recycled_bytes, uint64_t recycled_capacity,
+                             float ui_fps);
 // The RAM limit the "-", "+" and "Auto" controls ask for (limits below 2 count as 1).
 int32_t RamLimitStep(int32_t limit_gb, int32_t max_gb, int32_t step);
 // "RAM 16 GB · preload off · look-ahead 48 · VRAM auto · disk cache off".

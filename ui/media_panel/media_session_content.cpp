@@ -393,8 +393,8 @@ void DrawRamLine(const MediaPanelRamFit& ram) {
     const double needed = Gib(ram.needed_bytes);
     const double available = Gib(ram.available_bytes);
     const bool over = ram.available_bytes < ram.needed_bytes;
-    const std::array<std::string, 3> parts = RamFitTextParts(needed, available);
-    const std::string explanation = RamFitExplanation(over, needed, available);
+    const std::array<std::string, 3> parts = RamFitNeedsText(needed, available);
+    const std::string explanation = RamFitVerdictText(over, needed, available);
     const int colours[3] = {9, over ? 149 : 150, 9};
     for (size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) ImGui::SameLine(0.0f, 0.0f);

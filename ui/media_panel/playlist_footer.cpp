@@ -89,7 +89,7 @@ std::string NotMeasuredText(int32_t unmeasured) {
 int32_t PlaylistFooterLineCount(const PlaylistFooterModel& model, float width) {
     const float s = ScaleOrOne(model.scale);
     const float size = ScaledPixels(12.0f, s);
-    const auto parts = RamFitTextParts(model.needed_gb, model.available_gb);
+    const auto parts = RamFitNeedsText(model.needed_gb, model.available_gb);
     const float needed = ScaledPixels(16.0f, s) + FooterTextWidth(size, DecisionCountsText(model.counts)) +
                          FooterTextWidth(size, parts[0] + parts[1] + parts[2]) +
                          FooterTextWidth(size, NotMeasuredText(model.unmeasured));
@@ -111,7 +111,7 @@ std::string PlaylistFooterRamTooltip(const PlaylistFooterModel& model) {
                   "items you fixed keep theirs.\n"
                   "Videos longer than %d s stream and are not counted.",
                   static_cast<int>(model.stream_limit_seconds));
-    return RamFitExplanation(model.over, model.needed_gb, model.available_gb) + "\n" + meaning;
+    return RamFitVerdictText(model.over, model.needed_gb, model.available_gb) + "\n" + meaning;
 }
 
 std::string PlaylistFooterNotMeasuredTooltip(int32_t unmeasured) {
@@ -149,7 +149,7 @@ PlaylistFooterOutput DrawPlaylistFooter(const PlaylistFooterModel& model, float 
                              ImVec2(origin.x + std::min(width, FooterTextWidth(text_size, counts)), row_y + text_size));
 
     // The RAM-fit parts: right-aligned on the counts row, or from the left on a row of their own.
-    const auto parts = RamFitTextParts(model.needed_gb, model.available_gb);
+    const auto parts = RamFitNeedsText(model.needed_gb, model.available_gb);
     const std::string not_measured = NotMeasuredText(model.unmeasured);
     const std::array<uint32_t, 3> colours{ThemeColorU32(kSlotTextMuted),
                                           ThemeColorU32(model.over ? kSlotRamFitOver : kSlotRamFitOk),

@@ -172,7 +172,7 @@ std::string UpperExtensionOf(std::string_view path) {
 
 namespace {
 
-uint32_t RamStateColour(int32_t kind) {
+uint32_t RowRamStateColor(int32_t kind) {
     switch (kind) {
         case 0: return ThemeColorU32(kThemeGreen);
         case 1: return ThemeColorU32(kThemeOrange);
@@ -192,9 +192,9 @@ void FillRamFacts(PlaylistRowTextModel& model, const PlaylistItem& row, const Ro
     model.facts_shown = fit.valid;
     if (!fit.valid) return;
     const int32_t count = row.duration;
-    const int32_t kind = RowRamStateKind(fit.measured, fit.streamed, fit.weight, available, fit.frames_held, count);
-    model.dot_colour = RamStateColour(kind);
-    model.dot_tooltip = RamStateTooltip(kind);
+    const int32_t kind = RowRamState(fit.measured, fit.streamed, fit.weight, available, fit.frames_held, count);
+    model.dot_colour = RowRamStateColor(kind);
+    model.dot_tooltip = RowRamStateLegend(kind);
     if (fit.streamed) {
         model.first_fact = "streamed";
         model.second_fact = "read from disk";
@@ -215,7 +215,7 @@ void FillRamFacts(PlaylistRowTextModel& model, const PlaylistItem& row, const Ro
     model.first_fact_tooltip =
         fit.smart ? "Smart RAM-Fit chose this tier so the whole playlist fits RAM."
                   : "You fixed this tier. Smart RAM-Fit never changes it, but still counts its weight.";
-    model.second_fact = FormatWeightShort(fit.weight);
+    model.second_fact = ByteSizeText(fit.weight);
     if (count > 0) {
         const int64_t share = std::min<int64_t>(int64_t{fit.frames_held} * 100 / count, 100);
         model.third_fact = std::to_string(share) + "% in RAM";

@@ -202,7 +202,7 @@ void DrawThumbnail(RowPass& pass, const PlaylistItem& row, int32_t r, bool curre
         const RowRamFitFacts fit = pass.hooks.ram_fit_of ? pass.hooks.ram_fit_of(row.path) : RowRamFitFacts{};
         if (fit.valid && !fit.streamed && fit.measured && count > 0) {
             fill = std::min(static_cast<float>(fit.frames_held) / static_cast<float>(count), 1.0f);
-            const int32_t kind = RowRamStateKind(true, false, fit.weight, pass.model.available_ram, fit.frames_held, count);
+            const int32_t kind = RowRamState(true, false, fit.weight, pass.model.available_ram, fit.frames_held, count);
             colour = kind == 0 ? ThemeColorU32(kThemeGreen) : kind == 3 ? ThemeColorU32(kThemeRed) : ThemeColorU32(kThemeOrange);
         } else if (scrubbed) {
             fill = static_cast<float>(frame) / static_cast<float>(count);

@@ -288,6 +288,14 @@ void DecodingCard(Page& p, PreferenceValues& v) {
     ProxySelector(p);
     ImGui::Dummy(ImVec2(0, std::round(14 * s)));
     const float width = std::floor((ImGui::GetContentRegionAvail().x - 44 * s) / 2);
+    // A narrow host (the inspector's column) stacks the two columns.
+    const float longest = ImGui::CalcTextSize("When Decoding Is Too Slow").x + ImGui::GetFrameHeight() + 48 * s;
+    if (longest > width) {
+        DecodingLeft(p, v);
+        DecodingRight(p, v);
+        p.EndCardHere();
+        return;
+    }
     BeginMeasuredChild(p, "##decoding_left", width);
     DecodingLeft(p, v);
     EndMeasuredChild(p, "##decoding_left");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -82,13 +83,16 @@ protected:
 
     // Wheel notches over the tab until the item lies inside the display.
     static bool ScrollIntoView(const char* item) {
+        return ScrollIntoView([item] { return View()["rects"][item]; });
+    }
+    static bool ScrollIntoView(const std::function<json()>& rect_of) {
         const json body = Report()["body"];
         if (!body.is_array()) return false;
         const int top = body[1].get<int>(), bottom = body[3].get<int>();
         const std::string x = std::to_string((body[0].get<int>() + body[2].get<int>()) / 2);
         const std::string y = std::to_string((top + bottom) / 2);
         for (int notch = 0; notch < 40; ++notch) {
-            const json rect = View()["rects"][item];
+            const json rect = rect_of();
             if (!rect.is_array()) return false;
             if (rect[1].get<int>() >= top && rect[3].get<int>() <= bottom) return true;
             // Button 5 scrolls down, 4 up.
@@ -103,21 +107,29 @@ protected:
         const json views = Report().value("views", json::array());
         return views.empty() ? json::object() : views[0];
     }
-};
 
-TEST_F(CacheInspectorEndToEnd, TabShowsHealthAndChangesTheTierAndTheRamLimit) {
-    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", testsupport::kSampleOut});
-    const std::filesystem::path clip = Dir() / "clip.mp4";
-    ASSERT_TRUE(testsupport::CopySharedSample("short_test_clip.mp4", recipe, clip));
-    AskOk(*player_, {{"cmd", "open"}, {"path", clip.string()}});
-    AskOk(*player_, {{"cmd", "pause"}});
-    ASSERT_TRUE(ShowInspector()) << player_->Log();
-    ASSERT_TRUE([] {
+    // The inspector shown with its Cache & Performance tab chosen.
+    static bool OpenTab() {
+        if (!ShowInspector()) return false;
         for (int attempt = 0; attempt < 3; ++attempt)
             if (ClickTab() && WaitFor([] { return View()["tiers"][1].is_array(); }, 5s)) return true;
         return false;
-    }());
+    }
+
+    static void OpenShortClip() {
+        const std::vector<std::string> recipe = testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2",
+                                                                           "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                                                           testsupport::kSampleOut});
+        const std::filesystem::path clip = Dir() / "clip.mp4";
+        ASSERT_TRUE(testsupport::CopySharedSample("short_test_clip.mp4", recipe, clip));
+        AskOk(*player_, {{"cmd", "open"}, {"path", clip.string()}});
+        AskOk(*player_, {{"cmd", "pause"}});
+    }
+};
+
+TEST_F(CacheInspectorEndToEnd, TabShowsHealthAndChangesTheTierAndTheRamLimit) {
+    OpenShortClip();
+    ASSERT_TRUE(OpenTab()) << player_->Log();
     json view;
     ASSERT_TRUE(WaitFor([&] { return (view = View())["tiers"][1].is_array(); }, 20s)) << Report().dump();
     EXPECT_TRUE(view["rects"]["health"].is_array());
@@ -144,6 +156,50 @@ TEST_F(CacheInspectorEndToEnd, TabShowsHealthAndChangesTheTierAndTheRamLimit) {
     EXPECT_TRUE(ClickUntil([] { return View()["rects"]["memory_limit_plus"]; },
                            [&] { return Report().value("ram_limit_gb", 0) == limit; }))
         << Report().dump();
+}
+
+// "This clip" tells the decode row and the cadence line; at the Complete level
+// the Details card reads the clip's frames in RAM and folds from its title,
+// the fold kept in the settings file.
+TEST_F(CacheInspectorEndToEnd, CompleteLevelDetailsCardReadsTheClipAndFoldsFromItsTitle) {
+    OpenShortClip();
+    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "complete"}});
+    ASSERT_TRUE(OpenTab()) << player_->Log();
+    json view;
+    ASSERT_TRUE(WaitFor([&] { return (view = View())["rects"]["decode_a"].is_array(); }, 20s)) << Report().dump();
+    EXPECT_TRUE(view["rects"]["cadence"].is_array());
+    EXPECT_TRUE(view["rects"]["decode_b"].is_null());  // no A/B comparison
+    ASSERT_TRUE(WaitFor([&] {
+        view = View();
+        return view["detail_values"]["clip_in_ram"].is_string() &&
+               view["detail_values"]["clip_in_ram"].get<std::string>().find(" / 48 frames") != std::string::npos;
+    }, 20s)) << view.dump();
+    EXPECT_NE(view["detail_values"]["decode_threads"], "0");
+    // The Smart RAM-Fit row reads the playlist's published verdict: a short clip fits.
+    ASSERT_TRUE(WaitFor([&] {
+        view = View();
+        return view["detail_values"]["ram_fit"].get<std::string>().rfind("Fits \xC2\xB7 ", 0) == 0;
+    }, 20s)) << view.dump() << Status()["ram_fit"].dump();
+    EXPECT_TRUE(view["cards"]["settings"].is_array());
+
+    // The title folds the card; the settings file keeps the fold.
+    const auto folded_in_file = [] {
+        std::ifstream file(Dir() / "profile" / "DovraneReview" / "session_config.json");
+        const json config = json::parse(file, nullptr, false);
+        if (!config.is_object()) return false;
+        const json folded = config.value("cache_inspector", json::object()).value("folded", json::array());
+        return std::find(folded.begin(), folded.end(), "details") != folded.end();
+    };
+    ASSERT_TRUE(ScrollIntoView([] { return View()["card_heads"]["details"]; })) << View().dump();
+    EXPECT_TRUE(ClickUntil([] { return View()["card_heads"]["details"]; },
+                           [] { return View()["details"]["ui_fps"].is_null(); }))
+        << Report().dump();
+    EXPECT_TRUE(WaitFor(folded_in_file, 10s));
+    EXPECT_TRUE(ClickUntil([] { return View()["card_heads"]["details"]; },
+                           [] { return View()["details"]["ui_fps"].is_array(); }))
+        << Report().dump();
+    EXPECT_TRUE(WaitFor([&] { return !folded_in_file(); }, 10s));
+    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
 }
 
 }  // namespace

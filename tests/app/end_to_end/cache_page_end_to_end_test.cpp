@@ -71,7 +71,7 @@ TEST_F(CachePageEndToEnd, TheProxySelectorSetsTheTierOfTheClipOnScreen) {
     }, 20s)) << prefs.dump();
     ASSERT_TRUE(testsupport::HoverAndClickRect(player, prefs["proxy_tiers"][2]));
     EXPECT_TRUE(WaitFor([&] { return CpPreferences(player)["proxy_tier"] == 2; }, 20s));
-    EXPECT_NE(player.Log().find("[Preferences] proxy resolution of the clip on screen: tier 2"), std::string::npos);
+    EXPECT_NE(player.Log().find("[Cache] playback proxy tier set to 2"), std::string::npos);
 
     // The query "cache" finds the cache rows on the page it leaves open.
     // The field takes keys only once it holds the keyboard again after the

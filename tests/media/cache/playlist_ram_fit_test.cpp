@@ -102,14 +102,14 @@ TEST(CachedFramesToDropTest, TakesUntilTheBytesAreCovered) {
 namespace {
 
 TEST(RowRamFactsTest, StateKindAndWeightText) {
-    EXPECT_EQ(RowRamStateKind(true, true, 10, 5, 0, 10), 2);
-    EXPECT_EQ(RowRamStateKind(false, false, 0, 0, 0, 10), 4);
-    EXPECT_EQ(RowRamStateKind(true, false, 10, 5, 10, 10), 3);
-    EXPECT_EQ(RowRamStateKind(true, false, 10, 0, 10, 10), 0);  // unknown RAM is never too small
-    EXPECT_EQ(RowRamStateKind(true, false, 10, 50, 9, 10), 1);
-    EXPECT_EQ(RowRamStateKind(true, false, 10, 50, 0, 0), 1);
-    EXPECT_EQ(FormatWeightShort(512ULL << 20), "512 MB");
-    EXPECT_EQ(FormatWeightShort(3ULL << 29), "1.5 GB");
+    EXPECT_EQ(RowRamState(true, true, 10, 5, 0, 10), 2);
+    EXPECT_EQ(RowRamState(false, false, 0, 0, 0, 10), 4);
+    EXPECT_EQ(RowRamState(true, false, 10, 5, 10, 10), 3);
+    EXPECT_EQ(RowRamState(true, false, 10, 0, 10, 10), 0);  // unknown RAM is never too small
+    EXPECT_EQ(RowRamState(true, false, 10, 50, 9, 10), 1);
+    EXPECT_EQ(RowRamState(true, false, 10, 50, 0, 0), 1);
+    EXPECT_EQ(ByteSizeText(512ULL << 20), "512 MB");
+    EXPECT_EQ(ByteSizeText(3ULL << 29), "1.5 GB");
     EXPECT_STREQ(ProxyTierText(2), "1/4");
     EXPECT_STREQ(ProxyTierText(4), "?");
 }

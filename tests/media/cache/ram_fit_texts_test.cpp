@@ -5,18 +5,18 @@
 namespace {
 
 TEST(RamFitTextsTest, PartsRoundToOneDecimal) {
-    const auto parts = RamFitTextParts(12.34, 8.0);
+    const auto parts = RamFitNeedsText(12.34, 8.0);
     EXPECT_EQ(parts[0], "Needs ");
     EXPECT_EQ(parts[1], "12.3 GB");
     EXPECT_EQ(parts[2], " \xC2\xB7 8.0 GB available");
 }
 
 TEST(RamFitTextsTest, ExplanationSaysHowMuchIsOverAtLeastATenth) {
-    EXPECT_EQ(RamFitExplanation(true, 12.34, 8.0),
+    EXPECT_EQ(RamFitVerdictText(true, 12.34, 8.0),
               "4.3 GB more than the RAM available: the frames past it are let go\n"
               "and read again from disk as they play (slower than from RAM).");
-    EXPECT_EQ(RamFitExplanation(true, 8.02, 8.0).substr(0, 7), "0.1 GB ");
-    EXPECT_EQ(RamFitExplanation(false, 2.0, 8.0), "Fits: every frame can stay in RAM once loaded.");
+    EXPECT_EQ(RamFitVerdictText(true, 8.02, 8.0).substr(0, 7), "0.1 GB ");
+    EXPECT_EQ(RamFitVerdictText(false, 2.0, 8.0), "Fits: every frame can stay in RAM once loaded.");
 }
 
 }  // namespace

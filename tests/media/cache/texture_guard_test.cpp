@@ -6,43 +6,75 @@
 
 namespace {
 
-// A guard that is on, with owners given by a table the test can change.
+// An enabled guard over a fake context: a table of live textures and their
+// fingerprints the test can change, as the driver would by reusing a name.
 class TextureGuardTest : public ::testing::Test {
 protected:
     TextureGuard guard_;
-    std::map<uint32_t, std::string> owner_of_;
+    std::map<uint32_t, uint64_t> live_;
     std::vector<uint32_t> deleted_;
 
     void SetUp() override {
-        guard_.on = true;
-        guard_.owner_tag = [this](uint32_t texture) { return owner_of_[texture]; };
-        guard_.delete_texture = [this](uint32_t texture) { deleted_.push_back(texture); };
+        guard_.enabled = true;
+        guard_.fingerprint = [this](uint32_t texture) {
+            const auto found = live_.find(texture);
+            return found == live_.end() ? uint64_t{0} : found->second;
+        };
+        guard_.delete_texture = [this](uint32_t texture) {
+            deleted_.push_back(texture);
+            live_.erase(texture);
+        };
     }
 };
 
-TEST_F(TextureGuardTest, DeletesOnlyTexturesAdoptedByTheirOwner) {
-    owner_of_ = {{1, "timeline"}, {2, "timeline"}};
-    AdoptGuardedTexture(guard_, 1);
-    AdoptGuardedTexture(guard_, 2);
-    AdoptGuardedTexture(guard_, 0);
-    EXPECT_EQ(guard_.owners.size(), 2u);
-
-    owner_of_[2] = "viewer";  // the id was reused by another owner since
-    ReleaseGuardedTexture(guard_, 1, "test");
-    ReleaseGuardedTexture(guard_, 2, "test");
-    ReleaseGuardedTexture(guard_, 1, "test");  // already freed
-    ReleaseGuardedTexture(guard_, 3, "test");  // never adopted
-    ReleaseGuardedTexture(guard_, 0, "test");
-    EXPECT_EQ(deleted_, std::vector<uint32_t>{1});
+TEST_F(TextureGuardTest, ASecondReleaseIsRefusedAsAlreadyFreed) {
+    live_[7] = PackTextureFingerprint(160, 90, 0x8058);
+    guard_.Adopt(7);
+    EXPECT_TRUE(guard_.CheckAndDelete(7, "PlaylistManager::erase"));
+    EXPECT_FALSE(guard_.CheckAndDelete(7, "PlaylistManager::erase"));
+    EXPECT_EQ(guard_.LastRefusal(), "texture 7 freed at PlaylistManager::erase: already freed");
+    EXPECT_EQ(deleted_, std::vector<uint32_t>{7});
 }
 
-TEST_F(TextureGuardTest, AGuardThatIsOffDeletesWhatItIsGiven) {
-    guard_.on = false;
-    AdoptGuardedTexture(guard_, 4);
-    EXPECT_TRUE(guard_.owners.empty());
-    ReleaseGuardedTexture(guard_, 4, "test");
-    ReleaseGuardedTexture(guard_, 0, "test");
-    EXPECT_EQ(deleted_, std::vector<uint32_t>{4});
+TEST_F(TextureGuardTest, ANameReusedForAnotherPictureIsKeptForItsNewOwner) {
+    live_[3] = PackTextureFingerprint(160, 90, 0x8058);
+    guard_.Adopt(3);
+    live_[3] = PackTextureFingerprint(1920, 1080, 0x8058);  // freed elsewhere, then handed out again
+    EXPECT_FALSE(guard_.CheckAndDelete(3, "track B"));
+    EXPECT_EQ(guard_.LastRefusal(), "texture 3 freed at track B: given to another owner since it was adopted");
+    EXPECT_TRUE(deleted_.empty());
+    // The record is forgotten either way: the new owner's own release deletes.
+    EXPECT_TRUE(guard_.CheckAndDelete(3, "viewer"));
+    EXPECT_EQ(deleted_, std::vector<uint32_t>{3});
+}
+
+TEST_F(TextureGuardTest, ALiveTextureNeverAdoptedAndTextureZero) {
+    live_[5] = 1;  // the context could not tell: taken as alive
+    EXPECT_TRUE(guard_.CheckAndDelete(5, "playlist card"));
+    EXPECT_TRUE(guard_.CheckAndDelete(0, "playlist card"));
+    EXPECT_EQ(deleted_, std::vector<uint32_t>{5});
+    EXPECT_EQ(guard_.LastRefusal(), "");
+}
+
+TEST_F(TextureGuardTest, ADisabledGuardFingerprintsNothingAndDeletesEveryRelease) {
+    guard_.enabled = false;
+    guard_.Adopt(4);
+    EXPECT_TRUE(guard_.adopted.empty());
+    EXPECT_TRUE(guard_.CheckAndDelete(4, "test"));
+    EXPECT_TRUE(guard_.CheckAndDelete(4, "test"));
+    EXPECT_EQ(deleted_, (std::vector<uint32_t>{4, 4}));
+}
+
+TEST(TextureGuardSwitch, OnlyAValueStartingWithOneTurnsItOn) {
+    const std::pair<const char*, bool> cases[] = {
+        {nullptr, false}, {"", false}, {"0", false}, {"yes", false}, {"1", true}, {"10", true}};
+    for (const auto& [value, on] : cases) EXPECT_EQ(TextureGuardAskedFor(value), on) << (value ? value : "unset");
+}
+
+TEST(TextureGuardFingerprint, PacksSizeAndFormatAndAnEmptyLevelIsGone) {
+    EXPECT_EQ(PackTextureFingerprint(2, 3, 0x8058), (uint64_t{2} << 40) | (uint64_t{3} << 20) | 0x8058u);
+    EXPECT_EQ(PackTextureFingerprint(0, 3, 0x8058), 0u);
+    EXPECT_EQ(PackTextureFingerprint(2, -1, 0x8058), 0u);
 }
 
 }  // namespace

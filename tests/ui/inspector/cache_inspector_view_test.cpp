@@ -26,6 +26,80 @@ TEST(CacheInspectorView, ResolutionAndSettingsTexts) {
               "RAM 16 GB · preload off · look-ahead 48 · VRAM auto · disk cache off");
     EXPECT_EQ(CacheSettingsBriefText(8, true, 24, 4, true, 100),
               "RAM 8 GB · preload on · look-ahead 24 · VRAM 4 GB · disk cache 100 GB");
+    EXPECT_EQ(DecodePolicyEffectText(true, 4, 1), "In effect: Smart RAM-Fit (Essential decides how clips decode)");
+    EXPECT_EQ(DecodePolicyEffectText(true, 4, 4), "");
+    EXPECT_EQ(DecodePolicyEffectText(true, 4, 9), "");  // a tier above 4 is named Smart RAM-Fit too
+    EXPECT_EQ(DecodePolicyEffectText(false, 1, 2), "");
     EXPECT_STREQ(CacheHealthWord(2), "Too slow: frames skipped");
     EXPECT_STREQ(CacheHealthWord(7), "Nothing being decoded");
+}
+
+namespace {
+constexpr uint64_t kGiB = 1ull << 30;
+}
+
+TEST(CacheInspectorView, MemoryCardLines) {
+    EXPECT_EQ(HeldLineText(true, true, 9 * kGiB + kGiB / 2, 2 * kGiB),
+              "Held at 9.5 GB: only 2.0 GB left free on the computer.\nClose other apps to give the player more.");
+    EXPECT_EQ(HeldLineText(false, true, 9 * kGiB, 2 * kGiB), "");  // the machine is not known
+    EXPECT_EQ(HeldLineText(true, false, 9 * kGiB, 2 * kGiB), "");
+    EXPECT_EQ(HeldLineText(true, true, 0, 2 * kGiB), "");
+
+    // The limit asks for more than the free memory and the player's own together.
+    EXPECT_EQ(RamLimitWarningText(true, 16, 32, 10 * kGiB, 5 * kGiB), "Windows will use the disk: slower, may crash.");
+    EXPECT_EQ(RamLimitWarningText(true, 15, 32, 10 * kGiB, 5 * kGiB), "");
+    EXPECT_EQ(RamLimitWarningText(true, 32, 32, 1 * kGiB, 0), "");  // Auto: the player keeps what others need
+    EXPECT_EQ(RamLimitWarningText(false, 16, 32, 0, 0), "");
+
+    EXPECT_EQ(MemoryFooterText(8294400, kGiB / 8, kGiB * 2, 59.6f),
+              "Active display texture 7.9 MB · recycled buffers 0.12 / 2.00 GB · UI 60 fps");
+    EXPECT_EQ(MemoryFooterText(0, 0, 0, -3.0f), "Active display texture 0.0 MB · recycled buffers 0.00 / 0.00 GB · UI 0 fps");
+}
+
+TEST(CacheInspectorView, DetailsRows) {
+    EXPECT_EQ(FormatWithThousands(0), "0");
+    EXPECT_EQ(FormatWithThousands(999), "999");
+    EXPECT_EQ(FormatWithThousands(1000), "1,000");
+    EXPECT_EQ(FormatWithThousands(-1234567), "-1,234,567");
+    EXPECT_EQ(FormatWithThousands(INT64_MIN), "-9,223,372,036,854,775,808");
+    EXPECT_EQ(RamFitStateText(2, 0), "Does not fit, even at 1/8");
+    EXPECT_EQ(RamFitStateText(3, 1), "1 clip not measured yet");
+    EXPECT_EQ(RamFitStateText(3, -2), "0 clips not measured yet");
+
+    CacheInspectorDetailFacts f;
+    f.ui_fps = 59.6f;
+    f.display_texture_bytes = 8294400;
+    f.recycled_bytes = kGiB / 4;
+    f.recycled_capacity = 2 * kGiB;
+    f.track_a_bytes = 3 * kGiB;
+    f.track_b_bytes = kGiB;
+    f.ab_compare = true;
+    f.clip_known = true;
+    f.clip_frames_in_ram = 1500;  // more than the clip: kept within it
+    f.clip_frame_count = 1200;
+    f.decode_threads = -1;
+    auto values = CacheInspectorDetailTexts(f);
+    EXPECT_EQ(values[0], "60 fps");
+    EXPECT_EQ(values[1], "7.9 MB");
+    EXPECT_EQ(values[2], "0.25 / 2.00 GB");
+    EXPECT_EQ(values[3], "A 3.0 GB · B 1.0 GB");
+    EXPECT_EQ(values[4], "1,200 / 1,200 frames · 100 %");
+    EXPECT_EQ(values[5], "No playlist");
+    EXPECT_EQ(values[6], "0");
+
+    f.clip_frames_in_ram = 400;
+    f.plan_known = true;
+    f.plan_state = 1;
+    f.need_bytes = 12 * kGiB;
+    f.budget_bytes = 10 * kGiB;
+    values = CacheInspectorDetailTexts(f);
+    EXPECT_EQ(values[4], "400 / 1,200 frames · 33 %");
+    EXPECT_EQ(values[5], "Fits if fixed clips go lower · 12.0 / 10.0 GB");
+    f.clip_frame_count = 0;
+    EXPECT_EQ(CacheInspectorDetailTexts(f)[4], "400 frames");
+    f.clip_known = false;
+    f.ab_compare = false;
+    values = CacheInspectorDetailTexts(f);
+    EXPECT_EQ(values[4], "No clip on screen");
+    EXPECT_EQ(values[3], "A 3.0 GB");
 }

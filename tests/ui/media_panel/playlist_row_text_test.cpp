@@ -44,7 +44,7 @@ TEST(BuildPlaylistRowTextModelTest, FactsFollowTheRowsFit) {
     EXPECT_EQ(model.second_fact, "300 MB");
     EXPECT_TRUE(model.third_fact_shown);
     EXPECT_EQ(model.third_fact, "50% in RAM");
-    EXPECT_EQ(model.dot_tooltip, RamStateTooltip(1));
+    EXPECT_EQ(model.dot_tooltip, RowRamStateLegend(1));
     EXPECT_FALSE(model.upload_shown);
 
     fit.streamed = true;
