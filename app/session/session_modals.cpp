@@ -17,6 +17,7 @@
 #include "app/session/session_invite.h"
 #include "app/session/session_messages.h"
 #include "app/session/session_sign_in.h"
+#include "foundation/text.h"
 #include "foundation/url_helpers.h"
 #include "platform/local_addresses.h"
 #include "platform/network_category.h"
