@@ -66,8 +66,14 @@ TEST_F(ScopesEndToEnd, WindowMenuOpensScopesOfThePictureOnScreen) {
     json scopes;
     ASSERT_TRUE(WaitFor([&] {
         scopes = Status()["scopes"];
+        // The labels and plot are reported only for a window drawn in the
+        // last frame: under load a status can fall between two draws.
+        const auto labelled = [&](const char* key, const char* prefix) {
+            return scopes[key].is_string() && scopes[key].get<std::string>().rfind(prefix, 0) == 0;
+        };
         return scopes.value("open", false) && scopes.value("visible", false) && scopes.value("results", 0) > 0 &&
-               scopes.value("worker", false);
+               scopes.value("worker", false) && scopes["plot"].is_array() && labelled("black_label", "Black clip ") &&
+               labelled("white_label", "White clip ");
     }, 30s)) << scopes.dump();
     EXPECT_FALSE(scopes.value("placeholder", true));
     ASSERT_TRUE(scopes["plot"].is_array());
@@ -116,6 +122,8 @@ TEST_F(ScopesEndToEnd, WindowMenuOpensScopesOfThePictureOnScreen) {
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "3"}), 0);
     // The menu opens at the pointer, its one entry just below and right of it.
     ASSERT_TRUE(WaitFor([&] { return Status()["scopes"]["readout"]["window"].value("menu_open", false); }, 20s));
+    // A popup is sized in its first frame and shown from the next one.
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
     ASSERT_TRUE(testsupport::ClickAt(px + 50, py + 16));
     EXPECT_TRUE(WaitFor([&] { return testsupport::ShellOutput("xclip -selection clipboard -o 2>/dev/null") == label; }, 20s))
         << label;
@@ -171,10 +179,18 @@ TEST_F(ScopesEndToEnd, TechnicalCheckListsMissingBlackAndSixteenBitFramesOverThe
     EXPECT_FALSE(check.value("dismissed", true));
     for (const json& line : check["lines"]) EXPECT_NE(line.value("kind", -1), 4) << line.dump();
 
-    // The box lies over the viewer; its line goes to the frame.
+    // The box lies over the viewer; its line goes to the frame. The word is
+    // looked for in the card where it reports it sits, which moves clear of
+    // the other overlays.
     std::optional<std::pair<int, int>> word;
-    ASSERT_TRUE(WaitFor([&] { return (word = testsupport::FindWordOnScreen(Dir(), "missing", {0, 0, 1280, 360})).has_value(); },
-                        20s));
+    ASSERT_TRUE(WaitFor([&] {
+        const json card = Status()["technical_check"].value("card", json(nullptr));
+        const auto window = testsupport::WindowBox();
+        if (!card.is_array() || card.size() != 4 || !window) return false;
+        const int x0 = window->x + card[0].get<int>(), y0 = window->y + card[1].get<int>();
+        const testsupport::Box box{x0, y0, window->x + card[2].get<int>() - x0, window->y + card[3].get<int>() - y0};
+        return (word = testsupport::FindWordOnScreen(Dir(), "missing", box)).has_value();
+    }, 20s)) << Status()["technical_check"].dump();
     ASSERT_TRUE(testsupport::ClickAt(word->first, word->second));
     EXPECT_TRUE(WaitFor([&] { return Status()["playback"].value("currentFrame", -1) == 3; }, 20s));
     testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
