@@ -26,6 +26,7 @@
 #include "settings/preference_words.h"
 #include "settings/session_config.h"
 #include "ui/theme.h"
+#include "viewer/view_switch.h"
 #include "viewer/viewer_notice.h"
 #include "viewer/viewer_notices_view.h"
 
@@ -115,7 +116,7 @@ NoticesPass& Pass() {
 }
 
 // The overlays over the viewer that the cards keep clear of: the info line,
-// the info bar and the toasts.
+// the info bar, the toasts and the view switch.
 std::vector<SessionUiRect> NoticeObstacles() {
     std::vector<SessionUiRect> obstacles;
     const auto take = [&obstacles](const ScreenRect& r) {
@@ -124,6 +125,9 @@ std::vector<SessionUiRect> NoticeObstacles() {
     take(InfoLineBox());
     take(InfoBarRect());
     if (ToastOverlayRect().drawn) obstacles.push_back(ToastOverlayRect());
+    // The view switch is drawn after the viewer window: its last drawing.
+    const ViewSwitchPublished& chip = PublishedViewSwitch();
+    if (chip.drawn_frame >= ImGui::GetFrameCount() - 2) take(chip.drawn);
     return obstacles;
 }
 
