@@ -20,28 +20,43 @@ using nlohmann::json;
 
 json CardOfKind(testsupport::PlayerProcess& player, const std::string& kind) {
     const auto status = player.Ask({{"cmd", "status"}}, 20s);
-    if (!status) return json();
-    for (const json& card : status->value("viewer_notices", json::object()).value("cards", json::array()))
+    // Null until the viewer has drawn its first frame.
+    const json notices = status ? status->value("viewer_notices", json()) : json();
+    if (!notices.is_object()) return json();
+    for (const json& card : notices.value("cards", json::array()))
         if (card.value("kind", "") == kind) return card;
     return json();
 }
 
 json LayerCard(testsupport::PlayerProcess& player) { return CardOfKind(player, "layers"); }
 
+// The button's rectangle on screen once the card was laid out; null before.
+json ButtonRect(const json& card, const std::string& label) {
+    if (!card.is_object()) return json();
+    for (const json& button : card.value("buttons", json::array()))
+        if (button.value("label", "") == label && button.value("rect", json()).is_array()) return button["rect"];
+    return json();
+}
+
+// A card of the kind whose button is laid out, as the last frame drew it.
+json LaidOutCard(testsupport::PlayerProcess& player, const std::string& kind, const std::string& label) {
+    json card;
+    testsupport::WaitFor([&] { return !ButtonRect(card = CardOfKind(player, kind), label).is_null(); }, 30s);
+    return card;
+}
+
 bool ClickButton(const json& card, const std::string& label) {
     const auto window = testsupport::WindowBox();
-    for (const json& button : card.value("buttons", json::array())) {
-        const json rect = button["rect"];
-        if (button.value("label", "") != label || !window || !rect.is_array()) continue;
-        return testsupport::ClickAt(window->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
-                                    window->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
-    }
-    return false;
+    const json rect = ButtonRect(card, label);
+    if (!window || rect.is_null()) return false;
+    return testsupport::ClickAt(window->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+                                window->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
 }
 
 json SavedConfig(const std::filesystem::path& home) {
     std::ifstream in(home / "profile" / "DovraneReview" / "session_config.json");
-    return json::parse(in, nullptr, false);
+    const json saved = json::parse(in, nullptr, false);
+    return saved.is_object() ? saved : json::object();
 }
 
 // A two-layer picture (RGB and "diffuse") and a one-layer one.
@@ -159,17 +174,15 @@ TEST(LayerNoticeEndToEnd, AnAlphaMovieOffersAlphaAndAGradeInTheEightBitCacheOffe
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     ASSERT_EQ(testsupport::AskOk(player, {{"cmd", "open"}, {"path", movie}}).value("status", ""), "ok");
 
-    json card;
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !(card = CardOfKind(player, "alpha")).is_null(); }, 30s)) << player.Log();
+    json card = LaidOutCard(player, "alpha", "Enable Alpha");
     EXPECT_TRUE(CardOfKind(player, "precision").is_null()) << "no grade yet";
-    ASSERT_TRUE(ClickButton(card, "Enable Alpha"));
+    ASSERT_TRUE(ClickButton(card, "Enable Alpha")) << card.dump() << player.Log();
     ASSERT_TRUE(testsupport::WaitFor([&] { return CardOfKind(player, "alpha").is_null(); }, 30s)) << "alpha is loaded";
     EXPECT_TRUE(testsupport::WaitFor([&] { return SavedConfig(dir / "home").value("load_alpha", false); }, 20s));
 
     testsupport::AskOk(player, {{"cmd", "set-exposure"}, {"value", 0.5}});
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !(card = CardOfKind(player, "precision")).is_null(); }, 30s))
-        << player.Log();
-    ASSERT_TRUE(ClickButton(card, "32-bit Float"));
+    card = LaidOutCard(player, "precision", "32-bit Float");
+    ASSERT_TRUE(ClickButton(card, "32-bit Float")) << card.dump() << player.Log();
     ASSERT_TRUE(testsupport::WaitFor([&] { return CardOfKind(player, "precision").is_null(); }, 30s));
     EXPECT_TRUE(testsupport::WaitFor(
         [&] { return SavedConfig(dir / "home").value("cache_bit_depth", 0) == 32; }, 20s));

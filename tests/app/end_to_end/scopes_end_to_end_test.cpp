@@ -108,20 +108,21 @@ TEST_F(ScopesEndToEnd, WindowMenuOpensScopesOfThePictureOnScreen) {
     json window;
     ASSERT_TRUE(WaitFor([&] {
         window = Status()["scopes"]["readout"]["window"];
-        return window.value("hovered", false) && window["label"].is_string();
+        return window.is_object() && window.value("hovered", false) && window["label"].is_string();
     }, 20s)) << window.dump();
     EXPECT_EQ(window["label"].get<std::string>().rfind("level ", 0), 0u);
     ASSERT_TRUE(testsupport::ClickAt(px, py));
     json frozen;
     ASSERT_TRUE(WaitFor([&] {
+        // Both are null until the click has frozen a reading.
         frozen = Status()["scopes"];
-        return frozen.value("probe_host", "") == "window";
+        return frozen["probe_host"] == "window" && frozen["probe"].is_object() && frozen["probe"]["label"].is_string();
     }, 20s)) << frozen.dump();
-    const std::string label = frozen["probe"].value("label", "");
+    const std::string label = frozen["probe"]["label"].get<std::string>();
     EXPECT_EQ(frozen["probe"].value("scope", ""), "histogram");
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "3"}), 0);
     // The menu opens at the pointer, its one entry just below and right of it.
-    ASSERT_TRUE(WaitFor([&] { return Status()["scopes"]["readout"]["window"].value("menu_open", false); }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return Status()["scopes"]["readout"]["window"]["menu_open"] == true; }, 20s));
     // A popup is sized in its first frame and shown from the next one.
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
     ASSERT_TRUE(testsupport::ClickAt(px + 50, py + 16));
@@ -184,7 +185,8 @@ TEST_F(ScopesEndToEnd, TechnicalCheckListsMissingBlackAndSixteenBitFramesOverThe
     // the other overlays.
     std::optional<std::pair<int, int>> word;
     ASSERT_TRUE(WaitFor([&] {
-        const json card = Status()["technical_check"].value("card", json(nullptr));
+        const json check_now = Status()["technical_check"];
+        const json card = check_now.is_object() ? check_now.value("card", json(nullptr)) : json(nullptr);
         const auto window = testsupport::WindowBox();
         if (!card.is_array() || card.size() != 4 || !window) return false;
         const int x0 = window->x + card[0].get<int>(), y0 = window->y + card[1].get<int>();
@@ -199,10 +201,14 @@ TEST_F(ScopesEndToEnd, TechnicalCheckListsMissingBlackAndSixteenBitFramesOverThe
     json status;
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     EXPECT_TRUE(WaitFor([&] {
+        // Either object may be missing from a status taken between two frames.
         status = Status();
-        const json bar = status["ui_level_ui"].value("essential", json::object()).value("toolbar", json::object())
-                             .value("bar", json(nullptr));
-        const json card = status["technical_check"].value("card", json(nullptr));
+        const json& level = status["ui_level_ui"];
+        const json essential = level.is_object() ? level.value("essential", json::object()) : json::object();
+        const json toolbar = essential.is_object() ? essential.value("toolbar", json::object()) : json::object();
+        const json bar = toolbar.is_object() ? toolbar.value("bar", json(nullptr)) : json(nullptr);
+        const json& check_now = status["technical_check"];
+        const json card = check_now.is_object() ? check_now.value("card", json(nullptr)) : json(nullptr);
         return bar.is_array() && card.is_array() && card[1].get<double>() >= bar[3].get<double>();
     }, 20s)) << status["technical_check"].dump() << status["ui_level_ui"].dump();
 }
