@@ -9,8 +9,6 @@
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 
-namespace {
-
 std::string ShownRowPath() {
     const int32_t row = CurrentRowOnScreen();
     if (row < 0) return {};
@@ -18,6 +16,8 @@ std::string ShownRowPath() {
     std::lock_guard lock(playlist.RowMutex);
     return static_cast<uint64_t>(row) < playlist.size() ? playlist.at(static_cast<uint64_t>(row)).path : std::string();
 }
+
+namespace {
 
 // Track A's list, or, before the row switch had a record, the one decoding
 // has stored since.

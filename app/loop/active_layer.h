@@ -21,6 +21,9 @@ std::string ActiveLayerName(const MainLoopState& state);
 // The picture on track A has more than one layer, as its clip record says.
 bool ShownPictureHasLayers();
 
+// The media path of the row on screen; empty with no row.
+std::string ShownRowPath();
+
 // Shows layer `layer` of track A (0) or B (1). A real change drops the frame
 // requests still queued or under way, which ask for the old layer's pictures.
 // A negative layer changes nothing.

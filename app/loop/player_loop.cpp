@@ -1146,7 +1146,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     }
     if (ContactSheetLayoutOn()) {
         DrawContactSheetInViewer(loop);
-        DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
+        DrawViewerOverlays(loop, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
         const ImVec2 sheet_position = ImGui::GetWindowPos(), sheet_size = ImGui::GetWindowSize();
         EndViewportWindow();
         DrawViewSwitchOver(sheet_position, sheet_size, ScreenRect{});
@@ -1171,7 +1171,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     DrawBrushCursor(loop);
     RunViewportMenu(loop, divider_has_pointer);
     DrawModeBanner(loop);
-    DrawViewerNoticesPass(loop.state, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
+    DrawViewerOverlays(loop, TrackBEmptySide(loop.state, loop.facts.key_path_b.empty()));
     RunTechnicalCheckOverlay(loop);
     RunResumeOffer(loop);
     RunPixelProbe(loop, divider_has_pointer);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/loop/frame_caches_reset.h"
 #include "foundation/debug_log.h"
 #include "foundation/toasts.h"
 #include "media/cache/disk_cache.h"
@@ -95,7 +96,7 @@ void ApplyCacheFields(const PreferenceValues& before, const PreferenceValues& af
     live.kvbx_bc6h_vram = after.kvbx_bc6h_vram;
     live.load_alpha = after.load_alpha;
     if (depth_changed) {
-        if (targets.ram_cache != nullptr) targets.ram_cache->Clear();  // decoded again at the new depth
+        ClearFrameCaches(targets.ram_cache);  // decoded again at the new depth
         changed.push_back("cache_depth");
     }
     if (after.vram_ring_manual_gb != before.vram_ring_manual_gb) {

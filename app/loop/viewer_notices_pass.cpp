@@ -7,6 +7,13 @@
 #include "app/loop/active_layer.h"
 #include "app/loop/essential_panels_state.h"
 #include "app/loop/main_loop_state.h"
+#include "app/loop/player_loop.h"
+#include "app/loop/preference_values_live.h"
+#include "app/loop/row_switch_tracks.h"
+#include "media/decode/decode_records.h"
+#include "media/decode/decode_scratch_depth.h"
+#include "playback/playlist_access.h"
+#include "viewer/cache_precision_notice.h"
 #include "app/loop/viewport_info_bar.h"
 #include "app/loop/viewport_overlays.h"
 #include "viewer/toast_overlay.h"
@@ -19,24 +26,86 @@
 #include "settings/preference_words.h"
 #include "settings/session_config.h"
 #include "ui/theme.h"
+#include "viewer/view_switch.h"
 #include "viewer/viewer_notice.h"
 #include "viewer/viewer_notices_view.h"
 
 namespace {
 
+constexpr int32_t kCacheHalf = 1;
+constexpr int32_t kCacheFloat = 2;
+constexpr int32_t kLoadAlpha = 3;
+constexpr int32_t kDismissAlphaNotice = 4;
 constexpr int32_t kDismissLayersNotice = 5;
 constexpr int32_t kDismissPostedNotice = 6;
 
 struct NoticesPass {
     ViewerNoticesState state;
     std::string report;
+    // Dismissed for the shot on screen; cleared when the row changes.
+    int32_t row_seen = -2;
+    bool alpha_dismissed = false;
+    bool layers_dismissed = false;
 };
 
-// The multi-layer notice once dismissed stays away, in this run and the
-// next ones, until the preferences' Reset Dismissed Notices.
-bool LayersNoticeDismissed() { return (Preferences().dismissed_notices.Load() & (1u << kDismissedLayersBit)) != 0; }
+// What decoding learnt about the edited track's clip: the record the film
+// thread or decode worker stored for its path, else the row loader's flags.
+struct EditedClipFacts {
+    std::string path;
+    bool alpha = false;
+    bool precise = false;
+};
 
-void DismissLayersNotice(int32_t playhead) {
+EditedClipFacts EditedTrackFacts(const PlayerLoop& loop) {
+    const bool track_b = loop.state.edit_target == 1;
+    EditedClipFacts facts;
+    facts.path = track_b ? loop.facts.key_path_b : ShownRowPath();
+    DecodeOptions record;
+    if (!facts.path.empty() && ClipRecords().Get(facts.path, record)) {
+        facts.alpha = record.has_alpha;
+        facts.precise = record.precise_source;
+    }
+    const TrackPictureFlags& flags = track_b ? TrackLoads().flags_b : TrackLoads().flags_a;
+    facts.alpha = facts.alpha || flags.has_alpha.load();
+    facts.precise = facts.precise || flags.precise_source.load();
+    return facts;
+}
+
+bool PrecisionWarningNow(const PlayerLoop& loop, const EditedClipFacts& clip) {
+    const LivePreferences& p = Preferences();
+    CachePrecisionFacts facts;
+    facts.cache_bit_depth = p.cache_bit_depth;
+    facts.cache_float = p.cache_float;
+    facts.save_ram = p.cache_8bit_save_ram;
+    facts.clip_path = clip.path;
+    const ViewerDrawState& draw = MainViewerDrawState();
+    facts.graded = GradeBandsIn8Bit(loop.state.edit_target == 1 ? draw.grade_b : draw.grade_a);
+    facts.follows_precision = FramesFollowCachePrecision(DecodeSettings(), clip.precise, clip.path);
+    return PrecisionWarningDue(facts);
+}
+
+// The cache's depth or alpha changes, is saved, and the frames are decoded again.
+void ChangeCacheFormat(PlayerLoop& loop, int32_t action) {
+    const PreferenceValues before = CapturePreferenceValues();
+    PreferenceValues after = before;
+    if (action == kLoadAlpha) {
+        after.load_alpha = true;
+    } else {
+        after.cache_bit_depth = action == kCacheFloat ? 32 : 16;
+        after.cache_float = action == kCacheFloat;
+    }
+    ApplyPreferenceValues(before, after, {loop.owner.ram_cache.get(), loop.state.current_frame});
+    SaveSessionConfig(loop.state.current_frame);
+}
+
+void DismissAlphaNotice(NoticesPass& pass, int32_t playhead) {
+    pass.alpha_dismissed = true;
+    Preferences().dismissed_notices = Preferences().dismissed_notices.Load() | (1u << kDismissedAlphaBit);
+    SaveSessionConfig(playhead);
+}
+
+void DismissLayersNotice(NoticesPass& pass, int32_t playhead) {
+    pass.layers_dismissed = true;
     Preferences().dismissed_notices = Preferences().dismissed_notices.Load() | (1u << kDismissedLayersBit);
     SaveSessionConfig(playhead);
 }
@@ -47,7 +116,7 @@ NoticesPass& Pass() {
 }
 
 // The overlays over the viewer that the cards keep clear of: the info line,
-// the info bar and the toasts.
+// the info bar, the toasts and the view switch.
 std::vector<SessionUiRect> NoticeObstacles() {
     std::vector<SessionUiRect> obstacles;
     const auto take = [&obstacles](const ScreenRect& r) {
@@ -56,6 +125,9 @@ std::vector<SessionUiRect> NoticeObstacles() {
     take(InfoLineBox());
     take(InfoBarRect());
     if (ToastOverlayRect().drawn) obstacles.push_back(ToastOverlayRect());
+    // The view switch is drawn after the viewer window: its last drawing.
+    const ViewSwitchPublished& chip = PublishedViewSwitch();
+    if (chip.drawn_frame >= ImGui::GetFrameCount() - 2) take(chip.drawn);
     return obstacles;
 }
 
@@ -107,19 +179,28 @@ SessionUiRect TrackBEmptySide(const MainLoopState& state, bool track_b_empty) {
     return BoundsInside(picture, sides.b);
 }
 
-void DrawViewerNoticesPass(const MainLoopState& loop_state, const SessionUiRect& track_b_empty_side) {
+void DrawViewerOverlays(PlayerLoop& loop, const SessionUiRect& track_b_empty_side) {
+    const MainLoopState& loop_state = loop.state;
     const float ui_scale = loop_state.ui_scale;
     NoticesPass& pass = Pass();
-    // The cache, alpha and layer notices come with the overlay pass; the
-    // posted notice is the one every part of the player uses.
+    if (const int32_t row = CurrentRowOnScreen(); row != pass.row_seen) {
+        pass.row_seen = row;
+        pass.alpha_dismissed = pass.layers_dismissed = false;
+    }
+    const EditedClipFacts clip = EditedTrackFacts(loop);
     ViewerNoticesInputs inputs;
     inputs.essential_level = InterfaceLevel() == kInterfaceEssential;
     inputs.notifications_enabled = Preferences().enable_chat_notifications;
+    inputs.precision_due = PrecisionWarningNow(loop, clip);
+    inputs.alpha_detected = clip.alpha;
+    inputs.alpha_loaded = Preferences().load_alpha;
+    inputs.alpha_dismissed = pass.alpha_dismissed;
+    inputs.persistent_dismissals = Preferences().dismissed_notices.Load();
     const ViewerNoticeNow notice = CurrentViewerNotice();
     inputs.notice_text = notice.text;
     inputs.notice_age = SecondsSinceStart() - notice.shown_at;
     inputs.layers_detected = ShownPictureHasLayers();
-    inputs.layers_dismissed = LayersNoticeDismissed();
+    inputs.layers_dismissed = pass.layers_dismissed;
     if (inputs.layers_detected) inputs.layer_name = ActiveLayerName(loop_state);
 
     ViewerNoticesModel model;
@@ -136,8 +217,10 @@ void DrawViewerNoticesPass(const MainLoopState& loop_state, const SessionUiRect&
     }
 
     const ViewerNoticesOutput out = DrawViewerNotices(model, pass.state);
+    if (out.action == kCacheHalf || out.action == kCacheFloat || out.action == kLoadAlpha) ChangeCacheFormat(loop, out.action);
+    if (out.action == kDismissAlphaNotice) DismissAlphaNotice(pass, loop_state.current_frame);
     if (out.action == kDismissPostedNotice) DismissViewerNotice();
-    if (out.action == kDismissLayersNotice) DismissLayersNotice(loop_state.current_frame);
+    if (out.action == kDismissLayersNotice) DismissLayersNotice(pass, loop_state.current_frame);
     pass.report = ViewerNoticesReportJson(model, pass.state, out, static_cast<uint64_t>(ImGui::GetFrameCount()));
 }
 

@@ -40,3 +40,9 @@ int32_t GlTypeOfBitDepth(int32_t bits) {
     if (bits == 16) return kGlHalfFloat;
     return kGlUnsignedByte;
 }
+
+bool FramesFollowCachePrecision(const DecodePictureSettings& settings, bool precise_source, const std::string& path) {
+    const int32_t cache_bits = settings.cache_bit_depth.load();
+    const int32_t chosen = settings.cache_float.load() || cache_bits >= 32 ? 32 : cache_bits == 16 ? 16 : 8;
+    return precise_source && DecodeBitDepthWith(settings, path) == chosen;
+}

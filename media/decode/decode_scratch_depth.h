@@ -34,6 +34,11 @@ bool IsPrecisePicturePath(const std::string& path);
 int32_t DecodeBitDepth(const std::string& path);
 int32_t DecodeBitDepthWith(const DecodePictureSettings& settings, const std::string& path);
 
+// A source of more than 8 bits whose frames are held at the depth the cache
+// setting chooses (not raised by the precise-picture rule): only then does
+// the cache's precision change what is seen.
+bool FramesFollowCachePrecision(const DecodePictureSettings& settings, bool precise_source, const std::string& path);
+
 // The OpenGL sample type of a working bit depth: 32 float, 16 half float,
 // anything else unsigned byte.
 int32_t GlTypeOfBitDepth(int32_t bits);

@@ -2,6 +2,10 @@
 // long, and how the stack of cards folds into a pill.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "model/grading_params.h"
+#include "viewer/cache_precision_notice.h"
 #include "viewer/viewer_notice.h"
 #include "viewer/viewer_notices_view.h"
 
@@ -137,4 +141,79 @@ TEST(WrapWidthsIntoRows, ARowTakesWidthsWhileTheyFitAndAnOverWideOneStandsAlone)
     EXPECT_EQ(WrapWidthsIntoRows({}, 100.0f, 6.0f), Rows{});
     EXPECT_EQ(WrapWidthsIntoRows({40.0f, 54.0f, 10.0f}, 100.0f, 6.0f), (Rows{{0, 1}, {2}})) << "40 + 6 + 54 fits exactly";
     EXPECT_EQ(WrapWidthsIntoRows({150.0f, 20.0f}, 100.0f, 6.0f), (Rows{{0}, {1}}));
+}
+
+// When the 8-bit cache warning is due: the cache's depth, the clip's kind,
+// whether its frames follow the cache and whether the grade would band.
+namespace {
+
+// An 8-bit cache, a graded clip of more than 8 bits held at the cache depth.
+CachePrecisionFacts GradedTenBitMovie() {
+    CachePrecisionFacts f;
+    f.clip_path = "/shots/plate.mov";
+    f.graded = true;
+    f.follows_precision = true;
+    return f;
+}
+
+}  // namespace
+
+TEST(PrecisionWarning, DueOnlyForAGradedClipHeldAtEightBits) {
+    const struct {
+        const char* name;
+        std::function<void(CachePrecisionFacts&)> change;
+        bool due;
+    } cases[] = {
+        {"8-bit cache, graded, follows", [](CachePrecisionFacts&) {}, true},
+        {"16-bit cache", [](CachePrecisionFacts& f) { f.cache_bit_depth = 16; }, false},
+        {"32-bit cache", [](CachePrecisionFacts& f) { f.cache_bit_depth = 32; }, false},
+        {"float flag alone", [](CachePrecisionFacts& f) { f.cache_float = true; }, false},
+        {"a stray depth of 24 counts as 8", [](CachePrecisionFacts& f) { f.cache_bit_depth = 24; }, true},
+        {"not graded", [](CachePrecisionFacts& f) { f.graded = false; }, false},
+        {"frames not at the cache's depth", [](CachePrecisionFacts& f) { f.follows_precision = false; }, false},
+        {"kvbx keeps its precision", [](CachePrecisionFacts& f) { f.clip_path = "/a/b.KVBX"; }, false},
+        {"kvbx with 8-bit saving",
+         [](CachePrecisionFacts& f) {
+             f.clip_path = "/a/b.kvbx";
+             f.save_ram = true;
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        CachePrecisionFacts f = GradedTenBitMovie();
+        c.change(f);
+        EXPECT_EQ(PrecisionWarningDue(f), c.due) << c.name;
+    }
+}
+
+TEST(PrecisionWarning, OnlyTonalChangesCountAsGraded) {
+    const struct {
+        const char* name;
+        std::function<void(GradingParams&)> change;
+        bool graded;
+    } cases[] = {
+        {"neutral", [](GradingParams&) {}, false},
+        {"saturation", [](GradingParams& g) { g.saturation = 1.4f; }, false},
+        {"hue", [](GradingParams& g) { g.hue = 20.0f; }, false},
+        {"levels", [](GradingParams& g) { g.in_white = 0.9f; }, false},
+        {"exposure +0.5", [](GradingParams& g) { g.exposure = 0.5f; }, true},
+        {"gamma", [](GradingParams& g) { g.gamma = 1.2f; }, true},
+        {"blue gain", [](GradingParams& g) { g.rgb[2] = 0.9f; }, true},
+        {"contrast", [](GradingParams& g) { g.contrast = 1.1f; }, true},
+        {"tint", [](GradingParams& g) { g.white_balance_tint = 0.1f; }, true},
+        {"red offset", [](GradingParams& g) { g.offset[0] = 0.01f; }, true},
+    };
+    for (const auto& c : cases) {
+        GradingParams g;
+        c.change(g);
+        EXPECT_EQ(GradeBandsIn8Bit(g), c.graded) << c.name;
+    }
+}
+
+TEST(PrecisionWarning, KvbxPathsByExtensionOnly) {
+    EXPECT_TRUE(IsKvbxPath("/a/shot.kvbx"));
+    EXPECT_TRUE(IsKvbxPath("SHOT.KvBx"));
+    EXPECT_FALSE(IsKvbxPath("/a/shot.kvbx.mov"));
+    EXPECT_FALSE(IsKvbxPath("/a.kvbx/shot"));
+    EXPECT_FALSE(IsKvbxPath("kvbx"));
 }

@@ -1,6 +1,8 @@
 // A multi-layer OpenEXR in the running player: the viewer says the picture
 // is shown one layer at a time and names the layer; a one-layer picture
 // brings no such notice; a dismissed notice stays away in the next run.
+// A movie with alpha and more than 8 bits: the alpha and 8-bit cache cards
+// and what their buttons change.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,12 +18,45 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-json LayerCard(testsupport::PlayerProcess& player) {
+json CardOfKind(testsupport::PlayerProcess& player, const std::string& kind) {
     const auto status = player.Ask({{"cmd", "status"}}, 20s);
-    if (!status) return json();
-    for (const json& card : status->value("viewer_notices", json::object()).value("cards", json::array()))
-        if (card.value("kind", "") == "layers") return card;
+    // Null until the viewer has drawn its first frame.
+    const json notices = status ? status->value("viewer_notices", json()) : json();
+    if (!notices.is_object()) return json();
+    for (const json& card : notices.value("cards", json::array()))
+        if (card.value("kind", "") == kind) return card;
     return json();
+}
+
+json LayerCard(testsupport::PlayerProcess& player) { return CardOfKind(player, "layers"); }
+
+// The button's rectangle on screen once the card was laid out; null before.
+json ButtonRect(const json& card, const std::string& label) {
+    if (!card.is_object()) return json();
+    for (const json& button : card.value("buttons", json::array()))
+        if (button.value("label", "") == label && button.value("rect", json()).is_array()) return button["rect"];
+    return json();
+}
+
+// A card of the kind whose button is laid out, as the last frame drew it.
+json LaidOutCard(testsupport::PlayerProcess& player, const std::string& kind, const std::string& label) {
+    json card;
+    testsupport::WaitFor([&] { return !ButtonRect(card = CardOfKind(player, kind), label).is_null(); }, 30s);
+    return card;
+}
+
+bool ClickButton(const json& card, const std::string& label) {
+    const auto window = testsupport::WindowBox();
+    const json rect = ButtonRect(card, label);
+    if (!window || rect.is_null()) return false;
+    return testsupport::ClickAt(window->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+                                window->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
+}
+
+json SavedConfig(const std::filesystem::path& home) {
+    std::ifstream in(home / "profile" / "DovraneReview" / "session_config.json");
+    const json saved = json::parse(in, nullptr, false);
+    return saved.is_object() ? saved : json::object();
 }
 
 // A two-layer picture (RGB and "diffuse") and a one-layer one.
@@ -120,6 +155,39 @@ TEST(LayerNoticeEndToEnd, APickedLayerComesBackWhenTheSequenceIsShownAgain) {
     EXPECT_TRUE(testsupport::WaitFor(
         [&] { return player.Log().find("[Session] the chosen layer is back: 1") != std::string::npos; }, 20s))
         << player.Log();
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+// ProRes 4444 carries alpha in 10 bits and more: the alpha card offers to
+// load it; an exposure grade in the 8-bit cache brings the precision card,
+// whose "32-bit Float" clears the frames, and the card goes.
+TEST(LayerNoticeEndToEnd, AnAlphaMovieOffersAlphaAndAGradeInTheEightBitCacheOffersPrecision) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const std::string movie = (dir / "alpha.mov").string();
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=96x64:rate=24:duration=1",
+                                       "-vf", "format=yuva444p10le", "-c:v", "prores_ks", "-profile:v", "4444", movie}),
+              0);
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir / "home", {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    ASSERT_EQ(testsupport::AskOk(player, {{"cmd", "open"}, {"path", movie}}).value("status", ""), "ok");
+
+    json card = LaidOutCard(player, "alpha", "Enable Alpha");
+    EXPECT_TRUE(CardOfKind(player, "precision").is_null()) << "no grade yet";
+    ASSERT_TRUE(ClickButton(card, "Enable Alpha")) << card.dump() << player.Log();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return CardOfKind(player, "alpha").is_null(); }, 30s)) << "alpha is loaded";
+    EXPECT_TRUE(testsupport::WaitFor([&] { return SavedConfig(dir / "home").value("load_alpha", false); }, 20s));
+
+    testsupport::AskOk(player, {{"cmd", "set-exposure"}, {"value", 0.5}});
+    card = LaidOutCard(player, "precision", "32-bit Float");
+    ASSERT_TRUE(ClickButton(card, "32-bit Float")) << card.dump() << player.Log();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return CardOfKind(player, "precision").is_null(); }, 30s));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return SavedConfig(dir / "home").value("cache_bit_depth", 0) == 32; }, 20s));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return player.Log().find("[Cache] frame caches cleared for the new format") != std::string::npos; }, 20s));
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }

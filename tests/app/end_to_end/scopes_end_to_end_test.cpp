@@ -66,8 +66,14 @@ TEST_F(ScopesEndToEnd, WindowMenuOpensScopesOfThePictureOnScreen) {
     json scopes;
     ASSERT_TRUE(WaitFor([&] {
         scopes = Status()["scopes"];
+        // The labels and plot are reported only for a window drawn in the
+        // last frame: under load a status can fall between two draws.
+        const auto labelled = [&](const char* key, const char* prefix) {
+            return scopes[key].is_string() && scopes[key].get<std::string>().rfind(prefix, 0) == 0;
+        };
         return scopes.value("open", false) && scopes.value("visible", false) && scopes.value("results", 0) > 0 &&
-               scopes.value("worker", false);
+               scopes.value("worker", false) && scopes["plot"].is_array() && labelled("black_label", "Black clip ") &&
+               labelled("white_label", "White clip ");
     }, 30s)) << scopes.dump();
     EXPECT_FALSE(scopes.value("placeholder", true));
     ASSERT_TRUE(scopes["plot"].is_array());
@@ -102,20 +108,23 @@ TEST_F(ScopesEndToEnd, WindowMenuOpensScopesOfThePictureOnScreen) {
     json window;
     ASSERT_TRUE(WaitFor([&] {
         window = Status()["scopes"]["readout"]["window"];
-        return window.value("hovered", false) && window["label"].is_string();
+        return window.is_object() && window.value("hovered", false) && window["label"].is_string();
     }, 20s)) << window.dump();
     EXPECT_EQ(window["label"].get<std::string>().rfind("level ", 0), 0u);
     ASSERT_TRUE(testsupport::ClickAt(px, py));
     json frozen;
     ASSERT_TRUE(WaitFor([&] {
+        // Both are null until the click has frozen a reading.
         frozen = Status()["scopes"];
-        return frozen.value("probe_host", "") == "window";
+        return frozen["probe_host"] == "window" && frozen["probe"].is_object() && frozen["probe"]["label"].is_string();
     }, 20s)) << frozen.dump();
-    const std::string label = frozen["probe"].value("label", "");
+    const std::string label = frozen["probe"]["label"].get<std::string>();
     EXPECT_EQ(frozen["probe"].value("scope", ""), "histogram");
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "3"}), 0);
     // The menu opens at the pointer, its one entry just below and right of it.
-    ASSERT_TRUE(WaitFor([&] { return Status()["scopes"]["readout"]["window"].value("menu_open", false); }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return Status()["scopes"]["readout"]["window"]["menu_open"] == true; }, 20s));
+    // A popup is sized in its first frame and shown from the next one.
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
     ASSERT_TRUE(testsupport::ClickAt(px + 50, py + 16));
     EXPECT_TRUE(WaitFor([&] { return testsupport::ShellOutput("xclip -selection clipboard -o 2>/dev/null") == label; }, 20s))
         << label;
@@ -171,10 +180,19 @@ TEST_F(ScopesEndToEnd, TechnicalCheckListsMissingBlackAndSixteenBitFramesOverThe
     EXPECT_FALSE(check.value("dismissed", true));
     for (const json& line : check["lines"]) EXPECT_NE(line.value("kind", -1), 4) << line.dump();
 
-    // The box lies over the viewer; its line goes to the frame.
+    // The box lies over the viewer; its line goes to the frame. The word is
+    // looked for in the card where it reports it sits, which moves clear of
+    // the other overlays.
     std::optional<std::pair<int, int>> word;
-    ASSERT_TRUE(WaitFor([&] { return (word = testsupport::FindWordOnScreen(Dir(), "missing", {0, 0, 1280, 360})).has_value(); },
-                        20s));
+    ASSERT_TRUE(WaitFor([&] {
+        const json check_now = Status()["technical_check"];
+        const json card = check_now.is_object() ? check_now.value("card", json(nullptr)) : json(nullptr);
+        const auto window = testsupport::WindowBox();
+        if (!card.is_array() || card.size() != 4 || !window) return false;
+        const int x0 = window->x + card[0].get<int>(), y0 = window->y + card[1].get<int>();
+        const testsupport::Box box{x0, y0, window->x + card[2].get<int>() - x0, window->y + card[3].get<int>() - y0};
+        return (word = testsupport::FindWordOnScreen(Dir(), "missing", box)).has_value();
+    }, 20s)) << Status()["technical_check"].dump();
     ASSERT_TRUE(testsupport::ClickAt(word->first, word->second));
     EXPECT_TRUE(WaitFor([&] { return Status()["playback"].value("currentFrame", -1) == 3; }, 20s));
     testsupport::RunProgram({"xdotool", "mousemove", "700", "650"});
@@ -183,10 +201,14 @@ TEST_F(ScopesEndToEnd, TechnicalCheckListsMissingBlackAndSixteenBitFramesOverThe
     json status;
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     EXPECT_TRUE(WaitFor([&] {
+        // Either object may be missing from a status taken between two frames.
         status = Status();
-        const json bar = status["ui_level_ui"].value("essential", json::object()).value("toolbar", json::object())
-                             .value("bar", json(nullptr));
-        const json card = status["technical_check"].value("card", json(nullptr));
+        const json& level = status["ui_level_ui"];
+        const json essential = level.is_object() ? level.value("essential", json::object()) : json::object();
+        const json toolbar = essential.is_object() ? essential.value("toolbar", json::object()) : json::object();
+        const json bar = toolbar.is_object() ? toolbar.value("bar", json(nullptr)) : json(nullptr);
+        const json& check_now = status["technical_check"];
+        const json card = check_now.is_object() ? check_now.value("card", json(nullptr)) : json(nullptr);
         return bar.is_array() && card.is_array() && card[1].get<double>() >= bar[3].get<double>();
     }, 20s)) << status["technical_check"].dump() << status["ui_level_ui"].dump();
 }

@@ -228,6 +228,15 @@ TEST(DecodeBitDepth, FollowsTheCachePreferencesAndThePicture) {
     EXPECT_TRUE(IsPrecisePicturePath("/a/b.KVBX"));
 }
 
+TEST(DecodeBitDepth, FramesFollowTheCacheOnlyWhenTheCacheSetsTheirDepth) {
+    DecodePictureSettings eight;
+    EXPECT_TRUE(FramesFollowCachePrecision(eight, true, "plate.mov"));
+    EXPECT_FALSE(FramesFollowCachePrecision(eight, false, "plate.mov")) << "an 8-bit source";
+    EXPECT_FALSE(FramesFollowCachePrecision(eight, true, "shot.exr")) << "raised to 16 by the picture rule";
+    eight.cache_8bit_save_ram.store(true);
+    EXPECT_TRUE(FramesFollowCachePrecision(eight, true, "shot.exr"));
+}
+
 class IdleReport : public testing::Test {
 protected:
     void SetUp() override { detail::ResetDebugLogForTest(); }
