@@ -62,13 +62,23 @@ bool CompareSelection(MainLoopState& state, RAMCache& cache) {
     return true;
 }
 
-int32_t PositionOfBInCompareSelection() {
-    const std::string b_key = ClipKey(TrackBSourcePath());
-    if (b_key.empty()) return -1;
-    const std::vector<int32_t> rows = CompareSelectionRows(CompareAsB().compare_selection);
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (ClipKey(PlaylistRowPath(rows[i])) == b_key) return static_cast<int32_t>(i);
+int32_t PositionOfClipInRows(const std::vector<int32_t>& rows, const std::vector<PlaylistClipPath>& clips,
+                             const TrackClipKeys& b) {
+    const auto same = [](const std::string& a, const std::string& key) { return !a.empty() && a == key; };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] < 0 || static_cast<size_t>(rows[i]) >= clips.size()) continue;
+        const PlaylistClipPath& clip = clips[static_cast<size_t>(rows[i])];
+        if (same(clip.key, b.movie) || same(clip.key, b.sequence) || same(clip.first_frame_file, b.sequence))
+            return static_cast<int32_t>(i);
+    }
     return -1;
+}
+
+int32_t PositionOfBInCompareSelection() {
+    const TrackClipKeys b = TrackBClipKeys();
+    if (b.movie.empty() && b.sequence.empty()) return -1;
+    const std::vector<int32_t> rows = CompareSelectionRows(CompareAsB().compare_selection);
+    return PositionOfClipInRows(rows, CollectPlaylistClipPaths(), b);
 }
 
 SelectionStep StepCompareSelection(MainLoopState& state, RAMCache& cache, int32_t direction) {

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/loop/row_switch_tracks.h"
+#include "media/decode/playlist_clip_paths.h"
+
 struct MainLoopState;
 class RAMCache;
 
@@ -20,6 +23,13 @@ bool CompareSelection(MainLoopState& state, RAMCache& cache);
 
 // B's place in the running selection's rows, -1 when B shows none of them.
 int32_t PositionOfBInCompareSelection();
+
+// The first of `rows` (indexes into `clips`) whose clip is B's: its path key
+// equals B's movie or sequence key, or its sequence's first frame equals B's
+// sequence key. A movie row shown on B as a sequence is still found. -1 when
+// none is, or B's keys are both empty.
+int32_t PositionOfClipInRows(const std::vector<int32_t>& rows, const std::vector<PlaylistClipPath>& clips,
+                             const TrackClipKeys& b);
 
 // One step of the running selection: `direction` +1 puts the shot above on B,
 // -1 the shot below, wrapping. Not taken (false, `taken` false) while no

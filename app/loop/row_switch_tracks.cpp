@@ -8,6 +8,7 @@
 #include "media/cache/texture_guard.h"
 #include "media/decode/track_movie_state.h"
 #include "model/decode_options.h"
+#include "model/frame_id.h"
 #include "platform/thread_priority_switch.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
@@ -106,6 +107,15 @@ void ForgetTrackBFrames(bool releaseTextures) {
 }
 
 std::string TrackBSourcePath() { return CurrentTrackPath(1); }
+
+TrackClipKeys TrackBClipKeys() {
+    TrackClipKeys keys;
+    const std::string movie = TrackMovies().movie_b.load() ? TrackMovies().MoviePath(1) : std::string();
+    if (!movie.empty()) keys.movie = FrameID(movie).path;
+    const std::string first_frame = TrackClipFiles(1).FirstPath();
+    if (!first_frame.empty()) keys.sequence = FrameID(first_frame).path;
+    return keys;
+}
 
 bool PinnedFileIsPresent(const std::string& path) {
     if (path.empty()) return false;

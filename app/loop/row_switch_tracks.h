@@ -73,6 +73,15 @@ void ReleaseTrackBTextures();
 // B's movie path when B holds a movie, else the first file of B's list.
 std::string TrackBSourcePath();
 
+// The two texts that name B's clip among the playlist's rows: B's movie path
+// as a frame key when B holds a movie with a path, and the first frame of B's
+// sequence in the same form when B's list has files; "" for either missing.
+struct TrackClipKeys {
+    std::string movie;
+    std::string sequence;
+};
+TrackClipKeys TrackBClipKeys();
+
 // What "qj-pin-check-b" found for a pinned track-B file.
 struct PinCheckResult {
     std::string path;

@@ -4,6 +4,9 @@
 
 #include "app/loop/ab_labels.h"
 #include "foundation/text.h"
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/shot_groups.h"
 
 namespace {
 
@@ -45,6 +48,59 @@ TEST(AbLabels, LongNamesAndStrayBytes) {
     EXPECT_EQ(AbLabelText(0, "ab\xFF" "c", true, 40), "A  ab\xEF\xBF\xBD" "c") << "a stray byte never reaches the status";
     EXPECT_EQ(AbLabelTextWithVersion(1, "v003", "", false, 40), "B v003");
     EXPECT_EQ(AbLabelTextWithVersion(1, "v003", "shot.mov", true, 40), "B v003  shot.mov");
+}
+
+// A version menu over one shot: v001 on screen, v002 on this computer with no
+// row yet, v003 only on the pipeline.
+class AbVersionMenu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Playlist().clear();
+        ShotGroupSources sources;
+        sources.matrix_identity = [this] { return static_cast<const void*>(&filing_); };
+        sources.read_filing = [this] { return filing_; };
+        sources.interface_frame = [this] { return ++frame_; };
+        SetShotGroupSources(sources);
+        PlaylistItem row;
+        row.path = "/p/sh010_comp_v001.mov";
+        Playlist().AppendRowAsIs(row);
+        SetCurrentRowIndex(0);
+    }
+    void TearDown() override {
+        Playlist().clear();
+        SetShotGroupSources({});
+        SetCurrentRowIndex(-1);
+    }
+
+    VersionFiling filing_ = {{"SQ010", "SH010", "comp",
+                              {{"v001", "/p/sh010_comp_v001.mov", "r1", true},
+                               {"v002", "/p/sh010_comp_v002.mov", "r2", true},
+                               {"v003", "/p/sh010_comp_v003.mov", "r3", false}}}};
+    int32_t frame_ = 0;
+};
+
+TEST_F(AbVersionMenu, AOpensVersionsOnThisComputerEvenWithoutARowBComparesRowsOnly) {
+    const std::vector<AbVersionMenuEntry> a = AbVersionMenuEntries(0);
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_TRUE(a[0].current);
+    EXPECT_EQ(a[0].action, AbVersionAction::kNone);
+    EXPECT_EQ(a[1].action, AbVersionAction::kOpenOnA);
+    EXPECT_EQ(a[1].row, -1);
+    EXPECT_EQ(a[1].path, "/p/sh010_comp_v002.mov");
+    EXPECT_EQ(a[2].action, AbVersionAction::kNotHere);
+
+    const std::vector<AbVersionMenuEntry> b = AbVersionMenuEntries(1);
+    ASSERT_EQ(b.size(), 2u);  // B leaves out the version on screen
+    EXPECT_EQ(b[0].action, AbVersionAction::kNotHere) << "B compares playlist rows only";
+    EXPECT_EQ(b[1].action, AbVersionAction::kNotHere);
+
+    PlaylistItem row;
+    row.path = "/p/sh010_comp_v002.mov";
+    Playlist().AppendRowAsIs(row);
+    const std::vector<AbVersionMenuEntry> with_row = AbVersionMenuEntries(1);
+    ASSERT_EQ(with_row.size(), 2u);
+    EXPECT_EQ(with_row[0].action, AbVersionAction::kCompareRowOnB);
+    EXPECT_EQ(with_row[0].row, 1);
 }
 
 }  // namespace
