@@ -22,7 +22,9 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   # when it cannot clean up its folder, which says nothing about the tests.
   status_file="$root/build/ctest-status"
   echo 1 >"$status_file"
-  xvfb-run -a -s "-screen 0 1280x720x24" \
+  # Key auto-repeat is off: a key the tests hold down for a few slow frames
+  # must arrive once, as a person's quick press does.
+  xvfb-run -a -s "-screen 0 1280x720x24 -r" \
     bash -c '"$@"; echo $? >"'"$status_file"'"' ctest "${ctest_cmd[@]}" || true
   status=$(cat "$status_file")
   rm -f "$status_file"
