@@ -33,10 +33,12 @@ struct ViewMenuItem {
     int64_t frame = -1;
 };
 
-std::array<ViewMenuItem, 3>& ViewMenuItems() {
-    static std::array<ViewMenuItem, 3> items{{{"header", "View", {}, -1},
+std::array<ViewMenuItem, 5>& ViewMenuItems() {
+    static std::array<ViewMenuItem, 5> items{{{"header", "View", {}, -1},
                                                {"paint_bar", "Paint Bar", {}, -1},
-                                               {"wipe_line", "A/B Wipe Line", {}, -1}}};
+                                               {"wipe_line", "A/B Wipe Line", {}, -1},
+                                               {"fullscreen", "Fullscreen", {}, -1},
+                                               {"smooth_filter", "Bilinear Image Filtering (Smooth)", {}, -1}}};
     return items;
 }
 

@@ -27,7 +27,7 @@ using testsupport::PlayerProcess;
 constexpr int kTitleBarY = 14;              // inside the title bar, below the top edge's grip
 constexpr int kCloseButtonX = 1250;         // the rightmost of the three window buttons
 constexpr int kSaveButtonX = 186, kSaveButtonY = 153;  // the media panel header's Save button
-constexpr int kViewMenuX = 148, kFullscreenItemY = 184;  // "View", then its "Fullscreen" entry
+constexpr int kViewMenuX = 148;  // "View"
 constexpr int kToolbarFullScreenX = 1243, kToolbarY = 577;  // the timeline toolbar's full-screen button
 
 using testsupport::Box;
@@ -182,8 +182,16 @@ TEST_F(WindowChromeEndToEnd, FullScreenHidesTheBarAndThePanelUntilThePointerCall
     EXPECT_FALSE(column_is_picture()) << "the media panel is not in its column";
 
     Click(player, kViewMenuX, kTitleBarY - 3);
-    std::this_thread::sleep_for(300ms);
-    Click(player, kViewMenuX + 20, kFullscreenItemY);
+    // The item is clicked where the open menu reports it, so entries added
+    // above it do not move the click onto another one.
+    json item;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto status = player.Ask({{"cmd", "status"}}, 20s);
+        item = status ? (*status)["timeline_ui"]["view_menu"]["fullscreen"] : json(nullptr);
+        return item.is_array();
+    }, 20s)) << "the View menu did not open";
+    Click(player, static_cast<int>((item[0].get<double>() + item[2].get<double>()) / 2),
+          static_cast<int>((item[1].get<double>() + item[3].get<double>()) / 2));
     // Full screen shows every panel for a moment; a side panel then stays
     // while the pointer is near its edge, so the pointer goes to the middle
     // once the item has seen the release.

@@ -503,7 +503,7 @@ TEST_F(WindowMenuEndToEnd, ABModeSwitchesTheCompareAndAsksForTrackBWhenItIsEmpty
 class SessionWindowsEndToEnd : public WindowLayoutEndToEnd {};
 
 constexpr int kLayoutReviewSessionY = 247, kLayoutVersionsY = 273, kLayoutSessionReviewY = 299;
-constexpr int kLayoutViewMenuX = 148, kLayoutSmoothFilterY = 361;
+constexpr int kLayoutViewMenuX = 148;
 
 json LevelWindows(PlayerProcess& player) { return LayoutStatus(player)["level_windows"]; }
 
@@ -628,7 +628,12 @@ TEST_F(SessionWindowsEndToEnd, TheSmoothFilteringItemTurnsThePictureToHardSquare
     const int area = (x1 - x0) * (y1 - y0);
     EXPECT_TRUE(WaitFor([&] { return greys() > area / 10; }, 20s)) << greys() << " of " << area;
     LayoutClick(*player, kLayoutViewMenuX, kLayoutMenuY);
-    LayoutClick(*player, kLayoutViewMenuX + 60, kLayoutSmoothFilterY);
+    // Clicked where the open menu reports the item, wherever entries above it put it.
+    json item;
+    ASSERT_TRUE(WaitFor([&] { return (item = LayoutStatus(*player)["timeline_ui"]["view_menu"]["smooth_filter"]).is_array(); },
+                        20s))
+        << "the View menu did not open";
+    ASSERT_TRUE(ClickCornersCentre(*player, item));
     EXPECT_TRUE(WaitFor([&] { return greys() >= 0 && greys() < area / 100; }, 20s)) << greys() << " of " << area;
 }
 
