@@ -61,7 +61,11 @@ TEST(TimelineUiJson, MenuPlacesStripAndWipeAreReportedWhileFresh) {
     frames.Step(ImVec2(0, 0), false, [] {});
     TimelineLayoutFacts facts;
     json snapshot = TimelineUiJson(facts, json::object());
-    EXPECT_EQ(snapshot["view_menu"], json({{"header", nullptr}, {"paint_bar", nullptr}, {"wipe_line", nullptr}}));
+    EXPECT_EQ(snapshot["view_menu"], json({{"header", nullptr},
+                                           {"paint_bar", nullptr},
+                                           {"wipe_line", nullptr},
+                                           {"fullscreen", nullptr},
+                                           {"smooth_filter", nullptr}}));
     EXPECT_EQ(snapshot["earlier_marks"], json::array());
     EXPECT_EQ(snapshot["note_band"], json({{"ruler", nullptr}, {"one_line", nullptr}, {"essential", nullptr}}));
     EXPECT_EQ(snapshot["audio_hover"], json({false, false}));
