@@ -134,11 +134,31 @@ TimelineFormHeights LevelFormHeights(float s) {
     return heights;
 }
 
-// A window too short for the level's full timeline folds the themed
-// timeline to its one line, so the picture keeps its room.
-void FoldTimelineByWindowHeight(const TimelineFormHeights& heights, float s) {
-    const float room = std::round(ImGui::GetMainViewport()->WorkSize.y * kTimelineMostShare);
-    UpdateTimelineFoldByHeight(room, heights, s);
+// The window's height folded: the scrub row and the toolbar row (with the
+// edit band's room) inside the window's padding.
+float OneLineWindowHeight(float s) {
+    return OneLineTimelineHeight(s) + EditBandHeight() + 2.0f * std::round(ImGui::GetStyle().WindowPadding.y);
+}
+
+// The top edge is the split with the viewer, and the timeline's form follows
+// it: `full` is the full timeline's standard height, `room` the work height.
+float SplitHeightDecided(const TimelineFormHeights& heights, float full, float room, float s) {
+    const float one_line = OneLineWindowHeight(s);
+    // A drag may take the split down to the one line; the form's rule flips it.
+    const float panel = TimelineHeightWithDrag(full, room, one_line);
+    TimelineFormInput in;
+    in.panel_height = panel;
+    in.one_line_height = one_line;
+    in.heights = heights;
+    in.mouse_down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
+    in.full_screen = TimelineFullScreen();
+    in.resizable = !in.full_screen && !Preferences().auto_hide_panels;
+    in.scale = s;
+    const float request = DecideTimelineForm(in);
+    // The viewer keeps at least the one line's height above the split.
+    if (request <= 0.0f || !in.resizable || room <= request + one_line) return panel;
+    SetTimelineKeptHeight(request, full);
+    return TimelineHeightWithDrag(full, room, one_line);
 }
 
 int& TimelineStripHeldFrame() {
@@ -162,22 +182,18 @@ bool TimelineStripHeld() {
 float TimelineHeight(float ui_scale, bool two_tracks) {
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
     const bool live = ImGui::GetCurrentContext() != nullptr;
-    const TimelineFormHeights heights = live ? LevelFormHeights(s) : TimelineFormHeights{};
-    if (live) FoldTimelineByWindowHeight(heights, s);
-    // Folded, the window holds the scrub row and the toolbar row.
-    if (TimelineFoldedNow())
-        return OneLineTimelineHeight(s) + EditBandHeight() +
-               (ImGui::GetCurrentContext() != nullptr ? 2.0f * std::round(ImGui::GetStyle().WindowPadding.y) : 0.0f);
     // Comparing, track B's row gets the room of one more row with its sound.
     const float standard = std::round(kTimelineHeight * s) + (two_tracks ? std::round(kSecondTrackRowHeight * s) : 0.0f);
+    if (!live) return TimelineHeightWithDrag(standard, 0.0f, 0.0f);
+    const TimelineFormHeights heights = LevelFormHeights(s);
     // The edit view's band sits over the tracks: the window grows by it.
-    const float band = TimelineShowsEditView() && ImGui::GetCurrentContext() != nullptr
-                           ? EditBandHeightFor(ImGui::GetFontSize(), s) + std::round(ImGui::GetStyle().ItemSpacing.y)
-                           : 0.0f;
-    // The top edge is the split with the viewer: its drags are kept.
-    const float room = ImGui::GetCurrentContext() != nullptr ? ImGui::GetMainViewport()->WorkSize.y : 0.0f;
-    // The split stops at the level's floor for the full timeline; lower is the one-line form's.
-    return TimelineHeightWithDrag(standard + band, room, std::min(heights.thumbs_minimum, standard + band));
+    const float band = TimelineShowsEditView() ? EditBandHeightFor(ImGui::GetFontSize(), s) +
+                                                     std::round(ImGui::GetStyle().ItemSpacing.y)
+                                               : 0.0f;
+    const float room = ImGui::GetMainViewport()->WorkSize.y;
+    const float split = SplitHeightDecided(heights, standard + band, room, s);
+    // Folded, the window holds the one line whatever the split's height.
+    return TimelineFoldedNow() ? OneLineWindowHeight(s) : split;
 }
 
 void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSources sources) {
@@ -267,8 +283,11 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
     if (padded) ImGui::PopStyleVar();
     // Sliding over the picture, the timeline must lie above the viewer.
     if (reveal < 1.0f || enlarged || PanelsAutoHideActive()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    // Folded, the grip lies on the scrub row and must come first to win the press.
+    const bool folded = TimelineFoldedNow();
+    if (shown && reveal >= 1.0f && folded) DrawTimelineTopEdge(state.ui_scale, true);
     if (shown && !DrawEssentialDockedPanel(2, context)) DrawTimelineContent(context);
-    if (shown && reveal >= 1.0f) DrawTimelineTopEdge(state.ui_scale);
+    if (shown && reveal >= 1.0f && !folded) DrawTimelineTopEdge(state.ui_scale);
     NoteTimelineStripPress(shown);
     const bool copy = DrawPanelPinButton(kPanelTimeline, state.current_frame);
     DrawOneLineToggle(state.ui_scale);

@@ -22,6 +22,7 @@
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
 #include "ui/theme_style.h"
+#include "ui/timeline/one_line_auto.h"
 #include "ui/timeline/playback_toolbar.h"
 #include "ui/timeline/timeline_panel.h"
 #include "ui/timeline/transport_geometry.h"
@@ -35,15 +36,17 @@ constexpr int kScrubBackground = 221, kOneLineRangeFill = 16, kPlayhead = 229;
 constexpr int kScrubRangeEdge = 226, kDrawingMark = 224, kBadgeFill = 231, kBadgeText = kThemeDeepestBackground;
 
 struct OneLineState {
-    bool levels[2] = {false, false};
     int64_t drawn_frame = -1;
     float toggle[4] = {0, 0, 0, 0};
     int64_t toggle_frame = -1;
     float scrub[4] = {0, 0, 0, 0};
     TimelineRect bar;
     int64_t bar_frame = -1;
-    bool folded_by_height = false;
     TimelineFormHeights heights;
+    float panel_height = 0.0f;
+    float one_line_height = 0.0f;  // the window's, as the last decision had it
+    float pending_request = 0.0f;  // the toggle's, given to the split by the next decision
+    int64_t decided_frame = -1;
 };
 
 OneLineState& State() {
@@ -253,10 +256,10 @@ float EditBandHeight() {
     return height > 0.0f ? height : 0.0f;
 }
 
-bool OneLineChosen(int32_t level) { return State().levels[LevelIndex(level)]; }
+bool OneLineChosen(int32_t level) { return OneLineLevelChoice(level); }
 
 void SetOneLineChosen(int32_t level, bool on) {
-    State().levels[LevelIndex(level)] = on;
+    SetOneLineLevelChoice(level, on);
     RequestMainLoopWake(kWakeInput);
 }
 
@@ -266,24 +269,40 @@ bool OneLineTimelineActive(int32_t level, bool themed, bool full_screen) {
     return full_screen && OneLineTimelineFolded(level, themed);
 }
 
-bool OneLineTimelineFolded(int32_t level, bool themed) {
-    return themed && (OneLineChosen(level) || State().folded_by_height);
-}
+bool OneLineTimelineFolded(int32_t level, bool themed) { return themed && OneLineChosen(level); }
 
-void UpdateTimelineFoldByHeight(float room, const TimelineFormHeights& heights, float scale) {
-    State().heights = heights;
-    const float full_minimum = heights.default_full;
-    const float one_line = OneLineTimelineHeight(scale);
-    // The margin spans the gap to the full form's need: the switch holds its
-    // side until the room crosses that need, never flickering between the two.
-    const OneLineChoice choice =
-        OneLineResizeDecision(room, State().folded_by_height, one_line, full_minimum, std::max(full_minimum - one_line, 0.0f));
-    if (choice.one_line == State().folded_by_height) return;
-    State().folded_by_height = choice.one_line;
-    RequestMainLoopWake(kWakeInput);
+float DecideTimelineForm(const TimelineFormInput& in) {
+    OneLineState& state = State();
+    const int64_t frame = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : -1;
+    // The layout asks for the height more than once a frame; the press and
+    // countdown state must see each frame once.
+    if (frame >= 0 && frame == state.decided_frame) return 0.0f;
+    state.decided_frame = frame;
+    state.heights = in.heights;
+    state.panel_height = in.panel_height;
+    state.one_line_height = in.one_line_height;
+    const int32_t level = InterfaceLevel();
+    const bool before = OneLineChosen(level);
+    const float toggled = std::exchange(state.pending_request, 0.0f);
+    if (in.full_screen) {
+        HoldOneLineChoice(level);
+        return 0.0f;
+    }
+    OneLineAutoInput rule;
+    rule.level = level;
+    rule.panel_height = in.panel_height;
+    rule.full_minimum = in.heights.full_minimum;
+    rule.one_line_height = in.one_line_height;
+    rule.default_full = in.heights.default_full;
+    rule.mouse_down = in.mouse_down;
+    rule.resizable = in.resizable;
+    rule.thumbs_minimum = in.heights.thumbs_minimum;
+    rule.hysteresis = std::round(24.0f * Prime(in.scale));
+    const OneLineAutoOutcome outcome = toggled > 0.0f ? OneLineAutoOutcome{before, toggled} : UpdateOneLineAuto(rule);
+    if (OneLineAuto().countdown > 0 || outcome.one_line != before || outcome.request > 0.0f)
+        RequestMainLoopWake(kWakeInput);
+    return outcome.request;
 }
-
-bool TimelineFoldedByHeight() { return State().folded_by_height; }
 
 bool TimelineIsCompact() {
     return TimelineFullScreen() && OneLineTimelineActive(InterfaceLevel(), UsesThemedStyle(), true);
@@ -340,6 +359,31 @@ float TimelineCornerButtonsWidth(float scale) {
     return 4.0f * (ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x) + std::round(6.0f * scale);
 }
 
+namespace {
+
+// In a window the split follows the toggle: back to the height the level's
+// full timeline had, or down to the one line. Full screen has no split; the
+// choice is held while the bottom timeline settles.
+void PressOneLineToggle(int32_t level, bool folded) {
+    OneLineState& state = State();
+    if (TimelineFullScreen() || Preferences().auto_hide_panels) {
+        SetOneLineChosen(level, !folded);
+        HoldOneLineChoice(level);
+        return;
+    }
+    const TimelineFormHeights& heights = state.heights;
+    if (folded) {
+        state.pending_request =
+            OneLineFullHeightBack(level, heights.thumbs_minimum, heights.full_minimum, heights.default_full);
+    } else {
+        OneLineAuto().full_height[LevelIndex(level)] = state.panel_height;
+        state.pending_request = state.one_line_height;
+    }
+    SetOneLineChosen(level, !folded);
+}
+
+}  // namespace
+
 void DrawOneLineToggle(float scale) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window == nullptr || window->SkipItems || !UsesThemedStyle()) return;
@@ -367,7 +411,7 @@ void DrawOneLineToggle(float scale) {
     OneLineState& state = State();
     state.toggle[0] = box.Min.x, state.toggle[1] = box.Min.y, state.toggle[2] = box.Max.x, state.toggle[3] = box.Max.y;
     state.toggle_frame = ImGui::GetFrameCount();
-    if (pressed) SetOneLineChosen(level, !folded);
+    if (pressed) PressOneLineToggle(level, folded);
 }
 
 nlohmann::json OneLineJson() {
@@ -382,6 +426,6 @@ nlohmann::json OneLineJson() {
             {"scrub", rect(state.scrub)},
             {"numbers", OneLineNumbersJson()},
             {"marks", Scrub().marks},
-            {"levels", {{"essential", state.levels[0]}, {"complete", state.levels[1]}}},
-            {"by_height", state.folded_by_height}};
+            {"panel_h", state.panel_height},
+            {"levels", {{"essential", OneLineChosen(0)}, {"complete", OneLineChosen(1)}}}};
 }

@@ -24,8 +24,8 @@ void SetOneLineChosen(int32_t level, bool on);
 // The full-screen bottom timeline is folded: in full screen, with a themed
 // look, when the level's choice is set.
 bool OneLineTimelineActive(int32_t level, bool themed, bool full_screen);
-// In a window the docked timeline folds by the level's chevron choice, or
-// when the window is too short for the full timeline, under the same look rule.
+// In a window the docked timeline folds by the level's choice, under the
+// same look rule.
 bool OneLineTimelineFolded(int32_t level, bool themed);
 
 // The heights of the level's full timeline: the least it is drawn at, the
@@ -36,12 +36,23 @@ struct TimelineFormHeights {
     float default_full = 0.0f;
 };
 
-// The fold by height: `room` is the most the window lets the timeline take.
-// The timeline folds when the room falls below the height its full form
-// opens at and unfolds once the room holds that again. The heights are kept
-// for the snapshot.
-void UpdateTimelineFoldByHeight(float room, const TimelineFormHeights& heights, float scale);
-bool TimelineFoldedByHeight();
+// What the window gives the decision of its form, once a frame before it is
+// laid out: the split's height now, the one-line window's height, the
+// level's full heights, and whether the split can be dragged (a window not in
+// full screen, without auto-hiding panels).
+struct TimelineFormInput {
+    float panel_height = 0.0f;
+    float one_line_height = 0.0f;
+    TimelineFormHeights heights;
+    bool mouse_down = false;
+    bool resizable = false;
+    bool full_screen = false;
+    float scale = 1.0f;
+};
+// Decides the level's form (the automatic rule, or the toggle pressed last
+// frame) and returns the height the split is to take (0: leave it). Later
+// calls in the same interface frame change nothing and return 0.
+float DecideTimelineForm(const TimelineFormInput& in);
 // The full-screen timeline is folded now (the rule above at the current
 // level and look, while the timeline is in full screen).
 bool TimelineIsCompact();

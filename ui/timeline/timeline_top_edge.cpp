@@ -12,6 +12,8 @@
 namespace {
 
 constexpr float kGripPixels = 10.0f;  // the viewer above takes the first pixels for its own edge
+// Folded, the scrub bar starts 3 pixels under the window's top.
+constexpr float kThinGripPixels = 3.0f;
 constexpr float kMostShare = kTimelineMostShare;
 
 struct TopEdgeState {
@@ -71,13 +73,18 @@ float TimelineHeightWithDrag(float standard, float room, float least) {
     return height;
 }
 
-void DrawTimelineTopEdge(float ui_scale) {
+void SetTimelineKeptHeight(float height, float standard) {
+    Edge().added = height - standard;
+    if (ImGui::GetCurrentContext() != nullptr) ImGui::MarkIniSettingsDirty();
+}
+
+void DrawTimelineTopEdge(float ui_scale, bool thin) {
     TopEdgeState& edge = Edge();
     const float s = ui_scale > 0.0f ? ui_scale : 1.0f;
     const ImVec2 pos = ImGui::GetWindowPos();
     const float width = std::max(ImGui::GetWindowWidth(), 1.0f);
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
-    const float grip = std::round(kGripPixels * s);
+    const float grip = std::max(std::round((thin ? kThinGripPixels : kGripPixels) * s), 1.0f);
     // The band lies in the window's padding, outside its usual clip.
     ImGui::PushClipRect(pos, ImVec2(pos.x + width, pos.y + grip), false);
     ImGui::SetCursorScreenPos(pos);

@@ -15,10 +15,15 @@ void InstallTimelineTopEdgeSettings();
 // upper bound).
 float TimelineHeightWithDrag(float standard, float room, float least);
 
+// Gives the split `height` (its form changed): the drags' sum becomes what
+// `standard` lacks of it; a drag under way goes on from there.
+void SetTimelineKeptHeight(float height, float standard);
+
 // The grip across the top of the current window: a 10-pixel band (x scale)
 // with the up-down cursor; a drag moves the kept height by the pointer's
-// travel.
-void DrawTimelineTopEdge(float ui_scale);
+// travel. `thin`: a 3-pixel band, submitted before the one-line scrub row it
+// lies on so that it wins the press there.
+void DrawTimelineTopEdge(float ui_scale, bool thin = false);
 
 // {"rect": [x0, y0, x1, y1] of the grip drawn in the last 4 frames or null,
 //  "added": pixels the drags added, "dragging": bool}.

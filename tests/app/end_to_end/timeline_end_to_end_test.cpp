@@ -451,16 +451,26 @@ TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
     EXPECT_TRUE(WaitFor([&] { return !one_line().value("drawn", true) && Strip().is_object(); }, 10s))
         << one_line().dump();
 
-    // A window too short for the full timeline at a large interface scale
-    // folds it by itself, and gives it back once there is room again.
-    AskOk(*player_, {{"cmd", "set-window-size"}, {"width", 640}, {"height", 480}});
-    AskOk(*player_, {{"cmd", "set-ui-scale"}, {"percent", 200}});
-    EXPECT_TRUE(WaitFor([&] { return one_line().value("by_height", false) && one_line().value("drawn", false); }, 20s))
-        << one_line().dump();
-    EXPECT_FALSE(one_line()["levels"].value("complete", true)) << "the chevron's own choice is not touched";
-    AskOk(*player_, {{"cmd", "set-ui-scale"}, {"percent", 100}});
-    EXPECT_TRUE(WaitFor([&] { return !one_line().value("by_height", true) && Strip().is_object(); }, 20s))
-        << one_line().dump();
+    // Each level keeps its own form: folded at Complete, the Essential level
+    // opens full and its split grows back; at Complete again the one line
+    // returns and the split shrinks to it.
+    const auto split = [&] { return Status().value("/density_ui/timeline_content_px"_json_pointer, 0.0); };
+    const double full_split = split();
+    click_toggle();
+    ASSERT_TRUE(WaitFor([&] { return one_line().value("drawn", false); }, 10s)) << one_line().dump();
+    const double folded_split = one_line().value("panel_h", 0.0);
+    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    EXPECT_TRUE(WaitFor([&] {
+        return !one_line()["levels"].value("essential", true) && one_line().value("panel_h", 0.0) > folded_split + 50.0;
+    }, 10s)) << one_line().dump();
+    EXPECT_TRUE(one_line()["levels"].value("complete", false)) << one_line().dump();
+    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "complete"}});
+    EXPECT_TRUE(WaitFor([&] {
+        return one_line().value("drawn", false) && std::abs(one_line().value("panel_h", 0.0) - folded_split) <= 1.0;
+    }, 10s)) << one_line().dump();
+    click_toggle();
+    EXPECT_TRUE(WaitFor([&] { return !one_line().value("drawn", true) && std::abs(split() - full_split) <= 1.0; }, 10s))
+        << one_line().dump() << " split " << split() << " was " << full_split;
 }
 
 // The eye in track A's header hides the track's picture row and shows it again.
@@ -634,7 +644,9 @@ TEST_F(TimelineEndToEnd, TopEdgeDragsTheSplitWithTheViewer) {
         const json rect = edge()["rect"];
         return rect.is_array() && rect[1].get<double>() >= window->h * 0.2;
     }, 10s)) << edge().dump();
-    // Far down, the timeline stops where its track rows still show.
+    // Far down, past the least height its track rows show at, the timeline
+    // folds to its one line; a drag back up past a small margin unfolds it at
+    // that least height.
     const double high_top = edge()["rect"][1].get<double>();
     const auto [hx, hy] = HandleCentreOf(edge()["rect"]);
     ASSERT_TRUE(MoveTo(hx, hy));
@@ -644,10 +656,20 @@ TEST_F(TimelineEndToEnd, TopEdgeDragsTheSplitWithTheViewer) {
     ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
     const auto least = [&] { return Status().value("/timeline_ui/one_line/thumbs_min_px"_json_pointer, 0.0); };
     const auto shown = [&] { return Status().value("/density_ui/timeline_content_px"_json_pointer, 0.0); };
+    const auto folded = [&] { return Status().value("/timeline_ui/one_line/drawn"_json_pointer, false); };
     EXPECT_TRUE(WaitFor([&] {
         return edge()["rect"].is_array() && edge()["rect"][1].get<double>() > high_top + 100.0 && least() > 100.0 &&
-               std::abs(shown() - least()) <= 1.0;
+               folded() && shown() < least();
     }, 10s)) << edge().dump() << " least " << least() << " shown " << shown();
+    const auto [fx, fy] = HandleCentreOf(edge()["rect"]);
+    ASSERT_TRUE(MoveTo(fx, fy));
+    ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+    ASSERT_TRUE(MoveTo(fx, fy - 40.0));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));  // the split moves while the button is down
+    ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return !folded() && std::abs(shown() - least()) <= 1.0; }, 10s))
+        << " least " << least() << " shown " << shown();
 }
 
 int MeanGreen(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1) {
