@@ -60,7 +60,8 @@ std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t wid
     }
     EachPixel(rgba, count, [&](const GradeRgb& c) {
         const GradeRgb graded = ApplyColorGradingToPixel(c, grade, kFirstGradingStage, kLastGradingStage);
-        return colour.cdl ? ApplyCdlInAcesCct(graded, *colour.cdl) : graded;
+        if (!colour.cdl) return graded;
+        return colour.fast_cdl ? ApplyCdlInAcesCctFast(graded, *colour.cdl) : ApplyCdlInAcesCct(graded, *colour.cdl);
     });
     if (StageOn(grade, kDisplayStage)) {
         if (colour.twin) colour.twin->ApplyOutput(rgba, count);

@@ -27,6 +27,7 @@ struct ThumbnailColour {
     ColorTwinPtr twin;
     GradingParams grade;
     std::optional<CdlValues> cdl;
+    bool fast_cdl = false;  // the table-based CDL, close enough for a small picture
     bool flatten_alpha = true;  // opaque, as the viewer shows it; else the picture's own alpha
 };
 

@@ -13,6 +13,8 @@
 #include "platform/folders.h"
 #include "playlist/sequence_files.h"
 #include "settings/preference_store.h"
+#include "viewer/viewer_draw_cdl_refresh.h"
+#include "viewer/viewer_draw_state.h"
 
 namespace {
 
@@ -38,6 +40,24 @@ void TakeRow(const PlaylistItem& row, ExportJob& job) {
         job.burn_in_values.clip = row.display_name.empty() ? ClipNameForOutput(row.path) : row.display_name;
     if (job.burn_in_values.version.empty()) job.burn_in_values.version = row.version_label;
     if (job.annotations) job.drawings = DrawingsByShownFrame(row.annotations);
+}
+
+// The CDL a graded export applies: for the view as shown, the one track A
+// draws (a session's pilot may give it); else the row's own when it changes
+// the picture. An export of the source or of a custom grade takes none.
+void TakeCdl(const PlaylistItem& row, bool as_shown, ExportJob& job) {
+    job.cdl_on = false;
+    job.cdl = CdlValues{};
+    if (job.color != kColorViewer && job.color != kColorClip) return;
+    if (as_shown && job.color == kColorViewer) {
+        UpdateViewerCdlState();
+        const ViewerDrawState& viewer = MainViewerDrawState();
+        job.cdl_on = viewer.cdl_a_on;
+        if (job.cdl_on) job.cdl = viewer.cdl_a;
+        return;
+    }
+    job.cdl_on = CdlValues::HasEffect(row.cdl);
+    if (job.cdl_on) job.cdl = row.cdl.values;
 }
 
 // Where the Flash renderer is looked for, from the player's settings.
@@ -75,6 +95,7 @@ bool ResolveExportJobSource(ExportJob& job, const PlaylistManager* playlist, int
         const PlaylistItem row = playlist->CopyItemAt(static_cast<uint64_t>(current_row));
         job.source = row.path;
         TakeRow(row, job);
+        TakeCdl(row, true, job);
     } else {
         // The row of a named source is found by the one path key of the player.
         const std::string key = NormalizePathKey(job.source);
@@ -82,6 +103,7 @@ bool ResolveExportJobSource(ExportJob& job, const PlaylistManager* playlist, int
             const PlaylistItem row = playlist->CopyItemAt(i);
             if (NormalizePathKey(row.path) != key) continue;
             TakeRow(row, job);
+            TakeCdl(row, static_cast<int64_t>(i) == current_row, job);
             break;
         }
     }
@@ -114,6 +136,7 @@ bool ExpandExportJobOverPlaylist(const ExportJob& job, const PlaylistManager* pl
         one.source = row.path;
         one.sources.clear();
         TakeRow(row, one);
+        TakeCdl(row, false, one);
         TakeSourceNumbering(one);
         TakePlayerPlaces(one);
         jobs.push_back(std::move(one));

@@ -92,3 +92,5 @@ std::string RefuseCdlMessage(const ShotCdl& cdl) {
     if (!cdl.on) line += ", not applied";
     return line;
 }
+
+bool CdlValues::HasEffect(const ShotCdl& cdl) { return cdl.present && cdl.on && !(cdl.values == CdlValues{}); }

@@ -86,7 +86,8 @@ bool GradeThumbnailPixels(std::vector<float> pixels, int32_t& width, int32_t& he
     ThumbnailColour road;
     road.twin = twin;
     road.grade = colour.grade;
-    if (item.cdl.present && item.cdl.on) road.cdl = item.cdl.values;
+    if (CdlValues::HasEffect(item.cdl)) road.cdl = item.cdl.values;
+    road.fast_cdl = true;
     std::vector<uint8_t> bytes =
         ApplyThumbnailColour(Mirrored(std::move(pixels), width, height, item.flip_h, item.flip_v), width, height, road);
     if (bytes.empty()) return false;

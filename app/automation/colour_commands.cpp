@@ -14,6 +14,7 @@
 #include "app/loop/main_loop_state.h"
 #include "app/loop/ocio_view_pump.h"
 #include "colour/builtin_colour_spaces.h"
+#include "colour/track_input_space_choice.h"
 #include "colour/ocio_config_listing.h"
 #include "colour/ocio_config_loader.h"
 #include "foundation/name_checks.h"
@@ -95,6 +96,19 @@ bool SetRowOnScreenConfigSpace(int32_t position, int32_t current_frame) {
     });
     SaveSessionConfig(current_frame);
     MarkTrackAGradeEdited();
+    return true;
+}
+
+bool SetTrackBConfigSpace(int32_t position) {
+    const OcioConfigState& ocio = TheOcioConfigState();
+    if (!ocio.loaded || position < 0 || static_cast<size_t>(position) >= ocio.listing.colour_spaces.size()) return false;
+    TrackBInputSpaceKeep& keep = TrackBInputSpace();
+    // The choice describes the clip B shows; with none loaded there is nothing to choose for.
+    if (keep.path.empty()) return false;
+    keep.choice = {ocio.listing.colour_spaces[static_cast<size_t>(position)], MainViewerDrawState().grade_b.input_space,
+                   InputSpaceSource::Chosen};
+    keep.hand_set = true;
+    MarkOcioViewChangePending();
     return true;
 }
 

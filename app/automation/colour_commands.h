@@ -15,3 +15,6 @@ void SetRowOnScreenBuiltinSpace(int32_t builtin);
 // chosen by hand for the row on screen (saved at once); false without a
 // configuration or outside its list.
 bool SetRowOnScreenConfigSpace(int32_t position, int32_t current_frame);
+// The same for track B, kept beside B's clip as chosen by hand (B has no
+// row); false also when track B shows nothing.
+bool SetTrackBConfigSpace(int32_t position);

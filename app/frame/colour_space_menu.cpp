@@ -35,19 +35,19 @@ bool DrawOcioInputSpaceCombo(int32_t track, int32_t playhead) {
     const OcioConfigState& ocio = TheOcioConfigState();
     if (!ocio.loaded || track < 0 || track > 1) return false;
     const std::string& current = TrackInputColorSpace(track);
-    // The configuration's spaces are kept per row, so they are chosen for the row on screen (track A).
-    ImGui::BeginDisabled(track != 0);
     if (BeginComboInMainViewport("Input Color Space##ColorSpaceInputOcio", current.empty() ? "(none)" : current.c_str())) {
         for (size_t i = 0; i < ocio.listing.colour_spaces.size(); ++i) {
             const std::string& name = ocio.listing.colour_spaces[i];
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(name.c_str(), name == current) && name != current)
-                SetRowOnScreenConfigSpace(static_cast<int32_t>(i), playhead);
+            if (ImGui::Selectable(name.c_str(), name == current) && name != current) {
+                const auto position = static_cast<int32_t>(i);
+                if (track == 0) SetRowOnScreenConfigSpace(position, playhead);
+                else SetTrackBConfigSpace(position);
+            }
             ImGui::PopID();
         }
         ImGui::EndCombo();
     }
-    ImGui::EndDisabled();
     HoverHint("The color spaces of the OCIO config in use.");
     return true;
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "app/loop/regrade_schedule.h"
+#include "app/loop/thumbnail_regrade_pass.h"
 #include "colour/cdl/cdl_loader.h"
 #include "foundation/debug_log.h"
 #include "foundation/json_text.h"
@@ -155,6 +157,8 @@ void SetRowGrade(int32_t row, const ShotCdl& cdl, uint64_t stamp) {
         if (item.cdl == cdl) return;
         item.cdl = cdl;
     }
+    // The row's strip and card were graded without this CDL.
+    AddPendingRegradeRow(ShownRegradeLoop().schedule, row);
     ++Stamps().change_count;
     playlist.AutoSave();
     RequestMainLoopWake(WakeReason::Other);
@@ -209,7 +213,7 @@ void FollowRowCdlOnScreen() {
         return;
     }
     const ShotCdl cdl = RowCdl(row);
-    viewer.cdl_a_on = cdl.present && cdl.on;
+    viewer.cdl_a_on = CdlValues::HasEffect(cdl);
     viewer.cdl_a = cdl.values;
     viewer.cdl_b_on = false;  // track B draws no CDL of its own
 }

@@ -120,11 +120,10 @@ void FillStackModel(ColorPanelModel& m, const MainLoopState& state) {
     m.lut_on = MainViewerDrawState().view_lut_on;
     m.lut_name = MainViewerCubeLut().name;
     const OcioConfigState& ocio = TheOcioConfigState();
-    // The configuration's spaces are chosen for the row on screen, that is track A.
-    m.ocio_loaded = ocio.loaded && TargetOf(state) != GradingTarget::kB;
+    m.ocio_loaded = ocio.loaded;
     if (!m.ocio_loaded) return;
     m.ocio_spaces = ocio.listing.colour_spaces;
-    m.ocio_input_space = TrackInputColorSpace(0);
+    m.ocio_input_space = TrackInputColorSpace(TargetOf(state) == GradingTarget::kB ? 1 : 0);
     m.ocio_input_summary = m.ocio_input_space.empty() ? std::string() : m.ocio_input_space + " \xE2\x86\x92 view";
 }
 
@@ -248,6 +247,14 @@ void ApplyChannel(const ColorPanelOutput& out, const MainLoopState& state) {
                         out.channel_alt);
 }
 
+// A configuration space picked in the panel goes to each track the grade
+// edits: A's row on screen, and B's clip when B shows one.
+void ChooseConfigSpaceForTargets(const MainLoopState& state, int32_t position) {
+    const GradingTarget target = TargetOf(state);
+    if (target != GradingTarget::kB) SetRowOnScreenConfigSpace(position, state.current_frame);
+    if (target != GradingTarget::kA && TrackBHasSource()) SetTrackBConfigSpace(position);
+}
+
 void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {
     const GradingTarget target = TargetOf(state);
     ViewerDrawState& draw = MainViewerDrawState();
@@ -277,7 +284,7 @@ void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {
         RequestCubeLutLoad();
         LoadCubeLutIfAsked();
     }
-    if (out.ocio_input_choice >= 0) SetRowOnScreenConfigSpace(out.ocio_input_choice, state.current_frame);
+    if (out.ocio_input_choice >= 0) ChooseConfigSpaceForTargets(state, out.ocio_input_choice);
     if (out.target_choice >= 0) ChooseEditTrack(state, out.target_choice, TrackBHasSource());
     if (out.toggle_before_after) ColourPanel().before_after = !ColourPanel().before_after;
     if (out.copy_grade) CopyGradeOfTarget(state);

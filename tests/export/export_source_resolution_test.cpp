@@ -3,6 +3,7 @@
 #include "export/export_source_resolution.h"
 #include "playlist/playlist_manager.h"
 #include "tests/support/temp_dir.h"
+#include "viewer/viewer_draw_state.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ protected:
         // Frame 2 holds its drawing for three frames; frame 3 adds one.
         movie.annotations[2].strokes = {Drawn("held", 3)};
         movie.annotations[3].strokes = {Drawn("own", 1)};
+        movie.cdl.present = true;
+        movie.cdl.values.slope = {1.3, 1.0, 0.7};
         playlist_.AppendRowAsIs(movie);
         playlist_.AppendRowAsIs(PlaylistItemForPath((dir_ / "gone.mov").string()));
         playlist_.AppendRowAsIs(PlaylistItemForPath((dir_ / "plate.0101.exr").string()));
@@ -102,6 +105,70 @@ TEST_F(ExportSourceResolution, DrawingsComeWithTheClipOnEveryFrameTheyAreShown) 
     ExportJob plain;
     ASSERT_TRUE(ResolveExportJobSource(plain, &playlist_, 0, error));
     EXPECT_TRUE(plain.drawings.empty());
+}
+
+// A graded export carries the CDL the picture is seen with: the row's own,
+// or for the view as shown the one track A draws; the source's pixels and
+// a CDL that changes nothing carry none.
+TEST_F(ExportSourceResolution, AGradedExportTakesTheCdlThePictureIsSeenWith) {
+    ViewerDrawState& viewer = MainViewerDrawState();
+    const ViewerDrawState kept = viewer;
+    viewer.cdl_a_on = true;
+    viewer.cdl_a.saturation = 0.5;  // say a session's pilot gives track A another CDL
+    const std::string movie = (dir_ / "a_v002.mov").string();
+    struct Case {
+        const char* what;
+        int32_t color;
+        bool named;
+        int32_t current_row;
+        bool cdl_on;
+        double slope_red, saturation;
+    };
+    const Case cases[] = {
+        {"the row's saved grade", kColorClip, false, 0, true, 1.3, 1.0},
+        {"the view as shown", kColorViewer, false, 0, true, 1.0, 0.5},
+        {"the view as shown, named", kColorViewer, true, 0, true, 1.0, 0.5},
+        {"a named row not on screen", kColorViewer, true, 2, true, 1.3, 1.0},
+        {"the source as it is", kColorSource, false, 0, false, 1.0, 1.0},
+        {"a custom grade", kColorCustom, false, 0, false, 1.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        ExportJob job;
+        job.color = c.color;
+        if (c.named) job.source = movie;
+        std::string error;
+        ASSERT_TRUE(ResolveExportJobSource(job, &playlist_, c.current_row, error)) << c.what;
+        EXPECT_EQ(job.cdl_on, c.cdl_on) << c.what;
+        EXPECT_EQ(job.cdl.slope[0], c.slope_red) << c.what;
+        EXPECT_EQ(job.cdl.saturation, c.saturation) << c.what;
+    }
+
+    // The identity or a switched-off CDL changes nothing, so none is applied.
+    for (const bool identity : {true, false}) {
+        PlaylistItem row = playlist_.CopyItemAt(0);
+        if (identity) row.cdl.values = CdlValues{};
+        else row.cdl.on = false;
+        PlaylistManager one;
+        one.AppendRowAsIs(row);
+        ExportJob job;
+        job.color = kColorClip;
+        std::string error;
+        ASSERT_TRUE(ResolveExportJobSource(job, &one, 0, error));
+        EXPECT_FALSE(job.cdl_on) << (identity ? "identity" : "off");
+    }
+
+    // A playlist export grades every row with its own CDL.
+    ExportJob whole;
+    whole.color = kColorViewer;
+    whole.output = (dir_ / "out").string() + "/";
+    std::vector<ExportJob> jobs;
+    std::string error;
+    ASSERT_TRUE(ExpandExportJobOverPlaylist(whole, &playlist_, jobs, error)) << error;
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_TRUE(jobs[0].cdl_on);
+    EXPECT_EQ(jobs[0].cdl.slope[2], 0.7);
+    EXPECT_FALSE(jobs[1].cdl_on);
+    viewer = kept;
 }
 
 }  // namespace

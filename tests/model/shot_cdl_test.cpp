@@ -135,6 +135,30 @@ TEST(ShotCdl, Equality) {
     }
 }
 
+TEST(ShotCdl, HasEffectOnlyWhenPresentOnAndOffTheIdentity) {
+    struct Case {
+        const char* what;
+        void (*apply)(ShotCdl&);
+        bool effect;
+    };
+    const Case cases[] = {
+        {"a graded CDL", [](ShotCdl&) {}, true},
+        {"absent", [](ShotCdl& x) { x.present = false; }, false},
+        {"switched off", [](ShotCdl& x) { x.on = false; }, false},
+        {"the identity", [](ShotCdl& x) { x.values = CdlValues{}; }, false},
+        {"the identity with -0 offsets", [](ShotCdl& x) { x.values = CdlValues{}; x.values.offset = {-0.0, -0.0, -0.0}; },
+         false},
+        {"one power off", [](ShotCdl& x) { x.values = CdlValues{}; x.values.power[2] = 1.0001; }, true},
+        {"a NaN", [](ShotCdl& x) { x.values = CdlValues{}; x.values.saturation = std::numeric_limits<double>::quiet_NaN(); },
+         true},
+    };
+    for (const Case& c : cases) {
+        ShotCdl cdl = PresentCdl();
+        c.apply(cdl);
+        EXPECT_EQ(CdlValues::HasEffect(cdl), c.effect) << c.what;
+    }
+}
+
 TEST(ShotCdl, CopyMoveAndSelfAssignment) {
     const ShotCdl original = PresentCdl();
 

@@ -263,6 +263,42 @@ TEST(ThumbnailGrade, FlipsMirrorThePicture) {
     EXPECT_GT(out[4], 200);
 }
 
+// A row's CDL reaches its small pictures, through the table-based CDL, within
+// a code of the exact one; a CDL that changes nothing leaves them as they were.
+TEST(ThumbnailGrade, TheRowsCdlIsAppliedWhenItChangesThePicture) {
+    PlaylistItem item = PlaylistItemForPath("/clips/a.mov");
+    ThumbnailColourState ready;
+    ready.ready = true;
+    const std::vector<float> grey = {0.5f, 0.5f, 0.5f, 1.0f};
+    const auto graded = [&](const PlaylistItem& row) {
+        int32_t width = 1, height = 1;
+        std::vector<uint8_t> out;
+        EXPECT_TRUE(GradeThumbnailPixels(grey, width, height, ready, row, nullptr, out));
+        return out;
+    };
+    const std::vector<uint8_t> plain = graded(item);
+    item.cdl.present = true;
+    item.cdl.values.slope = {1.3, 1.0, 0.7};
+    item.cdl.values.saturation = 0.8;
+    const std::vector<uint8_t> warm = graded(item);
+    ASSERT_EQ(warm.size(), 4u);
+    EXPECT_GT(warm[0], plain[0] + 10);
+    EXPECT_LT(warm[2], plain[2] - 10);
+
+    ThumbnailColour exact;
+    exact.grade = ready.grade;
+    exact.cdl = item.cdl.values;
+    const std::vector<uint8_t> want = ApplyThumbnailColour(grey, 1, 1, exact);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(warm[c], want[c], 1) << "channel " << c;
+
+    for (const bool identity : {true, false}) {
+        PlaylistItem none = item;
+        if (identity) none.cdl.values = CdlValues{};
+        else none.cdl.on = false;
+        EXPECT_EQ(graded(none), plain) << (identity ? "identity" : "off");
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -345,6 +346,20 @@ TEST_F(ColourPanelEndToEnd, CdlFileGivesTheShotItsCorrectionInOpenColorIOsColour
         return testsupport::GrabScreen(Dir(), screen) &&
                testsupport::CountPixelsNearIn(screen, x0, y0, x0 + 20, y0 + 20, expected, 3) > 300;
     }, 20s)) << expected[0] << " " << expected[1] << " " << expected[2];
+
+    // An export of the shot as shown carries the same correction.
+    const std::string folder = (Dir() / "cdl_export").string() + "/";
+    AskOk(*player_, {{"cmd", "export"}, {"output", folder}, {"format", "png"}, {"color", "viewer"}});
+    std::filesystem::path written;
+    ASSERT_TRUE(WaitFor([&] {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+            if (entry.path().extension() == ".png") written = entry.path();
+        return !written.empty() && AskOk(*player_, {{"cmd", "export-status"}})["state"] == "done";
+    }, 60s)) << player_->Log();
+    const std::array<int, 3> exported = testsupport::OiiotoolFirstPixel(written, {}, Dir());
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(exported[c], expected[c], 2) << "channel " << c << " of " << written.string();
     AskOk(*player_, {{"cmd", "set-cdl"}, {"clear", true}});
 }
 

@@ -170,4 +170,39 @@ TEST_F(ThumbnailRegradeEndToEnd, StripsTakeANewGradeFromTheirKeptPictures) {
     EXPECT_GT(tally.value("track_b_grade_changes", uint64_t{0}), 0u) << tally.dump();
 }
 
+// A CDL given to the shot reaches its strip: the row's kept pictures are
+// graded again with it and the strip on screen darkens.
+TEST_F(ThumbnailRegradeEndToEnd, AShotsCdlGradesItsStripAgain) {
+    player_ = std::make_unique<testsupport::PlayerProcess>(
+        dir_.Path(), std::vector<std::string>{Media("pattern.mp4"), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
+    AskOk(*player_, {{"cmd", "pause"}});
+    ASSERT_TRUE(WaitFor([&] { return StripFilled("a"); }, 60s)) << Status().dump();
+    const json a0 = SettledDump("A");
+    ASSERT_FALSE(ChecksumsOf(a0).empty()) << a0.dump();
+    const json strip_rect = Status()["timeline_thumbnails"]["a"]["rect"];
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    testsupport::Rgb8Picture before;
+    ASSERT_TRUE(testsupport::GrabScreen(dir_.Path(), before));
+    const double strip_before = ScreenMeanIn(before, *window, strip_rect);
+    const uint64_t row_passes = Regrades().value("row_passes", uint64_t{0});
+
+    AskOk(*player_, {{"cmd", "set-cdl"}, {"slope", {0.3, 0.3, 0.3}}});
+    json a1;
+    ASSERT_TRUE(WaitFor([&] {
+        a1 = Dump("A");
+        return MeanOf(a1) < MeanOf(a0) - 10.0;
+    }, 20s)) << a1.dump();
+    EXPECT_TRUE(WaitFor([&] { return Regrades().value("row_passes", uint64_t{0}) > row_passes; }, 20s))
+        << Regrades().dump();
+    double strip_after = -1.0;
+    EXPECT_TRUE(WaitFor([&] {
+        testsupport::Rgb8Picture after;
+        if (!testsupport::GrabScreen(dir_.Path(), after)) return false;
+        strip_after = ScreenMeanIn(after, *window, strip_rect);
+        return strip_after < strip_before - 10.0;
+    }, 20s)) << strip_before << " -> " << strip_after;
+}
+
 }  // namespace
