@@ -1,3 +1,4 @@
+#include "app/loop/vram_ring_wiring.h"
 #include "app/loop/row_switch.h"
 #include "app/loop/switch_hold.h"
 #include "app/automation/status_command.h"
@@ -198,6 +199,7 @@ void RegisterStatusCommand(CommandTable& table, PlayerLoop& loop, std::function<
                         answer["watermark"] = ViewerWatermarkStateJson();
                         answer["export_tab"] = ExportTabStateJson();
                         answer["console_ui"] = ConsoleStateJson(TheConsoleView(), ConsoleWindowStates(), true);
+                        answer.update(VramRingFiguresJson());
                         answer["view_control"] = AppearanceButtonSnapshot(ImGui::GetFrameCount());
                         if (answer["view_control"].is_object())
                             answer["theme_button_rect"] = answer["view_control"]["rect"];

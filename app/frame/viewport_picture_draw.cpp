@@ -54,7 +54,7 @@ PresentFacts FactsOf(const MainLoopState& state, const DisplayedFramesState& sho
     facts.no_picture = state.ab_compare_on ? (!shown.has_picture_a && !shown.has_picture_b) : !shown.has_picture_a;
     facts.hold_holding = inputs.hold_holding;
     facts.switching = state.playlist_transitioning || state.awaiting_first_picture;
-    facts.a_valid = shown.track_a.texture != 0 && shown.shown_width_a >= 2 && shown.shown_height_a >= 2;
+    facts.a_valid = ShownTextureA(shown) != 0 && shown.shown_width_a >= 2 && shown.shown_height_a >= 2;
     facts.on_a = state.shown_frame_a >= 0;
     return facts;
 }
@@ -84,7 +84,7 @@ void DrawPicture(const MainLoopState& state, const DisplayedFramesState& shown, 
         if (draw.flip_vertical) std::swap(uv0.y, uv1.y);
     }
     const uint32_t texture =
-        shown.has_picture_a && shown.track_a.texture != 0 ? shown.track_a.texture : BlackTexture();
+        shown.has_picture_a && ShownTextureA(shown) != 0 ? ShownTextureA(shown) : BlackTexture();
     ImDrawList* list = ImGui::GetWindowDrawList();
     if (programmed) list->AddCallback(DrawViewerPicture, &draw);
     ImGui::Image(AsTextureId(texture), ImVec2(picture.on_screen_size.width, picture.on_screen_size.height), uv0, uv1);
@@ -103,7 +103,7 @@ void DrawBackgroundOnly(const DisplayedFramesState& shown, ViewportPictureState&
     const ImU32 colour = ViewerBackgroundColour();
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 size(picture.on_screen_size.width, picture.on_screen_size.height);
-    if (shown.track_a.texture == 0) {
+    if (ShownTextureA(shown) == 0) {
         const ImVec2 min = ImGui::GetWindowPos();
         const ImVec2 window = ImGui::GetWindowSize();
         list->AddRectFilled(min, ImVec2(min.x + window.x, min.y + window.y), colour);

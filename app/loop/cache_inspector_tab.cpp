@@ -19,6 +19,8 @@
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
 #include "media/gpu/vram_budget.h"
+#include "media/cache/vram_clip_ring.h"
+#include "app/loop/vram_ring_wiring.h"
 #include "media/cache/memory_pool.h"
 #include "playback/playback_health.h"
 #include "app/loop/displayed_frames.h"
@@ -197,6 +199,7 @@ CacheInspectorModel BuildCacheInspectorModel(const PlayerLoop& loop) {
     model.ram_limit_gb = preferences.ram_limit_gb;
     model.ram_limit_max_gb = std::max(HardCeilingGiB(), 1);
     model.vram_budget_bytes = VramRingBudget();
+    model.vram_used_bytes = TheVramRing().vram_bytes();
     DiskCache& disk = ProcessDiskCache();
     model.disk_cache_on = preferences.disk_cache_enabled;
     model.disk_used_bytes = disk.UsedBytes();

@@ -44,12 +44,6 @@ bool IsStaleTrackBDecode(bool decoded_for_b, const std::string& frame_path, cons
     return frame_path != key_a;
 }
 
-int32_t RingDistance(int32_t frame, int32_t frame_on_screen, int32_t frame_count) {
-    const int64_t distance = std::llabs(int64_t(frame) - int64_t(frame_on_screen));
-    if (frame_count > 0 && frame_count - distance < distance) return static_cast<int32_t>(frame_count - distance);
-    return static_cast<int32_t>(distance);
-}
-
 bool UploadFreshDecodeToVramRing(DecodeIntakeBudget& budget, const FrameDataPtr& frame, const std::string& clip_key,
                                  int32_t frame_on_screen, int32_t frame_count, bool playing,
                                  const VramRingHooks& ring) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "media/cache/vram_clip_ring.h"
 #include "model/frame_data.h"
 #include "model/frame_id.h"
 
@@ -53,10 +54,6 @@ uint64_t TextureByteSize(const FrameData& frame);
 // A decode made for track B whose clip is neither B's nor A's any more.
 bool IsStaleTrackBDecode(bool decoded_for_b, const std::string& frame_path, const std::string& key_b,
                          const std::string& key_a);
-
-// Frames between two positions of a clip; with a known count the shorter way
-// round (a looping clip wraps).
-int32_t RingDistance(int32_t frame, int32_t frame_on_screen, int32_t frame_count);
 
 // Hands a fresh decode of the clip on screen to the texture ring when the
 // tick's byte cap allows and the frame lies within half the ring's capacity

@@ -102,6 +102,16 @@ void UploadTrackA(MainLoopState& state, DisplayedFramesState& shown, const Textu
     if (!NeedsTrackAUpload(state.shown_frame_a, frame, track.placeholder, picture.placeholder) &&
         !track.forced_reupload)
         return;
+    if (const uint32_t held = hooks.ring_texture ? hooks.ring_texture(picture) : 0; held != 0) {
+        shown.ring_texture_a = held;
+        state.shown_frame_a = frame;
+        track.forced_reupload = false;
+        track.placeholder = false;
+        shown.last_good_scale_a = picture.scale;
+        shown.has_picture_a = true;
+        return;
+    }
+    shown.ring_texture_a = 0;
     if (hooks.upload && hooks.upload(track, picture)) {
         const bool failed_late = hooks.take_failed_upload && hooks.take_failed_upload(track.texture);
         state.shown_frame_a = failed_late ? -1 : frame;

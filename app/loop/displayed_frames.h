@@ -92,6 +92,9 @@ struct TextureUploadHooks {
     // True once after an upload into `texture` was found to have failed late.
     std::function<bool(uint32_t texture)> take_failed_upload;
     std::function<void(uint32_t texture)> delete_texture;
+    // The texture already holding the picture (the clip ring's), 0 when
+    // none: track A then shows it without an upload. Optional.
+    std::function<uint32_t(const FrameData& picture)> ring_texture;
     // Releases the upload buffers; the close path calls it with the context current.
     std::function<void()> release_gl;
 };
@@ -121,6 +124,7 @@ void KeepTrackTextureFilter(DisplayedFramesState& shown, bool smooth);
 struct DisplayedFramesState {
     TrackTexture track_a;
     TrackTexture track_b;
+    uint32_t ring_texture_a = 0;  // the clip ring's texture shown on A instead of track_a's; not owned
     std::string shown_path_b;
     int32_t last_good_frame_b = -1;
     bool has_picture_a = false;
@@ -145,6 +149,11 @@ struct DisplayedFramesState {
     DisplayedFrameChoice choice;
     uint64_t diagnostic_ticks = 0;
 };
+
+// The texture A's picture is on: the clip ring's when it served the frame.
+inline uint32_t ShownTextureA(const DisplayedFramesState& shown) {
+    return shown.ring_texture_a != 0 ? shown.ring_texture_a : shown.track_a.texture;
+}
 
 // The bytes the viewer's display textures hold: each existing texture's
 // width × height × 4, or × 3 when its picture has no alpha; B's only while

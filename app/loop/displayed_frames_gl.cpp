@@ -113,11 +113,12 @@ int32_t TextureFilterFor(int32_t smooth) { return GL_NEAREST + smooth; }
 
 void KeepTrackTextureFilter(DisplayedFramesState& shown, bool smooth) {
     // Set once per texture and choice: the textures are made again when a picture changes size.
-    static uint32_t filtered[2] = {0, 0};
-    static bool filtered_smooth[2] = {true, true};
-    TrackTexture* tracks[2] = {&shown.track_a, &shown.track_b};
-    for (int i = 0; i < 2; ++i) {
-        const uint32_t texture = tracks[i]->texture;
+    // The clip ring's texture on A takes the filter too, though the ring made it.
+    static uint32_t filtered[3] = {0, 0, 0};
+    static bool filtered_smooth[3] = {true, true, true};
+    const uint32_t textures[3] = {shown.track_a.texture, shown.track_b.texture, shown.ring_texture_a};
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t texture = textures[i];
         if (texture == 0 || (texture == filtered[i] && smooth == filtered_smooth[i])) continue;
         const GLint filter = TextureFilterFor(smooth ? 1 : 0);
         Gl().glBindTexture(GL_TEXTURE_2D, texture);

@@ -4,6 +4,7 @@
 
 #include "app/loop/player_loop.h"
 #include "app/loop/row_switch_tracks.h"
+#include "app/loop/vram_ring_wiring.h"
 #include "foundation/main_loop_wake.h"
 #include "media/cache/ram_cache.h"
 #include "media/gpu/gpu_prores_state.h"
@@ -38,6 +39,7 @@ void ConnectGpuUpkeep(PlayerLoop& loop) {
 }
 
 void ReleaseGpuObjectsAtClose(PlayerLoop& loop) {
+    ReleaseVramRing(loop);
     TheGpuYuvUpload().ReleaseGl();
     ReleaseKvbxGpuDecoder();
     if (loop.upload_hooks.release_gl) loop.upload_hooks.release_gl();

@@ -9,6 +9,8 @@
 
 #include "app/loop/cache_tables.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/vram_ring_wiring.h"
+#include "media/cache/vram_clip_ring.h"
 #include "foundation/toasts.h"
 #include "viewer/viewer_notice.h"
 #include "media/cache/disk_cache.h"
@@ -58,11 +60,13 @@ void RunMemoryAccountsPass(PlayerLoop& loop) {
     inputs.disk_write_queue = owner.disk_cache ? owner.disk_cache->QueuedBytes() : 0;
     // The Steps grid's panes are contact-sheet cells: their tables and pictures count there.
     inputs.contact_sheet = StepsGridMemoryBytes();
+    inputs.shared_vram_ring = TheVramRing().vram_bytes();
     MemoryPassReaders readers;
     readers.notice = ShowMemoryNotice;
     readers.release_original_decoder = ReleaseOriginalFrameDecoder;
     int32_t clips = 0, in_ram = 0;
     if (NeedsCeilingCount()) CountClipsInRam(clips, in_ram);
+    GiveVramRingMemoryToRam(loop);
     UpdateMemoryAccounts(*owner.ram_cache, inputs, readers, clips, in_ram);
     if (owner.disk_cache) owner.disk_cache->SetQueueCap(DiskWriteQueueFloor());
 }

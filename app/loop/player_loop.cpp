@@ -186,6 +186,7 @@
 #include "app/loop/viewport_menu.h"
 #include "app/loop/viewport_overlays.h"
 #include "app/loop/viewport_pointer.h"
+#include "app/loop/vram_ring_wiring.h"
 #include "app/session/session_decision_rights.h"
 #include "app/session/shown_clip_paths.h"
 #include "app/session/session_policy_sharing.h"
@@ -705,7 +706,7 @@ void ConnectRowSwitch(PlayerLoop& loop) {
     };
     hooks.reopen_row = [&loop](int32_t row) { LoadPlaylistItem(loop, row, true); };
     // The previous picture is held while A's texture still holds it.
-    hooks.hold_texture_exists = [&loop] { return loop.shown.track_a.texture != 0; };
+    hooks.hold_texture_exists = [&loop] { return ShownTextureA(loop.shown) != 0; };
     hooks.track_b_drawn = [&loop] { return loop.state.ab_compare_on && loop.shown.has_picture_b; };
     InstallRowSwitchHooks(std::move(hooks));
     loop.switch_hooks.apply_clip_probe_results = [](MainLoopState&) { ApplyClipProbeResults(); };
@@ -747,6 +748,7 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     const DecodeIntakeResult drained =
         TakeDecodedFrames(loop.state, loop.facts, FramesReady(), *loop.owner.ram_cache, FrameRequests(), loop.intake_hooks);
     CountDrainedFrames(drained.stored);
+    KeepVramRing(loop);
     StepTickClock(loop.state.playing, glfwGetTime(), loop.facts, nullptr);
     return row;
 }
@@ -1271,6 +1273,7 @@ bool StartPlayerLoop(PlayerLoop& loop, const LaunchOptions& options, std::string
     SetViewerCdlStateUpdater(FollowRowCdlOnScreen);
     KeepTrackerLaunchLinks(options.links);
     loop.upload_hooks = MakeGlTextureUploadHooks();
+    ConnectVramRing(loop);
     ConnectGpuUpkeep(loop);
     InstallClipSoundHooks();
     if (!StartPlayerServices(loop.owner, loop.state, start, error)) return false;

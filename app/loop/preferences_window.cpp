@@ -1,4 +1,6 @@
 #include "app/loop/preferences_window.h"
+#include "app/loop/vram_ring_wiring.h"
+#include "media/cache/vram_clip_ring.h"
 #include "media/cache/ram_scan.h"
 
 #include <cstdlib>
@@ -96,6 +98,7 @@ void AddClipAndMemoryFacts(const PlayerLoop& loop, PreferencesModel& facts) {
     facts.texture_bytes = DisplayTextureBytes(loop.shown, loop.state.ab_compare_on);
     const VramBudgetFigures vram = ReadVramBudgetFigures();
     facts.vram_ring_budget = vram.ring_budget;
+    facts.vram_ring_bytes = TheVramRing().vram_bytes();
     facts.vram_auto_allowance = vram.auto_budget;
     facts.vram_budget_source = vram.source;
     facts.vram_total_bytes = vram.process_budget;

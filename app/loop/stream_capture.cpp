@@ -136,7 +136,7 @@ ShownFrameRecord ShownFrameRecordOf(const PlayerLoop& loop, bool has_picture) {
     // A new row may reuse the old texture's name and frame number: the row
     // and the clip's key tell them apart.
     uint64_t frame = Mix(0, CurrentRowIndex());
-    frame = Mix(frame, loop.shown.track_a.texture);
+    frame = Mix(frame, ShownTextureA(loop.shown));
     frame = Mix(frame, loop.state.shown_frame_a);
     frame = Mix(frame, loop.shown.track_a.width);
     frame = Mix(frame, loop.shown.track_a.height);
@@ -169,11 +169,11 @@ void PublishShownFrame(const PlayerLoop& loop) {
     if (!RemoteGuestStreamOn()) return;
     // The panels drawn after the viewport may have changed the settings.
     SyncViewerDrawState(loop.state, loop.shown);
-    const bool has_picture = loop.picture.picture_drawn && loop.shown.has_picture_a && loop.shown.track_a.texture != 0;
+    const bool has_picture = loop.picture.picture_drawn && loop.shown.has_picture_a && ShownTextureA(loop.shown) != 0;
     // The viewer draws through its own program, which applies the flips: the
     // corners are the texture's own.
     ShownTexture shown;
-    shown.texture = has_picture ? loop.shown.track_a.texture : 0;
+    shown.texture = has_picture ? ShownTextureA(loop.shown) : 0;
     shown.state = &MainViewerDrawState();
     ViewportShmWriter& writer = TheViewportShmWriter();
     writer.CaptureViewport(ShownFrameRecordOf(loop, has_picture), shown, DrawViewerIntoStream);

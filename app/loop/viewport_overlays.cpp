@@ -72,7 +72,7 @@ HoldFacts CountHeldPicture(const PlayerLoop& loop) {
     const double now = SecondsSinceStart();
     HoldFacts facts;
     const bool no_picture =
-        HasNoUsablePicture(loop.shown.track_a.texture, loop.shown.shown_width_a, loop.shown.shown_height_a);
+        HasNoUsablePicture(ShownTextureA(loop.shown), loop.shown.shown_width_a, loop.shown.shown_height_a);
     facts.loading = no_picture || (kind == 2 && hold.held && !on_a);
     facts.hold_quiet = kind == 1 && !SwitchHoldExpired(hold, now);
     if (kind == 1) RequestAnimation("switch hold");
@@ -96,7 +96,7 @@ void DrawSpinner(const PlayerLoop& loop, const HoldFacts& hold) {
     RequestAnimation("spinner");
     const PictureRect& rect = loop.state.picture_rect;
     const ImVec2 window = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-    const ImVec2 centre = loop.shown.track_a.texture == 0
+    const ImVec2 centre = ShownTextureA(loop.shown) == 0
                               ? ImVec2(window.x + size.x * 0.5f, window.y + size.y * 0.5f)
                               : ImVec2(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f);
     ImDrawList* list = ImGui::GetWindowDrawList();

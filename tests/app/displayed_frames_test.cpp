@@ -85,6 +85,21 @@ TEST_F(DisplayedFrames, ACachedFrameIsUploadedOnceAndPublished) {
     EXPECT_FALSE(state_.awaiting_first_picture);
 }
 
+TEST_F(DisplayedFrames, AFrameTheClipRingHoldsIsShownFromItsTextureWithoutAnUpload) {
+    for (const int32_t frame : {10, 11}) Cache(kClipA, frame);
+    hooks_.ring_texture = [](const FrameData& picture) { return picture.id.frame == 10 ? 90u : 0u; };
+    state_.current_frame = 10;
+    Tick();
+    EXPECT_TRUE(uploads_.empty());
+    EXPECT_EQ(state_.shown_frame_a, 10);
+    EXPECT_EQ(ShownTextureA(shown_), 90u);
+    EXPECT_TRUE(shown_.has_picture_a);
+    state_.current_frame = 11;  // not in the ring: uploaded as before
+    Tick();
+    EXPECT_EQ(uploads_, std::vector<int32_t>{11});
+    EXPECT_EQ(ShownTextureA(shown_), 7u);
+}
+
 TEST_F(DisplayedFrames, MinusOneForcesAFetchAndUploadOfTheSameFrame) {
     Cache(kClipA, 3);
     state_.current_frame = 3;

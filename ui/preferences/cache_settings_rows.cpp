@@ -174,12 +174,9 @@ bool VramRingLimitRow(const CacheRowsContext& c, PreferenceValues& v) {
     row.high = total_gb > 0.0 ? static_cast<int32_t>(std::ceil(total_gb)) : 16;
     row.format = v.vram_ring_manual_gb > 0 ? "%d GB" : "Auto";
     row.flags = ImGuiSliderFlags_AlwaysClamp;
-    row.enabled = c.vram_ring_enabled;
-    row.tooltip = c.vram_ring_enabled || c.vram_disabled_reason == nullptr
-                      ? "How much video memory the instant-scrub ring may use.\nAuto (default): 85% of what is "
-                        "available to the player, re-evaluated every 5 s.\nA value caps it lower; it never allows more "
-                        "than Auto would."
-                      : c.vram_disabled_reason;
+    row.tooltip = "How much video memory the instant-scrub ring may use.\nAuto (default): 85% of what is "
+                  "available to the player, re-evaluated every 5 s.\nA value caps it lower; it never allows more "
+                  "than Auto would.";
     const bool changed = DrawSliderRow(row, v.vram_ring_manual_gb, RowsScale(c));
     MarkRow(c, row.label);
     return changed;

@@ -14,8 +14,6 @@ struct CacheRowsContext {
     uint64_t vram_total_bytes = 0;   // the card's video memory; 0 unknown
     bool high_bit_depth = false;     // the editing track's clip has more than 8 bits
     bool has_alpha = false;          // the editing track's clip has alpha
-    bool vram_ring_enabled = true;   // the VRAM limit row can be edited
-    const char* vram_disabled_reason = nullptr;
     float scale = 1.0f;
     std::function<void(const char*)> mark;  // registers a label with a search
 };

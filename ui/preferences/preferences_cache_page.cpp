@@ -19,7 +19,6 @@ using prefs_page::Page;
 constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr const char* kProxyTierNames[5] = {"1/1", "1/2", "1/4", "1/8", "Smart RAM-Fit"};
-constexpr const char* kNoRingReason = "Not in this build: frames are uploaded as they are shown, with no ring kept near the playhead.";
 
 std::string Format(const char* format, double a, double b = 0.0) {
     char text[160];
@@ -102,14 +101,11 @@ void MemoryMeters(Page& p, const PreferenceValues& v) {
     ImGui::SameLine(0.0f, std::round(24 * p.s_));
     const double budget = static_cast<double>(std::max<uint64_t>(f.vram_ring_budget, 1));
     MeterBar vram{static_cast<float>(static_cast<double>(f.vram_ring_bytes) / budget), 0.0f, 206, 206};
-    const std::string vram_note = !f.vram_ring_built ? std::string("Not in this build")
-                                  : v.vram_ring_manual_gb == 0 ? std::string("Auto")
-                                                               : Format("Capped at %.0f GB", v.vram_ring_manual_gb);
+    const std::string vram_note =
+        v.vram_ring_manual_gb == 0 ? std::string("Auto") : Format("Capped at %.0f GB", v.vram_ring_manual_gb);
     DrawMeter(p, "##meter_vram", width, "VRAM Ring (Instant Scrub Cache)",
               Format("%.1f / %.1f GB", Gb(f.vram_ring_bytes), Gb(f.vram_ring_budget)), vram, vram_note,
-              f.vram_ring_built ? "GPU-resident textures held near the playhead for instant\nscrubbing, on top of the RAM cache."
-                                : kNoRingReason,
-              f.vram_ring_built);
+              "GPU-resident textures held near the playhead for instant\nscrubbing, on top of the RAM cache.", true);
     ImGui::SameLine(0.0f, std::round(24 * p.s_));
     const double quota = std::max(v.disk_cache_max_gb, 1);
     MeterBar disk{v.disk_cache_enabled ? static_cast<float>(Gb(f.disk_cache_bytes) / quota) : 0.0f, 0.0f, 207, 207};
@@ -127,8 +123,6 @@ CacheRowsContext RowsContext(Page& p) {
     c.vram_total_bytes = f.vram_total_bytes;
     c.high_bit_depth = f.clip_high_bit_depth;
     c.has_alpha = f.clip_has_alpha;
-    c.vram_ring_enabled = f.vram_ring_built;
-    c.vram_disabled_reason = kNoRingReason;
     c.scale = p.s_;
     c.mark = [&p](const char* label) { p.Mark(label); };
     return c;

@@ -96,7 +96,6 @@ struct PreferencesModel {
     uint64_t pool_limit_bytes = 0;
     float ui_fps = 0.0f;
     uint64_t texture_bytes = 0;  // the viewer's display textures
-    bool vram_ring_built = false;  // without a ring its meter and limit are grey with the reason
     uint64_t vram_ring_bytes = 0;
     uint64_t vram_ring_budget = 0;
     uint64_t vram_auto_allowance = 0;  // what the automatic ring budget would allow now

@@ -1,0 +1,30 @@
+#pragma once
+// The player's texture ring of the clip on screen: fresh decodes of track
+// A's clip and, while stopped, frames from the RAM cache go into it, and the
+// viewer shows a frame's ring texture instead of uploading the picture.
+#include <nlohmann/json.hpp>
+
+class VramClipRing;
+struct PlayerLoop;
+
+VramClipRing& TheVramRing();
+
+// Sets the intake's fill and the viewer's ring lookup. Once, with the GL
+// context current and the upload hooks in place.
+void ConnectVramRing(PlayerLoop& loop);
+
+// Each tick after the intake: the ring follows A's clip, and while playback
+// is stopped and nothing is scrubbed one frame is topped up from RAM.
+void KeepVramRing(PlayerLoop& loop);
+
+// When the RAM cache cannot hold the clips on screen, the ring gives back a
+// few textures (the memory pass calls it).
+void GiveVramRingMemoryToRam(PlayerLoop& loop);
+
+// Deletes every texture of the ring (the GL context is going away).
+void ReleaseVramRing(PlayerLoop& loop);
+
+// "vram_ring_used_bytes", "vram_ring_frames", "vram_rings_parked",
+// "vram_ring_budget_bytes", "vram_ring_failed_uploads" and the frames the
+// viewer took from the ring.
+nlohmann::json VramRingFiguresJson();
