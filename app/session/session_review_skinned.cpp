@@ -242,7 +242,10 @@ void DrawParticipantsList(const ParticipantsPanelModel& model, float s, Particip
     ImGui::TextUnformatted(header.c_str());
     ImGui::PopStyleColor();
     ImGui::PopFont();
-    const float list_h = std::max(ImGui::GetContentRegionAvail().y - Px(58, s) - Thin(s), Px(56, s));
+    // The footer's own height and the toolkit's spacing around it stay clear,
+    // so that the panel itself never needs a scroll bar.
+    const float footer_h = Px(58, s) + Thin(s) + ImGui::GetStyle().ItemSpacing.y * 2;
+    const float list_h = std::max(ImGui::GetContentRegionAvail().y - footer_h, Px(56, s));
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(ThemeColorU32(41)));
     ImGui::BeginChild("##session_participants", ImVec2(0.0f, list_h), false);
     ImGui::Dummy(ImVec2(0.0f, Px(4, s) - ImGui::GetStyle().ItemSpacing.y));
