@@ -277,6 +277,22 @@ TEST_F(SessionPeopleEndToEnd, SeatsChatWithAReplyAndAReaction) {
     EXPECT_EQ(reply["parent_sender_name"], "Viewer");
     EXPECT_EQ(reply["parent_text"], "Shot 12 looks dark :-)");
     EXPECT_TRUE(reply.value("is_host", false));
+
+    // The composer's pickers: "@" cites a shot of the playlist, the smiley adds an emoji.
+    Click(host_, Ui(host_)["chat"]["rects"]["cite"]);
+    ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"])["cite_choices"].size() == 1; }, 20s)) << chat.dump();
+    EXPECT_EQ(chat["cite_choices"][0]["label"], "clip.mp4");
+    Click(host_, chat["cite_choices"][0]["rect"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui(host_)["chat"].value("draft", "") == "@clip.mp4 "; }, 20s));
+    Click(host_, Ui(host_)["chat"]["rects"]["emoji"]);
+    ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"])["emoji_choices"].size() == 8; }, 20s)) << chat.dump();
+    EXPECT_EQ(chat["emoji_choices"][2]["label"], ":like:");
+    Click(host_, chat["emoji_choices"][2]["rect"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui(host_)["chat"].value("draft", "") == "@clip.mp4 :like:"; }, 20s))
+        << Ui(host_)["chat"].dump();
+    Click(host_, Ui(host_)["chat"]["rects"]["send"]);
+    ASSERT_TRUE(WaitFor([&] { return ChatLog(guest_).size() == 3; }, 30s)) << guest_.player->Log();
+    EXPECT_EQ(ChatLog(guest_)[2]["text"], "@clip.mp4 :like:");
 }
 
 }  // namespace session_people_end_to_end
