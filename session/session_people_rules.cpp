@@ -93,6 +93,28 @@ std::string RaisesAHandText(const std::string& name) { return name + " raises a 
 
 std::string GiveControlQuestion(const std::string& name) { return "Give control to " + name + "?"; }
 
+std::string PanelPersonLabel(const std::string& name, bool is_local, bool is_local_host) {
+    const std::string shown = name.empty() ? "Guest" : name;
+    if (!is_local) return shown;
+    return shown + (is_local_host ? " (you, host)" : " (you)");
+}
+
+namespace {
+std::string Counted(int count, const char* one, const char* many) {
+    const int n = std::max(count, 0);
+    return std::to_string(n) + (n == 1 ? one : many);
+}
+}  // namespace
+
+std::string SessionCountsText(int notes, int drawings) {
+    return Counted(notes, " note", " notes") + kDot + Counted(drawings, " drawing", " drawings") + " in this session";
+}
+
+std::string MissingClipsText(int count) {
+    if (count == 1) return "1 of the pilot's clips is not on this machine";
+    return std::to_string(count) + " of the pilot's clips are not on this machine";
+}
+
 std::vector<int> OrderIndicesByMasks(const std::vector<bool>& first, const std::vector<bool>& second) {
     const int n = static_cast<int>(std::min(first.size(), second.size()));
     std::vector<int> order;

@@ -56,6 +56,13 @@ std::string PersonRoleText(bool is_pilot, bool is_local, bool hosting, bool is_d
 std::string NameWithHandUp(const std::string& name, bool hand_up);
 std::string RaisesAHandText(const std::string& name);     // "Ann raises a hand"
 std::string GiveControlQuestion(const std::string& name); // "Give control to Ann?"
+// A row's name in the session panel: "Guest" for no name, then " (you, host)"
+// for the host's own seat or " (you)" for another own seat.
+std::string PanelPersonLabel(const std::string& name, bool is_local, bool is_local_host);
+// "2 notes · 1 drawing in this session"; negative counts read as 0.
+std::string SessionCountsText(int notes, int drawings);
+// "1 of the pilot's clips is not on this machine", "3 of … are …".
+std::string MissingClipsText(int count);
 
 // Drawing order: indices set in `first`, then those set only in `second`,
 // then the rest, each pass ascending, below the shorter mask's length.

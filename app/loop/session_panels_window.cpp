@@ -78,7 +78,8 @@ void DrawSessionReviewWindow(PlayerLoop& loop, bool full_screen) {
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x * 0.3f, main->WorkPos.y + main->WorkSize.y * 0.15f),
                             ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(350.0f, 400.0f), ImGuiCond_FirstUseEver);
+    // Tall enough for the skinned look's header, two participant rows and its footer.
+    ImGui::SetNextWindowSize(ImVec2(350.0f, 520.0f), ImGuiCond_FirstUseEver);
     bool open = true;
     if (ImGui::Begin(PanelWindowTitle(kSessionReview, kSessionReview, false).c_str(), &open, ImGuiWindowFlags_NoCollapse))
         DrawReviewSessionPanel(loop);

@@ -15,6 +15,7 @@
 #include "app/loop/presentation_step.h"
 #include "app/loop/player_loop.h"
 #include "app/session/chat_attachments.h"
+#include "app/session/chat_composer_picks.h"
 #include "app/session/chat_emoji.h"
 #include "app/session/session_hosting.h"
 #include "app/session/session_messages.h"
@@ -64,6 +65,7 @@ struct ChatViewOutput {
     int reaction_index = -1;
     std::string reaction_emoji;
     int picture_index = -1;  // the message whose picture was clicked
+    ComposerPicks picks;
     bool send = false, empty = false, export_history = false, attach = false, remove_pending = false;
 };
 
@@ -175,16 +177,6 @@ void DrawMessagePicture(const SessionState& session, const std::string& name, co
 }
 
 // An emoji's picture as a button (its bracketed name when it has no picture).
-bool EmojiButton(const std::string& code, const char* id_prefix, float side) {
-    const TextureInfo picture = session_ui::ChatEmojiTexture(code);
-    if (picture.texture == 0) return ImGui::SmallButton(("[" + session_ui::EmojiLabel(code) + "]" + id_prefix + code).c_str());
-    ImGui::PushID((id_prefix + code).c_str());
-    const bool clicked = ImGui::ImageButton(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture.texture)),
-                                            ImVec2(side, side), ImVec2(0, 0), ImVec2(1, 1), 0, ImVec4(0, 0, 0, 0));
-    ImGui::PopID();
-    return clicked;
-}
-
 DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, int index, bool group, float s,
                          ChatViewState& view, ChatViewOutput& out) {
     DrawnMessage drawn;
@@ -366,7 +358,7 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
         for (size_t k = 0; k < ChatEmojiCodes().size(); ++k) {
             const std::string& code = ChatEmojiCodes()[k];
             if (k > 0) ImGui::SameLine();
-            const bool chosen = EmojiButton(code, "##picker_emoji_", Px(22, s));
+            const bool chosen = ChatEmojiButton(code, "##picker_emoji_", Px(22, s));
             out.picker.push_back({code, LastItemRect()});
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", code.c_str());
             if (chosen) {
@@ -467,7 +459,8 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
     DrawPendingPicture(draft, s, out);
     const float send_w = Px(60, s), attach_w = ImGui::GetFrameHeight();
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    ImGui::SetNextItemWidth(std::max(Px(60, s), ImGui::GetContentRegionAvail().x - send_w - attach_w - 2 * spacing));
+    const float picks_w = 2 * attach_w + Px(4, s) + spacing;
+    ImGui::SetNextItemWidth(std::max(Px(60, s), ImGui::GetContentRegionAvail().x - send_w - attach_w - picks_w - 2 * spacing));
     if (view.focus_input) {
         ImGui::SetKeyboardFocusHere();
         view.focus_input = false;
@@ -479,6 +472,8 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
     }
     out.input = LastItemRect();
     ImGui::SameLine();
+    DrawComposerPickButtons(attach_w, s, out.picks);
+    ImGui::SameLine();
     if (ImGui::InvisibleButton("##AttachBtn", ImVec2(attach_w, attach_w))) out.attach = true;
     out.attach_button = LastItemRect();
     DrawPaperClip(out.attach_button, ImGui::IsItemHovered(), s);
@@ -486,6 +481,7 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
     ImGui::SameLine();
     if (PrimaryButton("Send##SendBtn", ImVec2(send_w, 0))) out.send = true;
     out.send_button = LastItemRect();
+    DrawComposerPickPopups(PlaylistShotNames(), s, out.picks);
 }
 
 // The title, the hint when it fits, and "Export Chat..." at the right.
@@ -588,6 +584,8 @@ void ApplyChatOutput(SessionState& session, const ChatViewOutput& out) {
     if (out.reaction_index >= 0) session_ui::ToggleChatReaction(session, out.reaction_index, out.reaction_emoji);
     OpenMessagePicture(out);
     if (out.remove_pending) ui.draft.pending.clear();
+    if (!out.picks.insert_text.empty()) AppendToChatInput(ui.draft.text, sizeof ui.draft.text, out.picks.insert_text);
+    if (!out.picks.cite_shot.empty()) CiteShotInChatInput(ui.draft.text, sizeof ui.draft.text, out.picks.cite_shot);
     if (out.attach) session_ui::AttachFileToChatDialog();
     if (out.send && session_ui::SendChatText(session, ComposeChatText(ui.draft.text, ui.draft.pending), ui.draft.reply_name,
                                              ui.draft.reply_text)) {
@@ -692,6 +690,12 @@ void ToggleChatReaction(SessionState& session, int message_index, const std::str
 }
 
 namespace {
+json PickRects(const std::vector<std::pair<std::string, Rect>>& picks) {
+    json list = json::array();
+    for (const auto& [label, rect] : picks) list.push_back({{"label", label}, {"rect", RectJson(rect)}});
+    return list;
+}
+
 json ExportJson() {
     const ChatExportRecord last = LastChatExport();
     return {{"count", last.count}, {"path", last.path}, {"notice", last.notice}, {"ok", last.ok}};
@@ -722,6 +726,8 @@ json ChatStateJson() {
             {"empty", ui.last.empty},
             {"messages", messages},
             {"picker", picker},
+            {"emoji_choices", PickRects(ui.last.picks.emoji)},
+            {"cite_choices", PickRects(ui.last.picks.shots)},
             {"replying_to", ui.draft.reply_name},
             {"draft", ui.draft.text},
             {"pending", ui.draft.pending},
@@ -730,6 +736,7 @@ json ChatStateJson() {
             {"export", ExportJson()},
             {"rects", {{"export", RectJson(ui.last.export_button)}, {"input", RectJson(ui.last.input)},
                        {"attach", RectJson(ui.last.attach_button)}, {"send", RectJson(ui.last.send_button)},
+                       {"emoji", RectJson(ui.last.picks.emoji_button)}, {"cite", RectJson(ui.last.picks.cite_button)},
                        {"reply_cancel", RectJson(ui.last.reply_cancel)},
                        {"remove_pending", RectJson(ui.last.remove_pending_button)}}}};
 }

@@ -31,7 +31,6 @@ using session_ui::Rect;
 using session_ui::RectJson;
 
 constexpr const char* kConfirmPopup = "##raised_hand_confirm";
-constexpr const char* kPersonMenuPopup = "##person_menu";
 
 struct HandBadgeRect {
     std::string sender_id;
@@ -235,7 +234,20 @@ PeopleOutput DrawSessionPeople(const std::vector<PeopleRow>& rows, bool hosting,
     return out;
 }
 
+PeopleRow RowOf(const SessionState& session, const Participant& seat) {
+    return {seat.sender_id, seat.name,        seat.initials, seat.colour, seat.is_driver, IsLocalSeat(session, seat),
+            seat.hand_raised, seat.is_muted, ParticipantDecisionRight(session, seat)};
+}
+
 }  // namespace
+
+PersonMenuDrawn DrawSeatPersonMenu(const SessionState& session, const Participant& seat,
+                                   std::vector<ParticipantChange>& changes) {
+    PersonMenuDrawn drawn;
+    drawn.items = DrawPersonMenu(RowOf(session, seat), LocalSeatHosts(session), session.local.hand_raised, changes,
+                                 drawn.rects);
+    return drawn;
+}
 
 void BroadcastLocalPresence(SessionState& session) {
     if (Participant* seat = FindParticipant(session.participants, session.local.sender_id)) {
@@ -430,9 +442,7 @@ void ShowSessionPeople(SessionState& session, const SessionStepHooks& hooks, flo
         ImGui::SetNextWindowPos(ImVec2(anchor.x1, anchor.y2 + Px(6, s)), ImGuiCond_Appearing, ImVec2(0, 0));
     const bool hosting = LocalSeatHosts(session);
     std::vector<PeopleRow> rows;
-    for (const Participant& seat : session.participants)
-        rows.push_back({seat.sender_id, seat.name, seat.initials, seat.colour, seat.is_driver, IsLocalSeat(session, seat),
-                        seat.hand_raised, seat.is_muted, ParticipantDecisionRight(session, seat)});
+    for (const Participant& seat : session.participants) rows.push_back(RowOf(session, seat));
     const int paint_rule = PaintRuleValue(session);
     PeopleState& state = People();
     PeopleOutput out = DrawSessionPeople(rows, hosting, session.local.hand_raised, paint_rule, s, state.menu_target);

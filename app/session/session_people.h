@@ -16,8 +16,10 @@ struct ImDrawList;
 struct ImVec2;
 struct SessionState;
 struct SessionStepHooks;
+struct Participant;
 
 inline constexpr const char* kPeoplePopup = "##session_people";
+inline constexpr const char* kPersonMenuPopup = "##person_menu";
 // Raised hands are drawn in the theme's warning amber: its slot 247 reads as
 // dark grey on the dark panels.
 inline constexpr int kHandColourSlot = 21;
@@ -51,6 +53,15 @@ void DrawRaisedHandNotice(const WaitingHand& hand, const ImVec2& at, float width
                           std::vector<ParticipantChange>& changes);
 // "raised_hand" of the bar's snapshot.
 nlohmann::json RaisedHandUiJson();
+
+// A seat's person menu inside an open popup: the chosen actions are
+// appended, the entries and their rectangles returned.
+struct PersonMenuDrawn {
+    std::vector<PersonMenuItem> items;
+    std::vector<session_ui::Rect> rects;
+};
+PersonMenuDrawn DrawSeatPersonMenu(const SessionState& session, const Participant& seat,
+                                   std::vector<ParticipantChange>& changes);
 
 // The people list, while its popup is open: placed under (or above) the
 // anchor when it appears; applies what was chosen.

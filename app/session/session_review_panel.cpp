@@ -3,13 +3,21 @@
 #include "app/session/send_to_guests.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "app/loop/player_loop.h"
 #include "app/session/session_hosting.h"
+#include "app/session/session_invite.h"
+#include "app/session/session_people.h"
+#include "app/session/session_review_skinned.h"
 #include "app/session/session_ui_parts.h"
+#include "playlist/kept_notes.h"
+#include "playlist/playlist_manager.h"
+#include "settings/interface_state_appearance.h"
+#include "ui/theme.h"
 #include "ui/theme_colour_lookup.h"
 
 namespace {
@@ -24,7 +32,20 @@ struct PanelSeen {
     int32_t people = 0, missing = 0;
     session_ui::Rect host, join, copy_link, disconnect;
     int frame = -100;
+    bool skinned = false;
+    ParticipantsPanelOutput skin;  // what the skinned look drew
 };
+
+ParticipantsPanelState& SkinnedState() {
+    static ParticipantsPanelState state;
+    return state;
+}
+
+// The address typed into the skinned panel's join field.
+std::array<char, 2048>& JoinAddress() {
+    static std::array<char, 2048> buffer{};
+    return buffer;
+}
 
 PanelSeen& Seen() {
     static PanelSeen seen;
@@ -120,6 +141,108 @@ void DrawPeople(const SessionState& session, float scale) {
     ImGui::EndChild();
 }
 
+void DrawClassicPanel(PlayerLoop& loop, PanelSeen& seen, float scale);
+
+// The notes and drawn frames of the playlist under review.
+void CountNotesAndDrawings(int& notes, int& drawings) {
+    notes = drawings = 0;
+    const PlaylistManager& playlist = Playlist();
+    for (uint64_t k = 0; k < playlist.size(); ++k) {
+        const PlaylistItem item = playlist.CopyItemAt(k);
+        const NotesDrawings counts = NotesDrawingsPair(item.notes, item.annotations);
+        notes += counts.notes;
+        drawings += counts.drawings;
+    }
+}
+
+ParticipantsPanelModel SkinnedModel(PlayerLoop& loop) {
+    const SessionState& session = loop.session;
+    ParticipantsPanelModel model;
+    model.session = &session;
+    model.connected = session.session_active;
+    model.hosting = session.session_active && LocalSeatHosts(session);
+    model.scale = loop.state.ui_scale;
+    model.distrib = BuildDistribPanelModel(session);
+    model.join_buffer = JoinAddress().data();
+    model.join_buffer_size = JoinAddress().size();
+    if (!model.connected) {
+        model.join_error = session.error_text;
+        return model;
+    }
+    const SessionSummary summary = session_ui::SessionSummaryNow(session, model.scale);
+    model.title = summary.title;
+    model.hand = summary.pending_hand;
+    model.elapsed = session_ui::SessionElapsedText();
+    model.session_id = session.local.session_id;
+    model.notice = session.error_text;
+    model.copy_link_enabled = !CurrentSessionLinks().session_link.empty();
+    model.missing_clips = session.missing_clips;
+    CountNotesAndDrawings(model.notes, model.drawings);
+    return model;
+}
+
+void ApplySkinnedOutput(PlayerLoop& loop, const ParticipantsPanelOutput& out) {
+    SessionState& session = loop.session;
+    if (out.invite) session_ui::RequestInvite();
+    if (out.copy_link) ImGui::SetClipboardText(CurrentSessionLinks().session_link.c_str());
+    if (out.disconnect || out.leave) LeaveSyncSession(session);
+    if (out.host) session_ui::RequestNewSession();
+    if (out.join) {
+        // The join dialog asks for the password and the name a seat needs.
+        const std::string address(JoinAddress().data(), strnlen(JoinAddress().data(), JoinAddress().size()));
+        if (address.empty()) session_ui::RequestJoin();
+        else session_ui::RequestJoinAt(address);
+    }
+    ApplyParticipantChanges(session, loop.session_hooks, out.changes);
+    ApplyDistribPanelOutput(out.distrib);
+}
+
+void DrawSkinnedPanel(PlayerLoop& loop, PanelSeen& seen) {
+    ParticipantsPanelOutput out = DrawParticipantsPanel(SkinnedModel(loop), SkinnedState());
+    ApplySkinnedOutput(loop, out);
+    seen.host = out.host_rect;
+    seen.join = out.join_rect;
+    seen.copy_link = out.copy_link_rect;
+    seen.disconnect = out.disconnect_rect;
+    seen.skinned = true;
+    seen.skin = std::move(out);
+}
+
+json RowsJson(const std::vector<PanelRowDrawn>& rows) {
+    json list = json::array();
+    for (const PanelRowDrawn& row : rows)
+        list.push_back({{"id", row.sender_id},
+                        {"label", row.label},
+                        {"pill", row.pill},
+                        {"hand_up", row.hand_up},
+                        {"rect", session_ui::RectJson(row.rect)},
+                        {"give_control", session_ui::RectJson(row.give_control)},
+                        {"hand_badge", session_ui::RectJson(row.hand_badge)}});
+    return list;
+}
+
+json SkinJson(const PanelSeen& seen) {
+    const ParticipantsPanelOutput& skin = seen.skin;
+    json menu = nullptr;
+    if (!skin.menu_target.empty()) {
+        json items = json::array();
+        for (size_t k = 0; k < skin.menu.items.size(); ++k)
+            items.push_back({{"label", ParticipantChangeLabel(skin.menu.items[k].kind)},
+                             {"enabled", skin.menu.items[k].enabled},
+                             {"rect", k < skin.menu.rects.size() ? session_ui::RectJson(skin.menu.rects[k]) : json(nullptr)}});
+        menu = {{"for", skin.menu_target}, {"items", items}};
+    }
+    return {{"rows", RowsJson(skin.rows)},
+            {"menu", menu},
+            {"invite", session_ui::RectJson(skin.invite_rect)},
+            {"leave", {{"label", skin.leave_label}, {"rect", session_ui::RectJson(skin.leave_rect)}}},
+            {"footer", skin.footer},
+            {"missing", {{"text", skin.missing_text},
+                         {"shown", SkinnedState().show_missing_clips},
+                         {"toggle", session_ui::RectJson(skin.missing_toggle)}}},
+            {"join_field", session_ui::RectJson(skin.join_field)}};
+}
+
 }  // namespace
 
 std::vector<SessionReviewRow> SessionReviewRows(const SessionState& session) {
@@ -133,6 +256,19 @@ void DrawReviewSessionPanel(PlayerLoop& loop) {
     PanelSeen& seen = Seen();
     seen = PanelSeen{};
     const float scale = loop.state.ui_scale;
+    if (ActiveThemeId() != kThemeClassic) {
+        DrawSkinnedPanel(loop, seen);
+    } else {
+        DrawClassicPanel(loop, seen, scale);
+    }
+    seen.connected = loop.session.session_active;
+    seen.people = static_cast<int32_t>(loop.session.participants.size());
+    seen.missing = static_cast<int32_t>(loop.session.missing_clips.size());
+    seen.frame = ImGui::GetFrameCount();
+}
+
+namespace {
+void DrawClassicPanel(PlayerLoop& loop, PanelSeen& seen, float scale) {
     DrawIdLine(loop.session, seen);
     DrawStatus(loop, seen, scale);
     DrawMissingClips(loop.session);
@@ -140,11 +276,8 @@ void DrawReviewSessionPanel(PlayerLoop& loop) {
     DrawSendToGuests(BuildDistribPanelModel(loop.session), requests, ImGui::GetContentRegionAvail().x, scale);
     ApplyDistribPanelOutput(requests);
     DrawPeople(loop.session, scale);
-    seen.connected = loop.session.session_active;
-    seen.people = static_cast<int32_t>(loop.session.participants.size());
-    seen.missing = static_cast<int32_t>(loop.session.missing_clips.size());
-    seen.frame = ImGui::GetFrameCount();
 }
+}  // namespace
 
 json SessionReviewPanelJson() {
     const PanelSeen& seen = Seen();
@@ -156,5 +289,6 @@ json SessionReviewPanelJson() {
             {"join_button", session_ui::RectJson(seen.join)},
             {"copy_link", session_ui::RectJson(seen.copy_link)},
             {"disconnect", session_ui::RectJson(seen.disconnect)},
-            {"send_to_guests", SendToGuestsJson()}};
+            {"send_to_guests", SendToGuestsJson()},
+            {"skinned", seen.skinned ? SkinJson(seen) : json(nullptr)}};
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/session/chat_composer_picks.h"
 #include "app/session/chat_media.h"
 #include "tests/support/temp_dir.h"
 
@@ -45,6 +46,20 @@ TEST(ChatCitations, ComposedTextAndInputAdditions) {
     EXPECT_EQ(AppendWithSpace("see", FileCitationText("notes.pdf")), "see [File: notes.pdf] ");
     EXPECT_EQ(AppendWithSpace("see ", MentionText("shot_010")), "see @shot_010 ");
     EXPECT_EQ(AppendWithSpace("", "x"), "x");
+}
+
+// The emoji and the shot citations of the composer's pickers join the draft,
+// and leave it whole when the result would no longer fit.
+TEST(ChatCitations, PickedEmojiAndShotsJoinTheDraftOnlyWhenTheyFit) {
+    char draft[16] = "see";
+    EXPECT_TRUE(CiteShotInChatInput(draft, sizeof draft, "a.mov"));
+    EXPECT_STREQ(draft, "see @a.mov ");
+    EXPECT_FALSE(AppendToChatInput(draft, sizeof draft, ":like:")) << "17 bytes do not fit in 16";
+    EXPECT_STREQ(draft, "see @a.mov ");
+    EXPECT_TRUE(AppendToChatInput(draft, sizeof draft, ":ok:")) << "15 bytes and the end do";
+    EXPECT_STREQ(draft, "see @a.mov :ok:");
+    EXPECT_FALSE(CiteShotInChatInput(draft, sizeof draft, "b"));
+    EXPECT_STREQ(draft, "see @a.mov :ok:");
 }
 
 class ChatMediaFiles : public ::testing::Test {

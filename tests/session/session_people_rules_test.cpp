@@ -98,3 +98,23 @@ TEST(ChatTextSegments, TurnEmoticonsAndUsableCodesIntoEmoji) {
 }
 
 }  // namespace
+
+TEST(SessionPanelTexts, NamesCountsAndMissingClips) {
+    const struct {
+        const char* name;
+        bool local, host;
+        const char* label;
+    } names[] = {
+        {"Ann", true, true, "Ann (you, host)"},
+        {"Ann", true, false, "Ann (you)"},
+        {"Ann", false, true, "Ann"},
+        {"", false, false, "Guest"},
+        {"", true, false, "Guest (you)"},
+    };
+    for (const auto& c : names) EXPECT_EQ(PanelPersonLabel(c.name, c.local, c.host), c.label) << c.name << c.local;
+    EXPECT_EQ(SessionCountsText(1, 1), "1 note \u00b7 1 drawing in this session");
+    EXPECT_EQ(SessionCountsText(0, 3), "0 notes \u00b7 3 drawings in this session");
+    EXPECT_EQ(SessionCountsText(-2, -1), "0 notes \u00b7 0 drawings in this session");
+    EXPECT_EQ(MissingClipsText(1), "1 of the pilot's clips is not on this machine");
+    EXPECT_EQ(MissingClipsText(3), "3 of the pilot's clips are not on this machine");
+}

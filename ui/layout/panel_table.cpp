@@ -8,7 +8,7 @@ constexpr std::array<PanelKindInfo, kPanelKindCount> kTable = {{
     {PanelKind::Timeline, "Timeline & Version Board", "timeline", true, 1280, 380, 640, 240},
     {PanelKind::ContactSheet, "Contact Sheet 2D", "contact-sheet", true, 1200, 800, 480, 320},
     {PanelKind::ReviewSession, "Review Session", "review-session", true, 1100, 110, 560, 100},
-    {PanelKind::SessionReview, "Session Review", "session-review", true, 350, 400, 300, 260},
+    {PanelKind::SessionReview, "Session Review", "session-review", true, 350, 520, 300, 260},
     {PanelKind::Chat, "Chat & Comms", "chat", true, 350, 450, 300, 300},
     {PanelKind::Console, "Console", "console", true, 760, 400, 420, 200},
     {PanelKind::Viewport, "Viewport", "viewport", false, 0, 0, 0, 0},

@@ -151,6 +151,69 @@ TEST_F(SessionPeopleEndToEnd, TheHostAnswersARaisedHandAndGivesControlFromThePeo
     ASSERT_TRUE(WaitFor([&] { return Ui(host_)["bar"]["sync"].value("state", "") == "following"; }, 30s));
 }
 
+json Panel(const Seat& seat) {
+    return AskOk(*seat.player, {{"cmd", "status"}})["level_windows"]["session_review_panel"];
+}
+
+// The Session Review panel in the skinned look: each seat sees itself first,
+// the host's panel offers Invite, End Session, Give Control and the hand
+// badge; the guest's only Leave. The host answers the hand from its badge,
+// opens a person menu with a right click, and gives control from the row.
+TEST_F(SessionPeopleEndToEnd, TheSkinnedSessionPanelListsPeopleAndGivesControl) {
+    Click(guest_, BarButton(Ui(guest_)["bar"], "hand"));
+    ASSERT_TRUE(WaitFor([&] { return Ui(host_)["bar"]["raised_hand"]["notice"].is_object(); }, 30s));
+    // The host's window grows over the guest's so that its whole panel is on screen.
+    AskOk(*host_.player, {{"cmd", "set-window-size"}, {"width", 1280}, {"height", 720}});
+    for (const Seat* seat : {&guest_, &host_}) AskOk(*seat->player, {{"cmd", "new-window"}, {"view", "session-review"}});
+    json host, guest;
+    ASSERT_TRUE(WaitFor([&] {
+        host = Panel(host_)["skinned"];
+        return host.is_object() && host["rows"].size() == 2 && host["rows"][1].value("hand_up", false);
+    }, 30s)) << Panel(host_).dump();
+    ASSERT_TRUE(WaitFor([&] { return (guest = Panel(guest_)["skinned"]).is_object() && guest["rows"].size() == 2; }, 30s))
+        << Panel(guest_).dump();
+
+    EXPECT_EQ(host["rows"][0]["label"], "Pilot (you, host)");
+    EXPECT_EQ(host["rows"][0]["pill"], "Pilot");
+    EXPECT_TRUE(host["rows"][0]["give_control"].is_null()) << "no Give Control on the pilot's own row";
+    EXPECT_EQ(host["rows"][1]["label"], "Viewer");
+    EXPECT_EQ(host["rows"][1]["pill"], "Following");
+    EXPECT_TRUE(host["rows"][1]["give_control"].is_array());
+    EXPECT_TRUE(host["invite"].is_array());
+    EXPECT_EQ(host["leave"]["label"], "End Session");
+    EXPECT_EQ(host["footer"], "0 notes \u00b7 0 drawings in this session");
+    EXPECT_EQ(guest["rows"][0]["label"], "Viewer (you)");
+    EXPECT_EQ(guest["rows"][1]["pill"], "Pilot");
+    EXPECT_TRUE(guest["invite"].is_null());
+    EXPECT_EQ(guest["leave"]["label"], "Leave");
+    for (const json& row : guest["rows"]) EXPECT_TRUE(row["give_control"].is_null() && row["hand_badge"].is_null()) << row;
+
+    // The badge asks before giving control; "No" lowers the hand.
+    Click(host_, host["rows"][1]["hand_badge"]);
+    json confirm;
+    ASSERT_TRUE(WaitFor([&] { return (confirm = Ui(host_)["bar"]["raised_hand"]["confirm"]).is_object(); }, 20s))
+        << Ui(host_)["bar"].dump();
+    EXPECT_EQ(confirm["text"], "Give control to Viewer?");
+    Click(host_, confirm["no"]);
+    ASSERT_TRUE(WaitFor([&] { return !Ui(guest_)["bar"].value("hand_raised", true); }, 30s)) << guest_.player->Log();
+
+    // A right click on a row opens that person's menu.
+    RightClick(host_, Panel(host_)["skinned"]["rows"][1]["rect"]);
+    json menu;
+    ASSERT_TRUE(WaitFor([&] { return (menu = Panel(host_)["skinned"]["menu"]).is_object(); }, 20s)) << Panel(host_).dump();
+    EXPECT_EQ(menu["for"], host["rows"][1]["id"]);
+    EXPECT_EQ(menu["items"][0]["label"], "Give Control");
+    EXPECT_TRUE(menu["items"][0].value("enabled", false));
+    testsupport::RunProgram({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(WaitFor([&] { return Panel(host_)["skinned"]["menu"].is_null(); }, 20s)) << "the menu's target goes";
+
+    Click(host_, Panel(host_)["skinned"]["rows"][1]["give_control"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui(guest_)["bar"]["sync"].value("state", "") == "leading"; }, 30s))
+        << Ui(guest_)["bar"].dump() << guest_.player->Log();
+    ASSERT_TRUE(WaitFor([&] { return Panel(guest_)["skinned"]["rows"][0].value("pill", "") == "Pilot"; }, 30s))
+        << Panel(guest_).dump();
+}
+
 // "Only the pilot draws", ticked in the host's people list, reaches the
 // guest: it may no longer draw and is told why; unticked, it draws again.
 TEST_F(SessionPeopleEndToEnd, TheHostsOnlyThePilotDrawsRuleReachesTheGuest) {
@@ -214,6 +277,22 @@ TEST_F(SessionPeopleEndToEnd, SeatsChatWithAReplyAndAReaction) {
     EXPECT_EQ(reply["parent_sender_name"], "Viewer");
     EXPECT_EQ(reply["parent_text"], "Shot 12 looks dark :-)");
     EXPECT_TRUE(reply.value("is_host", false));
+
+    // The composer's pickers: "@" cites a shot of the playlist, the smiley adds an emoji.
+    Click(host_, Ui(host_)["chat"]["rects"]["cite"]);
+    ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"])["cite_choices"].size() == 1; }, 20s)) << chat.dump();
+    EXPECT_EQ(chat["cite_choices"][0]["label"], "clip.mp4");
+    Click(host_, chat["cite_choices"][0]["rect"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui(host_)["chat"].value("draft", "") == "@clip.mp4 "; }, 20s));
+    Click(host_, Ui(host_)["chat"]["rects"]["emoji"]);
+    ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"])["emoji_choices"].size() == 8; }, 20s)) << chat.dump();
+    EXPECT_EQ(chat["emoji_choices"][2]["label"], ":like:");
+    Click(host_, chat["emoji_choices"][2]["rect"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui(host_)["chat"].value("draft", "") == "@clip.mp4 :like:"; }, 20s))
+        << Ui(host_)["chat"].dump();
+    Click(host_, Ui(host_)["chat"]["rects"]["send"]);
+    ASSERT_TRUE(WaitFor([&] { return ChatLog(guest_).size() == 3; }, 30s)) << guest_.player->Log();
+    EXPECT_EQ(ChatLog(guest_)[2]["text"], "@clip.mp4 :like:");
 }
 
 }  // namespace session_people_end_to_end

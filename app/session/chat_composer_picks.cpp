@@ -1,0 +1,113 @@
+#include "app/session/chat_composer_picks.h"
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+
+#include <imgui.h>
+
+#include "app/session/chat_emoji.h"
+#include "app/session/chat_media.h"
+#include "playlist/playlist_manager.h"
+#include "session/session_people_rules.h"
+#include "ui/theme_colour_lookup.h"
+
+namespace {
+
+using session_ui::LastItemRect;
+using session_ui::Px;
+
+constexpr const char* kEmojiPopup = "EmojiSelectorPopup";
+constexpr const char* kCitePopup = "CiteMediaPopup";
+
+// A round button with no fill at rest; true when clicked.
+bool RoundPickButton(const char* id, float side, const char* tooltip, session_ui::Rect& rect) {
+    const bool clicked = ImGui::InvisibleButton(id, ImVec2(side, side));
+    rect = LastItemRect();
+    if (ImGui::IsItemHovered()) {
+        ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2((rect.x1 + rect.x2) / 2, (rect.y1 + rect.y2) / 2), side / 2,
+                                                    PaletteSlotU32(29));
+        ImGui::SetTooltip("%s", tooltip);
+    }
+    return clicked;
+}
+
+bool StoreIfShorter(char* draft, std::size_t size, const std::string& text) {
+    if (text.size() + 1 > size) return false;
+    std::memcpy(draft, text.c_str(), text.size() + 1);
+    return true;
+}
+
+}  // namespace
+
+bool ChatEmojiButton(const std::string& code, const char* id_prefix, float side) {
+    const TextureInfo picture = session_ui::ChatEmojiTexture(code);
+    if (picture.texture == 0) return ImGui::SmallButton(("[" + session_ui::EmojiLabel(code) + "]" + id_prefix + code).c_str());
+    ImGui::PushID((id_prefix + code).c_str());
+    const bool clicked = ImGui::ImageButton(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture.texture)),
+                                            ImVec2(side, side), ImVec2(0, 0), ImVec2(1, 1), 0, ImVec4(0, 0, 0, 0));
+    ImGui::PopID();
+    return clicked;
+}
+
+void DrawComposerPickButtons(float side, float scale, ComposerPicks& picks) {
+    if (RoundPickButton("##EmojiPopupBtn", side, "Emoji", picks.emoji_button)) ImGui::OpenPopup(kEmojiPopup);
+    const session_ui::Rect& e = picks.emoji_button;
+    const float icon = side * 0.6f;
+    session_ui::DrawEmoji(ImGui::GetWindowDrawList(), ChatEmojiCodes().front(),
+                          ImVec2((e.x1 + e.x2 - icon) / 2, (e.y1 + e.y2 - icon) / 2), icon, PaletteSlotU32(9));
+    ImGui::SameLine(0.0f, Px(4, scale));
+    if (RoundPickButton("##CiteBtn", side, "Cite a shot of the playlist", picks.cite_button)) ImGui::OpenPopup(kCitePopup);
+    const session_ui::Rect& c = picks.cite_button;
+    const ImVec2 at = ImGui::CalcTextSize("@");
+    ImGui::GetWindowDrawList()->AddText(ImVec2((c.x1 + c.x2 - at.x) / 2, (c.y1 + c.y2 - at.y) / 2), PaletteSlotU32(9), "@");
+}
+
+void DrawComposerPickPopups(const std::vector<std::string>& shot_names, float scale, ComposerPicks& picks) {
+    (void)scale;
+    if (ImGui::BeginPopup(kEmojiPopup)) {
+        ImGui::TextUnformatted("Select Emoji:");
+        ImGui::Separator();
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 6));
+        const std::vector<std::string>& codes = ChatEmojiCodes();
+        for (size_t k = 0; k < codes.size(); ++k) {
+            if (k % 4 != 0) ImGui::SameLine();
+            const bool chosen = ChatEmojiButton(codes[k], "##sel_emoji_", 24.0f);
+            picks.emoji.push_back({codes[k], LastItemRect()});
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", codes[k].c_str());
+            if (chosen) {
+                picks.insert_text = codes[k];
+                ImGui::CloseCurrentPopup();
+            }
+        }
+        ImGui::PopStyleVar();
+        ImGui::EndPopup();
+    }
+    if (ImGui::BeginPopup(kCitePopup)) {
+        ImGui::TextUnformatted("Select media to cite:");
+        ImGui::Separator();
+        for (size_t k = 0; k < shot_names.size(); ++k) {
+            ImGui::PushID(static_cast<int>(k));
+            if (ImGui::MenuItem(shot_names[k].c_str())) picks.cite_shot = shot_names[k];
+            picks.shots.push_back({shot_names[k], LastItemRect()});
+            ImGui::PopID();
+        }
+        ImGui::EndPopup();
+    }
+}
+
+std::vector<std::string> PlaylistShotNames() {
+    std::vector<std::string> names;
+    const PlaylistManager& playlist = Playlist();
+    for (uint64_t k = 0; k < playlist.size(); ++k)
+        names.push_back(std::filesystem::path(playlist.CopyItemAt(k).path).filename().string());
+    return names;
+}
+
+bool AppendToChatInput(char* draft, std::size_t size, const std::string& text) {
+    return StoreIfShorter(draft, size, std::string(draft, strnlen(draft, size)) + text);
+}
+
+bool CiteShotInChatInput(char* draft, std::size_t size, const std::string& shot_name) {
+    return StoreIfShorter(draft, size, AppendWithSpace(std::string(draft, strnlen(draft, size)), MentionText(shot_name)));
+}
