@@ -415,9 +415,10 @@ TEST_F(TrackBEndToEnd, CycleBStepsTrackBThroughItsShotsVersions) {
     json track_b;
     ASSERT_TRUE(WaitFor([&] {
         track_b = Status().value("track_b", json::object());
-        return track_b.value("version", "") == "v002";
+        // The board finds the shot's other versions after B opens: wait for
+        // all three, not only for B's own.
+        return track_b.value("version", "") == "v002" && track_b.value("versions", json::array()).size() == 3;
     }, 30s)) << track_b.dump() << "\n" << player_->Log();
-    EXPECT_EQ(track_b["versions"].size(), 3u) << track_b.dump();
     EXPECT_EQ(track_b.value("version_next", ""), "v003");
     EXPECT_EQ(track_b["last_version_step"], nullptr);
 
