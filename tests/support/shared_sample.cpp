@@ -79,4 +79,11 @@ std::vector<std::string> FFmpegRecipe(const std::vector<std::string>& arguments)
     return recipe;
 }
 
+bool CopyShortTestClip(const std::filesystem::path& destination) {
+    return CopySharedSample("short_test_clip.mp4",
+                            FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264",
+                                          "-pix_fmt", "yuv420p", kSampleOut}),
+                            destination);
+}
+
 }  // namespace testsupport

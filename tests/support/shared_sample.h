@@ -25,4 +25,7 @@ bool CopySharedSample(const std::string& name, const std::vector<std::string>& r
 // The ffmpeg command line the samples start from: quiet, no input, overwrite.
 std::vector<std::string> FFmpegRecipe(const std::vector<std::string>& arguments);
 
+// Copies the two-second 160x90 H.264 test clip most window suites play.
+bool CopyShortTestClip(const std::filesystem::path& destination);
+
 }  // namespace testsupport

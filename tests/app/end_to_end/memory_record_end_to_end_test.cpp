@@ -65,10 +65,7 @@ TEST(MemoryRecordEndToEnd, StatusCarriesTheMemoryRecordAndThePrecacheMode) {
 TEST(MemoryRecordEndToEnd, FullQualityIsForcedAndReleasedForTheClipOnScreen) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     testsupport::TempDir dir;
-    const std::vector<std::string> recipe = testsupport::FFmpegRecipe(
-        {"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-         testsupport::kSampleOut});
-    ASSERT_TRUE(testsupport::CopySharedSample("short_test_clip.mp4", recipe, dir / "Shot.mp4"));
+    ASSERT_TRUE(testsupport::CopyShortTestClip(dir / "Shot.mp4"));
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     testsupport::PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port), (dir / "Shot.mp4").string()});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();

@@ -21,9 +21,7 @@ protected:
     void SetUpWithClip(const std::string& clip_name) {
         if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
         if (RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
-        const std::vector<std::string> recipe = FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2",
-                                                              "-c:v", "libx264", "-pix_fmt", "yuv420p", kSampleOut});
-        ASSERT_TRUE(CopySharedSample("short_test_clip.mp4", recipe, dir_ / clip_name));
+        ASSERT_TRUE(CopyShortTestClip(dir_ / clip_name));
         std::filesystem::create_directories(Profile());
         port_ = PickFreeLoopbackPort();
         ASSERT_NE(port_, 0);

@@ -77,11 +77,7 @@ TEST(UpdateEndToEnd, SignedUpdateRestartsTheIdlePlayerToInstallAndItsSessionCome
     const std::vector<std::string> environment = site.Environment("e2e-update");
     const fs::path log = dir / "profile" / "DovraneReview" / "player_debug.log";
     const fs::path clip = dir / "shot010.mp4";
-    ASSERT_TRUE(testsupport::CopySharedSample(
-        "short_test_clip.mp4",
-        testsupport::FFmpegRecipe({"-f", "lavfi", "-i", "testsrc=s=160x90:r=24:d=2", "-c:v", "libx264", "-pix_fmt",
-                                   "yuv420p", testsupport::kSampleOut}),
-        clip));
+    ASSERT_TRUE(testsupport::CopyShortTestClip(clip));
     {
         PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)}, environment,
                              (program / "DovraneReview").string());
