@@ -93,7 +93,7 @@ AVBufferRef* RequestGpuDecodeDevice(GpuDecodeSlotState& state, const AVCodecPara
     if (!parameters) return nullptr;
     state.description = DescribeGpuStream(*parameters, proxyScale);
     state.descriptionValid = true;
-    if (!engine.IsEnabled()) return nullptr;
+    if (!engine.IsLive()) return nullptr;
     if (state.refusedPath == path) return nullptr;
     state.verdict = engine.StreamVerdict(state.description);
     if (state.verdict != kVerdictTaken || !state.wanted) return nullptr;
@@ -127,7 +127,7 @@ bool SwitchDecodePath(FFmpegDecoder& decoder, int32_t frame) {
         const bool stillReduced =
             decoder.outWidth != decoder.sourceWidth || decoder.outHeight != decoder.sourceHeight;
         if (state.verdict == kVerdictReduced && stillReduced) return true;
-        bool refused = !engine.IsEnabled() || (!state.refusedPath.empty() && state.refusedPath == decoder.path);
+        bool refused = !engine.IsLive() || (!state.refusedPath.empty() && state.refusedPath == decoder.path);
         if (!refused && state.descriptionValid) {
             GpuStreamDescription now = state.description;
             now.outputWidth = decoder.outWidth;

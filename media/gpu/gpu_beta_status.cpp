@@ -27,6 +27,7 @@ std::string Capitals(std::string text) {
 std::string EngineReason() {
     gpu_decode::Engine& engine = gpu_decode::TheEngine();
     std::lock_guard lock(engine.mutex);
+    if (engine.statusText.empty() && engine.converterUnavailable) return engine.converterReason;
     return engine.statusText;
 }
 

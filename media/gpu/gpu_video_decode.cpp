@@ -81,7 +81,7 @@ void StartGpuVideoDecode() {
     if (engine.device || engine.initRunning) {
         if (engine.device) {
             engine.enabled = true;
-            engine.state.store(kGpuStateReady);
+            engine.ApplyStateRule();
         }
         return;
     }

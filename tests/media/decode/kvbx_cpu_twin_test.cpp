@@ -13,7 +13,7 @@
 #include "codec/kvor_half.h"
 #include "codec/kvor_result.h"
 #include "codec/kvor_writer.h"
-#include "media/decode/kvbx_gpu_job.h"
+#include "media/gpu/kvor_gpu_blob.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "media/readers/picture_reader.h"
 #include "tests/support/temp_dir.h"
@@ -123,7 +123,16 @@ protected:
         frame->kind = kFrameKindGpuOwnFormat;
         frame->scale = scale;
         frame->pixels = std::make_shared<std::vector<uint8_t>>();
-        PackKvbxGpuJob(KvbxGpuLayout{}, path_, 0, true, scale, *frame->pixels);
+        // One tile and one table, no code-block: enough for the twin, which decodes the file.
+        kvor::KvbxGpuJob job;
+        job.width = 32;
+        job.height = 16;
+        job.tile_size = 64;
+        job.channels = 4;
+        job.levels = 1;
+        job.tiles.resize(1);
+        job.luts.resize(1);
+        WriteKvorGpuBlob(job, path_, 0, true, scale, *frame->pixels);
         return frame;
     }
 
