@@ -15,6 +15,7 @@ constexpr uint32_t kGpuWakeBit = 0x40;
 }  // namespace
 
 void RouteDecodedFrame(FrameData& frame, FFmpegDecoder& decoder) {
+    if (decoder.proResArming.CheckFrame(frame)) return;
     GpuYuvChooser chooser{decoder.gpuYuvWanted, decoder.gpuYuvToken, decoder.gpuYuvRefusal};
     const bool want = GpuYuvWantsPlanes();
     const uint8_t* bytes = frame.pixels ? frame.pixels->data() : nullptr;

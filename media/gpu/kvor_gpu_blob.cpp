@@ -6,15 +6,15 @@
 
 namespace {
 
-uint64_t RoundUp16(uint64_t value) { return (value + 15) & ~uint64_t{15}; }
+uint64_t BlobRoundUp16(uint64_t value) { return (value + 15) & ~uint64_t{15}; }
 
 template <typename T>
-void Put(std::vector<uint8_t>& buffer, uint64_t offset, T value) {
+void BlobPut(std::vector<uint8_t>& buffer, uint64_t offset, T value) {
     std::memcpy(buffer.data() + offset, &value, sizeof(T));  // the blob is little-endian, as the hosts are
 }
 
 template <typename T>
-T Get(const uint8_t* blob, uint64_t offset) {
+T BlobGet(const uint8_t* blob, uint64_t offset) {
     T value{};
     std::memcpy(&value, blob + offset, sizeof(T));
     return value;
@@ -25,8 +25,8 @@ void PutLut(std::vector<uint8_t>& buffer, uint64_t at, const kvor::KvorGpuLut& l
     const size_t chroma = std::min<size_t>(lut.chroma_scales.size(), kvor::kKvorGpuLutEntries);
     if (luma != 0) std::memcpy(buffer.data() + at, lut.y_values.data(), luma * 4);
     if (chroma != 0) std::memcpy(buffer.data() + at + 131072, lut.chroma_scales.data(), chroma * 4);
-    Put<float>(buffer, at + 262144, lut.step_co);
-    Put<float>(buffer, at + 262148, lut.step_a);
+    BlobPut<float>(buffer, at + 262144, lut.step_co);
+    BlobPut<float>(buffer, at + 262148, lut.step_a);
 }
 
 // A section of `count` records of `record` bytes at `offset` inside `total`.
@@ -51,24 +51,24 @@ bool CodeBlockFits(const kvor::KvorGpuJobRecord& job, uint32_t tileSize, uint32_
 }
 
 bool HeaderValuesValid(const uint8_t* blob) {
-    const uint32_t width = Get<uint32_t>(blob, 4), height = Get<uint32_t>(blob, 8);
-    const uint32_t tile = Get<uint32_t>(blob, 12), channels = Get<uint32_t>(blob, 16);
-    const uint32_t levels = Get<uint32_t>(blob, 20);
-    const float scale = Get<float>(blob, 28);
+    const uint32_t width = BlobGet<uint32_t>(blob, 4), height = BlobGet<uint32_t>(blob, 8);
+    const uint32_t tile = BlobGet<uint32_t>(blob, 12), channels = BlobGet<uint32_t>(blob, 16);
+    const uint32_t levels = BlobGet<uint32_t>(blob, 20);
+    const float scale = BlobGet<float>(blob, 28);
     if (channels != 3 && channels != 4) return false;
     if (tile < 64 || tile > 1024) return false;
     if (width == 0 || width > 65536 || height == 0 || height > 65536) return false;
     if (levels == 0 || levels > 16) return false;
-    if (Get<uint64_t>(blob, 80) == 0 || Get<uint64_t>(blob, 96) == 0 || Get<uint64_t>(blob, 64) > kKvorGpuMostJobs)
+    if (BlobGet<uint64_t>(blob, 80) == 0 || BlobGet<uint64_t>(blob, 96) == 0 || BlobGet<uint64_t>(blob, 64) > kKvorGpuMostJobs)
         return false;
     if (!(scale > 0.0f && scale <= 1.0f)) return false;
-    return Get<uint64_t>(blob, 80) == TilesAcross(width, tile) * TilesAcross(height, tile);
+    return BlobGet<uint64_t>(blob, 80) == TilesAcross(width, tile) * TilesAcross(height, tile);
 }
 
 bool RecordsValid(const uint8_t* blob, const KvorGpuFrameView& view) {
     const uint64_t across = TilesAcross(view.width, view.tile_size), down = TilesAcross(view.height, view.tile_size);
     for (uint64_t i = 0; i < view.tiles_count; ++i) {
-        const auto tile = Get<kvor::KvorGpuTileRecord>(blob, Get<uint64_t>(blob, 72) + 20 * i);
+        const auto tile = BlobGet<kvor::KvorGpuTileRecord>(blob, BlobGet<uint64_t>(blob, 72) + 20 * i);
         if (uint64_t{tile.first_job} + tile.job_count > view.jobs_count || tile.lut >= view.luts_count ||
             tile.tile_x >= across || tile.tile_y >= down)
             return false;
@@ -86,21 +86,21 @@ bool RecordsValid(const uint8_t* blob, const KvorGpuFrameView& view) {
 uint64_t WriteKvorGpuBlob(const kvor::KvbxGpuJob& job, const std::string& path, uint32_t layer, bool loadAlpha,
                           float scale, std::vector<uint8_t>& buffer) {
     const uint64_t bytesAt = kKvorGpuBlobHeaderBytes;
-    const uint64_t jobsAt = RoundUp16(bytesAt + job.bytes.size());
+    const uint64_t jobsAt = BlobRoundUp16(bytesAt + job.bytes.size());
     const uint64_t tilesAt = jobsAt + sizeof(kvor::KvorGpuJobRecord) * uint64_t{job.jobs.size()};
-    const uint64_t lutsAt = RoundUp16(tilesAt + sizeof(kvor::KvorGpuTileRecord) * uint64_t{job.tiles.size()});
-    const uint64_t pathAt = RoundUp16(lutsAt + kKvorGpuLutBytes * job.luts.size());
-    const uint64_t total = RoundUp16(pathAt + path.size());
+    const uint64_t lutsAt = BlobRoundUp16(tilesAt + sizeof(kvor::KvorGpuTileRecord) * uint64_t{job.tiles.size()});
+    const uint64_t pathAt = BlobRoundUp16(lutsAt + kKvorGpuLutBytes * job.luts.size());
+    const uint64_t total = BlobRoundUp16(pathAt + path.size());
     buffer.assign(total, 0);
 
     std::memcpy(buffer.data(), "KVG1", 4);
     const uint32_t fields[] = {job.width, job.height, job.tile_size, job.channels, job.levels, loadAlpha ? 1u : 0u};
-    for (size_t i = 0; i < std::size(fields); ++i) Put<uint32_t>(buffer, 4 + 4 * i, fields[i]);
-    Put<float>(buffer, 28, scale > 0.0f && scale < 1.0f ? scale : 1.0f);
-    Put<uint32_t>(buffer, 32, layer);
+    for (size_t i = 0; i < std::size(fields); ++i) BlobPut<uint32_t>(buffer, 4 + 4 * i, fields[i]);
+    BlobPut<float>(buffer, 28, scale > 0.0f && scale < 1.0f ? scale : 1.0f);
+    BlobPut<uint32_t>(buffer, 32, layer);
     const uint64_t sections[] = {bytesAt, job.bytes.size(), jobsAt, job.jobs.size(), tilesAt, job.tiles.size(),
                                  lutsAt, job.luts.size(), pathAt, path.size(), total};
-    for (size_t i = 0; i < std::size(sections); ++i) Put<uint64_t>(buffer, 40 + 8 * i, sections[i]);
+    for (size_t i = 0; i < std::size(sections); ++i) BlobPut<uint64_t>(buffer, 40 + 8 * i, sections[i]);
 
     if (!job.bytes.empty()) std::memcpy(buffer.data() + bytesAt, job.bytes.data(), job.bytes.size());
     if (!job.jobs.empty()) std::memcpy(buffer.data() + jobsAt, job.jobs.data(), 32 * job.jobs.size());
@@ -115,32 +115,32 @@ bool ParseKvorGpuBlob(const uint8_t* blob, uint64_t size, KvorGpuFrameView& view
     if (blob == nullptr || size < kKvorGpuBlobHeaderBytes) return false;
     std::memcpy(header.data(), blob, header.size());
     if (std::memcmp(blob, "KVG1", 4) != 0) return false;
-    const uint64_t total = Get<uint64_t>(blob, 120);
+    const uint64_t total = BlobGet<uint64_t>(blob, 120);
     if (total > size || reinterpret_cast<uintptr_t>(blob) % 16 != 0) return false;
-    const uint64_t bytesAt = Get<uint64_t>(blob, 40), bytesSize = Get<uint64_t>(blob, 48);
+    const uint64_t bytesAt = BlobGet<uint64_t>(blob, 40), bytesSize = BlobGet<uint64_t>(blob, 48);
     if (!SectionFits(bytesAt, bytesSize, 1, total)) return false;
-    if (!SectionFits(Get<uint64_t>(blob, 56), Get<uint64_t>(blob, 64), 32, total)) return false;
-    if (!SectionFits(Get<uint64_t>(blob, 72), Get<uint64_t>(blob, 80), 20, total)) return false;
-    if (!SectionFits(Get<uint64_t>(blob, 88), Get<uint64_t>(blob, 96), kKvorGpuLutBytes, total)) return false;
-    const uint64_t pathAt = Get<uint64_t>(blob, 104), pathSize = Get<uint64_t>(blob, 112);
+    if (!SectionFits(BlobGet<uint64_t>(blob, 56), BlobGet<uint64_t>(blob, 64), 32, total)) return false;
+    if (!SectionFits(BlobGet<uint64_t>(blob, 72), BlobGet<uint64_t>(blob, 80), 20, total)) return false;
+    if (!SectionFits(BlobGet<uint64_t>(blob, 88), BlobGet<uint64_t>(blob, 96), kKvorGpuLutBytes, total)) return false;
+    const uint64_t pathAt = BlobGet<uint64_t>(blob, 104), pathSize = BlobGet<uint64_t>(blob, 112);
     if (!SectionFits(pathAt, pathSize, 1, total)) return false;
     if (!HeaderValuesValid(blob)) return false;
 
     KvorGpuFrameView read;
-    read.width = Get<uint32_t>(blob, 4);
-    read.height = Get<uint32_t>(blob, 8);
-    read.tile_size = Get<uint32_t>(blob, 12);
-    read.channels = Get<uint32_t>(blob, 16);
-    read.levels = Get<uint32_t>(blob, 20);
+    read.width = BlobGet<uint32_t>(blob, 4);
+    read.height = BlobGet<uint32_t>(blob, 8);
+    read.tile_size = BlobGet<uint32_t>(blob, 12);
+    read.channels = BlobGet<uint32_t>(blob, 16);
+    read.levels = BlobGet<uint32_t>(blob, 20);
     read.bytes = blob + bytesAt;
     read.bytes_size = bytesSize;
     // Offsets are multiples of 16 from a 16-byte aligned start: the records are aligned.
-    read.jobs = reinterpret_cast<const kvor::KvorGpuJobRecord*>(blob + Get<uint64_t>(blob, 56));
-    read.jobs_count = Get<uint64_t>(blob, 64);
-    read.tiles = reinterpret_cast<const kvor::KvorGpuTileRecord*>(blob + Get<uint64_t>(blob, 72));
-    read.tiles_count = Get<uint64_t>(blob, 80);
-    read.luts = blob + Get<uint64_t>(blob, 88);
-    read.luts_count = Get<uint64_t>(blob, 96);
+    read.jobs = reinterpret_cast<const kvor::KvorGpuJobRecord*>(blob + BlobGet<uint64_t>(blob, 56));
+    read.jobs_count = BlobGet<uint64_t>(blob, 64);
+    read.tiles = reinterpret_cast<const kvor::KvorGpuTileRecord*>(blob + BlobGet<uint64_t>(blob, 72));
+    read.tiles_count = BlobGet<uint64_t>(blob, 80);
+    read.luts = blob + BlobGet<uint64_t>(blob, 88);
+    read.luts_count = BlobGet<uint64_t>(blob, 96);
     if (!RecordsValid(blob, read)) return false;
     if (path != nullptr) path->assign(reinterpret_cast<const char*>(blob + pathAt), pathSize);
     view = read;
