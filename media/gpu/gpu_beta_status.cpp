@@ -31,15 +31,15 @@ std::string EngineReason() {
     return engine.statusText;
 }
 
-// The film route of GPU video decode on a track: the card's interface while
-// the engine is live and the decoder took a slot, else "cpu" with a reason.
+// The film route of GPU video decode on a track, as the film's decoder
+// recorded it; empty while the film recorded none.
 std::pair<std::string, std::string> TrackGpuRoute(int32_t track) {
     if (!GpuDecode().gpu_video_decode.load()) return {"cpu", "the beta is off"};
     const auto& hook = TheGpuYuvUpload().hooks.clip_path_on_track;
-    if (!hook || hook(track).empty()) return {"", ""};
-    gpu_decode::Engine& engine = gpu_decode::TheEngine();
-    if (engine.state.load() != kGpuStateReady) return {"cpu", "no hardware video decoder is open"};
-    return {GpuDecodeApiName(engine.kind), ""};
+    const std::string path = hook ? hook(track) : std::string();
+    if (path.empty()) return {"", ""};
+    const ClipGpuRoute route = ClipGpuRouteOf(path);
+    return {route.route, route.reason};
 }
 
 void PutRoute(json& out, const char* key, const std::string& route, const std::string& reason) {

@@ -12,7 +12,6 @@ namespace {
 constexpr uint32_t kProResWakeBit = 0x40;
 constexpr uint64_t kVramReportStep = 64ull << 20;
 constexpr int32_t kFailuresThatDisable = 3;
-constexpr size_t kMostFilmRecords = 256;  // a long session's clips, not every one ever opened
 constexpr const char* kNoVulkan = "this build has no Vulkan support";
 
 void StartProResDevice(VulkanProResStartData data) {
@@ -203,10 +202,7 @@ void ApplyGpuProResSwitch(bool on) {
     GpuProRes& prores = TheGpuProRes();
     prores.enabled = on;
     if (!on) prores.usable.store(false);
-    {
-        std::lock_guard lock(prores.film_mutex);
-        prores.films.clear();
-    }
+    prores.films.Clear();
     if (!on) ForgetGpuProResFrames();
 }
 
@@ -215,15 +211,9 @@ void ForgetGpuProResFrames() {
 }
 
 void RecordClipProResReason(const std::string& path, bool packetPath, const std::string& reason) {
-    GpuProRes& prores = TheGpuProRes();
-    std::lock_guard lock(prores.film_mutex);
-    if (prores.films.size() >= kMostFilmRecords && prores.films.count(path) == 0) prores.films.erase(prores.films.begin());
-    prores.films[path] = ProResClipRecord{true, packetPath, reason};
+    TheGpuProRes().films.Write(path, ProResClipRecord{true, packetPath, reason});
 }
 
 ProResClipRecord ClipProResReasonOf(const std::string& path) {
-    GpuProRes& prores = TheGpuProRes();
-    std::lock_guard lock(prores.film_mutex);
-    const auto found = prores.films.find(path);
-    return found == prores.films.end() ? ProResClipRecord{} : found->second;
+    return TheGpuProRes().films.Find(path).value_or(ProResClipRecord{});
 }

@@ -7,12 +7,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "media/gpu/clip_route_table.h"
 #include "media/gpu/gl_proc_lookup.h"
 #include "media/gpu/vulkan_prores_device.h"
 
@@ -27,6 +27,7 @@ struct ProResClipRecord {
     bool known = false;
     bool packet_path = false;
     std::string reason;
+    bool operator==(const ProResClipRecord&) const = default;
 };
 
 struct GpuProRes {
@@ -54,8 +55,7 @@ struct GpuProRes {
     std::unique_ptr<VulkanProResDevice> started_device;
     bool start_ok = false;
     std::string start_error;
-    std::mutex film_mutex;
-    std::map<std::string, ProResClipRecord> films;
+    ClipRouteTable<ProResClipRecord> films;
     // Empties the frame indexes and evicts every "GPR1" frame from the RAM
     // cache; filled by the player.
     std::function<void()> forget_frames;
