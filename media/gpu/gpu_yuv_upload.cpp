@@ -3,12 +3,17 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <atomic>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "foundation/debug_log.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "media/gpu/gpu_decode_preferences.h"
+#include "media/gpu/gpu_prores.h"
 #include "media/gpu/plane_layout.h"
+#include "media/gpu/prores_packet_frames.h"
 
 namespace {
 
@@ -214,10 +219,59 @@ bool UploadPlanesFrameOnCpu(const FrameData& frame, uint32_t texture) {
     return gl.get_error() == GL_NO_ERROR;
 }
 
-bool UploadPackedGpuFrame(const FrameData& frame, uint32_t texture, bool storage_missing) {
-    if (frame.kind != kFrameKindGpuYuv || !frame.pixels || frame.byte_size <= 0 ||
-        frame.pixels->size() < static_cast<size_t>(frame.byte_size))
+bool UploadProResFrameOnCpu(const FrameData& frame, uint32_t texture) {
+    GpuProRes& prores = TheGpuProRes();
+    static std::atomic<int> lines{0};
+    if (lines.fetch_add(1) < 5) WriteDebugLog("[GPU ProRes] frame decoded on the CPU: " + prores.reason);
+    CpuUploadGl gl;
+    std::vector<uint8_t> rgb;
+    int32_t width = 0, height = 0;
+    bool alpha = false;
+    const bool decoded = frame.pixels && DecodeProResPacketToRgb(frame.pixels->data(), static_cast<uint64_t>(frame.byte_size),
+                                                                 rgb, width, height, alpha,
+                                                                 ProResCpuThreads(std::thread::hardware_concurrency()));
+    if (!decoded || !LoadCpuUploadGl(TheGpuYuvUpload().hooks.gl_lookup, gl)) {
+        WriteDebugLog("[GPU ProRes] the CPU decode of a packet frame failed too");
         return false;
+    }
+    GLint alignment = 4;
+    gl.get_integer(GL_UNPACK_ALIGNMENT, &alignment);
+    gl.bind_texture(GL_TEXTURE_2D, texture);
+    gl.bind_buffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    gl.pixel_store(GL_UNPACK_ALIGNMENT, 1);
+    // Room for the card's 10- and 16-bit pictures in the same texture.
+    gl.tex_image(GL_TEXTURE_2D, 0, alpha ? GL_RGBA16 : GL_RGB10_A2, width, height, 0, alpha ? GL_RGBA : GL_RGB,
+                 GL_UNSIGNED_BYTE, rgb.data());
+    gl.pixel_store(GL_UNPACK_ALIGNMENT, alignment);
+    return gl.get_error() == GL_NO_ERROR;
+}
+
+namespace {
+
+// A ProRes packet frame: on the card, else on the processor.
+void UploadProResPacketFrame(const FrameData& frame, uint32_t texture, bool storage_missing) {
+    GpuProRes& prores = TheGpuProRes();
+    GpuYuvUpload& upload = TheGpuYuvUpload();
+    bool shown = prores.DecodeOnCard(frame.pixels->data(), static_cast<uint64_t>(frame.byte_size), texture,
+                                     storage_missing, true);
+    if (!shown) {
+        prores.fallbacks.fetch_add(1);
+        shown = UploadProResFrameOnCpu(frame, texture);
+    }
+    upload.failed_texture = shown ? 0 : texture;
+    BindTexture(upload.hooks.gl_lookup, texture);
+}
+
+}  // namespace
+
+bool UploadPackedGpuFrame(const FrameData& frame, uint32_t texture, bool storage_missing) {
+    const bool packed = frame.kind == kFrameKindGpuYuv || frame.kind == kFrameKindGpuProRes;
+    if (!packed || !frame.pixels || frame.byte_size <= 0 || frame.pixels->size() < static_cast<size_t>(frame.byte_size))
+        return false;
+    if (frame.kind == kFrameKindGpuProRes) {
+        UploadProResPacketFrame(frame, texture, storage_missing);
+        return true;
+    }
     GpuYuvUpload& upload = TheGpuYuvUpload();
     const bool on_card = upload.ConvertToTexture(frame.pixels->data(), static_cast<uint64_t>(frame.byte_size), texture,
                                                  storage_missing, true);
@@ -235,7 +289,7 @@ bool UploadPackedGpuFrame(const FrameData& frame, uint32_t texture, bool storage
 
 int UploadGpuFrame(const FrameData& frame, uint32_t texture, bool allocate) {
     if (UploadPackedGpuFrame(frame, texture, allocate)) return 1;
-    return frame.kind == kFrameKindGpuProRes || frame.kind == kFrameKindGpuOwnFormat ? 2 : 0;
+    return frame.kind == kFrameKindGpuOwnFormat ? 2 : 0;
 }
 
 bool TakeUploadFailure(uint32_t texture) {
