@@ -4,8 +4,11 @@
 // record per tile and the reconstruction tables the tiles share.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "codec/kvor_format.h"
 
 namespace kvor {
 
@@ -63,5 +66,29 @@ struct KvbxGpuJob {
     std::vector<KvorGpuLut> luts;
     std::string layer_name;
 };
+
+// One tile's payload parsed into code-block jobs (appended only on 0): 1 too
+// short, 2 a header not of the supported kind, 3 markers or settings not
+// supported, 4 a damaged packet header, 5 more than one pass or a code-block
+// included twice, 6 odd sizes or too many zero bit-planes, 7 truncated or
+// inconsistent data. `payloadPosition` is the payload's place in the byte
+// section; the jobs' `tile` is left 0.
+uint8_t ParseHtj2kTileJobs(const uint8_t* payload, uint64_t size, uint32_t tileW, uint32_t tileH,
+                           uint32_t channels, uint32_t payloadPosition, uint32_t xOffset,
+                           std::vector<KvorGpuJobRecord>& jobs, Htj2kTileParams& params);
+
+// The luma and chroma-scale tables a tile's reconstruction reads.
+KvorGpuLut BuildKvorGpuLut(const Htj2kTileParams& params);
+
+// A layer of a ".kvbx" file made ready for the card; `job` is filled only on
+// 0. The layer position picks from `indices`, or from what `makeIndices`
+// makes of the layer table when `indices` is empty. Codes: 1 not a readable
+// file, 2 no layer, 3 not a half-float colour layer, 4 a chunk not
+// HTJ2K-coded, 5 predicted chunks, 6 unsupported geometry or a tile missing,
+// 7 a tile's codestream failed (its code goes to `detail`), levels differ or
+// too many tables, 8 a chunk could not be read, 9 too large.
+uint8_t PrepareKvbxGpuJob(const std::string& path, int32_t layerPosition, const std::vector<int32_t>& indices,
+                          const std::function<std::vector<int32_t>(const std::vector<KvbxLayerRecord>&)>& makeIndices,
+                          KvbxGpuJob& job, uint64_t* detail = nullptr);
 
 }  // namespace kvor
