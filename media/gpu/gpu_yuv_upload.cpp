@@ -198,6 +198,24 @@ void TickGpuYuvUpload() {
     upload.bytes_changed = false;
 }
 
+namespace {
+
+// Defines the texture's level 0 from packed 8-bit rows, with no unpack
+// buffer bound; the unpack alignment is put back after.
+bool SpecifyFromRows(const CpuUploadGl& gl, uint32_t texture, GLint internal, int32_t width, int32_t height,
+                     GLenum format, const uint8_t* rows) {
+    GLint alignment = 4;
+    gl.get_integer(GL_UNPACK_ALIGNMENT, &alignment);
+    gl.bind_texture(GL_TEXTURE_2D, texture);
+    gl.bind_buffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    gl.pixel_store(GL_UNPACK_ALIGNMENT, 1);
+    gl.tex_image(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, rows);
+    gl.pixel_store(GL_UNPACK_ALIGNMENT, alignment);
+    return gl.get_error() == GL_NO_ERROR;
+}
+
+}  // namespace
+
 bool UploadPlanesFrameOnCpu(const FrameData& frame, uint32_t texture) {
     GpuYuvUpload& upload = TheGpuYuvUpload();
     if (upload.cpu_fallback_lines.fetch_add(1) < kCpuFallbackLinesLogged)
@@ -209,14 +227,7 @@ bool UploadPlanesFrameOnCpu(const FrameData& frame, uint32_t texture) {
         WriteDebugLog("[GPU YUV] the CPU conversion of a planes frame failed too");
         return false;
     }
-    GLint alignment = 4;
-    gl.get_integer(GL_UNPACK_ALIGNMENT, &alignment);
-    gl.bind_texture(GL_TEXTURE_2D, texture);
-    gl.bind_buffer(GL_PIXEL_UNPACK_BUFFER, 0);
-    gl.pixel_store(GL_UNPACK_ALIGNMENT, 1);
-    gl.tex_image(GL_TEXTURE_2D, 0, GL_RGBA8, rgb->width, rgb->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgb->pixels->data());
-    gl.pixel_store(GL_UNPACK_ALIGNMENT, alignment);
-    return gl.get_error() == GL_NO_ERROR;
+    return SpecifyFromRows(gl, texture, GL_RGBA8, rgb->width, rgb->height, GL_RGBA, rgb->pixels->data());
 }
 
 bool UploadProResFrameOnCpu(const FrameData& frame, uint32_t texture) {
@@ -234,16 +245,9 @@ bool UploadProResFrameOnCpu(const FrameData& frame, uint32_t texture) {
         WriteDebugLog("[GPU ProRes] the CPU decode of a packet frame failed too");
         return false;
     }
-    GLint alignment = 4;
-    gl.get_integer(GL_UNPACK_ALIGNMENT, &alignment);
-    gl.bind_texture(GL_TEXTURE_2D, texture);
-    gl.bind_buffer(GL_PIXEL_UNPACK_BUFFER, 0);
-    gl.pixel_store(GL_UNPACK_ALIGNMENT, 1);
     // Room for the card's 10- and 16-bit pictures in the same texture.
-    gl.tex_image(GL_TEXTURE_2D, 0, alpha ? GL_RGBA16 : GL_RGB10_A2, width, height, 0, alpha ? GL_RGBA : GL_RGB,
-                 GL_UNSIGNED_BYTE, rgb.data());
-    gl.pixel_store(GL_UNPACK_ALIGNMENT, alignment);
-    return gl.get_error() == GL_NO_ERROR;
+    return SpecifyFromRows(gl, texture, alpha ? GL_RGBA16 : GL_RGB10_A2, width, height, alpha ? GL_RGBA : GL_RGB,
+                           rgb.data());
 }
 
 namespace {
