@@ -24,7 +24,7 @@
 #include "codec/kvor_result.h"
 #include "codec/kvor_writer.h"
 #include "media/decode/kvbx_cpu_twin.h"
-#include "media/decode/kvbx_gpu_job.h"
+#include "media/gpu/kvor_gpu_blob.h"
 #include "media/readers/picture_reader.h"
 
 namespace {
@@ -58,7 +58,16 @@ FrameDataPtr GpuFrameOf(const std::string& path, int32_t frame) {
     gpu->id = FrameID(path, frame, 0);
     gpu->kind = kFrameKindGpuOwnFormat;
     gpu->pixels = std::make_shared<std::vector<uint8_t>>();
-    PackKvbxGpuJob(KvbxGpuLayout{}, path, 0, true, 1.0f, *gpu->pixels);
+    // The tile grid and a table, no code-block: the twin decodes the file.
+    kvor::KvbxGpuJob job;
+    job.width = kWidth;
+    job.height = kHeight;
+    job.tile_size = 1024;
+    job.channels = 4;
+    job.levels = 1;
+    job.tiles.resize(((kWidth + 1023) / 1024) * ((kHeight + 1023) / 1024));
+    job.luts.resize(1);
+    WriteKvorGpuBlob(job, path, 0, true, 1.0f, *gpu->pixels);
     return gpu;
 }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "codec/kvor_gpu_job.h"
 #include "codec/tag_tree.h"
+
+#include <cstring>
 
 namespace kvor {
 
@@ -88,6 +91,8 @@ bool TileParts(const uint8_t* codestream, uint64_t length, std::vector<TilePart>
 struct Segment {
     uint32_t length = 0;
     int32_t zeroPlanes = 0;
+    uint32_t band = 0;  // index among the packet's bands
+    int32_t x = 0, y = 0;  // the code-block in its band
 };
 
 // One packet header from `reader`; the included code-blocks' segments in order.
@@ -118,7 +123,7 @@ bool ReadPacketHeader(PacketBitReader& reader, std::vector<Band>& bands, std::ve
                     if (!reader.ReadBit(bit)) return false;
                     length = (length << 1) | static_cast<uint32_t>(bit);
                 }
-                segments.push_back({length, threshold - 1});
+                segments.push_back({length, threshold - 1, static_cast<uint32_t>(&band - bands.data()), x, y});
             }
         }
     }
@@ -271,6 +276,182 @@ bool CheckHtj2kPackets(const uint8_t* codestream, uint64_t length, const Htj2kLa
         if (resolutionEnds) resolutionEnds->push_back(position);
     }
     return true;
+}
+
+namespace {
+
+float PayloadFloat(const uint8_t* at) {
+    float value = 0.0f;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+
+uint32_t PayloadWord(const uint8_t* at) {
+    uint32_t value = 0;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+
+bool PowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
+
+// The tile payload's header: the coder's settings a card decodes.
+bool ReadTileParams(const uint8_t* payload, uint32_t tileW, uint32_t tileH, uint32_t channels, Htj2kTileParams& p) {
+    const uint8_t version = payload[4];
+    const uint16_t width = static_cast<uint16_t>(payload[10] | payload[11] << 8);
+    const uint16_t height = static_cast<uint16_t>(payload[12] | payload[13] << 8);
+    const float knee = PayloadFloat(payload + 14), step = PayloadFloat(payload + 18);
+    if (std::memcmp(payload, "KHTJ", 4) != 0 || (version != 1 && version != 2) || payload[5] != channels ||
+        (channels != 3 && channels != 4) || payload[6] != 1 || payload[8] < 1 || payload[8] > 6 || payload[9] != 1 ||
+        width != tileW || height != tileH || (payload[26] & 1) != 0 || !(knee > 0.0f && knee < 1.0f) ||
+        !(step > 0.0f && step < 1.0f) || tileW < 64 || tileW > 1024 || tileW != tileH || !PowerOfTwo(tileW))
+        return false;
+    if (version == 2 && !(knee > 0.002f && payload[27] > (payload[26] >> 1))) return false;
+    p = {channels, payload[8], step, knee, version, payload[26], payload[27]};
+    return true;
+}
+
+// Guard bits and the exponent byte of each sub-band from the main header's QCD.
+bool ReadExponents(const uint8_t* codestream, uint64_t length, uint32_t levels, int32_t& guard,
+                   std::vector<int32_t>& exponents) {
+    uint64_t position = 2;
+    while (position + 4 <= length && codestream[position] == 0xFF && codestream[position + 1] != 0x90) {
+        const uint32_t segment = (static_cast<uint32_t>(codestream[position + 2]) << 8) | codestream[position + 3];
+        if (codestream[position + 1] == 0x5C) {
+            const uint8_t* body = codestream + position + 4;
+            guard = body[0] >> 5;
+            exponents.clear();
+            for (uint32_t b = 0; b < 3 * levels + 1; ++b) exponents.push_back(body[1 + b] >> 3);
+            return true;
+        }
+        position += 2 + segment;
+    }
+    return false;
+}
+
+// Where each sub-band of a square tile lies in its plane, LL first, then
+// HL, LH, HH of each resolution from the lowest.
+struct SubBand {
+    uint32_t x0 = 0, y0 = 0, side = 0;
+    int32_t k = 0;
+    std::vector<bool> included;
+};
+
+std::vector<std::vector<SubBand>> SubBandsOf(uint32_t tile, uint32_t levels, int32_t guard,
+                                             const std::vector<int32_t>& exponents) {
+    std::vector<std::vector<SubBand>> resolutions(levels + 1);
+    size_t next = 0;
+    auto add = [&](uint32_t r, uint32_t x0, uint32_t y0, uint32_t side) {
+        const uint32_t blocks = (side + kBlockSide - 1) / kBlockSide;
+        resolutions[r].push_back({x0, y0, side, guard + exponents[next++] - 1, std::vector<bool>(blocks * blocks)});
+    };
+    add(0, 0, 0, tile >> levels);
+    for (uint32_t r = 1; r <= levels; ++r) {
+        const uint32_t side = tile >> (levels - r + 1);
+        add(r, side, 0, side);
+        add(r, 0, side, side);
+        add(r, side, side, side);
+    }
+    return resolutions;
+}
+
+KvorGpuJobRecord JobOf(const SubBand& band, uint32_t column, uint32_t row, uint32_t c, uint32_t tile,
+                       uint32_t xOffset) {
+    KvorGpuJobRecord job;
+    const uint32_t width = std::min(kBlockSide, band.side - kBlockSide * column);
+    const uint32_t height = std::min(kBlockSide, band.side - kBlockSide * row);
+    job.size = height << 16 | width;
+    job.out_offset = column * kBlockSide + (c * tile + band.y0 + row * kBlockSide) * tile + band.x0 + xOffset;
+    job.out_stride = tile;
+    job.kmax = static_cast<uint32_t>(band.k);
+    return job;
+}
+
+}  // namespace
+
+uint8_t ParseHtj2kTileJobs(const uint8_t* payload, uint64_t size, uint32_t tileW, uint32_t tileH,
+                           uint32_t channels, uint32_t payloadPosition, uint32_t xOffset,
+                           std::vector<KvorGpuJobRecord>& jobs, Htj2kTileParams& params) {
+    if (payload == nullptr || size < 120) return 1;
+    if (!ReadTileParams(payload, tileW, tileH, channels, params)) return 2;
+    const uint64_t length = PayloadWord(payload + 22);
+    if (56 + length > size) return 7;
+    const uint8_t* codestream = payload + 56;
+    if (codestream[0] != 0xFF || codestream[1] != 0x4F) return 3;
+    Htj2kLayout layout;
+    layout.width = tileW;
+    layout.height = tileH;
+    layout.channels = static_cast<uint16_t>(channels);
+    int32_t guard = 0;
+    std::vector<int32_t> exponents;
+    if (!ReadHtj2kCodingStyle(codestream, length, layout) || layout.levels != params.levels ||
+        !ReadExponents(codestream, length, layout.levels, guard, exponents))
+        return 3;
+    std::vector<std::vector<std::vector<SubBand>>> subBands(channels);
+    std::vector<std::vector<std::vector<Band>>> bands(channels);
+    for (uint32_t c = 0; c < channels; ++c) {
+        subBands[c] = SubBandsOf(tileW, layout.levels, guard, exponents);
+        bands[c] = BandsOf(tileW, tileH, layout.levels);
+        for (const auto& resolution : subBands[c])
+            for (const SubBand& band : resolution)
+                if (band.side < 2 || band.side % 2 != 0) return 6;
+    }
+    std::vector<TilePart> parts;
+    if (!TileParts(codestream, length, parts)) return 3;
+
+    std::vector<KvorGpuJobRecord> found;
+    std::vector<Segment> segments;
+    size_t part = 0;
+    uint64_t position = parts[0].data;
+    for (uint32_t r = 0; r <= layout.levels; ++r) {
+        for (uint32_t c = 0; c < channels; ++c) {
+            while (part < parts.size() && position >= parts[part].end)
+                if (++part < parts.size()) position = parts[part].data;
+            if (part == parts.size()) return 7;
+            const uint64_t end = parts[part].end;
+            if (layout.sop) {
+                if (position + 6 > end || codestream[position] != 0xFF || codestream[position + 1] != 0x91) return 4;
+                position += 6;
+            }
+            PacketBitReader reader(codestream, static_cast<size_t>(end));
+            reader.position = static_cast<size_t>(position);
+            segments.clear();
+            if (!ReadPacketHeader(reader, bands[c][r], segments) || segments.size() > 1024) return 4;
+            position = reader.position + (reader.previousWasFF ? 1u : 0u);
+            if (layout.eph) {
+                if (position + 2 > end || codestream[position] != 0xFF || codestream[position + 1] != 0x92) return 4;
+                position += 2;
+            }
+            for (const Segment& s : segments) {
+                if (position > end || s.length > end - position) return 7;
+                SubBand& band = subBands[c][r][s.band];
+                const uint32_t across = (band.side + kBlockSide - 1) / kBlockSide;
+                KvorGpuJobRecord job = JobOf(band, static_cast<uint32_t>(s.x), static_cast<uint32_t>(s.y), c, tileW, xOffset);
+                if ((job.size & 0xFFFF) % 2 != 0 || (job.size >> 16) % 2 != 0) return 6;
+                const size_t block = static_cast<size_t>(s.y) * across + static_cast<size_t>(s.x);
+                if (band.included[block]) return 5;
+                band.included[block] = true;
+                if (s.zeroPlanes > kMostZeroPlanes) return 6;
+                if (!SegmentFits(codestream + position, s)) return 7;
+                job.data_offset = payloadPosition + 56 + static_cast<uint32_t>(position);
+                job.length = s.length;
+                job.missing_msbs = static_cast<uint32_t>(s.zeroPlanes);
+                found.push_back(job);
+                position += s.length;
+            }
+        }
+    }
+    // Code-blocks no packet carried: their coefficients stay 0.
+    for (uint32_t c = 0; c < channels; ++c)
+        for (const auto& resolution : subBands[c])
+            for (const SubBand& band : resolution) {
+                const uint32_t across = (band.side + kBlockSide - 1) / kBlockSide;
+                for (uint32_t row = 0; row < across; ++row)
+                    for (uint32_t column = 0; column < across; ++column)
+                        if (!band.included[row * across + column])
+                            found.push_back(JobOf(band, column, row, c, tileW, xOffset));
+            }
+    jobs.insert(jobs.end(), found.begin(), found.end());
+    return 0;
 }
 
 }  // namespace kvor

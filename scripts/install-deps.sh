@@ -28,6 +28,8 @@ packages=(
   fonts-dejavu-core fonts-symbola fonts-liberation fonts-liberation2 fonts-comic-neue zenity
   # sample media and headless runs
   ffmpeg xvfb xauth libgl1-mesa-dri zstd
+  # a software Vulkan driver (lavapipe) for the hardware-frame copy tests
+  mesa-vulkan-drivers
   # independent readers that check our output, and scripted peers
   python3-pyopencolorio libopenjp2-tools python3-websockets openssl
   python3-html5lib poppler-utils poppler-data qpdf tesseract-ocr

@@ -7,7 +7,7 @@
 #include "app/loop/vram_ring_wiring.h"
 #include "foundation/main_loop_wake.h"
 #include "media/cache/ram_cache.h"
-#include "media/gpu/gpu_prores_state.h"
+#include "media/gpu/gpu_prores.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "media/gpu/kvbx_gpu_decoder.h"
 #include "media/gpu/vram_budget.h"
@@ -30,10 +30,15 @@ void ConnectGpuUpkeep(PlayerLoop& loop) {
     InstallGlProcLookup(glfwGetProcAddress);
     ComputeVramRingBudget();  // the context exists from here on
     loop.upkeep_hooks.compute_vram_ring_budget = ComputeVramRingBudget;
-    loop.upkeep_hooks.tick_gpu_upkeep = [] {
+    TheGpuProRes().clock = glfwGetTime;
+    TheGpuProRes().forget_frames = [&loop] {
+        ForgetTrackBFrames(false);
+        if (loop.owner.ram_cache) loop.owner.ram_cache->EraseFramesOfKind(kFrameKindGpuProRes);
+    };
+    loop.upkeep_hooks.tick_gpu_upkeep = [&loop] {
+        TickGpuProRes(Preferences().gpu_prores_decode, loop.owner.outlets.fps.load(), glfwGetProcAddress);
         TickGpuYuvUpload();
         TickKvbxGpuDecoder();
-        SyncGpuProResInit(GpuProResInit(), Preferences().gpu_prores_decode);
         RefreshDecodeEngineVramBudget();
     };
 }
@@ -42,5 +47,6 @@ void ReleaseGpuObjectsAtClose(PlayerLoop& loop) {
     ReleaseVramRing(loop);
     TheGpuYuvUpload().ReleaseGl();
     ReleaseKvbxGpuDecoder();
+    TheGpuProRes().Release();
     if (loop.upload_hooks.release_gl) loop.upload_hooks.release_gl();
 }

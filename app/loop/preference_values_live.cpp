@@ -14,7 +14,7 @@
 #include "media/decode/decode_records_prune.h"
 #include "media/gpu/gpu_beta_status.h"
 #include "media/gpu/gpu_decode_preferences.h"
-#include "media/gpu/gpu_prores_state.h"
+#include "media/gpu/gpu_prores.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "media/gpu/vram_budget.h"
 #include "settings/interface_state_appearance.h"
@@ -59,7 +59,7 @@ void ApplyGpuSwitches(const PreferenceValues& before, const PreferenceValues& af
     }
     if (after.gpu_prores_decode != before.gpu_prores_decode) {
         WriteDebugLog(std::string("[GPU ProRes] GPU ProRes decode (beta) turned ") + OnOff(after.gpu_prores_decode));
-        SyncGpuProResInit(GpuProResInit(), after.gpu_prores_decode);
+        ApplyGpuProResSwitch(after.gpu_prores_decode);
     }
 }
 

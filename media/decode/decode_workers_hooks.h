@@ -2,7 +2,7 @@
 // What the decode workers need of the floors above them (playlist, playback,
 // colour, the main loop and the GPU decoder), installed by those floors at
 // start. A missing hook means "nothing there": no track-B clip, no current
-// row, no metadata guess, no equivalent layer, no GPU road, nobody to wake.
+// row, no metadata guess, no equivalent layer, nobody to wake.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,17 +14,6 @@
 #include "model/frame_data.h"
 
 class MemoryPool;
-
-// What a GPU decode of a ".kvbx" picture is asked to prepare.
-struct GpuKvbxRequest {
-    std::string file;
-    FrameID key;
-    bool track_b_key = false;
-    int32_t layer = 0;
-    float scale = 1.0f;
-    int32_t bit_depth = 8;
-    MemoryPool* pool = nullptr;
-};
 
 struct DecodeWorkerHooks {
     // The frame files of the sequence a path belongs to, in frame order.
@@ -47,10 +36,6 @@ struct DecodeWorkerHooks {
     // scale; true when the frame was filled.
     std::function<bool(const FrameID& key, const std::string& file, float scale, FrameData& frame)>
         serve_equivalent_layer;
-    // Prepares a ".kvbx" frame for decoding on the graphics card; true when
-    // the frame and the result were filled that way. Tried first while GPU
-    // decoding of ".kvbx" pictures is on.
-    std::function<bool(const GpuKvbxRequest& request, FrameData& frame, DecodeResult& result)> try_gpu_kvbx;
     // Wakes the main loop with a reason bit (8: a decoded frame is queued).
     std::function<void(uint32_t reason)> request_wake;
 };

@@ -23,8 +23,9 @@
 #include "media/decode/decode_workers_tracks.h"
 #include "media/decode/frame_latency_record.h"
 #include "media/decode/frame_ready_queue.h"
+#include "media/decode/kvbx_gpu_frame.h"
 #include "media/decode/track_movie_state.h"
-#include "media/gpu/gpu_decode_preferences.h"
+#include "media/gpu/kvbx_gpu_decoder.h"
 #include "media/readers/file_kind_notice.h"
 #include "media/readers/picture_attributes_aspect.h"
 #include "media/readers/picture_reader.h"
@@ -257,11 +258,13 @@ DecodeResult DecodeFile(const DecodeWorkerEnvironment& environment, const Decode
                         DecodeWorkerState& state, const DecodeJob& job, FrameData& frame, bool& on_the_card) {
     DecodeResult result;
     on_the_card = false;
-    if (GpuDecode().kvor_gpu_decode.load() && hooks.try_gpu_kvbx) {
-        const GpuKvbxRequest gpu{job.file, job.request, job.track_b_key, job.request.layer, job.scale, job.bits,
-                                 environment.pool};
-        on_the_card = hooks.try_gpu_kvbx(gpu, frame, result);
-        if (on_the_card) return result;
+    if (KvbxGpuUsable() && HasKvbxExtension(job.file) &&
+        PackKvbxFrameForGpu(job.file, job.request.layer, job.scale, environment.settings->load_alpha.load(), frame)) {
+        on_the_card = true;
+        result.ok = true;
+        result.width = frame.width;
+        result.height = frame.height;
+        return result;
     }
     // While more frames wait on the now queue the other workers take them, so
     // this one reads its frame whole rather than in bands.

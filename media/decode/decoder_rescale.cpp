@@ -10,7 +10,7 @@ bool FFmpegDecoder::SetOutputScale(float scale) {
     FFmpegDecoder& decoder = *this;
     const bool camera_raw = decoder.r3dOpen || decoder.brawOpen || decoder.arriOpen;
     // The card and the direct packet paths size their pictures at open.
-    const bool fixed_size_path = decoder.gpuSlot.active || decoder.scaledJpegAllowed || decoder.gpuProRes != nullptr;
+    const bool fixed_size_path = decoder.gpuSlot.active || decoder.scaledJpegAllowed || decoder.proResArming.armed;
     if (camera_raw || fixed_size_path || decoder.videoCodec == nullptr || decoder.frame == nullptr || !(scale > 0.0f)) {
         return false;
     }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "media/gpu/prores_packet_frames.h"
 #include "media/decode/gpu_decode_slot.h"
 #include "media/decode/jpeg_row_decoder.h"
 #include "media/readers/camera_raw_backend.h"
@@ -31,7 +32,6 @@ struct AVFrame;
 struct AVPacket;
 struct SwrContext;
 struct SwsContext;
-struct GpuProResState;
 
 // Receives the sound met while decoding video: `count` stereo float frames at
 // 48 kHz that start at sample `position`.
@@ -190,7 +190,7 @@ public:
     uint8_t gpuYuvRefusal = 1;
     int gpuYuvSourceFormat = -1;
     GpuDecodeSlotState gpuSlot;
-    const GpuProResState* gpuProRes = nullptr;  // not owned; null = off
+    ProResArming proResArming;  // packet frames for the card's ProRes decoder
     double nominalFrameRate = 24.0;
     bool noAudio = false;     // set by the owner before Open
     bool manyThreads = false; // set by the owner before Open (the film threads)

@@ -8,7 +8,6 @@ extern "C" {
 
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/decode/jpeg_header.h"
-#include "media/gpu/gpu_prores_state.h"
 
 namespace {
 constexpr std::size_t kDirectSpareBytes = 256;
@@ -16,9 +15,10 @@ constexpr std::size_t kDirectSpareBytes = 256;
 
 bool FFmpegDecoder::JpegFastPath(AVPacket* source, std::vector<uint8_t>& out, int32_t& width, int32_t& height) {
     if (!source || !videoCodec) return false;
-    if (gpuProRes && gpuProRes->on != 0 && videoCodec->codec_id == AV_CODEC_ID_PRORES) {
-        if (!gpuProRes->decodePacket || source->size <= 0) return false;
-        if (!gpuProRes->decodePacket(source->data, source->size, pixels, outWidth, outHeight)) return false;
+    if (proResArming.armed && videoCodec->codec_id == AV_CODEC_ID_PRORES) {
+        if (!PackProResPacketForGpu(source, videoCodec, outWidth, outHeight, sourceWidth, sourceHeight, proResArming,
+                                    pixels))
+            return false;
         ++framesDecoded;
         ++framesConverted;
         TakeFramePixels(out, width, height);

@@ -10,7 +10,6 @@ extern "C" {
 
 #include "foundation/frame_memory_state.h"
 #include "media/decode/ffmpeg_decoder.h"
-#include "media/gpu/gpu_prores_state.h"
 
 namespace {
 
@@ -147,7 +146,7 @@ bool FFmpegDecoder::FailOnTheCard() {
 }
 
 bool FFmpegDecoder::DirectPathApplies(const AVPacket* source) const {
-    const bool proResOnCard = gpuProRes && gpuProRes->on != 0 && videoCodec->codec_id == AV_CODEC_ID_PRORES;
+    const bool proResOnCard = proResArming.armed && videoCodec->codec_id == AV_CODEC_ID_PRORES;
     return (scaledJpegAllowed || proResOnCard) && source->size > 0 && !(source->flags & AV_PKT_FLAG_DISCARD);
 }
 

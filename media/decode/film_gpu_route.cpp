@@ -2,6 +2,8 @@
 
 #include "foundation/main_loop_wake.h"
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/gpu_decode_slot.h"
+#include "media/gpu/gpu_decode_engine.h"
 #include "media/gpu/gpu_yuv_frame_verdict.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "media/gpu/plane_layout.h"
@@ -15,6 +17,8 @@ constexpr uint32_t kGpuWakeBit = 0x40;
 }  // namespace
 
 void RouteDecodedFrame(FrameData& frame, FFmpegDecoder& decoder) {
+    if (decoder.proResArming.CheckFrame(frame)) return;
+    RecordGpuRouteOfFrame(decoder.gpuSlot, frame.id.path, gpu_decode::TheEngine().IsLive());
     GpuYuvChooser chooser{decoder.gpuYuvWanted, decoder.gpuYuvToken, decoder.gpuYuvRefusal};
     const bool want = GpuYuvWantsPlanes();
     const uint8_t* bytes = frame.pixels ? frame.pixels->data() : nullptr;

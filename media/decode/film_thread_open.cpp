@@ -101,6 +101,7 @@ void FilmThreadCore::AdoptOpenedClip(float desired, bool retiered) {
     last_failed_path_.clear();
     // The first frame of the clip already travels as planes, like every later one.
     ArmDecoderForGpuYuv(*decoder_);
+    decoder_->gpuSlot.trackFilm = true;
     const std::string count = std::to_string(decoder_->frameCount);
     if (policy_.narrates) {
         // The log reaches standard output too: a printed line is written apart only when it differs.

@@ -12,6 +12,7 @@ extern "C" {
 #include "media/decode/gpu_yuv_layout.h"
 #include "media/decode/gpu_yuv_pack.h"
 #include "media/decode/proxy_output_size.h"
+#include "media/gpu/gpu_video_decode.h"
 
 using namespace gpu_decode;
 
@@ -93,7 +94,7 @@ AVBufferRef* RequestGpuDecodeDevice(GpuDecodeSlotState& state, const AVCodecPara
     if (!parameters) return nullptr;
     state.description = DescribeGpuStream(*parameters, proxyScale);
     state.descriptionValid = true;
-    if (!engine.IsEnabled()) return nullptr;
+    if (!engine.IsLive()) return nullptr;
     if (state.refusedPath == path) return nullptr;
     state.verdict = engine.StreamVerdict(state.description);
     if (state.verdict != kVerdictTaken || !state.wanted) return nullptr;
@@ -127,7 +128,7 @@ bool SwitchDecodePath(FFmpegDecoder& decoder, int32_t frame) {
         const bool stillReduced =
             decoder.outWidth != decoder.sourceWidth || decoder.outHeight != decoder.sourceHeight;
         if (state.verdict == kVerdictReduced && stillReduced) return true;
-        bool refused = !engine.IsEnabled() || (!state.refusedPath.empty() && state.refusedPath == decoder.path);
+        bool refused = !engine.IsLive() || (!state.refusedPath.empty() && state.refusedPath == decoder.path);
         if (!refused && state.descriptionValid) {
             GpuStreamDescription now = state.description;
             now.outputWidth = decoder.outWidth;
@@ -186,4 +187,43 @@ bool GpuFrameToViewer(const AVFrame* frame, int32_t outWidth, int32_t outHeight,
     state.lastFrameAsGpuYuv = true;
     TheEngine().RecordDecodeSuccess();
     return true;
+}
+
+namespace {
+
+const char* RefusalReason(uint8_t code) {
+    switch (code) {
+    case 1: return "a codec this graphics card's decoder does not take";
+    case 2: return "a pixel format the GPU path does not take";
+    case 3: return "a 4:2:2 or 4:4:4 MJPEG: the card's JPEG decoder would halve its color detail";
+    case 4: return "a chroma subsampling this graphics card's decoder does not take";
+    case 5: return "a bit depth this graphics card's decoder does not take";
+    case 6: return "larger than this graphics card's decoder takes";
+    case 7: return "a subsampled picture of odd size";
+    case 8: return "a reduced picture (proxy tier): the processor decodes and reduces it";
+    case 9: return "this graphics card's decoder does not take this film (its own answer)";
+    case 10: return "the graphics card refused a film of this kind and size before";
+    default: return "";
+    }
+}
+
+std::string ProcessorReason(const GpuDecodeSlotState& state, const std::string& path, bool live) {
+    if (state.softwareFramesOnCard) return "the graphics card refused this film at its open";
+    if (!state.refusedPath.empty() && state.refusedPath == path)
+        return "the graphics card failed on this film: the processor decodes it";
+    if (state.verdict >= 1 && state.verdict <= 10) return RefusalReason(state.verdict);
+    if (!live) return "the GPU path is not ready";
+    if (!state.settled) return "opened before the GPU path was ready (taken at its next seek or film)";
+    if (state.refusedForMemory) return "the graphics card's video memory left for its decoders is taken";
+    return "the graphics card's decoders are all in use";
+}
+
+}  // namespace
+
+void RecordGpuRouteOfFrame(const GpuDecodeSlotState& state, const std::string& path, bool live) {
+    if (!live && !state.active) return;
+    if (state.active && state.hardwareFrameSeen)
+        RecordClipGpuRoute(path, GpuDecodeApiName(state.engineKind), "", state.trackFilm);
+    else
+        RecordClipGpuRoute(path, "cpu", ProcessorReason(state, path, live), state.trackFilm);
 }

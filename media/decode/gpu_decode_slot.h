@@ -18,6 +18,7 @@ struct GpuDecodeSlotState {
     bool wanted = false;   // the engine is enabled; refreshed by the video threads every frame
     bool active = false;   // this decoder holds a slot and decodes on the card
     bool settled = false;  // the GPU question was settled for the current opening
+    bool trackFilm = false;  // a track's own film decoder: its route records win over fills' and thumbnails'
     uint8_t engineKind = gpu_decode::kEngineNone;
     bool fullRangeYuv = false;
     bool manyThreadsAtOpen = false;
@@ -64,3 +65,7 @@ bool SwitchDecodePath(FFmpegDecoder& decoder, int32_t frame);
 // knows them for this decoder's own.
 bool GpuFrameToViewer(const AVFrame* frame, int32_t outWidth, int32_t outHeight, uint64_t token,
                       GpuDecodeSlotState& state, std::vector<uint8_t>& pixels);
+
+// Records the clip's route under GPU video decode after a frame, while the
+// card's path is `live` or the clip opened on the card.
+void RecordGpuRouteOfFrame(const GpuDecodeSlotState& state, const std::string& path, bool live);

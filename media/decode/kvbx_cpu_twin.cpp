@@ -1,20 +1,21 @@
 #include "media/decode/kvbx_cpu_twin.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 
 #include "foundation/main_loop_wake.h"
+#include "media/gpu/kvor_gpu_blob.h"
 #include "media/readers/picture_reader.h"
 
 namespace {
 
-constexpr std::size_t kKvbxGpuHeaderBytes = 128;
 constexpr uint32_t kWakeCpuTwinReady = 0x40;
 
 template <typename T>
-T ReadAt(const std::vector<uint8_t>& blob, std::size_t offset) {
+T ReadAt(const std::array<uint8_t, kKvorGpuBlobHeaderBytes>& header, std::size_t offset) {
     T value{};
-    std::memcpy(&value, blob.data() + offset, sizeof(T));
+    std::memcpy(&value, header.data() + offset, sizeof(T));
     return value;
 }
 
@@ -27,16 +28,14 @@ std::string TwinKey(const FrameData& frame, const KvbxGpuJobFacts& facts) {
 }  // namespace
 
 bool ReadKvbxGpuJob(const std::vector<uint8_t>& blob, KvbxGpuJobFacts& facts) {
-    if (blob.size() < kKvbxGpuHeaderBytes || std::memcmp(blob.data(), "KVG1", 4) != 0) return false;
-    const int64_t pathAt = ReadAt<int64_t>(blob, 104), pathSize = ReadAt<int64_t>(blob, 112);
-    if (pathAt < static_cast<int64_t>(kKvbxGpuHeaderBytes) || pathSize <= 0 ||
-        pathSize > static_cast<int64_t>(blob.size()) || pathAt > static_cast<int64_t>(blob.size()) - pathSize)
-        return false;
-    const float scale = ReadAt<float>(blob, 28);
-    facts.path.assign(reinterpret_cast<const char*>(blob.data() + pathAt), static_cast<std::size_t>(pathSize));
-    facts.layer = ReadAt<int32_t>(blob, 32);
-    facts.scale = scale > 0.0f && scale <= 1.0f ? scale : 1.0f;
-    facts.withAlpha = ReadAt<uint32_t>(blob, 24) != 0;
+    KvorGpuFrameView view;
+    std::array<uint8_t, kKvorGpuBlobHeaderBytes> header{};
+    std::string path;
+    if (!ParseKvorGpuBlob(blob.data(), blob.size(), view, header, &path) || path.empty()) return false;
+    facts.path = std::move(path);
+    facts.layer = static_cast<int32_t>(ReadAt<uint32_t>(header, 32));
+    facts.scale = ReadAt<float>(header, 28);
+    facts.withAlpha = ReadAt<uint32_t>(header, 24) != 0;
     return true;
 }
 

@@ -18,7 +18,7 @@ struct KvbxGpuJobFacts {
     bool withAlpha = true;
 };
 
-// False for a blob too short or whose path section lies outside it.
+// False for a blob that does not pass its checks or names no file.
 bool ReadKvbxGpuJob(const std::vector<uint8_t>& blob, KvbxGpuJobFacts& facts);
 
 // Decodes the picture as the card's job describes it into a new ready CPU

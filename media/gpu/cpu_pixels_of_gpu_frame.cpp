@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "media/gpu/plane_layout.h"
+#include "media/gpu/prores_packet_frames.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ void SetOwnFormatCpuTwinSource(std::function<FrameDataPtr(const FrameDataPtr&)> 
 FrameDataPtr CpuPixelsOfGpuFrame(const FrameDataPtr& frame) {
     if (!frame || frame->kind == kFrameKindCpuPixels) return frame;
     if (frame->kind == kFrameKindGpuOwnFormat) return OwnFormatTwin(frame);
+    if (frame->kind == kFrameKindGpuProRes) return CpuPixelsOfProResFrame(*frame);
     if (frame->kind != kFrameKindGpuYuv || !frame->pixels) return nullptr;
     PlaneLayout layout;
     if (!ReadLayout(*frame->pixels, layout)) return nullptr;

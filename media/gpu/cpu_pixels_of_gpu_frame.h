@@ -11,8 +11,8 @@
 // record with its picture converted to 8-bit RGBA (BT.601, BT.709 or BT.2020,
 // full or limited range, as its header says). One of the program's own GPU
 // pictures ("KVG1") comes back as its CPU twin from the installed source, or
-// null while the twin is being made. A packet with a damaged header and GPU
-// ProRes packets give null. Any other frame comes back unchanged.
+// null while the twin is being made. A ProRes packet frame ("GPR1") is
+// decoded on the processor. A packet with a damaged header gives null. Any other frame comes back unchanged.
 FrameDataPtr CpuPixelsOfGpuFrame(const FrameDataPtr& frame);
 
 // The whole size of a valid planar YUV packet ("GYU1": header, planes and

@@ -7,7 +7,7 @@
 #include "foundation/debug_log.h"
 #include "media/gpu/gpu_decode_engine.h"
 #include "media/gpu/gpu_decode_preferences.h"
-#include "media/gpu/gpu_prores_state.h"
+#include "media/gpu/gpu_prores.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "media/gpu/kvbx_gpu_decoder.h"
 #include "settings/preference_store.h"
@@ -27,18 +27,19 @@ std::string Capitals(std::string text) {
 std::string EngineReason() {
     gpu_decode::Engine& engine = gpu_decode::TheEngine();
     std::lock_guard lock(engine.mutex);
+    if (engine.statusText.empty() && engine.converterUnavailable) return engine.converterReason;
     return engine.statusText;
 }
 
-// The film route of GPU video decode on a track: the card's interface while
-// the engine is live and the decoder took a slot, else "cpu" with a reason.
+// The film route of GPU video decode on a track, as the film's decoder
+// recorded it; empty while the film recorded none.
 std::pair<std::string, std::string> TrackGpuRoute(int32_t track) {
     if (!GpuDecode().gpu_video_decode.load()) return {"cpu", "the beta is off"};
     const auto& hook = TheGpuYuvUpload().hooks.clip_path_on_track;
-    if (!hook || hook(track).empty()) return {"", ""};
-    gpu_decode::Engine& engine = gpu_decode::TheEngine();
-    if (engine.state.load() != kGpuStateReady) return {"cpu", "no hardware video decoder is open"};
-    return {GpuDecodeApiName(engine.kind), ""};
+    const std::string path = hook ? hook(track) : std::string();
+    if (path.empty()) return {"", ""};
+    const ClipGpuRoute route = ClipGpuRouteOf(path);
+    return {route.route, route.reason};
 }
 
 void PutRoute(json& out, const char* key, const std::string& route, const std::string& reason) {
@@ -189,30 +190,54 @@ void SetGpuProResDecode(bool on) {
     if (on == Preferences().gpu_prores_decode) return;
     Preferences().gpu_prores_decode = on;
     WriteDebugLog(std::string("[GPU ProRes] GPU ProRes decode (beta) turned ") + (on ? "on" : "off"));
-    SyncGpuProResInit(GpuProResInit(), on);
+    ApplyGpuProResSwitch(on);
+}
+
+ProResTrackStatus ProResStatusOfTrack(bool trackB) {
+    const auto& pathOf = TheGpuYuvUpload().hooks.clip_path_on_track;
+    const std::string path = pathOf ? pathOf(trackB ? 1 : 0) : std::string();
+    if (path.empty()) return {};
+    if (!TheGpuProRes().enabled) return {true, false, "the beta is off"};
+    const ProResClipRecord record = ClipProResReasonOf(path);
+    return {record.known, record.packet_path, record.reason};
 }
 
 std::string GpuProResStatusText() {
-    if (!Preferences().gpu_prores_decode) return "Off: the processor decodes ProRes.";
-    const std::string reason = GpuProResInitReason(GpuProResInit());
-    if (reason.empty()) return "Starting...";
-    return "Unavailable on this computer: " + reason;
+    GpuProRes& prores = TheGpuProRes();
+    if (!prores.enabled) return "Off: the processor decodes ProRes.";
+    switch (prores.state.load()) {
+    case kGpuStateUnavailable: return "Unavailable on this computer: " + prores.reason;
+    case kGpuStateDisabled: return "Off until the next start: " + prores.reason;
+    case kGpuStateReady: break;
+    default: return "Starting...";
+    }
+    const ProResTrackStatus track = ProResStatusOfTrack(false);
+    if (track.known && track.packet_path)
+        return "On: the ProRes film on screen is decoded by the graphics card (" + prores.DeviceName() + ").";
+    if (track.known) return "On: the film on screen is decoded by the processor (" + track.reason + ").";
+    return "On: ready (" + prores.DeviceName() + ").";
 }
 
 json GpuProResStatusJson() {
-    const bool on = Preferences().gpu_prores_decode;
-    GpuProResInitState& init = GpuProResInit();
-    json out{{"enabled", on}, {"state", GpuStateWord(on ? init.state.load() : kGpuStateOff)}};
-    const std::string reason = GpuProResInitReason(init);
-    if (on && !reason.empty()) out["reason"] = reason;
-    out["engine_allocated"] = false;
-    out["vulkan_devices_created"] = 0;
-    for (const char* key : {"vram_bytes", "frames_packets", "frames_gpu", "fallbacks"}) out[key] = 0;
-    out["clip"] = on ? "none" : "cpu";
-    out["clip_b"] = on ? "none" : "cpu";
-    if (!on) {
-        out["clip_reason"] = "the beta is off";
-        out["clip_b_reason"] = "the beta is off";
+    GpuProRes& prores = TheGpuProRes();
+    json out{{"enabled", prores.enabled}, {"state", GpuStateWord(prores.state.load())}};
+    if (!prores.reason.empty()) out["reason"] = prores.reason;
+    out["engine_allocated"] = prores.device != nullptr;
+    out["vulkan_devices_created"] = VulkanProResDevice::DevicesCreated();
+    if (prores.device) {
+        out["device"] = prores.device->Name();
+        out["copy_free"] = prores.device->CopyFree();
+        out["decoders"] = prores.device->DecoderCount();
+    }
+    out["vram_bytes"] = prores.vram_bytes;
+    out["frames_packets"] = prores.frames_packets.load();
+    out["frames_gpu"] = prores.frames_gpu.load();
+    out["fallbacks"] = prores.fallbacks.load();
+    for (const bool trackB : {false, true}) {
+        const ProResTrackStatus track = ProResStatusOfTrack(trackB);
+        const std::string key = trackB ? "clip_b" : "clip";
+        out[key] = !track.known ? "none" : track.packet_path ? "vulkan" : "cpu";
+        if (track.known && !track.reason.empty()) out[key + "_reason"] = track.reason;
     }
     out["summary"] = GpuProResStatusText();
     return out;

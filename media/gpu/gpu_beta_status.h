@@ -25,6 +25,15 @@ nlohmann::json GpuProResStatusJson();
 void SetGpuKvbxDecode(bool on);
 void SetGpuProResDecode(bool on);
 
+// What GPU ProRes knows of the film on a track: checked (or the beta is
+// off), on the card's packet path, and why not. Nothing known without a film.
+struct ProResTrackStatus {
+    bool known = false;
+    bool packet_path = false;
+    std::string reason;
+};
+ProResTrackStatus ProResStatusOfTrack(bool trackB);
+
 // 0 no "value" (or not an object), 1 true, 2 false, 3 not a boolean.
 int ReadBoolValue(const nlohmann::json& request);
 

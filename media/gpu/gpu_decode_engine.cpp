@@ -79,14 +79,35 @@ void Engine::Enable(uint8_t engineKind, DeviceRef hardwareDevice) {
     enabled = device != nullptr && engineKind != kEngineNone;
     if (enabled) {
         statusText.clear();
-        state.store(2);
         consecutiveFailures.store(0);
     }
+    ApplyStateRule();
 }
 
 bool Engine::IsEnabled() {
     std::lock_guard lock(mutex);
     return enabled;
+}
+
+bool Engine::IsLive() {
+    std::lock_guard lock(mutex);
+    return enabled && device != nullptr && converterReady && !switchedOffByFailures;
+}
+
+void Engine::SetConverterState(bool ready, bool unavailable, const std::string& reason) {
+    std::lock_guard lock(mutex);
+    converterReady = ready;
+    converterUnavailable = unavailable;
+    converterReason = reason;
+    ApplyStateRule();
+}
+
+void Engine::ApplyStateRule() {
+    const bool live = enabled && device != nullptr && converterReady && !switchedOffByFailures;
+    if (switchedOffByFailures) state.store(kStateDisabled);
+    else if (enabled && converterUnavailable) state.store(3);
+    else if (live) state.store(2);
+    else if (enabled && device != nullptr) state.store(1);
 }
 
 SlotHandle Engine::TakeSlot(bool manyThreads, uint64_t bytes, bool* refusedForMemory) {
@@ -237,6 +258,8 @@ void ResetEngineForTest() {
         engine.capabilityProbe = nullptr;
         engine.nvdec = NvdecFunctions{};
         engine.recentFailures.clear();
+        engine.converterReady = engine.converterUnavailable = false;
+        engine.converterReason.clear();
         engine.clock = nullptr;
     }
     engine.state.store(0);

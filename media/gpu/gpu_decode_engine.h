@@ -77,6 +77,11 @@ struct Engine {
     CapabilityProbe capabilityProbe;
     NvdecFunctions nvdec;
     std::vector<RecentFailure> recentFailures;
+    // The GPU YUV converter that shows the card's frames: films go to the
+    // card only while it is ready, and the engine is unavailable while it is.
+    bool converterReady = false;
+    bool converterUnavailable = false;
+    std::string converterReason;
 
     std::atomic<int32_t> state{0};
     std::atomic<int32_t> consecutiveFailures{0};
@@ -115,6 +120,17 @@ struct Engine {
     // next start.
     void Enable(uint8_t engineKind, DeviceRef hardwareDevice);
     bool IsEnabled();
+    // Films may be opened on the card now: enabled with a device, the
+    // converter ready and the card not given up.
+    bool IsLive();
+
+    // The converter's condition, passed on by the main thread's upkeep;
+    // moves the state by the rule below.
+    void SetConverterState(bool ready, bool unavailable, const std::string& reason);
+    // The state from the fields (the caller holds `mutex`): disabled once
+    // given up, unavailable while the converter is, ready while live,
+    // starting while a device waits for the converter; else unchanged.
+    void ApplyStateRule();
 
     // A slot while fewer than 3 decoders (4 with manyThreads) hold one and the
     // budget has room for `bytes`; empty when refused (`*refusedForMemory` tells

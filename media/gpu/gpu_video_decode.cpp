@@ -12,12 +12,18 @@ extern "C" {
 
 #include "foundation/debug_log.h"
 #include "foundation/thread_names.h"
+#include "media/gpu/clip_route_table.h"
 #include "media/gpu/gpu_decode_engine.h"
 #include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/gpu_decode_settings.h"
 #include "media/gpu/gpu_yuv_upload.h"
 
 namespace {
+
+ClipRouteTable<ClipGpuRoute>& VideoDecodeRoutes() {
+    static ClipRouteTable<ClipGpuRoute> table;
+    return table;
+}
 
 AVHWDeviceType DeviceTypeOf(uint8_t kind) {
     switch (kind) {
@@ -81,7 +87,7 @@ void StartGpuVideoDecode() {
     if (engine.device || engine.initRunning) {
         if (engine.device) {
             engine.enabled = true;
-            engine.state.store(kGpuStateReady);
+            engine.ApplyStateRule();
         }
         return;
     }
@@ -125,8 +131,15 @@ void SetGpuVideoDecodeEnabled(bool enabled) {
         const int32_t state = engine.state.load();
         if (state != kGpuStateUnavailable && state != kGpuStateDisabled) engine.state.store(kGpuStateOff);
     }
+    VideoDecodeRoutes().Clear();
     if (!switches.gpu_yuv_upload.load()) ForgetGpuYuvFrames();
 }
+
+void RecordClipGpuRoute(const std::string& path, const std::string& route, const std::string& reason, bool sticky) {
+    VideoDecodeRoutes().Write(path, ClipGpuRoute{route, reason}, sticky);
+}
+
+ClipGpuRoute ClipGpuRouteOf(const std::string& path) { return VideoDecodeRoutes().Find(path).value_or(ClipGpuRoute{}); }
 
 bool WaitForGpuDecodeInit(double seconds) {
     gpu_decode::Engine& engine = gpu_decode::TheEngine();

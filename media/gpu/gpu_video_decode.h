@@ -12,6 +12,19 @@ void SetGpuVideoDecodeEnabled(bool enabled);
 // "nvdec", "d3d11va", "vaapi"; "cpu" for any other kind.
 const char* GpuDecodeApiName(uint8_t kind);
 
+// Which route a clip's frames take under GPU video decode ("nvdec",
+// "vaapi", ... or "cpu") and, on the processor, why. Written by the decode
+// threads while the card's path is live or the clip opened on it; a track's
+// own film (sticky) is not overwritten by a fill's or thumbnail's decoder.
+// Emptied when GPU video decode is switched off.
+struct ClipGpuRoute {
+    std::string route;
+    std::string reason;
+    bool operator==(const ClipGpuRoute&) const = default;
+};
+void RecordClipGpuRoute(const std::string& path, const std::string& route, const std::string& reason, bool sticky);
+ClipGpuRoute ClipGpuRouteOf(const std::string& path);
+
 // Waits until no device attempt runs (tests and the close path); true when
 // none runs within `seconds`.
 bool WaitForGpuDecodeInit(double seconds);

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 #include "foundation/main_loop_wake.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "media/gpu/cpu_twin_slot.h"
+#include "media/gpu/prores_packet_frames.h"
 
 namespace {
 
@@ -14,6 +16,13 @@ constexpr uint32_t kGpuWakeBit = 0x40;
 
 CpuTwinSlot& GpuYuvTwinSlot() {
     static CpuTwinSlot* const slot = new CpuTwinSlot("qj-yuv-cpu-twin");  // a worker may outlive static teardown
+    return *slot;
+}
+
+// ProRes twins have their own slot, so a ProRes twin and a planes twin on
+// screen together do not undo each other's work.
+CpuTwinSlot& GpuProResTwinSlot() {
+    static CpuTwinSlot* const slot = new CpuTwinSlot("qj-yuv-cpu-twin");
     return *slot;
 }
 
@@ -26,7 +35,24 @@ std::string CpuTwinKeyOf(const FrameData& frame) {
            scale + "|" + std::to_string(frame.stamp);
 }
 
+FrameDataPtr GpuProResCpuTwinOf(const FrameDataPtr& frame, bool now) {
+    if (!frame || frame->kind != kFrameKindGpuProRes || !frame->pixels || frame->byte_size <= 0 ||
+        frame->pixels->size() < static_cast<size_t>(frame->byte_size))
+        return nullptr;
+    const std::shared_ptr<const std::vector<uint8_t>> storage = frame->pixels;
+    const uint64_t size = static_cast<uint64_t>(frame->byte_size);
+    if (now) return MakeCpuTwinOfProRes(storage->data(), size, *frame, frame->scale, 2);
+    const int32_t threads = ProResCpuThreads(std::thread::hardware_concurrency());
+    CpuTwinJob job{CpuTwinKeyOf(*frame),
+                   [storage, size, frame, threads] {
+                       return MakeCpuTwinOfProRes(storage->data(), size, *frame, frame->scale, threads);
+                   },
+                   [] { RequestMainLoopWakeBits(kGpuWakeBit); }};
+    return RequestCpuTwin(GpuProResTwinSlot(), std::move(job));
+}
+
 FrameDataPtr GpuYuvCpuTwinOf(const FrameDataPtr& frame, bool now) {
+    if (frame && frame->kind == kFrameKindGpuProRes) return GpuProResCpuTwinOf(frame, now);
     if (!frame || frame->kind != kFrameKindGpuYuv) return frame;
     if (!frame->pixels) return nullptr;
     CpuTwinSlot& slot = GpuYuvTwinSlot();

@@ -12,5 +12,10 @@ std::string CpuTwinKeyOf(const FrameData& frame);
 
 // The twin of a GYU1 frame: null while the worker makes it (the main loop is
 // woken when it is done). With `now` (a click) it is made on the caller's
-// thread when not kept. Any other frame comes back unchanged.
+// thread when not kept. A GPR1 frame's twin comes from GpuProResCpuTwinOf.
+// Any other frame comes back unchanged.
 FrameDataPtr GpuYuvCpuTwinOf(const FrameDataPtr& frame, bool now);
+
+// The processor's decode of a ProRes packet frame, in its own slot; null
+// while it is made, or for a frame that is not a whole packet frame.
+FrameDataPtr GpuProResCpuTwinOf(const FrameDataPtr& frame, bool now);

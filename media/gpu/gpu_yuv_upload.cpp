@@ -3,12 +3,17 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <atomic>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "foundation/debug_log.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
 #include "media/gpu/gpu_decode_preferences.h"
+#include "media/gpu/gpu_prores.h"
 #include "media/gpu/plane_layout.h"
+#include "media/gpu/prores_packet_frames.h"
 
 namespace {
 
@@ -193,6 +198,24 @@ void TickGpuYuvUpload() {
     upload.bytes_changed = false;
 }
 
+namespace {
+
+// Defines the texture's level 0 from packed 8-bit rows, with no unpack
+// buffer bound; the unpack alignment is put back after.
+bool SpecifyFromRows(const CpuUploadGl& gl, uint32_t texture, GLint internal, int32_t width, int32_t height,
+                     GLenum format, const uint8_t* rows) {
+    GLint alignment = 4;
+    gl.get_integer(GL_UNPACK_ALIGNMENT, &alignment);
+    gl.bind_texture(GL_TEXTURE_2D, texture);
+    gl.bind_buffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    gl.pixel_store(GL_UNPACK_ALIGNMENT, 1);
+    gl.tex_image(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, rows);
+    gl.pixel_store(GL_UNPACK_ALIGNMENT, alignment);
+    return gl.get_error() == GL_NO_ERROR;
+}
+
+}  // namespace
+
 bool UploadPlanesFrameOnCpu(const FrameData& frame, uint32_t texture) {
     GpuYuvUpload& upload = TheGpuYuvUpload();
     if (upload.cpu_fallback_lines.fetch_add(1) < kCpuFallbackLinesLogged)
@@ -204,20 +227,55 @@ bool UploadPlanesFrameOnCpu(const FrameData& frame, uint32_t texture) {
         WriteDebugLog("[GPU YUV] the CPU conversion of a planes frame failed too");
         return false;
     }
-    GLint alignment = 4;
-    gl.get_integer(GL_UNPACK_ALIGNMENT, &alignment);
-    gl.bind_texture(GL_TEXTURE_2D, texture);
-    gl.bind_buffer(GL_PIXEL_UNPACK_BUFFER, 0);
-    gl.pixel_store(GL_UNPACK_ALIGNMENT, 1);
-    gl.tex_image(GL_TEXTURE_2D, 0, GL_RGBA8, rgb->width, rgb->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgb->pixels->data());
-    gl.pixel_store(GL_UNPACK_ALIGNMENT, alignment);
-    return gl.get_error() == GL_NO_ERROR;
+    return SpecifyFromRows(gl, texture, GL_RGBA8, rgb->width, rgb->height, GL_RGBA, rgb->pixels->data());
 }
 
-bool UploadPackedGpuFrame(const FrameData& frame, uint32_t texture, bool storage_missing) {
-    if (frame.kind != kFrameKindGpuYuv || !frame.pixels || frame.byte_size <= 0 ||
-        frame.pixels->size() < static_cast<size_t>(frame.byte_size))
+bool UploadProResFrameOnCpu(const FrameData& frame, uint32_t texture) {
+    GpuProRes& prores = TheGpuProRes();
+    static std::atomic<int> lines{0};
+    if (lines.fetch_add(1) < 5) WriteDebugLog("[GPU ProRes] frame decoded on the CPU: " + prores.reason);
+    CpuUploadGl gl;
+    std::vector<uint8_t> rgb;
+    int32_t width = 0, height = 0;
+    bool alpha = false;
+    const bool decoded = frame.pixels && DecodeProResPacketToRgb(frame.pixels->data(), static_cast<uint64_t>(frame.byte_size),
+                                                                 rgb, width, height, alpha,
+                                                                 ProResCpuThreads(std::thread::hardware_concurrency()));
+    if (!decoded || !LoadCpuUploadGl(TheGpuYuvUpload().hooks.gl_lookup, gl)) {
+        WriteDebugLog("[GPU ProRes] the CPU decode of a packet frame failed too");
         return false;
+    }
+    // Room for the card's 10- and 16-bit pictures in the same texture.
+    return SpecifyFromRows(gl, texture, alpha ? GL_RGBA16 : GL_RGB10_A2, width, height, alpha ? GL_RGBA : GL_RGB,
+                           rgb.data());
+}
+
+namespace {
+
+// A ProRes packet frame: on the card, else on the processor.
+void UploadProResPacketFrame(const FrameData& frame, uint32_t texture, bool storage_missing) {
+    GpuProRes& prores = TheGpuProRes();
+    GpuYuvUpload& upload = TheGpuYuvUpload();
+    bool shown = prores.DecodeOnCard(frame.pixels->data(), static_cast<uint64_t>(frame.byte_size), texture,
+                                     storage_missing, true);
+    if (!shown) {
+        prores.fallbacks.fetch_add(1);
+        shown = UploadProResFrameOnCpu(frame, texture);
+    }
+    upload.failed_texture = shown ? 0 : texture;
+    BindTexture(upload.hooks.gl_lookup, texture);
+}
+
+}  // namespace
+
+bool UploadPackedGpuFrame(const FrameData& frame, uint32_t texture, bool storage_missing) {
+    const bool packed = frame.kind == kFrameKindGpuYuv || frame.kind == kFrameKindGpuProRes;
+    if (!packed || !frame.pixels || frame.byte_size <= 0 || frame.pixels->size() < static_cast<size_t>(frame.byte_size))
+        return false;
+    if (frame.kind == kFrameKindGpuProRes) {
+        UploadProResPacketFrame(frame, texture, storage_missing);
+        return true;
+    }
     GpuYuvUpload& upload = TheGpuYuvUpload();
     const bool on_card = upload.ConvertToTexture(frame.pixels->data(), static_cast<uint64_t>(frame.byte_size), texture,
                                                  storage_missing, true);
@@ -235,7 +293,7 @@ bool UploadPackedGpuFrame(const FrameData& frame, uint32_t texture, bool storage
 
 int UploadGpuFrame(const FrameData& frame, uint32_t texture, bool allocate) {
     if (UploadPackedGpuFrame(frame, texture, allocate)) return 1;
-    return frame.kind == kFrameKindGpuProRes || frame.kind == kFrameKindGpuOwnFormat ? 2 : 0;
+    return frame.kind == kFrameKindGpuOwnFormat ? 2 : 0;
 }
 
 bool TakeUploadFailure(uint32_t texture) {

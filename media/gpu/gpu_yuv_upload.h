@@ -96,15 +96,20 @@ bool GpuYuvWantsPlanes();
 void TickGpuYuvUpload();
 
 // For a GYU1 frame: converts it into `texture` on the card, else on the CPU,
-// binds the texture and returns true. False for any other frame, so that the
-// caller uploads it itself.
+// binds the texture and returns true; a GPR1 frame likewise through GPU
+// ProRes, else the processor's ProRes decode. False for any other frame, so
+// that the caller uploads it itself.
 bool UploadPackedGpuFrame(const FrameData& frame, uint32_t texture, bool storage_missing);
 
 // The viewer's one entry for a frame kept in GPU form: 0 when the frame is
 // not (the viewer uploads its pixels itself), 1 when a planes frame was
 // handled (its failures go through TakeUploadFailure), 2 when a GPU kind
-// this build has no path for (ProRes packets, .kvbx blobs) reached it.
+// this build has no path for (.kvbx blobs) reached it.
 int UploadGpuFrame(const FrameData& frame, uint32_t texture, bool allocate);
+
+// A ProRes packet frame decoded on the processor into `texture` (RGBA16 with
+// alpha, else RGB10_A2, from 8-bit rows); false when it does not decode.
+bool UploadProResFrameOnCpu(const FrameData& frame, uint32_t texture);
 
 // True once when the last upload into `texture` failed on the card and on the CPU.
 bool TakeUploadFailure(uint32_t texture);

@@ -53,6 +53,8 @@ std::string SetUp(KvbxGpuDecoder& d) {
 
 }  // namespace
 
+bool KvbxGpuUsable() { return false; }
+
 void TickKvbxGpuDecoder() {
     KvbxGpuDecoder& d = Decoder();
     const bool on = GpuDecode().kvor_gpu_decode.load();

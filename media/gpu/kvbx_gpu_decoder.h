@@ -14,6 +14,10 @@
 // after it turns off. Main thread, context current.
 void TickKvbxGpuDecoder();
 
+// Whether decode threads hand the card `.kvbx` pictures as blobs now: never
+// in this build, whose set-up stops short of the compute passes.
+bool KvbxGpuUsable();
+
 // Why the GPU does not decode `.kvbx` frames; empty before the set-up ran.
 std::string KvbxGpuReason();
 

@@ -156,6 +156,10 @@ VramBudgetFigures ReadVramBudgetFigures() {
 
 void RefreshDecodeEngineVramBudget() {
     gpu_decode::Engine& engine = gpu_decode::TheEngine();
+    const GpuYuvUpload& upload = TheGpuYuvUpload();
+    const int32_t converter = upload.state.load();
+    engine.SetConverterState(upload.ready, converter == kGpuStateUnavailable || converter == kGpuStateDisabled,
+                             upload.reason);
     if (engine.state.load() != kGpuStateReady) return;
     if (engine.kind == gpu_decode::kEngineNvdec && GpuSharesSystemRam())
         engine.RefreshVramBudget(false);

@@ -169,6 +169,14 @@ TEST_F(GpuYuvEndToEnd, TheCommandSwitchesAndTheOtherBetasSayWhyTheyCannotWhileFi
     Open(*player, "prores422.mov");
     EXPECT_TRUE(ConvertedOnTheCard(*player)) << Status(*player, "gpu_yuv").dump() << player->Log();
     EXPECT_TRUE(ScreenShows(cpu));
+    // GPU ProRes never started a device: the film plays through the ordinary path.
+    const json prores = Status(*player, "gpu_prores");
+    EXPECT_EQ(prores.value("state", ""), "unavailable");
+    EXPECT_EQ(prores.value("vulkan_devices_created", -1), 0);
+    EXPECT_FALSE(prores.contains("device"));
+    EXPECT_EQ(prores.value("frames_packets", 1), 0);
+    EXPECT_EQ(prores.value("clip", ""), "none");
+    EXPECT_NE(player->Log().find("[GPU ProRes] unavailable: this build has no Vulkan support"), std::string::npos);
     const std::filesystem::path shot = dir_ / "shot.png";
     AskOk(*player, {{"cmd", "screenshot"}, {"output", shot.string()}});
     const std::array<int, 3> written = testsupport::OiiotoolFirstPixel(shot, {}, dir_.Path());

@@ -40,6 +40,7 @@ protected:
     void EnableEngineWithPlaceholderDevice() {
         AVBufferRef* placeholder = av_buffer_alloc(16);
         TheEngine().Enable(kEngineVaapi, DeviceRef(placeholder, [](AVBufferRef* ref) { av_buffer_unref(&ref); }));
+        TheEngine().SetConverterState(true, false, "");
     }
     int devicesAsked = 0;
 };

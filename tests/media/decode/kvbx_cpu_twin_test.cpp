@@ -13,8 +13,9 @@
 #include "codec/kvor_half.h"
 #include "codec/kvor_result.h"
 #include "codec/kvor_writer.h"
-#include "media/decode/kvbx_gpu_job.h"
+#include "media/decode/kvbx_gpu_frame.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
+#include "media/gpu/kvor_gpu_blob.h"
 #include "media/readers/picture_reader.h"
 #include "tests/support/temp_dir.h"
 
@@ -123,7 +124,16 @@ protected:
         frame->kind = kFrameKindGpuOwnFormat;
         frame->scale = scale;
         frame->pixels = std::make_shared<std::vector<uint8_t>>();
-        PackKvbxGpuJob(KvbxGpuLayout{}, path_, 0, true, scale, *frame->pixels);
+        // One tile and one table, no code-block: enough for the twin, which decodes the file.
+        kvor::KvbxGpuJob job;
+        job.width = 32;
+        job.height = 16;
+        job.tile_size = 64;
+        job.channels = 4;
+        job.levels = 1;
+        job.tiles.resize(1);
+        job.luts.resize(1);
+        WriteKvorGpuBlob(job, path_, 0, true, scale, *frame->pixels);
         return frame;
     }
 
@@ -173,6 +183,43 @@ TEST_F(KvbxTwin, TheTwinHoldsThePixelsOfAPlainDecode) {
     EXPECT_FLOAT_EQ(twin->scale, 0.5f);
     EXPECT_EQ(twin->byte_size, static_cast<int64_t>(plain.size()));
     EXPECT_EQ(*twin->pixels, plain);
+}
+
+// A picture the card could decode (HTJ2K tiles of 64): the frame a decode
+// thread hands out holds its blob, and the twin of that blob is the plain
+// decode of the file.
+TEST(KvbxGpuFrame, APreparedPicturesTwinIsItsPlainDecode) {
+    testsupport::TempDir dir;
+    const std::string path = (dir / "htj2k.kvbx").string();
+    kvor::KvorWriter writer(150, 70, 64);
+    const uint32_t beauty = writer.addLayer("beauty", 4, 1, 0, 4);
+    std::vector<uint8_t> halves(150 * 70 * 4 * 2);
+    for (std::size_t i = 0; i < halves.size() / 2; ++i) {
+        const uint16_t h = kvor::kvorFloatToHalf(i % 4 == 3 ? 1.0f : 0.003f * static_cast<float>(i % 300));
+        std::memcpy(&halves[i * 2], &h, 2);
+    }
+    ASSERT_EQ(writer.setLayerPixels(beauty, halves), KvorResult::Ok);
+    ASSERT_EQ(writer.writeToFile(path), KvorResult::Ok);
+
+    FrameDataPtr frame = MakeFrameData();
+    frame->id = FrameID(path, 0, 0);
+    ASSERT_TRUE(PackKvbxFrameForGpu(path, 0, 1.0f, true, *frame));
+    EXPECT_EQ(frame->kind, kFrameKindGpuOwnFormat);
+    EXPECT_EQ(frame->gl_type, kGlHalfFloat);
+    EXPECT_EQ(frame->width, 150);
+    EXPECT_EQ(frame->height, 70);
+    EXPECT_TRUE(frame->has_alpha);
+    EXPECT_EQ(frame->byte_size, static_cast<int64_t>(frame->pixels->size()));
+    CpuTwinSlot slot("qj-kvor-cpu-twin");
+    const FrameDataPtr twin = TwinWhenReady([&] { return KvorGpuCpuTwinOf(frame, slot); });
+    ASSERT_NE(twin, nullptr);
+    std::vector<uint8_t> plain;
+    ASSERT_TRUE(DecodeImage(path, plain, 0, 1.0f, 16, true, false, nullptr).ok);
+    EXPECT_EQ(*twin->pixels, plain);
+
+    FrameDataPtr refused = MakeFrameData();
+    EXPECT_FALSE(PackKvbxFrameForGpu((dir / "missing.kvbx").string(), 0, 1.0f, true, *refused));
+    EXPECT_EQ(refused->kind, kFrameKindCpuPixels);
 }
 
 TEST_F(KvbxTwin, AFrameDecodedAgainGetsATwinOfItsOwn) {

@@ -9,7 +9,8 @@
 #include "media/gpu/gpu_decode_engine.h"
 #include "media/gpu/gpu_video_decode.h"
 #include "media/gpu/gpu_decode_preferences.h"
-#include "media/gpu/gpu_prores_state.h"
+#include "media/gpu/gpu_prores.h"
+#include "settings/preference_store.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "settings/preference_store.h"
 
@@ -42,6 +43,7 @@ TEST(GpuBetaCommands, ValuesMustBeBooleansAndAQueryChangesNothing) {
     EXPECT_EQ(off.value("clip_reason", ""), "the beta is off");
 
     HandleGpuBetaCommand("set-gpu-prores", {{"value", true}}, save);
+    TickGpuProRes(Preferences().gpu_prores_decode, 25.0, nullptr);
     EXPECT_EQ(GpuProResStatusText(), "Unavailable on this computer: this build has no Vulkan support");
     EXPECT_FALSE(GpuProResStatusJson().value("engine_allocated", true));
     HandleGpuBetaCommand("set-gpu-prores", {{"value", false}}, save);
@@ -50,35 +52,63 @@ TEST(GpuBetaCommands, ValuesMustBeBooleansAndAQueryChangesNothing) {
     ResetGpuYuvUploadForTest();
 }
 
-// A failed start is kept with its reason and reported as unavailable; the
-// start is made once while the beta stays on, and the beta off forgets it.
-TEST(GpuProResInit, AFailedStartIsReportedWithItsReason) {
-    GpuProResInitState init;
-    init.state.store(kGpuStateStarting);
-    EXPECT_EQ(FailGpuProResInit(init, "no card"), kGpuStateStarting);
-    EXPECT_TRUE(init.failed.load());
-    EXPECT_EQ(init.state.load(), kGpuStateUnavailable);
-    EXPECT_EQ(GpuProResInitReason(init), "no card");
-    EXPECT_EQ(FailGpuProResInit(init, "again"), kGpuStateUnavailable) << "the previous state, whatever it was";
-
-    GpuProResInitState fresh;
-    SyncGpuProResInit(fresh, false);
-    EXPECT_EQ(fresh.state.load(), kGpuStateOff);
-    SyncGpuProResInit(fresh, true);
-    EXPECT_EQ(fresh.state.load(), kGpuStateUnavailable);
-    EXPECT_EQ(GpuProResInitReason(fresh), "this build has no Vulkan support");
-    SyncGpuProResInit(fresh, false);
-    EXPECT_EQ(fresh.state.load(), kGpuStateOff);
-    EXPECT_FALSE(fresh.failed.load());
-    EXPECT_EQ(GpuProResInitReason(fresh), "");
+// Without Vulkan the start fails at the first step and is not retried in the
+// run: off keeps "unavailable" (the text says off), on again is unavailable
+// at once. The status object says no device was made.
+TEST(GpuProRes, WithoutVulkanTheBetaIsUnavailableForTheRun) {
+    GpuProRes prores;
+    prores.Step(nullptr);
+    EXPECT_EQ(prores.state.load(), kGpuStateOff);
+    prores.enabled = true;
+    prores.Step(nullptr);
+    EXPECT_EQ(prores.state.load(), kGpuStateUnavailable);
+    EXPECT_EQ(prores.reason, "this build has no Vulkan support");
+    EXPECT_TRUE(prores.start_failed);
+    EXPECT_FALSE(prores.start_thread.joinable());
+    prores.enabled = false;
+    prores.Step(nullptr);
+    EXPECT_EQ(prores.state.load(), kGpuStateUnavailable);
+    prores.enabled = true;
+    prores.Step(nullptr);
+    EXPECT_EQ(prores.state.load(), kGpuStateUnavailable);
+    EXPECT_FALSE(prores.usable.load());
+    EXPECT_FALSE(prores.DecodeOnCard(nullptr, 0, 0, false, true));
 
     HandleGpuBetaCommand("set-gpu-prores", {{"value", true}}, nullptr);
-    const json status = GpuProResStatusJson();
+    TickGpuProRes(Preferences().gpu_prores_decode, 0.0, nullptr);
+    json status = GpuProResStatusJson();
     EXPECT_EQ(status.value("state", ""), "unavailable");
     EXPECT_EQ(status.value("reason", ""), "this build has no Vulkan support");
+    EXPECT_FALSE(status.value("engine_allocated", true));
+    EXPECT_EQ(status.value("vulkan_devices_created", -1), 0);
+    EXPECT_FALSE(status.contains("device"));
+    EXPECT_EQ(TheGpuProRes().frame_rate, 24.0);  // a clip without a rate counts as 24
     HandleGpuBetaCommand("set-gpu-prores", {{"value", false}}, nullptr);
-    EXPECT_EQ(GpuProResStatusJson().value("state", ""), "off");
-    EXPECT_FALSE(GpuProResStatusJson().contains("reason"));
+    TickGpuProRes(Preferences().gpu_prores_decode, 0.0, nullptr);
+    EXPECT_EQ(GpuProResStatusText(), "Off: the processor decodes ProRes.");
+    EXPECT_FALSE(GpuProResStatusJson().value("enabled", true));
+}
+
+// The failure policy a real device meets: the viewer's failed decodes count,
+// the third in a row disables the beta until the next start, the ring's do
+// not count.
+TEST(GpuProRes, ThreeFailedCardDecodesDisableTheBetaUntilTheNextStart) {
+    GpuProRes prores;
+    prores.enabled = true;
+    prores.device = std::make_unique<VulkanProResDevice>();
+    prores.state.store(kGpuStateReady);
+    prores.usable.store(true);
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(prores.DecodeOnCard(nullptr, 0, 0, false, false));
+    EXPECT_EQ(prores.state.load(), kGpuStateReady);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(prores.DecodeOnCard(nullptr, 0, 0, false, true));
+    EXPECT_EQ(prores.state.load(), kGpuStateDisabled);
+    EXPECT_FALSE(prores.usable.load());
+    EXPECT_TRUE(prores.report_pending.load());
+    EXPECT_EQ(prores.reason,
+              "three GPU ProRes decodes failed in a row (this build has no Vulkan support): the CPU decodes from now on");
+    prores.Step(nullptr);  // the device goes, the state stays
+    EXPECT_EQ(prores.state.load(), kGpuStateDisabled);
+    EXPECT_EQ(prores.device, nullptr);
 }
 
 // No decoding card here: the attempt fails for real and names what it tried;

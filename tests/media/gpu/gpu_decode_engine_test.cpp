@@ -160,6 +160,28 @@ TEST_F(EngineTest, ThreeFailuresInARowSwitchHardwareDecodingOff) {
     EXPECT_EQ(engine.state.load(), kStateDisabled);
 }
 
+// Films reach the card only while the converter that shows its frames is
+// ready; a converter that cannot run makes the engine unavailable with its
+// reason, and a give-up outranks both.
+TEST_F(EngineTest, TheConverterGatesTheCardAndItsState) {
+    int token = 0;
+    engine.Enable(kEngineVaapi, DeviceRef(reinterpret_cast<AVBufferRef*>(&token), [](AVBufferRef*) {}));
+    EXPECT_EQ(engine.state.load(), 1);  // starting: a device, no converter yet
+    EXPECT_FALSE(engine.IsLive());
+    engine.SetConverterState(true, false, "");
+    EXPECT_EQ(engine.state.load(), 2);
+    EXPECT_TRUE(engine.IsLive());
+    engine.SetConverterState(false, true, "the graphics driver lacks OpenGL 4.3 compute shaders");
+    EXPECT_EQ(engine.state.load(), 3);
+    EXPECT_FALSE(engine.IsLive());
+    EXPECT_EQ(engine.converterReason, "the graphics driver lacks OpenGL 4.3 compute shaders");
+    engine.SetConverterState(true, false, "");
+    for (int i = 0; i < 3; ++i) engine.RecordDecodeFailure("a decode failed on the card");
+    engine.SetConverterState(true, false, "");
+    EXPECT_EQ(engine.state.load(), kStateDisabled);
+    EXPECT_FALSE(engine.IsLive());
+}
+
 TEST(NvdecCapabilities, UnknownWithoutTheDriver) {
     const DecoderCaps caps = ProbeNvdecCaps(NvdecFunctions{}, DecoderCapsKey{kCodecH264, 1, 8});
     EXPECT_EQ(caps.known, 0);

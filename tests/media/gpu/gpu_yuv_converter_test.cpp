@@ -14,6 +14,7 @@
 #include <vector>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -21,7 +22,9 @@ extern "C" {
 
 #include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/gpu_yuv_converter.h"
+#include "media/gpu/gpu_yuv_twins.h"
 #include "media/gpu/gpu_yuv_upload.h"
+#include "media/gpu/prores_packet_frames.h"
 
 namespace {
 
@@ -260,6 +263,79 @@ TEST_F(GpuYuvUploadGl, SwitchingOffReleasesTheConverterAtTheNextUpkeep) {
     EXPECT_EQ(upload.state.load(), kGpuStateOff);
     EXPECT_FALSE(upload.converter);
     EXPECT_EQ(upload.vram_bytes, 0u);
+}
+
+// One 4:2:2 ProRes frame of the four colour blocks as a packet frame, the
+// way a decoder arming for the card would keep it.
+FrameData ProResPacketFrame() {
+    FrameData frame;
+    const AVCodec* codec = avcodec_find_encoder_by_name("prores_ks");
+    AVCodecContext* encoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (encoder == nullptr) return frame;
+    encoder->width = kWidth;
+    encoder->height = kHeight;
+    encoder->pix_fmt = AV_PIX_FMT_YUV422P10LE;
+    encoder->time_base = {1, 24};
+    AVFrame* rgb = Frame(AV_PIX_FMT_RGB24);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) std::memcpy(rgb->data[0] + y * rgb->linesize[0] + 3 * x, kBlocks[x / 16].data(), 3);
+    AVFrame* yuv = Frame(AV_PIX_FMT_YUV422P10LE);
+    SwsContext* scale = sws_getContext(kWidth, kHeight, AV_PIX_FMT_RGB24, kWidth, kHeight, AV_PIX_FMT_YUV422P10LE,
+                                       SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    sws_scale(scale, rgb->data, rgb->linesize, 0, kHeight, yuv->data, yuv->linesize);
+    sws_freeContext(scale);
+    AVPacket* packet = av_packet_alloc();
+    if (avcodec_open2(encoder, codec, nullptr) >= 0 && avcodec_send_frame(encoder, yuv) >= 0 &&
+        avcodec_receive_packet(encoder, packet) >= 0) {
+        auto buffer = std::make_shared<std::vector<uint8_t>>(packet->size + 128, 0);
+        const uint32_t header[] = {kGpr1Tag, 1u | 64u << 16, 7, 0, kWidth, kHeight, 0x6E637061 /* apcn */,
+                                   static_cast<uint32_t>(packet->size)};
+        std::memcpy(buffer->data(), header, sizeof(header));
+        (*buffer)[32] = 10;
+        std::memcpy(buffer->data() + 64, packet->data, packet->size);
+        frame.kind = kFrameKindGpuProRes;
+        frame.width = kWidth;
+        frame.height = kHeight;
+        frame.byte_size = static_cast<int64_t>(buffer->size());
+        frame.pixels = std::move(buffer);
+    }
+    av_packet_free(&packet);
+    av_frame_free(&rgb);
+    av_frame_free(&yuv);
+    avcodec_free_context(&encoder);
+    return frame;
+}
+
+// Without a ProRes device every packet frame reaches the screen through the
+// processor's decode, counted as a fallback; a damaged one fails the upload.
+TEST_F(GpuYuvUploadGl, ProResPacketFramesAreShownThroughTheProcessorWithoutADevice) {
+    FrameData frame = ProResPacketFrame();
+    ASSERT_EQ(frame.kind, kFrameKindGpuProRes);
+    ASSERT_TRUE(UploadPackedGpuFrame(frame, texture_, true));
+    EXPECT_FALSE(TakeUploadFailure(texture_));
+    EXPECT_EQ(TheGpuProRes().fallbacks.load(), 1u);
+    // The texture holds the processor's decode (10-bit texels from 8-bit rows).
+    std::vector<uint8_t> reference;
+    int32_t width = 0, height = 0;
+    bool alpha = true;
+    ASSERT_TRUE(DecodeProResPacketToRgb(frame.pixels->data(), frame.pixels->size(), reference, width, height, alpha, 1));
+    EXPECT_FALSE(alpha);
+    for (int block = 0; block < 4; ++block) {
+        const int x = block * 16 + 8, y = kHeight / 2;
+        const std::array<int, 3> got = TexelAt(texture_, x, y);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(got[c], reference[(y * kWidth + x) * 3 + c], 2) << "block " << block << " channel " << c;
+            EXPECT_NEAR(got[c], kBlocks[block][c], 6) << "block " << block << " channel " << c;
+        }
+    }
+    const FrameDataPtr twin = GpuYuvCpuTwinOf(std::make_shared<FrameData>(frame), true);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->kind, kFrameKindCpuPixels);
+    EXPECT_EQ(twin->width, kWidth);
+
+    (*frame.pixels)[28] ^= 1;  // the packet length no longer matches the storage
+    ASSERT_TRUE(UploadPackedGpuFrame(frame, texture_, true));
+    EXPECT_TRUE(TakeUploadFailure(texture_));
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#include "media/decode/kvbx_gpu_frame.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "codec/kvor_gpu_job.h"
+#include "codec/kvor_passes.h"
+#include "media/gpu/kvor_gpu_blob.h"
+
+bool PackKvbxFrameForGpu(const std::string& file, int32_t layer, float scale, bool loadAlpha, FrameData& frame) {
+    kvor::KvbxGpuJob job;
+    if (kvor::PrepareKvbxGpuJob(file, layer, {}, kvor::VisibleLayerIndices, job) != 0) return false;
+    auto blob = std::make_shared<std::vector<uint8_t>>();
+    const uint64_t size = WriteKvorGpuBlob(job, file, static_cast<uint32_t>(std::max(layer, 0)), loadAlpha, scale, *blob);
+    const bool reduced = scale > 0.0f && scale < 1.0f;
+    frame.kind = kFrameKindGpuOwnFormat;
+    frame.gl_type = kGlHalfFloat;
+    frame.width = reduced ? std::max(1, static_cast<int32_t>(static_cast<float>(job.width) * scale))
+                          : static_cast<int32_t>(job.width);
+    frame.height = reduced ? std::max(1, static_cast<int32_t>(static_cast<float>(job.height) * scale))
+                           : static_cast<int32_t>(job.height);
+    frame.has_alpha = loadAlpha && job.channels == 4;
+    frame.byte_size = static_cast<int64_t>(size);
+    frame.pixels = std::move(blob);
+    return true;
+}

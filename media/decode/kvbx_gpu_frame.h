@@ -1,0 +1,13 @@
+#pragma once
+// A ".kvbx" picture handed to the graphics card instead of decoded: its
+// layer prepared into code-block jobs and laid out as a "KVG1" blob that
+// becomes the frame's pixel storage.
+#include <cstdint>
+#include <string>
+
+#include "model/frame_data.h"
+
+// True when `frame` now holds the blob of `file`'s layer at `layer` (a
+// position among its visible layers) for `scale`; false leaves the frame
+// alone and the picture for the processor.
+bool PackKvbxFrameForGpu(const std::string& file, int32_t layer, float scale, bool loadAlpha, FrameData& frame);
