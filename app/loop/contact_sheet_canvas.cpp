@@ -55,11 +55,13 @@ constexpr int kCurrentOutline = 272;
 struct DrawnCard {
     int32_t index = 0;
     ContactSheetCardRects rects;
-    ContactSheetRect badge;
-    std::string badge_text;
+    ContactSheetRect pill;
+    std::string decision;
     int32_t frame = 0;
     bool scrubbing = false;
     ContactSheetRect grade;
+    ContactSheetRect chip;  // the frame-state mark
+    std::string mark;
 };
 
 // The selection bar as last drawn: the text and its five buttons.
@@ -307,7 +309,11 @@ void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry
     const CardPictureShown shown = DrawCardPicture(loop, draw, rects, index, row, hovered, rows);
     DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
     if (labels) DrawCardLabel(draw, rects, row);
-    if (!bare && Preferences().contact_sheet.badges) drawn.badge = DrawDecisionPillOnCard(draw, rects, row.status, grid.zoom);
+    if (!bare && Preferences().contact_sheet.badges) drawn.pill = DrawDecisionPillOnCard(draw, rects, row.status, grid.zoom);
+    if (!bare && !shown.mark.empty()) {
+        drawn.chip = DrawCardStateChip(draw, rects, shown.mark, drawn.pill.x1 - drawn.pill.x0, grid.zoom);
+        drawn.mark = shown.mark;
+    }
     const int outline = picked ? kPickedOutline : (current ? kCurrentOutline : kCardOutline);
     if (!bare || picked)
         draw->AddRect(ImVec2(rects.ground.x0, rects.ground.y0), ImVec2(rects.ground.x1, rects.ground.y1),
@@ -316,9 +322,7 @@ void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry
     ImGui::PushID(index);
     // Before the card's own button, so that the grade button takes the pointer.
     if (!bare) drawn.grade = DrawGradeButton(draw, rects, index, row.saved_settings, grid.zoom);
-    if (drawn.badge.x1 > drawn.badge.x0)
-        DrawDecisionBadgeButton({drawn.badge.x0, drawn.badge.y0, drawn.badge.x1, drawn.badge.y1}, index, row.status,
-                                loop.state.current_frame);
+    if (drawn.pill.x1 > drawn.pill.x0) DrawDecisionBadgeButton(drawn.pill, index, row.status, loop.state.current_frame);
     ImGui::SetCursorScreenPos(ImVec2(rects.ground.x0, rects.ground.y0));
     ImGui::InvisibleButton("card", ImVec2(std::max(1.0f, rects.ground.x1 - rects.ground.x0),
                                           std::max(1.0f, rects.ground.y1 - rects.ground.y0)));
@@ -676,9 +680,12 @@ nlohmann::json ContactSheetStateJson() {
             json entry = {{"index", card.index},           {"thumb", RectJson(card.rects.picture)},
                           {"frame", card.frame},           {"scrubbing", card.scrubbing},
                           {"cell", RectJson(card.rects.cell)}, {"picture", RectJson(card.rects.picture)},
-                          {"ground", RectJson(card.rects.ground)}, {"badge_text", card.badge_text}};
-            entry["badge"] = card.badge.x1 > card.badge.x0 ? RectJson(card.badge) : json();
-            entry["grade"] = card.grade.x1 > card.grade.x0 ? RectJson(card.grade) : json();
+                          {"ground", RectJson(card.rects.ground)}, {"decision", card.decision},
+                          {"badge_text", card.mark},       {"card", RectJson(card.rects.ground)}};
+            auto drawn_or_null = [](const ContactSheetRect& r) { return r.x1 > r.x0 ? RectJson(r) : json(); };
+            entry["pill"] = drawn_or_null(card.pill);
+            entry["badge"] = drawn_or_null(card.chip);
+            entry["grade"] = drawn_or_null(card.grade);
             cards.push_back(std::move(entry));
         }
     }
