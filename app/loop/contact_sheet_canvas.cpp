@@ -18,6 +18,7 @@
 #include "app/loop/contact_sheet_quick_grade.h"
 #include "app/loop/contact_sheet_storyboard.h"
 #include "app/loop/contact_sheet_card_picture.h"
+#include "app/loop/contact_sheet_cells.h"
 #include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
 #include "model/playlist_item.h"
@@ -28,6 +29,7 @@
 #include "review/reports/row_decision.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
+#include "ui/contact_sheet/contact_sheet_card_footer.h"
 #include "ui/contact_sheet/contact_sheet_geometry.h"
 #include "ui/contact_sheet/contact_sheet_order.h"
 #include "ui/shortcut_label.h"
@@ -47,7 +49,7 @@ constexpr int kCardGround = 280;
 constexpr int kPickedGround = 281;
 constexpr int kCurrentGround = 282;
 constexpr int kCardOutline = 274;
-constexpr int kCardText = 278;
+constexpr int kLabelShot = 7, kLabelVersion = 9;
 constexpr int kPickedOutline = 273;
 constexpr int kCurrentOutline = 272;
 
@@ -113,8 +115,7 @@ std::vector<CardRow> ReadCardRows() {
         const PlaylistItem& item = playlist.at(i);
         CardRow row;
         row.path = item.path;
-        row.label = item.display_name.empty() ? item.path.substr(item.path.find_last_of('/') + 1) : item.display_name;
-        if (!item.version_label.empty()) row.label += "  " + item.version_label;
+        row.label = ContactSheetRowLabel(item);
         row.status = item.status;
         row.saved_settings = item.has_saved_settings;
         row.texture = item.thumb_texture;
@@ -245,11 +246,22 @@ void PickCard(ContactSheetCanvasState& state, int32_t index) {
 }
 
 // The label band: the name.
-void DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const CardRow& row) {
-    const ContactSheetRect& band = rects.label_band;
-    if (band.y1 - band.y0 < ImGui::GetFontSize()) return;
-    draw->PushClipRect(ImVec2(band.x0, band.y0), ImVec2(band.x1, band.y1), true);
-    draw->AddText(ImVec2(band.x0 + 6, band.y0 + 5), ThemeColorU32(kCardText), row.label.c_str());
+// The label row under the picture: the shot at the left, the version
+// right-aligned, both kept within the slot's width.
+void DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const CardRow& row, float zoom) {
+    const float z = zoom > 0.0f ? zoom : 1.0f;
+    const ContactSheetRect& slot = rects.slot;
+    const float size = std::round(12 * z), y = slot.y1 + std::round(8 * z);
+    if (rects.label_band.y1 - slot.y1 < size) return;
+    ImFont* font = ImGui::GetFont();
+    const SplitLabel label = SplitCellLabel(row.label);
+    draw->PushClipRect(ImVec2(slot.x0, y), ImVec2(slot.x1, y + size * 1.5f), true);
+    draw->AddText(font, size, ImVec2(slot.x0, y), ThemeColorU32(kLabelShot), label.shot.c_str());
+    if (!label.version.empty()) {
+        const float w = font->CalcTextSizeA(size, 10000.0f, 0.0f, label.version.c_str()).x;
+        draw->AddText(font, size, ImVec2(std::max(slot.x0, slot.x1 - w), y), ThemeColorU32(kLabelVersion),
+                      label.version.c_str());
+    }
     draw->PopClipRect();
 }
 
@@ -308,7 +320,7 @@ void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry
                             ThemeColorU32(ground), 5.0f);
     const CardPictureShown shown = DrawCardPicture(loop, draw, rects, index, row, hovered, rows);
     DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
-    if (labels) DrawCardLabel(draw, rects, row);
+    if (labels) DrawCardLabel(draw, rects, row, grid.zoom);
     if (!bare && Preferences().contact_sheet.badges) drawn.pill = DrawDecisionPillOnCard(draw, rects, row.status, grid.zoom);
     if (!bare && !shown.mark.empty()) {
         drawn.chip = DrawCardStateChip(draw, rects, shown.mark, drawn.pill.x1 - drawn.pill.x0, grid.zoom);

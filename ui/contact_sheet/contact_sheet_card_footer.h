@@ -22,3 +22,18 @@ CardFooterLayout LayoutCardFooter(const CardFooterSizes& sizes);
 // The frame state a mark text stands for: "LATE…" late, "MISSING…" missing,
 // "UNREADABLE…" unreadable, anything else exact.
 int CardStateCode(const std::string& mark);
+
+// A card's label: "shot · version" (U+00B7 between blanks), or whichever of
+// the two is not empty. The version is the tracker's version id, else the
+// name's version token lowered; the shot is the tracker's shot name, else
+// the file stem without its extension, without a sequence's frame digits and
+// without the version wherever it stands alone between separators.
+std::string ContactSheetCellLabel(const std::string& file_stem, const std::string& version_token, bool not_movie,
+                                  const std::string& tracker_shot, const std::string& tracker_version);
+
+struct SplitLabel {
+    std::string shot, version;
+};
+// The label split at its first " · ": the whole label and no version when
+// the separator is absent.
+SplitLabel SplitCellLabel(const std::string& label);

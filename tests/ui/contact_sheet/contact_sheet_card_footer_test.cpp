@@ -52,3 +52,41 @@ TEST(CardStateCode, ReadsTheMarksStart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContactSheetCellLabel, TellsShotAndVersionFromTheFileName) {
+    struct Case {
+        const char* stem;
+        const char* token;
+        bool not_movie;
+        const char* shot;
+        const char* version;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"shot_010_comp_v002", "V002", false, "", "", "shot_010_comp \xC2\xB7 v002"},
+        {"seq.1001", "", true, "", "", "seq"},
+        {"plate_v003.####", "v003", true, "", "", "plate \xC2\xB7 v003"},
+        {"v002_sh010_v002", "v002", false, "", "", "sh010 \xC2\xB7 v002"},
+        {"sh010_v0021", "v002", false, "", "", "sh010_v0021 \xC2\xB7 v002"},  // not standing alone
+        {"grey", "", false, "", "", "grey"},
+        {"grey.tmp", "", false, "", "", "grey"},  // a short letters-only suffix goes too
+        {"grey.final", "", false, "", "", "grey.final"},
+        {"1001", "", true, "", "", ""},
+        {"anything", "v001", false, "SH020", "approved_take", "SH020 \xC2\xB7 approved_take"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ContactSheetCellLabel(c.stem, c.token, c.not_movie, c.shot, c.version), c.label) << c.stem;
+}
+
+TEST(SplitCellLabel, CutsAtTheDotOrKeepsTheWhole) {
+    const SplitLabel both = SplitCellLabel("sh010 \xC2\xB7 v002");
+    EXPECT_EQ(both.shot, "sh010");
+    EXPECT_EQ(both.version, "v002");
+    const SplitLabel whole = SplitCellLabel("grey\xC2\xB7take");  // the dot without its blanks
+    EXPECT_EQ(whole.shot, "grey\xC2\xB7take");
+    EXPECT_EQ(whole.version, "");
+}
+
+}  // namespace
