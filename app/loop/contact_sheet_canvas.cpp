@@ -34,6 +34,7 @@
 #include "ui/contact_sheet/contact_sheet_order.h"
 #include "ui/shortcut_label.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/theme_style.h"
 #include "viewer/view_mode_switch.h"
 
 namespace {
@@ -64,6 +65,7 @@ struct DrawnCard {
     ContactSheetRect grade;
     ContactSheetRect chip;  // the frame-state mark
     std::string mark;
+    ContactSheetRect card;  // ground and outline
 };
 
 // The selection bar as last drawn: the text and its five buttons.
@@ -304,8 +306,8 @@ CardPictureShown DrawCardPicture(PlayerLoop& loop, ImDrawList* draw, const Conta
     return DrawContactSheetCardPicture(context);
 }
 
-void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t index,
-              const CardRow& row, bool labels, ImVec2 point, bool viewer_host, bool hovered, int32_t rows) {
+void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t index,
+                           const CardRow& row, bool labels, ImVec2 point, bool viewer_host, bool hovered, int32_t rows) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     ContactSheetGridGeometry card_grid = grid;
     card_grid.aspect = row.aspect;
@@ -315,9 +317,11 @@ void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry
     // "Pictures Only" in the viewer: the picture alone, no ground or outline.
     const bool bare = grid.label_h == 0.0f;
     const int ground = picked ? kPickedGround : (current ? kCurrentGround : kCardGround);
-    if (!bare)
-        draw->AddRectFilled(ImVec2(rects.ground.x0, rects.ground.y0), ImVec2(rects.ground.x1, rects.ground.y1),
-                            ThemeColorU32(ground), 5.0f);
+    const float z = grid.zoom > 0.0f ? grid.zoom : 1.0f;
+    // The card: the slot grown to the sides and top, down to the label row's end.
+    const float grow = std::round(8 * z), radius = std::round(10 * z);
+    const ContactSheetRect box{rects.slot.x0 - grow, rects.slot.y0 - grow, rects.slot.x1 + grow, rects.label_band.y1};
+    if (!bare) draw->AddRectFilled(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), ThemeColorU32(ground), radius);
     const CardPictureShown shown = DrawCardPicture(loop, draw, rects, index, row, hovered, rows);
     DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
     if (labels) DrawCardLabel(draw, rects, row, grid.zoom);
@@ -326,10 +330,12 @@ void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry
         drawn.chip = DrawCardStateChip(draw, rects, shown.mark, drawn.pill.x1 - drawn.pill.x0, grid.zoom);
         drawn.mark = shown.mark;
     }
-    const int outline = picked ? kPickedOutline : (current ? kCurrentOutline : kCardOutline);
-    if (!bare || picked)
-        draw->AddRect(ImVec2(rects.ground.x0, rects.ground.y0), ImVec2(rects.ground.x1, rects.ground.y1),
-                  ThemeColorU32(outline), 4.0f, 0, picked || current ? 2.0f : 1.0f);
+    // Only the current and the picked cards are outlined.
+    if ((!bare && current) || picked)
+        draw->AddRect(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1),
+                      ThemeColorU32(current ? kCurrentOutline : kPickedOutline), radius, 0,
+                      2 * std::max(1.0f, std::round(UiScale())));
+    drawn.card = box;
 
     ImGui::PushID(index);
     // Before the card's own button, so that the grade button takes the pointer.
@@ -635,8 +641,8 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
     const ContactSheetCanvasView view{grid.origin_x, grid.origin_y, grid.zoom, grid.scroll_x, grid.scroll_y};
     ContactSheetPaintInput(view, {cards_origin.x, cards_origin.y, cards_origin.x + cards_size.x, cards_origin.y + cards_size.y});
     for (int32_t i = 0; i < count_drawn; ++i)
-        DrawCard(loop, draw, grid, i, rows[static_cast<size_t>(i)], show_labels, points[static_cast<size_t>(i)], viewer_host,
-                 hovered, count);
+        DrawContactSheetCard(loop, draw, grid, i, rows[static_cast<size_t>(i)], show_labels,
+                             points[static_cast<size_t>(i)], viewer_host, hovered, count);
     if (storyboard) DrawContactSheetStoryboard(loop, grid);
     DrawContactSheetPaintOver(view);
     draw->PopClipRect();
@@ -693,7 +699,7 @@ nlohmann::json ContactSheetStateJson() {
                           {"frame", card.frame},           {"scrubbing", card.scrubbing},
                           {"cell", RectJson(card.rects.cell)}, {"picture", RectJson(card.rects.picture)},
                           {"ground", RectJson(card.rects.ground)}, {"decision", card.decision},
-                          {"badge_text", card.mark},       {"card", RectJson(card.rects.ground)}};
+                          {"badge_text", card.mark},       {"card", RectJson(card.card)}};
             auto drawn_or_null = [](const ContactSheetRect& r) { return r.x1 > r.x0 ? RectJson(r) : json(); };
             entry["pill"] = drawn_or_null(card.pill);
             entry["badge"] = drawn_or_null(card.chip);
