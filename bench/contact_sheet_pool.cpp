@@ -20,8 +20,10 @@
 
 #include "app/loop/contact_sheet_cell_pool.h"
 #include "bench/bench_rates.h"
+#include "media/cache/proxy_fit.h"
 #include "model/playlist_item.h"
 #include "platform/private_folder.h"
+#include "ui/contact_sheet/contact_sheet_cell_rules.h"
 
 namespace {
 
@@ -66,6 +68,22 @@ bool MakeCards(std::string& error) {
     return true;
 }
 
+// The card the sheet would show: a 384 x 216 box, decoded at the tier the
+// sheet picks for it, as the player does.
+struct CardTier {
+    float scale = 1.0f;
+    int32_t width = 384, height = 216;
+};
+
+CardTier TierOfCard() {
+    const float fit = ProxyScaleForFit(1920, 1080, 384, 216);
+    CardTier tier;
+    tier.scale = ContactSheetCellTier(1920, 1080, fit, 1.0f, ContactSheetPictureBudget(uint64_t{4} << 30), kSyncedCards);
+    tier.width = ContactSheetTierSide(1920, tier.scale);
+    tier.height = ContactSheetTierSide(1080, tier.scale);
+    return tier;
+}
+
 ContactSheetCellJob JobFor(const std::string& path, std::vector<int32_t> frames) {
     auto item = std::make_shared<PlaylistItem>();
     item->path = path;
@@ -75,8 +93,10 @@ ContactSheetCellJob JobFor(const std::string& path, std::vector<int32_t> frames)
     job.key = path;
     job.path = path;
     job.movie = true;
-    job.target_w = 384;
-    job.target_h = 216;
+    static const CardTier tier = TierOfCard();
+    job.proxy_scale = tier.scale;
+    job.target_w = tier.width;
+    job.target_h = tier.height;
     job.generation = gGeneration;
     job.item = std::move(item);
     job.frames = std::move(frames);
@@ -132,9 +152,10 @@ void Ffmpeg(benchmark::State& state) {
     }
     std::fputs(text.c_str(), file);
     std::fclose(file);
+    const CardTier tier = TierOfCard();
     const std::string command = "xargs -P " + std::to_string(ContactSheetPoolWorkers()) +
                                 " -I{} ffmpeg -hide_banner -nostdin -loglevel error -threads 1 -i {} -frames:v 1 "
-                                "-vf scale=384:216 -f null - < '" + list + "'";
+                                "-vf scale=" + std::to_string(tier.width) + ":" + std::to_string(tier.height) + " -f null - < '" + list + "'";
     int64_t pictures = 0;
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {

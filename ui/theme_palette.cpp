@@ -401,6 +401,11 @@ constexpr SlotColours kSlots[kThemeColourSlotCount] = {
     {0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},  // 380 review decisions: fill and outline: slot 7
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 381 review decisions: fill and outline: slot 19
     {0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},  // 382 review decisions: fill and outline: slot 19
+    // The contact sheet's decision words: brighter than the review fills so
+    // that they read as text on the storyboard's panels.
+    {0x22C55EFF, 0x16A34AFF, 0x22C55EFF},  // 383 contact sheet: Approved text
+    {0xDC2626FF, 0xDC2626FF, 0xDC2626FF},  // 384 contact sheet: Not Approved text
+    {0xFACC15FF, 0xEAB308FF, 0xFACC15FF},  // 385 contact sheet: Pending text
 
 };
 

@@ -5,7 +5,7 @@
 // are feature colours, each read by one feature's drawing code.
 #include <cstdint>
 
-inline constexpr int kThemeColourSlotCount = 383;
+inline constexpr int kThemeColourSlotCount = 386;
 
 // Named slots that several panels read.
 inline constexpr int kThemeDeepestBackground = 0;

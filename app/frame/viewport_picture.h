@@ -126,7 +126,8 @@ struct ViewportPictureState {
     // budget's threads.
     std::atomic<int32_t> pixel_width{0};
     std::atomic<int32_t> pixel_height{0};
-    std::atomic<double> published_zoom{0.0};  // ZoomToPublish, once per tick
+    // ZoomToPublish, once per tick; the screen-fit proxy rule reads it.
+    std::atomic<double> published_zoom{0.0};
 };
 
 // What the tick brings that the loop state does not hold.

@@ -18,6 +18,7 @@
 #include "app/loop/contact_sheet_quick_grade.h"
 #include "app/loop/contact_sheet_storyboard.h"
 #include "app/loop/contact_sheet_card_picture.h"
+#include "app/loop/contact_sheet_cells.h"
 #include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
 #include "model/playlist_item.h"
@@ -28,10 +29,12 @@
 #include "review/reports/row_decision.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
+#include "ui/contact_sheet/contact_sheet_card_footer.h"
 #include "ui/contact_sheet/contact_sheet_geometry.h"
 #include "ui/contact_sheet/contact_sheet_order.h"
 #include "ui/shortcut_label.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/theme_style.h"
 #include "viewer/view_mode_switch.h"
 
 namespace {
@@ -47,7 +50,7 @@ constexpr int kCardGround = 280;
 constexpr int kPickedGround = 281;
 constexpr int kCurrentGround = 282;
 constexpr int kCardOutline = 274;
-constexpr int kCardText = 278;
+constexpr int kLabelShot = 7, kLabelVersion = 9;
 constexpr int kPickedOutline = 273;
 constexpr int kCurrentOutline = 272;
 
@@ -55,11 +58,14 @@ constexpr int kCurrentOutline = 272;
 struct DrawnCard {
     int32_t index = 0;
     ContactSheetCardRects rects;
-    ContactSheetRect badge;
-    std::string badge_text;
+    ContactSheetRect pill;
+    std::string decision;
     int32_t frame = 0;
     bool scrubbing = false;
     ContactSheetRect grade;
+    ContactSheetRect chip;  // the frame-state mark
+    std::string mark;
+    ContactSheetRect card;  // ground and outline
 };
 
 // The selection bar as last drawn: the text and its five buttons.
@@ -111,8 +117,7 @@ std::vector<CardRow> ReadCardRows() {
         const PlaylistItem& item = playlist.at(i);
         CardRow row;
         row.path = item.path;
-        row.label = item.display_name.empty() ? item.path.substr(item.path.find_last_of('/') + 1) : item.display_name;
-        if (!item.version_label.empty()) row.label += "  " + item.version_label;
+        row.label = ContactSheetRowLabel(item);
         row.status = item.status;
         row.saved_settings = item.has_saved_settings;
         row.texture = item.thumb_texture;
@@ -243,11 +248,22 @@ void PickCard(ContactSheetCanvasState& state, int32_t index) {
 }
 
 // The label band: the name.
-void DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const CardRow& row) {
-    const ContactSheetRect& band = rects.label_band;
-    if (band.y1 - band.y0 < ImGui::GetFontSize()) return;
-    draw->PushClipRect(ImVec2(band.x0, band.y0), ImVec2(band.x1, band.y1), true);
-    draw->AddText(ImVec2(band.x0 + 6, band.y0 + 5), ThemeColorU32(kCardText), row.label.c_str());
+// The label row under the picture: the shot at the left, the version
+// right-aligned, both kept within the slot's width.
+void DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const CardRow& row, float zoom) {
+    const float z = zoom > 0.0f ? zoom : 1.0f;
+    const ContactSheetRect& slot = rects.slot;
+    const float size = std::round(12 * z), y = slot.y1 + std::round(8 * z);
+    if (rects.label_band.y1 - slot.y1 < size) return;
+    ImFont* font = ImGui::GetFont();
+    const SplitLabel label = SplitCellLabel(row.label);
+    draw->PushClipRect(ImVec2(slot.x0, y), ImVec2(slot.x1, y + size * 1.5f), true);
+    draw->AddText(font, size, ImVec2(slot.x0, y), ThemeColorU32(kLabelShot), label.shot.c_str());
+    if (!label.version.empty()) {
+        const float w = font->CalcTextSizeA(size, 10000.0f, 0.0f, label.version.c_str()).x;
+        draw->AddText(font, size, ImVec2(std::max(slot.x0, slot.x1 - w), y), ThemeColorU32(kLabelVersion),
+                      label.version.c_str());
+    }
     draw->PopClipRect();
 }
 
@@ -290,8 +306,8 @@ CardPictureShown DrawCardPicture(PlayerLoop& loop, ImDrawList* draw, const Conta
     return DrawContactSheetCardPicture(context);
 }
 
-void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t index,
-              const CardRow& row, bool labels, ImVec2 point, bool viewer_host, bool hovered, int32_t rows) {
+void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t index,
+                           const CardRow& row, bool labels, ImVec2 point, bool viewer_host, bool hovered, int32_t rows) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     ContactSheetGridGeometry card_grid = grid;
     card_grid.aspect = row.aspect;
@@ -301,24 +317,30 @@ void DrawCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry
     // "Pictures Only" in the viewer: the picture alone, no ground or outline.
     const bool bare = grid.label_h == 0.0f;
     const int ground = picked ? kPickedGround : (current ? kCurrentGround : kCardGround);
-    if (!bare)
-        draw->AddRectFilled(ImVec2(rects.ground.x0, rects.ground.y0), ImVec2(rects.ground.x1, rects.ground.y1),
-                            ThemeColorU32(ground), 5.0f);
+    const float z = grid.zoom > 0.0f ? grid.zoom : 1.0f;
+    // The card: the slot grown to the sides and top, down to the label row's end.
+    const float grow = std::round(8 * z), radius = std::round(10 * z);
+    const ContactSheetRect box{rects.slot.x0 - grow, rects.slot.y0 - grow, rects.slot.x1 + grow, rects.label_band.y1};
+    if (!bare) draw->AddRectFilled(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), ThemeColorU32(ground), radius);
     const CardPictureShown shown = DrawCardPicture(loop, draw, rects, index, row, hovered, rows);
     DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
-    if (labels) DrawCardLabel(draw, rects, row);
-    if (!bare && Preferences().contact_sheet.badges) drawn.badge = DrawDecisionPillOnCard(draw, rects, row.status, grid.zoom);
-    const int outline = picked ? kPickedOutline : (current ? kCurrentOutline : kCardOutline);
-    if (!bare || picked)
-        draw->AddRect(ImVec2(rects.ground.x0, rects.ground.y0), ImVec2(rects.ground.x1, rects.ground.y1),
-                  ThemeColorU32(outline), 4.0f, 0, picked || current ? 2.0f : 1.0f);
+    if (labels) DrawCardLabel(draw, rects, row, grid.zoom);
+    if (!bare && Preferences().contact_sheet.badges) drawn.pill = DrawDecisionPillOnCard(draw, rects, row.status, grid.zoom);
+    if (!bare && !shown.mark.empty()) {
+        drawn.chip = DrawCardStateChip(draw, rects, shown.mark, drawn.pill.x1 - drawn.pill.x0, grid.zoom);
+        drawn.mark = shown.mark;
+    }
+    // Only the current and the picked cards are outlined.
+    if ((!bare && current) || picked)
+        draw->AddRect(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1),
+                      ThemeColorU32(current ? kCurrentOutline : kPickedOutline), radius, 0,
+                      2 * std::max(1.0f, std::round(UiScale())));
+    drawn.card = box;
 
     ImGui::PushID(index);
     // Before the card's own button, so that the grade button takes the pointer.
     if (!bare) drawn.grade = DrawGradeButton(draw, rects, index, row.saved_settings, grid.zoom);
-    if (drawn.badge.x1 > drawn.badge.x0)
-        DrawDecisionBadgeButton({drawn.badge.x0, drawn.badge.y0, drawn.badge.x1, drawn.badge.y1}, index, row.status,
-                                loop.state.current_frame);
+    if (drawn.pill.x1 > drawn.pill.x0) DrawDecisionBadgeButton(drawn.pill, index, row.status, loop.state.current_frame);
     ImGui::SetCursorScreenPos(ImVec2(rects.ground.x0, rects.ground.y0));
     ImGui::InvisibleButton("card", ImVec2(std::max(1.0f, rects.ground.x1 - rects.ground.x0),
                                           std::max(1.0f, rects.ground.y1 - rects.ground.y0)));
@@ -619,8 +641,8 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
     const ContactSheetCanvasView view{grid.origin_x, grid.origin_y, grid.zoom, grid.scroll_x, grid.scroll_y};
     ContactSheetPaintInput(view, {cards_origin.x, cards_origin.y, cards_origin.x + cards_size.x, cards_origin.y + cards_size.y});
     for (int32_t i = 0; i < count_drawn; ++i)
-        DrawCard(loop, draw, grid, i, rows[static_cast<size_t>(i)], show_labels, points[static_cast<size_t>(i)], viewer_host,
-                 hovered, count);
+        DrawContactSheetCard(loop, draw, grid, i, rows[static_cast<size_t>(i)], show_labels,
+                             points[static_cast<size_t>(i)], viewer_host, hovered, count);
     if (storyboard) DrawContactSheetStoryboard(loop, grid);
     DrawContactSheetPaintOver(view);
     draw->PopClipRect();
@@ -676,9 +698,12 @@ nlohmann::json ContactSheetStateJson() {
             json entry = {{"index", card.index},           {"thumb", RectJson(card.rects.picture)},
                           {"frame", card.frame},           {"scrubbing", card.scrubbing},
                           {"cell", RectJson(card.rects.cell)}, {"picture", RectJson(card.rects.picture)},
-                          {"ground", RectJson(card.rects.ground)}, {"badge_text", card.badge_text}};
-            entry["badge"] = card.badge.x1 > card.badge.x0 ? RectJson(card.badge) : json();
-            entry["grade"] = card.grade.x1 > card.grade.x0 ? RectJson(card.grade) : json();
+                          {"ground", RectJson(card.rects.ground)}, {"decision", card.decision},
+                          {"badge_text", card.mark},       {"card", RectJson(card.card)}};
+            auto drawn_or_null = [](const ContactSheetRect& r) { return r.x1 > r.x0 ? RectJson(r) : json(); };
+            entry["pill"] = drawn_or_null(card.pill);
+            entry["badge"] = drawn_or_null(card.chip);
+            entry["grade"] = drawn_or_null(card.grade);
             cards.push_back(std::move(entry));
         }
     }

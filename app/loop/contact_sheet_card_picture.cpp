@@ -19,10 +19,6 @@ namespace {
 
 constexpr int kLetterbox = 283;
 constexpr int kDimming = 284;
-constexpr int kMarkText = 285;
-constexpr int kMarkOutline = 286;
-constexpr int kLateMark = 287;
-constexpr int kMissingMark = 288;
 constexpr int kHatching = 289;
 constexpr int kScrubLine = 290;
 constexpr int kWaitingDots = 278;
@@ -118,16 +114,6 @@ void DrawWaitingDots(ImDrawList* draw, const ContactSheetRect& r, float z) {
         draw->AddCircleFilled(ImVec2(centre.x + dx, centre.y), radius, colour, 12);
 }
 
-void DrawBanner(ImDrawList* draw, const ContactSheetRect& slot, const std::string& text, int colour, float z) {
-    const float size = 12.0f * std::max(0.8f, std::min(z, 1.4f));
-    ImFont* font = ImGui::GetFont();
-    const ImVec2 extent = font->CalcTextSizeA(size, 10000.0f, 0.0f, text.c_str());
-    draw->AddRectFilled(ImVec2(slot.x0 + 4, slot.y0 + 4), ImVec2(slot.x0 + 12 + extent.x, slot.y0 + 8 + extent.y),
-                        ThemeColorU32(colour), 3.0f);
-    draw->AddText(font, size, ImVec2(slot.x0 + 8, slot.y0 + 6), ThemeColorU32(kMarkText), text.c_str());
-    draw->AddRect(CardMin(slot), CardMax(slot), ThemeColorU32(kMarkOutline), 0.0f, 0, 2.0f);
-}
-
 // The ring picture the card shows: either side of the frame while scrubbing,
 // else the latest one before it in play order.
 const ContactSheetCellSlot* PickSlot(const ContactSheetCell& cell, const CardPictureShown& out) {
@@ -168,21 +154,15 @@ CardPictureShown DrawContactSheetCardPicture(const CardPictureContext& c) {
                                                 : (picked != nullptr && picked->frame == out.frame ? picked->file_frame : -1);
     out.mark = ContactSheetCardMark(out.verdict.state, out.verdict.late_by, file_frame, facts.missing_before, out.frame);
     const float z = std::max(0.3f, (slot.x1 - slot.x0) / 220.0f);
+    // The marks' texts go to the footer's chip; here only what lies over the picture.
     switch (out.verdict.state) {
-    case kCardUnreadable:
-        DrawHatching(draw, slot);
-        DrawBanner(draw, slot, out.mark, kMissingMark, z);
-        break;
+    case kCardUnreadable: DrawHatching(draw, slot); break;
     case kCardWaiting:
         if (!poster) DrawWaitingDots(draw, slot, z);
         break;
-    case kCardLate:
-        draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming));
-        DrawBanner(draw, slot, out.mark, kLateMark, z);
-        break;
+    case kCardLate: draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming)); break;
     case kCardMissing:
         if (texture != 0) draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming));
-        DrawBanner(draw, slot, out.mark, kMissingMark, z);
         break;
     default: break;
     }

@@ -2,8 +2,9 @@
 // The picture of a contact-sheet card: in the synced mode its clip plays
 // beside the playhead from the cell's ring; in the free mode it shows the
 // frame last hovered (the middle one, or the playhead on the current row) and
-// scrubs under the pointer. The card says when the picture is not the frame
-// wanted: "LATE +n", "MISSING …", "UNREADABLE …" or three waiting dots.
+// scrubs under the pointer. When the picture is not the frame wanted it is
+// dimmed, hatched or replaced by three waiting dots, and `mark` says why
+// ("LATE +n", "MISSING …", "UNREADABLE …") for the card's footer chip.
 #include <cstdint>
 #include <string>
 

@@ -47,6 +47,7 @@ struct Pool {
     int32_t demand = 0;
     uint64_t epoch = 0;  // raised by a forget: pictures of older work are dropped
     uint64_t decoder_bytes = 256ull << 20;
+    std::map<std::string, int32_t> owner;  // the worker holding each cell's open decoder
     moodycamel::ConcurrentQueue<ContactSheetCellResult> results;
 };
 
@@ -259,17 +260,33 @@ void RunJob(WorkerTables& tables, const ContactSheetCellJob& job, int32_t frame,
     else if (!result.not_graded) produced.decoded.fetch_add(1);
 }
 
-// Every cell's most wanted frame before any cell's second. Among the frames
-// of one rank a worker takes first those of the cells it holds a decoder
-// for, so that a playing cell keeps reading forward in one worker instead of
-// being opened and sought again in another.
-bool ClaimWork(Pool& pool, const WorkerTables& tables, ContactSheetCellJob& job, int32_t& frame) {
+// Every cell's most wanted frame before any cell's second. A cell whose
+// decoder a worker holds open is that worker's alone, so that a playing cell
+// reads forward in one decoder instead of being sought again in each worker
+// that takes one of its frames; a worker takes up new cells only up to its
+// share of them.
+bool MayTake(const Pool& pool, int32_t number, const std::string& key, bool mine, int32_t owned, int32_t share) {
+    const auto found = pool.owner.find(key);
+    const bool free = found == pool.owner.end() || found->second >= pool.active;
+    if (mine) return found != pool.owner.end() && found->second == number;
+    return free && owned < share;
+}
+
+bool ClaimWork(Pool& pool, int32_t number, ContactSheetCellJob& job, int32_t& frame) {
     std::size_t longest = 0;
     for (const ContactSheetCellJob& j : pool.jobs) longest = std::max(longest, j.frames.size());
+    const int32_t active = std::max(1, pool.active);
+    const auto jobs = static_cast<int32_t>(pool.jobs.size());
+    const int32_t share = (jobs + active - 1) / active;
+    // Only the cells asked now count: decoders of cells gone from the sheet close in time.
+    const auto owned = static_cast<int32_t>(std::count_if(pool.jobs.begin(), pool.jobs.end(), [&](const auto& j) {
+        const auto found = pool.owner.find(j.key);
+        return found != pool.owner.end() && found->second == number;
+    }));
     for (std::size_t i = 0; i < longest; ++i) {
-        for (const bool held : {true, false}) {
+        for (const bool mine : {true, false}) {
             for (const ContactSheetCellJob& j : pool.jobs) {
-                if (j.frames.size() <= i || (held && tables.decoders.count(j.key) == 0)) continue;
+                if (j.frames.size() <= i || !MayTake(pool, number, j.key, mine, owned, share)) continue;
                 Claim claim{j.frames[i], j.generation, j.key};
                 if (pool.claimed.count(claim)) continue;
                 pool.claimed.insert(std::move(claim));
@@ -283,6 +300,15 @@ bool ClaimWork(Pool& pool, const WorkerTables& tables, ContactSheetCellJob& job,
     return false;
 }
 
+// After a job: the worker owns the cells it holds decoders for, no others.
+void NoteOwnedCells(Pool& pool, int32_t number, const WorkerTables& tables, const std::string& key) {
+    for (auto it = pool.owner.begin(); it != pool.owner.end();) {
+        if (it->second == number && tables.decoders.count(it->first) == 0) it = pool.owner.erase(it);
+        else ++it;
+    }
+    if (tables.decoders.count(key) != 0) pool.owner[key] = number;
+}
+
 void WorkerRound(Pool& pool, int32_t number, WorkerTables& tables) {
     ContactSheetCellJob job;
     int32_t frame = 0;
@@ -293,7 +319,7 @@ void WorkerRound(Pool& pool, int32_t number, WorkerTables& tables) {
             pool.wake.wait_for(lock, std::chrono::milliseconds(500), [&] { return number < pool.active; });
             if (number >= pool.active) return;
         }
-        if (!ClaimWork(pool, tables, job, frame)) {
+        if (!ClaimWork(pool, number, job, frame)) {
             pool.wake.wait_for(lock, std::chrono::milliseconds(20));
             return;
         }
@@ -307,6 +333,7 @@ void WorkerRound(Pool& pool, int32_t number, WorkerTables& tables) {
     RunJob(tables, job, frame, budget, result);
     {
         std::lock_guard lock(pool.mutex);
+        NoteOwnedCells(pool, number, tables, job.key);
         if (epoch != pool.epoch) return;
     }
     pool.results.enqueue(std::move(result));
@@ -321,6 +348,10 @@ void ContactSheetCellWorker(int32_t number) {
             WorkerRound(pool, number, tables);
         } catch (const std::bad_alloc&) {
             tables.decoders.clear();
+            {
+                std::lock_guard lock(pool.mutex);
+                NoteOwnedCells(pool, number, tables, {});
+            }
             HandleFrameMemoryRefusal("[ContactSheet]", -1, "", 0);
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }

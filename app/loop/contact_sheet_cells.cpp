@@ -1,5 +1,10 @@
 #include "app/loop/contact_sheet_cells.h"
 
+#include <filesystem>
+
+#include "foundation/sequence_frame_digits.h"
+#include "ui/contact_sheet/contact_sheet_card_footer.h"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -91,11 +96,6 @@ uint64_t SettingsSignature(const PlaylistItem& row, const ContactSheetCell& cell
     return fnv.hash;
 }
 
-std::string CellLabel(const PlaylistItem& row) {
-    std::string label = row.display_name.empty() ? row.path.substr(row.path.find_last_of('/') + 1) : row.display_name;
-    if (!row.version_label.empty()) label += " \xC2\xB7 " + row.version_label;
-    return label;
-}
 
 void DeleteTexture(uint32_t texture) {
     static const ThumbnailTextureHooks hooks = GlThumbnailTextureHooks();
@@ -164,7 +164,7 @@ ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& as
     cell.path = row.path;
     cell.movie = row.is_video;
     cell.duration = row.duration;
-    cell.label = CellLabel(row);
+    cell.label = ContactSheetRowLabel(row);
     if (!ask.steps_pane && (cell.width < 1 || cell.height < 1)) LookUpSize(cell, now);
     const float old_tier = cell.tier;
     ChooseTier(cell, ask);
@@ -469,4 +469,10 @@ void AddContactSheetCellReport(json& answer) {
     json cells = json::array();
     for (const ContactSheetCell* cell : drawn) cells.push_back(CellJson(*cell, now));
     answer["cells"] = std::move(cells);
+}
+
+std::string ContactSheetRowLabel(const PlaylistItem& row) {
+    const std::filesystem::path file(row.path);
+    // Rows carry no tracker shot name or version id of their own: the file name tells both.
+    return ContactSheetCellLabel(file.stem().string(), VersionTokenOf(file.filename().string()), !row.is_video, "", "");
 }

@@ -93,6 +93,8 @@ struct ContactSheetCellAsk {
 };
 
 std::string ContactSheetCellKey(const std::string& path, bool steps_pane);
+// The card's and the cell's label: "shot · version" from the row's file name.
+std::string ContactSheetRowLabel(const PlaylistItem& row);
 
 // Main thread, every interface frame a cell is shown. `row` is read for the
 // settings its pictures depend on; a new snapshot of it is made only when

@@ -37,7 +37,7 @@ constexpr int kPlaceText = 277;
 constexpr int kPanelFill = 269, kCurrentPanelFill = 270;
 constexpr int kPanelBorder = 271, kCurrentBorder = 272;
 constexpr int kTitleText = 275, kFramesText = 276;
-constexpr int kApprovedText = 381, kNotApprovedText = 377, kPendingText = 379;
+constexpr int kApprovedText = 383, kNotApprovedText = 384, kPendingText = 385;
 
 // What the storyboard reads of a row, copied under the playlist lock.
 struct StoryRow {

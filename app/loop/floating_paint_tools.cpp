@@ -162,8 +162,8 @@ void DrawFloatingPaintTools(PaintBarContext bar, const PaintCanvasContext& canva
             bar.place_y = spot.y;
         }
     }
-    DrawPaintBar(bar);
+    DrawPaintColorBar(bar);
     window = ImGui::FindWindowByName(kPaintToolsFloatingWindowName);
-    KeepAboveViewportGroup(window);
+    SettlePaintWindowOrder(window);
     if (mode == 2) KeepBehindSessionHost(window, host);
 }

@@ -181,9 +181,8 @@ PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& 
     context.drawings = &shown.map();
     context.track = shown.track();
     context.tool = state.paint_tool;
-    // Under "only the pilot draws" a seat that does not pilot keeps the laser
-    // and the colour picker; its drawing tools do nothing.
-    if (!LocalSeatMayPaint(loop.session) && context.tool != 4 && context.tool != 6) context.tool = -1;
+    // A tool this seat may not use here does nothing on the picture.
+    if (!ToolUsableHere(context.tool, loop.session)) context.tool = -1;
     context.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
     context.version = shown.version();
     context.author = LocalAuthorStamp(loop);
@@ -229,7 +228,7 @@ void DrawEssentialPaintRow(const PaintBarContext& bar) {
     const float x = under_toolbar ? toolbar.min_x : bar.viewer_x + 2.0f * gap;
     const float y = under_toolbar ? toolbar.max_y + gap : bar.bottom - bar.viewer_height + 2.0f * gap;
     DrawPaintBarEssentialRow(bar, x, y);
-    KeepAboveViewportGroup(ImGui::FindWindowByName(kPaintToolsEssentialRowName));
+    SettlePaintWindowOrder(ImGui::FindWindowByName(kPaintToolsEssentialRowName));
 }
 
 // The drawn strokes' caches compare the change count, so a changed row is drawn anew.

@@ -48,7 +48,7 @@ std::vector<ZonePoint> PictureBSide(const PictureMapping& p, float angle, float 
     return ClipPolygonToHalfPlane(corners, WipeBSideHalfPlane(true, threshold, angle, p));
 }
 
-int32_t PlaylistRowDropOnPicture(MainLoopState& state, float x, float y, float w, float h) {
+int32_t AcceptRowDropOnPicture(MainLoopState& state, float x, float y, float w, float h) {
     if (DraggedPlaylistRowNow() < 0 || w <= 1.0f || h <= 1.0f) return -1;
     const PictureMapping picture = PictureOf(x, y, w, h);
     const ImVec2 mouse = ImGui::GetIO().MousePos;

@@ -27,4 +27,4 @@ std::vector<ZonePoint> PictureBSide(const PictureMapping& picture, float angle, 
 
 // Draws the picture's drop zone while a row is dragged over B's side; the
 // row dropped on it in this frame, or -1.
-int32_t PlaylistRowDropOnPicture(MainLoopState& state, float x, float y, float w, float h);
+int32_t AcceptRowDropOnPicture(MainLoopState& state, float x, float y, float w, float h);

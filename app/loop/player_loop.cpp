@@ -1164,7 +1164,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     DrawViewerWatermark(loop.state.picture_rect, loop.state.playing);
     RunScaleBadge(loop, inputs.hold_holding);
     const PictureRect& picture = loop.state.picture_rect;
-    const int32_t dropped = PlaylistRowDropOnPicture(loop.state, picture.x, picture.y, picture.width, picture.height);
+    const int32_t dropped = AcceptRowDropOnPicture(loop.state, picture.x, picture.y, picture.width, picture.height);
     if (RAMCache* cache = FilmThreads().ram_cache.load(); dropped >= 0 && cache != nullptr)
         CompareRowAsB(loop.state, *cache, dropped, "picture_b");
     RunViewerHitStep(loop.picture.picture_hovered || ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows));

@@ -126,7 +126,7 @@ void PublishViewerBoxForFit(const PlayerLoop& loop) {
     facts.viewer_width = static_cast<int32_t>(size.x * pixels.x);
     facts.viewer_height = static_cast<int32_t>(size.y * pixels.y);
     facts.fullscreen = WindowFullScreen().on;
-    facts.zoom = loop.state.view.fit ? 0.0 : loop.state.view.zoom;
+    facts.zoom = loop.picture.published_zoom.load();  // 0 in Zoom Fit
     facts.quarter_turn = MainViewerDrawState().rotation % 2 != 0;
     const MeasuredClipSize monitor = DisplayBox();
     facts.monitor_width = monitor.width;

@@ -26,6 +26,15 @@ bool LocalSeatMayPaint(const SessionState& session) {
            !DriverOnlyRuleInForce(session);
 }
 
+bool ToolUsableHere(int tool, const SessionState& session) {
+    constexpr int kBrush = 0, kArrow = 2, kShape = 3, kLaser = 4, kPicker = 6;
+    if (!session.session_active) return true;
+    if (LocalSeatDrives(session.session_active, session.participants, session.local.sender_id)) return true;
+    if (tool == kLaser || tool == kPicker) return true;
+    if (DriverOnlyRuleInForce(session)) return false;
+    return tool == kBrush || tool == kArrow || tool == kShape;
+}
+
 void SetSessionPaintRule(SessionState& session, const SessionStepHooks& hooks, bool driver_only) {
     if (!session.session_active || !LocalSeatHosts(session)) return;
     if (!SessionPaintRule().Set(session.local.session_id, driver_only)) return;

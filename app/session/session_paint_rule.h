@@ -14,6 +14,11 @@ bool DriverOnlyRuleInForce(const SessionState& session);
 int PaintRuleValue(const SessionState& session);
 // True outside a session, on the pilot, or while everyone draws.
 bool LocalSeatMayPaint(const SessionState& session);
+// Whether this seat may use `tool` (the paint tool numbers) on the picture:
+// any tool outside a session and on the pilot; on the other seats the brush,
+// arrow, shape, laser and colour picker, only the last two while only the
+// pilot draws. Text and the eraser stay the pilot's in a session.
+bool ToolUsableHere(int tool, const SessionState& session);
 
 // The host's setter (the people list's check box): sends the rule when it
 // changed.

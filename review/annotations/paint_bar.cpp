@@ -489,11 +489,27 @@ void DrawPaintBarEssentialRow(const PaintBarContext& context, float x, float y) 
 
 const EssentialPaintRowReport& LastEssentialPaintRow() { return RowReport(); }
 
+namespace {
+
+// A dragged bar stays inside the viewer, `margin` from its sides, also when
+// the window shrinks; the left and top limits win when it is larger.
+void UserPaintBarPosition(PaintBarPlace& place, const PaintBarContext& context, float bar_width, float bar_height,
+                          float margin) {
+    if (context.viewer_width <= 0.0f) return;
+    place.moved_x = std::clamp(place.moved_x, context.viewer_x + margin,
+                               std::max(RowRightEdge() - bar_width, context.viewer_x + margin));
+    place.moved_y = std::max(place.moved_y, context.bottom - context.viewer_height + margin);
+    place.moved_y = std::min(place.moved_y, std::max(context.bottom - margin - bar_height,
+                                                     context.bottom - context.viewer_height + margin));
+}
+
+}  // namespace
+
 bool PaintBarShown(int32_t tool, bool select_mode) {
     return (tool >= 0 && tool <= 3) || tool == kToolEraser || tool == kToolColorPicker || (tool < 0 && select_mode);
 }
 
-void DrawPaintBar(const PaintBarContext& context) {
+void DrawPaintColorBar(const PaintBarContext& context) {
     if (!context.tool) return;
     const float s = context.scale > 0.0f ? context.scale : 1.0f;
     const float margin = std::round(10.0f * s);
@@ -508,14 +524,7 @@ void DrawPaintBar(const PaintBarContext& context) {
     if (context.place) {
         ImGui::SetNextWindowPos(ImVec2(context.place_x, context.place_y), ImGuiCond_Always);
     } else if (place.moved) {
-        // A dragged bar stays inside the viewer, also when the window shrinks.
-        if (context.viewer_width > 0.0f) {
-            place.moved_x = std::clamp(place.moved_x, context.viewer_x + margin,
-                                       std::max(RowRightEdge() - bar_width, context.viewer_x + margin));
-            place.moved_y = std::max(place.moved_y, context.bottom - context.viewer_height + margin);
-            place.moved_y = std::min(place.moved_y, std::max(context.bottom - margin - bar_height,
-                                                             context.bottom - context.viewer_height + margin));
-        }
+        UserPaintBarPosition(place, context, bar_width, bar_height, margin);
         ImGui::SetNextWindowPos(ImVec2(place.moved_x, place.moved_y), ImGuiCond_Always);
     } else if (went_home) {
         ImGui::SetNextWindowPos(ImVec2(place.home_x, place.home_y), ImGuiCond_Always);

@@ -39,7 +39,7 @@ struct PaintBarContext {
 // True when the bar is shown: a drawing tool or the select tool is in hand;
 // its close button puts the tool down.
 bool PaintBarShown(int32_t tool, bool select_mode);
-void DrawPaintBar(const PaintBarContext& context);
+void DrawPaintColorBar(const PaintBarContext& context);
 
 // Where the bar and its parts were last drawn, for the status report.
 struct PaintBarItem {

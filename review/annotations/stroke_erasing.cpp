@@ -40,7 +40,7 @@ float EraserRadius(const EraserTouch& touch) {
     return touch.pen_factor * touch.size * std::max(0.05f, longer / 800.0f) * 0.5f / longer;
 }
 
-bool EraserTouchesStroke(const Stroke& stroke, const EraserTouch& touch) {
+bool EraserHits(const Stroke& stroke, const EraserTouch& touch) {
     if (stroke.points.empty()) return false;
     const float radius = EraserRadius(touch);
     const float longer = std::max({touch.w, touch.h, 1.0f});
@@ -55,13 +55,13 @@ bool EraserTouchesStroke(const Stroke& stroke, const EraserTouch& touch) {
 
 int32_t EraseTouchedStrokes(std::vector<Stroke>& strokes, const EraserTouch& touch) {
     const std::size_t before = strokes.size();
-    std::erase_if(strokes, [&touch](const Stroke& stroke) { return EraserTouchesStroke(stroke, touch); });
+    std::erase_if(strokes, [&touch](const Stroke& stroke) { return EraserHits(stroke, touch); });
     return static_cast<int32_t>(before - strokes.size());
 }
 
 int32_t EraseFrameStrokes(FrameAnnotations& frame, const EraserTouch& touch, bool new_step) {
     const bool touched = std::any_of(frame.strokes.begin(), frame.strokes.end(),
-                                     [&touch](const Stroke& stroke) { return EraserTouchesStroke(stroke, touch); });
+                                     [&touch](const Stroke& stroke) { return EraserHits(stroke, touch); });
     if (!touched) return 0;
     if (new_step) PushFrameHistory(frame);
     return EraseTouchedStrokes(frame.strokes, touch);

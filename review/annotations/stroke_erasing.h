@@ -22,7 +22,7 @@ struct EraserTouch {
 
 // The eraser's reach in picture units of the longer side.
 float EraserRadius(const EraserTouch& touch);
-bool EraserTouchesStroke(const Stroke& stroke, const EraserTouch& touch);
+bool EraserHits(const Stroke& stroke, const EraserTouch& touch);
 // Removes every touched stroke, the others keeping their order; the number removed.
 int32_t EraseTouchedStrokes(std::vector<Stroke>& strokes, const EraserTouch& touch);
 // The frame's touched strokes erased under the history rule: `new_step` puts

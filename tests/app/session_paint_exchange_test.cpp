@@ -123,6 +123,29 @@ TEST_F(PaintExchangeTest, UnderOnlyThePilotDrawsEveryProposalIsAnsweredWithTheRu
     EXPECT_TRUE(LocalSeatMayPaint(session_)) << "outside a session everyone draws";
 }
 
+TEST_F(PaintExchangeTest, ASeatThatDoesNotPilotKeepsTheToolsTheRuleLeavesIt) {
+    // Tools: 0 brush, 1 text, 2 arrow, 3 shape, 4 laser, 5 eraser, 6 colour picker.
+    struct Case {
+        const char* seat;
+        bool session, driver_only;
+        std::vector<bool> usable;
+    };
+    const Case cases[] = {
+        {"pilot", true, true, {true, true, true, true, true, true, true}},
+        {"guest", true, false, {true, false, true, true, true, false, true}},
+        {"guest", true, true, {false, false, false, false, true, false, true}},
+        {"guest", false, true, {true, true, true, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SessionPaintRule().Set("s1", c.driver_only);
+        session_.local.sender_id = c.seat;
+        session_.session_active = c.session;
+        for (int tool = 0; tool <= 6; ++tool)
+            EXPECT_EQ(ToolUsableHere(tool, session_), c.usable[static_cast<size_t>(tool)])
+                << c.seat << " rule " << c.driver_only << " session " << c.session << " tool " << tool;
+    }
+}
+
 TEST_F(PaintExchangeTest, ProposalsWaitWhileThePilotDrawsAndAreDroppedWhenControlPasses) {
     busy_ = true;
     Apply(Proposal("guest", 1));

@@ -42,6 +42,10 @@ constexpr SlotRow kRows[] = {
     {58, 0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF}, {59, 0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF},
     {60, 0xF2B37AFF, 0x6B330AFF, 0xFF3EA5FF}, {61, 0xECEEF0FF, 0x111316FF, 0xEAF0F7FF},
     {62, 0x8FB0FFFF, 0x1F43A8FF, 0x2DE2E6FF}, {337, 0xF2994AFF, 0xB5530FFF, 0xFFB020FF},
+    // The review fills keep their colours; the contact sheet's words have their own.
+    {377, 0xFF4D4DFF, 0xB42323FF, 0xFF4D4DFF}, {381, 0x7FD6A6FF, 0x14532FFF, 0x2DE2E6FF},
+    {383, 0x22C55EFF, 0x16A34AFF, 0x22C55EFF}, {384, 0xDC2626FF, 0xDC2626FF, 0xDC2626FF},
+    {385, 0xFACC15FF, 0xEAB308FF, 0xFACC15FF},
 };
 
 constexpr int32_t kPaletteThemes[] = {kThemeDark, kThemeLight, kThemeNeon};
@@ -82,6 +86,8 @@ TEST(ThemePalette, FeatureSlotsDrawOnTheThemesBaseColours) {
         if (theme != kThemeLight) base_rgb.insert({0x3B3B3Bu, 0x9D9D9Du});
         // So are the contact-sheet grade button's blues for a row with a grade of its own.
         base_rgb.insert({0x5C3A2Au, 0x6E4633u, 0x503022u, 0xF8E0D6u, 0xF5D6C9u, 0xF0CBBCu});  // packed B, G, R
+        // And the contact sheet's decision words.
+        base_rgb.insert({0x5EC522u, 0x4AA316u, 0x2626DCu, 0x15CCFAu, 0x08B3EAu});
         for (int slot = 42; slot < kThemeColourSlotCount; ++slot) {
             EXPECT_TRUE(base_rgb.count(palette.packed[slot] & 0x00FFFFFFu)) << "theme " << theme << " slot " << slot;
             EXPECT_NE(palette.packed[slot] >> 24, 0u) << "theme " << theme << " slot " << slot;  // none invisible

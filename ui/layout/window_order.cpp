@@ -69,7 +69,7 @@ ImGuiWindow* LowestSessionPanelHost() {
     return lowest;
 }
 
-void KeepAboveViewportGroup(ImGuiWindow* window) {
+void SettlePaintWindowOrder(ImGuiWindow* window) {
     if (GImGui == nullptr || window == nullptr) return;
     const ImGuiWindow* viewer = ImGui::FindWindowByName(kViewerWindowName);
     const ImGuiWindow* group_root = viewer != nullptr ? viewer->RootWindow : nullptr;

@@ -24,13 +24,13 @@ ImGuiWindow* LowestSessionPanelHost();
 
 // Moves `window` in the display order to just behind the first window above
 // the viewer's group, and records the frame and its rectangle.
-void KeepAboveViewportGroup(ImGuiWindow* window);
+void SettlePaintWindowOrder(ImGuiWindow* window);
 
 struct KeptAboveRecord {
     int64_t frame = -1;
     float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
 };
-// What the last KeepAboveViewportGroup recorded, for the paint tools' hit test.
+// What the last SettlePaintWindowOrder recorded, for the paint tools' hit test.
 const KeptAboveRecord& LastKeptAbove();
 
 // Moves `window` just behind `host` when the host lies above the viewer's

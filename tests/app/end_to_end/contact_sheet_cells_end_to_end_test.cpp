@@ -4,7 +4,7 @@
 // own frame, the file after the hole is marked missing and the damaged one
 // unreadable; playing, the movie card keeps changing its picture; in the free
 // mode the card under the pointer scrubs; a card's quick grade brightens
-// its picture and its badge's popup sets its decision.
+// its picture and its decision pill's popup sets its decision.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,6 +57,25 @@ protected:
             for (int x = cx - 2; x <= cx + 2; ++x) sum += screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3 + 1];
         return static_cast<int>(sum / 25);
     }
+    // The sequence card's footer carries the mark as a chip on the picture's
+    // top right, on the pill's line or under it, never over it.
+    static void ExpectChipBesideOrUnderThePill(PlayerProcess& player, const std::string& mark) {
+        json card;
+        ASSERT_TRUE(WaitFor([&] {
+            const json sheet = Sheet(player);
+            if (sheet["cards"].size() != 2) return false;
+            card = sheet["cards"][1];
+            return card["badge_text"] == mark && card["badge"].is_array() && card["pill"].is_array();
+        }, 10s)) << card.dump();
+        const json& chip = card["badge"];
+        const json& pill = card["pill"];
+        const json& cell = card["cell"];
+        EXPECT_LE(chip[2].get<double>(), cell[2].get<double>()) << card.dump();
+        EXPECT_GE(chip[0].get<double>(), cell[0].get<double>()) << card.dump();
+        const bool beside = chip[1] == pill[1] && chip[0].get<double>() >= pill[2].get<double>();
+        const bool under = chip[1].get<double>() >= pill[3].get<double>();
+        EXPECT_TRUE(beside || under) << card.dump();
+    }
     void LoadSheet(PlayerProcess& player) {
         const json document = {{"current_idx", 0},
                                {"playlist",
@@ -99,11 +118,15 @@ TEST_F(ContactSheetCellsEndToEnd, PausedCardsShowTheirFrameAndMarkHolesAndDamage
     json sequence = WaitForCell(*player, 1, [](const json& c) { return c["state"] == "missing" && c["drawn"] == 2; });
     EXPECT_EQ(sequence["state"], "missing") << sequence.dump();
     EXPECT_EQ(sequence["gaps"], json::parse("[[1003, 1003]]"));
+    ExpectChipBesideOrUnderThePill(*player, "MISSING f1003-1003");
     AskOk(*player, {{"cmd", "seek"}, {"frame", 63}});
     sequence = WaitForCell(*player, 1, [](const json& c) { return c["state"] == "unreadable"; });
     EXPECT_EQ(sequence["state"], "unreadable") << sequence.dump();
     EXPECT_EQ(sequence["unreadable_frames"], json::parse("[1005]"));
     EXPECT_EQ(sequence["drawn"], -1);
+    ExpectChipBesideOrUnderThePill(*player, "UNREADABLE f1005");
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 60}});
+    ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["cards"][1]["badge"].is_null(); }, 10s)) << Sheet(*player).dump();
     Quit(*player);
 }
 
@@ -225,9 +248,9 @@ TEST_F(ContactSheetCellsEndToEnd, ACardsBadgeSetsItsDecision) {
     json sheet;
     ASSERT_TRUE(WaitFor([&] {
         sheet = Sheet(*player);
-        return sheet["cards"].size() == 2 && sheet["cards"][1]["badge"].is_array();
+        return sheet["cards"].size() == 2 && sheet["cards"][1]["pill"].is_array();
     }, 30s)) << sheet.dump();
-    const json badge = sheet["cards"][1]["badge"];
+    const json badge = sheet["cards"][1]["pill"];
     ASSERT_TRUE(ClickRect(badge));
     const auto window = testsupport::WindowBox();
     ASSERT_TRUE(window);
@@ -241,8 +264,8 @@ TEST_F(ContactSheetCellsEndToEnd, ACardsBadgeSetsItsDecision) {
               0);
     EXPECT_TRUE(WaitFor([&] {
         sheet = Sheet(*player);
-        return sheet["cards"].size() == 2 && sheet["cards"][1]["badge_text"] == "APPROVED" &&
-               sheet["cards"][0]["badge_text"] == "PENDING";
+        return sheet["cards"].size() == 2 && sheet["cards"][1]["decision"] == "APPROVED" &&
+               sheet["cards"][0]["decision"] == "PENDING";
     }, 10s)) << sheet.dump();
     json saved;
     EXPECT_TRUE(WaitFor([&] {

@@ -52,8 +52,8 @@ TEST_F(ContactSheetEndToEnd, CardsInTheViewerArePickedDecidedAndGiveThePictureBa
     ASSERT_TRUE(ClickRect(sheet["selection_bar"]["items"]["approved"]));
     EXPECT_TRUE(WaitFor([&] {
         sheet = Sheet(*player);
-        return sheet["cards"].size() == 2 && sheet["cards"][0]["badge_text"] == "APPROVED" &&
-               sheet["cards"][1]["badge_text"] == "APPROVED";
+        return sheet["cards"].size() == 2 && sheet["cards"][0]["decision"] == "APPROVED" &&
+               sheet["cards"][1]["decision"] == "APPROVED";
     }, 10s)) << sheet.dump() << player->Log();
     json saved;
     EXPECT_TRUE(WaitFor([&] {

@@ -44,27 +44,27 @@ TEST(Eraser, TouchesWhatLiesWithinItsReachOfTheStoredPoints) {
                           Case{&arrow, 0.5f, 0.32f, false},
                           Case{&dot, 0.21f, 0.2f, true},
                           Case{&dot, 0.22f, 0.2f, false}}) {
-        EXPECT_EQ(EraserTouchesStroke(*c.stroke, At(c.u, c.v)), c.touched) << c.u << "," << c.v;
+        EXPECT_EQ(EraserHits(*c.stroke, At(c.u, c.v)), c.touched) << c.u << "," << c.v;
     }
-    EXPECT_FALSE(EraserTouchesStroke(Line(kStrokeBrush, {}), At(0.0f, 0.0f))) << "a stroke without points";
+    EXPECT_FALSE(EraserHits(Line(kStrokeBrush, {}), At(0.0f, 0.0f))) << "a stroke without points";
 
     // A pen pressed lightly narrows the eraser to 0.3 of its reach.
     EraserTouch light = At(0.5f, 0.51f);
     light.pen_factor = 0.3f;
     EXPECT_NEAR(EraserRadius(light), 0.3f * EraserRadius(At(0.5f, 0.51f)), 1e-6f);
-    EXPECT_FALSE(EraserTouchesStroke(brush, light));
+    EXPECT_FALSE(EraserHits(brush, light));
 }
 
 TEST(Eraser, TextIsTouchedThroughItsLaidOutBoxAndItsAlignment) {
     Stroke text = Line(kStrokeText, {{0.5f, 0.5f}}, "Note");
     EraserTouch touch = At(0.55f, 0.52f);
-    EXPECT_FALSE(EraserTouchesStroke(text, touch)) << "no layout: never touched";
+    EXPECT_FALSE(EraserHits(text, touch)) << "no layout: never touched";
     touch.text_extent = [](const Stroke&) { return std::pair{80.0f, 20.0f}; };  // 0.1 by 0.025
-    EXPECT_TRUE(EraserTouchesStroke(text, touch));
+    EXPECT_TRUE(EraserHits(text, touch));
     text.alignment = 2;  // right-aligned: the box ends at the anchor
-    EXPECT_FALSE(EraserTouchesStroke(text, touch));
+    EXPECT_FALSE(EraserHits(text, touch));
     touch.u = 0.45f;
-    EXPECT_TRUE(EraserTouchesStroke(text, touch));
+    EXPECT_TRUE(EraserHits(text, touch));
 }
 
 TEST(Eraser, OneGestureIsOneUndoStepAndAMissChangesNothing) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::vector<int32_t> Frames(int32_t slices, int32_t frames) {
+std::vector<int32_t> SliceFramesOf(int32_t slices, int32_t frames) {
     std::vector<int32_t> out;
     const int32_t n = StoryboardSliceCount(slices);
     for (int32_t m = 0; m < n; ++m) out.push_back(StoryboardSliceFrame(m, n, frames));
@@ -22,7 +22,7 @@ TEST(StoryboardSlices, SpreadFromTheFirstFrameToTheLast) {
     };
     for (const Case& c : {Case{3, 100, {0, 49, 99}}, Case{5, 100, {0, 24, 49, 74, 99}}, Case{3, 1, {0, 0, 0}},
                           Case{0, 10, {0, 9}}, Case{1, 0, {0, 0}}, Case{3, 2, {0, 0, 1}}})
-        EXPECT_EQ(Frames(c.slices, c.frames), c.expected) << c.slices << " slices of " << c.frames;
+        EXPECT_EQ(SliceFramesOf(c.slices, c.frames), c.expected) << c.slices << " slices of " << c.frames;
 }
 
 TEST(StoryboardSlices, LabelsTellTimeAndPlace) {
