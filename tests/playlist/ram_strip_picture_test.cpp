@@ -21,6 +21,7 @@
 #include "playlist/ram_strip_picture.h"
 #include "playlist/strip_pregeneration.h"
 #include "playlist/thumbnail_grade.h"
+#include "tests/playlist/plain_thumbnail_hooks.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -195,16 +196,7 @@ TEST(StripFromRam, ASequenceJobTakesHeldFramesAndReadsTheRestFromDisk) {
         cache.Put(FrameID(files[0], frame, 0), SolidFrame(200, 100, kGlFloat, 1.0f, ClipFileStamp(files[frame])));
 
     std::atomic<bool> playing{false};
-    RowThumbnailHooks hooks;
-    hooks.playing = [&playing] { return playing.load(); };
-    hooks.grade = [](std::vector<float> pixels, int32_t& width, int32_t& height, const PlaylistItem& item, bool,
-                     std::vector<uint8_t>& out) {
-        ThumbnailColourState colour;
-        colour.ready = true;
-        colour.grade = item.grading;
-        return GradeThumbnailPixels(std::move(pixels), width, height, colour, item, nullptr, out);
-    };
-    StripPreGenerator strips(playlist, hooks, &cache);
+    StripPreGenerator strips(playlist, PlainHooks(playing), &cache);
     ASSERT_TRUE(strips.QueueNextRow());
     ASSERT_TRUE(strips.RunOneJob());
     std::vector<std::pair<int32_t, bool>> seen;  // frame, blue
