@@ -9,6 +9,7 @@
 #include "foundation/thread_names.h"
 #include "media/decode/decode_scratch_depth.h"
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/frame_requests.h"
 #include "model/frame_id.h"
 #include "model/playlist_item.h"
 #include "model/thumbnail_acceptance.h"
@@ -31,10 +32,21 @@ constexpr int32_t kLongMovieFrames = 400;
 constexpr auto kSequenceHeadStart = 800ms;
 // A cached frame below this proxy scale counts as read at a reduced tier.
 constexpr float kFullScaleFloor = 0.999f;
+constexpr auto kDecodeBusyPause = 40ms;
+constexpr auto kBetweenSequencePictures = 1ms;
 
 std::mutex& InstalledGeneratorMutex() {
     static std::mutex mutex;
     return mutex;
+}
+
+// Frames the viewer asked for still wait: the strip steps back so they are
+// decoded first (and its own next pictures may then come from RAM).
+bool DecodeBusy() {
+    const FrameRequestQueues& requests = FrameRequests();
+    return requests.SizeApprox(RequestQueue::Now) + requests.SizeApprox(RequestQueue::Near) +
+               requests.SizeApprox(RequestQueue::Background) >
+           0;
 }
 
 StripPreGenerator*& InstalledGenerator() {
@@ -322,6 +334,9 @@ bool StripPreGenerator::PreGenerateSequenceThumbnails(const Job& job) {
         (cached ? from_ram : from_disk) += 1;
         reduced += at_reduced_tier ? 1 : 0;
         if (!picture.empty()) Publish(job, index, std::move(picture));
+        std::unique_lock lock(mutex_);
+        wake_.wait_for(lock, DecodeBusy() ? kDecodeBusyPause : kBetweenSequencePictures,
+                       [this] { return stopping_.load(); });
     }
     WriteDebugLog("[Thumbs] pre-generation read " + std::to_string(from_ram) + " from RAM (" +
                   std::to_string(reduced) + " at a reduced tier), " + std::to_string(from_disk) +
