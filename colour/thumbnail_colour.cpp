@@ -7,6 +7,10 @@
 
 namespace {
 
+void SanitizePixels(float* rgba, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i) SanitizeVec3(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2]);
+}
+
 constexpr int kInputStage = 0;
 constexpr int kFirstGradingStage = 1;
 constexpr int kLastGradingStage = 8;
@@ -25,12 +29,9 @@ void EachPixel(float* rgba, std::size_t count, Convert convert) {
 
 }  // namespace
 
-void BlackBadPixels(float* rgba, std::size_t pixels) {
-    for (std::size_t i = 0; i < pixels; ++i) {
-        float* p = rgba + i * 4;
-        if (std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2])) continue;
-        p[0] = p[1] = p[2] = 0.0f;
-    }
+void SanitizeVec3(float& r, float& g, float& b) {
+    if (std::isnan(r) || std::isnan(g) || std::isnan(b)) r = g = b = 0.0f;
+    if (std::isinf(r) || std::isinf(g) || std::isinf(b)) r = g = b = 1.0f;
 }
 
 ThumbnailColour StoredPictureColour() {
@@ -53,7 +54,7 @@ std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t wid
     if (pixels.size() != count * 4) return {};
     float* rgba = pixels.data();
     const GradingParams& grade = colour.grade;
-    BlackBadPixels(rgba, count);
+    SanitizePixels(rgba, count);
     if (StageOn(grade, kInputStage)) {
         if (colour.twin && colour.twin->HasInput()) colour.twin->ApplyInput(rgba, count);
         else EachPixel(rgba, count, [&](const GradeRgb& c) { return ToLinearAcescgCpu(c, grade.input_space); });
@@ -68,7 +69,7 @@ std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t wid
         else EachPixel(rgba, count, [&](const GradeRgb& c) { return FromLinearAcescgCpu(c, grade.display_space); });
     }
     // A conversion can itself make a value that is not a number.
-    BlackBadPixels(rgba, count);
+    SanitizePixels(rgba, count);
     std::vector<uint8_t> bytes(pixels.size());
     for (std::size_t i = 0; i < count; ++i) {
         const float alpha = rgba[i * 4 + 3];

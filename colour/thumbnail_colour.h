@@ -12,9 +12,10 @@
 #include "model/cdl_values.h"
 #include "model/grading_params.h"
 
-// The viewer's rule for pixels that are not numbers (NaN, infinity): R, G and
-// B become 0, alpha stays. Every road applies it before any colour stage.
-void BlackBadPixels(float* rgba, std::size_t pixels);
+// A colour that is not a number becomes black and then one that is infinite
+// white, so a damaged sample never spreads through the grade. Every CPU road
+// (thumbnails, screenshots, exports) applies it before any colour stage.
+void SanitizeVec3(float& r, float& g, float& b);
 
 // 0 for NaN and values at or below 0, 255 at or above 1, else rounded.
 uint8_t UnitFloatToByte(float value);

@@ -10,6 +10,7 @@
 #include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imagebufalgo.h>
 
+#include "colour/thumbnail_colour.h"
 #include "foundation/thread_names.h"
 
 namespace {
@@ -201,11 +202,6 @@ void RunExportRowBands(std::size_t rows, std::size_t band_rows, const ExportRowB
     for (std::size_t index = 0; index < std::min(bands, kMostGradeThreads); ++index)
         workers.push_back(StartNamedThread(MakeThreadName("qj-export-grade", static_cast<int32_t>(index)), take_bands));
     for (std::thread& worker : workers) worker.join();
-}
-
-void SanitizeVec3(float& r, float& g, float& b) {
-    if (std::isnan(r) || std::isnan(g) || std::isnan(b)) r = g = b = 0.0f;
-    if (std::isinf(r) || std::isinf(g) || std::isinf(b)) r = g = b = 1.0f;
 }
 
 bool ResizeExportFrame(ExportFrame& frame, int32_t width, int32_t height) {

@@ -48,10 +48,6 @@ enum class ExportRoundCaller { Waits, Helps };
 void RunExportRowBands(std::size_t rows, std::size_t band_rows, const ExportRowBandBody& body,
                        ExportRoundCaller caller = ExportRoundCaller::Waits);
 
-// A colour that is not a number becomes black and then one that is infinite
-// white, so a damaged sample never spreads through the grade.
-void SanitizeVec3(float& r, float& g, float& b);
-
 // Resizes in place to width × height with a good filter; a frame that already
 // has the size is left alone. False when the size is not positive or the
 // resize fails.

@@ -146,12 +146,13 @@ FloatThumbnail ReadPictureThumbnail(const std::string& path, int32_t index) {
     return ReadPictureFileThumbnail(file, kPictureThumbnailScale);
 }
 
-FloatThumbnail ReadPictureFileThumbnail(const std::string& file, float scale) {
+FloatThumbnail ReadPictureFileThumbnail(const std::string& file, float scale, bool* has_alpha) {
     if (!IsRegularFile(file)) return {};
     std::vector<uint8_t> bytes;
     constexpr int32_t kFloatSamples = 32;
     const DecodeResult result = DecodeImage(file, bytes, 0, scale, kFloatSamples, true, false, nullptr);
     if (!result.ok || result.compressed_format != 0) return {};
+    if (has_alpha != nullptr) *has_alpha = result.has_alpha;
     return SampleDown(bytes.data(), bytes.size(), result.width, result.height, result.channels == 3 ? 3 : 4,
                       result.gl_type);
 }

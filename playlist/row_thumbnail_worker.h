@@ -71,8 +71,9 @@ FloatThumbnail ReadMovieThumbnail(const std::string& path, int32_t frame);
 // Picture `index` of the still or image sequence `path` belongs to, -1 for
 // the middle one; empty when it cannot be read.
 FloatThumbnail ReadPictureThumbnail(const std::string& path, int32_t index);
-// One picture file (a regular file only) read at `scale`, 160 wide.
-FloatThumbnail ReadPictureFileThumbnail(const std::string& file, float scale);
+// One picture file (a regular file only) read at `scale`, 160 wide;
+// `has_alpha`, when given, tells whether the file holds alpha.
+FloatThumbnail ReadPictureFileThumbnail(const std::string& file, float scale, bool* has_alpha = nullptr);
 
 struct RowThumbnailHooks {
     // True while playback runs: files are left alone then.

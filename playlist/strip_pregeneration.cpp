@@ -7,12 +7,16 @@
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/thread_names.h"
+#include "media/decode/decode_scratch_depth.h"
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/frame_requests.h"
+#include "model/frame_id.h"
 #include "model/playlist_item.h"
 #include "model/thumbnail_acceptance.h"
 #include "platform/file_identity.h"
 #include "platform/thread_priority_switch.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/ram_strip_picture.h"
 #include "playlist/sequence_files.h"
 
 namespace {
@@ -25,10 +29,24 @@ constexpr auto kAfterMovieFrame = 30ms;
 constexpr float kSequenceStripScale = 0.1f;
 constexpr int32_t kSequenceStripShare = 200;
 constexpr int32_t kLongMovieFrames = 400;
+constexpr auto kSequenceHeadStart = 800ms;
+// A cached frame below this proxy scale counts as read at a reduced tier.
+constexpr float kFullScaleFloor = 0.999f;
+constexpr auto kDecodeBusyPause = 40ms;
+constexpr auto kBetweenSequencePictures = 1ms;
 
 std::mutex& InstalledGeneratorMutex() {
     static std::mutex mutex;
     return mutex;
+}
+
+// Frames the viewer asked for still wait: the strip steps back so they are
+// decoded first (and its own next pictures may then come from RAM).
+bool DecodeBusy() {
+    const FrameRequestQueues& requests = FrameRequests();
+    return requests.SizeApprox(RequestQueue::Now) + requests.SizeApprox(RequestQueue::Near) +
+               requests.SizeApprox(RequestQueue::Background) >
+           0;
 }
 
 StripPreGenerator*& InstalledGenerator() {
@@ -54,14 +72,15 @@ std::vector<int32_t> SequenceStripFrames(int32_t files) {
     return list;
 }
 
-StripPreGenerator::StripPreGenerator(PlaylistManager& playlist, RowThumbnailHooks hooks)
-    : playlist_(playlist), hooks_(std::move(hooks)) {}
+StripPreGenerator::StripPreGenerator(PlaylistManager& playlist, RowThumbnailHooks hooks, RAMCache* cache)
+    : playlist_(playlist), hooks_(std::move(hooks)), cache_(cache) {}
 
 StripPreGenerator::~StripPreGenerator() { Stop(); }
 
 void StripPreGenerator::Start(const std::atomic<bool>& running) {
     if (scheduler_.joinable()) return;
     stopping_ = false;
+    sequence_head_start_ = kSequenceHeadStart;
     scheduler_ = StartNamedThread("qj-pregen", [this, &running] { Schedule(running); });
     for (int32_t i = 0; i < kStripWorkers; ++i)
         workers_.push_back(StartNamedThread("qj-pregen-job", [this, &running] { Work(running); }));
@@ -296,21 +315,53 @@ bool StripPreGenerator::PreGenerateMovieThumbnails(const Job& job) {
 bool StripPreGenerator::PreGenerateSequenceThumbnails(const Job& job) {
     const std::vector<std::string> files = ListSequenceFiles(job.path);
     if (files.empty()) return true;
+    {
+        std::unique_lock lock(mutex_);
+        wake_.wait_for(lock, sequence_head_start_, [this] { return stopping_.load(); });
+    }
     const std::vector<int32_t> indices = SequenceStripFrames(static_cast<int32_t>(files.size()));
-    int32_t made = 0;
+    int32_t from_ram = 0, reduced = 0, from_disk = 0;
+    bool alpha_may_matter = true;  // until a file read from disk shows none
     for (const int32_t index : indices) {
         if (!Pause() || !Wanted(job)) {
             WriteDebugLog("[Thumbs] pre-generation stopped at frame " + std::to_string(index) + "/" +
                           std::to_string(files.size()) + " (clip moved on): " + job.path);
             return false;
         }
-        FloatThumbnail picture = ReadPictureFileThumbnail(files[static_cast<size_t>(index)], kSequenceStripScale);
-        if (picture.empty()) continue;
-        Publish(job, index, std::move(picture));
-        ++made;
+        bool cached = false, at_reduced_tier = false;
+        FloatThumbnail picture =
+            SequencePicture(job, files[static_cast<size_t>(index)], index, alpha_may_matter, cached, at_reduced_tier);
+        (cached ? from_ram : from_disk) += 1;
+        reduced += at_reduced_tier ? 1 : 0;
+        if (!picture.empty()) Publish(job, index, std::move(picture));
+        std::unique_lock lock(mutex_);
+        wake_.wait_for(lock, DecodeBusy() ? kDecodeBusyPause : kBetweenSequencePictures,
+                       [this] { return stopping_.load(); });
     }
-    WriteDebugLog("[Thumbs] pre-generation read " + std::to_string(made) + " from disk: " + job.path);
+    WriteDebugLog("[Thumbs] pre-generation read " + std::to_string(from_ram) + " from RAM (" +
+                  std::to_string(reduced) + " at a reduced tier), " + std::to_string(from_disk) +
+                  " from disk: " + job.path);
     return true;
+}
+
+// Track A's frames are cached under the row's path; the file is read only
+// when the cache cannot serve the frame as the strip's own read would give it.
+FloatThumbnail StripPreGenerator::SequencePicture(const Job& job, const std::string& file, int32_t index,
+                                                  bool& alpha_may_matter, bool& from_ram, bool& reduced) {
+    if (cache_ != nullptr && job.track_b_generation == 0) {
+        RamThumbnailQuery query = RamThumbnailQueryFor(file, alpha_may_matter, DecodeSettings().load_alpha.load());
+        FloatThumbnail picture;
+        float scale = 1.0f;
+        if (ThumbnailFromRamFrame(*cache_, FrameID(job.path, index, 0), query, picture, scale) == kRamThumbnailServed) {
+            from_ram = true;
+            reduced = query.wants_float && scale < kFullScaleFloor;
+            return picture;
+        }
+    }
+    bool has_alpha = true;
+    FloatThumbnail picture = ReadPictureFileThumbnail(file, kSequenceStripScale, &has_alpha);
+    if (!picture.empty()) alpha_may_matter = has_alpha;
+    return picture;
 }
 
 std::optional<StripPicture> StripPreGenerator::TakePicture() {

@@ -8,9 +8,12 @@
 // shows the clip, pauses while playback runs, and reads only regular files
 // under the movie decoder's deadline. Finished pictures wait, bounded, for
 // the main loop (which files them as the rows' timeline thumbnails).
+// A sequence's frames the RAM cache already holds are taken from there, so a
+// clip the viewer has read is not read from disk a second time.
 // A single frame a panel asks for (a row picture being scrubbed) goes ahead
 // of the strips.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -26,6 +29,7 @@
 #include "playlist/row_thumbnail_worker.h"
 
 class PlaylistManager;
+class RAMCache;
 struct PlaylistItem;
 
 inline constexpr int32_t kStripWorkers = 2;
@@ -56,7 +60,8 @@ struct StripPicture {
 
 class StripPreGenerator {
 public:
-    StripPreGenerator(PlaylistManager& playlist, RowThumbnailHooks hooks);
+    // `cache` may be null: every picture is then read from its file.
+    StripPreGenerator(PlaylistManager& playlist, RowThumbnailHooks hooks, RAMCache* cache = nullptr);
     ~StripPreGenerator();
     StripPreGenerator(const StripPreGenerator&) = delete;
     StripPreGenerator& operator=(const StripPreGenerator&) = delete;
@@ -105,10 +110,16 @@ private:
     void Publish(const Job& job, int32_t frame, FloatThumbnail picture);
     bool PreGenerateMovieThumbnails(const Job& job);
     bool PreGenerateSequenceThumbnails(const Job& job);
+    FloatThumbnail SequencePicture(const Job& job, const std::string& file, int32_t index, bool& alpha_may_matter,
+                                   bool& from_ram, bool& reduced);
     void MakeOneFrame(const Job& job);
 
     PlaylistManager& playlist_;
     RowThumbnailHooks hooks_;
+    RAMCache* cache_;
+    // Threads started: a sequence job first gives the viewer's own reads a
+    // moment, so more of its frames can come from RAM.
+    std::chrono::milliseconds sequence_head_start_{0};
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "foundation/debug_log.h"
+#include "foundation/paths.h"
+#include "media/decode/decode_scratch_depth.h"
 #include "model/grade_param_table.h"
 #include "model/playlist_item.h"
 #include "model/thumbnail_acceptance.h"
@@ -62,6 +64,24 @@ ThumbnailColourState ThumbnailColourStateOfItem(const PlaylistItem& item) {
     // A row's grade is always in force in this player: no switch turns it off.
     state.grade = ThumbnailGradeOf(true, item.grading).grade;
     return state;
+}
+
+bool ResolveThumbnailInputSpace(PlaylistItem& item) {
+    if (item.input_space_resolved) return false;
+    item.input_space_resolved = true;
+    if (item.color_space_user_set) return true;
+    const DecodePictureSettings& settings = DecodeSettings();
+    item.grading.input_space = PickByLinearExtension(item.path, settings.default_space_scene_linear.load(),
+                                                     settings.default_space_display.load());
+    WriteVerboseLog("[Thumbs] color space resolved: input_space=" + std::to_string(item.grading.input_space) + " " +
+                    item.path);
+    return true;
+}
+
+ThumbnailColourState ThumbnailColourStateOfPath(const std::string& path) {
+    PlaylistItem item = PlaylistItemForPath(path);
+    ResolveThumbnailInputSpace(item);
+    return ThumbnailColourStateOfItem(item);
 }
 
 float ThumbnailPixelAspect(int32_t par_idx, float custom_par) {

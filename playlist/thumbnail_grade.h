@@ -4,6 +4,7 @@
 // flips, graded as the viewer grades the row, turned to 8-bit RGBA and
 // widened by the row's pixel aspect. Re-entrant; any thread.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "colour/thumbnail_colour.h"
@@ -30,6 +31,16 @@ ThumbnailGrade ThumbnailGradeOf(bool enabled, const GradingParams& row_grade);
 
 // `ready` when the row's input space was resolved or chosen by the user.
 ThumbnailColourState ThumbnailColourStateOfItem(const PlaylistItem& item);
+
+// Chooses, once, the input space a clip's thumbnails read: a space the user
+// set stands; otherwise the one a new clip of that kind starts with (the
+// scene-linear default for exr, hdr, hdri and kvbx, the display default for
+// the rest). False when the item was already resolved.
+bool ResolveThumbnailInputSpace(PlaylistItem& item);
+
+// The colour of a picture of `path` that no playlist row stands for (an
+// Import Directory entry): a new item of the path, resolved; always ready.
+ThumbnailColourState ThumbnailColourStateOfPath(const std::string& path);
 
 // The horizontal factor of the row's pixel aspect (1.0 for square pixels).
 float ThumbnailPixelAspect(int32_t par_idx, float custom_par);

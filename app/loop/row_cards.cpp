@@ -30,11 +30,10 @@ RowThumbnailHooks RowCardWorkerHooks(const std::atomic<bool>& playing) {
     hooks.playing = [&playing] { return playing.load(); };
     hooks.grade = [](std::vector<float> pixels, int32_t& width, int32_t& height, const PlaylistItem& item,
                      bool of_row, std::vector<uint8_t>& out) {
-        PlaylistItem shown = item;
         // A path without a row takes the input space a new row of it starts with.
-        if (!of_row) shown.input_space_resolved = true;
-        return GradeThumbnailPixels(std::move(pixels), width, height, ThumbnailColourStateOfItem(shown), shown,
-                                    RowOcioTwin(shown), out);
+        const ThumbnailColourState colour =
+            of_row ? ThumbnailColourStateOfItem(item) : ThumbnailColourStateOfPath(item.path);
+        return GradeThumbnailPixels(std::move(pixels), width, height, colour, item, RowOcioTwin(item), out);
     };
     return hooks;
 }

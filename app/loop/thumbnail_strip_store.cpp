@@ -10,13 +10,6 @@ namespace {
 
 uint64_t BytesOf(const std::vector<float>& pixels) { return uint64_t(pixels.size()) * sizeof(float); }
 
-std::vector<float> Shrink(const std::vector<float>& pixels, int32_t width, int32_t height, int32_t new_width,
-                          int32_t new_height) {
-    std::vector<float> shrunk(size_t(new_width) * size_t(new_height) * 4);
-    ResampleRgbaFloat(pixels.data(), width, height, new_width, new_height, shrunk.data(), 0, new_height);
-    return shrunk;
-}
-
 }  // namespace
 
 ThumbnailStripStore& SharedThumbnailStripStore() {
@@ -44,7 +37,7 @@ bool StoreThumbnailStrip(ThumbnailStripStore& store, const std::string& clip_pat
     }
     if (width > kStripMaxWidth) {
         const int32_t new_height = std::max<int32_t>(1, static_cast<int32_t>(int64_t(height) * kStripMaxWidth / width));
-        pixels = Shrink(pixels, width, height, kStripMaxWidth, new_height);
+        pixels = NearestResampleRGBA(pixels, width, height, kStripMaxWidth, new_height);
         if (pixels.empty()) return false;
         width = kStripMaxWidth;
         height = new_height;

@@ -102,7 +102,8 @@ void StartRowThumbnails(PlayerServicesOwner& owner) {
         std::make_unique<RowThumbnailWorker>(Playlist(), owner.ram_cache.get(), RowCardWorkerHooks(owner.outlets.playing));
     owner.row_thumbnails->Start(RunningFlag());
     SetRowThumbnailWorker(owner.row_thumbnails.get());
-    owner.strips = std::make_unique<StripPreGenerator>(Playlist(), RowCardWorkerHooks(owner.outlets.playing));
+    owner.strips = std::make_unique<StripPreGenerator>(Playlist(), RowCardWorkerHooks(owner.outlets.playing),
+                                                       owner.ram_cache.get());
     owner.strips->Start(RunningFlag());
     SetStripPreGenerator(owner.strips.get());
     // Re-grades grade as the row cards and strips were graded.

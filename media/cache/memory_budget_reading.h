@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+struct PagingFileEntry;
 
 // All 0 and valid false when the figures could not be read.
 struct SystemMemoryReading {
@@ -13,8 +16,7 @@ struct SystemMemoryReading {
     uint64_t ram_free = 0;
     uint64_t commit_limit = 0;  // 0 = the system sets no commit limit (Linux overcommit modes 0 and 1)
     uint64_t commit_free = 0;
-    // How much more commit a growing page file could add. Linux swap areas
-    // never grow on demand, so it is always 0 here.
+    // How much more commit a growing swap area could add (PageFileGrowthRoom).
     uint64_t page_file_growth = 0;
 
     bool operator==(const SystemMemoryReading&) const = default;
@@ -28,6 +30,14 @@ SystemMemoryReading ReadSystemMemory();
 // The memory the system is left as a margin:
 // min(total x 0.25, max(total x 0.12, 4 GiB)).
 uint64_t SystemMemoryMargin(uint64_t total_ram);
+
+// How much more commit swap could add by growing. Only a list of exactly one
+// area, under a commit limit, counts, and only an area the system sizes on
+// demand grows: to min(volume / 8, max(3 x machine RAM, 4 GiB)), from its
+// present size (commit limit - machine RAM), into the volume's free bytes
+// beyond 8 GiB. An area of fixed size (every Linux swap area) gives 0.
+uint64_t PageFileGrowthRoom(const std::vector<PagingFileEntry>& areas, uint64_t machine_ram, uint64_t commit_limit,
+                            uint64_t volume_bytes, uint64_t volume_free_bytes);
 
 // bytes / 2^30 with one decimal ("%.1f").
 std::string FormatGiB(uint64_t bytes);

@@ -190,13 +190,25 @@ public:
     void SetLockedFrame(ScreenSlot track, bool set, int32_t frame, const std::string& path);
     LockedFrame LockedFrameOf(ScreenSlot track) const;
 
+    // ---- Track B's fill ------------------------------------------------------------------
+
+    // Whether track B's clip (as given and as normalised) may take one more
+    // frame at `scale`: 0 yes; 1 the RAM soft limit (the smaller of the
+    // system cap and 0.85 of the effective limit) is reached; 2 the clip holds
+    // the bytes Smart RAM-Fit plans for it.
+    int32_t TrackBFillBudget(const std::string& path, const std::string& normalised_path, int64_t frame_count,
+                             float scale) const;
+
     // ---- Reservations and aliases --------------------------------------------------------
 
     // True (skip the frame) when its reservation still does not fit; otherwise
     // the reservation's bytes are committed and the caller decodes it.
     bool ClaimReservation(const FrameID& key, float scale) override;
     bool ReservedOverBudget(const FrameID& key, float scale) const;
-    bool HasReservationFor(const std::string& path) const;
+    // The cache's current ranking (the refusals made against the playback
+    // context in force) holds frames of the path: what is left of the clip
+    // ranks below what RAM holds.
+    bool IsRankedClip(const std::string& path) const;
     uint64_t CommittedBytes() const;
     size_t ReservationCount() const;
 

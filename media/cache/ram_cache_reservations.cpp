@@ -46,7 +46,7 @@ bool RAMCache::ReservedOverBudget(const FrameID& key, float scale) const {
     return EffectiveLimitLocked() < committed_bytes_ + found->second.bytes + used_bytes_;
 }
 
-bool RAMCache::HasReservationFor(const std::string& path) const {
+bool RAMCache::IsRankedClip(const std::string& path) const {
     const std::string key = NormalizePathKey(path);
     std::lock_guard<std::mutex> lock(mutex_);
     if (ReservationsStale()) return false;

@@ -144,8 +144,10 @@ private:
     void Rest(int32_t ms);                       // gives back the off-screen slot, then pauses
     void FillLongGop();
     int32_t PickFrame(RAMCache& cache) const;
+    bool WaitsForTrackBBudget(const RAMCache& cache);  // true: waited, begin the next pass
     int32_t PickInWindow(RAMCache& cache, int32_t& pause_ms) const;
-    FrameSettled SettledIn(RAMCache& cache) const;
+    // `refusals`: a frame the cache refused counts as taken (not in the window ahead of playback).
+    FrameSettled SettledIn(RAMCache& cache, bool refusals) const;
     int32_t ClaimAndDecode(RAMCache& cache, int32_t frame);
     bool Decode(RAMCache& cache, int32_t frame, int64_t claimed_ms);
     void NoteLatency(int64_t claimed_ms, bool stored);
@@ -328,10 +330,14 @@ int32_t FillWorker::Pass() {
         if (index_ != 0 && !in_flight) return kInRam;
         soft_limit_logged_ = false;
         scratch_ = {};
-        SetState(fill_, index_, FillStateText(kFillComplete, 0));
+        // Frames the cache refused against the playback now are not missing for good.
+        SetState(fill_, index_,
+                 cache->IsRankedClip(fill_.path) ? "waiting: the frames left rank below what RAM holds"
+                                                 : FillStateText(kFillComplete, 0));
         Rest(1000);
         return 0;
     }
+    if (b_only_ && WaitsForTrackBBudget(*cache)) return 0;
     if (index_ == 0 && fill_.ready.load() && !camera_raw_ && on_screen_) StartFillHelpers();
     CameraRawTurn turn;
     if (camera_raw_ && !(turn.held = TryTakeCameraRawTurn())) {
@@ -377,22 +383,33 @@ int32_t FillWorker::ClaimAndDecode(RAMCache& cache, int32_t frame) {
 }
 
 // A frame is taken once a worker holds it or the cache has it at this scale.
-FrameSettled FillWorker::SettledIn(RAMCache& cache) const {
+FrameSettled FillWorker::SettledIn(RAMCache& cache, bool refusals) const {
     const int64_t now = NowMs();
-    return [this, &cache, now](int32_t frame) {
+    return [this, &cache, now, refusals](int32_t frame) {
         {
             std::lock_guard lock(fill_.mutex);
             if (fill_.claims.IsHeld(frame, scale_, now)) return true;
         }
-        return cache.HasFrameAtScale(FrameID(fill_.path, frame, 0), scale_);
+        const FrameID key(fill_.path, frame, 0);
+        // A frame the cache refused against the playback now is not asked for again.
+        return cache.HasFrameAtScale(key, scale_) || (refusals && cache.ReservedOverBudget(key, scale_));
     };
+}
+
+// B's clip alone on screen may not crowd track A's clips out of RAM.
+bool FillWorker::WaitsForTrackBBudget(const RAMCache& cache) {
+    const int32_t budget = cache.TrackBFillBudget(fill_.path, NormalizePathKey(fill_.path), count_, scale_);
+    if (budget == 0) return false;
+    SetState(fill_, index_, FillStateText(budget == 1 ? kFillWaitingRamLimit : kFillWaitingTrackBShare, 0));
+    Rest(300);
+    return true;
 }
 
 // The next frame inside the window ahead of the playhead; -1 when the window
 // is in RAM, with the pause until the playhead nears the next missing frame.
 int32_t FillWorker::PickInWindow(RAMCache& cache, int32_t& pause_ms) const {
     FilmThreadShared& film = FilmThreads();
-    const FrameSettled settled = SettledIn(cache);
+    const FrameSettled settled = SettledIn(cache, false);
     const int32_t playhead = film.Track(kFilmTrackA).dynamic_target.load();
     const bool reverse = film.reverse.load();
     const int32_t lead = PublishedLead();
@@ -411,7 +428,7 @@ int32_t FillWorker::PickInWindow(RAMCache& cache, int32_t& pause_ms) const {
 
 int32_t FillWorker::PickFrame(RAMCache& cache) const {
     FilmThreadShared& film = FilmThreads();
-    const FrameSettled settled = SettledIn(cache);
+    const FrameSettled settled = SettledIn(cache, true);
     // A clip shown on B alone fills around B's frame, coarse to fine.
     if (b_only_) return NextFrameCoarseToFine(count_, std::max(film.Track(kFilmTrackB).dynamic_target.load(), 0), settled);
     const int32_t playhead = film.Track(kFilmTrackA).dynamic_target.load();

@@ -128,6 +128,24 @@ void ProxyResampleBand(ResampleJob& job, int32_t band) {
 
 }  // namespace
 
+std::vector<float> NearestResampleRGBA(const std::vector<float>& source, int32_t sourceWidth, int32_t sourceHeight,
+                                       int32_t width, int32_t height) {
+    if (source.empty() || sourceWidth < 1 || sourceHeight < 1 || width < 1 || height < 1) return {};
+    if (source.size() < static_cast<size_t>(sourceWidth) * static_cast<size_t>(sourceHeight) * 4) return {};
+    const float row_step = static_cast<float>(sourceHeight) / static_cast<float>(height);
+    const float column_step = static_cast<float>(sourceWidth) / static_cast<float>(width);
+    std::vector<float> out(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (int32_t y = 0; y < height; ++y) {
+        const int32_t row = std::min(sourceHeight - 1, static_cast<int32_t>(row_step * static_cast<float>(y)));
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t column = std::min(sourceWidth - 1, static_cast<int32_t>(static_cast<float>(x) * column_step));
+            const float* from = &source[(static_cast<size_t>(row) * sourceWidth + column) * 4];
+            std::copy(from, from + 4, &out[(static_cast<size_t>(y) * width + x) * 4]);
+        }
+    }
+    return out;
+}
+
 const std::vector<float>& HalfToFloatTable() {
     static const std::vector<float> table = [] {
         std::vector<float> values(65536);

@@ -35,6 +35,14 @@ void ResampleRgbaHalf(const uint16_t* source, int32_t sourceWidth, int32_t sourc
 void ResampleRgba8(const uint8_t* source, int32_t sourceWidth, int32_t sourceHeight, int32_t width, int32_t height,
                    uint8_t* destination, int32_t firstRow, int32_t endRow);
 
+// A target width x height copy of a float RGBA picture by nearest sampling
+// (target row y reads source row trunc(source height / target height x y),
+// column x source column trunc(x x source width / target width), both
+// clamped): small pictures stay crisp. Empty when the source is empty, a size
+// is below 1 or the source holds fewer floats than its size claims.
+std::vector<float> NearestResampleRGBA(const std::vector<float>& source, int32_t sourceWidth, int32_t sourceHeight,
+                                       int32_t width, int32_t height);
+
 // The value of every half-float bit pattern; built once on first use.
 const std::vector<float>& HalfToFloatTable();
 

@@ -87,7 +87,8 @@ TEST_F(OcioDisplayStages, RequestsThatCannotBeBuiltAreRefusedWithTheirReason) {
     EXPECT_EQ(state.error.find(dir_.Path().string()), std::string::npos) << state.error;
 }
 
-TEST_F(OcioDisplayStages, TheCpuRoadBlacksBadPixelsBeforeAnyStage) {
+// A NaN pixel turns black and an infinite one white before any stage.
+TEST_F(OcioDisplayStages, TheCpuRoadRepairsBadPixelsBeforeAnyStage) {
     spec_.a.space = "plate";
     std::string error;
     const ColorTwinPtr twin = MakeOcioTwinForInput(handle_, spec_, spec_.a, error);
@@ -97,7 +98,8 @@ TEST_F(OcioDisplayStages, TheCpuRoadBlacksBadPixelsBeforeAnyStage) {
     const std::vector<uint8_t> bytes =
         ApplyThumbnailColour({nan, 0.5f, 0.5f, 1.0f, 0.5f, inf, 0.2f, 1.0f, 0.5f, 0.5f, 0.5f, 1.0f}, 3, 1, {twin});
     ASSERT_EQ(bytes.size(), 12u);
-    for (int i : {0, 1, 2, 4, 5, 6}) EXPECT_EQ(bytes[i], 0) << i;
+    for (int i : {0, 1, 2}) EXPECT_EQ(bytes[i], 0) << i;
+    for (int i : {4, 5, 6}) EXPECT_EQ(bytes[i], 255) << i;
     EXPECT_EQ(bytes[3], 255);
     // 0.5 decoded by x^2.2 and shown through x^(1/2.4): about 0.5^(2.2/2.4).
     EXPECT_NEAR(bytes[8], std::lround(std::pow(0.5, 2.2 / 2.4) * 255), 1);

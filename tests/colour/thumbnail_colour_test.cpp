@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "colour/grade_cpu.h"
 #include "colour/thumbnail_colour.h"
@@ -46,6 +47,17 @@ TEST(ThumbnailColour, TheViewersStagesWithItsSwitches) {
     EXPECT_EQ(ApplyThumbnailColour(Grey(), 1, 1, colour)[3], 64);
     EXPECT_EQ(ApplyThumbnailColour({0.5f, 0.25f, 0.0f, 0.5f}, 1, 1, StoredPictureColour()),
               (std::vector<uint8_t>{128, 64, 0, 128}));
+}
+
+// A damaged sample: NaN anywhere blacks the pixel, an infinity (once no
+// NaN is left) whitens it; alpha is left alone.
+TEST(ThumbnailColour, DamagedSamplesBecomeBlackOrWhite) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const ThumbnailColour stored = StoredPictureColour();
+    EXPECT_EQ(ApplyThumbnailColour({0.5f, nan, 0.5f, 1.0f}, 1, 1, stored), (std::vector<uint8_t>{0, 0, 0, 255}));
+    EXPECT_EQ(ApplyThumbnailColour({0.0f, -inf, 0.2f, 0.5f}, 1, 1, stored), (std::vector<uint8_t>{255, 255, 255, 128}));
+    EXPECT_EQ(ApplyThumbnailColour({nan, inf, 0.2f, 1.0f}, 1, 1, stored), (std::vector<uint8_t>{0, 0, 0, 255}));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "playlist/row_thumbnail_worker.h"
 #include "playlist/strip_pregeneration.h"
 #include "playlist/thumbnail_grade.h"
+#include "tests/playlist/plain_thumbnail_hooks.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
 #include "tests/support/temp_dir.h"
@@ -49,19 +50,6 @@ std::filesystem::path GreenMiddleSequence(const std::filesystem::path& dir) {
     return dir / "shot.0001.exr";
 }
 
-// The worker grades with the stored picture's colours, as a row without a view does.
-RowThumbnailHooks PlainHooks(const std::atomic<bool>& playing) {
-    RowThumbnailHooks hooks;
-    hooks.playing = [&playing] { return playing.load(); };
-    hooks.grade = [](std::vector<float> pixels, int32_t& width, int32_t& height, const PlaylistItem& item, bool,
-                     std::vector<uint8_t>& out) {
-        ThumbnailColourState colour;
-        colour.ready = true;
-        colour.grade = item.grading;
-        return GradeThumbnailPixels(std::move(pixels), width, height, colour, item, nullptr, out);
-    };
-    return hooks;
-}
 
 std::array<int, 3> CentreOf(const ThumbnailResult& card) {
     const size_t at = (static_cast<size_t>(card.height / 2) * card.width + card.width / 2) * 4;

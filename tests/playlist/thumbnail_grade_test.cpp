@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model/playlist_item.h"
+#include "media/decode/decode_scratch_depth.h"
 #include "playlist/thumbnail_grade.h"
 
 namespace {
@@ -31,3 +32,26 @@ TEST(ThumbnailGradeOf, EveryChannelAndTheNeutralGradeWhenOff) {
 }
 
 }  // namespace
+
+// A picture with no row reads the input space a new clip of its kind starts
+// with; a space the user set is never replaced, and a row is resolved once.
+TEST(ThumbnailColourStateOfPath, TheKindsDefaultSpaceAndAlwaysReady) {
+    DecodePictureSettings& settings = DecodeSettings();
+    const int32_t linear = settings.default_space_scene_linear.load();
+    const int32_t display = settings.default_space_display.load();
+    settings.default_space_scene_linear = 3;
+    settings.default_space_display = 2;
+    const ThumbnailColourState exr = ThumbnailColourStateOfPath("/plates/sh010.0001.EXR");
+    EXPECT_TRUE(exr.ready);
+    EXPECT_EQ(exr.grade.input_space, 3);
+    EXPECT_EQ(ThumbnailColourStateOfPath("/plates/still.png").grade.input_space, 2);
+
+    PlaylistItem chosen = PlaylistItemForPath("/plates/a.exr");
+    chosen.color_space_user_set = true;
+    chosen.grading.input_space = 5;
+    EXPECT_TRUE(ResolveThumbnailInputSpace(chosen));
+    EXPECT_EQ(chosen.grading.input_space, 5);
+    EXPECT_FALSE(ResolveThumbnailInputSpace(chosen));
+    settings.default_space_scene_linear = linear;
+    settings.default_space_display = display;
+}

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,20 @@ int CountInMediaPanel(const testsupport::Rgb8Picture& screen, const std::functio
     return count;
 }
 
+// Where a sequence strip's pictures came from, by its job's last log line.
+struct StripReads {
+    int ram = -1, reduced = -1, disk = -1;
+    int total() const { return ram < 0 ? -1 : ram + disk; }
+};
+StripReads StripReadCounts(const std::string& log, const std::string& path) {
+    const std::regex line("pre-generation read (\\d+) from RAM \\((\\d+) at a reduced tier\\), (\\d+) from disk: " +
+                          std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "\n");
+    StripReads reads;
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
+        reads = {std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3])};
+    return reads;
+}
+
 class PreloadEndToEnd : public testsupport::SuitePlayerTest<PreloadEndToEnd> {};
 
 TEST_F(PreloadEndToEnd, EveryRowShowsItsCardAndTheHealthCountsAddUp) {
@@ -131,7 +146,7 @@ TEST_F(PreloadEndToEnd, EveryRowShowsItsCardAndTheHealthCountsAddUp) {
         const std::string log = player_->Log();
         return log.find("pre-generation made 25 of 25 movie pictures: " + red.string()) != std::string::npos &&
                log.find("pre-generation made 25 of 25 movie pictures: " + blue.string()) != std::string::npos &&
-               log.find("pre-generation read 200 from disk: " + plate.string()) != std::string::npos;
+               StripReadCounts(log, plate.string()).total() == 200;
     };
     EXPECT_TRUE(testsupport::WaitFor(strips_made, 40s)) << player_->Log();
 
@@ -315,6 +330,34 @@ TEST_F(PreloadEndToEnd, TheNextRowsIntraOnlyMovieFillsTheStartTheWindowWants) {
 }
 
 }  // namespace
+
+// The sequence on screen is read into RAM by the viewer's own decoding; its
+// timeline strip takes those frames rather than reading the files again.
+TEST_F(PreloadEndToEnd, ASequenceOnScreenMakesItsStripFromTheFramesInRam) {
+    const std::filesystem::path folder = Dir() / "held";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path first = folder / "held.0001.exr";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0,0.5", "320x180", "3", "-d",
+                                       "half", "-o", first.string()}),
+              0);
+    for (int frame = 2; frame <= 48; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "held.%04d.exr", frame);
+        std::filesystem::copy_file(first, folder / name);
+    }
+    AskOk(*player_, {{"cmd", "open"}, {"path", first.string()}});
+    StripReads reads;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            reads = StripReadCounts(player_->Log(), first.string());
+            return reads.total() == 48;
+        },
+        40s))
+        << player_->Log();
+    EXPECT_GT(reads.ram, 0) << "every strip picture was read from disk";
+    EXPECT_EQ(reads.reduced, 0);
+    EXPECT_GE(reads.disk, 1) << "the first file is read to learn whether it holds alpha";
+}
 
 // A movie whose every frame is a key frame is read into RAM by workers of its
 // own while it is on screen, and "status" says when the whole clip is there.

@@ -134,7 +134,7 @@ TEST_F(RamCacheTest, AFrameWorthLessThanEverythingHeldIsRefusedAndReserved) {
     EXPECT_FALSE(cache.HasFrameAtScale(FrameID("/shots/a.mov", 99, 0), 1.0f));
     EXPECT_EQ(cache.ChangeCount(), changes);
     EXPECT_EQ(cache.UsedBytes(), 3 * kFrameBytes);
-    EXPECT_TRUE(cache.HasReservationFor("/shots/a.mov"));
+    EXPECT_TRUE(cache.IsRankedClip("/shots/a.mov"));
     EXPECT_TRUE(cache.ReservedOverBudget(FrameID("/shots/a.mov", 99, 0), 1.0f));
 }
 

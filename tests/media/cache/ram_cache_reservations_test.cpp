@@ -49,10 +49,10 @@ TEST_F(ReservationTest, AClaimIsRefusedUntilTheBytesFitThenCommitsThem) {
 }
 
 TEST_F(ReservationTest, MovingThePlayheadMakesEveryReservationStale) {
-    EXPECT_TRUE(cache_.HasReservationFor("/shots/a.mov"));
+    EXPECT_TRUE(cache_.IsRankedClip("/shots/a.mov"));
     cache_.SetPlaybackContext("/shots/a.mov", kPlaylist, &kPlaylistId, 1, 100, 0);
     EXPECT_FALSE(cache_.ReservedOverBudget(k99_, 1.0f));
-    EXPECT_FALSE(cache_.HasReservationFor("/shots/a.mov"));
+    EXPECT_FALSE(cache_.IsRankedClip("/shots/a.mov"));
     EXPECT_FALSE(cache_.ClaimReservation(k99_, 1.0f));
     EXPECT_EQ(cache_.ReservationCount(), 0u);
 }
