@@ -110,6 +110,8 @@ TextureUploadHooks MakeGlTextureUploadHooks();
 // reallocates only when size, type or format change. CPU pixels go through
 // `ring` when one is given. False on a GL error.
 bool UploadPictureToTexture(TrackTexture& track, const FrameData& picture, PixelUploadRing* ring = nullptr);
+// The GL error the last UploadPictureToTexture ended on (0 for none).
+uint32_t LastPictureUploadGlError();
 
 // The texture filter for the picture: linear when `smooth` is 1, nearest when 0.
 int32_t TextureFilterFor(int32_t smooth);

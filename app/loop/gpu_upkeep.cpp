@@ -4,14 +4,31 @@
 
 #include "app/loop/player_loop.h"
 #include "app/loop/row_switch_tracks.h"
+#include "app/loop/vram_ring_upload.h"
 #include "app/loop/vram_ring_wiring.h"
 #include "foundation/main_loop_wake.h"
 #include "media/cache/ram_cache.h"
 #include "media/gpu/gpu_prores_state.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "media/gpu/kvbx_gpu_decoder.h"
+#include "media/gpu/kvor_read_back.h"
 #include "media/gpu/vram_budget.h"
 #include "settings/preference_store.h"
+
+namespace {
+
+// A GPU path that gave up for good leaves textures it made in the rings: they
+// all go, and frames are uploaded again in the form now in force.
+bool GpuStateWasReset() {
+    static bool yuv_given_up = false;
+    const bool given_up = TheGpuYuvUpload().given_up;
+    const bool yuv_reset = given_up && !yuv_given_up;
+    yuv_given_up = given_up;
+    const bool read_back_reset = TakeKvorReadBackReset();
+    return yuv_reset || read_back_reset;
+}
+
+}  // namespace
 
 void ConnectGpuUpkeep(PlayerLoop& loop) {
     GpuYuvUploadHooks hooks;
@@ -30,8 +47,10 @@ void ConnectGpuUpkeep(PlayerLoop& loop) {
     InstallGlProcLookup(glfwGetProcAddress);
     ComputeVramRingBudget();  // the context exists from here on
     loop.upkeep_hooks.compute_vram_ring_budget = ComputeVramRingBudget;
-    loop.upkeep_hooks.tick_gpu_upkeep = [] {
+    loop.upkeep_hooks.tick_gpu_upkeep = [&loop] {
+        ResetRingProResCount();
         TickGpuYuvUpload();
+        if (GpuStateWasReset()) ReleaseVramRing(loop);
         TickKvbxGpuDecoder();
         SyncGpuProResInit(GpuProResInit(), Preferences().gpu_prores_decode);
         RefreshDecodeEngineVramBudget();
