@@ -1,3 +1,4 @@
+#include "app/loop/smart_status.h"
 #include "app/loop/vram_ring_wiring.h"
 #include "app/loop/row_switch.h"
 #include "app/loop/switch_hold.h"
@@ -128,6 +129,7 @@ void GatherTrackB(const PlayerLoop& loop, StatusFigures& figures) {
 nlohmann::json MemoryJson() {
     nlohmann::json memory = MemoryStatusJson();
     memory["ram_limit_gb"] = Preferences().ram_limit_gb;
+    AddViewerSmartParts(memory["smart"]);
     return memory;
 }
 
