@@ -1,6 +1,6 @@
-#include "app/loop/smart_status.h"
 #include "app/loop/vram_ring_wiring.h"
 #include "app/loop/row_switch.h"
+#include "app/loop/smart_status.h"
 #include "app/loop/switch_hold.h"
 #include "app/automation/status_command.h"
 
