@@ -239,6 +239,7 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
                    {"sequence_decodes", static_cast<double>(DecodeCounters().frames_decoded.load())},
                    {"sequence_decodes_skipped", static_cast<double>(DecodeCounters().frames_already_cached.load())},
                    {"vram_ring_manual_gb", Preferences().vram_ring_manual_gb}};
+    answer["memory"]["disk_spills_skipped_queue_full"] = disk.spills_skipped_queue_full;
     AddViewerSmartParts(answer["memory"]["smart"]);
     const VramBudgetFigures vram = ReadVramBudgetFigures();
     StartRamScan();

@@ -128,7 +128,7 @@ void ConnectVramRing(PlayerLoop& loop) {
 void KeepVramRing(PlayerLoop& loop) {
     VramClipRing& ring = TheVramRing();
     const VramRingEnvironment env = RingEnvironment(loop);
-    ring.SwitchClip(loop.facts.key_path_a, env);
+    ring.SwitchToClip(loop.facts.key_path_a, env);
     RAMCache* cache = loop.owner.ram_cache.get();
     if (!cache) return;
     if (TopUpAllowed(loop) && !loop.facts.key_path_a.empty())

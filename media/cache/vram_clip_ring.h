@@ -68,10 +68,10 @@ class VramClipRing {
 public:
     // A new clip: the fill state starts again, the old clip's textures are
     // parked under its path, and those parked for `path` come back.
-    void SwitchClip(const std::string& path, const VramRingEnvironment& env);
+    void SwitchToClip(const std::string& path, const VramRingEnvironment& env);
     // Once the cache or the clip moved: textures more than 0.01 off the
     // clip's proxy scale are deleted and taken off the total.
-    void DropOtherScales(const VramRingEnvironment& env);
+    void DropOtherScale(const VramRingEnvironment& env);
 
     // Offers one decoded frame of `clip` (frame on screen, loop length in
     // frames, 0 for none). Uploads it when the ring may hold it.

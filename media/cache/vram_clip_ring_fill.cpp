@@ -37,7 +37,7 @@ void VramClipRing::Fill(const FrameDataPtr& frame, const std::string& clip, int3
     if (!frame || !OffersAPicture(*frame, clip) || !env.upload) return;
     const float kept_scale = env.scale_of ? env.scale_of(clip) : 0.0f;
     if (kept_scale > 0.0f && std::fabs(frame->scale - kept_scale) > 0.01f) return;
-    if (clip != clip_) SwitchClip(clip, env);
+    if (clip != clip_) SwitchToClip(clip, env);
     const int32_t number = frame->id.frame;
     auto held = textures_.find(number);
     if (held != textures_.end() && SameShape(held->second, *frame)) return;
