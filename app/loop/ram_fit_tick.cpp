@@ -190,7 +190,7 @@ float TierScaleOrZero(int32_t tier) {
 
 // Track B's clip: its own screen scale in compare, one scale shared with the
 // clip on screen, and nothing to weigh when it reads a row's frames.
-void AddTrackB(std::vector<FitEntry>& entries, const RamFitTickInputs& in, int32_t screen_item, int32_t& screen_tier,
+void FitCompareTrack(std::vector<FitEntry>& entries, const RamFitTickInputs& in, int32_t screen_item, int32_t& screen_tier,
                RamFitPublished& out) {
     if (in.track_b_path.empty()) return;
     const bool essential = IsEssentialInterface();
@@ -423,7 +423,7 @@ void UpdateRamFit(PlaylistManager& playlist, RAMCache* cache, const RamFitTickIn
     std::vector<FitEntry> entries = RowEntries(playlist, in, screen_key, budget, screen_item, screen_state, screen_tier);
     RamFitPublished out;
     out.rows_fitted = entries.size();
-    AddTrackB(entries, in, screen_item, screen_tier, out);
+    FitCompareTrack(entries, in, screen_item, screen_tier, out);
     if (screen_item >= 0) {
         const FitEntry& a = entries[static_cast<size_t>(screen_item)];
         screen_state = ScreenStateOf(a.clip, a.screen_scale, budget);
