@@ -127,6 +127,7 @@ struct DisplayedFramesState {
     TrackTexture track_a;
     TrackTexture track_b;
     uint32_t ring_texture_a = 0;  // the clip ring's texture shown on A instead of track_a's; not owned
+    uint64_t ring_texture_bytes_a = 0;  // its size, counted as A's display texture while shown
     std::string shown_path_b;
     int32_t last_good_frame_b = -1;
     bool has_picture_a = false;
