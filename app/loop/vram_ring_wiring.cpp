@@ -94,8 +94,18 @@ void ConnectRamCacheUpkeep(PlayerLoop& loop) {
     SetCacheMemoryTickHooks(std::move(hooks));
 }
 
-bool TopUpAllowed(const PlayerLoop& loop) {
-    return !loop.state.playing && !TimelineStripHeld() && loop.facts.delta_seconds < kTopUpTickSeconds;
+// How long the previous tick worked: the time since the last call less what
+// the loop slept waiting for the next frame. Called once a tick.
+double PreviousTickBusySeconds(const PlayerLoop& loop) {
+    static double last = -1.0;
+    const double now = SecondsSinceStart();
+    const double busy = last < 0.0 ? 0.0 : std::max(0.0, now - last - loop.state.wait.slept);
+    last = now;
+    return busy;
+}
+
+bool TopUpAllowed(const PlayerLoop& loop, double previous_tick_busy) {
+    return !loop.state.playing && !TimelineStripHeld() && previous_tick_busy < kTopUpTickSeconds;
 }
 
 }  // namespace
@@ -129,9 +139,10 @@ void KeepVramRing(PlayerLoop& loop) {
     VramClipRing& ring = TheVramRing();
     const VramRingEnvironment env = RingEnvironment(loop);
     ring.SwitchToClip(loop.facts.key_path_a, env);
+    const double previous_tick_busy = PreviousTickBusySeconds(loop);
     RAMCache* cache = loop.owner.ram_cache.get();
     if (!cache) return;
-    if (TopUpAllowed(loop) && !loop.facts.key_path_a.empty())
+    if (TopUpAllowed(loop, previous_tick_busy) && !loop.facts.key_path_a.empty())
         ring.TopUpFromRam(*cache, loop.facts.key_path_a, loop.state.current_frame, LoopFramesOf(loop),
                           cache->ScaleOfScreenClip(ScreenSlot::A), env);
     CacheMemoryTick(*cache, loop.owner.pool.get());
