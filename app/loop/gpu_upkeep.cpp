@@ -15,21 +15,6 @@
 #include "media/gpu/vram_budget.h"
 #include "settings/preference_store.h"
 
-namespace {
-
-// A GPU path that gave up for good leaves textures it made in the rings: they
-// all go, and frames are uploaded again in the form now in force.
-bool GpuStateWasReset() {
-    static bool yuv_given_up = false;
-    const bool given_up = TheGpuYuvUpload().given_up;
-    const bool yuv_reset = given_up && !yuv_given_up;
-    yuv_given_up = given_up;
-    const bool read_back_reset = TakeKvorReadBackReset();
-    return yuv_reset || read_back_reset;
-}
-
-}  // namespace
-
 void ConnectGpuUpkeep(PlayerLoop& loop) {
     GpuYuvUploadHooks hooks;
     hooks.gl_lookup = glfwGetProcAddress;
@@ -50,7 +35,8 @@ void ConnectGpuUpkeep(PlayerLoop& loop) {
     loop.upkeep_hooks.tick_gpu_upkeep = [&loop] {
         ResetRingProResCount();
         TickGpuYuvUpload();
-        if (GpuStateWasReset()) ReleaseVramRing(loop);
+        // Packed pictures turned off for good leave textures the card decoded in the rings.
+        if (TakeKvorReadBackReset()) ReleaseVramRing(loop);
         TickKvbxGpuDecoder();
         SyncGpuProResInit(GpuProResInit(), Preferences().gpu_prores_decode);
         RefreshDecodeEngineVramBudget();

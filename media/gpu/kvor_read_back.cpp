@@ -14,6 +14,7 @@ constexpr uint64_t kBlockBytes = 262152;
 constexpr uint64_t kTileRecordBytes = 20;
 constexpr uint64_t kChunkRecordBytes = 36;
 constexpr uint64_t kDefaultLimit = 256ull << 20;
+constexpr uint64_t kStorageBlockWithoutDriverFigure = 128ull << 20;
 constexpr uint64_t kMostTilesInFlight = 64;
 
 struct ReadBack {
@@ -40,8 +41,8 @@ uint64_t PlusAnEighth(uint64_t value) { return value + value / 8; }
 uint64_t DecodeLimit(const KvorReadBackHooks& hooks) {
     const uint64_t allowance = hooks.memory_allowance ? hooks.memory_allowance() : 0;
     const uint64_t half = allowance > 0 ? allowance / 2 : kDefaultLimit;
-    const uint64_t block = hooks.largest_storage_block ? hooks.largest_storage_block() : half;
-    return std::min(block, half);
+    const uint64_t block = hooks.largest_storage_block ? hooks.largest_storage_block() : 0;
+    return std::min(block > 0 ? block : kStorageBlockWithoutDriverFigure, half);
 }
 
 bool Fail(ReadBack& state, const std::string& error) {

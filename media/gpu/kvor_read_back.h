@@ -27,7 +27,7 @@ bool ParseKvorGpuBlob(const uint8_t* bytes, uint64_t count, KvorBlobHeader& head
 // Bytes one decode needs on the card; `limit` bounds the tiles in flight.
 uint64_t KvorDecodeWorkingBytes(const KvorBlobHeader& header, uint64_t limit);
 
-// The decoder's side. Empty members: no decoder (every read-back fails at once).
+// The decoder's side. Empty members: no decoder (a read-back answers false at once).
 struct KvorReadBackHooks {
     std::function<bool()> ready;
     std::function<uint64_t()> largest_storage_block;
