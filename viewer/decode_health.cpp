@@ -44,7 +44,7 @@ int32_t DecodeVerdict(const DecodeHealth& health) {
 }
 
 std::string DecodeVerdictSentence(int32_t verdict, double fps) {
-    const std::string rate = FormatFps(fps);
+    const std::string rate = FpsText(fps);
     switch (verdict) {
         case 0: return "Decoding keeps up with " + rate + " fps.";
         case 1: return "Slower than " + rate + " fps, but the frames on screen come from RAM.";
@@ -53,7 +53,7 @@ std::string DecodeVerdictSentence(int32_t verdict, double fps) {
     }
 }
 
-std::string FormatFps(double fps) {
+std::string FpsText(double fps) {
     std::string text = Printed("%.3f", fps);
     while (!text.empty() && text.back() == '0') text.pop_back();
     if (!text.empty() && text.back() == '.') text.pop_back();
@@ -94,7 +94,7 @@ DecodeMeterRow MakeDecodeMeterRow(bool track_b, const DecodeTrackHealth& track, 
                   "Wall-clock decode time per frame over the last seconds (%d frames),\n"
                   "all decoders of the clip together; %.1f ms per decode call on average.\n"
                   "Above the budget, the player cannot keep %s fps and skips frames.",
-                  track.samples, track.ms_per_call, FormatFps(fps).c_str());
+                  track.samples, track.ms_per_call, FpsText(fps).c_str());
     row.tooltip = tooltip;
     return row;
 }
@@ -112,7 +112,7 @@ std::string DecodeHudText(const DecodeHealth& health, bool& warn) {
     } else if (a.valid) {
         text = Printed("Decode %.0f ms/frame", a.ms_per_frame);
     }
-    if (health.frames_skipped) text += ", too slow for " + FormatFps(health.fps) + " fps";
+    if (health.frames_skipped) text += ", too slow for " + FpsText(health.fps) + " fps";
     if (lowered) {
         if (!text.empty()) text += " - ";
         text += "lowered to " + ProxyTierLabel(std::min(health.tier_cap, health.base_scale)) + " (Auto)";

@@ -42,7 +42,7 @@ int32_t DecodeVerdict(const DecodeHealth& health);
 std::string DecodeVerdictSentence(int32_t verdict, double fps);
 
 // "%.3f" without trailing zeros or point: 24, 23.976, 29.97.
-std::string FormatFps(double fps);
+std::string FpsText(double fps);
 // Not finite or negative counts as 0; "%.0f" from 99.95 up, else "%.1f"
 // with a trailing ".0" dropped from texts longer than two characters.
 std::string FormatMs(double ms);

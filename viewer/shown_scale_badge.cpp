@@ -92,7 +92,7 @@ const char* ProbeReasonName(int32_t reason) {
     }
 }
 
-const char* BadgeSourceName(int32_t source) {
+const char* SmartBadgeSourceName(int32_t source) {
     switch (source) {
         case kBadgeSourceSmart: return "smart";
         case kBadgeSourceSlowTier: return "slow_tier";

@@ -49,7 +49,7 @@ ShownScaleBadge ComputeShownScaleBadge(const ScaleBadgeFacts& facts);
 std::string ShownScaleBadgeTooltip(const ShownScaleBadge& badge, const std::string& key);
 // "pipette", "zoom", "memory" or "none".
 const char* ProbeReasonName(int32_t reason);
-const char* BadgeSourceName(int32_t source);
+const char* SmartBadgeSourceName(int32_t source);
 
 // The smallest of 1/8, 1/4, 1/2 and 1 at least the ratio of the viewing area
 // to the picture (the smaller of the two, less 1e-6); 1 for a picture no

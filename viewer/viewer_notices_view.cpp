@@ -254,6 +254,11 @@ const char* NoticeKindName(int32_t kind) {
     }
 }
 
+std::string EightBitCacheNoticeText(bool strong) {
+    return strong ? std::string("Warning: 8-bit Cache.") + " " + "For accurate color grading, switch to:"
+                  : std::string("The cache is 8-bit: colors may band while you grade.") + " " + "Switch to:";
+}
+
 ViewerNotice NewViewerNotice(int32_t kind, const std::string& text, bool essential) {
     ViewerNotice notice;
     notice.kind = kind;
@@ -261,8 +266,7 @@ ViewerNotice NewViewerNotice(int32_t kind, const std::string& text, bool essenti
     switch (kind) {
         case kNoticePrecision:
             notice.warn = true;
-            notice.text = essential ? "The cache is 8-bit: colors may band while you grade. Switch to:"
-                                    : "Warning: 8-bit Cache. For accurate color grading, switch to:";
+            notice.text = EightBitCacheNoticeText(!essential);
             notice.buttons = {{"16-bit Half", "16-bit Half", 1, false}, {"32-bit Float", "32-bit Float", 2, true}};
             break;
         case kNoticeAlpha:

@@ -35,6 +35,8 @@ struct ViewerNotice {
 
 // "precision", "alpha", "layers", "media"; empty for any other kind.
 const char* NoticeKindName(int32_t kind);
+// The 8-bit cache warning; the strong form names the risk for grading.
+std::string EightBitCacheNoticeText(bool strong);
 // The notice of a kind with its buttons; `essential` words the 8-bit warning for that level.
 ViewerNotice NewViewerNotice(int32_t kind, const std::string& text, bool essential = false);
 

@@ -1,5 +1,7 @@
 #include "app/loop/vram_ring_wiring.h"
 #include "app/loop/row_switch.h"
+#include "app/loop/smart_status.h"
+#include "media/cache/disk_cache.h"
 #include "app/loop/switch_hold.h"
 #include "app/automation/status_command.h"
 
@@ -125,9 +127,12 @@ void GatherTrackB(const PlayerLoop& loop, StatusFigures& figures) {
     if (!loop.media.last_pinned_b_switch.empty()) figures.track_b_last_switch = loop.media.last_pinned_b_switch;
 }
 
-nlohmann::json MemoryJson() {
+nlohmann::json MemoryJson(const PlayerLoop& loop) {
     nlohmann::json memory = MemoryStatusJson();
     memory["ram_limit_gb"] = Preferences().ram_limit_gb;
+    memory["disk_spills_skipped_queue_full"] =
+        loop.owner.disk_cache ? ReadDiskCacheFigures(*loop.owner.disk_cache).spills_skipped_queue_full : 0;
+    AddViewerSmartParts(memory["smart"]);
     return memory;
 }
 
@@ -156,7 +161,7 @@ StatusFigures GatherStatusFigures(const PlayerLoop& loop, bool fullscreen) {
     figures.window_json = JsonText(WindowStateJson(loop.window, WindowFullScreen()));
     figures.density_ui_json = JsonText(DensitySnapshot(loop));
     figures.session_bar_node_json = JsonText(SessionBarNodeSnapshot());
-    figures.memory_json = JsonText(MemoryJson());
+    figures.memory_json = JsonText(MemoryJson(loop));
     figures.send_log_json = SendLogStateJsonText();
     figures.update_json = JsonText(UpdateStateJson());
     figures.ui_level_ui_json = InterfaceLevelStateReport();

@@ -104,6 +104,8 @@ void UploadTrackA(MainLoopState& state, DisplayedFramesState& shown, const Textu
         return;
     if (const uint32_t held = hooks.ring_texture ? hooks.ring_texture(picture) : 0; held != 0) {
         shown.ring_texture_a = held;
+        shown.ring_texture_bytes_a = static_cast<uint64_t>(int64_t{picture.width} * picture.height *
+                                                           (ChooseTextureFormat(picture).pixel_format == kGlRgb ? 3 : 4));
         state.shown_frame_a = frame;
         track.forced_reupload = false;
         track.placeholder = false;
@@ -246,13 +248,14 @@ namespace {
 
 uint64_t TextureBytesOf(const TrackTexture& track) {
     if (track.texture == 0 || track.width <= 0 || track.height <= 0) return 0;
-    constexpr int32_t kRgbPixels = 0x1907;  // GL_RGB
-    const int64_t channels = track.gl_format == kRgbPixels ? 3 : 4;
+    const int64_t channels = track.gl_format == kGlRgb ? 3 : 4;
     return static_cast<uint64_t>(int64_t{track.width} * int64_t{track.height} * channels);
 }
 
 }  // namespace
 
 uint64_t DisplayTextureBytes(const DisplayedFramesState& shown, bool compare_on) {
-    return TextureBytesOf(shown.track_a) + (compare_on ? TextureBytesOf(shown.track_b) : 0);
+    // While A shows a ring texture, that is the picture's texture on screen.
+    const uint64_t a = shown.ring_texture_a != 0 ? shown.ring_texture_bytes_a : TextureBytesOf(shown.track_a);
+    return a + (compare_on ? TextureBytesOf(shown.track_b) : 0);
 }

@@ -110,6 +110,8 @@ TextureUploadHooks MakeGlTextureUploadHooks();
 // reallocates only when size, type or format change. CPU pixels go through
 // `ring` when one is given. False on a GL error.
 bool UploadPictureToTexture(TrackTexture& track, const FrameData& picture, PixelUploadRing* ring = nullptr);
+// The GL error the last UploadPictureToTexture ended on (0 for none).
+uint32_t LastPictureUploadGlError();
 
 // The texture filter for the picture: linear when `smooth` is 1, nearest when 0.
 int32_t TextureFilterFor(int32_t smooth);
@@ -125,6 +127,7 @@ struct DisplayedFramesState {
     TrackTexture track_a;
     TrackTexture track_b;
     uint32_t ring_texture_a = 0;  // the clip ring's texture shown on A instead of track_a's; not owned
+    uint64_t ring_texture_bytes_a = 0;  // its size, counted as A's display texture while shown
     std::string shown_path_b;
     int32_t last_good_frame_b = -1;
     bool has_picture_a = false;

@@ -109,6 +109,12 @@ struct TrackUploadRings {
 
 }  // namespace
 
+namespace {
+uint32_t g_last_upload_error = 0;
+}  // namespace
+
+uint32_t LastPictureUploadGlError() { return g_last_upload_error; }
+
 int32_t TextureFilterFor(int32_t smooth) { return GL_NEAREST + smooth; }
 
 void KeepTrackTextureFilter(DisplayedFramesState& shown, bool smooth) {
@@ -147,7 +153,8 @@ bool UploadPictureToTexture(TrackTexture& track, const FrameData& picture, Pixel
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, format.unpack_alignment);
     const bool sent = SendPixels(track, picture, format, full_allocation, ring);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (!sent || gl.glGetError() != GL_NO_ERROR) return false;
+    g_last_upload_error = gl.glGetError();
+    if (!sent || g_last_upload_error != GL_NO_ERROR) return false;
     if (full_allocation) {
         track.width = picture.width;
         track.height = picture.height;

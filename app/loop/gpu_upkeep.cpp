@@ -4,12 +4,14 @@
 
 #include "app/loop/player_loop.h"
 #include "app/loop/row_switch_tracks.h"
+#include "app/loop/vram_ring_upload.h"
 #include "app/loop/vram_ring_wiring.h"
 #include "foundation/main_loop_wake.h"
 #include "media/cache/ram_cache.h"
 #include "media/gpu/gpu_prores.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "media/gpu/kvbx_gpu_decoder.h"
+#include "media/gpu/kvor_read_back.h"
 #include "media/gpu/vram_budget.h"
 #include "settings/preference_store.h"
 
@@ -36,8 +38,11 @@ void ConnectGpuUpkeep(PlayerLoop& loop) {
         if (loop.owner.ram_cache) loop.owner.ram_cache->EraseFramesOfKind(kFrameKindGpuProRes);
     };
     loop.upkeep_hooks.tick_gpu_upkeep = [&loop] {
+        ResetRingProResCount();
         TickGpuProRes(Preferences().gpu_prores_decode, loop.owner.outlets.fps.load(), glfwGetProcAddress);
         TickGpuYuvUpload();
+        // Packed pictures turned off for good leave textures the card decoded in the rings.
+        if (TakeKvorReadBackReset()) ReleaseVramRing(loop);
         TickKvbxGpuDecoder();
         RefreshDecodeEngineVramBudget();
     };

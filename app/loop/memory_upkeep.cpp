@@ -66,7 +66,6 @@ void RunMemoryAccountsPass(PlayerLoop& loop) {
     readers.release_original_decoder = ReleaseOriginalFrameDecoder;
     int32_t clips = 0, in_ram = 0;
     if (NeedsCeilingCount()) CountClipsInRam(clips, in_ram);
-    GiveVramRingMemoryToRam(loop);
     UpdateMemoryAccounts(*owner.ram_cache, inputs, readers, clips, in_ram);
     if (owner.disk_cache) owner.disk_cache->SetQueueCap(DiskWriteQueueFloor());
 }

@@ -117,7 +117,10 @@ FrameDataPtr ProbeFrame(ProbeState& probe, const PlayerLoop& loop, double now) {
     if (answer.sequence != probe.sequence) return loop.shown.choice.picture_a;
     if (answer.done && answer.frame) {
         if (probe.original_at < 0.0) probe.original_at = now;
-        if (probe.active) probe.original_state = kProbeOriginalShown;
+        if (probe.active) {
+            probe.original_state = kProbeOriginalShown;
+            NoteOriginalFrameShown();
+        }
         return answer.frame;
     }
     if (answer.active && probe.active) probe.original_state = kProbeOriginalReading;
@@ -220,6 +223,11 @@ int32_t PixelProbeOriginalState() { return Probe().original_state; }
 bool PixelProbeOriginalRefused() {
     const ProbeState& probe = Probe();
     return probe.active && !probe.refused_key.empty() && probe.refused_key == probe.key;
+}
+
+PixelProbeReading LastPixelProbeReading() {
+    const ProbeState& probe = Probe();
+    return {probe.read_once.load(), probe.scale.load(), {probe.red.load(), probe.green.load(), probe.blue.load()}};
 }
 
 nlohmann::json PixelProbeJson() {

@@ -27,5 +27,13 @@ int32_t PixelProbeOriginalState();
 // would pass the RAM limit: it reads the reduced picture.
 bool PixelProbeOriginalRefused();
 
+// The probe's last successful read: the scale of the picture it read and its colour.
+struct PixelProbeReading {
+    bool read = false;
+    float scale = 1.0f;
+    float rgb[3] = {0.0f, 0.0f, 0.0f};
+};
+PixelProbeReading LastPixelProbeReading();
+
 // "viewport" › "pixel_probe" of "status".
 nlohmann::json PixelProbeJson();

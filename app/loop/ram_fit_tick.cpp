@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/loop/screen_scale_switch.h"
 #include "foundation/debug_log.h"
 #include "foundation/fnv1a.h"
 #include "media/cache/full_quality.h"
@@ -189,7 +190,7 @@ float TierScaleOrZero(int32_t tier) {
 
 // Track B's clip: its own screen scale in compare, one scale shared with the
 // clip on screen, and nothing to weigh when it reads a row's frames.
-void AddTrackB(std::vector<FitEntry>& entries, const RamFitTickInputs& in, int32_t screen_item, int32_t& screen_tier,
+void FitCompareTrack(std::vector<FitEntry>& entries, const RamFitTickInputs& in, int32_t screen_item, int32_t& screen_tier,
                RamFitPublished& out) {
     if (in.track_b_path.empty()) return;
     const bool essential = IsEssentialInterface();
@@ -283,6 +284,7 @@ void StoreClipScales(const std::vector<FitEntry>& entries, const PlaylistRamFit&
         }
     }
     std::vector<std::pair<std::string, float>> changes;
+    std::map<std::string, float> before;
     WithAutoScaleTables([&](AutoScaleTables& tables) {
         for (const auto& [key, measured] : tables.measured_fit_scales) {
             if (fixed.count(key) != 0) continue;
@@ -290,7 +292,10 @@ void StoreClipScales(const std::vector<FitEntry>& entries, const PlaylistRamFit&
             const float t = found != wanted.end() ? found->second : measured;
             const auto held = tables.auto_proxy_scales.find(key);
             if (held != tables.auto_proxy_scales.end() && std::fabs(held->second - t) <= 0.001f) continue;
-            if (held != tables.auto_proxy_scales.end()) changes.emplace_back(key, t);
+            if (held != tables.auto_proxy_scales.end()) {
+                changes.emplace_back(key, t);
+                before[key] = held->second;
+            }
             tables.auto_proxy_scales[key] = t;
         }
     });
@@ -300,7 +305,12 @@ void StoreClipScales(const std::vector<FitEntry>& entries, const PlaylistRamFit&
         out.track_b_row >= 0 ? entries[static_cast<size_t>(out.track_b_row)].key : std::string();
     if (cache != nullptr) {
         for (const auto& [key, scale] : changes) {
-            if (key == screen_key || key == b_key || key == b_row_key || memory.protected_keys.count(key) != 0)
+            if (key == screen_key) {
+                for (const FitEntry& e : entries)
+                    if (e.key == key) NoteScreenScaleSwitch(key, e.path, before[key], scale);
+                continue;
+            }
+            if (key == b_key || key == b_row_key || memory.protected_keys.count(key) != 0)
                 continue;
             for (const FitEntry& e : entries) {
                 if (e.key == key) cache->ShedOldTierFrames(e.path, scale, 0, e.clip.frame_count, false);
@@ -401,7 +411,10 @@ void UpdateRamFit(PlaylistManager& playlist, RAMCache* cache, const RamFitTickIn
                           (in.reverse && in.frame > memory.frame + 1));
     memory.frame = in.frame;
     memory.reverse = in.reverse;
-    if (cache != nullptr) KeepSystemCap(*cache, in, clip_changed, wrapped);
+    if (cache != nullptr) {
+        KeepSystemCap(*cache, in, clip_changed, wrapped);
+        FinishScreenScaleSwitch(*cache, screen_key, in.frame, in.playhead_frame_count, in.playing, in.reverse);
+    }
     const uint64_t budget = RamFitBudget(cache != nullptr ? cache->Limit() : 0, RamFitSystemCap().load());
 
     int32_t screen_item = -1;
@@ -410,7 +423,7 @@ void UpdateRamFit(PlaylistManager& playlist, RAMCache* cache, const RamFitTickIn
     std::vector<FitEntry> entries = RowEntries(playlist, in, screen_key, budget, screen_item, screen_state, screen_tier);
     RamFitPublished out;
     out.rows_fitted = entries.size();
-    AddTrackB(entries, in, screen_item, screen_tier, out);
+    FitCompareTrack(entries, in, screen_item, screen_tier, out);
     if (screen_item >= 0) {
         const FitEntry& a = entries[static_cast<size_t>(screen_item)];
         screen_state = ScreenStateOf(a.clip, a.screen_scale, budget);

@@ -33,6 +33,8 @@ DrawnBadge& Drawn() {
     return drawn;
 }
 
+uint64_t g_badge_frames = 0;  // frames that drew the badge
+
 ScaleBadgeFacts FactsOf(const PlayerLoop& loop, bool viewport_hidden) {
     ScaleBadgeFacts facts;
     const DisplayedFramesState& shown = loop.shown;
@@ -87,6 +89,7 @@ void RunScaleBadge(PlayerLoop& loop, bool viewport_hidden) {
     if (!drawn.badge.visible || picture.width <= 1.0f || picture.height <= 1.0f) return;
     drawn.tooltip = ShownScaleBadgeTooltip(drawn.badge, ShortcutLabelForCommand(kCommandFullQuality));
     DrawBadge(drawn, picture, loop.state.ui_scale);
+    ++g_badge_frames;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const bool over = mouse.x >= drawn.x0 && mouse.x <= drawn.x1 && mouse.y >= drawn.y0 && mouse.y <= drawn.y1 &&
                       ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
@@ -96,11 +99,28 @@ void RunScaleBadge(PlayerLoop& loop, bool viewport_hidden) {
         PressCommand(kCommandFullQuality);
 }
 
+nlohmann::json SmartBadgeJson() {
+    const DrawnBadge& drawn = Drawn();
+    const ShownScaleBadge& badge = drawn.badge;
+    const int32_t reason = badge.reason == kProbeReasonPipette || badge.reason == kProbeReasonZoom ? badge.reason
+                                                                                                   : kProbeReasonNone;
+    return {{"badge_rect", {drawn.x0, drawn.y0, drawn.x1, drawn.y1}},
+            {"badge_shown_frames", g_badge_frames},
+            {"badge",
+             {{"visible", badge.visible},
+              {"text", badge.text},
+              {"ready", badge.ready},
+              {"source", SmartBadgeSourceName(badge.source)},
+              {"reason", ProbeReasonName(reason)},
+              {"tier", badge.tier_scale},
+              {"tooltip", drawn.tooltip}}}};
+}
+
 nlohmann::json ScaleBadgeJson() {
     const DrawnBadge& drawn = Drawn();
     const ShownScaleBadge& badge = drawn.badge;
     return {{"visible", badge.visible},
-            {"source", BadgeSourceName(badge.source)},
+            {"source", SmartBadgeSourceName(badge.source)},
             {"reason", ProbeReasonName(badge.reason)},
             {"text", badge.text},
             {"ready", badge.ready},

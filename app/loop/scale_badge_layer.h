@@ -10,3 +10,5 @@ void RunScaleBadge(PlayerLoop& loop, bool viewport_hidden);
 
 // "status" viewport "scale_badge": the badge of the last frame with its tooltip and place.
 nlohmann::json ScaleBadgeJson();
+// "badge_rect", "badge_shown_frames" and "badge" of "memory" › "smart".
+nlohmann::json SmartBadgeJson();

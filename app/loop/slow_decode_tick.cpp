@@ -99,7 +99,7 @@ void Notify(const std::string& text) {
 }
 
 // States and limits of clips that are neither rows nor on track B go.
-void PruneClips(Evaluation& eval, const std::string& track_b_key) {
+void PruneSlowDecodeClips(Evaluation& eval, const std::string& track_b_key) {
     std::unordered_set<std::string> live;
     for (const std::string& path : ReadRamFit().paths) live.insert(ClipPathKey(path));
     if (!track_b_key.empty()) live.insert(ClipPathKey(track_b_key));
@@ -156,7 +156,7 @@ void UpdateSlowDecode(const SlowDecodeTickInputs& in) {
             SlowDecodeClipState& state = eval.clips[key];
             state.slow_since = state.fast_since = state.warning_since = -1.0;
         }
-        PruneClips(eval, in.track_b_key);
+        PruneSlowDecodeClips(eval, in.track_b_key);
     }
     status.clip_key = key;
     {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "playback/timecode_texts.h"  // ProxyTierLabel
-#include "viewer/decode_health.h"     // FormatFps
+#include "viewer/decode_health.h"     // FpsText
 
 namespace {
 
@@ -144,7 +144,7 @@ const char* SlowDecodeEventName(int32_t kind) {
 }
 
 std::string SlowDecodeNoticeText(const SlowDecodeEvent& event, double fps) {
-    const std::string rate = FormatFps(fps);
+    const std::string rate = FpsText(fps);
     const std::string before = ProxyTierLabel(event.before);
     const std::string after = ProxyTierLabel(event.after);
     switch (event.kind) {
@@ -159,7 +159,7 @@ std::string SlowDecodeNoticeText(const SlowDecodeEvent& event, double fps) {
 }
 
 std::string DecodeTooSlowText(double ms_per_frame, double fps) {
-    return "Decode too slow for " + FormatFps(fps) + " fps" + FixedText(" (%.0f ms per frame)", ms_per_frame);
+    return "Decode too slow for " + FpsText(fps) + " fps" + FixedText(" (%.0f ms per frame)", ms_per_frame);
 }
 
 std::string SlowDecodeLogLine(const SlowDecodeEvent& event, double fps) {
@@ -167,6 +167,6 @@ std::string SlowDecodeLogLine(const SlowDecodeEvent& event, double fps) {
     std::snprintf(text, sizeof text, "[SlowDecode] %s: %s -> %s at %.1f ms per frame (%.1f ms at %s fps)",
                   SlowDecodeEventName(event.kind), ProxyTierLabel(event.before).c_str(),
                   ProxyTierLabel(event.after).c_str(), event.ms_per_frame, 1000.0 / std::max(fps, 1.0),
-                  FormatFps(fps).c_str());
+                  FpsText(fps).c_str());
     return text;
 }

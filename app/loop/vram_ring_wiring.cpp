@@ -7,29 +7,32 @@
 #include "app/loop/decode_intake.h"
 #include "app/loop/displayed_frames.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/timeline_window.h"
+#include "app/loop/vram_ring_upload.h"
 #include "foundation/debug_log.h"
 #include "media/cache/memory_budget.h"
+#include "media/cache/memory_shortage.h"
 #include "media/cache/ram_cache.h"
+#include "media/cache/ram_cache_upkeep.h"
 #include "media/cache/vram_clip_ring.h"
+#include "media/cache/vram_room_gate.h"
+#include "media/gpu/kvor_read_back.h"
 #include "viewer/gl_functions.h"
 
 namespace {
 
 std::atomic<uint64_t> g_frames_from_ring{0};
 
-// Above this share of its limit the RAM cache has no room to spare for
-// textures of frames it would have to give up.
-constexpr double kRamRoomShare = 0.85;
+// A top-up waits for ticks quicker than this, so it never slows a busy one.
+constexpr double kTopUpTickSeconds = 0.02;
 
+// In A/B compare the timeline counts frames of its own (the longer clip's).
 int32_t LoopFramesOf(const PlayerLoop& loop) {
-    return VramLoopFrames(loop.facts.frame_count_a, loop.state.in_point, loop.state.out_point);
-}
-
-uint32_t UploadRingTexture(const FrameData& frame) {
-    TrackTexture made;
-    if (UploadPictureToTexture(made, frame)) return made.texture;
-    if (made.texture != 0 && Gl().glDeleteTextures) Gl().glDeleteTextures(1, &made.texture);
-    return 0;
+    const int64_t timeline = loop.facts.playable_count;
+    const int32_t length = loop.state.ab_compare_on && timeline > 0
+                               ? static_cast<int32_t>(std::min<int64_t>(timeline, INT32_MAX))
+                               : loop.facts.frame_count_a;
+    return VramLoopFrames(length, loop.state.in_point, loop.state.out_point);
 }
 
 VramRingEnvironment RingEnvironment(PlayerLoop& loop) {
@@ -54,8 +57,55 @@ VramRingEnvironment RingEnvironment(PlayerLoop& loop) {
     env.budget = VramRingBudget();
     env.shares_system_memory = GpuSharesSystemRam();
     env.playing = loop.state.playing;
-    env.ram_has_no_room = cache && !cache->IsBelowShare(kRamRoomShare);
+    env.gate = &TheVramRoomGate();
     return env;
+}
+
+RamRoomFigures RamRoomOf(const RAMCache& cache) {
+    const MissingScreenBytes missing = cache.MissingScreenClipBytes();
+    RamRoomFigures figures;
+    figures.used_bytes = cache.UsedBytes();
+    figures.effective_limit = cache.EffectiveLimit();
+    figures.missing_screen_bytes = missing.bytes_needed;
+    figures.frame_bytes = missing.frame_bytes;
+    figures.frame_count = missing.frame_count_a;
+    return figures;
+}
+
+// The gate's half-second update: a RAM cache that cannot hold the clips on
+// screen takes a few textures' worth back from the ring.
+void UpdateRoomGate(PlayerLoop& loop, RAMCache& cache) {
+    const RamRoomFigures figures = RamRoomOf(cache);
+    const int32_t give_back =
+        TheVramRoomGate().Update(loop.facts.key_path_a, loop.state.current_frame, loop.state.playing, figures);
+    if (give_back <= 0) return;
+    if (TheVramRing().FreeForRam(loop.state.current_frame, figures.frame_count, give_back, RingEnvironment(loop)) > 0)
+        UpdateRamCacheLimit(cache, true);
+}
+
+void ConnectRamCacheUpkeep(PlayerLoop& loop) {
+    CacheMemoryTickHooks hooks;
+    hooks.now_seconds = SecondsSinceStart;
+    hooks.check_system_shortage = CheckSystemShortage;
+    hooks.gate_wants_update_now = [] { return TheVramRoomGate().wants_update_now(); };
+    hooks.gate_no_room = [] { return TheVramRoomGate().no_room(); };
+    hooks.update_gate = [&loop](RAMCache& cache) { UpdateRoomGate(loop, cache); };
+    hooks.clear_ring_limited = [] { TheVramRing().ClearLimited(); };
+    SetCacheMemoryTickHooks(std::move(hooks));
+}
+
+// How long the previous tick worked: the time since the last call less what
+// the loop slept waiting for the next frame. Called once a tick.
+double PreviousTickBusySeconds(const PlayerLoop& loop) {
+    static double last = -1.0;
+    const double now = SecondsSinceStart();
+    const double busy = last < 0.0 ? 0.0 : std::max(0.0, now - last - loop.state.wait.slept);
+    last = now;
+    return busy;
+}
+
+bool TopUpAllowed(const PlayerLoop& loop, double previous_tick_busy) {
+    return !loop.state.playing && !TimelineStripHeld() && previous_tick_busy < kTopUpTickSeconds;
 }
 
 }  // namespace
@@ -76,28 +126,26 @@ void ConnectVramRing(PlayerLoop& loop) {
         if (texture != 0) g_frames_from_ring.fetch_add(1, std::memory_order_relaxed);
         return texture;
     };
+    ConnectRamCacheUpkeep(loop);
+    KvorReadBackHooks read_back;
+    read_back.make_room = [&loop](uint64_t bytes) {
+        const VramRingEnvironment env = RingEnvironment(loop);
+        TheVramRing().MakeRoom(bytes, loop.state.current_frame, 0, env.budget, env);
+    };
+    SetKvorReadBackHooks(std::move(read_back));
 }
 
 void KeepVramRing(PlayerLoop& loop) {
     VramClipRing& ring = TheVramRing();
     const VramRingEnvironment env = RingEnvironment(loop);
-    ring.SwitchClip(loop.facts.key_path_a, env);
-    if (loop.state.playing || !loop.owner.ram_cache || loop.facts.key_path_a.empty()) return;
-    ring.TopUpFromRam(*loop.owner.ram_cache, loop.facts.key_path_a, loop.state.current_frame, LoopFramesOf(loop),
-                      loop.owner.ram_cache->ScaleOfScreenClip(ScreenSlot::A), env);
-}
-
-void GiveVramRingMemoryToRam(PlayerLoop& loop) {
+    ring.SwitchToClip(loop.facts.key_path_a, env);
+    const double previous_tick_busy = PreviousTickBusySeconds(loop);
     RAMCache* cache = loop.owner.ram_cache.get();
     if (!cache) return;
-    const MissingScreenBytes missing = cache->MissingScreenClipBytes();
-    const uint64_t room = static_cast<uint64_t>(kRamRoomShare * static_cast<double>(cache->EffectiveLimit()));
-    if (missing.bytes_needed == 0 || room >= cache->UsedBytes() + missing.bytes_needed) return;
-    // The reserve the RAM cache keeps free, in frames, less two.
-    const uint64_t frame = std::max<uint64_t>(missing.frame_bytes, 1);
-    const int32_t count = static_cast<int32_t>(std::clamp<uint64_t>(room / 10 / frame, 2, 10)) - 2;
-    TheVramRing().FreeForRam(loop.state.current_frame, loop.facts.frame_count_a, std::max(count, 1),
-                             RingEnvironment(loop));
+    if (TopUpAllowed(loop, previous_tick_busy) && !loop.facts.key_path_a.empty())
+        ring.TopUpFromRam(*cache, loop.facts.key_path_a, loop.state.current_frame, LoopFramesOf(loop),
+                          cache->ScaleOfScreenClip(ScreenSlot::A), env);
+    CacheMemoryTick(*cache, loop.owner.pool.get());
 }
 
 void ReleaseVramRing(PlayerLoop& loop) { TheVramRing().ReleaseAll(RingEnvironment(loop)); }

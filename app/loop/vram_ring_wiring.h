@@ -13,13 +13,10 @@ VramClipRing& TheVramRing();
 // context current and the upload hooks in place.
 void ConnectVramRing(PlayerLoop& loop);
 
-// Each tick after the intake: the ring follows A's clip, and while playback
-// is stopped and nothing is scrubbed one frame is topped up from RAM.
+// Each tick after the intake: the ring follows A's clip; while playback is
+// stopped, nothing is scrubbed and ticks are quick one frame is topped up
+// from RAM; then the RAM cache's upkeep (which keeps the ring's RAM gate).
 void KeepVramRing(PlayerLoop& loop);
-
-// When the RAM cache cannot hold the clips on screen, the ring gives back a
-// few textures (the memory pass calls it).
-void GiveVramRingMemoryToRam(PlayerLoop& loop);
 
 // Deletes every texture of the ring (the GL context is going away).
 void ReleaseVramRing(PlayerLoop& loop);

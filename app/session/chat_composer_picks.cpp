@@ -73,7 +73,7 @@ void DrawComposerPickPopups(const std::vector<std::string>& shot_names, float sc
         for (size_t k = 0; k < codes.size(); ++k) {
             if (k % 4 != 0) ImGui::SameLine();
             const bool chosen = ChatEmojiButton(codes[k], "##sel_emoji_", 24.0f);
-            picks.emoji.push_back({codes[k], LastItemRect()});
+            picks.emoji.push_back({codes[k], session_ui::LastItemRect()});
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", codes[k].c_str());
             if (chosen) {
                 picks.insert_text = codes[k];
@@ -89,7 +89,7 @@ void DrawComposerPickPopups(const std::vector<std::string>& shot_names, float sc
         for (size_t k = 0; k < shot_names.size(); ++k) {
             ImGui::PushID(static_cast<int>(k));
             if (ImGui::MenuItem(shot_names[k].c_str())) picks.cite_shot = shot_names[k];
-            picks.shots.push_back({shot_names[k], LastItemRect()});
+            picks.shots.push_back({shot_names[k], session_ui::LastItemRect()});
             ImGui::PopID();
         }
         ImGui::EndPopup();

@@ -165,7 +165,7 @@ void ApplyLoadedSettings(PlayerServicesOwner& owner) {
     LivePreferences& preferences = Preferences();
     const int32_t largest = std::max(1, HardCeilingGiB());
     preferences.ram_limit_gb = std::clamp(
-        EffectiveRamLimitGb(preferences.ram_limit_gb, preferences.ram_limit_chosen, largest), 1, largest);
+        DefaultRamLimitGb(preferences.ram_limit_gb, preferences.ram_limit_chosen, largest), 1, largest);
     UpdateRamCacheLimit(*owner.ram_cache, false);
     ApplyDiskCachePreferences(*owner.disk_cache);
     if (owner.disk_cache->IsEnabled() && owner.disk_cache->ClearsOnExit()) owner.disk_cache->RemoveStoreFiles();

@@ -118,7 +118,7 @@ uint64_t StartupRamCacheLimit() {
     return std::min(limit, HardCeiling());
 }
 
-int32_t EffectiveRamLimitGb(int32_t setting, bool chosen, int32_t largest) {
+int32_t DefaultRamLimitGb(int32_t setting, bool chosen, int32_t largest) {
     largest = std::max(1, largest);
     if (setting <= 0 || (setting == 16 && !chosen)) return largest;
     return std::max(1, std::min(setting, largest));

@@ -63,7 +63,7 @@ uint64_t StartupRamCacheLimit();
 // The RAM limit preference settled once after the settings are read: a value
 // of 0 or less, or the default 16 never chosen by the user, becomes the
 // largest limit; any other value is capped to it; never below 1.
-int32_t EffectiveRamLimitGb(int32_t setting, bool chosen, int32_t largest);
+int32_t DefaultRamLimitGb(int32_t setting, bool chosen, int32_t largest);
 
 // ---- Values other parts set -------------------------------------------------------
 

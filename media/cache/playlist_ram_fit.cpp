@@ -53,8 +53,11 @@ PlaylistRamFit ComputePlaylistRamFit(const std::vector<RamFitClip>& clips, uint6
         // With no ceiling the smart tier keeps the scale that fits the screen.
         const bool fixed = IsFixedTier(clip.proxy_tier);
         any_fixed = any_fixed || fixed;
-        const float scale = fixed ? kFixedTierScales[static_cast<size_t>(clip.proxy_tier)]
-                                  : ProxyScaleForFit(clip.width, clip.height, screen_width, screen_height);
+        const float scale =
+            fixed ? kFixedTierScales[static_cast<size_t>(clip.proxy_tier)]
+                  : ProxyTierUnderCeiling(clip.width, clip.height,
+                                          ProxyScaleForFit(clip.width, clip.height, screen_width, screen_height),
+                                          fit.ceiling);
         const bool streamed = clip.video && clip.duration > kRamFitStreamedSeconds;
         const bool measured = clip.width >= 1 && clip.height >= 1;
         const int64_t bytes = streamed ? 0 : ClipBytesAt(clip, scale);

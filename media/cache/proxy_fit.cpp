@@ -32,3 +32,14 @@ std::atomic<int32_t>& DefaultProxyTier() {
     static auto* const tier = new std::atomic<int32_t>(4);
     return *tier;
 }
+
+float ProxyTierUnderCeiling(int32_t width, int32_t height, float scale, int32_t ceiling) {
+    if (ceiling <= 0 || width <= 0 || height <= 0) return scale;
+    for (const float tier : {1.0f, 0.5f, 0.25f, 0.125f}) {
+        if (tier > scale + 0.000001f) continue;
+        const int32_t w = std::max(1, static_cast<int32_t>(width * tier));
+        const int32_t h = std::max(1, static_cast<int32_t>(height * tier));
+        if (std::max(w, h) <= ceiling) return tier;
+    }
+    return std::min(scale, 0.125f);
+}

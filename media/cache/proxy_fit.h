@@ -11,6 +11,10 @@
 // twice the box, so it never shows below the display's own resolution.
 float ProxyScaleForFit(int32_t width, int32_t height, int32_t box_width, int32_t box_height);
 
+// The largest tier scale, not above `scale`, at which neither side of the
+// picture passes `ceiling` pixels; `scale` itself without a ceiling (0).
+float ProxyTierUnderCeiling(int32_t width, int32_t height, float scale, int32_t ceiling);
+
 // The proxy tier nearest to a scale: 0 = 1, 1 = 0.5, 2 = 0.25, 3 = 0.125;
 // on an exact tie the larger scale wins.
 int32_t NearestProxyTier(float scale);

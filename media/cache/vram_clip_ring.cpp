@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-void VramClipRing::SwitchClip(const std::string& path, const VramRingEnvironment& env) {
+void VramClipRing::SwitchToClip(const std::string& path, const VramRingEnvironment& env) {
     if (path != clip_) {
         filled = false;
         fill_count = 0;
@@ -24,10 +24,10 @@ void VramClipRing::SwitchClip(const std::string& path, const VramRingEnvironment
         }
         clip_ = path;
     }
-    DropOtherScales(env);
+    DropOtherScale(env);
 }
 
-void VramClipRing::DropOtherScales(const VramRingEnvironment& env) {
+void VramClipRing::DropOtherScale(const VramRingEnvironment& env) {
     if (clip_.empty()) return;
     if (seen_any_ && seen_generation_ == env.cache_generation && seen_clip_ == clip_) return;
     const float scale = env.scale_of ? env.scale_of(clip_) : 0.0f;

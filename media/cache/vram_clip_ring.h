@@ -15,6 +15,7 @@
 #include "model/frame_data.h"
 
 class RAMCache;
+class VramRamRoomGate;
 
 struct VramTexture {
     uint32_t texture = 0;
@@ -34,20 +35,26 @@ struct ParkedVramTextures {
     double parked_at = 0.0;  // window-system seconds
 };
 
+struct VramUpload {
+    uint32_t texture = 0;
+    bool out_of_memory = false;  // the driver refused it for lack of video memory
+};
+
 // What the ring needs of the rest of the player.
 struct VramRingEnvironment {
     uint64_t cache_generation = 0;                     // the RAM cache's change count
     std::function<float(const std::string&)> scale_of;  // the proxy scale kept for a clip; <= 0 unknown
     std::function<void(uint32_t texture)> delete_texture;
-    // Makes a texture of the frame's pixels; 0 when the driver refused it.
-    std::function<uint32_t(const FrameData& frame)> upload;
+    // Makes a texture of the frame's pixels; 0 when it could not.
+    std::function<VramUpload(const FrameData& frame)> upload;
     std::function<uint64_t(const FrameData& frame)> texture_bytes;
     std::function<void(const std::string& line)> log;
     double now = 0.0;
     uint64_t budget = 0;
     bool shares_system_memory = false;  // the card's memory is the machine's RAM
     bool playing = false;
-    bool ram_has_no_room = false;  // more textures would push the clips on screen out of RAM
+    // Whether more textures would push the clips on screen out of RAM; none: room.
+    VramRamRoomGate* gate = nullptr;
 };
 
 // Frames a stopped ring keeps around the playhead when the whole loop does not fit.
@@ -61,10 +68,10 @@ class VramClipRing {
 public:
     // A new clip: the fill state starts again, the old clip's textures are
     // parked under its path, and those parked for `path` come back.
-    void SwitchClip(const std::string& path, const VramRingEnvironment& env);
+    void SwitchToClip(const std::string& path, const VramRingEnvironment& env);
     // Once the cache or the clip moved: textures more than 0.01 off the
     // clip's proxy scale are deleted and taken off the total.
-    void DropOtherScales(const VramRingEnvironment& env);
+    void DropOtherScale(const VramRingEnvironment& env);
 
     // Offers one decoded frame of `clip` (frame on screen, loop length in
     // frames, 0 for none). Uploads it when the ring may hold it.
@@ -103,6 +110,7 @@ public:
     const std::map<std::string, ParkedVramTextures>& parked() const { return parked_; }
     uint64_t failed_uploads() const { return failed_uploads_; }
     bool limited() const { return limited_; }
+    void ClearLimited() { limited_ = false; }
     bool no_ring_on_shared_memory() const { return no_ring_shared_; }
     bool filled = false;
     int32_t fill_count = 0;
@@ -111,6 +119,10 @@ private:
     void DeleteEntry(VramTextureMap::iterator entry, const VramRingEnvironment& env);
     void DeleteActive(const VramRingEnvironment& env);
     bool FreeOldestParkedTexture(const VramRingEnvironment& env);
+    // With the RAM gate closed a top-up goes on only while a few frames
+    // around the playhead (or the ring's present frames of a loop that
+    // fits) have room for one more.
+    bool TopUpWithinGate(uint64_t frame_bytes, int32_t loop_length, const VramRingEnvironment& env) const;
     void LogRefusal(const std::string& clip, int32_t loop_frames, uint64_t frame_bytes,
                     const VramRingEnvironment& env);
 

@@ -53,7 +53,14 @@ struct RequestRecord {
     int64_t failures = 0;
     int64_t stale_results = 0;
     int64_t cancellations = 0;
+    std::chrono::steady_clock::time_point asked_at;
+    double read_ms = -1.0;
+    double shown_ms = -1.0;
 };
+
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 JobHandOver& Jobs() {
     static JobHandOver jobs;
@@ -164,6 +171,7 @@ bool Publish(const OriginalFrameJob& job, FrameDataPtr frame) {
         frame->filled = true;
         frame->state = kFrameStateReady;
         request.done = true;
+        request.read_ms = MsSince(request.asked_at);
         request.published_bytes = frame->byte_size;
         request.published = std::move(frame);
         return true;
@@ -258,6 +266,8 @@ uint64_t RegisterOriginalFrameRequest(const std::string& path, int32_t frame, in
     request.done = false;
     request.published.reset();
     request.published_bytes = 0;
+    request.asked_at = std::chrono::steady_clock::now();
+    request.read_ms = request.shown_ms = -1.0;
     return ++request.sequence;
 }
 
@@ -297,7 +307,14 @@ bool IsOriginalJobStale(uint64_t sequence) {
 OriginalFrameAnswer CurrentOriginalFrame() {
     RequestRecord& request = Request();
     std::lock_guard lock(request.mutex);
-    return {request.active, request.done, request.sequence, request.published, request.published_bytes};
+    return {request.active, request.done,    request.sequence, request.published, request.published_bytes,
+            request.path,   request.frame,   request.layer,    request.read_ms,   request.shown_ms};
+}
+
+void NoteOriginalFrameShown() {
+    RequestRecord& request = Request();
+    std::lock_guard lock(request.mutex);
+    if (request.done && request.shown_ms < 0.0) request.shown_ms = MsSince(request.asked_at);
 }
 
 OriginalFrameCounts OriginalFrameCounters() {
@@ -305,6 +322,9 @@ OriginalFrameCounts OriginalFrameCounters() {
     {
         std::lock_guard lock(Jobs().mutex);
         counts = Jobs().counts;
+        counts.alive = Jobs().running;
+        counts.in_flight = Jobs().in_flight;
+        counts.waiting = Jobs().pending.has_value();
     }
     std::lock_guard lock(Request().mutex);
     counts.failures = Request().failures;

@@ -31,12 +31,20 @@ struct OriginalFrameAnswer {
     uint64_t sequence = 0;
     FrameDataPtr frame;   // the published picture (null until done)
     int64_t bytes = 0;
+    std::string path;     // the request's frame
+    int32_t frame_number = -1;
+    int32_t layer = 0;
+    double read_ms = -1.0;   // from the request to the read; -1 not yet
+    double shown_ms = -1.0;  // from the request to the display; -1 not yet
 };
 
 struct OriginalFrameCounts {
     int64_t submitted = 0, superseded = 0, taken = 0, threads_started = 0, decoder_opens = 0;
     int64_t failures = 0, stale_results = 0, cancellations = 0;
     int32_t max_in_flight = 0;
+    bool alive = false;     // the worker runs
+    int32_t in_flight = 0;  // jobs it is reading now
+    bool waiting = false;   // a job waits for it
 };
 
 // Opens a request for the frame and returns its sequence; 0 when this path,
@@ -48,6 +56,8 @@ void SubmitOriginalFrameJob(const OriginalFrameJob& job);
 // True when everything was abandoned or `sequence` is no longer the request.
 bool IsOriginalJobStale(uint64_t sequence);
 OriginalFrameAnswer CurrentOriginalFrame();
+// The original of the open request is on screen (the first time counts).
+void NoteOriginalFrameShown();
 OriginalFrameCounts OriginalFrameCounters();
 // Bytes the worker's decoder is estimated to hold.
 int64_t OriginalFrameMemoryInUse();

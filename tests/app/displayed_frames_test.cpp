@@ -94,6 +94,7 @@ TEST_F(DisplayedFrames, AFrameTheClipRingHoldsIsShownFromItsTextureWithoutAnUplo
     EXPECT_EQ(state_.shown_frame_a, 10);
     EXPECT_EQ(ShownTextureA(shown_), 90u);
     EXPECT_TRUE(shown_.has_picture_a);
+    EXPECT_EQ(DisplayTextureBytes(shown_, false), 4u * 2u * 4u) << "the ring's texture is the one on screen";
     state_.current_frame = 11;  // not in the ring: uploaded as before
     Tick();
     EXPECT_EQ(uploads_, std::vector<int32_t>{11});

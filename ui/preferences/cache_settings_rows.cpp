@@ -107,7 +107,7 @@ bool CachePrecisionRow(const CacheRowsContext& c, PreferenceValues& v) {
     row.count = 3;
     row.enabled = c.high_bit_depth;
     row.hint = c.high_bit_depth ? kPrecisionHintOn : kPrecisionHintOff;
-    const bool changed = DrawComboRow(row, shown);
+    const bool changed = DrawPrefsComboRow(row, shown);
     MarkRow(c, row.label);
     if (changed) {
         v.cache_bit_depth = shown == 2 ? 32 : shown == 1 ? 16 : 8;
@@ -139,7 +139,7 @@ bool SlowDecodeRow(const CacheRowsContext& c, PreferenceValues& v) {
                   "Performance tab, and goes back up when decoding\nis fast enough again. A lower tier that is not at "
                   "least 25% faster is undone.\nA tier you fixed yourself is never changed. Off (the default): frames "
                   "are\nskipped, with the warning.";
-    const bool changed = DrawComboRow(row, shown);
+    const bool changed = DrawPrefsComboRow(row, shown);
     MarkRow(c, row.label);
     if (changed) v.slow_decode_auto = shown == 0;
     return changed;

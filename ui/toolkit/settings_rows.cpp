@@ -109,7 +109,7 @@ void KeepRowHeight(float top_y, float height) {
     }
 }
 
-bool DrawComboRow(const ComboRowSpec& row, int32_t& shown) {
+bool DrawPrefsComboRow(const ComboRowSpec& row, int32_t& shown) {
     ImGui::BeginGroup();
     ImGui::BeginDisabled(!row.enabled);
     ImGui::TextUnformatted(row.label);

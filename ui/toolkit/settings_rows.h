@@ -44,4 +44,4 @@ struct ComboRowSpec {
 };
 
 // A label above a full-width choice; true when another item was chosen.
-bool DrawComboRow(const ComboRowSpec& row, int32_t& shown);
+bool DrawPrefsComboRow(const ComboRowSpec& row, int32_t& shown);

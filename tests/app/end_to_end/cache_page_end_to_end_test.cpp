@@ -47,7 +47,7 @@ TEST_F(CachePageEndToEnd, TheProxySelectorSetsTheTierOfTheClipOnScreen) {
     const json model = prefs["model"];
     EXPECT_TRUE(model["built"].get<bool>()) << model.dump();
     const uint64_t texture = model["display_texture_bytes"].get<uint64_t>();
-    EXPECT_TRUE(texture == 160u * 90u * 3u || texture == 160u * 90u * 4u) << texture;
+    EXPECT_TRUE(texture == 160u * 90u * 3u || texture == 160u * 90u * 4u) << texture << " " << model.dump().substr(0, 600);
     EXPECT_FALSE(model["fullscreen_shortcut"].get<std::string>().empty());
     EXPECT_FALSE(model["identity_name"].get<std::string>().empty());  // the system's user name
     EXPECT_FALSE(model["signed_in"].get<bool>());

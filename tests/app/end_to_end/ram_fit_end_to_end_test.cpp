@@ -161,6 +161,19 @@ TEST(RamFitEndToEnd, AClipTooSlowToDecodeIsLoweredOneTierAndReleasedWhenTheSetti
                        "Decode too slow for 1000 fps: switched to 1/2") != std::string::npos;
         },
         4s));
+    // The badge on the picture says why it is reduced, as the memory record tells.
+    json smart;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            smart = testsupport::AskOk(player, {{"cmd", "status"}})["memory"]["smart"];
+            return smart["badge"].value("visible", false) && smart.value("badge_shown_frames", 0) > 0;
+        },
+        20s))
+        << smart.dump();
+    EXPECT_EQ(smart["badge"].value("source", ""), "slow_tier") << smart["badge"].dump();
+    EXPECT_FLOAT_EQ(smart["badge"].value("tier", 0.0f), 1.0f) << "the size too slow to decode: " << smart["badge"].dump();
+    EXPECT_FALSE(smart["badge"].value("text", "").empty()) << smart["badge"].dump();
+    EXPECT_LT(smart["badge_rect"][0].get<double>(), smart["badge_rect"][2].get<double>()) << smart.dump();
 
     testsupport::AskOk(player, {{"cmd", "set-slow-decode-tier"}, {"value", "off"}});
     EXPECT_TRUE(testsupport::WaitFor(

@@ -74,6 +74,23 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "White (1.0)"); }, 20s))
         << "the original's values carry no preview note: " << probe().dump();
     EXPECT_NE(player->Log().find("[OriginalFrame] read "), std::string::npos) << player->Log();
+    // The memory record tells the same from the pipette's, the badge's and the worker's side.
+    const json smart = AskOk(*player, {{"cmd", "status"}})["memory"]["smart"];
+    EXPECT_TRUE(smart.value("pipette_reading", false)) << smart.dump();
+    const json original = smart["original_frame"];
+    EXPECT_EQ(original.value("state", ""), "shown") << original.dump();
+    EXPECT_TRUE(EndsWith(original.value("clip", ""), "halves.mp4")) << original.dump();
+    EXPECT_EQ(original.value("width", 0), 640) << "the full-size frame: " << original.dump();
+    EXPECT_GT(original.value("bytes", 0), 0) << original.dump();
+    EXPECT_GE(original.value("read_ms", -1.0), 0.0) << original.dump();
+    EXPECT_GE(original.value("shown_ms", -1.0), original.value("read_ms", 0.0)) << original.dump();
+    EXPECT_GE(original.value("requests", 0), 1) << original.dump();
+    EXPECT_TRUE(smart["original_reader"].value("alive", false)) << smart["original_reader"].dump();
+    EXPECT_GE(smart["original_reader"].value("threads_started", 0), 1) << smart["original_reader"].dump();
+    EXPECT_EQ(smart["pipette"].value("read_scale", 0.0), 1.0) << smart["pipette"].dump();
+    EXPECT_FALSE(smart["pipette"].value("preview", true)) << smart["pipette"].dump();
+    EXPECT_EQ(smart["pipette"]["rgb"][0], 1.0) << "white: " << smart["pipette"].dump();
+    EXPECT_FALSE(smart["badge"].value("visible", true)) << "a scale chosen by hand has no badge: " << smart.dump();
     Shot("probe");
     // Playing ends the request: the original is not held beside the cache.
     EXPECT_TRUE(probe().value("original_held", false)) << probe().dump();

@@ -109,7 +109,7 @@ TEST(MemoryBudgetFor, TheAllowanceLeavesRoomForTheOtherMemoryUsers) {
     }
 }
 
-TEST(EffectiveRamLimitGb, SettlesTheStoredLimitOnceAfterLoading) {
+TEST(DefaultRamLimitGb, SettlesTheStoredLimitOnceAfterLoading) {
     struct Case {
         int32_t setting;
         bool chosen;
@@ -122,7 +122,7 @@ TEST(EffectiveRamLimitGb, SettlesTheStoredLimitOnceAfterLoading) {
         {64, true, 25, 25},   {64, false, 25, 25}, {1, true, 25, 1},   {16, false, 0, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(EffectiveRamLimitGb(c.setting, c.chosen, c.largest), c.expected)
+        EXPECT_EQ(DefaultRamLimitGb(c.setting, c.chosen, c.largest), c.expected)
             << c.setting << (c.chosen ? " chosen" : "") << " of " << c.largest;
     }
 }

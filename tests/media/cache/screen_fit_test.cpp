@@ -1,5 +1,7 @@
 #include "media/cache/screen_fit.h"
 
+#include "media/cache/proxy_fit.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +69,26 @@ TEST(ScreenProxyScale, AQuarterTurnSwapsTheSidesOnlyForTheShownRatio) {
     // (4000 x 2000 against 2160 x 4096) needs 1/2.
     EXPECT_FLOAT_EQ(upright, 1.0f);
     EXPECT_FLOAT_EQ(ScreenProxyScale(in), 0.5f);
+}
+
+TEST(ProxyTierUnderCeiling, TakesTheLargestTierWithinTheCeilingNeverAboveTheScale) {
+    struct Case {
+        int32_t width, height;
+        float scale;
+        int32_t ceiling;
+        float expected;
+    };
+    const Case cases[] = {
+        {4096, 2160, 0.5f, 0, 0.5f},      // no ceiling: the fit scale passes
+        {4096, 2160, 1.0f, 2048, 0.5f},   // 2048 x 1080 is within
+        {4096, 2160, 1.0f, 2047, 0.25f},
+        {4096, 2160, 0.25f, 4096, 0.25f}, // never above the scale asked
+        {100000, 10, 1.0f, 100, 0.125f},  // none fits: the smallest tier
+        {0, 2160, 1.0f, 100, 1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(ProxyTierUnderCeiling(c.width, c.height, c.scale, c.ceiling), c.expected)
+            << c.width << "x" << c.height << " " << c.scale << " " << c.ceiling;
 }
 
 }  // namespace

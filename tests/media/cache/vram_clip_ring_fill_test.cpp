@@ -26,7 +26,7 @@ struct FakeGpu {
         VramRingEnvironment env;
         env.scale_of = [this](const std::string& clip) { return scales.count(clip) ? scales[clip] : 0.0f; };
         env.delete_texture = [this](uint32_t texture) { deleted.push_back(texture); };
-        env.upload = [this](const FrameData&) { return out_of_memory ? 0u : next++; };
+        env.upload = [this](const FrameData&) { return out_of_memory ? VramUpload{0, true} : VramUpload{next++, false}; };
         env.texture_bytes = [](const FrameData& frame) { return uint64_t(frame.width) * frame.height * 4; };
         env.log = [this](const std::string& line) { log.push_back(line); };
         env.budget = budget;

@@ -27,12 +27,12 @@ TEST(VramClipRing, ASwitchParksTheOldClipAndBringsBackTheNewOnes) {
     Env env;
     env.scales = {{"a.mov", 1.0f}, {"b.mov", 1.0f}};
     VramClipRing ring;
-    ring.SwitchClip("a.mov", env.Of(1.0));
+    ring.SwitchToClip("a.mov", env.Of(1.0));
     ring.textures()[0] = {11, 1.0f, 100};
     ring.textures()[1] = {12, 1.0f, 50};
     ring.filled = true;
     ring.fill_count = 2;
-    ring.SwitchClip("b.mov", env.Of(2.0));
+    ring.SwitchToClip("b.mov", env.Of(2.0));
     EXPECT_TRUE(ring.textures().empty());
     EXPECT_FALSE(ring.filled);
     EXPECT_EQ(ring.fill_count, 0);
@@ -40,7 +40,7 @@ TEST(VramClipRing, ASwitchParksTheOldClipAndBringsBackTheNewOnes) {
     EXPECT_EQ(ring.parked().at("a.mov").bytes, 150u);
     EXPECT_DOUBLE_EQ(ring.parked().at("a.mov").parked_at, 2.0);
 
-    ring.SwitchClip("a.mov", env.Of(3.0));
+    ring.SwitchToClip("a.mov", env.Of(3.0));
     EXPECT_EQ(ring.textures().size(), 2u) << "back from the parked store";
     EXPECT_EQ(ring.parked().count("a.mov"), 0u);
     EXPECT_TRUE(env.deleted.empty());
@@ -50,14 +50,14 @@ TEST(VramClipRing, TexturesOfAnotherScaleAreDeletedOnceTheCacheMoves) {
     Env env;
     env.scales = {{"a.mov", 0.5f}};
     VramClipRing ring;
-    ring.SwitchClip("a.mov", env.Of(1.0));
+    ring.SwitchToClip("a.mov", env.Of(1.0));
     ring.textures()[0] = {21, 0.5f, 10};
     ring.textures()[1] = {22, 1.0f, 40};
     ring.vram_bytes() = 50;
-    ring.DropOtherScales(env.Of(1.1));
+    ring.DropOtherScale(env.Of(1.1));
     EXPECT_TRUE(env.deleted.empty()) << "the cache and clip did not move since the switch";
     ++env.generation;
-    ring.DropOtherScales(env.Of(1.2));
+    ring.DropOtherScale(env.Of(1.2));
     EXPECT_EQ(env.deleted, (std::vector<uint32_t>{22}));
     EXPECT_EQ(ring.vram_bytes(), 10u);
     EXPECT_EQ(ring.textures().count(0), 1u) << "within 0.01 of the clip's scale";
@@ -65,7 +65,7 @@ TEST(VramClipRing, TexturesOfAnotherScaleAreDeletedOnceTheCacheMoves) {
     env.scales["a.mov"] = 0.0f;  // unknown scale: nothing is judged
     ring.textures()[2] = {23, 1.0f, 5};
     ++env.generation;
-    ring.DropOtherScales(env.Of(1.3));
+    ring.DropOtherScale(env.Of(1.3));
     EXPECT_EQ(env.deleted.size(), 1u);
 }
 
