@@ -14,8 +14,8 @@ struct SsoSignIn {
     bool signed_in = false;
     std::string email;
     std::string display_name;
-    std::string provider;        // "Google API" for Google Workspace
-    std::string identity_label;  // "Google Workspace"
+    std::string provider;        // "Google API", "Keycloak" or "Authentik"
+    std::string identity_label;  // "Google Workspace" or "Enterprise SSO"
     std::string access_token;
     std::string client_id;
     std::string client_secret;
@@ -36,6 +36,7 @@ std::vector<SsoContact> OfferedContacts(const std::vector<SsoContact>& contacts,
 
 inline constexpr const char* kGoogleProvider = "Google API";
 inline constexpr const char* kGoogleIdentityLabel = "Google Workspace";
+inline constexpr const char* kEnterpriseIdentityLabel = "Enterprise SSO";
 inline constexpr const char* kSsoHistoryFileName = "sso_history.txt";
 
 // The eight lines of "sso_history.txt"; lines 2 to 8 protected with `key`,
