@@ -268,7 +268,7 @@ void DrawWaitingLine(SignInUi& ui, float s) {
 }
 
 void DrawWelcome(const SignInUi& ui) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ThemeStyleColorU32(44, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeStyleColorU32(kThemeGreen, 1.0f));
     ImGui::TextUnformatted("Signed in via SSO.");
     ImGui::PopStyleColor();
     const std::string& name = ui.sign_in.display_name.empty() ? ui.sign_in.email : ui.sign_in.display_name;
@@ -410,7 +410,7 @@ void DrawSignInModal(PlayerLoop& loop) {
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x / 2, main->WorkPos.y + main->WorkSize.y / 2),
                             ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(Px(460, s), 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(Px(580, s), 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24, 20));
     ui.open = ImGui::BeginPopupModal(kSignInModal, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();

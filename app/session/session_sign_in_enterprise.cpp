@@ -161,7 +161,7 @@ void DrawCredentials(EnterpriseUi& ui) {
         EnterpriseColouredLine(47, "Please use the 'Google Workspace' provider option above");
         EnterpriseColouredLine(47, "for a real Google connection.");
     }
-    ImGui::PushStyleColor(ImGuiCol_Text, ThemeStyleColorU32(48, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeStyleColorU32(kThemeSecondaryText, 1.0f));
     ImGui::TextWrapped("Google Workspace account (company domain): use the 'Google Workspace' option above.");
     ImGui::PopStyleColor();
 }
@@ -209,12 +209,15 @@ void DrawEnterprisePart(float s) {
         if (PrimaryButton("Sign In with SSO", ImVec2(Px(180, s), Px(30, s)), ready)) StartPasswordAttempt(ui);
         ui.start = LastItemRect();
         // The button says why it cannot act on its own line below.
-        if (!server.Named())
-            EnterpriseColouredLine(43, "No enterprise server is set: name \"enterprise_sso_issuer\" and "
-                             "\"enterprise_sso_client_id\" in session_config.json.");
+        if (!server.Named()) {
+            ImGui::PushStyleColor(ImGuiCol_Text, ThemeStyleColorU32(kThemeRed, 1.0f));
+            ImGui::TextWrapped("No enterprise server is set: name \"enterprise_sso_issuer\" and "
+                               "\"enterprise_sso_client_id\" in session_config.json.");
+            ImGui::PopStyleColor();
+        }
     }
     if (!ui.message.empty()) {
-        ImGui::PushStyleColor(ImGuiCol_Text, ThemeStyleColorU32(43, 1.0f));
+        ImGui::PushStyleColor(ImGuiCol_Text, ThemeStyleColorU32(kThemeRed, 1.0f));
         ImGui::TextWrapped("%s", ui.message.c_str());
         ImGui::PopStyleColor();
     }
@@ -226,7 +229,7 @@ bool EnterpriseWantsCode() { return EnterpriseForm().step == EnterpriseStep::Sec
 void DrawEnterpriseCodeStep(float s) {
     EnterpriseUi& ui = EnterpriseForm();
     ui.code_field = ui.verify = ui.cancel = Rect{};
-    EnterpriseColouredLine(49, "MFA Verification Required!");
+    EnterpriseColouredLine(kThemeOrange, "MFA Verification Required!");
     ImGui::TextWrapped("Your enterprise account requires Multi-Factor Authentication.\n"
                        "Please enter the 6-digit verification code from your Authenticator app.");
     ImGui::Separator();
