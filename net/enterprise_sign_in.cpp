@@ -21,6 +21,7 @@
 #include "foundation/url_helpers.h"
 #include "net/http_url.h"
 #include "net/one_shot_request.h"
+#include "net/sso_sign_in.h"
 
 namespace enterprise_parts {
 namespace {
@@ -164,14 +165,6 @@ EnterpriseSignInResult Failed(std::string message) {
     return result;
 }
 
-// Only a short word of the server's own goes into a message, never its text.
-std::string SafeWord(const std::string& text) {
-    std::string word;
-    for (const char c : text)
-        if ((std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') && word.size() < 64) word += c;
-    return word.empty() ? "error" : word;
-}
-
 EnterpriseSignInResult ReadTokenAnswer(const EnterpriseServer& server, const Discovery& discovery,
                                        const std::string& body, bool code_step) {
     const json answer = json::parse(body, nullptr, false);
@@ -186,7 +179,7 @@ EnterpriseSignInResult ReadTokenAnswer(const EnterpriseServer& server, const Dis
     if (error == "invalid_grant")
         return Failed(code_step ? "The code was not accepted. Sign in again."
                                 : "The user name or password was not accepted.");
-    if (!error.empty()) return Failed("The identity server refused the sign-in (" + SafeWord(error) + ").");
+    if (!error.empty()) return Failed("The identity server refused the sign-in (" + SafeProviderWord(error) + ").");
     const std::string access_token = TextOf(answer, "access_token");
     const std::string id_token = TextOf(answer, "id_token");
     if (access_token.empty() || id_token.empty())

@@ -34,6 +34,11 @@ struct SsoContact {
 std::vector<SsoContact> OfferedContacts(const std::vector<SsoContact>& contacts, std::string_view typed,
                                         std::size_t most = 5);
 
+// A provider's error code cut to a short word (letters, digits, "_", "-"; at
+// most 64), "error" when none is left: only such a word goes into a message,
+// never the provider's answer itself.
+std::string SafeProviderWord(const std::string& text);
+
 inline constexpr const char* kGoogleProvider = "Google API";
 inline constexpr const char* kGoogleIdentityLabel = "Google Workspace";
 inline constexpr const char* kEnterpriseIdentityLabel = "Enterprise SSO";
