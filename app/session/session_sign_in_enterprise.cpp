@@ -48,6 +48,7 @@ struct EnterpriseUi {
     std::string mfa_token;
     std::string message;
     int attempt = 0;
+    int drawn_frame = -100;  // the rectangles below are of this interface frame
     Rect authentik, keycloak, user_field, password_field, start, code_field, verify, cancel;
 };
 
@@ -187,6 +188,8 @@ void PumpEnterpriseSignIn(PlayerLoop& loop) {
 void DrawEnterprisePart(float s) {
     EnterpriseUi& ui = EnterpriseForm();
     ui.authentik = ui.keycloak = ui.user_field = ui.password_field = ui.start = Rect{};
+    ui.code_field = ui.verify = ui.cancel = Rect{};
+    ui.drawn_frame = ImGui::GetFrameCount();
     if (ui.user[0] == '\0' && !CurrentSignIn().email.empty()) {
         const std::string& last = CurrentSignIn().email;
         std::memcpy(ui.user, last.data(), std::min(last.size(), sizeof ui.user - 1));
@@ -228,7 +231,9 @@ bool EnterpriseWantsCode() { return EnterpriseForm().step == EnterpriseStep::Sec
 
 void DrawEnterpriseCodeStep(float s) {
     EnterpriseUi& ui = EnterpriseForm();
+    ui.authentik = ui.keycloak = ui.user_field = ui.password_field = ui.start = Rect{};
     ui.code_field = ui.verify = ui.cancel = Rect{};
+    ui.drawn_frame = ImGui::GetFrameCount();
     EnterpriseColouredLine(kThemeOrange, "MFA Verification Required!");
     ImGui::TextWrapped("Your enterprise account requires Multi-Factor Authentication.\n"
                        "Please enter the 6-digit verification code from your Authenticator app.");
@@ -256,6 +261,9 @@ void CancelEnterpriseSignIn() {
 
 json EnterpriseStateJson() {
     const EnterpriseUi& ui = EnterpriseForm();
+    // Rectangles of a part not drawn lately (the other provider chosen) are none.
+    const bool drawn = session_ui::DrawnRecently(true, ui.drawn_frame);
+    const auto rect = [drawn](const Rect& r) { return drawn ? RectJson(r) : json(nullptr); };
     const char* step = ui.step == EnterpriseStep::Working ? "signing_in" : ui.step == EnterpriseStep::SecondFactor ? "second_factor" : "ready";
     return {{"step", step},
             {"server", kEnterpriseServerWords[ui.server]},
@@ -265,10 +273,9 @@ json EnterpriseStateJson() {
             {"password_typed", ui.password[0] != '\0'},
             {"code_length", std::strlen(ui.code)},
             {"rects",
-             {{"authentik", RectJson(ui.authentik)}, {"keycloak", RectJson(ui.keycloak)},
-              {"user", RectJson(ui.user_field)}, {"password", RectJson(ui.password_field)},
-              {"start", RectJson(ui.start)}, {"code", RectJson(ui.code_field)}, {"verify", RectJson(ui.verify)},
-              {"cancel", RectJson(ui.cancel)}}}};
+             {{"authentik", rect(ui.authentik)}, {"keycloak", rect(ui.keycloak)}, {"user", rect(ui.user_field)},
+              {"password", rect(ui.password_field)}, {"start", rect(ui.start)}, {"code", rect(ui.code_field)},
+              {"verify", rect(ui.verify)}, {"cancel", rect(ui.cancel)}}}};
 }
 
 }  // namespace sso_ui

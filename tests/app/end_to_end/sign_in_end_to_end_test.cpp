@@ -226,6 +226,16 @@ TEST_F(SignInEndToEnd, ANewUserSignsInWithGoogleWorkspaceAndIsThatNameAfterARest
     OpenSignIn(*player);
     json modal = SessionUi(*player)["sign_in"];
     EXPECT_TRUE(modal.value("client_id_typed", false)) << "the studio's client ID comes from its setting";
+    // With no enterprise server set, its button cannot act and the window says why.
+    ClickBox(*player, modal["rects"]["provider_enterprise"]);
+    ASSERT_TRUE(WaitFor([&] { return Enterprise(*player)["rects"]["start"].is_array(); }, 20s));
+    EXPECT_FALSE(Enterprise(*player).value("server_named", true));
+    ClickBox(*player, Enterprise(*player)["rects"]["start"]);
+    testsupport::WaitForDrawnFrames(*player, 3);
+    EXPECT_EQ(Enterprise(*player)["step"], "ready") << "nothing was asked of any server";
+    ClickBox(*player, SessionUi(*player)["sign_in"]["rects"]["provider_google"]);
+    ASSERT_TRUE(WaitFor([&] { return SessionUi(*player)["sign_in"].value("provider", "") == "google"; }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return (modal = SessionUi(*player)["sign_in"])["rects"]["start"].is_array(); }, 20s));
     ClickBox(*player, modal["rects"]["start"]);
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*player)["sign_in"].value("message", "") == "Sign-in canceled in the browser."; },
                         30s))
