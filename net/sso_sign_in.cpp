@@ -69,15 +69,14 @@ std::string ProviderError(const json& answer) {
     return "error";
 }
 
-// Only a short word of the provider's own goes into a message: never the answer itself.
-std::string SafeWord(const std::string& text) {
+}  // namespace
+
+std::string SafeProviderWord(const std::string& text) {
     std::string word;
     for (const char c : text)
         if ((std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') && word.size() < 64) word += c;
     return word.empty() ? "error" : word;
 }
-
-}  // namespace
 
 std::string SsoHistoryText(const SsoSignIn& sign_in, const std::optional<std::string>& key) {
     auto line = [&](const std::string& value) { return (key ? ProtectSsoData(*key, value) : std::string()) + "\n"; };
@@ -219,7 +218,7 @@ GoogleSignInResult CompleteGoogleSignIn(const GoogleEndpoints& endpoints, const 
     if (access_token.empty()) {
         const std::string error = ProviderError(tokens);
         result.message = error.empty() ? "Google did not answer the sign-in. Check the network and sign in again."
-                                       : "Google refused the sign-in (" + SafeWord(error) + "). Sign in again.";
+                                       : "Google refused the sign-in (" + SafeProviderWord(error) + "). Sign in again.";
         return result;
     }
     const json profile = json::parse(WinHttpRequest("GET", endpoints.userinfo, BearerHeader(access_token), ""),
@@ -228,7 +227,7 @@ GoogleSignInResult CompleteGoogleSignIn(const GoogleEndpoints& endpoints, const 
     if (email.empty()) {
         const std::string error = ProviderError(profile);
         result.message = error.empty() ? "Google did not give the account's e-mail address. Sign in again."
-                                       : "Google refused the account's profile (" + SafeWord(error) + "). Sign in again.";
+                                       : "Google refused the account's profile (" + SafeProviderWord(error) + "). Sign in again.";
         return result;
     }
     result.ok = true;

@@ -14,8 +14,8 @@ struct SsoSignIn {
     bool signed_in = false;
     std::string email;
     std::string display_name;
-    std::string provider;        // "Google API" for Google Workspace
-    std::string identity_label;  // "Google Workspace"
+    std::string provider;        // "Google API", "Keycloak" or "Authentik"
+    std::string identity_label;  // "Google Workspace" or "Enterprise SSO"
     std::string access_token;
     std::string client_id;
     std::string client_secret;
@@ -34,8 +34,14 @@ struct SsoContact {
 std::vector<SsoContact> OfferedContacts(const std::vector<SsoContact>& contacts, std::string_view typed,
                                         std::size_t most = 5);
 
+// A provider's error code cut to a short word (letters, digits, "_", "-"; at
+// most 64), "error" when none is left: only such a word goes into a message,
+// never the provider's answer itself.
+std::string SafeProviderWord(const std::string& text);
+
 inline constexpr const char* kGoogleProvider = "Google API";
 inline constexpr const char* kGoogleIdentityLabel = "Google Workspace";
+inline constexpr const char* kEnterpriseIdentityLabel = "Enterprise SSO";
 inline constexpr const char* kSsoHistoryFileName = "sso_history.txt";
 
 // The eight lines of "sso_history.txt"; lines 2 to 8 protected with `key`,

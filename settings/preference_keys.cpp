@@ -205,6 +205,10 @@ constexpr std::array kKeys{
                   .write_rule = WriteRule::WhenNotEmpty},
     PreferenceKey{.key = "enable_chat_notifications", .run = Run::NotesAndNotices,
                   .field = &P::enable_chat_notifications, .after_read = detail::MirrorChatNotifications},
+    PreferenceKey{.key = "enterprise_sso_issuer", .run = Run::NotesAndNotices, .field = &P::enterprise_sso_issuer,
+                  .write_rule = WriteRule::WhenNotEmpty},
+    PreferenceKey{.key = "enterprise_sso_client_id", .run = Run::NotesAndNotices,
+                  .field = &P::enterprise_sso_client_id, .write_rule = WriteRule::WhenNotEmpty},
 
     // (unpublished_review.)
     PreferenceKey{.key = "dismissed_notices", .run = Run::Notifications, .rule = Rule::Reader,

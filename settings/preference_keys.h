@@ -65,7 +65,7 @@ enum class PreferenceRun : uint8_t {
     WatermarkAndDecoding, // preload_b_versions .. kvbx_bc6h_vram
     ProresAndPanels,      // gpu_prores_decode, auto_hide_panels
     DisplayAndCaches,     // vsync_enabled .. hardware_decode_enabled
-    NotesAndNotices,      // notes_export_dir, enable_chat_notifications
+    NotesAndNotices,      // notes_export_dir .. enterprise_sso_client_id
     Notifications,        // dismissed_notices .. timeline_pinned
     PinnedPanels,         // left_panel_pinned, right_panel_pinned, top_bar_pinned
     ContactSheet,         // contact_sheet_positions .. contact_sheet_storyboard_mode

@@ -110,6 +110,9 @@ struct LivePreferences {
 
     // ---- Interface, notifications and panels ----
     std::string notes_export_dir;
+    // The studio's OpenID Connect server for the enterprise sign-in; empty for none.
+    std::string enterprise_sso_issuer;
+    std::string enterprise_sso_client_id;
     // Mirrored for other threads by the on-screen notices (SetToastsEnabled).
     bool enable_chat_notifications = true;
     AtomicPreference<uint32_t> dismissed_notices{0};  // bits of DismissedNoticeNames

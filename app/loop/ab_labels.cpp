@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/ab_label_placement.h"
 #include "app/loop/compare_row_as_b.h"
 #include "app/loop/main_loop_state.h"
 #include "app/loop/row_switch_tracks.h"
@@ -29,6 +30,7 @@
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
 #include "ui/theme_style.h"
+#include "viewer/viewer_draw_state.h"
 
 namespace {
 
@@ -130,13 +132,22 @@ void DrawVersionMenu(MainLoopState& state, int32_t track, const std::vector<AbVe
     if (picked != nullptr) ApplyEntry(state, *picked);
 }
 
-void DrawLabel(MainLoopState& state, int32_t track, const std::string& text, float x, float y, bool right_aligned,
-               float opacity) {
+struct LabelMetrics {
+    float pad_x, pad_y, chevron, w, h;
+};
+
+LabelMetrics MetricsOf(const std::string& text) {
     const float s = UiScale() > 0.0f ? UiScale() : 1.0f;
     const ImVec2 size = ImGui::CalcTextSize(text.c_str());
-    const float pad_x = std::round(8.0f * s), pad_y = std::round(4.0f * s), chevron = std::round(10.0f * s);
-    const float w = size.x + 2.0f * pad_x + chevron, h = size.y + 2.0f * pad_y;
-    const float x0 = right_aligned ? x - w : x;
+    LabelMetrics m{std::round(8.0f * s), std::round(4.0f * s), std::round(10.0f * s), 0.0f, 0.0f};
+    m.w = size.x + 2.0f * m.pad_x + m.chevron;
+    m.h = size.y + 2.0f * m.pad_y;
+    return m;
+}
+
+void DrawLabel(MainLoopState& state, int32_t track, const std::string& text, float x0, float y, float opacity) {
+    const float s = UiScale() > 0.0f ? UiScale() : 1.0f;
+    const auto [pad_x, pad_y, chevron, w, h] = MetricsOf(text);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(ImVec2(x0, y), ImVec2(x0 + w, y + h),
                         WithOpacity(ThemeColorU32WithAlpha(kThemeDeepestBackground, 190), opacity), 4.0f * s);
@@ -232,17 +243,38 @@ void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float 
     const float opacity = AbLabelOpacity(state, state.ab_compare_on && held);
     if (!state.ab_compare_on || opacity <= 0.0f) return;
     const bool show_name = Preferences().ab_label_show_clip_name;
-    const float margin = std::round(10.0f * (UiScale() > 0.0f ? UiScale() : 1.0f));
     int32_t position = -1;
     const ShotGroup* group = ShotGroups().GroupOfRow(CurrentRowIndex(), position);
-    if (view != AbView::BAlone)
-        DrawLabel(state, 0, AbLabelText(0, RowName(CurrentRowIndex()), show_name, kLabelNameCharacters), x + margin,
-                  y + margin, false, opacity);
-    if (view != AbView::AAlone)
-        DrawLabel(state, 1,
-                  AbLabelTextWithVersion(1, BVersionText(group), TrackBFileName(), show_name,
-                                         kLabelNameCharacters),
-                  x + w - margin, y + margin, true, opacity);
+    const std::string a = AbLabelText(0, RowName(CurrentRowIndex()), show_name, kLabelNameCharacters);
+    const std::string b =
+        AbLabelTextWithVersion(1, BVersionText(group), TrackBFileName(), show_name, kLabelNameCharacters);
+    const LabelMetrics a_size = MetricsOf(a), b_size = MetricsOf(b);
+    const ViewerDrawState& viewer = MainViewerDrawState();
+    // The labels keep to the part of the picture the viewer shows.
+    const ImVec2 clip_min = ImGui::GetWindowDrawList()->GetClipRectMin();
+    const ImVec2 clip_max = ImGui::GetWindowDrawList()->GetClipRectMax();
+    AbLabelLayout layout;
+    layout.shown = true;
+    layout.view = state.ab_view;
+    layout.wipe_position = WipePositionForView(view, state.wipe_position);
+    layout.wipe_angle = state.wipe_angle;
+    layout.flip_x = viewer.flip_horizontal;
+    layout.flip_y = viewer.flip_vertical;
+    layout.rotation = viewer.rotation;
+    layout.viewer_w = w;
+    layout.viewer_h = h;
+    layout.x0 = clip_min.x - x;
+    layout.y0 = clip_min.y - y;
+    layout.x1 = clip_max.x - x;
+    layout.y1 = clip_max.y - y;
+    layout.a_w = a_size.w;
+    layout.a_h = a_size.h;
+    layout.b_w = b_size.w;
+    layout.b_h = b_size.h;
+    layout.margin = std::round(10.0f * (UiScale() > 0.0f ? UiScale() : 1.0f));
+    const AbLabelSpots spots = AbLabelPlacement(layout);
+    if (spots.a.placed) DrawLabel(state, 0, a, x + spots.a.x, y + spots.a.y, opacity);
+    if (spots.b.placed) DrawLabel(state, 1, b, x + spots.b.x, y + spots.b.y, opacity);
 }
 
 nlohmann::json AbLabelsJson() {

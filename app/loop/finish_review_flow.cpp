@@ -90,7 +90,7 @@ json ButtonsJson(const std::map<std::string, ItemRect>& buttons) {
 bool PublishTarget() { return Tracker().Connected(); }
 
 // The note-takers of the online review this player hosts that are in the room.
-int32_t NoteTakersPresent() {
+int32_t PresentNoteTakerCount() {
     const FinishReviewFlow& flow = FinishFlow();
     return flow.loop == nullptr ? 0 : static_cast<int32_t>(PresentNoteTakerIds(flow.loop->session).size());
 }
@@ -223,7 +223,7 @@ void RemindOfUnpublishedReview() {
     UnpublishedReview& record = PendingUnpublishedReview();
     if (record.count <= 0 || flow.loop == nullptr) return;
     if (flow.loop->owner.facts.singleshot_child || !flow.loop->owner.facts.review_dir.empty()) return;
-    flow.reminder_text = UnpublishedReviewReminderText(record.count, record.playlist);
+    flow.reminder_text = UnpublishedLastReviewText(record.count, record.playlist);
     record.count = 0;
     WriteDebugLog("[Review] the last close left the review unpublished: reminded");
     if (Preferences().enable_chat_notifications) {
@@ -258,7 +258,7 @@ void DrawCloseQuestion() {
             flow.publish_at_close = true;
             WriteDebugLog("[Review] close: publishing before closing");
             RunFinishReviewAction(
-                PlanFinishReviewStart(flow.state, true, 0, true, NoteTakersPresent(), Tracker().NeedsReviewerName()),
+                PlanFinishReviewStart(flow.state, true, 0, true, PresentNoteTakerCount(), Tracker().NeedsReviewerName()),
                 !PublishTarget());
         }
     }
@@ -271,7 +271,7 @@ void ApplyDialogGestures(const FinishReviewDialogOutput& out) {
     const bool name_needed = Tracker().NeedsReviewerName();
     const auto run = [target](const FinishReviewAction& action) { RunFinishReviewAction(action, !target); };
     if (out.anyway_confirm && state.stage == FinishReviewStage::Confirm)
-        run(PlanFinishReviewStart(state, target, 0, true, NoteTakersPresent(), name_needed));
+        run(PlanFinishReviewStart(state, target, 0, true, PresentNoteTakerCount(), name_needed));
     if (out.wait) run(ResolveNoteTakerWait(state, kNoteTakerWait, target, name_needed));
     if (out.anyway_waiting) run(ResolveNoteTakerWait(state, kNoteTakerGoOn, target, name_needed));
     if (out.back_to_review) run(ResolveNoteTakerWait(state, kNoteTakerBackToReview, target, name_needed));
@@ -395,7 +395,7 @@ void StartFinishReview(int32_t undecided_shots) {
     FinishReviewFlow& flow = FinishFlow();
     WriteDebugLog("[Review] Finish Review started with " + std::to_string(undecided_shots) + " undecided shot(s)");
     const FinishReviewAction action = PlanFinishReviewStart(flow.state, PublishTarget(), undecided_shots, false,
-                                                            NoteTakersPresent(), Tracker().NeedsReviewerName());
+                                                            PresentNoteTakerCount(), Tracker().NeedsReviewerName());
     RunFinishReviewAction(action, !PublishTarget());
 }
 
@@ -477,7 +477,7 @@ json FinishReviewStateJson() {
              {"menu_item", FreshRect(flow.menu_item)}};
     const CloseQuestionState& close = flow.close;
     if (close.asked && (close.rows_to_publish > 0 || close.drafts > 0)) {
-        out["close_question"] = {{"text", UnpublishedRowsText(close.rows_to_publish)},
+        out["close_question"] = {{"text", UnpublishedReviewText(close.rows_to_publish)},
                                  {"drafts", UnvalidatedDraftsText(close.drafts)},
                                  {"buttons", ButtonsJson(close.last.buttons)}};
     }

@@ -154,12 +154,27 @@ const char* ViewingPeriodLabel(int32_t expiry) {
     return kPeriods[expiry >= 0 && expiry < static_cast<int32_t>(kPeriods.size()) ? static_cast<std::size_t>(expiry) : 1];
 }
 
+std::string ReviewCopyStatusLine(const HostPackageStatus& status) {
+    if (!status.active) return {};
+    std::string line = status.message;
+    if (status.state == "converting") line = "Making the review copy " + std::to_string(status.percent) + "%";
+    else if (status.state == "preparing") line = "Preparing " + std::to_string(status.percent) + "%";
+    if (status.guests_waiting.empty()) return line.empty() ? "No guest with the player yet" : line;
+    const auto waiting = std::count(status.guests_waiting.begin(), status.guests_waiting.end(), true);
+    if (waiting == 0) return line;
+    if (!line.empty()) line += " \u00b7 ";
+    return line + "Waiting for you to confirm " + std::to_string(waiting) + (waiting == 1 ? " guest" : " guests");
+}
+
 DistribPanelModel BuildDistribPanelModel(const SessionState& session) {
     DistribPanelModel model;
     model.host_may_send = HostsOnlineReview(session);
     model.expiry = Choices().expiry;
     model.allow_originals = Choices().allow_originals;
-    if (model.host_may_send) model.status = kShotSendingUnavailable;
+    // No distribution runs in this build, so the host's copy is never
+    // active and its line stays empty: the status says why instead.
+    const std::string line = ReviewCopyStatusLine(HostPackageStatus{});
+    if (model.host_may_send) model.status = line.empty() ? kShotSendingUnavailable : line;
     return model;
 }
 

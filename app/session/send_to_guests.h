@@ -48,6 +48,20 @@ struct DistribPanelRequests {
     int32_t receive_originals = -1;
 };
 
+// Where the host's review copy stands, as a distribution reports it.
+struct HostPackageStatus {
+    bool active = false;
+    std::string state;  // "preparing", "converting", "failed" or another word
+    std::string message;
+    int32_t percent = 0;
+    std::vector<bool> guests_waiting;  // per guest: its code waits for the host's confirmation
+};
+
+// The one line the host reads about it: empty while nothing is active; the
+// state's text, then " · Waiting for you to confirm N guest(s)" when some
+// wait; "No guest with the player yet" when there is neither.
+std::string ReviewCopyStatusLine(const HostPackageStatus& status);
+
 // The viewing period's label; any value outside 0..2 counts as 1.
 const char* ViewingPeriodLabel(int32_t expiry);
 

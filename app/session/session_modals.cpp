@@ -1,6 +1,7 @@
 #include "app/session/session_ui_parts.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -92,8 +93,9 @@ struct CreateModalOutput {
     bool open = false;
     std::vector<JoinPolicy> offered;
     std::string blocker;
-    Rect start, cancel, generate, show, change, advanced, online;
+    Rect start, cancel, generate, show, change, advanced, online, invite_input;
     std::vector<Rect> segments;
+    std::vector<std::array<float, 4>> chip_removes;
     Rect notice;
 };
 
@@ -293,17 +295,20 @@ void DrawPasswordRow(CreateSessionForm& form, CreateModalOutput& out, float s) {
     ImGui::TextDisabled("Send the password through another channel than the link.");
 }
 
-void DrawInviteInput(CreateSessionForm& form, float scale) {
+void DrawInviteInput(CreateSessionForm& form, CreateModalOutput& out, float scale) {
     ImGui::TextDisabled("Invite by e-mail (optional)");
-    const int removed = DrawRemovableChips(form.invite_tags, scale);
+    const int removed = DrawRemovableChips(form.invite_tags, scale, &out.chip_removes);
     if (removed >= 0) form.invite_tags.erase(form.invite_tags.begin() + removed);
     ImGui::SetNextItemWidth(-1);
     if (ImGui::InputTextWithHint("##invite_input", "Name or e-mail, then Enter", form.invite_input,
                                  sizeof form.invite_input, ImGuiInputTextFlags_EnterReturnsTrue)) {
+        out.invite_input = LastItemRect();
         for (const std::string& address : ValidInvitationRecipients(form.invite_input))
             AddInviteTag(form.invite_tags, address);
         form.invite_input[0] = '\0';
         ImGui::SetKeyboardFocusHere(-1);
+    } else {
+        out.invite_input = LastItemRect();
     }
     ImGui::TextWrapped("They get the link by e-mail when the session starts. Guests never need an account.");
 }
@@ -353,7 +358,7 @@ CreateModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form,
     ImGui::Text("Current playlist \u00b7 %llu clip%s", static_cast<unsigned long long>(rows), rows == 1 ? "" : "s");
     if (rows == 0) ImGui::TextDisabled("You can load clips later: the guests follow the playlist as it grows.");
     ImGui::Dummy(ImVec2(0, Px(4, s)));
-    DrawInviteInput(form, s);
+    DrawInviteInput(form, out, s);
     ImGui::Dummy(ImVec2(0, Px(2, s)));
     // A disclosure line inside the modal: it must not close the modal it sits in.
     if (ImGui::Selectable(form.advanced_open ? "v Advanced: proxies for the online stream (experimental)"
@@ -466,13 +471,15 @@ json NewSessionReport() {
             {"editing_identity", form.editing_identity},
             {"advanced_open", form.advanced_open},
             {"invite_tags", form.invite_tags.size()},
+            {"invite_chips", form.invite_tags},
+            {"chip_removes", out.chip_removes},
             {"start_enabled", out.blocker.empty()},
             {"start_blocker", out.blocker},
             {"error", form.error},
             {"route_summary", RouteSummaryLabel(ui.preview, session_ui::kServerPort)},
             {"rects", {{"start", RectJson(out.start)}, {"cancel", RectJson(out.cancel)}, {"change", RectJson(out.change)},
                        {"show", RectJson(out.show)}, {"generate", RectJson(out.generate)},
-                       {"advanced", RectJson(out.advanced)}}},
+                       {"advanced", RectJson(out.advanced)}, {"invite_input", RectJson(out.invite_input)}}},
             {"network_profile", NetworkProfileWord(ui.network_profile)},
             {"public_network_notice", notice}};
 }

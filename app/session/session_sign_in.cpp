@@ -29,6 +29,8 @@
 #include "settings/interface_state_store.h"
 #include "ui/toolkit/themed_buttons.h"
 #include "app/session/session_people.h"
+#include "app/session/session_sign_in_enterprise.h"
+#include "ui/theme_colour_lookup.h"
 #include "session/session_participants.h"
 
 namespace {
@@ -70,10 +72,14 @@ struct SignInUi {
     char client_secret[256] = {};
     std::string verifier, redirect_uri, message;
     bool open = false;
-    bool close_after_sign_in = false;
+    int provider = 0;  // 0 Google Workspace, 1 enterprise
+    // When the last sign-in finished (the interface clock), -1 when no
+    // welcome is due: the modal greets the account, then closes itself.
+    double welcome_since = -1.0;
+    bool close_requested = false;
     int browser_launch = 0;
     int frame = -100;
-    Rect start, cancel, close, sign_out;
+    Rect start, cancel, close, sign_out, provider_google, provider_enterprise;
 };
 
 // The resolved display name, for readers off the main thread.
@@ -228,13 +234,9 @@ void ApplyFinished(PlayerLoop& loop, SignInUi& ui, GoogleSignInResult& result) {
         WriteDebugLog("[SSO] sign-in failed: " + result.message);
         return;
     }
-    ui.sign_in = std::move(result.sign_in);
-    ui.contacts = std::move(result.contacts);
     ui.message.clear();
-    WriteSsoHistory();
-    sso_ui::ApplyLocalIdentity(loop);
+    sso_ui::AdoptSignIn(loop, std::move(result.sign_in), std::move(result.contacts));
     WriteDebugLog("[SSO] signed in with Google Workspace");
-    ui.close_after_sign_in = ui.open;
 }
 
 // A grey line that wraps at the modal's edge instead of running past it.
@@ -265,14 +267,50 @@ void DrawWaitingLine(SignInUi& ui, float s) {
     }
 }
 
+void DrawWelcome(const SignInUi& ui) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ThemeStyleColorU32(kThemeGreen, 1.0f));
+    ImGui::TextUnformatted("Signed in via SSO.");
+    ImGui::PopStyleColor();
+    const std::string& name = ui.sign_in.display_name.empty() ? ui.sign_in.email : ui.sign_in.display_name;
+    ImGui::Text("Welcome, %s!", name.c_str());
+    ImGui::Text("Identity: %s (%s)", ui.sign_in.identity_label.c_str(), ui.sign_in.provider.c_str());
+}
+
+// The two kinds of server; the choice stays put while either sign-in runs.
+void DrawProviderChoice(SignInUi& ui) {
+    ImGui::TextUnformatted("Choose SSO Identity Server / Provider:");
+    ImGui::BeginDisabled(sso_ui::EnterpriseSignInBusy());
+    ImGui::RadioButton("Google Workspace (OAuth2)", &ui.provider, 0);
+    ui.provider_google = LastItemRect();
+    ImGui::SameLine();
+    ImGui::RadioButton("Keycloak / Authentik (Enterprise)", &ui.provider, 1);
+    ui.provider_enterprise = LastItemRect();
+    ImGui::EndDisabled();
+    ImGui::Separator();
+}
+
 void DrawSignInBody(PlayerLoop& loop, SignInUi& ui, float s) {
-    ImGui::TextUnformatted("Google Workspace");
+    if (ui.welcome_since >= 0.0) {
+        DrawWelcome(ui);
+        return;
+    }
+    if (!ui.sign_in.signed_in && sso_ui::EnterpriseWantsCode()) {
+        sso_ui::DrawEnterpriseCodeStep(s);
+        return;
+    }
+    if (!ui.sign_in.signed_in && ui.phase == Phase::Ready) DrawProviderChoice(ui);
+    if (!ui.sign_in.signed_in && ui.phase == Phase::Ready && ui.provider == 1) {
+        sso_ui::DrawEnterprisePart(s);
+        return;
+    }
+    ImGui::TextUnformatted(ui.sign_in.signed_in ? ui.sign_in.identity_label.c_str() : "Google Workspace");
     DisabledWrapped("Sign in so that your sessions show your studio name and your contacts.");
     if (!ui.sign_in.email.empty()) DisabledWrapped("Last Signed In: " + ui.sign_in.email);
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     if (ui.sign_in.signed_in) {
         ImGui::TextWrapped("Signed in as %s", ui.sign_in.display_name.empty() ? ui.sign_in.email.c_str()
                                                                               : ui.sign_in.display_name.c_str());
+        DisabledWrapped("Identity: " + ui.sign_in.identity_label + " (" + ui.sign_in.provider + ")");
         if (OutlineButton("Sign Out", ImVec2(ImGui::CalcTextSize("Sign Out").x + Px(32, s), Px(32, s))))
             sso_ui::SignOut(loop);
         ui.sign_out = LastItemRect();
@@ -334,10 +372,21 @@ void PumpSignIn(PlayerLoop& loop) {
     // Contacts of a sign-in given up meanwhile are dropped.
     if (contacts && ui.sign_in.signed_in) ui.contacts = std::move(*contacts);
     if (finished) ApplyFinished(loop, ui, *finished);
+    PumpEnterpriseSignIn(loop);
     if (ui.phase == Phase::Waiting) FollowListener(ui);
 }
 
 void RequestSignIn() { Ui().request_open = true; }
+void CloseSignInModal() { Ui().close_requested = true; }
+
+void AdoptSignIn(PlayerLoop& loop, SsoSignIn sign_in, std::vector<SsoContact> contacts) {
+    SignInUi& ui = Ui();
+    ui.sign_in = std::move(sign_in);
+    ui.contacts = std::move(contacts);
+    WriteSsoHistory();
+    ApplyLocalIdentity(loop);
+    ui.welcome_since = ui.open ? ImGui::GetTime() : -1.0;
+}
 
 void SignOut(PlayerLoop& loop) {
     SignInUi& ui = Ui();
@@ -354,19 +403,22 @@ void DrawSignInModal(PlayerLoop& loop) {
     SignInUi& ui = Ui();
     if (ui.request_open) {
         ImGui::OpenPopup(kSignInModal);
-        ui.close_after_sign_in = false;
+        ui.close_requested = false;
     }
     ui.request_open = false;
     const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x / 2, main->WorkPos.y + main->WorkSize.y / 2),
                             ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(Px(460, s), 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(Px(580, s), 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24, 20));
     ui.open = ImGui::BeginPopupModal(kSignInModal, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
-    ui.start = ui.cancel = ui.close = ui.sign_out = Rect{};
-    if (!ui.open) return;
+    ui.start = ui.cancel = ui.close = ui.sign_out = ui.provider_google = ui.provider_enterprise = Rect{};
+    if (!ui.open) {
+        ui.welcome_since = -1.0;
+        return;
+    }
     ui.frame = ImGui::GetFrameCount();
     ImGui::TextUnformatted(kSignInModal);
     ImGui::Separator();
@@ -375,11 +427,16 @@ void DrawSignInModal(PlayerLoop& loop) {
     ImGui::Separator();
     const bool close = OutlineButton("Close##sso", ImVec2(ImGui::CalcTextSize("Close").x + Px(32, s), Px(32, s)));
     ui.close = LastItemRect();
-    if (close || ui.close_after_sign_in) {
-        // Closing while the browser has the sign-in gives it up.
+    constexpr double kWelcomeSeconds = 1.5;
+    const bool welcomed = ui.welcome_since >= 0.0 && ImGui::GetTime() - ui.welcome_since > kWelcomeSeconds;
+    if (close || ui.close_requested || welcomed) {
+        // Closing while the browser has the sign-in, or while the code is
+        // asked for, gives it up.
         if (ui.phase == Phase::Waiting) TheSsoLoopbackListener().Stop();
         ui.phase = ui.phase == Phase::Exchanging ? Phase::Exchanging : Phase::Ready;
-        ui.close_after_sign_in = false;
+        CancelEnterpriseSignIn();
+        ui.close_requested = false;
+        ui.welcome_since = -1.0;
         ImGui::CloseCurrentPopup();
     }
     ImGui::EndPopup();
@@ -471,8 +528,12 @@ json SignInStateJson() {
             {"message", ui.message},
             {"signed_in", ui.sign_in.signed_in},
             {"client_id_typed", ui.client_id[0] != '\0'},
+            {"provider", ui.provider == 1 ? "enterprise" : "google"},
+            {"welcome", ui.welcome_since >= 0.0},
+            {"enterprise", EnterpriseStateJson()},
             {"rects", {{"start", RectJson(ui.start)}, {"cancel", RectJson(ui.cancel)}, {"close", RectJson(ui.close)},
-                       {"sign_out", RectJson(ui.sign_out)}}}};
+                       {"sign_out", RectJson(ui.sign_out)}, {"provider_google", RectJson(ui.provider_google)},
+                       {"provider_enterprise", RectJson(ui.provider_enterprise)}}}};
 }
 
 }  // namespace sso_ui

@@ -1,5 +1,6 @@
 #pragma once
-// The studio sign-in of the session window (Google Workspace): the modal that
+// The studio sign-in of the session window (Google Workspace or an
+// enterprise server): the modal that
 // runs it, the kept sign-in read back at the first draw of the session strip,
 // and the local identity that follows it. Main thread only; the keyring, the
 // history file and the provider are met on threads of their own.
@@ -21,6 +22,11 @@ void StartSsoProfileLoad(PlayerLoop& loop);
 // Every frame: applies what the sign-in threads finished.
 void PumpSignIn(PlayerLoop& loop);
 void RequestSignIn();
+// Closes the modal at its next draw.
+void CloseSignInModal();
+// A sign-in the provider confirmed: the seat takes its identity, the history
+// keeps it, and an open modal greets the account before it closes.
+void AdoptSignIn(PlayerLoop& loop, SsoSignIn sign_in, std::vector<SsoContact> contacts);
 void SignOut(PlayerLoop& loop);
 void DrawSignInModal(PlayerLoop& loop);
 

@@ -189,7 +189,7 @@ std::string FinishReviewStageWord(FinishReviewStage stage) {
     }
 }
 
-std::string UnpublishedReviewReminderText(int32_t count, const std::string& playlist_path) {
+std::string UnpublishedLastReviewText(int32_t count, const std::string& playlist_path) {
     if (count <= 0) return {};
     std::string name = std::filesystem::path(playlist_path).filename().string();
     if (const std::size_t dot = name.find('.'); dot != std::string::npos && dot > 0) name.resize(dot);
@@ -198,7 +198,7 @@ std::string UnpublishedReviewReminderText(int32_t count, const std::string& play
     return text + (count == 1 ? " was not sent." : " were not sent.");
 }
 
-std::string UnpublishedRowsText(int32_t rows) {
+std::string UnpublishedReviewText(int32_t rows) {
     if (rows <= 0) return {};
     return "This review has " + Plural(rows, " unpublished note or status", " unpublished notes or statuses") + ".";
 }

@@ -104,9 +104,9 @@ std::string TrimmedReviewerName(const char* buffer);
 std::string FinishReviewStageWord(FinishReviewStage stage);
 // "Unpublished review: <n> notes or statuses of <name> were not sent."; the
 // playlist's file name is cut at its first dot (a leading dot kept).
-std::string UnpublishedReviewReminderText(int32_t count, const std::string& playlist_path);
+std::string UnpublishedLastReviewText(int32_t count, const std::string& playlist_path);
 // The close question's lines: rows still to publish, dictated drafts.
-std::string UnpublishedRowsText(int32_t rows);
+std::string UnpublishedReviewText(int32_t rows);
 std::string UnvalidatedDraftsText(int32_t drafts);
 
 // When the event is due: clears the flag and fills the review-finished event.

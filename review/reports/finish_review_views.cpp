@@ -186,7 +186,7 @@ CloseQuestionOutput DrawCloseQuestionView(const CloseQuestionModel& model) {
     if (!ImGui::BeginPopupModal(kCloseQuestionTitle, nullptr, kFlags)) return out;
     if (ImGui::IsWindowAppearing()) RequestMainLoopWake(WakeReason::Other);
     out.shown = true;
-    out.text = UnpublishedRowsText(model.rows_to_publish);
+    out.text = UnpublishedReviewText(model.rows_to_publish);
     out.drafts_text = UnvalidatedDraftsText(model.drafts);
     if (!out.text.empty()) ImGui::TextUnformatted(out.text.c_str());
     if (!out.drafts_text.empty()) ImGui::TextUnformatted(out.drafts_text.c_str());

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "app/loop/ab_label_placement.h"
 #include "app/loop/ab_labels.h"
+#include "review/annotations/wipe_divider.h"
 #include "foundation/text.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -122,3 +124,85 @@ TEST(AbLabelFade, FollowsTheLabelModeAndFadesAfterActivity) {
     for (const Case& c : cases)
         EXPECT_NEAR(AbLabelFade(c.mode, c.held, c.since), c.opacity, 1e-4f) << c.mode << " " << c.held << " " << c.since;
 }
+
+namespace {
+
+// 1000 x 500 picture wholly in view, 60 x 24 labels, a 10 px margin.
+AbLabelLayout Wipe(float position, float angle) {
+    AbLabelLayout l;
+    l.shown = true;
+    l.view = 1;
+    l.wipe_position = position;
+    l.wipe_angle = angle;
+    l.viewer_w = 1000.0f;
+    l.viewer_h = 500.0f;
+    l.x1 = 1000.0f;
+    l.y1 = 500.0f;
+    l.a_w = l.b_w = 60.0f;
+    l.a_h = l.b_h = 24.0f;
+    return l;
+}
+
+struct Spot {
+    bool placed;
+    float x, y;
+};
+
+TEST(AbLabelPlacementTest, EachLabelTakesACornerOnItsOwnSideOfTheWipe) {
+    AbLabelLayout flipped = Wipe(0.5f, 0.0f);
+    flipped.flip_x = true;
+    AbLabelLayout panned = Wipe(0.5f, 0.0f);
+    panned.x0 = 300.0f;  // the picture's left part is outside the viewer
+    panned.y1 = 400.0f;
+    AbLabelLayout a_alone = Wipe(0.5f, 0.0f);
+    a_alone.view = 0;
+    AbLabelLayout b_alone = Wipe(0.5f, 0.0f);
+    b_alone.view = 2;
+    AbLabelLayout hidden = Wipe(0.5f, 0.0f);
+    hidden.shown = false;
+    AbLabelLayout too_small = Wipe(0.5f, 0.0f);
+    too_small.y1 = 40.0f;  // 24 + 2 x 10 does not fit
+    AbLabelLayout thin = Wipe(0.5f, 0.0f);
+    thin.viewer_h = 1.0f;
+    const struct {
+        const char* what;
+        AbLabelLayout layout;
+        Spot a, b;
+    } cases[] = {
+        {"left and right", Wipe(0.5f, 0.0f), {true, 10, 10}, {true, 930, 10}},
+        {"top and bottom: B takes the first lower corner", Wipe(0.5f, 90.0f), {true, 10, 10}, {true, 10, 466}},
+        {"a wipe near the left edge leaves A no corner", Wipe(0.05f, 0.0f), {false, 0, 0}, {true, 930, 10}},
+        {"flipped, A's side is on the right", flipped, {true, 930, 10}, {true, 10, 10}},
+        {"only the visible part counts", panned, {true, 310, 10}, {true, 930, 10}},
+        {"A alone: A at the top left", a_alone, {true, 10, 10}, {false, 0, 0}},
+        {"B alone: B at the top left", b_alone, {false, 0, 0}, {true, 10, 10}},
+        {"not shown", hidden, {false, 0, 0}, {false, 0, 0}},
+        {"no room", too_small, {false, 0, 0}, {false, 0, 0}},
+        {"a picture one pixel high", thin, {false, 0, 0}, {false, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const AbLabelSpots spots = AbLabelPlacement(c.layout);
+        EXPECT_EQ(spots.a.placed, c.a.placed) << c.what;
+        EXPECT_EQ(spots.b.placed, c.b.placed) << c.what;
+        if (c.a.placed) EXPECT_EQ((std::pair{spots.a.x, spots.a.y}), (std::pair{c.a.x, c.a.y})) << c.what;
+        if (c.b.placed) EXPECT_EQ((std::pair{spots.b.x, spots.b.y}), (std::pair{c.b.x, c.b.y})) << c.what;
+    }
+}
+
+// A quarter turn carries the split with the picture: left and right in the
+// picture become top and bottom on screen, each label still on its own track.
+TEST(AbLabelPlacementTest, ATurnedPictureCarriesTheSidesWithIt) {
+    AbLabelLayout turned = Wipe(0.5f, 0.0f);
+    turned.rotation = 1;
+    const AbLabelSpots spots = AbLabelPlacement(turned);
+    ASSERT_TRUE(spots.a.placed && spots.b.placed);
+    EXPECT_EQ(spots.a.x, spots.b.x);
+    EXPECT_NE(spots.a.y, spots.b.y);
+    for (const auto& [spot, b_side] : {std::pair{spots.a, false}, std::pair{spots.b, true}}) {
+        const bool shows_b = PointShowsB(true, 1, (spot.x + 30.0f) / 1000.0f, (spot.y + 12.0f) / 500.0f, 0.5f, 0.0f,
+                                         false, false, 1);
+        EXPECT_EQ(shows_b, b_side);
+    }
+}
+
+}  // namespace

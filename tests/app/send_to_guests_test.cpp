@@ -54,3 +54,28 @@ TEST(SendToGuests, ChoicesAreKeptAndTheSwitchIsRefusedWithANotice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReviewCopyStatus, TheHostReadsTheCopysStateAndWhoWaits) {
+    auto status = [](bool active, const char* state, const char* message, int32_t percent, std::vector<bool> guests) {
+        return HostPackageStatus{active, state, message, percent, std::move(guests)};
+    };
+    const struct {
+        HostPackageStatus status;
+        std::string line;
+    } cases[] = {
+        {status(false, "converting", "", 40, {true, true}), ""},
+        {status(true, "converting", "ignored", 40, {}), "Making the review copy 40%"},
+        {status(true, "preparing", "", 5, {false}), "Preparing 5%"},
+        {status(true, "failed", "Disk full", 70, {}), "Disk full"},
+        {status(true, "ready", "", 0, {}), "No guest with the player yet"},
+        {status(true, "ready", "", 0, {false, false}), ""},
+        {status(true, "ready", "Sent", 100, {true, false}), "Sent \u00b7 Waiting for you to confirm 1 guest"},
+        {status(true, "ready", "", 0, {true, true}), "Waiting for you to confirm 2 guests"},
+        {status(true, "converting", "", 99, {true, true, true}), "Making the review copy 99% \u00b7 Waiting for you to confirm 3 guests"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReviewCopyStatusLine(c.status), c.line) << c.line;
+}
+
+}  // namespace

@@ -40,36 +40,28 @@ FakeRelayAccounts::FakeRelayAccounts() : server_(std::make_unique<httplib::Serve
                   }));
     // Note pictures: a PNG kept under an id, its record answered as the relay does.
     server_->Post(R"(/api/v1/sessions/([A-Za-z0-9_-]+)/attachments)",
-                  Route([](const httplib::Request& req, httplib::Response& res) {
-                      const std::string& png = req.body;
-                      if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) {
+                  Route([this](const httplib::Request& req, httplib::Response& res) {
+                      const nlohmann::json record = KeepPicture(req.body);
+                      if (record.is_null()) {
                           res.status = 415;
                           res.set_content(R"({"error":"unsupported_type"})", "application/json");
                           return;
                       }
-                      const auto be32 = [&png](size_t at) {
-                          uint32_t v = 0;
-                          for (size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(png[at + k]);
-                          return v;
-                      };
-                      unsigned char digest[32];
-                      SHA256(reinterpret_cast<const unsigned char*>(png.data()), png.size(), digest);
-                      std::string sha;
-                      char hex[3];
-                      for (unsigned char byte : digest) {
-                          std::snprintf(hex, sizeof hex, "%02x", byte);
-                          sha += hex;
-                      }
                       res.status = 201;
-                      res.set_content(nlohmann::json{{"attachment_id", "att-" + sha.substr(0, 32)},
-                                                     {"content_type", req.get_header_value("Content-Type")},
-                                                     {"bytes", png.size()},
-                                                     {"sha256", sha},
-                                                     {"width", be32(16)},
-                                                     {"height", be32(20)}}
-                                          .dump(),
-                                      "application/json");
+                      res.set_content(record.dump(), "application/json");
                   }));
+    // A kept picture handed to a player that reads the session's notes.
+    server_->Get(R"(/api/v1/sessions/([A-Za-z0-9_-]+)/attachments/(att-[0-9a-f]+))",
+                 Route([this](const httplib::Request& req, httplib::Response& res) {
+                     std::lock_guard lock(mu_);
+                     const auto kept = kept_pictures_.find(req.matches[2].str());
+                     if (kept == kept_pictures_.end()) {
+                         res.status = 404;
+                         res.set_content(R"({"error":"not_found"})", "application/json");
+                         return;
+                     }
+                     res.set_content(kept->second, "image/png");
+                 }));
     server_->Post("/api/v1/sessions", Route([this](const httplib::Request& req, httplib::Response& res) {
         const auto body = nlohmann::json::parse(req.body, nullptr, false);
         std::string ws_url;
@@ -98,6 +90,30 @@ FakeRelayAccounts::FakeRelayAccounts() : server_(std::make_unique<httplib::Serve
     port_ = server_->bind_to_any_port("127.0.0.1");
     // The socket already listens after the bind: early requests wait in its queue.
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+}
+
+nlohmann::json FakeRelayAccounts::KeepPicture(const std::string& png) {
+    if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return nullptr;
+    const auto be32 = [&png](size_t at) {
+        uint32_t v = 0;
+        for (size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(png[at + k]);
+        return v;
+    };
+    unsigned char digest[32];
+    SHA256(reinterpret_cast<const unsigned char*>(png.data()), png.size(), digest);
+    std::string sha;
+    char hex[3];
+    for (unsigned char byte : digest) {
+        std::snprintf(hex, sizeof hex, "%02x", byte);
+        sha += hex;
+    }
+    const std::string id = "att-" + sha.substr(0, 32);
+    {
+        std::lock_guard lock(mu_);
+        kept_pictures_[id] = png;
+    }
+    return {{"attachment_id", id}, {"content_type", "image/png"}, {"bytes", png.size()},
+            {"sha256", sha},       {"width", be32(16)},           {"height", be32(20)}};
 }
 
 // Records the request (its body read by then) before the answer goes out, and

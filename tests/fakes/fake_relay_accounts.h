@@ -1,12 +1,16 @@
 #pragma once
 // A relay service on 127.0.0.1 for tests: the e-mail code sign-in routes,
-// every request recorded, and a status forced on demand (401, 503 …).
+// note pictures kept and handed out again, every request recorded, and a
+// status forced on demand (401, 503 …).
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace httplib {
 class Server;
@@ -44,6 +48,9 @@ public:
     // What the stream-token route answers with status 200.
     void SetStreamTokenReply(const std::string& body);
     std::vector<RelayRequestSeen> Requests() const;
+    // Keeps a PNG as a note-taker's upload would: its record as the relay
+    // answers it ("attachment_id", "sha256", "bytes", ...), null for no PNG.
+    nlohmann::json KeepPicture(const std::string& png);
 
 private:
     std::function<void(const httplib::Request&, httplib::Response&)> Route(
@@ -55,6 +62,7 @@ private:
     int port_ = 0;
     mutable std::mutex mu_;
     std::string code_ = "123456";
+    std::map<std::string, std::string> kept_pictures_;  // attachment id -> PNG
     int fail_status_ = 0;
     std::string fail_body_;
     std::string fail_part_;

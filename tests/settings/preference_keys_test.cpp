@@ -169,6 +169,8 @@ std::vector<KeyCase> Catalogue() {
          {{"display", "sRGB\n"}}, kAbsent, json::array(), false},
         {"hardware_decode_enabled", false, true, {}, {}, "no", true},
         {"notes_export_dir", kAbsent, "/reviews/notes", {}, {}, 1, false},
+        {"enterprise_sso_issuer", kAbsent, "https://sso.studio.example/realms/a", {}, {}, 1, false},
+        {"enterprise_sso_client_id", kAbsent, "dovrane-review", {}, {}, 1, false},
         {"enable_chat_notifications", true, false, {}, {}, "no", false},
         {"dismissed_notices", json::array(), {"alpha", "ram_fit"}, {"layers", "unknown"}, {"layers"}, "alpha",
          false},
@@ -503,7 +505,8 @@ TEST_F(SlowDecodeMigrationTest, AFreshProfileSavesEveryCataloguedKey) {
     SaveSessionConfig(0);
     const json saved = ReadConfig();
     const std::set<std::string> written_only_when_set = {"update_ignored_version", "ocio_config",
-                                                         "ocio_view", "notes_export_dir"};
+                                                         "ocio_view", "notes_export_dir", "enterprise_sso_issuer",
+                                                         "enterprise_sso_client_id"};
     for (const PreferenceKey& row : PreferenceKeys()) {
         if (written_only_when_set.count(row.key)) continue;
         EXPECT_TRUE(saved.contains(row.key)) << row.key;

@@ -16,6 +16,7 @@ extern const char* const kTestSampleDir;      // samples made once per build
 extern const char* const kScriptedPeersScript;
 extern const char* const kFakeKitsuScript;
 extern const char* const kFakeGoogleScript;
+extern const char* const kFakeOidcScript;
 extern const char* const kFakeFlowScript;
 extern const char* const kFakeFtrackScript;
 extern const char* const kFakeMediaRoomScript;

@@ -21,7 +21,8 @@ ChipSizes SizesAt(float scale) {
 }
 
 // One chip at the cursor; true when its cross was pressed.
-bool DrawChip(const std::string& text, float text_width, const ChipSizes& size, float scale) {
+bool DrawChip(const std::string& text, float text_width, const ChipSizes& size, float scale,
+              std::vector<std::array<float, 4>>* remove_boxes) {
     ImDrawList& list = *ImGui::GetWindowDrawList();
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = std::round(size.pad + text_width + size.gap + size.box + size.gap);
@@ -33,6 +34,7 @@ bool DrawChip(const std::string& text, float text_width, const ChipSizes& size, 
     const ImVec2 box(at.x + width - size.gap - size.box, std::round(at.y + (size.height - size.box) * 0.5f));
     ImGui::SetCursorScreenPos(box);
     const bool pressed = ImGui::InvisibleButton("##remove_tag", ImVec2(size.box, size.box));
+    if (remove_boxes != nullptr) remove_boxes->push_back({box.x, box.y, box.x + size.box, box.y + size.box});
     const ImU32 cross = ThemeColorU32(ImGui::IsItemHovered() ? kChipText : kCrossIdle);
     const ImVec2 centre(box.x + size.box * 0.5f, box.y + size.box * 0.5f);
     const float thickness = std::max(1.6f * scale, 1.0f);
@@ -47,7 +49,9 @@ bool DrawChip(const std::string& text, float text_width, const ChipSizes& size, 
 
 }  // namespace
 
-int DrawRemovableChips(const std::vector<std::string>& texts, float scale) {
+int DrawRemovableChips(const std::vector<std::string>& texts, float scale,
+                       std::vector<std::array<float, 4>>* remove_boxes) {
+    if (remove_boxes != nullptr) remove_boxes->clear();
     if (texts.empty()) return -1;
     const ChipSizes size = SizesAt(scale);
     const float start_x = ImGui::GetCursorScreenPos().x;
@@ -62,7 +66,7 @@ int DrawRemovableChips(const std::vector<std::string>& texts, float scale) {
             if (after + width <= start_x + room) ImGui::SameLine(0.0f, size.gap);
         }
         ImGui::PushID(static_cast<int>(i));
-        if (DrawChip(texts[i], text_width, size, scale)) pressed = static_cast<int>(i);
+        if (DrawChip(texts[i], text_width, size, scale, remove_boxes)) pressed = static_cast<int>(i);
         ImGui::PopID();
     }
     return pressed;

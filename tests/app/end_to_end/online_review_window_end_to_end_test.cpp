@@ -182,6 +182,46 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
     EXPECT_EQ(uploads, 1u);
     EXPECT_NE(player.Log().find("[Session] the relay keeps images attached to notes"), std::string::npos);
 
+    // A note-taker on the review's web page writes on the shot with a picture
+    // she gave the relay: the host fetches it once, into its own store, and
+    // the guest's note on the shot holds it.
+    const std::filesystem::path theirs = dir_.Path() / "theirs.png";
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=blue:s=40x30:d=1",
+                                       "-frames:v", "1", theirs.string()}),
+              0);
+    const json kept = relay_.KeepPicture(ReadAll(theirs));
+    ASSERT_TRUE(kept.is_object());
+    const json guest_note = {{"type", "review_note"}, {"note_version", 1}, {"note_id", "nt-note-1"}, {"rev", 1},
+                             {"sender_id", "nt-ana"}, {"session_id", "SESS-abc123"}, {"playlist_idx", 0},
+                             {"item_id", "sh010.png"}, {"text", "See my frame"}, {"author_name", "Ana"},
+                             {"client_ts", 2.0},
+                             {"attachments", {{{"id", kept["attachment_id"]}, {"name", "theirs.png"},
+                                               {"content_type", "image/png"}, {"bytes", kept["bytes"]},
+                                               {"sha256", kept["sha256"]}, {"width", 40}, {"height", 30}}}}};
+    const pid_t seat = testsupport::SpawnWith(
+        {"/usr/bin/python3", (std::filesystem::path(testsupport::kSourceDir) / "tests/fakes/note_taker_seat.py").string(),
+         "--room", "ws://127.0.0.1:" + testsupport::ReadWholeFile(dir_.Path() / "room.port") + "/SESS-abc123", "--note",
+         guest_note.dump()},
+        {}, (dir_.Path() / "seat.out").string());
+    json guest_images;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        const json rows = Ask(player, {{"cmd", "status"}})["note_attachments"]["rows"];
+        for (const json& row : rows)
+            if (row.value("row", -1) == 0) guest_images = row["guest_images"];
+        return guest_images.size() == 1 && guest_images[0].value("sha256", "") == kept["sha256"];
+    }, 30s)) << guest_images << ReadAll(dir_.Path() / "seat.out") << player.Log();
+    EXPECT_EQ(guest_images[0]["relay_id"], kept["attachment_id"]);
+    EXPECT_NE(guest_images[0]["tile"], "downloading");
+    size_t fetches = 0;
+    for (const auto& seen : relay_.Requests())
+        fetches += seen.method == "GET" &&
+                   seen.path == "/api/v1/sessions/SESS-abc123/attachments/" + kept["attachment_id"].get<std::string>();
+    EXPECT_EQ(fetches, 1u);
+    EXPECT_TRUE(HasFileNamed(dir_.Path() / "player", kept["sha256"].get<std::string>().substr(0, 16)))
+        << "kept in the player's own store, named by its digest";
+    EXPECT_EQ(Ask(player, {{"cmd", "status"}})["note_attachments"]["relay"]["downloads_asked"], 1);
+    testsupport::EndGroup(seat);
+
     // The companion runs for the host; killed, it is started again.
     const auto launched = [&] { return Ask(player, {{"cmd", "stream-status"}})["companion_launched_pid"]; };
     ASSERT_TRUE(testsupport::WaitFor([&] { return launched().get<uint32_t>() != 0; }, 20s)) << player.Log();

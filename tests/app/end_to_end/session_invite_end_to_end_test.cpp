@@ -136,6 +136,47 @@ TEST_F(SessionInviteEndToEnd, WithoutAnAccountTheAddressesGoToTheMailProgramAsOn
     ASSERT_TRUE(WaitFor([&] { return Ui()["invite"].is_null(); }, 20s));
 }
 
+// The New review session dialog collects addresses as chips: typed ones
+// become chips on Enter, a chip's cross takes it away, and the session's
+// start invites those left.
+TEST_F(SessionInviteEndToEnd, TheNewSessionDialogsChipsAreAddedRemovedAndInvitedAtTheStart) {
+    json item;
+    ASSERT_TRUE(WaitFor([&] {
+        const json button = Strip()["sessions_button"];
+        if (!button.is_array()) return false;
+        if ((item = Strip()["menu"]["create"]).is_array()) return true;
+        testsupport::ScriptedClickRect(*player_, button);
+        return (item = Strip()["menu"]["create"]).is_array();
+    }, 30s));
+    Click(item);
+    json create;
+    ASSERT_TRUE(WaitFor([&] { return (create = Ui()["create"])["rects"]["invite_input"].is_array(); }, 20s)) << Ui().dump();
+    const json field = create["rects"]["invite_input"];
+    testsupport::HoverAndClick(*player_, static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2),
+                               static_cast<int>((field[1].get<double>() + field[3].get<double>()) / 2));
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "20",
+                                       "ann@studio.example, bob@studio.example; not-an-address"}), 0);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Return"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return (create = Ui()["create"])["invite_chips"].size() == 2; }, 20s)) << Ui()["create"].dump();
+    EXPECT_EQ(create["invite_chips"], json({"ann@studio.example", "bob@studio.example"}));
+    ASSERT_EQ(create["chip_removes"].size(), 2u);
+    if (const char* keep = std::getenv("DOVRANE_KEEP_SCREENS")) {
+        testsupport::Rgb8Picture screen;
+        if (testsupport::GrabScreen(dir_.Path(), screen))
+            testsupport::RunProgram({"oiiotool", (dir_ / "screen.ppm").string(), "-o", std::string(keep) + "/invite_chips.png"});
+    }
+    Click(create["chip_removes"][0]);
+    ASSERT_TRUE(WaitFor([&] { return Ui()["create"]["invite_chips"] == json({"bob@studio.example"}); }, 20s))
+        << Ui()["create"].dump();
+
+    create = Ui()["create"];
+    ASSERT_TRUE(create.value("start_enabled", false)) << create.dump();
+    Click(create["rects"]["start"]);
+    ASSERT_TRUE(WaitFor([&] { return !testsupport::ReadWholeFile(MailLinks()).empty(); }, 30s)) << player_->Log();
+    const std::string mail = testsupport::ReadWholeFile(MailLinks());
+    EXPECT_EQ(mail.rfind("mailto:bob@studio.example?", 0), 0u) << mail;
+}
+
 TEST_F(SessionInviteEndToEnd, SignedInEachAddressGetsItsMailThroughGmail) {
     SignIn();
     const std::string link = HostAndOpenInvite();

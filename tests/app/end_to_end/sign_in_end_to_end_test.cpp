@@ -19,6 +19,7 @@
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/fakes/fake_google_site.h"
 #include "tests/fakes/fake_kitsu_site.h"
+#include "tests/fakes/fake_oidc_site.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -49,9 +50,13 @@ protected:
     std::filesystem::path Home() const { return dir_ / "seat"; }
     std::filesystem::path BrowserPage() const { return dir_ / "browser-page.html"; }
 
-    std::unique_ptr<PlayerProcess> Start() {
+    // `ca_file` replaces the Google site's CA as the one trusted.
+    std::unique_ptr<PlayerProcess> Start(const std::string& ca_file = "") {
         port_ = testsupport::PickFreeLoopbackPort();
         std::vector<std::string> environment = google_->Environment();
+        if (!ca_file.empty())
+            for (std::string& entry : environment)
+                if (entry.rfind("SSL_CERT_FILE=", 0) == 0) entry = "SSL_CERT_FILE=" + ca_file;
         environment.push_back(keyring_->BusVariable());
         environment.push_back("PATH=" + (dir_ / "bin").string() + ":" + std::getenv("PATH"));
         environment.push_back("FAKE_BROWSER_CA=" + google_->CaFile());
@@ -105,6 +110,110 @@ void OpenSignIn(PlayerProcess& player) {
     ASSERT_TRUE(WaitFor([&] { return SessionUi(player)["sign_in"].is_object(); }, 20s)) << player.Log();
 }
 
+// A press of the real pointer at the centre of a window-relative status
+// rectangle [x1, y1, x2, y2], so the keys typed next go to the window.
+void PressOnWindow(PlayerProcess& player, const json& rect) {
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window && rect.is_array()) << rect.dump();
+    testsupport::HoverAndClick(player, window->x + static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2),
+                               window->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
+}
+
+void TypeInto(PlayerProcess& player, const json& rect, const std::string& text) {
+    PressOnWindow(player, rect);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "--", text}), 0);
+    testsupport::WaitForDrawnFrames(player, 2);
+}
+
+json Enterprise(PlayerProcess& player) { return SessionUi(player)["sign_in"]["enterprise"]; }
+
+// Keeps a grab of the screen when DOVRANE_KEEP_SCREENS names a folder.
+void KeepScreen(const std::filesystem::path& work, const std::string& name) {
+    const char* keep = std::getenv("DOVRANE_KEEP_SCREENS");
+    testsupport::Rgb8Picture screen;
+    if (keep != nullptr && testsupport::GrabScreen(work, screen))
+        testsupport::RunProgram({"oiiotool", (work / "screen.ppm").string(), "-o", std::string(keep) + "/" + name + ".png"});
+}
+
+// A studio's Keycloak with a second factor: the user name and password, then
+// the code from the authenticator app; the seat takes the account's name only
+// once the server's ID token passed its checks, and neither the password nor
+// the token is left anywhere.
+TEST_F(SignInEndToEnd, AnEnterpriseUserSignsInWithTheirCodeAndTheSeatTakesTheAccountName) {
+    testsupport::FakeOidcSite oidc(dir_ / "oidc");
+    ASSERT_TRUE(oidc.Running());
+    testsupport::WriteWholeFile(Home() / "profile" / "DovraneReview" / "session_config.json",
+                                json{{"enterprise_sso_issuer", oidc.Issuer()},
+                                     {"enterprise_sso_client_id", testsupport::kFakeOidcClientId}}
+                                    .dump());
+    auto player = Start(oidc.CaFile());
+    ASSERT_TRUE(WaitFor([&] { return Identity(*player).is_object(); }, 30s));
+    OpenSignIn(*player);
+    ClickBox(*player, SessionUi(*player)["sign_in"]["rects"]["provider_enterprise"]);
+    json part;
+    ASSERT_TRUE(WaitFor([&] { return (part = Enterprise(*player))["rects"]["user"].is_array(); }, 20s));
+    EXPECT_TRUE(part.value("server_named", false));
+    ClickBox(*player, part["rects"]["keycloak"]);
+    ASSERT_TRUE(WaitFor([&] { return Enterprise(*player)["server"] == "Keycloak"; }, 20s));
+
+    // A wrong password is refused and the field is emptied.
+    TypeInto(*player, part["rects"]["user"], "elodie@studio.example");
+    TypeInto(*player, part["rects"]["password"], "not it");
+    ClickBox(*player, Enterprise(*player)["rects"]["start"]);
+    ASSERT_TRUE(WaitFor([&] { return Enterprise(*player)["message"] == "The user name or password was not accepted."; }, 30s))
+        << Enterprise(*player).dump() << player->Log();
+    EXPECT_FALSE(Enterprise(*player)["password_typed"].get<bool>()) << "wiped after the attempt";
+    EXPECT_FALSE(Identity(*player).value("signed_in", true));
+
+    TypeInto(*player, part["rects"]["password"], "battery staple");
+    KeepScreen(dir_.Path(), "sign_in_enterprise");
+    ClickBox(*player, Enterprise(*player)["rects"]["start"]);
+    ASSERT_TRUE(WaitFor([&] { return Enterprise(*player)["step"] == "second_factor"; }, 30s))
+        << Enterprise(*player).dump() << player->Log();
+    ASSERT_TRUE(WaitFor([&] { return Enterprise(*player)["rects"]["code"].is_array(); }, 20s));
+    part = Enterprise(*player);
+    EXPECT_FALSE(part["password_typed"].get<bool>());
+
+    // Five digits do nothing; the sixth lets the code go.
+    const std::string code = oidc.CurrentCode();
+    ASSERT_EQ(code.size(), 6u);
+    TypeInto(*player, part["rects"]["code"], code.substr(0, 5));
+    ClickBox(*player, part["rects"]["verify"]);
+    testsupport::WaitForDrawnFrames(*player, 4);
+    EXPECT_EQ(Enterprise(*player)["step"], "second_factor");
+    EXPECT_EQ(Enterprise(*player)["code_length"], 5);
+    KeepScreen(dir_.Path(), "sign_in_enterprise_code");
+    TypeInto(*player, part["rects"]["code"], code.substr(5));
+    ClickBox(*player, part["rects"]["verify"]);
+    ASSERT_TRUE(WaitFor([&] { return Identity(*player).value("signed_in", false); }, 30s))
+        << SessionUi(*player).dump() << player->Log();
+    json identity = Identity(*player);
+    EXPECT_EQ(identity["name"], "Elodie");
+    EXPECT_EQ(identity["email"], "elodie@studio.example");
+    EXPECT_EQ(identity["identity_label"], "Enterprise SSO");
+    ASSERT_TRUE(WaitFor([&] { return SessionUi(*player)["sign_in"].is_null(); }, 20s)) << "the welcome closes itself";
+
+    const json tokens = oidc.Tokens();
+    ASSERT_EQ(tokens.size(), 1u);
+    const std::string token = tokens[0].get<std::string>();
+    const std::optional<testsupport::ReceivedLine> answer = player->AskLine({{"cmd", "status"}}, 20s);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->text.find(token), std::string::npos) << "in an answer";
+    const std::filesystem::path history = Home() / "profile" / "DovraneReview" / "sso_history.txt";
+    ASSERT_TRUE(WaitFor([&] { return testsupport::ReadWholeFile(history).rfind("1\nENC:", 0) == 0; }, 20s));
+    Quit(*player);
+    const std::string disk = EverythingOnDisk();
+    EXPECT_EQ(disk.find(token), std::string::npos) << "on disk or in a log";
+    EXPECT_EQ(disk.find("battery staple"), std::string::npos);
+    EXPECT_NE(disk.find("[SSO] signed in with Enterprise SSO (Keycloak)"), std::string::npos);
+
+    // The restart finds the seat signed in under the account's name.
+    player = Start(oidc.CaFile());
+    ASSERT_TRUE(WaitFor([&] { return Identity(*player).value("signed_in", false); }, 30s)) << Identity(*player).dump();
+    EXPECT_EQ(Identity(*player)["name"], "Elodie");
+    Quit(*player);
+}
+
 TEST_F(SignInEndToEnd, ANewUserSignsInWithGoogleWorkspaceAndIsThatNameAfterARestart) {
     auto player = Start();
     json identity;
@@ -117,6 +226,16 @@ TEST_F(SignInEndToEnd, ANewUserSignsInWithGoogleWorkspaceAndIsThatNameAfterARest
     OpenSignIn(*player);
     json modal = SessionUi(*player)["sign_in"];
     EXPECT_TRUE(modal.value("client_id_typed", false)) << "the studio's client ID comes from its setting";
+    // With no enterprise server set, its button cannot act and the window says why.
+    ClickBox(*player, modal["rects"]["provider_enterprise"]);
+    ASSERT_TRUE(WaitFor([&] { return Enterprise(*player)["rects"]["start"].is_array(); }, 20s));
+    EXPECT_FALSE(Enterprise(*player).value("server_named", true));
+    ClickBox(*player, Enterprise(*player)["rects"]["start"]);
+    testsupport::WaitForDrawnFrames(*player, 3);
+    EXPECT_EQ(Enterprise(*player)["step"], "ready") << "nothing was asked of any server";
+    ClickBox(*player, SessionUi(*player)["sign_in"]["rects"]["provider_google"]);
+    ASSERT_TRUE(WaitFor([&] { return SessionUi(*player)["sign_in"].value("provider", "") == "google"; }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return (modal = SessionUi(*player)["sign_in"])["rects"]["start"].is_array(); }, 20s));
     ClickBox(*player, modal["rects"]["start"]);
     ASSERT_TRUE(WaitFor([&] { return SessionUi(*player)["sign_in"].value("message", "") == "Sign-in canceled in the browser."; },
                         30s))

@@ -308,6 +308,20 @@ TEST_F(ViewportPointerEndToEnd, EmptyViewerHintsSizeLineAndAbLabels) {
         EXPECT_EQ(labels[1]["text"], "B");
         EXPECT_LT(labels[0]["rect"][0].get<double>(), labels[1]["rect"][0].get<double>()) << "A left of the divider";
     }
+    // A wipe turned to split top and bottom carries the labels with it: A
+    // above the line, B below it, both at the left.
+    AskOk(*player, {{"cmd", "set-wipe"}, {"angle", 90}});
+    EXPECT_TRUE(WaitFor([&] {
+        labels = Status(*player)["viewport"]["ab_labels"];
+        return labels.size() == 2 && labels[1]["rect"][1].get<double>() > labels[0]["rect"][3].get<double>();
+    }, 20s)) << labels.dump();
+    if (labels.size() == 2) EXPECT_EQ(labels[0]["rect"][0], labels[1]["rect"][0]);
+    if (const char* keep = std::getenv("DOVRANE_KEEP_SCREENS")) {
+        testsupport::Rgb8Picture screen;
+        if (testsupport::GrabScreen(dir_.Path(), screen))
+            testsupport::RunProgram({"oiiotool", (dir_ / "screen.ppm").string(), "-o", std::string(keep) + "/ab_labels_wipe_90.png"});
+    }
+    AskOk(*player, {{"cmd", "set-wipe"}, {"angle", 0}});
 
     // A channel chosen with Shift from the menu opened over B's side is B's
     // alone; without Shift, from A's side, both tracks take it.

@@ -178,14 +178,14 @@ TEST(FinishReviewTexts, StagesDialogsAndTheReminderReadAsWritten) {
     EXPECT_EQ(NotLinkedText(0, "studio"), "");
     EXPECT_EQ(NotLinkedText(2, "studio"), " \u00b7 2 shots not linked to studio were not sent");
     EXPECT_EQ(NotLinkedText(1, "studio"), " \u00b7 1 shot not linked to studio was not sent");
-    EXPECT_EQ(UnpublishedRowsText(1), "This review has 1 unpublished note or status.");
-    EXPECT_EQ(UnpublishedRowsText(0), "");
+    EXPECT_EQ(UnpublishedReviewText(1), "This review has 1 unpublished note or status.");
+    EXPECT_EQ(UnpublishedReviewText(0), "");
     EXPECT_EQ(UnvalidatedDraftsText(2), "2 dictated drafts not validated.");
-    EXPECT_EQ(UnpublishedReviewReminderText(0, "/r/a.qjl"), "");
-    EXPECT_EQ(UnpublishedReviewReminderText(1, ""), "Unpublished review: 1 note or status was not sent.");
-    EXPECT_EQ(UnpublishedReviewReminderText(4, "/r/day1.final.qjl"),
+    EXPECT_EQ(UnpublishedLastReviewText(0, "/r/a.qjl"), "");
+    EXPECT_EQ(UnpublishedLastReviewText(1, ""), "Unpublished review: 1 note or status was not sent.");
+    EXPECT_EQ(UnpublishedLastReviewText(4, "/r/day1.final.qjl"),
               "Unpublished review: 4 notes or statuses of day1 were not sent.");
-    EXPECT_EQ(UnpublishedReviewReminderText(2, "/r/.hidden.qjl"),
+    EXPECT_EQ(UnpublishedLastReviewText(2, "/r/.hidden.qjl"),
               "Unpublished review: 2 notes or statuses of .hidden.qjl were not sent.");
     EXPECT_EQ(FinishReviewStageWord(static_cast<Stage>(42)), "idle");
     EXPECT_EQ(FinishReviewStageWord(Stage::WaitingNoteTakers), "waiting_notes");
