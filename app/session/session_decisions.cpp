@@ -17,6 +17,7 @@
 #include "review/reports/decision_request.h"
 #include "review/reports/decision_state_queue.h"
 #include "session/session_send_budget.h"
+#include "session/decision_rights.h"
 #include "session/session_participants.h"
 #include "session/session_people_rules.h"
 #include "viewer/viewer_notice.h"
