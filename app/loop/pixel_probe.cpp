@@ -9,12 +9,14 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/original_frame_rule.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/presentation_step.h"
 #include "app/loop/viewport_pointer.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "media/cache/memory_budget.h"
+#include "media/decode/clip_measure.h"
 #include "media/decode/original_frame_reads.h"
 #include "media/gpu/read_frame_pixel.h"
 #include "playback/clip_file_list.h"
@@ -78,7 +80,7 @@ std::string KeyOf(const ShownClip& clip) {
 // A reduced picture's values are not the file's: the worker reads the
 // frame at full size once the probe is active on it.
 void AskForOriginal(ProbeState& probe, const ShownClip& clip, float shown_scale, const FrameDataPtr& shown) {
-    if (shown_scale >= 0.999f || clip.path.empty() || clip.frame < 0 || probe.request_key == probe.key) return;
+    if (shown_scale >= 0.999999f || clip.path.empty() || clip.frame < 0 || probe.request_key == probe.key) return;
     probe.request_key = probe.key;
     probe.original_at = -1.0;
     OriginalFrameJob job;
@@ -169,22 +171,35 @@ void ReadAndDraw(ProbeState& probe, const PlayerLoop& loop, const FrameDataPtr& 
     DrawReadout(probe, rgb);
 }
 
-// The original is asked for while the picture is still and reduced and the
-// probe rests on it; once asked it stays until the frame, the play state or
-// the compare changes, and then it is dropped at once: it is held outside
-// the frame cache. Playing, comparing or another clip also ends the worker.
+constexpr int32_t kAutomaticTier = 4;
+
+// The original is asked for while the picture is still, reduced by the
+// automatic policy and the playhead's own frame, and the probe rests on it.
+// Dropped, it goes at once: it is held outside the frame cache.
 void UpdateOriginalFrame(ProbeState& probe, const PlayerLoop& loop, const ShownClip& clip) {
-    const bool playing = loop.state.playing, comparing = loop.state.ab_compare_on;
-    const bool wanted = !playing && !comparing && !clip.path.empty() && clip.frame >= 0 &&
-                        loop.shown.shown_scale_a < 0.999f;
-    if (!probe.request_key.empty() && (!wanted || probe.request_key != probe.key)) {
-        CancelOriginalFrame(playing || comparing || probe.request_clip != loop.facts.key_path_a);
+    OriginalFrameFacts facts;
+    facts.playing = loop.state.playing;
+    facts.comparing = loop.state.ab_compare_on;
+    facts.smart_policy = ClipProxyTier(loop.facts.key_path_a) == kAutomaticTier;
+    facts.stale = loop.shown.choice.held_a || loop.state.shown_frame_a != loop.state.current_frame;
+    facts.has_path = !clip.path.empty();
+    facts.frame = clip.frame;
+    facts.scale = loop.shown.shown_scale_a > 0.0f ? loop.shown.shown_scale_a : 1.0f;
+    facts.probe_reading = probe.active;
+    facts.request_open = !probe.request_key.empty();
+    facts.request_is_this_frame = probe.request_key == probe.key;
+    facts.request_same_clip = probe.request_clip == loop.facts.key_path_a;
+    const OriginalFrameDecision decision = DecideOriginalFrame(facts);
+    if (decision.step == OriginalFrameStep::kCancel && facts.request_open) {
+        CancelOriginalFrame(decision.stop_worker);
         probe.request_key.clear();
         probe.sequence = 0;
         probe.original_at = -1.0;
     }
-    if (!wanted || !probe.active) return;
-    AskForOriginal(probe, clip, loop.shown.shown_scale_a, loop.shown.choice.picture_a);
+    if (decision.step != OriginalFrameStep::kRequest) return;
+    if (facts.request_open) CancelOriginalFrame(false);
+    probe.request_key.clear();
+    AskForOriginal(probe, clip, facts.scale, loop.shown.choice.picture_a);
     probe.request_clip = loop.facts.key_path_a;
 }
 

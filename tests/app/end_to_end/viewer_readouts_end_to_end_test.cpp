@@ -64,23 +64,17 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(black[0]), std::to_string(black[1])}) == 0);
     EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "Black (0.0)"); }, 20s)) << probe().dump();
 
-    // Half size: the probe asks for the original and reads it once here.
+    // Half size by the user's own pick: the values are that picture's, and
+    // no original is read for them (only the automatic scale is undone).
     AskOk(*player, {{"cmd", "set-proxy"}, {"proxy_idx", 1}});
     EXPECT_TRUE(WaitFor([&] { return Viewport(*player).value("info_line", "").find("proxy 1/2") != std::string::npos; },
                         30s))
         << Viewport(*player).dump();
     ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0]), std::to_string(white[1])}) == 0);
-    EXPECT_TRUE(WaitFor([&] { return probe().value("original", "") == "shown"; }, 30s)) << probe().dump();
-    EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "White (1.0)"); }, 20s))
-        << "the original's values carry no preview note: " << probe().dump();
-    EXPECT_NE(player->Log().find("[OriginalFrame] read "), std::string::npos) << player->Log();
+    EXPECT_TRUE(WaitFor([&] { return probe().value("text", "").find("preview (1/2)") != std::string::npos; }, 20s))
+        << probe().dump();
+    EXPECT_EQ(probe().value("original", ""), "none") << probe().dump();
     Shot("probe");
-    // Playing ends the request: the original is not held beside the cache.
-    EXPECT_TRUE(probe().value("original_held", false)) << probe().dump();
-    AskOk(*player, {{"cmd", "play"}});
-    EXPECT_TRUE(WaitFor([&] { return !probe().value("original_held", true); }, 20s)) << probe().dump();
-    EXPECT_GE(probe().value("original_cancellations", 0), 1) << probe().dump();
-    AskOk(*player, {{"cmd", "pause"}});
 
     // The menu bar of the player's window, which need not fill the display.
     const auto window = testsupport::WindowBox();
@@ -151,8 +145,8 @@ TEST(ViewerReadoutsEndToEnd, AnOriginalThatWouldPassTheRamLimitIsNotRead) {
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     AskOk(player, {{"cmd", "open"}, {"path", movie}});
     AskOk(player, {{"cmd", "pause"}});
-    AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 1}});
-    EXPECT_TRUE(WaitFor([&] { return Viewport(player).value("info_line", "").find("proxy 1/2") != std::string::npos; },
+    AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 4}});
+    EXPECT_TRUE(WaitFor([&] { return Viewport(player).value("info_line", "").find("proxy 1/") != std::string::npos; },
                         60s))
         << Viewport(player).dump();
     testsupport::PicturePlace place;
@@ -162,10 +156,51 @@ TEST(ViewerReadoutsEndToEnd, AnOriginalThatWouldPassTheRamLimitIsNotRead) {
     const auto probe = [&] { return Viewport(player)["pixel_probe"]; };
     EXPECT_TRUE(WaitFor([&] { return probe().value("original_refused", false); }, 30s)) << probe().dump();
     EXPECT_EQ(probe().value("original", ""), "none") << probe().dump();
-    EXPECT_TRUE(WaitFor([&] { return probe().value("text", "").find("preview (1/2)") != std::string::npos; }, 20s))
+    EXPECT_TRUE(WaitFor([&] { return probe().value("text", "").find("preview (1/") != std::string::npos; }, 20s))
         << "the values are the reduced picture's: " << probe().dump();
     EXPECT_NE(player.Log().find("MB would pass the RAM limit"), std::string::npos) << player.Log();
     EXPECT_EQ(player.Log().find("[OriginalFrame] read "), std::string::npos) << "no original was read";
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+// On a machine with 2 GB of RAM the automatic scale reduces a long 4K movie;
+// the probe resting on it reads the frame's original, and playing drops it.
+TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalOfAnAutomaticallyReducedFrame) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    testsupport::TempDir dir;
+    const std::string movie = (dir.Path() / "wide.mp4").string();
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=white:s=3840x2160:r=24:d=3", "-c:v", "libx264", "-preset", "ultrafast",
+                                       "-pix_fmt", "yuv444p", "-qp", "0", movie}),
+              0);
+    const std::filesystem::path profile = dir.Path() / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    std::ofstream(profile / "session_config.json") << json{{"info_bar_enabled", false}}.dump();
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)}, {"QJ_SIMULATED_RAM_GB=2"});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "open"}, {"path", movie}});
+    AskOk(player, {{"cmd", "pause"}});
+    AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 4}});
+    EXPECT_TRUE(WaitFor([&] { return Viewport(player).value("info_line", "").find("proxy 1/") != std::string::npos; },
+                        60s))
+        << Viewport(player).dump();
+    testsupport::PicturePlace place;
+    ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
+    const std::array<int, 2> middle = place.At(0.5, 0.5);
+    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(middle[0]), std::to_string(middle[1])}) == 0);
+    const auto probe = [&] { return Viewport(player)["pixel_probe"]; };
+    EXPECT_TRUE(WaitFor([&] { return probe().value("original", "") == "shown"; }, 30s)) << probe().dump();
+    EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "White (1.0)"); }, 20s))
+        << "the original's values carry no preview note: " << probe().dump();
+    EXPECT_NE(player.Log().find("[OriginalFrame] read "), std::string::npos) << player.Log();
+    // Playing ends the request: the original is not held beside the cache.
+    EXPECT_TRUE(probe().value("original_held", false)) << probe().dump();
+    AskOk(player, {{"cmd", "play"}});
+    EXPECT_TRUE(WaitFor([&] { return !probe().value("original_held", true); }, 20s)) << probe().dump();
+    EXPECT_GE(probe().value("original_cancellations", 0), 1) << probe().dump();
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
