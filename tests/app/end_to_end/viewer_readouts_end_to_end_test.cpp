@@ -164,22 +164,22 @@ TEST(ViewerReadoutsEndToEnd, AnOriginalThatWouldPassTheRamLimitIsNotRead) {
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
 
-// On a machine with 2 GB of RAM the automatic scale reduces a long 4K movie;
-// the probe resting on it reads the frame's original, and playing drops it.
+// The automatic scale shows a 4K movie reduced to fit the viewer; the probe
+// resting on it reads the frame's original, and playing drops it.
 TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalOfAnAutomaticallyReducedFrame) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
     testsupport::TempDir dir;
     const std::string movie = (dir.Path() / "wide.mp4").string();
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "color=c=white:s=3840x2160:r=24:d=3", "-c:v", "libx264", "-preset", "ultrafast",
+                                       "color=c=white:s=3840x2160:r=24:d=1", "-c:v", "libx264", "-preset", "ultrafast",
                                        "-pix_fmt", "yuv444p", "-qp", "0", movie}),
               0);
     const std::filesystem::path profile = dir.Path() / "profile" / "DovraneReview";
     std::filesystem::create_directories(profile);
     std::ofstream(profile / "session_config.json") << json{{"info_bar_enabled", false}}.dump();
     const uint16_t port = testsupport::PickFreeLoopbackPort();
-    PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)}, {"QJ_SIMULATED_RAM_GB=2"});
+    PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
     AskOk(player, {{"cmd", "open"}, {"path", movie}});
     AskOk(player, {{"cmd", "pause"}});
