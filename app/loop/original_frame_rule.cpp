@@ -3,7 +3,7 @@
 OriginalFrameDecision DecideOriginalFrame(const OriginalFrameFacts& f) {
     const bool wanted = !f.playing && !f.comparing && f.smart_policy && !f.stale && f.has_path && f.frame >= 0 &&
                         f.scale < 0.999999f;
-    const OriginalFrameStep choice = wanted && f.probe_reading ? OriginalFrameStep::kRequest : OriginalFrameStep::kCancel;
+    const OriginalFrameStep choice = wanted && f.probe_reading && !f.not_readable ? OriginalFrameStep::kRequest : OriginalFrameStep::kCancel;
     OriginalFrameStep step = OriginalFrameStep::kNothing;
     if (f.request_open) step = !wanted ? OriginalFrameStep::kCancel : f.request_is_this_frame ? OriginalFrameStep::kNothing : choice;
     else if (choice == OriginalFrameStep::kRequest) step = choice;

@@ -15,6 +15,8 @@ struct OriginalFrameFacts {
     int32_t frame = -1;
     float scale = 1.0f;  // the picture's decode scale
     bool probe_reading = false;
+    // This frame's original failed to read, or would pass the RAM limit.
+    bool not_readable = false;
     bool request_open = false;           // a request is held (reading or shown)
     bool request_is_this_frame = false;  // ... for the frame on screen
     bool request_same_clip = false;      // ... of the clip on screen

@@ -32,6 +32,8 @@ TEST(OriginalFrameRule, AsksOnlyForAStillReducedPlayheadFrameTheProbeReads) {
         {"full size", [](OriginalFrameFacts& f) { f.scale = 0.9999995f; }, OriginalFrameStep::kNothing},
         {"no path", [](OriginalFrameFacts& f) { f.has_path = false; }, OriginalFrameStep::kNothing},
         {"the probe not reading", [](OriginalFrameFacts& f) { f.probe_reading = false; }, OriginalFrameStep::kNothing},
+        {"a frame that failed or would pass the RAM limit", [](OriginalFrameFacts& f) { f.not_readable = true; },
+         OriginalFrameStep::kNothing},
     };
     for (const Case& c : cases) {
         OriginalFrameFacts f = StillReduced();

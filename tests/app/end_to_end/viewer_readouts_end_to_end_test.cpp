@@ -59,7 +59,7 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     const std::array<int, 2> white = place.At(0.25, 0.5);
     ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0]), std::to_string(white[1])}) == 0);
     EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "White (1.0)"); }, 20s)) << probe().dump();
-    EXPECT_EQ(probe().value("original", ""), "none") << "a full-size picture needs no second read";
+    EXPECT_EQ(probe().value("original", ""), "idle") << "a full-size picture needs no second read";
     const std::array<int, 2> black = place.At(0.75, 0.5);
     ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(black[0]), std::to_string(black[1])}) == 0);
     EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "Black (0.0)"); }, 20s)) << probe().dump();
@@ -73,7 +73,7 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0]), std::to_string(white[1])}) == 0);
     EXPECT_TRUE(WaitFor([&] { return probe().value("text", "").find("preview (1/2)") != std::string::npos; }, 20s))
         << probe().dump();
-    EXPECT_EQ(probe().value("original", ""), "none") << probe().dump();
+    EXPECT_EQ(probe().value("original", ""), "idle") << probe().dump();
     Shot("probe");
 
     // The menu bar of the player's window, which need not fill the display.
@@ -98,7 +98,8 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Horizontal", bar));
     ASSERT_TRUE(WaitFor([&] { return Viewport(*player).value("flip_h", false); }, 20s)) << Viewport(*player).dump();
     ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0] + 3), std::to_string(white[1])}) == 0);
-    EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "Black (0.0)"); }, 20s)) << probe().dump();
+    EXPECT_TRUE(WaitFor([&] { return probe().value("text", "").find("Black (0.0)") != std::string::npos; }, 20s))
+        << "the half-size picture's values: " << probe().dump();
 
     // In the window a drawing tool is named on the info line, from the
     // picture's left edge; choosing no tool takes the banner away.
@@ -155,7 +156,7 @@ TEST(ViewerReadoutsEndToEnd, AnOriginalThatWouldPassTheRamLimitIsNotRead) {
     ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(middle[0]), std::to_string(middle[1])}) == 0);
     const auto probe = [&] { return Viewport(player)["pixel_probe"]; };
     EXPECT_TRUE(WaitFor([&] { return probe().value("original_refused", false); }, 30s)) << probe().dump();
-    EXPECT_EQ(probe().value("original", ""), "none") << probe().dump();
+    EXPECT_EQ(probe().value("original", ""), "idle") << probe().dump();
     EXPECT_TRUE(WaitFor([&] { return probe().value("text", "").find("preview (1/") != std::string::npos; }, 20s))
         << "the values are the reduced picture's: " << probe().dump();
     EXPECT_NE(player.Log().find("MB would pass the RAM limit"), std::string::npos) << player.Log();
@@ -195,7 +196,17 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalOfAnAutomaticallyReducedFra
     EXPECT_TRUE(WaitFor([&] { return probe().value("original", "") == "shown"; }, 30s)) << probe().dump();
     EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "White (1.0)"); }, 20s))
         << "the original's values carry no preview note: " << probe().dump();
-    EXPECT_NE(player.Log().find("[OriginalFrame] read "), std::string::npos) << player.Log();
+    const auto badge = [&] { return Viewport(player)["scale_badge"]; };
+    EXPECT_TRUE(WaitFor([&] { return badge().value("text", "") == "Probe: original"; }, 20s)) << badge().dump();
+    EXPECT_EQ(badge().value("reason", ""), "pipette") << badge().dump();
+    const std::string log = player.Log();
+    EXPECT_NE(log.find("[OriginalFrame] reading the original of frame 0 of "), std::string::npos) << log;
+    EXPECT_NE(log.find("[OriginalFrame] read "), std::string::npos) << log;
+    EXPECT_NE(log.find("[OriginalFrame] the pipette reads the original, "), std::string::npos) << log;
+    // Moved off the picture, the original stays for its frame.
+    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", "2", "2"}) == 0);
+    EXPECT_TRUE(WaitFor([&] { return !probe().value("active", true); }, 20s)) << probe().dump();
+    EXPECT_EQ(probe().value("original", ""), "shown") << probe().dump();
     // Playing ends the request: the original is not held beside the cache.
     EXPECT_TRUE(probe().value("original_held", false)) << probe().dump();
     AskOk(player, {{"cmd", "play"}});
