@@ -124,20 +124,20 @@ TimelineFormHeights LevelFormHeights(float s) {
     const bool essential = InterfaceLevel() == kInterfaceEssential;
     // The Essential transport takes a frame row only in full screen.
     const float frame = essential && !TimelineFullScreen() ? 0.0f : ImGui::GetFrameHeight();
-    const float strip = TransportStripMetrics(false, s).total + EditBandHeight();
+    const float strip = TransportStripMetrics(false, s).total + EditBandExtraHeight();
     TimelineFormHeights heights;
     heights.full_minimum =
         essential ? std::ceil(2.0f * std::round(4.0f * s) + frame + TransportLayoutFor(0.0f, s, false).total_height)
-                  : ClassicToolbarHeight(strip, style.WindowPadding.y, s);
-    heights.thumbs_minimum = ToolbarBandHeight(essential, heights.full_minimum, frame, s);
-    heights.default_full = TransportStackHeight(essential, frame, style.WindowPadding.y, strip, s);
+                  : FullTimelineMinHeight(strip, style.WindowPadding.y, s);
+    heights.thumbs_minimum = ThumbsMinHeight(essential, heights.full_minimum, frame, s);
+    heights.default_full = FullTimelineDefaultHeight(essential, frame, style.WindowPadding.y, strip, s);
     return heights;
 }
 
 // The window's height folded: the scrub row and the toolbar row (with the
 // edit band's room) inside the window's padding.
 float OneLineWindowHeight(float s) {
-    return OneLineTimelineHeight(s) + EditBandHeight() + 2.0f * std::round(ImGui::GetStyle().WindowPadding.y);
+    return OneLineHeight(s) + EditBandExtraHeight() + 2.0f * std::round(ImGui::GetStyle().WindowPadding.y);
 }
 
 // The top edge is the split with the viewer, and the timeline's form follows
@@ -187,7 +187,7 @@ float TimelineHeight(float ui_scale, bool two_tracks) {
     if (!live) return TimelineHeightWithDrag(standard, 0.0f, 0.0f);
     const TimelineFormHeights heights = LevelFormHeights(s);
     // The edit view's band sits over the tracks: the window grows by it.
-    const float band = TimelineShowsEditView() ? EditBandHeightFor(ImGui::GetFontSize(), s) +
+    const float band = TimelineShowsEditView() ? EditBandHeight(ImGui::GetFontSize(), s) +
                                                      std::round(ImGui::GetStyle().ItemSpacing.y)
                                                : 0.0f;
     const float room = ImGui::GetMainViewport()->WorkSize.y;

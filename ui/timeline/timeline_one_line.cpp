@@ -245,12 +245,12 @@ nlohmann::json OneLineNumbersJson() {
 
 }  // namespace
 
-float OneLineTimelineHeight(float scale) {
-    const OneLineTimelineRects rects = MakeOneLineTimelineRects(0.0f, scale);
+float OneLineHeight(float scale) {
+    const OneLineTimelineRects rects = OneLineRowRects(0.0f, scale);
     return rects.bar_bottom - rects.label_top;
 }
 
-float EditBandHeight() {
+float EditBandExtraHeight() {
     if (!TimelineShowsEditView() || InterfaceLevel() != 1 || ImGui::GetCurrentContext() == nullptr) return 0.0f;
     const float height = StackedRowHeight(UiScale()) + ImGui::GetStyle().ItemSpacing.y;
     return height > 0.0f ? height : 0.0f;
@@ -304,12 +304,12 @@ float DecideTimelineForm(const TimelineFormInput& in) {
     return outcome.request;
 }
 
-bool TimelineIsCompact() {
+bool IsFullscreenOneLine() {
     return TimelineFullScreen() && OneLineTimelineActive(InterfaceLevel(), UsesThemedStyle(), true);
 }
 
 bool TimelineFoldedNow() {
-    return TimelineFullScreen() ? TimelineIsCompact() : OneLineTimelineFolded(InterfaceLevel(), UsesThemedStyle());
+    return TimelineFullScreen() ? IsFullscreenOneLine() : OneLineTimelineFolded(InterfaceLevel(), UsesThemedStyle());
 }
 
 bool DrawTimelineOneLine(PlayerContext& context) {
@@ -323,8 +323,8 @@ bool DrawTimelineOneLine(PlayerContext& context) {
     // In the edit view the scrub row holds the edit band; where the band's
     // room is added (the Complete level) it is drawn whole, with its texts.
     const bool edit_view = TimelineShowsEditView();
-    const float band_room = EditBandHeight();
-    const float scrub_bottom = MakeOneLineTimelineRects(inner.Min.y, s).label_bottom + band_room;
+    const float band_room = EditBandExtraHeight();
+    const float scrub_bottom = OneLineRowRects(inner.Min.y, s).label_bottom + band_room;
     const float buttons = TimelineCornerButtonsWidth(s);
     ImGui::PushClipRect(inner.Min, inner.Max, true);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, 4.0f));
@@ -419,7 +419,7 @@ nlohmann::json OneLineJson() {
     const int64_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
     const auto rect = [](const float r[4]) { return nlohmann::json::array({r[0], r[1], r[2], r[3]}); };
     return {{"drawn", state.drawn_frame >= 0 && now - state.drawn_frame < 4},
-            {"one_line_px", OneLineTimelineHeight(UiScale())},
+            {"one_line_px", OneLineHeight(UiScale())},
             {"full_min_px", state.heights.full_minimum},
             {"thumbs_min_px", state.heights.thumbs_minimum},
             {"toggle", state.toggle_frame >= 0 && now - state.toggle_frame < 4 ? rect(state.toggle) : nlohmann::json()},
