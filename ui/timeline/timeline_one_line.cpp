@@ -90,6 +90,10 @@ struct ScrubBarState {
     int32_t anchor_frame = -1;  // where a Shift drag took hold
     float anchor_x = 0.0f;
     int32_t menu_frame = 0;
+    // The open menu's entries as drawn, for "status" (empty while closed).
+    std::vector<std::pair<std::string, LabelBox>> menu_entries;
+    int64_t menu_drawn_frame = -1;
+    int32_t menu_open_frames = 0;
     std::vector<float> marks;
     LabelBox first, last, current;
 };
@@ -156,14 +160,26 @@ void ScrubMenu(const ImRect& bar, int64_t count) {
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Right))
             scrub.menu_frame = ScrubIndexAt(ImGui::GetIO().MousePos.x - bar.Min.x, bar.GetWidth(), count);
     }
-    if (!ImGui::BeginPopupContextItem("OneLineScrubMenu")) return;
+    if (!ImGui::BeginPopupContextItem("OneLineScrubMenu")) {
+        scrub.menu_open_frames = 0;
+        return;
+    }
+    scrub.menu_entries.clear();
+    // A popup settles where it fits only after its first frames.
+    if (++scrub.menu_open_frames > 2) scrub.menu_drawn_frame = ImGui::GetFrameCount();
+    const auto entry = [&scrub](const char* label) {
+        const bool chosen = ImGui::MenuItem(label);
+        const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+        scrub.menu_entries.push_back({label, {label, a.x, a.y, b.x, b.y, true}});
+        return chosen;
+    };
     PlaybackRange& range = CurrentPlaybackRange();
     const int32_t last = static_cast<int32_t>(count - 1);
     const int32_t out = range.out_point < 0 ? last : range.out_point;
-    if (ImGui::MenuItem("Set In Point")) range = {scrub.menu_frame, std::max(out, scrub.menu_frame)};
-    if (ImGui::MenuItem("Set Out Point")) range = {std::min(range.in_point, scrub.menu_frame), scrub.menu_frame};
+    if (entry("Set In Point")) range = {scrub.menu_frame, std::max(out, scrub.menu_frame)};
+    if (entry("Set Out Point")) range = {std::min(range.in_point, scrub.menu_frame), scrub.menu_frame};
     ImGui::Separator();
-    if (ImGui::MenuItem("Reset In/Out Points")) range = {0, last};
+    if (entry("Reset In/Out Points")) range = {0, last};
     ImGui::EndPopup();
 }
 
@@ -235,6 +251,15 @@ void DrawOneLineScrub(PlayerContext& context, const ImRect& row) {
 nlohmann::json LabelBoxJson(const LabelBox& box) {
     if (!box.drawn) return nullptr;
     return {{"text", box.text}, {"box", {box.x0, box.y0, box.x1, box.y1}}};
+}
+
+// The scrub row's menu while it is open: each entry's box by its label.
+nlohmann::json OneLineMenuJson() {
+    const ScrubBarState& scrub = Scrub();
+    if (scrub.menu_drawn_frame < 0 || ImGui::GetFrameCount() - scrub.menu_drawn_frame > 3) return nullptr;
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [label, box] : scrub.menu_entries) out[label] = {box.x0, box.y0, box.x1, box.y1};
+    return {{"frame", scrub.menu_frame}, {"entries", out}};
 }
 
 nlohmann::json OneLineNumbersJson() {
@@ -426,6 +451,7 @@ nlohmann::json OneLineJson() {
             {"scrub", rect(state.scrub)},
             {"numbers", OneLineNumbersJson()},
             {"marks", Scrub().marks},
+            {"menu", OneLineMenuJson()},
             {"panel_h", state.panel_height},
             {"levels", {{"essential", OneLineChosen(0)}, {"complete", OneLineChosen(1)}}}};
 }
