@@ -14,6 +14,7 @@
 #include "playback/frame_index_label.h"
 #include "playback/playback_range.h"
 #include "playback/scrub_position.h"
+#include "playback/session_ui_rect.h"
 #include "playback/timeline_one_line_extras.h"
 #include "playback/timeline_sources.h"
 #include "settings/interface_state_level.h"
@@ -201,13 +202,14 @@ void DrawCurrentBadge(ImDrawList* draw, ImFont* font, float size, const ImRect& 
 
 // The scrub row: the first and last frame numbers at its ends, the range,
 // the frames with drawings, the playhead with the current number, and a
-// right-click menu for the in and out points.
-void DrawOneLineScrub(PlayerContext& context, const ImRect& row) {
+// right-click menu for the in and out points. Returns the bar's rectangle
+// (the row as given when nothing is drawn).
+SessionUiRect DrawTimelineOneLineScrubFor(PlayerContext& context, const ImRect& row) {
     const int64_t count = context.frame_count;
     ScrubBarState& scrub = Scrub();
     scrub.first = scrub.last = scrub.current = {};
     scrub.marks.clear();
-    if (count < 1 || row.GetWidth() <= 1.0f) return;
+    if (count < 1 || row.GetWidth() <= 1.0f) return {row.Min.x, row.Min.y, row.Max.x, row.Max.y, false};
     const float s = Prime(UiScale()), size = std::round(12.0f * s), gap = std::round(6.0f * s);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     ImFont* font = ImGui::GetFont();
@@ -246,6 +248,7 @@ void DrawOneLineScrub(PlayerContext& context, const ImRect& row) {
         scrub.last = DrawLabelText(draw, font, size, ImVec2(last_x, y), last);
     }
     DrawCurrentBadge(draw, font, size, bar, playhead_x, row.Min.y, row.Max.y, current, s);
+    return DrawnUiRect(bar.Min.x, bar.Min.y, bar.Max.x, bar.Max.y);
 }
 
 nlohmann::json LabelBoxJson(const LabelBox& box) {
@@ -367,7 +370,7 @@ bool DrawTimelineOneLine(PlayerContext& context) {
         const float band_right = std::max(work_right - buttons, work_left + 1.0f);
         DrawTimelineEditBand(context, EditBandRect{work_left, inner.Min.y, band_right, scrub_bottom}, band_room <= 0.0f);
     } else {
-        DrawOneLineScrub(context, ImRect(work_left, inner.Min.y, work_right, scrub_bottom));
+        DrawTimelineOneLineScrubFor(context, ImRect(work_left, inner.Min.y, work_right, scrub_bottom));
     }
     ImGui::PopStyleVar();
     ImGui::PopClipRect();
