@@ -1,3 +1,4 @@
+#include "app/loop/ab_labels.h"
 #include "app/loop/active_layer.h"
 #include "app/loop/one_line_extras.h"
 #include "media/cache/playing_or_switching.h"
@@ -549,6 +550,7 @@ void ConnectViewModes(PlayerLoop& loop) {
 
 void ConnectEvents(PlayerLoop& loop) {
     loop.event_hooks.send_event = AutomationEventSender(&loop.owner.ipc);
+    SetAbLabelEventSender(AutomationEventSender(&loop.owner.ipc));
     loop.event_hooks.display_frame = [](int32_t frame) { return frame + CurrentFirstFrameNumber(); };
     loop.event_hooks.tick_automation = [&loop] {
         const auto now = std::chrono::steady_clock::now();
