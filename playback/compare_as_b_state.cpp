@@ -2,7 +2,7 @@
 
 #include "foundation/debug_log.h"
 
-int32_t CompareReasonCode(const std::string& reason) {
+int32_t CompareModeOfReason(const std::string& reason) {
     if (reason == "selection") return kCompareModeSelection;
     if (reason == "selection_next" || reason == "selection_prev") return kCompareModeSelectionStep;
     return kCompareModeRow;

@@ -23,7 +23,7 @@ struct CompareAsBState {
 // The mode of a compare request word: "selection" starts a Compare
 // Selection, "selection_next" and "selection_prev" step inside it, any
 // other word is a plain Compare as B.
-int32_t CompareReasonCode(const std::string& reason);
+int32_t CompareModeOfReason(const std::string& reason);
 
 // The process's record (main thread).
 CompareAsBState& CompareAsB();

@@ -949,15 +949,7 @@ void ConnectKeyboardCommands(PlayerLoop& loop) {
     hooks.step_to_neighbour_picture_clip = [&loop](int32_t direction) {
         return StepToNeighbourPictureClip(loop, direction);
     };
-    hooks.annotated_frames = [](int32_t count) {
-        std::vector<int32_t> frames;
-        PlaylistManager& playlist = Playlist();
-        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-        const int32_t row = CurrentRowIndex();
-        if (row >= 0 && static_cast<uint64_t>(row) < playlist.size())
-            AnnotatedFramesBelow(playlist.at(static_cast<uint64_t>(row)).annotations, count, frames);
-        return frames;
-    };
+    hooks.annotated_frames = CurrentRowAnnotatedFrames;
     WatchKeyTaps(loop.window);
 }
 

@@ -40,6 +40,8 @@
 #include "ui/interface_helpers.h"
 #include "ui/theme_style.h"
 #include "ui/shortcut_label.h"
+#include "app/loop/ab_difference_step.h"
+#include "app/loop/mark_jumps.h"
 #include "viewer/view_mode.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
@@ -111,6 +113,12 @@ void DrawRangeStripOf(MainLoopState& state, PlayerContext& context, const Timeli
     input.ab_mode = state.ab_compare_on;
     const SharedFileList files = TrackClipFiles(0).Get();
     input.clip_frames_a = files != nullptr && files->size() > 1 ? static_cast<int64_t>(files->size()) : call.frame_count;
+    input.paint_over_frames = CurrentRowAnnotatedFrames(static_cast<int32_t>(call.frame_count));
+    if (state.ab_compare_on && ToolbarAbModeOf(state) == 3) {
+        input.difference_runs = DifferenceRunsShown();
+        NoteDifferenceBandDrawn();
+    }
+    input.mark_keys = MarkNavigationShortcutText();
     if (!DrawTimelineRangeStrip(context, call, input).lock_toggled) return;
     state.in_out_locked = !input.locked;
     preferences.lock_in_out = state.in_out_locked;
@@ -226,7 +234,7 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
                                        preferences.timecode_drop_frame);
         };
         DrawTimelineLegendRange(
-            call, TimelineLegendTexts(label(range.in_point), label(range.out_point), PaintOverJumpShortcutText()));
+            call, TimelineLegendTexts(label(range.in_point), label(range.out_point), MarkNavigationShortcutText()));
     };
     hooks.handle_dragged = [] { return LastRangeStrip().dragging != kNoPoint; };
     ConnectTimelineTrackRows(state, hooks);

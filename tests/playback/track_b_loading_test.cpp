@@ -223,11 +223,11 @@ TEST_F(TrackBLoadingTest, ShownRowOfTrackTrustsBsRowOnlyWhileItHoldsTheSamePath)
 }  // namespace
 }  // namespace trackbtest
 
-TEST(CompareReasonCode, SortsEachRequestWordIntoItsMode) {
+TEST(CompareModeOfReason, SortsEachRequestWordIntoItsMode) {
     const std::pair<const char*, int32_t> cases[] = {
         {"selection", kCompareModeSelection},         {"selection_next", kCompareModeSelectionStep},
         {"selection_prev", kCompareModeSelectionStep}, {"Selection", kCompareModeRow},
         {"", kCompareModeRow},                         {"row", kCompareModeRow},
     };
-    for (const auto& [word, mode] : cases) EXPECT_EQ(CompareReasonCode(word), mode) << '"' << word << '"';
+    for (const auto& [word, mode] : cases) EXPECT_EQ(CompareModeOfReason(word), mode) << '"' << word << '"';
 }

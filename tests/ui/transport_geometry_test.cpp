@@ -62,11 +62,11 @@ TEST(TransportGeometry, TrackRowControlsFitTheLanes) {
 }
 
 TEST(TransportGeometry, TheStrikeIsGreyInEveryTheme) {
-    EXPECT_EQ(StrikeColourOf(1), IM_COL32(0x8b, 0x93, 0x9c, 220));
-    EXPECT_EQ(StrikeColourOf(3), StrikeColourOf(1));
-    EXPECT_EQ(StrikeColourOf(2), IM_COL32(0x3a, 0x40, 0x47, 220));
-    EXPECT_EQ(StrikeColourOf(4), IM_COL32(0x87, 0x90, 0xa3, 220));
-    EXPECT_EQ(StrikeColourOf(0), IM_COL32(0x96, 0x96, 0x96, 220));
+    EXPECT_EQ(TrackStrikeColorOf(1), IM_COL32(0x8b, 0x93, 0x9c, 220));
+    EXPECT_EQ(TrackStrikeColorOf(3), TrackStrikeColorOf(1));
+    EXPECT_EQ(TrackStrikeColorOf(2), IM_COL32(0x3a, 0x40, 0x47, 220));
+    EXPECT_EQ(TrackStrikeColorOf(4), IM_COL32(0x87, 0x90, 0xa3, 220));
+    EXPECT_EQ(TrackStrikeColorOf(0), IM_COL32(0x96, 0x96, 0x96, 220));
 }
 
 // The full-screen bottom timeline folds only in full screen with a themed look

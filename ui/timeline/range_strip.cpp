@@ -16,6 +16,7 @@
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
+#include "ui/timeline/range_strip_marks.h"
 #include "ui/theme_style.h"
 
 namespace {
@@ -398,7 +399,11 @@ RangeStripOut DrawTimelineRangeStrip(PlayerContext& context, const TimelineStrip
     DrawTypingField(call);
     r.typing = kept.typing;
     DrawCachedBar(context, call, input, list);
-    DrawScrubButton(context, call, tooltip_shown);
+    const StripMarksPlace place{call.strip.x0, call.strip.Width(), call.strip.y0, call.strip.y1, call.frame_count, s};
+    r.difference_marks = DrawAbDifferenceMarks(list, input.difference_runs, place);
+    const PaintOverMarks marks = DrawPaintOverMarks(list, input.paint_over_frames, place, input.mark_keys, tooltip_shown);
+    r.paint_over_xs = marks.xs;
+    DrawScrubButton(context, call, tooltip_shown || marks.tooltip_shown);
     out.lock_toggled = DrawContextMenu(call, input);
     return out;
 }

@@ -106,6 +106,8 @@ json RangeStripJson(int64_t now) {
             {"typing", points[r.typing]},
             {"dragging", points[r.dragging]},
             {"cache", CacheSummaryJson(r.cache)},
+            {"paint_over_marks", r.paint_over_xs},
+            {"difference_marks", r.difference_marks},
             {"legend", LegendJson(now)}};
 }
 

@@ -86,7 +86,7 @@ float SpanOf(int32_t count, float size, float gap) {
     return (size + gap) * static_cast<float>(count) + gap;
 }
 
-uint32_t StrikeColourOf(int32_t theme_id) {
+uint32_t TrackStrikeColorOf(int32_t theme_id) {
     switch (theme_id) {
         case 2: return IM_COL32(0x3a, 0x40, 0x47, 220);
         case 4: return IM_COL32(0x87, 0x90, 0xa3, 220);
@@ -95,4 +95,4 @@ uint32_t StrikeColourOf(int32_t theme_id) {
     }
 }
 
-uint32_t StrikeColour() { return StrikeColourOf(UsesThemedStyle() ? ActiveThemeId() : 0); }
+uint32_t TrackStrikeColor() { return TrackStrikeColorOf(UsesThemedStyle() ? ActiveThemeId() : 0); }

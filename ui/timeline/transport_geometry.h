@@ -60,5 +60,5 @@ float SpanOf(int32_t count, float size, float gap);
 // The colour of a struck-through icon for a theme (1 dark, 2 light, 3 system,
 // 4 neon, 0 classic), packed as the interface packs colours; and for the
 // applied theme.
-uint32_t StrikeColourOf(int32_t theme_id);
-uint32_t StrikeColour();
+uint32_t TrackStrikeColorOf(int32_t theme_id);
+uint32_t TrackStrikeColor();

@@ -15,6 +15,7 @@
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/seat_drawing.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -509,6 +510,20 @@ TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
     click_toggle();
     EXPECT_TRUE(WaitFor([&] { return !one_line().value("drawn", true) && std::abs(split() - full_split) <= 1.0; }, 10s))
         << one_line().dump() << " split " << split() << " was " << full_split;
+}
+
+// A brush line on frame 10 puts a paint-over mark on the range strip at
+// that frame's place.
+TEST_F(TimelineEndToEnd, ADrawnFrameIsMarkedOnTheRangeStrip) {
+    Start(true);
+    EXPECT_TRUE(Strip()["paint_over_marks"].empty()) << Strip().dump();
+    AskOk(*player_, {{"cmd", "seek"}, {"frame", 10}});
+    ASSERT_TRUE(WaitFor([&] { return Point("currentFrame") == 10; }, 10s));
+    testsupport::DrawSeatLine(*player_, 0.5);
+    json strip;
+    ASSERT_TRUE(WaitFor([&] { return (strip = Strip())["paint_over_marks"].size() == 1; }, 10s)) << strip.dump();
+    const double left = strip["strip"][0].get<double>(), width = strip["strip"][2].get<double>() - left;
+    EXPECT_NEAR(strip["paint_over_marks"][0].get<double>(), left + width * 10.0 / 48.0, 0.5) << strip.dump();
 }
 
 // The eye in track A's header hides the track's picture row and shows it again.
