@@ -374,6 +374,22 @@ void RunLaneScrub(const TimelineTrackRowCall& call, const TrackRowContext& row, 
     if (context->playing != nullptr) *context->playing = false;
 }
 
+struct DrawnRowRect {
+    TrackRowRect rect;
+    int frame = -1;
+};
+DrawnRowRect& DrawnRowRectOf(int32_t track) {
+    static DrawnRowRect rects[2];  // main thread
+    return rects[track == 1 ? 1 : 0];
+}
+
+void RecordTrackRowRect(int32_t track, const TrackRowContext& row, float top, float bottom) {
+    const float y0 = std::max(row.area_top, top), y1 = std::min(row.area_top + row.area_height, bottom);
+    const TrackRowRect rect{row.content_left, y0, row.content_left + row.content_width, y1,
+                            row.in_main_viewport && y1 > y0};
+    DrawnRowRectOf(track) = {rect, ImGui::GetFrameCount()};
+}
+
 // A playlist row dropped on track B's row, while comparing, goes on B.
 void RunTrackBRowDrop(MainLoopState& state, const TrackRowContext& row, float top, float bottom) {
     const float x0 = row.content_left, x1 = row.content_left + row.content_width;
@@ -411,6 +427,7 @@ void DrawTrackRow(MainLoopState& state, const TimelineTrackRowCall& call, TrackR
     DrawRowCacheStrip(state, call, row, top);
     DrawRowAudio(call, row, top + height);
     const float bottom = top + height + (call.audio_row ? row.audio_row_height : 0.0f);
+    RecordTrackRowRect(call.track_index, row, top, bottom);
     if (!call.track_a) RunTrackBRowDrop(state, row, top, bottom);
     row.running_y = bottom + 1.0f;
 }
@@ -430,6 +447,8 @@ nlohmann::json TrackHeadersJson() {
         nlohmann::json& json = tracks[track == 1 ? "b" : "a"];
         json = HeaderJson(drawn.out);
         json["video_visible"] = TimelineTracks().tracks[track == 1 ? 1 : 0].video_visible;
+        const TrackRowRect row = TrackRowRectOf(track);
+        json["row_rect"] = row.valid ? nlohmann::json::array({row.x0, row.y0, row.x1, row.y1}) : nlohmann::json();
         const CacheStripSummary& cache = RowCacheSummary(track);
         json["cache_strip"] = {{"place", cache.place}, {"cells", cache.cells}, {"skipped", cache.skipped},
                                {"left_x", cache.left_x}, {"right_x", cache.right_x}};
@@ -454,4 +473,10 @@ std::optional<std::pair<float, float>> TrackHeaderCentre(int32_t track) {
     if (now - drawn.frame >= 4 || !drawn.out.box) return std::nullopt;
     const TrackHeaderRect& box = *drawn.out.box;
     return std::make_pair((box.x0 + box.x1) / 2.0f, (box.y0 + box.y1) / 2.0f);
+}
+
+TrackRowRect TrackRowRectOf(int32_t track) {
+    const DrawnRowRect& drawn = DrawnRowRectOf(track);
+    const bool fresh = ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - drawn.frame <= 2;
+    return fresh ? drawn.rect : TrackRowRect{};
 }
