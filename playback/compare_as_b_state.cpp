@@ -21,3 +21,9 @@ void ResetCompareSelection(int32_t compare_mode) {
     state.selection_reason.clear();
     WriteDebugLog(std::string("[A/B] ") + "Compare Selection" + " ends: Up and Down step B's versions again");
 }
+
+std::string StepTrackBHelp(bool next) {
+    return std::string("In A/B: the ") + (next ? "next" : "previous") + " version of B's shot onto B.\nDuring " +
+           "Compare Selection" + ": the picked shot " + (next ? "above" : "below") +
+           " in the list onto B instead, at the same frame; B's versions are then chosen in the Version Board.";
+}

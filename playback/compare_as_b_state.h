@@ -32,3 +32,8 @@ CompareAsBState& CompareAsB();
 // other mode: the rows and the reason word are emptied and the end is logged.
 // Nothing happens while no selection runs.
 void ResetCompareSelection(int32_t compare_mode);
+
+// The keymap window's help for "A/B: Next Version on B" (`next`) and
+// "A/B: Previous Version on B": what the key does in A/B and during a
+// Compare Selection.
+std::string StepTrackBHelp(bool next);

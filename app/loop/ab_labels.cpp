@@ -141,7 +141,7 @@ void DrawVersionMenu(MainLoopState& state, int32_t track, const std::vector<AbVe
     if (picked != nullptr) ApplyEntry(state, *picked);
 }
 
-void DrawLabel(MainLoopState& state, int32_t track, const std::string& text, float x, float y, bool right_aligned,
+void DrawAbLabels(MainLoopState& state, int32_t track, const std::string& text, float x, float y, bool right_aligned,
                float opacity) {
     const float s = UiScale() > 0.0f ? UiScale() : 1.0f;
     const ImVec2 size = ImGui::CalcTextSize(text.c_str());
@@ -261,10 +261,10 @@ void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float 
     int32_t position = -1;
     const ShotGroup* group = ShotGroups().GroupOfRow(CurrentRowIndex(), position);
     if (view != AbView::BAlone)
-        DrawLabel(state, 0, AbLabelText(0, RowName(CurrentRowIndex()), show_name, kLabelNameCharacters), x + margin,
+        DrawAbLabels(state, 0, AbLabelText(0, RowName(CurrentRowIndex()), show_name, kLabelNameCharacters), x + margin,
                   y + margin, false, opacity);
     if (view != AbView::AAlone)
-        DrawLabel(state, 1,
+        DrawAbLabels(state, 1,
                   AbLabelTextWithVersion(1, BVersionText(group), TrackBFileName(), show_name,
                                          kLabelNameCharacters),
                   x + w - margin, y + margin, true, opacity);

@@ -117,7 +117,7 @@ void RunRowEye(const TimelineTrackRowCall& call) {
     eye.id = std::string("##eye_") + call.letter;
     eye.active = call.flags == nullptr || call.flags->video_visible;
     eye.picture = &IconTexturesOf(IconId::kEye);
-    if (TrackHeaderButtonOrPendingClick(eye, true) && call.flags != nullptr)
+    if (TrackIconButton(eye, true) && call.flags != nullptr)
         call.flags->video_visible = !call.flags->video_visible;
 }
 
@@ -128,7 +128,7 @@ void RunRowSoundButtons(const MainLoopState& state, const TimelineTrackRowCall& 
     HeaderButton speaker;
     speaker.track = call.track_index;
     speaker.id = std::string("##vol_") + call.letter;
-    if (TrackHeaderButtonOrPendingClick(speaker, true)) {
+    if (TrackIconButton(speaker, true)) {
         call.flags->audio_on = tracks.sound_on && call.flags->audio_on;
         ToggleSolo(call.flags->audio_on, tracks.tracks[call.track_index == 1 ? 0 : 1].audio_on, ctrl);
         tracks.sound_on = TracksSoundOn(tracks, state.ab_compare_on);
@@ -136,7 +136,7 @@ void RunRowSoundButtons(const MainLoopState& state, const TimelineTrackRowCall& 
     HeaderButton equalizer;
     equalizer.track = call.track_index;
     equalizer.id = std::string("##wave_") + call.letter;
-    if (TrackHeaderButtonOrPendingClick(equalizer, true)) call.flags->equalizer_shown = !call.flags->equalizer_shown;
+    if (TrackIconButton(equalizer, true)) call.flags->equalizer_shown = !call.flags->equalizer_shown;
 }
 
 void ApplyHeader(MainLoopState& state, const TimelineTrackRowCall& call, const TrackHeaderOut& out) {
@@ -286,7 +286,8 @@ CacheStripSummary& RowCacheSummary(int32_t track) {
 void DrawRowCacheStrip(const MainLoopState& state, const TimelineTrackRowCall& call, const TrackRowContext& row,
                        float top) {
     RowCacheSummary(call.track_index) = CacheStripSummary{};
-    if (!state.ab_compare_on || row.context == nullptr || row.context->ram_cache == nullptr) return;
+    const int32_t place_of_strip = TrackCacheStripPlace(state.ab_compare_on, call.track_index, true);
+    if (place_of_strip != 2 || row.context == nullptr || row.context->ram_cache == nullptr) return;
     const std::string& path = call.track_a ? row.context->track_a_path : row.context->track_b_path;
     if (path.empty()) return;
     CacheBarPlace place;
@@ -299,7 +300,7 @@ void DrawRowCacheStrip(const MainLoopState& state, const TimelineTrackRowCall& c
     place.colour = ThemeColorU32(228);
     ImDrawList* draw = row.draw_list != nullptr ? row.draw_list : ImGui::GetWindowDrawList();
     CacheStripSummary summary = DrawCachedFramesBar(draw, row.context->ram_cache->CachedFrameList(path, 0), place);
-    summary.place = 2;
+    summary.place = place_of_strip;
     RowCacheSummary(call.track_index) = summary;
 }
 

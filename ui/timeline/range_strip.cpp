@@ -223,7 +223,8 @@ void DrawTypingField(const TimelineStripCall& call) {
 void DrawCachedBar(PlayerContext& context, const TimelineStripCall& call, const RangeStripInput& input,
                    ImDrawList* list) {
     Record().cache = CacheStripSummary{};
-    if (input.ab_mode || context.ram_cache == nullptr || context.track_a_path.empty()) return;
+    const int32_t place_of_strip = TrackCacheStripPlace(input.ab_mode, 0, true);
+    if (place_of_strip != 1 || context.ram_cache == nullptr || context.track_a_path.empty()) return;
     CacheBarPlace place;
     place.left = call.strip.x0;
     place.width = call.strip.Width();
@@ -233,7 +234,7 @@ void DrawCachedBar(PlayerContext& context, const TimelineStripCall& call, const 
     place.count = call.frame_count;
     place.colour = ThemeColorU32(kCachedColour);
     Record().cache = DrawCachedFramesBar(list, context.ram_cache->CachedFrameList(context.track_a_path, 0), place);
-    Record().cache.place = 1;
+    Record().cache.place = place_of_strip;
 }
 
 int32_t FrameUnderMouse(const TimelineStripCall& call) {
