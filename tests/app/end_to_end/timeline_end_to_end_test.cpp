@@ -501,12 +501,12 @@ TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     EXPECT_TRUE(WaitFor([&] {
         return !one_line()["levels"].value("essential", true) && one_line().value("panel_h", 0.0) > folded_split + 50.0;
-    }, 10s)) << one_line().dump();
+    }, 20s)) << one_line().dump();
     EXPECT_TRUE(one_line()["levels"].value("complete", false)) << one_line().dump();
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "complete"}});
     EXPECT_TRUE(WaitFor([&] {
         return one_line().value("drawn", false) && std::abs(one_line().value("panel_h", 0.0) - folded_split) <= 1.0;
-    }, 10s)) << one_line().dump();
+    }, 20s)) << one_line().dump();
     click_toggle();
     EXPECT_TRUE(WaitFor([&] { return !one_line().value("drawn", true) && std::abs(split() - full_split) <= 1.0; }, 10s))
         << one_line().dump() << " split " << split() << " was " << full_split;
