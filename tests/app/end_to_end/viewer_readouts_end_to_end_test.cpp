@@ -127,6 +127,22 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
+// Opens the paused movie under the automatic scale, waits until it shows
+// reduced, and rests the pointer on the picture's middle.
+void RestOnAutomaticallyReducedMovie(PlayerProcess& player, uint16_t port, const std::string& movie, double aspect) {
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "open"}, {"path", movie}});
+    AskOk(player, {{"cmd", "pause"}});
+    AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 4}});
+    EXPECT_TRUE(WaitFor([&] { return Viewport(player).value("info_line", "").find("proxy 1/") != std::string::npos; },
+                        60s))
+        << Viewport(player).dump();
+    testsupport::PicturePlace place;
+    ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, aspect, 1.0, 60s)) << player.Log();
+    const std::array<int, 2> middle = place.At(0.5, 0.5);
+    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(middle[0]), std::to_string(middle[1])}) == 0);
+}
+
 // On a machine with 1 GB of RAM an 8192x8192 movie's original would not fit
 // beside what the player already holds: the probe reads the reduced picture
 // and says so, and no read is made.
@@ -143,17 +159,8 @@ TEST(ViewerReadoutsEndToEnd, AnOriginalThatWouldPassTheRamLimitIsNotRead) {
     std::ofstream(profile / "session_config.json") << json{{"info_bar_enabled", false}}.dump();
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)}, {"QJ_SIMULATED_RAM_GB=1"});
-    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-    AskOk(player, {{"cmd", "open"}, {"path", movie}});
-    AskOk(player, {{"cmd", "pause"}});
-    AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 4}});
-    EXPECT_TRUE(WaitFor([&] { return Viewport(player).value("info_line", "").find("proxy 1/") != std::string::npos; },
-                        60s))
-        << Viewport(player).dump();
-    testsupport::PicturePlace place;
-    ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 1.0, 1.0, 60s)) << player.Log();
-    const std::array<int, 2> middle = place.At(0.5, 0.5);
-    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(middle[0]), std::to_string(middle[1])}) == 0);
+    RestOnAutomaticallyReducedMovie(player, port, movie, 1.0);
+    if (HasFatalFailure()) return;
     const auto probe = [&] { return Viewport(player)["pixel_probe"]; };
     EXPECT_TRUE(WaitFor([&] { return probe().value("original_refused", false); }, 30s)) << probe().dump();
     EXPECT_EQ(probe().value("original", ""), "idle") << probe().dump();
@@ -181,17 +188,8 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalOfAnAutomaticallyReducedFra
     std::ofstream(profile / "session_config.json") << json{{"info_bar_enabled", false}}.dump();
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
-    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-    AskOk(player, {{"cmd", "open"}, {"path", movie}});
-    AskOk(player, {{"cmd", "pause"}});
-    AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 4}});
-    EXPECT_TRUE(WaitFor([&] { return Viewport(player).value("info_line", "").find("proxy 1/") != std::string::npos; },
-                        60s))
-        << Viewport(player).dump();
-    testsupport::PicturePlace place;
-    ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 16.0, 9.0, 60s)) << player.Log();
-    const std::array<int, 2> middle = place.At(0.5, 0.5);
-    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(middle[0]), std::to_string(middle[1])}) == 0);
+    RestOnAutomaticallyReducedMovie(player, port, movie, 16.0 / 9.0);
+    if (HasFatalFailure()) return;
     const auto probe = [&] { return Viewport(player)["pixel_probe"]; };
     EXPECT_TRUE(WaitFor([&] { return probe().value("original", "") == "shown"; }, 30s)) << probe().dump();
     EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "White (1.0)"); }, 20s))
