@@ -33,10 +33,11 @@ bool ClipFileList::ReplaceIfUnchanged(const SharedFileList& expected, std::vecto
     return true;
 }
 
-std::string ClipFileList::FirstPath() const {
-    const SharedFileList files = Get();
-    return files->empty() ? std::string() : files->front();
+std::string ClipFileFirstPath(const SharedFileList& files) {
+    return files != nullptr && !files->empty() ? files->front() : std::string();
 }
+
+std::string ClipFileList::FirstPath() const { return ClipFileFirstPath(Get()); }
 
 bool ClipFileList::IsEmpty() const { return Get()->empty(); }
 

@@ -13,6 +13,9 @@
 
 #include "media/readers/sequence_watcher.h"  // SharedFileList
 
+// A copy of the list's first path; empty when the list is missing or empty.
+std::string ClipFileFirstPath(const SharedFileList& files);
+
 class ClipFileList {
 public:
     // Publishes a list as it is; null reads as empty.

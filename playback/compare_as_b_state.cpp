@@ -2,7 +2,7 @@
 
 #include "foundation/debug_log.h"
 
-int32_t CompareReasonCode(const std::string& reason) {
+int32_t CompareModeOfReason(const std::string& reason) {
     if (reason == "selection") return kCompareModeSelection;
     if (reason == "selection_next" || reason == "selection_prev") return kCompareModeSelectionStep;
     return kCompareModeRow;
@@ -20,4 +20,10 @@ void ResetCompareSelection(int32_t compare_mode) {
     state.compare_selection.clear();
     state.selection_reason.clear();
     WriteDebugLog(std::string("[A/B] ") + "Compare Selection" + " ends: Up and Down step B's versions again");
+}
+
+std::string StepTrackBHelp(bool next) {
+    return std::string("In A/B: the ") + (next ? "next" : "previous") + " version of B's shot onto B.\nDuring " +
+           "Compare Selection" + ": the picked shot " + (next ? "above" : "below") +
+           " in the list onto B instead, at the same frame; B's versions are then chosen in the Version Board.";
 }

@@ -23,7 +23,7 @@ struct CompareAsBState {
 // The mode of a compare request word: "selection" starts a Compare
 // Selection, "selection_next" and "selection_prev" step inside it, any
 // other word is a plain Compare as B.
-int32_t CompareReasonCode(const std::string& reason);
+int32_t CompareModeOfReason(const std::string& reason);
 
 // The process's record (main thread).
 CompareAsBState& CompareAsB();
@@ -32,3 +32,8 @@ CompareAsBState& CompareAsB();
 // other mode: the rows and the reason word are emptied and the end is logged.
 // Nothing happens while no selection runs.
 void ResetCompareSelection(int32_t compare_mode);
+
+// The keymap window's help for "A/B: Next Version on B" (`next`) and
+// "A/B: Previous Version on B": what the key does in A/B and during a
+// Compare Selection.
+std::string StepTrackBHelp(bool next);

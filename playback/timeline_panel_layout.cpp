@@ -129,7 +129,7 @@ bool EndLabelTextShown(const TimelinePanelLayout& layout, float end_label_x, con
     return end_label_x > current_label.x1 + clearance;
 }
 
-float EditBandHeightFor(float font_size, float scale) {
+float EditBandHeight(float font_size, float scale) {
     const float s = scale > 0.0f ? scale : 1.0f;
     return R(font_size + R(4.0f * s) + R(14.0f * s) + R(6.0f * s));
 }

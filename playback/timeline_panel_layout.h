@@ -96,4 +96,4 @@ TimelineRect CurrentFrameLabelRect(const TimelinePanelLayout& layout, float line
 bool EndLabelTextShown(const TimelinePanelLayout& layout, float end_label_x, const TimelineRect& current_label);
 
 // The edit band's height: round(font size + round(4 s') + round(14 s') + round(6 s')).
-float EditBandHeightFor(float font_size, float scale);
+float EditBandHeight(float font_size, float scale);

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "foundation/debug_log.h"
+#include "playback/compare_as_b_state.h"
 #include "ui/command_pressed.h"
 #include "ui/command_table.h"
 #include "ui/keymap_editing.h"
@@ -174,6 +175,9 @@ void DrawListView(KeymapWindowRun& run, float s) {
             continue;
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(name.c_str());
+        const bool steps_b = name == "A/B: Next Version on B" || name == "A/B: Previous Version on B";
+        if (steps_b && ImGui::IsItemHovered())
+            ImGui::SetTooltip("%s", StepTrackBHelp(name == "A/B: Next Version on B").c_str());
         ImGui::SameLine(ImGui::GetContentRegionMax().x - 2 * chord_width - ImGui::GetStyle().ItemSpacing.x);
         ChordButton(run, command, 0, chord_width);
         ImGui::SameLine();

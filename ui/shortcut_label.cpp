@@ -46,7 +46,7 @@ std::string ShortcutLabelForCommand(int32_t command) {
                               KeyboardLayoutTable(), ShortcutModifierNames());
 }
 
-std::string PaintOverJumpShortcutText() {
+std::string MarkNavigationShortcutText() {
     const auto with_ctrl = [](int32_t command) {
         KeyBinding chord = BindingOf(PrimaryKeymap(), command);
         chord.ctrl = true;

@@ -38,7 +38,7 @@ std::string ShortcutLabelForCommand(int32_t command);
 // The jump between drawn frames: the primary chords of Previous Frame and
 // Next Frame with Ctrl held and Shift and Alt not, as "Ctrl+Left / Ctrl+Right"
 // for the default keys. Main thread.
-std::string PaintOverJumpShortcutText();
+std::string MarkNavigationShortcutText();
 
 // " [" + the command's shortcut label + "]", appended to tooltip titles such
 // as "Set In Point". Main thread.

@@ -31,6 +31,7 @@
 #include "ui/theme_palette.h"
 #include "ui/theme_style.h"
 #include "viewer/viewer_draw_state.h"
+#include "versions/pipeline_version_request.h"
 
 namespace {
 
@@ -99,6 +100,11 @@ ImU32 WithOpacity(ImU32 colour, float opacity) {
     return (colour & ~IM_COL32_A_MASK) | (faded << IM_COL32_A_SHIFT);
 }
 
+std::function<void(const std::string& line)>& AbLabelEventSender() {
+    static std::function<void(const std::string& line)> sender;  // main thread
+    return sender;
+}
+
 void ApplyEntry(MainLoopState& state, const AbVersionMenuEntry& entry) {
     if (entry.action == AbVersionAction::kOpenOnA) {
         // B stays while A moves to the other version.
@@ -111,6 +117,8 @@ void ApplyEntry(MainLoopState& state, const AbVersionMenuEntry& entry) {
     } else if (entry.action == AbVersionAction::kCompareRowOnB) {
         RAMCache* cache = FilmThreads().ram_cache.load();
         if (cache != nullptr) CompareRowAsB(state, *cache, entry.row, "menu");
+    } else if (entry.action == AbVersionAction::kAskPipelineForB) {
+        AskPipelineForB(entry, AbLabelEventSender());
     }
 }
 
@@ -122,11 +130,14 @@ void DrawVersionMenu(MainLoopState& state, int32_t track, const std::vector<AbVe
     if (entries.empty()) ImGui::TextDisabled("No other version of this shot here");
     for (const AbVersionMenuEntry& entry : entries) {
         const bool ticked = track == 0 ? entry.current : SamePath(RowPath(entry.row), b);
-        const bool enabled = entry.action == AbVersionAction::kOpenOnA || entry.action == AbVersionAction::kCompareRowOnB;
+        const bool ask = entry.action == AbVersionAction::kAskPipelineForB;
+        const bool enabled = entry.action == AbVersionAction::kOpenOnA ||
+                             entry.action == AbVersionAction::kCompareRowOnB || (ask && AbLabelEventSender());
         if (ImGui::MenuItem(entry.label.c_str(), nullptr, ticked, enabled || ticked) && !ticked && enabled)
             picked = &entry;
-        if (entry.action == AbVersionAction::kNotHere && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-            ImGui::SetTooltip("Not on this computer: ask the pipeline for it on the Version Board");
+        if (ask && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+            ImGui::SetTooltip("%s", enabled ? "Not in the playlist: asks the pipeline for it for B"
+                                            : "Not on this computer: ask the pipeline for it on the Version Board");
     }
     ImGui::EndPopup();
     if (picked != nullptr) ApplyEntry(state, *picked);
@@ -145,7 +156,7 @@ LabelMetrics MetricsOf(const std::string& text) {
     return m;
 }
 
-void DrawLabel(MainLoopState& state, int32_t track, const std::string& text, float x0, float y, float opacity) {
+void DrawAbLabels(MainLoopState& state, int32_t track, const std::string& text, float x0, float y, float opacity) {
     const float s = UiScale() > 0.0f ? UiScale() : 1.0f;
     const auto [pad_x, pad_y, chevron, w, h] = MetricsOf(text);
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -219,20 +230,34 @@ std::vector<AbVersionMenuEntry> AbVersionMenuEntries(int32_t track) {
     for (int32_t i = 0; i < static_cast<int32_t>(group->paths.size()); ++i) {
         const bool current = i == position;
         if (track == 1 && current) continue;
+        const VersionPick pick = VersionAvailability(*group, i, position);
+        if (track == 0 && pick == VersionPick::AskPipeline) continue;  // A opens only what is here
         AbVersionMenuEntry entry;
         entry.label = i < static_cast<int32_t>(group->display_labels.size()) ? group->display_labels[i] : group->labels[i];
         entry.row = current || group->paths[i].empty() ? -1 : group->RowOfVersion(i);
         entry.current = track == 0 && current;
         entry.path = group->paths[i];
-        // A opens any version on this computer, adding its row; B compares rows only.
-        const bool openable = track == 0 ? VersionAvailability(*group, i, position) == VersionPick::Switch
-                                         : entry.row >= 0;
-        if (openable) entry.action = track == 0 ? AbVersionAction::kOpenOnA : AbVersionAction::kCompareRowOnB;
-        else if (!current) entry.action = AbVersionAction::kNotHere;
+        if (static_cast<size_t>(i) < group->request_keys.size()) entry.pipeline_key = group->request_keys[i];
+        if (track == 0) {
+            if (pick == VersionPick::Switch) entry.action = AbVersionAction::kOpenOnA;
+        } else if (entry.row >= 0) {
+            entry.action = AbVersionAction::kCompareRowOnB;
+        } else if (!entry.pipeline_key.empty()) {
+            entry.action = AbVersionAction::kAskPipelineForB;
+        }
         entries.push_back(std::move(entry));
     }
     if (track == 0 && entries.size() < 2) entries.clear();
     return entries;
+}
+
+void SetAbLabelEventSender(std::function<void(const std::string& line)> send_event) {
+    AbLabelEventSender() = std::move(send_event);
+}
+
+bool AskPipelineForB(const AbVersionMenuEntry& entry, const std::function<void(const std::string& line)>& send_event) {
+    if (entry.pipeline_key.empty() || !send_event) return false;
+    return RequestVersionsFromPipeline(entry.pipeline_key, 1, SteadyNowSeconds(), send_event);
 }
 
 void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float h) {
@@ -273,8 +298,8 @@ void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float 
     layout.b_h = b_size.h;
     layout.margin = std::round(10.0f * (UiScale() > 0.0f ? UiScale() : 1.0f));
     const AbLabelSpots spots = AbLabelPlacement(layout);
-    if (spots.a.placed) DrawLabel(state, 0, a, x + spots.a.x, y + spots.a.y, opacity);
-    if (spots.b.placed) DrawLabel(state, 1, b, x + spots.b.x, y + spots.b.y, opacity);
+    if (spots.a.placed) DrawAbLabels(state, 0, a, x + spots.a.x, y + spots.a.y, opacity);
+    if (spots.b.placed) DrawAbLabels(state, 1, b, x + spots.b.x, y + spots.b.y, opacity);
 }
 
 nlohmann::json AbLabelsJson() {

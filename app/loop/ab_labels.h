@@ -4,6 +4,7 @@
 // button whose menu lists the other versions of the shot: one opens on A (B
 // stays), or goes on B. Main thread, drawn right after the picture.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,18 +19,30 @@ std::string AbLabelText(int32_t track, const std::string& name, bool show_name, 
 std::string AbLabelTextWithVersion(int32_t track, const std::string& version, const std::string& name,
                                    bool show_name, size_t max_characters);
 
-enum class AbVersionAction { kNone, kOpenOnA, kCompareRowOnB, kNotHere };
+// What choosing a version in a label's menu does: nothing (the version on
+// screen), open it on A, compare its playlist row as B, or ask the pipeline
+// for it for B.
+enum class AbVersionAction { kNoAction, kOpenOnA, kCompareRowOnB, kAskPipelineForB };
 
 struct AbVersionMenuEntry {
     std::string label;
     int32_t row = -1;  // the playlist row holding the version, -1 none
     std::string path;  // the version's media, opened on A even without a row yet
+    std::string pipeline_key;  // what the pipeline knows the version by
     bool current = false;
-    AbVersionAction action = AbVersionAction::kNone;
+    AbVersionAction action = AbVersionAction::kNoAction;
 };
 
-// The versions of the shot on A that the track's menu offers.
+// The versions of the shot on A that the track's menu offers: A lists the
+// versions it can open (one only the pipeline has is left out), B the other
+// versions, compared from their rows or asked of the pipeline.
 std::vector<AbVersionMenuEntry> AbVersionMenuEntries(int32_t track);
+
+// Where a version asked of the pipeline goes (the automation clients'
+// events); filled once when the player starts. Without it no version is asked.
+void SetAbLabelEventSender(std::function<void(const std::string& line)> send_event);
+// Asks the pipeline for the entry's version for track B through `send_event`.
+bool AskPipelineForB(const AbVersionMenuEntry& entry, const std::function<void(const std::string& line)>& send_event);
 
 // The labels' opacity by "ab_label_mode" (0 always, 1 on interaction, 2
 // never), `since_activity` seconds after the later of the last change of the

@@ -8,6 +8,7 @@
 #include "app/loop/ab_labels.h"
 #include "app/loop/compare_row_as_b.h"
 #include "app/loop/compare_selection.h"
+#include "app/loop/frame_change_events.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/wipe_divider_menu.h"
 #include "media/decode/film_thread_shared.h"
@@ -66,9 +67,14 @@ void OtherVersionItems(PlayerLoop& loop) {
     if (!ImGui::BeginMenu("Other Version", !versions.empty())) return;
     for (const AbVersionMenuEntry& entry : versions) {
         const bool here = entry.action == AbVersionAction::kCompareRowOnB;
-        if (ImGui::MenuItem(entry.label.c_str(), nullptr, false, here)) CompareOnB(loop, entry.row);
+        const bool ask = entry.action == AbVersionAction::kAskPipelineForB;
+        if (ImGui::MenuItem(entry.label.c_str(), nullptr, false, here || ask)) {
+            if (here) CompareOnB(loop, entry.row);
+            else AskPipelineForB(entry, AutomationEventSender(&loop.owner.ipc));
+        }
         if (!here && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-            ImGui::SetTooltip("Not on this computer: ask the pipeline for it on the Version Board");
+            ImGui::SetTooltip("%s", ask ? "Not in the playlist: asks the pipeline for it for B"
+                                        : "Not on this computer: ask the pipeline for it on the Version Board");
     }
     ImGui::EndMenu();
 }

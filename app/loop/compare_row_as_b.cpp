@@ -71,7 +71,7 @@ bool CompareRowAsB(MainLoopState& state, RAMCache& cache, int32_t row, const std
     if (SameClip(path, TrackBSourcePath())) {
         state.ab_compare_on = true;
     } else {
-        compare.compare_mode = CompareReasonCode(reason);
+        compare.compare_mode = CompareModeOfReason(reason);
         std::string why;
         const bool loaded = LoadPathOnTrackB(state, cache, path, why);
         compare.compare_mode = kCompareModeNone;
@@ -81,10 +81,10 @@ bool CompareRowAsB(MainLoopState& state, RAMCache& cache, int32_t row, const std
             return false;
         }
     }
-    ResetCompareSelection(CompareReasonCode(reason));
+    ResetCompareSelection(CompareModeOfReason(reason));
     Records().last = TrackBCompareRecord{row, reason};
     // A selection step keeps the view the reviewer chose.
-    if (state.ab_view == kViewAAlone && CompareReasonCode(reason) != kCompareModeSelectionStep)
+    if (state.ab_view == kViewAAlone && CompareModeOfReason(reason) != kCompareModeSelectionStep)
         state.ab_view = kViewWipe;
     WriteDebugLog("[A/B] Compare as B (" + reason + "): row " + std::to_string(row + 1) + ", " + path);
     return true;

@@ -1,6 +1,10 @@
 #include "app/loop/mark_jumps.h"
 
 #include <algorithm>
+#include <mutex>
+
+#include "playback/playlist_access.h"
+#include "playlist/playlist_manager.h"
 
 void AnnotatedFramesBelow(const DrawingsMap& drawings, int32_t count, std::vector<int32_t>& out) {
     for (const auto& [frame, annotations] : drawings)
@@ -28,4 +32,14 @@ int32_t NextMarkTarget(const std::vector<int32_t>& targets, int32_t frame, int32
     }
     const auto at = std::lower_bound(targets.begin(), targets.end(), frame);
     return at == targets.begin() ? -1 : *(at - 1);
+}
+
+std::vector<int32_t> CurrentRowAnnotatedFrames(int32_t count) {
+    std::vector<int32_t> frames;
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    const int32_t row = CurrentRowIndex();
+    if (row >= 0 && static_cast<uint64_t>(row) < playlist.size())
+        AnnotatedFramesBelow(playlist.at(static_cast<uint64_t>(row)).annotations, count, frames);
+    return frames;
 }

@@ -9,6 +9,8 @@
 // Appends, in the map's order, every frame of `drawings` in 0..count-1 whose
 // drawings list is not empty.
 void AnnotatedFramesBelow(const DrawingsMap& drawings, int32_t count, std::vector<int32_t>& out);
+// The same for the current playlist row's drawings (under the rows' lock).
+std::vector<int32_t> CurrentRowAnnotatedFrames(int32_t count);
 
 // The in and out points and the annotated frames that lie in 0..count-1,
 // sorted ascending, each once.

@@ -9,15 +9,19 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/original_frame_rule.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/presentation_step.h"
 #include "app/loop/viewport_pointer.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
 #include "media/cache/memory_budget.h"
+#include "media/decode/clip_measure.h"
+#include "media/decode/decode_scratch_depth.h"
 #include "media/decode/original_frame_reads.h"
 #include "media/gpu/read_frame_pixel.h"
 #include "playback/clip_file_list.h"
+#include "playback/timecode_texts.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "ui/viewport/pixel_probe_text.h"
@@ -31,12 +35,9 @@ struct ProbeState {
     std::string key;           // the frame on screen: path, layer and frame
     double hover_start = -1.0;
     std::atomic<bool> active{false};
-    // The original-frame request for `request_key`, and when its picture came.
-    std::string request_key;
-    std::string request_clip;  // the clip the request's frame belongs to
-    uint64_t sequence = 0;
-    double original_at = -1.0;
-    int32_t original_state = kProbeOriginalNone;
+    std::string request_clip;  // the clip of the requested frame (a sequence's frames have files of their own)
+    double original_at = -1.0;  // when the probe first read the original
+    int32_t original_state = kOriginalIdle;
     std::string refused_key;  // the frame whose original would pass the RAM limit
     // The last read that succeeded, for "status".
     std::atomic<float> red{0.0f}, green{0.0f}, blue{0.0f}, scale{1.0f};
@@ -75,18 +76,19 @@ std::string KeyOf(const ShownClip& clip) {
     return clip.path + "|" + std::to_string(clip.layer) + "|" + std::to_string(clip.frame);
 }
 
+OriginalFrameKey OriginalKeyOf(const ShownClip& clip) { return {clip.path, clip.frame, clip.layer}; }
+
 // A reduced picture's values are not the file's: the worker reads the
 // frame at full size once the probe is active on it.
-void AskForOriginal(ProbeState& probe, const ShownClip& clip, float shown_scale, const FrameDataPtr& shown) {
-    if (shown_scale >= 0.999f || clip.path.empty() || clip.frame < 0 || probe.request_key == probe.key) return;
-    probe.request_key = probe.key;
+void AskForOriginal(ProbeState& probe, const ShownClip& clip, float shown_scale, const FrameDataPtr& shown, double now) {
+    if (shown_scale >= 0.999999f || clip.path.empty() || clip.frame < 0) return;
     probe.original_at = -1.0;
     OriginalFrameJob job;
     job.path = clip.path;
     job.isMovie = clip.movie;
     job.frame = clip.frame;
     job.layer = clip.layer;
-    job.bitDepth = 32;
+    job.bitDepth = DecodeBitDepth(clip.path);
     job.withAlpha = shown && shown->has_alpha;
     // The original is held beside the frame cache: it counts against the same
     // RAM limit, and a read that would pass it is not made.
@@ -97,34 +99,26 @@ void AskForOriginal(ProbeState& probe, const ShownClip& clip, float shown_scale,
               : 0;
     if (!OriginalFrameFitsBudget(bytes, MemoryCeiling(), ReadMemoryAccounts())) {
         probe.refused_key = probe.key;
-        probe.sequence = 0;
         WriteDebugLog("[OriginalFrame] not reading the original of frame " + std::to_string(clip.frame) + " of " +
                       clip.path + ": its " + std::to_string(bytes >> 20) + " MB would pass the RAM limit");
         return;
     }
     probe.refused_key.clear();
-    probe.sequence = RegisterOriginalFrameRequest(clip.path, clip.frame, clip.layer);
-    if (probe.sequence == 0) return;  // this frame failed before
-    job.sequence = probe.sequence;
+    job.sequence = RegisterOriginalFrameRequest(clip.path, clip.frame, clip.layer, now);
+    if (job.sequence == 0) return;  // this frame failed before
+    WriteDebugLog("[OriginalFrame] reading the original of frame " + std::to_string(clip.frame) + " of " + clip.path +
+                  " (shown at " + ScaleFractionLabel(shown_scale) + ")");
     SubmitOriginalFrameJob(job);
 }
 
-// The picture to read: the original once it is here for this frame.
-FrameDataPtr ProbeFrame(ProbeState& probe, const PlayerLoop& loop, double now) {
-    probe.original_state = kProbeOriginalNone;
-    if (probe.sequence == 0 || probe.request_key != probe.key) return loop.shown.choice.picture_a;
-    const OriginalFrameAnswer answer = CurrentOriginalFrame();
-    if (answer.sequence != probe.sequence) return loop.shown.choice.picture_a;
-    if (answer.done && answer.frame) {
-        if (probe.original_at < 0.0) probe.original_at = now;
-        if (probe.active) {
-            probe.original_state = kProbeOriginalShown;
-            NoteOriginalFrameShown();
-        }
-        return answer.frame;
-    }
-    if (answer.active && probe.active) probe.original_state = kProbeOriginalReading;
-    return loop.shown.choice.picture_a;
+// The picture to read: the original once it is shown for this frame.
+FrameDataPtr ProbeFrame(ProbeState& probe, const PlayerLoop& loop, const ShownClip& clip, double now) {
+    const OriginalFrameState record = ReadOriginalFrameState();
+    const bool this_frame = record.request_key == OriginalKeyOf(clip);
+    probe.original_state = this_frame ? record.state : kOriginalIdle;
+    if (!this_frame || record.state != kOriginalShown || !record.original) return loop.shown.choice.picture_a;
+    if (probe.active && probe.original_at < 0.0) probe.original_at = now;
+    return record.original;
 }
 
 bool HoverIndicatorsAllowed(bool divider_has_pointer) {
@@ -172,23 +166,41 @@ void ReadAndDraw(ProbeState& probe, const PlayerLoop& loop, const FrameDataPtr& 
     DrawReadout(probe, rgb);
 }
 
-// The original is asked for while the picture is still and reduced and the
-// probe rests on it; once asked it stays until the frame, the play state or
-// the compare changes, and then it is dropped at once: it is held outside
-// the frame cache. Playing, comparing or another clip also ends the worker.
-void UpdateOriginalFrame(ProbeState& probe, const PlayerLoop& loop, const ShownClip& clip) {
-    const bool playing = loop.state.playing, comparing = loop.state.ab_compare_on;
-    const bool wanted = !playing && !comparing && !clip.path.empty() && clip.frame >= 0 &&
-                        loop.shown.shown_scale_a < 0.999f;
-    if (!probe.request_key.empty() && (!wanted || probe.request_key != probe.key)) {
-        CancelOriginalFrame(playing || comparing || probe.request_clip != loop.facts.key_path_a);
-        probe.request_key.clear();
-        probe.sequence = 0;
+constexpr int32_t kAutomaticTier = 4;
+
+// The original is asked for while the picture is still, reduced by the
+// automatic policy and the playhead's own frame, and the probe rests on it.
+// Dropped, it goes at once: it is held outside the frame cache.
+void UpdateOriginalFrame(ProbeState& probe, const PlayerLoop& loop, const ShownClip& clip, double now) {
+    const OriginalFrameKey on_screen = OriginalKeyOf(clip);
+    ForgetOriginalFrameFailure(on_screen);
+    const OriginalFrameState record = ReadOriginalFrameState();
+    OriginalFrameFacts facts;
+    facts.playing = loop.state.playing;
+    facts.comparing = loop.state.ab_compare_on;
+    facts.smart_policy = ClipProxyTier(loop.facts.key_path_a) == kAutomaticTier;
+    facts.stale = loop.shown.choice.held_a || loop.state.shown_frame_a != loop.state.current_frame;
+    facts.has_path = !clip.path.empty();
+    facts.frame = clip.frame;
+    facts.scale = loop.shown.shown_scale_a > 0.0f ? loop.shown.shown_scale_a : 1.0f;
+    facts.probe_reading = probe.active;
+    facts.not_readable = record.failed_key == on_screen || probe.refused_key == probe.key;
+    facts.request_open = record.state != kOriginalIdle;
+    facts.request_is_this_frame = record.request_key == on_screen;
+    facts.request_same_clip = probe.request_clip == loop.facts.key_path_a;
+    const OriginalFrameDecision decision = DecideOriginalFrame(facts);
+    if (decision.step == OriginalFrameStep::kCancel && facts.request_open) {
+        CancelOriginalFrame(decision.stop_worker);
         probe.original_at = -1.0;
     }
-    if (!wanted || !probe.active) return;
-    AskForOriginal(probe, clip, loop.shown.shown_scale_a, loop.shown.choice.picture_a);
-    probe.request_clip = loop.facts.key_path_a;
+    if (decision.step == OriginalFrameStep::kRequest) {
+        CancelOriginalFrame(false);
+        AskForOriginal(probe, clip, facts.scale, loop.shown.choice.picture_a, now);
+        probe.request_clip = loop.facts.key_path_a;
+    }
+    const int64_t ms = MarkOriginalFrameShown(now);
+    if (ms != -2)
+        WriteDebugLog("[OriginalFrame] the pipette reads the original, " + std::to_string(ms) + " ms after the request");
 }
 
 }  // namespace
@@ -211,8 +223,8 @@ void RunPixelProbe(PlayerLoop& loop, bool divider_has_pointer) {
     else if (probe.hover_start < 0.0) probe.hover_start = now;
     probe.active = resting && now - probe.hover_start >= 1.0;
     if (resting && !probe.active) RequestRedrawAt(probe.hover_start + 1.0);
-    UpdateOriginalFrame(probe, loop, clip);
-    const FrameDataPtr frame = ProbeFrame(probe, loop, now);
+    UpdateOriginalFrame(probe, loop, clip, now);
+    const FrameDataPtr frame = ProbeFrame(probe, loop, clip, now);
     if (probe.active) ReadAndDraw(probe, loop, frame, now);
 }
 
@@ -232,11 +244,10 @@ PixelProbeReading LastPixelProbeReading() {
 
 nlohmann::json PixelProbeJson() {
     const ProbeState& probe = Probe();
-    static const char* const kOriginal[] = {"none", "reading", "shown"};
     nlohmann::json out = {{"active", probe.active.load()},
                           {"text", probe.text},
                           {"shown", !probe.text.empty()},
-                          {"original", kOriginal[probe.original_state]},
+                          {"original", OriginalFrameStateName(probe.original_state)},
                           {"original_refused", PixelProbeOriginalRefused()},
                           {"original_held", CurrentOriginalFrame().frame != nullptr},
                           {"original_cancellations", OriginalFrameCounters().cancellations},

@@ -17,11 +17,8 @@ void RunPixelProbe(PlayerLoop& loop, bool divider_has_pointer);
 // The pointer has rested on the picture long enough to probe.
 bool PixelProbeActive();
 
-inline constexpr int32_t kProbeOriginalNone = 0;
-inline constexpr int32_t kProbeOriginalReading = 1;
-inline constexpr int32_t kProbeOriginalShown = 2;
-// Whether the probe reads the original of the frame on screen: none,
-// being read, or arrived and read.
+// The original-frame state when its request is the frame on screen, else
+// idle (kOriginalIdle, kOriginalReading, kOriginalShown).
 int32_t PixelProbeOriginalState();
 // The probe rests on a reduced frame whose original was not read because it
 // would pass the RAM limit: it reads the reduced picture.

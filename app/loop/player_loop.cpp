@@ -1,3 +1,4 @@
+#include "app/loop/ab_labels.h"
 #include "app/loop/active_layer.h"
 #include "app/loop/one_line_extras.h"
 #include "media/cache/playing_or_switching.h"
@@ -549,6 +550,7 @@ void ConnectViewModes(PlayerLoop& loop) {
 
 void ConnectEvents(PlayerLoop& loop) {
     loop.event_hooks.send_event = AutomationEventSender(&loop.owner.ipc);
+    SetAbLabelEventSender(AutomationEventSender(&loop.owner.ipc));
     loop.event_hooks.display_frame = [](int32_t frame) { return frame + CurrentFirstFrameNumber(); };
     loop.event_hooks.tick_automation = [&loop] {
         const auto now = std::chrono::steady_clock::now();
@@ -947,15 +949,7 @@ void ConnectKeyboardCommands(PlayerLoop& loop) {
     hooks.step_to_neighbour_picture_clip = [&loop](int32_t direction) {
         return StepToNeighbourPictureClip(loop, direction);
     };
-    hooks.annotated_frames = [](int32_t count) {
-        std::vector<int32_t> frames;
-        PlaylistManager& playlist = Playlist();
-        std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-        const int32_t row = CurrentRowIndex();
-        if (row >= 0 && static_cast<uint64_t>(row) < playlist.size())
-            AnnotatedFramesBelow(playlist.at(static_cast<uint64_t>(row)).annotations, count, frames);
-        return frames;
-    };
+    hooks.annotated_frames = CurrentRowAnnotatedFrames;
     WatchKeyTaps(loop.window);
 }
 

@@ -1,6 +1,7 @@
 #include "app/loop/player_media_panel.h"
 
 #include "app/loop/essential_panels.h"
+#include "app/loop/timeline_track_rows.h"
 
 #include <mutex>
 
@@ -98,6 +99,13 @@ void ConnectDropHooks(PlayerLoop& loop) {
         picture.flip_vertical = viewer.flip_vertical;
         picture.rotation = viewer.rotation;  // quarter turns
         return picture;
+    };
+    // The timeline's rows were recorded in window pixels; a drop's point is on the screen.
+    hooks.track_row_rect = [&loop](int32_t track) -> std::optional<DropRect> {
+        const TrackRowRect row = TrackRowRectOf(track);
+        if (!row.valid) return std::nullopt;
+        const DropPoint at = ReadDropWindowFacts(loop.window).window_position;
+        return DropRect{row.x0 + at.x, row.y0 + at.y, row.x1 + at.x, row.y1 + at.y};
     };
     hooks.wipe_axis_fraction = [](float u, float v, const ComparePictureRecord& picture) {
         return WipeAxisFraction(u, v, picture.wipe_angle_degrees, picture.flip_horizontal, picture.flip_vertical,

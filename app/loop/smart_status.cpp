@@ -6,19 +6,24 @@
 
 namespace {
 
+// Milliseconds from the request to `at` on the main loop's clock; -1 unset.
+double MsAfterRequest(const OriginalFrameState& record, double at) {
+    return record.request_time < 0.0 || at < 0.0 ? -1.0 : (at - record.request_time) * 1000.0;
+}
+
 nlohmann::json OriginalFrameJson(int32_t probe_state) {
-    const OriginalFrameAnswer answer = CurrentOriginalFrame();
+    const OriginalFrameState record = ReadOriginalFrameState();
     const OriginalFrameCounts counts = OriginalFrameCounters();
-    const bool held = answer.frame != nullptr;
+    const bool held = record.original != nullptr;
     return {{"state", OriginalFrameStateName(probe_state)},
-            {"clip", answer.path},
-            {"frame", answer.frame_number},
-            {"layer", answer.layer},
-            {"width", held ? answer.frame->width : 0},
-            {"height", held ? answer.frame->height : 0},
-            {"bytes", held ? static_cast<uint64_t>(std::max<int64_t>(answer.bytes, 0)) : 0},
-            {"read_ms", answer.read_ms},
-            {"shown_ms", answer.shown_ms},
+            {"clip", record.request_key.path},
+            {"frame", record.request_key.frame},
+            {"layer", record.request_key.layer},
+            {"width", held ? record.original->width : 0},
+            {"height", held ? record.original->height : 0},
+            {"bytes", held ? static_cast<uint64_t>(std::max<int64_t>(record.original_bytes, 0)) : 0},
+            {"read_ms", MsAfterRequest(record, record.arrival_time)},
+            {"shown_ms", MsAfterRequest(record, record.shown_time)},
             {"requests", counts.submitted},
             {"drops", counts.cancellations},
             {"stale", counts.stale_results},
@@ -49,17 +54,9 @@ nlohmann::json PipetteJson() {
 
 }  // namespace
 
-const char* OriginalFrameStateName(int32_t state) {
-    switch (state) {
-        case kProbeOriginalReading: return "reading";
-        case kProbeOriginalShown: return "shown";
-        default: return "idle";
-    }
-}
-
 void AddViewerSmartParts(nlohmann::json& smart) {
     const int32_t probe_state = PixelProbeOriginalState();
-    smart["pipette_reading"] = probe_state != kProbeOriginalNone;
+    smart["pipette_reading"] = probe_state != kOriginalIdle;
     smart.update(SmartBadgeJson());
     smart["original_frame"] = OriginalFrameJson(probe_state);
     smart["original_reader"] = OriginalReaderJson();

@@ -117,7 +117,7 @@ void RunRowEye(const TimelineTrackRowCall& call) {
     eye.id = std::string("##eye_") + call.letter;
     eye.active = call.flags == nullptr || call.flags->video_visible;
     eye.picture = &IconTexturesOf(IconId::kEye);
-    if (TrackHeaderButtonOrPendingClick(eye, true) && call.flags != nullptr)
+    if (TrackIconButton(eye, true) && call.flags != nullptr)
         call.flags->video_visible = !call.flags->video_visible;
 }
 
@@ -128,7 +128,7 @@ void RunRowSoundButtons(const MainLoopState& state, const TimelineTrackRowCall& 
     HeaderButton speaker;
     speaker.track = call.track_index;
     speaker.id = std::string("##vol_") + call.letter;
-    if (TrackHeaderButtonOrPendingClick(speaker, true)) {
+    if (TrackIconButton(speaker, true)) {
         call.flags->audio_on = tracks.sound_on && call.flags->audio_on;
         ToggleSolo(call.flags->audio_on, tracks.tracks[call.track_index == 1 ? 0 : 1].audio_on, ctrl);
         tracks.sound_on = TracksSoundOn(tracks, state.ab_compare_on);
@@ -136,7 +136,7 @@ void RunRowSoundButtons(const MainLoopState& state, const TimelineTrackRowCall& 
     HeaderButton equalizer;
     equalizer.track = call.track_index;
     equalizer.id = std::string("##wave_") + call.letter;
-    if (TrackHeaderButtonOrPendingClick(equalizer, true)) call.flags->equalizer_shown = !call.flags->equalizer_shown;
+    if (TrackIconButton(equalizer, true)) call.flags->equalizer_shown = !call.flags->equalizer_shown;
 }
 
 void ApplyHeader(MainLoopState& state, const TimelineTrackRowCall& call, const TrackHeaderOut& out) {
@@ -286,7 +286,8 @@ CacheStripSummary& RowCacheSummary(int32_t track) {
 void DrawRowCacheStrip(const MainLoopState& state, const TimelineTrackRowCall& call, const TrackRowContext& row,
                        float top) {
     RowCacheSummary(call.track_index) = CacheStripSummary{};
-    if (!state.ab_compare_on || row.context == nullptr || row.context->ram_cache == nullptr) return;
+    const int32_t place_of_strip = TrackCacheStripPlace(state.ab_compare_on, call.track_index, true);
+    if (place_of_strip != 2 || row.context == nullptr || row.context->ram_cache == nullptr) return;
     const std::string& path = call.track_a ? row.context->track_a_path : row.context->track_b_path;
     if (path.empty()) return;
     CacheBarPlace place;
@@ -299,7 +300,7 @@ void DrawRowCacheStrip(const MainLoopState& state, const TimelineTrackRowCall& c
     place.colour = ThemeColorU32(228);
     ImDrawList* draw = row.draw_list != nullptr ? row.draw_list : ImGui::GetWindowDrawList();
     CacheStripSummary summary = DrawCachedFramesBar(draw, row.context->ram_cache->CachedFrameList(path, 0), place);
-    summary.place = 2;
+    summary.place = place_of_strip;
     RowCacheSummary(call.track_index) = summary;
 }
 
@@ -374,6 +375,22 @@ void RunLaneScrub(const TimelineTrackRowCall& call, const TrackRowContext& row, 
     if (context->playing != nullptr) *context->playing = false;
 }
 
+struct DrawnRowRect {
+    TrackRowRect rect;
+    int frame = -1;
+};
+DrawnRowRect& DrawnRowRectOf(int32_t track) {
+    static DrawnRowRect rects[2];  // main thread
+    return rects[track == 1 ? 1 : 0];
+}
+
+void RecordTrackRowRect(int32_t track, const TrackRowContext& row, float top, float bottom) {
+    const float y0 = std::max(row.area_top, top), y1 = std::min(row.area_top + row.area_height, bottom);
+    const TrackRowRect rect{row.content_left, y0, row.content_left + row.content_width, y1,
+                            row.in_main_viewport && y1 > y0};
+    DrawnRowRectOf(track) = {rect, ImGui::GetFrameCount()};
+}
+
 // A playlist row dropped on track B's row, while comparing, goes on B.
 void RunTrackBRowDrop(MainLoopState& state, const TrackRowContext& row, float top, float bottom) {
     const float x0 = row.content_left, x1 = row.content_left + row.content_width;
@@ -411,6 +428,7 @@ void DrawTrackRow(MainLoopState& state, const TimelineTrackRowCall& call, TrackR
     DrawRowCacheStrip(state, call, row, top);
     DrawRowAudio(call, row, top + height);
     const float bottom = top + height + (call.audio_row ? row.audio_row_height : 0.0f);
+    RecordTrackRowRect(call.track_index, row, top, bottom);
     if (!call.track_a) RunTrackBRowDrop(state, row, top, bottom);
     row.running_y = bottom + 1.0f;
 }
@@ -430,6 +448,8 @@ nlohmann::json TrackHeadersJson() {
         nlohmann::json& json = tracks[track == 1 ? "b" : "a"];
         json = HeaderJson(drawn.out);
         json["video_visible"] = TimelineTracks().tracks[track == 1 ? 1 : 0].video_visible;
+        const TrackRowRect row = TrackRowRectOf(track);
+        json["row_rect"] = row.valid ? nlohmann::json::array({row.x0, row.y0, row.x1, row.y1}) : nlohmann::json();
         const CacheStripSummary& cache = RowCacheSummary(track);
         json["cache_strip"] = {{"place", cache.place}, {"cells", cache.cells}, {"skipped", cache.skipped},
                                {"left_x", cache.left_x}, {"right_x", cache.right_x}};
@@ -454,4 +474,10 @@ std::optional<std::pair<float, float>> TrackHeaderCentre(int32_t track) {
     if (now - drawn.frame >= 4 || !drawn.out.box) return std::nullopt;
     const TrackHeaderRect& box = *drawn.out.box;
     return std::make_pair((box.x0 + box.x1) / 2.0f, (box.y0 + box.y1) / 2.0f);
+}
+
+TrackRowRect TrackRowRectOf(int32_t track) {
+    const DrawnRowRect& drawn = DrawnRowRectOf(track);
+    const bool fresh = ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - drawn.frame <= 2;
+    return fresh ? drawn.rect : TrackRowRect{};
 }

@@ -25,3 +25,13 @@ nlohmann::json TrackHeadersJson();
 // The centre of a track's header (0 A, 1 B) drawn in the last 4 interface
 // frames, where a drop "at" the track lands; empty when none is on screen.
 std::optional<std::pair<float, float>> TrackHeaderCentre(int32_t track);
+
+// Where a track's row was drawn this interface frame (the track area's part
+// of it, in window pixels); not valid before the row is drawn, outside the
+// main viewport, or when the row is scrolled out of the area. A file dropped
+// on row B goes on track B, on row A after the current row.
+struct TrackRowRect {
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    bool valid = false;
+};
+TrackRowRect TrackRowRectOf(int32_t track);

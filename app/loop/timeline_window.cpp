@@ -40,6 +40,8 @@
 #include "ui/interface_helpers.h"
 #include "ui/theme_style.h"
 #include "ui/shortcut_label.h"
+#include "app/loop/ab_difference_step.h"
+#include "app/loop/mark_jumps.h"
 #include "viewer/view_mode.h"
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
@@ -111,6 +113,12 @@ void DrawRangeStripOf(MainLoopState& state, PlayerContext& context, const Timeli
     input.ab_mode = state.ab_compare_on;
     const SharedFileList files = TrackClipFiles(0).Get();
     input.clip_frames_a = files != nullptr && files->size() > 1 ? static_cast<int64_t>(files->size()) : call.frame_count;
+    input.paint_over_frames = CurrentRowAnnotatedFrames(static_cast<int32_t>(call.frame_count));
+    if (state.ab_compare_on && ToolbarAbModeOf(state) == 3) {
+        input.difference_runs = DifferenceRunsShown();
+        NoteDifferenceBandDrawn();
+    }
+    input.mark_keys = MarkNavigationShortcutText();
     if (!DrawTimelineRangeStrip(context, call, input).lock_toggled) return;
     state.in_out_locked = !input.locked;
     preferences.lock_in_out = state.in_out_locked;
@@ -124,20 +132,20 @@ TimelineFormHeights LevelFormHeights(float s) {
     const bool essential = InterfaceLevel() == kInterfaceEssential;
     // The Essential transport takes a frame row only in full screen.
     const float frame = essential && !TimelineFullScreen() ? 0.0f : ImGui::GetFrameHeight();
-    const float strip = TransportStripMetrics(false, s).total + EditBandHeight();
+    const float strip = TransportStripMetrics(false, s).total + EditBandExtraHeight();
     TimelineFormHeights heights;
     heights.full_minimum =
         essential ? std::ceil(2.0f * std::round(4.0f * s) + frame + TransportLayoutFor(0.0f, s, false).total_height)
-                  : ClassicToolbarHeight(strip, style.WindowPadding.y, s);
-    heights.thumbs_minimum = ToolbarBandHeight(essential, heights.full_minimum, frame, s);
-    heights.default_full = TransportStackHeight(essential, frame, style.WindowPadding.y, strip, s);
+                  : FullTimelineMinHeight(strip, style.WindowPadding.y, s);
+    heights.thumbs_minimum = ThumbsMinHeight(essential, heights.full_minimum, frame, s);
+    heights.default_full = FullTimelineDefaultHeight(essential, frame, style.WindowPadding.y, strip, s);
     return heights;
 }
 
 // The window's height folded: the scrub row and the toolbar row (with the
 // edit band's room) inside the window's padding.
 float OneLineWindowHeight(float s) {
-    return OneLineTimelineHeight(s) + EditBandHeight() + 2.0f * std::round(ImGui::GetStyle().WindowPadding.y);
+    return OneLineHeight(s) + EditBandExtraHeight() + 2.0f * std::round(ImGui::GetStyle().WindowPadding.y);
 }
 
 // The top edge is the split with the viewer, and the timeline's form follows
@@ -187,7 +195,7 @@ float TimelineHeight(float ui_scale, bool two_tracks) {
     if (!live) return TimelineHeightWithDrag(standard, 0.0f, 0.0f);
     const TimelineFormHeights heights = LevelFormHeights(s);
     // The edit view's band sits over the tracks: the window grows by it.
-    const float band = TimelineShowsEditView() ? EditBandHeightFor(ImGui::GetFontSize(), s) +
+    const float band = TimelineShowsEditView() ? EditBandHeight(ImGui::GetFontSize(), s) +
                                                      std::round(ImGui::GetStyle().ItemSpacing.y)
                                                : 0.0f;
     const float room = ImGui::GetMainViewport()->WorkSize.y;
@@ -226,7 +234,7 @@ void ConnectTimeline(MainLoopState& state, TimelineToolbarTick& tick, TimelineSo
                                        preferences.timecode_drop_frame);
         };
         DrawTimelineLegendRange(
-            call, TimelineLegendTexts(label(range.in_point), label(range.out_point), PaintOverJumpShortcutText()));
+            call, TimelineLegendTexts(label(range.in_point), label(range.out_point), MarkNavigationShortcutText()));
     };
     hooks.handle_dragged = [] { return LastRangeStrip().dragging != kNoPoint; };
     ConnectTimelineTrackRows(state, hooks);

@@ -1,5 +1,7 @@
 #include "app/loop/track_thumbnail_strip.h"
 
+#include "playback/clip_file_list.h"
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -111,7 +113,7 @@ FilmstripTrackFacts TrackBFacts(const ThumbnailStripCall& call) {
     facts.is_movie = TrackMovies().movie_b.load();
     facts.movie_path = TrackMovies().MoviePath(1);
     facts.movie_frames = FilmThreads().Track(kFilmTrackB).total_frames.load();
-    const std::string first = call.files_b && !call.files_b->empty() ? call.files_b->front() : std::string();
+    const std::string first = ClipFileFirstPath(call.files_b);
     TrackFilmstrip& strip = FilmstripOf(1);
     RenewForClip(strip,
                  std::to_string(facts.track_b_generation) + "|" + std::to_string(facts.layer) + "|" +
@@ -130,7 +132,7 @@ FilmstripHooks StripHooks(const FilmstripTrackFacts& facts, const std::string& r
             AskRowFrameThumbnail(request.row_index, row_path, request.frame, request.movie != 0);
         };
     } else {
-        const std::string first = call.files_b && !call.files_b->empty() ? call.files_b->front() : std::string();
+        const std::string first = ClipFileFirstPath(call.files_b);
         const std::string b_path = facts.is_movie ? facts.movie_path : first;
         hooks.item = [b_path] { return TrackBAsPlaylistItem(b_path); };
         hooks.push = [first](TimelineThumbnailRequest&& request) {

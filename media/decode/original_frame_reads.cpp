@@ -1,6 +1,7 @@
 #include "media/decode/original_frame_reads.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -37,19 +38,9 @@ struct JobHandOver {
     OriginalFrameCounts counts;  // submitted, superseded, taken, threads, opens, in flight
 };
 
-struct RequestRecord {
+struct StateRecord {
     std::mutex mutex;
-    bool active = false;
-    std::string path;
-    int32_t frame = -1;
-    int32_t layer = 0;
-    bool done = false;
-    uint64_t sequence = 0;
-    std::string failed_path;
-    int32_t failed_frame = -1;
-    int32_t failed_layer = 0;
-    FrameDataPtr published;
-    int64_t published_bytes = 0;
+    OriginalFrameState state;
     int64_t failures = 0;
     int64_t stale_results = 0;
     int64_t cancellations = 0;
@@ -67,9 +58,19 @@ JobHandOver& Jobs() {
     return jobs;
 }
 
-RequestRecord& Request() {
-    static RequestRecord request;
-    return request;
+StateRecord& Record() {
+    static StateRecord record;
+    return record;
+}
+
+// Back to idle with no request; the counter makes a job on its way stale.
+void EndRequest(OriginalFrameState& state) {
+    state.state = kOriginalIdle;
+    state.request_key = {};
+    state.received = false;
+    state.original.reset();
+    state.original_bytes = 0;
+    ++state.request_counter;
 }
 
 std::atomic<bool> g_cancel_all{false};
@@ -161,31 +162,25 @@ void ReadPictureFrame(const OriginalFrameJob& job, FrameData& out) {
 
 // Files the result when it answers the open request; true when published.
 bool Publish(const OriginalFrameJob& job, FrameDataPtr frame) {
-    RequestRecord& request = Request();
-    std::lock_guard lock(request.mutex);
-    if (request.sequence != job.sequence || !request.active) {
-        ++request.stale_results;
+    StateRecord& record = Record();
+    std::lock_guard lock(record.mutex);
+    OriginalFrameState& state = record.state;
+    if (state.request_counter != job.sequence || state.state != kOriginalReading) {
+        ++record.stale_results;
         return false;
     }
     if (frame->pixels) {
         frame->filled = true;
         frame->state = kFrameStateReady;
-        request.done = true;
-        request.read_ms = MsSince(request.asked_at);
-        request.published_bytes = frame->byte_size;
-        request.published = std::move(frame);
+        state.received = true;
+        state.original_bytes = frame->byte_size;
+        state.original = std::move(frame);
         return true;
     }
     // Asking again would fail again: remember it and close the request.
-    ++request.failures;
-    request.failed_path = request.path;
-    request.failed_frame = request.frame;
-    request.failed_layer = request.layer;
-    request.active = false;
-    request.path.clear();
-    request.frame = -1;
-    request.layer = 0;
-    ++request.sequence;
+    ++record.failures;
+    state.failed_key = state.request_key;
+    EndRequest(state);
     return false;
 }
 
@@ -255,20 +250,46 @@ std::string OriginalFrameLogLine(const OriginalFrameJob& job, int32_t width, int
     return line;
 }
 
-uint64_t RegisterOriginalFrameRequest(const std::string& path, int32_t frame, int32_t layer) {
-    RequestRecord& request = Request();
-    std::lock_guard lock(request.mutex);
-    if (path == request.failed_path && frame == request.failed_frame && layer == request.failed_layer) return 0;
-    request.active = true;
-    request.path = path;
-    request.frame = frame;
-    request.layer = layer;
-    request.done = false;
-    request.published.reset();
-    request.published_bytes = 0;
-    request.asked_at = std::chrono::steady_clock::now();
-    request.read_ms = request.shown_ms = -1.0;
-    return ++request.sequence;
+const char* OriginalFrameStateName(int32_t state) {
+    static const char* const kNames[] = {"idle", "reading", "shown"};
+    return state >= kOriginalIdle && state <= kOriginalShown ? kNames[state] : "idle";
+}
+
+OriginalFrameState ReadOriginalFrameState() {
+    std::lock_guard lock(Record().mutex);
+    return Record().state;
+}
+
+int64_t MarkOriginalFrameShown(double now) {
+    std::lock_guard lock(Record().mutex);
+    OriginalFrameState& state = Record().state;
+    if (state.state != kOriginalReading || !state.received || !state.original) return -2;
+    state.state = kOriginalShown;
+    state.arrival_time = now;
+    state.shown_time = now;
+    if (state.request_time < 0.0 || now < 0.0) return -1;
+    return std::llround((now - state.request_time) * 1000.0);
+}
+
+void ForgetOriginalFrameFailure(const OriginalFrameKey& on_screen) {
+    std::lock_guard lock(Record().mutex);
+    OriginalFrameState& state = Record().state;
+    if (!state.failed_key.Empty() && !(state.failed_key == on_screen)) state.failed_key = {};
+}
+
+uint64_t RegisterOriginalFrameRequest(const std::string& path, int32_t frame, int32_t layer, double now) {
+    std::lock_guard lock(Record().mutex);
+    OriginalFrameState& state = Record().state;
+    const OriginalFrameKey key{path, frame, layer};
+    if (!state.failed_key.Empty() && state.failed_key == key) return 0;
+    state.state = kOriginalReading;
+    state.request_key = key;
+    state.received = false;
+    state.original.reset();
+    state.original_bytes = 0;
+    state.request_time = now;
+    state.arrival_time = state.shown_time = -1.0;
+    return ++state.request_counter;
 }
 
 void SubmitOriginalFrameJob(const OriginalFrameJob& job) {
@@ -299,22 +320,14 @@ void SubmitOriginalFrameJob(const OriginalFrameJob& job) {
 
 bool IsOriginalJobStale(uint64_t sequence) {
     if (g_cancel_all.load()) return true;
-    RequestRecord& request = Request();
-    std::lock_guard lock(request.mutex);
-    return sequence != request.sequence;
+    std::lock_guard lock(Record().mutex);
+    return sequence != Record().state.request_counter;
 }
 
 OriginalFrameAnswer CurrentOriginalFrame() {
-    RequestRecord& request = Request();
-    std::lock_guard lock(request.mutex);
-    return {request.active, request.done,    request.sequence, request.published, request.published_bytes,
-            request.path,   request.frame,   request.layer,    request.read_ms,   request.shown_ms};
-}
-
-void NoteOriginalFrameShown() {
-    RequestRecord& request = Request();
-    std::lock_guard lock(request.mutex);
-    if (request.done && request.shown_ms < 0.0) request.shown_ms = MsSince(request.asked_at);
+    std::lock_guard lock(Record().mutex);
+    const OriginalFrameState& state = Record().state;
+    return {state.state != kOriginalIdle, state.received, state.request_counter, state.original, state.original_bytes};
 }
 
 OriginalFrameCounts OriginalFrameCounters() {
@@ -326,10 +339,10 @@ OriginalFrameCounts OriginalFrameCounters() {
         counts.in_flight = Jobs().in_flight;
         counts.waiting = Jobs().pending.has_value();
     }
-    std::lock_guard lock(Request().mutex);
-    counts.failures = Request().failures;
-    counts.stale_results = Request().stale_results;
-    counts.cancellations = Request().cancellations;
+    std::lock_guard lock(Record().mutex);
+    counts.failures = Record().failures;
+    counts.stale_results = Record().stale_results;
+    counts.cancellations = Record().cancellations;
     return counts;
 }
 
@@ -350,18 +363,14 @@ bool OriginalFrameFitsBudget(int64_t bytes, uint64_t ceiling, const MemoryAccoun
 
 void CancelOriginalFrame(bool stop_worker) {
     {
-        RequestRecord& request = Request();
-        std::lock_guard lock(request.mutex);
-        if (request.active || request.published) ++request.cancellations;
-        request.active = false;
-        request.done = false;
-        request.path.clear();
-        request.frame = -1;
-        request.failed_path.clear();
-        request.failed_frame = -1;
-        request.published.reset();
-        request.published_bytes = 0;
-        ++request.sequence;
+        StateRecord& record = Record();
+        std::lock_guard lock(record.mutex);
+        OriginalFrameState& state = record.state;
+        if (state.state != kOriginalIdle || state.original) {
+            if (state.state != kOriginalIdle) ++record.cancellations;
+            EndRequest(state);
+            state.failed_key = {};
+        }
     }
     if (!stop_worker) return;
     JobHandOver& jobs = Jobs();
@@ -425,16 +434,12 @@ void ResetOriginalFrameReads() {
         Jobs().close_decoder = false;
     }
     {
-        RequestRecord& request = Request();
-        std::lock_guard lock(request.mutex);
-        request.active = false;
-        request.done = false;
-        request.path.clear();
-        request.failed_path.clear();
-        request.failed_frame = -1;
-        request.published.reset();
-        request.failures = request.stale_results = request.cancellations = 0;
-        ++request.sequence;
+        StateRecord& record = Record();
+        std::lock_guard lock(record.mutex);
+        const uint64_t counter = record.state.request_counter;
+        record.state = {};
+        record.state.request_counter = counter + 1;
+        record.failures = record.stale_results = record.cancellations = 0;
     }
     g_cancel_all.store(false);
 }

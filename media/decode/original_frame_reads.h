@@ -24,6 +24,48 @@ struct OriginalFrameJob {
     bool withAlpha = false;
 };
 
+// The frame an original is asked for: clip file, frame number and layer
+// (empty, -1, 0 when none).
+struct OriginalFrameKey {
+    std::string path;
+    int32_t frame = -1;
+    int32_t layer = 0;
+    bool operator==(const OriginalFrameKey&) const = default;
+    bool Empty() const { return path.empty() && frame < 0; }
+};
+
+inline constexpr int32_t kOriginalIdle = 0;
+inline constexpr int32_t kOriginalReading = 1;
+inline constexpr int32_t kOriginalShown = 2;  // arrived and seen by the main loop
+// "idle", "reading", "shown".
+const char* OriginalFrameStateName(int32_t state);
+
+// The one process-wide record of the original-frame request, shared by the
+// main thread and the worker under its own mutex; read as a copy. Times are
+// the main loop's clock in seconds (-1 unset); the arrival is when the main
+// loop first sees the picture the worker filed.
+struct OriginalFrameState {
+    int32_t state = kOriginalIdle;
+    OriginalFrameKey request_key;
+    bool received = false;
+    double request_time = -1.0, arrival_time = -1.0, shown_time = -1.0;
+    // The last frame the worker could not read: not asked again while it
+    // stays on screen.
+    OriginalFrameKey failed_key;
+    // Raised by every request and cancellation; a job whose number is not
+    // this one is stale.
+    uint64_t request_counter = 0;
+    FrameDataPtr original;
+    int64_t original_bytes = 0;
+};
+OriginalFrameState ReadOriginalFrameState();
+// A received original moves the state from reading to shown; returns the
+// milliseconds from the request to `now` then (-1 when a time is missing),
+// else -2 when nothing changed. Main thread.
+int64_t MarkOriginalFrameShown(double now);
+// Forgets the failed frame once another frame is on screen. Main thread.
+void ForgetOriginalFrameFailure(const OriginalFrameKey& on_screen);
+
 // What the requester reads back.
 struct OriginalFrameAnswer {
     bool active = false;  // a request is open
@@ -31,11 +73,6 @@ struct OriginalFrameAnswer {
     uint64_t sequence = 0;
     FrameDataPtr frame;   // the published picture (null until done)
     int64_t bytes = 0;
-    std::string path;     // the request's frame
-    int32_t frame_number = -1;
-    int32_t layer = 0;
-    double read_ms = -1.0;   // from the request to the read; -1 not yet
-    double shown_ms = -1.0;  // from the request to the display; -1 not yet
 };
 
 struct OriginalFrameCounts {
@@ -47,17 +84,16 @@ struct OriginalFrameCounts {
     bool waiting = false;   // a job waits for it
 };
 
-// Opens a request for the frame and returns its sequence; 0 when this path,
-// frame and layer failed last time (asking again would fail again). Main thread.
-uint64_t RegisterOriginalFrameRequest(const std::string& path, int32_t frame, int32_t layer);
+// Opens a request for the frame (state reading, asked at `now`) and returns
+// its number; 0 when this path, frame and layer failed last time (asking
+// again would fail again). Main thread.
+uint64_t RegisterOriginalFrameRequest(const std::string& path, int32_t frame, int32_t layer, double now = -1.0);
 // Hands the job to the worker, starting it when none runs. A job still
 // waiting is replaced (counted superseded).
 void SubmitOriginalFrameJob(const OriginalFrameJob& job);
 // True when everything was abandoned or `sequence` is no longer the request.
 bool IsOriginalJobStale(uint64_t sequence);
 OriginalFrameAnswer CurrentOriginalFrame();
-// The original of the open request is on screen (the first time counts).
-void NoteOriginalFrameShown();
 OriginalFrameCounts OriginalFrameCounters();
 // Bytes the worker's decoder is estimated to hold.
 int64_t OriginalFrameMemoryInUse();

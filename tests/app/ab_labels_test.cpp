@@ -81,20 +81,22 @@ protected:
     int32_t frame_ = 0;
 };
 
-TEST_F(AbVersionMenu, AOpensVersionsOnThisComputerEvenWithoutARowBComparesRowsOnly) {
+TEST_F(AbVersionMenu, AOpensVersionsOnThisComputerBComparesRowsOrAsksThePipeline) {
     const std::vector<AbVersionMenuEntry> a = AbVersionMenuEntries(0);
-    ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(a.size(), 2u) << "A leaves out the version only the pipeline has";
     EXPECT_TRUE(a[0].current);
-    EXPECT_EQ(a[0].action, AbVersionAction::kNone);
+    EXPECT_EQ(a[0].action, AbVersionAction::kNoAction);
     EXPECT_EQ(a[1].action, AbVersionAction::kOpenOnA);
     EXPECT_EQ(a[1].row, -1);
     EXPECT_EQ(a[1].path, "/p/sh010_comp_v002.mov");
-    EXPECT_EQ(a[2].action, AbVersionAction::kNotHere);
 
     const std::vector<AbVersionMenuEntry> b = AbVersionMenuEntries(1);
     ASSERT_EQ(b.size(), 2u);  // B leaves out the version on screen
-    EXPECT_EQ(b[0].action, AbVersionAction::kNotHere) << "B compares playlist rows only";
-    EXPECT_EQ(b[1].action, AbVersionAction::kNotHere);
+    EXPECT_EQ(b[0].action, AbVersionAction::kAskPipelineForB) << "no row to compare: the pipeline is asked";
+    EXPECT_EQ(b[0].pipeline_key, "r2");
+    EXPECT_EQ(b[1].action, AbVersionAction::kAskPipelineForB);
+    EXPECT_EQ(b[1].pipeline_key, "r3");
+    EXPECT_FALSE(AskPipelineForB(b[1], nullptr)) << "nowhere to send the request";
 
     PlaylistItem row;
     row.path = "/p/sh010_comp_v002.mov";

@@ -258,7 +258,7 @@ TEST(TimelinePanelLayout, CurrentFrameLabelNearTheEnd) {
     EXPECT_FALSE(EndLabelTextShown(themed, right.x1 + 6.0f, right));
     EXPECT_TRUE(EndLabelTextShown(themed, right.x1 + 7.0f, right));
     EXPECT_EQ(ClampCenteredLabel(50.0f, 20.0f, 0.0f, 100.0f), 40.0f);
-    EXPECT_EQ(EditBandHeightFor(13.0f, 1.0f), 37.0f);
+    EXPECT_EQ(EditBandHeight(13.0f, 1.0f), 37.0f);
 }
 
 TEST(TrackArea, RowsGiveWayFromTheBottomUp) {

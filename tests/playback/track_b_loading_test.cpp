@@ -223,11 +223,19 @@ TEST_F(TrackBLoadingTest, ShownRowOfTrackTrustsBsRowOnlyWhileItHoldsTheSamePath)
 }  // namespace
 }  // namespace trackbtest
 
-TEST(CompareReasonCode, SortsEachRequestWordIntoItsMode) {
+TEST(CompareModeOfReason, SortsEachRequestWordIntoItsMode) {
     const std::pair<const char*, int32_t> cases[] = {
         {"selection", kCompareModeSelection},         {"selection_next", kCompareModeSelectionStep},
         {"selection_prev", kCompareModeSelectionStep}, {"Selection", kCompareModeRow},
         {"", kCompareModeRow},                         {"row", kCompareModeRow},
     };
-    for (const auto& [word, mode] : cases) EXPECT_EQ(CompareReasonCode(word), mode) << '"' << word << '"';
+    for (const auto& [word, mode] : cases) EXPECT_EQ(CompareModeOfReason(word), mode) << '"' << word << '"';
+}
+
+TEST(StepTrackBHelp, NamesTheDirectionInBothUses) {
+    EXPECT_EQ(StepTrackBHelp(true),
+              "In A/B: the next version of B's shot onto B.\nDuring Compare Selection: the picked shot above in the "
+              "list onto B instead, at the same frame; B's versions are then chosen in the Version Board.");
+    EXPECT_NE(StepTrackBHelp(false).find("the previous version of B's shot"), std::string::npos);
+    EXPECT_NE(StepTrackBHelp(false).find("the picked shot below in the list"), std::string::npos);
 }

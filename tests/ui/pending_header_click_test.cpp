@@ -69,11 +69,11 @@ TEST(ConsumeHeaderClick, ARowButtonTakesTheHeadersClickOrDrawsItself) {
         ImDrawList* list = ImGui::GetWindowDrawList();
         TrackHeaderPendingClicks().Record(1, "##eye_B", ImGui::GetFrameCount());
         int before = list->VtxBuffer.Size;
-        taken = TrackHeaderButtonOrPendingClick(eye, true);
-        taken_again = TrackHeaderButtonOrPendingClick(eye, true);
+        taken = TrackIconButton(eye, true);
+        taken_again = TrackIconButton(eye, true);
         drawn_by_header = list->VtxBuffer.Size - before;
         before = list->VtxBuffer.Size;
-        drawn_click = TrackHeaderButtonOrPendingClick(eye, false);
+        drawn_click = TrackIconButton(eye, false);
         drawn_by_row = list->VtxBuffer.Size - before;
     });
     EXPECT_TRUE(taken);

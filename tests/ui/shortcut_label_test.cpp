@@ -86,9 +86,9 @@ TEST_F(ShortcutLabelTest, TextsThatCarryShortcuts) {
     EXPECT_EQ(tooltip.rfind("Shortcuts:\nInput Space: Linear ACEScg: [Unbound]\nInput Space: sRGB: [F4]\n", 0), 0u);
     EXPECT_EQ(std::count(tooltip.begin(), tooltip.end(), '\n'), 7);
     EXPECT_EQ(ShortcutsTooltip(16, 0), "Shortcuts:\n");
-    EXPECT_EQ(PaintOverJumpShortcutText(), "Ctrl+Left / Ctrl+Right");
+    EXPECT_EQ(MarkNavigationShortcutText(), "Ctrl+Left / Ctrl+Right");
     PrimaryKeymap()[kCommandNextFrame] = {kKeyA + 11, false, true, true};  // Shift+Alt+L
-    EXPECT_EQ(PaintOverJumpShortcutText(), "Ctrl+Left / Ctrl+L") << "Ctrl is forced on, Shift and Alt off";
+    EXPECT_EQ(MarkNavigationShortcutText(), "Ctrl+Left / Ctrl+L") << "Ctrl is forced on, Shift and Alt off";
     PrimaryKeymap()[kCommandNextFrame] = DefaultPrimaryBindings().at(kCommandNextFrame);
     const ReviewKeys review = ReviewKeysHint();
     EXPECT_EQ(review.hint, "1 / 2 / 3 decide and move to the next shot");

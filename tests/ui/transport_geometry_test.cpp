@@ -8,13 +8,13 @@
 namespace {
 
 TEST(OneLineGeometry, ALabelBandOverTheBarThatScalesAndSwitchesWithRoom) {
-    const OneLineTimelineRects one = MakeOneLineTimelineRects(100.0f, 1.0f);
+    const OneLineTimelineRects one = OneLineRowRects(100.0f, 1.0f);
     EXPECT_EQ(one.label_bottom, 114.0f);
     EXPECT_EQ(one.bar_top, 114.0f);
     EXPECT_EQ(one.bar_bottom, 148.0f);
-    const OneLineTimelineRects wide = MakeOneLineTimelineRects(0.0f, 1.5f);
+    const OneLineTimelineRects wide = OneLineRowRects(0.0f, 1.5f);
     EXPECT_EQ(wide.bar_bottom, 21.0f + 51.0f);
-    EXPECT_EQ(MakeOneLineTimelineRects(0.0f, -2.0f).bar_bottom, 48.0f) << "a scale not above 0 counts as 1";
+    EXPECT_EQ(OneLineRowRects(0.0f, -2.0f).bar_bottom, 48.0f) << "a scale not above 0 counts as 1";
 
     struct Case {
         float available;
@@ -36,12 +36,12 @@ TEST(OneLineGeometry, ALabelBandOverTheBarThatScalesAndSwitchesWithRoom) {
 }
 
 TEST(TransportGeometry, StackBandAndClassicHeightsFollowTheirSums) {
-    EXPECT_EQ(TransportStackHeight(false, 20.0f, 8.0f, 42.0f, 1.0f), 267.0f);
-    EXPECT_EQ(TransportStackHeight(true, 20.0f, 8.0f, 42.0f, 1.0f), 182.0f);
-    EXPECT_EQ(ToolbarBandHeight(false, 30.0f, 20.0f, 1.0f), 59.0f);
-    EXPECT_EQ(ToolbarBandHeight(true, 30.0f, 20.0f, 1.0f), 162.0f);
-    EXPECT_EQ(ClassicToolbarHeight(42.0f, 8.0f, 1.0f), 126.0f);
-    EXPECT_EQ(ClassicToolbarHeight(-5.0f, -1.0f, 1.25f), 95.0f) << "negative parts count as 0";
+    EXPECT_EQ(FullTimelineDefaultHeight(false, 20.0f, 8.0f, 42.0f, 1.0f), 267.0f);
+    EXPECT_EQ(FullTimelineDefaultHeight(true, 20.0f, 8.0f, 42.0f, 1.0f), 182.0f);
+    EXPECT_EQ(ThumbsMinHeight(false, 30.0f, 20.0f, 1.0f), 59.0f);
+    EXPECT_EQ(ThumbsMinHeight(true, 30.0f, 20.0f, 1.0f), 162.0f);
+    EXPECT_EQ(FullTimelineMinHeight(42.0f, 8.0f, 1.0f), 126.0f);
+    EXPECT_EQ(FullTimelineMinHeight(-5.0f, -1.0f, 1.25f), 95.0f) << "negative parts count as 0";
     EXPECT_EQ(SpanOf(3, 10.0f, 2.0f), 38.0f);
     EXPECT_EQ(SpanOf(0, 10.0f, 2.0f), 0.0f);
 }
@@ -62,11 +62,11 @@ TEST(TransportGeometry, TrackRowControlsFitTheLanes) {
 }
 
 TEST(TransportGeometry, TheStrikeIsGreyInEveryTheme) {
-    EXPECT_EQ(StrikeColourOf(1), IM_COL32(0x8b, 0x93, 0x9c, 220));
-    EXPECT_EQ(StrikeColourOf(3), StrikeColourOf(1));
-    EXPECT_EQ(StrikeColourOf(2), IM_COL32(0x3a, 0x40, 0x47, 220));
-    EXPECT_EQ(StrikeColourOf(4), IM_COL32(0x87, 0x90, 0xa3, 220));
-    EXPECT_EQ(StrikeColourOf(0), IM_COL32(0x96, 0x96, 0x96, 220));
+    EXPECT_EQ(TrackStrikeColorOf(1), IM_COL32(0x8b, 0x93, 0x9c, 220));
+    EXPECT_EQ(TrackStrikeColorOf(3), TrackStrikeColorOf(1));
+    EXPECT_EQ(TrackStrikeColorOf(2), IM_COL32(0x3a, 0x40, 0x47, 220));
+    EXPECT_EQ(TrackStrikeColorOf(4), IM_COL32(0x87, 0x90, 0xa3, 220));
+    EXPECT_EQ(TrackStrikeColorOf(0), IM_COL32(0x96, 0x96, 0x96, 220));
 }
 
 // The full-screen bottom timeline folds only in full screen with a themed look

@@ -357,6 +357,24 @@ int32_t ToolbarControlCommand(int32_t control) {
     }
 }
 
+namespace {
+struct DrawnBox {
+    ToolbarRect rect;
+    int frame = -1;
+    int open_since = -1, last_seen = -1;
+};
+DrawnBox& LastMuteBox() {
+    static DrawnBox box;  // main thread
+    return box;
+}
+}  // namespace
+
+ToolbarRect VolumeMenuMuteBox() {
+    const DrawnBox& box = LastMuteBox();
+    const bool fresh = box.frame >= 0 && ImGui::GetCurrentContext() != nullptr && ImGui::GetFrameCount() - box.frame <= 3;
+    return fresh ? box.rect : ToolbarRect{};
+}
+
 bool DrawVolumeControl(const PlaybackToolbarModel& model, PlaybackToolbarOutput& out) {
     DrawSectionCaption("Volume");
     int percent = VolumePercent(model.sound.volume);
@@ -366,7 +384,15 @@ bool DrawVolumeControl(const PlaybackToolbarModel& model, PlaybackToolbarOutput&
         out.volume = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
     }
     bool muted = !IsToolbarAudible(model.sound);
-    if (!ImGui::Checkbox("Mute", &muted)) return false;
+    const bool clicked = ImGui::Checkbox("Mute", &muted);
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    // A popup settles where it fits only after its first frames.
+    DrawnBox& box = LastMuteBox();
+    const int now = ImGui::GetFrameCount();
+    box.open_since = box.last_seen == now - 1 ? box.open_since : now;
+    box.last_seen = now;
+    if (now - box.open_since >= 2) box = {{min.x, min.y, max.x, max.y, true}, now, box.open_since, now};
+    if (!clicked) return false;
     // Unmuting also makes a track heard (the action's rule).
     SetAction(out, ToolbarAction::kToggleMute);
     return true;

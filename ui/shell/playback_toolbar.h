@@ -167,6 +167,9 @@ struct PlaybackToolbarOutput {
 // percent and the "Mute" box, checked while nothing is heard; true when
 // "Mute" was clicked (the action says what it does).
 bool DrawVolumeControl(const PlaybackToolbarModel& model, PlaybackToolbarOutput& out);
+// The "Mute" box as the open volume menu last drew it (not drawn when the
+// menu has been closed for more than three interface frames).
+ToolbarRect VolumeMenuMuteBox();
 
 // Draws (or acts for) one control as `call` asks; records the action and
 // what was drawn in `out`. Returns the menu-drawn flag: true when the control

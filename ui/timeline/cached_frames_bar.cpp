@@ -37,3 +37,8 @@ CacheStripSummary DrawCachedFramesBar(ImDrawList* draw, std::vector<int32_t> fra
     summary.frame = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
     return summary;
 }
+
+int32_t TrackCacheStripPlace(bool ab_on, int32_t track, bool per_row_strips) {
+    if (ab_on) return per_row_strips ? 2 : 0;
+    return track == 0 ? 1 : 0;
+}

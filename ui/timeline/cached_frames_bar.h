@@ -28,3 +28,8 @@ struct CacheBarPlace {
 // f / count x width + left to (f + 1) / count x width + left (`draw` may be
 // null to measure only); the frames need not be sorted.
 CacheStripSummary DrawCachedFramesBar(ImDrawList* draw, std::vector<int32_t> frames, const CacheBarPlace& place);
+
+// Where a track's frames held in RAM are drawn: 2 on the track's own row
+// (A/B on, the rows drawing their own strips), 1 on the range strip (track A
+// with A/B off), 0 nowhere.
+int32_t TrackCacheStripPlace(bool ab_on, int32_t track, bool per_row_strips);

@@ -50,7 +50,7 @@ bool ConsumeHeaderClick(int32_t track, const std::string& id) {
     return TrackHeaderPendingClicks().Take(track, id, frame);
 }
 
-bool TrackHeaderButtonOrPendingClick(const HeaderButton& button, bool buttons_not_drawn) {
+bool TrackIconButton(const HeaderButton& button, bool buttons_not_drawn) {
     if (buttons_not_drawn) return ConsumeHeaderClick(button.track, button.id);
     static const IconTextures kNoPicture{};
     return DrawIconButton(button.id.c_str(), button.kind, button.size, button.active, button.has_menu, button.background,

@@ -52,4 +52,4 @@ struct HeaderButton {
     uint32_t background = 0;
     const IconTextures* picture = nullptr;
 };
-bool TrackHeaderButtonOrPendingClick(const HeaderButton& button, bool buttons_not_drawn);
+bool TrackIconButton(const HeaderButton& button, bool buttons_not_drawn);

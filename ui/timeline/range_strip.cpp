@@ -16,6 +16,7 @@
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
+#include "ui/timeline/range_strip_marks.h"
 #include "ui/theme_style.h"
 
 namespace {
@@ -222,7 +223,8 @@ void DrawTypingField(const TimelineStripCall& call) {
 void DrawCachedBar(PlayerContext& context, const TimelineStripCall& call, const RangeStripInput& input,
                    ImDrawList* list) {
     Record().cache = CacheStripSummary{};
-    if (input.ab_mode || context.ram_cache == nullptr || context.track_a_path.empty()) return;
+    const int32_t place_of_strip = TrackCacheStripPlace(input.ab_mode, 0, true);
+    if (place_of_strip != 1 || context.ram_cache == nullptr || context.track_a_path.empty()) return;
     CacheBarPlace place;
     place.left = call.strip.x0;
     place.width = call.strip.Width();
@@ -232,7 +234,7 @@ void DrawCachedBar(PlayerContext& context, const TimelineStripCall& call, const 
     place.count = call.frame_count;
     place.colour = ThemeColorU32(kCachedColour);
     Record().cache = DrawCachedFramesBar(list, context.ram_cache->CachedFrameList(context.track_a_path, 0), place);
-    Record().cache.place = 1;
+    Record().cache.place = place_of_strip;
 }
 
 int32_t FrameUnderMouse(const TimelineStripCall& call) {
@@ -398,7 +400,11 @@ RangeStripOut DrawTimelineRangeStrip(PlayerContext& context, const TimelineStrip
     DrawTypingField(call);
     r.typing = kept.typing;
     DrawCachedBar(context, call, input, list);
-    DrawScrubButton(context, call, tooltip_shown);
+    const StripMarksPlace place{call.strip.x0, call.strip.Width(), call.strip.y0, call.strip.y1, call.frame_count, s};
+    r.difference_marks = DrawAbDifferenceMarks(list, input.difference_runs, place);
+    const PaintOverMarks marks = DrawPaintOverMarks(list, input.paint_over_frames, place, input.mark_keys, tooltip_shown);
+    r.paint_over_xs = marks.xs;
+    DrawScrubButton(context, call, tooltip_shown || marks.tooltip_shown);
     out.lock_toggled = DrawContextMenu(call, input);
     return out;
 }

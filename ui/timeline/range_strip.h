@@ -3,8 +3,10 @@
 // the in and out tabs (drag to move, double-click to type, Alt+drag anywhere
 // moves the nearer point), the frames held in RAM, the scrub button, the
 // typing field and the strip's context menu. Main thread, once per frame.
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "playback/clock_helpers.h"
 #include "playback/frame_counter_texts.h"
@@ -19,6 +21,11 @@ struct RangeStripInput {
     bool drop_frame = false;
     bool ab_mode = false;         // with A/B on, the rows draw their own cache bars
     int64_t clip_frames_a = 0;    // track A's own frame count
+    // Marked along the strip: the frames with drawings, and (in the
+    // difference view) the runs where A and B differ.
+    std::vector<int32_t> paint_over_frames;
+    std::vector<std::array<int32_t, 2>> difference_runs;
+    std::string mark_keys;  // the keys that jump between the marks
 };
 
 struct RangeStripOut {
@@ -34,6 +41,8 @@ struct RangeStripRecord {
     int32_t typing = kNoPoint;  // the point whose field is open
     int32_t dragging = kNoPoint;
     CacheStripSummary cache;
+    std::vector<float> paint_over_xs;
+    int32_t difference_marks = 0;
 };
 
 RangeStripOut DrawTimelineRangeStrip(PlayerContext& context, const TimelineStripCall& call,

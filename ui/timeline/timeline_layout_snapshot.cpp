@@ -9,6 +9,7 @@
 #include "playback/loop_modes.h"
 #include "playback/timeline_snapshot.h"
 #include "playback/toolbar_controls.h"
+#include "ui/shell/playback_toolbar.h"
 #include "ui/shell/snapshot_records.h"
 #include "ui/timeline/timeline_top_edge.h"
 #include "settings/preference_store.h"
@@ -105,6 +106,8 @@ json RangeStripJson(int64_t now) {
             {"typing", points[r.typing]},
             {"dragging", points[r.dragging]},
             {"cache", CacheSummaryJson(r.cache)},
+            {"paint_over_marks", r.paint_over_xs},
+            {"difference_marks", r.difference_marks},
             {"legend", LegendJson(now)}};
 }
 
@@ -140,6 +143,7 @@ json ToolbarOutputJson(const TimelineToolbarOut& out) {
         {"status_boxes", std::move(status_boxes)},
         {"status_lit", out.current_decision_index},
         {"status_icons", std::move(status_icons)},
+        {"volume_menu_mute", ToolbarRectToJson(VolumeMenuMuteBox())},
     };
 }
 

@@ -14,6 +14,7 @@
 #include "playback/frame_index_label.h"
 #include "playback/playback_range.h"
 #include "playback/scrub_position.h"
+#include "playback/session_ui_rect.h"
 #include "playback/timeline_one_line_extras.h"
 #include "playback/timeline_sources.h"
 #include "settings/interface_state_level.h"
@@ -90,6 +91,10 @@ struct ScrubBarState {
     int32_t anchor_frame = -1;  // where a Shift drag took hold
     float anchor_x = 0.0f;
     int32_t menu_frame = 0;
+    // The open menu's entries as drawn, for "status" (empty while closed).
+    std::vector<std::pair<std::string, LabelBox>> menu_entries;
+    int64_t menu_drawn_frame = -1;
+    int32_t menu_open_frames = 0;
     std::vector<float> marks;
     LabelBox first, last, current;
 };
@@ -156,14 +161,26 @@ void ScrubMenu(const ImRect& bar, int64_t count) {
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Right))
             scrub.menu_frame = ScrubIndexAt(ImGui::GetIO().MousePos.x - bar.Min.x, bar.GetWidth(), count);
     }
-    if (!ImGui::BeginPopupContextItem("OneLineScrubMenu")) return;
+    if (!ImGui::BeginPopupContextItem("OneLineScrubMenu")) {
+        scrub.menu_open_frames = 0;
+        return;
+    }
+    scrub.menu_entries.clear();
+    // A popup settles where it fits only after its first frames.
+    if (++scrub.menu_open_frames > 2) scrub.menu_drawn_frame = ImGui::GetFrameCount();
+    const auto entry = [&scrub](const char* label) {
+        const bool chosen = ImGui::MenuItem(label);
+        const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+        scrub.menu_entries.push_back({label, {label, a.x, a.y, b.x, b.y, true}});
+        return chosen;
+    };
     PlaybackRange& range = CurrentPlaybackRange();
     const int32_t last = static_cast<int32_t>(count - 1);
     const int32_t out = range.out_point < 0 ? last : range.out_point;
-    if (ImGui::MenuItem("Set In Point")) range = {scrub.menu_frame, std::max(out, scrub.menu_frame)};
-    if (ImGui::MenuItem("Set Out Point")) range = {std::min(range.in_point, scrub.menu_frame), scrub.menu_frame};
+    if (entry("Set In Point")) range = {scrub.menu_frame, std::max(out, scrub.menu_frame)};
+    if (entry("Set Out Point")) range = {std::min(range.in_point, scrub.menu_frame), scrub.menu_frame};
     ImGui::Separator();
-    if (ImGui::MenuItem("Reset In/Out Points")) range = {0, last};
+    if (entry("Reset In/Out Points")) range = {0, last};
     ImGui::EndPopup();
 }
 
@@ -185,13 +202,14 @@ void DrawCurrentBadge(ImDrawList* draw, ImFont* font, float size, const ImRect& 
 
 // The scrub row: the first and last frame numbers at its ends, the range,
 // the frames with drawings, the playhead with the current number, and a
-// right-click menu for the in and out points.
-void DrawOneLineScrub(PlayerContext& context, const ImRect& row) {
+// right-click menu for the in and out points. Returns the bar's rectangle
+// (the row as given when nothing is drawn).
+SessionUiRect DrawTimelineOneLineScrubFor(PlayerContext& context, const ImRect& row) {
     const int64_t count = context.frame_count;
     ScrubBarState& scrub = Scrub();
     scrub.first = scrub.last = scrub.current = {};
     scrub.marks.clear();
-    if (count < 1 || row.GetWidth() <= 1.0f) return;
+    if (count < 1 || row.GetWidth() <= 1.0f) return {row.Min.x, row.Min.y, row.Max.x, row.Max.y, false};
     const float s = Prime(UiScale()), size = std::round(12.0f * s), gap = std::round(6.0f * s);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     ImFont* font = ImGui::GetFont();
@@ -230,11 +248,21 @@ void DrawOneLineScrub(PlayerContext& context, const ImRect& row) {
         scrub.last = DrawLabelText(draw, font, size, ImVec2(last_x, y), last);
     }
     DrawCurrentBadge(draw, font, size, bar, playhead_x, row.Min.y, row.Max.y, current, s);
+    return DrawnUiRect(bar.Min.x, bar.Min.y, bar.Max.x, bar.Max.y);
 }
 
 nlohmann::json LabelBoxJson(const LabelBox& box) {
     if (!box.drawn) return nullptr;
     return {{"text", box.text}, {"box", {box.x0, box.y0, box.x1, box.y1}}};
+}
+
+// The scrub row's menu while it is open: each entry's box by its label.
+nlohmann::json OneLineMenuJson() {
+    const ScrubBarState& scrub = Scrub();
+    if (scrub.menu_drawn_frame < 0 || ImGui::GetFrameCount() - scrub.menu_drawn_frame > 3) return nullptr;
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [label, box] : scrub.menu_entries) out[label] = {box.x0, box.y0, box.x1, box.y1};
+    return {{"frame", scrub.menu_frame}, {"entries", out}};
 }
 
 nlohmann::json OneLineNumbersJson() {
@@ -245,12 +273,12 @@ nlohmann::json OneLineNumbersJson() {
 
 }  // namespace
 
-float OneLineTimelineHeight(float scale) {
-    const OneLineTimelineRects rects = MakeOneLineTimelineRects(0.0f, scale);
+float OneLineHeight(float scale) {
+    const OneLineTimelineRects rects = OneLineRowRects(0.0f, scale);
     return rects.bar_bottom - rects.label_top;
 }
 
-float EditBandHeight() {
+float EditBandExtraHeight() {
     if (!TimelineShowsEditView() || InterfaceLevel() != 1 || ImGui::GetCurrentContext() == nullptr) return 0.0f;
     const float height = StackedRowHeight(UiScale()) + ImGui::GetStyle().ItemSpacing.y;
     return height > 0.0f ? height : 0.0f;
@@ -304,12 +332,12 @@ float DecideTimelineForm(const TimelineFormInput& in) {
     return outcome.request;
 }
 
-bool TimelineIsCompact() {
+bool IsFullscreenOneLine() {
     return TimelineFullScreen() && OneLineTimelineActive(InterfaceLevel(), UsesThemedStyle(), true);
 }
 
 bool TimelineFoldedNow() {
-    return TimelineFullScreen() ? TimelineIsCompact() : OneLineTimelineFolded(InterfaceLevel(), UsesThemedStyle());
+    return TimelineFullScreen() ? IsFullscreenOneLine() : OneLineTimelineFolded(InterfaceLevel(), UsesThemedStyle());
 }
 
 bool DrawTimelineOneLine(PlayerContext& context) {
@@ -323,8 +351,8 @@ bool DrawTimelineOneLine(PlayerContext& context) {
     // In the edit view the scrub row holds the edit band; where the band's
     // room is added (the Complete level) it is drawn whole, with its texts.
     const bool edit_view = TimelineShowsEditView();
-    const float band_room = EditBandHeight();
-    const float scrub_bottom = MakeOneLineTimelineRects(inner.Min.y, s).label_bottom + band_room;
+    const float band_room = EditBandExtraHeight();
+    const float scrub_bottom = OneLineRowRects(inner.Min.y, s).label_bottom + band_room;
     const float buttons = TimelineCornerButtonsWidth(s);
     ImGui::PushClipRect(inner.Min, inner.Max, true);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, 4.0f));
@@ -342,7 +370,7 @@ bool DrawTimelineOneLine(PlayerContext& context) {
         const float band_right = std::max(work_right - buttons, work_left + 1.0f);
         DrawTimelineEditBand(context, EditBandRect{work_left, inner.Min.y, band_right, scrub_bottom}, band_room <= 0.0f);
     } else {
-        DrawOneLineScrub(context, ImRect(work_left, inner.Min.y, work_right, scrub_bottom));
+        DrawTimelineOneLineScrubFor(context, ImRect(work_left, inner.Min.y, work_right, scrub_bottom));
     }
     ImGui::PopStyleVar();
     ImGui::PopClipRect();
@@ -419,13 +447,14 @@ nlohmann::json OneLineJson() {
     const int64_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
     const auto rect = [](const float r[4]) { return nlohmann::json::array({r[0], r[1], r[2], r[3]}); };
     return {{"drawn", state.drawn_frame >= 0 && now - state.drawn_frame < 4},
-            {"one_line_px", OneLineTimelineHeight(UiScale())},
+            {"one_line_px", OneLineHeight(UiScale())},
             {"full_min_px", state.heights.full_minimum},
             {"thumbs_min_px", state.heights.thumbs_minimum},
             {"toggle", state.toggle_frame >= 0 && now - state.toggle_frame < 4 ? rect(state.toggle) : nlohmann::json()},
             {"scrub", rect(state.scrub)},
             {"numbers", OneLineNumbersJson()},
             {"marks", Scrub().marks},
+            {"menu", OneLineMenuJson()},
             {"panel_h", state.panel_height},
             {"levels", {{"essential", OneLineChosen(0)}, {"complete", OneLineChosen(1)}}}};
 }

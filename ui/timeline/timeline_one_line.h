@@ -12,11 +12,11 @@
 #include "playback/timeline_panel_layout.h"
 
 // round(34 s') + round(14 s'): the toolbar row under the scrub row.
-float OneLineTimelineHeight(float scale);
+float OneLineHeight(float scale);
 
 // The room the edit view's band adds to the one-line timeline: at the
 // Complete level in the edit view, a stacked row and the item spacing; else 0.
-float EditBandHeight();
+float EditBandExtraHeight();
 
 // The level's choice (0 Essential, 1 Complete); the classic look never folds.
 bool OneLineChosen(int32_t level);
@@ -55,7 +55,7 @@ struct TimelineFormInput {
 float DecideTimelineForm(const TimelineFormInput& in);
 // The full-screen timeline is folded now (the rule above at the current
 // level and look, while the timeline is in full screen).
-bool TimelineIsCompact();
+bool IsFullscreenOneLine();
 // Whichever of the two applies to the window now, at the current level and look.
 bool TimelineFoldedNow();
 

@@ -99,7 +99,7 @@ std::string EditCounterPrefixOfRow(int32_t row, const std::string& fallback_path
 }
 
 void DrawEditBandRow(TabFrame& frame) {
-    const float height = EditBandHeightFor(ImGui::GetFontSize(), UiScale());
+    const float height = EditBandHeight(ImGui::GetFontSize(), UiScale());
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
     DrawTimelineEditBand(*frame.context, EditBandRect{at.x, at.y, at.x + width, at.y + height}, false);

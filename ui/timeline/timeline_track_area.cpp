@@ -22,10 +22,6 @@
 namespace timeline_panel_detail {
 namespace {
 
-std::string FirstFileOf(const SharedFileList& files) {
-    return files != nullptr && !files->empty() ? files->front() : std::string();
-}
-
 struct TrackMedia {
     bool holds_movie = false;
     std::string movie_path;
@@ -82,7 +78,7 @@ void DrawRows(TabFrame& frame, const TrackMedia& media_a, const TrackMedia& medi
     TimelineTrackFlags& flags = TimelineTracks();
     TimelineTrackRowCall a;
     a.letter = "A";
-    a.clip_label = TrackRowLabel(true, FirstFileOf(frame.files_a), media_a.holds_movie, media_a.movie_path);
+    a.clip_label = TrackRowLabel(true, ClipFileFirstPath(frame.files_a), media_a.holds_movie, media_a.movie_path);
     a.track_a = true;
     a.flags = &flags.tracks[0];
     a.track_index = 0;
@@ -91,7 +87,7 @@ void DrawRows(TabFrame& frame, const TrackMedia& media_a, const TrackMedia& medi
     if (frame.fit.show_b) {
         TimelineTrackRowCall b;
         b.letter = "B";
-        b.clip_label = TrackRowLabel(false, FirstFileOf(frame.files_b), media_b.holds_movie, media_b.movie_path);
+        b.clip_label = TrackRowLabel(false, ClipFileFirstPath(frame.files_b), media_b.holds_movie, media_b.movie_path);
         b.track_a = false;
         b.flags = &flags.tracks[1];
         b.track_index = 1;

@@ -62,7 +62,7 @@ bool HeaderIcon(const char* id, TrackHeaderIcon icon, const TrackHeaderHooks& ho
     ImDrawList* draw = ImGui::GetWindowDrawList();
     if (!on) {
         const float c = std::round(size * 0.22f);
-        draw->AddLine(ImVec2(p0.x + c, p0.y + c), ImVec2(p1.x - c, p1.y - c), StrikeColour(),
+        draw->AddLine(ImVec2(p0.x + c, p0.y + c), ImVec2(p1.x - c, p1.y - c), TrackStrikeColor(),
                       std::max(1.8f * scale.s, 1.0f));
     }
     return pressed;

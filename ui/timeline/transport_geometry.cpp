@@ -16,7 +16,7 @@ float R(float n, float s) { return std::round(n * s); }
 
 }  // namespace
 
-OneLineTimelineRects MakeOneLineTimelineRects(float top, float scale) {
+OneLineTimelineRects OneLineRowRects(float top, float scale) {
     const float s = Scale(scale);
     OneLineTimelineRects rects;
     rects.label_top = top;
@@ -35,25 +35,25 @@ OneLineChoice OneLineResizeDecision(float available, bool one_line_now, float on
     return {false, available};
 }
 
-float TransportStackHeight(bool skinned, float frame_height, float padding_y, float strip_height, float scale) {
+float FullTimelineDefaultHeight(bool essential, float frame_height, float padding_y, float strip_height, float scale) {
     const float s = Scale(scale);
-    if (!skinned)
+    if (!essential)
         return std::ceil(88.0f * s + 28.0f * s + 1.0f + (30.0f * s + std::max(strip_height, 0.0f) + 50.0f * s) +
                          20.0f * s + std::max(padding_y, 0.0f));
     return std::ceil(R(32, s) + R(6, s) + R(18, s) + R(10, s) + R(44, s) + R(2, s) + std::max(R(2, s), 2.0f) +
                      R(6, s) + R(34, s) + 2.0f * R(4, s) + std::max(frame_height, 0.0f));
 }
 
-float ToolbarBandHeight(bool skinned, float toolbar_height, float frame_height, float scale) {
+float ThumbsMinHeight(bool essential, float full_minimum, float frame_height, float scale) {
     const float s = Scale(scale);
-    if (!skinned) return std::ceil(4.0f * s + toolbar_height + std::max(24.0f * s, 0.0f) + 1.0f);
-    // The themed transport's rows stacked with no free space.
+    if (!essential) return std::ceil(4.0f * s + full_minimum + std::max(24.0f * s, 0.0f) + 1.0f);
+    // The Essential transport's rows stacked with no free space.
     const float rows = R(32, s) + R(6, s) + R(18, s) + R(10, s) + R(2, s) + std::max(R(2, s), 2.0f) + R(10, s) +
                        R(6, s) + R(34, s);
     return std::ceil(rows - R(10, s) + R(24, s) + 2.0f * R(4, s) + std::max(frame_height, 0.0f));
 }
 
-float ClassicToolbarHeight(float strip_height, float padding_y, float scale) {
+float FullTimelineMinHeight(float strip_height, float padding_y, float scale) {
     return std::ceil(76.0f * Scale(scale) + std::max(strip_height, 0.0f) + std::max(padding_y, 0.0f));
 }
 
@@ -86,7 +86,7 @@ float SpanOf(int32_t count, float size, float gap) {
     return (size + gap) * static_cast<float>(count) + gap;
 }
 
-uint32_t StrikeColourOf(int32_t theme_id) {
+uint32_t TrackStrikeColorOf(int32_t theme_id) {
     switch (theme_id) {
         case 2: return IM_COL32(0x3a, 0x40, 0x47, 220);
         case 4: return IM_COL32(0x87, 0x90, 0xa3, 220);
@@ -95,4 +95,4 @@ uint32_t StrikeColourOf(int32_t theme_id) {
     }
 }
 
-uint32_t StrikeColour() { return StrikeColourOf(UsesThemedStyle() ? ActiveThemeId() : 0); }
+uint32_t TrackStrikeColor() { return TrackStrikeColorOf(UsesThemedStyle() ? ActiveThemeId() : 0); }

@@ -14,7 +14,7 @@ struct OneLineTimelineRects {
     float bar_top = 0.0f;
     float bar_bottom = 0.0f;
 };
-OneLineTimelineRects MakeOneLineTimelineRects(float top, float scale);
+OneLineTimelineRects OneLineRowRects(float top, float scale);
 
 // Whether the timeline panel is one-line and the height it asks for, given
 // the available height: a one-line panel stays while the room is at most its
@@ -27,12 +27,13 @@ struct OneLineChoice {
 OneLineChoice OneLineResizeDecision(float available, bool one_line_now, float one_line_height, float full_minimum,
                             float margin);
 
-// The transport stack's height, themed (`skinned`) or classic.
-float TransportStackHeight(bool skinned, float frame_height, float padding_y, float strip_height, float scale);
-// The band the toolbar takes, themed or classic.
-float ToolbarBandHeight(bool skinned, float toolbar_height, float frame_height, float scale);
-// The classic toolbar: ceil(76 s + strip + padding), negatives counting as 0.
-float ClassicToolbarHeight(float strip_height, float padding_y, float scale);
+// The full timeline's heights at the Essential (`essential`) or Complete
+// level: the height it opens at, the floor a drag of the split folds it
+// below (over the full minimum `full_minimum`), and the least it is drawn at
+// (ceil(76 s + strip + padding), negatives counting as 0).
+float FullTimelineDefaultHeight(bool essential, float frame_height, float padding_y, float strip_height, float scale);
+float ThumbsMinHeight(bool essential, float full_minimum, float frame_height, float scale);
+float FullTimelineMinHeight(float strip_height, float padding_y, float scale);
 
 // A track row's own controls, where the track header is not used: three
 // boxes on the video lane and, with sound shown, two on the audio lane.
@@ -59,5 +60,5 @@ float SpanOf(int32_t count, float size, float gap);
 // The colour of a struck-through icon for a theme (1 dark, 2 light, 3 system,
 // 4 neon, 0 classic), packed as the interface packs colours; and for the
 // applied theme.
-uint32_t StrikeColourOf(int32_t theme_id);
-uint32_t StrikeColour();
+uint32_t TrackStrikeColorOf(int32_t theme_id);
+uint32_t TrackStrikeColor();

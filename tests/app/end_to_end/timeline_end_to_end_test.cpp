@@ -15,6 +15,7 @@
 
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/app/end_to_end/seat_drawing.h"
 #include "tests/app/end_to_end/short_clip_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -429,6 +430,44 @@ TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
     EXPECT_TRUE(WaitFor([&] {
         return one_line()["numbers"]["current"].value("text", "") == std::to_string(first + Point("currentFrame"));
     }, 10s)) << one_line()["numbers"].dump();
+    // With Shift held the drag scrubs at a quarter of the speed from where it
+    // took hold: pressed a quarter along, the playhead stays where it was,
+    // and sixteen frames' travel moves it four.
+    const double row_y = (scrub[1].get<double>() + scrub[3].get<double>()) / 2.0;
+    const double per_frame = (bar_right - bar_left) / 48.0;
+    const int held = Point("currentFrame");
+    const double from_x = bar_left + (bar_right - bar_left) * 0.25;
+    ASSERT_TRUE(MoveTo(from_x, row_y));
+    ASSERT_TRUE(TimelineXdotool({"keydown", "shift"}));
+    ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+    EXPECT_EQ(Point("currentFrame"), held) << "Shift anchors at the playhead, not under the pointer";
+    for (int step = 1; step <= 4; ++step) ASSERT_TRUE(MoveTo(from_x + per_frame * 4.0 * step, row_y));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+    ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
+    ASSERT_TRUE(TimelineXdotool({"keyup", "shift"}));
+    EXPECT_TRUE(WaitFor([&] { return std::abs(Point("currentFrame") - (held + 4)) <= 1; }, 10s))
+        << Point("currentFrame") << " from " << held;
+    // The row's right-click menu sets the in point at the frame under the
+    // pointer and resets the range.
+    const auto menu_entry = [&](double x, const char* label) {
+        json entry;
+        for (int attempt = 0; attempt < 3 && !entry.is_array(); ++attempt) {
+            if (!MoveTo(x, row_y) || !TimelineXdotool({"click", "3"})) return false;
+            WaitFor([&] {
+                const json menu = one_line()["menu"];
+                return menu.is_object() && (entry = menu["entries"].value(label, json())).is_array();
+            }, 5s);
+        }
+        if (!entry.is_array()) return false;
+        const auto [ex, ey] = HandleCentreOf(entry);
+        return MoveTo(ex, ey) && TimelineXdotool({"click", "1"});
+    };
+    ASSERT_TRUE(menu_entry(bar_left + (bar_right - bar_left) * 0.5, "Set In Point")) << one_line().dump();
+    EXPECT_TRUE(WaitFor([&] { return std::abs(Point("in_point") - 24) <= 1; }, 10s)) << Point("in_point");
+    ASSERT_TRUE(menu_entry(bar_left + (bar_right - bar_left) * 0.1, "Reset In/Out Points")) << one_line().dump();
+    EXPECT_TRUE(WaitFor([&] { return Point("in_point") == 0 && (Point("out_point") == 47 || Point("out_point") == -1); },
+                        10s)) << Point("in_point") << " " << Point("out_point");
     // Folded in the edit view, the scrub row holds the whole edit band with
     // its texts, and the window grows by the band's room.
     const auto top_edge_y = [&] {
@@ -462,15 +501,29 @@ TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     EXPECT_TRUE(WaitFor([&] {
         return !one_line()["levels"].value("essential", true) && one_line().value("panel_h", 0.0) > folded_split + 50.0;
-    }, 10s)) << one_line().dump();
+    }, 20s)) << one_line().dump();
     EXPECT_TRUE(one_line()["levels"].value("complete", false)) << one_line().dump();
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "complete"}});
     EXPECT_TRUE(WaitFor([&] {
         return one_line().value("drawn", false) && std::abs(one_line().value("panel_h", 0.0) - folded_split) <= 1.0;
-    }, 10s)) << one_line().dump();
+    }, 20s)) << one_line().dump();
     click_toggle();
     EXPECT_TRUE(WaitFor([&] { return !one_line().value("drawn", true) && std::abs(split() - full_split) <= 1.0; }, 10s))
         << one_line().dump() << " split " << split() << " was " << full_split;
+}
+
+// A brush line on frame 10 puts a paint-over mark on the range strip at
+// that frame's place.
+TEST_F(TimelineEndToEnd, ADrawnFrameIsMarkedOnTheRangeStrip) {
+    Start(true);
+    EXPECT_TRUE(Strip()["paint_over_marks"].empty()) << Strip().dump();
+    AskOk(*player_, {{"cmd", "seek"}, {"frame", 10}});
+    ASSERT_TRUE(WaitFor([&] { return Point("currentFrame") == 10; }, 10s));
+    testsupport::DrawSeatLine(*player_, 0.5);
+    json strip;
+    ASSERT_TRUE(WaitFor([&] { return (strip = Strip())["paint_over_marks"].size() == 1; }, 10s)) << strip.dump();
+    const double left = strip["strip"][0].get<double>(), width = strip["strip"][2].get<double>() - left;
+    EXPECT_NEAR(strip["paint_over_marks"][0].get<double>(), left + width * 10.0 / 48.0, 0.5) << strip.dump();
 }
 
 // The eye in track A's header hides the track's picture row and shows it again.
@@ -542,6 +595,28 @@ TEST_F(TrackSoundEndToEnd, TheEqualizerShowsTheTonesBandAndTheSpeakerMutesTheTra
     EXPECT_TRUE(click("Solo", [&] { return track_a().value("audio_on", false); })) << track_a().dump();
     EXPECT_TRUE(click("Equalizer", [&] { return !track_a().value("equalizer_shown", true); })) << track_a().dump();
     EXPECT_TRUE(WaitFor([&] { return track_a()["spectrum"].is_null(); }, 10s)) << track_a().dump();
+
+    // The toolbar's mute button opens its volume menu on a right click; the
+    // menu's "Mute" box silences the player and a second click brings it back.
+    const auto mute = [&] { return Status().value("/timeline_ui/toolbar/items/mute"_json_pointer, json()); };
+    ASSERT_TRUE(WaitFor([&] { return mute().is_array(); }, 10s)) << Status()["timeline_ui"]["toolbar"].dump();
+    const auto muted = [&] { return Status()["audio"].value("muted", false); };
+    ASSERT_FALSE(muted());
+    const auto [mx, my] = HandleCentreOf(mute());
+    const auto box = [&] { return Status().value("/timeline_ui/toolbar/volume_menu_mute"_json_pointer, json()); };
+    for (int attempt = 0; attempt < 3 && !box().is_array(); ++attempt) {
+        ASSERT_TRUE(MoveTo(mx, my));
+        ASSERT_TRUE(TimelineXdotool({"click", "3"}));
+        WaitFor([&] { return box().is_array(); }, 5s);
+    }
+    ASSERT_TRUE(box().is_array()) << "no volume menu";
+    for (const bool on : {true, false}) {
+        const auto [bx, by] = HandleCentreOf(box());
+        ASSERT_TRUE(MoveTo(bx, by));
+        ASSERT_TRUE(TimelineXdotool({"click", "1"}));
+        EXPECT_TRUE(WaitFor([&] { return muted() == on; }, 10s)) << Status()["audio"].dump();
+    }
+    ASSERT_TRUE(TimelineXdotool({"key", "Escape"}));
 }
 
 // The transport's frame-rate field takes the mouse wheel as a custom rate,

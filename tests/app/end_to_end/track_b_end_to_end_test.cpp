@@ -151,6 +151,33 @@ TEST_F(TrackBEndToEnd, ADropOnBsSideOfThePictureReplacesB) {
     EXPECT_TRUE(TrackBShows(Media("second.mp4"), "", track_b)) << track_b.dump() << "\n" << player_->Log();
 }
 
+// A clip dropped on the timeline's row B replaces B; on row A it is added
+// to the playlist and B stays.
+TEST_F(TrackBEndToEnd, AFileDroppedOnRowBLoadsOnTrackB) {
+    Start();
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
+    json track_b;
+    ASSERT_TRUE(TrackBShows(Media("other.mp4"), "", track_b)) << track_b.dump();
+    const auto row = [&](const char* track) {
+        return Status().value(json::json_pointer(std::string("/timeline_ui/tracks/") + track + "/row_rect"), json());
+    };
+    ASSERT_TRUE(WaitFor([&] { return row("a").is_array() && row("b").is_array(); }, 20s))
+        << Status()["timeline_ui"]["tracks"].dump();
+    const auto middle = [](const json& rect, int& x, int& y) {
+        x = static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2.0);
+        y = static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2.0);
+    };
+    int x = 0, y = 0;
+    middle(row("b"), x, y);
+    json answer = AskOk(*player_, {{"cmd", "drop"}, {"paths", {Media("second.mp4")}}, {"x", x}, {"y", y}});
+    EXPECT_EQ(answer.value("target", ""), "load_on_track_b") << answer.dump();
+    EXPECT_TRUE(TrackBShows(Media("second.mp4"), "", track_b)) << track_b.dump() << "\n" << player_->Log();
+    middle(row("a"), x, y);
+    answer = AskOk(*player_, {{"cmd", "drop"}, {"paths", {Media("other.mp4")}}, {"x", x}, {"y", y}});
+    EXPECT_EQ(answer.value("target", ""), "insert_after_current") << answer.dump();
+    EXPECT_TRUE(TrackBShows(Media("second.mp4"), "", track_b)) << "B stays: " << track_b.dump();
+}
+
 TEST_F(TrackBEndToEnd, TrackBAndItsPinAreBackAfterARestart) {
     Start();
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});

@@ -59,45 +59,22 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     const std::array<int, 2> white = place.At(0.25, 0.5);
     ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0]), std::to_string(white[1])}) == 0);
     EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "White (1.0)"); }, 20s)) << probe().dump();
-    EXPECT_EQ(probe().value("original", ""), "none") << "a full-size picture needs no second read";
+    EXPECT_EQ(probe().value("original", ""), "idle") << "a full-size picture needs no second read";
     const std::array<int, 2> black = place.At(0.75, 0.5);
     ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(black[0]), std::to_string(black[1])}) == 0);
     EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "Black (0.0)"); }, 20s)) << probe().dump();
 
-    // Half size: the probe asks for the original and reads it once here.
+    // Half size by the user's own pick: the values are that picture's, and
+    // no original is read for them (only the automatic scale is undone).
     AskOk(*player, {{"cmd", "set-proxy"}, {"proxy_idx", 1}});
     EXPECT_TRUE(WaitFor([&] { return Viewport(*player).value("info_line", "").find("proxy 1/2") != std::string::npos; },
                         30s))
         << Viewport(*player).dump();
     ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0]), std::to_string(white[1])}) == 0);
-    EXPECT_TRUE(WaitFor([&] { return probe().value("original", "") == "shown"; }, 30s)) << probe().dump();
-    EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "White (1.0)"); }, 20s))
-        << "the original's values carry no preview note: " << probe().dump();
-    EXPECT_NE(player->Log().find("[OriginalFrame] read "), std::string::npos) << player->Log();
-    // The memory record tells the same from the pipette's, the badge's and the worker's side.
-    const json smart = AskOk(*player, {{"cmd", "status"}})["memory"]["smart"];
-    EXPECT_TRUE(smart.value("pipette_reading", false)) << smart.dump();
-    const json original = smart["original_frame"];
-    EXPECT_EQ(original.value("state", ""), "shown") << original.dump();
-    EXPECT_TRUE(EndsWith(original.value("clip", ""), "halves.mp4")) << original.dump();
-    EXPECT_EQ(original.value("width", 0), 640) << "the full-size frame: " << original.dump();
-    EXPECT_GT(original.value("bytes", 0), 0) << original.dump();
-    EXPECT_GE(original.value("read_ms", -1.0), 0.0) << original.dump();
-    EXPECT_GE(original.value("shown_ms", -1.0), original.value("read_ms", 0.0)) << original.dump();
-    EXPECT_GE(original.value("requests", 0), 1) << original.dump();
-    EXPECT_TRUE(smart["original_reader"].value("alive", false)) << smart["original_reader"].dump();
-    EXPECT_GE(smart["original_reader"].value("threads_started", 0), 1) << smart["original_reader"].dump();
-    EXPECT_EQ(smart["pipette"].value("read_scale", 0.0), 1.0) << smart["pipette"].dump();
-    EXPECT_FALSE(smart["pipette"].value("preview", true)) << smart["pipette"].dump();
-    EXPECT_EQ(smart["pipette"]["rgb"][0], 1.0) << "white: " << smart["pipette"].dump();
-    EXPECT_FALSE(smart["badge"].value("visible", true)) << "a scale chosen by hand has no badge: " << smart.dump();
+    EXPECT_TRUE(WaitFor([&] { return probe().value("text", "").find("preview (1/2)") != std::string::npos; }, 20s))
+        << probe().dump();
+    EXPECT_EQ(probe().value("original", ""), "idle") << probe().dump();
     Shot("probe");
-    // Playing ends the request: the original is not held beside the cache.
-    EXPECT_TRUE(probe().value("original_held", false)) << probe().dump();
-    AskOk(*player, {{"cmd", "play"}});
-    EXPECT_TRUE(WaitFor([&] { return !probe().value("original_held", true); }, 20s)) << probe().dump();
-    EXPECT_GE(probe().value("original_cancellations", 0), 1) << probe().dump();
-    AskOk(*player, {{"cmd", "pause"}});
 
     // The menu bar of the player's window, which need not fill the display.
     const auto window = testsupport::WindowBox();
@@ -121,7 +98,8 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     ASSERT_TRUE(testsupport::ChooseMenuBarEntry(*player, dir.Path(), "View", "Horizontal", bar));
     ASSERT_TRUE(WaitFor([&] { return Viewport(*player).value("flip_h", false); }, 20s)) << Viewport(*player).dump();
     ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(white[0] + 3), std::to_string(white[1])}) == 0);
-    EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "Black (0.0)"); }, 20s)) << probe().dump();
+    EXPECT_TRUE(WaitFor([&] { return probe().value("text", "").find("Black (0.0)") != std::string::npos; }, 20s))
+        << "the half-size picture's values: " << probe().dump();
 
     // In the window a drawing tool is named on the info line, from the
     // picture's left edge; choosing no tool takes the banner away.
@@ -149,6 +127,22 @@ TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalAndTheInfoBarNamesTheClip) 
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
 }
 
+// Opens the paused movie under the automatic scale, waits until it shows
+// reduced, and rests the pointer on the picture's middle.
+void RestOnAutomaticallyReducedMovie(PlayerProcess& player, uint16_t port, const std::string& movie, double aspect) {
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    AskOk(player, {{"cmd", "open"}, {"path", movie}});
+    AskOk(player, {{"cmd", "pause"}});
+    AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 4}});
+    EXPECT_TRUE(WaitFor([&] { return Viewport(player).value("info_line", "").find("proxy 1/") != std::string::npos; },
+                        60s))
+        << Viewport(player).dump();
+    testsupport::PicturePlace place;
+    ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, aspect, 1.0, 60s)) << player.Log();
+    const std::array<int, 2> middle = place.At(0.5, 0.5);
+    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(middle[0]), std::to_string(middle[1])}) == 0);
+}
+
 // On a machine with 1 GB of RAM an 8192x8192 movie's original would not fit
 // beside what the player already holds: the probe reads the reduced picture
 // and says so, and no read is made.
@@ -165,24 +159,73 @@ TEST(ViewerReadoutsEndToEnd, AnOriginalThatWouldPassTheRamLimitIsNotRead) {
     std::ofstream(profile / "session_config.json") << json{{"info_bar_enabled", false}}.dump();
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)}, {"QJ_SIMULATED_RAM_GB=1"});
-    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
-    AskOk(player, {{"cmd", "open"}, {"path", movie}});
-    AskOk(player, {{"cmd", "pause"}});
-    AskOk(player, {{"cmd", "set-proxy"}, {"proxy_idx", 1}});
-    EXPECT_TRUE(WaitFor([&] { return Viewport(player).value("info_line", "").find("proxy 1/2") != std::string::npos; },
-                        60s))
-        << Viewport(player).dump();
-    testsupport::PicturePlace place;
-    ASSERT_TRUE(testsupport::AwaitPicturePlace(player, place, 1.0, 1.0, 60s)) << player.Log();
-    const std::array<int, 2> middle = place.At(0.5, 0.5);
-    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(middle[0]), std::to_string(middle[1])}) == 0);
+    RestOnAutomaticallyReducedMovie(player, port, movie, 1.0);
+    if (HasFatalFailure()) return;
     const auto probe = [&] { return Viewport(player)["pixel_probe"]; };
     EXPECT_TRUE(WaitFor([&] { return probe().value("original_refused", false); }, 30s)) << probe().dump();
-    EXPECT_EQ(probe().value("original", ""), "none") << probe().dump();
-    EXPECT_TRUE(WaitFor([&] { return probe().value("text", "").find("preview (1/2)") != std::string::npos; }, 20s))
+    EXPECT_EQ(probe().value("original", ""), "idle") << probe().dump();
+    EXPECT_TRUE(WaitFor([&] { return probe().value("text", "").find("preview (1/") != std::string::npos; }, 20s))
         << "the values are the reduced picture's: " << probe().dump();
     EXPECT_NE(player.Log().find("MB would pass the RAM limit"), std::string::npos) << player.Log();
     EXPECT_EQ(player.Log().find("[OriginalFrame] read "), std::string::npos) << "no original was read";
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+// The automatic scale shows a 4K movie reduced to fit the viewer; the probe
+// resting on it reads the frame's original, and playing drops it.
+TEST(ViewerReadoutsEndToEnd, TheProbeReadsTheOriginalOfAnAutomaticallyReducedFrame) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (testsupport::RunProgram({"xdotool", "version"}) != 0) GTEST_SKIP() << "needs xdotool";
+    testsupport::TempDir dir;
+    const std::string movie = (dir.Path() / "wide.mp4").string();
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=white:s=3840x2160:r=24:d=1", "-c:v", "libx264", "-preset", "ultrafast",
+                                       "-pix_fmt", "yuv444p", "-qp", "0", movie}),
+              0);
+    const std::filesystem::path profile = dir.Path() / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    std::ofstream(profile / "session_config.json") << json{{"info_bar_enabled", false}}.dump();
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    PlayerProcess player(dir.Path(), {"--ipc-port", std::to_string(port)});
+    RestOnAutomaticallyReducedMovie(player, port, movie, 16.0 / 9.0);
+    if (HasFatalFailure()) return;
+    const auto probe = [&] { return Viewport(player)["pixel_probe"]; };
+    EXPECT_TRUE(WaitFor([&] { return probe().value("original", "") == "shown"; }, 30s)) << probe().dump();
+    EXPECT_TRUE(WaitFor([&] { return EndsWith(probe().value("text", ""), "White (1.0)"); }, 20s))
+        << "the original's values carry no preview note: " << probe().dump();
+    const auto badge = [&] { return Viewport(player)["scale_badge"]; };
+    EXPECT_TRUE(WaitFor([&] { return badge().value("text", "") == "Probe: original"; }, 20s)) << badge().dump();
+    EXPECT_EQ(badge().value("reason", ""), "pipette") << badge().dump();
+    const std::string log = player.Log();
+    EXPECT_NE(log.find("[OriginalFrame] reading the original of frame 0 of "), std::string::npos) << log;
+    EXPECT_NE(log.find("[OriginalFrame] read "), std::string::npos) << log;
+    EXPECT_NE(log.find("[OriginalFrame] the pipette reads the original, "), std::string::npos) << log;
+    // The memory record tells the same from the pipette's, the badge's and the worker's side.
+    const json smart = AskOk(player, {{"cmd", "status"}})["memory"]["smart"];
+    EXPECT_TRUE(smart.value("pipette_reading", false)) << smart.dump();
+    const json original = smart["original_frame"];
+    EXPECT_EQ(original.value("state", ""), "shown") << original.dump();
+    EXPECT_TRUE(EndsWith(original.value("clip", ""), "wide.mp4")) << original.dump();
+    EXPECT_EQ(original.value("width", 0), 3840) << "the full-size frame: " << original.dump();
+    EXPECT_GT(original.value("bytes", 0), 0) << original.dump();
+    EXPECT_GE(original.value("read_ms", -1.0), 0.0) << original.dump();
+    EXPECT_GE(original.value("shown_ms", -1.0), original.value("read_ms", 0.0)) << original.dump();
+    EXPECT_GE(original.value("requests", 0), 1) << original.dump();
+    EXPECT_TRUE(smart["original_reader"].value("alive", false)) << smart["original_reader"].dump();
+    EXPECT_GE(smart["original_reader"].value("threads_started", 0), 1) << smart["original_reader"].dump();
+    EXPECT_EQ(smart["pipette"].value("read_scale", 0.0), 1.0) << smart["pipette"].dump();
+    EXPECT_FALSE(smart["pipette"].value("preview", true)) << smart["pipette"].dump();
+    EXPECT_EQ(smart["pipette"]["rgb"][0], 1.0) << "white: " << smart["pipette"].dump();
+    // Moved off the picture, the original stays for its frame.
+    ASSERT_TRUE(testsupport::RunProgram({"xdotool", "mousemove", "2", "2"}) == 0);
+    EXPECT_TRUE(WaitFor([&] { return !probe().value("active", true); }, 20s)) << probe().dump();
+    EXPECT_EQ(probe().value("original", ""), "shown") << probe().dump();
+    // Playing ends the request: the original is not held beside the cache.
+    EXPECT_TRUE(probe().value("original_held", false)) << probe().dump();
+    AskOk(player, {{"cmd", "play"}});
+    EXPECT_TRUE(WaitFor([&] { return !probe().value("original_held", true); }, 20s)) << probe().dump();
+    EXPECT_GE(probe().value("original_cancellations", 0), 1) << probe().dump();
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }

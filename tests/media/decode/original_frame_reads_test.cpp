@@ -144,6 +144,39 @@ TEST_F(OriginalFrameReads, AFrameThatCannotBeReadClosesItsRequestAndIsNotAskedAg
     EXPECT_NE(RegisterOriginalFrameRequest(path, 501, 0), 0u);
 }
 
+// The record goes idle, reading, shown once the main loop sees the picture,
+// and back to idle on a cancel; a failure is forgotten on another frame.
+TEST_F(OriginalFrameReads, TheStateRecordFollowsTheRequestAndForgetsAFailureOnAnotherFrame) {
+    const std::string& path = moviefixtures::PathOf(Clip::H264ClosedGop);
+    EXPECT_EQ(MarkOriginalFrameShown(1.0), -2) << "nothing asked";
+    OriginalFrameJob job = MovieJob(RegisterOriginalFrameRequest(path, 6, 0, 10.0), path, 6);
+    OriginalFrameState state = ReadOriginalFrameState();
+    EXPECT_STREQ(OriginalFrameStateName(state.state), "reading");
+    EXPECT_EQ(state.request_key, (OriginalFrameKey{path, 6, 0}));
+    EXPECT_EQ(state.request_counter, job.sequence);
+    EXPECT_EQ(MarkOriginalFrameShown(10.1), -2) << "not received yet";
+    SubmitOriginalFrameJob(job);
+    ASSERT_TRUE(WaitUntil([] { return ReadOriginalFrameState().received; }));
+    EXPECT_EQ(MarkOriginalFrameShown(10.25), 250);
+    state = ReadOriginalFrameState();
+    EXPECT_STREQ(OriginalFrameStateName(state.state), "shown");
+    EXPECT_DOUBLE_EQ(state.shown_time, 10.25);
+    EXPECT_EQ(MarkOriginalFrameShown(11.0), -2) << "shown once";
+    CancelOriginalFrame(false);
+    state = ReadOriginalFrameState();
+    EXPECT_EQ(state.state, kOriginalIdle);
+    EXPECT_TRUE(state.request_key.Empty());
+    EXPECT_FALSE(state.original);
+
+    ReadFrame(MovieJob(0, path, 500));
+    EXPECT_EQ(ReadOriginalFrameState().failed_key, (OriginalFrameKey{path, 500, 0}));
+    ForgetOriginalFrameFailure({path, 500, 0});
+    EXPECT_EQ(RegisterOriginalFrameRequest(path, 500, 0), 0u) << "still on screen: not asked again";
+    ForgetOriginalFrameFailure({path, 501, 0});
+    EXPECT_TRUE(ReadOriginalFrameState().failed_key.Empty());
+    EXPECT_NE(RegisterOriginalFrameRequest(path, 500, 0), 0u) << "back on it later, it is asked again";
+}
+
 TEST_F(OriginalFrameReads, APipeNamedLikeAMovieFailsAtOnce) {
     const std::string pipe = moviefixtures::ScratchFolder() + "/pipe.mov";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
