@@ -630,7 +630,7 @@ std::string OcioStateJsonText() {
         {"display", view.display},
         {"view", view.view},
         {"look", view.look},
-        {"drawing", loaded && p.fallback == kNoFallback && MainViewerDrawState().ocio_program != nullptr},
+        {"drawing", OcioViewDrawing()},
         {"off", FallbackWord(p.fallback)},
         {"off_reason", FallbackText(p.fallback)},
         {"view_error", p.fallback_detail},
@@ -639,6 +639,10 @@ std::string OcioStateJsonText() {
         {"input_space_b", p.input_space_b},
     };
     return JsonText(ocio);
+}
+
+bool OcioViewDrawing() {
+    return TheOcioConfigState().loaded && Pipeline().fallback == kNoFallback && MainViewerDrawState().ocio_program != nullptr;
 }
 
 const std::string& TrackInputColorSpace(int32_t track) {
