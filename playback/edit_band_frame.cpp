@@ -33,5 +33,5 @@ EditSeekOutcome ApplyEditBandResult(const EditBandContext& context, EditBandKept
     target.current_row = context.current_row;
     target.load_row = context.load_row;
     target.set_current_frame = context.set_current_frame;
-    return SeekEditPosition(target, kept.seek, model, result.position, result.released, now);
+    return SeekTimelineFrame(target, kept.seek, model, result.position, result.released, now);
 }

@@ -17,6 +17,7 @@
 #include "colour/track_input_space_choice.h"
 #include "colour/ocio_config_listing.h"
 #include "colour/ocio_config_loader.h"
+#include "foundation/debug_log.h"
 #include "foundation/name_checks.h"
 #include "model/cdl_values_json.h"
 #include "model/shot_cdl.h"
@@ -83,32 +84,50 @@ void SetRowOnScreenBuiltinSpace(int32_t builtin) {
     MarkTrackSpaceUserSet(0);
 }
 
-bool SetRowOnScreenConfigSpace(int32_t position, int32_t current_frame) {
-    const OcioConfigState& ocio = TheOcioConfigState();
-    if (!ocio.loaded || position < 0 || static_cast<size_t>(position) >= ocio.listing.colour_spaces.size()) return false;
-    const std::string listed = ocio.listing.colour_spaces[static_cast<size_t>(position)];
-    const int32_t shown = MainViewerDrawState().grade_a.input_space;
+namespace {
+
+// The twin of the listed space, else the track's built-in space as it stands.
+int32_t BuiltinOfListed(const OcioConfigListing& listing, size_t position, int32_t current) {
+    const int32_t twin = position < listing.builtin_twins.size() ? listing.builtin_twins[position] : -1;
+    return twin >= 0 ? twin : current;
+}
+
+void KeepRowOnScreenConfigSpace(const std::string& listed, int32_t builtin) {
     ChangeRowOnScreen([&](PlaylistItem& item) {
         item.color_space_user_set = true;
         item.input_space_name = listed;
-        item.input_space_name_for = shown;
+        item.input_space_name_for = builtin;
         item.input_space_name_flag = kChosenSourceFlag;
     });
-    SaveSessionConfig(current_frame);
     MarkTrackAGradeEdited();
-    return true;
 }
 
-bool SetTrackBConfigSpace(int32_t position) {
-    const OcioConfigState& ocio = TheOcioConfigState();
-    if (!ocio.loaded || position < 0 || static_cast<size_t>(position) >= ocio.listing.colour_spaces.size()) return false;
+void KeepTrackBConfigSpace(const std::string& listed, int32_t builtin) {
     TrackBInputSpaceKeep& keep = TrackBInputSpace();
-    // The choice describes the clip B shows; with none loaded there is nothing to choose for.
-    if (keep.path.empty()) return false;
-    keep.choice = {ocio.listing.colour_spaces[static_cast<size_t>(position)], MainViewerDrawState().grade_b.input_space,
-                   InputSpaceSource::Chosen};
+    keep.choice = {listed, builtin, InputSpaceSource::Chosen};
     keep.hand_set = true;
     MarkOcioViewChangePending();
+}
+
+}  // namespace
+
+bool SetTrackInputColorSpace(int32_t track, int32_t position, bool save) {
+    const OcioConfigState& ocio = TheOcioConfigState();
+    if (!ocio.loaded || track < 0 || track > 1) return false;
+    if (position < 0 || static_cast<size_t>(position) >= ocio.listing.colour_spaces.size()) return false;
+    const size_t at = static_cast<size_t>(position);
+    const std::string listed = ocio.listing.colour_spaces[at];
+    if (!CheckNameText(listed).empty()) return false;
+    // The choice describes the clip B shows; with none loaded there is nothing to choose for.
+    if (track == 1 && TrackBInputSpace().path.empty()) return false;
+    GradingParams& grade = track == 1 ? MainViewerDrawState().grade_b : MainViewerDrawState().grade_a;
+    const bool has_twin = at < ocio.listing.builtin_twins.size() && ocio.listing.builtin_twins[at] >= 0;
+    grade.input_space = BuiltinOfListed(ocio.listing, at, grade.input_space);
+    if (track == 1) KeepTrackBConfigSpace(listed, grade.input_space);
+    else KeepRowOnScreenConfigSpace(listed, grade.input_space);
+    WriteDebugLog(std::string("[OCIO] input space of track ") + (track == 1 ? "B" : "A") + ": \"" + listed + "\"" +
+                  (!has_twin && !OcioViewDrawing() ? " (no built-in twin: the picture is unchanged)" : ""));
+    if (save) SaveSessionConfigNow();
     return true;
 }
 
@@ -129,7 +148,7 @@ std::string IpcSetColorspace(IpcRequest& request, MainLoopState& state, PlayerSe
         SetRowOnScreenBuiltinSpace(builtin);
     } else if (ocio.loaded && FindConfigColorSpace(ocio.listing, name) >= 0) {
         const int32_t position = FindConfigColorSpace(ocio.listing, name);
-        SetRowOnScreenConfigSpace(position, state.current_frame);
+        SetTrackInputColorSpace(0, position, true);
         const std::string listed = ocio.listing.colour_spaces[static_cast<size_t>(position)];
         return CommandOk("set-colorspace", {{"input_space_name", listed}, {"input_space", grade.input_space}});
     } else if (ocio.loaded && BuiltinSpaceIndexOf(name, ocio.listing.colour_spaces) >= 0) {

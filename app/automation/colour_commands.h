@@ -12,9 +12,9 @@ void RegisterColourCommands(CommandTable& table);
 void SetRowOnScreenSpaceAutomatic(int32_t current_frame);
 void SetRowOnScreenBuiltinSpace(int32_t builtin);
 // The OpenColorIO configuration's colour space at `position` of its list,
-// chosen by hand for the row on screen (saved at once); false without a
-// configuration or outside its list.
-bool SetRowOnScreenConfigSpace(int32_t position, int32_t current_frame);
-// The same for track B, kept beside B's clip as chosen by hand (B has no
-// row); false also when track B shows nothing.
-bool SetTrackBConfigSpace(int32_t position);
+// chosen by hand for track 0 (kept in the row on screen) or 1 (kept beside
+// B's clip: B has no row). Its built-in twin, when it has one, becomes the
+// track's built-in input space; the choice is logged and, with `save`, the
+// settings are written. False without a configuration, outside its list, for
+// a name that fails the name checks, or for B when B shows nothing.
+bool SetTrackInputColorSpace(int32_t track, int32_t position, bool save);

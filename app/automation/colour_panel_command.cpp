@@ -42,7 +42,7 @@ std::string ReadBoolKey(const json& body, const char* key, std::optional<bool>& 
 
 std::string Text(const json& value) { return value.is_string() ? value.get<std::string>() : std::string(); }
 
-std::string ReadColourPanelRequest(const json& body, ColourPanelRequest& out) {
+std::string ReadColorPanelRequest(const json& body, ColourPanelRequest& out) {
     if (!Absent(body, "target")) {
         const std::string t = Text(body["target"]);
         if (t == "A") out.target = 0;
@@ -72,24 +72,26 @@ std::string ReadColourPanelRequest(const json& body, ColourPanelRequest& out) {
     return {};
 }
 
-json ErrorReply(const std::string& reason) { return {{"status", "error"}, {"cmd", "color-panel"}, {"reason", reason}}; }
+json ColorPanelErrorReply(const std::string& reason) {
+    return {{"status", "error"}, {"cmd", "color-panel"}, {"reason", reason}};
+}
 
-std::string HandleColourPanel(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string HandleColorPanelCommand(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
     ColourPanelRequest asked;
-    if (std::string refusal = ReadColourPanelRequest(request.Json(), asked); !refusal.empty())
-        return JsonText(ErrorReply(refusal));
-    if (asked.target && *asked.target > 0 && !TrackBHasSource()) return JsonText(ErrorReply("load a clip on track B first"));
+    if (std::string refusal = ReadColorPanelRequest(request.Json(), asked); !refusal.empty())
+        return JsonText(ColorPanelErrorReply(refusal));
+    if (asked.target && *asked.target > 0 && !TrackBHasSource()) return JsonText(ColorPanelErrorReply("load a clip on track B first"));
     const int32_t preset = asked.preset_apply ? FindColorPresetIndex(*asked.preset_apply) : -1;
-    if (asked.preset_apply && preset < 0) return JsonText(ErrorReply("no preset named '" + *asked.preset_apply + "'"));
+    if (asked.preset_apply && preset < 0) return JsonText(ColorPanelErrorReply("no preset named '" + *asked.preset_apply + "'"));
     if (asked.target) ChooseEditTrack(state, *asked.target, TrackBHasSource());
     if (asked.before_after) ColourPanel().before_after = *asked.before_after;
     if (asked.picker) ColourPanel().picker = *asked.picker;
     if (asked.curves_window) ColourEditors().curves_open = *asked.curves_window;
     if (asked.hue_ranges_window) ColourEditors().hue_ranges_open = *asked.hue_ranges_window;
     if (asked.preset_save && !SaveCurrentGradeAsPreset(state, *asked.preset_save, ColourPanel().notice))
-        return JsonText(ErrorReply(ColourPanel().notice));
+        return JsonText(ColorPanelErrorReply(ColourPanel().notice));
     if (asked.preset_apply) ApplyColorPresetByName(state, preset, ColourPanel().notice);
-    if (asked.levels_auto.value_or(false) && !RunAutoLevels(state)) return JsonText(ErrorReply(ColourPanel().notice));
+    if (asked.levels_auto.value_or(false) && !RunAutoLevels(state)) return JsonText(ColorPanelErrorReply(ColourPanel().notice));
     MarkTrackAGradeEdited();
     json answer = ColorPanelStateJson(state);
     answer["status"] = "ok";
@@ -127,7 +129,7 @@ std::string HandleSetStage(IpcRequest& request, MainLoopState&, PlayerServices&,
 }  // namespace
 
 void RegisterColourPanelCommand(CommandTable& table) {
-    RegisterCommand(table, "color-panel", HandleColourPanel);
+    RegisterCommand(table, "color-panel", HandleColorPanelCommand);
     RegisterCommand(table, "set-stage", HandleSetStage);
     RegisterGradeEditCommands(table);
 }

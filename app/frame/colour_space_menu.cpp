@@ -31,7 +31,7 @@ bool BuiltinColoursInForce() {
 
 }  // namespace
 
-bool DrawOcioInputSpaceCombo(int32_t track, int32_t playhead) {
+bool DrawOcioInputSpaceCombo(int32_t track) {
     const OcioConfigState& ocio = TheOcioConfigState();
     if (!ocio.loaded || track < 0 || track > 1) return false;
     const std::string& current = TrackInputColorSpace(track);
@@ -39,11 +39,8 @@ bool DrawOcioInputSpaceCombo(int32_t track, int32_t playhead) {
         for (size_t i = 0; i < ocio.listing.colour_spaces.size(); ++i) {
             const std::string& name = ocio.listing.colour_spaces[i];
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(name.c_str(), name == current) && name != current) {
-                const auto position = static_cast<int32_t>(i);
-                if (track == 0) SetRowOnScreenConfigSpace(position, playhead);
-                else SetTrackBConfigSpace(position);
-            }
+            if (ImGui::Selectable(name.c_str(), name == current) && name != current)
+                SetTrackInputColorSpace(track, static_cast<int32_t>(i), true);
             ImGui::PopID();
         }
         ImGui::EndCombo();
@@ -75,7 +72,7 @@ void DrawDisplayTransformControl(int32_t track) {
 void DrawColourSpaceMenuBody(const MainLoopState& state) {
     const int32_t track = state.edit_target == 1 && !state.edit_both_tracks ? 1 : 0;
     ImGui::PushItemWidth(220.0f);
-    if (!DrawOcioInputSpaceCombo(track, state.current_frame)) {
+    if (!DrawOcioInputSpaceCombo(track)) {
         GradingParams& grade = GradeOfTrack(track);
         int index = grade.input_space;
         if (ComboInMainViewport("Input Space", &index, ColorSpaceChoices().data(),

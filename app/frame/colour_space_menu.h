@@ -9,7 +9,7 @@ struct MainLoopState;
 
 // The configuration's colour-space combo of track 0 (A) or 1 (B); false,
 // drawing nothing, without a configuration or for another track.
-bool DrawOcioInputSpaceCombo(int32_t track, int32_t playhead);
+bool DrawOcioInputSpaceCombo(int32_t track);
 // The display line of a track: the built-in display combo while the built-in
 // colours are in force, else the OpenColorIO view in words.
 void DrawDisplayTransformControl(int32_t track);

@@ -87,6 +87,11 @@ std::string KeyPathOfTrack(const TrackSource& track, bool trackB) {
     return NormalizePathKey(trackB ? kTrackBSequencePrefix + track.first_file : track.first_file);
 }
 
+std::string MediaPathOfTrackBKey(const std::string& key_path_b) {
+    const std::string prefix = kTrackBSequencePrefix;
+    return key_path_b.rfind(prefix, 0) == 0 ? key_path_b.substr(prefix.size()) : key_path_b;
+}
+
 const std::vector<std::string>& CurrentNeighbourShotPlan(NeighbourShotPlan& plan, const std::string& cache_path_a,
                                                          int64_t playlist_revision_now, int64_t second_revision_now,
                                                          const NeighbourShotPlan::Collect& collect) {

@@ -50,6 +50,9 @@ std::string CachePathOfTrackB(const TrackSource& b);
 // paths): the movie path or the first file; empty for an empty track. Track
 // B's sequence frames are keyed under its sequence key.
 std::string KeyPathOfTrack(const TrackSource& track, bool trackB);
+// The file B's key names: its movie, or the first file of its sequence
+// without the sequence prefix.
+std::string MediaPathOfTrackBKey(const std::string& key_path_b);
 
 // The current versions of the shots beside A's clip, computed again only when the
 // playlist's revisions or A's cache path moved.

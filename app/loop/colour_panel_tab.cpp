@@ -251,8 +251,8 @@ void ApplyChannel(const ColorPanelOutput& out, const MainLoopState& state) {
 // edits: A's row on screen, and B's clip when B shows one.
 void ChooseConfigSpaceForTargets(const MainLoopState& state, int32_t position) {
     const GradingTarget target = TargetOf(state);
-    if (target != GradingTarget::kB) SetRowOnScreenConfigSpace(position, state.current_frame);
-    if (target != GradingTarget::kA && TrackBHasSource()) SetTrackBConfigSpace(position);
+    if (target != GradingTarget::kB) SetTrackInputColorSpace(0, position, true);
+    if (target != GradingTarget::kA && TrackBHasSource()) SetTrackInputColorSpace(1, position, true);
 }
 
 void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {

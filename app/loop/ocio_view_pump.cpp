@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/clip_facts.h"
 #include "app/loop/ocio_pilot_follow.h"
 #include "app/loop/player_loop.h"
 #include "colour/clip_input_space.h"
@@ -292,7 +293,8 @@ void UpdateOcioViewRequest(const PlayerLoop& loop) {
     now.builtin_a = MainViewerDrawState().grade_a.input_space;
     now.b_compared = MainViewerDrawState().ab_compare == 1;
     if (now.b_compared) {
-        now.path_b = loop.facts.key_path_b;
+        // B's kept choice, its file rules and its row are about the file, not the cache key.
+        now.path_b = MediaPathOfTrackBKey(loop.facts.key_path_b);
         now.builtin_b = MainViewerDrawState().grade_b.input_space;
     }
     const bool clip_changed = now.row != p.last.row || now.row_path != p.last.row_path;
@@ -630,7 +632,7 @@ std::string OcioStateJsonText() {
         {"display", view.display},
         {"view", view.view},
         {"look", view.look},
-        {"drawing", loaded && p.fallback == kNoFallback && MainViewerDrawState().ocio_program != nullptr},
+        {"drawing", OcioViewDrawing()},
         {"off", FallbackWord(p.fallback)},
         {"off_reason", FallbackText(p.fallback)},
         {"view_error", p.fallback_detail},
@@ -639,6 +641,10 @@ std::string OcioStateJsonText() {
         {"input_space_b", p.input_space_b},
     };
     return JsonText(ocio);
+}
+
+bool OcioViewDrawing() {
+    return TheOcioConfigState().loaded && Pipeline().fallback == kNoFallback && MainViewerDrawState().ocio_program != nullptr;
 }
 
 const std::string& TrackInputColorSpace(int32_t track) {

@@ -44,6 +44,10 @@ void TakePendingOcioViewChange();
 
 OcioMenuFacts OcioMenuFactsNow();
 
+// True while the viewer draws through the configuration's view (not the
+// built-in colours).
+bool OcioViewDrawing();
+
 // The configuration's input colour space in force for track A (0) or B (1);
 // empty with the built-in colours or before the view was first worked out.
 const std::string& TrackInputColorSpace(int32_t track);

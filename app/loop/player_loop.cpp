@@ -377,7 +377,7 @@ void TakeLookOfSegment(PlayerLoop& loop) {
 }
 
 // Frame end, before the write-back: A's edits of this tick reach B when both are graded.
-void MirrorGradeEdits(PlayerLoop& loop) {
+void MirrorGradeEditToTrackB(PlayerLoop& loop) {
     GradeMirrorFacts facts;
     facts.target = GradingTargetOf(loop.state.edit_target, loop.state.edit_both_tracks);
     facts.seat_drives = SeatDrives(loop);
@@ -1405,7 +1405,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     RunFirstLaunchWelcome(loop.state.ui_scale, loop.state.current_frame, loop.owner.facts.automation_port_given);
     DrawNativeDialogVeil();
     RunSessionAfterPanels(loop);
-    MirrorGradeEdits(loop);
+    MirrorGradeEditToTrackB(loop);
     RowLookChange look_change;
     const int32_t written_row = WriteBackShownRow(loop, look_change);
     RegradeChangedThumbnails(loop, written_row, look_change);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <locale>
 #include <sstream>
+#include <unordered_set>
 
 #include "foundation/name_checks.h"
 #include "model/cdl_values_json.h"
@@ -77,24 +78,27 @@ bool ReadSaturation(const XmlElement& element, double& saturation, std::string& 
     return true;
 }
 
-bool AddCdlCorrection(const XmlElement& element, CdlDocument& document, std::string& error) {
+// The ids of the corrections read so far, kept in a set: a collection holds
+// up to 10,000 corrections, too many to compare each with all before it.
+using CdlIdsSeen = std::unordered_set<std::string>;
+
+bool AddCdlCorrection(const XmlElement& element, CdlDocument& document, CdlIdsSeen& ids, std::string& error) {
     if (document.corrections.size() >= kCdlMaxCorrections) {
         error = "more than " + std::to_string(kCdlMaxCorrections) + " corrections";
         return false;
     }
     CdlCorrection correction;
     if (!ReadColorCorrection(element, correction, error)) return false;
-    if (!correction.id.empty())
-        for (const CdlCorrection& earlier : document.corrections)
-            if (earlier.id == correction.id) {
-                error = LineText(element.line) + "two corrections have the id " + Quoted(correction.id);
-                return false;
-            }
+    if (!correction.id.empty() && !ids.insert(correction.id).second) {
+        error = LineText(element.line) + "two corrections have the id " + Quoted(correction.id);
+        return false;
+    }
     document.corrections.push_back(std::move(correction));
     return true;
 }
 
 bool ReadDecisionList(const XmlElement& root, CdlDocument& document, std::string& error) {
+    CdlIdsSeen ids;
     for (const XmlElement* decision : ChildrenNamed(root, "ColorDecision")) {
         const std::vector<const XmlElement*> corrections = ChildrenNamed(*decision, "ColorCorrection");
         if (corrections.size() > 1) {
@@ -102,7 +106,7 @@ bool ReadDecisionList(const XmlElement& root, CdlDocument& document, std::string
             return false;
         }
         if (corrections.size() == 1) {
-            if (!AddCdlCorrection(*corrections.front(), document, error)) return false;
+            if (!AddCdlCorrection(*corrections.front(), document, ids, error)) return false;
         } else if (!ChildrenNamed(*decision, "ColorCorrectionRef").empty()) {
             document.notes.push_back(LineText(decision->line) + "a ColorCorrectionRef is not followed");
         }
@@ -111,9 +115,10 @@ bool ReadDecisionList(const XmlElement& root, CdlDocument& document, std::string
 }
 
 bool ReadCollection(const XmlElement& root, CdlDocument& document, std::string& error) {
+    CdlIdsSeen ids;
     for (const XmlElement& child : root.children) {
         if (child.name == "ColorCorrection") {
-            if (!AddCdlCorrection(child, document, error)) return false;
+            if (!AddCdlCorrection(child, document, ids, error)) return false;
         } else if (child.name == "ColorCorrectionRef") {
             document.notes.push_back("a ColorCorrectionRef is not followed");
         }
@@ -207,7 +212,8 @@ bool ReadCdlDocument(const std::string& text, CdlDocument& document, std::string
     bool read = false;
     if (root.name == "ColorCorrection") {
         document.kind = CdlDocumentKind::kCorrection;
-        read = AddCdlCorrection(root, document, error);
+        CdlIdsSeen ids;
+        read = AddCdlCorrection(root, document, ids, error);
     } else if (root.name == "ColorCorrectionCollection") {
         document.kind = CdlDocumentKind::kCollection;
         read = ReadCollection(root, document, error);

@@ -44,48 +44,6 @@ std::size_t WidthOf(const NumberedMember& member, const std::vector<std::size_t>
     return width;
 }
 
-// Gives each number (sorted, unique) the id of the run it belongs to. Dense
-// runs gather numbers within a window that widens by 2 for every number
-// taken; they count only when two of them are neighbours. The numbers left
-// over may form a stepped run (every 2nd to 5th frame, at least 3 frames) when
-// the names separate their digits cleanly.
-std::unordered_map<uint64_t, uint64_t> RunIdsOf(const std::vector<uint64_t>& numbers, bool allow_steps) {
-    std::unordered_map<uint64_t, uint64_t> ids;
-    std::vector<uint64_t> loose;
-    std::size_t i = 0;
-    while (i < numbers.size()) {
-        const uint64_t first = numbers[i];
-        std::size_t end = i + 1;
-        for (uint64_t added = 0; end < numbers.size() && numbers[end] - first + 1 <= 4 + 2 * added; ++added) ++end;
-        bool has_neighbours = false;
-        for (std::size_t k = i + 1; k < end; ++k) has_neighbours |= numbers[k] - numbers[k - 1] == 1;
-        for (std::size_t k = i; k < end; ++k) {
-            ids[numbers[k]] = has_neighbours ? first : numbers[k];
-            if (!has_neighbours) loose.push_back(numbers[k]);
-        }
-        i = end;
-    }
-    if (!allow_steps) return ids;
-    std::size_t k = 0;
-    while (k < loose.size()) {
-        std::size_t last = k;
-        if (k + 1 < loose.size()) {
-            const uint64_t step = loose[k + 1] - loose[k];
-            if (step >= 2 && step <= 5) {
-                last = k + 1;
-                while (last + 1 < loose.size() && loose[last + 1] - loose[last] == step) ++last;
-            }
-        }
-        if (last - k + 1 >= 3) {
-            for (std::size_t t = k; t <= last; ++t) ids[loose[t]] = loose[k];
-            k = last + 1;
-        } else {
-            ++k;
-        }
-    }
-    return ids;
-}
-
 // Writes the final key of every member of the group into `keys`.
 void KeyGroupMembers(const NumberedGroup& group, std::vector<std::string>& keys) {
     std::vector<std::size_t> padding_widths;
@@ -103,7 +61,9 @@ void KeyGroupMembers(const NumberedGroup& group, std::vector<std::string>& keys)
     for (auto& [width, numbers] : numbers_by_width) {
         std::sort(numbers.begin(), numbers.end());
         numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-        ids_by_width[width] = RunIdsOf(numbers, group.first_cleanly_separated);
+        const std::vector<uint64_t> firsts = GroupFrameNumbers(numbers, group.first_cleanly_separated);
+        std::unordered_map<uint64_t, uint64_t>& ids = ids_by_width[width];
+        for (std::size_t k = 0; k < numbers.size(); ++k) ids[numbers[k]] = firsts[k];
     }
     for (std::size_t m = 0; m < group.members.size(); ++m) {
         const NumberedMember& member = group.members[m];
@@ -113,6 +73,43 @@ void KeyGroupMembers(const NumberedGroup& group, std::vector<std::string>& keys)
 }
 
 }  // namespace
+
+std::vector<uint64_t> GroupFrameNumbers(const std::vector<uint64_t>& numbers, bool allow_steps) {
+    std::vector<uint64_t> firsts(numbers.size(), 1);
+    std::vector<std::size_t> loose;
+    std::size_t i = 0;
+    while (i < numbers.size()) {
+        const uint64_t first = numbers[i];
+        std::size_t end = i + 1;
+        for (uint64_t added = 0; end < numbers.size() && numbers[end] - first + 1 <= 4 + 2 * added; ++added) ++end;
+        bool has_neighbours = false;
+        for (std::size_t k = i + 1; k < end; ++k) has_neighbours |= numbers[k] - numbers[k - 1] == 1;
+        for (std::size_t k = i; k < end; ++k) {
+            firsts[k] = has_neighbours ? first : numbers[k];
+            if (!has_neighbours) loose.push_back(k);
+        }
+        i = end;
+    }
+    if (!allow_steps) return firsts;
+    std::size_t k = 0;
+    while (k < loose.size()) {
+        std::size_t last = k;
+        if (k + 1 < loose.size()) {
+            const uint64_t step = numbers[loose[k + 1]] - numbers[loose[k]];
+            if (step >= 2 && step <= 5) {
+                last = k + 1;
+                while (last + 1 < loose.size() && numbers[loose[last + 1]] - numbers[loose[last]] == step) ++last;
+            }
+        }
+        if (last - k + 1 >= 3) {
+            for (std::size_t t = k; t <= last; ++t) firsts[loose[t]] = numbers[loose[k]];
+            k = last + 1;
+        } else {
+            ++k;
+        }
+    }
+    return firsts;
+}
 
 std::string FrameNumberTextOfPath(std::string_view path) {
     const std::string_view name = NameOf(path);

@@ -32,3 +32,7 @@ std::string ClipPathKey(std::string_view path);
 // runs of 3 or more frames every 2nd to 5th number. With `normalise`, '\'
 // counts as '/' first; letter case is kept.
 std::vector<int64_t> SequenceGroupsOfPaths(const std::vector<std::string>& paths, bool normalise);
+
+// For each frame number (sorted, no duplicates) the first number of its run,
+// by the rules above; the stepped runs only with `allow_steps`.
+std::vector<uint64_t> GroupFrameNumbers(const std::vector<uint64_t>& numbers, bool allow_steps);

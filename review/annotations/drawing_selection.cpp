@@ -423,7 +423,7 @@ void RotateStrokes(std::vector<Stroke>& strokes, const std::vector<int32_t>& ind
             const StrokePoint a = stroke.points.front(), b = stroke.points.back();
             const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
             const float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-            stroke.points = PolygonOutlinePoints({turned(x0, y0), turned(x1, y0), turned(x1, y1), turned(x0, y1)}, picture);
+            stroke.points = PolygonToStrokePoints({turned(x0, y0), turned(x1, y0), turned(x1, y1), turned(x0, y1)}, picture);
             stroke.type = kStrokeBrush;
             continue;
         }

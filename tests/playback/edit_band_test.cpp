@@ -269,18 +269,18 @@ TEST(EditSeekTest, DraggingAcrossClipsChangesRowsAtMostEvery150Milliseconds) {
     EditSeekThrottle throttle;
     TakeMainLoopWakeWord();
 
-    EXPECT_EQ(SeekEditPosition(player.Target(), throttle, model, 3, false, 1.00), EditSeekOutcome::Moved);
+    EXPECT_EQ(SeekTimelineFrame(player.Target(), throttle, model, 3, false, 1.00), EditSeekOutcome::Moved);
     EXPECT_EQ(TakeMainLoopWakeWord(), 1u << static_cast<int>(WakeReason::Input));
-    EXPECT_EQ(SeekEditPosition(player.Target(), throttle, model, 12, false, 1.01), EditSeekOutcome::RowMoved);
-    EXPECT_EQ(SeekEditPosition(player.Target(), throttle, model, 15, false, 1.05), EditSeekOutcome::Moved)
+    EXPECT_EQ(SeekTimelineFrame(player.Target(), throttle, model, 12, false, 1.01), EditSeekOutcome::RowMoved);
+    EXPECT_EQ(SeekTimelineFrame(player.Target(), throttle, model, 15, false, 1.05), EditSeekOutcome::Moved)
         << "within the row now on screen nothing waits";
     TakeMainLoopWakeWord();
-    EXPECT_EQ(SeekEditPosition(player.Target(), throttle, model, 22, false, 1.10), EditSeekOutcome::Dropped);
+    EXPECT_EQ(SeekTimelineFrame(player.Target(), throttle, model, 22, false, 1.10), EditSeekOutcome::Dropped);
     EXPECT_EQ(TakeMainLoopWakeWord(), 0u) << "a dropped seek wakes nothing";
-    EXPECT_EQ(SeekEditPosition(player.Target(), throttle, model, 2, true, 1.12), EditSeekOutcome::RowMoved)
+    EXPECT_EQ(SeekTimelineFrame(player.Target(), throttle, model, 2, true, 1.12), EditSeekOutcome::RowMoved)
         << "letting go always lands";
-    EXPECT_EQ(SeekEditPosition(player.Target(), throttle, model, 25, false, 1.30), EditSeekOutcome::RowMoved);
-    EXPECT_EQ(SeekEditPosition(player.Target(), throttle, model, 99, true, 1.31), EditSeekOutcome::Ignored);
+    EXPECT_EQ(SeekTimelineFrame(player.Target(), throttle, model, 25, false, 1.30), EditSeekOutcome::RowMoved);
+    EXPECT_EQ(SeekTimelineFrame(player.Target(), throttle, model, 99, true, 1.31), EditSeekOutcome::Ignored);
 
     EXPECT_EQ(player.loaded_rows, (std::vector<int32_t>{1, 0, 2}));
     EXPECT_EQ(player.frames, (std::vector<int32_t>{3, 2, 5, 2, 5}));

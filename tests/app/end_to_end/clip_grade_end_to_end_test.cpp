@@ -190,7 +190,8 @@ TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
         << status["color_panel"].dump();
     menu.Close();
 
-    // A's white balance, typed in the menu, reaches B as well.
+    // A's white balance, typed in the menu, reaches B as well; B keeps its own exposure.
+    testsupport::AskOk(player, {{"cmd", "set-exposure"}, {"value", 0.75}, {"track", "B"}});
     const auto temps = [&] {
         ask();
         return std::make_pair(status["color"]["grade"].value("white_balance_temp", -9.0),
@@ -203,6 +204,7 @@ TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
     ASSERT_TRUE(TypeIntoFieldLeftOf(*temp, "0.5"));
     EXPECT_TRUE(WaitFor([&] { return temps() == std::make_pair(0.5, 0.5); }, 20s)) << status["color"].dump()
                                                                                      << status["track_b"].dump();
+    EXPECT_EQ(status["track_b"]["grade"].value("exposure", -9.0), 0.75) << "only what A changed reaches B";
     menu.Close();
 
     // Back to track A alone: A's next edit stays A's.

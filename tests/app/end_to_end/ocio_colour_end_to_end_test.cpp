@@ -2,7 +2,7 @@
 // settings or dropped on the window, every clip is shown through its default
 // display and view; a view and look picked in the Color menu survive a
 // restart; the viewer and "screenshot" agree with OpenColorIO's own CPU
-// processor; a configuration that cannot be used leaves a plain notice over
+// processor; track B's input space is picked in the colour panel; a configuration that cannot be used leaves a plain notice over
 // the viewer and the built-in colours.
 #include <gtest/gtest.h>
 
@@ -76,12 +76,12 @@ colorspaces:
 )";
 
 // OpenColorIO's CPU processor for the plate's stored value: the input space
-// the file rules give, the display and view, and the look in the look's own
-// process space. Writes "r g b" bytes to the output file.
+// given, else the one the file rules give, the display and view, and the look
+// in the look's own process space. Writes "r g b" bytes to the output file.
 constexpr const char* kOracle = R"(import sys, PyOpenColorIO as O
-config_path, display, view, look, r, g, b, out = sys.argv[1:]
+config_path, display, view, look, r, g, b, out = sys.argv[1:9]
 config = O.Config.CreateFromFile(config_path)
-space = config.getColorSpaceFromFilepath('plate.png')
+space = sys.argv[9] if len(sys.argv) > 9 else config.getColorSpaceFromFilepath('plate.png')
 space = space[0] if isinstance(space, tuple) else space
 pipeline = O.LegacyViewingPipeline()
 pipeline.setDisplayViewTransform(O.DisplayViewTransform(src=space, display=display, view=view))
@@ -124,11 +124,14 @@ protected:
                          << b * 0.8 << "\n";
     }
 
-    std::array<int, 3> Oracle(const std::string& view, const std::string& look) {
+    std::array<int, 3> Oracle(const std::string& view, const std::string& look,
+                              const std::array<int, 3>& plate = kPlate, const std::string& space = "") {
         const std::filesystem::path out = dir_ / "oracle.txt";
-        const int status = testsupport::RunProgram({"/usr/bin/python3", "-c", kOracle, Config(), "Studio", view, look,
-                                                    std::to_string(kPlate[0]), std::to_string(kPlate[1]),
-                                                    std::to_string(kPlate[2]), out.string()});
+        std::vector<std::string> command = {"/usr/bin/python3", "-c", kOracle, Config(), "Studio", view, look,
+                                            std::to_string(plate[0]), std::to_string(plate[1]),
+                                            std::to_string(plate[2]), out.string()};
+        if (!space.empty()) command.push_back(space);
+        const int status = testsupport::RunProgram(command);
         std::array<int, 3> rgb = {-1, -1, -1};
         std::ifstream in(out);
         if (status == 0) in >> rgb[0] >> rgb[1] >> rgb[2];
@@ -174,6 +177,12 @@ protected:
         testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
         std::this_thread::sleep_for(300ms);
         testsupport::RunProgram({"xdotool", "click", "1"});
+        std::this_thread::sleep_for(600ms);
+    }
+    // A press held over a few frames, so a busy frame cannot miss it.
+    static void Press(int x, int y) {
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "sleep", "0.3",
+                                 "mousedown", "1", "sleep", "0.2", "mouseup", "1"});
         std::this_thread::sleep_for(600ms);
     }
     // Opens the Color menu and walks the pointer through its submenus to the
@@ -238,6 +247,84 @@ TEST_F(OcioColourEndToEnd, StudioConfigShowsClipsThroughItsViewAndKeepsTheMenuCh
     testsupport::AskOk(*player, {{"cmd", "open"}, {"path", Plate()}});
     EXPECT_TRUE(ScreenShows(video_warm)) << player->Log();
     ExpectNear(Screenshot(*player), video_warm, "screenshot through Video + warm");
+    Quit(*player);
+}
+
+// Track B's clip has no row: the input space picked for it in the colour
+// panel while the grade edits B is kept beside B's clip, logged, and B is
+// shown through it, while A keeps the space its file rule gives.
+TEST_F(OcioColourEndToEnd, TrackBsInputSpacePickedInThePanelShowsBThroughIt) {
+    if (testsupport::RunProgram({"tesseract", "--version"}) != 0) GTEST_SKIP() << "needs tesseract";
+    const std::array<int, 3> plate_b = {64, 128, 38};
+    const std::string b_path = (dir_ / "plate_b.png").string();
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.251,0.502,0.149", "320x240", "3", "-d",
+                                       "uint8", "-o", b_path}),
+              0);
+    const std::array<int, 3> b_as_texture = Oracle("Film", "", plate_b);
+    const std::array<int, 3> b_as_acescg = Oracle("Film", "", plate_b, "ACEScg");
+    ASSERT_GE(b_as_acescg[0], 0) << "PyOpenColorIO did not answer";
+    ASSERT_NE(b_as_texture, b_as_acescg);
+
+    const auto player = StartWith({{"ocio_config", {{"source", "file"}, {"path", Config()}}}});
+    testsupport::AskOk(*player, {{"cmd", "open"}, {"path", Plate()}});
+    EXPECT_TRUE(ScreenShows(Oracle("Film", ""))) << player->Log();
+    testsupport::AskOk(*player, {{"cmd", "set-track-b"}, {"path", b_path}});
+    testsupport::AskOk(*player, {{"cmd", "set-ab-mode"}, {"value", true}});
+    testsupport::AskOk(*player, {{"cmd", "set-ab-view"}, {"value", "b"}});
+    ASSERT_TRUE(ScreenShows(b_as_texture)) << player->Log();
+    ASSERT_EQ(Ocio(*player).value("input_space_b", ""), "sRGB Texture");
+    testsupport::AskOk(*player, {{"cmd", "color-panel"}, {"target", "B"}});
+
+    // The Color & Image tab (F1): the Input Space row opened, its combo, then ACEScg.
+    const auto panel = [&] { return testsupport::AskOk(*player, {{"cmd", "status"}})["color_panel"]; };
+    const auto centre = [](const json& rect) {
+        return std::make_pair((rect[0].get<int>() + rect[2].get<int>()) / 2, (rect[1].get<int>() + rect[3].get<int>()) / 2);
+    };
+    for (int attempt = 0; attempt < 3 && !panel().value("inspector_shown", false); ++attempt) {
+        testsupport::RunProgram({"xdotool", "key", "F1"});
+        WaitFor([&] { return panel().value("inspector_shown", false); }, 10s);
+    }
+    // The wheel over the stack's left margin brings the row into sight above the timeline.
+    const json picture = testsupport::AskOk(*player, {{"cmd", "status"}})["viewport"]["picture_rect"];
+    const int window_bottom = static_cast<int>(picture[1].get<double>() + picture[3].get<double>());
+    ASSERT_TRUE(WaitFor([&] {
+        const json now = panel();
+        const json row = now["stages"]["input_space"]["row"], stack = now["stack"];
+        if (row.is_array() && row[3].get<int>() < window_bottom - 60 && row[1].get<int>() > 0) return true;
+        if (stack.is_array())
+            testsupport::RunProgram({"xdotool", "mousemove", std::to_string(stack[0].get<int>() + 3),
+                                     std::to_string(std::clamp(centre(stack).second, 200, window_bottom - 40))});
+        testsupport::RunProgram({"xdotool", "click", row.is_array() && row[1].get<int>() <= 0 ? "4" : "5"});
+        testsupport::WaitForDrawnFrames(*player, 2);
+        return false;
+    }, 30s)) << panel().dump();
+    bool picked = false;
+    for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
+        if (!panel()["rects"].contains("input_space")) {
+            const auto [x, y] = centre(panel()["stages"]["input_space"]["row"]);
+            testsupport::ClickAt(x, y);
+            testsupport::WaitForDrawnFrames(*player, 3);
+            WaitFor([&] { return panel()["rects"].contains("input_space"); }, 10s);
+        }
+        const json combo = panel()["rects"].value("input_space", json());
+        if (!combo.is_array()) continue;
+        const auto [x, y] = centre(combo);
+        testsupport::ClickAt(x, y);
+        testsupport::WaitForDrawnFrames(*player, 3);
+        // The list opens below the combo, or above it near the window's foot.
+        const int left = std::max(combo[0].get<int>() - 200, 0), top = std::max(y - 300, 24);
+        const auto item = testsupport::FindWordOnScreen(dir_.Path(), "ACEScg", {left, top, 1280 - left, 696 - top});
+        if (item) Press(item->first, item->second);
+        picked = LogHas(*player, "[OCIO] input space of track B: \"ACEScg\"");
+        if (!picked) testsupport::RunProgram({"xdotool", "key", "Escape"});
+    }
+    ASSERT_TRUE(picked) << player->Log();
+    EXPECT_TRUE(ScreenShows(b_as_acescg)) << b_as_acescg[0] << "," << b_as_acescg[1] << "," << b_as_acescg[2] << "\n"
+                                          << player->Log();
+    const json ocio = Ocio(*player);
+    EXPECT_EQ(ocio.value("input_space_b", ""), "ACEScg");
+    EXPECT_EQ(ocio.value("input_space_a", ""), "sRGB Texture") << "A keeps its own";
+    EXPECT_EQ(player->Log().find("[OCIO] input space of track A"), std::string::npos);
     Quit(*player);
 }
 

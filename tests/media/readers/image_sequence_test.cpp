@@ -79,6 +79,22 @@ TEST(SequenceGroupsTest, CutsFilesIntoSequences) {
     for (const Case& c : cases) EXPECT_EQ(GroupsOf(c.paths), c.groups) << c.what;
 }
 
+TEST(SequenceGroupsTest, FrameNumbersGroupIntoDenseAndSteppedRuns) {
+    struct Case {
+        std::vector<uint64_t> numbers;
+        bool steps;
+        std::vector<uint64_t> firsts;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 10, 11}, false, {1, 1, 1, 10, 10}},
+        {{1, 3, 5, 7}, false, {1, 3, 5, 7}},
+        {{1, 3, 5, 7}, true, {1, 1, 1, 1}},
+        {{1, 3, 20}, true, {1, 3, 20}},  // two stepped numbers are no run
+        {{}, true, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GroupFrameNumbers(c.numbers, c.steps), c.firsts);
+}
+
 TEST(SequenceGroupsTest, NormalisingTurnsBackslashesIntoSeparatorsButKeepsCase) {
     EXPECT_EQ(GroupsOf({"A\\b.0001.exr", "A/b.0002.exr"}, true), (Groups{0, 0}));
     EXPECT_EQ(GroupsOf({"A\\b.0001.exr", "A/b.0002.exr"}, false), (Groups{0, 1}));

@@ -53,8 +53,8 @@ TEST(OutlinePoints, ScreenPointsBecomePictureFractionsFlippedAsTheMappingIs) {
 
 TEST(OutlinePoints, APolygonIsClosedFromTheMiddleOfItsFirstEdgeWithSharpCorners) {
     const PictureMapping mapping{0, 0, 100, 100};
-    EXPECT_TRUE(PolygonOutlinePoints({{10, 10}}, mapping).empty());
-    const std::vector<StrokePoint> square = PolygonOutlinePoints({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, mapping);
+    EXPECT_TRUE(PolygonToStrokePoints({{10, 10}}, mapping).empty());
+    const std::vector<StrokePoint> square = PolygonToStrokePoints({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, mapping);
     ASSERT_EQ(square.size(), 14u);  // start, three a corner, the start again
     EXPECT_FLOAT_EQ(square.front().x, 0.5f);
     EXPECT_FLOAT_EQ(square.front().y, 0.0f);

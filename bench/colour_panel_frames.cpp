@@ -1,0 +1,128 @@
+// The running player's interface frame time with the Color & Image tab shown
+// (F1) and the Curves window open, on a 4K float picture, held against the
+// same player with both closed (goal at most 1.5x). The player plays a
+// looping 8-frame 3840x2160 float EXR sequence so that it draws continuously;
+// "status" "redraw" "ui_ms" gives the build time of every interface frame.
+// Three rounds each way; the medians are compared. Needs a display: run it
+// under xvfb-run -s "-screen 0 1280x720x24".
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/bench_media.h"
+#include "bench/bench_player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr double kGoal = 1.5;
+constexpr int kFrames = 8;
+constexpr int kMeasureSeconds = 4;
+
+json Ask(benchplayer::LineClient& player, const json& command) {
+    std::string line;
+    if (!player.Send(command.dump() + "\n") || !player.NextAnswer(line)) return nullptr;
+    return json::parse(line, nullptr, false);
+}
+
+void Pointer(bool click, int x, int y) {
+    benchmedia::RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    if (click) benchmedia::RunProgram({"xdotool", "click", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+}
+
+json Panel(benchplayer::LineClient& player) { return Ask(player, {{"cmd", "status"}})["color_panel"]; }
+
+// Shows or hides the tab with its key and opens or closes the Curves window.
+bool ShowPanelAndCurves(benchplayer::LineClient& player, bool shown) {
+    for (int attempt = 0; attempt < 3 && Panel(player).value("inspector_shown", !shown) != shown; ++attempt) {
+        benchmedia::RunProgram({"xdotool", "key", "F1"});
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+    Ask(player, {{"cmd", "color-panel"}, {"curves_window", shown}});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const json panel = Panel(player);
+    return panel.value("inspector_shown", !shown) == shown && panel["curves"].value("window_open", !shown) == shown;
+}
+
+// Mean build time of the frames drawn over the next seconds, in ms; the pointer rests off the windows.
+double MeasureFrames(benchplayer::LineClient& player) {
+    Pointer(false, 600, 700);
+    const json before = Ask(player, {{"cmd", "status"}})["redraw"]["ui_ms"];
+    std::this_thread::sleep_for(std::chrono::seconds(kMeasureSeconds));
+    const json after = Ask(player, {{"cmd", "status"}})["redraw"]["ui_ms"];
+    const double frames = after.value("count", 0.0) - before.value("count", 0.0);
+    return frames > 0 ? (after.value("total", 0.0) - before.value("total", 0.0)) / frames : 0.0;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+bool MakeSequence(const fs::path& folder) {
+    fs::create_directories(folder);
+    for (int k = 0; k < kFrames; ++k) {
+        const std::string path = (folder / ("plate." + std::to_string(1001 + k) + ".exr")).string();
+        const std::string colour = "constant:color=0.18," + std::to_string(0.1 + 0.05 * k) + ",0.4";
+        if (benchmedia::RunProgram({"oiiotool", "--pattern", colour, "3840x2160", "3", "-d", "float", "--compression",
+                                    "zip", "-o", path}) != 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "Needs a display: run it under xvfb-run.\n");
+        return 1;
+    }
+    char pattern[] = "/tmp/dovrane-bench-colour-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return 1;
+    const fs::path home = pattern;
+    if (!MakeSequence(home / "plates")) {
+        std::fprintf(stderr, "oiiotool could not make the sequence.\n");
+        return 1;
+    }
+    const uint16_t port = benchplayer::FreePort();
+    benchplayer::LineClient player;
+    if (!benchplayer::StartPlayer(home, (home / "plates" / "plate.1001.exr").string(), port) ||
+        !player.Connect(port, std::chrono::seconds(60))) {
+        std::fprintf(stderr, "The player did not open its port; see %s/player.log.\n", home.c_str());
+        return 1;
+    }
+    Ask(player, {{"cmd", "play"}});
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // playing, the frames in the cache
+    std::vector<double> closed, open;
+    bool opened = true;
+    for (int round = 0; round < 3 && opened; ++round) {
+        closed.push_back(MeasureFrames(player));
+        opened = ShowPanelAndCurves(player, true);
+        if (opened) open.push_back(MeasureFrames(player));
+        ShowPanelAndCurves(player, false);
+    }
+    Ask(player, {{"cmd", "quit"}});
+    benchplayer::StopPlayer();
+    if (!opened) {
+        std::fprintf(stderr, "The tab or the Curves window did not open; see %s/player.log.\n", home.c_str());
+        return 1;
+    }
+    const double a = Median(open), b = Median(closed);
+    std::printf("interface frame, Color & Image tab and Curves open (4K float): %.3f ms\n", a);
+    std::printf("interface frame, both closed:                                   %.3f ms\n", b);
+    if (b > 0.0) std::printf("ratio %.2fx (goal at most %.1fx: %s)\n", a / b, kGoal, a / b <= kGoal ? "met" : "NOT met");
+    fs::remove_all(home);
+    return 0;
+}
