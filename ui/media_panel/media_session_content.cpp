@@ -298,6 +298,7 @@ PlaylistFooterModel FooterModel(const TabFrame& frame, const MediaPanelRamFit& r
     model.over = ram.available_bytes < ram.needed_bytes;
     model.unmeasured = ram.unmeasured;
     model.stream_limit_seconds = kStreamedSeconds;
+    model.ceiling_text = ProxyCeilingText(ram.ceiling_px);
     return model;
 }
 

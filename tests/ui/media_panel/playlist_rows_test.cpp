@@ -167,7 +167,7 @@ TEST(DrawPlaylistRowsTest, ClassicLayoutHasNoTextsInTheRecord) {
     EXPECT_TRUE(run.out.rows[0].title_text.empty());
     EXPECT_FALSE(run.out.rows[0].pill_rect.drawn);
     const float height = run.out.rows[0].row_rect.max_y - run.out.rows[0].row_rect.min_y;
-    EXPECT_FLOAT_EQ(height, ClassicRowGeometry(600.0f - 16.0f, 1.0f, 13.0f).row_height);
+    EXPECT_FLOAT_EQ(height, PlaylistRowLayoutFor(600.0f - 16.0f, 1.0f, 13.0f).row_height);
 }
 
 TEST(NoteRowThumbnailArrivedTest, QueuesEachRowOnceForItsOwnSession) {
