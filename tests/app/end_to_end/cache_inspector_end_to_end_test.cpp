@@ -104,7 +104,7 @@ protected:
     static bool OpenTab() {
         if (!ShowInspector()) return false;
         for (int attempt = 0; attempt < 3; ++attempt)
-            if (ClickTab() && WaitFor([] { return View()["tiers"][1].is_array(); }, 5s)) return true;
+            if (ClickTab() && WaitFor([] { return View()["rects"]["tier"].is_array(); }, 5s)) return true;
         return false;
     }
 
@@ -122,13 +122,21 @@ protected:
 TEST_F(CacheInspectorEndToEnd, TabShowsHealthAndChangesTheTierAndTheRamLimit) {
     OpenShortClip();
     ASSERT_TRUE(OpenTab()) << player_->Log();
-    json view;
-    ASSERT_TRUE(WaitFor([&] { return (view = View())["tiers"][1].is_array(); }, 20s)) << Report().dump();
+    json view = View();
     EXPECT_TRUE(view["rects"]["health"].is_array());
     EXPECT_TRUE(view["cards"]["memory"].is_array());
+    // The inspector's column at 1280 x 720 is narrow: the tab folds at
+    // least until the decode values go under their labels, and from level 4
+    // the tier choice is a list.
+    const int fold = view.value("fold", -1);
+    EXPECT_GE(fold, 3) << view.dump();
+    EXPECT_EQ(view.value("tier_combo", false), fold > 3);
 
-    // A click on "1/2" sets the clip's tier, as "status" reads it.
+    // Choosing "1/2" sets the clip's tier, as "status" reads it.
     ASSERT_TRUE(ScrollIntoView("tier"));
+    if (View().value("tier_combo", false))
+        EXPECT_TRUE(ClickUntil([] { return View()["rects"]["tier"]; }, [] { return View()["tiers"][1].is_array(); }))
+            << Report().dump();
     EXPECT_TRUE(ClickUntil([] { return View()["tiers"][1]; }, [] { return Report().value("clip_tier", -1) == 1; }))
         << Report().dump();
 
