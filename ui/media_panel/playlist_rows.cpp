@@ -520,7 +520,7 @@ void RequestRowFrameThumbnail(const PlaylistItem& row, int32_t row_index, int32_
     request.path = row.path;
     request.item = SnapshotItemForRender(row);
     request.movie = row.is_video ? 1 : 0;
-    request.row_index = row_index + 200;  // strip requests of list rows are keyed past the track keys
+    request.row_index = row_index;
     request.frame = frame;
     request.layer = 0;
     push(std::move(request));

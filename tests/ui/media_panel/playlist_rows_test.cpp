@@ -139,7 +139,7 @@ TEST(DrawPlaylistRowsTest, EachFrameThumbnailIsRequestedOnce) {
     ASSERT_EQ(run.requests.size(), 3u);  // one per row over three frames
     EXPECT_EQ(run.requests[0].path, "/rows_test/requests/alpha.mov");
     EXPECT_EQ(run.requests[0].frame, 45);  // the middle, snapped to steps of 3
-    EXPECT_EQ(run.requests[1].row_index, 201);
+    EXPECT_EQ(run.requests[1].row_index, 1);  // the row itself, never a key folded with others
 }
 
 TEST(DrawPlaylistRowsTest, HoveringTheThumbnailScrubsAndTheFrameIsKept) {
