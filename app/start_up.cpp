@@ -20,6 +20,7 @@
 
 #include "app/automation/review_report_commands.h"
 #include "app/loop/main_loop_state.h"
+#include "app/session/session_voice.h"
 #include "app/session/session_wiring.h"
 #include "app/loop/tracker_wiring.h"
 #include "app/startup/unpublished_reminder.h"
@@ -252,7 +253,8 @@ void RunCloseStep(CloseStep step, int32_t current_frame, std::chrono::steady_clo
             TechnicalCheckInstance().Stop();
             TimedCloseStep("[Close] tracker stopped in ", StopTrackerWork);
             // A log upload still running gets 2 s, then finishes on its own.
-            TheSendLogSender().Stop(2000);
+            TheSendLogSender().StopWithin(2000);
+            ShutdownVoiceAndRates();
             if (RunningLoop()) StopPlayerServices(RunningLoop()->owner);
             // A dictation thread that overruns is left running: the process
             // ends by _Exit, destroying nothing it uses.

@@ -150,7 +150,7 @@ GradeRgb rgb2hsv(const GradeRgb& c) {
     return {std::fabs(q[2] + (q[3] - q[1]) / (6.0f * d + e)), d / (q[0] + e), q[0]};
 }
 
-GradeRgb hsv2rgb(const GradeRgb& hsv) {
+GradeRgb HsvToRgb(const GradeRgb& hsv) {
     constexpr std::array<float, 3> kOffsets{1.0f, 2.0f / 3.0f, 1.0f / 3.0f};
     GradeRgb out{};
     for (int c = 0; c < 3; ++c) {

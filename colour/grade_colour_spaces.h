@@ -34,7 +34,7 @@ GradeRgb FromLinearAcescgCpu(const GradeRgb& rgb, int32_t display_space);
 
 // The branch-free HSV pair of the viewer program; hue in turns (0..1).
 GradeRgb rgb2hsv(const GradeRgb& rgb);
-GradeRgb hsv2rgb(const GradeRgb& hsv);
+GradeRgb HsvToRgb(const GradeRgb& hsv);
 
 // The name at `index`, or "-" outside the list.
 std::string SpaceNameAt(const std::vector<std::string>& names, int index);

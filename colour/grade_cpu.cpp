@@ -44,7 +44,7 @@ GradeRgb ApplyHueSaturation(GradeRgb v, const GradingParams& g) {
         hsv[0] = hsv[0] + g.hue / 360.0f;
         hsv[0] -= std::floor(hsv[0]);
         hsv[1] *= g.saturation;
-        v = hsv2rgb(hsv);
+        v = HsvToRgb(hsv);
     }
     return ApplyHueRanges(v, g.ranges);
 }

@@ -197,7 +197,7 @@ std::shared_ptr<DictationThread::Service> CurrentDictationService() { return Run
 void StopDictationCapture() {
     StopDictationMic();
     DictationRuntimeState& runtime = Runtime();
-    if (runtime.service) runtime.service->Stop();
+    if (runtime.service) runtime.service->StopWorker();
     runtime.service.reset();
     ClearShownFrameHistory();
 }

@@ -109,7 +109,7 @@ void Service::StopAudioQueue() {
     audio_cv_.notify_all();
 }
 
-void Service::Stop() {
+void Service::StopWorker() {
     {
         std::lock_guard lock(state_mutex_);
         stopping_ = true;

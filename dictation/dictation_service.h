@@ -105,7 +105,9 @@ public:
     explicit Service(ServiceConfig config);
 
     void Run();  // "qj-dictate"
-    void Stop();
+    // Asks the worker to end: it aborts the engine's transcription and wakes
+    // every waiter; the worker's owner joins it.
+    void StopWorker();
 
     int GetState() const;
     std::string Reason() const;

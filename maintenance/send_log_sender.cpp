@@ -208,7 +208,7 @@ bool SendLogSender::Start(const LogReport& request, TransportMaker factory,
     return true;
 }
 
-void SendLogSender::Stop(int32_t timeout_ms) {
+void SendLogSender::StopWithin(int32_t timeout_ms) {
     {
         std::lock_guard callback_lock(shared_->callback_mutex);
         std::lock_guard lock(shared_->mutex);

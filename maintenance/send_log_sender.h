@@ -68,13 +68,13 @@ public:
     SendLogSender() = default;
     SendLogSender(const SendLogSender&) = delete;
     SendLogSender& operator=(const SendLogSender&) = delete;
-    ~SendLogSender() { Stop(2000); }
+    ~SendLogSender() { StopWithin(2000); }
 
     // False when an upload runs or the sender was stopped.
     bool Start(const LogReport& request, TransportMaker factory, std::function<void()> on_start,
                std::function<void()> on_done);
     // After it nothing starts again; a running upload gets `timeout_ms`, then is let go.
-    void Stop(int32_t timeout_ms);
+    void StopWithin(int32_t timeout_ms);
 
     LogUploadResult SnapshotSendLogResult();
     // A copy of the job's status; `take_finished` also clears its just-finished flag.

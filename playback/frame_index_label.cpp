@@ -27,7 +27,7 @@ std::string FrameIndexLabelWith(int64_t index, int32_t start, double fps, bool t
     return timecode ? FormatTimecode(number, fps, drop_frame) : std::to_string(number);
 }
 
-std::string RangeLengthText(int64_t selection, int64_t count, double fps) {
+std::string FormatRangeLength(int64_t selection, int64_t count, double fps) {
     const bool timecode = Preferences().display_in_timecode;
     return RangeLengthTextWith(selection, count, fps, timecode, timecode && DropFrameForRate(fps));
 }

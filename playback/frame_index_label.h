@@ -18,7 +18,7 @@ std::string FrameIndexLabelWith(int64_t index, int32_t start, double fps, bool t
 // shorter than the clip, else the count alone; with timecode display each
 // number is a short timecode (the frames field dropped, and a leading "00:"
 // hours group too).
-std::string RangeLengthText(int64_t selection, int64_t count, double fps);
+std::string FormatRangeLength(int64_t selection, int64_t count, double fps);
 std::string RangeLengthTextWith(int64_t selection, int64_t count, double fps, bool timecode, bool drop_frame);
 
 // A timecode without its frames field and without a leading "00:" hours group.

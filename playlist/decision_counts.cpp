@@ -69,7 +69,7 @@ int32_t DecisionCountOf(const DecisionCountsRecord& counts, int32_t status) {
     }
 }
 
-std::string DecisionCountsText(const DecisionCountsRecord& counts) {
+std::string ReviewStatusCountsText(const DecisionCountsRecord& counts) {
     return "Pending " + std::to_string(counts.pending) + " \xC2\xB7 Approved " + std::to_string(counts.approved) +
            " \xC2\xB7 Not Approved " + std::to_string(counts.not_approved);
 }

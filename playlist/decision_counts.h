@@ -33,7 +33,7 @@ const DecisionCountsRecord& DecisionCounts();
 uint64_t DecisionRecounts();
 
 // "Pending N · Approved N · Not Approved N".
-std::string DecisionCountsText(const DecisionCountsRecord& counts);
+std::string ReviewStatusCountsText(const DecisionCountsRecord& counts);
 
 // "D / T shots decided (P%)": decided = approved + not approved, the total
 // with the pending ones, the share truncated ("shot" for a total of 1).

@@ -17,10 +17,11 @@ int32_t ClampFrame(int64_t frame, int32_t count) {
 
 float RoundScaled(float value, float scale) { return std::round(value * UsableRowScale(scale)); }
 
-ClassicRowLayout ClassicRowGeometry(float list_width, float scale, float font_size) {
+PlaylistRowLayout PlaylistRowLayoutFor(float list_width, float scale, float font_size) {
     const float s = UsableRowScale(scale);
-    ClassicRowLayout layout;
-    const bool roomy = list_width >= 120.0f * s + 108.0f * s + 23.0f * font_size;
+    PlaylistRowLayout layout;
+    layout.two_line_width = 228.0f * s + 23.0f * font_size;
+    const bool roomy = list_width >= layout.two_line_width;
     layout.lines = roomy ? 2 : 3;
     layout.thumb_width =
         roomy ? 120.0f * s : std::clamp(list_width - 108.0f * s - 10.0f * font_size, 64.0f * s, 120.0f * s);
@@ -32,14 +33,14 @@ ClassicRowLayout ClassicRowGeometry(float list_width, float scale, float font_si
     return layout;
 }
 
-float ClassicRowPitch(const ClassicRowLayout& layout, float item_spacing_y) {
+float ClassicRowPitch(const PlaylistRowLayout& layout, float item_spacing_y) {
     return layout.row_height + 4.0f + item_spacing_y;
 }
 
-PlaylistRowLayout PlaylistRowGeometry(const PlaylistRowGeometryInput& input) {
+SkinnedRowLayout PlaylistRowGeometry(const PlaylistRowGeometryInput& input) {
     const float s = UsableRowScale(input.scale);
     const float a = input.list_width;
-    PlaylistRowLayout g;
+    SkinnedRowLayout g;
     g.pad = RoundScaled(8.0f, s);
     g.number_width = RoundScaled(22.0f, s);
     g.gap = RoundScaled(12.0f, s);

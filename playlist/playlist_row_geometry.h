@@ -15,24 +15,25 @@
 float RoundScaled(float value, float scale);
 
 // The classic theme's row: thumbnail left of two or three text lines.
-struct ClassicRowLayout {
+struct PlaylistRowLayout {
     float thumb_width = 0.0f;
     float thumb_height = 0.0f;
     int32_t lines = 2;
     bool narrow = false;  // the name is shortened to the text width
     float text_width = 0.0f;
     float row_height = 0.0f;
+    float two_line_width = 0.0f;  // from this list width on, two lines
 };
 
 // For the list width, the scale and the font size of the row texts.
-ClassicRowLayout ClassicRowGeometry(float list_width, float scale, float font_size);
+PlaylistRowLayout PlaylistRowLayoutFor(float list_width, float scale, float font_size);
 
 // Classic rows follow each other at the row height + 4 + the vertical item spacing.
-float ClassicRowPitch(const ClassicRowLayout& layout, float item_spacing_y);
+float ClassicRowPitch(const PlaylistRowLayout& layout, float item_spacing_y);
 
 // The skinned themes' row: number column, thumbnail, a three-line text block
 // and the decision pill, inline at the right or under the texts.
-struct PlaylistRowLayout {
+struct SkinnedRowLayout {
     float pad = 0.0f;            // round(8s) around the row's content
     float number_width = 0.0f;   // round(22s)
     float gap = 0.0f;            // round(12s) between columns
@@ -60,7 +61,7 @@ struct PlaylistRowLayout {
 struct PlaylistRowGeometryInput {
     float list_width = 0.0f;
     float scale = 1.0f;
-    float classic_thumb_width = 0.0f;  // ClassicRowGeometry's thumbnail width
+    float classic_thumb_width = 0.0f;  // PlaylistRowLayoutFor's thumbnail width
     float full_thumb_width = 0.0f;     // 120 s
     float line1_height = 0.0f;         // round(13s), round(12s), round(11s)
     float line2_height = 0.0f;
@@ -69,7 +70,7 @@ struct PlaylistRowGeometryInput {
     float compact_width = 0.0f;        // the caption badge with its chevron room
 };
 
-PlaylistRowLayout PlaylistRowGeometry(const PlaylistRowGeometryInput& input);
+SkinnedRowLayout PlaylistRowGeometry(const PlaylistRowGeometryInput& input);
 
 // The frame under the pointer at `pointer_x` over a thumbnail of `width`
 // starting at `left`, for a clip of `count` frames (count > 0).

@@ -55,12 +55,12 @@ PlaylistRowMenuTexts PlaylistRowMenuLabels(int32_t targets, int32_t folders, int
     return texts;
 }
 
-std::vector<int32_t> MenuTargetRows(const std::vector<int32_t>& picked, int32_t clicked, int32_t count) {
-    if (clicked < 0 || clicked >= count) return {};
+std::vector<int32_t> RowsActedOn(const std::vector<int32_t>& picked, int32_t clicked, int32_t count) {
+    if (!IsIndexInRange(clicked, count)) return {};
     if (std::find(picked.begin(), picked.end(), clicked) == picked.end()) return {clicked};
     std::vector<int32_t> rows;
     for (int32_t row : picked) {
-        if (row >= 0 && row < count) rows.push_back(row);
+        if (IsIndexInRange(row, count)) rows.push_back(row);
     }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
@@ -116,7 +116,7 @@ std::string PathsForClipboard(const std::vector<std::string>& paths) {
 PlaylistRowMenuPlan PlanPlaylistRowMenu(const PlaylistRowMenuInputs& inputs) {
     PlaylistRowMenuPlan plan;
     const auto count = static_cast<int32_t>(inputs.row_paths.size());
-    plan.target_rows = MenuTargetRows(inputs.picked_rows, inputs.row, count);
+    plan.target_rows = RowsActedOn(inputs.picked_rows, inputs.row, count);
     for (int32_t row : plan.target_rows) {
         const std::string& path = inputs.row_paths[static_cast<size_t>(row)];
         if (!path.empty()) plan.target_paths.push_back(path);
@@ -126,7 +126,7 @@ PlaylistRowMenuPlan PlanPlaylistRowMenu(const PlaylistRowMenuInputs& inputs) {
 
     PlaylistRowMenuModel& model = plan.model;
     model.row = inputs.row;
-    model.row_has_media = inputs.row >= 0 && inputs.row < count && !inputs.row_paths[static_cast<size_t>(inputs.row)].empty();
+    model.row_has_media = IsIndexInRange(inputs.row, count) && !inputs.row_paths[static_cast<size_t>(inputs.row)].empty();
     model.compare_selection_possible = inputs.picked_rows.size() >= 2 && inputs.compare_selection_rows >= 1;
     if (model.compare_selection_possible) {
         model.compare_selection_count_text = CompareSelectionCountText(inputs.compare_selection_rows);

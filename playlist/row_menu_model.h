@@ -56,10 +56,13 @@ std::string CountedMenuLabel(int32_t count, const std::string& one, const std::s
 // ("Delete 3 Shots", "Delete 0 Shots").
 PlaylistRowMenuTexts PlaylistRowMenuLabels(int32_t targets, int32_t folders, int32_t paths);
 
+// 0 <= index < count.
+inline bool IsIndexInRange(int32_t index, int32_t count) { return index >= 0 && index < count; }
+
 // The rows a row menu acts on: empty for a clicked row outside 0..count-1; the
 // clicked row alone when it is not picked; otherwise the picks inside the
 // playlist, ascending, each once.
-std::vector<int32_t> MenuTargetRows(const std::vector<int32_t>& picked, int32_t clicked, int32_t count);
+std::vector<int32_t> RowsActedOn(const std::vector<int32_t>& picked, int32_t clicked, int32_t count);
 
 // The distinct parent folders of the paths, in order, each as written in its
 // path. With `windows`, "\" separates too, "C:\x" gives "C:\", and folders

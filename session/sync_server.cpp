@@ -52,7 +52,7 @@ struct SyncServer::Impl {
     void OnOpen(Endpoint& endpoint, Handle handle);
     void OnClose(Handle handle);
     void OnMessage(Endpoint& endpoint, Handle handle, const std::string& text);
-    void RelayToOthers(Endpoint& endpoint, const std::string& text, Handle sender);
+    void BroadcastToOtherConnections(Endpoint& endpoint, const std::string& text, Handle sender);
     void CheckAuthTimeout(Endpoint& endpoint, Handle handle);
     void ForceCloseRemaining(Endpoint& endpoint);
     void Shutdown();
@@ -169,10 +169,10 @@ void SyncServer::Impl::OnMessage(Endpoint& endpoint, Handle handle, const std::s
     }
     websocketpp::lib::error_code ignored;
     if (verdict.action == GateAction::Close) endpoint.close(handle, close_status::policy_violation, verdict.reason, ignored);
-    if (verdict.action == GateAction::Relay) RelayToOthers(endpoint, verdict.text, handle);
+    if (verdict.action == GateAction::Relay) BroadcastToOtherConnections(endpoint, verdict.text, handle);
 }
 
-void SyncServer::Impl::RelayToOthers(Endpoint& endpoint, const std::string& text, Handle sender) {
+void SyncServer::Impl::BroadcastToOtherConnections(Endpoint& endpoint, const std::string& text, Handle sender) {
     std::vector<Endpoint::connection_ptr> backlogged;
     {
         std::lock_guard lock(mutex);

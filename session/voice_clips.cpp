@@ -36,8 +36,9 @@ VoicePlayoutRing::VoicePlayoutRing() : ring_(kVoiceRingBytes, kVoiceSilence) {}
 
 void VoicePlayoutRing::Queue(const uint8_t* bytes, std::size_t count) {
     if (count >= ring_.size()) {
-        // The clip alone fills the ring: only its newest sound is kept.
-        dropped_ += count_;
+        // The clip alone fills the ring: only its newest sound is kept, and
+        // both what waited and the clip's own older part count as dropped.
+        dropped_ += count_ + (count - ring_.size());
         bytes += count - ring_.size();
         count = ring_.size();
         read_ = 0;

@@ -94,3 +94,16 @@ std::string CacheInspectorStateJson(const CacheInspectorFacts& facts) {
                    {"views", views}};
     return JsonText(report);
 }
+
+CacheInspectorView& KeptViewForWindow(std::vector<CacheInspectorView>& kept, const std::string& window, uint64_t frame) {
+    std::erase_if(kept, [frame](const CacheInspectorView& view) { return view.frame + 3 < frame; });
+    for (CacheInspectorView& view : kept) {
+        if (view.window != window) continue;
+        view.frame = frame;
+        return view;
+    }
+    CacheInspectorView& added = kept.emplace_back();
+    added.window = window;
+    added.frame = frame;
+    return added;
+}

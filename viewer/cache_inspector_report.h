@@ -51,5 +51,11 @@ struct CacheInspectorFacts {
     std::vector<CacheInspectorView> views;
 };
 
+// The kept drawing of `window` among `kept`, one per window that draws the
+// tab (the inspector and its copies): entries more than 3 frames behind
+// `frame` are dropped first; the entry found or appended is stamped with
+// `frame`.
+CacheInspectorView& KeptViewForWindow(std::vector<CacheInspectorView>& kept, const std::string& window, uint64_t frame);
+
 // The report; views drawn more than 3 frames ago are left out.
 std::string CacheInspectorStateJson(const CacheInspectorFacts& facts);

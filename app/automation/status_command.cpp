@@ -59,6 +59,7 @@
 #include "playback/playlist_access.h"
 #include "playback/timeline_sources.h"
 #include "playback/track_view_flags.h"
+#include "app/automation/viewer_commands.h"
 #include "playlist/playlist_manager.h"
 #include "settings/interface_state_appearance.h"
 #include "settings/interface_state_level.h"
@@ -75,7 +76,7 @@ void GatherPlayback(const PlayerLoop& loop, StatusFigures& figures) {
     const int32_t row = CurrentRowIndex();
     figures.current_row = row;
     figures.first_frame_number = CurrentFirstFrameNumber();
-    figures.start_offset = row >= 0 ? figures.first_frame_number : -1;
+    figures.start_offset = CurrentRowStartFrame();
     figures.default_start_frame = Preferences().default_start_number;
     figures.row_fps = FpsPresetValue(loop.media.fps_preset_index, loop.media.custom_fps);
     const double shown_fps = ShownClipFps();

@@ -42,7 +42,7 @@ struct StatusFigures {
     // The row on screen and its frame numbering.
     int32_t current_row = -1;
     int32_t first_frame_number = 0;
-    int32_t start_offset = -1;  // the row's first frame number; -1 without a row
+    int32_t start_offset = -1;  // the start frame set on the row; -1 without one or without a row
     int32_t default_start_frame = 1001;
     double row_fps = 24.0;       // the rate chosen for the row
     double clip_fps = 24.0;      // the shown clip's own rate (24 when unknown)

@@ -11,6 +11,7 @@
 #include "app/automation/command_readers.h"
 #include "app/loop/cache_tables.h"
 #include "app/loop/view_segments.h"
+#include "app/loop/playback_toolbar_actions.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/row_switch_tracks.h"
 #include "media/decode/track_b_alignment.h"
@@ -112,13 +113,6 @@ std::string IpcSetFps(IpcRequest& request, PlayerLoop& loop) {
     return R"({"status":"ok","cmd":"set-fps"})";
 }
 
-int32_t IpcRowStartFrameOnScreen() {
-    const int32_t row = CurrentRowOnScreen();
-    PlaylistManager& playlist = Playlist();
-    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
-    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return kNoStartFrame;
-    return playlist.at(static_cast<uint64_t>(row)).start_frame;
-}
 
 std::string IpcSetStart(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
     const json& body = request.Json();
@@ -129,7 +123,7 @@ std::string IpcSetStart(IpcRequest& request, MainLoopState&, PlayerServices&, Co
     if (CurrentRowOnScreen() < 0) return CommandRefusal("set-start", "no shot on screen");
     const int64_t start = value->get<int64_t>();
     SetRowStartFrameNumber(start < 0 ? kNoStartFrame : start);
-    return CommandOk("set-start", {{"start_frame", IpcRowStartFrameOnScreen()}});
+    return CommandOk("set-start", {{"start_frame", CurrentRowStartFrame()}});
 }
 
 void IpcStoreViewInRow(const ViewState& view) {
@@ -208,9 +202,9 @@ std::string IpcSetMute(IpcRequest& request, MainLoopState&, PlayerServices&, Com
     return json{{"status", "ok"}, {"cmd", "set-mute"}, {"value", !TimelineTracks().sound_on}}.dump();
 }
 
-std::string IpcToggleMute(IpcRequest&, MainLoopState&, PlayerServices&, CommandHooks&) {
-    IpcSetSoundOn(!TimelineTracks().sound_on);
-    return json{{"status", "ok"}, {"cmd", "toggle-mute"}, {"mute", !TimelineTracks().sound_on}}.dump();
+std::string IpcToggleMute(IpcRequest&, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    const bool muted = ToggleMuteState(state.ab_compare_on);
+    return json{{"status", "ok"}, {"cmd", "toggle-mute"}, {"mute", muted}}.dump();
 }
 
 std::vector<std::string> IpcLayerNamesOfTrack(int32_t track) {
@@ -273,6 +267,14 @@ std::string IpcSetProxy(IpcRequest& request, MainLoopState&, PlayerServices&, Co
 }
 
 }  // namespace
+
+int32_t CurrentRowStartFrame() {
+    const int32_t row = CurrentRowOnScreen();
+    PlaylistManager& playlist = Playlist();
+    std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    if (row < 0 || static_cast<uint64_t>(row) >= playlist.size()) return kNoStartFrame;
+    return playlist.at(static_cast<uint64_t>(row)).start_frame;
+}
 
 void RegisterViewerCommands(CommandTable& table, PlayerLoop& loop) {
     RegisterCommand(table, "zoom", IpcZoom);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "app/automation/playback_health_report.h"
@@ -63,8 +64,7 @@ const MachineReading& MachineNow() {
 
 // What the tab drew last, for the automation channel.
 struct KeptDrawing {
-    CacheInspectorView view;
-    bool drawn = false;
+    std::vector<CacheInspectorView> views;  // one per window that drew the tab
     OptionalRect tab;
     OptionalRect body;  // the part of the tab on screen (it scrolls)
 };
@@ -76,14 +76,28 @@ KeptDrawing& KeptCacheInspector() {
 
 OptionalRect Published(const CacheInspectorRect& rect) { return rect; }
 
+// The kept drawing of the window the tab is drawn in now (the inspector or a
+// copy of it), keyed by its top-level window's name.
+CacheInspectorView& CacheInspectorOutputForWindow() {
+    const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
+    const std::string name = window != nullptr && window->RootWindow != nullptr ? window->RootWindow->Name : "";
+    return KeptViewForWindow(KeptCacheInspector().views, name, static_cast<uint64_t>(ImGui::GetFrameCount()));
+}
+
 void PublishCacheInspector(const CacheInspectorOutput& out, const std::array<std::string, 7>& values) {
-    KeptDrawing& kept = KeptCacheInspector();
-    CacheInspectorView& view = kept.view;
-    view = CacheInspectorView{};
-    view.window = "Inspector & Tools";
-    view.frame = static_cast<uint64_t>(ImGui::GetFrameCount());
+    CacheInspectorView& kept = CacheInspectorOutputForWindow();
+    CacheInspectorView view;
+    view.window = kept.window;
+    view.frame = kept.frame;
     view.verdict = out.health;
-    view.tier_combo = out.tier_combo;
+    view.fold = out.layout.fold;
+    view.meters_side_by_side = out.layout.meters_side_by_side;
+    view.summary_under = out.layout.summary_under;
+    view.values_under = out.layout.values_under;
+    view.pill_under = out.layout.pill_under;
+    view.tier_combo = out.layout.tier_combo;
+    view.overflows = out.layout.overflows;
+    view.scrolls = out.layout.scrolls;
     for (size_t i = 0; i < out.item_rects.size(); ++i) view.rects[i] = Published(out.item_rects[i]);
     for (size_t i = 0; i < out.tier_segment_rects.size(); ++i) view.tiers[i] = Published(out.tier_segment_rects[i]);
     for (size_t i = 0; i < out.card_rects.size(); ++i) view.cards[i] = Published(out.card_rects[i]);
@@ -93,7 +107,7 @@ void PublishCacheInspector(const CacheInspectorOutput& out, const std::array<std
         for (size_t i = 0; i < values.size(); ++i) view.detail_values[i] = values[i];
     }
     view.notices = out.notices;
-    kept.drawn = true;
+    kept = std::move(view);
 }
 
 void ApplyRamLimit(PlayerLoop& loop, int32_t gigabytes) {
@@ -352,7 +366,7 @@ std::string CacheInspectorReportText(const PlayerLoop& loop) {
     facts.clip_tier = ClipTierOnScreen();
     facts.settings_folded = InterfaceState().cache_inspector.settings_folded;
     facts.details_folded = InterfaceState().cache_inspector.details_folded;
-    if (KeptCacheInspector().drawn) facts.views.push_back(KeptCacheInspector().view);
+    facts.views = KeptCacheInspector().views;
     nlohmann::json report = nlohmann::json::parse(CacheInspectorStateJson(facts));
     report["tab"] = KeptCacheInspector().tab ? nlohmann::json(*KeptCacheInspector().tab) : nlohmann::json(nullptr);
     report["body"] = KeptCacheInspector().body ? nlohmann::json(*KeptCacheInspector().body) : nlohmann::json(nullptr);

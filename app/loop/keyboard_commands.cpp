@@ -125,6 +125,18 @@ void GradeResetCommands(const MainLoopState& state, const KeyboardReading& keys)
     if (GradeDiffers(before, draw.grade_a)) MarkTrackAGradeEdited();
 }
 
+}  // namespace
+
+void ToggleDragGradeMode(int32_t mode, std::array<bool, 4>& modes) {
+    if (mode < 1 || mode > 4) return;
+    const size_t i = static_cast<size_t>(mode - 1);
+    const bool on = !modes[i];
+    if (on) modes.fill(false);
+    modes[i] = on;
+}
+
+namespace {
+
 void GradeSwitchCommands(MainLoopState& state, KeyboardCommandState& kept, const KeyboardReading& keys) {
     if (Fired(keys, id::ToggleEditTarget)) state.edit_target = state.edit_target == 0 ? 1 : 0;
     if (Fired(keys, id::ToggleClipping)) MainViewerViewSwitches().show_clipping = !MainViewerViewSwitches().show_clipping;
@@ -134,12 +146,8 @@ void GradeSwitchCommands(MainLoopState& state, KeyboardCommandState& kept, const
         LoadCubeLutIfAsked();
     }
     const std::array<int32_t, 4> drag_commands{id::ExposureDrag, id::GammaDrag, id::ContrastDrag, id::BrightnessDrag};
-    for (size_t i = 0; i < drag_commands.size(); ++i) {
-        if (!Fired(keys, drag_commands[i])) continue;
-        const bool on = !kept.drag_modes[i];
-        if (on) kept.drag_modes.fill(false);
-        kept.drag_modes[i] = on;
-    }
+    for (size_t i = 0; i < drag_commands.size(); ++i)
+        if (Fired(keys, drag_commands[i])) ToggleDragGradeMode(static_cast<int32_t>(i) + 1, kept.drag_modes);
 }
 
 void AbCommands(MainLoopState& state, const KeyboardReading& keys, const KeyboardCommandHooks& hooks) {

@@ -58,3 +58,8 @@ bool RunEscapeKey(MainLoopState& state, KeyboardCommandState& kept, const Keyboa
 // `playable_count` is the count the playhead wraps in; `frame_count` is track A's.
 void RunFrameStepKeys(MainLoopState& state, const KeyboardReading& keys, int32_t playable_count, int32_t frame_count,
                       const KeyboardCommandHooks& hooks);
+
+// Drag-to-grade: mode 1 exposure, 2 gamma, 3 contrast, 4 brightness flips
+// that flag and, when it came on, turns the other three off; any other
+// number changes nothing.
+void ToggleDragGradeMode(int32_t mode, std::array<bool, 4>& modes);

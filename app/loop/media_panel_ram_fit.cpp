@@ -103,6 +103,7 @@ void ConnectMediaPanelRamFit(MediaPanelHooks& hooks, PlayerLoop& loop) {
             ram.available_bytes = fit.plan.budget;
             ram.plan_action_kind = fit.suggestion_tier >= 0 && fit.plan.verdict == kRamFitFitsAtSuggestedTier ? 1 : 0;
             ram.unmeasured = fit.plan.not_measured;
+            ram.ceiling_px = fit.plan.ceiling;
         });
         return ram;
     };

@@ -182,9 +182,9 @@ void DrawRowsLocked(MediaPanelWindowState& panel, const MediaPanelRowsFacts& fac
     hooks.draw_decision_pill = [](int32_t decision, bool hovered, ImVec2 min, ImVec2 max, float font_size, float scale) {
         DrawDecisionPill(ImGui::GetWindowDrawList(), min, max, decision, hovered, nullptr, font_size, scale);
     };
-    // A row card scrubbed to a frame not made yet asks the strip maker for it (target row + 200).
+    // A row card scrubbed to a frame not made yet asks the strip maker for it.
     hooks.push_strip_thumbnail = [](TimelineThumbnailRequest&& request) {
-        return AskRowFrameThumbnail(request.row_index - 200, request.path, request.frame, request.movie != 0);
+        return AskRowFrameThumbnail(request.row_index, request.path, request.frame, request.movie != 0);
     };
     hooks.interact_row = [&panel](const PlaylistRowDrawnArgs& drawn) {
         PlaylistRowInteractionArgs args = InteractionArgs(drawn, drawn.row_min, drawn.row_max, panel.rows_facts);

@@ -5,6 +5,7 @@
 
 #include "media/readers/picture_attributes_aspect.h"
 #include "playback/track_b_loading.h"
+#include "playback/track_view_flags.h"
 #include "review/annotations/paint_settings.h"
 #include "ui/shortcut_label.h"
 #include "ui/toolkit/shared_helpers.h"
@@ -108,6 +109,29 @@ PlaybackToolbarSound ToggleAudio(PlaybackToolbarSound sound) {
         if (!sound.track_a_audible && !(sound.compare_on && sound.track_b_audible)) sound.track_a_audible = true;
     }
     return sound;
+}
+
+PlaybackToolbarSound MuteStateSnapshot(bool compare_on) {
+    const TimelineTrackFlags& tracks = TimelineTracks();
+    PlaybackToolbarSound sound;
+    sound.sound_on = tracks.sound_on;
+    sound.track_a_audible = tracks.tracks[0].audio_on;
+    sound.track_b_audible = tracks.tracks[1].audio_on;
+    sound.compare_on = compare_on;
+    return sound;
+}
+
+void StoreMuteState(const PlaybackToolbarSound& sound) {
+    TimelineTrackFlags& tracks = TimelineTracks();
+    tracks.sound_on = sound.sound_on;
+    tracks.tracks[0].audio_on = sound.track_a_audible;
+    tracks.tracks[1].audio_on = sound.track_b_audible;
+}
+
+bool ToggleMuteState(bool compare_on) {
+    const PlaybackToolbarSound sound = ToggleAudio(MuteStateSnapshot(compare_on));
+    StoreMuteState(sound);
+    return !sound.sound_on;
 }
 
 PlaybackToolbarModel BuildPlaybackToolbarModel(const MainLoopState& state, int32_t frame_count,

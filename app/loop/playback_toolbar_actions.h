@@ -81,3 +81,11 @@ void SkipForward(MainLoopState& state, int32_t frame_count, const PlaybackToolba
 
 // Mutes when something is heard; otherwise turns sound on so that something is.
 PlaybackToolbarSound ToggleAudio(PlaybackToolbarSound sound);
+
+// The player's three sound switches (sound on, track A's and track B's
+// speaker) as they stand, with `compare_on` as given; and stored back.
+PlaybackToolbarSound MuteStateSnapshot(bool compare_on);
+void StoreMuteState(const PlaybackToolbarSound& sound);
+// The one mute toggle of the key, the toolbar and "toggle-mute" (ToggleAudio
+// on the live switches); true when sound is now off.
+bool ToggleMuteState(bool compare_on);

@@ -913,20 +913,9 @@ void ConnectToolbar(PlayerLoop& loop) {
     hooks.fps_field = [&loop](float width, float height, bool tooltips) {
         DrawTransportFpsField(loop.media, loop.state.ui_scale, width, height, tooltips);
     };
-    hooks.read_sound = [] {
-        const TimelineTrackFlags& tracks = TimelineTracks();
-        PlaybackToolbarSound sound;
-        sound.sound_on = tracks.sound_on;
-        sound.track_a_audible = tracks.tracks[0].audio_on;
-        sound.track_b_audible = tracks.tracks[1].audio_on;
-        return sound;
-    };
-    hooks.write_sound = [](const PlaybackToolbarSound& sound) {
-        TimelineTrackFlags& tracks = TimelineTracks();
-        tracks.sound_on = sound.sound_on;
-        tracks.tracks[0].audio_on = sound.track_a_audible;
-        tracks.tracks[1].audio_on = sound.track_b_audible;
-    };
+    // Track B is heard only while comparing, so the toggle reads the compare.
+    hooks.read_sound = [&loop] { return MuteStateSnapshot(loop.state.ab_compare_on); };
+    hooks.write_sound = StoreMuteState;
 }
 
 // The keys act on the playlist and the tracks as the toolbar's buttons do.

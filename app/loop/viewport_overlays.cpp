@@ -213,7 +213,7 @@ void DrawEmptyViewer(const PlayerLoop& loop) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     // The viewer stays dark in every theme: the dark lockup.
     const BrandLockupLayout mark =
-        DrawBrandLockup(list, centre.x, centre.y, mark_height, 0.35f, CurrentBrandLockupFonts(), avail.x * 0.9f, 1);
+        DrawBrandLockup(list, centre.x, centre.y, mark_height, 0.35f, BrandFontSlot(), avail.x * 0.9f, 1);
     const ImU32 dim = ThemeColor(kThemeDisabledText, 255);
     const char* hint = "Drag & drop media, folders or playlists here";
     const ImVec2 hint_size = ImGui::CalcTextSize(hint);

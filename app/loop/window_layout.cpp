@@ -59,7 +59,7 @@ bool PanelsAutoHideNow(const PlayerLoop&) { return PanelsAutoHideActive(); }
 
 int32_t& ViewValue(SavedViews& views, View view) { return views.views[static_cast<int32_t>(view)]; }
 
-SavedViews CaptureViews(const PlayerLoop& loop) {
+SavedViews PanelVisibilitySnapshot(const PlayerLoop& loop) {
     SavedViews views;
     ViewValue(views, View::SessionReview) = SessionReviewShown() ? 1 : 0;
     ViewValue(views, View::VersionBoard) = VersionBoardShown() ? 1 : 0;
@@ -239,7 +239,7 @@ void ToggleAbModeFromMenu(PlayerLoop& loop) {
 }  // namespace
 
 void ConnectWindowLayout(PlayerLoop& loop) {
-    InstallSavedViewsHooks([&loop] { return CaptureViews(loop); },
+    InstallSavedViewsHooks([&loop] { return PanelVisibilitySnapshot(loop); },
                            [&loop](const SavedViews& views) { ApplyViews(loop, views); });
     InstallDockSpaceSettings();
     LoadInterfaceLayoutAtStart(InterfaceLayoutFilePath());

@@ -37,9 +37,28 @@ struct VoiceDevice {
     uint64_t clips_received = 0;  // taken into the play-out ring
     uint64_t refused_unknown_sender = 0;
     uint64_t refused_over_rate = 0;
-    KeyedTokenBucket allowance{12000.0, 16000.0};
+    KeyedTokenBucket allowance{12000.0, 16000.0};  // per sender
     bool tried_this_link = false;
     std::string last_error;
+
+    // Stops the microphone and forgets what was recorded and what waited to
+    // be heard; the devices stay open.
+    void StopCapture() {
+        if (microphone && microphone->IsRunning()) microphone->Stop();
+        std::scoped_lock lock(capture_lock, playback_lock);
+        cutter.Clear();
+        ring = VoicePlayoutRing();
+    }
+
+    // Closes both devices (their callbacks have ended when it returns) and
+    // empties both buffers.
+    void Shutdown() {
+        microphone.reset();
+        output.reset();
+        std::scoped_lock lock(capture_lock, playback_lock);
+        cutter.Clear();
+        ring = VoicePlayoutRing();
+    }
 };
 
 VoiceDevice& Voice() {
@@ -114,13 +133,6 @@ void SetRunning(VoiceDevice& voice, bool on) {
     }
 }
 
-void CloseVoice(VoiceDevice& voice) {
-    voice.microphone.reset();
-    voice.output.reset();
-    std::lock_guard<std::mutex> lock(voice.capture_lock);
-    voice.cutter.Clear();
-}
-
 void SendCapturedVoice(VoiceDevice& voice, const SessionState& session) {
     SetRunning(voice, !session.local.muted);
     SyncClient* client = CurrentSessionClient();
@@ -166,7 +178,10 @@ void QueueVoicePlayback(VoiceDevice& voice, const std::vector<uint8_t>& bytes) {
 void RunVoiceStep(SessionState& session, bool link_live) {
     VoiceDevice& voice = Voice();
     if (!link_live) {
-        if (voice.microphone || voice.output) CloseVoice(voice);
+        if (voice.microphone || voice.output) {
+            voice.StopCapture();
+            ShutdownVoiceAndRates();
+        }
         voice.tried_this_link = false;
         return;
     }
@@ -188,10 +203,26 @@ void ReceiveVoiceClip(const SessionState& session, const json& message, double n
     if (hex == nullptr) return;
     const std::string& text = hex->get_ref<const std::string&>();
     if (!AcceptVoiceChunk(voice, session, sender, text.size(), now)) return;
+    if (AppendSessionAudioHex(text)) ++voice.clips_received;
+}
+
+bool AppendSessionAudioHex(const std::string& hex) {
     std::vector<uint8_t> bytes;
-    if (!DecodeVoiceHex(text, bytes)) return;
-    QueueVoicePlayback(voice, bytes);
-    ++voice.clips_received;
+    if (!DecodeVoiceHex(hex, bytes) || bytes.empty()) return false;
+    QueueVoicePlayback(Voice(), bytes);
+    return true;
+}
+
+void ShutdownVoiceAndRates() {
+    VoiceDevice& voice = Voice();
+    voice.Shutdown();
+    voice.allowance = KeyedTokenBucket(12000.0, 16000.0);
+}
+
+VoiceRingFacts SessionVoiceRingFacts() {
+    VoiceDevice& voice = Voice();
+    std::lock_guard<std::mutex> lock(voice.playback_lock);
+    return {voice.ring.Waiting(), voice.ring.Dropped()};
 }
 
 json VoiceStateJson() {

@@ -3,6 +3,8 @@
 // tenth of a second and sent while this seat is not muted; clips from the
 // other seats are played through a voice output of their own. One voice
 // device per process; main thread unless said otherwise.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -25,3 +27,18 @@ nlohmann::json VoiceStateJson();
 // `seconds` becomes the length played) through the play-out ring; false with
 // `error` when no output opens.
 bool PlayVoiceTestTone(double& seconds, std::string& error);
+
+// A received clip's hexadecimal sound into the play-out ring (newest sound
+// kept when it overflows). An odd length, a character that is not a hex
+// digit or an empty text changes nothing and gives false.
+bool AppendSessionAudioHex(const std::string& hex);
+
+// Closes the voice devices, empties their buffers and forgets every seat's
+// voice allowance: when the session link ends and at close.
+void ShutdownVoiceAndRates();
+
+struct VoiceRingFacts {
+    std::size_t waiting = 0;
+    uint64_t dropped = 0;
+};
+VoiceRingFacts SessionVoiceRingFacts();

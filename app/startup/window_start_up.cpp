@@ -40,7 +40,7 @@ namespace {
 std::unique_ptr<GlfwMainWindow> g_placement_window;
 std::string g_layout_path;
 
-void PrintGlfwError(int code, const char* description) {
+void GlfwErrorCallback(int code, const char* description) {
     std::fprintf(stderr, "GLFW Error %d: %s\n", code, description != nullptr ? description : "");
 }
 
@@ -125,7 +125,7 @@ std::string InterfaceLayoutPath(const std::string& profile_folder) {
 }
 
 bool StartMainWindow(MainWindow& out, std::string& error) {
-    glfwSetErrorCallback(PrintGlfwError);
+    glfwSetErrorCallback(GlfwErrorCallback);
     if (glfwInit() != GLFW_TRUE) {
         error = "The window system could not be started (is a display available?).";
         return false;

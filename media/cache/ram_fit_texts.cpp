@@ -25,3 +25,7 @@ std::string RamFitVerdictText(bool does_not_fit, double needed_gb, double availa
         "and read again from disk as they play (slower than from RAM).",
         std::max(needed_gb - available_gb, 0.1));
 }
+
+std::string ProxyCeilingText(int32_t pixels) {
+    return pixels > 0 ? "<= " + std::to_string(pixels) + " px" : std::string("no ceiling");
+}

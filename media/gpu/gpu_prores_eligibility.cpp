@@ -22,7 +22,7 @@ uint32_t FourCCOf(const char (&code)[5]) {
            static_cast<uint32_t>(static_cast<unsigned char>(code[3])) << 24;
 }
 
-int32_t ProResProfileOf(uint32_t fourcc) {
+int32_t ProResProfileRank(uint32_t fourcc) {
     if (fourcc == FourCCOf("apco")) return 1;
     if (fourcc == FourCCOf("apcs")) return 2;
     if (fourcc == FourCCOf("apcn")) return 3;
@@ -34,7 +34,7 @@ int32_t ProResProfileOf(uint32_t fourcc) {
 
 int32_t GpuProResEligibility(const GpuProResClipFacts& facts) {
     if (!facts.present) return 2;
-    const int32_t profile = ProResProfileOf(facts.fourcc);
+    const int32_t profile = ProResProfileRank(facts.fourcc);
     if (profile == 0) return 3;
     const int32_t width = facts.decoded_width;
     const int32_t height = facts.decoded_height;

@@ -29,6 +29,6 @@ uint32_t FourCCOf(const char (&code)[5]);
 // 0 eligible; otherwise the first reason (2..10) that refuses the clip.
 int32_t GpuProResEligibility(const GpuProResClipFacts& facts);
 // "apco" 1, "apcs" 2, "apcn" 3, "apch" 4, "ap4h" 5, "ap4x" 6, else 0.
-int32_t ProResProfileOf(uint32_t fourcc);
+int32_t ProResProfileRank(uint32_t fourcc);
 // The words shown for a refusal code; empty for 0 and unknown codes.
 const char* GpuProResRefusalWords(int32_t code);

@@ -24,7 +24,7 @@ struct HtVlcRow {
 struct HtVlcTables {
     std::array<uint16_t, 1024> first{};
     std::array<uint16_t, 1024> other{};
-    uint8_t valid = 1;  // every source row was usable
+    uint8_t valid = 1;  // every row usable and every entry written exactly once
 };
 
 inline constexpr std::size_t kHtVlcWideWords = 2048;
@@ -35,12 +35,13 @@ std::span<const HtVlcRow> HtVlcRowsOtherPairs();
 
 // Fills the tables from the rows: a row with a context above 7 or a length
 // outside 1..7 is passed over and clears valid; any other fills every entry
-// of its context whose low `length` bits equal its codeword.
+// of its context whose low `length` bits equal its codeword. An entry no row
+// or two rows write also clears valid.
 HtVlcTables BuildHtVlcTables(std::span<const HtVlcRow> first, std::span<const HtVlcRow> other);
 
 // The process-wide tables, built on the first call (safe against concurrent
 // first calls).
-const HtVlcTables& HtCleanupVlcTables();
+const HtVlcTables& BuildHtj2kVlcTables();
 
 // How many times the process-wide tables were built (0 or 1).
 int HtCleanupVlcTableBuilds();

@@ -45,7 +45,7 @@ std::string UploadVlcTables(KvbxGpuDecoder& d, const HtVlcTables& tables) {
 
 std::string SetUp(KvbxGpuDecoder& d) {
     if (!LoadGpuComputeEntryPoints(d.gl, InstalledGlProcLookup())) return kEntryPointsMissing;
-    const HtVlcTables& tables = HtCleanupVlcTables();
+    const HtVlcTables& tables = BuildHtj2kVlcTables();
     if (!tables.valid) return kTablesIncomplete;
     if (std::string failed = UploadVlcTables(d, tables); !failed.empty()) return failed;
     return kNoComputeDecoder;

@@ -243,6 +243,17 @@ TEST_F(KeyboardCommands, TextFieldsAndDialogsKeepTheCommands) {
     }
 }
 
+TEST(ToggleDragGradeMode, OneModeAtATimeAndUnknownModesChangeNothing) {
+    std::array<bool, 4> modes{};
+    ToggleDragGradeMode(3, modes);
+    EXPECT_EQ(modes, (std::array<bool, 4>{false, false, true, false}));
+    ToggleDragGradeMode(5, modes);
+    ToggleDragGradeMode(0, modes);
+    EXPECT_EQ(modes, (std::array<bool, 4>{false, false, true, false}));
+    ToggleDragGradeMode(3, modes);
+    EXPECT_EQ(modes, (std::array<bool, 4>{}));
+}
+
 TEST_F(KeyboardCommands, ToolsToggleAndEscapePutsThemDownWithTheDragModes) {
     Commands({{33}});
     EXPECT_EQ(state_.paint_tool, 0);

@@ -197,6 +197,21 @@ TEST_F(PlaybackToolbarActionsTest, MuteKeepsSomethingAudible) {
     }
 }
 
+// The live switches, as the key, the toolbar and "toggle-mute" toggle them:
+// track B counts only while comparing.
+TEST(ToggleMuteState, TrackBIsHeardOnlyWhileComparing) {
+    for (const bool compare : {false, true}) {
+        SCOPED_TRACE(compare ? "comparing" : "not comparing");
+        StoreMuteState({true, false, true, false, 1.0f});
+        EXPECT_EQ(ToggleMuteState(compare), compare);
+        const PlaybackToolbarSound after = MuteStateSnapshot(compare);
+        EXPECT_EQ(after.sound_on, !compare);
+        EXPECT_EQ(after.track_a_audible, !compare);  // switched on so that something is heard
+        EXPECT_TRUE(after.track_b_audible);
+    }
+    StoreMuteState({true, true, false, false, 1.0f});
+}
+
 TEST_F(PlaybackToolbarActionsTest, LoopModeAdvancesAndIsSet) {
     SetLoopMode(PlaybackLoopSettings(), kLoopPingPong);
     Apply(ToolbarAction::kAdvanceLoop);

@@ -54,7 +54,7 @@ TEST(AcesCct, EncodeAndDecodeAreInverseOnBothBranches) {
 
 TEST(HsvPair, RoundTripsColoursAndKeepsGreysWithoutSaturation) {
     for (const GradeRgb& c : {GradeRgb{0.8f, 0.3f, 0.02f}, GradeRgb{0.05f, 0.5f, 0.9f}, GradeRgb{0.4f, 0.4f, 0.4f}}) {
-        const GradeRgb back = hsv2rgb(rgb2hsv(c));
+        const GradeRgb back = HsvToRgb(rgb2hsv(c));
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(back[k], c[k], 1e-5f);
     }
     EXPECT_NEAR(rgb2hsv({0.4f, 0.4f, 0.4f})[1], 0.0f, 1e-6f);

@@ -98,7 +98,7 @@ TEST(DictationService, ASpokenPhraseIsTranscribedWithItsPreRollAndPublishedOnce)
     EXPECT_FALSE(service->TakePhrases(phrases)) << "nothing new";
     EXPECT_EQ(service->Counters().segments, 1);
     EXPECT_EQ(service->Counters().phrases, 1);
-    service->Stop();
+    service->StopWorker();
     EXPECT_TRUE(WaitFor([] { return DictationThread::DictationThreadCount().load() == 0; }));
 }
 
@@ -111,7 +111,7 @@ TEST(DictationService, AStopWhileLoadingEndsStoppedWithoutAReason) {
     }));
     std::vector<std::string> logged;
     std::this_thread::sleep_for(20ms);
-    service->Stop();
+    service->StopWorker();
     ASSERT_TRUE(WaitFor([] { return DictationThread::DictationThreadCount().load() == 0; }));
     EXPECT_TRUE(loader_saw_cancel.load());
     EXPECT_EQ(service->GetState(), DictationThread::kServiceStopped);
@@ -136,7 +136,7 @@ TEST(DictationService, AFailedLoadKeepsItsReasonAndAStopAbortsARunningTranscript
     ASSERT_TRUE(WaitFor([&] { return service->GetState() == DictationThread::kServiceReady; }));
     service->PushAudio(Speech(1, 0, 0, 8192, 0));
     ASSERT_TRUE(WaitFor([&] { return service->Counters().segments == 1; }));
-    service->Stop();
+    service->StopWorker();
     ASSERT_TRUE(WaitFor([] { return DictationThread::DictationThreadCount().load() == 0; }, 3s))
         << "the stop aborts the held transcription";
     EXPECT_EQ(service->Counters().failed, 0) << "an aborted job is not a failure";

@@ -290,7 +290,7 @@ TEST(SendLogUpload, ARefusedSignInIsSentOnceMoreWithoutItAndNothingGoesWhenTooLa
     request.files.pop_back();
     request.address = "http://127.0.0.1:1/api/v1/support/logs";
     EXPECT_EQ(SendAndWait(sender, request).state, SendLogState::Offline);
-    sender.Stop(2000);
+    sender.StopWithin(2000);
     EXPECT_FALSE(sender.Start(request, RealTransport(), {}, {})) << "a stopped sender starts nothing";
 }
 

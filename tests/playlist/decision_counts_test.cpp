@@ -24,7 +24,7 @@ TEST(DecisionCountsTest, CountsEachKnownStatusAndSkipsOthers) {
 }
 
 TEST(DecisionCountsTest, TextNamesEveryStatusWithMiddleDots) {
-    EXPECT_EQ(DecisionCountsText({4, 12, 0}), "Pending 4 \xC2\xB7 Approved 12 \xC2\xB7 Not Approved 0");
+    EXPECT_EQ(ReviewStatusCountsText({4, 12, 0}), "Pending 4 \xC2\xB7 Approved 12 \xC2\xB7 Not Approved 0");
 }
 
 struct SplitCase {

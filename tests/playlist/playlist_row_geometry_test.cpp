@@ -7,8 +7,8 @@
 
 namespace {
 
-TEST(ClassicRowGeometryTest, WideListHasTwoLinesAndAFullThumbnail) {
-    const ClassicRowLayout wide = ClassicRowGeometry(600.0f, 1.0f, 13.0f);
+TEST(PlaylistRowLayoutTest, WideListHasTwoLinesAndAFullThumbnail) {
+    const PlaylistRowLayout wide = PlaylistRowLayoutFor(600.0f, 1.0f, 13.0f);
     EXPECT_EQ(wide.lines, 2);
     EXPECT_FLOAT_EQ(wide.thumb_width, 120.0f);
     EXPECT_FLOAT_EQ(wide.thumb_height, 75.0f);
@@ -18,18 +18,24 @@ TEST(ClassicRowGeometryTest, WideListHasTwoLinesAndAFullThumbnail) {
     EXPECT_FLOAT_EQ(ClassicRowPitch(wide, 4.0f), 91.0f + 8.0f);
 }
 
-TEST(ClassicRowGeometryTest, NarrowListShrinksTheThumbnailWithinItsLimits) {
+TEST(PlaylistRowLayoutTest, NarrowListShrinksTheThumbnailWithinItsLimits) {
     // 228 + 23 x 13 = 527 is the two-line threshold.
-    const ClassicRowLayout middle = ClassicRowGeometry(400.0f, 1.0f, 13.0f);
+    EXPECT_FLOAT_EQ(PlaylistRowLayoutFor(527.0f, 1.0f, 13.0f).two_line_width, 527.0f);
+    EXPECT_EQ(PlaylistRowLayoutFor(527.0f, 1.0f, 13.0f).lines, 2);
+    const PlaylistRowLayout three = PlaylistRowLayoutFor(300.0f, 1.0f, 13.0f);
+    EXPECT_EQ(three.lines, 3);
+    EXPECT_FLOAT_EQ(three.thumb_width, 64.0f);  // 300 - 108 - 130 = 62, raised to 64
+    EXPECT_FLOAT_EQ(three.thumb_height, 40.0f);
+    const PlaylistRowLayout middle = PlaylistRowLayoutFor(400.0f, 1.0f, 13.0f);
     EXPECT_EQ(middle.lines, 3);
     EXPECT_FLOAT_EQ(middle.thumb_width, 120.0f);  // 400 - 108 - 130 = 162, clamped to 120
-    const ClassicRowLayout thin = ClassicRowGeometry(240.0f, 2.0f, 13.0f);
+    const PlaylistRowLayout thin = PlaylistRowLayoutFor(240.0f, 2.0f, 13.0f);
     EXPECT_FLOAT_EQ(thin.thumb_width, 128.0f);  // clamped up to 64 s
     EXPECT_TRUE(thin.narrow);
     EXPECT_FLOAT_EQ(thin.text_width, 0.0f);
     EXPECT_FLOAT_EQ(thin.row_height, std::max(3 * 13.0f + 32.0f, 13.0f + 32.0f + 80.0f));
     // A scale of 0 counts as 1.
-    EXPECT_FLOAT_EQ(ClassicRowGeometry(600.0f, 0.0f, 13.0f).thumb_width, 120.0f);
+    EXPECT_FLOAT_EQ(PlaylistRowLayoutFor(600.0f, 0.0f, 13.0f).thumb_width, 120.0f);
 }
 
 PlaylistRowGeometryInput SkinnedInput(float width, float scale = 1.0f) {
@@ -47,7 +53,7 @@ PlaylistRowGeometryInput SkinnedInput(float width, float scale = 1.0f) {
 }
 
 TEST(PlaylistRowGeometryTest, WideListPutsTheFullPillInline) {
-    const PlaylistRowLayout g = PlaylistRowGeometry(SkinnedInput(600.0f));
+    const SkinnedRowLayout g = PlaylistRowGeometry(SkinnedInput(600.0f));
     EXPECT_FLOAT_EQ(g.thumb_height, 63.0f);
     EXPECT_FLOAT_EQ(g.thumb_width, 112.0f);
     EXPECT_FLOAT_EQ(g.text_x, 22.0f + 8.0f + 12.0f + 112.0f + 12.0f);
@@ -66,7 +72,7 @@ TEST(PlaylistRowGeometryTest, WideListPutsTheFullPillInline) {
 
 TEST(PlaylistRowGeometryTest, BelowTheInlineThresholdThePillGoesUnderTheTexts) {
     // rest = 420 - 166 - 130 = 124 < 130: under the text; text width 246 holds the pill.
-    const PlaylistRowLayout full = PlaylistRowGeometry(SkinnedInput(420.0f));
+    const SkinnedRowLayout full = PlaylistRowGeometry(SkinnedInput(420.0f));
     EXPECT_FALSE(full.pill_inline);
     EXPECT_TRUE(full.full_pill);
     EXPECT_FLOAT_EQ(full.text_width, 420.0f - 166.0f - 8.0f);
@@ -77,7 +83,7 @@ TEST(PlaylistRowGeometryTest, BelowTheInlineThresholdThePillGoesUnderTheTexts) {
     EXPECT_FLOAT_EQ(full.pill_x, 420.0f - 8.0f - 110.0f);
 
     // Text width 100 cannot hold the 110 pill: the compact badge.
-    const PlaylistRowLayout compact = PlaylistRowGeometry(SkinnedInput(274.0f));
+    const SkinnedRowLayout compact = PlaylistRowGeometry(SkinnedInput(274.0f));
     EXPECT_FALSE(compact.full_pill);
     EXPECT_FLOAT_EQ(compact.pill_width, 90.0f);
     EXPECT_FLOAT_EQ(compact.pill_height, 15.0f);
@@ -87,7 +93,7 @@ TEST(PlaylistRowGeometryTest, BelowTheInlineThresholdThePillGoesUnderTheTexts) {
 TEST(PlaylistRowGeometryTest, SmallerClassicThumbnailShrinksTheSkinnedOne) {
     PlaylistRowGeometryInput input = SkinnedInput(600.0f, 2.0f);
     input.classic_thumb_width = 120.0f;  // half of 120 s
-    const PlaylistRowLayout g = PlaylistRowGeometry(input);
+    const SkinnedRowLayout g = PlaylistRowGeometry(input);
     EXPECT_FLOAT_EQ(g.thumb_height, 63.0f);
     EXPECT_FLOAT_EQ(g.thumb_width, 112.0f);
     input.full_thumb_width = 0.0f;

@@ -13,11 +13,11 @@
 
 namespace {
 
-TEST(MenuTargetRows, AnUnpickedRowActsAloneAPickedOneTakesEveryPick) {
-    EXPECT_EQ(MenuTargetRows({1, 3}, 2, 5), (std::vector<int32_t>{2}));
-    EXPECT_EQ(MenuTargetRows({4, 1, 9, 1}, 1, 5), (std::vector<int32_t>{1, 4}));
-    EXPECT_TRUE(MenuTargetRows({1}, 5, 5).empty());
-    EXPECT_TRUE(MenuTargetRows({}, -1, 5).empty());
+TEST(RowsActedOn, AnUnpickedRowActsAloneAPickedOneTakesEveryPick) {
+    EXPECT_EQ(RowsActedOn({1, 3}, 2, 5), (std::vector<int32_t>{2}));
+    EXPECT_EQ(RowsActedOn({4, 1, 9, 1}, 1, 5), (std::vector<int32_t>{1, 4}));
+    EXPECT_TRUE(RowsActedOn({1}, 5, 5).empty());
+    EXPECT_TRUE(RowsActedOn({}, -1, 5).empty());
 }
 
 TEST(PlaylistRowMenuLabels, SingularForOneCountedOtherwise) {

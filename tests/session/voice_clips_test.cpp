@@ -42,7 +42,7 @@ TEST(VoiceClips, ThePlayoutRingKeepsTheNewestSoundAndPlaysSilenceWhenEmpty) {
     const std::vector<uint8_t> huge = Ramp(20000, 3);
     ring.Queue(huge.data(), huge.size());
     EXPECT_EQ(ring.Waiting(), kVoiceRingBytes);
-    EXPECT_EQ(ring.Dropped(), 200u);
+    EXPECT_EQ(ring.Dropped(), 200u + 4000u);
     std::vector<uint8_t> heard(kVoiceRingBytes);
     ring.Read(heard.data(), heard.size());
     EXPECT_EQ(heard, std::vector<uint8_t>(huge.end() - kVoiceRingBytes, huge.end()));
@@ -51,7 +51,7 @@ TEST(VoiceClips, ThePlayoutRingKeepsTheNewestSoundAndPlaysSilenceWhenEmpty) {
     const std::vector<uint8_t> a = Ramp(15000), b = Ramp(1500, 50);
     ring.Queue(a.data(), a.size());
     ring.Queue(b.data(), b.size());
-    EXPECT_EQ(ring.Dropped(), 200u + 500u);
+    EXPECT_EQ(ring.Dropped(), 4200u + 500u);
     std::vector<uint8_t> rest(kVoiceRingBytes);
     ring.Read(rest.data(), rest.size());
     EXPECT_EQ(rest[0], a[500]);

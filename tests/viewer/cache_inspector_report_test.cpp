@@ -43,4 +43,19 @@ TEST(CacheInspectorReport, ReportsHealthFoldsAndTheViewsDrawnLately) {
     EXPECT_EQ(json::parse(CacheInspectorStateJson(facts))["views"], json::array());
 }
 
+TEST(CacheInspectorReport, EachWindowKeepsOneDrawingAndStaleOnesGo) {
+    std::vector<CacheInspectorView> kept;
+    KeptViewForWindow(kept, "Inspector & Tools", 10).verdict = 1;
+    KeptViewForWindow(kept, "Inspector & Tools (Copy 1)", 10).verdict = 2;
+    EXPECT_EQ(KeptViewForWindow(kept, "Inspector & Tools", 12).verdict, 1);  // the same entry, stamped anew
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].frame, 12u);
+    // The copy was last drawn at 10: at 13 it is 3 frames behind and stays, at 14 it goes.
+    KeptViewForWindow(kept, "Inspector & Tools", 13);
+    EXPECT_EQ(kept.size(), 2u);
+    KeptViewForWindow(kept, "Inspector & Tools", 14);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].window, "Inspector & Tools");
+}
+
 }  // namespace

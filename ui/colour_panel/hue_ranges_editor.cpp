@@ -51,7 +51,7 @@ void ShowTip(HueRangesEditorResult& out, const std::string& text) {
 }
 
 uint32_t PackedHsv(float turns) {
-    const GradeRgb rgb = hsv2rgb({turns, 1.0f, 1.0f});
+    const GradeRgb rgb = HsvToRgb({turns, 1.0f, 1.0f});
     return PackRgbFloats(rgb[0], rgb[1], rgb[2]);
 }
 
@@ -278,7 +278,7 @@ std::array<uint32_t, kHueStripSamples> HueStripColours(const HueRanges& ranges, 
     grade.ranges = ranges;
     std::array<uint32_t, kHueStripSamples> colours{};
     for (int d = 0; d < kHueStripSamples; ++d) {
-        GradeRgb rgb = hsv2rgb({static_cast<float>(d) / 90.0f, 1.0f, 1.0f});
+        GradeRgb rgb = HsvToRgb({static_cast<float>(d) / 90.0f, 1.0f, 1.0f});
         if (after && !neutral) {
             rgb = ToLinearAcescgCpu(rgb, kInputSrgb);
             rgb = ApplyColorGradingToPixel(rgb, grade, kHueStageIndex, kHueStageIndex);

@@ -39,6 +39,7 @@ struct ViewRun {
     CacheInspectorOutput& out;
     float s = 1.0f;
     float inner_width = 1.0f;  // of the card being drawn
+    InspectorLayout layout;
 };
 
 void Gap(const ViewRun& run, float units) { ImGui::Dummy(ImVec2(1.0f, std::round(units * run.s))); }
@@ -92,17 +93,21 @@ void CiTitle(const char* title, CacheInspectorRect& rect) {
     rect = CiLastItemRect();
 }
 
+float HealthPillWidth(const ViewRun& run) {
+    return std::min(ImGui::CalcTextSize(CacheHealthWord(run.model.verdict)).x + 20.0f * run.s, run.inner_width);
+}
+
 void HealthPill(ViewRun& run) {
     const char* word = CacheHealthWord(run.model.verdict);
     static constexpr int kPill[4] = {20, 24, 22, 24}, kWord[4] = {19, 45, 21, 9};
     const int v = run.model.verdict >= 0 && run.model.verdict < 3 ? run.model.verdict : 3;
     const ImVec2 text = ImGui::CalcTextSize(word);
-    const ImVec2 size(text.x + 20.0f * run.s, text.y + 4.0f * run.s);
+    const ImVec2 size(HealthPillWidth(run), text.y + 4.0f * run.s);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::InvisibleButton("##ci_health", size);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), ThemeColorU32(kPill[v]), size.y * 0.5f);
-    draw->AddText(ImVec2(at.x + 10.0f * run.s, at.y + 2.0f * run.s), ThemeColorU32(kWord[v]), word);
+    draw->AddText(ImVec2(std::round(at.x + (size.x - text.x) * 0.5f), at.y + 2.0f * run.s), ThemeColorU32(kWord[v]), word);
     run.out.item_rects[kCiHealth] = CiLastItemRect();
     run.out.health = v;
     if (ImGui::IsItemHovered() && !run.model.verdict_sentence.empty())
@@ -118,8 +123,10 @@ void TierCombo(ViewRun& run, int chosen) {
     ImGui::SetNextItemWidth(std::max(run.inner_width, 60.0f * run.s));
     const int shown = std::clamp(run.model.tier_chosen, 0, 4);
     if (ImGui::BeginCombo("##ci_tier_combo", kItems[shown])) {
+        // While the list is open its five items stand where the segments would.
         for (int i = 0; i < 5; ++i) {
             if (ImGui::Selectable(kItems[i], i == chosen) && run.model.row_valid) run.out.tier_pick = i;
+            run.out.tier_segment_rects[static_cast<size_t>(i)] = CiLastItemRect();
         }
         ImGui::EndCombo();
     }
@@ -135,11 +142,11 @@ void TierControl(ViewRun& run) {
     const int chosen = valid && run.model.tier_chosen <= 4 ? run.model.tier_chosen : -1;
     float widths[5], labels = 0.0f;
     for (int i = 0; i < 5; ++i) labels += widths[i] = ImGui::CalcTextSize(kTierLabels[i], nullptr, true).x;
-    const float padding = (run.inner_width - labels) / 5.0f;
-    if (padding < 4.0f * run.s) {
+    if (run.layout.tier_combo) {
         TierCombo(run, chosen);
         return;
     }
+    const float padding = std::max((run.inner_width - labels) / 5.0f, 0.0f);
     float total = 0.0f;
     for (float& w : widths) total += w += padding;
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -179,6 +186,7 @@ struct StatsRowRecord {
     int32_t status = 0;   // 0 none, 1 worth a look, 2 a warning
     float fill = 0.0f;
     int bar_colour = 5;
+    bool value_under = false;  // the value on a row of its own even when it would fit
 };
 
 int StatsValueColour(int32_t status) { return status == 2 ? 45 : status != 0 ? 7 : 9; }
@@ -190,7 +198,7 @@ void StatsRow(ViewRun& run, int item, const StatsRowRecord& row) {
     ImGui::TextUnformatted(row.label);
     ImGui::PopStyleColor();
     const float label_width = ImGui::CalcTextSize(row.label).x, value_width = ImGui::CalcTextSize(row.value.c_str()).x;
-    if (run.inner_width - label_width - value_width > 12.0f * run.s) {
+    if (!row.value_under && run.inner_width - label_width - value_width > 12.0f * run.s) {
         ImGui::SameLine(run.inner_width - value_width);
     } else {
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(run.inner_width - value_width, 0.0f));
@@ -234,7 +242,8 @@ void DecodeRows(ViewRun& run) {
         if (i > 0) Gap(run, 6.0f);
         const int level = row.level >= 0 && row.level < 3 ? row.level : 3;
         StatsRow(run, i == 0 ? kCiDecodeA : kCiDecodeB,
-                 {row.label.c_str(), row.value, "", row.tooltip, level == 2 ? 2 : 1, row.fraction, kBar[level]});
+                 {row.label.c_str(), row.value, "", row.tooltip, level == 2 ? 2 : 1, row.fraction, kBar[level],
+                  run.layout.values_under});
     }
 }
 
@@ -281,7 +290,11 @@ void ClipCard(ViewRun& run) {
     CiCard card;
     BeginCiCard(run, card);
     CiTitle("This clip", run.out.item_rects[kCiClipTitle]);
-    Gap(run, 6.0f);
+    if (run.layout.pill_under) {
+        Gap(run, 6.0f);
+    } else {
+        ImGui::SameLine(std::max(run.inner_width - HealthPillWidth(run), 0.0f));
+    }
     HealthPill(run);
     Gap(run, 10.0f);
     DecodeRows(run);
@@ -302,30 +315,54 @@ void ClipCard(ViewRun& run) {
     EndCiCard(run, card, run.out.card_rects[0]);
 }
 
-void Meters(ViewRun& run) {
-    const CacheInspectorModel& m = run.model;
+std::array<StatsRowRecord, 3> MeterRecords(const CacheInspectorModel& m) {
     const uint64_t b = m.ab_compare ? std::min(m.track_b_bytes, m.cache_bytes) : 0;
     const uint64_t a = m.cache_bytes - b;
     const double limit = std::max(m.ram_limit_gb, 1) * kCiGiB;
     const std::string ram_under = m.ab_compare ? "A " + CiGigabytes(a) + " GB · B " + CiGigabytes(b) + " GB" : "A " + CiGigabytes(a) + " GB";
-    StatsRow(run, kCiMeterRam, {"Player RAM", CiGigabytes(m.cache_bytes) + " / " + std::to_string(m.ram_limit_gb) + " GB",
-                                ram_under, "", 0, static_cast<float>(static_cast<double>(m.cache_bytes) / limit), 247});
-    Gap(run, 10.0f);
+    std::array<StatsRowRecord, 3> meters;
+    meters[0] = {"Player RAM", CiGigabytes(m.cache_bytes) + " / " + std::to_string(m.ram_limit_gb) + " GB", ram_under, "", 0,
+                 static_cast<float>(static_cast<double>(m.cache_bytes) / limit), 247};
     const double budget = static_cast<double>(std::max<uint64_t>(m.vram_budget_bytes, 1));
-    StatsRow(run, kCiMeterVram, {"VRAM Ring (Instant Scrub Cache)",
-                                 CiGigabytes(m.vram_used_bytes) + " / " + CiGigabytes(m.vram_budget_bytes) + " GB", "Auto", "",
-                                 0, static_cast<float>(static_cast<double>(m.vram_used_bytes) / budget), 206});
-    Gap(run, 10.0f);
+    meters[1] = {"VRAM Ring (Instant Scrub Cache)",
+                 CiGigabytes(m.vram_used_bytes) + " / " + CiGigabytes(m.vram_budget_bytes) + " GB", "Auto", "", 0,
+                 static_cast<float>(static_cast<double>(m.vram_used_bytes) / budget), 206};
     if (m.disk_cache_on) {
-        StatsRow(run, kCiMeterDisk, {"NVMe Scratch Disk",
-                                     CiGigabytes(m.disk_used_bytes) + " / " + std::to_string(m.disk_limit_gb) + " GB",
-                                     std::to_string(m.disk_frames_written) + " frames written", "", 0,
-                                     static_cast<float>(static_cast<double>(m.disk_used_bytes) /
-                                                        (std::max(m.disk_limit_gb, 1) * kCiGiB)),
-                                     207});
+        meters[2] = {"NVMe Scratch Disk", CiGigabytes(m.disk_used_bytes) + " / " + std::to_string(m.disk_limit_gb) + " GB",
+                     std::to_string(m.disk_frames_written) + " frames written", "", 0,
+                     static_cast<float>(static_cast<double>(m.disk_used_bytes) / (std::max(m.disk_limit_gb, 1) * kCiGiB)),
+                     207};
     } else {
-        StatsRow(run, kCiMeterDisk, {"NVMe Scratch Disk", "Off", "The L2 disk cache is off", "", 0, 0.0f, 207});
+        meters[2] = {"NVMe Scratch Disk", "Off", "The L2 disk cache is off", "", 0, 0.0f, 207};
     }
+    return meters;
+}
+
+// Side by side at the widest fold level, a third of the card each; else
+// one under the other.
+void Meters(ViewRun& run) {
+    const std::array<StatsRowRecord, 3> meters = MeterRecords(run.model);
+    static constexpr int kItems[3] = {kCiMeterRam, kCiMeterVram, kCiMeterDisk};
+    if (!run.layout.meters_side_by_side) {
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0) Gap(run, 10.0f);
+            StatsRow(run, kItems[i], meters[static_cast<size_t>(i)]);
+        }
+        return;
+    }
+    const float gap = 24.0f * run.s, card_width = run.inner_width;
+    const float third = std::max(std::floor((card_width - 2.0f * gap) / 3.0f), 1.0f);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    float bottom = at.y;
+    run.inner_width = third;
+    for (int i = 0; i < 3; ++i) {
+        ImGui::SetCursorScreenPos(ImVec2(at.x + static_cast<float>(i) * (third + gap), at.y));
+        StatsRow(run, kItems[i], meters[static_cast<size_t>(i)]);
+        bottom = std::max(bottom, ImGui::GetItemRectMax().y);
+    }
+    run.inner_width = card_width;
+    ImGui::SetCursorScreenPos(at);
+    ImGui::Dummy(ImVec2(card_width, bottom - at.y));
 }
 
 bool LimitButton(ViewRun& run, const char* label, bool enabled, int item) {
@@ -483,10 +520,12 @@ void FooterBox(ViewRun& run) {
     const float s = run.s;
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
-    const float inner = width - 44.0f * s - 20.0f * s;
     const ImVec2 label = ImGui::CalcTextSize("Global settings...");
-    const ImVec2 summary = ImGui::CalcTextSize(run.model.settings_brief.c_str(), nullptr, false, inner);
-    const float height = label.y + 6.0f * s + summary.y + 24.0f * s;
+    // Beside the label on the wider fold levels, under it on the others.
+    const bool under = run.layout.summary_under;
+    const float inner = width - 44.0f * s - 20.0f * s - (under ? 0.0f : label.x + 10.0f * s);
+    const ImVec2 summary = ImGui::CalcTextSize(run.model.settings_brief.c_str(), nullptr, false, std::max(inner, 1.0f));
+    const float height = (under ? label.y + 6.0f * s + summary.y : std::max(label.y, summary.y)) + 24.0f * s;
     const bool clicked = ImGui::InvisibleButton("##ci_global_settings", ImVec2(width, height));
     const bool hovered = ImGui::IsItemHovered();
     run.out.card_rects[2] = CiLastItemRect();
@@ -497,9 +536,10 @@ void FooterBox(ViewRun& run) {
     const ImVec2 text_at(at.x + 22.0f * s, at.y + 12.0f * s);
     draw->AddText(text_at, ThemeColorU32(50), "Global settings...");
     run.out.item_rects[kCiGlobalSettings] = std::array<float, 4>{text_at.x, text_at.y, text_at.x + label.x, text_at.y + label.y};
-    const ImVec2 summary_at(text_at.x, text_at.y + label.y + 6.0f * s);
+    const ImVec2 summary_at = under ? ImVec2(text_at.x, text_at.y + label.y + 6.0f * s)
+                                    : ImVec2(text_at.x + label.x + 10.0f * s, text_at.y);
     draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), summary_at, ThemeColorU32(8), run.model.settings_brief.c_str(),
-                  nullptr, inner);
+                  nullptr, std::max(inner, 1.0f));
     run.out.item_rects[kCiGlobalSummary] =
         std::array<float, 4>{summary_at.x, summary_at.y, summary_at.x + summary.x, summary_at.y + summary.y};
     const float cx = end.x - 22.0f * s, cy = (at.y + end.y) * 0.5f;
@@ -512,6 +552,36 @@ void FooterBox(ViewRun& run) {
             "workstation's settings, the same for every clip.\nPreferences > Cache & Performance");
     }
     if (clicked) run.out.open_preferences = true;
+}
+
+float CiWidth(const std::string& text) { return ImGui::CalcTextSize(text.c_str()).x; }
+
+// The widths the fold level depends on, from this frame's texts.
+InspectorMeasures MeasureCacheInspector(const ViewRun& run, ImVec2 room) {
+    const float s = run.s;
+    InspectorMeasures m;
+    m.panel_width = room.x;
+    m.panel_height = room.y;
+    m.card_padding = 22.0f * s;
+    m.spacing = 10.0f * s;
+    m.title_width = CiWidth("This clip");
+    m.pill_width = CiWidth(CacheHealthWord(run.model.verdict)) + 20.0f * s;
+    for (const CacheInspectorDecodeRow& row : run.model.decode_rows) {
+        m.value_label_width = std::max(m.value_label_width, CiWidth(row.label));
+        m.value_width = std::max(m.value_width, CiWidth(row.value));
+    }
+    const std::array<StatsRowRecord, 3> meters = MeterRecords(run.model);
+    for (size_t i = 0; i < meters.size(); ++i) {
+        m.meter_widths[i] = CiWidth(meters[i].label) + 12.0f * s + CiWidth(meters[i].value);
+        m.meter_stacked_width = std::max({m.meter_stacked_width, CiWidth(meters[i].label), CiWidth(meters[i].value)});
+    }
+    m.meter_gap = 24.0f * s;
+    m.footer_label_width = CiWidth("Global settings...");
+    m.footer_summary_width = CiWidth(run.model.settings_brief);
+    m.footer_arrow = 12.0f * s;
+    for (const char* label : kTierLabels) m.segments_width += ImGui::CalcTextSize(label, nullptr, true).x + 4.0f * s;
+    m.combo_width = 60.0f * s;
+    return m;
 }
 
 }  // namespace
@@ -634,6 +704,9 @@ std::string CacheSettingsBriefText(int32_t ram_gb, bool preload, int32_t look_ah
 CacheInspectorOutput DrawCacheInspectorView(const CacheInspectorModel& model) {
     CacheInspectorOutput out;
     ViewRun run{model, out, model.ui_scale > 0.0f ? model.ui_scale : 1.0f};
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const ImVec2 room = ImGui::GetContentRegionAvail();
+    run.layout = LayoutCacheInspector(MeasureCacheInspector(run, room));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(22.0f * run.s, 20.0f * run.s));
     ClipCard(run);
     Gap(run, 14.0f);
@@ -647,5 +720,8 @@ CacheInspectorOutput DrawCacheInspectorView(const CacheInspectorModel& model) {
     Gap(run, 14.0f);
     FooterBox(run);
     ImGui::PopStyleVar();
+    run.layout.scrolls = ImGui::GetCursorScreenPos().y - start.y > room.y + 0.5f;
+    out.layout = run.layout;
+    out.tier_combo = run.layout.tier_combo;
     return out;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/inspector/cache_inspector_layout.h"
+
 // Slot order of the items the automation snapshot names.
 enum CacheInspectorItem : int32_t {
     kCiClipTitle = 0,
@@ -114,6 +116,7 @@ struct CacheInspectorOutput {
     bool open_preferences = false;
     int32_t health = 3;
     bool tier_combo = false;  // the card was too narrow for the segments
+    InspectorLayout layout;   // the fold level the tab was drawn at
     std::array<CacheInspectorRect, kCiItemCount> item_rects{};
     std::array<CacheInspectorRect, 5> tier_segment_rects{};
     std::array<CacheInspectorRect, 5> card_rects{};  // "clip", "memory", "global_settings", "settings", "details"

@@ -21,6 +21,7 @@ struct MediaPanelRamFit {
     uint64_t available_bytes = 0;  // 0: unknown
     int32_t plan_action_kind = 0;  // 1: a proxy scale can be applied to every row
     int32_t unmeasured = 0;        // clips whose size could not be read
+    int32_t ceiling_px = 0;        // the plan's proxy ceiling; 0 none
 };
 
 // The memory snapshot as the notice banner reads it, refreshed by the hook.

@@ -298,6 +298,7 @@ PlaylistFooterModel FooterModel(const TabFrame& frame, const MediaPanelRamFit& r
     model.over = ram.available_bytes < ram.needed_bytes;
     model.unmeasured = ram.unmeasured;
     model.stream_limit_seconds = kStreamedSeconds;
+    model.ceiling_text = ProxyCeilingText(ram.ceiling_px);
     return model;
 }
 
@@ -316,7 +317,7 @@ void DrawEmptyState(float scale) {
     const ImVec2 available = ImGui::GetContentRegionAvail();
     const ImVec2 text_size = ImGui::CalcTextSize(kEmptyHint);
     const float mark_height = 28.0f * scale;
-    const BrandLockupFonts fonts = CurrentBrandLockupFonts();
+    const BrandLockupFonts fonts = BrandFontSlot();
     const BrandLockupLayout mark = MeasureBrandLockupWithFonts(ImVec2(0.0f, 0.0f), mark_height, fonts);
     const StackedPairLayout split =
         SplitPanelRects(available, ImVec2(mark.box_width, mark.box_height), text_size, 10.0f, scale);

@@ -90,7 +90,7 @@ int32_t PlaylistFooterLineCount(const PlaylistFooterModel& model, float width) {
     const float s = ScaleOrOne(model.scale);
     const float size = ScaledPixels(12.0f, s);
     const auto parts = RamFitNeedsText(model.needed_gb, model.available_gb);
-    const float needed = ScaledPixels(16.0f, s) + FooterTextWidth(size, DecisionCountsText(model.counts)) +
+    const float needed = ScaledPixels(16.0f, s) + FooterTextWidth(size, ReviewStatusCountsText(model.counts)) +
                          FooterTextWidth(size, parts[0] + parts[1] + parts[2]) +
                          FooterTextWidth(size, NotMeasuredText(model.unmeasured));
     return width >= needed ? 1 : 2;
@@ -111,7 +111,9 @@ std::string PlaylistFooterRamTooltip(const PlaylistFooterModel& model) {
                   "items you fixed keep theirs.\n"
                   "Videos longer than %d s stream and are not counted.",
                   static_cast<int>(model.stream_limit_seconds));
-    return RamFitVerdictText(model.over, model.needed_gb, model.available_gb) + "\n" + meaning;
+    std::string text = RamFitVerdictText(model.over, model.needed_gb, model.available_gb) + "\n" + meaning;
+    if (!model.ceiling_text.empty()) text += "\nProxy ceiling: " + model.ceiling_text;
+    return text;
 }
 
 std::string PlaylistFooterNotMeasuredTooltip(int32_t unmeasured) {
@@ -142,7 +144,7 @@ PlaylistFooterOutput DrawPlaylistFooter(const PlaylistFooterModel& model, float 
     // The counts, shortened to the width, at the left of the text row.
     const float row_y = bar_top + ScaledPixels(8.0f, s) + ScaledPixels(8.0f, s);
     ImFont* font = ImGui::GetFont();
-    const std::string counts = DecisionCountsText(model.counts);
+    const std::string counts = ReviewStatusCountsText(model.counts);
     draw_list->AddText(font, text_size, ImVec2(origin.x, row_y), ThemeColorU32(kSlotTextMuted),
                        FitTextToWidth(counts, font, text_size, width).c_str());
     out.counts_text = RectOf(ImVec2(origin.x, row_y),

@@ -17,6 +17,7 @@ struct PlaylistFooterModel {
     bool over = false;          // available is less than needed
     int32_t unmeasured = 0;     // clips left out of the total: they could not be opened for their size
     int32_t stream_limit_seconds = 120;  // longer videos stream from disk and are not counted
+    std::string ceiling_text;            // the proxy ceiling the plan was weighed under
 };
 
 struct PlaylistFooterOutput {

@@ -8,7 +8,9 @@
 
 #include "model/playlist_item.h"
 #include "playlist/summary_texts.h"
+#include "ui/media_panel/row_pill_colours.h"
 #include "ui/media_panel/text_fit.h"
+#include "ui/theme.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "ui/toolkit/kit_scale.h"
@@ -59,7 +61,7 @@ struct RunLine {
 
 }  // namespace
 
-PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowTextModel& model, ImVec2 position, float width,
+PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 position, float width,
                                           float facts_clip_width, float line_gap) {
     PlaylistRowTextOutput out;
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
@@ -157,7 +159,7 @@ std::string RowSecondLineText(std::string_view leading, int32_t frame_count, std
     return text;
 }
 
-std::string UpperExtensionOf(std::string_view path) {
+std::string FileExtensionLabel(std::string_view path) {
     const size_t name_start = path.find_last_of("/\\");
     const std::string_view name = name_start == std::string_view::npos ? path : path.substr(name_start + 1);
     const size_t dot = name.rfind('.');
@@ -172,22 +174,13 @@ std::string UpperExtensionOf(std::string_view path) {
 
 namespace {
 
-uint32_t RowRamStateColor(int32_t kind) {
-    switch (kind) {
-        case 0: return ThemeColorU32(kThemeGreen);
-        case 1: return ThemeColorU32(kThemeOrange);
-        case 3: return ThemeColorU32(kThemeRed);
-        default: return ThemeColorU32(kThemeDimText);
-    }
-}
-
 std::string ShotTitleOf(const PlaylistItem& row) {
     if (!row.display_name.empty()) return row.display_name;
     const size_t name_start = row.path.find_last_of("/\\");
     return name_start == std::string::npos ? row.path : row.path.substr(name_start + 1);
 }
 
-void FillRamFacts(PlaylistRowTextModel& model, const PlaylistItem& row, const RowRamFitFacts& fit,
+void FillRamFacts(PlaylistRowFacts& model, const PlaylistItem& row, const RowRamFitFacts& fit,
                   uint64_t available) {
     model.facts_shown = fit.valid;
     if (!fit.valid) return;
@@ -223,33 +216,34 @@ void FillRamFacts(PlaylistRowTextModel& model, const PlaylistItem& row, const Ro
     }
 }
 
-void FillUpload(PlaylistRowTextModel& model, const PlaylistItem& row) {
+void FillUpload(PlaylistRowFacts& model, const PlaylistItem& row) {
     model.upload_shown = true;
+    const int32_t group = RowPillThemeGroup(ActiveThemeId());
     if (row.upload_ready) {
         model.upload_text = "R2: Ready";
         model.upload_tooltip = "Pre-signed URL: " + row.upload_url;
-        model.upload_colour = ThemeColorU32(kThemeGreen);
+        model.upload_colour = StatusPillColor(false, 8, group);
     } else if (row.upload_in_progress) {
         model.upload_text = "R2: Uploading...";
-        model.upload_colour = ThemeColorU32(kThemeAccent);
+        model.upload_colour = StatusPillColor(false, 9, group);
     } else {
         model.upload_text = "R2: Pending...";
-        model.upload_colour = ThemeColorU32(kThemeDimText);
+        model.upload_colour = StatusPillColor(false, 10, group);
     }
 }
 
 }  // namespace
 
-PlaylistRowTextModel BuildPlaylistRowTextModel(const PlaylistItem& row, bool playing, const RowRamFitFacts& fit,
+PlaylistRowFacts BuildPlaylistRowFacts(const PlaylistItem& row, bool playing, const RowRamFitFacts& fit,
                                                const PlaylistRowTextContext& context) {
-    PlaylistRowTextModel model;
+    PlaylistRowFacts model;
     model.scale = context.scale;
     model.title_font = context.title_font;
     model.small_font = context.small_font;
     model.title = ShotTitleOf(row);
     model.playing = playing;
     model.badge_text = "PLAYING";
-    model.second_line = RowSecondLineText(row.version_label, row.duration, UpperExtensionOf(row.path));
+    model.second_line = RowSecondLineText(row.version_label, row.duration, FileExtensionLabel(row.path));
     FillRamFacts(model, row, fit, context.available_bytes);
     if (context.uploads_shown) FillUpload(model, row);
     return model;

@@ -15,7 +15,7 @@
 
 struct PlaylistItem;
 
-struct PlaylistRowTextModel {
+struct PlaylistRowFacts {
     float scale = 1.0f;
     ImFont* title_font = nullptr;  // kept for the caller; the block draws with `small_font`
     ImFont* small_font = nullptr;  // null: the current font
@@ -53,7 +53,7 @@ struct PlaylistRowTextOutput {
 
 // Draws the block with its top-left at `position` in `width`; the facts line
 // is clipped to `facts_clip_width`; `line_gap` separates the lines.
-PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowTextModel& model, ImVec2 position, float width,
+PlaylistRowTextOutput DrawPlaylistRowText(const PlaylistRowFacts& model, ImVec2 position, float width,
                                           float facts_clip_width, float line_gap);
 
 // "lead · N frames · TRAIL", with "Unknown length" for a count not above 0;
@@ -62,7 +62,7 @@ std::string RowSecondLineText(std::string_view leading, int32_t frame_count, std
 
 // The file name's extension in capitals; empty when it holds anything but
 // ASCII letters and digits.
-std::string UpperExtensionOf(std::string_view path);
+std::string FileExtensionLabel(std::string_view path);
 
 // What the row text builder needs besides the row.
 struct PlaylistRowTextContext {
@@ -75,5 +75,5 @@ struct PlaylistRowTextContext {
 
 // The row's model: its title, the facts line and, when the fit knows the row,
 // the RAM-fit facts with their dot; the upload state when uploads are shown.
-PlaylistRowTextModel BuildPlaylistRowTextModel(const PlaylistItem& row, bool playing, const RowRamFitFacts& fit,
+PlaylistRowFacts BuildPlaylistRowFacts(const PlaylistItem& row, bool playing, const RowRamFitFacts& fit,
                                                const PlaylistRowTextContext& context);

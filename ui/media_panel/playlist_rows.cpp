@@ -78,8 +78,8 @@ struct RowPass {
     PlaylistRowsOutput& out;
     float s = 1.0f;
     float list_width = 0.0f;
-    ClassicRowLayout classic;
-    PlaylistRowLayout skinned;
+    PlaylistRowLayout classic;
+    SkinnedRowLayout skinned;
     float row_height = 0.0f;
     bool list_hovered = false;
 };
@@ -231,8 +231,8 @@ void DrawSkinnedTexts(RowPass& pass, const PlaylistItem& row, bool current, ImVe
     context.available_bytes = pass.model.available_ram;
     context.uploads_shown = pass.model.in_review_session;
     const RowRamFitFacts fit = pass.hooks.ram_fit_of ? pass.hooks.ram_fit_of(row.path) : RowRamFitFacts{};
-    const PlaylistRowTextModel text = BuildPlaylistRowTextModel(row, current, fit, context);
-    const PlaylistRowLayout& g = pass.skinned;
+    const PlaylistRowFacts text = BuildPlaylistRowFacts(row, current, fit, context);
+    const SkinnedRowLayout& g = pass.skinned;
     DrawPlaylistRowText(text, ImVec2(row_min.x + g.text_x, row_min.y + g.text_top), g.text_width, g.rest,
                         g.line_gap);
     layout.title_text = text.title;
@@ -285,7 +285,7 @@ void DrawClassicTexts(RowPass& pass, const PlaylistItem& row, bool current, ImVe
         if (lines == 2) ImGui::SameLine(0.0f, 0.0f);
         PlaylistRowTextContext context;
         context.available_bytes = pass.model.available_ram;
-        const PlaylistRowTextModel facts = BuildPlaylistRowTextModel(row, current, fit, context);
+        const PlaylistRowFacts facts = BuildPlaylistRowFacts(row, current, fit, context);
         const std::string line = std::string(lines == 2 ? " | " : "") +
                                  JoinFactsLine(facts.first_fact, facts.second_fact, facts.third_fact,
                                                facts.third_fact_shown);
@@ -382,7 +382,7 @@ void DrawRow(RowPass& pass, int32_t position, int32_t r) {
         thumb_width = pass.classic.thumb_width;
         thumb_height = pass.classic.thumb_height;
     } else {
-        const PlaylistRowLayout& g = pass.skinned;
+        const SkinnedRowLayout& g = pass.skinned;
         ImFont* font = pass.model.small_font ? pass.model.small_font : ImGui::GetFont();
         const float number_left = min.x + g.pad;
         DrawRowNumberBadge(draw_list, ImVec2(number_left, min.y), ImVec2(number_left + g.number_width, max.y), number,
@@ -451,7 +451,7 @@ PlaylistRowsOutput DrawPlaylistRows(const PlaylistRowsModel& model, const Playli
     pass.list_width = ImGui::GetContentRegionAvail().x;
     pass.list_hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) ||
                         ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows);
-    pass.classic = ClassicRowGeometry(pass.list_width, pass.s, model.font_size);
+    pass.classic = PlaylistRowLayoutFor(pass.list_width, pass.s, model.font_size);
     float pitch = 0.0f;
     if (model.classic) {
         pass.row_height = pass.classic.row_height;
@@ -520,7 +520,7 @@ void RequestRowFrameThumbnail(const PlaylistItem& row, int32_t row_index, int32_
     request.path = row.path;
     request.item = SnapshotItemForRender(row);
     request.movie = row.is_video ? 1 : 0;
-    request.row_index = row_index + 200;  // strip requests of list rows are keyed past the track keys
+    request.row_index = row_index;
     request.frame = frame;
     request.layer = 0;
     push(std::move(request));

@@ -185,7 +185,7 @@ void PublishSnapshot(const TabFrame& frame, std::string range_text) {
 }
 
 std::string RangeTextOf(const TabFrame& frame) {
-    const std::string length = RangeLengthText(RangeSelectionLength(CurrentPlaybackRange()), frame.count, frame.fps);
+    const std::string length = FormatRangeLength(RangeSelectionLength(CurrentPlaybackRange()), frame.count, frame.fps);
     return frame.layout.themed ? "range " + length : length;
 }
 

@@ -121,7 +121,7 @@ void DrawEndLabelButton(TabFrame& frame) {
 void DrawRangeText(TabFrame& frame) {
     const TimelinePanelLayout& layout = frame.layout;
     const int64_t selection = RangeSelectionLength(CurrentPlaybackRange());
-    std::string text = RangeLengthText(selection, frame.count, frame.fps);
+    std::string text = FormatRangeLength(selection, frame.count, frame.fps);
     if (layout.themed) text = "range " + text;
     ImFont* font = LookFont(frame);
     const float width = TextWidth(font, layout.range_text_size, text);

@@ -38,7 +38,7 @@ constexpr uint32_t Packed(uint32_t rgb) {
 
 }  // namespace
 
-BrandLockupFonts CurrentBrandLockupFonts() { return BrandLockupFonts{LockupFont600(), LockupFont300()}; }
+BrandLockupFonts BrandFontSlot() { return BrandLockupFonts{LockupFont600(), LockupFont300()}; }
 
 BrandTextMeasure InterfaceBrandTextMeasure() { return BrandTextMeasure{FontTextWidth, FontCapitalMiddle}; }
 

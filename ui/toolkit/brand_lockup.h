@@ -14,7 +14,7 @@ struct BrandLockupFonts {
     ImFont* face_300 = nullptr;
 };
 // LockupFont600 and LockupFont300.
-BrandLockupFonts CurrentBrandLockupFonts();
+BrandLockupFonts BrandFontSlot();
 
 struct BrandLockupLayout {
     bool compact = false;  // only the mark fits

@@ -1,5 +1,5 @@
-// The inspector's Cache & Performance tab on the running player: opened from
-// Window > Inspector & Tools, it tells how decoding keeps up, and its
+// The inspector's Cache & Performance tab on the running player: opened with
+// the key of Window > Inspector & Tools, it tells how decoding keeps up, and its
 // controls change the clip's proxy tier and the RAM limit, clicked by hand;
 // and a paused seek is timed for scripts.
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "tests/app/end_to_end/player_process.h"
-#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/app/end_to_end/suite_player.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
@@ -51,25 +50,18 @@ protected:
                testsupport::WaitForDrawnFrames(*player_, 3);
     }
 
-    // Window > Inspector & Tools, read on screen; tried again when a busy
-    // machine's menu was read before it was drawn.
+    static bool InspectorShown() { return Status()["color_panel"].value("inspector_shown", false); }
+
+    // Opens the inspector with its key, F1 (the key of Window > Inspector &
+    // Tools), as a user would. A press a busy frame missed is made again, but
+    // only once the first has had time to land, so a slow press never
+    // toggles the panel back.
     static bool ShowInspector() {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (Report()["tab"].is_array()) return true;
-            std::optional<std::pair<int, int>> menu, entry;
-            if (WaitFor([&] { return (menu = testsupport::FindWordOnScreen(Dir(), "Window", {0, 0, 700, 24})).has_value(); }, 20s) &&
-                testsupport::ClickAt(menu->first, menu->second) && testsupport::WaitForDrawnFrames(*player_, 3) &&
-                WaitFor([&] {
-                    const testsupport::Box column{std::max(menu->first - 30, 0), 24, 320, 560};
-                    return (entry = testsupport::FindWordOnScreen(Dir(), "Inspector", column)).has_value();
-                }, 20s) &&
-                testsupport::ClickAt(entry->first, entry->second) &&
-                WaitFor([] { return Report()["tab"].is_array(); }, 20s))
-                return true;
-            testsupport::RunProgram({"xdotool", "key", "Escape"});
-            testsupport::WaitForDrawnFrames(*player_, 3);
+        for (int attempt = 0; attempt < 3 && !InspectorShown(); ++attempt) {
+            testsupport::RunProgram({"xdotool", "key", "F1"});
+            WaitFor(InspectorShown, 10s);
         }
-        return false;
+        return InspectorShown() && WaitFor([] { return Report()["tab"].is_array(); }, 20s);
     }
 
     // Clicks the rectangle until `holds` (a click a busy frame folded away is made again).
@@ -112,7 +104,7 @@ protected:
     static bool OpenTab() {
         if (!ShowInspector()) return false;
         for (int attempt = 0; attempt < 3; ++attempt)
-            if (ClickTab() && WaitFor([] { return View()["tiers"][1].is_array(); }, 5s)) return true;
+            if (ClickTab() && WaitFor([] { return View()["rects"]["tier"].is_array(); }, 5s)) return true;
         return false;
     }
 
@@ -130,13 +122,21 @@ protected:
 TEST_F(CacheInspectorEndToEnd, TabShowsHealthAndChangesTheTierAndTheRamLimit) {
     OpenShortClip();
     ASSERT_TRUE(OpenTab()) << player_->Log();
-    json view;
-    ASSERT_TRUE(WaitFor([&] { return (view = View())["tiers"][1].is_array(); }, 20s)) << Report().dump();
+    json view = View();
     EXPECT_TRUE(view["rects"]["health"].is_array());
     EXPECT_TRUE(view["cards"]["memory"].is_array());
+    // The inspector's column at 1280 x 720 is narrow: the tab folds at
+    // least until the decode values go under their labels, and from level 4
+    // the tier choice is a list.
+    const int fold = view.value("fold", -1);
+    EXPECT_GE(fold, 3) << view.dump();
+    EXPECT_EQ(view.value("tier_combo", false), fold > 3);
 
-    // A click on "1/2" sets the clip's tier, as "status" reads it.
+    // Choosing "1/2" sets the clip's tier, as "status" reads it.
     ASSERT_TRUE(ScrollIntoView("tier"));
+    if (View().value("tier_combo", false))
+        EXPECT_TRUE(ClickUntil([] { return View()["rects"]["tier"]; }, [] { return View()["tiers"][1].is_array(); }))
+            << Report().dump();
     EXPECT_TRUE(ClickUntil([] { return View()["tiers"][1]; }, [] { return Report().value("clip_tier", -1) == 1; }))
         << Report().dump();
 

@@ -19,4 +19,10 @@ TEST(RamFitTextsTest, ExplanationSaysHowMuchIsOverAtLeastATenth) {
     EXPECT_EQ(RamFitVerdictText(false, 2.0, 8.0), "Fits: every frame can stay in RAM once loaded.");
 }
 
+TEST(ProxyCeilingTextTest, NamesThePixelsOrNoCeiling) {
+    EXPECT_EQ(ProxyCeilingText(1920), "<= 1920 px");
+    EXPECT_EQ(ProxyCeilingText(0), "no ceiling");
+    EXPECT_EQ(ProxyCeilingText(-5), "no ceiling");
+}
+
 }  // namespace

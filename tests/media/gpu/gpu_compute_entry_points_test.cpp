@@ -119,7 +119,7 @@ TEST_F(GpuComputeOnMesa, TheKvbxSwitchUploadsTheWidenedTablesThenSaysTheDecoderI
     std::vector<uint32_t> back(kHtVlcWideWords);
     read(GL_SHADER_STORAGE_BUFFER, 0, 8192, back.data());
     bind(GL_SHADER_STORAGE_BUFFER, 0);
-    const auto wide = WidenHtVlcTables(HtCleanupVlcTables());
+    const auto wide = WidenHtVlcTables(BuildHtj2kVlcTables());
     EXPECT_TRUE(std::equal(back.begin(), back.end(), wide.begin()));
 
     SetGpuKvbxDecode(false);

@@ -70,7 +70,7 @@ TEST(GpuProResEligibility, ProfilesAndRefusalWords) {
     const Case cases[] = {{"apco", 1}, {"apcs", 2}, {"apcn", 3}, {"apch", 4}, {"ap4h", 5}, {"ap4x", 6}, {"APCH", 0}};
     for (const Case& c : cases) {
         char code[5] = {c.fourcc[0], c.fourcc[1], c.fourcc[2], c.fourcc[3], 0};
-        EXPECT_EQ(ProResProfileOf(FourCCOf(code)), c.profile) << c.fourcc;
+        EXPECT_EQ(ProResProfileRank(FourCCOf(code)), c.profile) << c.fourcc;
     }
     EXPECT_EQ(std::string(GpuProResRefusalWords(0)), "");
     EXPECT_EQ(std::string(GpuProResRefusalWords(4)), "a reduced picture (proxy tier)");

@@ -33,7 +33,7 @@ TEST(HtCleanupVlcTables, TheRowsAreTheStandardsTwoTablesEachCodewordOnce) {
 }
 
 TEST(HtCleanupVlcTables, TheBuiltTablesEqualOpenJphsOwn) {
-    const HtVlcTables& tables = HtCleanupVlcTables();
+    const HtVlcTables& tables = BuildHtj2kVlcTables();
     EXPECT_TRUE(tables.valid);
     int differences = 0;
     for (int i = 0; i < 1024; ++i) {
@@ -63,7 +63,18 @@ TEST(HtCleanupVlcTables, ARowFillsEveryIndexWhoseLowBitsAreItsCodeword) {
         EXPECT_EQ(tables.other[i], 0);
     }
     EXPECT_EQ(filled, 16);
-    EXPECT_TRUE(tables.valid);
+    EXPECT_FALSE(tables.valid);  // one row leaves the rest of both tables empty
+}
+
+TEST(HtCleanupVlcTables, TwoRowsOverTheSameValueOrAMissingRowMakeTheTablesInvalid) {
+    const std::vector<HtVlcRow> first(HtVlcRowsFirstPair().begin(), HtVlcRowsFirstPair().end());
+    const std::vector<HtVlcRow> other(HtVlcRowsOtherPairs().begin(), HtVlcRowsOtherPairs().end());
+    EXPECT_TRUE(BuildHtVlcTables(first, other).valid);
+    std::vector<HtVlcRow> overlapping = other;
+    overlapping.push_back(other.back());
+    EXPECT_FALSE(BuildHtVlcTables(first, overlapping).valid);
+    const std::vector<HtVlcRow> missing(first.begin() + 1, first.end());
+    EXPECT_FALSE(BuildHtVlcTables(missing, other).valid);
 }
 
 TEST(HtCleanupVlcTables, AnUnusableRowIsPassedOverAndMakesTheTablesInvalid) {
@@ -92,12 +103,12 @@ TEST(HtCleanupVlcTables, AnUnusableRowIsPassedOverAndMakesTheTablesInvalid) {
 // A suite of its own: one process per suite, so these are the first calls.
 TEST(HtCleanupVlcTablesFirstUse, ConcurrentFirstCallsShareOneBuild) {
     const HtVlcTables* seen[2] = {};
-    std::thread a([&] { seen[0] = &HtCleanupVlcTables(); });
-    std::thread b([&] { seen[1] = &HtCleanupVlcTables(); });
+    std::thread a([&] { seen[0] = &BuildHtj2kVlcTables(); });
+    std::thread b([&] { seen[1] = &BuildHtj2kVlcTables(); });
     a.join();
     b.join();
     EXPECT_EQ(seen[0], seen[1]);
-    EXPECT_EQ(seen[0], &HtCleanupVlcTables());
+    EXPECT_EQ(seen[0], &BuildHtj2kVlcTables());
     EXPECT_EQ(HtCleanupVlcTableBuilds(), 1);
     EXPECT_EQ(seen[0]->first, BuildHtVlcTables(HtVlcRowsFirstPair(), HtVlcRowsOtherPairs()).first);
 }

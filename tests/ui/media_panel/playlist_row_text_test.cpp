@@ -4,6 +4,8 @@
 
 #include "model/playlist_item.h"
 #include "tests/ui/headless_frame.h"
+#include "ui/media_panel/row_pill_colours.h"
+#include "ui/theme.h"
 
 namespace {
 
@@ -20,12 +22,12 @@ TEST(RowSecondLineTextTest, JoinsTheLeadTheLengthAndTheExtension) {
         {"Grade", 1, "", "Grade \xC2\xB7 1 frames"},
     };
     for (const Case& c : cases) EXPECT_EQ(RowSecondLineText(c.leading, c.frames, c.trailing), c.expected) << c.expected;
-    EXPECT_EQ(UpperExtensionOf("/shots/a.b/clip.mov"), "MOV");
-    EXPECT_EQ(UpperExtensionOf("/shots/clip.tar-gz"), "");
-    EXPECT_EQ(UpperExtensionOf("/shots.d/clip"), "");
+    EXPECT_EQ(FileExtensionLabel("/shots/a.b/clip.mov"), "MOV");
+    EXPECT_EQ(FileExtensionLabel("/shots/clip.tar-gz"), "");
+    EXPECT_EQ(FileExtensionLabel("/shots.d/clip"), "");
 }
 
-TEST(BuildPlaylistRowTextModelTest, FactsFollowTheRowsFit) {
+TEST(BuildPlaylistRowFactsTest, FactsFollowTheRowsFit) {
     PlaylistItem row = PlaylistItemForPath("/m/shot_010.exr");
     row.duration = 200;
     RowRamFitFacts fit;
@@ -35,7 +37,7 @@ TEST(BuildPlaylistRowTextModelTest, FactsFollowTheRowsFit) {
     fit.weight = 300ULL << 20;
     fit.frames_held = 100;
     PlaylistRowTextContext context;
-    PlaylistRowTextModel model = BuildPlaylistRowTextModel(row, true, fit, context);
+    PlaylistRowFacts model = BuildPlaylistRowFacts(row, true, fit, context);
     EXPECT_EQ(model.title, "shot_010.exr");
     EXPECT_EQ(model.badge_text, "PLAYING");
     EXPECT_EQ(model.second_line, "200 frames \xC2\xB7 EXR");
@@ -48,7 +50,7 @@ TEST(BuildPlaylistRowTextModelTest, FactsFollowTheRowsFit) {
     EXPECT_FALSE(model.upload_shown);
 
     fit.streamed = true;
-    model = BuildPlaylistRowTextModel(row, false, fit, context);
+    model = BuildPlaylistRowFacts(row, false, fit, context);
     EXPECT_EQ(model.first_fact, "streamed");
     EXPECT_EQ(model.second_fact, "read from disk");
     EXPECT_FALSE(model.third_fact_shown);
@@ -58,14 +60,15 @@ TEST(BuildPlaylistRowTextModelTest, FactsFollowTheRowsFit) {
     context.uploads_shown = true;
     row.upload_ready = true;
     row.upload_url = "https://example.invalid/x";
-    model = BuildPlaylistRowTextModel(row, false, fit, context);
+    model = BuildPlaylistRowFacts(row, false, fit, context);
     EXPECT_EQ(model.first_fact, "?");
     EXPECT_EQ(model.second_fact, "not measured yet");
     EXPECT_EQ(model.upload_text, "R2: Ready");
     EXPECT_EQ(model.upload_tooltip, "Pre-signed URL: https://example.invalid/x");
+    EXPECT_EQ(model.upload_colour, StatusPillColor(false, 8, RowPillThemeGroup(ActiveThemeId())));
 }
 
-PlaylistRowTextOutput DrawOnce(const PlaylistRowTextModel& model, float width, float clip) {
+PlaylistRowTextOutput DrawOnce(const PlaylistRowFacts& model, float width, float clip) {
     testsupport::HeadlessFrames frames;
     PlaylistRowTextOutput out;
     frames.Step(ImVec2(-100.0f, -100.0f), false,
@@ -74,7 +77,7 @@ PlaylistRowTextOutput DrawOnce(const PlaylistRowTextModel& model, float width, f
 }
 
 TEST(DrawPlaylistRowTextTest, LongTitleIsCutAndTheBadgeFollowsIt) {
-    PlaylistRowTextModel model;
+    PlaylistRowFacts model;
     model.title = "A very long shot title that cannot fit the narrow column at all";
     model.playing = true;
     model.badge_text = "PLAYING";
@@ -92,7 +95,7 @@ TEST(DrawPlaylistRowTextTest, LongTitleIsCutAndTheBadgeFollowsIt) {
 }
 
 TEST(DrawPlaylistRowTextTest, NarrowRowKeepsTheNameReadableAndTheBadgeBecomesADot) {
-    PlaylistRowTextModel model;
+    PlaylistRowFacts model;
     model.title = "A very long clip name for the panel.mp4";
     model.playing = true;
     model.badge_text = "PLAYING";
@@ -112,7 +115,7 @@ TEST(DrawPlaylistRowTextTest, NarrowRowKeepsTheNameReadableAndTheBadgeBecomesADo
 }
 
 TEST(DrawPlaylistRowTextTest, NotPlayingTitleUsesTheWholeWidthAndFactsRunInOrder) {
-    PlaylistRowTextModel model;
+    PlaylistRowFacts model;
     model.title = "shot";
     model.second_line = "x";
     model.facts_shown = true;

@@ -139,7 +139,7 @@ TEST(DrawPlaylistRowsTest, EachFrameThumbnailIsRequestedOnce) {
     ASSERT_EQ(run.requests.size(), 3u);  // one per row over three frames
     EXPECT_EQ(run.requests[0].path, "/rows_test/requests/alpha.mov");
     EXPECT_EQ(run.requests[0].frame, 45);  // the middle, snapped to steps of 3
-    EXPECT_EQ(run.requests[1].row_index, 201);
+    EXPECT_EQ(run.requests[1].row_index, 1);  // the row itself, never a key folded with others
 }
 
 TEST(DrawPlaylistRowsTest, HoveringTheThumbnailScrubsAndTheFrameIsKept) {
@@ -167,7 +167,7 @@ TEST(DrawPlaylistRowsTest, ClassicLayoutHasNoTextsInTheRecord) {
     EXPECT_TRUE(run.out.rows[0].title_text.empty());
     EXPECT_FALSE(run.out.rows[0].pill_rect.drawn);
     const float height = run.out.rows[0].row_rect.max_y - run.out.rows[0].row_rect.min_y;
-    EXPECT_FLOAT_EQ(height, ClassicRowGeometry(600.0f - 16.0f, 1.0f, 13.0f).row_height);
+    EXPECT_FLOAT_EQ(height, PlaylistRowLayoutFor(600.0f - 16.0f, 1.0f, 13.0f).row_height);
 }
 
 TEST(NoteRowThumbnailArrivedTest, QueuesEachRowOnceForItsOwnSession) {
