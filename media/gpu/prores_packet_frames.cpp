@@ -130,7 +130,7 @@ bool PackProResPacketForGpu(const AVPacket* packet, const AVCodecContext* codec,
     if (d.is_prores) arming.recorded = true;
     arming.reason_code = GpuProResEligibility(FactsOf(d));
     if (arming.reason_code != 0) return false;
-    const uint32_t profile = ProResProfileOf(d.fourcc);
+    const uint32_t profile = ProResProfileRank(d.fourcc);
     const uint8_t depth = profile == 5 || profile == 6 ? 12 : 10;
     const uint64_t size = d.packet_size;
     if (packet->data == nullptr || size < 1 || size > kLargestProResPacket || codedWidth < 1 ||
