@@ -62,6 +62,7 @@ std::string FallbackKey(const BlobFacts& facts) {
 
 // The viewer's textures are mutable: storage comes from glTexImage2D.
 struct TextureCalls {
+    void (*glBindTexture)(GLenum, GLuint) = nullptr;
     void (*glTexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*) = nullptr;
     void (*glTexSubImage2D)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*) = nullptr;
 };
@@ -70,6 +71,7 @@ TextureCalls LoadTextureCalls() {
     TextureCalls calls;
     const GlProcLookup lookup = InstalledGlProcLookup();
     if (lookup == nullptr) return calls;
+    calls.glBindTexture = reinterpret_cast<decltype(calls.glBindTexture)>(lookup("glBindTexture"));
     calls.glTexImage2D = reinterpret_cast<decltype(calls.glTexImage2D)>(lookup("glTexImage2D"));
     calls.glTexSubImage2D = reinterpret_cast<decltype(calls.glTexSubImage2D)>(lookup("glTexSubImage2D"));
     return calls;
@@ -284,9 +286,9 @@ int KvorGpuDecoder::CpuFallback(const KvorGpuUploadRequest& request, bool fresh)
         const bool fits = fallback.ok && fallback.width == request.width && fallback.height == request.height &&
                           fallback.width > 0 && fallback.height > 0 &&
                           fallback.pixels.size() >= size_t(fallback.width) * fallback.height * 8;
-        if (fits && compute) {
-            const TextureCalls calls = LoadTextureCalls();
-            compute->gl.glBindTexture(GL_TEXTURE_2D, request.texture);
+        const TextureCalls calls = LoadTextureCalls();
+        if (fits && calls.glBindTexture != nullptr) {
+            calls.glBindTexture(GL_TEXTURE_2D, request.texture);
             if (request.storage_missing && calls.glTexImage2D)
                 calls.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, request.width, request.height, 0, GL_RGBA,
                                    GL_HALF_FLOAT, fallback.pixels.data());
@@ -325,8 +327,8 @@ int KvorGpuDecoder::CpuFallback(const KvorGpuUploadRequest& request, bool fresh)
         return 0;
     }
     lock.unlock();
-    if (fresh && compute) {
-        compute->gl.glBindTexture(GL_TEXTURE_2D, request.texture);
+    if (const TextureCalls calls = LoadTextureCalls(); fresh && calls.glBindTexture != nullptr) {
+        calls.glBindTexture(GL_TEXTURE_2D, request.texture);
         ZeroHalfTexture(request.width, request.height);
     }
     if (logged_cpu_failures++ < kLoggedFailures)

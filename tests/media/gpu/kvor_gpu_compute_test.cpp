@@ -7,7 +7,12 @@
 #include <GL/glext.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <array>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -18,6 +23,8 @@
 #include "codec/kvor_half.h"
 #include "codec/kvor_reader.h"
 #include "codec/kvor_writer.h"
+#include "media/gpu/gpu_decode_preferences.h"
+#include "media/gpu/kvbx_gpu_decoder.h"
 #include "media/gpu/kvor_gpu_blob.h"
 #include "media/gpu/kvor_gpu_compute.h"
 #include "tests/support/temp_dir.h"
@@ -30,7 +37,8 @@ struct Picture {
     std::vector<uint16_t> cpu;  // the codec's decode, RGB halves
 };
 
-Picture WritePicture(const testsupport::TempDir& dir, uint32_t width, uint32_t height, uint32_t tile) {
+Picture WritePicture(const testsupport::TempDir& dir, uint32_t width, uint32_t height, uint32_t tile,
+                     const char* name = "shot.kvbx") {
     kvor::KvorWriter writer(width, height, tile);
     const uint32_t beauty = writer.addLayer("beauty", 3, 1, 0, 4);
     std::vector<uint8_t> pixels(size_t{width} * height * 6);
@@ -44,7 +52,7 @@ Picture WritePicture(const testsupport::TempDir& dir, uint32_t width, uint32_t h
                 std::memcpy(&pixels[((size_t{y} * width + x) * 3 + c) * 2], &h, 2);
             }
     EXPECT_EQ(writer.setLayerPixels(beauty, pixels), KvorResult::Ok);
-    Picture picture{(dir / "shot.kvbx").string(), width, height, {}};
+    Picture picture{(dir / name).string(), width, height, {}};
     EXPECT_EQ(writer.writeToFile(picture.path), KvorResult::Ok);
     kvor::KvorReader reader;
     EXPECT_EQ(reader.openFile(picture.path), KvorResult::Ok);
@@ -131,6 +139,185 @@ TEST_F(KvorGpuComputeOnMesa, APictureDecodesOnTheCardAsTheCodecDecodesItOnThePro
     EXPECT_LE(worst, 1) << off << " samples differ by more than one half code";
     std::set<uint16_t> shades(gpu.begin(), gpu.end());
     EXPECT_GT(shades.size(), 500u) << "a picture, not a flat field";
+}
+
+std::vector<uint8_t> BlobOf(const Picture& picture, float scale = 1.0f) {
+    kvor::KvbxGpuJob job;
+    EXPECT_EQ(kvor::PrepareKvbxGpuJob(picture.path, 0, {}, nullptr, job), 0);
+    std::vector<uint8_t> blob;
+    WriteKvorGpuBlob(job, picture.path, 0, false, scale, blob);
+    return blob;
+}
+
+class KvorGpuDecoderOnMesa : public KvorGpuComputeOnMesa {
+protected:
+    void SetUp() override {
+        KvorGpuComputeOnMesa::SetUp();
+        if (window_ == nullptr) return;
+        InstallGlProcLookup(glfwGetProcAddress);
+        ResetKvbxGpuDecoderForTest();
+        KvorGpuDecoderHooks& hooks = TheKvorGpuDecoder().hooks;
+        hooks.drop_decoded_frames = [this] { ++drops_; };
+        hooks.release_ring_textures = [] {};
+        hooks.decode_on_cpu = [this](const std::string&, uint32_t, float, bool, std::vector<uint8_t>& rgba,
+                                     int32_t& w, int32_t& h) {
+            if (!cpu_decodes_) return false;
+            w = cpu_width_;
+            h = cpu_height_;
+            rgba.assign(size_t(w) * h * 8, 0x3C);  // every half 0x3C3C
+            return true;
+        };
+        GpuDecode().kvor_gpu_decode.store(true);
+        // As the viewer makes its textures: one level, so no mipmapped filter.
+        glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    void TearDown() override {
+        if (window_ != nullptr) {
+            ReleaseKvbxGpuDecoder();
+            ResetKvbxGpuDecoderForTest();
+            TheKvorGpuDecoder().hooks = {};
+            GpuDecode().kvor_gpu_decode.store(false);
+            glDeleteTextures(1, &texture_);
+        }
+        KvorGpuComputeOnMesa::TearDown();
+    }
+
+    KvorGpuUploadRequest Request(const std::vector<uint8_t>& blob, int32_t w, int32_t h) const {
+        KvorGpuUploadRequest request;
+        request.blob = blob.data();
+        request.size = blob.size();
+        request.texture = texture_;
+        request.width = w;
+        request.height = h;
+        request.storage_missing = true;
+        return request;
+    }
+
+    // Asks again until the processor's worker has finished (the viewer asks every tick).
+    bool UploadOnceTheWorkerIsDone(const KvorGpuUploadRequest& request) {
+        for (int i = 0; i < 200; ++i) {
+            if (TheKvorGpuDecoder().UploadFrame(request)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    KvorGpuTarget Destination(int32_t w, int32_t h) const {
+        KvorGpuTarget t;
+        t.texture = texture_;
+        t.width = static_cast<GLuint>(w);
+        t.height = static_cast<GLuint>(h);
+        return t;
+    }
+
+    GLuint texture_ = 0;
+    int drops_ = 0;
+    bool cpu_decodes_ = true;
+    int32_t cpu_width_ = 0, cpu_height_ = 0;
+};
+
+TEST_F(KvorGpuDecoderOnMesa, AFrameGoesIntoItsTextureAndTheStatusReadBackFindsNothingBroken) {
+    testsupport::TempDir dir;
+    const Picture picture = WritePicture(dir, 200, 130, 64);
+    const std::vector<uint8_t> blob = BlobOf(picture);
+    KvorGpuDecoder& decoder = TheKvorGpuDecoder();
+    decoder.Tick();
+    ASSERT_EQ(decoder.state.load(), kKvorGpuReady) << decoder.reason;
+    EXPECT_EQ(drops_, 1) << "frames decoded meanwhile come back through the card";
+    ASSERT_TRUE(decoder.UploadFrame(Request(blob, 200, 130))) << decoder.reason;
+    EXPECT_EQ(decoder.frames_gpu.load(), 1u);
+    const std::vector<uint16_t> shown = ReadBack(Destination(200, 130));
+    for (size_t p = 0; p < size_t{200} * 130; p += 97)
+        EXPECT_LE(std::abs(Ordered(shown[p * 4]) - Ordered(picture.cpu[p * 3])), 1) << p;
+    EXPECT_GT(decoder.vram_in_use, 8192u);
+    for (int i = 0; i < 3; ++i) decoder.Tick();  // fence placed, then read once signalled
+    glFinish();
+    decoder.Tick();
+    EXPECT_EQ(decoder.state.load(), kKvorGpuReady);
+    EXPECT_EQ(decoder.failed_codeblocks.load(), 0u);
+}
+
+TEST_F(KvorGpuDecoderOnMesa, ThreeCardFailuresInARowHandTheWorkToTheProcessorUntilTheNextStart) {
+    testsupport::TempDir dir;
+    KvorGpuDecoder& decoder = TheKvorGpuDecoder();
+    decoder.Tick();
+    ASSERT_EQ(decoder.state.load(), kKvorGpuReady) << decoder.reason;
+    cpu_width_ = 65;
+    cpu_height_ = 64;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::string name = "shot" + std::to_string(i) + ".kvbx";
+        const std::vector<uint8_t> blob = BlobOf(WritePicture(dir, 64, 64, 64, name.c_str()));
+        // A frame whose size is not the decoded picture's fails on the card;
+        // the processor's worker then puts it in place.
+        const KvorGpuUploadRequest request = Request(blob, 65, 64);
+        EXPECT_FALSE(decoder.UploadFrame(request)) << "the texture keeps its picture meanwhile";
+        EXPECT_TRUE(UploadOnceTheWorkerIsDone(request));
+        EXPECT_EQ(ReadBack(Destination(65, 64))[0], 0x3C3C);
+    }
+    EXPECT_EQ(decoder.fallbacks.load(), 3u);
+    EXPECT_EQ(decoder.state.load(), kKvorGpuDisabled);
+    EXPECT_FALSE(KvbxGpuUsable());
+    EXPECT_EQ(decoder.reason,
+              "three GPU decode failures in a row (texture size differs from the decoded frame): the CPU decodes from "
+              "now on");
+    decoder.Tick();
+    EXPECT_EQ(decoder.compute, nullptr);
+    EXPECT_EQ(drops_, 2);
+    GpuDecode().kvor_gpu_decode.store(false);
+    decoder.Tick();
+    GpuDecode().kvor_gpu_decode.store(true);
+    decoder.Tick();
+    EXPECT_EQ(decoder.state.load(), kKvorGpuDisabled) << "until the program starts again";
+}
+
+TEST_F(KvorGpuDecoderOnMesa, FramesNeitherPathDecodesCountThreeTimesThenDisable) {
+    // No compute context yet: the card does not try, so only the screen failures count.
+    KvorGpuDecoder& decoder = TheKvorGpuDecoder();
+    cpu_decodes_ = false;
+    testsupport::TempDir dir;
+    const std::vector<uint8_t> blob = BlobOf(WritePicture(dir, 64, 64, 64));
+    std::vector<uint8_t> damaged = blob;
+    damaged[0] = 'X';  // refused by the blob's reader: no path for the processor either
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(decoder.UploadFrame(Request(damaged, 64, 64)));
+    EXPECT_EQ(decoder.reason, "three frames on screen neither the GPU nor the CPU decoded: the CPU decodes from now on");
+    EXPECT_EQ(decoder.state.load(), kKvorGpuDisabled);
+    EXPECT_EQ(ReadBack(Destination(64, 64))[5], 0) << "a texture given storage just now is cleared";
+}
+
+TEST_F(KvorGpuComputeOnMesa, AProxyFrameIsTheFullPictureReducedBilinearly) {
+    testsupport::TempDir dir;
+    const Picture picture = WritePicture(dir, 201, 121, 64);
+    const std::vector<uint8_t> blob = BlobOf(picture, 0.5f);
+    KvorGpuFrameView view;
+    std::array<uint8_t, kKvorGpuBlobHeaderBytes> header{};
+    ASSERT_TRUE(ParseKvorGpuBlob(blob.data(), blob.size(), view, header));
+    ASSERT_TRUE(compute_.Build(glfwGetProcAddress)) << compute_.error;
+    ASSERT_TRUE(compute_.Decode(view, compute_.output, false, 0.5f)) << compute_.error;
+    EXPECT_EQ(compute_.output.width, 100u);
+    EXPECT_EQ(compute_.output.height, 60u);
+    const std::vector<uint16_t> full = ReadBack(compute_.intermediate);
+    const std::vector<uint16_t> reduced = ReadBack(compute_.output);
+    const float rx = 1.0f / 100.0f, ry = 1.0f / 60.0f;
+    for (uint32_t y = 0; y < 60; y += 7)
+        for (uint32_t x = 0; x < 100; x += 9) {
+            const float sx = (static_cast<float>(x) + 0.5f) * rx * 201.0f - 0.5f;
+            const float sy = (static_cast<float>(y) + 0.5f) * ry * 121.0f - 0.5f;
+            const int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
+            const float s = sx - std::floor(sx), t = sy - std::floor(sy);
+            auto at = [&](int px, int py) {
+                px = std::clamp(px, 0, 200);
+                py = std::clamp(py, 0, 120);
+                return kvor::kvorHalfToFloat(full[(size_t(py) * 201 + px) * 4]);
+            };
+            const float expected = (1 - t) * (at(ix, iy) * (1 - s) + at(ix + 1, iy) * s) +
+                                   t * (at(ix, iy + 1) * (1 - s) + at(ix + 1, iy + 1) * s);
+            EXPECT_LE(std::abs(Ordered(reduced[(size_t(y) * 100 + x) * 4]) - Ordered(kvor::kvorFloatToHalf(expected))), 1)
+                << x << "," << y;
+        }
 }
 
 }  // namespace
