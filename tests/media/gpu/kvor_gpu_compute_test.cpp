@@ -27,6 +27,7 @@
 #include "media/gpu/kvbx_gpu_decoder.h"
 #include "media/gpu/kvor_gpu_blob.h"
 #include "media/gpu/kvor_gpu_compute.h"
+#include "tests/media/gpu/hidden_gl_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -70,15 +71,8 @@ protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY: the OpenGL tests run under xvfb-run";
-        ASSERT_TRUE(glfwInit());
         previous_ = glfwGetCurrentContext();
-        glfwDefaultWindowHints();
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 5);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        window_ = glfwCreateWindow(8, 8, "kvbx compute tests", nullptr, nullptr);
-        glfwDefaultWindowHints();
+        window_ = OpenHiddenGlWindow("kvbx compute tests");
         ASSERT_NE(window_, nullptr) << "no OpenGL 4.5 context on this display";
         glfwMakeContextCurrent(window_);
     }
