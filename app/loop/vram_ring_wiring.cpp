@@ -11,6 +11,7 @@
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
 #include "media/cache/vram_clip_ring.h"
+#include "media/gpu/gpu_yuv_upload.h"
 #include "viewer/gl_functions.h"
 
 namespace {
@@ -27,7 +28,9 @@ int32_t LoopFramesOf(const PlayerLoop& loop) {
 
 uint32_t UploadRingTexture(const FrameData& frame) {
     TrackTexture made;
-    if (UploadPictureToTexture(made, frame)) return made.texture;
+    // A card frame that neither the card nor the processor put in place yet
+    // leaves no texture in the ring.
+    if (UploadPictureToTexture(made, frame) && !TakeUploadFailure(made.texture)) return made.texture;
     if (made.texture != 0 && Gl().glDeleteTextures) Gl().glDeleteTextures(1, &made.texture);
     return 0;
 }
