@@ -274,9 +274,28 @@ TEST_F(KvorGpuDecoderOnMesa, FramesNeitherPathDecodesCountThreeTimesThenDisable)
     cpu_decodes_ = false;
     testsupport::TempDir dir;
     const std::vector<uint8_t> blob = BlobOf(WritePicture(dir, 64, 64, 64));
+    // A blob naming a folder: the processor's worker opens regular files only.
+    kvor::KvbxGpuJob job;
+    ASSERT_EQ(kvor::PrepareKvbxGpuJob(dir.Path().string() + "/shot.kvbx", 0, {}, nullptr, job), 0);
+    std::vector<uint8_t> folder;
+    WriteKvorGpuBlob(job, dir.Path().string(), 0, false, 1.0f, folder);
+    cpu_decodes_ = true;
+    int cpu_calls = 0;
+    auto decode = TheKvorGpuDecoder().hooks.decode_on_cpu;
+    TheKvorGpuDecoder().hooks.decode_on_cpu = [&](const std::string& p, uint32_t l, float s, bool a,
+                                                  std::vector<uint8_t>& px, int32_t& w, int32_t& h) {
+        ++cpu_calls;
+        return decode(p, l, s, a, px, w, h);
+    };
+    for (int i = 0; i < 200 && decoder.screen_failures[0] == 0; ++i) {
+        EXPECT_FALSE(decoder.UploadFrame(Request(folder, 64, 64)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(decoder.screen_failures[0], 1);
+    EXPECT_EQ(cpu_calls, 0);
     std::vector<uint8_t> damaged = blob;
     damaged[0] = 'X';  // refused by the blob's reader: no path for the processor either
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(decoder.UploadFrame(Request(damaged, 64, 64)));
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(decoder.UploadFrame(Request(damaged, 64, 64)));
     EXPECT_EQ(decoder.reason, "three frames on screen neither the GPU nor the CPU decoded: the CPU decodes from now on");
     EXPECT_EQ(decoder.state.load(), kKvorGpuDisabled);
     EXPECT_EQ(ReadBack(Destination(64, 64))[5], 0) << "a texture given storage just now is cleared";
