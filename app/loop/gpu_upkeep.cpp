@@ -51,6 +51,7 @@ void ConnectKvorGpuDecoder(PlayerLoop& loop) {
         loop.state.shown_frame_b = -1;
     };
     hooks.release_ring_textures = [&loop] { ReleaseVramRing(loop); };
+    hooks.make_ring_room = [&loop](uint64_t bytes) { MakeVramRingRoom(loop, bytes); };
     hooks.kind_on_screen = [&loop]() -> int64_t {
         const FrameDataPtr& picture = loop.shown.choice.picture_a;
         return picture ? static_cast<int64_t>(picture->kind) : -1;

@@ -103,6 +103,11 @@ void GiveVramRingMemoryToRam(PlayerLoop& loop) {
                              RingEnvironment(loop));
 }
 
+void MakeVramRingRoom(PlayerLoop& loop, uint64_t bytes) {
+    const VramRingEnvironment env = RingEnvironment(loop);
+    TheVramRing().MakeRoom(bytes, loop.state.current_frame, LoopFramesOf(loop), env.budget, env);
+}
+
 void ReleaseVramRing(PlayerLoop& loop) { TheVramRing().ReleaseAll(RingEnvironment(loop)); }
 
 nlohmann::json VramRingFiguresJson() {

@@ -21,6 +21,10 @@ void KeepVramRing(PlayerLoop& loop);
 // few textures (the memory pass calls it).
 void GiveVramRingMemoryToRam(PlayerLoop& loop);
 
+// Frees ring textures until `bytes` more fit in the card's budget (the
+// `.kvbx` decoder asks before its largest frame so far).
+void MakeVramRingRoom(PlayerLoop& loop, uint64_t bytes);
+
 // Deletes every texture of the ring (the GL context is going away).
 void ReleaseVramRing(PlayerLoop& loop);
 

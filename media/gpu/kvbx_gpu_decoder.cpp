@@ -236,13 +236,22 @@ void KvorGpuDecoder::Tick() {
     }
 }
 
+// Before the largest frame so far the ring gives back what the decoder may grow by.
+void KvorGpuDecoder::MakeRoomFor(uint64_t workingSet) {
+    if (workingSet <= largest_working_set) return;
+    largest_working_set = workingSet;
+    if (vram_in_use < workingSet && hooks.make_ring_room) hooks.make_ring_room(workingSet - vram_in_use);
+}
+
 bool KvorGpuDecoder::DecodeToTexture(const KvorGpuUploadRequest& request, bool& storage_given) {
     if (!compute || state.load() != kKvorGpuReady) return false;
     KvorGpuCompute& c = *compute;
     KvorGpuFrameView view;
     BlobFacts facts;
     bool ok = false;
-    if (!ReadBlob(request, view, facts)) {
+    const bool read = ReadBlob(request, view, facts);
+    if (read) MakeRoomFor(KvorGpuWorkingSetBytes(view, batch_cap.load()));
+    if (!read) {
         c.error = "a packed frame did not read back";
     } else if (const uint32_t w = OutputSide(view.width, facts.scale), h = OutputSide(view.height, facts.scale);
                static_cast<int64_t>(w) != request.width || static_cast<int64_t>(h) != request.height) {

@@ -37,6 +37,8 @@ struct KvorGpuDecoderHooks {
     std::function<void()> drop_decoded_frames;
     // Frees every texture of the VRAM clip rings.
     std::function<void()> release_ring_textures;
+    // Asks the VRAM clip ring to free this many bytes for the decoder.
+    std::function<void(uint64_t bytes)> make_ring_room;
     // The kind tag of the cached frame on screen on track A; -1 none, -2 a movie.
     std::function<int64_t()> kind_on_screen;
 };
@@ -99,6 +101,7 @@ private:
     void PollStatus();
     int CpuFallback(const KvorGpuUploadRequest& request, bool fresh);
     bool FallbackHolds(const KvorGpuUploadRequest& request);
+    void MakeRoomFor(uint64_t workingSet);
 };
 
 KvorGpuDecoder& TheKvorGpuDecoder();

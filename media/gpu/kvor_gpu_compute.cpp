@@ -24,6 +24,18 @@ GLuint Groups(uint64_t count, uint64_t size) { return static_cast<GLuint>((count
 
 }  // namespace
 
+uint64_t KvorGpuWorkingSetBytes(const KvorGpuFrameView& view, uint64_t batchCap, uint32_t uploadSets) {
+    const uint64_t c = uint64_t{view.tile_size} * view.tile_size * view.channels;
+    const uint64_t perBatch = 4 * c > batchCap || c == 0 ? 0 : std::min<uint64_t>(kMostTilesABatch, batchCap / (4 * c));
+    const auto atLeast16 = [](double bytes) { return std::max<uint64_t>(16, static_cast<uint64_t>(bytes)); };
+    const uint64_t uploads = atLeast16(static_cast<double>(view.luts_count) * kKvorGpuLutBytes * 1.125) +
+                             atLeast16(static_cast<double>(view.tiles_count) * 20 * 1.125) +
+                             atLeast16(static_cast<double>(view.jobs_count) * 36) +
+                             atLeast16(static_cast<double>(view.bytes_size) * 1.125);
+    return uploadSets * uploads + 8 * c * std::min<uint64_t>(view.tiles_count, perBatch) +
+           16 * (uint64_t{view.width} * view.height + 514);
+}
+
 void KvorGpuCompute::ClearErrors() {
     for (int i = 0; i < 16 && gl.glGetError() != GL_NO_ERROR; ++i) {
     }

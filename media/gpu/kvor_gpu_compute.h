@@ -11,6 +11,11 @@
 #include "media/gpu/gpu_compute_entry_points.h"
 #include "media/gpu/kvor_gpu_blob.h"
 
+// The card memory one frame's decode may need: its uploads in each of
+// `uploadSets` sets (an eighth to grow), a batch's two coefficient buffers
+// and the targets.
+uint64_t KvorGpuWorkingSetBytes(const KvorGpuFrameView& view, uint64_t batchCap, uint32_t uploadSets = 3);
+
 struct KvorGpuTarget {
     GLuint texture = 0;  // RGBA16F, linear filters
     GLuint view = 0;     // RGBA16UI view of it, what the programs read and write

@@ -221,8 +221,16 @@ TEST_F(KvorGpuDecoderOnMesa, AFrameGoesIntoItsTextureAndTheStatusReadBackFindsNo
     decoder.Tick();
     ASSERT_EQ(decoder.state.load(), kKvorGpuReady) << decoder.reason;
     EXPECT_EQ(drops_, 1) << "frames decoded meanwhile come back through the card";
+    std::vector<uint64_t> room;
+    decoder.hooks.make_ring_room = [&room](uint64_t bytes) { room.push_back(bytes); };
     ASSERT_TRUE(decoder.UploadFrame(Request(blob, 200, 130))) << decoder.reason;
     EXPECT_EQ(decoder.frames_gpu.load(), 1u);
+    // The ring made room for the first frame's working set: uploads of three
+    // frames, a batch's coefficients (12 tiles of 64 x 64 x 3) and the targets.
+    ASSERT_EQ(room.size(), 1u);
+    EXPECT_GT(room[0], uint64_t{8} * 12288 * 12 + 16 * (200 * 130 + 514) + 3 * 294921);
+    ASSERT_TRUE(decoder.UploadFrame(Request(blob, 200, 130)));
+    EXPECT_EQ(room.size(), 1u) << "asked only before a frame larger than any so far";
     const std::vector<uint16_t> shown = ReadBack(Destination(200, 130));
     for (size_t p = 0; p < size_t{200} * 130; p += 97)
         EXPECT_LE(std::abs(Ordered(shown[p * 4]) - Ordered(picture.cpu[p * 3])), 1) << p;
