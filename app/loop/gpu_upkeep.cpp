@@ -2,6 +2,10 @@
 
 #include <GLFW/glfw3.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "app/loop/player_loop.h"
 #include "app/loop/row_switch_tracks.h"
 #include "app/loop/vram_ring_upload.h"
@@ -13,7 +17,50 @@
 #include "media/gpu/kvbx_gpu_decoder.h"
 #include "media/gpu/kvor_read_back.h"
 #include "media/gpu/vram_budget.h"
+#include "media/readers/picture_reader.h"
 #include "settings/preference_store.h"
+
+namespace {
+
+// The processor's decode of a `.kvbx` picture the card did not decode, as RGBA halves.
+bool DecodeKvbxOnCpu(const std::string& path, uint32_t layer, float scale, bool loadAlpha,
+                     std::vector<uint8_t>& rgba, int32_t& width, int32_t& height) {
+    std::vector<uint8_t> pixels;
+    const DecodeResult result =
+        DecodeImage(path, pixels, static_cast<int32_t>(layer), scale, 16, loadAlpha, false, nullptr);
+    if (!result.ok || result.gl_type != kGlHalfFloat || result.width < 1 || result.height < 1) return false;
+    const size_t count = static_cast<size_t>(result.width) * static_cast<size_t>(result.height);
+    const size_t channels = result.channels == 3 ? 3 : 4;
+    if (pixels.size() < count * channels * 2) return false;
+    rgba.resize(count * 8);
+    constexpr uint16_t kOne = 0x3C00;
+    for (size_t i = 0; i < count; ++i) {
+        std::memcpy(&rgba[i * 8], &pixels[i * channels * 2], channels * 2);
+        if (channels == 3) std::memcpy(&rgba[i * 8 + 6], &kOne, 2);
+    }
+    width = result.width;
+    height = result.height;
+    return true;
+}
+
+void ConnectKvorGpuDecoder(PlayerLoop& loop) {
+    KvorGpuDecoderHooks& hooks = TheKvorGpuDecoder().hooks;
+    hooks.decode_on_cpu = DecodeKvbxOnCpu;
+    hooks.drop_decoded_frames = [&loop] {
+        ForgetTrackBFrames(false);
+        if (loop.owner.ram_cache) loop.owner.ram_cache->Clear();
+        loop.state.shown_frame_a = -1;
+        loop.state.shown_frame_b = -1;
+    };
+    hooks.release_ring_textures = [&loop] { ReleaseVramRing(loop); };
+    hooks.make_ring_room = [&loop](uint64_t bytes) { MakeVramRingRoom(loop, bytes); };
+    hooks.kind_on_screen = [&loop]() -> int64_t {
+        const FrameDataPtr& picture = loop.shown.choice.picture_a;
+        return picture ? static_cast<int64_t>(picture->kind) : -1;
+    };
+}
+
+}  // namespace
 
 void ConnectGpuUpkeep(PlayerLoop& loop) {
     GpuYuvUploadHooks hooks;
@@ -37,13 +84,14 @@ void ConnectGpuUpkeep(PlayerLoop& loop) {
         ForgetTrackBFrames(false);
         if (loop.owner.ram_cache) loop.owner.ram_cache->EraseFramesOfKind(kFrameKindGpuProRes);
     };
+    ConnectKvorGpuDecoder(loop);
     loop.upkeep_hooks.tick_gpu_upkeep = [&loop] {
+        TickKvbxGpuDecoder();
         ResetRingProResCount();
         TickGpuProRes(Preferences().gpu_prores_decode, loop.owner.outlets.fps.load(), glfwGetProcAddress);
         TickGpuYuvUpload();
         // Packed pictures turned off for good leave textures the card decoded in the rings.
         if (TakeKvorReadBackReset()) ReleaseVramRing(loop);
-        TickKvbxGpuDecoder();
         RefreshDecodeEngineVramBudget();
     };
 }

@@ -148,6 +148,11 @@ void KeepVramRing(PlayerLoop& loop) {
     CacheMemoryTick(*cache, loop.owner.pool.get());
 }
 
+void MakeVramRingRoom(PlayerLoop& loop, uint64_t bytes) {
+    const VramRingEnvironment env = RingEnvironment(loop);
+    TheVramRing().MakeRoom(bytes, loop.state.current_frame, LoopFramesOf(loop), env.budget, env);
+}
+
 void ReleaseVramRing(PlayerLoop& loop) { TheVramRing().ReleaseAll(RingEnvironment(loop)); }
 
 nlohmann::json VramRingFiguresJson() {

@@ -18,6 +18,10 @@ void ConnectVramRing(PlayerLoop& loop);
 // from RAM; then the RAM cache's upkeep (which keeps the ring's RAM gate).
 void KeepVramRing(PlayerLoop& loop);
 
+// Frees ring textures until `bytes` more fit in the card's budget (the
+// `.kvbx` decoder asks before its largest frame so far).
+void MakeVramRingRoom(PlayerLoop& loop, uint64_t bytes);
+
 // Deletes every texture of the ring (the GL context is going away).
 void ReleaseVramRing(PlayerLoop& loop);
 

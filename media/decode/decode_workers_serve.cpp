@@ -237,11 +237,19 @@ struct DecodeJob {
     RequestQueue from = RequestQueue::Now;
 };
 
+// Track B and precisions other than half stay on the processor.
+bool ForTheCard(const DecodeJob& job) {
+    return KvbxGpuUsable() && !job.track_b_key && job.bits == 16 && HasKvbxExtension(job.file);
+}
+
 // An equivalent layer already in RAM, or the frame's spill file, instead of
 // a decode. Not for the first frame of the clip on screen: that decode sets
 // the clip's facts.
 bool ServeWithoutDecoding(const DecodeWorkerEnvironment& environment, const DecodeWorkerHooks& hooks,
                           const DecodeJob& job, const FrameDataPtr& frame) {
+    // While the card decodes ".kvbx" pictures, a frame the processor decoded
+    // earlier is packed for the card again (packing only parses the file).
+    if (ForTheCard(job)) return false;
     if (HasKvbxExtension(job.file) && hooks.serve_equivalent_layer &&
         hooks.serve_equivalent_layer(job.request, job.file, job.scale, *frame)) {
         return true;
@@ -258,7 +266,7 @@ DecodeResult DecodeFile(const DecodeWorkerEnvironment& environment, const Decode
                         DecodeWorkerState& state, const DecodeJob& job, FrameData& frame, bool& on_the_card) {
     DecodeResult result;
     on_the_card = false;
-    if (KvbxGpuUsable() && HasKvbxExtension(job.file) &&
+    if (ForTheCard(job) &&
         PackKvbxFrameForGpu(job.file, job.request.layer, job.scale, environment.settings->load_alpha.load(), frame)) {
         on_the_card = true;
         result.ok = true;

@@ -159,30 +159,61 @@ void SetGpuKvbxDecode(bool on) {
     switches.kvor_gpu_decode_chosen = true;
     if (on == switches.kvor_gpu_decode.load()) return;
     switches.kvor_gpu_decode.store(on);
+    KvorGpuDecoder& decoder = TheKvorGpuDecoder();
+    if (!on) decoder.usable.store(0);
     WriteDebugLog(std::string("[KVOR GPU] GPU decode for KVOR (beta) turned ") + (on ? "on" : "off"));
-    TickKvbxGpuDecoder();
+    // Turned on, the frames are dropped once the card's decoder is built, so
+    // that none is decoded again on the processor meanwhile.
+    if (!on && decoder.hooks.drop_decoded_frames) decoder.hooks.drop_decoded_frames();
+}
+
+std::string KvbxClipDecodeKind() {
+    const auto& kindOnScreen = TheKvorGpuDecoder().hooks.kind_on_screen;
+    const int kind = kindOnScreen ? kindOnScreen() : -1;
+    if (kind == -2) return "cpu";  // a movie on track A
+    if (kind < 0) return "none";
+    if (!GpuDecode().kvor_gpu_decode.load()) return "cpu";
+    return static_cast<uint32_t>(kind) == kFrameKindGpuOwnFormat ? "gpu" : "cpu";
 }
 
 std::string GpuDecodeStatusText() {
     const GpuDecodeSwitches& switches = GpuDecode();
     if (!switches.kvor_gpu_decode.load())
         return OffStatusText(switches.kvor_gpu_decode_chosen, kMeasured, "the processor decodes .kvbx frames.");
-    return "Unavailable on this graphics card: " + KvbxGpuReason();
+    const KvorGpuDecoder& decoder = TheKvorGpuDecoder();
+    switch (decoder.state.load()) {
+    case kKvorGpuUnavailable: return "Unavailable on this graphics card: " + decoder.reason;
+    case kKvorGpuDisabled: return "Off until the next start: " + decoder.reason;
+    case kKvorGpuReady: break;
+    default: return "Starting...";
+    }
+    const std::string kind = KvbxClipDecodeKind();
+    if (kind == "gpu") return "On: the graphics card decoded the picture on screen.";
+    if (kind == "cpu")
+        return "On, but the processor decoded the picture on screen (the first frame of a clip, track B, a data "
+               "pass, a P-frame or a precision other than half stay on the processor).";
+    return "On: ready; no .kvbx picture on screen.";
 }
 
 json GpuDecodeStatusJson() {
     const GpuDecodeSwitches& switches = GpuDecode();
-    const bool on = switches.kvor_gpu_decode.load();
-    json out{{"enabled", on},
+    const KvorGpuDecoder& decoder = TheKvorGpuDecoder();
+    static const char* const kWords[] = {"off", "starting", "ready", "unavailable", "disabled"};
+    const uint32_t state = decoder.state.load();
+    json out{{"enabled", switches.kvor_gpu_decode.load()},
              {"setting", switches.kvor_gpu_decode_chosen ? "user" : "default"},
              {"on_by_default", false},
              {"summary", GpuDecodeStatusText()},
-             {"state", on ? GpuStateWord(kGpuStateUnavailable) : "off"}};
-    if (on) out["reason"] = KvbxGpuReason();
-    out["decoder_allocated"] = false;
-    for (const char* key : {"frames_prepared", "frames_gpu", "ring_copies", "fallbacks", "failed_codeblocks"}) out[key] = 0;
-    out["vram_bytes"] = KvbxGpuVramBytes();
-    out["clip"] = on ? "none" : "cpu";
+             {"state", state < 5 ? kWords[state] : "off"}};
+    if (!decoder.reason.empty()) out["reason"] = decoder.reason;
+    out["decoder_allocated"] = decoder.compute != nullptr;
+    out["frames_prepared"] = decoder.frames_prepared.load();
+    out["frames_gpu"] = decoder.frames_gpu.load();
+    out["ring_copies"] = decoder.ring_copies.load();
+    out["fallbacks"] = decoder.fallbacks.load();
+    out["failed_codeblocks"] = decoder.failed_codeblocks.load();
+    out["vram_bytes"] = decoder.vram_in_use;
+    out["clip"] = KvbxClipDecodeKind();
     return out;
 }
 

@@ -16,6 +16,8 @@ nlohmann::json GpuVideoDecodeStatusJson();
 std::string GpuYuvStatusText();
 nlohmann::json GpuYuvStatusJson();
 std::string GpuDecodeStatusText();
+// How the picture on screen was decoded: "gpu", "cpu" or "none".
+std::string KvbxClipDecodeKind();
 nlohmann::json GpuDecodeStatusJson();
 std::string GpuProResStatusText();
 nlohmann::json GpuProResStatusJson();

@@ -10,6 +10,7 @@
 
 #include "foundation/debug_log.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
+#include "media/gpu/kvbx_gpu_decoder.h"
 #include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/gpu_prores.h"
 #include "media/gpu/plane_layout.h"
@@ -293,7 +294,10 @@ bool UploadPackedGpuFrame(const FrameData& frame, uint32_t texture, bool storage
 
 int UploadGpuFrame(const FrameData& frame, uint32_t texture, bool allocate) {
     if (UploadPackedGpuFrame(frame, texture, allocate)) return 1;
-    return frame.kind == kFrameKindGpuOwnFormat ? 2 : 0;
+    const int kvor = UploadKvorGpuFrame(frame, texture, allocate, false);
+    // The viewer learns of a picture not put in place through TakeUploadFailure.
+    if (kvor != 0) TheGpuYuvUpload().failed_texture = kvor == 1 ? 0 : texture;
+    return kvor;
 }
 
 bool TakeUploadFailure(uint32_t texture) {

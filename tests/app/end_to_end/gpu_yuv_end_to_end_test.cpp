@@ -39,8 +39,6 @@ const std::vector<Film> kFilms = {
 
 // Enough picture pixels on the 1280x720 display to tell the film from the interface.
 constexpr int kEnough = 4000;
-constexpr const char* kKvbxNotBuilt =
-    "the .kvbx compute decoder is not in this build; the processor decodes .kvbx frames";
 
 class GpuYuvEndToEnd : public ::testing::Test {
 protected:
@@ -158,12 +156,9 @@ TEST_F(GpuYuvEndToEnd, TheCommandSwitchesAndTheOtherBetasSayWhyTheyCannotWhileFi
     EXPECT_EQ(Status(*player, "gpu_video_decode").value("summary", ""),
               "Unavailable on this machine: no hardware video decoder opened (nvdec, vaapi)");
     EXPECT_EQ(Status(*player, "gpu_prores").value("reason", ""), "this build has no Vulkan support");
-    // The .kvbx switch found its compute entry points and put the VLC tables
-    // on the card before it stopped at the missing decoder.
-    const json kvbx = Status(*player, "gpu_decode");
-    EXPECT_EQ(kvbx.value("state", ""), "unavailable");
-    EXPECT_EQ(kvbx.value("reason", ""), kKvbxNotBuilt);
-    EXPECT_EQ(kvbx.value("vram_bytes", 0), 8192);
+    // The .kvbx decoder builds its compute programs on the same context.
+    EXPECT_TRUE(WaitFor([&] { return Status(*player, "gpu_decode").value("state", "") == "ready"; }, 30s))
+        << Status(*player, "gpu_decode").dump();
 
     const std::array<int, 3> cpu = CpuColour("prores422.mov");
     Open(*player, "prores422.mov");
@@ -199,9 +194,8 @@ TEST_F(GpuYuvEndToEnd, TheCommandSwitchesAndTheOtherBetasSayWhyTheyCannotWhileFi
     EXPECT_TRUE(Status(*again, "gpu_video_decode").value("enabled", false));
     EXPECT_TRUE(Status(*again, "gpu_prores").value("enabled", false));
     EXPECT_TRUE(Status(*again, "gpu_decode").value("enabled", false));
-    EXPECT_TRUE(WaitFor([&] { return Status(*again, "gpu_decode").value("vram_bytes", 0) == 8192; }, 30s))
+    EXPECT_TRUE(WaitFor([&] { return Status(*again, "gpu_decode").value("state", "") == "ready"; }, 30s))
         << Status(*again, "gpu_decode").dump();
-    EXPECT_EQ(Status(*again, "gpu_decode").value("reason", ""), kKvbxNotBuilt);
     Quit(*again);
 }
 

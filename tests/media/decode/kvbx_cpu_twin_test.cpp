@@ -15,6 +15,7 @@
 #include "codec/kvor_writer.h"
 #include "media/decode/kvbx_gpu_frame.h"
 #include "media/gpu/cpu_pixels_of_gpu_frame.h"
+#include "media/gpu/kvbx_gpu_decoder.h"
 #include "media/gpu/kvor_gpu_blob.h"
 #include "media/readers/picture_reader.h"
 #include "tests/support/temp_dir.h"
@@ -203,7 +204,18 @@ TEST(KvbxGpuFrame, APreparedPicturesTwinIsItsPlainDecode) {
 
     FrameDataPtr frame = MakeFrameData();
     frame->id = FrameID(path, 0, 0);
+    // Without the card's limits (recorded when its decoder is built) nothing is packed.
+    ResetKvbxGpuDecoderForTest();
+    EXPECT_FALSE(PackKvbxFrameForGpu(path, 0, 1.0f, true, *frame));
+    KvorGpuDecoder& decoder = TheKvorGpuDecoder();
+    decoder.max_storage_block.store(uint64_t{128} << 20);
+    decoder.max_texture_side.store(8192);
+    decoder.batch_cap.store(uint64_t{128} << 20);
     ASSERT_TRUE(PackKvbxFrameForGpu(path, 0, 1.0f, true, *frame));
+    EXPECT_EQ(decoder.frames_prepared.load(), 1u);
+    decoder.max_texture_side.store(149);
+    EXPECT_FALSE(PackKvbxFrameForGpu(path, 0, 1.0f, true, *MakeFrameData())) << "wider than the card's textures";
+    ResetKvbxGpuDecoderForTest();
     EXPECT_EQ(frame->kind, kFrameKindGpuOwnFormat);
     EXPECT_EQ(frame->gl_type, kGlHalfFloat);
     EXPECT_EQ(frame->width, 150);

@@ -18,7 +18,9 @@
 #include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/ht_cleanup_vlc_tables.h"
 #include "media/gpu/kvbx_gpu_decoder.h"
+#include "media/gpu/kvor_gpu_compute.h"
 #include "media/gpu/vram_budget.h"
+#include "tests/media/gpu/hidden_gl_window.h"
 
 namespace {
 
@@ -42,15 +44,8 @@ protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY: the OpenGL tests run under xvfb-run";
-        ASSERT_TRUE(glfwInit());
         previous_ = glfwGetCurrentContext();
-        glfwDefaultWindowHints();
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 5);
-        glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-        window_ = glfwCreateWindow(8, 8, "compute tests", nullptr, nullptr);
-        glfwDefaultWindowHints();
+        window_ = OpenHiddenGlWindow("compute tests");
         ASSERT_NE(window_, nullptr) << "no OpenGL 4.5 context on this display";
         glfwMakeContextCurrent(window_);
         ResetKvbxGpuDecoderForTest();
@@ -98,24 +93,24 @@ TEST_F(GpuComputeOnMesa, AContextLackingOneFunctionGivesFalseWithTheOthersFilled
     }
 }
 
-TEST_F(GpuComputeOnMesa, TheKvbxSwitchUploadsTheWidenedTablesThenSaysTheDecoderIsNotBuilt) {
+TEST_F(GpuComputeOnMesa, TheKvbxSwitchBuildsTheDecoderAtTheNextTickAndReleasesItWhenOff) {
     InstallGlProcLookup(glfwGetProcAddress);
     SetGpuKvbxDecode(true);
-    const std::string notBuilt = "the .kvbx compute decoder is not in this build; the processor decodes .kvbx frames";
-    EXPECT_EQ(KvbxGpuReason(), notBuilt);
+    EXPECT_EQ(GpuDecodeStatusText(), "Starting...");
+    EXPECT_EQ(GpuDecodeStatusJson().value("state", ""), "off");
+    TickKvbxGpuDecoder();
     const nlohmann::json status = GpuDecodeStatusJson();
-    EXPECT_EQ(status.value("reason", ""), notBuilt);
-    EXPECT_EQ(status.value("state", ""), "unavailable");
-    EXPECT_EQ(status.value("vram_bytes", 0), 8192);
+    EXPECT_EQ(status.value("state", ""), "ready");
+    EXPECT_FALSE(status.contains("reason"));
+    EXPECT_TRUE(status.value("decoder_allocated", false));
+    EXPECT_TRUE(KvbxGpuUsable());
+    EXPECT_EQ(GpuDecodeStatusText(), "On: ready; no .kvbx picture on screen.");
 
-    ASSERT_NE(KvbxGpuVlcBuffer(), 0u);
+    // The card's copy of the VLC tables is the widened pair.
+    ASSERT_NE(TheKvorGpuDecoder().compute, nullptr);
     auto bind = reinterpret_cast<PFNGLBINDBUFFERPROC>(glfwGetProcAddress("glBindBuffer"));
     auto read = reinterpret_cast<PFNGLGETBUFFERSUBDATAPROC>(glfwGetProcAddress("glGetBufferSubData"));
-    auto size = reinterpret_cast<PFNGLGETBUFFERPARAMETERIVPROC>(glfwGetProcAddress("glGetBufferParameteriv"));
-    bind(GL_SHADER_STORAGE_BUFFER, KvbxGpuVlcBuffer());
-    GLint bytes = 0;
-    size(GL_SHADER_STORAGE_BUFFER, GL_BUFFER_SIZE, &bytes);
-    EXPECT_EQ(bytes, 8192);
+    bind(GL_SHADER_STORAGE_BUFFER, TheKvorGpuDecoder().compute->table_buffer);
     std::vector<uint32_t> back(kHtVlcWideWords);
     read(GL_SHADER_STORAGE_BUFFER, 0, 8192, back.data());
     bind(GL_SHADER_STORAGE_BUFFER, 0);
@@ -123,19 +118,21 @@ TEST_F(GpuComputeOnMesa, TheKvbxSwitchUploadsTheWidenedTablesThenSaysTheDecoderI
     EXPECT_TRUE(std::equal(back.begin(), back.end(), wide.begin()));
 
     SetGpuKvbxDecode(false);
+    EXPECT_FALSE(KvbxGpuUsable()) << "at once, before the tick";
     TickKvbxGpuDecoder();
-    EXPECT_EQ(KvbxGpuVlcBuffer(), 0u);
-    EXPECT_EQ(GpuDecodeStatusJson().value("vram_bytes", 1), 0);
+    EXPECT_EQ(TheKvorGpuDecoder().compute, nullptr);
+    EXPECT_EQ(GpuDecodeStatusJson().value("state", ""), "off");
 }
 
 TEST_F(GpuComputeOnMesa, WithoutACurrentContextTheSwitchSaysTheEntryPointsAreMissing) {
     InstallGlProcLookup(glfwGetProcAddress);
     glfwMakeContextCurrent(nullptr);
     SetGpuKvbxDecode(true);
+    TickKvbxGpuDecoder();
     EXPECT_EQ(KvbxGpuReason(), "OpenGL 4.3 entry points missing");
     EXPECT_EQ(GpuDecodeStatusText(), "Unavailable on this graphics card: OpenGL 4.3 entry points missing");
-    EXPECT_EQ(GpuDecodeStatusJson().value("vram_bytes", 1), 0);
-    EXPECT_EQ(KvbxGpuVlcBuffer(), 0u);
+    EXPECT_EQ(GpuDecodeStatusJson().value("state", ""), "unavailable");
+    EXPECT_FALSE(KvbxGpuUsable());
 }
 
 TEST_F(GpuComputeOnMesa, MesasSoftwareCardHasNoMemoryOfItsOwnAndTheBudgetFallsBack) {
@@ -149,9 +146,5 @@ TEST_F(GpuComputeOnMesa, MesasSoftwareCardHasNoMemoryOfItsOwnAndTheBudgetFallsBa
     EXPECT_EQ(figures.source, "fixed fallback");  // no NVIDIA or AMD memory query on Mesa's software card
     EXPECT_EQ(figures.process_budget, 0u);
     EXPECT_LE(figures.ring_budget, kVramFallbackBytes);
-    // The .kvbx decoder's buffer counts against the fallback.
-    GpuDecode().kvor_gpu_decode.store(true);
-    TickKvbxGpuDecoder();
-    EXPECT_EQ(ReadVramBudgetFigures().auto_budget, kVramFallbackBytes - 8192);
     ResetVramBudgetForTest();
 }

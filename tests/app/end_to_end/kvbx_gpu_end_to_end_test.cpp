@@ -1,0 +1,136 @@
+// GPU decoding of `.kvbx` pictures in the running player: "set-gpu-decode"
+// turns it on, a sequence the codec wrote shows on screen and in screenshots
+// with the processor's colours while "status" says the card decoded it; an
+// old OpenGL leaves the decoding to the processor with its reason.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "codec/kvor_half.h"
+#include "codec/kvor_writer.h"
+#include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/screen_pictures.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::AskOk;
+using testsupport::PlayerProcess;
+using testsupport::WaitFor;
+
+constexpr uint32_t kWidth = 320, kHeight = 180;
+constexpr int kEnough = 4000;
+
+class KvbxGpuEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        for (int frame = 1; frame <= 3; ++frame) WriteFrame(frame);
+    }
+
+    // A flat warm grey with a faint ramp, so every band carries data.
+    void WriteFrame(int frame) {
+        kvor::KvorWriter writer(kWidth, kHeight, 64);
+        const uint32_t beauty = writer.addLayer("beauty", 3, 1, 0, 4);
+        std::vector<uint8_t> pixels(size_t{kWidth} * kHeight * 6);
+        const float base[3] = {0.55f, 0.30f, 0.12f};
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const uint16_t h = kvor::kvorFloatToHalf(base[c] + 0.00002f * static_cast<float>(x + y + frame));
+                    std::memcpy(&pixels[((size_t{y} * kWidth + x) * 3 + c) * 2], &h, 2);
+                }
+        ASSERT_EQ(writer.setLayerPixels(beauty, pixels), KvorResult::Ok);
+        char name[32];
+        std::snprintf(name, sizeof(name), "shot.%04d.kvbx", frame);
+        ASSERT_EQ(writer.writeToFile((dir_ / name).string()), KvorResult::Ok);
+    }
+
+    std::unique_ptr<PlayerProcess> Start(const std::vector<std::string>& environment = {}) {
+        std::filesystem::create_directories(dir_ / "profile" / "DovraneReview");
+        const uint16_t port = testsupport::PickFreeLoopbackPort();
+        auto player = std::make_unique<PlayerProcess>(
+            dir_.Path(), std::vector<std::string>{"--ipc-port", std::to_string(port)}, environment);
+        EXPECT_TRUE(player->Connect(port, 60s)) << player->Log();
+        AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "shot.0001.kvbx").string()}});
+        return player;
+    }
+
+    static json Decode(PlayerProcess& player) {
+        return AskOk(player, {{"cmd", "status"}}).value("gpu_decode", json::object());
+    }
+
+    std::array<int, 3> Screenshot(PlayerProcess& player, int frame, const char* name) {
+        const std::filesystem::path shot = dir_ / name;
+        AskOk(player, {{"cmd", "screenshot"}, {"output", shot.string()}, {"frame", frame}});
+        return testsupport::OiiotoolFirstPixel(shot, {}, dir_.Path());
+    }
+
+    bool ScreenShows(const std::array<int, 3>& colour) {
+        return WaitFor([&] {
+            testsupport::Rgb8Picture screen;
+            return testsupport::GrabScreen(dir_.Path(), screen) &&
+                   testsupport::CountPixelsNear(screen, colour, 2) >= kEnough;
+        }, 30s);
+    }
+
+    void Quit(PlayerProcess& player) {
+        player.Ask({{"cmd", "quit"}}, 20s);
+        EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+    }
+
+    testsupport::TempDir dir_;
+};
+
+TEST_F(KvbxGpuEndToEnd, TheCommandTurnsItOnAndTheCardsPicturesHaveTheProcessorsColours) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 1}});
+    const std::array<int, 3> cpu = Screenshot(*player, 1, "cpu.png");
+    ASSERT_GE(cpu[0], 0);
+    EXPECT_EQ(Decode(*player).value("clip", ""), "cpu");
+
+    const json answer = AskOk(*player, {{"cmd", "set-gpu-decode"}, {"value", true}});
+    EXPECT_TRUE(answer.value("value", false));
+    ASSERT_TRUE(WaitFor([&] { return Decode(*player).value("state", "") == "ready"; }, 30s)) << Decode(*player).dump();
+    // Every decoded frame was forgotten: the frames come back through the card.
+    for (int frame : {2, 1}) AskOk(*player, {{"cmd", "seek"}, {"frame", frame}});
+    ASSERT_TRUE(WaitFor([&] {
+        const json status = Decode(*player);
+        return status.value("frames_gpu", 0ull) > 0 && status.value("clip", "") == "gpu";
+    }, 30s)) << Decode(*player).dump() << player->Log();
+    const json status = Decode(*player);
+    EXPECT_EQ(status.value("summary", ""), "On: the graphics card decoded the picture on screen.");
+    EXPECT_GT(status.value("frames_prepared", 0ull), 0u);
+    EXPECT_EQ(status.value("fallbacks", 1ull), 0u);
+    EXPECT_EQ(status.value("failed_codeblocks", 1ull), 0u);
+    EXPECT_TRUE(status.value("decoder_allocated", false));
+    EXPECT_GT(status.value("vram_bytes", 0ull), 0u);
+    EXPECT_TRUE(ScreenShows(cpu)) << cpu[0] << " " << cpu[1] << " " << cpu[2];
+    const std::array<int, 3> gpu = Screenshot(*player, 1, "gpu.png");
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(gpu[c], cpu[c], 2) << c;
+    Quit(*player);
+    EXPECT_EQ(player->Log().find("GL error"), std::string::npos) << player->Log();
+}
+
+TEST_F(KvbxGpuEndToEnd, AnOldOpenGlLeavesThePicturesToTheProcessorWithItsReason) {
+    auto player = Start({"MESA_GL_VERSION_OVERRIDE=4.1COMPAT"});
+    AskOk(*player, {{"cmd", "set-gpu-decode"}, {"value", true}});
+    ASSERT_TRUE(WaitFor([&] { return Decode(*player).value("state", "") == "unavailable"; }, 30s))
+        << Decode(*player).dump();
+    EXPECT_EQ(Decode(*player).value("summary", ""), "Unavailable on this graphics card: OpenGL 4.1 (4.3 needed)");
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 2}});
+    const std::array<int, 3> shown = Screenshot(*player, 2, "old.png");
+    EXPECT_GT(shown[0], shown[2]) << "the warm grey, decoded by the processor";
+    EXPECT_EQ(Decode(*player).value("frames_prepared", 1ull), 0u);
+    Quit(*player);
+}
+
+}  // namespace
