@@ -18,6 +18,7 @@
 #include "app/loop/contact_sheet_quick_grade.h"
 #include "app/loop/contact_sheet_storyboard.h"
 #include "app/loop/contact_sheet_card_picture.h"
+#include "app/loop/contact_sheet_card_places.h"
 #include "app/loop/contact_sheet_cells.h"
 #include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
@@ -98,36 +99,6 @@ bool Current(int64_t frame) {
 
 json RectJson(const ContactSheetRect& rect) { return json::array({rect.x0, rect.y0, rect.x1, rect.y1}); }
 
-// The row facts a card shows, read under the playlist lock.
-struct CardRow {
-    std::string path;
-    std::string label;
-    int32_t status = 0;
-    bool saved_settings = false;
-    uint32_t texture = 0;
-    float aspect = 16.0f / 9.0f;
-};
-
-std::vector<CardRow> ReadCardRows() {
-    PlaylistManager& playlist = Playlist();
-    std::lock_guard lock(playlist.RowMutex);
-    std::vector<CardRow> rows;
-    rows.reserve(playlist.size());
-    for (uint64_t i = 0; i < playlist.size(); ++i) {
-        const PlaylistItem& item = playlist.at(i);
-        CardRow row;
-        row.path = item.path;
-        row.label = ContactSheetRowLabel(item);
-        row.status = item.status;
-        row.saved_settings = item.has_saved_settings;
-        row.texture = item.thumb_texture;
-        if (item.thumb_width > 0 && item.thumb_height > 0)
-            row.aspect = static_cast<float>(item.thumb_width) / static_cast<float>(item.thumb_height);
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 const char* BadgeText(int32_t status) {
     if (status == kStatusApproved) return "APPROVED";
     if (status == kStatusNotApproved) return "NOT APPROVED";
@@ -138,95 +109,6 @@ uint32_t BadgeColour(int32_t status) {
     if (status == kStatusApproved) return IM_COL32(46, 160, 92, 255);
     if (status == kStatusNotApproved) return IM_COL32(200, 56, 56, 255);
     return IM_COL32(110, 116, 124, 255);
-}
-
-ImVec2 SlotPoint(const ContactSheetGridGeometry& grid, int32_t k) { return ImVec2(grid.SlotX(k), grid.SlotY(k)); }
-
-// The card points of the window host, in row order. With Auto-Reflow every
-// card takes the slot of its row; otherwise a row keeps its free position,
-// snapped into the nearest cell unless a card is being dragged, and a row
-// without one takes its slot, which is kept. Rows of one path share a point.
-std::vector<ImVec2> WindowCardPoints(const ContactSheetGridGeometry& grid, const std::vector<CardRow>& rows) {
-    ContactSheetPositions& positions = Preferences().contact_sheet_positions;
-    const bool dragging = !TheContactSheetCanvas().dragged_path.empty();
-    const bool reflow = Preferences().contact_sheet_reflow_grid && !dragging;
-    static std::optional<ContactSheetGridGeometry> previous;
-    std::vector<ImVec2> points;
-    points.reserve(rows.size());
-    for (size_t k = 0; k < rows.size(); ++k) {
-        const ImVec2 slot = SlotPoint(grid, static_cast<int32_t>(k));
-        auto found = positions.find(rows[k].path);
-        if (reflow || found == positions.end()) {
-            positions[rows[k].path] = {slot.x, slot.y};
-            points.push_back(slot);
-            continue;
-        }
-        if (!dragging) {
-            // The cell under the grid of the last frame: a new card size or
-            // label band keeps every card in its cell.
-            const ContactSheetGridGeometry& cells = previous ? *previous : grid;
-            const float column = std::max(0.0f, std::round((found->second.x - cells.gap * 0.5f) / cells.ColumnStep()));
-            const float line = std::max(0.0f, std::round((found->second.y - cells.top) / cells.RowStep()));
-            found->second = {column * grid.ColumnStep() + grid.gap * 0.5f, line * grid.RowStep() + grid.top};
-        }
-        points.push_back(ImVec2(found->second.x, found->second.y));
-    }
-    if (!dragging) previous = grid;
-    if (positions.size() > kContactSheetPositionLimit) {
-        std::set<std::string> live;
-        for (const CardRow& row : rows) live.insert(row.path);
-        TrimContactSheetPositions(positions, live, kContactSheetPositionLimit);
-    }
-    return points;
-}
-
-// Every row's card point as placed, a missing one created at (0, 0).
-std::vector<ContactSheetPlacedCard> PlacedCards(const std::vector<CardRow>& rows) {
-    ContactSheetPositions& positions = Preferences().contact_sheet_positions;
-    std::vector<ContactSheetPlacedCard> cards;
-    for (size_t k = 0; k < rows.size(); ++k) {
-        const ContactSheetPoint point = positions[rows[k].path];
-        cards.push_back({static_cast<int32_t>(k), point.x, point.y});
-    }
-    return cards;
-}
-
-// "Playback Order": every card into the slot of its playlist position.
-void PlaceCardsInPlaybackOrder(const ContactSheetGridGeometry& grid, const std::vector<CardRow>& rows, int32_t frame) {
-    for (size_t k = 0; k < rows.size(); ++k) {
-        const ImVec2 slot = SlotPoint(grid, static_cast<int32_t>(k));
-        Preferences().contact_sheet_positions[rows[k].path] = {slot.x, slot.y};
-    }
-    SaveSessionConfig(frame);
-}
-
-// "Tidy Up Grid": the cards keep their reading order in consecutive slots.
-void TidyUpContactSheetGrid(const ContactSheetGridGeometry& grid, const std::vector<CardRow>& rows, int32_t frame) {
-    const std::vector<int32_t> order = ContactSheetReadingOrder(PlacedCards(rows));
-    for (size_t i = 0; i < order.size(); ++i) {
-        const ImVec2 slot = SlotPoint(grid, static_cast<int32_t>(i));
-        Preferences().contact_sheet_positions[rows[static_cast<size_t>(order[i])].path] = {slot.x, slot.y};
-    }
-    SaveSessionConfig(frame);
-}
-
-// "Apply Order to Playlist": the rows moved into the cards' reading order,
-// one move at a time so that the current row stays on its media.
-void ApplyContactSheetOrderToPlaylist(const std::vector<CardRow>& rows, int32_t frame) {
-    const std::vector<int32_t> order = ContactSheetReadingOrder(PlacedCards(rows));
-    std::vector<int32_t> placed(rows.size());
-    for (size_t k = 0; k < placed.size(); ++k) placed[k] = static_cast<int32_t>(k);
-    for (size_t i = 0; i < order.size(); ++i) {
-        const auto at = std::find(placed.begin() + static_cast<std::ptrdiff_t>(i), placed.end(), order[i]);
-        if (at == placed.end()) continue;
-        const auto source = static_cast<int32_t>(at - placed.begin());
-        if (source == static_cast<int32_t>(i)) continue;
-        MovePlaylistRow(source, static_cast<int32_t>(i));
-        placed.erase(at);
-        placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(i), order[i]);
-    }
-    TheContactSheetCanvas().selection.clear();
-    SaveSessionConfig(frame);
 }
 
 // A click on a card: alone it picks the card, with Ctrl it adds or removes
@@ -250,7 +132,7 @@ void PickCard(ContactSheetCanvasState& state, int32_t index) {
 // The label band: the name.
 // The label row under the picture: the shot at the left, the version
 // right-aligned, both kept within the slot's width.
-void DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const CardRow& row, float zoom) {
+void DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const ContactSheetCardRow& row, float zoom) {
     const float z = zoom > 0.0f ? zoom : 1.0f;
     const ContactSheetRect& slot = rects.slot;
     const float size = std::round(12 * z), y = slot.y1 + std::round(8 * z);
@@ -269,7 +151,7 @@ void DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const C
 
 // A card dragged in the window host moves its free position with the
 // pointer; letting go writes the positions.
-void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, const CardRow& row) {
+void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, const ContactSheetCardRow& row) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     const ImGuiIO& io = ImGui::GetIO();
     if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !io.KeyAlt) {
@@ -285,7 +167,7 @@ void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, const Card
 }
 
 CardPictureShown DrawCardPicture(PlayerLoop& loop, ImDrawList* draw, const ContactSheetCardRects& rects,
-                                 int32_t index, const CardRow& row, bool hovered, int32_t rows) {
+                                 int32_t index, const ContactSheetCardRow& row, bool hovered, int32_t rows) {
     const MainLoopState& s = loop.state;
     CardPictureContext context;
     context.draw = draw;
@@ -307,7 +189,7 @@ CardPictureShown DrawCardPicture(PlayerLoop& loop, ImDrawList* draw, const Conta
 }
 
 void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t index,
-                           const CardRow& row, bool labels, ImVec2 point, bool viewer_host, bool hovered, int32_t rows) {
+                           const ContactSheetCardRow& row, bool labels, ImVec2 point, bool viewer_host, bool hovered, int32_t rows) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     ContactSheetGridGeometry card_grid = grid;
     card_grid.aspect = row.aspect;
@@ -413,7 +295,7 @@ void DrawSelectionBar(PlayerLoop& loop, const ImVec2& origin, float width) {
     }
     ImGui::SameLine(0.0f, 10.0f);
     if (ImGui::Button("Apply Order to Playlist##CsSelApply"))
-        ApplyContactSheetOrderToPlaylist(ReadCardRows(), loop.state.current_frame);
+        ApplyContactSheetOrderToPlaylist(ReadContactSheetCardRows(), loop.state.current_frame);
     bar.apply_order = LastItemRect();
     ImGui::SameLine(0.0f, 10.0f);
     if (ImGui::Button("Deselect All##CsSelDeselect")) {
@@ -448,9 +330,9 @@ void RunCanvasAction(PlayerLoop& loop, int32_t action) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     const int32_t frame = loop.state.current_frame;
     switch (action) {
-    case kBarPlaybackOrder: PlaceCardsInPlaybackOrder(Drawn().grid, ReadCardRows(), frame); break;
-    case kBarTidyUp: TidyUpContactSheetGrid(Drawn().grid, ReadCardRows(), frame); break;
-    case kBarApplyOrder: ApplyContactSheetOrderToPlaylist(ReadCardRows(), frame); break;
+    case kBarPlaybackOrder: PlaceCardsInPlaybackOrder(Drawn().grid, ReadContactSheetCardRows(), frame); break;
+    case kBarTidyUp: TidyUpContactSheetGrid(Drawn().grid, ReadContactSheetCardRows(), frame); break;
+    case kBarApplyOrder: ApplyContactSheetOrderToPlaylist(ReadContactSheetCardRows(), frame); break;
     case kBarResetZoom:
         state.zoom = 1.0f;
         state.scroll_x = state.scroll_y = 0.0f;
@@ -592,7 +474,7 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
     const ImVec2 cards_origin(origin.x, origin.y + bar_h);
     const ImVec2 cards_size(avail.x, avail.y - bar_h);
 
-    const std::vector<CardRow> rows = ReadCardRows();
+    const std::vector<ContactSheetCardRow> rows = ReadContactSheetCardRows();
     const auto count = static_cast<int32_t>(rows.size());
     int32_t count_drawn = count;
     const ContactSheetSettings& settings = Preferences().contact_sheet;
@@ -633,7 +515,7 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
     const bool show_labels = labels && !(viewer_host && state.pictures_only);
     std::vector<ImVec2> points;
     if (viewer_host) {
-        for (int32_t i = 0; i < count; ++i) points.push_back(SlotPoint(grid, i));
+        for (int32_t i = 0; i < count; ++i) points.push_back(ContactSheetSlotPoint(grid, i));
     } else {
         points = WindowCardPoints(grid, rows);
     }
