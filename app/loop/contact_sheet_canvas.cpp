@@ -262,7 +262,7 @@ ContactSheetRect LastItemRect() {
 // or not shots are picked, so that picking never moves the cards.
 float SelectionBarHeight() { return std::round(ImGui::GetFrameHeight() + 12.0f); }
 
-void DrawSelectionBar(PlayerLoop& loop, const ImVec2& origin, float width) {
+void DrawContactSheetSelectionBar(PlayerLoop& loop, const ImVec2& origin, float width) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     DrawnSelectionBar& bar = Drawn().bar;
     const float height = SelectionBarHeight();
@@ -311,12 +311,7 @@ void CardDisplayEntries(PlayerLoop& loop) {
     const ContactSheetSettings before = settings;
     ImGui::TextDisabled("CARD DISPLAY & SIZING");
     if (ImGui::BeginMenu("Thumbnail Size")) {
-        struct Size {
-            const char* label;
-            float width;
-        };
-        for (const Size& size : {Size{"Small (160px)", 160}, Size{"Medium (220px)", 220}, Size{"Large (320px)", 320},
-                                 Size{"Extra Large (450px)", 450}})
+        for (const ContactSheetCardSize& size : ContactSheetCardSizes())
             if (ImGui::MenuItem(size.label, nullptr, settings.card_w == size.width)) settings.card_w = size.width;
         ImGui::EndMenu();
     }
@@ -374,7 +369,7 @@ void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows, const Contact
     if (ImGui::MenuItem(loop.state.playing ? "Pause All" : "Play All")) loop.state.playing = !loop.state.playing;
     ImGui::Separator();
     if (!viewer_host) {
-        StoryboardModesMenu(loop.state.current_frame);
+        DrawStoryboardModesMenu(loop.state.current_frame);
         ImGui::Separator();
     }
     CardDisplayEntries(loop);
@@ -424,8 +419,7 @@ void ZoomWindowCanvas(ContactSheetCanvasState& state, const ImVec2& origin, cons
         state.scroll_x = px - (px - state.scroll_x) / state.zoom * zoom;
         state.scroll_y = py - (py - state.scroll_y) / state.zoom * zoom;
         state.zoom = zoom;
-        state.scroll_x = std::clamp(state.scroll_x, -20000.0f, 20000.0f);
-        state.scroll_y = std::clamp(state.scroll_y, -20000.0f, 20000.0f);
+        ClampCanvasScroll(state.scroll_x, state.scroll_y);
     };
     if (state.pending_zoom > 0.0f) {
         zoom_about(state.pending_zoom, size.x * 0.5f, size.y * 0.5f);
@@ -436,8 +430,9 @@ void ZoomWindowCanvas(ContactSheetCanvasState& state, const ImVec2& origin, cons
     const bool panning = ImGui::IsMouseDragging(ImGuiMouseButton_Middle) ||
                          (io.KeyAlt && ImGui::IsMouseDragging(ImGuiMouseButton_Left));
     if (hovered && panning) {
-        state.scroll_x = std::clamp(state.scroll_x + io.MouseDelta.x, -20000.0f, 20000.0f);
-        state.scroll_y = std::clamp(state.scroll_y + io.MouseDelta.y, -20000.0f, 20000.0f);
+        state.scroll_x += io.MouseDelta.x;
+        state.scroll_y += io.MouseDelta.y;
+        ClampCanvasScroll(state.scroll_x, state.scroll_y);
     }
     const float wheel = io.MouseWheel;
     if (hovered && wheel != 0.0f) {
@@ -446,7 +441,7 @@ void ZoomWindowCanvas(ContactSheetCanvasState& state, const ImVec2& origin, cons
     }
 }
 
-void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
+void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     if (!viewer_host && ContactSheetLayoutOn()) {
         ImGui::TextWrapped("The contact sheet is in the viewer. %s, or View > Contact Sheet Layout, shows the picture again.",
@@ -469,7 +464,7 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
     // The settings bar tops the window host; the viewer keeps its space for the cards.
     const float settings_h = viewer_host ? 0.0f : ContactSheetBarHeight();
     if (!viewer_host) RunCanvasAction(loop, DrawContactSheetBar(origin.x, origin.y, avail.x, loop.state.current_frame));
-    DrawSelectionBar(loop, ImVec2(origin.x, origin.y + settings_h), avail.x);
+    DrawContactSheetSelectionBar(loop, ImVec2(origin.x, origin.y + settings_h), avail.x);
     const float bar_h = settings_h + SelectionBarHeight();
     const ImVec2 cards_origin(origin.x, origin.y + bar_h);
     const ImVec2 cards_size(avail.x, avail.y - bar_h);
@@ -550,10 +545,10 @@ ContactSheetCanvasState& TheContactSheetCanvas() {
 }
 
 std::function<void()> ContactSheetTabDrawer(PlayerLoop& loop) {
-    return [&loop] { DrawCanvas(loop, false); };
+    return [&loop] { DrawContactSheetCanvas(loop, false); };
 }
 
-void DrawContactSheetInViewer(PlayerLoop& loop) { DrawCanvas(loop, true); }
+void DrawContactSheetInViewer(PlayerLoop& loop) { DrawContactSheetCanvas(loop, true); }
 
 void MarkSelectedDecision(int32_t status, int32_t playhead) {
     PlaylistManager& playlist = Playlist();
@@ -573,7 +568,7 @@ nlohmann::json ContactSheetStateJson() {
                    {"badges", settings.badges},       {"multi_play", state.multi_play},
                    {"auto_reflow", Preferences().contact_sheet_reflow_grid}, {"selected", state.selection.size()},
                    {"layout_view", ContactSheetLayoutOn()}, {"layout_clean", state.pictures_only},
-                   {"display", settings.storyboard ? (settings.storyboard_mode == 1 ? "storyboard_active" : "storyboard_all") : "grid"}};
+                   {"display", ContactSheetDisplayName(ContactSheetDisplayMode(settings.storyboard, settings.storyboard_mode))}};
     json cards = json::array();
     if (current) {
         for (const DrawnCard& card : drawn.cards) {

@@ -20,7 +20,7 @@ namespace {
 
 // Every row's card point as placed, a missing one created at (0, 0).
 std::vector<ContactSheetPlacedCard> PlacedCards(const std::vector<ContactSheetCardRow>& rows) {
-    ContactSheetPositions& positions = Preferences().contact_sheet_positions;
+    ContactSheetCardPositions& positions = Preferences().contact_sheet_positions;
     std::vector<ContactSheetPlacedCard> cards;
     for (size_t k = 0; k < rows.size(); ++k) {
         const ContactSheetPoint point = positions[rows[k].path];
@@ -54,7 +54,7 @@ std::vector<ContactSheetCardRow> ReadContactSheetCardRows() {
 ImVec2 ContactSheetSlotPoint(const ContactSheetGridGeometry& grid, int32_t k) { return ImVec2(grid.SlotX(k), grid.SlotY(k)); }
 
 std::vector<ImVec2> WindowCardPoints(const ContactSheetGridGeometry& grid, const std::vector<ContactSheetCardRow>& rows) {
-    ContactSheetPositions& positions = Preferences().contact_sheet_positions;
+    ContactSheetCardPositions& positions = Preferences().contact_sheet_positions;
     const bool dragging = !TheContactSheetCanvas().dragged_path.empty();
     const bool reflow = Preferences().contact_sheet_reflow_grid && !dragging;
     static std::optional<ContactSheetGridGeometry> previous;
