@@ -151,6 +151,18 @@ void DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const C
 
 // A card dragged in the window host moves its free position with the
 // pointer; letting go writes the positions.
+// The row under the picture: the label, the decision pill and the chip saying
+// why the picture is not the frame wanted.
+void DrawCardFooter(ImDrawList* draw, const ContactSheetCardRects& rects, const ContactSheetCardRow& row, float zoom,
+                    bool labels, bool bare, const std::string& mark, DrawnCard& drawn) {
+    if (labels) DrawCardLabel(draw, rects, row, zoom);
+    if (bare) return;
+    if (Preferences().contact_sheet.badges) drawn.pill = DrawDecisionPillOnCard(draw, rects, row.status, zoom);
+    if (mark.empty()) return;
+    drawn.chip = DrawCardStateChip(draw, rects, mark, drawn.pill.x1 - drawn.pill.x0, zoom);
+    drawn.mark = mark;
+}
+
 void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, const ContactSheetCardRow& row) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     const ImGuiIO& io = ImGui::GetIO();
@@ -206,12 +218,7 @@ void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
     if (!bare) draw->AddRectFilled(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), ThemeColorU32(ground), radius);
     const CardPictureShown shown = DrawCardPicture(loop, draw, rects, index, row, hovered, rows);
     DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
-    if (labels) DrawCardLabel(draw, rects, row, grid.zoom);
-    if (!bare && Preferences().contact_sheet.badges) drawn.pill = DrawDecisionPillOnCard(draw, rects, row.status, grid.zoom);
-    if (!bare && !shown.mark.empty()) {
-        drawn.chip = DrawCardStateChip(draw, rects, shown.mark, drawn.pill.x1 - drawn.pill.x0, grid.zoom);
-        drawn.mark = shown.mark;
-    }
+    DrawCardFooter(draw, rects, row, grid.zoom, labels, bare, shown.mark, drawn);
     // Only the current and the picked cards are outlined.
     if ((!bare && current) || picked)
         draw->AddRect(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1),
