@@ -28,6 +28,11 @@ void TakeChangedIds(uint8_t& pending_all, std::vector<uint64_t>& pending_ids, bo
     pending_ids.clear();
 }
 
+void UnsavedChanges::Mark() {
+    ++change_count;
+    dirty = 1;
+}
+
 void UnsavedChanges::MarkItem(uint64_t row) {
     ++change_count;
     ++row_change_count;

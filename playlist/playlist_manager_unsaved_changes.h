@@ -19,6 +19,8 @@ struct UnsavedChanges {
     uint8_t list_b_overflowed = 0;
     std::vector<uint64_t> list_b;
 
+    // Records a change that names no row: the counter moves, `dirty` is set.
+    void Mark();
     // Records that one row changed; the caller sets `dirty` itself.
     void MarkItem(uint64_t row);
     // Records a change of the whole playlist: both lists stand for every row.

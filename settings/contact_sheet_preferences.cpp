@@ -34,7 +34,7 @@ float CoordinateOf(const std::string& name, const nlohmann::json& point, const c
 
 }  // namespace
 
-ContactSheetSettings ContactSheetSettingsFromJson(const nlohmann::json& settings,
+ContactSheetSettings ReadContactSheetSettings(const nlohmann::json& settings,
                                                   ContactSheetSettings current) {
     TakeIf(settings, "contact_sheet_card_w", &nlohmann::json::is_number, current.card_w);
     TakeIf(settings, "contact_sheet_labels", &nlohmann::json::is_boolean, current.labels);
@@ -45,7 +45,7 @@ ContactSheetSettings ContactSheetSettingsFromJson(const nlohmann::json& settings
     return current;
 }
 
-void ContactSheetSettingsToJson(nlohmann::json& settings, const ContactSheetSettings& contact_sheet) {
+void WriteContactSheetSettings(nlohmann::json& settings, const ContactSheetSettings& contact_sheet) {
     settings["contact_sheet_card_w"] = contact_sheet.card_w;
     settings["contact_sheet_labels"] = contact_sheet.labels;
     settings["contact_sheet_badges"] = contact_sheet.badges;
@@ -53,7 +53,7 @@ void ContactSheetSettingsToJson(nlohmann::json& settings, const ContactSheetSett
     settings["contact_sheet_storyboard_mode"] = contact_sheet.storyboard_mode;
 }
 
-void ReadContactSheetPositions(const nlohmann::json& settings, ContactSheetPositions& positions) {
+void ReadContactSheetPositions(const nlohmann::json& settings, ContactSheetCardPositions& positions) {
     const nlohmann::json* stored = Member(settings, "contact_sheet_positions");
     if (stored == nullptr) return;
     // A damaged member is left out whole, with one line naming it; the rest of
@@ -64,7 +64,7 @@ void ReadContactSheetPositions(const nlohmann::json& settings, ContactSheetPosit
                                      stored->type_name());
         const nlohmann::json* centred = Member(settings, "contact_sheet_layout_centered");
         const bool layout_centred = centred != nullptr && centred->is_boolean() && centred->get<bool>();
-        ContactSheetPositions read;
+        ContactSheetCardPositions read;
         for (const auto& [name, point] : stored->items()) {
             if (!point.is_object())
                 throw std::runtime_error("contact_sheet_positions: \"" + name + "\" must be an object, not " +
@@ -79,13 +79,13 @@ void ReadContactSheetPositions(const nlohmann::json& settings, ContactSheetPosit
     }
 }
 
-void TrimContactSheetPositions(ContactSheetPositions& positions, const std::set<std::string>& live, size_t limit) {
+void TrimContactSheetPositions(ContactSheetCardPositions& positions, const std::set<std::string>& live, size_t limit) {
     for (auto it = positions.begin(); it != positions.end() && positions.size() > limit;)
         it = live.count(it->first) == 0 ? positions.erase(it) : std::next(it);
     while (positions.size() > limit) positions.erase(std::prev(positions.end()));
 }
 
-void WriteContactSheetPositions(nlohmann::json& settings, const ContactSheetPositions& positions) {
+void WriteContactSheetPositions(nlohmann::json& settings, const ContactSheetCardPositions& positions) {
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [name, position] : positions) object[name] = {{"x", position.x}, {"y", position.y}};
     settings["contact_sheet_positions"] = std::move(object);

@@ -21,9 +21,9 @@ struct ContactSheetSettings {
 // `contact_sheet_card_w` (a number), `contact_sheet_labels`, `contact_sheet_badges`,
 // `contact_sheet_storyboard` (true or false) and `contact_sheet_storyboard_mode`
 // (an integer), each taken when it holds that kind; the others keep `current`.
-ContactSheetSettings ContactSheetSettingsFromJson(const nlohmann::json& settings,
+ContactSheetSettings ReadContactSheetSettings(const nlohmann::json& settings,
                                                   ContactSheetSettings current);
-void ContactSheetSettingsToJson(nlohmann::json& settings, const ContactSheetSettings& contact_sheet);
+void WriteContactSheetSettings(nlohmann::json& settings, const ContactSheetSettings& contact_sheet);
 
 struct ContactSheetPoint {
     float x = 0.0f;
@@ -33,18 +33,18 @@ struct ContactSheetPoint {
 };
 
 // Element name (a row's media path) to its position on the canvas.
-using ContactSheetPositions = std::map<std::string, ContactSheetPoint>;
+using ContactSheetCardPositions = std::map<std::string, ContactSheetPoint>;
 
 // Adds or updates every element of the `contact_sheet_positions` object.
 // Positions saved before the layout was centred (`contact_sheet_layout_centered`
 // not true) are moved 12 pixels left. A value that is not an object, an
 // element that is not one, or an `x` or `y` that is not a number leaves the
 // whole member out (the map keeps what it held) and logs one line naming it.
-void ReadContactSheetPositions(const nlohmann::json& settings, ContactSheetPositions& positions);
+void ReadContactSheetPositions(const nlohmann::json& settings, ContactSheetCardPositions& positions);
 // Keeps at most `limit` positions (10,000 in the player): entries of paths not
 // in `live` (the playlist's paths) leave first, in name order; live ones are
 // dropped only when the live paths alone pass the limit.
 inline constexpr size_t kContactSheetPositionLimit = 10000;
-void TrimContactSheetPositions(ContactSheetPositions& positions, const std::set<std::string>& live, size_t limit);
+void TrimContactSheetPositions(ContactSheetCardPositions& positions, const std::set<std::string>& live, size_t limit);
 // The whole map as `contact_sheet_positions`, and `contact_sheet_layout_centered` true.
-void WriteContactSheetPositions(nlohmann::json& settings, const ContactSheetPositions& positions);
+void WriteContactSheetPositions(nlohmann::json& settings, const ContactSheetCardPositions& positions);

@@ -244,11 +244,11 @@ void WriteContactSheetPositionsKey(nlohmann::json& settings) {
 }
 
 void ReadContactSheetSettingsKeys(const nlohmann::json& settings) {
-    Preferences().contact_sheet = ContactSheetSettingsFromJson(settings, Preferences().contact_sheet);
+    Preferences().contact_sheet = ReadContactSheetSettings(settings, Preferences().contact_sheet);
 }
 
 void WriteContactSheetSettingsKeys(nlohmann::json& settings) {
-    ContactSheetSettingsToJson(settings, Preferences().contact_sheet);
+    WriteContactSheetSettings(settings, Preferences().contact_sheet);
 }
 
 }  // namespace detail

@@ -131,7 +131,7 @@ struct LivePreferences {
     bool left_panel_pinned = false;
     bool right_panel_pinned = false;
     bool top_bar_pinned = false;
-    ContactSheetPositions contact_sheet_positions;
+    ContactSheetCardPositions contact_sheet_positions;
     bool contact_sheet_reflow_grid = false;
     ContactSheetSettings contact_sheet;
 };

@@ -14,6 +14,7 @@
 #include "app/loop/contact_sheet_storyboard.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
+#include "ui/contact_sheet/contact_sheet_geometry.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_style.h"
 #include "ui/toolkit/selection_controls.h"
@@ -35,18 +36,11 @@ constexpr int kButtonBorder = 6;
 constexpr const char* kDisplayLabels[] = {"Grid##CsDisplay", "Storyboard: all clips##CsDisplay",
                                           "Storyboard: active clip##CsDisplay"};
 constexpr const char* kDisplayNames[] = {"Grid", "Storyboard: all clips", "Storyboard: active clip"};
-constexpr const char* kItemNames[] = {"display", "size", "multi_play", "auto_reflow", "order", "view", "match_colors", "paint"};
 constexpr const char* kMultiPlayTip =
     "Every card plays with the playhead, at a resolution chosen for the card.\n"
     "A card that cannot show the playhead's frame says so: LATE, MISSING, UNREADABLE.\n"
     "Paused, hovering a card scrubs every card together.";
 
-struct SizeChoice {
-    float width;
-    const char* label;
-};
-constexpr SizeChoice kSizes[] = {{160, "Small (160px)"}, {220, "Medium (220px)"}, {320, "Large (320px)"},
-                                 {450, "Extra Large (450px)"}};
 
 struct DrawnBar {
     int32_t frame = -1;
@@ -79,7 +73,7 @@ std::array<float, kContactSheetBarItems> MeasureItems(float s) {
     for (const char* name : kDisplayNames) segments += 2 * std::round(12 * s) + BarTextWidth(name);
     w[kBarDisplay] = std::round(segments);
     float widest = 0.0f;
-    for (const SizeChoice& size : kSizes) widest = std::max(widest, BarTextWidth(size.label));
+    for (const ContactSheetCardSize& size : ContactSheetCardSizes()) widest = std::max(widest, BarTextWidth(size.label));
     w[kBarSize] = BarTextWidth("Size") + std::round(8 * s) + std::round(frame_h + widest + 2 * style.FramePadding.x);
     w[kBarMultiPlay] = std::round(frame_h + style.ItemInnerSpacing.x + BarTextWidth("Multi-Play"));
     w[kBarAutoReflow] = std::round(frame_h + style.ItemInnerSpacing.x + BarTextWidth("Auto-Reflow"));
@@ -121,7 +115,7 @@ void ViewEntries(BarChoice& choice) {
 
 void SizeEntries(BarChoice& choice, bool menu) {
     const float current = Preferences().contact_sheet.card_w;
-    for (const SizeChoice& size : kSizes) {
+    for (const ContactSheetCardSize& size : ContactSheetCardSizes()) {
         const bool picked = current == size.width;
         if (menu ? ImGui::MenuItem(size.label, nullptr, picked) : ImGui::Selectable(size.label, picked))
             choice.card_w = size.width;
@@ -141,7 +135,7 @@ void DrawSizeCombo(const ContactSheetBarPlacement& at, float s, BarChoice& choic
     const float current = Preferences().contact_sheet.card_w;
     char preview[32];
     std::snprintf(preview, sizeof(preview), "%.0fpx", current);
-    for (const SizeChoice& size : kSizes)
+    for (const ContactSheetCardSize& size : ContactSheetCardSizes())
         if (size.width == current) std::snprintf(preview, sizeof(preview), "%s", size.label);
     if (ImGui::BeginCombo("##CsSize", preview)) {
         SizeEntries(choice, false);
@@ -250,7 +244,7 @@ void MoreEntry(int32_t item, BarChoice& choice) {
 void NoteMoreItem(int32_t item) {
     if (item != kBarMultiPlay && item != kBarAutoReflow && item != kBarMatch && item != kBarPaint) return;
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-    BarDrawn().more_items[kItemNames[item]] = {a.x, a.y, b.x, b.y};
+    BarDrawn().more_items[ContactSheetBarControlName(item)] = {a.x, a.y, b.x, b.y};
 }
 
 void MoreEntries(const std::vector<int32_t>& items, BarChoice& choice) {
@@ -349,9 +343,9 @@ json ContactSheetBarJson() {
     auto rect = [](const ContactSheetRect& r) { return json::array({r.x0, r.y0, r.x1, r.y1}); };
     json controls = json::object();
     for (int32_t i = 0; i < kContactSheetBarItems; ++i)
-        controls[kItemNames[i]] = drawn.drawn[static_cast<size_t>(i)] ? rect(drawn.items[static_cast<size_t>(i)]) : json();
+        controls[ContactSheetBarControlName(i)] = drawn.drawn[static_cast<size_t>(i)] ? rect(drawn.items[static_cast<size_t>(i)]) : json();
     json in_more = json::array();
-    for (const int32_t item : drawn.in_more) in_more.push_back(kItemNames[item]);
+    for (const int32_t item : drawn.in_more) in_more.push_back(ContactSheetBarControlName(item));
     json segments = json::array();
     for (const ScreenRect& r : drawn.segments) segments.push_back(json::array({r.x0, r.y0, r.x1, r.y1}));
     json more_items = json::object();

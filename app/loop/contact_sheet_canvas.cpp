@@ -18,6 +18,7 @@
 #include "app/loop/contact_sheet_quick_grade.h"
 #include "app/loop/contact_sheet_storyboard.h"
 #include "app/loop/contact_sheet_card_picture.h"
+#include "app/loop/contact_sheet_card_places.h"
 #include "app/loop/contact_sheet_cells.h"
 #include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
@@ -98,36 +99,6 @@ bool Current(int64_t frame) {
 
 json RectJson(const ContactSheetRect& rect) { return json::array({rect.x0, rect.y0, rect.x1, rect.y1}); }
 
-// The row facts a card shows, read under the playlist lock.
-struct CardRow {
-    std::string path;
-    std::string label;
-    int32_t status = 0;
-    bool saved_settings = false;
-    uint32_t texture = 0;
-    float aspect = 16.0f / 9.0f;
-};
-
-std::vector<CardRow> ReadCardRows() {
-    PlaylistManager& playlist = Playlist();
-    std::lock_guard lock(playlist.RowMutex);
-    std::vector<CardRow> rows;
-    rows.reserve(playlist.size());
-    for (uint64_t i = 0; i < playlist.size(); ++i) {
-        const PlaylistItem& item = playlist.at(i);
-        CardRow row;
-        row.path = item.path;
-        row.label = ContactSheetRowLabel(item);
-        row.status = item.status;
-        row.saved_settings = item.has_saved_settings;
-        row.texture = item.thumb_texture;
-        if (item.thumb_width > 0 && item.thumb_height > 0)
-            row.aspect = static_cast<float>(item.thumb_width) / static_cast<float>(item.thumb_height);
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 const char* BadgeText(int32_t status) {
     if (status == kStatusApproved) return "APPROVED";
     if (status == kStatusNotApproved) return "NOT APPROVED";
@@ -138,95 +109,6 @@ uint32_t BadgeColour(int32_t status) {
     if (status == kStatusApproved) return IM_COL32(46, 160, 92, 255);
     if (status == kStatusNotApproved) return IM_COL32(200, 56, 56, 255);
     return IM_COL32(110, 116, 124, 255);
-}
-
-ImVec2 SlotPoint(const ContactSheetGridGeometry& grid, int32_t k) { return ImVec2(grid.SlotX(k), grid.SlotY(k)); }
-
-// The card points of the window host, in row order. With Auto-Reflow every
-// card takes the slot of its row; otherwise a row keeps its free position,
-// snapped into the nearest cell unless a card is being dragged, and a row
-// without one takes its slot, which is kept. Rows of one path share a point.
-std::vector<ImVec2> WindowCardPoints(const ContactSheetGridGeometry& grid, const std::vector<CardRow>& rows) {
-    ContactSheetPositions& positions = Preferences().contact_sheet_positions;
-    const bool dragging = !TheContactSheetCanvas().dragged_path.empty();
-    const bool reflow = Preferences().contact_sheet_reflow_grid && !dragging;
-    static std::optional<ContactSheetGridGeometry> previous;
-    std::vector<ImVec2> points;
-    points.reserve(rows.size());
-    for (size_t k = 0; k < rows.size(); ++k) {
-        const ImVec2 slot = SlotPoint(grid, static_cast<int32_t>(k));
-        auto found = positions.find(rows[k].path);
-        if (reflow || found == positions.end()) {
-            positions[rows[k].path] = {slot.x, slot.y};
-            points.push_back(slot);
-            continue;
-        }
-        if (!dragging) {
-            // The cell under the grid of the last frame: a new card size or
-            // label band keeps every card in its cell.
-            const ContactSheetGridGeometry& cells = previous ? *previous : grid;
-            const float column = std::max(0.0f, std::round((found->second.x - cells.gap * 0.5f) / cells.ColumnStep()));
-            const float line = std::max(0.0f, std::round((found->second.y - cells.top) / cells.RowStep()));
-            found->second = {column * grid.ColumnStep() + grid.gap * 0.5f, line * grid.RowStep() + grid.top};
-        }
-        points.push_back(ImVec2(found->second.x, found->second.y));
-    }
-    if (!dragging) previous = grid;
-    if (positions.size() > kContactSheetPositionLimit) {
-        std::set<std::string> live;
-        for (const CardRow& row : rows) live.insert(row.path);
-        TrimContactSheetPositions(positions, live, kContactSheetPositionLimit);
-    }
-    return points;
-}
-
-// Every row's card point as placed, a missing one created at (0, 0).
-std::vector<ContactSheetPlacedCard> PlacedCards(const std::vector<CardRow>& rows) {
-    ContactSheetPositions& positions = Preferences().contact_sheet_positions;
-    std::vector<ContactSheetPlacedCard> cards;
-    for (size_t k = 0; k < rows.size(); ++k) {
-        const ContactSheetPoint point = positions[rows[k].path];
-        cards.push_back({static_cast<int32_t>(k), point.x, point.y});
-    }
-    return cards;
-}
-
-// "Playback Order": every card into the slot of its playlist position.
-void PlaceCardsInPlaybackOrder(const ContactSheetGridGeometry& grid, const std::vector<CardRow>& rows, int32_t frame) {
-    for (size_t k = 0; k < rows.size(); ++k) {
-        const ImVec2 slot = SlotPoint(grid, static_cast<int32_t>(k));
-        Preferences().contact_sheet_positions[rows[k].path] = {slot.x, slot.y};
-    }
-    SaveSessionConfig(frame);
-}
-
-// "Tidy Up Grid": the cards keep their reading order in consecutive slots.
-void TidyUpContactSheetGrid(const ContactSheetGridGeometry& grid, const std::vector<CardRow>& rows, int32_t frame) {
-    const std::vector<int32_t> order = ContactSheetReadingOrder(PlacedCards(rows));
-    for (size_t i = 0; i < order.size(); ++i) {
-        const ImVec2 slot = SlotPoint(grid, static_cast<int32_t>(i));
-        Preferences().contact_sheet_positions[rows[static_cast<size_t>(order[i])].path] = {slot.x, slot.y};
-    }
-    SaveSessionConfig(frame);
-}
-
-// "Apply Order to Playlist": the rows moved into the cards' reading order,
-// one move at a time so that the current row stays on its media.
-void ApplyContactSheetOrderToPlaylist(const std::vector<CardRow>& rows, int32_t frame) {
-    const std::vector<int32_t> order = ContactSheetReadingOrder(PlacedCards(rows));
-    std::vector<int32_t> placed(rows.size());
-    for (size_t k = 0; k < placed.size(); ++k) placed[k] = static_cast<int32_t>(k);
-    for (size_t i = 0; i < order.size(); ++i) {
-        const auto at = std::find(placed.begin() + static_cast<std::ptrdiff_t>(i), placed.end(), order[i]);
-        if (at == placed.end()) continue;
-        const auto source = static_cast<int32_t>(at - placed.begin());
-        if (source == static_cast<int32_t>(i)) continue;
-        MovePlaylistRow(source, static_cast<int32_t>(i));
-        placed.erase(at);
-        placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(i), order[i]);
-    }
-    TheContactSheetCanvas().selection.clear();
-    SaveSessionConfig(frame);
 }
 
 // A click on a card: alone it picks the card, with Ctrl it adds or removes
@@ -250,7 +132,7 @@ void PickCard(ContactSheetCanvasState& state, int32_t index) {
 // The label band: the name.
 // The label row under the picture: the shot at the left, the version
 // right-aligned, both kept within the slot's width.
-void DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const CardRow& row, float zoom) {
+void DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const ContactSheetCardRow& row, float zoom) {
     const float z = zoom > 0.0f ? zoom : 1.0f;
     const ContactSheetRect& slot = rects.slot;
     const float size = std::round(12 * z), y = slot.y1 + std::round(8 * z);
@@ -269,7 +151,19 @@ void DrawCardLabel(ImDrawList* draw, const ContactSheetCardRects& rects, const C
 
 // A card dragged in the window host moves its free position with the
 // pointer; letting go writes the positions.
-void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, const CardRow& row) {
+// The row under the picture: the label, the decision pill and the chip saying
+// why the picture is not the frame wanted.
+void DrawCardFooter(ImDrawList* draw, const ContactSheetCardRects& rects, const ContactSheetCardRow& row, float zoom,
+                    bool labels, bool bare, const std::string& mark, DrawnCard& drawn) {
+    if (labels) DrawCardLabel(draw, rects, row, zoom);
+    if (bare) return;
+    if (Preferences().contact_sheet.badges) drawn.pill = DrawDecisionPillOnCard(draw, rects, row.status, zoom);
+    if (mark.empty()) return;
+    drawn.chip = DrawCardStateChip(draw, rects, mark, drawn.pill.x1 - drawn.pill.x0, zoom);
+    drawn.mark = mark;
+}
+
+void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, const ContactSheetCardRow& row) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     const ImGuiIO& io = ImGui::GetIO();
     if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !io.KeyAlt) {
@@ -285,7 +179,7 @@ void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, const Card
 }
 
 CardPictureShown DrawCardPicture(PlayerLoop& loop, ImDrawList* draw, const ContactSheetCardRects& rects,
-                                 int32_t index, const CardRow& row, bool hovered, int32_t rows) {
+                                 int32_t index, const ContactSheetCardRow& row, bool hovered, int32_t rows) {
     const MainLoopState& s = loop.state;
     CardPictureContext context;
     context.draw = draw;
@@ -307,7 +201,7 @@ CardPictureShown DrawCardPicture(PlayerLoop& loop, ImDrawList* draw, const Conta
 }
 
 void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t index,
-                           const CardRow& row, bool labels, ImVec2 point, bool viewer_host, bool hovered, int32_t rows) {
+                           const ContactSheetCardRow& row, bool labels, ImVec2 point, bool viewer_host, bool hovered, int32_t rows) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     ContactSheetGridGeometry card_grid = grid;
     card_grid.aspect = row.aspect;
@@ -324,12 +218,7 @@ void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
     if (!bare) draw->AddRectFilled(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), ThemeColorU32(ground), radius);
     const CardPictureShown shown = DrawCardPicture(loop, draw, rects, index, row, hovered, rows);
     DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
-    if (labels) DrawCardLabel(draw, rects, row, grid.zoom);
-    if (!bare && Preferences().contact_sheet.badges) drawn.pill = DrawDecisionPillOnCard(draw, rects, row.status, grid.zoom);
-    if (!bare && !shown.mark.empty()) {
-        drawn.chip = DrawCardStateChip(draw, rects, shown.mark, drawn.pill.x1 - drawn.pill.x0, grid.zoom);
-        drawn.mark = shown.mark;
-    }
+    DrawCardFooter(draw, rects, row, grid.zoom, labels, bare, shown.mark, drawn);
     // Only the current and the picked cards are outlined.
     if ((!bare && current) || picked)
         draw->AddRect(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1),
@@ -380,7 +269,7 @@ ContactSheetRect LastItemRect() {
 // or not shots are picked, so that picking never moves the cards.
 float SelectionBarHeight() { return std::round(ImGui::GetFrameHeight() + 12.0f); }
 
-void DrawSelectionBar(PlayerLoop& loop, const ImVec2& origin, float width) {
+void DrawContactSheetSelectionBar(PlayerLoop& loop, const ImVec2& origin, float width) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     DrawnSelectionBar& bar = Drawn().bar;
     const float height = SelectionBarHeight();
@@ -413,7 +302,7 @@ void DrawSelectionBar(PlayerLoop& loop, const ImVec2& origin, float width) {
     }
     ImGui::SameLine(0.0f, 10.0f);
     if (ImGui::Button("Apply Order to Playlist##CsSelApply"))
-        ApplyContactSheetOrderToPlaylist(ReadCardRows(), loop.state.current_frame);
+        ApplyContactSheetOrderToPlaylist(ReadContactSheetCardRows(), loop.state.current_frame);
     bar.apply_order = LastItemRect();
     ImGui::SameLine(0.0f, 10.0f);
     if (ImGui::Button("Deselect All##CsSelDeselect")) {
@@ -429,12 +318,7 @@ void CardDisplayEntries(PlayerLoop& loop) {
     const ContactSheetSettings before = settings;
     ImGui::TextDisabled("CARD DISPLAY & SIZING");
     if (ImGui::BeginMenu("Thumbnail Size")) {
-        struct Size {
-            const char* label;
-            float width;
-        };
-        for (const Size& size : {Size{"Small (160px)", 160}, Size{"Medium (220px)", 220}, Size{"Large (320px)", 320},
-                                 Size{"Extra Large (450px)", 450}})
+        for (const ContactSheetCardSize& size : ContactSheetCardSizes())
             if (ImGui::MenuItem(size.label, nullptr, settings.card_w == size.width)) settings.card_w = size.width;
         ImGui::EndMenu();
     }
@@ -448,9 +332,9 @@ void RunCanvasAction(PlayerLoop& loop, int32_t action) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     const int32_t frame = loop.state.current_frame;
     switch (action) {
-    case kBarPlaybackOrder: PlaceCardsInPlaybackOrder(Drawn().grid, ReadCardRows(), frame); break;
-    case kBarTidyUp: TidyUpContactSheetGrid(Drawn().grid, ReadCardRows(), frame); break;
-    case kBarApplyOrder: ApplyContactSheetOrderToPlaylist(ReadCardRows(), frame); break;
+    case kBarPlaybackOrder: PlaceCardsInPlaybackOrder(Drawn().grid, ReadContactSheetCardRows(), frame); break;
+    case kBarTidyUp: TidyUpContactSheetGrid(Drawn().grid, ReadContactSheetCardRows(), frame); break;
+    case kBarApplyOrder: ApplyContactSheetOrderToPlaylist(ReadContactSheetCardRows(), frame); break;
     case kBarResetZoom:
         state.zoom = 1.0f;
         state.scroll_x = state.scroll_y = 0.0f;
@@ -492,7 +376,7 @@ void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows, const Contact
     if (ImGui::MenuItem(loop.state.playing ? "Pause All" : "Play All")) loop.state.playing = !loop.state.playing;
     ImGui::Separator();
     if (!viewer_host) {
-        StoryboardModesMenu(loop.state.current_frame);
+        DrawStoryboardModesMenu(loop.state.current_frame);
         ImGui::Separator();
     }
     CardDisplayEntries(loop);
@@ -542,8 +426,7 @@ void ZoomWindowCanvas(ContactSheetCanvasState& state, const ImVec2& origin, cons
         state.scroll_x = px - (px - state.scroll_x) / state.zoom * zoom;
         state.scroll_y = py - (py - state.scroll_y) / state.zoom * zoom;
         state.zoom = zoom;
-        state.scroll_x = std::clamp(state.scroll_x, -20000.0f, 20000.0f);
-        state.scroll_y = std::clamp(state.scroll_y, -20000.0f, 20000.0f);
+        ClampCanvasScroll(state.scroll_x, state.scroll_y);
     };
     if (state.pending_zoom > 0.0f) {
         zoom_about(state.pending_zoom, size.x * 0.5f, size.y * 0.5f);
@@ -554,8 +437,9 @@ void ZoomWindowCanvas(ContactSheetCanvasState& state, const ImVec2& origin, cons
     const bool panning = ImGui::IsMouseDragging(ImGuiMouseButton_Middle) ||
                          (io.KeyAlt && ImGui::IsMouseDragging(ImGuiMouseButton_Left));
     if (hovered && panning) {
-        state.scroll_x = std::clamp(state.scroll_x + io.MouseDelta.x, -20000.0f, 20000.0f);
-        state.scroll_y = std::clamp(state.scroll_y + io.MouseDelta.y, -20000.0f, 20000.0f);
+        state.scroll_x += io.MouseDelta.x;
+        state.scroll_y += io.MouseDelta.y;
+        ClampCanvasScroll(state.scroll_x, state.scroll_y);
     }
     const float wheel = io.MouseWheel;
     if (hovered && wheel != 0.0f) {
@@ -564,7 +448,7 @@ void ZoomWindowCanvas(ContactSheetCanvasState& state, const ImVec2& origin, cons
     }
 }
 
-void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
+void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     if (!viewer_host && ContactSheetLayoutOn()) {
         ImGui::TextWrapped("The contact sheet is in the viewer. %s, or View > Contact Sheet Layout, shows the picture again.",
@@ -587,12 +471,12 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
     // The settings bar tops the window host; the viewer keeps its space for the cards.
     const float settings_h = viewer_host ? 0.0f : ContactSheetBarHeight();
     if (!viewer_host) RunCanvasAction(loop, DrawContactSheetBar(origin.x, origin.y, avail.x, loop.state.current_frame));
-    DrawSelectionBar(loop, ImVec2(origin.x, origin.y + settings_h), avail.x);
+    DrawContactSheetSelectionBar(loop, ImVec2(origin.x, origin.y + settings_h), avail.x);
     const float bar_h = settings_h + SelectionBarHeight();
     const ImVec2 cards_origin(origin.x, origin.y + bar_h);
     const ImVec2 cards_size(avail.x, avail.y - bar_h);
 
-    const std::vector<CardRow> rows = ReadCardRows();
+    const std::vector<ContactSheetCardRow> rows = ReadContactSheetCardRows();
     const auto count = static_cast<int32_t>(rows.size());
     int32_t count_drawn = count;
     const ContactSheetSettings& settings = Preferences().contact_sheet;
@@ -633,7 +517,7 @@ void DrawCanvas(PlayerLoop& loop, bool viewer_host) {
     const bool show_labels = labels && !(viewer_host && state.pictures_only);
     std::vector<ImVec2> points;
     if (viewer_host) {
-        for (int32_t i = 0; i < count; ++i) points.push_back(SlotPoint(grid, i));
+        for (int32_t i = 0; i < count; ++i) points.push_back(ContactSheetSlotPoint(grid, i));
     } else {
         points = WindowCardPoints(grid, rows);
     }
@@ -668,10 +552,10 @@ ContactSheetCanvasState& TheContactSheetCanvas() {
 }
 
 std::function<void()> ContactSheetTabDrawer(PlayerLoop& loop) {
-    return [&loop] { DrawCanvas(loop, false); };
+    return [&loop] { DrawContactSheetCanvas(loop, false); };
 }
 
-void DrawContactSheetInViewer(PlayerLoop& loop) { DrawCanvas(loop, true); }
+void DrawContactSheetInViewer(PlayerLoop& loop) { DrawContactSheetCanvas(loop, true); }
 
 void MarkSelectedDecision(int32_t status, int32_t playhead) {
     PlaylistManager& playlist = Playlist();
@@ -691,7 +575,7 @@ nlohmann::json ContactSheetStateJson() {
                    {"badges", settings.badges},       {"multi_play", state.multi_play},
                    {"auto_reflow", Preferences().contact_sheet_reflow_grid}, {"selected", state.selection.size()},
                    {"layout_view", ContactSheetLayoutOn()}, {"layout_clean", state.pictures_only},
-                   {"display", settings.storyboard ? (settings.storyboard_mode == 1 ? "storyboard_active" : "storyboard_all") : "grid"}};
+                   {"display", ContactSheetDisplayName(ContactSheetDisplayMode(settings.storyboard, settings.storyboard_mode))}};
     json cards = json::array();
     if (current) {
         for (const DrawnCard& card : drawn.cards) {

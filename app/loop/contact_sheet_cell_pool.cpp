@@ -403,7 +403,7 @@ StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const 
     return result;
 }
 
-int32_t ContactSheetProcessorCount() {
+int32_t ProcessorCountFromAffinity() {
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof(set), &set) == 0) return CPU_COUNT(&set);
@@ -430,7 +430,7 @@ void StartContactSheetPool(uint64_t decoder_bytes) {
     std::lock_guard lock(pool.mutex);
     pool.decoder_bytes = std::max<uint64_t>(decoder_bytes, 32ull << 20);
     if (pool.workers > 0) return;
-    pool.workers = ContactSheetPoolSize(ContactSheetProcessorCount(), ContactSheetMemoryBytes());
+    pool.workers = ContactSheetPoolThreads(ProcessorCountFromAffinity(), ContactSheetMemoryBytes());
     for (int32_t i = 0; i < pool.workers; ++i)
         StartNamedThread(MakeThreadName("qj-csheet", i), ContactSheetCellWorker, i).detach();
 }
@@ -476,7 +476,7 @@ ContactSheetProduced& ContactSheetProducedCounters() {
     return *produced;
 }
 
-void AddContactSheetPoolCounts(nlohmann::json& object) {
+void ContactSheetPoolJson(nlohmann::json& object) {
     Pool& pool = ThePool();
     std::lock_guard lock(pool.mutex);
     object["workers"] = pool.workers;

@@ -62,12 +62,12 @@ struct ContactSheetProduced {
 };
 ContactSheetProduced& ContactSheetProducedCounters();
 // "workers", "active_workers", "demand".
-void AddContactSheetPoolCounts(nlohmann::json& object);
+void ContactSheetPoolJson(nlohmann::json& object);
 
 // The processors of this process's affinity mask (the hardware count when
 // unreadable) and the memory (`QJ_SIMULATED_RAM_GB`, else /proc/meminfo; 0
 // when unknown).
-int32_t ContactSheetProcessorCount();
+int32_t ProcessorCountFromAffinity();
 uint64_t ContactSheetMemoryBytes();
 
 // The worker's grade of an RGB8 pane picture through the pane's table.

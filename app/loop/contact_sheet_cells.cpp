@@ -34,7 +34,7 @@ constexpr double kForgetAfter = 5.0;
 constexpr double kRingWindow = 0.25;
 constexpr double kUnreadablePause = 3.0;
 
-std::map<std::string, ContactSheetCell>& Cells() {
+std::map<std::string, ContactSheetCell>& ContactSheetCellCache() {
     static std::map<std::string, ContactSheetCell> cells;
     return cells;
 }
@@ -157,7 +157,7 @@ ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& as
                           const std::function<std::shared_ptr<const PlaylistItem>()>& snapshot) {
     if (row.path.empty() || row.duration <= 0) return nullptr;
     const double now = SecondsSinceStart();
-    ContactSheetCell& cell = Cells()[ContactSheetCellKey(row.path, ask.steps_pane)];
+    ContactSheetCell& cell = ContactSheetCellCache()[ContactSheetCellKey(row.path, ask.steps_pane)];
     cell.last_request = now;
     cell.ring_requested = true;
     cell.index = ask.index;
@@ -241,8 +241,8 @@ void UploadToSlot(ContactSheetCell& cell, ContactSheetCellSlot& slot, const Cont
 }
 
 void FileResult(const ContactSheetCellResult& result, double now) {
-    auto found = Cells().find(result.key);
-    if (found == Cells().end()) return;
+    auto found = ContactSheetCellCache().find(result.key);
+    if (found == ContactSheetCellCache().end()) return;
     ContactSheetCell& cell = found->second;
     if (result.generation != cell.generation || result.not_graded) return;
     if (result.unreadable) {
@@ -319,8 +319,8 @@ const ContactSheetCell* RequestContactSheetCell(const std::shared_ptr<const Play
 }
 
 const ContactSheetCell* FindContactSheetCell(const std::string& key) {
-    const auto found = Cells().find(key);
-    return found == Cells().end() ? nullptr : &found->second;
+    const auto found = ContactSheetCellCache().find(key);
+    return found == ContactSheetCellCache().end() ? nullptr : &found->second;
 }
 
 namespace {
@@ -343,8 +343,8 @@ const ContactSheetCellSlot* NearestRingSlotEitherSide(const ContactSheetCell& ce
 
 void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t shown, ContactSheetCardVerdict verdict,
                               uint32_t texture, uint64_t identity, int32_t playhead, const std::string& source) {
-    auto found = Cells().find(key);
-    if (found == Cells().end()) return;
+    auto found = ContactSheetCellCache().find(key);
+    if (found == ContactSheetCellCache().end()) return;
     ContactSheetCell& cell = found->second;
     const int32_t tick = InterfaceFrame();
     if (cell.last_draw_tick == tick) return;
@@ -395,11 +395,11 @@ void PumpContactSheetCells() {
     }
     std::vector<ContactSheetCellJob> jobs;
     int32_t demand = 0;
-    for (auto it = Cells().begin(); it != Cells().end();) {
+    for (auto it = ContactSheetCellCache().begin(); it != ContactSheetCellCache().end();) {
         ContactSheetCell& cell = it->second;
         if (now - cell.last_request > kForgetAfter) {
             DropTextures(cell);
-            it = Cells().erase(it);
+            it = ContactSheetCellCache().erase(it);
             continue;
         }
         const bool steps = it->first.rfind("steps:", 0) == 0;
@@ -421,7 +421,7 @@ uint64_t ContactSheetPictureBudgetNow() { return ContactSheetPictureBudget(Cache
 
 uint64_t ContactSheetPictureBytes() {
     uint64_t bytes = 0;
-    for (const auto& [key, cell] : Cells())
+    for (const auto& [key, cell] : ContactSheetCellCache())
         for (const ContactSheetCellSlot& slot : cell.ring)
             if (slot.texture != 0)
                 bytes += static_cast<uint64_t>(std::max(slot.width, 0)) * static_cast<uint64_t>(std::max(slot.height, 0)) * 4u;
@@ -430,12 +430,12 @@ uint64_t ContactSheetPictureBytes() {
 
 void DropContactSheetCells() {
     ForgetContactSheetJobs();
-    for (auto& [key, cell] : Cells()) DropTextures(cell);
-    Cells().clear();
+    for (auto& [key, cell] : ContactSheetCellCache()) DropTextures(cell);
+    ContactSheetCellCache().clear();
 }
 
 void ResetContactSheetCellCounters() {
-    for (auto& [key, cell] : Cells()) {
+    for (auto& [key, cell] : ContactSheetCellCache()) {
         cell.draws = cell.exact_draws = cell.late_draws = cell.missing_draws = cell.unreadable_draws = cell.waiting_draws = 0;
         cell.displayed_frames = cell.from_ram = cell.decoded = cell.failed = 0;
         cell.max_late = 0;
@@ -457,13 +457,13 @@ void AddContactSheetCellReport(json& answer) {
     answer["ui_frames"] = InterfaceFrame() - TheResetMark().frame;
     answer["budget_bytes"] = ContactSheetPictureBudgetNow();
     answer["ring_bytes"] = ContactSheetPictureBytes();
-    AddContactSheetPoolCounts(answer);
+    ContactSheetPoolJson(answer);
     const ContactSheetProduced& produced = ContactSheetProducedCounters();
     answer["produced"] = {{"decoded", produced.decoded.load()},
                           {"failed", produced.failed.load()},
                           {"from_ram", produced.from_ram.load()}};
     std::vector<const ContactSheetCell*> drawn;
-    for (const auto& [key, cell] : Cells())
+    for (const auto& [key, cell] : ContactSheetCellCache())
         if (key.rfind("steps:", 0) != 0 && cell.last_draw >= 0.0 && now - cell.last_draw < 1.0) drawn.push_back(&cell);
     std::sort(drawn.begin(), drawn.end(), [](const auto* a, const auto* b) { return a->index < b->index; });
     json cells = json::array();

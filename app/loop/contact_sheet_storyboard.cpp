@@ -245,7 +245,7 @@ int32_t DrawSlicesPerClipMenu(int32_t chosen) {
     return chosen;
 }
 
-void StoryboardModesMenu(int32_t playhead) {
+void DrawStoryboardModesMenu(int32_t playhead) {
     ContactSheetSettings& settings = Preferences().contact_sheet;
     ImGui::TextDisabled("STORYBOARD & DISPLAY MODES");
     struct Mode {

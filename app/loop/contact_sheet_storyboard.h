@@ -15,7 +15,7 @@ void DrawContactSheetStoryboard(PlayerLoop& loop, const ContactSheetGridGeometry
 
 // The context menu's display modes (each choice saved) and, with a
 // storyboard on, its slices per clip (kept for the run only).
-void StoryboardModesMenu(int32_t playhead);
+void DrawStoryboardModesMenu(int32_t playhead);
 
 // The "Slices per Clip" submenu: the count chosen, else `chosen`.
 int32_t DrawSlicesPerClipMenu(int32_t chosen);

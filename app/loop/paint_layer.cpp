@@ -234,8 +234,7 @@ void DrawEssentialPaintRow(const PaintBarContext& bar) {
 // The drawn strokes' caches compare the change count, so a changed row is drawn anew.
 void MarkRowDrawingsChanged(int32_t row, bool final) {
     UnsavedChanges& changes = PlaylistUnsavedChanges();
-    ++changes.change_count;
-    changes.dirty = 1;
+    changes.Mark();
     if (row >= 0) changes.MarkItem(static_cast<uint64_t>(row));
     if (final) Playlist().AutoSave();
 }

@@ -1150,7 +1150,7 @@ void DrawViewport(PlayerLoop& loop, float toolbar_height, float panel_width, flo
     const int32_t dropped = AcceptRowDropOnPicture(loop.state, picture.x, picture.y, picture.width, picture.height);
     if (RAMCache* cache = FilmThreads().ram_cache.load(); dropped >= 0 && cache != nullptr)
         CompareRowAsB(loop.state, *cache, dropped, "picture_b");
-    RunViewerHitStep(loop.picture.picture_hovered || ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows));
+    TrackHitShapePress(loop.picture.picture_hovered || ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows));
     RunViewportPictureClicks(loop, divider_has_pointer);
     ShowGradeDragCursor(loop.picture.grade_drag);
     DrawBrushCursor(loop);

@@ -34,7 +34,7 @@ int32_t ViewerItemUnderPointer() {
     return HitItemAt(list, HitTestShapes(list, mouse.x, mouse.y));
 }
 
-void RunViewerHitStep(bool viewer_hovered) {
+void TrackHitShapePress(bool viewer_hovered) {
     const std::vector<HitShape>& list = ThisFrame();
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const int32_t index = viewer_hovered ? HitTestShapes(list, mouse.x, mouse.y) : -1;

@@ -23,7 +23,7 @@ int32_t ViewerItemUnderPointer();
 
 // After every item has drawn: the press state and the cursor. `viewer_hovered`:
 // the pointer is over the viewer and not taken by a window above it.
-void RunViewerHitStep(bool viewer_hovered);
+void TrackHitShapePress(bool viewer_hovered);
 
 // "status" viewport "hit": the frame's list and the press state.
 nlohmann::json ViewerHitJson();

@@ -23,6 +23,16 @@ TEST(UnsavedChangesTest, MarkItemListsRowsForBothReaders) {
     EXPECT_EQ(changes.list_b.size(), 3u);
 }
 
+TEST(UnsavedChangesTest, MarkWithoutARowSetsDirtyAndListsNothing) {
+    UnsavedChanges changes;
+    changes.Mark();
+    EXPECT_EQ(changes.dirty, 1);
+    EXPECT_EQ(changes.change_count, 1u);
+    EXPECT_EQ(changes.row_change_count, 0u) << "no row changed";
+    EXPECT_TRUE(changes.list_a.empty());
+    EXPECT_FALSE(changes.list_b_overflowed);
+}
+
 TEST(UnsavedChangesTest, ManyChangesOverflowIntoEveryRow) {
     UnsavedChanges changes;
     for (uint64_t i = 0; i < 5000; ++i) changes.MarkItem(i);

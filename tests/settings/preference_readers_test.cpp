@@ -199,20 +199,20 @@ TEST(OnionSkinJson, MembersAreTakenByKind) {
 }
 
 TEST(ContactSheetJson, SettingsAreTakenByKindAndADamagedPositionsMemberIsLeftOut) {
-    const ContactSheetSettings settings = ContactSheetSettingsFromJson(
+    const ContactSheetSettings settings = ReadContactSheetSettings(
         {{"contact_sheet_card_w", 300}, {"contact_sheet_labels", 0}, {"contact_sheet_storyboard_mode", 1.5}}, {});
     EXPECT_EQ(settings.card_w, 300.0f);
     EXPECT_TRUE(settings.labels);
     EXPECT_EQ(settings.storyboard_mode, 0);
 
-    ContactSheetPositions positions{{"/kept.mov", {1, 2}}};
+    ContactSheetCardPositions positions{{"/kept.mov", {1, 2}}};
     ReadContactSheetPositions({{"contact_sheet_positions", {{"/a.mov", {{"y", 7}}}}},
                                {"contact_sheet_layout_centered", true}},
                               positions);
     EXPECT_EQ(positions.size(), 2u);
     EXPECT_EQ(positions.at("/a.mov"), (ContactSheetPoint{0, 7}));
     // A damaged member is left out whole and the positions held are kept.
-    const ContactSheetPositions held = positions;
+    const ContactSheetCardPositions held = positions;
     for (const nlohmann::json& damaged :
          {nlohmann::json{{"contact_sheet_positions", 3}},
           nlohmann::json{{"contact_sheet_positions", {{"/b.mov", {{"x", 1}}}, {"/a.mov", 3}}}},
@@ -223,13 +223,13 @@ TEST(ContactSheetJson, SettingsAreTakenByKindAndADamagedPositionsMemberIsLeftOut
 }
 
 TEST(ContactSheetJson, PositionsBeyondTheLimitLoseThePathsNotInThePlaylistFirst) {
-    ContactSheetPositions positions{{"/a", {1, 1}}, {"/b", {2, 2}}, {"/c", {3, 3}}, {"/d", {4, 4}}};
+    ContactSheetCardPositions positions{{"/a", {1, 1}}, {"/b", {2, 2}}, {"/c", {3, 3}}, {"/d", {4, 4}}};
     TrimContactSheetPositions(positions, {"/a", "/d"}, 3);
     EXPECT_EQ(positions.size(), 3u);
     EXPECT_EQ(positions.count("/b"), 0u);  // the first path gone from the playlist
     EXPECT_EQ(positions.count("/a") + positions.count("/d"), 2u);
     TrimContactSheetPositions(positions, {"/a", "/d"}, 1);
-    EXPECT_EQ(positions, (ContactSheetPositions{{"/a", {1, 1}}}));
+    EXPECT_EQ(positions, (ContactSheetCardPositions{{"/a", {1, 1}}}));
     TrimContactSheetPositions(positions, {}, 5);
     EXPECT_EQ(positions.size(), 1u);  // within the limit: nothing leaves
 }

@@ -84,8 +84,13 @@ int32_t SnapToStripStride(int32_t frame, int32_t count, bool movie) {
 
 int32_t CardHoverFrame(float x, float width, int32_t count) {
     if (count < 1 || !(width > 0.0f)) return 0;
-    const float fraction = std::clamp(x / width, 0.0f, 1.0f);
-    return std::clamp(static_cast<int32_t>(fraction * static_cast<float>(count)), 0, count - 1);
+    return ScrubFrameIndex(std::clamp(static_cast<double>(x) / width, 0.0, 1.0), count);
+}
+
+int32_t ScrubFrameIndex(double fraction, int32_t count) {
+    const double index = std::floor(static_cast<double>(count) * fraction);
+    if (!(index > 0.0)) return 0;
+    return static_cast<int32_t>(std::min(index, static_cast<double>(count - 1)));
 }
 
 uint64_t ContactSheetPictureBudget(uint64_t cache_budget_bytes) {
@@ -115,13 +120,15 @@ int32_t ContactSheetTierSide(int32_t side, float tier) {
     return std::max(1, static_cast<int32_t>(std::floor(static_cast<double>(side) * tier)));
 }
 
-int32_t ContactSheetPoolSize(int32_t processors, uint64_t memory_bytes) {
+int32_t ContactSheetPoolThreads(int32_t processors, uint64_t memory_bytes, int32_t limit) {
     const int32_t n = processors > 0 ? processors : 4;
-    const int32_t cpu = std::clamp(n / 2, 2, 6);
-    if (memory_bytes == 0) return cpu;
-    const double gib4 = static_cast<double>(memory_bytes) / static_cast<double>(4ull << 30);
-    const auto memory = std::max<int32_t>(1, static_cast<int32_t>(std::llround(gib4)));
-    return std::min(cpu, memory);
+    int32_t workers = std::clamp(n / 2, 2, 6);
+    if (memory_bytes != 0) {
+        const uint64_t gib4 = (memory_bytes + (1ull << 31)) >> 32;
+        workers = std::min<int32_t>(workers, static_cast<int32_t>(std::max<uint64_t>(1, std::min<uint64_t>(gib4, 64))));
+    }
+    if (limit >= 0) workers = std::min(workers, std::max(limit, 1));
+    return workers;
 }
 
 int32_t NearestRingSlot(const std::vector<int32_t>& slot_frames, int32_t frame, int32_t count) {

@@ -45,6 +45,9 @@ int32_t SnapToStripStride(int32_t frame, int32_t count, bool movie);
 // The frame under x of a picture `width` wide: x / width clamped to 0..1,
 // times count, truncated, clamped to 0..count - 1.
 int32_t CardHoverFrame(float x, float width, int32_t count);
+// min(count - 1, count x fraction truncated), 0 when that is 0 or less;
+// counted in double so that long clips cannot overflow.
+int32_t ScrubFrameIndex(double fraction, int32_t count);
 
 // An eighth of the frame cache's budget, kept within 32 MiB .. 256 MiB.
 uint64_t ContactSheetPictureBudget(uint64_t cache_budget_bytes);
@@ -58,8 +61,9 @@ float ContactSheetCellTier(int32_t width, int32_t height, float fit_scale, float
 int32_t ContactSheetTierSide(int32_t side, float tier);
 
 // Workers: half the processors within 2..6, and no more than one per 4 GiB of
-// memory (rounded, at least 1); `memory_bytes` 0 when unknown.
-int32_t ContactSheetPoolSize(int32_t processors, uint64_t memory_bytes);
+// memory (rounded, at least 1); `memory_bytes` 0 when unknown. A `limit` of 0
+// or more caps the count (at least 1); -1 leaves it.
+int32_t ContactSheetPoolThreads(int32_t processors, uint64_t memory_bytes, int32_t limit = -1);
 
 // The slot holding `frame`, else the latest picture before it in play order
 // (modulo `count` when positive); -1 when no slot holds a frame.

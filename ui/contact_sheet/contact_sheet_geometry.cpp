@@ -91,3 +91,30 @@ ContactSheetLayoutFit FitContactSheetLayout(float width, float height, int32_t c
 }
 
 float ClampCanvasZoom(float zoom) { return std::clamp(zoom, 0.15f, 5.0f); }
+
+const std::array<ContactSheetCardSize, 4>& ContactSheetCardSizes() {
+    static const std::array<ContactSheetCardSize, 4> sizes{{{160, "Small (160px)"}, {220, "Medium (220px)"},
+                                                            {320, "Large (320px)"}, {450, "Extra Large (450px)"}}};
+    return sizes;
+}
+
+int32_t ContactSheetDisplayMode(bool storyboard, int32_t storyboard_mode) {
+    if (!storyboard) return 0;
+    return storyboard_mode == 1 ? 2 : 1;
+}
+
+const char* ContactSheetDisplayName(int32_t display_mode) {
+    if (display_mode == 1) return "storyboard_all";
+    if (display_mode == 2) return "storyboard_active";
+    return "grid";
+}
+
+const char* ContactSheetBarControlName(int32_t i) {
+    constexpr const char* kNames[] = {"display", "size", "multi_play", "auto_reflow", "order", "view", "match_colors", "paint"};
+    return i >= 0 && i < 8 ? kNames[i] : "";
+}
+
+void ClampCanvasScroll(float& scroll_x, float& scroll_y) {
+    scroll_x = std::clamp(scroll_x, -20000.0f, 20000.0f);
+    scroll_y = std::clamp(scroll_y, -20000.0f, 20000.0f);
+}

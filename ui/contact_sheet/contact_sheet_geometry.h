@@ -3,6 +3,7 @@
 // window and the fitted layout of every card inside the viewer, and the
 // screen rectangles of one card. Canvas units are kept for positions; a
 // canvas point (x, y) is drawn at origin + scroll + zoom * (x, y).
+#include <array>
 #include <cstdint>
 
 struct ContactSheetRect {
@@ -51,3 +52,19 @@ ContactSheetLayoutFit FitContactSheetLayout(float width, float height, int32_t c
 
 // Clamps the zoom of the window's canvas to [0.15, 5].
 float ClampCanvasZoom(float zoom);
+// The card widths offered by the bar and the context menu.
+struct ContactSheetCardSize {
+    float width;
+    const char* label;
+};
+const std::array<ContactSheetCardSize, 4>& ContactSheetCardSizes();
+
+// 0 the grid, 1 the storyboard of every clip, 2 the storyboard of the
+// current clip only, and their names in "status".
+int32_t ContactSheetDisplayMode(bool storyboard, int32_t storyboard_mode);
+const char* ContactSheetDisplayName(int32_t display_mode);
+// The automation name of bar control i (0 to 7), "" for any other.
+const char* ContactSheetBarControlName(int32_t i);
+
+// Keeps the window canvas's scroll within [-20000, 20000] on both axes.
+void ClampCanvasScroll(float& scroll_x, float& scroll_y);

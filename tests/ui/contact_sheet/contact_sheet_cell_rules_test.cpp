@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "ui/contact_sheet/contact_sheet_cell_rules.h"
@@ -69,8 +70,11 @@ TEST(ContactSheetCellRules, PoolSizeFromProcessorsAndMemory) {
     };
     for (const Case& c : {Case{16, 64ull << 30, 6}, Case{16, 0, 6}, Case{2, 64ull << 30, 2}, Case{0, 64ull << 30, 2},
                           Case{12, 8ull << 30, 2}, Case{12, 1ull << 30, 1}, Case{8, 14ull << 30, 4}}) {
-        EXPECT_EQ(ContactSheetPoolSize(c.processors, c.memory), c.workers) << c.processors << " " << c.memory;
+        EXPECT_EQ(ContactSheetPoolThreads(c.processors, c.memory), c.workers) << c.processors << " " << c.memory;
     }
+    EXPECT_EQ(ContactSheetPoolThreads(16, 64ull << 30, 3), 3);
+    EXPECT_EQ(ContactSheetPoolThreads(16, 64ull << 30, 0), 1);  // never none
+    EXPECT_EQ(ContactSheetPoolThreads(4, 64ull << 30, 5), 2);   // a cap never adds workers
 }
 
 TEST(ContactSheetCellRules, RingPictureStandingInForAFrame) {
@@ -121,6 +125,8 @@ TEST(ContactSheetCellRules, HoverFrameAndStride) {
     EXPECT_EQ(SnapToStripStride(577, 1000, true), 570);
     EXPECT_EQ(CardHoverFrame(150.0f, 100.0f, 1000), 999);
     EXPECT_EQ(CardHoverFrame(-5.0f, 100.0f, 1000), 0);
+    EXPECT_EQ(ScrubFrameIndex(1.0, 2147483647), 2147483646);  // the last frame of the longest clip
+    EXPECT_EQ(ScrubFrameIndex(std::nan(""), 100), 0);
     EXPECT_EQ(SnapToStripStride(999, 1000, true), 990);
     EXPECT_EQ(SnapToStripStride(7, 50, true), 6);  // stride 3 for short clips
     EXPECT_EQ(SnapToStripStride(7, 50, false), 7);  // pictures are not snapped

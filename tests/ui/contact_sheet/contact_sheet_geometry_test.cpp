@@ -69,3 +69,12 @@ TEST(ContactSheetGeometry, FitPicksTheWidestCardAndCentresTheBlock) {
 }
 
 }  // namespace
+
+TEST(ContactSheetGeometry, DisplayModesAndControlNames) {
+    EXPECT_STREQ(ContactSheetDisplayName(ContactSheetDisplayMode(false, 1)), "grid");
+    EXPECT_STREQ(ContactSheetDisplayName(ContactSheetDisplayMode(true, 0)), "storyboard_all");
+    EXPECT_STREQ(ContactSheetDisplayName(ContactSheetDisplayMode(true, 1)), "storyboard_active");
+    EXPECT_STREQ(ContactSheetBarControlName(7), "paint");
+    EXPECT_STREQ(ContactSheetBarControlName(8), "");
+    EXPECT_STREQ(ContactSheetBarControlName(-1), "");
+}
