@@ -48,7 +48,7 @@ std::string ShotText(const SessionNote& note) { return std::to_string(note.publi
 
 ReviewNoteEnvelope EnvelopeOf(const SessionState& session, double now) {
     ReviewNoteEnvelope envelope;
-    envelope.session_id = session.local.session_id;
+    envelope.session_id = CurrentSessionId(session);
     envelope.sender_id = session.local.sender_id;
     envelope.author_name = session.local.name.empty() ? "Host" : session.local.name;
     envelope.timestamp = now;
@@ -138,7 +138,7 @@ void SendReviewNotes(PlayerLoop& loop, double now) {
     TakeNoteRelayResults();
     NoteSender& sender = Sender();
     ReviewNoteSync& sync = SessionNoteRelaySync();
-    if (!HostsOnlineReview(loop.session)) {
+    if (!SendsReviewNotesToRelay(loop.session)) {
         if (sender.active) {
             sender = NoteSender{};
             sync = ReviewNoteSync{};
