@@ -768,7 +768,7 @@ nlohmann::json NoteAttachmentsStateJson() {
         if (zone.frame + 1 >= frame)
             targets.push_back({{"row", zone.row}, {"field", {zone.rect.x0, zone.rect.y0, zone.rect.x1, zone.rect.y1}}});
     state["drop_targets"] = targets;
-    state["relay"] = RelayNoteImageStateJson();
+    state["relay"] = NoteRelayStateJson();
     return state;
 }
 

@@ -86,13 +86,14 @@ SessionNoteImageState& State() {
     return state;
 }
 
-UploadResult Fetch(NoteImage reference, std::string base, std::string token, std::string session_id, std::string key,
-                   std::string fetched_key) {
+UploadResult FetchGuestImageJob(NoteImage reference, NoteRelayTarget target, std::string key,
+                                std::string fetched_key) {
     UploadResult result{key, reference.sha256, "", "", std::move(fetched_key), ""};
     HttpTransportConfig config;
-    config.base_url = base;
-    config.connect_timeout_s = config.read_timeout_s = config.write_timeout_s = 15;
-    if (IsLoopbackUrl(base)) config.proxy = "direct";
+    config.base_url = target.base;
+    config.connect_timeout_s = 10;
+    config.read_timeout_s = config.write_timeout_s = 60;
+    if (IsLoopbackUrl(target.base)) config.proxy = "direct";
     std::string error;
     auto transport = MakeHttplibTransport(config, &error);
     if (!transport) {
@@ -100,7 +101,8 @@ UploadResult Fetch(NoteImage reference, std::string base, std::string token, std
         return result;
     }
     NoteAttachment stored;
-    result.error = FetchNoteImage(*transport, session_id, token, reference, TheNoteAttachmentStore(), stored);
+    result.error =
+        FetchNoteImage(*transport, target.session_id, target.token, reference, TheNoteAttachmentStore(), stored);
     if (result.error.empty()) result.fetched_path = stored.local_path;
     return result;
 }
@@ -115,8 +117,7 @@ bool UploadableType(const std::string& type) {
     return type == "image/png" || type == "image/jpeg" || type == "image/webp";
 }
 
-UploadResult Upload(NoteAttachment picture, std::string base, std::string token, std::string session_id,
-                    std::string key) {
+UploadResult UploadNoteImageJob(NoteAttachment picture, NoteRelayTarget target, std::string key) {
     UploadResult result{key, picture.sha256, "", ""};
     std::string bytes;
     if (picture.bytes < 1 || !TheNoteAttachmentStore().ReadPicture(picture, bytes) ||
@@ -124,17 +125,26 @@ UploadResult Upload(NoteAttachment picture, std::string base, std::string token,
         result.error = "not_found";
         return result;
     }
-    HttpRequest request;
-    request.method = "POST";
-    request.url = "/api/v1/sessions/" + session_id + "/attachments";
-    request.content_type = picture.content_type;
-    request.body = std::move(bytes);
-    request.headers = {{"Authorization", "Bearer " + token}, {"Accept", "application/json"}};
-    const HttpResponse response = SendRelayRequest(base, request, 15);
-    const UploadAnswer answer = ReadAttachmentUploadAnswer(response.status, response.body, picture);
+    const HttpResponse response = SendNoteImageRequest(
+        target.base, MakeNoteImageUploadRequest(target.session_id, std::move(bytes), picture.content_type, target.token));
+    const UploadAnswer answer = ReadNoteImageUploadReply(response.status, response.body, picture);
     result.id = answer.id;
     result.error = answer.error;
     return result;
+}
+
+void UploadNoteImageDone(SessionNoteImageState& state, const UploadResult& result) {
+    if (!result.id.empty()) state.uploaded[result.sha256] = result.id;
+    else NoteRelayLog(state, "an upload refused (" + result.error + ")");
+}
+
+void FetchGuestImageDone(SessionNoteImageState& state, const UploadResult& result) {
+    if (!result.error.empty() || result.fetched_path.empty()) {
+        NoteRelayLog(state, "a note-taker's image not taken (" + result.error + ")");
+        return;
+    }
+    state.downloaded[result.fetched_key] = result.fetched_path;
+    state.playlist_mark = -1;  // the notes that name it get it on the next pass
 }
 
 }  // namespace
@@ -154,23 +164,32 @@ bool RelayOffersAttachments(const json& message) {
     return false;
 }
 
-void NoteImagesRelayInfo(const json& message, const SessionState& session) {
+void NoteRelayReadRelayInfo(const json& message, const SessionState& session) {
     SessionNoteImageState& state = SessionNoteImageStateFor(session.local.session_id);
     const bool offered = RelayOffersAttachments(message);
     if (offered && !state.features) WriteDebugLog("[Session] the relay keeps images attached to notes");
     state.features = offered;
 }
 
+bool NoteRelayReady(const SessionState& session, NoteRelayTarget* target) {
+    const SessionNoteImageState& state = SessionNoteImageStateFor(session.local.session_id);
+    if (!state.features || !HostsOnlineReview(session)) return false;
+    // The host of an online review reaches its relay through the review's
+    // client, also when it joined the room by address rather than from the
+    // window; the calls carry the join token of its own session address.
+    if (target != nullptr)
+        *target = {OnlineReviewHost().RelayBase(), LinkTParamExact(OnlineReviewSessionAddress()),
+                   session.local.session_id};
+    return true;
+}
+
 std::string NoteRelayIdOf(const SessionState& session, const NoteAttachment& picture) {
+    NoteRelayTarget target;
+    if (!NoteRelayReady(session, &target)) return "";
     SessionNoteImageState& state = SessionNoteImageStateFor(session.local.session_id);
-    if (!state.features || !HostsOnlineReview(session)) return "";
     if (const auto known = state.uploaded.find(picture.sha256); known != state.uploaded.end()) return known->second;
     if (!UploadableType(picture.content_type) || !state.uploads_asked.insert(picture.sha256).second) return "";
-    // The host of an online review reaches its relay through the review's
-    // client, also when it joined the room by address rather than from the window.
-    const OnlineReview* client = &OnlineReviewHost();
-    Worker().Post([picture, base = client->RelayBase(), token = LinkTParamExact(OnlineReviewSessionAddress()),
-                   id = session.local.session_id, key = state.key] { return Upload(picture, base, token, id, key); });
+    Worker().Post([picture, target, key = state.key] { return UploadNoteImageJob(picture, target, key); });
     return "";
 }
 
@@ -192,35 +211,23 @@ void TakeNoteRelayResults() {
     for (const UploadResult& result : Worker().Take()) {
         SessionNoteImageState& state = State();
         if (state.key != result.key) continue;  // the session changed meanwhile
-        if (!result.fetched_key.empty()) {
-            if (!result.error.empty() || result.fetched_path.empty()) {
-                NoteRelayLog(state, "a note-taker's image not taken (" + result.error + ")");
-                continue;
-            }
-            state.downloaded[result.fetched_key] = result.fetched_path;
-            state.playlist_mark = -1;  // the notes that name it get it on the next pass
-            continue;
-        }
-        if (!result.id.empty()) state.uploaded[result.sha256] = result.id;
-        else NoteRelayLog(state, "an upload refused (" + result.error + ")");
+        if (result.fetched_key.empty()) UploadNoteImageDone(state, result);
+        else FetchGuestImageDone(state, result);
     }
 }
 
 void NoteImagesLog(const std::string& text) { NoteRelayLog(State(), text); }
 
 void NoteRelayFetchGuestImages(const SessionState& session, const GuestNotes::Incoming& note) {
-    if (note.attachments.empty() || !HostsOnlineReview(session)) return;
+    NoteRelayTarget target;
+    if (note.attachments.empty() || !NoteRelayReady(session, &target)) return;
     SessionNoteImageState& state = SessionNoteImageStateFor(session.local.session_id);
-    if (!state.features) return;
-    const OnlineReview* client = &OnlineReviewHost();
     std::map<std::string, int32_t> seen;
     for (const NoteImage& image : note.attachments) {
         const int32_t n = seen[image.sha256]++;
         if (!IsAttachmentDigest(image.sha256) || !NoteRelayAskDownload(state, image.attachment_id)) continue;
-        Worker().Post([image, base = client->RelayBase(), token = LinkTParamExact(OnlineReviewSessionAddress()),
-                       id = session.local.session_id, key = state.key,
-                       fetched = FetchedPictureKey(note.note_id, image.sha256, n)] {
-            return Fetch(image, base, token, id, key, fetched);
+        Worker().Post([image, target, key = state.key, fetched = FetchedPictureKey(note.note_id, image.sha256, n)] {
+            return FetchGuestImageJob(image, target, key, fetched);
         });
     }
 }
@@ -240,7 +247,7 @@ void ApplyDownloadedNoteImages(PlaylistManager& playlist) {
     if (changed) ++PlaylistUnsavedChanges().row_change_count;  // the note cards draw the pictures now
 }
 
-json RelayNoteImageStateJson() {
+json NoteRelayStateJson() {
     const SessionNoteImageState& state = State();
     return {{"features", state.features},
             {"uploaded", state.uploaded.size()},

@@ -36,9 +36,18 @@ struct SessionNoteImageState {
 // The record of the current session, fresh when the session id changed.
 SessionNoteImageState& SessionNoteImageStateFor(const std::string& session_id);
 
+// Where the relay's picture calls go: its base address, the session's join
+// token (not the user's access token) and the session id.
+struct NoteRelayTarget {
+    std::string base, token, session_id;
+};
+// This player hosts an online review through the relay and the relay keeps
+// note pictures; `target` (may be null) takes where the calls go.
+bool NoteRelayReady(const SessionState& session, NoteRelayTarget* target);
+
 bool RelayOffersAttachments(const nlohmann::json& message);
 // A "relay_info" of the relay's room.
-void NoteImagesRelayInfo(const nlohmann::json& message, const SessionState& session);
+void NoteRelayReadRelayInfo(const nlohmann::json& message, const SessionState& session);
 // The picture's attachment id when the relay has it; else "" (and its upload
 // asked once, when the relay keeps pictures and this player hosts the review).
 std::string NoteRelayIdOf(const SessionState& session, const NoteAttachment& picture);
@@ -57,4 +66,4 @@ void NoteRelayFetchGuestImages(const SessionState& session, const GuestNotes::In
 // playlist or the fetched set changed since the last pass (each frame).
 void ApplyDownloadedNoteImages(PlaylistManager& playlist);
 // {"features", "uploaded", "uploads_asked", "downloads_asked"}.
-nlohmann::json RelayNoteImageStateJson();
+nlohmann::json NoteRelayStateJson();

@@ -339,7 +339,7 @@ void Act(PlayerLoop& loop, OnlineReview& client, const OnlineReviewWindowOutput&
         std::memset(w.code, 0, sizeof w.code);
     }
     if (out.start) {
-        if (loop.session.session_active)
+        if (InReviewSession(loop.session))
             client.SetError(6, "A review session is open in this player. End it or leave it first (End session, at "
                                "the top), then start the online review.");
         else client.Start(w.review_name);

@@ -47,7 +47,7 @@ json NoteMembers(const ReviewNoteEnvelope& envelope, const SessionNote& note, co
 }
 
 // Compact, members sorted (the library's objects are), bad UTF-8 replaced.
-std::string Written(json members, const std::string& text) {
+std::string MakeReviewNoteMessage(json members, const std::string& text) {
     members["text"] = text;
     return members.dump(-1, ' ', false, json::error_handler_t::replace);
 }
@@ -59,24 +59,24 @@ std::string Utf8Prefix(const std::string& text, std::size_t limit) {
     return text.substr(0, CharacterCut(text, limit));
 }
 
-std::string MakeReviewNoteMessage(const ReviewNoteEnvelope& envelope, const SessionNote& note,
+std::string BuildReviewNoteMessage(const ReviewNoteEnvelope& envelope, const SessionNote& note,
                                    const std::string& item_id, bool* cut) {
     const std::string text = Utf8Prefix(note.text, kReviewNoteTextLimit);
     const json members = NoteMembers(envelope, note, item_id);
-    std::string message = Written(members, text);
+    std::string message = MakeReviewNoteMessage(members, text);
     if (message.size() <= kReviewNoteMessageLimit) {
         if (cut != nullptr) *cut = text.size() < note.text.size();
         return message;
     }
     if (cut != nullptr) *cut = true;
-    std::string best = Written(members, "");
+    std::string best = MakeReviewNoteMessage(members, "");
     if (best.size() > kReviewNoteMessageLimit) return "";
     // The longest start of the text that still fits.
     std::size_t low = 0, high = text.size();
     while (text.size() > 1 && low + 1 < high) {
         const std::size_t mid = low + (high - low) / 2;
         const std::string candidate = mid < text.size() ? text.substr(0, CharacterCut(text, mid)) : text;
-        std::string built = Written(members, candidate);
+        std::string built = MakeReviewNoteMessage(members, candidate);
         if (built.size() <= kReviewNoteMessageLimit) {
             low = mid;
             best = std::move(built);

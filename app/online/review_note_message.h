@@ -27,5 +27,5 @@ std::string Utf8Prefix(const std::string& text, std::size_t limit);
 
 // The message for `note` of the row `item_id`, or "" when not even the note
 // without its text fits; `cut` (may be null) says the text was shortened.
-std::string MakeReviewNoteMessage(const ReviewNoteEnvelope& envelope, const SessionNote& note,
+std::string BuildReviewNoteMessage(const ReviewNoteEnvelope& envelope, const SessionNote& note,
                                    const std::string& item_id, bool* cut);

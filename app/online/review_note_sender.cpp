@@ -48,7 +48,7 @@ std::string ShotText(const SessionNote& note) { return std::to_string(note.publi
 
 ReviewNoteEnvelope EnvelopeOf(const SessionState& session, double now) {
     ReviewNoteEnvelope envelope;
-    envelope.session_id = session.local.session_id;
+    envelope.session_id = CurrentSessionId(session);
     envelope.sender_id = session.local.sender_id;
     envelope.author_name = session.local.name.empty() ? "Host" : session.local.name;
     envelope.timestamp = now;
@@ -57,7 +57,7 @@ ReviewNoteEnvelope EnvelopeOf(const SessionState& session, double now) {
 }
 
 // The rows the journal names since the last pass, and the notes they need.
-NotesToSendNow TakeNotesToSend(const SessionState& session, NoteRelaySync& sync, double now) {
+ReviewNotePlan TakeNotesToSend(const SessionState& session, ReviewNoteSync& sync, double now) {
     bool all = false;
     std::vector<uint64_t> changed;
     UnsavedChanges& journal = PlaylistUnsavedChanges();
@@ -69,11 +69,11 @@ NotesToSendNow TakeNotesToSend(const SessionState& session, NoteRelaySync& sync,
 }
 
 // Builds each note's text; one that cannot fit is logged and forgotten as sent.
-void QueueNoteTexts(NoteRelaySync& sync, NoteSender& sender, const ReviewNoteEnvelope& envelope,
+void QueueNoteTexts(ReviewNoteSync& sync, NoteSender& sender, const ReviewNoteEnvelope& envelope,
                     std::vector<SessionNote>& notes) {
     for (SessionNote& note : notes) {
         bool cut = false;
-        std::string text = MakeReviewNoteMessage(envelope, note, note.name, &cut);
+        std::string text = BuildReviewNoteMessage(envelope, note, note.name, &cut);
         if (text.empty()) {
             WriteDebugLog("[Session] the note of shot " + ShotText(note) + " could not fit a message");
             ForgetSentNote(sync, note);
@@ -94,7 +94,7 @@ bool LocalSeatDrivesInStep(const PlayerLoop& loop) {
 
 // The drawings of each published frame go out again (not marked as a change:
 // they are as they were).
-void SendDrawnFrames(const PlayerLoop& loop, const NotesToSendNow& pass) {
+void SendDrawnFrames(const PlayerLoop& loop, const ReviewNotePlan& pass) {
     if (pass.drawn_frames.empty() || pass.drawn_row != CurrentRowIndex() || !LocalSeatDrivesInStep(loop)) return;
     const DrawingCommitHooks& commits = DrawingCommits();
     if (!commits.send) return;
@@ -108,7 +108,7 @@ void SendDrawnFrames(const PlayerLoop& loop, const NotesToSendNow& pass) {
 }  // namespace
 
 void PublishDrawnFrames(const PlayerLoop& loop) {
-    NoteRelaySync& sync = SessionNoteRelaySync();
+    ReviewNoteSync& sync = SessionNoteRelaySync();
     if (!HostsOnlineReview(loop.session)) return;
     sync.online_host = true;
     if (!LocalSeatDrivesInStep(loop)) return;
@@ -125,7 +125,7 @@ void PublishDrawnFrames(const PlayerLoop& loop) {
     sync.drawn_row = CurrentRowIndex();
 }
 
-double SendQueuedNotes(NoteRelaySync& sync, SessionSendBudget& budget, double now,
+double SendQueuedNotes(ReviewNoteSync& sync, SessionSendBudget& budget, double now,
                        const std::function<bool(const std::string&)>& send) {
     while (!sync.waiting.empty() && budget.bytes.TrySpend(now, sync.waiting.front().text.size())) {
         if (!send(sync.waiting.front().text)) ForgetSentNote(sync, sync.waiting.front().note);
@@ -134,14 +134,14 @@ double SendQueuedNotes(NoteRelaySync& sync, SessionSendBudget& budget, double no
     return sync.waiting.empty() ? -1.0 : budget.bytes.EarliestSendTime(now, sync.waiting.front().text.size());
 }
 
-void SyncSessionNotesToRelay(PlayerLoop& loop, double now) {
+void SendReviewNotes(PlayerLoop& loop, double now) {
     TakeNoteRelayResults();
     NoteSender& sender = Sender();
-    NoteRelaySync& sync = SessionNoteRelaySync();
-    if (!HostsOnlineReview(loop.session)) {
+    ReviewNoteSync& sync = SessionNoteRelaySync();
+    if (!SendsReviewNotesToRelay(loop.session)) {
         if (sender.active) {
             sender = NoteSender{};
-            sync = NoteRelaySync{};
+            sync = ReviewNoteSync{};
         }
         return;
     }
@@ -152,7 +152,7 @@ void SyncSessionNotesToRelay(PlayerLoop& loop, double now) {
         sender.uploaded_seen = uploaded;
         sync.next_full_pass = now;  // the notes naming the new pictures carry their ids now
     }
-    NotesToSendNow pass = TakeNotesToSend(loop.session, sync, now);
+    ReviewNotePlan pass = TakeNotesToSend(loop.session, sync, now);
     SendDrawnFrames(loop, pass);
     QueueNoteTexts(sync, sender, EnvelopeOf(loop.session, now), pass.notes);
     SessionSendBudget& budget = SharedSessionSendBudget();

@@ -22,10 +22,10 @@ struct SessionSendBudget;
 // note fits (-1 when none waits).
 // `send` answers whether the text went; one that did not is forgotten as
 // sent (`ForgetSentNote`) so that a later pass offers it again.
-double SendQueuedNotes(NoteRelaySync& sync, SessionSendBudget& budget, double now,
+double SendQueuedNotes(ReviewNoteSync& sync, SessionSendBudget& budget, double now,
                        const std::function<bool(const std::string&)>& send);
 
-void SyncSessionNotesToRelay(PlayerLoop& loop, double now);
+void SendReviewNotes(PlayerLoop& loop, double now);
 
 // The pilot's catch-up of a newcomer: hands the note sync the frames of the
 // current row (and of track B's clip while comparing) that hold drawings;

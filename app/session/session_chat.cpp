@@ -55,8 +55,7 @@ bool ApplyChatReaction(SessionChat& chat, int64_t message_idx, const std::string
     if (same != reactions.end()) {
         if (!is_add) {
             RemoveFirst(same->sender_ids, sender_id);
-        } else if (std::find(same->sender_ids.begin(), same->sender_ids.end(), sender_id) == same->sender_ids.end() &&
-                   same->sender_ids.size() < kChatReactionSenders) {
+        } else if (!ReactionHasSender(*same, sender_id) && same->sender_ids.size() < kChatReactionSenders) {
             same->sender_ids.push_back(sender_id);
         }
     } else if (is_add && reactions.size() < kChatReactionsPerEntry) {
@@ -66,14 +65,16 @@ bool ApplyChatReaction(SessionChat& chat, int64_t message_idx, const std::string
     return true;
 }
 
+bool ReactionHasSender(const ChatReaction& reaction, const std::string& sender_id) {
+    return std::find(reaction.sender_ids.begin(), reaction.sender_ids.end(), sender_id) != reaction.sender_ids.end();
+}
+
+bool AcceptChatDrawing(bool known, std::size_t pictures) { return known || pictures < kChatPictureLimit; }
+
 bool StoreChatPictureDrawing(SessionChat& chat, const std::string& image_name, std::vector<Stroke> strokes) {
-    auto known = chat.picture_drawings.find(image_name);
-    if (known != chat.picture_drawings.end()) {
-        known->second = std::move(strokes);
-        return true;
-    }
-    if (chat.picture_drawings.size() >= kChatPictureLimit) return false;
-    chat.picture_drawings.emplace(image_name, std::move(strokes));
+    const bool known = chat.picture_drawings.count(image_name) != 0;
+    if (!AcceptChatDrawing(known, chat.picture_drawings.size())) return false;
+    chat.picture_drawings[image_name] = std::move(strokes);
     return true;
 }
 

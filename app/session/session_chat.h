@@ -35,10 +35,13 @@ inline constexpr std::size_t kChatNameLimitBytes = 256;
 inline constexpr std::size_t kChatReactionsPerEntry = 64;
 inline constexpr std::size_t kChatReactionSenders = 256;
 
+// A chat picture's strokes, by picture name.
+using ChatImageDrawings = std::map<std::string, std::vector<Stroke>>;
+
 struct SessionChat {
     std::deque<ChatEntry> history;  // oldest first
     uint64_t appended = 0;          // messages ever appended (the view scrolls down on a new one)
-    std::map<std::string, std::vector<Stroke>> picture_drawings;  // by chat picture name
+    ChatImageDrawings picture_drawings;
 };
 
 // Appends, keeping the newest kChatHistoryLimit entries.
@@ -56,6 +59,11 @@ std::string ChatPreview(const std::string& text);
 bool ApplyChatReaction(SessionChat& chat, int64_t message_idx, const std::string& sender_id,
                        const std::string& emoji_name, bool is_add);
 
+bool ReactionHasSender(const ChatReaction& reaction, const std::string& sender_id);
+
+// A picture's drawings are kept when it already has some or fewer than
+// kChatPictureLimit pictures have: a peer cannot grow the map without end.
+bool AcceptChatDrawing(bool known, std::size_t pictures);
 // Stores a chat picture's strokes unless it would be a name beyond the limit.
 bool StoreChatPictureDrawing(SessionChat& chat, const std::string& image_name, std::vector<Stroke> strokes);
 

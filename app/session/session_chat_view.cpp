@@ -134,10 +134,8 @@ void SendToRoom(const json& message, const char* what) {
     }
 }
 
-bool StartsGroup(const std::deque<ChatEntry>& history, std::size_t k) {
-    if (k == 0) return true;
-    const ChatEntry& entry = history[k];
-    const ChatEntry& before = history[k - 1];
+// A reply, another sender or another minute starts a new group of bubbles.
+bool StartsMessageGroup(const ChatEntry& before, const ChatEntry& entry) {
     return entry.sender_id != before.sender_id || !entry.parent_sender_name.empty() ||
            entry.time_of_day.substr(0, 5) != before.time_of_day.substr(0, 5);
 }
@@ -381,11 +379,16 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
 }
 
 // The pending picture's thumbnail: 45 high, at most 90 wide; 0 x 0 when there is none to show.
+// The picture's proportions at `height`, narrowed to `most_width` when wider.
+ImVec2 FitThumbnail(float width, float height, float target_height, float most_width) {
+    const float ratio = width / height;
+    const float w = target_height * ratio;
+    return w > most_width ? ImVec2(most_width, most_width / ratio) : ImVec2(w, target_height);
+}
+
 ImVec2 PendingThumbnail(const TextureInfo& picture, float s) {
     if (picture.texture == 0 || picture.width <= 0 || picture.height <= 0) return {0, 0};
-    const float ratio = static_cast<float>(picture.width) / static_cast<float>(picture.height);
-    const float h = Px(45, s), w = h * ratio;
-    return w > Px(90, s) ? ImVec2(Px(90, s), Px(90, s) / ratio) : ImVec2(w, h);
+    return FitThumbnail(static_cast<float>(picture.width), static_cast<float>(picture.height), Px(45, s), Px(90, s));
 }
 
 TextureInfo PendingTexture(const ChatDraft& draft) {
@@ -520,7 +523,7 @@ void DrawMessages(const SessionState& session, float s, ChatViewState& view, Cha
             out.messages.push_back(DrawnMessage{});
             continue;
         }
-        out.messages.push_back(DrawMessage(session, history[k], static_cast<int>(k), StartsGroup(history, k), s, view, out));
+        out.messages.push_back(DrawMessage(session, history[k], static_cast<int>(k), k == 0 || StartsMessageGroup(history[k - 1], history[k]), s, view, out));
         view.heights[k] = ImGui::GetCursorPosY() - y;
     }
 }
@@ -581,13 +584,13 @@ void OpenMessagePicture(const ChatViewOutput& out) {
 void ApplyChatOutput(SessionState& session, const ChatViewOutput& out) {
     ChatUi& ui = Chat();
     if (out.export_history) session_ui::ExportChatHistoryDialog(session);
-    if (out.reaction_index >= 0) session_ui::ToggleChatReaction(session, out.reaction_index, out.reaction_emoji);
+    if (out.reaction_index >= 0) session_ui::SendChatReaction(session, out.reaction_index, out.reaction_emoji);
     OpenMessagePicture(out);
     if (out.remove_pending) ui.draft.pending.clear();
     if (!out.picks.insert_text.empty()) AppendToChatInput(ui.draft.text, sizeof ui.draft.text, out.picks.insert_text);
     if (!out.picks.cite_shot.empty()) CiteShotInChatInput(ui.draft.text, sizeof ui.draft.text, out.picks.cite_shot);
     if (out.attach) session_ui::AttachFileToChatDialog();
-    if (out.send && session_ui::SendChatText(session, ComposeChatText(ui.draft.text, ui.draft.pending), ui.draft.reply_name,
+    if (out.send && session_ui::SendChatMessage(session, ComposeChatText(ui.draft.text, ui.draft.pending), ui.draft.reply_name,
                                              ui.draft.reply_text)) {
         ui.draft.text[0] = '\0';
         ui.draft.pending.clear();
@@ -663,7 +666,7 @@ ChatEntry MakeLocalChatMessage(const SessionState& session, const std::string& t
     return entry;
 }
 
-bool SendChatText(SessionState& session, const std::string& text, const std::string& reply_name,
+bool SendChatMessage(SessionState& session, const std::string& text, const std::string& reply_name,
                   const std::string& reply_text) {
     std::string trimmed = text;
     trimmed.erase(0, trimmed.find_first_not_of(" \t\r\n"));
@@ -677,14 +680,13 @@ bool SendChatText(SessionState& session, const std::string& text, const std::str
     return true;
 }
 
-void ToggleChatReaction(SessionState& session, int message_index, const std::string& emoji) {
+void SendChatReaction(SessionState& session, int message_index, const std::string& emoji) {
     if (message_index < 0 || static_cast<std::size_t>(message_index) >= session.chat.history.size()) return;
     const ChatEntry& entry = session.chat.history[static_cast<std::size_t>(message_index)];
     bool mine = false;
     for (const ChatReaction& reaction : entry.reactions)
         if (reaction.emoji_name == emoji)
-            mine = std::find(reaction.sender_ids.begin(), reaction.sender_ids.end(), session.local.sender_id) !=
-                   reaction.sender_ids.end();
+            mine = ReactionHasSender(reaction, session.local.sender_id);
     ApplyChatReaction(session.chat, message_index, session.local.sender_id, emoji, !mine);
     SendToRoom(WriteChatReactionMessage(EnvelopeOfSeat(session), message_index, emoji, !mine), "chat reaction");
 }

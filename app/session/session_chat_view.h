@@ -37,10 +37,10 @@ ChatEntry MakeLocalChatMessage(const SessionState& session, const std::string& t
                                const std::string& reply_text);
 // Sends one chat message (a reply when `reply_name` is set) and keeps it in
 // this seat's history; false when there is nothing to send.
-bool SendChatText(SessionState& session, const std::string& text, const std::string& reply_name,
+bool SendChatMessage(SessionState& session, const std::string& text, const std::string& reply_name,
                   const std::string& reply_text);
 // This seat's reaction on a message, taken back when it was already given.
-void ToggleChatReaction(SessionState& session, int message_index, const std::string& emoji);
+void SendChatReaction(SessionState& session, int message_index, const std::string& emoji);
 
 // "chat" of "session_ui"; null unless drawn in this or the previous frame.
 nlohmann::json ChatStateJson();

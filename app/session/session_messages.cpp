@@ -273,7 +273,7 @@ bool HandleReviewDecisionMessage(const json& message, std::size_t text_bytes, Se
         return true;
     }
     if (type == "relay_info") {
-        NoteImagesRelayInfo(message, session);
+        NoteRelayReadRelayInfo(message, session);
         return true;
     }
     if (type != "review_decision") return false;

@@ -59,6 +59,10 @@ bool SessionThroughRelay(const SessionState& session) {
     return CurrentSessionLinks().joined_over_relay || SessionOnLoopbackRelay(session);
 }
 
+bool InReviewSession(const SessionState& session) { return session.session_active; }
+
+const std::string& CurrentSessionId(const SessionState& session) { return session.local.session_id; }
+
 bool HostsOnlineReview(const SessionState& session) {
     const SyncClient* client = CurrentSessionClient();
     return SessionThroughRelay(session) && !session.local.host_token.empty() && client != nullptr &&

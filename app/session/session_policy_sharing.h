@@ -2,6 +2,8 @@
 // The online review's decision rights as the seats share them: the host of
 // an online review sends its policy, a guest keeps the one it received and
 // decides only while that policy allows it.
+#include <string>
+
 #include <nlohmann/json_fwd.hpp>
 
 #include "review/reports/decision_request.h"
@@ -20,6 +22,13 @@ bool SessionThroughRelay(const SessionState& session);
 // This player hosts the online review: a relay session, the host token held,
 // the link connected and live.
 bool HostsOnlineReview(const SessionState& session);
+// The notes of this player's shots go to the relay's web page: the same
+// test as hosting the online review.
+inline bool SendsReviewNotesToRelay(const SessionState& session) { return HostsOnlineReview(session); }
+// A sync session is open here, hosted or joined.
+bool InReviewSession(const SessionState& session);
+// The current sync session's id ("Session" when the joined address named none).
+const std::string& CurrentSessionId(const SessionState& session);
 
 // The host's policy of the current session; a new session id starts afresh.
 SessionPolicy& CurrentSessionPolicy(const SessionState& session);

@@ -57,7 +57,7 @@ std::string IpcChatSend(IpcRequest& request, PlayerLoop& loop) {
     if (text->size() > kChatTextLimitBytes)
         return CommandRefusal("chat-send", "text is " + std::to_string(text->size()) + " bytes, more than " +
                                                std::to_string(kChatTextLimitBytes));
-    session_ui::SendChatText(loop.session, *text, "", "");
+    session_ui::SendChatMessage(loop.session, *text, "", "");
     return Written({{"cmd", "chat-send"}, {"status", "ok"}});
 }
 

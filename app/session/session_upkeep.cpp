@@ -14,7 +14,7 @@ void SessionUpkeepTick(PlayerLoop& loop) {
     RestoreChosenLayer();
     SendReviewChangeEvents(loop);
     // Notes first: they set the byte allowance the playlist pictures then share.
-    SyncSessionNotesToRelay(loop, glfwGetTime());
+    SendReviewNotes(loop, glfwGetTime());
     const double interface_time = loop.session_hooks.interface_time ? loop.session_hooks.interface_time() : 0.0;
     PumpPlaylistThumbs(loop.session, loop.state.playing, interface_time);
 }

@@ -31,13 +31,32 @@ std::string RelayHostOf(const std::string& url) {
     return LowercaseAscii(url.substr(start, url.find('/', start) - start));
 }
 
-HttpResponse SendRelayRequest(const std::string& base_url, const HttpRequest& request, int timeout_s) {
+namespace {
+
+HttpTransportConfig RelayTransportConfig(const std::string& base_url) {
     HttpTransportConfig config;
     config.base_url = base_url;
-    const int timeout = timeout_s > 0 ? timeout_s : 15;
-    config.connect_timeout_s = config.read_timeout_s = config.write_timeout_s = timeout;
     const std::string host = RelayHostOf(base_url);
     if (host.rfind("127.0.0.1", 0) == 0 || host.rfind("localhost", 0) == 0) config.proxy = "direct";
+    return config;
+}
+
+}  // namespace
+
+HttpResponse SendNoteImageRequest(const std::string& base_url, const HttpRequest& request) {
+    HttpTransportConfig config = RelayTransportConfig(base_url);
+    config.connect_timeout_s = 10;
+    config.read_timeout_s = config.write_timeout_s = 60;
+    std::string error;
+    auto transport = MakeHttplibTransport(config, &error);
+    if (!transport) return {};
+    return transport->Send(request);
+}
+
+HttpResponse SendRelayRequest(const std::string& base_url, const HttpRequest& request, int timeout_s) {
+    HttpTransportConfig config = RelayTransportConfig(base_url);
+    const int timeout = timeout_s > 0 ? timeout_s : 15;
+    config.connect_timeout_s = config.read_timeout_s = config.write_timeout_s = timeout;
     std::string error;
     auto transport = MakeHttplibTransport(config, &error);
     if (!transport) {

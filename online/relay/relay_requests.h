@@ -35,6 +35,9 @@ std::string RelayBaseUrl(const char* environment_value);
 std::string RelayHostOf(const std::string& url);
 // One request to `base_url`; a time-out of 0 or less means 15 s.
 HttpResponse SendRelayRequest(const std::string& base_url, const HttpRequest& request, int timeout_s);
+// One note-picture call to `base_url` (connect 10 s, read and write 60 s: a
+// picture may be large); an empty response when no transport can be made.
+HttpResponse SendNoteImageRequest(const std::string& base_url, const HttpRequest& request);
 RelayOutcome ClassifyRelayReply(const HttpResponse& response);
 RelayOutcome RelayNotUnderstood();
 // "relay HTTP <status>", or "no answer from the relay", for log lines.

@@ -144,7 +144,7 @@ void FillGuestNoteImagePaths(std::vector<GuestNote>& notes, const std::map<std::
     }
 }
 
-UploadAnswer ReadAttachmentUploadAnswer(int32_t status, const std::string& body, const NoteAttachment& attachment) {
+UploadAnswer ReadNoteImageUploadReply(int32_t status, const std::string& body, const NoteAttachment& attachment) {
     UploadAnswer answer;
     answer.status = status;
     if (status == 0) {
@@ -169,7 +169,7 @@ UploadAnswer ReadAttachmentUploadAnswer(int32_t status, const std::string& body,
     return answer;
 }
 
-std::string CheckGuestImageDownload(int32_t status, const std::string& bytes, const std::string& content_type_header,
+std::string CheckNoteImageDownload(int32_t status, const std::string& bytes, const std::string& content_type_header,
                                   const NoteImage& reference) {
     if (status == 0) return "network";
     if (status != 200) return "http_" + std::to_string(status);
@@ -187,16 +187,33 @@ std::string CheckGuestImageDownload(int32_t status, const std::string& bytes, co
     return {};
 }
 
+HttpRequest MakeNoteImageUploadRequest(const std::string& session_id, std::string bytes,
+                                       const std::string& content_type, const std::string& token) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = "/api/v1/sessions/" + session_id + "/attachments";
+    request.content_type = content_type;
+    request.body = std::move(bytes);
+    request.headers = {{"Authorization", "Bearer " + token}, {"Accept", "application/json"}};
+    return request;
+}
+
+HttpRequest MakeNoteImageDownloadRequest(const std::string& session_id, const std::string& attachment_id,
+                                         const std::string& token) {
+    HttpRequest request;
+    request.url = "/api/v1/sessions/" + session_id + "/attachments/" + attachment_id;
+    request.headers = {{"Authorization", "Bearer " + token}};
+    request.content_type.clear();
+    return request;
+}
+
 std::string FetchNoteImage(ITransport& relay, const std::string& session_id, const std::string& token,
                            const NoteImage& reference, NoteAttachmentStore& store, NoteAttachment& stored) {
     if (!IsRouteSafe(session_id) || !IsRelayAttachmentId(reference.attachment_id)) return "session";
     const uint64_t most = static_cast<uint64_t>(std::clamp<int64_t>(reference.bytes, 1, kMaxNotePictureBytes));
     std::string bytes;
     bool too_long = false;
-    HttpRequest request;
-    request.url = "/api/v1/sessions/" + session_id + "/attachments/" + reference.attachment_id;
-    request.headers = {{"Authorization", "Bearer " + token}};
-    request.content_type.clear();
+    HttpRequest request = MakeNoteImageDownloadRequest(session_id, reference.attachment_id, token);
     // Never more than the message announced: a relay that sends on is cut off.
     request.on_chunk = [&](const char* data, size_t size) {
         if (bytes.size() + size > most) {
@@ -209,7 +226,7 @@ std::string FetchNoteImage(ITransport& relay, const std::string& session_id, con
     const HttpResponse response = relay.Send(request);
     if (too_long) return "size";
     if (const std::string error =
-            CheckGuestImageDownload(response.status, bytes, HeaderValue(response.headers, "Content-Type"), reference);
+            CheckNoteImageDownload(response.status, bytes, HeaderValue(response.headers, "Content-Type"), reference);
         !error.empty())
         return error;
     const NoteImageUpload upload = store.AddImage(bytes, reference.name);

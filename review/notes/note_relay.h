@@ -12,6 +12,7 @@
 
 #include "model/guest_note.h"
 #include "model/note_attachment.h"
+#include "net/http_types.h"
 
 class ITransport;
 struct NoteAttachmentStore;
@@ -38,16 +39,22 @@ struct UploadAnswer {
     std::string error;
     int32_t status = 0;
 };
-UploadAnswer ReadAttachmentUploadAnswer(int32_t status, const std::string& body, const NoteAttachment& attachment);
+UploadAnswer ReadNoteImageUploadReply(int32_t status, const std::string& body, const NoteAttachment& attachment);
 
 // "" when the fetched bytes are the referenced picture; else "network",
 // "http_<status>", "size", "not_an_image", "type" or "dimensions".
-std::string CheckGuestImageDownload(int32_t status, const std::string& bytes, const std::string& content_type_header,
+std::string CheckNoteImageDownload(int32_t status, const std::string& bytes, const std::string& content_type_header,
                                   const NoteImage& reference);
+
+// The relay's two picture calls; the token is the session's join token.
+HttpRequest MakeNoteImageUploadRequest(const std::string& session_id, std::string bytes,
+                                       const std::string& content_type, const std::string& token);
+HttpRequest MakeNoteImageDownloadRequest(const std::string& session_id, const std::string& attachment_id,
+                                         const std::string& token);
 
 // Downloads the referenced picture from the relay (the body streamed and cut
 // off past the announced size) and takes it into the store. "" with the
-// stored picture in `stored`, else the error: those of CheckGuestImageDownload,
+// stored picture in `stored`, else the error: those of CheckNoteImageDownload,
 // "session" for a session id that cannot name a route, a taking-in refusal's
 // wire name, or "sha256" when the bytes are not the picture the message named.
 std::string FetchNoteImage(ITransport& relay, const std::string& session_id, const std::string& token,

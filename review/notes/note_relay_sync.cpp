@@ -8,7 +8,7 @@
 
 namespace {
 
-void MarkEveryRow(NoteRelaySync& sync, std::size_t count, uint8_t level) {
+void MarkEveryRow(ReviewNoteSync& sync, std::size_t count, uint8_t level) {
     for (std::size_t row = 0; row < count; ++row) MarkNotesRowDirty(sync, row, level);
 }
 
@@ -26,7 +26,7 @@ SessionNote Withdrawal(const std::string& key, const SentNote& sent, bool guest)
 }
 
 // Every sent note whose key no row holds any more becomes a withdrawal.
-void WithdrawVanishedNotes(NoteRelaySync& sync, const std::vector<PlaylistItem>& rows) {
+void WithdrawVanishedNotes(ReviewNoteSync& sync, const std::vector<PlaylistItem>& rows) {
     std::set<std::string> row_keys, guest_keys;
     for (const PlaylistItem& row : rows) {
         row_keys.insert(FileNameOf(row.path));
@@ -54,20 +54,20 @@ bool HasContent(const SessionNote& note) {
 
 }  // namespace
 
-void MarkNotesRowDirty(NoteRelaySync& sync, std::size_t row, uint8_t level) {
+void MarkNotesRowDirty(ReviewNoteSync& sync, std::size_t row, uint8_t level) {
     if (sync.row_levels.size() <= row) sync.row_levels.resize(row + 1, 0);
     if (sync.row_levels[row] == 0) sync.row_queue.push_back(row);
     sync.row_levels[row] = std::max(sync.row_levels[row], level);
 }
 
-NoteRelaySync& SessionNoteRelaySync() {
-    static NoteRelaySync sync;
+ReviewNoteSync& SessionNoteRelaySync() {
+    static ReviewNoteSync sync;
     return sync;
 }
 
 void MarkNotesRowDirty(std::size_t row, uint8_t level) { MarkNotesRowDirty(SessionNoteRelaySync(), row, level); }
 
-void CollectNoteChanges(NoteRelaySync& sync, const std::vector<PlaylistItem>& rows, double now) {
+void CollectNoteChanges(ReviewNoteSync& sync, const std::vector<PlaylistItem>& rows, double now) {
     if (sync.full_pass_pending) {
         sync.full_pass_pending = false;
         sync.row_levels.clear();
@@ -90,7 +90,7 @@ void CollectNoteChanges(NoteRelaySync& sync, const std::vector<PlaylistItem>& ro
     });
 }
 
-void ForgetSentNote(NoteRelaySync& sync, const SessionNote& note) {
+void ForgetSentNote(ReviewNoteSync& sync, const SessionNote& note) {
     if (!HasContent(note)) {
         sync.removals.push_back(note);
         return;
@@ -99,7 +99,7 @@ void ForgetSentNote(NoteRelaySync& sync, const SessionNote& note) {
     map.erase(note.note_id);
 }
 
-NotesToSendNow NotesToSend(NoteRelaySync& sync, const std::vector<PlaylistItem>& rows,
+ReviewNotePlan NotesToSend(ReviewNoteSync& sync, const std::vector<PlaylistItem>& rows,
                            const std::vector<uint64_t>& changed_rows, bool all_changed, double now,
                            double check_every) {
     // Rows came or went: a sent note may have lost its row, and the rows after
@@ -114,7 +114,7 @@ NotesToSendNow NotesToSend(NoteRelaySync& sync, const std::vector<PlaylistItem>&
     }
     CollectNoteChanges(sync, rows, now);
 
-    NotesToSendNow out;
+    ReviewNotePlan out;
     out.drawn_frames = std::move(sync.drawn_frames);
     sync.drawn_frames.clear();
     out.drawn_row = sync.drawn_row;

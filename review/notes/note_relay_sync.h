@@ -29,7 +29,7 @@ struct WaitingNote {
     std::string text;
 };
 
-struct NoteRelaySync {
+struct ReviewNoteSync {
     RowNotePublisher sent;                 // the notes already sent, by note key
     std::deque<SessionNote> removals;      // withdrawals still to send
     std::deque<WaitingNote> waiting;       // in order, for the budget
@@ -49,7 +49,7 @@ struct NoteRelaySync {
 
 // What one pass hands out: the notes to send now and when the next pass is
 // due (-1 when nothing is planned).
-struct NotesToSendNow {
+struct ReviewNotePlan {
     std::vector<SessionNote> notes;
     std::vector<std::pair<int32_t, int32_t>> drawn_frames;  // handed out once
     int32_t drawn_row = -1;
@@ -57,20 +57,20 @@ struct NotesToSendNow {
 };
 
 // The row's level grows to at least `level`; a row that had none joins the queue.
-void MarkNotesRowDirty(NoteRelaySync& sync, std::size_t row, uint8_t level);
+void MarkNotesRowDirty(ReviewNoteSync& sync, std::size_t row, uint8_t level);
 // The process's one record (the online review's host).
-NoteRelaySync& SessionNoteRelaySync();
+ReviewNoteSync& SessionNoteRelaySync();
 void MarkNotesRowDirty(std::size_t row, uint8_t level);
 
 // Turns the record's pending checks into row levels: a pending full pass
 // marks every row for resending; a removal check turns every sent note that
 // no row holds any more into a withdrawal; a due timed pass and due rows mark
 // their rows for a look.
-void CollectNoteChanges(NoteRelaySync& sync, const std::vector<PlaylistItem>& rows, double now);
+void CollectNoteChanges(ReviewNoteSync& sync, const std::vector<PlaylistItem>& rows, double now);
 
 // A note that could not be sent: one with content is forgotten as sent (a
 // later pass sends it again); a withdrawal is queued again.
-void ForgetSentNote(NoteRelaySync& sync, const SessionNote& note);
+void ForgetSentNote(ReviewNoteSync& sync, const SessionNote& note);
 
 // One pass: `changed_rows` (from the unsaved-changes journal; `all_changed`
 // for every row) are planned for a look once they settle, the pending checks
@@ -78,6 +78,6 @@ void ForgetSentNote(NoteRelaySync& sync, const SessionNote& note);
 // withdrawals (a bounded number) and the notes of every marked row that
 // need a message are handed out. `check_every` plans the next timed look
 // at every row (0 for none).
-NotesToSendNow NotesToSend(NoteRelaySync& sync, const std::vector<PlaylistItem>& rows,
+ReviewNotePlan NotesToSend(ReviewNoteSync& sync, const std::vector<PlaylistItem>& rows,
                            const std::vector<uint64_t>& changed_rows, bool all_changed, double now,
                            double check_every);

@@ -33,7 +33,7 @@ SessionNote Note(std::string text) {
 
 TEST(ReviewNoteMessage, AHostNoteCarriesItsMembersCompactAndSorted) {
     bool cut = true;
-    const std::string text = MakeReviewNoteMessage(Envelope(), Note("Grain \xc3\xa9 too strong"), "sh010.mov", &cut);
+    const std::string text = BuildReviewNoteMessage(Envelope(), Note("Grain \xc3\xa9 too strong"), "sh010.mov", &cut);
     EXPECT_FALSE(cut);
     EXPECT_EQ(text.find(' ', text.find("\"text\"")), text.find("Grain") + 5) << "compact: spaces only inside texts";
     EXPECT_NE(text.find("\xc3\xa9"), std::string::npos) << "UTF-8, not escaped";
@@ -51,7 +51,7 @@ TEST(ReviewNoteMessage, AHostNoteCarriesItsMembersCompactAndSorted) {
     SessionNote guest = Note("from the web");
     guest.author_id = "guest-3";
     guest.author_name = std::string(300, 'g');
-    const json g = json::parse(MakeReviewNoteMessage(Envelope(), guest, "sh010.mov", nullptr));
+    const json g = json::parse(BuildReviewNoteMessage(Envelope(), guest, "sh010.mov", nullptr));
     EXPECT_EQ(g["author_id"], "guest-3");
     EXPECT_EQ(g["author_name"].get<std::string>().size(), 128u);
     EXPECT_FALSE(g.contains("frame_in")) << "a note-taker's note has no passage";
@@ -65,23 +65,23 @@ TEST(ReviewNoteMessage, LongTextsAreCutOnCharacterBoundariesToFitTheMessage) {
     // Past the text limit: cut to 16000 bytes, never inside the two-byte letter.
     std::string long_text(15999, 'a');
     long_text += "\xc3\xa9tail";
-    json m = json::parse(MakeReviewNoteMessage(Envelope(), Note(long_text), "x", &cut));
+    json m = json::parse(BuildReviewNoteMessage(Envelope(), Note(long_text), "x", &cut));
     EXPECT_TRUE(cut);
     EXPECT_EQ(m["text"].get<std::string>().size(), 15999u);
     // Many drawn frames and a large attachment list push the message past 32 KiB.
     SessionNote heavy = Note(std::string(16000, 'b'));
     heavy.attachments = json::array();
     for (int k = 0; k < 40; ++k) heavy.attachments.push_back({{"id", std::string(400, 'i')}, {"name", "p.png"}});
-    const std::string text = MakeReviewNoteMessage(Envelope(), heavy, "x", &cut);
+    const std::string text = BuildReviewNoteMessage(Envelope(), heavy, "x", &cut);
     EXPECT_TRUE(cut);
     EXPECT_LE(text.size(), kReviewNoteMessageLimit);
     EXPECT_GT(text.size(), kReviewNoteMessageLimit - 8) << "the longest text that fits";
     heavy.attachments.push_back({{"id", std::string(40000, 'i')}});
-    EXPECT_EQ(MakeReviewNoteMessage(Envelope(), heavy, "x", &cut), "") << "nothing fits";
+    EXPECT_EQ(BuildReviewNoteMessage(Envelope(), heavy, "x", &cut), "") << "nothing fits";
 }
 
-NoteRelaySync Waiting(std::initializer_list<std::string> texts) {
-    NoteRelaySync sync;
+ReviewNoteSync Waiting(std::initializer_list<std::string> texts) {
+    ReviewNoteSync sync;
     for (const std::string& text : texts) sync.waiting.push_back({SessionNote{}, text});
     return sync;
 }
@@ -90,7 +90,7 @@ TEST(ReviewNotePacing, NotesGoInOrderWithinTheSharedByteWindow) {
     SessionSendBudget budget;
     budget.LimitBytesFor(false);
     ASSERT_TRUE(budget.TrySend(1.0, 150 << 10)) << "a playlist picture took most of this second";
-    NoteRelaySync sync = Waiting({std::string(40 << 10, 'a'), std::string(10, 'b'), std::string(10, 'c')});
+    ReviewNoteSync sync = Waiting({std::string(40 << 10, 'a'), std::string(10, 'b'), std::string(10, 'c')});
     std::vector<char> sent;
     const auto send = [&](const std::string& text) {
         sent.push_back(text[0]);
@@ -109,7 +109,7 @@ TEST(ReviewNotePacing, NotesGoInOrderWithinTheSharedByteWindow) {
 TEST(ReviewNotePacing, ANoteWhoseSendFailedIsOfferedAgainByTheNextPass) {
     SessionSendBudget budget;
     budget.LimitBytesFor(true);
-    NoteRelaySync sync;
+    ReviewNoteSync sync;
     SessionNote note;
     note.note_id = "clip.mp4";
     note.text = "too dark";

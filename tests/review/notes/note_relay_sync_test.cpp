@@ -16,7 +16,7 @@ PlaylistItem Row(const std::string& path, const std::string& notes) {
     return row;
 }
 
-std::vector<std::string> Ids(const NotesToSendNow& pass) {
+std::vector<std::string> Ids(const ReviewNotePlan& pass) {
     std::vector<std::string> ids;
     for (const SessionNote& note : pass.notes) ids.push_back(note.note_id + (note.text.empty() ? " -" : ""));
     return ids;
@@ -24,15 +24,15 @@ std::vector<std::string> Ids(const NotesToSendNow& pass) {
 
 }  // namespace
 
-TEST(NoteRelaySync, OnlyMarkedRowsAreLookedAtAfterTheFirstFullPass) {
-    NoteRelaySync sync;
+TEST(ReviewNoteSync, OnlyMarkedRowsAreLookedAtAfterTheFirstFullPass) {
+    ReviewNoteSync sync;
     std::vector<PlaylistItem> rows = {Row("/a/one.mov", "grain"), Row("/a/two.mov", ""), Row("/a/three.mov", "sky")};
     EXPECT_EQ(Ids(NotesToSend(sync, rows, {}, false, 0.0, 0.0)), (std::vector<std::string>{"one.mov", "three.mov"}));
     EXPECT_TRUE(NotesToSend(sync, rows, {}, false, 0.1, 0.0).notes.empty()) << "nothing marked, nothing sent";
 
     rows[0].notes = "grain, less";
     rows[2].notes = "sky, warmer";  // changed without a mark: not looked at yet
-    const NotesToSendNow planned = NotesToSend(sync, rows, {0}, false, 1.0, 0.0);
+    const ReviewNotePlan planned = NotesToSend(sync, rows, {0}, false, 1.0, 0.0);
     EXPECT_TRUE(planned.notes.empty()) << "the edit settles first";
     EXPECT_DOUBLE_EQ(planned.next_pass, 1.0 + kNoteSettleSeconds);
     EXPECT_TRUE(NotesToSend(sync, rows, {0}, false, 1.5, 0.0).notes.empty()) << "a second edit keeps the first time";
@@ -45,18 +45,18 @@ TEST(NoteRelaySync, OnlyMarkedRowsAreLookedAtAfterTheFirstFullPass) {
         << "a resend level sends an unchanged note";
 }
 
-TEST(NoteRelaySync, ATimedPassCatchesChangesNoJournalNamed) {
-    NoteRelaySync sync;
+TEST(ReviewNoteSync, ATimedPassCatchesChangesNoJournalNamed) {
+    ReviewNoteSync sync;
     std::vector<PlaylistItem> rows = {Row("/a/one.mov", "grain")};
-    const NotesToSendNow first = NotesToSend(sync, rows, {}, false, 0.0, 5.0);
+    const ReviewNotePlan first = NotesToSend(sync, rows, {}, false, 0.0, 5.0);
     EXPECT_DOUBLE_EQ(first.next_pass, 5.0);
     rows[0].notes = "grain, less";
     EXPECT_TRUE(NotesToSend(sync, rows, {}, false, 4.9, 5.0).notes.empty());
     EXPECT_EQ(Ids(NotesToSend(sync, rows, {}, false, 5.0, 5.0)), (std::vector<std::string>{"one.mov"}));
 }
 
-TEST(NoteRelaySync, NotesWhoseRowOrGuestNoteWentAreWithdrawnOnce) {
-    NoteRelaySync sync;
+TEST(ReviewNoteSync, NotesWhoseRowOrGuestNoteWentAreWithdrawnOnce) {
+    ReviewNoteSync sync;
     std::vector<PlaylistItem> rows = {Row("/a/one.mov", "grain"), Row("/a/two.mov", "")};
     GuestNote guest;
     guest.note_id = "note-guest-0001";
@@ -69,24 +69,24 @@ TEST(NoteRelaySync, NotesWhoseRowOrGuestNoteWentAreWithdrawnOnce) {
               (std::vector<std::string>{"one.mov", "note-guest-0001"}));
 
     rows.erase(rows.begin());
-    const NotesToSendNow gone = NotesToSend(sync, rows, {}, false, 1.0, 0.0);
+    const ReviewNotePlan gone = NotesToSend(sync, rows, {}, false, 1.0, 0.0);
     ASSERT_EQ(Ids(gone), (std::vector<std::string>{"one.mov -", "note-guest-0001"}))
         << "the lost row's note is withdrawn; the guest note moved up a place";
     EXPECT_EQ(gone.notes[1].published_index, 0);
 
     rows[0].guest_notes.clear();
-    const NotesToSendNow withdrawn = NotesToSend(sync, rows, {}, true, 2.0, 0.0);
+    const ReviewNotePlan withdrawn = NotesToSend(sync, rows, {}, true, 2.0, 0.0);
     ASSERT_EQ(Ids(withdrawn), (std::vector<std::string>{"note-guest-0001 -"}));
     EXPECT_EQ(withdrawn.notes[0].author_id, "taker") << "a withdrawal names the guest's note as its author";
     EXPECT_EQ(withdrawn.notes[0].version, 4) << "and follows its last revision";
     EXPECT_TRUE(NotesToSend(sync, rows, {}, true, 3.0, 0.0).notes.empty()) << "once";
 }
 
-TEST(NoteRelaySync, PublishedDrawnFramesAreHandedOutOnce) {
-    NoteRelaySync sync;
+TEST(ReviewNoteSync, PublishedDrawnFramesAreHandedOutOnce) {
+    ReviewNoteSync sync;
     sync.drawn_frames = {{0, 4}, {1, 9}};
     sync.drawn_row = 2;
-    const NotesToSendNow pass = NotesToSend(sync, {}, {}, false, 0.0, 0.0);
+    const ReviewNotePlan pass = NotesToSend(sync, {}, {}, false, 0.0, 0.0);
     EXPECT_EQ(pass.drawn_frames, (std::vector<std::pair<int32_t, int32_t>>{{0, 4}, {1, 9}}));
     EXPECT_EQ(pass.drawn_row, 2);
     EXPECT_TRUE(NotesToSend(sync, {}, {}, false, 0.1, 0.0).drawn_frames.empty());

@@ -57,22 +57,22 @@ TEST(NoteRelayMessages, UploadAnswersAndFetchedBytesAreChecked) {
     NoteAttachment picture{std::string(64, 'b'), "ref.png", "image/png", 10, 4, 3};
     const std::string created = json{{"attachment_id", kId}, {"content_type", "image/png"}, {"bytes", 10},
                                      {"sha256", std::string(64, 'b')}, {"width", 4}, {"height", 3}}.dump();
-    EXPECT_EQ(ReadAttachmentUploadAnswer(201, created, picture).id, kId);
+    EXPECT_EQ(ReadNoteImageUploadReply(201, created, picture).id, kId);
     picture.bytes = 11;
-    EXPECT_EQ(ReadAttachmentUploadAnswer(201, created, picture).error, "unexpected");
-    EXPECT_EQ(ReadAttachmentUploadAnswer(413, R"({"error":"too_large"})", picture).error, "too_large");
-    EXPECT_EQ(ReadAttachmentUploadAnswer(500, std::string(70, 'x'), picture).error, "http_500");
-    EXPECT_EQ(ReadAttachmentUploadAnswer(0, "", picture).error, "network");
+    EXPECT_EQ(ReadNoteImageUploadReply(201, created, picture).error, "unexpected");
+    EXPECT_EQ(ReadNoteImageUploadReply(413, R"({"error":"too_large"})", picture).error, "too_large");
+    EXPECT_EQ(ReadNoteImageUploadReply(500, std::string(70, 'x'), picture).error, "http_500");
+    EXPECT_EQ(ReadNoteImageUploadReply(0, "", picture).error, "network");
 
     const std::string png = PngBytes(4, 3);
     NoteImage reference{kId, "ref.png", "image/png", "", static_cast<int64_t>(png.size()), 4, 3};
-    EXPECT_EQ(CheckGuestImageDownload(200, png, "image/png; charset=binary", reference), "");
-    EXPECT_EQ(CheckGuestImageDownload(404, png, "", reference), "http_404");
-    EXPECT_EQ(CheckGuestImageDownload(200, png + "x", "", reference), "size");
-    EXPECT_EQ(CheckGuestImageDownload(200, png, "image/jpeg", reference), "type");
+    EXPECT_EQ(CheckNoteImageDownload(200, png, "image/png; charset=binary", reference), "");
+    EXPECT_EQ(CheckNoteImageDownload(404, png, "", reference), "http_404");
+    EXPECT_EQ(CheckNoteImageDownload(200, png + "x", "", reference), "size");
+    EXPECT_EQ(CheckNoteImageDownload(200, png, "image/jpeg", reference), "type");
     reference.width = 5;
-    EXPECT_EQ(CheckGuestImageDownload(200, png, "", reference), "dimensions");
-    EXPECT_EQ(CheckGuestImageDownload(200, png, "image/jpeg", reference), "dimensions")
+    EXPECT_EQ(CheckNoteImageDownload(200, png, "", reference), "dimensions");
+    EXPECT_EQ(CheckNoteImageDownload(200, png, "image/jpeg", reference), "dimensions")
         << "a picture wrong in itself is named for that before its header";
 }
 
