@@ -519,27 +519,31 @@ void FillWorker::LongGopFill() {
         std::lock_guard lock(Registry().mutex);
         Registry().long_gop_read[fill_.path] = std::chrono::steady_clock::now();
     };
-    if (on_screen()) return done("skipped: not intra-only (its film thread reads ahead)");
+    constexpr const char* kOnScreen = "long-GOP: on screen, filled by its playback";
+    if (on_screen()) return done(kOnScreen);
     PreloadWindowEntry entry;
     const auto& ask = FilmHooks().preload_window_entry;
     // B's clip, hidden while the view shows A, has its start read like a neighbour's.
     const bool in_window = ask && ask(fill_.path, entry);
-    if (!in_window && !match().is_b) return done("waiting: outside the preload window");
+    if (!in_window && !match().is_b) return done("long-GOP: waiting, outside the preload window");
     OpenSlotGuard slot;
     while (!TryTakeOffscreenFillSlot(slot)) {
-        SetState(fill_, index_, "waiting: no free off-screen fill slot");
+        SetState(fill_, index_, "long-GOP: waiting, no free off-screen fill slot");
         Pause(fill_, 250);
-        if (!KeepRunning(fill_) || on_screen()) return done("skipped: not intra-only (its film thread reads ahead)");
+        if (!KeepRunning(fill_) || on_screen()) return done(kOnScreen);
     }
     const int32_t frames = LongGopFrameTarget(entry.frame_budget, count_, decoder_.frameRate);
-    SetState(fill_, index_, "reading the first " + std::to_string(frames) + " frames in order");
+    const std::string first = "the first " + std::to_string(frames);
+    SetState(fill_, index_, "long-GOP: decoding frame 0 of " + first);
     RAMCache* cache = FilmThreads().ram_cache.load();
     if (cache == nullptr) return done(FillStateText(kFillNoThread, 0));
     const int32_t held = FillLongGopMovie(*cache, decoder_, fill_.path, scale_, frames, [&] {
         return KeepRunning(fill_) && cache->IsBelowShare(kSoftLimitShare) && !on_screen();
     });
-    done(held >= frames ? FillStateText(kFillComplete, 0)
-                        : "stopped at frame " + std::to_string(held) + " of the first " + std::to_string(frames));
+    if (held >= frames) return done("long-GOP: " + first + " frames in memory");
+    if (on_screen()) return done(kOnScreen);
+    if (!cache->IsBelowShare(kSoftLimitShare)) return done("long-GOP: waiting, RAM soft limit reached");
+    done("long-GOP: decode failed at frame " + std::to_string(held));
 }
 
 // The decode-time average moves a quarter of the way to each new decode; the
