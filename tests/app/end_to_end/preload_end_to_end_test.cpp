@@ -332,7 +332,7 @@ TEST_F(PreloadEndToEnd, TheNextRowsIntraOnlyMovieFillsTheStartTheWindowWants) {
 // A long-GOP neighbour decodes only in order: its fill reads the start the
 // window wants (at least two seconds), says so, and ends.
 TEST_F(PreloadEndToEnd, TheNextRowsLongGopMovieHasItsStartReadInOrder) {
-    const std::filesystem::path here = Dir() / "here.mp4";
+    const std::filesystem::path here = Dir() / "here_before_gop.mp4";
     const std::filesystem::path next = Dir() / "next_gop.mp4";
     ASSERT_TRUE(MakeSolidMovie(here, "yellow"));
     ASSERT_TRUE(MakeSolidMovie(next, "blue"));
