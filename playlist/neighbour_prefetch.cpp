@@ -136,6 +136,18 @@ bool PreloadWindowEntryIn(const PublishedPrefetchPlan& published, const std::str
     return in_window;
 }
 
-bool PreloadWindowEntryFor(const std::string& path, PreloadWindowEntry& entry) {
+bool FindPreloadPlanEntry(const std::string& path, PreloadWindowEntry& entry) {
     return PreloadWindowEntryIn(CurrentPrefetchPlan(), path, entry);
 }
+
+int32_t PreloadFramesForPath(const PublishedPrefetchPlan& published, const std::string& path) {
+    constexpr int32_t kNotKept = -2;
+    if (path.empty()) return kNotKept;
+    std::string slashed = path;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    PreloadWindowEntry entry;
+    if (!PreloadWindowEntryIn(published, slashed, entry) || entry.user_interacts) return kNotKept;
+    return entry.frame_budget;
+}
+
+int32_t PreloadFramesForPath(const std::string& path) { return PreloadFramesForPath(CurrentPrefetchPlan(), path); }

@@ -73,4 +73,10 @@ PublishedPrefetchPlan CurrentPrefetchPlan();
 // outside the window. A row in the window twice gives its larger budget.
 bool PreloadWindowEntryIn(const PublishedPrefetchPlan& published, const std::string& path, PreloadWindowEntry& entry);
 // The same over the plan published last; any thread.
-bool PreloadWindowEntryFor(const std::string& path, PreloadWindowEntry& entry);
+bool FindPreloadPlanEntry(const std::string& path, PreloadWindowEntry& entry);
+// The frames the window keeps for the path's row (-1 the whole clip), or -2
+// when the window leaves it out or is paused while the user scrubs or draws.
+// Backslashes count as slashes, so a path written either way finds its row.
+int32_t PreloadFramesForPath(const PublishedPrefetchPlan& published, const std::string& path);
+// The same over the plan published last; any thread.
+int32_t PreloadFramesForPath(const std::string& path);

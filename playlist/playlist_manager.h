@@ -54,6 +54,8 @@ public:
     PlaylistItem CopyItemAt(uint64_t index) const;
     uint64_t size() const;
     bool empty() const;
+    // The bytes of the thumbnail pictures every row keeps, together; takes RowMutex.
+    uint64_t SumRowHeldBytes() const;
     bool IsColorSpaceUserSet(uint64_t index) const;
 
     // True when a movie row's path, its backslashes turned into slashes,

@@ -66,11 +66,6 @@ void PruneRowFilesFrom(const fs::path& folder, uint64_t row_count) {
     for (const fs::path& path : surplus) fs::remove(path, error);
 }
 
-int64_t KeptThumbnailBytesOfAllRows(const std::vector<PlaylistItem>& rows) {
-    return std::accumulate(rows.begin(), rows.end(), int64_t{0},
-                           [](int64_t sum, const PlaylistItem& row) { return sum + row.kept_thumb_bytes; });
-}
-
 // Keeps the picture in the row unless the rows together would pass their
 // budget for kept pictures; replacing a kept picture counts only the difference.
 void KeepPicture(PlaylistItem& row, int64_t all_rows_bytes, int32_t layer, const RowThumbnailCacheThumbnail& thumbnail) {
@@ -200,6 +195,13 @@ void PlaylistManager::ReloadThumbCache(const std::string& anchor) {
     LoadThumbnailCache(anchor);
 }
 
+uint64_t PlaylistManager::SumRowHeldBytes() const {
+    std::lock_guard lock(RowMutex);
+    return std::accumulate(rows_.begin(), rows_.end(), uint64_t{0}, [](uint64_t sum, const PlaylistItem& row) {
+        return sum + static_cast<uint64_t>(std::max<int64_t>(row.kept_thumb_bytes, 0));
+    });
+}
+
 void PlaylistManager::AddCachedThumbnail(uint64_t index, int32_t layer,
                                          const RowThumbnailCacheThumbnail& thumbnail) {
     std::lock_guard lock(RowMutex);
@@ -207,7 +209,7 @@ void PlaylistManager::AddCachedThumbnail(uint64_t index, int32_t layer,
         JudgeKeptPixels(thumbnail.pixels.size(), thumbnail.width, thumbnail.height) != KeptPixelsVerdict::kKeep) {
         return;
     }
-    KeepPicture(rows_[index], KeptThumbnailBytesOfAllRows(rows_), layer, thumbnail);
+    KeepPicture(rows_[index], static_cast<int64_t>(SumRowHeldBytes()), layer, thumbnail);
 
     const RowThumbnailGrading grading = CurrentRowThumbnailGrading();
     if (!grading.grade) return;

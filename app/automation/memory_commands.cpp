@@ -242,8 +242,7 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
     answer["memory"]["disk_spills_skipped_queue_full"] = disk.spills_skipped_queue_full;
     AddViewerSmartParts(answer["memory"]["smart"]);
     const VramBudgetFigures vram = ReadVramBudgetFigures();
-    StartRamScan();
-    const BiggestProgram biggest = LastRamScan();
+    const TopProcessSample biggest = RamScanTopProcess();
     answer["biggest_other_program"] = {{"name", biggest.name}, {"bytes", biggest.bytes}};
     answer["vram_ring_budget_bytes"] = VramRingBudget();
     answer["vram_ring_auto_bytes"] = vram.auto_budget;

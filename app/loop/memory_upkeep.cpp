@@ -61,6 +61,7 @@ void RunMemoryAccountsPass(PlayerLoop& loop) {
     // The Steps grid's panes are contact-sheet cells: their tables and pictures count there.
     inputs.contact_sheet = StepsGridMemoryBytes();
     inputs.shared_vram_ring = TheVramRing().vram_bytes();
+    inputs.thumbnails = Playlist().SumRowHeldBytes();
     MemoryPassReaders readers;
     readers.notice = ShowMemoryNotice;
     readers.release_original_decoder = ReleaseOriginalFrameDecoder;

@@ -152,8 +152,7 @@ PreferencesModel BuildPreferencesModel(const PlayerLoop& loop) {
     facts.machine_ram_gb = MachineRamLimitGb() > 0 ? MachineRamLimitGb() : 64;
     if (loop.owner.ram_cache) facts.ram_cache_bytes = loop.owner.ram_cache->UsedBytes();
     // Looked at again at most every 2 s while the window is open.
-    StartRamScan();
-    const BiggestProgram biggest = LastRamScan();
+    const TopProcessSample biggest = RamScanTopProcess();
     facts.biggest_other_program = biggest.name;
     facts.biggest_other_bytes = biggest.bytes;
     facts.keyboard_mapping_built = true;

@@ -55,8 +55,11 @@ void ConnectPreloadHooks(PlayerLoop& loop) {
     hooks.next_shot = [](PreloadRowFacts& row, int32_t& planned) {
         return PlaysNextRowOfPlan(CurrentPrefetchPlan(), row, planned);
     };
-    // The fill asks the preload window itself how much of the row it wants.
-    hooks.start_video_cache_fill = [](int32_t, const std::string& path) { StartVideoCacheFill(path); };
+    // The fill asks the preload window itself how much of the row it wants;
+    // a row the window leaves out, or a window paused by the user, starts none.
+    hooks.start_video_cache_fill = [](int32_t, const std::string& path) {
+        if (PreloadFramesForPath(path) != -2) StartVideoCacheFill(path);
+    };
     // A jump, a scrub or a movie seek makes the queued requests useless: only the new window is posted.
     loop.clock_hooks.drain_frame_requests = [] { DrainFrameRequestQueue(true); };
 }

@@ -178,7 +178,7 @@ void InstallFilmThreadHooks(PlaylistManager& playlist) {
         shown.track_b = std::move(peaks);
     };
     film.start_intra_fill = StartIntraFill;
-    film.preload_window_entry = PreloadWindowEntryFor;
+    film.preload_window_entry = FindPreloadPlanEntry;
     SetFilmThreadHooks(std::move(film));
 }
 

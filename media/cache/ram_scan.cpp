@@ -16,7 +16,7 @@ namespace {
 
 struct RamScanState {
     std::mutex mutex;
-    BiggestProgram last;
+    TopProcessSample last;
     std::atomic<bool> scanning{false};
     std::chrono::steady_clock::time_point started{};
 };
@@ -34,7 +34,7 @@ std::string LowerCased(std::string text) {
 
 void RamScanThread() {
     try {
-        const BiggestProgram biggest = BiggestOtherProgram(ListProcessMemory(), static_cast<uint32_t>(::getpid()));
+        const TopProcessSample biggest = BiggestOtherProgram(ListProcessMemory(), static_cast<uint32_t>(::getpid()));
         std::lock_guard lock(ScanState().mutex);
         ScanState().last = biggest;
     } catch (const std::exception&) {
@@ -45,19 +45,21 @@ void RamScanThread() {
 
 }  // namespace
 
-BiggestProgram BiggestOtherProgram(const std::vector<ProcessMemoryEntry>& entries, uint32_t ownProcessId) {
-    std::map<std::string, BiggestProgram> groups;  // by lower-cased name, in that order
+TopProcessSample BiggestOtherProgram(const std::vector<ProcessMemoryEntry>& entries, uint32_t ownProcessId) {
+    std::map<std::string, TopProcessSample> groups;  // by lower-cased name, in that order
     for (const ProcessMemoryEntry& entry : entries) {
         if (entry.processId == ownProcessId || entry.name.empty() || entry.workingSetBytes == 0) continue;
-        BiggestProgram& group = groups[LowerCased(entry.name)];
+        TopProcessSample& group = groups[LowerCased(entry.name)];
         if (group.name.empty()) group.name = entry.name;
         group.bytes += entry.workingSetBytes;
     }
-    BiggestProgram biggest;
+    TopProcessSample biggest;
     for (const auto& [key, group] : groups)
         if (group.bytes > biggest.bytes) biggest = group;
     return biggest;
 }
+
+namespace {
 
 void StartRamScan() {
     RamScanState& state = ScanState();
@@ -72,7 +74,10 @@ void StartRamScan() {
     }
 }
 
-BiggestProgram LastRamScan() {
+}  // namespace
+
+TopProcessSample RamScanTopProcess() {
+    StartRamScan();
     std::lock_guard lock(ScanState().mutex);
     return ScanState().last;
 }

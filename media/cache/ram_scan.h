@@ -9,7 +9,7 @@
 
 #include "platform/process_names.h"
 
-struct BiggestProgram {
+struct TopProcessSample {
     std::string name;
     uint64_t bytes = 0;
 };
@@ -17,9 +17,8 @@ struct BiggestProgram {
 // The program (processes grouped by name, case ignored; named as the first of
 // them is spelled) with the largest sum, the first in lower-case order among
 // equals; this process and nameless or empty entries are left out.
-BiggestProgram BiggestOtherProgram(const std::vector<ProcessMemoryEntry>& entries, uint32_t ownProcessId);
+TopProcessSample BiggestOtherProgram(const std::vector<ProcessMemoryEntry>& entries, uint32_t ownProcessId);
 
-// Starts a scan unless one runs or the last began under 2 s ago. Main thread.
-void StartRamScan();
-// The answer of the last scan that ended (empty before the first).
-BiggestProgram LastRamScan();
+// The answer of the last scan that ended (empty before the first); starts a
+// new scan unless one runs or the last began under 2 s ago. Main thread.
+TopProcessSample RamScanTopProcess();

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
 #include <new>
 #include <mutex>
@@ -49,7 +50,7 @@ int64_t NowMs() {
 }
 
 // One running fill, shared by its workers.
-struct FillShared final : FillRetryState {
+struct IntraFillRecord final : FillRetryState {
     bool StopRequested() const override { return stop.load(); }
     void RequestStop() override { stop.store(true); }
     void JoinExtraWorkers() override {
@@ -80,11 +81,15 @@ struct FillShared final : FillRetryState {
     std::chrono::steady_clock::time_point helpers_started{};
 };
 
+// Each fill's one-line status by path; only that path's fill writes it.
+using FillStatusMap = std::map<std::string, std::string>;
+
 struct FillRegistry {
     std::mutex mutex;
+    std::condition_variable ended;  // a fill's path left `running`
     std::set<std::string> running;
     std::vector<std::thread> leaders;  // joined once ended, or at program end
-    std::map<std::string, std::string> states;
+    FillStatusMap states;  // never pruned: a finished fill's last text stays
     std::map<std::string, std::chrono::steady_clock::time_point> long_gop_read;  // when each start was read
     int32_t camera_raw_decoding = 0;  // at most 1: one camera-raw fill decodes at a time
 };
@@ -96,19 +101,19 @@ FillRegistry& Registry() {
 
 std::atomic<uint64_t> g_frames{0};
 
-void SetState(const FillShared& fill, int32_t worker, const std::string& text) {
+void SetState(const IntraFillRecord& fill, int32_t worker, const std::string& text) {
     if (worker != 0) return;  // only the leader speaks for the fill
     std::lock_guard lock(Registry().mutex);
     Registry().states[fill.path] = text;
 }
 
-bool KeepRunning(const FillShared& fill) {
+bool KeepRunning(const IntraFillRecord& fill) {
     const std::atomic<bool>* run = FilmThreads().run_flag;
     return !fill.stop.load() && (run == nullptr || run->load());
 }
 
 // Sleeps, waking early when the fill or the program stops.
-void Pause(const FillShared& fill, int32_t ms) {
+void Pause(const IntraFillRecord& fill, int32_t ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (KeepRunning(fill) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 10)));
@@ -130,7 +135,7 @@ struct CameraRawTurn {
 
 class FillWorker {
 public:
-    FillWorker(FillShared& fill, int32_t index) : fill_(fill), index_(index) {}
+    FillWorker(IntraFillRecord& fill, int32_t index) : fill_(fill), index_(index) {}
 
     // Runs passes until the worker stops; false when the clip cannot be filled this way.
     void Run();
@@ -142,7 +147,7 @@ private:
     int32_t ListedRowWait();                     // ms to wait, 0 go on, -1 end
     int32_t OffScreenWait(OpenSlotGuard& slot);  // ms to wait, 0 go on
     void Rest(int32_t ms);                       // gives back the off-screen slot, then pauses
-    void FillLongGop();
+    void LongGopFill();
     int32_t PickFrame(RAMCache& cache) const;
     bool WaitsForTrackBBudget(const RAMCache& cache);  // true: waited, begin the next pass
     int32_t PickInWindow(RAMCache& cache, int32_t& pause_ms) const;
@@ -154,9 +159,9 @@ private:
     int32_t Lead() const;
     int32_t PublishedLead() const;
     static int32_t StartOffset(int32_t lead);
-    void StartFillHelpers();
+    void StartIntraFillHelpers();
 
-    FillShared& fill_;
+    IntraFillRecord& fill_;
     int32_t index_;
     FFmpegDecoder decoder_;
     float scale_ = 1.0f;
@@ -206,12 +211,12 @@ void FillWorker::Run() {
     // decode is heavy enough that such a clip gets no extra workers.
     camera_raw_ = decoder_.r3dOpen || decoder_.brawOpen || decoder_.arriOpen;
     if (!decoder_.intraOnly && !camera_raw_) {
-        if (index_ == 0) FillLongGop();
+        if (index_ == 0) LongGopFill();
         return;
     }
     if (camera_raw_ && index_ != 0) return;
     stamp_ = SourceStampOf(fill_.path);
-    WriteDebugLog(FillEventLine(fill_.file_name, index_, fill_.workers, true, index_ == 0 ? 0 : 1));
+    WriteDebugLog(IntraFillEventText(fill_.file_name, index_, fill_.workers, true, index_ == 0 ? 0 : 1));
     int32_t reason = kEnded;
     while (KeepRunning(fill_)) {
         const int32_t exit = Pass();
@@ -221,14 +226,14 @@ void FillWorker::Run() {
         }
     }
     if (published_lead_) FilmThreads().intra_fill_lead.store(0);
-    WriteDebugLog(FillEventLine(fill_.file_name, index_, fill_.workers, false, reason));
+    WriteDebugLog(IntraFillEventText(fill_.file_name, index_, fill_.workers, false, reason));
 }
 
 int32_t FillWorker::Pass() {
     FilmThreadShared& film = FilmThreads();
     RAMCache* cache = film.ram_cache.load();
     if (cache == nullptr) return kEnded;
-    const ViewerTrackFlags match = ViewerTrackMatch(film.TargetVideo(kFilmTrackA), film.TargetVideo(kFilmTrackB),
+    const ViewerTrackFlags match = FilmScreenState(film.TargetVideo(kFilmTrackA), film.TargetVideo(kFilmTrackB),
                                                     fill_.path, film.track_b_on_screen.load());
     is_a_ = match.is_a;
     b_only_ = match.b_only;
@@ -338,7 +343,7 @@ int32_t FillWorker::Pass() {
         return 0;
     }
     if (b_only_ && WaitsForTrackBBudget(*cache)) return 0;
-    if (index_ == 0 && fill_.ready.load() && !camera_raw_ && on_screen_) StartFillHelpers();
+    if (index_ == 0 && fill_.ready.load() && !camera_raw_ && on_screen_) StartIntraFillHelpers();
     CameraRawTurn turn;
     if (camera_raw_ && !(turn.held = TryTakeCameraRawTurn())) {
         SetState(fill_, index_, "waiting: another camera-RAW fill is decoding");
@@ -492,7 +497,7 @@ int32_t FillWorker::OffScreenWait(OpenSlotGuard& slot) {
                                           : "waiting: viewer is playing/scrubbing/seeking");
         return 250;
     }
-    if (!TryTakeOpenSlot(slot)) {
+    if (!TryTakeOffscreenFillSlot(slot)) {
         SetState(fill_, index_, "waiting: no free off-screen fill slot");
         return 250;
     }
@@ -502,10 +507,10 @@ int32_t FillWorker::OffScreenWait(OpenSlotGuard& slot) {
 
 // A movie that is not intra-only decodes only in order: its start is read
 // once, while it is off screen, and its film thread reads the rest.
-void FillWorker::FillLongGop() {
+void FillWorker::LongGopFill() {
     const auto match = [this] {
         FilmThreadShared& film = FilmThreads();
-        return ViewerTrackMatch(film.TargetVideo(kFilmTrackA), film.TargetVideo(kFilmTrackB), fill_.path,
+        return FilmScreenState(film.TargetVideo(kFilmTrackA), film.TargetVideo(kFilmTrackB), fill_.path,
                                 film.track_b_on_screen.load());
     };
     const auto on_screen = [&] { return match().on_screen; };
@@ -514,27 +519,31 @@ void FillWorker::FillLongGop() {
         std::lock_guard lock(Registry().mutex);
         Registry().long_gop_read[fill_.path] = std::chrono::steady_clock::now();
     };
-    if (on_screen()) return done("skipped: not intra-only (its film thread reads ahead)");
+    constexpr const char* kOnScreen = "long-GOP: on screen, filled by its playback";
+    if (on_screen()) return done(kOnScreen);
     PreloadWindowEntry entry;
     const auto& ask = FilmHooks().preload_window_entry;
     // B's clip, hidden while the view shows A, has its start read like a neighbour's.
     const bool in_window = ask && ask(fill_.path, entry);
-    if (!in_window && !match().is_b) return done("waiting: outside the preload window");
+    if (!in_window && !match().is_b) return done("long-GOP: waiting, outside the preload window");
     OpenSlotGuard slot;
-    while (!TryTakeOpenSlot(slot)) {
-        SetState(fill_, index_, "waiting: no free off-screen fill slot");
+    while (!TryTakeOffscreenFillSlot(slot)) {
+        SetState(fill_, index_, "long-GOP: waiting, no free off-screen fill slot");
         Pause(fill_, 250);
-        if (!KeepRunning(fill_) || on_screen()) return done("skipped: not intra-only (its film thread reads ahead)");
+        if (!KeepRunning(fill_) || on_screen()) return done(kOnScreen);
     }
-    const int32_t frames = LongGopStartFrames(entry.frame_budget, count_, decoder_.frameRate);
-    SetState(fill_, index_, "reading the first " + std::to_string(frames) + " frames in order");
+    const int32_t frames = LongGopFrameTarget(entry.frame_budget, count_, decoder_.frameRate);
+    const std::string first = "the first " + std::to_string(frames);
+    SetState(fill_, index_, "long-GOP: decoding frame 0 of " + first);
     RAMCache* cache = FilmThreads().ram_cache.load();
     if (cache == nullptr) return done(FillStateText(kFillNoThread, 0));
     const int32_t held = FillLongGopMovie(*cache, decoder_, fill_.path, scale_, frames, [&] {
         return KeepRunning(fill_) && cache->IsBelowShare(kSoftLimitShare) && !on_screen();
     });
-    done(held >= frames ? FillStateText(kFillComplete, 0)
-                        : "stopped at frame " + std::to_string(held) + " of the first " + std::to_string(frames));
+    if (held >= frames) return done("long-GOP: " + first + " frames in memory");
+    if (on_screen()) return done(kOnScreen);
+    if (!cache->IsBelowShare(kSoftLimitShare)) return done("long-GOP: waiting, RAM soft limit reached");
+    done("long-GOP: decode failed at frame " + std::to_string(held));
 }
 
 // The decode-time average moves a quarter of the way to each new decode; the
@@ -558,7 +567,7 @@ int32_t FillWorker::Lead() const {
         std::lock_guard lock(fill_.mutex);
         samples = fill_.latency_ms;
     }
-    return IntraFillLead(std::move(samples), fill_.decode_average_ms.load(), decoder_.frameRate);
+    return IntraFillLeadFrames(DecodeTimeP90(std::move(samples)), fill_.decode_average_ms.load(), decoder_.frameRate);
 }
 
 // The leader tells track A's film thread how far ahead the fill works, so
@@ -602,7 +611,7 @@ bool FillWorker::Decode(RAMCache& cache, int32_t frame, int64_t claimed_ms) {
 }
 
 // A worker whose allocation was refused outside a decode starts again after a pause.
-void RunWorker(FillShared& fill, int32_t index) {
+void RunWorker(IntraFillRecord& fill, int32_t index) {
     RunFillWithMemoryRetry(
         [&] {
             FillWorker(fill, index).Run();
@@ -613,7 +622,7 @@ void RunWorker(FillShared& fill, int32_t index) {
 
 // Helpers that ran out of work (the clip was in RAM) come back when frames
 // are wanted again, at most every 2 s and never beside running ones.
-void FillWorker::StartFillHelpers() {
+void FillWorker::StartIntraFillHelpers() {
     if (fill_.workers < 2 || fill_.helpers_running.load() > 0) return;
     const auto now = std::chrono::steady_clock::now();
     if (fill_.helpers_started != std::chrono::steady_clock::time_point{} && now - fill_.helpers_started < kHelperRestart)
@@ -622,7 +631,7 @@ void FillWorker::StartFillHelpers() {
     fill_.helpers_started = now;
     std::lock_guard lock(fill_.mutex);
     for (int32_t index = 1; index < fill_.workers; ++index) {
-        FillShared* fill = &fill_;
+        IntraFillRecord* fill = &fill_;
         fill->helpers_running.fetch_add(1);
         fill_.helpers.push_back(StartNamedThread("qj-video-cache", [fill, index] {
             FilmThreads().intra_fill_helpers.fetch_add(1);
@@ -634,7 +643,7 @@ void FillWorker::StartFillHelpers() {
 }
 
 void RunLeader(const std::string& path) {
-    FillShared fill;
+    IntraFillRecord fill;
     fill.path = path;
     fill.file_name = FileNameOf(path);
     fill.workers = IntraFillWorkerBudget(static_cast<int32_t>(std::thread::hardware_concurrency()));
@@ -647,6 +656,7 @@ void RunLeader(const std::string& path) {
     if (state != registry.states.end() && state->second.rfind("skipped", 0) != 0 && state->second != "open failed")
         state->second = "thread exited: " + state->second;
     registry.running.erase(path);
+    registry.ended.notify_all();
 }
 
 }  // namespace
@@ -724,15 +734,16 @@ int32_t NextFrameCoarseToFine(int32_t count, int32_t start, const FrameSettled& 
     return -1;
 }
 
-int32_t IntraFillLead(std::vector<int32_t> latency_ms, int32_t decode_average_ms, double fps) {
-    double latency = 0.0;
-    if (!latency_ms.empty()) {
-        std::sort(latency_ms.begin(), latency_ms.end());
-        const size_t rank = static_cast<size_t>(std::floor((latency_ms.size() + 1) * 0.9)) - 1;
-        latency = latency_ms[std::min(rank, latency_ms.size() - 1)];
-    } else if (decode_average_ms > 0) {
-        latency = 2.0 * decode_average_ms;
-    }
+int32_t DecodeTimeP90(std::vector<int32_t> samples_ms) {
+    if (samples_ms.empty()) return -1;
+    if (samples_ms.size() > kLatencySamples) samples_ms.resize(kLatencySamples);
+    std::sort(samples_ms.begin(), samples_ms.end());
+    const size_t rank = static_cast<size_t>(std::floor((samples_ms.size() + 1) * 0.9));
+    return samples_ms[std::clamp<size_t>(rank, 1, samples_ms.size()) - 1];
+}
+
+int32_t IntraFillLeadFrames(int32_t p90_ms, int32_t fallback_ms, double fps) {
+    const double latency = p90_ms >= 0 ? p90_ms : 2.0 * std::max(fallback_ms, 0);
     if (!(fps > 0.0)) fps = 24.0;
     const double lead = std::ceil(latency * fps / 1000.0) + kPlaybackLead;
     return static_cast<int32_t>(std::clamp(lead, 1.0, 48.0));
@@ -763,7 +774,7 @@ int32_t WindowAheadPause(int32_t distance, int32_t length, double fps) {
     return static_cast<int32_t>(std::clamp(ms, 10.0, 250.0));
 }
 
-ViewerTrackFlags ViewerTrackMatch(const std::string& path_a, const std::string& path_b, const std::string& path,
+ViewerTrackFlags FilmScreenState(const std::string& path_a, const std::string& path_b, const std::string& path,
                                   bool b_shown) {
     ViewerTrackFlags flags;
     flags.is_a = path_a == path;
@@ -777,7 +788,7 @@ int32_t IntraFillWorkerBudget(int32_t hardware_threads) {
     return hardware_threads < 3 ? 1 : std::min(8, hardware_threads - 2);
 }
 
-std::string FillEventLine(const std::string& file_name, int32_t worker, int32_t workers, bool started, int32_t event) {
+std::string IntraFillEventText(const std::string& file_name, int32_t worker, int32_t workers, bool started, int32_t event) {
     static const char* const kEvents[] = {"the fill started",          "the film is on screen",
                                           "the film left the screen",  "the fill ended",
                                           "the new tier could not be opened", "the film is in RAM",
@@ -808,13 +819,27 @@ void StartIntraFill(const std::string& path) {
 }
 
 void StopIntraFills() {
+    constexpr auto kCloseWait = std::chrono::milliseconds(150);
+    FillRegistry& registry = Registry();
+    const auto begun = std::chrono::steady_clock::now();
     std::vector<std::thread> leaders;
+    size_t still_running = 0;
     {
-        std::lock_guard lock(Registry().mutex);
-        leaders.swap(Registry().leaders);
+        std::unique_lock lock(registry.mutex);
+        registry.ended.wait_for(lock, kCloseWait, [&] { return registry.running.empty(); });
+        still_running = registry.running.size();
+        leaders.swap(registry.leaders);
     }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
+    WriteDebugLog(CloseFillWaitText(static_cast<int32_t>(still_running), waited.count()));
+    // A leader still decoding holds the cache and the frame pool the close
+    // frees next; with the run flag clear it stops after its current frame.
     for (std::thread& leader : leaders)
         if (leader.joinable()) leader.join();
+}
+
+std::string CloseFillWaitText(int32_t count, int64_t elapsed_ms) {
+    return "[Close] " + std::to_string(count) + " fills still running after " + std::to_string(elapsed_ms) + " ms";
 }
 
 std::string IntraFillStateOf(const std::string& path) {
@@ -850,7 +875,8 @@ int32_t LimitToPreloadBudget(int32_t picked, int32_t budget, int32_t count, doub
     return start >= 0 ? start : picked;
 }
 
-int32_t LongGopStartFrames(int32_t budget, int32_t count, double fps) {
-    const int32_t wanted = budget > 0 ? budget : static_cast<int32_t>(std::ceil(2.0 * (fps > 0.0 ? fps : 24.0)));
-    return std::max(0, std::min(wanted, count));
+int32_t LongGopFrameTarget(int32_t planned_frames, int32_t frame_count, double fps) {
+    const int32_t two_seconds = static_cast<int32_t>(std::ceil(2.0 * (fps > 0.0 ? fps : 24.0)));
+    const int32_t target = std::max(planned_frames, two_seconds);
+    return frame_count > 0 && frame_count < target ? frame_count : target;
 }

@@ -63,11 +63,13 @@ int32_t NextFrameAlongPlayback(int32_t count, int32_t playhead, bool reverse, bo
 // that is not settled, -1 when none.
 int32_t NextFrameCoarseToFine(int32_t count, int32_t start, const FrameSettled& settled);
 
+// The 90th percentile of the newest 16 decode-to-RAM samples (rank
+// floor(0.9 (n + 1)), counted from 1); -1 without a sample.
+int32_t DecodeTimeP90(std::vector<int32_t> samples_ms);
 // Frames past the playhead the fill starts at while track A plays: the
-// decode-to-RAM latency (the 90th percentile of `latency_ms`, or twice the
-// decode-time average while there is no sample) in frames at `fps` (24 when
-// not positive), plus 2; 1..48.
-int32_t IntraFillLead(std::vector<int32_t> latency_ms, int32_t decode_average_ms, double fps);
+// decode-to-RAM latency (`p90_ms`, or twice `fallback_ms` while there is no
+// sample, p90 < 0) in frames at `fps` (24 when not positive), plus 2; 1..48.
+int32_t IntraFillLeadFrames(int32_t p90_ms, int32_t fallback_ms, double fps);
 
 // Decoded frames that may wait for the main loop before the fill pauses: a
 // twentieth of the RAM limit in frames of `frame_bytes`, 2..16 (16 while the
@@ -85,8 +87,9 @@ int32_t FillWindowLength(double fps, int32_t lead, uint64_t limit, uint64_t fram
 int32_t LimitToPreloadBudget(int32_t picked, int32_t budget, int32_t count, double fps, bool on_screen,
                              const FrameSettled& settled);
 // Frames from the start a movie that is not intra-only has read while off
-// screen: the budget, else two seconds at `fps`; never more than the clip.
-int32_t LongGopStartFrames(int32_t budget, int32_t count, double fps);
+// screen: what the plan keeps, at least two seconds at `fps` (24 when not
+// positive); the whole clip when it is shorter (a count of 0 is unknown).
+int32_t LongGopFrameTarget(int32_t planned_frames, int32_t frame_count, double fps);
 
 // How far `frame` lies ahead of the playhead in the playback direction, wrapping over the clip.
 int32_t FramesAhead(int32_t playhead, int32_t frame, bool reverse, int32_t count);
@@ -102,14 +105,14 @@ struct ViewerTrackFlags {
     bool b_only = false;
     bool on_screen = false;
 };
-ViewerTrackFlags ViewerTrackMatch(const std::string& path_a, const std::string& path_b, const std::string& path,
+ViewerTrackFlags FilmScreenState(const std::string& path_a, const std::string& path_b, const std::string& path,
                                   bool b_shown);
 
 // Workers for one fill: 1 below 3 hardware threads, else min(8, threads - 2).
 int32_t IntraFillWorkerBudget(int32_t hardware_threads);
 
 // "[IntraFill] decoder I/W started for NAME: the fill started" and the other events (0..6).
-std::string FillEventLine(const std::string& file_name, int32_t worker, int32_t workers, bool started, int32_t event);
+std::string IntraFillEventText(const std::string& file_name, int32_t worker, int32_t workers, bool started, int32_t event);
 
 // The process's one camera-raw decode turn for fills: false while another
 // fill holds it. Given back after each frame.
@@ -119,9 +122,12 @@ void GiveBackCameraRawTurn();
 // Starts the fill of the movie when none runs for it (and its start was not
 // read in order a moment ago). Any thread.
 void StartIntraFill(const std::string& path);
-// Waits for every fill to end (they end once the film threads' run flag is
-// cleared). Program end, after the film threads stopped.
+// Waits up to 150 ms for the fills to end (they end once the film threads'
+// run flag is cleared), logs how many still ran, then joins them. Program
+// end, after the film threads stopped.
 void StopIntraFills();
+// "[Close] N fills still running after M ms".
+std::string CloseFillWaitText(int32_t count, int64_t elapsed_ms);
 // The fill's state text for the path; "no fill thread" when it never had one.
 std::string IntraFillStateOf(const std::string& path);
 // Frames the intra fills have put into the cache since start.

@@ -130,6 +130,21 @@ TEST(PreloadWindowEntry, AnswersForTheRowOfThePath) {
     EXPECT_EQ(entry.frame_budget, -1);
 }
 
+// The starter of the off-screen fills asks only for a frame count.
+TEST(PreloadWindowEntry, FramesForAPathAreMinusTwoUnlessTheWindowKeepsIt) {
+    PublishedPrefetchPlan published;
+    published.paths = {"/m/a.mov", "/m/b.mov", "/m/c.mov"};
+    published.frame_counts = {100, 100, 100};
+    published.plan.items = {{0, -1, "on screen"}, {1, 48, "next, start"}};
+    EXPECT_EQ(PreloadFramesForPath(published, "/m/b.mov"), 48);
+    EXPECT_EQ(PreloadFramesForPath(published, "\\m\\b.mov"), 48) << "backslashes are slashes";
+    EXPECT_EQ(PreloadFramesForPath(published, "/m/a.mov"), -1) << "the whole clip";
+    EXPECT_EQ(PreloadFramesForPath(published, "/m/c.mov"), -2) << "listed, outside the window";
+    EXPECT_EQ(PreloadFramesForPath(published, ""), -2);
+    published.plan.interactive = true;
+    EXPECT_EQ(PreloadFramesForPath(published, "/m/b.mov"), -2) << "paused while the user scrubs";
+}
+
 // Coarsening the rows' proxy scales is the other half of fitting the RAM cache.
 TEST(CoarsenRowScales, NearestTierAndOnlyCoarser) {
     EXPECT_EQ(NearestProxyTier(0.3f), 2);

@@ -88,6 +88,7 @@ TEST_F(RowThumbnailCacheStoreTest, SavedRowsComeBackIntoAFreshPlaylist) {
         EXPECT_TRUE(row.thumbed_frames.at(4));
     }
     EXPECT_TRUE(opened.at(1).waveform.empty());
+    EXPECT_EQ(opened.SumRowHeldBytes(), 32u) << "two rows keep 16 bytes each";
 
     // What was read counts as written: saving the opened rows rewrites nothing.
     testsupport::WriteWholeFile(folder_ / "item_2.bin", "mark");

@@ -329,6 +329,26 @@ TEST_F(PreloadEndToEnd, TheNextRowsIntraOnlyMovieFillsTheStartTheWindowWants) {
     EXPECT_EQ(player_->Log().find(" started for next_intra.mov: the film is on screen"), std::string::npos);
 }
 
+// A long-GOP neighbour decodes only in order: its fill reads the start the
+// window wants (at least two seconds), says so, and ends.
+TEST_F(PreloadEndToEnd, TheNextRowsLongGopMovieHasItsStartReadInOrder) {
+    const std::filesystem::path here = Dir() / "here_before_gop.mp4";
+    const std::filesystem::path next = Dir() / "next_gop.mp4";
+    ASSERT_TRUE(MakeSolidMovie(here, "yellow"));
+    ASSERT_TRUE(MakeSolidMovie(next, "blue"));
+    AskOk(*player_, {{"cmd", "open"}, {"path", here.string()}});
+    AskOk(*player_, {{"cmd", "playlist-add"}, {"path", next.string()}});
+    json row = json::object();
+    const auto next_row = [&] {
+        const json ram = AskOk(*player_, {{"cmd", "ram-info"}});
+        for (const json& item : ram["items"])
+            if (item.value("path", "") == next.string()) row = item;
+        return row.value("fill_state", "") == "thread exited: long-GOP: the first 48 frames in memory" &&
+               row.value("cached_frames", 0) >= 48;
+    };
+    ASSERT_TRUE(testsupport::WaitFor(next_row, 30s)) << row.dump();
+}
+
 }  // namespace
 
 // The sequence on screen is read into RAM by the viewer's own decoding; its

@@ -33,7 +33,7 @@ TEST(RamScan, TheBiggestOtherProgramSumsItsProcesses) {
         {"nameless and empty entries", {{30, "", 4 * kGB}, {31, "idle", 0}}, "", 0},
     };
     for (const Case& c : cases) {
-        const BiggestProgram biggest = BiggestOtherProgram(c.entries, 7);
+        const TopProcessSample biggest = BiggestOtherProgram(c.entries, 7);
         EXPECT_EQ(biggest.name, c.name) << c.what;
         EXPECT_EQ(biggest.bytes, c.bytes) << c.what;
     }
@@ -56,11 +56,10 @@ TEST(RamScan, ARunningProcessIsListedWithItsMemory) {
     ::waitpid(child, nullptr, 0);
     EXPECT_TRUE(found);
 
-    StartRamScan();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (LastRamScan().name.empty() && std::chrono::steady_clock::now() < until)
+    while (RamScanTopProcess().name.empty() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(LastRamScan().name.empty()) << "some other program runs beside the test";
+    EXPECT_FALSE(RamScanTopProcess().name.empty()) << "some other program runs beside the test";
 }
 
 }  // namespace

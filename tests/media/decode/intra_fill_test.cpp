@@ -90,10 +90,12 @@ TEST(IntraFillPickers, OffScreenFillsTheStartTheWindowWants) {
     start.insert(47);
     EXPECT_EQ(LimitToPreloadBudget(90, -1, 100, 24.0, false, SettledIn(start)), 90);
 
-    EXPECT_EQ(LongGopStartFrames(30, 100, 24.0), 30);
-    EXPECT_EQ(LongGopStartFrames(-1, 100, 24.0), 48);
-    EXPECT_EQ(LongGopStartFrames(-1, 20, 25.0), 20);
-    EXPECT_EQ(LongGopStartFrames(-1, 100, 0.0), 48);
+    // The plan's count, never under two seconds, never past the clip.
+    EXPECT_EQ(LongGopFrameTarget(20, 100, 30.0), 60);
+    EXPECT_EQ(LongGopFrameTarget(90, 100, 30.0), 90);
+    EXPECT_EQ(LongGopFrameTarget(20, 40, 30.0), 40);
+    EXPECT_EQ(LongGopFrameTarget(-1, 100, 0.0), 48);
+    EXPECT_EQ(LongGopFrameTarget(-1, 0, 24.0), 48) << "an unknown count does not cap";
 }
 
 TEST(IntraFillClaims, ATriedFrameIsLeftAloneForFiveSeconds) {
@@ -146,7 +148,7 @@ TEST(IntraFillWorkers, ViewerTrackMatchTellsWhichTrackShowsTheClip) {
         {"/d.mov", "/e.mov", true, false, false, false, false},
     };
     for (const Case& c : cases) {
-        const ViewerTrackFlags flags = ViewerTrackMatch(c.a, c.b, "/c.mov", c.b_shown);
+        const ViewerTrackFlags flags = FilmScreenState(c.a, c.b, "/c.mov", c.b_shown);
         EXPECT_EQ(flags.is_a, c.is_a) << c.a << " " << c.b;
         EXPECT_EQ(flags.is_b, c.is_b) << c.a << " " << c.b;
         EXPECT_EQ(flags.b_only, c.b_only) << c.a << " " << c.b;
@@ -159,9 +161,10 @@ TEST(IntraFillWorkers, BudgetAndEventLines) {
     EXPECT_EQ(IntraFillWorkerBudget(3), 1);
     EXPECT_EQ(IntraFillWorkerBudget(6), 4);
     EXPECT_EQ(IntraFillWorkerBudget(32), 8);
-    EXPECT_EQ(FillEventLine("a.mov", 0, 4, true, 0), "[IntraFill] decoder 1/4 started for a.mov: the fill started");
-    EXPECT_EQ(FillEventLine("a.mov", 2, 4, false, 5), "[IntraFill] decoder 3/4 stopped for a.mov: the film is in RAM");
-    EXPECT_EQ(FillEventLine("a.mov", 1, 4, false, 9), "[IntraFill] decoder 2/4 stopped for a.mov: ?");
+    EXPECT_EQ(IntraFillEventText("a.mov", 0, 4, true, 0), "[IntraFill] decoder 1/4 started for a.mov: the fill started");
+    EXPECT_EQ(IntraFillEventText("a.mov", 2, 4, false, 5), "[IntraFill] decoder 3/4 stopped for a.mov: the film is in RAM");
+    EXPECT_EQ(IntraFillEventText("a.mov", 1, 4, false, 9), "[IntraFill] decoder 2/4 stopped for a.mov: ?");
+    EXPECT_EQ(CloseFillWaitText(0, 3), "[Close] 0 fills still running after 3 ms");
     EXPECT_EQ(IntraFillStateOf("/never/filled.mov"), "no fill thread");
 }
 
@@ -184,7 +187,20 @@ TEST(IntraFillPacing, TheLeadCoversTheDecodeToRamLatency) {
         {{5000}, 0, 60.0, 48},                                 // at most 48
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IntraFillLead(c.samples, c.average_ms, c.fps), c.lead) << c.samples.size() << " samples";
+        EXPECT_EQ(IntraFillLeadFrames(DecodeTimeP90(c.samples), c.average_ms, c.fps), c.lead)
+            << c.samples.size() << " samples";
+    EXPECT_EQ(IntraFillLeadFrames(40, 0, 25.0), 3);
+    EXPECT_EQ(IntraFillLeadFrames(1000, 0, 60.0), 48);
+}
+
+TEST(IntraFillPacing, TheNinetiethPercentileRanksTheNewestSixteen) {
+    EXPECT_EQ(DecodeTimeP90({}), -1);
+    EXPECT_EQ(DecodeTimeP90({7}), 7);
+    EXPECT_EQ(DecodeTimeP90({5, 1, 9}), 9);
+    EXPECT_EQ(DecodeTimeP90({10, 9, 8, 7, 6, 5, 4, 3, 2, 1}), 9);
+    std::vector<int32_t> seventeen(16, 1);
+    seventeen.push_back(1000);  // past the ring: not a sample
+    EXPECT_EQ(DecodeTimeP90(seventeen), 1);
 }
 
 TEST(IntraFillPacing, FramesInFlightFollowATwentiethOfTheLimit) {
