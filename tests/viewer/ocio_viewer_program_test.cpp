@@ -96,9 +96,15 @@ TEST(OcioViewerProgram, DrawsTheViewAsItsCpuTwinDoes) {
     for (const Rgba& p : pixels) cpu.insert(cpu.end(), p.begin(), p.end());
     const std::vector<uint8_t> expected = ApplyThumbnailColour(cpu, 2, 2, {view.twin_a});
     ASSERT_EQ(expected.size(), 16u);
-    for (std::size_t i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < 3; ++i)
         for (std::size_t c = 0; c < 3; ++c)
             EXPECT_NEAR(UnitFloatToByte(drawn[i][c]), expected[i * 4 + c], 2) << "pixel " << i << " channel " << c;
+    // An infinite sample: thumbnails make the pixel white by their own rule,
+    // the viewer shows it black as it shows a NaN.
+    for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(expected[3 * 4 + c], 255) << "channel " << c;
+        EXPECT_EQ(UnitFloatToByte(drawn[3][c]), 0) << "channel " << c;
+    }
     // Not a black picture: the 1D LUTs were sampled.
     EXPECT_GT(UnitFloatToByte(drawn[0][2]), 100);
 }
