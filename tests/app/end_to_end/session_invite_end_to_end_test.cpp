@@ -157,9 +157,12 @@ TEST_F(SessionInviteEndToEnd, TheNewSessionDialogsChipsAreAddedRemovedAndInvited
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "20",
                                        "ann@studio.example, bob@studio.example; not-an-address"}), 0);
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Return"}), 0);
-    ASSERT_TRUE(WaitFor([&] { return (create = Ui()["create"])["invite_chips"].size() == 2; }, 20s)) << Ui()["create"].dump();
+    // The chips' crosses are reported by the draw after the chips appear.
+    ASSERT_TRUE(WaitFor([&] {
+        create = Ui()["create"];
+        return create["invite_chips"].size() == 2 && create["chip_removes"].size() == 2;
+    }, 20s)) << Ui()["create"].dump();
     EXPECT_EQ(create["invite_chips"], json({"ann@studio.example", "bob@studio.example"}));
-    ASSERT_EQ(create["chip_removes"].size(), 2u);
     if (const char* keep = std::getenv("DOVRANE_KEEP_SCREENS")) {
         testsupport::Rgb8Picture screen;
         if (testsupport::GrabScreen(dir_.Path(), screen))
