@@ -65,6 +65,7 @@ struct ViewEntry {
     ColorTwinPtr twin_a;
     ColorTwinPtr twin_b;
     uint64_t use_sequence = 0;
+    std::string output_key;  // the config, view and look it was asked under
 };
 
 // What the last request was made from.
@@ -102,6 +103,9 @@ struct ViewPipeline {
     uint64_t effective_made_for[2] = {~uint64_t{0}, 0};
     GradeJoinSpace join;
     uint64_t join_made_for = ~uint64_t{0};
+    // The output of the last view that built: its files answered, so the
+    // thumbnails' twins may read them too.
+    std::string answered_output_key;
 };
 
 ViewPipeline& Pipeline() {
@@ -219,6 +223,15 @@ OcioViewSpec MakeOcioViewSpec() {
     return spec;
 }
 
+// The part of a view request every clip shares: the config, the join space and the view.
+std::string OutputKeyOf(const OcioViewSpec& spec) {
+    std::string key;
+    for (const std::string& part : {std::to_string(spec.config_generation), spec.join_space, spec.display, spec.view,
+                                    spec.look, spec.cube_path})
+        key += part + '\x1f';
+    return key + (spec.join_aces2065 ? "1" : "0");
+}
+
 void EvictOldest(ViewPipeline& p, const std::string& keep) {
     while (p.entries.size() > kMostCachedViews) {
         auto victim = p.entries.end();
@@ -236,7 +249,9 @@ void EvictOldest(ViewPipeline& p, const std::string& keep) {
 void RequestOcioViewBuild(const OcioViewSpec& spec, const std::string& key, bool front) {
     ViewPipeline& p = Pipeline();
     if (p.entries.count(key) != 0) return;
-    p.entries[key].use_sequence = ++p.request_sequence;
+    ViewEntry& entry = p.entries[key];
+    entry.use_sequence = ++p.request_sequence;
+    entry.output_key = OutputKeyOf(spec);
     TheOcioViewBuilder().Queue(TheOcioConfigState().handle, spec, front);
     EvictOldest(p, key);
 }
@@ -382,6 +397,7 @@ void TakeBuiltViews(ViewPipeline& p) {
         }
         found->second.twin_a = result.twin_a;
         found->second.twin_b = result.twin_b;
+        p.answered_output_key = found->second.output_key;
         p.built.push_back(std::move(result));
     }
 }
@@ -456,20 +472,21 @@ void BuildOcioViewProgram(const PlayerLoop& loop) {
     if (found != p.entries.end()) CompileView(p, taken, found->second);
 }
 
-// The twins for pictures the viewer does not draw follow the view in force.
+// The twins for pictures the viewer does not draw follow the view in force,
+// once a build of that view has come back: a view whose files never answer
+// (a FIFO, a dead mount) is given up on its own worker, while a twin built
+// from it would hang a thumbnail worker and the close that joins it.
 void UpdateOcioTwins() {
-    static bool last_wanted = false;
-    static uint64_t last_generations[2] = {0, 0};
+    static std::string last_base;
     const OcioConfigState& state = TheOcioConfigState();
-    const bool wanted = state.loaded && !EffectiveOcioView().display.empty();
-    const uint64_t generations[2] = {state.generation, Pipeline().view_generation};
-    if (wanted == last_wanted && (!wanted || (generations[0] == last_generations[0] && generations[1] == last_generations[1])))
-        return;
-    last_wanted = wanted;
-    last_generations[0] = generations[0];
-    last_generations[1] = generations[1];
-    SetOcioTwinBase(wanted ? std::make_shared<const OcioTwinBase>(OcioTwinBase{state.handle, state.listing, MakeOcioViewSpec()})
-                           : nullptr);
+    const ViewPipeline& p = Pipeline();
+    const OcioViewSpec spec = MakeOcioViewSpec();
+    const std::string output = OutputKeyOf(spec);
+    const bool wanted = state.loaded && !spec.display.empty() && p.answered_output_key == output;
+    const std::string base = wanted ? output + std::to_string(p.view_generation) : std::string();
+    if (base == last_base) return;
+    last_base = base;
+    SetOcioTwinBase(wanted ? std::make_shared<const OcioTwinBase>(OcioTwinBase{state.handle, state.listing, spec}) : nullptr);
 }
 
 }  // namespace
@@ -639,6 +656,7 @@ std::string OcioStateJsonText() {
         {"following_driver", PilotOcioViewInForce() != nullptr},
         {"input_space_a", p.input_space_a},
         {"input_space_b", p.input_space_b},
+        {"thumbnail_twins", OcioTwinsAvailable()},
     };
     return JsonText(ocio);
 }

@@ -391,11 +391,17 @@ TEST_F(OcioColourEndToEnd, UnusableConfigsLeaveANoticeAndTheBuiltInColours) {
                                 "(the view took too long to build)"))
         << player->Log();
     EXPECT_TRUE(ScreenShows(kPlate)) << player->Log();
+    // Thumbnails keep the built-in colours too: a twin of that view would
+    // hang whoever grades with it, and the close that waits for them.
+    EXPECT_FALSE(Ocio(*player).value("thumbnail_twins", true));
+    const std::optional<json> dumped = player->Ask({{"cmd", "dump-thumbnails"}, {"track", "A"}, {"output", (dir_ / "stuck.png").string()}}, 20s);
+    EXPECT_TRUE(dumped.has_value()) << player->Log();
 
     // A good drop loads; a broken one after it keeps the good one in use.
     testsupport::AskOk(*player, {{"cmd", "drop"}, {"paths", json::array({Config()})}});
     EXPECT_TRUE(LogHas(*player, "[Notice] OCIO config loaded: studio.ocio, 6 color spaces, 1 display, 2 views, 1 look"));
     EXPECT_TRUE(ScreenShows(Oracle("Film", ""))) << player->Log();
+    EXPECT_TRUE(WaitFor([&] { return Ocio(*player).value("thumbnail_twins", false); }, 20s));
     testsupport::AskOk(*player, {{"cmd", "drop"}, {"paths", json::array({(folder / "broken.ocio").string()})}});
     EXPECT_TRUE(LogHas(*player, " -- still using studio.ocio")) << player->Log();
     EXPECT_EQ(Ocio(*player).value("config", ""), "studio.ocio");
