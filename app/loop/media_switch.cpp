@@ -67,7 +67,9 @@ void SwapMediaOnTrackA(MainLoopState& state, MediaSwitchState& media, PlaybackOu
                           state.switch_probe))
         return;
     state.switch_state = 0;
-    const bool keep_b = media.keep_track_b && hooks.track_b_has_source && hooks.track_b_has_source();
+    const bool b_put_on_meanwhile = hooks.track_b_source && hooks.track_b_source() != media.track_b_source_at_ask;
+    const bool keep_b =
+        (media.keep_track_b || b_put_on_meanwhile) && hooks.track_b_has_source && hooks.track_b_has_source();
     const int32_t saved_edit_target = state.edit_target;
     LetGoOfTrackB(state, media, keep_b, hooks);
 

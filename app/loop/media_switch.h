@@ -37,6 +37,9 @@ struct MediaSwitchState {
     // files and start_playback_on_open); the swap takes it.
     bool play_after_switch = false;
     bool keep_track_b = false;        // B is pinned: the switch leaves it
+    // B's source when the switch was asked: a B put on while the new clip
+    // loads belongs to the new clip and is kept too.
+    std::string track_b_source_at_ask;
     double switch_start_time = 0.0;   // seconds since start; 0 none (set by the row loader)
     int32_t last_switch_row = -1;
     std::string last_pinned_b_switch;  // "kept" or "cleared" after a switch
@@ -59,6 +62,7 @@ struct MediaSwitchHooks {
 
     // Track B.
     std::function<bool()> track_b_has_source;
+    std::function<std::string()> track_b_source;
     std::function<void()> clear_track_b;    // B's clip, pin, cached frames and strip textures
     std::function<void()> restore_track_b;  // kept B: its layer, index map, playhead and re-seek
 

@@ -584,6 +584,7 @@ void ConnectMediaSwitch(PlayerLoop& loop) {
     };
     hooks.seconds_since_start = SecondsSinceStart;
     hooks.track_b_has_source = TrackBHasSource;
+    hooks.track_b_source = TrackBSourcePath;
     hooks.clear_track_b = [&loop] {
         if (loop.owner.ram_cache) ClearTrackB(loop.state, *loop.owner.ram_cache);
     };

@@ -367,6 +367,7 @@ void LoadPlaylistItem(RowLoadContext& context, int32_t row, bool force) {
 
     const bool keep_b = Ask(hooks.track_b_pinned) && Ask(hooks.track_b_has_source);
     hooks.media->keep_track_b = keep_b;
+    hooks.media->track_b_source_at_ask = TrackBSourcePath();
     RowSwitch().viewport_hidden = true;
     if (hooks.remember_row_layer) hooks.remember_row_layer(row);
     TrackLoads().active_layer_a.store(0);

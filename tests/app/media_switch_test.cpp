@@ -124,6 +124,25 @@ TEST_F(MediaSwitchTest, PinnedTrackBIsKept) {
     EXPECT_FALSE(media.keep_track_b);
 }
 
+// The switch lets go of the B that was on when it was asked; one put on
+// while the new clip loads is the user's choice for the new clip.
+TEST_F(MediaSwitchTest, ABPutOnWhileTheClipLoadsIsKept) {
+    std::string b_source = "old_b.mov";
+    hooks.track_b_source = [&b_source] { return b_source; };
+    PrepareRowSwitch();
+    media.track_b_source_at_ask = "old_b.mov";
+    RunMediaSwitchStep(state, media, outlets, hooks);
+    EXPECT_EQ(media.last_pinned_b_switch, "cleared");
+    EXPECT_EQ(clear_b_calls, 1);
+
+    PrepareRowSwitch();
+    b_source = "new_b.mov";
+    RunMediaSwitchStep(state, media, outlets, hooks);
+    EXPECT_EQ(media.last_pinned_b_switch, "kept");
+    EXPECT_TRUE(state.ab_compare_on);
+    EXPECT_EQ(clear_b_calls, 1);
+}
+
 TEST_F(MediaSwitchTest, WhetherTheNewClipPlays) {
     struct Case {
         const char* name;

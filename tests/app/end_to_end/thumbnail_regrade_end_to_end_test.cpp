@@ -107,9 +107,7 @@ TEST_F(ThumbnailRegradeEndToEnd, StripsTakeANewGradeFromTheirKeptPictures) {
         dir_.Path(), std::vector<std::string>{Media("pattern.mp4"), "--ipc-port", std::to_string(port_)});
     ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
     AskOk(*player_, {{"cmd", "pause"}});
-    // B goes on once the first row's load has ended: that switch lets go of
-    // a B set before it.
-    ASSERT_TRUE(WaitFor([&] { return StripFilled("a"); }, 60s)) << Status().dump();
+    // B goes on while the first row still loads: that switch keeps it.
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
     ASSERT_TRUE(WaitFor([&] { return StripFilled("a") && StripFilled("b"); }, 60s)) << Status().dump();
 
