@@ -78,7 +78,7 @@ TextureCalls LoadTextureCalls() {
     return calls;
 }
 
-void GiveStorage(KvorGpuCompute& c, uint32_t texture, int32_t width, int32_t height) {
+void EnsureFrameTextureStorage(KvorGpuCompute& c, uint32_t texture, int32_t width, int32_t height) {
     const TextureCalls calls = LoadTextureCalls();
     if (calls.glTexImage2D == nullptr) return;
     c.gl.glBindTexture(GL_TEXTURE_2D, texture);
@@ -277,7 +277,7 @@ bool KvorGpuDecoder::CopyFromRing(const KvorGpuUploadRequest& request, bool& sto
         return false;
     KvorGpuCompute& c = *compute;
     if (request.storage_missing && !storage_given) {
-        GiveStorage(c, request.texture, request.width, request.height);
+        EnsureFrameTextureStorage(c, request.texture, request.width, request.height);
         storage_given = true;
     }
     ClearErrors(c);
@@ -303,7 +303,7 @@ bool KvorGpuDecoder::Decode(const KvorGpuUploadRequest& request, bool& storage_g
         c.error = "texture size differs from the decoded frame";
     } else if (c.Decode(view, c.output, facts.load_alpha, facts.scale)) {
         if (request.storage_missing && !storage_given) {
-            GiveStorage(c, request.texture, request.width, request.height);
+            EnsureFrameTextureStorage(c, request.texture, request.width, request.height);
             storage_given = true;
         }
         ClearErrors(c);
