@@ -76,7 +76,7 @@ void BM_PixelUploadRing(benchmark::State& state) {
         const bool staged = ring.Upload(frame.data(), frame.size());
         Gl().glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE,
                              staged ? nullptr : frame.data());
-        if (staged) FenceUploadSlot(ring);
+        if (staged) ring.Fence();
         Gl().glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         glFinish();
     }

@@ -115,10 +115,10 @@ bool PixelUploadRing::Upload(const void* bytes, uint64_t count) {
     return false;
 }
 
-void FenceUploadSlot(PixelUploadRing& ring) {
+void PixelUploadRing::Fence() {
     GlFunctions& gl = Gl();
     if (!gl.glFenceSync) return;
-    void*& fence = ring.fences[ring.current];
+    void*& fence = fences[current];
     if (fence && gl.glDeleteSync) gl.glDeleteSync(static_cast<GLsync>(fence));
     fence = gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }

@@ -23,11 +23,10 @@ struct PixelUploadRing {
     // buffer is still read by the card after the 33 ms wait (writing it then
     // would tear the picture being drawn).
     bool Upload(const void* bytes, uint64_t count);
+    // After a texture upload from the ring: replaces the current buffer's
+    // fence with a new one, so that the buffer is written again only once the
+    // card has read it. Nothing without fence support.
+    void Fence();
     // Deletes both buffers and fences; the context must be current.
     void Release();
 };
-
-// After a texture upload from the ring: replaces the current buffer's fence
-// with a new one, so that the buffer is written again only once the card has
-// read it. Nothing without fence support.
-void FenceUploadSlot(PixelUploadRing& ring);

@@ -287,7 +287,7 @@ void AddAbsentAreas(json& answer) {
     answer["r3d_gpu"] = R3dGpuStatusJson();
     answer["gpu_video_decode"] = GpuVideoDecodeStatusJson();
     answer["gpu_yuv"] = GpuYuvStatusJson();
-    answer["gpu_decode"] = GpuDecodeStatusJson();
+    answer["gpu_decode"] = GpuKvbxDecodeStatusJson();
     answer["gpu_prores"] = GpuProResStatusJson();
     answer["jpeg_fast_path"] = {{"decoded", JpegFastPathPicturesDecoded()}, {"refused", JpegFastPathPicturesRefused()}};
     answer["session_ui"] = {{"bar", json::object()},    {"create", json::object()}, {"invite", json::object()},

@@ -8,6 +8,7 @@
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_ready_queue.h"
+#include "media/gpu/frame_texture_bytes.h"
 #include "media/decode/frame_requests.h"
 #include "playback/track_b_queries.h"
 
@@ -17,25 +18,7 @@ namespace {
 // file; nothing else marks a frame as B's.
 bool IsTrackBFrame(const FrameData& frame) { return frame.id.path.rfind("seq_b_", 0) == 0; }
 
-uint64_t SampleBytes(int32_t gl_type) {
-    switch (gl_type) {
-        case kGlUnsignedShort:
-        case kGlHalfFloat:
-            return 2;
-        case kGlFloat:
-            return 4;
-        default:
-            return 1;
-    }
-}
-
 }  // namespace
-
-uint64_t TextureByteSize(const FrameData& frame) {
-    if (frame.placeholder || frame.width <= 0 || frame.height <= 0) return 0;
-    const uint64_t channels = frame.has_alpha ? 4 : 3;
-    return uint64_t(frame.width) * uint64_t(frame.height) * channels * SampleBytes(frame.gl_type);
-}
 
 bool IsStaleTrackBDecode(bool decoded_for_b, const std::string& frame_path, const std::string& key_b,
                          const std::string& key_a) {
@@ -48,7 +31,7 @@ bool UploadFreshDecodeToVramRing(DecodeIntakeBudget& budget, const FrameDataPtr&
                                  int32_t frame_on_screen, int32_t frame_count, bool playing,
                                  const VramRingHooks& ring) {
     if (!frame || !ring.fill) return false;
-    const uint64_t bytes = ring.texture_bytes ? ring.texture_bytes(*frame) : TextureByteSize(*frame);
+    const uint64_t bytes = ring.texture_bytes ? ring.texture_bytes(*frame) : FrameTextureBytes(*frame);
     if (bytes == 0) return false;
     const uint64_t cap = playing ? kVramUploadCapPlaying : kVramUploadCapPaused;
     if (budget.vram_bytes >= cap) return false;

@@ -42,14 +42,9 @@ struct VramRingHooks {
     std::function<void(const FrameDataPtr& frame, const std::string& clip_key, int32_t frame_on_screen)> fill;
     // The ring's byte budget; VramRingBudget() when empty.
     std::function<uint64_t()> ring_budget;
-    // The texture bytes of a frame; TextureByteSize when empty.
+    // The texture bytes of a frame; FrameTextureBytes when empty.
     std::function<uint64_t(const FrameData& frame)> texture_bytes;
 };
-
-// The bytes a frame's texture takes: width x height x channels (4 with
-// alpha, else 3) x sample bytes of its GL type; 0 for a placeholder or an
-// empty picture.
-uint64_t TextureByteSize(const FrameData& frame);
 
 // A decode made for track B whose clip is neither B's nor A's any more.
 bool IsStaleTrackBDecode(bool decoded_for_b, const std::string& frame_path, const std::string& key_b,

@@ -83,7 +83,7 @@ bool SendPixels(const TrackTexture& track, const FrameData& picture, const Textu
     if (!full_allocation && !gl.glTexSubImage2D) return false;
     if (ring != nullptr && ring->Upload(data, bytes)) {
         SpecifyPicture(picture, format, full_allocation, nullptr);
-        FenceUploadSlot(*ring);
+        ring->Fence();
         gl.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         return true;
     }

@@ -15,7 +15,6 @@
 #include "media/gpu/gpu_prores.h"
 #include "media/gpu/gpu_yuv_upload.h"
 #include "media/gpu/kvbx_gpu_decoder.h"
-#include "media/gpu/kvor_read_back.h"
 #include "media/gpu/vram_budget.h"
 #include "media/readers/picture_reader.h"
 #include "settings/preference_store.h"
@@ -54,6 +53,7 @@ void ConnectKvorGpuDecoder(PlayerLoop& loop) {
     };
     hooks.release_ring_textures = [&loop] { ReleaseVramRing(loop); };
     hooks.make_ring_room = [&loop](uint64_t bytes) { MakeVramRingRoom(loop, bytes); };
+    hooks.ring_entry = VramRingEntryOf;
     hooks.kind_on_screen = [&loop]() -> int64_t {
         const FrameDataPtr& picture = loop.shown.choice.picture_a;
         return picture ? static_cast<int64_t>(picture->kind) : -1;
@@ -84,14 +84,17 @@ void ConnectGpuUpkeep(PlayerLoop& loop) {
         ForgetTrackBFrames(false);
         if (loop.owner.ram_cache) loop.owner.ram_cache->EraseFramesOfKind(kFrameKindGpuProRes);
     };
+    TheGpuProRes().drop_ring_textures = [&loop] { DropProResFromVramRing(loop); };
     ConnectKvorGpuDecoder(loop);
     loop.upkeep_hooks.tick_gpu_upkeep = [&loop] {
         TickKvbxGpuDecoder();
         ResetRingProResCount();
         TickGpuProRes(Preferences().gpu_prores_decode, loop.owner.outlets.fps.load(), glfwGetProcAddress);
         TickGpuYuvUpload();
-        // Packed pictures turned off for good leave textures the card decoded in the rings.
-        if (TakeKvorReadBackReset()) ReleaseVramRing(loop);
+        if (TakeGpuProResOffNotice()) {
+            loop.shown.track_a.forced_reupload = true;
+            loop.shown.track_b.forced_reupload = true;
+        }
         RefreshDecodeEngineVramBudget();
     };
 }

@@ -4,7 +4,8 @@
 #include "foundation/main_loop_wake.h"
 #include "media/gpu/gpu_prores.h"
 #include "media/gpu/gpu_yuv_upload.h"
-#include "media/gpu/kvor_read_back.h"
+#include "media/gpu/frame_texture_bytes.h"
+#include "media/gpu/kvbx_gpu_decoder.h"
 #include "viewer/gl_functions.h"
 
 namespace {
@@ -83,8 +84,8 @@ VramUpload PackedPictureIntoRing(const FrameData& frame) {
         DropTexture(texture);
         return {0, true};
     }
-    if (GpuKvorReadBack(frame.pixels->data(), static_cast<uint64_t>(frame.byte_size), texture, frame.width,
-                        frame.height))
+    if (TheKvorGpuDecoder().DecodeToRingTexture(frame.pixels->data(), static_cast<uint64_t>(frame.byte_size), texture,
+                                                frame.width, frame.height, FrameTextureBytes(frame)))
         return Finish(texture);
     DropTexture(texture);
     return {};

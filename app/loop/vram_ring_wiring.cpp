@@ -16,7 +16,8 @@
 #include "media/cache/ram_cache_upkeep.h"
 #include "media/cache/vram_clip_ring.h"
 #include "media/cache/vram_room_gate.h"
-#include "media/gpu/kvor_read_back.h"
+#include "media/gpu/frame_texture_bytes.h"
+#include "media/gpu/gpu_prores.h"
 #include "viewer/gl_functions.h"
 
 namespace {
@@ -51,7 +52,7 @@ VramRingEnvironment RingEnvironment(PlayerLoop& loop) {
         if (Gl().glDeleteTextures) Gl().glDeleteTextures(1, &texture);
     };
     env.upload = UploadRingTexture;
-    env.texture_bytes = TextureByteSize;
+    env.texture_bytes = FrameTextureBytes;
     env.log = [](const std::string& line) { WriteDebugLog(line); };
     env.now = SecondsSinceStart();
     env.budget = VramRingBudget();
@@ -121,18 +122,14 @@ void ConnectVramRing(PlayerLoop& loop) {
         TheVramRing().Fill(frame, clip, on_screen, LoopFramesOf(loop), RingEnvironment(loop));
     };
     loop.upload_hooks.ring_texture = [&loop](const FrameData& picture) -> uint32_t {
-        if (picture.placeholder || picture.id.layer != 0) return 0;
+        // The `.kvbx` decoder copies its ring frames into the viewer's
+        // texture itself, so its counters and failure rules see them.
+        if (picture.placeholder || picture.id.layer != 0 || picture.kind == kFrameKindGpuOwnFormat) return 0;
         const uint32_t texture = TheVramRing().TextureOf(picture.id.path, picture.id.frame);
         if (texture != 0) g_frames_from_ring.fetch_add(1, std::memory_order_relaxed);
         return texture;
     };
     ConnectRamCacheUpkeep(loop);
-    KvorReadBackHooks read_back;
-    read_back.make_room = [&loop](uint64_t bytes) {
-        const VramRingEnvironment env = RingEnvironment(loop);
-        TheVramRing().MakeRoom(bytes, loop.state.current_frame, 0, env.budget, env);
-    };
-    SetKvorReadBackHooks(std::move(read_back));
 }
 
 void KeepVramRing(PlayerLoop& loop) {
@@ -151,6 +148,18 @@ void KeepVramRing(PlayerLoop& loop) {
 void MakeVramRingRoom(PlayerLoop& loop, uint64_t bytes) {
     const VramRingEnvironment env = RingEnvironment(loop);
     TheVramRing().MakeRoom(bytes, loop.state.current_frame, LoopFramesOf(loop), env.budget, env);
+}
+
+VramTexture VramRingEntryOf(const std::string& path, int32_t frame) {
+    VramClipRing& ring = TheVramRing();
+    if (path.empty() || path != ring.clip()) return {};
+    const auto entry = ring.textures().find(frame);
+    return entry == ring.textures().end() ? VramTexture{} : entry->second;
+}
+
+void DropProResFromVramRing(PlayerLoop& loop) {
+    const VramRingEnvironment env = RingEnvironment(loop);
+    TheVramRing().DropEntries([&env](VramTextureMap& ring) { return DropProResRingTextures(ring, env.delete_texture); });
 }
 
 void ReleaseVramRing(PlayerLoop& loop) { TheVramRing().ReleaseAll(RingEnvironment(loop)); }

@@ -2,9 +2,13 @@
 // The player's texture ring of the clip on screen: fresh decodes of track
 // A's clip and, while stopped, frames from the RAM cache go into it, and the
 // viewer shows a frame's ring texture instead of uploading the picture.
+#include <cstdint>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
-class VramClipRing;
+#include "media/cache/vram_clip_ring.h"
+
 struct PlayerLoop;
 
 VramClipRing& TheVramRing();
@@ -21,6 +25,13 @@ void KeepVramRing(PlayerLoop& loop);
 // Frees ring textures until `bytes` more fit in the card's budget (the
 // `.kvbx` decoder asks before its largest frame so far).
 void MakeVramRingRoom(PlayerLoop& loop, uint64_t bytes);
+
+// The ring's entry for `frame` when `path` is the clip whose ring is
+// filled; texture 0 when it holds none.
+VramTexture VramRingEntryOf(const std::string& path, int32_t frame);
+
+// Deletes the textures the card decoded from ProRes packets, active and parked.
+void DropProResFromVramRing(PlayerLoop& loop);
 
 // Deletes every texture of the ring (the GL context is going away).
 void ReleaseVramRing(PlayerLoop& loop);

@@ -112,6 +112,18 @@ void VramClipRing::ReleaseAll(const VramRingEnvironment& env) {
     vram_bytes_ = 0;
 }
 
+uint64_t VramClipRing::DropEntries(const std::function<uint64_t(VramTextureMap&)>& drop) {
+    uint64_t freed = drop(textures_);
+    for (auto& [clip, ring] : parked_) {
+        const uint64_t parked = drop(ring.textures);
+        ring.bytes -= std::min(ring.bytes, parked);
+        freed += parked;
+    }
+    vram_bytes_ -= std::min(vram_bytes_, freed);
+    if (freed > 0) filled = false;
+    return freed;
+}
+
 bool VramClipRing::MakeRoom(uint64_t wanted, int32_t on_screen, int32_t loop_length, uint64_t cap,
                             const VramRingEnvironment& env) {
     while (env.budget < vram_bytes_ + wanted && FreeOldestParkedTexture(env)) {

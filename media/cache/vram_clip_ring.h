@@ -94,6 +94,10 @@ public:
     int32_t FreeForRam(int32_t on_screen, int32_t loop_length, int32_t count, const VramRingEnvironment& env);
     // Deletes every texture, active and parked.
     void ReleaseAll(const VramRingEnvironment& env);
+    // Runs `drop` (which removes entries, deleting their textures, and
+    // returns their bytes) on the active map and on every parked ring, and
+    // lowers the byte counts by what it freed. The bytes freed.
+    uint64_t DropEntries(const std::function<uint64_t(VramTextureMap&)>& drop);
 
     // The bytes this offer may use: the whole budget when the loop fits (and,
     // stopped, RAM has room), else a few frames around the playhead while

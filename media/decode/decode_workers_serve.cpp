@@ -266,8 +266,10 @@ DecodeResult DecodeFile(const DecodeWorkerEnvironment& environment, const Decode
                         DecodeWorkerState& state, const DecodeJob& job, FrameData& frame, bool& on_the_card) {
     DecodeResult result;
     on_the_card = false;
+    DecodeOptions record;
     if (ForTheCard(job) &&
-        PackKvbxFrameForGpu(job.file, job.request.layer, job.scale, environment.settings->load_alpha.load(), frame)) {
+        PackKvbxFrameForGpu(job.file, job.request.layer, job.scale, environment.settings->load_alpha.load(),
+                            environment.clip_records->Get(job.file_key, record), frame)) {
         on_the_card = true;
         result.ok = true;
         result.width = frame.width;
@@ -302,8 +304,12 @@ void DecodeInto(const DecodeWorkerEnvironment& environment, const DecodeWorkerHo
         if (job.current && !job.track_b_key) ExplainUnreadableFile(job.file, OwnFormatFailure(job.file, result));
         return;
     }
-    environment.clip_records->Put(job.file_key, ClipRecordOf(result));
-    if (!on_the_card) RecordDecodeTimingIn(*environment.timings, frame, job.scale, start_ns, end_ns);
+    // A packed frame knows only its size: the record its clip's first frame
+    // made (layers, alpha, metadata) stays.
+    if (!on_the_card) {
+        environment.clip_records->Put(job.file_key, ClipRecordOf(result));
+        RecordDecodeTimingIn(*environment.timings, frame, job.scale, start_ns, end_ns);
+    }
     if (job.current) PublishCurrentClipFacts(environment, hooks, result, job.file, job.track_b_key);
 }
 

@@ -274,7 +274,7 @@ bool FFmpegDecoder::OpenFFmpeg() {
 
     // The hardware device: our own when asked for, replaced by the engine's when it lends one.
     int deviceType = useHardwareDecode ? PreferredHardwareDeviceType() : AV_HWDEVICE_TYPE_NONE;
-    AVBufferRef* device = RequestGpuDecodeDevice(gpuSlot, parameters, path, proxyScale, manyThreads, deviceType);
+    AVBufferRef* device = PrepareGpuDecode(gpuSlot, parameters, path, proxyScale, manyThreads, deviceType);
     hwSurfaceFormat = SurfaceFormatOfDeviceType(deviceType);
 
     videoCodec = avcodec_alloc_context3(decoder);

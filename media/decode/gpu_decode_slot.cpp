@@ -49,8 +49,8 @@ void GpuDecodeSlotState::ReleaseForClose() {
     frameWhileActive = -1;
 }
 
-GpuStreamDescription DescribeGpuStream(const AVCodecParameters& parameters, float proxyScale) {
-    GpuStreamDescription d;
+FilmDescription DescribeGpuStream(const AVCodecParameters& parameters, float proxyScale) {
+    FilmDescription d;
     d.codecKind = CodecKindOf(parameters.codec_id);
     if (const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(parameters.format))) {
         const uint64_t notPlain = AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_RGB |
@@ -68,7 +68,7 @@ GpuStreamDescription DescribeGpuStream(const AVCodecParameters& parameters, floa
     return d;
 }
 
-AVBufferRef* RequestGpuDecodeDevice(GpuDecodeSlotState& state, const AVCodecParameters* parameters,
+AVBufferRef* PrepareGpuDecode(GpuDecodeSlotState& state, const AVCodecParameters* parameters,
                                     const std::string& path, float proxyScale, bool manyThreads, int& deviceType) {
     Engine& engine = TheEngine();
     const bool idle = !state.wanted && !state.active && !state.slot;
@@ -96,7 +96,7 @@ AVBufferRef* RequestGpuDecodeDevice(GpuDecodeSlotState& state, const AVCodecPara
     state.descriptionValid = true;
     if (!engine.IsLive()) return nullptr;
     if (state.refusedPath == path) return nullptr;
-    state.verdict = engine.StreamVerdict(state.description);
+    state.verdict = engine.WhyRefused(state.description);
     if (state.verdict != kVerdictTaken || !state.wanted) return nullptr;
 
     const uint64_t bytes = VramBytes(state.description);
@@ -130,10 +130,10 @@ bool SwitchDecodePath(FFmpegDecoder& decoder, int32_t frame) {
         if (state.verdict == kVerdictReduced && stillReduced) return true;
         bool refused = !engine.IsLive() || (!state.refusedPath.empty() && state.refusedPath == decoder.path);
         if (!refused && state.descriptionValid) {
-            GpuStreamDescription now = state.description;
+            FilmDescription now = state.description;
             now.outputWidth = decoder.outWidth;
             now.outputHeight = decoder.outHeight;
-            state.verdict = engine.StreamVerdict(now);
+            state.verdict = engine.WhyRefused(now);
             if (state.verdict == kVerdictTaken) {
                 state.refusedForMemory = !engine.CanTakeSlot(state.manyThreadsAtOpen, VramBytes(now));
             }
@@ -147,7 +147,7 @@ bool SwitchDecodePath(FFmpegDecoder& decoder, int32_t frame) {
         }
     } else if (state.failed || state.softwareFramesOnCard) {
         state.refusedPath = decoder.path;
-        if (state.failed) engine.RecordDecodeFailure("a decode failed on the card");
+        if (state.failed) engine.NoteGpuFailure("a decode failed on the card");
     }
 
     const int64_t keptCount = decoder.frameCount;
@@ -167,7 +167,7 @@ bool GpuFrameToViewer(const AVFrame* frame, int32_t outWidth, int32_t outHeight,
         // The card refused the film at its open: the codec decodes on the processor.
         if (!state.softwareFramesOnCard) {
             state.softwareFramesOnCard = true;
-            if (state.descriptionValid) TheEngine().RecordRecentFailure(state.description);
+            if (state.descriptionValid) TheEngine().RememberRefusedFilm(state.description);
         }
         return false;
     }

@@ -26,7 +26,7 @@ struct GpuDecodeSlotState {
     std::string path;
     std::string refusedPath;  // the card failed on this clip: not used again until another clip opens
     gpu_decode::SlotHandle slot;
-    GpuStreamDescription description;
+    FilmDescription description;
     bool descriptionValid = false;
     uint64_t vramBytes = 0;
     bool refusedForMemory = false;
@@ -43,13 +43,13 @@ struct GpuDecodeSlotState {
 };
 
 // The stream as the card's decoder would see it, at the proxy scale.
-GpuStreamDescription DescribeGpuStream(const AVCodecParameters& parameters, float proxyScale);
+FilmDescription DescribeGpuStream(const AVCodecParameters& parameters, float proxyScale);
 
 // Asked by FFmpegDecoder::Open: a new reference to the engine's device (the
 // caller owns it) when the engine grants this stream a slot; `deviceType` then
 // becomes FFmpeg's type for the engine's interface. Null keeps the decoder on
 // the processor.
-AVBufferRef* RequestGpuDecodeDevice(GpuDecodeSlotState& state, const AVCodecParameters* parameters,
+AVBufferRef* PrepareGpuDecode(GpuDecodeSlotState& state, const AVCodecParameters* parameters,
                                     const std::string& path, float proxyScale, bool manyThreads, int& deviceType);
 
 // Re-opens the decoder's clip in place on the card or the processor and seeks

@@ -22,7 +22,11 @@ bool FitsCard(const kvor::KvbxGpuJob& job, const KvorGpuDecoder& decoder) {
 
 }  // namespace
 
-bool PackKvbxFrameForGpu(const std::string& file, int32_t layer, float scale, bool loadAlpha, FrameData& frame) {
+bool PackKvbxFrameForGpu(const std::string& file, int32_t layer, float scale, bool loadAlpha, bool clipRecorded,
+                         FrameData& frame) {
+    // A clip's first frame stays on the processor: that decode records the
+    // clip's layers and facts, which a packed frame does not carry.
+    if (!clipRecorded) return false;
     kvor::KvbxGpuJob job;
     if (kvor::PrepareKvbxGpuJob(file, layer, {}, kvor::VisibleLayerIndices, job) != 0) return false;
     KvorGpuDecoder& decoder = TheKvorGpuDecoder();

@@ -9,5 +9,7 @@
 
 // True when `frame` now holds the blob of `file`'s layer at `layer` (a
 // position among its visible layers) for `scale`; false leaves the frame
-// alone and the picture for the processor.
-bool PackKvbxFrameForGpu(const std::string& file, int32_t layer, float scale, bool loadAlpha, FrameData& frame);
+// alone and the picture for the processor (always so while `clipRecorded`
+// is false: the clip's first frame, whose decode records the clip).
+bool PackKvbxFrameForGpu(const std::string& file, int32_t layer, float scale, bool loadAlpha, bool clipRecorded,
+                         FrameData& frame);

@@ -29,7 +29,7 @@ LumaWeights WeightsOf(uint8_t matrix) {
 }
 
 bool ReadLayout(const std::vector<uint8_t>& buffer, PlaneLayout& layout) {
-    if (GpuYuvPacketSize(buffer.data(), buffer.size()) == 0) return false;
+    if (GpuYuvBufferSize(buffer.data(), buffer.size()) == 0) return false;
     std::memcpy(&layout, buffer.data(), sizeof(PlaneLayout));
     return layout.ComputeOffsets() != 0;
 }
@@ -115,8 +115,6 @@ FrameDataPtr OwnFormatTwin(const FrameDataPtr& frame) {
 }
 
 }  // namespace
-
-uint64_t GpuYuvPacketSize(const uint8_t* buffer, std::size_t length) { return PlanesBufferSize(buffer, length); }
 
 void SetOwnFormatCpuTwinSource(std::function<FrameDataPtr(const FrameDataPtr&)> source) {
     std::lock_guard lock(TwinSource().mutex);

@@ -15,11 +15,6 @@
 // decoded on the processor. A packet with a damaged header gives null. Any other frame comes back unchanged.
 FrameDataPtr CpuPixelsOfGpuFrame(const FrameDataPtr& frame);
 
-// The whole size of a valid planar YUV packet ("GYU1": header, planes and
-// tail), 0 when the buffer is not one: a header field out of its range, an
-// odd side under subsampled chroma, or a buffer shorter than its planes.
-uint64_t GpuYuvPacketSize(const uint8_t* buffer, std::size_t length);
-
 // Where twins of "KVG1" frames come from (their reader lies above this
 // floor); installed at start-up, empty removes it.
 void SetOwnFormatCpuTwinSource(std::function<FrameDataPtr(const FrameDataPtr&)> source);

@@ -195,7 +195,7 @@ std::string GpuDecodeStatusText() {
     return "On: ready; no .kvbx picture on screen.";
 }
 
-json GpuDecodeStatusJson() {
+json GpuKvbxDecodeStatusJson() {
     const GpuDecodeSwitches& switches = GpuDecode();
     const KvorGpuDecoder& decoder = TheKvorGpuDecoder();
     static const char* const kWords[] = {"off", "starting", "ready", "unavailable", "disabled"};
@@ -306,7 +306,7 @@ json HandleGpuBetaCommand(const std::string& name, const json& request, const st
             SetGpuKvbxDecode(on);
             if (save) save();
         }
-        return SwitchAnswer(name, "gpu_decode", GpuDecode().kvor_gpu_decode.load(), GpuDecodeStatusJson());
+        return SwitchAnswer(name, "gpu_decode", GpuDecode().kvor_gpu_decode.load(), GpuKvbxDecodeStatusJson());
     }
     if (value != 0) {
         SetGpuProResDecode(on);

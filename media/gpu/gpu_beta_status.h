@@ -18,7 +18,7 @@ nlohmann::json GpuYuvStatusJson();
 std::string GpuDecodeStatusText();
 // How the picture on screen was decoded: "gpu", "cpu" or "none".
 std::string KvbxClipDecodeKind();
-nlohmann::json GpuDecodeStatusJson();
+nlohmann::json GpuKvbxDecodeStatusJson();
 std::string GpuProResStatusText();
 nlohmann::json GpuProResStatusJson();
 

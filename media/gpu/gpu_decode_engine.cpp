@@ -18,7 +18,7 @@ constexpr int32_t kNvdecCodecHevc = 8;
 
 int32_t SlotLimit(bool manyThreads) { return manyThreads ? kSlotsWithManyThreads : kSlotsForOneThreadEach; }
 
-bool MatchesFailure(const RecentFailure& f, const DecoderCapsKey& key, const GpuStreamDescription& d) {
+bool MatchesFailure(const RecentFailure& f, const DecoderCapsKey& key, const FilmDescription& d) {
     return f.codecKind == key.codecKind && f.chromaFormat == key.chromaFormat && f.bitDepth == key.bitDepth &&
            f.width == d.codedWidth && f.height == d.codedHeight;
 }
@@ -40,7 +40,7 @@ double Engine::NowSeconds() const {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool Engine::RefreshVramBudget(bool halve) {
+bool Engine::QueryDecoderCardMemory(bool halve) {
     constexpr uint64_t kSmallestReserve = 512ull << 20;
     const double now = NowSeconds();
     std::function<bool(uint64_t&, uint64_t&)> source;
@@ -81,7 +81,7 @@ void Engine::Enable(uint8_t engineKind, DeviceRef hardwareDevice) {
         statusText.clear();
         consecutiveFailures.store(0);
     }
-    ApplyStateRule();
+    RefreshState();
 }
 
 bool Engine::IsEnabled() {
@@ -99,10 +99,10 @@ void Engine::SetConverterState(bool ready, bool unavailable, const std::string& 
     converterReady = ready;
     converterUnavailable = unavailable;
     converterReason = reason;
-    ApplyStateRule();
+    RefreshState();
 }
 
-void Engine::ApplyStateRule() {
+void Engine::RefreshState() {
     const bool live = enabled && device != nullptr && converterReady && !switchedOffByFailures;
     if (switchedOffByFailures) state.store(kStateDisabled);
     else if (enabled && converterUnavailable) state.store(3);
@@ -134,7 +134,7 @@ bool Engine::CanTakeSlot(bool manyThreads, uint64_t bytes) {
     return !(bytes > 0 && vramBytesUsed + bytes > vramBudget);
 }
 
-uint8_t Engine::StreamVerdict(const GpuStreamDescription& description) {
+uint8_t Engine::WhyRefused(const FilmDescription& description) {
     uint8_t engineKind;
     {
         std::lock_guard lock(mutex);
@@ -142,7 +142,7 @@ uint8_t Engine::StreamVerdict(const GpuStreamDescription& description) {
     }
     if (const uint8_t fixed = GpuDecodePrecheck(engineKind, description)) return fixed;
     const DecoderCapsKey key = CapsKeyOf(description);
-    if (const uint8_t caps = CapsVerdict(QueryDecoderCaps(engineKind, key), description)) return caps;
+    if (const uint8_t caps = CapsVerdict(DecoderCapsOf(engineKind, key), description)) return caps;
     std::lock_guard lock(mutex);
     for (const RecentFailure& failure : recentFailures) {
         if (!MatchesFailure(failure, key, description)) continue;
@@ -151,7 +151,7 @@ uint8_t Engine::StreamVerdict(const GpuStreamDescription& description) {
     return kVerdictTaken;
 }
 
-DecoderCaps Engine::QueryDecoderCaps(uint8_t engineKind, const DecoderCapsKey& key) {
+DecoderCaps Engine::DecoderCapsOf(uint8_t engineKind, const DecoderCapsKey& key) {
     CapabilityProbe probe;
     NvdecFunctions nvdecCopy;
     {
@@ -180,7 +180,7 @@ DecoderCaps Engine::QueryDecoderCaps(uint8_t engineKind, const DecoderCapsKey& k
     return answer;
 }
 
-void Engine::RecordDecodeFailure(const std::string& reason) {
+void Engine::NoteGpuFailure(const std::string& reason) {
     totalFailures.fetch_add(1);
     const int32_t inARow = consecutiveFailures.fetch_add(1) + 1;
     if (inARow < kFailuresInARowThatSwitchOff) return;
@@ -200,7 +200,7 @@ void Engine::RecordDecodeFailure(const std::string& reason) {
 
 void Engine::RecordDecodeSuccess() { consecutiveFailures.store(0); }
 
-void Engine::RecordRecentFailure(const GpuStreamDescription& d) {
+void Engine::RememberRefusedFilm(const FilmDescription& d) {
     const DecoderCapsKey key = CapsKeyOf(d);
     const double end = NowSeconds() + kRecentFailureSeconds;
     std::lock_guard lock(mutex);

@@ -110,7 +110,7 @@ struct Engine {
     // budget from the used bytes plus what is free: half of it with `halve`,
     // else less a reserve (512 MiB, or a tenth of the card when larger).
     // True when the card's memory is known.
-    bool RefreshVramBudget(bool halve);
+    bool QueryDecoderCardMemory(bool halve);
 
     // The user's "GPU video decode" switch (the preference of that name).
     static bool UserSwitchOn();
@@ -130,7 +130,7 @@ struct Engine {
     // The state from the fields (the caller holds `mutex`): disabled once
     // given up, unavailable while the converter is, ready while live,
     // starting while a device waits for the converter; else unchanged.
-    void ApplyStateRule();
+    void RefreshState();
 
     // A slot while fewer than 3 decoders (4 with manyThreads) hold one and the
     // budget has room for `bytes`; empty when refused (`*refusedForMemory` tells
@@ -138,16 +138,16 @@ struct Engine {
     SlotHandle TakeSlot(bool manyThreads, uint64_t bytes, bool* refusedForMemory);
     bool CanTakeSlot(bool manyThreads, uint64_t bytes);
 
-    uint8_t StreamVerdict(const GpuStreamDescription& description);
-    DecoderCaps QueryDecoderCaps(uint8_t engineKind, const DecoderCapsKey& key);
+    uint8_t WhyRefused(const FilmDescription& description);
+    DecoderCaps DecoderCapsOf(uint8_t engineKind, const DecoderCapsKey& key);
 
     // Counts a failure of the card's decoder; the third in a row switches
     // hardware video decoding off until the engine is enabled again.
-    void RecordDecodeFailure(const std::string& reason);
+    void NoteGpuFailure(const std::string& reason);
     // A frame the card decoded: the failures are no longer in a row.
     void RecordDecodeSuccess();
     // Keeps the card from streams of this kind for kRecentFailureSeconds.
-    void RecordRecentFailure(const GpuStreamDescription& description);
+    void RememberRefusedFilm(const FilmDescription& description);
 };
 
 // The process's engine.

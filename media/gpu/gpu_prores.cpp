@@ -184,10 +184,11 @@ void TickGpuProRes(bool switchOn, double clipFrameRate, GlProcLookup resolver) {
         WriteDebugLog("[GPU ProRes] " + prores.reason);
         ForgetGpuProResFrames();
     }
-    // No packet frame reaches a ring texture in this build, so a wrong picture
-    // has nothing to drop there; the notice and the wake still go out.
+    // Textures the card decoded may hold the same wrong picture.
     if (prores.wrong_picture_seen) {
         prores.wrong_picture_seen = false;
+        if (prores.drop_ring_textures) prores.drop_ring_textures();
+        prores.off_notice.store(true);
         RequestMainLoopWakeBits(kProResWakeBit);
     }
     const double wake = prores.CheckDevice();
@@ -217,3 +218,19 @@ void RecordClipProResReason(const std::string& path, bool packetPath, const std:
 ProResClipRecord ClipProResReasonOf(const std::string& path) {
     return TheGpuProRes().films.Find(path).value_or(ProResClipRecord{});
 }
+
+uint64_t DropProResRingTextures(VramTextureMap& ring, const std::function<void(uint32_t texture)>& delete_texture) {
+    uint64_t freed = 0;
+    for (auto entry = ring.begin(); entry != ring.end();) {
+        if (entry->second.kind != kFrameKindGpuProRes) {
+            ++entry;
+            continue;
+        }
+        if (entry->second.texture != 0 && delete_texture) delete_texture(entry->second.texture);
+        freed += entry->second.bytes;
+        entry = ring.erase(entry);
+    }
+    return freed;
+}
+
+bool TakeGpuProResOffNotice() { return TheGpuProRes().off_notice.exchange(false); }

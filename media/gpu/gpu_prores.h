@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "media/cache/vram_clip_ring.h"
 #include "media/gpu/clip_route_table.h"
 #include "media/gpu/gl_proc_lookup.h"
 #include "media/gpu/vulkan_prores_device.h"
@@ -59,6 +60,11 @@ struct GpuProRes {
     // Empties the frame indexes and evicts every "GPR1" frame from the RAM
     // cache; filled by the player.
     std::function<void()> forget_frames;
+    // Drops the VRAM rings' textures the card decoded from packets (with
+    // `DropProResRingTextures`); filled by the player.
+    std::function<void()> drop_ring_textures;
+    // Raised when a wrong picture turned the path off; taken once.
+    std::atomic<bool> off_notice{false};
 
     // The start and stop step, once per tick, main thread.
     void Step(GlProcLookup resolver);
@@ -90,6 +96,14 @@ void TickGpuProRes(bool switchOn, double clipFrameRate, GlProcLookup resolver);
 
 // The switch's effects, without the log line: off stops packet frames at once.
 void ApplyGpuProResSwitch(bool on);
+
+// Removes every packet frame's entry from one ring map, deleting its
+// texture; the bytes they held.
+uint64_t DropProResRingTextures(VramTextureMap& ring, const std::function<void(uint32_t texture)>& delete_texture);
+
+// True once after GPU ProRes turned itself off for a wrong picture: the
+// viewer then takes each track's frame again.
+bool TakeGpuProResOffNotice();
 void ForgetGpuProResFrames();
 
 // Film table: the last checked frame's route for a clip.

@@ -32,7 +32,7 @@ int32_t ProResProfileRank(uint32_t fourcc) {
     return 0;
 }
 
-int32_t GpuProResEligibility(const GpuProResClipFacts& facts) {
+int32_t ProResGpuRefusal(const GpuProResClipFacts& facts) {
     if (!facts.present) return 2;
     const int32_t profile = ProResProfileRank(facts.fourcc);
     if (profile == 0) return 3;

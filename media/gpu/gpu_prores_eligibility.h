@@ -27,7 +27,7 @@ struct GpuProResClipFacts {
 uint32_t FourCCOf(const char (&code)[5]);
 
 // 0 eligible; otherwise the first reason (2..10) that refuses the clip.
-int32_t GpuProResEligibility(const GpuProResClipFacts& facts);
+int32_t ProResGpuRefusal(const GpuProResClipFacts& facts);
 // "apco" 1, "apcs" 2, "apcn" 3, "apch" 4, "ap4h" 5, "ap4x" 6, else 0.
 int32_t ProResProfileRank(uint32_t fourcc);
 // The words shown for a refusal code; empty for 0 and unknown codes.

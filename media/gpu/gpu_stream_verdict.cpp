@@ -7,13 +7,13 @@ namespace {
 constexpr int32_t kMotionJpegLargestSide = 16384;
 constexpr int32_t kLongGopLargestSide = 8192;
 
-bool IsOddForSubsampling(const GpuStreamDescription& d) {
+bool IsOddForSubsampling(const FilmDescription& d) {
     return (d.chromaShiftX > 0 && (d.codedWidth & 1) != 0) || (d.chromaShiftY > 0 && (d.codedHeight & 1) != 0);
 }
 
-bool LargerThan(const GpuStreamDescription& d, int32_t side) { return d.codedWidth > side || d.codedHeight > side; }
+bool LargerThan(const FilmDescription& d, int32_t side) { return d.codedWidth > side || d.codedHeight > side; }
 
-uint8_t MotionJpegVerdict(uint8_t engineKind, const GpuStreamDescription& d, int32_t chroma) {
+uint8_t MotionJpegVerdict(uint8_t engineKind, const FilmDescription& d, int32_t chroma) {
     if (engineKind == kEngineD3d11va) return kVerdictCodecOrInterface;
     if (chroma != 1) return engineKind == kEngineNvdec ? kVerdictMotionJpegChromaOnNvdec : kVerdictChroma;
     if (d.bitDepth != 8) return kVerdictBitDepth;
@@ -21,7 +21,7 @@ uint8_t MotionJpegVerdict(uint8_t engineKind, const GpuStreamDescription& d, int
     return kVerdictTaken;
 }
 
-uint8_t H264Verdict(uint8_t engineKind, const GpuStreamDescription& d, int32_t chroma) {
+uint8_t H264Verdict(uint8_t engineKind, const FilmDescription& d, int32_t chroma) {
     if (engineKind == kEngineNvdec) {
         if (chroma == 3) return kVerdictChroma;
         if (d.bitDepth != 8 && d.bitDepth != 10) return kVerdictBitDepth;
@@ -32,7 +32,7 @@ uint8_t H264Verdict(uint8_t engineKind, const GpuStreamDescription& d, int32_t c
     return LargerThan(d, kLongGopLargestSide) ? kVerdictTooLarge : kVerdictTaken;
 }
 
-uint8_t HevcVerdict(uint8_t engineKind, const GpuStreamDescription& d, int32_t chroma) {
+uint8_t HevcVerdict(uint8_t engineKind, const FilmDescription& d, int32_t chroma) {
     if (engineKind == kEngineNvdec) {
         if (d.bitDepth < 8 || d.bitDepth > 12) return kVerdictBitDepth;
     } else {
@@ -46,7 +46,7 @@ int64_t CeilDiv16(int64_t side) { return (side + 15) / 16; }
 
 }  // namespace
 
-uint64_t VramBytes(const GpuStreamDescription& d) {
+uint64_t VramBytes(const FilmDescription& d) {
     if (d.codedWidth <= 0 || d.codedHeight <= 0) return 0;
     const uint64_t p = static_cast<uint64_t>(d.codedWidth) * static_cast<uint64_t>(d.codedHeight);
     const uint64_t planes = p + 2 * (p >> (d.chromaShiftX + d.chromaShiftY));
@@ -60,7 +60,7 @@ int32_t ChromaFormatOf(int32_t shiftX, int32_t shiftY) {
     return 0;
 }
 
-uint8_t GpuDecodePrecheck(uint8_t engineKind, const GpuStreamDescription& d) {
+uint8_t GpuDecodePrecheck(uint8_t engineKind, const FilmDescription& d) {
     if (engineKind == kEngineNone || d.codecKind == kCodecOther) return kVerdictCodecOrInterface;
     if (!d.formatKnown || !d.plainPlanarYuv) return kVerdictPixelFormat;
     if (d.outputWidth != d.codedWidth || d.outputHeight != d.codedHeight) return kVerdictReduced;
@@ -76,11 +76,11 @@ uint8_t GpuDecodePrecheck(uint8_t engineKind, const GpuStreamDescription& d) {
     }
 }
 
-DecoderCapsKey CapsKeyOf(const GpuStreamDescription& d) {
+DecoderCapsKey CapsKeyOf(const FilmDescription& d) {
     return DecoderCapsKey{d.codecKind, ChromaFormatOf(d.chromaShiftX, d.chromaShiftY), d.bitDepth};
 }
 
-uint8_t CapsVerdict(const DecoderCaps& caps, const GpuStreamDescription& d) {
+uint8_t CapsVerdict(const DecoderCaps& caps, const FilmDescription& d) {
     if (!caps.known) return kVerdictTaken;
     if (!caps.supported) return kVerdictCapabilities;
     if (caps.maxWidth > 0 && d.codedWidth > caps.maxWidth) return kVerdictCapabilities;

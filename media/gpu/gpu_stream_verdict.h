@@ -34,7 +34,7 @@ inline constexpr uint8_t kVerdictFailedRecently = 10;
 }  // namespace gpu_decode
 
 // One video stream as the card's decoder would see it.
-struct GpuStreamDescription {
+struct FilmDescription {
     uint8_t codecKind = gpu_decode::kCodecOther;
     uint8_t formatKnown = 0;
     // Three components; not paletted, hardware, RGB, alpha, Bayer or float.
@@ -50,13 +50,13 @@ struct GpuStreamDescription {
 
 // Sixteen surfaces of one frame's planes (doubled above 8 bits); 0 when a
 // coded side is not positive.
-uint64_t VramBytes(const GpuStreamDescription& description);
+uint64_t VramBytes(const FilmDescription& description);
 
 // 1 = 4:2:0, 2 = 4:2:2, 3 = 4:4:4, 0 any other subsampling.
 int32_t ChromaFormatOf(int32_t chromaShiftX, int32_t chromaShiftY);
 
 // The fixed rules of the decode interfaces (verdicts 1 to 8, or 0).
-uint8_t GpuDecodePrecheck(uint8_t engineKind, const GpuStreamDescription& description);
+uint8_t GpuDecodePrecheck(uint8_t engineKind, const FilmDescription& description);
 
 // What the decoder's capability query is asked, and what it answers.
 struct DecoderCapsKey {
@@ -77,7 +77,7 @@ struct DecoderCaps {
     int64_t maxMacroblocks = 0;
 };
 
-DecoderCapsKey CapsKeyOf(const GpuStreamDescription& description);
+DecoderCapsKey CapsKeyOf(const FilmDescription& description);
 
 // 9 when a known answer refuses the coded size or the stream, else 0.
-uint8_t CapsVerdict(const DecoderCaps& caps, const GpuStreamDescription& description);
+uint8_t CapsVerdict(const DecoderCaps& caps, const FilmDescription& description);

@@ -87,7 +87,7 @@ void StartGpuVideoDecode() {
     if (engine.device || engine.initRunning) {
         if (engine.device) {
             engine.enabled = true;
-            engine.ApplyStateRule();
+            engine.RefreshState();
         }
         return;
     }

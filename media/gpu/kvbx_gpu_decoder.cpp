@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -77,7 +78,7 @@ TextureCalls LoadTextureCalls() {
     return calls;
 }
 
-void GiveStorage(KvorGpuCompute& c, uint32_t texture, int32_t width, int32_t height) {
+void EnsureFrameTextureStorage(KvorGpuCompute& c, uint32_t texture, int32_t width, int32_t height) {
     const TextureCalls calls = LoadTextureCalls();
     if (calls.glTexImage2D == nullptr) return;
     c.gl.glBindTexture(GL_TEXTURE_2D, texture);
@@ -200,6 +201,11 @@ void KvorGpuDecoder::Step() {
             status_check_pending = false;
             return;
         }
+        if (state.load() == kKvorGpuReady && compute->ReadTimers() > 0 && IsVerboseLogging()) {
+            char ms[32];
+            std::snprintf(ms, sizeof ms, "%.2f", static_cast<double>(compute->last_decode_ns) / 1e6);
+            WriteVerboseLog(std::string("[KVOR GPU] the card decoded a frame in ") + ms + " ms");
+        }
         if (state.load() != kKvorGpuReady || !status_check_pending) return;
         PollStatus();
         return;
@@ -236,21 +242,60 @@ void KvorGpuDecoder::Tick() {
     }
 }
 
-// Before the largest frame so far the ring gives back what the decoder may grow by.
-void KvorGpuDecoder::MakeRoomFor(uint64_t workingSet) {
+// Before the largest frame so far the ring gives back what the decoder may
+// grow by, and room for the ring texture being filled.
+void KvorGpuDecoder::MakeRoomFor(uint64_t workingSet, uint64_t entryBytes) {
     if (workingSet <= largest_working_set) return;
     largest_working_set = workingSet;
-    if (vram_in_use < workingSet && hooks.make_ring_room) hooks.make_ring_room(workingSet - vram_in_use);
+    if (vram_in_use < workingSet && hooks.make_ring_room)
+        hooks.make_ring_room(workingSet - vram_in_use + entryBytes);
 }
 
 bool KvorGpuDecoder::DecodeToTexture(const KvorGpuUploadRequest& request, bool& storage_given) {
+    return Decode(request, storage_given, 0);
+}
+
+bool KvorGpuDecoder::DecodeToRingTexture(const uint8_t* blob, uint64_t size, uint32_t texture, int32_t width,
+                                         int32_t height, uint64_t entry_bytes) {
+    KvorGpuUploadRequest request;
+    request.blob = blob;
+    request.size = size;
+    request.texture = texture;
+    request.width = width;
+    request.height = height;
+    bool storage_given = false;
+    return Decode(request, storage_given, entry_bytes);
+}
+
+// A frame the ring already decoded is copied on the card, not decoded again.
+bool KvorGpuDecoder::CopyFromRing(const KvorGpuUploadRequest& request, bool& storage_given) {
+    if (request.layer != 0 || request.texture == 0 || !compute || state.load() != kKvorGpuReady || !hooks.ring_entry)
+        return false;
+    const VramTexture entry = hooks.ring_entry(request.path, request.frame);
+    if (entry.texture == 0 || entry.kind != kFrameKindGpuOwnFormat || entry.width != request.width ||
+        entry.height != request.height || entry.scale != request.scale)
+        return false;
+    KvorGpuCompute& c = *compute;
+    if (request.storage_missing && !storage_given) {
+        EnsureFrameTextureStorage(c, request.texture, request.width, request.height);
+        storage_given = true;
+    }
+    ClearErrors(c);
+    c.gl.glCopyImageSubData(entry.texture, GL_TEXTURE_2D, 0, 0, 0, 0, request.texture, GL_TEXTURE_2D, 0, 0, 0, 0,
+                            request.width, request.height, 1);
+    if (c.gl.glGetError() != GL_NO_ERROR) return false;
+    ring_copies.fetch_add(1);
+    return true;
+}
+
+bool KvorGpuDecoder::Decode(const KvorGpuUploadRequest& request, bool& storage_given, uint64_t entryBytes) {
     if (!compute || state.load() != kKvorGpuReady) return false;
     KvorGpuCompute& c = *compute;
     KvorGpuFrameView view;
     BlobFacts facts;
     bool ok = false;
     const bool read = ReadBlob(request, view, facts);
-    if (read) MakeRoomFor(KvorGpuWorkingSetBytes(view, batch_cap.load()));
+    if (read) MakeRoomFor(KvorGpuWorkingSetBytes(view, batch_cap.load()), entryBytes);
     if (!read) {
         c.error = "a packed frame did not read back";
     } else if (const uint32_t w = OutputSide(view.width, facts.scale), h = OutputSide(view.height, facts.scale);
@@ -258,7 +303,7 @@ bool KvorGpuDecoder::DecodeToTexture(const KvorGpuUploadRequest& request, bool& 
         c.error = "texture size differs from the decoded frame";
     } else if (c.Decode(view, c.output, facts.load_alpha, facts.scale)) {
         if (request.storage_missing && !storage_given) {
-            GiveStorage(c, request.texture, request.width, request.height);
+            EnsureFrameTextureStorage(c, request.texture, request.width, request.height);
             storage_given = true;
         }
         ClearErrors(c);
@@ -349,6 +394,10 @@ int KvorGpuDecoder::CpuFallback(const KvorGpuUploadRequest& request, bool fresh)
 
 bool KvorGpuDecoder::UploadFrame(const KvorGpuUploadRequest& request) {
     bool storage_given = false;
+    if (CopyFromRing(request, storage_given)) {
+        screen_failures[request.track_b ? 1 : 0] = 0;
+        return true;
+    }
     // A frame the processor is decoding, or has decoded, is not tried on the card again.
     if (!FallbackHolds(request)) {
         if (DecodeToTexture(request, storage_given)) {
@@ -397,6 +446,10 @@ int UploadKvorGpuFrame(const FrameData& frame, uint32_t texture, bool storageMis
     request.height = frame.height;
     request.storage_missing = storageMissing;
     request.track_b = trackB;
+    request.path = frame.id.path;
+    request.frame = frame.id.frame;
+    request.layer = frame.id.layer;
+    request.scale = frame.scale;
     return TheKvorGpuDecoder().UploadFrame(request) ? 1 : 2;
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "media/cache/vram_clip_ring.h"
 #include "media/gpu/gl_proc_lookup.h"
 #include "model/frame_data.h"
 
@@ -41,6 +42,9 @@ struct KvorGpuDecoderHooks {
     std::function<void(uint64_t bytes)> make_ring_room;
     // The kind tag of the cached frame on screen on track A; -1 none, -2 a movie.
     std::function<int64_t()> kind_on_screen;
+    // The VRAM ring's texture of `frame` when `path` is the clip whose ring is
+    // filled; texture 0 when it holds none.
+    std::function<VramTexture(const std::string& path, int32_t frame)> ring_entry;
 };
 
 struct KvorGpuUploadRequest {
@@ -50,6 +54,11 @@ struct KvorGpuUploadRequest {
     int32_t width = 0, height = 0;
     bool storage_missing = false;
     bool track_b = false;
+    // The frame's key, for a copy from the VRAM ring.
+    std::string path;
+    int32_t frame = -1;
+    int32_t layer = 0;
+    float scale = 1.0f;
 };
 
 // The processor's decode of one frame the card did not decode, made on a
@@ -90,6 +99,10 @@ struct KvorGpuDecoder {
     void Step();
     bool UploadFrame(const KvorGpuUploadRequest& request);
     bool DecodeToTexture(const KvorGpuUploadRequest& request, bool& storage_given);
+    // Decodes a blob into a VRAM ring texture that already has its storage;
+    // the room asked of the ring also covers the entry's `entry_bytes`.
+    bool DecodeToRingTexture(const uint8_t* blob, uint64_t size, uint32_t texture, int32_t width, int32_t height,
+                             uint64_t entry_bytes);
     void CountScreenFailure(bool success, bool trackB);
     void DisableUntilRestart(const std::string& why);
     // Deletes the compute context's objects; the close path calls it with the
@@ -101,7 +114,9 @@ private:
     void PollStatus();
     int CpuFallback(const KvorGpuUploadRequest& request, bool fresh);
     bool FallbackHolds(const KvorGpuUploadRequest& request);
-    void MakeRoomFor(uint64_t workingSet);
+    void MakeRoomFor(uint64_t workingSet, uint64_t entryBytes);
+    bool Decode(const KvorGpuUploadRequest& request, bool& storage_given, uint64_t entryBytes);
+    bool CopyFromRing(const KvorGpuUploadRequest& request, bool& storage_given);
 };
 
 KvorGpuDecoder& TheKvorGpuDecoder();

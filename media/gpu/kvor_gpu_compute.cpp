@@ -235,12 +235,53 @@ void KvorGpuCompute::Release() {
     for (GLuint* p : {&ht_program, &wavelet_program, &reconstruction_program, &proxy_program})
         if (*p != 0) gl.glDeleteProgram(*p);
     ht_program = wavelet_program = reconstruction_program = proxy_program = 0;
+    if (timer_queries[0] != 0) gl.glDeleteQueries(static_cast<GLsizei>(timer_queries.size()), timer_queries.data());
+    timer_queries.fill(0);
+    timer_running = false;
+    timers_begun = timers_read = 0;
     if (status_fence != nullptr) gl.glDeleteSync(status_fence);
     status_fence = nullptr;
     ready = false;
 }
 
+void KvorGpuCompute::BeginTimer() {
+    if (timer_running) return;
+    if (timer_queries[0] == 0) gl.glGenQueries(static_cast<GLsizei>(timer_queries.size()), timer_queries.data());
+    if (timer_queries[0] == 0) return;
+    // A query begun again before it was read loses its time: skip past it.
+    if (timers_begun - timers_read >= timer_queries.size()) timers_read = timers_begun - timer_queries.size() + 1;
+    gl.glBeginQuery(GL_TIME_ELAPSED, timer_queries[timers_begun % timer_queries.size()]);
+    timer_running = true;
+}
+
+void KvorGpuCompute::EndTimer() {
+    if (!timer_running) return;
+    gl.glEndQuery(GL_TIME_ELAPSED);
+    timer_running = false;
+    ++timers_begun;
+}
+
+uint32_t KvorGpuCompute::ReadTimers() {
+    uint32_t taken = 0;
+    while (timer_queries[0] != 0 && timers_read != timers_begun) {
+        const GLuint query = timer_queries[timers_read % timer_queries.size()];
+        GLuint64 available = 0;
+        gl.glGetQueryObjectui64v(query, GL_QUERY_RESULT_AVAILABLE, &available);
+        if (available == 0) break;
+        GLuint64 ns = 0;
+        gl.glGetQueryObjectui64v(query, GL_QUERY_RESULT, &ns);
+        last_decode_ns = ns;
+        ++timers_read;
+        ++taken;
+    }
+    return taken;
+}
+
 bool KvorGpuCompute::Fail(const std::string& words) {
+    if (timer_running) {
+        gl.glEndQuery(GL_TIME_ELAPSED);
+        timer_running = false;
+    }
     error = "allocation failed: " + words;
     gl.glUseProgram(0);
     return false;
@@ -337,6 +378,7 @@ bool KvorGpuCompute::Decode(const KvorGpuFrameView& view, KvorGpuTarget& target,
         if (!EnsureTarget(target, side(view.width), side(view.height))) return false;
     }
     ClearErrors();
+    BeginTimer();
     KvorGpuUploadSet& set = upload_sets[frame_counter % 3];
     ++frame_counter;
     gpu_tiles.assign(view.tiles_count * 4, 0);
@@ -364,6 +406,7 @@ bool KvorGpuCompute::Decode(const KvorGpuFrameView& view, KvorGpuTarget& target,
         RunBatch(view, set, full, first, tiles, tileCoefs, loadAlpha);
     }
     if (reduced) RunProxyTier(full, target);
+    EndTimer();
     gl.glUseProgram(0);
     return true;
 }

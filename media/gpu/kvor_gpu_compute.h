@@ -43,6 +43,12 @@ struct KvorGpuCompute {
     std::array<KvorGpuUploadSet, 3> upload_sets{};
     uint32_t frame_counter = 0, last_status_count = 0;
     GLsync status_fence = nullptr;
+    // Time-elapsed queries, one decode each in turn, made together at the
+    // first timed decode; results are taken once the card has them.
+    std::array<GLuint, 5> timer_queries{};
+    bool timer_running = false;
+    uint32_t timers_begun = 0, timers_read = 0;
+    uint64_t last_decode_ns = 0;  // the card's time for the newest decode read
     std::vector<uint32_t> gpu_tiles;  // four u32 a tile: coef_base, lut, channels, origin
 
     KvorGpuCompute() { uniforms.fill(-1); }
@@ -61,6 +67,10 @@ struct KvorGpuCompute {
     // Deletes every object; safe before any entry point was loaded.
     void Release();
     bool Fail(const std::string& words);
+    void BeginTimer();
+    void EndTimer();
+    // Takes the times of finished decodes without waiting; how many it took.
+    uint32_t ReadTimers();
     GLuint CreateStorageBuffer(uint64_t bytes, const void* data);
 
     // The batch cap: the smaller of the storage-block limit and 256 MiB.

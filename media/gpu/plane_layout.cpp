@@ -64,7 +64,7 @@ bool ParsePlanesBuffer(const uint8_t* buffer, uint64_t length, PlaneLayout& layo
     return true;
 }
 
-uint64_t PlanesBufferSize(const uint8_t* buffer, uint64_t length) {
+uint64_t GpuYuvBufferSize(const uint8_t* buffer, uint64_t length) {
     if (buffer == nullptr || length < kPlaneLayoutHeaderBytes) return 0;
     PlaneLayout layout;
     std::memcpy(&layout, buffer, sizeof(PlaneLayout));

@@ -54,7 +54,7 @@ bool ParsePlanesBuffer(const uint8_t* buffer, uint64_t length, PlaneLayout& layo
 
 // The size of the planes buffer at the start of a vector that may be
 // longer (a recycled pool buffer); 0 when it does not begin with one.
-uint64_t PlanesBufferSize(const uint8_t* buffer, uint64_t length);
+uint64_t GpuYuvBufferSize(const uint8_t* buffer, uint64_t length);
 
 static_assert(sizeof(PlaneLayout) == kPlaneLayoutHeaderBytes, "the planar header is 64 bytes");
 static_assert(offsetof(PlaneLayout, producer_value) == 8 && offsetof(PlaneLayout, width) == 16 &&

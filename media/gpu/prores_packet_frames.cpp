@@ -128,7 +128,7 @@ bool PackProResPacketForGpu(const AVPacket* packet, const AVCodecContext* codec,
     if (arming.film_frame_rate > 0.0) d.frame_rate = arming.film_frame_rate;
     else if (d.frame_rate <= 0.0) d.frame_rate = arming.frame_rate;
     if (d.is_prores) arming.recorded = true;
-    arming.reason_code = GpuProResEligibility(FactsOf(d));
+    arming.reason_code = ProResGpuRefusal(FactsOf(d));
     if (arming.reason_code != 0) return false;
     const uint32_t profile = ProResProfileRank(d.fourcc);
     const uint8_t depth = profile == 5 || profile == 6 ? 12 : 10;

@@ -162,9 +162,9 @@ void RefreshDecodeEngineVramBudget() {
                              upload.reason);
     if (engine.state.load() != kGpuStateReady) return;
     if (engine.kind == gpu_decode::kEngineNvdec && GpuSharesSystemRam())
-        engine.RefreshVramBudget(false);
+        engine.QueryDecoderCardMemory(false);
     else if (ReadVramBudgetFigures().process_budget == 0)
-        engine.RefreshVramBudget(true);
+        engine.QueryDecoderCardMemory(true);
 }
 
 uint64_t AdapterDedicatedVideoMemory(GlProcLookup lookup) {

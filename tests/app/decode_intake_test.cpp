@@ -176,17 +176,6 @@ TEST_F(VramRingFixture, NothingGoesUpWithoutBytesRoomOrARing) {
     EXPECT_EQ(budget.vram_bytes, 0u);
 }
 
-TEST(TextureByteSize, FollowsSizeChannelsAndSampleType) {
-    FrameDataPtr frame = FakeFrame("/a/a.mov", 0);
-    frame->width = 10;
-    frame->height = 5;
-    EXPECT_EQ(TextureByteSize(*frame), 200u);
-    frame->gl_type = kGlHalfFloat;
-    frame->has_alpha = false;
-    EXPECT_EQ(TextureByteSize(*frame), 300u);
-    frame->placeholder = true;
-    EXPECT_EQ(TextureByteSize(*frame), 0u);
-    EXPECT_DOUBLE_EQ(SteadySeconds(1'500'000'000), 1.5);
-}
+TEST(SteadySeconds, TurnsNanosecondsIntoSeconds) { EXPECT_DOUBLE_EQ(SteadySeconds(1'500'000'000), 1.5); }
 
 }  // namespace decode_intake_test

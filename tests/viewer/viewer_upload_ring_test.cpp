@@ -26,7 +26,7 @@ TEST(PixelUploadRing, BuffersAreRoundedUpUsedInTurnAndNeverShrunk) {
     GLint bound = 0;
     gl.glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), ring.buffers[0]);
-    FenceUploadSlot(ring);
+    ring.Fence();
     gl.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
 
     const GLuint first = ring.buffers[0];
@@ -34,7 +34,7 @@ TEST(PixelUploadRing, BuffersAreRoundedUpUsedInTurnAndNeverShrunk) {
     ASSERT_TRUE(ring.Upload(small.data(), small.size()));
     EXPECT_EQ(ring.current, 1);
     EXPECT_EQ(ring.buffers[0], first) << "a smaller frame reuses the buffers";
-    FenceUploadSlot(ring);
+    ring.Fence();
     // The third upload waits for the first one's fence, then takes its buffer again.
     ASSERT_TRUE(ring.Upload(small.data(), small.size()));
     EXPECT_EQ(ring.current, 0);
@@ -59,7 +59,7 @@ TEST(PixelUploadRing, TheSafeModeStreamsPlainBuffersThatTheTextureReads) {
     gl.glBindTexture(GL_TEXTURE_2D, texture);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 4, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-    FenceUploadSlot(ring);
+    ring.Fence();
     gl.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     std::vector<uint8_t> back(pixels.size(), 0);
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -1,6 +1,7 @@
 // GPU decoding of `.kvbx` pictures in the running player: "set-gpu-decode"
 // turns it on, a sequence the codec wrote shows on screen and in screenshots
-// with the processor's colours while "status" says the card decoded it; an
+// with the processor's colours while "status" says the card decoded it into
+// the VRAM ring and the viewer copied it from there; an
 // old OpenGL leaves the decoding to the processor with its reason.
 #include <gtest/gtest.h>
 
@@ -113,6 +114,16 @@ TEST_F(KvbxGpuEndToEnd, TheCommandTurnsItOnAndTheCardsPicturesHaveTheProcessorsC
     EXPECT_EQ(status.value("failed_codeblocks", 1ull), 0u);
     EXPECT_TRUE(status.value("decoder_allocated", false));
     EXPECT_GT(status.value("vram_bytes", 0ull), 0u);
+    // The card decodes each picture into the clip's VRAM ring; the viewer's
+    // texture is then a copy made on the card.
+    for (int frame : {3, 1}) AskOk(*player, {{"cmd", "seek"}, {"frame", frame}});
+    json ring;
+    ASSERT_TRUE(WaitFor([&] {
+        ring = AskOk(*player, {{"cmd", "status"}});
+        return ring.value("gpu_decode", json::object()).value("ring_copies", 0ull) > 0 &&
+               ring.value("vram_ring_frames", 0) > 0;
+    }, 30s)) << ring.value("gpu_decode", json::object()).dump() << player->Log();
+    EXPECT_EQ(ring.value("vram_ring_failed_uploads", 1), 0);
     EXPECT_TRUE(ScreenShows(cpu)) << cpu[0] << " " << cpu[1] << " " << cpu[2];
     const std::array<int, 3> gpu = Screenshot(*player, 1, "gpu.png");
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(gpu[c], cpu[c], 2) << c;

@@ -16,6 +16,7 @@
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
+#include "codec/kvor_writer.h"
 #include "foundation/debug_log.h"
 #include "media/cache/clip_latency_ring.h"
 #include "media/cache/disk_cache.h"
@@ -34,6 +35,7 @@
 #include "media/decode/frame_ready_queue.h"
 #include "media/decode/frame_requests.h"
 #include "media/decode/track_movie_state.h"
+#include "media/gpu/kvbx_gpu_decoder.h"
 #include "media/readers/sequence_file_cache.h"
 #include "tests/media/decode/movie_fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -392,6 +394,48 @@ TEST_F(DecodeWorkers, ThreadsAreNamedAndStopPromptlyUnderLoad) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_FALSE(running.load());
     EXPECT_TRUE(ThreadIdsNamed("qj-decode-0").empty());
+}
+
+TEST_F(DecodeWorkers, AKvbxClipsFirstFrameStaysOnTheProcessorAndTheCardsFramesKeepItsRecord) {
+    std::vector<std::string> files;
+    for (int frame = 1001; frame <= 1002; ++frame) {
+        kvor::KvorWriter writer(32, 16, 64);
+        // Two layers, so the clip's record names them.
+        for (const char* layer : {"beauty", "specular"}) {
+            const uint32_t index = writer.addLayer(layer, 3, 1, 0, 4);
+            ASSERT_EQ(writer.setLayerPixels(index, std::vector<uint8_t>(32 * 16 * 6, 0x30)), KvorResult::Ok);
+        }
+        files.push_back((dir.Path() / ("shot." + std::to_string(frame) + ".kvbx")).string());
+        ASSERT_EQ(writer.writeToFile(files.back()), KvorResult::Ok);
+    }
+    hooks->list_sequence_files = [files](const std::string& path) {
+        return path == FrameID(files.front()).path ? files : std::vector<std::string>();
+    };
+    settings.cache_bit_depth.store(16);
+    ResetKvbxGpuDecoderForTest();
+    KvorGpuDecoder& card = TheKvorGpuDecoder();
+    card.max_storage_block.store(uint64_t{128} << 20);
+    card.max_texture_side.store(8192);
+    card.batch_cap.store(uint64_t{128} << 20);
+    card.usable.store(1);
+    Start(1);
+
+    requests.Enqueue(FrameID(files.front(), 0, 0), 0);
+    const FrameDataPtr first = NextFrame();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->kind, kFrameKindCpuPixels) << "its decode records the clip";
+    DecodeOptions recorded;
+    ASSERT_TRUE(records.Get(files.front(), recorded));
+    requests.Enqueue(FrameID(files.front(), 1, 0), 1);
+    const FrameDataPtr second = NextFrame();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->kind, kFrameKindGpuOwnFormat);
+    DecodeOptions after;
+    ASSERT_TRUE(records.Get(files.front(), after));
+    EXPECT_FALSE(recorded.layer_names.empty());
+    EXPECT_EQ(after, recorded) << "a packed frame does not overwrite what the clip's decode learned";
+    threads.Stop();
+    ResetKvbxGpuDecoderForTest();
 }
 
 TEST(ClipInputSpace, TheMetadataGuessWinsOverTheExtensionDefaults) {

@@ -73,7 +73,7 @@ TEST_F(HardwareDecode, TheEngineLendsItsDeviceOnlyToStreamsItTakes) {
     GpuDecodeSlotState state;
     state.wanted = true;
     int deviceType = 0;
-    AVBufferRef* lent = RequestGpuDecodeDevice(state, parameters, path, 1.0f, false, deviceType);
+    AVBufferRef* lent = PrepareGpuDecode(state, parameters, path, 1.0f, false, deviceType);
     ASSERT_NE(lent, nullptr);
     av_buffer_unref(&lent);
     EXPECT_TRUE(state.active);
@@ -85,13 +85,13 @@ TEST_F(HardwareDecode, TheEngineLendsItsDeviceOnlyToStreamsItTakes) {
     EXPECT_EQ(TheEngine().openDecoders, 0);
 
     // A reduced picture stays on the processor.
-    EXPECT_EQ(RequestGpuDecodeDevice(state, parameters, path, 0.5f, false, deviceType), nullptr);
+    EXPECT_EQ(PrepareGpuDecode(state, parameters, path, 0.5f, false, deviceType), nullptr);
     EXPECT_EQ(state.verdict, kVerdictReduced);
 
     // After the card failed on this clip it is kept away from it, but not from the next clip.
     state.refusedPath = path;
-    EXPECT_EQ(RequestGpuDecodeDevice(state, parameters, path, 1.0f, false, deviceType), nullptr);
-    lent = RequestGpuDecodeDevice(state, parameters, path + ".other", 1.0f, false, deviceType);
+    EXPECT_EQ(PrepareGpuDecode(state, parameters, path, 1.0f, false, deviceType), nullptr);
+    lent = PrepareGpuDecode(state, parameters, path + ".other", 1.0f, false, deviceType);
     EXPECT_NE(lent, nullptr);
     av_buffer_unref(&lent);
     EXPECT_TRUE(state.refusedPath.empty());

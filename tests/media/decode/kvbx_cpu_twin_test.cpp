@@ -206,15 +206,16 @@ TEST(KvbxGpuFrame, APreparedPicturesTwinIsItsPlainDecode) {
     frame->id = FrameID(path, 0, 0);
     // Without the card's limits (recorded when its decoder is built) nothing is packed.
     ResetKvbxGpuDecoderForTest();
-    EXPECT_FALSE(PackKvbxFrameForGpu(path, 0, 1.0f, true, *frame));
+    EXPECT_FALSE(PackKvbxFrameForGpu(path, 0, 1.0f, true, true, *frame));
     KvorGpuDecoder& decoder = TheKvorGpuDecoder();
     decoder.max_storage_block.store(uint64_t{128} << 20);
     decoder.max_texture_side.store(8192);
     decoder.batch_cap.store(uint64_t{128} << 20);
-    ASSERT_TRUE(PackKvbxFrameForGpu(path, 0, 1.0f, true, *frame));
+    EXPECT_FALSE(PackKvbxFrameForGpu(path, 0, 1.0f, true, false, *frame)) << "the clip's first frame";
+    ASSERT_TRUE(PackKvbxFrameForGpu(path, 0, 1.0f, true, true, *frame));
     EXPECT_EQ(decoder.frames_prepared.load(), 1u);
     decoder.max_texture_side.store(149);
-    EXPECT_FALSE(PackKvbxFrameForGpu(path, 0, 1.0f, true, *MakeFrameData())) << "wider than the card's textures";
+    EXPECT_FALSE(PackKvbxFrameForGpu(path, 0, 1.0f, true, true, *MakeFrameData())) << "wider than the card's textures";
     ResetKvbxGpuDecoderForTest();
     EXPECT_EQ(frame->kind, kFrameKindGpuOwnFormat);
     EXPECT_EQ(frame->gl_type, kGlHalfFloat);
@@ -230,7 +231,7 @@ TEST(KvbxGpuFrame, APreparedPicturesTwinIsItsPlainDecode) {
     EXPECT_EQ(*twin->pixels, plain);
 
     FrameDataPtr refused = MakeFrameData();
-    EXPECT_FALSE(PackKvbxFrameForGpu((dir / "missing.kvbx").string(), 0, 1.0f, true, *refused));
+    EXPECT_FALSE(PackKvbxFrameForGpu((dir / "missing.kvbx").string(), 0, 1.0f, true, true, *refused));
     EXPECT_EQ(refused->kind, kFrameKindCpuPixels);
 }
 

@@ -97,9 +97,9 @@ TEST_F(GpuComputeOnMesa, TheKvbxSwitchBuildsTheDecoderAtTheNextTickAndReleasesIt
     InstallGlProcLookup(glfwGetProcAddress);
     SetGpuKvbxDecode(true);
     EXPECT_EQ(GpuDecodeStatusText(), "Starting...");
-    EXPECT_EQ(GpuDecodeStatusJson().value("state", ""), "off");
+    EXPECT_EQ(GpuKvbxDecodeStatusJson().value("state", ""), "off");
     TickKvbxGpuDecoder();
-    const nlohmann::json status = GpuDecodeStatusJson();
+    const nlohmann::json status = GpuKvbxDecodeStatusJson();
     EXPECT_EQ(status.value("state", ""), "ready");
     EXPECT_FALSE(status.contains("reason"));
     EXPECT_TRUE(status.value("decoder_allocated", false));
@@ -121,7 +121,7 @@ TEST_F(GpuComputeOnMesa, TheKvbxSwitchBuildsTheDecoderAtTheNextTickAndReleasesIt
     EXPECT_FALSE(KvbxGpuUsable()) << "at once, before the tick";
     TickKvbxGpuDecoder();
     EXPECT_EQ(TheKvorGpuDecoder().compute, nullptr);
-    EXPECT_EQ(GpuDecodeStatusJson().value("state", ""), "off");
+    EXPECT_EQ(GpuKvbxDecodeStatusJson().value("state", ""), "off");
 }
 
 TEST_F(GpuComputeOnMesa, WithoutACurrentContextTheSwitchSaysTheEntryPointsAreMissing) {
@@ -131,7 +131,7 @@ TEST_F(GpuComputeOnMesa, WithoutACurrentContextTheSwitchSaysTheEntryPointsAreMis
     TickKvbxGpuDecoder();
     EXPECT_EQ(KvbxGpuReason(), "OpenGL 4.3 entry points missing");
     EXPECT_EQ(GpuDecodeStatusText(), "Unavailable on this graphics card: OpenGL 4.3 entry points missing");
-    EXPECT_EQ(GpuDecodeStatusJson().value("state", ""), "unavailable");
+    EXPECT_EQ(GpuKvbxDecodeStatusJson().value("state", ""), "unavailable");
     EXPECT_FALSE(KvbxGpuUsable());
 }
 

@@ -14,9 +14,9 @@ using namespace gpu_decode;
 
 namespace {
 
-GpuStreamDescription Stream(uint8_t codec, int32_t width, int32_t height, int32_t shiftX, int32_t shiftY,
+FilmDescription Stream(uint8_t codec, int32_t width, int32_t height, int32_t shiftX, int32_t shiftY,
                             int32_t depth) {
-    GpuStreamDescription d;
+    FilmDescription d;
     d.codecKind = codec;
     d.formatKnown = 1;
     d.plainPlanarYuv = 1;
@@ -44,12 +44,12 @@ TEST(GpuStreamVerdict, VideoMemoryEstimate) {
 TEST(GpuStreamVerdict, FixedRulesOfTheInterfaces) {
     struct Case {
         uint8_t engine;
-        GpuStreamDescription stream;
+        FilmDescription stream;
         uint8_t verdict;
     };
-    GpuStreamDescription reduced = Stream(kCodecH264, 1920, 1080, 1, 1, 8);
+    FilmDescription reduced = Stream(kCodecH264, 1920, 1080, 1, 1, 8);
     reduced.outputWidth = 960;
-    GpuStreamDescription rgb = Stream(kCodecH264, 1920, 1080, 0, 0, 8);
+    FilmDescription rgb = Stream(kCodecH264, 1920, 1080, 0, 0, 8);
     rgb.plainPlanarYuv = 0;
     const Case cases[] = {
         {kEngineNone, Stream(kCodecH264, 1920, 1080, 1, 1, 8), kVerdictCodecOrInterface},
@@ -116,8 +116,8 @@ TEST_F(EngineTest, CapabilityAnswersAreCachedAndCanRefuse) {
         caps.maxMacroblocks = 8160;  // 1920 x 1088 / 256
         return caps;
     };
-    EXPECT_EQ(engine.StreamVerdict(Stream(kCodecH264, 1920, 1080, 1, 1, 8)), kVerdictTaken);
-    EXPECT_EQ(engine.StreamVerdict(Stream(kCodecH264, 2048, 1080, 1, 1, 8)), kVerdictCapabilities);
+    EXPECT_EQ(engine.WhyRefused(Stream(kCodecH264, 1920, 1080, 1, 1, 8)), kVerdictTaken);
+    EXPECT_EQ(engine.WhyRefused(Stream(kCodecH264, 2048, 1080, 1, 1, 8)), kVerdictCapabilities);
     EXPECT_EQ(probes, 1);
     EXPECT_EQ(engine.capabilityQueries, 1);
 }
@@ -126,12 +126,12 @@ TEST_F(EngineTest, ACardFailureKeepsStreamsOfThatKindAwayForAWhile) {
     double now = 100.0;
     engine.clock = [&now]() { return now; };
     engine.Enable(kEngineVaapi, DeviceRef(reinterpret_cast<AVBufferRef*>(&now), [](AVBufferRef*) {}));
-    const GpuStreamDescription stream = Stream(kCodecH264, 1920, 1080, 1, 1, 8);
-    engine.RecordRecentFailure(stream);
-    EXPECT_EQ(engine.StreamVerdict(stream), kVerdictFailedRecently);
-    EXPECT_EQ(engine.StreamVerdict(Stream(kCodecH264, 1280, 720, 1, 1, 8)), kVerdictTaken);
+    const FilmDescription stream = Stream(kCodecH264, 1920, 1080, 1, 1, 8);
+    engine.RememberRefusedFilm(stream);
+    EXPECT_EQ(engine.WhyRefused(stream), kVerdictFailedRecently);
+    EXPECT_EQ(engine.WhyRefused(Stream(kCodecH264, 1280, 720, 1, 1, 8)), kVerdictTaken);
     now += kRecentFailureSeconds + 1.0;
-    EXPECT_EQ(engine.StreamVerdict(stream), kVerdictTaken);
+    EXPECT_EQ(engine.WhyRefused(stream), kVerdictTaken);
 }
 
 TEST_F(EngineTest, ThreeFailuresInARowSwitchHardwareDecodingOff) {
@@ -139,13 +139,13 @@ TEST_F(EngineTest, ThreeFailuresInARowSwitchHardwareDecodingOff) {
     int token = 0;
     engine.Enable(kEngineVaapi,
                   DeviceRef(reinterpret_cast<AVBufferRef*>(&token), [&deviceFreed](AVBufferRef*) { deviceFreed = true; }));
-    engine.RecordDecodeFailure("a decode failed on the card");
-    engine.RecordDecodeFailure("a decode failed on the card");
+    engine.NoteGpuFailure("a decode failed on the card");
+    engine.NoteGpuFailure("a decode failed on the card");
     engine.RecordDecodeSuccess();  // two, then a success: not in a row
-    engine.RecordDecodeFailure("a decode failed on the card");
+    engine.NoteGpuFailure("a decode failed on the card");
     EXPECT_TRUE(engine.IsEnabled());
-    engine.RecordDecodeFailure("a decode failed on the card");
-    engine.RecordDecodeFailure("a decode failed on the card");
+    engine.NoteGpuFailure("a decode failed on the card");
+    engine.NoteGpuFailure("a decode failed on the card");
     EXPECT_FALSE(engine.IsEnabled());
     EXPECT_TRUE(engine.switchedOffByFailures);
     EXPECT_EQ(engine.state.load(), kStateDisabled);
@@ -176,7 +176,7 @@ TEST_F(EngineTest, TheConverterGatesTheCardAndItsState) {
     EXPECT_FALSE(engine.IsLive());
     EXPECT_EQ(engine.converterReason, "the graphics driver lacks OpenGL 4.3 compute shaders");
     engine.SetConverterState(true, false, "");
-    for (int i = 0; i < 3; ++i) engine.RecordDecodeFailure("a decode failed on the card");
+    for (int i = 0; i < 3; ++i) engine.NoteGpuFailure("a decode failed on the card");
     engine.SetConverterState(true, false, "");
     EXPECT_EQ(engine.state.load(), kStateDisabled);
     EXPECT_FALSE(engine.IsLive());

@@ -44,7 +44,7 @@ TEST(GpuProResEligibility, FirstRefusalInOrder) {
     Case wide{"wider than 16384", HdClip("ap4x", 16392, 8), 7};
     Case chroma{"4:2:2 chroma width not a multiple of 8", HdClip("apcs", 1928, 1080), 10};
     for (Case c : {odd_444, proxy, header, header_size, interlaced, huge, empty, wide, chroma}) cases.push_back(c);
-    for (const Case& c : cases) EXPECT_EQ(GpuProResEligibility(c.facts), c.code) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(ProResGpuRefusal(c.facts), c.code) << c.what;
 }
 
 TEST(GpuProResEligibility, IntegratedCardMustKeepUpWithTheProfileAndAlpha) {
@@ -54,15 +54,15 @@ TEST(GpuProResEligibility, IntegratedCardMustKeepUpWithTheProfileAndAlpha) {
     facts.frame_rate = 24.0;
     const double needed = 1920.0 * 1080.0 * 24.0 * 2.0;
     facts.integrated_capacity = needed - 1.0;
-    EXPECT_EQ(GpuProResEligibility(facts), 9);
+    EXPECT_EQ(ProResGpuRefusal(facts), 9);
     facts.integrated_capacity = needed;
-    EXPECT_EQ(GpuProResEligibility(facts), 0);
+    EXPECT_EQ(ProResGpuRefusal(facts), 0);
     facts.frame_rate = 0.0;  // unknown rate counts as 24
-    EXPECT_EQ(GpuProResEligibility(facts), 0);
+    EXPECT_EQ(ProResGpuRefusal(facts), 0);
     facts.frame_rate = 25.0;
-    EXPECT_EQ(GpuProResEligibility(facts), 9);
+    EXPECT_EQ(ProResGpuRefusal(facts), 9);
     facts.integrated_capacity = 0.0;  // a discrete card has no such limit
-    EXPECT_EQ(GpuProResEligibility(facts), 0);
+    EXPECT_EQ(ProResGpuRefusal(facts), 0);
 }
 
 TEST(GpuProResEligibility, ProfilesAndRefusalWords) {

@@ -30,16 +30,16 @@ std::vector<uint8_t> Packet(PlaneLayout layout, std::size_t extra = 0) {
     return buffer;
 }
 
-TEST(GpuYuvPacketSize, AConsistentHeaderGivesItsWholeSize) {
+TEST(GpuYuvBufferSize, AConsistentHeaderGivesItsWholeSize) {
     const std::vector<uint8_t> packet = Packet(Layout1080p());
     const uint64_t planes = 1920ull * 1080 * 2 + 2ull * 960 * 540 * 2;
-    EXPECT_EQ(GpuYuvPacketSize(packet.data(), packet.size()), 64 + planes + 64);
-    EXPECT_EQ(GpuYuvPacketSize(packet.data(), packet.size() - 1), 0u) << "shorter than its planes";
-    EXPECT_EQ(GpuYuvPacketSize(nullptr, packet.size()), 0u);
-    EXPECT_EQ(GpuYuvPacketSize(packet.data(), 63), 0u);
+    EXPECT_EQ(GpuYuvBufferSize(packet.data(), packet.size()), 64 + planes + 64);
+    EXPECT_EQ(GpuYuvBufferSize(packet.data(), packet.size() - 1), 0u) << "shorter than its planes";
+    EXPECT_EQ(GpuYuvBufferSize(nullptr, packet.size()), 0u);
+    EXPECT_EQ(GpuYuvBufferSize(packet.data(), 63), 0u);
 }
 
-TEST(GpuYuvPacketSize, HeaderFieldsOutOfTheirRangesAreRefused) {
+TEST(GpuYuvBufferSize, HeaderFieldsOutOfTheirRangesAreRefused) {
     const std::pair<const char*, std::function<void(PlaneLayout&)>> damages[] = {
         {"odd width under subsampled chroma", [](PlaneLayout& l) { l.width = 1921; }},
         {"odd height under vertical subsampling", [](PlaneLayout& l) { l.height = 1081; }},
@@ -58,13 +58,13 @@ TEST(GpuYuvPacketSize, HeaderFieldsOutOfTheirRangesAreRefused) {
         PlaneLayout layout = Layout1080p();
         damage(layout);
         const std::vector<uint8_t> packet = Packet(layout, 1 << 20);
-        EXPECT_EQ(GpuYuvPacketSize(packet.data(), packet.size()), 0u) << what;
+        EXPECT_EQ(GpuYuvBufferSize(packet.data(), packet.size()), 0u) << what;
     }
     PlaneLayout odd_unshifted = Layout1080p();
     odd_unshifted.width = 1921;
     odd_unshifted.chroma_shift_x = odd_unshifted.chroma_shift_y = 0;
     const std::vector<uint8_t> packet = Packet(odd_unshifted);
-    EXPECT_GT(GpuYuvPacketSize(packet.data(), packet.size()), 0u) << "4:4:4 takes any side";
+    EXPECT_GT(GpuYuvBufferSize(packet.data(), packet.size()), 0u) << "4:4:4 takes any side";
 }
 
 TEST(CpuPixelsOfGpuFrame, APackedGreyBecomesGreyPixels) {

@@ -27,6 +27,7 @@
 #include "media/gpu/kvbx_gpu_decoder.h"
 #include "media/gpu/kvor_gpu_blob.h"
 #include "media/gpu/kvor_gpu_compute.h"
+#include "media/cache/vram_clip_ring.h"
 #include "tests/media/gpu/hidden_gl_window.h"
 #include "tests/support/temp_dir.h"
 
@@ -133,6 +134,43 @@ TEST_F(KvorGpuComputeOnMesa, APictureDecodesOnTheCardAsTheCodecDecodesItOnThePro
     EXPECT_LE(worst, 1) << off << " samples differ by more than one half code";
     std::set<uint16_t> shades(gpu.begin(), gpu.end());
     EXPECT_GT(shades.size(), 500u) << "a picture, not a flat field";
+}
+
+TEST_F(KvorGpuComputeOnMesa, DecodesAreTimedOnTheCardAndTheQueriesGoWithTheRelease) {
+    testsupport::TempDir dir;
+    const Picture picture = WritePicture(dir, 64, 64, 64);
+    kvor::KvbxGpuJob job;
+    ASSERT_EQ(kvor::PrepareKvbxGpuJob(picture.path, 0, {}, nullptr, job), 0);
+    std::vector<uint8_t> blob;
+    WriteKvorGpuBlob(job, picture.path, 0, false, 1.0f, blob);
+    KvorGpuFrameView view;
+    std::array<uint8_t, kKvorGpuBlobHeaderBytes> header{};
+    ASSERT_TRUE(ParseKvorGpuBlob(blob.data(), blob.size(), view, header));
+    ASSERT_TRUE(compute_.Build(glfwGetProcAddress)) << compute_.error;
+    EXPECT_EQ(compute_.timer_queries[0], 0u) << "made at the first timed decode";
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(compute_.Decode(view, compute_.output, false, 1.0f)) << compute_.error;
+    EXPECT_FALSE(compute_.timer_running);
+    glFinish();
+    EXPECT_EQ(compute_.ReadTimers(), 5u) << "the two oldest were begun again before they were read";
+    EXPECT_GT(compute_.last_decode_ns, 0u);
+    EXPECT_EQ(compute_.ReadTimers(), 0u);
+
+    // A failure inside a timed decode ends its query, so the next one can begin.
+    compute_.BeginTimer();
+    EXPECT_FALSE(compute_.Fail("out of memory"));
+    EXPECT_EQ(compute_.error, "allocation failed: out of memory");
+    EXPECT_FALSE(compute_.timer_running);
+    ASSERT_TRUE(compute_.Decode(view, compute_.output, false, 1.0f));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    const std::array<GLuint, 5> queries = compute_.timer_queries;
+    compute_.Release();
+    const auto isQuery = reinterpret_cast<PFNGLISQUERYPROC>(glfwGetProcAddress("glIsQuery"));
+    ASSERT_NE(isQuery, nullptr);
+    for (GLuint query : queries) EXPECT_FALSE(isQuery(query)) << query;
+    EXPECT_EQ(compute_.timer_queries, (std::array<GLuint, 5>{}));
+    compute_.Release();  // a second release deletes nothing
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 std::vector<uint8_t> BlobOf(const Picture& picture, float scale = 1.0f) {
@@ -307,6 +345,76 @@ TEST_F(KvorGpuDecoderOnMesa, FramesNeitherPathDecodesCountThreeTimesThenDisable)
     EXPECT_EQ(decoder.reason, "three frames on screen neither the GPU nor the CPU decoded: the CPU decodes from now on");
     EXPECT_EQ(decoder.state.load(), kKvorGpuDisabled);
     EXPECT_EQ(ReadBack(Destination(64, 64))[5], 0) << "a texture given storage just now is cleared";
+}
+
+TEST_F(KvorGpuDecoderOnMesa, AFrameTheRingHoldsAtItsScaleIsCopiedNotDecodedAgain) {
+    testsupport::TempDir dir;
+    const std::vector<uint8_t> blob = BlobOf(WritePicture(dir, 128, 64, 64), 0.5f);  // shown at 64 x 32
+    KvorGpuDecoder& decoder = TheKvorGpuDecoder();
+    decoder.Tick();
+    ASSERT_EQ(decoder.state.load(), kKvorGpuReady) << decoder.reason;
+    std::vector<uint64_t> room;
+    decoder.hooks.make_ring_room = [&room](uint64_t bytes) { room.push_back(bytes); };
+
+    GLuint ringTexture = 0;
+    glGenTextures(1, &ringTexture);
+    glBindTexture(GL_TEXTURE_2D, ringTexture);  // as the ring makes its textures
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, 64, 32, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    constexpr uint64_t kEntryBytes = 64 * 32 * 8;
+    EXPECT_FALSE(decoder.DecodeToRingTexture(blob.data(), blob.size(), ringTexture, 64, 64, kEntryBytes));
+    EXPECT_EQ(decoder.compute->consecutive_failures, 1) << "ring decodes count as the viewer's do";
+    const uint64_t held = decoder.vram_in_use;  // the fixed buffers
+    ASSERT_TRUE(decoder.DecodeToRingTexture(blob.data(), blob.size(), ringTexture, 64, 32, kEntryBytes))
+        << decoder.reason;
+    EXPECT_EQ(decoder.compute->consecutive_failures, 0);
+    EXPECT_EQ(decoder.frames_gpu.load(), 1u);
+    EXPECT_EQ(decoder.fallbacks.load(), 0u) << "a ring decode has no processor fallback";
+    KvorGpuFrameView view;
+    std::array<uint8_t, kKvorGpuBlobHeaderBytes> header{};
+    ASSERT_TRUE(ParseKvorGpuBlob(blob.data(), blob.size(), view, header));
+    ASSERT_FALSE(room.empty());
+    EXPECT_EQ(room.back(), KvorGpuWorkingSetBytes(view, decoder.batch_cap.load()) - held + kEntryBytes)
+        << "room for what the decoder may grow by and for the ring's texture";
+
+    VramTexture entry{ringTexture, 0.5f, kEntryBytes, 64, 32, kGlHalfFloat, kFrameKindGpuOwnFormat};
+    decoder.hooks.ring_entry = [&entry](const std::string& path, int32_t frame) {
+        return path == "/shots/a" && frame == 7 ? entry : VramTexture{};
+    };
+    KvorGpuUploadRequest request = Request(blob, 64, 32);
+    request.path = "/shots/a";
+    request.frame = 7;
+    request.scale = 0.5f;
+    ASSERT_TRUE(decoder.UploadFrame(request));
+    EXPECT_EQ(decoder.ring_copies.load(), 1u);
+    EXPECT_EQ(decoder.frames_gpu.load(), 1u) << "copied on the card";
+    KvorGpuTarget ring;
+    ring.texture = ringTexture;
+    ring.width = 64;
+    ring.height = 32;
+    EXPECT_EQ(ReadBack(Destination(64, 32)), ReadBack(ring));
+
+    struct Miss {
+        const char* what;
+        float entry_scale;
+        uint32_t entry_kind;
+        int32_t layer;
+    };
+    for (const Miss& miss : {Miss{"the ring holds it at another scale", 0.25f, kFrameKindGpuOwnFormat, 0},
+                             Miss{"the ring's texture came from another path", 0.5f, kFrameKindCpuPixels, 0},
+                             Miss{"another layer", 0.5f, kFrameKindGpuOwnFormat, 1}}) {
+        SCOPED_TRACE(miss.what);
+        entry.scale = miss.entry_scale;
+        entry.kind = miss.entry_kind;
+        request.layer = miss.layer;
+        request.storage_missing = false;
+        const uint64_t decoded = decoder.frames_gpu.load();
+        ASSERT_TRUE(decoder.UploadFrame(request)) << decoder.reason;
+        EXPECT_EQ(decoder.frames_gpu.load(), decoded + 1) << "decoded again";
+        EXPECT_EQ(decoder.ring_copies.load(), 1u);
+    }
+    glDeleteTextures(1, &ringTexture);
 }
 
 TEST_F(KvorGpuComputeOnMesa, AProxyFrameIsTheFullPictureReducedBilinearly) {

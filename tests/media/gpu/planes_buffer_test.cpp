@@ -68,8 +68,8 @@ TEST(PlanesBuffer, LayoutsAndTheirChecks) {
     EXPECT_FALSE(ParsePlanesBuffer(moved.data(), moved.size(), read));
     // The same bytes inside a longer (recycled) vector are found.
     bytes.resize(bytes.size() + 100);
-    EXPECT_EQ(PlanesBufferSize(bytes.data(), bytes.size()), bytes.size() - 100);
-    EXPECT_EQ(PlanesBufferSize(moved.data(), moved.size()), 0u);
+    EXPECT_EQ(GpuYuvBufferSize(bytes.data(), bytes.size()), bytes.size() - 100);
+    EXPECT_EQ(GpuYuvBufferSize(moved.data(), moved.size()), 0u);
 }
 
 TEST(GpuYuvFrameVerdict, AFilmIsArmedByItsFirstFrameAndThenTravelsAsPlanes) {

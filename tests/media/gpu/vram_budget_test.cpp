@@ -110,19 +110,19 @@ TEST(VramBudget, TheEngineRefreshesItsBudgetFromTheCardAtMostEveryTwoSeconds) {
         return answers;
     };
     engine.vramBytesUsed = 1 * kGiB;
-    EXPECT_TRUE(engine.RefreshVramBudget(true));
+    EXPECT_TRUE(engine.QueryDecoderCardMemory(true));
     EXPECT_EQ(engine.vramBudget, 7 * kGiB / 2);
     EXPECT_TRUE(engine.vramBudgetSet);
     now += 1.0;
-    EXPECT_TRUE(engine.RefreshVramBudget(false));  // too soon: the last answer
+    EXPECT_TRUE(engine.QueryDecoderCardMemory(false));  // too soon: the last answer
     EXPECT_EQ(queries, 1);
     EXPECT_EQ(engine.vramBudget, 7 * kGiB / 2);
     now += 1.5;
-    EXPECT_TRUE(engine.RefreshVramBudget(false));
+    EXPECT_TRUE(engine.QueryDecoderCardMemory(false));
     EXPECT_EQ(engine.vramBudget, 7 * kGiB - 8 * kGiB / 10);  // a tenth of the card, above 512 MiB
     now += 2.0;
     answers = false;
-    EXPECT_FALSE(engine.RefreshVramBudget(true));
+    EXPECT_FALSE(engine.QueryDecoderCardMemory(true));
     EXPECT_FALSE(engine.vramKnown);
     EXPECT_EQ(engine.vramBudget, 7 * kGiB - 8 * kGiB / 10);  // kept
 
@@ -133,7 +133,7 @@ TEST(VramBudget, TheEngineRefreshesItsBudgetFromTheCardAtMostEveryTwoSeconds) {
     };
     engine.vramBytesUsed = 0;
     now += 2.0;
-    EXPECT_TRUE(engine.RefreshVramBudget(false));
+    EXPECT_TRUE(engine.QueryDecoderCardMemory(false));
     EXPECT_EQ(engine.vramBudget, 0u);  // 100 MiB less 512 MiB, not below 0
     gpu_decode::detail::ResetEngineForTest();
 }
