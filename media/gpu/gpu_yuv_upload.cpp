@@ -21,7 +21,6 @@ namespace {
 constexpr double kIdleReleaseSeconds = 3.0;
 constexpr int32_t kFailuresBeforeGivingUp = 3;
 constexpr int32_t kForgetAgainAfterTicks = 5;
-constexpr size_t kMostClipRoutes = 64;
 constexpr uint64_t kCpuFallbackLinesLogged = 5;
 
 bool Wanted() { return GpuDecode().gpu_yuv_upload.load(); }
@@ -315,34 +314,16 @@ void SetGpuYuvUpload(bool on) {
     switches.gpu_yuv_upload.store(on);
     if (!on && !VideoDecodeOn()) upload.ready = false;
     WriteDebugLog(std::string("[GPU YUV] GPU YUV upload for movies (beta) turned ") + (on ? "on" : "off"));
-    {
-        std::lock_guard lock(upload.clip_mutex);
-        upload.clip_routes.clear();
-        upload.clip_touched.clear();
-    }
+    upload.clip_routes.Clear();
     if (!on && !VideoDecodeOn()) ForgetGpuYuvFrames();
 }
 
 void RecordClipYuvReason(const std::string& path, int32_t code, const std::string& reason) {
-    GpuYuvUpload& upload = TheGpuYuvUpload();
-    std::lock_guard lock(upload.clip_mutex);
-    upload.clip_routes[path] = ClipYuvRoute{code, reason};
-    upload.clip_touched[path] = ++upload.clip_stamp;
-    while (upload.clip_routes.size() > kMostClipRoutes) {
-        auto oldest = upload.clip_touched.begin();
-        for (auto it = upload.clip_touched.begin(); it != upload.clip_touched.end(); ++it) {
-            if (it->second < oldest->second) oldest = it;
-        }
-        upload.clip_routes.erase(oldest->first);
-        upload.clip_touched.erase(oldest);
-    }
+    TheGpuYuvUpload().clip_routes.Write(path, ClipYuvRoute{code, reason});
 }
 
 ClipYuvRoute ClipYuvRouteOf(const std::string& path) {
-    GpuYuvUpload& upload = TheGpuYuvUpload();
-    std::lock_guard lock(upload.clip_mutex);
-    const auto found = upload.clip_routes.find(path);
-    return found == upload.clip_routes.end() ? ClipYuvRoute{} : found->second;
+    return TheGpuYuvUpload().clip_routes.Find(path).value_or(ClipYuvRoute{});
 }
 
 ClipYuvRoute TrackGpuYuvStatus(int32_t track) {

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 
+#include "media/gpu/clip_route_table.h"
 #include "media/gpu/gpu_yuv_converter.h"
 #include "model/frame_data.h"
 
@@ -30,6 +31,8 @@ const char* GpuStateWord(int32_t state);
 struct ClipYuvRoute {
     int32_t code = 0;
     std::string reason;
+
+    bool operator==(const ClipYuvRoute&) const = default;
 };
 
 // What the state asks of the floors above; filled once in app/.
@@ -67,10 +70,7 @@ struct GpuYuvUpload {
     uint32_t failed_texture = 0;
     std::atomic<uint64_t> cpu_fallback_lines{0};
 
-    std::mutex clip_mutex;
-    std::map<std::string, ClipYuvRoute> clip_routes;
-    std::map<std::string, uint64_t> clip_touched;
-    uint64_t clip_stamp = 0;
+    ClipRouteTable<ClipYuvRoute> clip_routes;
 
     GpuYuvUploadHooks hooks;
 
