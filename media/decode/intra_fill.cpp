@@ -41,6 +41,8 @@ constexpr int32_t kMissesBeforeEnd = 25;
 constexpr int32_t kPlaybackLead = 2;  // frames past the playhead the film thread is reading
 constexpr std::chrono::seconds kHelperRestart{2};
 constexpr size_t kLatencySamples = 16;
+// Fill threads alive at once; the preload pass asks again for the paths refused meanwhile.
+constexpr size_t kMostRunningFills = 32;
 
 enum Exit : int32_t { kLeftScreen = 2, kEnded = 3, kNoNewTier = 4, kInRam = 5, kSoftLimit = 6 };
 
@@ -91,6 +93,9 @@ struct FillRegistry {
     std::vector<std::thread> leaders;  // joined once ended, or at program end
     FillStatusMap states;  // never pruned: a finished fill's last text stays
     int32_t camera_raw_decoding = 0;  // at most 1: one camera-raw fill decodes at a time
+    // A start was refused because every fill thread was taken: fills whose
+    // work is done end, so the waiting paths get their turn.
+    std::atomic<bool> starts_waiting{false};
 };
 
 FillRegistry& Registry() {
@@ -332,6 +337,7 @@ int32_t FillWorker::Pass() {
             for (const auto& [number, entry] : fill_.claims.entries) in_flight = in_flight || entry.in_flight;
         }
         if (index_ != 0 && !in_flight) return kInRam;
+        if (!on_screen_ && !in_flight && Registry().starts_waiting.load()) return kInRam;
         soft_limit_logged_ = false;
         scratch_ = {};
         // Frames the cache refused against the playback now are not missing for good.
@@ -509,7 +515,8 @@ int32_t FillWorker::OffScreenWait(OpenSlotGuard& slot) {
 void FillWorker::LongGopFill() {
     const LongGopFillVoice voice{[this] { return KeepRunning(fill_); },
                                  [this](const std::string& text) { SetState(fill_, index_, text); },
-                                 [this](int32_t ms) { Pause(fill_, ms); }};
+                                 [this](int32_t ms) { Pause(fill_, ms); },
+                                 [] { return Registry().starts_waiting.load(); }};
     ::LongGopFill(decoder_, fill_.path, scale_, voice);
 }
 
@@ -623,6 +630,7 @@ void RunLeader(const std::string& path) {
     if (state != registry.states.end() && state->second.rfind("skipped", 0) != 0 && state->second != "open failed")
         state->second = "thread exited: " + state->second;
     registry.running.erase(path);
+    registry.starts_waiting.store(false);
     registry.ended.notify_all();
 }
 
@@ -771,7 +779,12 @@ void StartIntraFill(const std::string& path) {
     std::vector<std::thread> ended;
     {
         std::lock_guard lock(registry.mutex);
-        if (!registry.running.insert(path).second) return;
+        if (registry.running.count(path) != 0) return;
+        if (registry.running.size() >= kMostRunningFills) {
+            registry.starts_waiting.store(true);
+            return;
+        }
+        registry.running.insert(path);
         // Leaders whose fills ended are joined here rather than left detached.
         if (registry.running.size() == 1) ended.swap(registry.leaders);
     }

@@ -57,7 +57,10 @@ public:
         for (;;) {
             const LongGopPassFacts facts = Gather();
             const LongGopPassStep step = DecideLongGopPass(facts, misses_);
-            if (step.kind == LongGopPassStep::kEnd) return;
+            if (step.kind == LongGopPassStep::kEnd) {
+                if (!step.status.empty()) voice_.set_state(step.status);
+                return;
+            }
             if (step.close_decoder) CloseDecoder();
             if (!step.status.empty()) voice_.set_state(step.status);
             if (step.kind == LongGopPassStep::kWait) {
@@ -84,6 +87,7 @@ private:
         facts.switching =
             film.Track(kFilmTrackA).seek_requested.load() || film.Track(kFilmTrackB).seek_requested.load();
         facts.preload_on = film.preferences.preload_all_to_ram.load();
+        facts.others_waiting = voice_.others_waiting && voice_.others_waiting();
         RAMCache* cache = film.ram_cache.load();
         facts.has_cache = cache != nullptr;
         if (cache == nullptr) return facts;
@@ -258,6 +262,11 @@ LongGopPassStep DecideLongGopPass(const LongGopPassFacts& facts, int32_t& misses
     if (!facts.preload_on) return Wait("long-GOP: waiting, preload to RAM is off", 300);
     if (!facts.has_cache) return End();
     if (!facts.below_soft_limit) return Wait("long-GOP: waiting, RAM soft limit reached", 300);
+    if (facts.first_missing < 0 && facts.others_waiting) {
+        LongGopPassStep done = End();
+        done.status = "long-GOP: first " + std::to_string(facts.target) + " frames in memory";
+        return done;
+    }
     if (facts.first_missing < 0)
         return Wait("long-GOP: first " + std::to_string(facts.target) + " frames in memory", 500, true);
     if (facts.reserved_over_budget) return Wait("long-GOP: waiting, the frames left rank below what RAM holds", 300);

@@ -35,6 +35,7 @@ struct LongGopPassFacts {
     int32_t target = 0;           // frames from the start the fill holds
     int32_t first_missing = -1;   // the first of those not in RAM at the fill's scale; -1 none
     bool reserved_over_budget = false;  // the cache refused that frame against the playback
+    bool others_waiting = false;  // other fills wait for a thread: a fill with nothing to do ends
 };
 
 // What the pass does: end the fill, wait with a status, or fill from a frame.
@@ -56,10 +57,12 @@ struct LongGopFillVoice {
     std::function<bool()> keep_running;
     std::function<void(const std::string&)> set_state;
     std::function<void(int32_t ms)> pause;  // ends early when the fill stops
+    std::function<bool()> others_waiting;   // unset: none
 };
 
 // Runs the fill of `path` until it ends: the path left the playlist, the
-// program stops, or the RAM cache is gone. `decoder` is the fill's, already
+// program stops, the RAM cache is gone, or its start is held while other
+// fills wait for a thread. `decoder` is the fill's, already
 // opened at `scale`; its frame count and rate are read, then it is closed and
 // reopened (with two codec threads) only while frames are wanted.
 void LongGopFill(FFmpegDecoder& decoder, const std::string& path, float scale, const LongGopFillVoice& voice);

@@ -71,6 +71,14 @@ TEST(LongGopFillPasses, EachPassWaitsForItsReasonOrFills) {
          "long-GOP: first 48 frames in memory", 500, true},
         {"ranked out", [](LongGopPassFacts& f) { f.reserved_over_budget = true; }, LongGopPassStep::kWait,
          "long-GOP: waiting, the frames left rank below what RAM holds", 300, false},
+        {"all held, others wait for a thread",
+         [](LongGopPassFacts& f) {
+             f.first_missing = -1;
+             f.others_waiting = true;
+         },
+         LongGopPassStep::kEnd, "long-GOP: first 48 frames in memory", 0, false},
+        {"others wait, frames still missing", [](LongGopPassFacts& f) { f.others_waiting = true; },
+         LongGopPassStep::kFill, "", 0, false},
     };
     for (const Case& c : cases) {
         LongGopPassFacts facts = Neighbour();
