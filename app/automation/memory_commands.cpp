@@ -30,7 +30,6 @@
 #include "media/cache/memory_budget_command.h"
 #include "media/cache/ram_cache.h"
 #include "media/cache/ram_fit_state.h"
-#include "media/decode/decode_records_prune.h"
 #include "media/gpu/gpu_beta_status.h"
 #include "app/loop/smart_status.h"
 #include "media/gpu/vram_budget.h"

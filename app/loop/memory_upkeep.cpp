@@ -9,6 +9,7 @@
 
 #include "app/loop/cache_tables.h"
 #include "app/loop/player_loop.h"
+#include "app/loop/thumbnail_strip_store.h"
 #include "app/loop/vram_ring_wiring.h"
 #include "media/cache/vram_clip_ring.h"
 #include "foundation/toasts.h"
@@ -61,7 +62,7 @@ void RunMemoryAccountsPass(PlayerLoop& loop) {
     // The Steps grid's panes are contact-sheet cells: their tables and pictures count there.
     inputs.contact_sheet = StepsGridMemoryBytes();
     inputs.shared_vram_ring = TheVramRing().vram_bytes();
-    inputs.thumbnails = Playlist().SumRowHeldBytes();
+    inputs.thumbnails = Playlist().SumRowHeldBytes() + ThumbnailStripBytes();
     MemoryPassReaders readers;
     readers.notice = ShowMemoryNotice;
     readers.release_original_decoder = ReleaseOriginalFrameDecoder;

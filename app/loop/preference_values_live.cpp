@@ -11,7 +11,6 @@
 #include "media/cache/disk_cache.h"
 #include "media/cache/memory_budget.h"
 #include "media/cache/ram_cache.h"
-#include "media/decode/decode_records_prune.h"
 #include "media/gpu/gpu_beta_status.h"
 #include "media/gpu/gpu_decode_preferences.h"
 #include "media/gpu/gpu_prores.h"

@@ -1,5 +1,7 @@
 #include "app/loop/scale_badge_layer.h"
 
+#include "media/decode/clip_proxy_scale_limit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +13,6 @@
 #include "app/loop/pixel_probe.h"
 #include "app/loop/player_loop.h"
 #include "media/decode/clip_measure.h"
-#include "media/decode/decode_records_prune.h"
 #include "review/annotations/overlay_controls.h"
 #include "ui/command_triggers.h"
 #include "ui/shortcut_label.h"

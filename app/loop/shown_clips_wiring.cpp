@@ -20,7 +20,6 @@
 #include "ui/layout/full_screen.h"
 #include "viewer/viewer_draw_state.h"
 #include "media/decode/clip_measure_tables.h"
-#include "media/decode/decode_records_prune.h"
 #include "media/decode/track_movie_state.h"
 #include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"

@@ -17,7 +17,6 @@
 #include "media/decode/clip_measure.h"
 #include "media/decode/clip_measure_tables.h"
 #include "media/decode/clip_proxy_scale_limit.h"
-#include "media/decode/decode_records_prune.h"
 #include "media/decode/decode_records_timing.h"
 #include "media/readers/image_sequence.h"
 #include "model/frame_id.h"
@@ -96,6 +95,11 @@ bool ScreenRowFitsInRam(int32_t row) {
 void Notify(const std::string& text) {
     const ImVec4 c = ImGui::ColorConvertU32ToFloat4(ThemeColorWithAlpha(kNoticeThemeColour, 1.0f));
     PushToast(text, ToastColour{c.x, c.y, c.z, c.w});
+}
+
+// Only the clip judged last keeps its state.
+void PruneSlowDecodeTable(Evaluation& eval) {
+    std::erase_if(eval.clips, [&](const auto& entry) { return entry.first != eval.judged_key; });
 }
 
 // States and limits of clips that are neither rows nor on track B go.
@@ -205,6 +209,11 @@ void SetSlowDecodeTier(bool off) {
 }
 
 bool IsSlowDecodeOff() { return Preferences().slow_decode_tier != 0; }
+
+void ForgetClipProxyLimits() {
+    ClearClipProxyScaleLimits();
+    PruneSlowDecodeTable(SlowEval());
+}
 
 SlowDecodeStatus PublishedSlowDecodeStatus() {
     std::lock_guard lock(SlowStatus().mutex);

@@ -24,6 +24,9 @@ void UpdateSlowDecode(const SlowDecodeTickInputs& inputs);
 // logged. The preferences and "set-slow-decode-tier" call it; main thread.
 void SetSlowDecodeTier(bool off);
 bool IsSlowDecodeOff();
+// Empties every clip's limit and drops the states of all clips but the one
+// judged last, so a clip judged again starts from its full scale. Main thread.
+void ForgetClipProxyLimits();
 
 // What the last evaluation found.
 struct SlowDecodeStatus {

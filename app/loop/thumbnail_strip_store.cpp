@@ -17,6 +17,8 @@ ThumbnailStripStore& SharedThumbnailStripStore() {
     return store;
 }
 
+uint64_t ThumbnailStripBytes() { return SharedThumbnailStripStore().total_bytes; }
+
 void ClearThumbnailStripCache(ThumbnailStripStore& store) {
     store.layers.clear();
     store.total_bytes = 0;

@@ -27,6 +27,10 @@ struct ThumbnailStripStore {
 // The process's store.
 ThumbnailStripStore& SharedThumbnailStripStore();
 
+// The bytes the process's store holds (the strip pictures' share of the
+// "thumbnails" memory account). Main thread.
+uint64_t ThumbnailStripBytes();
+
 // Empties the store, its clip path and its byte total.
 void ClearThumbnailStripCache(ThumbnailStripStore& store);
 

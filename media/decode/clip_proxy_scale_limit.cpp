@@ -3,6 +3,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "media/readers/image_sequence.h"  // ClipPathKey
+
 namespace {
 
 struct ScaleLimits {
@@ -36,3 +38,5 @@ void ClearClipProxyScaleLimits() {
     std::lock_guard<std::mutex> lock(Limits().mutex);
     Limits().limits.clear();
 }
+
+float SlowDecodeProxyLimit(const std::string& path) { return ClipProxyScaleLimit(ClipPathKey(path)); }

@@ -13,3 +13,7 @@ void SetClipProxyScaleLimit(const std::string& clip_key, float limit);
 
 // Removes every limit.
 void ClearClipProxyScaleLimits();
+
+// The scale the slow-decode rules hold the clip at `path` to: its key's
+// limit, 1 while the rules keep none. Any thread.
+float SlowDecodeProxyLimit(const std::string& path);

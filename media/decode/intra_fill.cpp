@@ -9,6 +9,7 @@
 #include <new>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "media/decode/film_thread_hooks.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/frame_requests_slots.h"
+#include "media/decode/long_gop_fill.h"
 #include "media/decode/movie_start_fill.h"
 #include "media/decode/source_stamp.h"
 #include "platform/file_identity.h"
@@ -39,8 +41,8 @@ constexpr int32_t kMissesBeforeEnd = 25;
 constexpr int32_t kPlaybackLead = 2;  // frames past the playhead the film thread is reading
 constexpr std::chrono::seconds kHelperRestart{2};
 constexpr size_t kLatencySamples = 16;
-// A movie whose start was read without the intra fill is not opened again for a while.
-constexpr std::chrono::seconds kLongGopAgainAfter{10};
+// Fill threads alive at once; the preload pass asks again for the paths refused meanwhile.
+constexpr size_t kMostRunningFills = 32;
 
 enum Exit : int32_t { kLeftScreen = 2, kEnded = 3, kNoNewTier = 4, kInRam = 5, kSoftLimit = 6 };
 
@@ -90,8 +92,10 @@ struct FillRegistry {
     std::set<std::string> running;
     std::vector<std::thread> leaders;  // joined once ended, or at program end
     FillStatusMap states;  // never pruned: a finished fill's last text stays
-    std::map<std::string, std::chrono::steady_clock::time_point> long_gop_read;  // when each start was read
     int32_t camera_raw_decoding = 0;  // at most 1: one camera-raw fill decodes at a time
+    // A start was refused because every fill thread was taken: fills whose
+    // work is done end, so the waiting paths get their turn.
+    std::atomic<bool> starts_waiting{false};
 };
 
 FillRegistry& Registry() {
@@ -333,6 +337,7 @@ int32_t FillWorker::Pass() {
             for (const auto& [number, entry] : fill_.claims.entries) in_flight = in_flight || entry.in_flight;
         }
         if (index_ != 0 && !in_flight) return kInRam;
+        if (!on_screen_ && !in_flight && Registry().starts_waiting.load()) return kInRam;
         soft_limit_logged_ = false;
         scratch_ = {};
         // Frames the cache refused against the playback now are not missing for good.
@@ -505,45 +510,14 @@ int32_t FillWorker::OffScreenWait(OpenSlotGuard& slot) {
     return 0;
 }
 
-// A movie that is not intra-only decodes only in order: its start is read
-// once, while it is off screen, and its film thread reads the rest.
+// A movie that is not intra-only decodes only in order: off screen the fill
+// holds its start, pass by pass; its film thread reads the rest on screen.
 void FillWorker::LongGopFill() {
-    const auto match = [this] {
-        FilmThreadShared& film = FilmThreads();
-        return FilmScreenState(film.TargetVideo(kFilmTrackA), film.TargetVideo(kFilmTrackB), fill_.path,
-                                film.track_b_on_screen.load());
-    };
-    const auto on_screen = [&] { return match().on_screen; };
-    const auto done = [this](const std::string& text) {
-        SetState(fill_, index_, text);
-        std::lock_guard lock(Registry().mutex);
-        Registry().long_gop_read[fill_.path] = std::chrono::steady_clock::now();
-    };
-    constexpr const char* kOnScreen = "long-GOP: on screen, filled by its playback";
-    if (on_screen()) return done(kOnScreen);
-    PreloadWindowEntry entry;
-    const auto& ask = FilmHooks().preload_window_entry;
-    // B's clip, hidden while the view shows A, has its start read like a neighbour's.
-    const bool in_window = ask && ask(fill_.path, entry);
-    if (!in_window && !match().is_b) return done("long-GOP: waiting, outside the preload window");
-    OpenSlotGuard slot;
-    while (!TryTakeOffscreenFillSlot(slot)) {
-        SetState(fill_, index_, "long-GOP: waiting, no free off-screen fill slot");
-        Pause(fill_, 250);
-        if (!KeepRunning(fill_) || on_screen()) return done(kOnScreen);
-    }
-    const int32_t frames = LongGopFrameTarget(entry.frame_budget, count_, decoder_.frameRate);
-    const std::string first = "the first " + std::to_string(frames);
-    SetState(fill_, index_, "long-GOP: decoding frame 0 of " + first);
-    RAMCache* cache = FilmThreads().ram_cache.load();
-    if (cache == nullptr) return done(FillStateText(kFillNoThread, 0));
-    const int32_t held = FillLongGopMovie(*cache, decoder_, fill_.path, scale_, frames, [&] {
-        return KeepRunning(fill_) && cache->IsBelowShare(kSoftLimitShare) && !on_screen();
-    });
-    if (held >= frames) return done("long-GOP: " + first + " frames in memory");
-    if (on_screen()) return done(kOnScreen);
-    if (!cache->IsBelowShare(kSoftLimitShare)) return done("long-GOP: waiting, RAM soft limit reached");
-    done("long-GOP: decode failed at frame " + std::to_string(held));
+    const LongGopFillVoice voice{[this] { return KeepRunning(fill_); },
+                                 [this](const std::string& text) { SetState(fill_, index_, text); },
+                                 [this](int32_t ms) { Pause(fill_, ms); },
+                                 [] { return Registry().starts_waiting.load(); }};
+    ::LongGopFill(decoder_, fill_.path, scale_, voice);
 }
 
 // The decode-time average moves a quarter of the way to each new decode; the
@@ -656,6 +630,7 @@ void RunLeader(const std::string& path) {
     if (state != registry.states.end() && state->second.rfind("skipped", 0) != 0 && state->second != "open failed")
         state->second = "thread exited: " + state->second;
     registry.running.erase(path);
+    registry.starts_waiting.store(false);
     registry.ended.notify_all();
 }
 
@@ -804,16 +779,27 @@ void StartIntraFill(const std::string& path) {
     std::vector<std::thread> ended;
     {
         std::lock_guard lock(registry.mutex);
-        const auto read = registry.long_gop_read.find(path);
-        if (read != registry.long_gop_read.end() && std::chrono::steady_clock::now() - read->second < kLongGopAgainAfter)
+        if (registry.running.count(path) != 0) return;
+        if (registry.running.size() >= kMostRunningFills) {
+            registry.starts_waiting.store(true);
             return;
-        if (!registry.running.insert(path).second) return;
+        }
+        registry.running.insert(path);
         // Leaders whose fills ended are joined here rather than left detached.
         if (registry.running.size() == 1) ended.swap(registry.leaders);
     }
     for (std::thread& leader : ended)
         if (leader.joinable()) leader.join();
-    std::thread leader = StartNamedThread("qj-video-cache", RunLeader, path);
+    std::thread leader;
+    try {
+        leader = StartNamedThread("qj-video-cache", RunLeader, path);
+    } catch (const std::system_error& error) {
+        WriteDebugLog("[IntraFill] could not start the fill of " + FileNameOf(path) + ": " + error.what());
+        std::lock_guard lock(registry.mutex);
+        registry.running.erase(path);
+        registry.ended.notify_all();
+        return;
+    }
     std::lock_guard lock(registry.mutex);
     registry.leaders.push_back(std::move(leader));
 }

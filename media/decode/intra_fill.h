@@ -119,8 +119,8 @@ std::string IntraFillEventText(const std::string& file_name, int32_t worker, int
 bool TryTakeCameraRawTurn();
 void GiveBackCameraRawTurn();
 
-// Starts the fill of the movie when none runs for it (and its start was not
-// read in order a moment ago). Any thread.
+// Starts the fill of the movie when none runs for it. A thread that cannot
+// start leaves nothing behind, so a later call may try again. Any thread.
 void StartIntraFill(const std::string& path);
 // Waits up to 150 ms for the fills to end (they end once the film threads'
 // run flag is cleared), logs how many still ran, then joins them. Program

@@ -1,23 +1,17 @@
 #include "media/decode/movie_start_fill.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <vector>
 
-#include "media/cache/ram_cache.h"
 #include "media/decode/clip_measure.h"
-#include "media/decode/ffmpeg_decoder.h"
-#include "media/decode/film_gpu_route.h"
 #include "media/decode/intra_fill.h"
-#include "media/decode/source_stamp.h"
 #include "model/frame_data.h"
 #include "model/frame_id.h"
 #include "platform/file_identity.h"
-#include "platform/thread_priority_switch.h"
 
 namespace {
-
-constexpr std::chrono::seconds kFillReadPatience{10};
 
 std::atomic<uint64_t>& FilledSinceStart() {
     static std::atomic<uint64_t> frames{0};
@@ -55,33 +49,6 @@ FrameDataPtr VideoFillFrameOf(const FrameID& key, std::vector<uint8_t>& bytes, i
     frame->spill_allowed = true;
     frame->source_signature = stamp;
     return frame;
-}
-
-int32_t FillLongGopMovie(RAMCache& cache, FFmpegDecoder& decoder, const std::string& path, float scale,
-                         int32_t frames, const std::function<bool()>& keep_going) {
-    int32_t held = 0;
-    while (held < frames && cache.HasFrameAtScale(FrameID(path, held, 0), scale)) ++held;
-    if (held >= frames) return held;
-    // Frames come in order from the clip's start: the decoder reads there unless it has read already.
-    if (decoder.frameAfterLastRead > 0 && !decoder.SeekToFrame(0, [] { return false; }, false)) return held;
-    decoder.SetReadDeadline(std::chrono::steady_clock::now() + kFillReadPatience);
-    const int32_t last = static_cast<int32_t>(std::min<int64_t>(frames, decoder.frameCount));
-    const uint64_t stamp = SourceStampOf(path);
-    std::vector<uint8_t> bytes;
-    for (int32_t wanted = 0; wanted < last && keep_going(); ++wanted) {
-        int32_t width = 0, height = 0, number = -1;
-        if (!decoder.ReadNextFrame(bytes, width, height, number) || number != wanted || width < 1 || height < 1)
-            return held;  // a damaged or short clip is the film thread's to judge
-        const FrameID key(path, wanted, 0);
-        if (!cache.HasFrameAtScale(key, scale)) {
-            FrameDataPtr made = VideoFillFrameOf(key, bytes, width, height, decoder.hasAlpha, scale, stamp);
-            RouteDecodedFrame(*made, decoder);
-            cache.Put(key, std::move(made));
-            CountVideoFillFrame();
-        }
-        if (held == wanted) held = wanted + 1;
-    }
-    return held;
 }
 
 void StartVideoCacheFill(const std::string& path) {

@@ -1,27 +1,16 @@
 #pragma once
 // The background fills' shared pieces: the frames they make exactly as the
 // film thread would (so switching to a filled row shows its pictures at once),
-// their decode scale and count, and the in-order read of a movie's start for
-// movies whose frames cannot be decoded on their own.
+// their decode scale and count.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "model/frame_data.h"
 #include "model/frame_id.h"
 
-class FFmpegDecoder;
-class RAMCache;
-
-// Reads frames 0 .. frames - 1 of a movie that is not intra-only, in order,
-// into the cache with the open decoder, while `keep_going` holds; gives up at
-// a read deadline or a damaged frame. Returns how many frames from the start
-// the cache now holds in a row (counting those it held already).
-int32_t FillLongGopMovie(RAMCache& cache, FFmpegDecoder& decoder, const std::string& path, float scale,
-                         int32_t frames, const std::function<bool()>& keep_going);
 // Starts the background fill of a movie row that is not on screen (the
-// intra fill, which reads only the start of a movie that is not intra-only).
+// intra fill, which holds only the start of a movie that is not intra-only).
 void StartVideoCacheFill(const std::string& path);
 // The proxy scale the background fills decode a movie at: its measured one,
 // else its tier's.

@@ -330,7 +330,7 @@ TEST_F(PreloadEndToEnd, TheNextRowsIntraOnlyMovieFillsTheStartTheWindowWants) {
 }
 
 // A long-GOP neighbour decodes only in order: its fill reads the start the
-// window wants (at least two seconds), says so, and ends.
+// window wants (at least two seconds), a few frames a pass, and says so.
 TEST_F(PreloadEndToEnd, TheNextRowsLongGopMovieHasItsStartReadInOrder) {
     const std::filesystem::path here = Dir() / "here_before_gop.mp4";
     const std::filesystem::path next = Dir() / "next_gop.mp4";
@@ -343,7 +343,7 @@ TEST_F(PreloadEndToEnd, TheNextRowsLongGopMovieHasItsStartReadInOrder) {
         const json ram = AskOk(*player_, {{"cmd", "ram-info"}});
         for (const json& item : ram["items"])
             if (item.value("path", "") == next.string()) row = item;
-        return row.value("fill_state", "") == "thread exited: long-GOP: the first 48 frames in memory" &&
+        return row.value("fill_state", "") == "long-GOP: first 48 frames in memory" &&
                row.value("cached_frames", 0) >= 48;
     };
     ASSERT_TRUE(testsupport::WaitFor(next_row, 30s)) << row.dump();

@@ -149,18 +149,19 @@ TEST(RamFitEndToEnd, AClipTooSlowToDecodeIsLoweredOneTierAndReleasedWhenTheSetti
     // No machine decodes full HD at 1000 fps: frames are skipped.
     testsupport::AskOk(player, {{"cmd", "set-fps"}, {"value", 1000}});
     testsupport::AskOk(player, {{"cmd", "play"}});
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return player.Log().find("[SlowDecode] down: 1/1 -> 1/2") != std::string::npos; }, 40s))
-        << testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"].dump() << player.Log();
-    json tier = testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"];
-    EXPECT_TRUE(tier["managed"].get<bool>()) << tier.dump();
-    // The notification stays 4 s on screen.
+    // The step's notification shows from the moment it is taken, for 4 s:
+    // it is looked for on every poll, so a slow answer cannot miss it.
+    bool toast_seen = false;
     EXPECT_TRUE(testsupport::WaitFor(
         [&] {
-            return testsupport::AskOk(player, {{"cmd", "status"}})["toasts"]["entries"].dump().find(
-                       "Decode too slow for 1000 fps: switched to 1/2") != std::string::npos;
+            toast_seen = toast_seen || testsupport::AskOk(player, {{"cmd", "status"}})["toasts"]["entries"].dump().find(
+                                           "Decode too slow for 1000 fps: switched to 1/2") != std::string::npos;
+            return toast_seen && player.Log().find("[SlowDecode] down: 1/1 -> 1/2") != std::string::npos;
         },
-        4s));
+        40s))
+        << toast_seen << testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"].dump() << player.Log();
+    json tier = testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"];
+    EXPECT_TRUE(tier["managed"].get<bool>()) << tier.dump();
     // The badge on the picture says why it is reduced, as the memory record tells.
     json smart;
     EXPECT_TRUE(testsupport::WaitFor(
@@ -170,7 +171,9 @@ TEST(RamFitEndToEnd, AClipTooSlowToDecodeIsLoweredOneTierAndReleasedWhenTheSetti
         },
         20s))
         << smart.dump();
-    EXPECT_EQ(smart["badge"].value("source", ""), "slow_tier") << smart["badge"].dump();
+    EXPECT_EQ(smart["badge"].value("source", ""), "slow_tier")
+        << smart["badge"].dump() << testsupport::AskOk(player, {{"cmd", "status"}})["decode_tier"].dump()
+        << player.Log();
     EXPECT_FLOAT_EQ(smart["badge"].value("tier", 0.0f), 1.0f) << "the size too slow to decode: " << smart["badge"].dump();
     EXPECT_FALSE(smart["badge"].value("text", "").empty()) << smart["badge"].dump();
     EXPECT_LT(smart["badge_rect"][0].get<double>(), smart["badge_rect"][2].get<double>()) << smart.dump();

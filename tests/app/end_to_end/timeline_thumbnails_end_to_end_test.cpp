@@ -139,6 +139,10 @@ TEST_F(TimelineThumbnailsEndToEnd, TrackRowsFillWithTheirClipsPictures) {
 
     // A clip put on track B gets its own movie strip in B's row.
     EXPECT_TRUE(WaitFor([&] { return StripOf("b").value("slots", 0) == 0; }, 5s)) << "B's row is empty";
+    const auto thumbnail_post = [&] {
+        return AskOk(*player_, {{"cmd", "status"}})["memory"]["posts"].value("thumbnails", uint64_t{0});
+    };
+    const uint64_t rows_only = thumbnail_post();
     std::filesystem::copy_file(Media("pattern.mp4"), Media("other.mp4"));
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("other.mp4")}});
     json strip_b;
@@ -148,6 +152,14 @@ TEST_F(TimelineThumbnailsEndToEnd, TrackRowsFillWithTheirClipsPictures) {
     EXPECT_EQ(dump_b.value("track", ""), "B");
     EXPECT_GT(dump_b.value("count", 0), 1) << dump_b.dump();
     EXPECT_EQ(PngSize(sheet_b), GridSizeOf(dump_b)) << "track B's strip read back from its textures";
+    // B's kept strip pictures (RGBA floats) count in the "thumbnails" memory account.
+    uint64_t strip_bytes = 0;
+    for (const json& frame : dump_b["frames"])
+        strip_bytes += uint64_t(frame.value("width", 0)) * uint64_t(frame.value("height", 0)) * 4 * sizeof(float);
+    ASSERT_GT(strip_bytes, 0u);
+    uint64_t with_strip = 0;
+    EXPECT_TRUE(WaitFor([&] { return (with_strip = thumbnail_post()) >= rows_only + strip_bytes; }, 10s))
+        << with_strip << " bytes posted; rows alone " << rows_only << ", B's strip " << strip_bytes;
     // "ram-info" describes B's clip and its fill.
     const json track_b = AskOk(*player_, {{"cmd", "ram-info"}})["track_b"];
     EXPECT_TRUE(track_b.value("present", false)) << track_b.dump();

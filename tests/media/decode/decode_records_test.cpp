@@ -15,7 +15,6 @@
 #include "foundation/profile_folder.h"
 #include "media/cache/memory_pool.h"
 #include "media/decode/decode_records.h"
-#include "media/decode/decode_records_prune.h"
 #include "media/decode/decode_records_timing.h"
 #include "media/decode/decode_scratch.h"
 #include "media/decode/decode_scratch_depth.h"
@@ -111,51 +110,12 @@ TEST_F(TimingLog, KeepsAtMostItsCapacityAndItsWindow) {
     EXPECT_EQ(log.ring.size(), 1u) << "entries that ended more than 30 s earlier go";
 }
 
-TEST(SlowDecodePruning, ASettingChangeKeepsOnlyTheCurrentClipsFigures) {
-    SlowDecodeState state;
-    state.current_clip = "/s/a.mov";
-    state.clips["/s/a.mov"] = {};
-    state.clips["/s/b.mov"] = {};
-    PruneSlowDecodeTable(state);
-    EXPECT_EQ(state.clips.size(), 1u);
-    EXPECT_EQ(state.clips.count("/s/a.mov"), 1u);
-    state.current_clip = "/s/gone.mov";
-    PruneSlowDecodeTable(state);
-    EXPECT_TRUE(state.clips.empty());
-
-    SlowDecodeTiers().tiers["/s/a.mov"] = 2;
-    EXPECT_FLOAT_EQ(SlowDecodeProxyLimit("/s/a.mov"), 0.25f);
-    EXPECT_FLOAT_EQ(SlowDecodeProxyLimit("/s/b.mov"), 1.0f) << "no tier kept";
+TEST(SlowDecodeLimits, TheProxyLimitIsTheClipKeysAndForgettingClearsIt) {
+    EXPECT_FLOAT_EQ(SlowDecodeProxyLimit("/s/b.mov"), 1.0f) << "no limit kept";
     SetClipProxyScaleLimit(ClipPathKey("/s/b.mov"), 0.5f);
-    EXPECT_FLOAT_EQ(SlowDecodeProxyLimit("/s/b.mov"), 0.5f) << "the slow-decode rules' kept limit";
-    SlowDecodeRecords().clips["/s/a.mov"] = {};
-    ForgetClipProxyLimits();
-    EXPECT_FLOAT_EQ(SlowDecodeProxyLimit("/s/a.mov"), 1.0f);
-    EXPECT_TRUE(SlowDecodeTiers().tiers.empty());
-    EXPECT_TRUE(SlowDecodeRecords().clips.empty());  // no current clip
-}
-
-TEST(SlowDecodePruning, ForgetsClipsThatLeftUnlessCurrentOrOnTrackB) {
-    SlowDecodeState state;
-    state.current_clip = "/gone/current.mov";
-    state.clips["/gone/current.mov"] = {};
-    state.clips["/listed/a.mov"] = {};
-    state.clips["/gone/b.mov"] = {};
-    state.clips["/gone/proxied.mov"] = {"/listed/proxy.mov"};
-    state.clips["/gone/c.mov"] = {};
-    SlowDecodeProxyTiers tiers;
-    tiers.tiers = {{"/gone/c.mov", 2}, {"/listed/a.mov", 1}};
-
-    SlowDecodePruneSources sources;
-    sources.playlist_paths = [] { return std::vector<std::string>{"/listed/a.mov", "/listed/proxy.mov"}; };
-    sources.track_b_path = [] { return std::string("/gone/b.mov"); };
-    sources.sequence_on_screen = [] { return std::string(); };
-    PruneSlowDecodeRecordsIn(state, tiers, sources);
-
-    EXPECT_EQ(state.clips.size(), 4u);
-    EXPECT_EQ(state.clips.count("/gone/c.mov"), 0u);
-    EXPECT_EQ(tiers.tiers.count("/gone/c.mov"), 0u);
-    EXPECT_EQ(tiers.tiers.count("/listed/a.mov"), 1u);
+    EXPECT_FLOAT_EQ(SlowDecodeProxyLimit("/s/b.mov"), 0.5f);
+    ClearClipProxyScaleLimits();
+    EXPECT_FLOAT_EQ(SlowDecodeProxyLimit("/s/b.mov"), 1.0f);
 }
 
 TEST(LargeBufferPool, ReusesBlocksWithinHalfAgainTheirSize) {
