@@ -302,7 +302,7 @@ ShutdownHooks PlayerShutdownHooks(const PlayerRunSteps& steps, MainWindow& windo
         StopOriginalFrameReads();
         StopIntraFills();
         // A proxy being made or uploaded for a session is abandoned too.
-        StopProxyTranscodes();
+        StopProxyTranscoding();
         ThePreviewPictureLoader().Stop();
         WaitForNoteImageCopies(kNoteImageCopyWaitMs);
         // Saved with the session configuration by the first close step.

@@ -86,7 +86,12 @@ GradeRgb MultiplyRows(const GradeMatrix& m, const GradeRgb& v) {
             m[6] * v[0] + m[7] * v[1] + m[8] * v[2]};
 }
 
-float SignedPow(float x, float p) { return x < 0.0f ? -std::pow(-x, p) : std::pow(x, p); }
+// A power of 1 (untouched gamma and levels, the usual case) is exact without
+// the call, which would otherwise dominate grading a picture on the CPU.
+float SignedPow(float x, float p) {
+    if (p == 1.0f) return x;
+    return x < 0.0f ? -std::pow(-x, p) : std::pow(x, p);
+}
 
 float AcesCctEncode(float x) {
     return x <= gc::kCctLinearBreak ? gc::kCctSlope * x + gc::kCctIntercept : (std::log2(x) + 9.72f) / 17.52f;

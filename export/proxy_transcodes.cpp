@@ -161,7 +161,7 @@ void QueueProxyTranscode(int32_t row, const std::string& input, const std::strin
     queue.worker = std::move(worker);
 }
 
-void StopProxyTranscodes() {
+void StopProxyTranscoding() {
     ProxyQueue& queue = Queue();
     std::thread worker;
     {

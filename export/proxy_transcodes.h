@@ -25,7 +25,7 @@ void QueueProxyTranscode(int32_t row, const std::string& input, const std::strin
 
 // Cancels the proxy being made, empties the queue and lets the worker end;
 // the next request starts a new one. Main thread.
-void StopProxyTranscodes();
+void StopProxyTranscoding();
 
 // Makes one proxy synchronously (may take minutes). `progress` carries the
 // cancel flag another thread may set.

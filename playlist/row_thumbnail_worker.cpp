@@ -14,6 +14,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/readers/picture_reader.h"
+#include "media/readers/proxy_resample.h"
 #include "model/frame_id.h"
 #include "model/playlist_item.h"
 #include "model/thumbnail_acceptance.h"
@@ -65,6 +66,19 @@ FloatThumbnail SampleDown(const uint8_t* bytes, size_t byte_count, int32_t width
             if (channels == 4) pixel[3] = SampleAt(bytes, at + 3, gl_type);
         }
     }
+    return out;
+}
+
+// A float RGBA picture keeps its values (no 8-bit step): nearest samples at the thumbnail's size.
+FloatThumbnail FloatPictureThumbnail(const std::vector<uint8_t>& bytes, int32_t width, int32_t height) {
+    FloatThumbnail out;
+    if (width < 1 || height < 1) return out;
+    std::vector<float> source(bytes.size() / sizeof(float));
+    std::memcpy(source.data(), bytes.data(), source.size() * sizeof(float));
+    out.rgba = NearestResampleRGBA(source, width, height, kRowThumbnailWidth, ThumbnailHeightFor(width, height));
+    if (out.rgba.empty()) return out;
+    out.width = kRowThumbnailWidth;
+    out.height = ThumbnailHeightFor(width, height);
     return out;
 }
 
@@ -153,8 +167,9 @@ FloatThumbnail ReadPictureFileThumbnail(const std::string& file, float scale, bo
     const DecodeResult result = DecodeImage(file, bytes, 0, scale, kFloatSamples, true, false, nullptr);
     if (!result.ok || result.compressed_format != 0) return {};
     if (has_alpha != nullptr) *has_alpha = result.has_alpha;
-    return SampleDown(bytes.data(), bytes.size(), result.width, result.height, result.channels == 3 ? 3 : 4,
-                      result.gl_type);
+    const int32_t channels = result.channels == 3 ? 3 : 4;
+    if (result.gl_type == kGlFloat && channels == 4) return FloatPictureThumbnail(bytes, result.width, result.height);
+    return SampleDown(bytes.data(), bytes.size(), result.width, result.height, channels, result.gl_type);
 }
 
 void ThumbnailRequestList::Put(ThumbnailRequest request) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/json_text.h"
+#include "media/decode/decode_verdict_texts.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ constexpr const char* kRectNames[kInspectorRectCount] = {
     "meter_ram",     "meter_vram",     "meter_disk",      "memory_free",       "memory_computer",
     "memory_held",   "memory_limit",   "memory_limit_auto", "memory_limit_minus", "memory_limit_plus",
     "memory_footer", "global_settings", "global_summary"};
-constexpr const char* kCardNames[5] = {"clip", "memory", "global_settings", "settings", "details"};
 constexpr const char* kDetailNames[kInspectorDetailCount] = {"ui_fps",      "display_texture", "recycled_buffers",
                                                              "track_memory", "clip_in_ram",    "ram_fit",
                                                              "decode_threads"};
@@ -30,6 +30,12 @@ json Named(const std::array<OptionalRect, N>& rects, const char* const (&names)[
     return object;
 }
 
+json SectionsJson(const std::array<OptionalRect, 5>& rects) {
+    json object = json::object();
+    for (int32_t i = 0; i < 5; ++i) object[InspectorSectionName(i)] = RectJson(rects[static_cast<std::size_t>(i)]);
+    return object;
+}
+
 json ViewJson(const CacheInspectorView& view) {
     json settings = json::array();
     for (const auto& [label, rect] : view.settings) settings.push_back({{"label", label}, {"rect", RectJson(rect)}});
@@ -39,7 +45,7 @@ json ViewJson(const CacheInspectorView& view) {
     for (int i = 0; i < kInspectorDetailCount; ++i)
         values[kDetailNames[i]] = view.detail_values[i] ? json(*view.detail_values[i]) : json(nullptr);
     return {{"window", view.window},
-            {"health", DecodeHealthWord(view.verdict)},
+            {"health", DecodeVerdictKey(view.verdict)},
             {"fold", view.fold},
             {"meters_side_by_side", view.meters_side_by_side},
             {"summary_under", view.summary_under},
@@ -51,7 +57,7 @@ json ViewJson(const CacheInspectorView& view) {
             {"notices", view.notices},
             {"rects", Named(view.rects, kRectNames)},
             {"tiers", tiers},
-            {"cards", Named(view.cards, kCardNames)},
+            {"cards", SectionsJson(view.cards)},
             {"card_heads", {{"settings", RectJson(view.card_heads[0])}, {"details", RectJson(view.card_heads[1])}}},
             {"settings", settings},
             {"details", Named(view.details, kDetailNames)},
@@ -60,22 +66,9 @@ json ViewJson(const CacheInspectorView& view) {
 
 }  // namespace
 
-const char* DecodeHealthWord(int32_t verdict) {
-    switch (verdict) {
-        case 0: return "keeps_up";
-        case 1: return "from_ram";
-        case 2: return "frames_skipped";
-        default: return "idle";
-    }
-}
-
-const char* DecodeHealthWords(int32_t verdict) {
-    switch (verdict) {
-        case 0: return "Decoding keeps up";
-        case 1: return "From RAM, decoding is slower";
-        case 2: return "Too slow: frames skipped";
-        default: return "Nothing being decoded";
-    }
+const char* InspectorSectionName(int32_t index) {
+    static constexpr const char* kNames[5] = {"clip", "memory", "global_settings", "settings", "details"};
+    return index >= 0 && index < 5 ? kNames[index] : "";
 }
 
 std::string CacheInspectorStateJson(const CacheInspectorFacts& facts) {
@@ -86,8 +79,8 @@ std::string CacheInspectorStateJson(const CacheInspectorFacts& facts) {
     for (const CacheInspectorView& view : facts.views)
         if (view.frame + kFreshFrames >= facts.frame) views.push_back(ViewJson(view));
     json report = {{"skinned", facts.skinned},
-                   {"health", DecodeHealthWord(facts.verdict)},
-                   {"health_words", DecodeHealthWords(facts.verdict)},
+                   {"health", DecodeVerdictKey(facts.verdict)},
+                   {"health_words", DecodeVerdictTitle(facts.verdict)},
                    {"clip_tier", facts.clip_tier},
                    {"complete", facts.complete},
                    {"folded", folded},

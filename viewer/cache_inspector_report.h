@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-// 0 "keeps_up", 1 "from_ram", 2 "frames_skipped", anything else "idle".
-const char* DecodeHealthWord(int32_t verdict);
-const char* DecodeHealthWords(int32_t verdict);
+// The inspector's sections by index: 0 "clip", 1 "memory", 2
+// "global_settings", 3 "settings", 4 "details"; any other index "".
+const char* InspectorSectionName(int32_t index);
 
 using OptionalRect = std::optional<std::array<float, 4>>;
 

@@ -159,7 +159,7 @@ std::string IpcCacheClipFrames(IpcRequest& request, PlayerLoop& loop) {
 std::string RowFillState(const std::string& path, bool on_screen, int32_t track = 0) {
     const std::string intra = IntraFillStateOf(path);
     if (intra != FillStateText(kFillNoThread, 0) || !on_screen) return intra;
-    return TrackFillStatusOf(track).Text();
+    return TrackFillStateText(track);
 }
 
 json RamInfoItems(const RAMCache& cache, bool with_frames, RamInfoRows& rows) {

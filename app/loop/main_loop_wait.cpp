@@ -103,9 +103,13 @@ MainLoopWaitHooks g_hooks;
 
 }  // namespace
 
-FrameWaitMode DecideFrameWaitMode(const FrameWaitState& state, double now) {
-    return MustPoll(state, now) ? FrameWaitMode::Animating : PlanSleep(state, now).mode;
+FrameWaitDecision WaitDecision(const FrameWaitState& state, double now) {
+    if (MustPoll(state, now)) return {true, 0.0, FrameWaitMode::Animating};
+    const SleepPlan plan = PlanSleep(state, now);
+    return {plan.timeout < kShortestSleep, plan.timeout, plan.mode};
 }
+
+FrameWaitMode DecideFrameWaitMode(const FrameWaitState& state, double now) { return WaitDecision(state, now).kind; }
 
 int WakeWeight(uint32_t bits, bool playing) {
     int weight = 0;
@@ -120,18 +124,13 @@ void WaitForNextFrame(FrameWaitState& state, const MainLoopWaitHooks& hooks) {
     for (;;) {
         const bool playing = state.playing;
         const double now = hooks.clock();
-        if (MustPoll(state, now)) {
-            state.state = FrameWaitMode::Animating;
+        const FrameWaitDecision plan = WaitDecision(state, now);
+        state.state = plan.kind;
+        if (plan.poll_only) {
             PollOnce(state, hooks, playing);
             return;
         }
-        const SleepPlan plan = PlanSleep(state, now);
-        state.state = plan.mode;
-        if (plan.timeout < kShortestSleep) {
-            PollOnce(state, hooks, playing);
-            return;
-        }
-        SetTimerResolution(state, hooks, plan.mode == FrameWaitMode::Playing);
+        SetTimerResolution(state, hooks, plan.kind == FrameWaitMode::Playing);
 
         const double before = hooks.clock();
         hooks.wait_events(plan.timeout);

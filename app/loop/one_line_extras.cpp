@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "app/loop/one_line_drawing_toggle.h"
 #include "app/loop/paint_layer.h"
 #include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
@@ -44,7 +45,7 @@ bool DecideFromOneLine(PlaylistManager& playlist, int32_t row, int32_t button) {
 
 void FillOneLineExtras(PlayerLoop& loop, TimelineOneLineExtras& extras) {
     extras.paint_bar_active = PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode);
-    extras.toggle_paint_bar = [&loop] { TogglePaintBar(loop); };
+    extras.toggle_paint_bar = [&loop] { ToggleOneLineDrawing(loop); };
     extras.annotated_frames = loop.key_hooks.annotated_frames;
     extras.decision_control_shown = InterfaceLevel() == kInterfaceEssential;
     const int32_t row = CurrentRowIndex();

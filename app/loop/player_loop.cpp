@@ -1,5 +1,6 @@
 #include "app/loop/ab_labels.h"
 #include "app/loop/active_layer.h"
+#include "app/loop/one_line_drawing_toggle.h"
 #include "app/loop/one_line_extras.h"
 #include "media/cache/playing_or_switching.h"
 #include "playback/ab_view.h"
@@ -906,7 +907,8 @@ void ConnectToolbar(PlayerLoop& loop) {
     hooks.load_row = RowLoader(loop, false);
     hooks.full_screen = [] { return WindowFullScreen().on; };
     ConnectWatermarkButton(hooks);
-    hooks.toggle_paint_bar = [&loop] { TogglePaintBar(loop); };
+    // Folded to one line, the button is the one-line drawing toggle with its remembered tools.
+    hooks.toggle_paint_bar = [&loop] { TimelineFoldedNow() ? ToggleOneLineDrawing(loop) : TogglePaintBar(loop); };
     hooks.watermark_popover = [&loop](float left, float top) {
         ShowWatermarkPopover(left, top, loop.state.ui_scale, loop.state.current_frame);
     };

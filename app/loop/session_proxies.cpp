@@ -35,7 +35,7 @@ void QueueHostedSessionProxies(bool hosting, const std::string& session_id) {
     if (!hosting || !TranscodeProxiesForUpload() || session_id.empty()) {
         // Leaving the session (or switching the proxies off) ends its work.
         if (!queued.session_id.empty()) {
-            StopProxyTranscodes();
+            StopProxyTranscoding();
             queued = QueuedProxies{};
         }
         return;

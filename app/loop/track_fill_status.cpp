@@ -10,3 +10,5 @@ TrackFillStatus& TrackFillStatusOf(int32_t track) {
     static TrackFillStatus statuses[2];
     return statuses[track == 0 ? 0 : 1];
 }
+
+std::string TrackFillStateText(int32_t track) { return TrackFillStatusOf(track).Text(); }

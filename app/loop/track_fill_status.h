@@ -21,3 +21,6 @@ struct TrackFillStatus {
 
 // The process's two statuses: track 0 (A) and any other number (B).
 TrackFillStatus& TrackFillStatusOf(int32_t track);
+
+// The text of track `track`'s fill (0 A, any other B), as "ram-info" reports it.
+std::string TrackFillStateText(int32_t track);

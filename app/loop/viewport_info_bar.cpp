@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/burn_in_frame_numbers.h"
 #include "app/loop/player_loop.h"
 #include "app/loop/presentation_step.h"
 #include "export/burnin/burn_in_text.h"
@@ -15,6 +16,8 @@
 #include "foundation/interface_helpers.h"
 #include "foundation/paths.h"
 #include "media/decode/track_b_alignment.h"
+#include "media/decode/track_movie_state.h"
+#include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
@@ -54,8 +57,10 @@ BurnInValues ValuesOnScreen(const PlayerLoop& loop, int32_t width, int32_t heigh
         values.path = item.path;
     }
     values.source_frame = std::max(loop.state.current_frame, 0);
-    values.frame = values.source_frame + CurrentFirstFrameNumber();
-    values.file_number = values.frame;
+    const BurnInFrameNumbers numbers = BurnInFrameNumbersFor(values.source_frame, CurrentFirstFrameNumber(),
+                                                             TrackMovies().movie_a.load(), TrackClipFiles(0).Get());
+    values.frame = numbers.frame;
+    values.file_number = numbers.file_frame;
     values.fps = loop.clock.fps > 0.0 ? loop.clock.fps : 24.0;
     values.width = width;
     values.height = height;

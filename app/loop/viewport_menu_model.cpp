@@ -74,6 +74,14 @@ MenuEntry LayersSubmenu(const ViewportMenuFacts& facts, std::string title, int32
     return submenu;
 }
 
+}  // namespace
+
+bool IsChannelModeChecked(int32_t mode, int32_t track_a_mode, int32_t track_b_mode) {
+    return mode == track_a_mode || mode == track_b_mode;
+}
+
+namespace {
+
 MenuEntry ChannelsSubmenu(const ViewportMenuFacts& facts) {
     MenuEntry submenu = SubmenuNamed("Color Channels");
     ViewportMenuWriter w(facts, submenu.children);
@@ -82,7 +90,7 @@ MenuEntry ChannelsSubmenu(const ViewportMenuFacts& facts) {
     for (int32_t channel = 0; channel < 6; ++channel) {
         const int32_t command = channel == 5 ? kViewportMenuLuminance : kViewportMenuChannelRgba + channel;
         w.Item(kNames[channel], MenuAction::kSetChannel, channel, command).checked =
-            facts.channel_a == channel || facts.channel_b == channel;
+            IsChannelModeChecked(channel, facts.channel_a, facts.channel_b);
     }
     if (!facts.channel_label.empty()) {
         w.Separator();

@@ -35,6 +35,9 @@ struct ViewportMenuFacts {
 
 std::vector<MenuEntry> BuildViewportMenu(const ViewportMenuFacts& facts);
 
+// The channel menu checks each mode that either track shows.
+bool IsChannelModeChecked(int32_t mode, int32_t track_a_mode, int32_t track_b_mode);
+
 // The full-screen banner: what a drawing tool, the laser or a grade drag
 // mode asks the user, else how to reach the panels. `alert`: the alert colour.
 struct ModeBanner {

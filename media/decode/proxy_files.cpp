@@ -31,7 +31,7 @@ bool IsSafeProxySessionId(const std::string& session_id) {
     return true;
 }
 
-std::string ProxyPathFor(const std::string& folder, const std::string& session_id, const std::string& source) {
+std::string ProxyOutputPath(const std::string& folder, const std::string& session_id, const std::string& source) {
     if (!IsSafeProxySessionId(session_id)) return {};
     std::string stem = std::filesystem::path(source).stem().string();
     for (char& c : stem)
@@ -44,7 +44,7 @@ std::string ProxyPathFor(const std::string& folder, const std::string& session_i
 bool CreateProxyFile(const std::string& folder, const std::string& session_id, const std::string& source,
                      ProxyFile& file, std::string& error) {
     file = ProxyFile();
-    const std::string path = ProxyPathFor(folder, session_id, source);
+    const std::string path = ProxyOutputPath(folder, session_id, source);
     if (path.empty()) {
         error = "the review session's id may hold only letters, digits, '_' and '-' (at most 64)";
         return false;

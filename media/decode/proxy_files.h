@@ -14,7 +14,7 @@ bool IsSafeProxySessionId(const std::string& session_id);
 // folder + "/" + session id + "_" + the source's stem (every character other
 // than an ASCII letter, a digit, '-' or '.' becomes '_'; "clip" when empty)
 // + ".mp4"; empty when the session id is refused.
-std::string ProxyPathFor(const std::string& folder, const std::string& session_id, const std::string& source);
+std::string ProxyOutputPath(const std::string& folder, const std::string& session_id, const std::string& source);
 
 // The file a proxy job writes: created by CreateProxyFile, removed by RemoveProxyFile.
 struct ProxyFile {

@@ -173,7 +173,7 @@ void RowPicturesJob(ExportRun& run, PicturePlan& plan, const RowSlots& row) {
     if (PublicationClosed(job)) return;
     std::array<int32_t, 2> source = {0, 0};
     if (job.frame_size && plan.gate.Budget() != 0) source = job.frame_size(job.rows[row.row]);
-    PictureMemoryReservation reservation(plan.gate, EstimatePictureBytes(source[0], source[1]));
+    PictureMemoryReservation reservation(plan.gate, DecodeReservationBytes(source[0], source[1]));
     for (std::size_t g = row.first; g < row.first + row.count; ++g) {
         if (PublicationClosed(job)) return;
         const PictureSlot& slot = plan.slots[g];

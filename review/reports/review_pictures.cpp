@@ -36,7 +36,7 @@ uint64_t PictureMemoryGate::Reserved() {
     return reserved_;
 }
 
-uint64_t EstimatePictureBytes(int32_t width, int32_t height) {
+uint64_t DecodeReservationBytes(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) {
         width = 8192;
         height = 4320;

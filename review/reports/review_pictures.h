@@ -44,7 +44,7 @@ private:
 
 // What one decoded frame of that size may take: 40 bytes a pixel, each side
 // capped at 65536, an unknown side taken as 8192 x 4320, and at least 1 GiB.
-uint64_t EstimatePictureBytes(int32_t width, int32_t height);
+uint64_t DecodeReservationBytes(int32_t width, int32_t height);
 
 // Three quarters of the free memory; 0 (no limit) when it was never measured.
 uint64_t PictureMemoryBudget(uint64_t free_memory);

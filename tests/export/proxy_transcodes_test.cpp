@@ -92,7 +92,7 @@ TEST_F(ProxyTranscodes, TheWorkerMakesEachQueuedClipOnceAndStartsAgainWhenNeeded
     const ProxyTranscodeCounts after = ProxyTranscodeCounters();
     EXPECT_EQ(after.made - before.made, 2) << after.last_error;
     EXPECT_TRUE(fs::exists(folder_ + "/B2_Shot_010__take2_.mp4"));
-    StopProxyTranscodes();
+    StopProxyTranscoding();
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ TEST(CacheInspectorReport, ReportsHealthFoldsAndTheViewsDrawnLately) {
     EXPECT_TRUE(view["detail_values"]["ram_fit"].is_null());
     EXPECT_TRUE(view["rects"]["memory_limit_plus"].is_null());
     EXPECT_EQ(view["rects"].size(), 23u);
+    for (const char* section : {"clip", "memory", "global_settings", "settings", "details"})
+        EXPECT_TRUE(view["cards"].contains(section)) << section;
+    EXPECT_STREQ(InspectorSectionName(5), "");
+    EXPECT_STREQ(InspectorSectionName(-1), "");
 
     facts.frame = 200;  // nothing drawn for a while: no views, health still told
     EXPECT_EQ(json::parse(CacheInspectorStateJson(facts))["views"], json::array());

@@ -8,12 +8,12 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "media/decode/decode_verdict_texts.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/themed_tabs.h"
 
 namespace {
 
-constexpr double kCiGiB = 1024.0 * 1024.0 * 1024.0;
 constexpr const char* kTierLabels[5] = {"1/1##ci_tier_0", "1/2##ci_tier_1", "1/4##ci_tier_2", "1/8##ci_tier_3",
                                         "Smart RAM-Fit##ci_tier_4"};
 constexpr const char* kTierTooltip =
@@ -23,16 +23,25 @@ constexpr const char* kLimitTooltip =
     "The most RAM the player may use for its cache (Preferences > Cache & Performance > RAM Limit).\n"
     "Auto: as much as the computer can spare; the player still leaves the RAM other apps need free.";
 
-std::string CiGigabytes(uint64_t bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / kCiGiB);
-    return text;
+
+// The script-facing rectangle of an item: empty while the window skips its
+// items (folded away or clipped whole), so no click lands on what is not drawn.
+CacheInspectorRect ItemRectOf(ImVec2 min, ImVec2 max) {
+    if (ImGui::GetCurrentWindowRead()->SkipItems) return std::nullopt;
+    return std::array<float, 4>{min.x, min.y, max.x, max.y};
 }
 
-CacheInspectorRect CiLastItemRect() {
-    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-    return std::array<float, 4>{a.x, a.y, b.x, b.y};
+template <std::size_t N>
+void SetItemRect(std::array<CacheInspectorRect, N>& slots, std::size_t index, ImVec2 min, ImVec2 max) {
+    if (index < N) slots[index] = ItemRectOf(min, max);
 }
+
+template <std::size_t N>
+void CaptureLastItemRect(std::array<CacheInspectorRect, N>& slots, std::size_t index) {
+    SetItemRect(slots, index, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+}
+
+CacheInspectorRect LastItemRectOrNone() { return ItemRectOf(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()); }
 
 struct ViewRun {
     const CacheInspectorModel& model;
@@ -83,22 +92,22 @@ void EndCiCard(ViewRun& run, CiCard& card, CacheInspectorRect& rect) {
     card.splitter.Merge(draw);
     ImGui::SetCursorScreenPos(card.at);
     ImGui::Dummy(ImVec2(card.width, bottom - card.at.y));
-    rect = std::array<float, 4>{card.at.x, card.at.y, end.x, end.y};
+    rect = ItemRectOf(card.at, end);
 }
 
 void CiTitle(const char* title, CacheInspectorRect& rect) {
     ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(7));
     ImGui::TextUnformatted(title);
     ImGui::PopStyleColor();
-    rect = CiLastItemRect();
+    rect = LastItemRectOrNone();
 }
 
 float HealthPillWidth(const ViewRun& run) {
-    return std::min(ImGui::CalcTextSize(CacheHealthWord(run.model.verdict)).x + 20.0f * run.s, run.inner_width);
+    return std::min(ImGui::CalcTextSize(DecodeVerdictTitle(run.model.verdict)).x + 20.0f * run.s, run.inner_width);
 }
 
 void HealthPill(ViewRun& run) {
-    const char* word = CacheHealthWord(run.model.verdict);
+    const char* word = DecodeVerdictTitle(run.model.verdict);
     static constexpr int kPill[4] = {20, 24, 22, 24}, kWord[4] = {19, 45, 21, 9};
     const int v = run.model.verdict >= 0 && run.model.verdict < 3 ? run.model.verdict : 3;
     const ImVec2 text = ImGui::CalcTextSize(word);
@@ -108,7 +117,7 @@ void HealthPill(ViewRun& run) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), ThemeColorU32(kPill[v]), size.y * 0.5f);
     draw->AddText(ImVec2(std::round(at.x + (size.x - text.x) * 0.5f), at.y + 2.0f * run.s), ThemeColorU32(kWord[v]), word);
-    run.out.item_rects[kCiHealth] = CiLastItemRect();
+    CaptureLastItemRect(run.out.item_rects, kCiHealth);
     run.out.health = v;
     if (ImGui::IsItemHovered() && !run.model.verdict_sentence.empty())
         SetTooltipInMainViewport("%s", run.model.verdict_sentence.c_str());
@@ -126,13 +135,13 @@ void TierCombo(ViewRun& run, int chosen) {
         // While the list is open its five items stand where the segments would.
         for (int i = 0; i < 5; ++i) {
             if (ImGui::Selectable(kItems[i], i == chosen) && run.model.row_valid) run.out.tier_pick = i;
-            run.out.tier_segment_rects[static_cast<size_t>(i)] = CiLastItemRect();
+            CaptureLastItemRect(run.out.tier_segment_rects, static_cast<size_t>(i));
         }
         ImGui::EndCombo();
     }
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) SetTooltipInMainViewport("%s", kTierTooltip);
     ImGui::EndDisabled();
-    run.out.item_rects[kCiTier] = CiLastItemRect();
+    CaptureLastItemRect(run.out.item_rects, kCiTier);
 }
 
 // The five tier segments across the card, each as wide as its share of the
@@ -166,12 +175,12 @@ void TierControl(ViewRun& run) {
         draw->AddText(ImVec2(std::round(x + (w - text.x) * 0.5f), std::round(at.y + (height - text.y) * 0.5f)),
                       ThemeColorU32(i == chosen ? 13 : 8), kTierLabels[i], ImGui::FindRenderedTextEnd(kTierLabels[i]));
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) SetTooltipInMainViewport("%s", kTierTooltip);
-        run.out.tier_segment_rects[static_cast<size_t>(i)] = std::array<float, 4>{a.x, a.y, b.x, b.y};
+        SetItemRect(run.out.tier_segment_rects, static_cast<size_t>(i), a, b);
         if (clicked && valid && i != chosen) run.out.tier_pick = i;
         x += w;
     }
     ImGui::EndDisabled();
-    run.out.item_rects[kCiTier] = std::array<float, 4>{at.x, at.y, at.x + width, at.y + height};
+    SetItemRect(run.out.item_rects, kCiTier, at, ImVec2(at.x + width, at.y + height));
     ImGui::SetCursorScreenPos(at);
     ImGui::Dummy(ImVec2(width, height));
 }
@@ -216,7 +225,7 @@ void StatsRow(ViewRun& run, int item, const StatsRowRecord& row) {
         draw->AddRectFilled(at, ImVec2(at.x + width * share, at.y + height), ThemeColorU32(row.bar_colour), height * 0.5f);
     if (!row.under.empty()) CiText(9, row.under);
     ImGui::EndGroup();
-    run.out.item_rects[static_cast<size_t>(item)] = CiLastItemRect();
+    CaptureLastItemRect(run.out.item_rects, static_cast<size_t>(item));
     if (!row.tooltip.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", row.tooltip.c_str());
 }
 
@@ -274,14 +283,14 @@ void Notices(ViewRun& run) {
         drawn = true;
     }
     ImGui::EndGroup();
-    run.out.item_rects[kCiNotices] = CiLastItemRect();
+    CaptureLastItemRect(run.out.item_rects, kCiNotices);
 }
 
 void CadenceLine(ViewRun& run) {
     Gap(run, 6.0f);
     CiTextKeeping(run, 9, run.model.cadence,
                   "Since the clip opened: 999,999 due \xC2\xB7 99,999 late \xC2\xB7 99,999 lost \xC2\xB7 longest loop 9999 ms");
-    run.out.item_rects[kCiCadence] = CiLastItemRect();
+    CaptureLastItemRect(run.out.item_rects, kCiCadence);
     if (ImGui::IsItemHovered() && !run.model.cadence_tooltip.empty())
         SetTooltipInMainViewport("%s", run.model.cadence_tooltip.c_str());
 }
@@ -302,7 +311,7 @@ void ClipCard(ViewRun& run) {
     CadenceLine(run);
     Gap(run, 10.0f);
     CiText(8, DecodeResolutionText(run.model.tier_effective, run.model.decode_scale));
-    run.out.item_rects[kCiResolution] = CiLastItemRect();
+    CaptureLastItemRect(run.out.item_rects, kCiResolution);
     Gap(run, 6.0f);
     TierControl(run);
     const std::string hint =
@@ -310,7 +319,7 @@ void ClipCard(ViewRun& run) {
     if (!hint.empty()) {
         Gap(run, 6.0f);
         CiText(45, hint);
-        run.out.item_rects[kCiInEffect] = CiLastItemRect();
+        CaptureLastItemRect(run.out.item_rects, kCiInEffect);
     }
     EndCiCard(run, card, run.out.card_rects[0]);
 }
@@ -318,19 +327,19 @@ void ClipCard(ViewRun& run) {
 std::array<StatsRowRecord, 3> MeterRecords(const CacheInspectorModel& m) {
     const uint64_t b = m.ab_compare ? std::min(m.track_b_bytes, m.cache_bytes) : 0;
     const uint64_t a = m.cache_bytes - b;
-    const double limit = std::max(m.ram_limit_gb, 1) * kCiGiB;
-    const std::string ram_under = m.ab_compare ? "A " + CiGigabytes(a) + " GB · B " + CiGigabytes(b) + " GB" : "A " + CiGigabytes(a) + " GB";
+    const double limit = std::max(m.ram_limit_gb, 1) * kInspectorGiB;
+    const std::string ram_under = m.ab_compare ? "A " + InspectorGigabytes(a) + " GB · B " + InspectorGigabytes(b) + " GB" : "A " + InspectorGigabytes(a) + " GB";
     std::array<StatsRowRecord, 3> meters;
-    meters[0] = {"Player RAM", CiGigabytes(m.cache_bytes) + " / " + std::to_string(m.ram_limit_gb) + " GB", ram_under, "", 0,
+    meters[0] = {"Player RAM", InspectorGigabytes(m.cache_bytes) + " / " + std::to_string(m.ram_limit_gb) + " GB", ram_under, "", 0,
                  static_cast<float>(static_cast<double>(m.cache_bytes) / limit), 247};
     const double budget = static_cast<double>(std::max<uint64_t>(m.vram_budget_bytes, 1));
     meters[1] = {"VRAM Ring (Instant Scrub Cache)",
-                 CiGigabytes(m.vram_used_bytes) + " / " + CiGigabytes(m.vram_budget_bytes) + " GB", "Auto", "", 0,
+                 InspectorGigabytes(m.vram_used_bytes) + " / " + InspectorGigabytes(m.vram_budget_bytes) + " GB", "Auto", "", 0,
                  static_cast<float>(static_cast<double>(m.vram_used_bytes) / budget), 206};
     if (m.disk_cache_on) {
-        meters[2] = {"NVMe Scratch Disk", CiGigabytes(m.disk_used_bytes) + " / " + std::to_string(m.disk_limit_gb) + " GB",
+        meters[2] = {"NVMe Scratch Disk", InspectorGigabytes(m.disk_used_bytes) + " / " + std::to_string(m.disk_limit_gb) + " GB",
                      std::to_string(m.disk_frames_written) + " frames written", "", 0,
-                     static_cast<float>(static_cast<double>(m.disk_used_bytes) / (std::max(m.disk_limit_gb, 1) * kCiGiB)),
+                     static_cast<float>(static_cast<double>(m.disk_used_bytes) / (std::max(m.disk_limit_gb, 1) * kInspectorGiB)),
                      207};
     } else {
         meters[2] = {"NVMe Scratch Disk", "Off", "The L2 disk cache is off", "", 0, 0.0f, 207};
@@ -369,14 +378,14 @@ bool LimitButton(ViewRun& run, const char* label, bool enabled, int item) {
     ImGui::BeginDisabled(!enabled);
     const bool clicked = ImGui::Button(label);
     ImGui::EndDisabled();
-    run.out.item_rects[static_cast<size_t>(item)] = CiLastItemRect();
+    CaptureLastItemRect(run.out.item_rects, static_cast<size_t>(item));
     return clicked && enabled;
 }
 
 void RamLimitRow(ViewRun& run) {
     const CacheInspectorModel& m = run.model;
     CiText(7, "Memory for the player");
-    run.out.item_rects[kCiMemoryLimit] = CiLastItemRect();
+    CaptureLastItemRect(run.out.item_rects, kCiMemoryLimit);
     if (ImGui::IsItemHovered()) SetTooltipInMainViewport("%s", kLimitTooltip);
     Gap(run, 6.0f);
     const int32_t max_gb = std::max(m.ram_limit_max_gb, 1);
@@ -411,21 +420,21 @@ void MemoryCard(ViewRun& run) {
         Gap(run, 10.0f);
         Meters(run);
         Gap(run, 10.0f);
-        CiText(8, m.machine_known ? "Free now " + CiGigabytes(m.free_bytes) + " GB (on this computer)" : "Free now: unknown");
-        run.out.item_rects[kCiMemoryFree] = CiLastItemRect();
+        CiText(8, m.machine_known ? "Free now " + InspectorGigabytes(m.free_bytes) + " GB (on this computer)" : "Free now: unknown");
+        CaptureLastItemRect(run.out.item_rects, kCiMemoryFree);
         Gap(run, 6.0f);
         const uint64_t used = m.total_bytes > m.free_bytes ? m.total_bytes - m.free_bytes : 0;
         const uint64_t others = used > m.player_resident_bytes ? used - m.player_resident_bytes : 0;
         char total[32];
-        std::snprintf(total, sizeof total, "%.0f", static_cast<double>(m.total_bytes) / kCiGiB);
-        CiText(9, m.machine_known ? std::string("Computer ") + total + " GB · other apps " + CiGigabytes(others) + " GB"
+        std::snprintf(total, sizeof total, "%.0f", static_cast<double>(m.total_bytes) / kInspectorGiB);
+        CiText(9, m.machine_known ? std::string("Computer ") + total + " GB · other apps " + InspectorGigabytes(others) + " GB"
                                 : "Computer: unknown");
-        run.out.item_rects[kCiMemoryComputer] = CiLastItemRect();
+        CaptureLastItemRect(run.out.item_rects, kCiMemoryComputer);
         Gap(run, 6.0f);
         CiTextKeeping(run, 45, HeldLineText(m.machine_known, m.held, m.held_bytes, m.free_bytes),
                       "Held at 999.9 GB: only 999.9 GB left free on the computer.\nClose other apps to give the "
                       "player more.");
-        run.out.item_rects[kCiMemoryHeld] = CiLastItemRect();
+        CaptureLastItemRect(run.out.item_rects, kCiMemoryHeld);
         Gap(run, 10.0f);
         RamLimitRow(run);
         Gap(run, 6.0f);
@@ -436,7 +445,7 @@ void MemoryCard(ViewRun& run) {
         if (m.essential) {
             Gap(run, 10.0f);
             CiText(9, MemoryFooterText(m.display_texture_bytes, m.recycled_bytes, m.recycled_capacity, m.ui_fps));
-            run.out.item_rects[kCiMemoryFooter] = CiLastItemRect();
+            CaptureLastItemRect(run.out.item_rects, kCiMemoryFooter);
         }
     }
     EndCiCard(run, card, run.out.card_rects[1]);
@@ -451,7 +460,7 @@ bool DrawCardFoldHeader(ViewRun& run, const char* id, const char* title, const c
     const float height = ImGui::GetTextLineHeight();
     const bool clicked = ImGui::InvisibleButton(id, ImVec2(run.inner_width, height));
     const bool hovered = ImGui::IsItemHovered();
-    head = CiLastItemRect();
+    head = LastItemRectOrNone();
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->AddText(at, ThemeColorU32(7), title);
     const float cx = at.x + run.inner_width - arrow * 0.5f, cy = at.y + height * 0.5f;
@@ -510,7 +519,7 @@ void DetailsCard(ViewRun& run) {
             if (label + 10.0f * run.s + width <= run.inner_width) ImGui::SameLine(run.inner_width - width);
             CiText(7, value);
             ImGui::EndGroup();
-            run.out.detail_rects[i] = CiLastItemRect();
+            CaptureLastItemRect(run.out.detail_rects, i);
         }
     }
     EndCiCard(run, card, run.out.card_rects[4]);
@@ -528,20 +537,20 @@ void FooterBox(ViewRun& run) {
     const float height = (under ? label.y + 6.0f * s + summary.y : std::max(label.y, summary.y)) + 24.0f * s;
     const bool clicked = ImGui::InvisibleButton("##ci_global_settings", ImVec2(width, height));
     const bool hovered = ImGui::IsItemHovered();
-    run.out.card_rects[2] = CiLastItemRect();
+    CaptureLastItemRect(run.out.card_rects, 2);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 end(at.x + width, at.y + height);
     draw->AddRectFilled(at, end, ThemeColorU32(hovered ? 29 : 2), 12.0f * s);
     draw->AddRect(at, end, ThemeColorU32(5), 12.0f * s, 0, std::max(std::round(s), 1.0f));
     const ImVec2 text_at(at.x + 22.0f * s, at.y + 12.0f * s);
     draw->AddText(text_at, ThemeColorU32(50), "Global settings...");
-    run.out.item_rects[kCiGlobalSettings] = std::array<float, 4>{text_at.x, text_at.y, text_at.x + label.x, text_at.y + label.y};
+    SetItemRect(run.out.item_rects, kCiGlobalSettings, text_at, ImVec2(text_at.x + label.x, text_at.y + label.y));
     const ImVec2 summary_at = under ? ImVec2(text_at.x, text_at.y + label.y + 6.0f * s)
                                     : ImVec2(text_at.x + label.x + 10.0f * s, text_at.y);
     draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), summary_at, ThemeColorU32(8), run.model.settings_brief.c_str(),
                   nullptr, std::max(inner, 1.0f));
-    run.out.item_rects[kCiGlobalSummary] =
-        std::array<float, 4>{summary_at.x, summary_at.y, summary_at.x + summary.x, summary_at.y + summary.y};
+    SetItemRect(run.out.item_rects, kCiGlobalSummary, summary_at,
+                ImVec2(summary_at.x + summary.x, summary_at.y + summary.y));
     const float cx = end.x - 22.0f * s, cy = (at.y + end.y) * 0.5f;
     draw->AddTriangleFilled(ImVec2(cx - 4.0f * s, cy - 6.0f * s), ImVec2(cx + 4.0f * s, cy), ImVec2(cx - 4.0f * s, cy + 6.0f * s),
                             ThemeColorU32(9));
@@ -565,7 +574,7 @@ InspectorMeasures MeasureCacheInspector(const ViewRun& run, ImVec2 room) {
     m.card_padding = 22.0f * s;
     m.spacing = 10.0f * s;
     m.title_width = CiWidth("This clip");
-    m.pill_width = CiWidth(CacheHealthWord(run.model.verdict)) + 20.0f * s;
+    m.pill_width = CiWidth(DecodeVerdictTitle(run.model.verdict)) + 20.0f * s;
     for (const CacheInspectorDecodeRow& row : run.model.decode_rows) {
         m.value_label_width = std::max(m.value_label_width, CiWidth(row.label));
         m.value_width = std::max(m.value_width, CiWidth(row.value));
@@ -585,121 +594,6 @@ InspectorMeasures MeasureCacheInspector(const ViewRun& run, ImVec2 room) {
 }
 
 }  // namespace
-
-const char* CacheHealthWord(int32_t verdict) {
-    switch (verdict) {
-        case 0: return "Decoding keeps up";
-        case 1: return "From RAM, decoding is slower";
-        case 2: return "Too slow: frames skipped";
-        default: return "Nothing being decoded";
-    }
-}
-
-std::string DecodePolicyEffectText(bool essential_decides, int32_t tier_effective, int32_t tier_chosen) {
-    static constexpr const char* kNames[5] = {"1/1", "1/2", "1/4", "1/8", "Smart RAM-Fit"};
-    const auto name = [](int32_t tier) { return kNames[std::clamp(tier, 0, 4)]; };
-    if (!essential_decides || std::string(name(tier_effective)) == name(tier_chosen)) return "";
-    return std::string("In effect: ") + name(tier_effective) + " (Essential decides how clips decode)";
-}
-
-std::string DecodeResolutionText(int32_t tier, float decode_scale) {
-    std::string text = "Decode resolution";
-    if (tier < 4) return text;
-    text += " · Smart active: ";
-    if (decode_scale >= 0.99f) return text + "full res";
-    if (std::fabs(decode_scale - 0.5f) <= 0.01f) return text + "half res";
-    if (std::fabs(decode_scale - 0.25f) <= 0.01f) return text + "quarter res";
-    return text + "eighth res";
-}
-
-std::string HeldLineText(bool machine_known, bool held, uint64_t held_bytes, uint64_t free_bytes) {
-    if (!machine_known || !held || held_bytes == 0) return "";
-    return "Held at " + CiGigabytes(held_bytes) + " GB: only " + CiGigabytes(free_bytes) +
-           " GB left free on the computer.\nClose other apps to give the player more.";
-}
-
-std::string RamLimitWarningText(bool machine_known, int32_t limit_gb, int32_t max_gb, uint64_t free_bytes,
-                                uint64_t resident_bytes) {
-    if (!machine_known || limit_gb >= max_gb) return "";
-    const double limit = std::max(limit_gb, 1) * kCiGiB;
-    if (limit <= static_cast<double>(free_bytes) + static_cast<double>(resident_bytes)) return "";
-    return "Windows will use the disk: slower, may crash.";
-}
-
-std::string MemoryFooterText(uint64_t display_texture_bytes, uint64_t recycled_bytes, uint64_t recycled_capacity,
-                             float ui_fps) {
-    char text[160];
-    std::snprintf(text, sizeof text, "Active display texture %.1f MB \xC2\xB7 recycled buffers %.2f / %.2f GB \xC2\xB7 UI %.0f fps",
-                  static_cast<double>(display_texture_bytes) / (1024.0 * 1024.0),
-                  static_cast<double>(recycled_bytes) / kCiGiB, static_cast<double>(recycled_capacity) / kCiGiB,
-                  std::max(static_cast<double>(ui_fps), 0.0));
-    return text;
-}
-
-std::string FormatWithThousands(int64_t n) {
-    const bool negative = n < 0;
-    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-    std::string digits = std::to_string(magnitude), text;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-        text += digits[i];
-    }
-    return negative ? "-" + text : text;
-}
-
-std::string RamFitStateText(int32_t state, int32_t not_measured) {
-    switch (state) {
-        case 0: return "Fits";
-        case 1: return "Fits if fixed clips go lower";
-        case 2: return "Does not fit, even at 1/8";
-        default: {
-            const int32_t k = std::max(not_measured, 0);
-            return std::to_string(k) + (k == 1 ? " clip" : " clips") + " not measured yet";
-        }
-    }
-}
-
-std::array<std::string, 7> CacheInspectorDetailTexts(const CacheInspectorDetailFacts& f) {
-    std::array<std::string, 7> values;
-    char text[96];
-    std::snprintf(text, sizeof text, "%.0f fps", std::max(static_cast<double>(f.ui_fps), 0.0));
-    values[0] = text;
-    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(f.display_texture_bytes) / (1024.0 * 1024.0));
-    values[1] = text;
-    std::snprintf(text, sizeof text, "%.2f / %.2f GB", static_cast<double>(f.recycled_bytes) / kCiGiB,
-                  static_cast<double>(f.recycled_capacity) / kCiGiB);
-    values[2] = text;
-    values[3] = "A " + CiGigabytes(f.track_a_bytes) + " GB";
-    if (f.ab_compare) values[3] += " \xC2\xB7 B " + CiGigabytes(f.track_b_bytes) + " GB";
-    if (!f.clip_known) {
-        values[4] = "No clip on screen";
-    } else if (f.clip_frame_count > 0) {
-        const int64_t c = std::clamp<int64_t>(f.clip_frames_in_ram, 0, f.clip_frame_count);
-        values[4] = FormatWithThousands(c) + " / " + FormatWithThousands(f.clip_frame_count) + " frames \xC2\xB7 " +
-                    std::to_string(c * 100 / f.clip_frame_count) + " %";
-    } else {
-        values[4] = FormatWithThousands(f.clip_frames_in_ram) + " frames";
-    }
-    values[5] = f.plan_known ? RamFitStateText(f.plan_state, f.not_measured) + " \xC2\xB7 " + CiGigabytes(f.need_bytes) +
-                                   " / " + CiGigabytes(f.budget_bytes) + " GB"
-                             : "No playlist";
-    values[6] = std::to_string(std::max(f.decode_threads, 0));
-    return values;
-}
-
-int32_t RamLimitStep(int32_t limit_gb, int32_t max_gb, int32_t step) {
-    const int32_t l = std::max(limit_gb, 1), x = std::max(max_gb, 1);
-    return std::min(std::max(std::min(x, l) + step, 1), x);
-}
-
-std::string CacheSettingsBriefText(int32_t ram_gb, bool preload, int32_t look_ahead, int32_t vram_cap_gb, bool disk_on,
-                                   int32_t disk_gb) {
-    std::string text = "RAM " + std::to_string(ram_gb) + " GB · preload " + (preload ? "on" : "off") +
-                       " · look-ahead " + std::to_string(look_ahead);
-    text += vram_cap_gb <= 0 ? " · VRAM auto" : " · VRAM " + std::to_string(vram_cap_gb) + " GB";
-    text += disk_on ? " · disk cache " + std::to_string(disk_gb) + " GB" : " · disk cache off";
-    return text;
-}
 
 CacheInspectorOutput DrawCacheInspectorView(const CacheInspectorModel& model) {
     CacheInspectorOutput out;

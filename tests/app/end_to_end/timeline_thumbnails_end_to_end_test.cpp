@@ -180,6 +180,10 @@ TEST_F(TimelineThumbnailsEndToEnd, ASequenceOnTrackBFillsItsCellsFrameByFrame) {
         dir_.Path(), std::vector<std::string>{Media("pattern.mp4"), "--ipc-port", std::to_string(port_)});
     ASSERT_TRUE(player_->Connect(port_, 60s)) << player_->Log();
     AskOk(*player_, {{"cmd", "pause"}});
+    // B goes on once the first row's load has ended: that switch lets go of
+    // a B set before it.
+    json strip_a;
+    ASSERT_TRUE(WaitFor([&] { return StripFilled("a", strip_a); }, 60s)) << strip_a.dump() << player_->Log();
     AskOk(*player_, {{"cmd", "set-track-b"}, {"path", (folder / "shot.0001.png").string()}});
     json strip_b;
     ASSERT_TRUE(WaitFor([&] { return StripFilled("b", strip_b); }, 40s)) << strip_b.dump() << player_->Log();

@@ -18,10 +18,10 @@ namespace fs = std::filesystem;
 TEST(ProxyFiles, OnlyPlainSessionIdsEnterTheName) {
     for (const std::string& refused : {std::string(), std::string("../x"), std::string("a/b"), std::string(".."),
                                        std::string("id with space"), std::string(65, 'a'), std::string("é")})
-        EXPECT_TRUE(ProxyPathFor("/p", refused, "/shots/a.mov").empty()) << refused;
-    EXPECT_EQ(ProxyPathFor("/p", "SESS-01_a", "/shots/My shot v2.mov"), "/p/SESS-01_a_My_shot_v2.mp4");
-    EXPECT_EQ(ProxyPathFor("/p", std::string(64, 'a'), "/shots/..mov"), "/p/" + std::string(64, 'a') + "_clip.mp4");
-    EXPECT_EQ(ProxyPathFor("/p", "s", "/shots/.hidden"), "/p/s_.hidden.mp4");
+        EXPECT_TRUE(ProxyOutputPath("/p", refused, "/shots/a.mov").empty()) << refused;
+    EXPECT_EQ(ProxyOutputPath("/p", "SESS-01_a", "/shots/My shot v2.mov"), "/p/SESS-01_a_My_shot_v2.mp4");
+    EXPECT_EQ(ProxyOutputPath("/p", std::string(64, 'a'), "/shots/..mov"), "/p/" + std::string(64, 'a') + "_clip.mp4");
+    EXPECT_EQ(ProxyOutputPath("/p", "s", "/shots/.hidden"), "/p/s_.hidden.mp4");
 }
 
 TEST(ProxyFiles, TheFileIsCreatedNewInAPrivateFolderAndOnlyItIsRemoved) {

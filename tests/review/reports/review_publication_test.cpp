@@ -144,10 +144,10 @@ TEST(ReviewPictureWorkers, BoundedByRowsProcessorsAndMemory) {
     for (const char* ignored : {"9", "0", "3x", "", " 3", "-1"})
         EXPECT_EQ(ParseReviewWorkerOverride(ignored), 0) << '"' << ignored << '"';
 
-    EXPECT_EQ(EstimatePictureBytes(7680, 4320), 7680ull * 4320 * 40);
-    EXPECT_EQ(EstimatePictureBytes(1920, 1080), kGiB) << "an HD frame reserves the floor";
-    EXPECT_EQ(EstimatePictureBytes(0, 1080), 8192ull * 4320 * 40) << "an unknown size is taken large";
-    EXPECT_EQ(EstimatePictureBytes(1 << 30, 1 << 30), 65536ull * 65536 * 40) << "each side is capped";
+    EXPECT_EQ(DecodeReservationBytes(7680, 4320), 7680ull * 4320 * 40);
+    EXPECT_EQ(DecodeReservationBytes(1920, 1080), kGiB) << "an HD frame reserves the floor";
+    EXPECT_EQ(DecodeReservationBytes(0, 1080), 8192ull * 4320 * 40) << "an unknown size is taken large";
+    EXPECT_EQ(DecodeReservationBytes(1 << 30, 1 << 30), 65536ull * 65536 * 40) << "each side is capped";
 }
 
 TEST(PictureMemoryGate, ARowWaitsUntilItsFrameFits) {

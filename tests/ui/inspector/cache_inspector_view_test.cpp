@@ -30,8 +30,6 @@ TEST(CacheInspectorView, ResolutionAndSettingsTexts) {
     EXPECT_EQ(DecodePolicyEffectText(true, 4, 4), "");
     EXPECT_EQ(DecodePolicyEffectText(true, 4, 9), "");  // a tier above 4 is named Smart RAM-Fit too
     EXPECT_EQ(DecodePolicyEffectText(false, 1, 2), "");
-    EXPECT_STREQ(CacheHealthWord(2), "Too slow: frames skipped");
-    EXPECT_STREQ(CacheHealthWord(7), "Nothing being decoded");
 }
 
 namespace {
