@@ -82,6 +82,7 @@ struct DrawnCanvas {
     bool viewer_host = false;
     ContactSheetGridGeometry grid;
     ContactSheetLayoutFit fit;
+    float layout_scroll = 0.0f;
     ContactSheetRect region;
     std::vector<DrawnCard> cards;
     std::vector<float> lines_x, lines_y;
@@ -91,6 +92,19 @@ struct DrawnCanvas {
 DrawnCanvas& Drawn() {
     static DrawnCanvas drawn;
     return drawn;
+}
+
+// What the state report tells of the grid and of the in-viewer layout; the
+// grid lines of this frame are recorded after it.
+void PublishGridSnapshot(const ContactSheetGridGeometry& grid) {
+    Drawn().grid = grid;
+    Drawn().lines_x.clear();
+    Drawn().lines_y.clear();
+}
+
+void PublishLayoutSnapshot(const ContactSheetLayoutFit& fit, float scroll) {
+    Drawn().fit = fit;
+    Drawn().layout_scroll = scroll;
 }
 
 bool Current(int64_t frame) {
@@ -372,6 +386,7 @@ void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows, const Contact
         if (ImGui::MenuItem("Back to the Picture", ShortcutLabelForCommand(kCommandToggleLayout).c_str()))
             SetContactSheetLayout(false);
         ImGui::MenuItem("Pictures Only (no borders, no info)", nullptr, &state.pictures_only);
+        if (ImGui::MenuItem("Fit", nullptr, false, state.layout_zoom.moved)) state.layout_zoom = ContactSheetLayoutZoom{};
     }
     if (ImGui::MenuItem(loop.state.playing ? "Pause All" : "Play All")) loop.state.playing = !loop.state.playing;
     ImGui::Separator();
@@ -448,6 +463,41 @@ void ZoomWindowCanvas(ContactSheetCanvasState& state, const ImVec2& origin, cons
     }
 }
 
+// The in-viewer layout: the automation's zoom about the centre; the wheel
+// scrolls a block taller than the view, else zooms about the pointer; a
+// middle or Alt click pans the zoomed block.
+void ZoomViewerLayout(ContactSheetCanvasState& state, const ContactSheetLayoutFit& fit, ContactSheetGridGeometry& grid,
+                      const ImVec2& origin, const ImVec2& size, bool hovered) {
+    ContactSheetLayoutZoom& zoom = state.layout_zoom;
+    const float fx = fit.offset_x;
+    const float fy = fit.offset_y - state.layout_scroll;
+    if (state.pending_zoom > 0.0f) {
+        zoom.ZoomAbout(fx, fy, state.pending_zoom, size.x * 0.5f, size.y * 0.5f);
+        state.pending_zoom = -1.0f;
+        RequestMainLoopWake(WakeReason::Other);
+    }
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 pointer(io.MousePos.x - origin.x, io.MousePos.y - origin.y);
+    if (hovered && io.MouseWheel != 0.0f) {
+        if (zoom.WheelScrolls(fit.total_h > size.y + 0.5f, io.KeyCtrl))
+            state.layout_scroll -= grid.RowStep() * io.MouseWheel * 0.5f;
+        else
+            zoom.ZoomByWheel(fx, fy, io.MouseWheel, pointer.x, pointer.y);
+    }
+    if (hovered && (ImGui::IsMouseClicked(ImGuiMouseButton_Middle) ||
+                    (io.KeyAlt && ImGui::IsMouseClicked(ImGuiMouseButton_Left))))
+        state.layout_pan_armed = true;
+    if (!ImGui::IsMouseDown(ImGuiMouseButton_Left) && !ImGui::IsMouseDown(ImGuiMouseButton_Middle))
+        state.layout_pan_armed = false;
+    if (state.layout_pan_armed &&
+        (ImGui::IsMouseDragging(ImGuiMouseButton_Middle) || ImGui::IsMouseDragging(ImGuiMouseButton_Left)))
+        zoom.PanBy(fx, fy, io.MouseDelta.x, io.MouseDelta.y);
+    state.layout_scroll = zoom.moved ? 0.0f : ClampLayoutScroll(state.layout_scroll, fit, size.y);
+    grid.zoom = zoom.zoom;
+    grid.scroll_x = zoom.OffsetX(fit.offset_x);
+    grid.scroll_y = zoom.OffsetY(fit.offset_y - state.layout_scroll);
+}
+
 void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     if (!viewer_host && ContactSheetLayoutOn()) {
@@ -470,7 +520,8 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     drawn = DrawnCanvas{};
     // The settings bar tops the window host; the viewer keeps its space for the cards.
     const float settings_h = viewer_host ? 0.0f : ContactSheetBarHeight();
-    if (!viewer_host) RunCanvasAction(loop, DrawContactSheetBar(origin.x, origin.y, avail.x, loop.state.current_frame));
+    // The bar's action runs once this frame's grid is known: the order commands place cards on it.
+    const int32_t bar_action = viewer_host ? 0 : DrawContactSheetBar(origin.x, origin.y, avail.x, loop.state.current_frame);
     DrawContactSheetSelectionBar(loop, ImVec2(origin.x, origin.y + settings_h), avail.x);
     const float bar_h = settings_h + SelectionBarHeight();
     const ImVec2 cards_origin(origin.x, origin.y + bar_h);
@@ -497,9 +548,8 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
         grid.columns = drawn.fit.columns;
         grid.card_w = drawn.fit.card_w;
         grid.top = 12.0f;
-        grid.scroll_x = drawn.fit.offset_x;
-        grid.scroll_y = drawn.fit.offset_y;
-        state.pending_zoom = -1.0f;
+        ZoomViewerLayout(state, drawn.fit, grid, cards_origin, cards_size, hovered);
+        PublishLayoutSnapshot(drawn.fit, state.layout_scroll);
     } else {
         ZoomWindowCanvas(state, cards_origin, cards_size, hovered);
         grid.card_w = settings.card_w;
@@ -508,9 +558,11 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
         grid.zoom = state.zoom;
         grid.scroll_x = state.scroll_x;
         grid.scroll_y = state.scroll_y;
-        if (!(settings.storyboard && count > 0)) DrawGridLines(draw, grid, (count + grid.columns - 1) / grid.columns);
     }
-    drawn.grid = grid;
+    PublishGridSnapshot(grid);
+    RunCanvasAction(loop, bar_action);
+    if (!(settings.storyboard && count > 0 && !viewer_host))
+        DrawGridLines(draw, grid, (count + grid.columns - 1) / grid.columns);
     // The storyboard takes the window host's cards' place while it is on.
     const bool storyboard = !viewer_host && settings.storyboard && count > 0;
     if (storyboard) count_drawn = 0;
@@ -575,6 +627,7 @@ nlohmann::json ContactSheetStateJson() {
                    {"badges", settings.badges},       {"multi_play", state.multi_play},
                    {"auto_reflow", Preferences().contact_sheet_reflow_grid}, {"selected", state.selection.size()},
                    {"layout_view", ContactSheetLayoutOn()}, {"layout_clean", state.pictures_only},
+                   {"layout_zoom", state.layout_zoom.zoom}, {"layout_moved", state.layout_zoom.moved},
                    {"display", ContactSheetDisplayName(ContactSheetDisplayMode(settings.storyboard, settings.storyboard_mode))}};
     json cards = json::array();
     if (current) {
@@ -615,19 +668,19 @@ nlohmann::json ContactSheetStateJson() {
     }
     answer["grid"] = json();
     answer["layout"] = json();
-    if (current && !drawn.viewer_host) {
+    if (current) {
         const ContactSheetGridGeometry& g = drawn.grid;
         answer["grid"] = {{"zoom", g.zoom},           {"scroll", {g.scroll_x, g.scroll_y}},
                           {"cols", g.columns},        {"col_w", g.ColumnStep()},
                           {"row_h", g.RowStep()},     {"lines_x", drawn.lines_x},
-                          {"lines_y", drawn.lines_y}, {"host", "Contact Sheet 2D"}};
+                          {"lines_y", drawn.lines_y}, {"host", drawn.viewer_host ? "Viewer" : "Contact Sheet 2D"}};
     }
     if (current && drawn.viewer_host) {
         const ContactSheetLayoutFit& fit = drawn.fit;
         answer["layout"] = {{"host", "Viewer"},         {"rect", RectJson(drawn.region)},
                             {"cols", fit.columns},      {"rows", fit.rows},
                             {"card_w", fit.card_w},     {"grid", {fit.total_w, fit.total_h}},
-                            {"offset", {fit.offset_x, fit.offset_y}}, {"scroll", 0.0}};
+                            {"offset", {fit.offset_x, fit.offset_y}}, {"scroll", drawn.layout_scroll}};
     }
     return answer;
 }
