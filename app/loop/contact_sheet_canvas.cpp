@@ -16,6 +16,7 @@
 #include "app/loop/contact_sheet_card_buttons.h"
 #include "app/loop/contact_sheet_paint.h"
 #include "app/loop/contact_sheet_quick_grade.h"
+#include "app/loop/contact_sheet_selection_bar.h"
 #include "app/loop/contact_sheet_storyboard.h"
 #include "app/loop/contact_sheet_card_picture.h"
 #include "app/loop/contact_sheet_card_places.h"
@@ -37,6 +38,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_style.h"
 #include "viewer/view_mode_switch.h"
+#include "viewer/view_switch.h"
 
 namespace {
 
@@ -46,7 +48,6 @@ constexpr int32_t kCommandToggleLayout = 90;
 constexpr float kGap = 24.0f;
 constexpr int kCanvasColour = 259;
 constexpr int kGridLineColour = 260;
-constexpr int kBarGround = 283;
 constexpr int kCardGround = 280;
 constexpr int kPickedGround = 281;
 constexpr int kCurrentGround = 282;
@@ -69,13 +70,6 @@ struct DrawnCard {
     ContactSheetRect card;  // ground and outline
 };
 
-// The selection bar as last drawn: the text and its five buttons.
-struct DrawnSelectionBar {
-    bool drawn = false;
-    ContactSheetRect rect;
-    ContactSheetRect text, approved, pending, not_approved, apply_order, deselect_all;
-};
-
 // What the last canvas frame drew.
 struct DrawnCanvas {
     int64_t frame = -1;
@@ -86,7 +80,6 @@ struct DrawnCanvas {
     ContactSheetRect region;
     std::vector<DrawnCard> cards;
     std::vector<float> lines_x, lines_y;
-    DrawnSelectionBar bar;
 };
 
 DrawnCanvas& Drawn() {
@@ -117,12 +110,6 @@ const char* BadgeText(int32_t status) {
     if (status == kStatusApproved) return "APPROVED";
     if (status == kStatusNotApproved) return "NOT APPROVED";
     return "PENDING";
-}
-
-uint32_t BadgeColour(int32_t status) {
-    if (status == kStatusApproved) return IM_COL32(46, 160, 92, 255);
-    if (status == kStatusNotApproved) return IM_COL32(200, 56, 56, 255);
-    return IM_COL32(110, 116, 124, 255);
 }
 
 // A click on a card: alone it picks the card, with Ctrl it adds or removes
@@ -270,60 +257,6 @@ void DrawGridLines(ImDrawList* draw, const ContactSheetGridGeometry& g, int32_t 
         draw->AddLine(ImVec2(g.origin_x, y), ImVec2(g.origin_x + g.width, y), colour);
         Drawn().lines_y.push_back(y);
     }
-}
-
-ContactSheetRect LastItemRect() {
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    return {min.x, min.y, max.x, max.y};
-}
-
-// The strip over the cards: while shots are picked, how many, the three
-// decisions for all of them and "Deselect All". Its height is kept whether
-// or not shots are picked, so that picking never moves the cards.
-float SelectionBarHeight() { return std::round(ImGui::GetFrameHeight() + 12.0f); }
-
-void DrawContactSheetSelectionBar(PlayerLoop& loop, const ImVec2& origin, float width) {
-    ContactSheetCanvasState& state = TheContactSheetCanvas();
-    DrawnSelectionBar& bar = Drawn().bar;
-    const float height = SelectionBarHeight();
-    bar.rect = {origin.x, origin.y, origin.x + width, origin.y + height};
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(origin, ImVec2(origin.x + width, origin.y + height), ThemeColorU32(kBarGround));
-    draw->AddLine(ImVec2(origin.x, origin.y + height - 1), ImVec2(origin.x + width, origin.y + height - 1),
-                  ThemeColorU32(kGridLineColour));
-    const auto picked = static_cast<int32_t>(state.selection.size());
-    if (picked == 0) return;
-    bar.drawn = true;
-    ImGui::SetCursorScreenPos(ImVec2(origin.x + 14, origin.y + 6));
-    const std::string text = std::to_string(picked) + (picked == 1 ? " shot selected" : " shots selected");
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(text.c_str());
-    bar.text = LastItemRect();
-    struct Choice {
-        const char* label;
-        int32_t status;
-        ContactSheetRect* rect;
-    };
-    for (const Choice& choice : {Choice{"Approved##CsSelStatus", kStatusApproved, &bar.approved},
-                                 Choice{"Pending##CsSelStatus", kStatusPending, &bar.pending},
-                                 Choice{"Not Approved##CsSelStatus", kStatusNotApproved, &bar.not_approved}}) {
-        ImGui::SameLine(0.0f, 10.0f);
-        ImGui::PushStyleColor(ImGuiCol_Button, BadgeColour(choice.status));
-        if (ImGui::Button(choice.label)) MarkSelectedDecision(choice.status, loop.state.current_frame);
-        ImGui::PopStyleColor();
-        *choice.rect = LastItemRect();
-    }
-    ImGui::SameLine(0.0f, 10.0f);
-    if (ImGui::Button("Apply Order to Playlist##CsSelApply"))
-        ApplyContactSheetOrderToPlaylist(ReadContactSheetCardRows(), loop.state.current_frame);
-    bar.apply_order = LastItemRect();
-    ImGui::SameLine(0.0f, 10.0f);
-    if (ImGui::Button("Deselect All##CsSelDeselect")) {
-        state.selection.clear();
-        state.selection_anchor = -1;
-    }
-    bar.deselect_all = LastItemRect();
 }
 
 // The card size and what the label band shows; each change is written.
@@ -498,6 +431,16 @@ void ZoomViewerLayout(ContactSheetCanvasState& state, const ContactSheetLayoutFi
     grid.scroll_y = zoom.OffsetY(fit.offset_y - state.layout_scroll);
 }
 
+// In the viewer the strip ends left of the viewer's "View" chip, which
+// hangs in the same top right corner and would take its clicks.
+float SelectionBarWidthInViewer(const ImVec2& origin, float width) {
+    const ViewSwitchPublished& chip = PublishedViewSwitch();
+    if (chip.reserved.IsEmpty() || ImGui::GetFrameCount() - chip.reserved_frame > 1) return width;
+    if (chip.reserved.x0 >= origin.x + width || chip.reserved.y0 > origin.y + 60.0f * std::max(UiScale(), 1.0f))
+        return width;
+    return std::max(chip.reserved.x0 - origin.x - std::round(8.0f * std::max(UiScale(), 1.0f)), 0.0f);
+}
+
 void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     if (!viewer_host && ContactSheetLayoutOn()) {
@@ -522,8 +465,9 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     const float settings_h = viewer_host ? 0.0f : ContactSheetBarHeight();
     // The bar's action runs once this frame's grid is known: the order commands place cards on it.
     const int32_t bar_action = viewer_host ? 0 : DrawContactSheetBar(origin.x, origin.y, avail.x, loop.state.current_frame);
-    DrawContactSheetSelectionBar(loop, ImVec2(origin.x, origin.y + settings_h), avail.x);
-    const float bar_h = settings_h + SelectionBarHeight();
+    const float selection_w = viewer_host ? SelectionBarWidthInViewer(origin, avail.x) : avail.x;
+    DrawContactSheetSelectionBar(loop, ImVec2(origin.x, origin.y + settings_h), selection_w);
+    const float bar_h = settings_h + ContactSheetSelectionBarHeight(selection_w);
     const ImVec2 cards_origin(origin.x, origin.y + bar_h);
     const ImVec2 cards_size(avail.x, avail.y - bar_h);
 
@@ -652,20 +596,7 @@ nlohmann::json ContactSheetStateJson() {
     answer["paint_over"] = ContactSheetPaintJson();
     answer["storyboard"] = current && !drawn.viewer_host ? ContactSheetStoryboardJson() : json();
     answer["bar"] = current && !drawn.viewer_host ? ContactSheetBarJson() : json();
-    answer["selection_bar"] = json();
-    if (current) {
-        const DrawnSelectionBar& bar = drawn.bar;
-        auto item = [&bar](const ContactSheetRect& rect) { return bar.drawn ? RectJson(rect) : json(); };
-        answer["selection_bar"] = {{"drawn", bar.drawn},
-                                   {"rect", RectJson(bar.rect)},
-                                   {"lines", bar.drawn ? 1 : 0},
-                                   {"items", {{"text", item(bar.text)},
-                                              {"approved", item(bar.approved)},
-                                              {"pending", item(bar.pending)},
-                                              {"not_approved", item(bar.not_approved)},
-                                              {"apply_order", item(bar.apply_order)},
-                                              {"deselect_all", item(bar.deselect_all)}}}};
-    }
+    answer["selection_bar"] = ContactSheetSelectionBarJson();
     answer["grid"] = json();
     answer["layout"] = json();
     if (current) {
