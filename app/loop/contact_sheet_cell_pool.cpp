@@ -213,15 +213,20 @@ bool MakeSheetPicture(WorkerTables& tables, const ContactSheetCellJob& job, int3
     return !pixels.empty();
 }
 
-// The exact road for a pane picture the grade table cannot serve.
-bool GradePaneExactly(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb, int32_t width, int32_t height,
-                      ContactSheetCellResult& result) {
+// RGB8 widened to float RGBA with alpha 1.
+std::vector<float> Rgb8ToRgbaFloat(const std::vector<uint8_t>& rgb) {
     std::vector<float> pixels(rgb.size() / 3 * 4);
     for (std::size_t i = 0; i < rgb.size() / 3; ++i) {
         for (std::size_t c = 0; c < 3; ++c) pixels[i * 4 + c] = static_cast<float>(rgb[i * 3 + c]) / 255.0f;
         pixels[i * 4 + 3] = 1.0f;
     }
-    return GradeFloatPicture(job, std::move(pixels), width, height, result);
+    return pixels;
+}
+
+// The exact road for a pane picture the grade table cannot serve.
+bool GradePaneExactly(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb, int32_t width, int32_t height,
+                      ContactSheetCellResult& result) {
+    return GradeFloatPicture(job, Rgb8ToRgbaFloat(rgb), width, height, result);
 }
 
 // A Steps pane's frame as 8-bit RGB, at the pane's decode scale.

@@ -15,6 +15,7 @@
 #include "ui/media_panel/status_badges.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_style.h"
+#include "ui/toolkit/packed_colour_math.h"
 
 namespace {
 
@@ -95,19 +96,22 @@ bool DrawChip(ImDrawList* draw, const Chip& chip, const ContactSheetRect& r) {
     const bool clicked = ItemButton(chip.id, r, hovered);
     const float rounding = (r.y1 - r.y0) / 2;
     const float line = std::max(Px(1), 1.0f);
-    draw->AddRectFilled(Min(r), Max(r), ThemeColorU32(chip.fill), rounding);
-    if (hovered) draw->AddRect(Min(r), Max(r), ThemeColorU32(chip.ink), rounding, 0, line);
+    const uint32_t fill = ThemeColorU32(chip.fill);
+    // Themes may give a decision's fill and ink one colour: the name stays readable.
+    const uint32_t ink = ReadableInkOn(fill, ThemeColorU32(chip.ink));
+    draw->AddRectFilled(Min(r), Max(r), fill, rounding);
+    if (hovered) draw->AddRect(Min(r), Max(r), ink, rounding, 0, line);
     const float size = Px(12);
     const float icon = std::round(size * 0.8f);
     const float name = TextWidth(chip.name, size);
     const bool with_icon = r.x1 - r.x0 >= Px(8) + name + icon + Px(4);
     if (!with_icon) {
-        CentredText(draw, r, chip.name, size, ThemeColorU32(chip.ink));
+        CentredText(draw, r, chip.name, size, ink);
         return clicked;
     }
     const float x = r.x0 + std::floor((r.x1 - r.x0 - (icon + Px(4) + name)) / 2);
-    DrawStatusIcon(draw, ImVec2(x, r.y0 + std::floor((r.y1 - r.y0 - icon) / 2)), icon, ThemeColorU32(chip.ink), chip.status);
-    CentredText(draw, r, chip.name, size, ThemeColorU32(chip.ink), x + icon + Px(4) - r.x0);
+    DrawStatusIcon(draw, ImVec2(x, r.y0 + std::floor((r.y1 - r.y0 - icon) / 2)), icon, ink, chip.status);
+    CentredText(draw, r, chip.name, size, ink, x + icon + Px(4) - r.x0);
     return clicked;
 }
 
