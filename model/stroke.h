@@ -40,6 +40,9 @@ struct Stroke {
     bool proposed = false;   // a guest's drawing waiting for the host's decision
 };
 
+// A stroke with no points in the default look: brush, size 5, no feather, font 1.
+inline Stroke MakeDefaultStroke() { return Stroke{}; }
+
 // Same drawing: points, look, text and track equal; holds equal or either 1;
 // authors compared only when both have a name. `proposed` is not compared.
 bool operator==(const StrokePoint& a, const StrokePoint& b);

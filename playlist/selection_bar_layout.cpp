@@ -11,7 +11,7 @@ float Scaled(float pixels, float scale) { return std::round(pixels * scale); }
 
 }  // namespace
 
-SelectionBarLayoutResult SelectionBarLayout(const SelectionBarModel& model, const SelectionBarMargins& margins) {
+SelectionBarLayoutResult LayoutSelectionBar(const SelectionBarModel& model, const SelectionBarMargins& margins) {
     const float s = model.scale > 0.0f ? model.scale : 1.0f;
     const float side = Scaled(margins.side, s);
     const float gap = Scaled(margins.gap, s);

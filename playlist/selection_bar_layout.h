@@ -41,4 +41,4 @@ struct SelectionBarLayoutResult {
     float bar_height = 0.0f;
 };
 
-SelectionBarLayoutResult SelectionBarLayout(const SelectionBarModel& model, const SelectionBarMargins& margins = {});
+SelectionBarLayoutResult LayoutSelectionBar(const SelectionBarModel& model, const SelectionBarMargins& margins = {});

@@ -71,7 +71,7 @@ void TypeScriptedText(const std::string& text) {
 
 constexpr const char* kTraceShape = "trace must be an object {\"points\": [[u, v], ...], \"max_events\": n} or false";
 
-std::string ReadTracePoints(const json& trace, ContactSheetRequest& request) {
+std::string ReadTracePoints(const json& trace, ContactSheetCommand& request) {
     if (!trace.contains("points")) return {};
     const json& points = trace["points"];
     if (!points.is_array()) return "trace.points must be an array of [u, v]";
@@ -86,7 +86,7 @@ std::string ReadTracePoints(const json& trace, ContactSheetRequest& request) {
     return {};
 }
 
-std::string ReadTrace(const json& body, ContactSheetRequest& request) {
+std::string ReadTrace(const json& body, ContactSheetCommand& request) {
     if (!body.contains("trace")) return {};
     const json& trace = body["trace"];
     if (trace == false) {
@@ -104,7 +104,7 @@ std::string ReadTrace(const json& body, ContactSheetRequest& request) {
     return {};
 }
 
-void ApplyContactSheetRequest(const ContactSheetRequest& request) {
+void ApplyContactSheetCommand(const ContactSheetCommand& request) {
     ContactSheetCanvasState& sheet = TheContactSheetCanvas();
     if (request.layout_clean) {
         sheet.pictures_only = *request.layout_clean;
@@ -134,10 +134,10 @@ void ApplyContactSheetRequest(const ContactSheetRequest& request) {
 }
 
 std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerServices&, CommandHooks&) {
-    ContactSheetRequest request;
+    ContactSheetCommand request;
     std::string reason;
     if (!ParseContactSheetRequest(ipc.Json(), request, reason)) return CommandRefusal("contact-sheet", reason);
-    ApplyContactSheetRequest(request);
+    ApplyContactSheetCommand(request);
     const ContactSheetCanvasState& sheet = TheContactSheetCanvas();
     json answer = {{"card_w", Preferences().contact_sheet.card_w},
                                        {"layout_clean", sheet.pictures_only},
@@ -156,7 +156,7 @@ std::string IpcContactSheet(IpcRequest& ipc, MainLoopState& state, PlayerService
 
 }  // namespace
 
-bool ParseContactSheetRequest(const json& body, ContactSheetRequest& request, std::string& reason) {
+bool ParseContactSheetRequest(const json& body, ContactSheetCommand& request, std::string& reason) {
     request = {};
     reason.clear();
     reason = ReadSheetBool(body, "open", request.open);

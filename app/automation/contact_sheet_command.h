@@ -12,7 +12,7 @@
 
 struct CommandTable;
 
-struct ContactSheetRequest {
+struct ContactSheetCommand {
     std::optional<bool> open;  // the timeline panel's Contact Sheet tab, or its Timeline tab
     std::optional<bool> reflow;
     std::optional<bool> layout_view;
@@ -32,6 +32,6 @@ struct ContactSheetRequest {
 
 // Reads the members in their fixed order; false with the reason of the first
 // bad one.
-bool ParseContactSheetRequest(const nlohmann::json& body, ContactSheetRequest& request, std::string& reason);
+bool ParseContactSheetRequest(const nlohmann::json& body, ContactSheetCommand& request, std::string& reason);
 
 void RegisterContactSheetCommand(CommandTable& table);

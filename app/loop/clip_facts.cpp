@@ -381,6 +381,10 @@ void SetRamCacheHints(const MainLoopState& state, const ClipFacts& facts, const 
     cache.SetPlaybackHint(range);
 }
 
+double ClampIdleFrameStep(double step_seconds, bool playing, double cap) {
+    return !playing && step_seconds > cap ? cap : step_seconds;
+}
+
 void StepTickClock(bool playing, double now, ClipFacts& facts, const std::function<void()>& on_playback_start) {
     double last = facts.tick_time;
     if (!facts.tick_clock_started) {
@@ -393,7 +397,6 @@ void StepTickClock(bool playing, double now, ClipFacts& facts, const std::functi
     }
     facts.was_playing = playing;
     double delta = now - last;
-    if (!playing) delta = std::min(delta, kPausedDeltaCap);
-    facts.delta_seconds = delta;
+    facts.delta_seconds = ClampIdleFrameStep(delta, playing, kPausedDeltaCap);
     facts.tick_time = now;
 }

@@ -241,6 +241,10 @@ struct CacheHintInputs {
 void SetRamCacheHints(const MainLoopState& state, const ClipFacts& facts, const CacheHintInputs& inputs,
                       RAMCache& cache);
 
+// A paused loop that stalled steps the clock by at most `cap`; playing, by the
+// whole time, so that playback keeps to the wall clock.
+double ClampIdleFrameStep(double step_seconds, bool playing, double cap);
+
 // The tick time and delta: the delta is capped at 0.1 s while paused; the
 // first tick of playback starts the clock afresh (`on_playback_start` runs
 // then, e.g. to start the audio device). Runs after the decoded-frame intake.

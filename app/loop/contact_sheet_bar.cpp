@@ -65,7 +65,7 @@ float BarScale() {
 
 float BarTextWidth(const char* text) { return ImGui::CalcTextSize(text, nullptr, true).x; }
 
-std::array<float, kContactSheetBarItems> MeasureItems(float s) {
+std::array<float, kContactSheetBarItems> MeasureContactSheetBarItems(float s) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float frame_h = ImGui::GetFrameHeight();
     std::array<float, kContactSheetBarItems> w{};
@@ -104,7 +104,7 @@ void OrderEntries(BarChoice& choice) {
     if (ImGui::MenuItem("Apply Order to Playlist")) choice.action = kBarApplyOrder;
 }
 
-void ViewEntries(BarChoice& choice) {
+void DrawContactSheetViewMenu(BarChoice& choice) {
     const ContactSheetSettings& settings = Preferences().contact_sheet;
     if (ImGui::MenuItem("Reset Zoom & Pan (1:1)")) choice.action = kBarResetZoom;
     if (ImGui::MenuItem("Fit All in View")) choice.action = kBarFitAll;
@@ -184,7 +184,7 @@ void DrawItem(const ContactSheetBarPlacement& at, float s, BarChoice& choice) {
         DrawCheckbox("Auto-Reflow##CsAutoReflow", Preferences().contact_sheet_reflow_grid, at, choice.auto_reflow, nullptr);
         break;
     case kBarOrder: DrawMenuButton("##CsOrder", "Order", "##CsOrderMenu", at, s, choice, OrderEntries); break;
-    case kBarView: DrawMenuButton("##CsView", "View", "##CsViewMenu", at, s, choice, ViewEntries); break;
+    case kBarView: DrawMenuButton("##CsView", "View", "##CsViewMenu", at, s, choice, DrawContactSheetViewMenu); break;
     case kBarMatch:
         if (DrawOptionToggle("##CsMatch", "Match colors...", ImVec2(at.width, at.height), false, s))
             RequestAutoMatchDialog();
@@ -226,7 +226,7 @@ void MoreEntry(int32_t item, BarChoice& choice) {
             break;
         case kBarView:
             if (ImGui::BeginMenu("View")) {
-                ViewEntries(choice);
+                DrawContactSheetViewMenu(choice);
                 ImGui::EndMenu();
             }
             break;
@@ -307,7 +307,7 @@ float ContactSheetBarHeight() { return 2 * std::round(10 * BarScale()) + std::ro
 int32_t DrawContactSheetBar(float origin_x, float origin_y, float width, int32_t playhead) {
     const float s = BarScale();
     const ImVec2 origin(origin_x, origin_y);
-    const ContactSheetBarLayout layout = LayoutContactSheetBar(MeasureItems(s), width, s);
+    const ContactSheetBarLayout layout = LayoutContactSheetBar(MeasureContactSheetBarItems(s), width, s);
     DrawnBar& drawn = BarDrawn();
     drawn = DrawnBar{};
     drawn.height = layout.bar_h;

@@ -16,6 +16,7 @@
 #include "app/loop/contact_sheet_card_buttons.h"
 #include "app/loop/contact_sheet_paint.h"
 #include "app/loop/contact_sheet_quick_grade.h"
+#include "app/loop/contact_sheet_selection_bar.h"
 #include "app/loop/contact_sheet_storyboard.h"
 #include "app/loop/contact_sheet_card_picture.h"
 #include "app/loop/contact_sheet_card_places.h"
@@ -37,6 +38,7 @@
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_style.h"
 #include "viewer/view_mode_switch.h"
+#include "viewer/view_switch.h"
 
 namespace {
 
@@ -46,7 +48,6 @@ constexpr int32_t kCommandToggleLayout = 90;
 constexpr float kGap = 24.0f;
 constexpr int kCanvasColour = 259;
 constexpr int kGridLineColour = 260;
-constexpr int kBarGround = 283;
 constexpr int kCardGround = 280;
 constexpr int kPickedGround = 281;
 constexpr int kCurrentGround = 282;
@@ -69,28 +70,34 @@ struct DrawnCard {
     ContactSheetRect card;  // ground and outline
 };
 
-// The selection bar as last drawn: the text and its five buttons.
-struct DrawnSelectionBar {
-    bool drawn = false;
-    ContactSheetRect rect;
-    ContactSheetRect text, approved, pending, not_approved, apply_order, deselect_all;
-};
-
 // What the last canvas frame drew.
 struct DrawnCanvas {
     int64_t frame = -1;
     bool viewer_host = false;
     ContactSheetGridGeometry grid;
     ContactSheetLayoutFit fit;
+    float layout_scroll = 0.0f;
     ContactSheetRect region;
     std::vector<DrawnCard> cards;
     std::vector<float> lines_x, lines_y;
-    DrawnSelectionBar bar;
 };
 
 DrawnCanvas& Drawn() {
     static DrawnCanvas drawn;
     return drawn;
+}
+
+// What the state report tells of the grid and of the in-viewer layout; the
+// grid lines of this frame are recorded after it.
+void PublishGridSnapshot(const ContactSheetGridGeometry& grid) {
+    Drawn().grid = grid;
+    Drawn().lines_x.clear();
+    Drawn().lines_y.clear();
+}
+
+void PublishLayoutSnapshot(const ContactSheetLayoutFit& fit, float scroll) {
+    Drawn().fit = fit;
+    Drawn().layout_scroll = scroll;
 }
 
 bool Current(int64_t frame) {
@@ -103,12 +110,6 @@ const char* BadgeText(int32_t status) {
     if (status == kStatusApproved) return "APPROVED";
     if (status == kStatusNotApproved) return "NOT APPROVED";
     return "PENDING";
-}
-
-uint32_t BadgeColour(int32_t status) {
-    if (status == kStatusApproved) return IM_COL32(46, 160, 92, 255);
-    if (status == kStatusNotApproved) return IM_COL32(200, 56, 56, 255);
-    return IM_COL32(110, 116, 124, 255);
 }
 
 // A click on a card: alone it picks the card, with Ctrl it adds or removes
@@ -258,60 +259,6 @@ void DrawGridLines(ImDrawList* draw, const ContactSheetGridGeometry& g, int32_t 
     }
 }
 
-ContactSheetRect LastItemRect() {
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    return {min.x, min.y, max.x, max.y};
-}
-
-// The strip over the cards: while shots are picked, how many, the three
-// decisions for all of them and "Deselect All". Its height is kept whether
-// or not shots are picked, so that picking never moves the cards.
-float SelectionBarHeight() { return std::round(ImGui::GetFrameHeight() + 12.0f); }
-
-void DrawContactSheetSelectionBar(PlayerLoop& loop, const ImVec2& origin, float width) {
-    ContactSheetCanvasState& state = TheContactSheetCanvas();
-    DrawnSelectionBar& bar = Drawn().bar;
-    const float height = SelectionBarHeight();
-    bar.rect = {origin.x, origin.y, origin.x + width, origin.y + height};
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(origin, ImVec2(origin.x + width, origin.y + height), ThemeColorU32(kBarGround));
-    draw->AddLine(ImVec2(origin.x, origin.y + height - 1), ImVec2(origin.x + width, origin.y + height - 1),
-                  ThemeColorU32(kGridLineColour));
-    const auto picked = static_cast<int32_t>(state.selection.size());
-    if (picked == 0) return;
-    bar.drawn = true;
-    ImGui::SetCursorScreenPos(ImVec2(origin.x + 14, origin.y + 6));
-    const std::string text = std::to_string(picked) + (picked == 1 ? " shot selected" : " shots selected");
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(text.c_str());
-    bar.text = LastItemRect();
-    struct Choice {
-        const char* label;
-        int32_t status;
-        ContactSheetRect* rect;
-    };
-    for (const Choice& choice : {Choice{"Approved##CsSelStatus", kStatusApproved, &bar.approved},
-                                 Choice{"Pending##CsSelStatus", kStatusPending, &bar.pending},
-                                 Choice{"Not Approved##CsSelStatus", kStatusNotApproved, &bar.not_approved}}) {
-        ImGui::SameLine(0.0f, 10.0f);
-        ImGui::PushStyleColor(ImGuiCol_Button, BadgeColour(choice.status));
-        if (ImGui::Button(choice.label)) MarkSelectedDecision(choice.status, loop.state.current_frame);
-        ImGui::PopStyleColor();
-        *choice.rect = LastItemRect();
-    }
-    ImGui::SameLine(0.0f, 10.0f);
-    if (ImGui::Button("Apply Order to Playlist##CsSelApply"))
-        ApplyContactSheetOrderToPlaylist(ReadContactSheetCardRows(), loop.state.current_frame);
-    bar.apply_order = LastItemRect();
-    ImGui::SameLine(0.0f, 10.0f);
-    if (ImGui::Button("Deselect All##CsSelDeselect")) {
-        state.selection.clear();
-        state.selection_anchor = -1;
-    }
-    bar.deselect_all = LastItemRect();
-}
-
 // The card size and what the label band shows; each change is written.
 void CardDisplayEntries(PlayerLoop& loop) {
     ContactSheetSettings& settings = Preferences().contact_sheet;
@@ -372,6 +319,7 @@ void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows, const Contact
         if (ImGui::MenuItem("Back to the Picture", ShortcutLabelForCommand(kCommandToggleLayout).c_str()))
             SetContactSheetLayout(false);
         ImGui::MenuItem("Pictures Only (no borders, no info)", nullptr, &state.pictures_only);
+        if (ImGui::MenuItem("Fit", nullptr, false, state.layout_zoom.moved)) state.layout_zoom = ContactSheetLayoutZoom{};
     }
     if (ImGui::MenuItem(loop.state.playing ? "Pause All" : "Play All")) loop.state.playing = !loop.state.playing;
     ImGui::Separator();
@@ -448,6 +396,51 @@ void ZoomWindowCanvas(ContactSheetCanvasState& state, const ImVec2& origin, cons
     }
 }
 
+// The in-viewer layout: the automation's zoom about the centre; the wheel
+// scrolls a block taller than the view, else zooms about the pointer; a
+// middle or Alt click pans the zoomed block.
+void ZoomViewerLayout(ContactSheetCanvasState& state, const ContactSheetLayoutFit& fit, ContactSheetGridGeometry& grid,
+                      const ImVec2& origin, const ImVec2& size, bool hovered) {
+    ContactSheetLayoutZoom& zoom = state.layout_zoom;
+    const float fx = fit.offset_x;
+    const float fy = fit.offset_y - state.layout_scroll;
+    if (state.pending_zoom > 0.0f) {
+        zoom.ZoomAbout(fx, fy, state.pending_zoom, size.x * 0.5f, size.y * 0.5f);
+        state.pending_zoom = -1.0f;
+        RequestMainLoopWake(WakeReason::Other);
+    }
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 pointer(io.MousePos.x - origin.x, io.MousePos.y - origin.y);
+    if (hovered && io.MouseWheel != 0.0f) {
+        if (zoom.WheelScrolls(fit.total_h > size.y + 0.5f, io.KeyCtrl))
+            state.layout_scroll -= grid.RowStep() * io.MouseWheel * 0.5f;
+        else
+            zoom.ZoomByWheel(fx, fy, io.MouseWheel, pointer.x, pointer.y);
+    }
+    if (hovered && (ImGui::IsMouseClicked(ImGuiMouseButton_Middle) ||
+                    (io.KeyAlt && ImGui::IsMouseClicked(ImGuiMouseButton_Left))))
+        state.layout_pan_armed = true;
+    if (!ImGui::IsMouseDown(ImGuiMouseButton_Left) && !ImGui::IsMouseDown(ImGuiMouseButton_Middle))
+        state.layout_pan_armed = false;
+    if (state.layout_pan_armed &&
+        (ImGui::IsMouseDragging(ImGuiMouseButton_Middle) || ImGui::IsMouseDragging(ImGuiMouseButton_Left)))
+        zoom.PanBy(fx, fy, io.MouseDelta.x, io.MouseDelta.y);
+    state.layout_scroll = zoom.moved ? 0.0f : ClampLayoutScroll(state.layout_scroll, fit, size.y);
+    grid.zoom = zoom.zoom;
+    grid.scroll_x = zoom.OffsetX(fit.offset_x);
+    grid.scroll_y = zoom.OffsetY(fit.offset_y - state.layout_scroll);
+}
+
+// In the viewer the strip ends left of the viewer's "View" chip, which
+// hangs in the same top right corner and would take its clicks.
+float SelectionBarWidthInViewer(const ImVec2& origin, float width) {
+    const ViewSwitchPublished& chip = PublishedViewSwitch();
+    if (chip.reserved.IsEmpty() || ImGui::GetFrameCount() - chip.reserved_frame > 1) return width;
+    if (chip.reserved.x0 >= origin.x + width || chip.reserved.y0 > origin.y + 60.0f * std::max(UiScale(), 1.0f))
+        return width;
+    return std::max(chip.reserved.x0 - origin.x - std::round(8.0f * std::max(UiScale(), 1.0f)), 0.0f);
+}
+
 void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     if (!viewer_host && ContactSheetLayoutOn()) {
@@ -470,9 +463,11 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     drawn = DrawnCanvas{};
     // The settings bar tops the window host; the viewer keeps its space for the cards.
     const float settings_h = viewer_host ? 0.0f : ContactSheetBarHeight();
-    if (!viewer_host) RunCanvasAction(loop, DrawContactSheetBar(origin.x, origin.y, avail.x, loop.state.current_frame));
-    DrawContactSheetSelectionBar(loop, ImVec2(origin.x, origin.y + settings_h), avail.x);
-    const float bar_h = settings_h + SelectionBarHeight();
+    // The bar's action runs once this frame's grid is known: the order commands place cards on it.
+    const int32_t bar_action = viewer_host ? 0 : DrawContactSheetBar(origin.x, origin.y, avail.x, loop.state.current_frame);
+    const float selection_w = viewer_host ? SelectionBarWidthInViewer(origin, avail.x) : avail.x;
+    DrawContactSheetSelectionBar(loop, ImVec2(origin.x, origin.y + settings_h), selection_w);
+    const float bar_h = settings_h + ContactSheetSelectionBarHeight(selection_w);
     const ImVec2 cards_origin(origin.x, origin.y + bar_h);
     const ImVec2 cards_size(avail.x, avail.y - bar_h);
 
@@ -497,9 +492,8 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
         grid.columns = drawn.fit.columns;
         grid.card_w = drawn.fit.card_w;
         grid.top = 12.0f;
-        grid.scroll_x = drawn.fit.offset_x;
-        grid.scroll_y = drawn.fit.offset_y;
-        state.pending_zoom = -1.0f;
+        ZoomViewerLayout(state, drawn.fit, grid, cards_origin, cards_size, hovered);
+        PublishLayoutSnapshot(drawn.fit, state.layout_scroll);
     } else {
         ZoomWindowCanvas(state, cards_origin, cards_size, hovered);
         grid.card_w = settings.card_w;
@@ -508,9 +502,11 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
         grid.zoom = state.zoom;
         grid.scroll_x = state.scroll_x;
         grid.scroll_y = state.scroll_y;
-        if (!(settings.storyboard && count > 0)) DrawGridLines(draw, grid, (count + grid.columns - 1) / grid.columns);
     }
-    drawn.grid = grid;
+    PublishGridSnapshot(grid);
+    RunCanvasAction(loop, bar_action);
+    if (!(settings.storyboard && count > 0 && !viewer_host))
+        DrawGridLines(draw, grid, (count + grid.columns - 1) / grid.columns);
     // The storyboard takes the window host's cards' place while it is on.
     const bool storyboard = !viewer_host && settings.storyboard && count > 0;
     if (storyboard) count_drawn = 0;
@@ -575,6 +571,7 @@ nlohmann::json ContactSheetStateJson() {
                    {"badges", settings.badges},       {"multi_play", state.multi_play},
                    {"auto_reflow", Preferences().contact_sheet_reflow_grid}, {"selected", state.selection.size()},
                    {"layout_view", ContactSheetLayoutOn()}, {"layout_clean", state.pictures_only},
+                   {"layout_zoom", state.layout_zoom.zoom}, {"layout_moved", state.layout_zoom.moved},
                    {"display", ContactSheetDisplayName(ContactSheetDisplayMode(settings.storyboard, settings.storyboard_mode))}};
     json cards = json::array();
     if (current) {
@@ -599,35 +596,22 @@ nlohmann::json ContactSheetStateJson() {
     answer["paint_over"] = ContactSheetPaintJson();
     answer["storyboard"] = current && !drawn.viewer_host ? ContactSheetStoryboardJson() : json();
     answer["bar"] = current && !drawn.viewer_host ? ContactSheetBarJson() : json();
-    answer["selection_bar"] = json();
-    if (current) {
-        const DrawnSelectionBar& bar = drawn.bar;
-        auto item = [&bar](const ContactSheetRect& rect) { return bar.drawn ? RectJson(rect) : json(); };
-        answer["selection_bar"] = {{"drawn", bar.drawn},
-                                   {"rect", RectJson(bar.rect)},
-                                   {"lines", bar.drawn ? 1 : 0},
-                                   {"items", {{"text", item(bar.text)},
-                                              {"approved", item(bar.approved)},
-                                              {"pending", item(bar.pending)},
-                                              {"not_approved", item(bar.not_approved)},
-                                              {"apply_order", item(bar.apply_order)},
-                                              {"deselect_all", item(bar.deselect_all)}}}};
-    }
+    answer["selection_bar"] = ContactSheetSelectionBarJson();
     answer["grid"] = json();
     answer["layout"] = json();
-    if (current && !drawn.viewer_host) {
+    if (current) {
         const ContactSheetGridGeometry& g = drawn.grid;
         answer["grid"] = {{"zoom", g.zoom},           {"scroll", {g.scroll_x, g.scroll_y}},
                           {"cols", g.columns},        {"col_w", g.ColumnStep()},
                           {"row_h", g.RowStep()},     {"lines_x", drawn.lines_x},
-                          {"lines_y", drawn.lines_y}, {"host", "Contact Sheet 2D"}};
+                          {"lines_y", drawn.lines_y}, {"host", drawn.viewer_host ? "Viewer" : "Contact Sheet 2D"}};
     }
     if (current && drawn.viewer_host) {
         const ContactSheetLayoutFit& fit = drawn.fit;
         answer["layout"] = {{"host", "Viewer"},         {"rect", RectJson(drawn.region)},
                             {"cols", fit.columns},      {"rows", fit.rows},
                             {"card_w", fit.card_w},     {"grid", {fit.total_w, fit.total_h}},
-                            {"offset", {fit.offset_x, fit.offset_y}}, {"scroll", 0.0}};
+                            {"offset", {fit.offset_x, fit.offset_y}}, {"scroll", drawn.layout_scroll}};
     }
     return answer;
 }

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "ui/contact_sheet/contact_sheet_geometry.h"
+
 struct PlayerLoop;
 
 // What the canvas keeps between frames; the settings it reads are the
@@ -28,6 +30,9 @@ struct ContactSheetCanvasState {
     std::map<std::string, int32_t> scrub_frames;  // path -> the frame last hovered in the free mode
     int32_t slices = 3;            // storyboard slices per clip; not saved
     bool paint_bar_open = false;   // not saved
+    ContactSheetLayoutZoom layout_zoom;  // the in-viewer layout's zoom and pan
+    float layout_scroll = 0.0f;          // its vertical scroll, pixels
+    bool layout_pan_armed = false;       // a middle or Alt click started a pan
 };
 ContactSheetCanvasState& TheContactSheetCanvas();
 

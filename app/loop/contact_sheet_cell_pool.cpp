@@ -21,7 +21,9 @@
 #include "app/loop/ocio_view_pump.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/thread_names.h"
-#include "media/cache/frame_memory_refusal.h"
+#include "media/cache/memory_refusal_guard.h"
+#include "media/cache/ram_cache.h"
+#include "media/decode/film_thread_shared.h"
 #include "media/decode/ffmpeg_decoder.h"
 #include "media/readers/picture_reader.h"
 #include "model/playlist_item.h"
@@ -159,15 +161,38 @@ bool GradeFloatPicture(const ContactSheetCellJob& job, std::vector<float> pixels
     return true;
 }
 
-// A sheet cell's picture: decoded at the job's scale, scaled to its tier
-// size, graded. False when no picture could be had.
+// A frame the player already decoded, scaled to the cell's tier size: only a
+// ready picture in memory (not one on the graphics card, nor a failed
+// decode's stand-in) of a sample type the scaling reads and bytes enough.
+bool ScaleCachedFrame(const ContactSheetCellJob& job, int32_t frame, std::vector<float>& pixels) {
+    const RAMCache* cache = FilmThreads().ram_cache.load();
+    if (cache == nullptr) return false;
+    // The shared record keeps its pixels whatever the cache does meanwhile.
+    const FrameDataPtr held = cache->Get(FrameID(job.path, frame, 0));
+    if (!held || held->state != kFrameStateReady || !held->pixels || held->placeholder) return false;
+    const FrameData& cached = *held;
+    if (cached.kind != kFrameKindCpuPixels || cached.width < 1 || cached.height < 1) return false;
+    CellSamples samples = CellSamples::k8Bit;
+    if (cached.gl_type == kGlFloat) samples = CellSamples::kFloat;
+    else if (cached.gl_type == kGlHalfFloat) samples = CellSamples::kHalf;
+    else if (cached.gl_type != kGlUnsignedByte) return false;
+    pixels = ScaleCellPicture(cached.pixels->data(), cached.pixels->size(), cached.width, cached.height,
+                              cached.has_alpha ? 4 : 3, samples, job.target_w, job.target_h);
+    return !pixels.empty();
+}
+
+// A sheet cell's picture: from the frames the player holds in RAM, else
+// decoded at the job's scale; scaled to its tier size. False when no picture
+// could be had.
 bool MakeSheetPicture(WorkerTables& tables, const ContactSheetCellJob& job, int32_t frame, uint64_t budget,
                       ContactSheetCellResult& result, std::vector<float>& pixels) {
     if (job.movie) {
+        result.from_cache = ScaleCachedFrame(job, frame, pixels);
+        if (result.from_cache) return true;
         MovieFrame decoded;
         if (!ReadMovieFrame(tables, job, frame, budget, decoded)) return false;
         pixels = ScaleCellPicture(decoded.bytes.data(), decoded.bytes.size(), decoded.width, decoded.height,
-                                  decoded.channels, false, job.target_w, job.target_h);
+                                  decoded.channels, CellSamples::k8Bit, job.target_w, job.target_h);
         return !pixels.empty();
     }
     const SequenceListing& listing = ListingFor(tables, job);
@@ -175,25 +200,33 @@ bool MakeSheetPicture(WorkerTables& tables, const ContactSheetCellJob& job, int3
     const std::string& file = listing.files[static_cast<std::size_t>(frame)];
     result.file_frame = FrameNumberInFileName(file);
     result.missing_before = listing.missing[static_cast<std::size_t>(frame)];
+    result.from_cache = ScaleCachedFrame(job, frame, pixels);
+    if (result.from_cache) return true;
     if (!IsThumbnailSourcePath(file)) return false;
     std::vector<uint8_t> bytes;
     const DecodeResult decoded = DecodeImage(file, bytes, 0, job.proxy_scale, 32, true, false, nullptr);
     if (!decoded.ok || decoded.compressed_format != 0) return false;
     if (decoded.gl_type != kGlFloat && decoded.gl_type != kGlUnsignedByte) return false;
     pixels = ScaleCellPicture(bytes.data(), bytes.size(), decoded.width, decoded.height, decoded.channels == 3 ? 3 : 4,
-                              decoded.gl_type == kGlFloat, job.target_w, job.target_h);
+                              decoded.gl_type == kGlFloat ? CellSamples::kFloat : CellSamples::k8Bit, job.target_w,
+                              job.target_h);
     return !pixels.empty();
 }
 
-// The exact road for a pane picture the grade table cannot serve.
-bool GradePaneExactly(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb, int32_t width, int32_t height,
-                      ContactSheetCellResult& result) {
+// RGB8 widened to float RGBA with alpha 1.
+std::vector<float> Rgb8ToRgbaFloat(const std::vector<uint8_t>& rgb) {
     std::vector<float> pixels(rgb.size() / 3 * 4);
     for (std::size_t i = 0; i < rgb.size() / 3; ++i) {
         for (std::size_t c = 0; c < 3; ++c) pixels[i * 4 + c] = static_cast<float>(rgb[i * 3 + c]) / 255.0f;
         pixels[i * 4 + 3] = 1.0f;
     }
-    return GradeFloatPicture(job, std::move(pixels), width, height, result);
+    return pixels;
+}
+
+// The exact road for a pane picture the grade table cannot serve.
+bool GradePaneExactly(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb, int32_t width, int32_t height,
+                      ContactSheetCellResult& result) {
+    return GradeFloatPicture(job, Rgb8ToRgbaFloat(rgb), width, height, result);
 }
 
 // A Steps pane's frame as 8-bit RGB, at the pane's decode scale.
@@ -257,7 +290,7 @@ void RunJob(WorkerTables& tables, const ContactSheetCellJob& job, int32_t frame,
         }
     }
     if (result.unreadable) produced.failed.fetch_add(1);
-    else if (!result.not_graded) produced.decoded.fetch_add(1);
+    else if (!result.not_graded) (result.from_cache ? produced.from_ram : produced.decoded).fetch_add(1);
 }
 
 // Every cell's most wanted frame before any cell's second. A cell whose
@@ -343,19 +376,15 @@ void WorkerRound(Pool& pool, int32_t number, WorkerTables& tables) {
 void ContactSheetCellWorker(int32_t number) {
     Pool& pool = ThePool();
     WorkerTables tables;
-    for (;;) {
-        try {
-            WorkerRound(pool, number, tables);
-        } catch (const std::bad_alloc&) {
+    RunWithMemoryRefusalGuard("[ContactSheet]", [&] {
+        // After a refusal the decoders are closed first: they hold the most memory.
+        if (!tables.decoders.empty()) {
             tables.decoders.clear();
-            {
-                std::lock_guard lock(pool.mutex);
-                NoteOwnedCells(pool, number, tables, {});
-            }
-            HandleFrameMemoryRefusal("[ContactSheet]", -1, "", 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            std::lock_guard lock(pool.mutex);
+            NoteOwnedCells(pool, number, tables, {});
         }
-    }
+        for (;;) WorkerRound(pool, number, tables);
+    });
 }
 
 float PaneAspectOf(const PlaylistItem& item) {

@@ -169,7 +169,7 @@ int32_t ContactSheetNoteAt(float x, float y) {
     return -1;
 }
 
-void AddContactSheetTextNoteAt(float x, float y) {
+void AddTextNoteAt(float x, float y) {
     const ContactSheetPaintSettings& paint = TheContactSheetPaintSettings();
     ContactSheetNote note;
     note.x = x;
@@ -178,12 +178,12 @@ void AddContactSheetTextNoteAt(float x, float y) {
     note.colour = {paint.colour[0], paint.colour[1], paint.colour[2], 1.0f};
     std::vector<ContactSheetNote>& notes = TheContactSheetDrawings().notes;
     notes.push_back(std::move(note));
-    BeginContactSheetNoteEdit(static_cast<int32_t>(notes.size()) - 1);
+    BeginNoteEdit(static_cast<int32_t>(notes.size()) - 1);
 }
 
 bool ContactSheetNoteBeingEdited() { return Editing().index >= 0; }
 
-void BeginContactSheetNoteEdit(int32_t index) {
+void BeginNoteEdit(int32_t index) {
     std::vector<ContactSheetNote>& notes = TheContactSheetDrawings().notes;
     if (index < 0 || index >= static_cast<int32_t>(notes.size())) return;
     NoteEditing& editing = Editing();

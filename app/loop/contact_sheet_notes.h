@@ -12,7 +12,7 @@ struct ContactSheetCanvasView;
 void DrawContactSheetTextNotes(const ContactSheetCanvasView& view, ImDrawList* draw);
 // The last note whose box, as last drawn, holds the screen point; -1 for none.
 int32_t ContactSheetNoteAt(float x, float y);
-void BeginContactSheetNoteEdit(int32_t index);
+void BeginNoteEdit(int32_t index);
 void EndContactSheetNoteEdit();
 // The notes drawn within the last two frames, for "contact_sheet_ui".
 nlohmann::json ContactSheetNotesJson();

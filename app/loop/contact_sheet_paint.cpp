@@ -61,7 +61,7 @@ uint32_t PaintColourU32(const std::array<float, 4>& c) { return ImGui::ColorConv
 // A new stroke in the paint colour, size and opacity.
 Stroke NewStroke(int32_t type, int32_t shape, const ImVec2& p, size_t points) {
     const ContactSheetPaintSettings& paint = TheContactSheetPaintSettings();
-    Stroke stroke;
+    Stroke stroke = MakeDefaultStroke();
     stroke.color = {paint.colour[0], paint.colour[1], paint.colour[2], paint.opacity};
     stroke.size = paint.size;
     stroke.type = type;
@@ -137,9 +137,9 @@ void TextToolClick(const ImVec2& p, const ImVec2& screen) {
     if (ContactSheetNoteBeingEdited()) return;
     const int32_t hit = ContactSheetNoteAt(screen.x, screen.y);
     if (hit >= 0)
-        BeginContactSheetNoteEdit(hit);
+        BeginNoteEdit(hit);
     else
-        AddContactSheetTextNoteAt(p.x, p.y);
+        AddTextNoteAt(p.x, p.y);
 }
 
 // A tool button: rounded ground (lit while chosen or hovered) with a drawn glyph.
@@ -433,7 +433,7 @@ void DrawContactSheetPaintBar(const ContactSheetRect& canvas) {
 
 void ContactSheetPaintMenuEntries(float x, float y) {
     ImGui::MenuItem("Paint Over Toolbar", nullptr, &TheContactSheetCanvas().paint_bar_open);
-    if (ImGui::MenuItem("Add Text Note Here", nullptr, false, !ContactSheetNoteBeingEdited())) AddContactSheetTextNoteAt(x, y);
+    if (ImGui::MenuItem("Add Text Note Here", nullptr, false, !ContactSheetNoteBeingEdited())) AddTextNoteAt(x, y);
     if (ImGui::MenuItem("Clear All Drawings & Notes", nullptr, false, !TheContactSheetDrawings().Empty())) {
         EndContactSheetNoteEdit();
         TheContactSheetDrawings().Clear();

@@ -27,7 +27,7 @@ void DrawContactSheetPaintOver(const ContactSheetCanvasView& view);
 void DrawContactSheetPaintBar(const ContactSheetRect& canvas);
 
 // A note at canvas point (x, y), in the paint colour, edited at once.
-void AddContactSheetTextNoteAt(float x, float y);
+void AddTextNoteAt(float x, float y);
 bool ContactSheetNoteBeingEdited();
 // The canvas point under the pointer.
 ImVec2 ContactSheetPointerPoint(const ContactSheetCanvasView& view);

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/loop/contact_sheet_storyboard.h"
 #include "app/loop/view_segments.h"
 #include "app/loop/regrade_schedule.h"
 #include "app/loop/thumbnail_regrade_pass.h"
@@ -173,6 +174,18 @@ bool ApplyFlags(const QuickFlags& flags, PlaylistItem& row) {
 
 }  // namespace
 
+void RefreshGradedRowPictures(int32_t index) {
+    PlaylistManager& playlist = Playlist();
+    std::string path;
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        if (index < 0 || static_cast<uint64_t>(index) >= playlist.size()) return;
+        path = playlist.at(static_cast<uint64_t>(index)).path;
+    }
+    ForgetStoryboardRequests(path);
+    AddPendingRegradeRow(ShownRegradeLoop().schedule, index);
+}
+
 void CarryRowGradeChange(int32_t index, const GradingParams& grading) {
     if (index == CurrentRowIndex()) {
         ViewerDrawState& viewer = MainViewerDrawState();
@@ -181,7 +194,7 @@ void CarryRowGradeChange(int32_t index, const GradingParams& grading) {
         viewer.grade_a.mask = mask;
         MarkTrackAGradeEdited();
     }
-    AddPendingRegradeRow(ShownRegradeLoop().schedule, index);
+    RefreshGradedRowPictures(index);
     UnsavedChanges& changes = PlaylistUnsavedChanges();
     changes.MarkItem(static_cast<uint64_t>(index));
     changes.dirty = 1;

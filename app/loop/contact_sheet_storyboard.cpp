@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <climits>
 #include <mutex>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "app/loop/contact_sheet_canvas.h"
 #include "app/loop/player_loop.h"
+#include "foundation/text_then_numbers.h"
 #include "model/decision_status.h"
 #include "model/playlist_item.h"
 #include "playback/fps_preset.h"
@@ -68,9 +70,9 @@ DrawnStoryboard& DrawnStory() {
     return drawn;
 }
 
-// Frames asked of the thumbnail maker and not answered yet: {frame, path}.
-std::set<std::tuple<int32_t, std::string>>& PendingThumbs() {
-    static std::set<std::tuple<int32_t, std::string>> pending;
+// Frames asked of the thumbnail maker and not answered yet.
+std::set<ThumbRequestKey>& PendingThumbs() {
+    static std::set<ThumbRequestKey> pending;
     return pending;
 }
 
@@ -99,7 +101,7 @@ std::vector<StoryRow> ReadStoryRows() {
 // The slice's picture: exactly its frame, else the row's poster while the
 // frame is asked for once.
 uint32_t SlicePicture(int32_t index, const StoryRow& row, int32_t frame) {
-    const auto key = std::make_tuple(frame, row.path);
+    const ThumbRequestKey key{0, frame, row.path};
     if (row.textures.count(frame) != 0) {
         PendingThumbs().erase(key);
         return row.textures.AtFrame(frame, row.poster);
@@ -264,6 +266,13 @@ void DrawStoryboardModesMenu(int32_t playhead) {
         }
     }
     if (settings.storyboard) TheContactSheetCanvas().slices = DrawSlicesPerClipMenu(TheContactSheetCanvas().slices);
+}
+
+void ForgetStoryboardRequests(const std::string& path) {
+    std::set<ThumbRequestKey>& pending = PendingThumbs();
+    // Keys are ordered by path first: one path's requests lie together.
+    auto it = pending.lower_bound(ThumbRequestKey{INT32_MIN, INT32_MIN, path});
+    while (it != pending.end() && it->path == path) it = pending.erase(it);
 }
 
 json ContactSheetStoryboardJson() {

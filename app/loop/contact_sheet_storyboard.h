@@ -4,6 +4,7 @@
 // slices beside its title panel. A click on a slice moves the playhead to its
 // frame (loading its row first when needed). Main thread only.
 #include <cstdint>
+#include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -23,3 +24,7 @@ int32_t DrawSlicesPerClipMenu(int32_t chosen);
 // "storyboard" of "contact_sheet_ui": the slices and title panels last drawn
 // (null when the storyboard was not drawn within two frames).
 nlohmann::json ContactSheetStoryboardJson();
+
+// Forgets the storyboard's unanswered picture requests of one media path, so
+// that its slices are asked again.
+void ForgetStoryboardRequests(const std::string& path);

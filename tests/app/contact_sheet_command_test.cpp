@@ -9,7 +9,7 @@ namespace {
 using nlohmann::json;
 
 TEST(ContactSheetCommand, NumbersAreClampedAndModesRead) {
-    ContactSheetRequest request;
+    ContactSheetCommand request;
     std::string reason;
     ASSERT_TRUE(ParseContactSheetRequest({{"card_w", 10}, {"zoom", 9}, {"mode", "free"}, {"press_key", "layout"},
                                           {"layout_view", true}, {"layout_clean", false}, {"reflow", true}, {"reset", true}},
@@ -57,7 +57,7 @@ TEST(ContactSheetCommand, TheFirstBadMemberRefusesTheRequest) {
                                "trace.points must be an array of [u, v], two numbers each"},
                           Case{json::parse(R"({"trace": {"max_events": "many"}})"), "trace.max_events must be a number"},
                           Case{{{"trace_read", "yes"}}, "trace_read must be true or false"}}) {
-        ContactSheetRequest request;
+        ContactSheetCommand request;
         std::string reason;
         EXPECT_FALSE(ParseContactSheetRequest(c.body, request, reason)) << c.body.dump();
         EXPECT_EQ(reason, c.reason) << c.body.dump();
@@ -65,7 +65,7 @@ TEST(ContactSheetCommand, TheFirstBadMemberRefusesTheRequest) {
 }
 
 TEST(ContactSheetCommand, WindowSizeIsClampedAndTextKeptWhole) {
-    ContactSheetRequest request;
+    ContactSheetCommand request;
     std::string reason;
     struct Case {
         json size;
@@ -86,7 +86,7 @@ TEST(ContactSheetCommand, WindowSizeIsClampedAndTextKeptWhole) {
 }
 
 TEST(ContactSheetCommand, TraceRequestsAreClamped) {
-    ContactSheetRequest request;
+    ContactSheetCommand request;
     std::string reason;
     json points = json::array();
     for (int i = 0; i < 64; ++i) points.push_back({-1.0, 2.0});

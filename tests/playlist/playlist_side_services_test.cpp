@@ -127,7 +127,7 @@ std::array<int32_t, kSelectionBarItemCount> Lines(const SelectionBarLayoutResult
 }  // namespace
 
 TEST(SelectionBarLayoutTest, WideBarKeepsOneLineWithDeselectAllFlushRight) {
-    const SelectionBarLayoutResult layout = SelectionBarLayout(Bar(1000, 1, {80, 90, 80, 110, 170, 100}));
+    const SelectionBarLayoutResult layout = LayoutSelectionBar(Bar(1000, 1, {80, 90, 80, 110, 170, 100}));
     EXPECT_EQ(Xs(layout), (std::array<float, 6>{14, 104, 204, 294, 414, 886}));
     EXPECT_EQ(Lines(layout), (std::array<int32_t, 6>{0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(layout.line_count, 1);
@@ -137,7 +137,7 @@ TEST(SelectionBarLayoutTest, WideBarKeepsOneLineWithDeselectAllFlushRight) {
 }
 
 TEST(SelectionBarLayoutTest, NarrowBarWrapsItemsAndMovesDeselectAllBelowWhenItWouldPassTheEdge) {
-    const SelectionBarLayoutResult layout = SelectionBarLayout(Bar(400, 1, {80, 90, 80, 110, 170, 100}));
+    const SelectionBarLayoutResult layout = LayoutSelectionBar(Bar(400, 1, {80, 90, 80, 110, 170, 100}));
     EXPECT_EQ(Xs(layout), (std::array<float, 6>{14, 104, 204, 14, 134, 286}));
     EXPECT_EQ(Lines(layout), (std::array<int32_t, 6>{0, 0, 0, 1, 1, 2}));
     EXPECT_EQ(layout.line_count, 3);
@@ -147,14 +147,14 @@ TEST(SelectionBarLayoutTest, NarrowBarWrapsItemsAndMovesDeselectAllBelowWhenItWo
 }
 
 TEST(SelectionBarLayoutTest, ItemsWiderThanTheRoomAreClippedToIt) {
-    const SelectionBarLayoutResult layout = SelectionBarLayout(Bar(200, 1, {80, 90, 80, 110, 500, 100}));
+    const SelectionBarLayoutResult layout = LayoutSelectionBar(Bar(200, 1, {80, 90, 80, 110, 500, 100}));
     EXPECT_TRUE(layout.items[4].clipped);
     EXPECT_EQ(layout.items[4].width, 172.0f);
     EXPECT_FALSE(layout.items[3].clipped);
     EXPECT_EQ(Lines(layout), (std::array<int32_t, 6>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(layout.items[5].x, 86.0f);
 
-    const SelectionBarLayoutResult tiny = SelectionBarLayout(Bar(10, 1, {80, 90, 80, 110, 170, 100}));
+    const SelectionBarLayoutResult tiny = LayoutSelectionBar(Bar(10, 1, {80, 90, 80, 110, 170, 100}));
     for (const SelectionBarItem& item : tiny.items) {
         EXPECT_TRUE(item.clipped);
         EXPECT_EQ(item.width, 0.0f);
@@ -163,13 +163,13 @@ TEST(SelectionBarLayoutTest, ItemsWiderThanTheRoomAreClippedToIt) {
 }
 
 TEST(SelectionBarLayoutTest, MarginsAndHeightsFollowTheScaleWithZeroCountingAsOne) {
-    const SelectionBarLayoutResult doubled = SelectionBarLayout(Bar(2000, 2, {160, 180, 160, 220, 340, 200}));
+    const SelectionBarLayoutResult doubled = LayoutSelectionBar(Bar(2000, 2, {160, 180, 160, 220, 340, 200}));
     EXPECT_EQ(Xs(doubled), (std::array<float, 6>{28, 208, 408, 588, 828, 1772}));
     EXPECT_EQ(doubled.top, 16.0f);
     EXPECT_EQ(doubled.item_height, 52.0f);
     EXPECT_EQ(doubled.line_gap, 12.0f);
-    const SelectionBarLayoutResult unscaled = SelectionBarLayout(Bar(1000, 0, {80, 90, 80, 110, 170, 100}));
-    EXPECT_EQ(Xs(unscaled), Xs(SelectionBarLayout(Bar(1000, 1, {80, 90, 80, 110, 170, 100}))));
+    const SelectionBarLayoutResult unscaled = LayoutSelectionBar(Bar(1000, 0, {80, 90, 80, 110, 170, 100}));
+    EXPECT_EQ(Xs(unscaled), Xs(LayoutSelectionBar(Bar(1000, 1, {80, 90, 80, 110, 170, 100}))));
 }
 
 TEST(SeenRowFlags, GrowWithUnseenMarksAndNeverShrink) {

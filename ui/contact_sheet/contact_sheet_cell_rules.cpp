@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/pixel_helpers.h"
 #include "foundation/sequence_frame_digits.h"
 
 namespace {
@@ -225,10 +226,10 @@ const char* ContactSheetStateName(int32_t state) {
 }
 
 std::vector<float> ScaleCellPicture(const uint8_t* pixels, std::size_t bytes, int32_t width, int32_t height,
-                                    int32_t channels, bool float_samples, int32_t target_w, int32_t target_h) {
+                                    int32_t channels, CellSamples samples, int32_t target_w, int32_t target_h) {
     if (pixels == nullptr || width < 1 || height < 1 || target_w < 1 || target_h < 1 || (channels != 3 && channels != 4))
         return {};
-    const std::size_t sample = float_samples ? sizeof(float) : 1;
+    const std::size_t sample = samples == CellSamples::kFloat ? 4 : samples == CellSamples::kHalf ? 2 : 1;
     const std::size_t stride = sample * static_cast<std::size_t>(channels);
     if (bytes < stride * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return {};
     std::vector<float> out(static_cast<std::size_t>(target_w) * static_cast<std::size_t>(target_h) * 4);
@@ -242,8 +243,12 @@ std::vector<float> ScaleCellPicture(const uint8_t* pixels, std::size_t bytes, in
             for (int32_t c = 0; c < 4; ++c) {
                 if (c == 3 && channels == 3) {
                     o[3] = 1.0f;
-                } else if (float_samples) {
+                } else if (samples == CellSamples::kFloat) {
                     std::memcpy(&o[c], p + static_cast<std::size_t>(c) * sizeof(float), sizeof(float));
+                } else if (samples == CellSamples::kHalf) {
+                    uint16_t half = 0;
+                    std::memcpy(&half, p + static_cast<std::size_t>(c) * 2, 2);
+                    o[c] = HalfToFloat(half);
                 } else {
                     o[c] = static_cast<float>(p[c]) / 255.0f;
                 }

@@ -101,8 +101,10 @@ std::string ContactSheetCardMark(ContactSheetFrameState state, int32_t late_by, 
 // "exact", "late", "missing", "unreadable", "waiting"; anything else "missing".
 const char* ContactSheetStateName(int32_t state);
 
-// Nearest-neighbour scaling of an 8-bit or float picture of 3 or 4 channels to
-// w x h float RGBA (alpha 1 for three channels). Empty when the source is
-// smaller than its size claims or a size is not positive.
+enum class CellSamples { k8Bit, kHalf, kFloat };
+
+// Nearest-neighbour scaling of an 8-bit, half or float picture of 3 or 4
+// channels to w x h float RGBA (alpha 1 for three channels). Empty when the
+// source is smaller than its size claims or a size is not positive.
 std::vector<float> ScaleCellPicture(const uint8_t* pixels, std::size_t bytes, int32_t width, int32_t height,
-                                    int32_t channels, bool float_samples, int32_t target_w, int32_t target_h);
+                                    int32_t channels, CellSamples samples, int32_t target_w, int32_t target_h);

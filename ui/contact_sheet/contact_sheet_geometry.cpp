@@ -90,6 +90,34 @@ ContactSheetLayoutFit FitContactSheetLayout(float width, float height, int32_t c
     return fit;
 }
 
+void ContactSheetLayoutZoom::ZoomAbout(float fx, float fy, float target, float px, float py) {
+    const float ax = OffsetX(fx), ay = OffsetY(fy);
+    const float t = std::clamp(target, 1.0f, 8.0f);
+    if (t <= 1.0001f) {
+        *this = ContactSheetLayoutZoom{};
+        return;
+    }
+    x = px - (px - ax) / zoom * t;
+    y = py - (py - ay) / zoom * t;
+    zoom = t;
+    moved = true;
+}
+
+void ContactSheetLayoutZoom::ZoomByWheel(float fx, float fy, float wheel, float px, float py) {
+    ZoomAbout(fx, fy, zoom * (1.0f + 0.12f * wheel), px, py);
+}
+
+void ContactSheetLayoutZoom::PanBy(float fx, float fy, float dx, float dy) {
+    if (zoom <= 1.0001f) return;
+    x = OffsetX(fx) + dx;
+    y = OffsetY(fy) + dy;
+    moved = true;
+}
+
+float ClampLayoutScroll(float scroll, const ContactSheetLayoutFit& fit, float view_h) {
+    return std::max(std::min(scroll, std::max(fit.total_h - view_h, 0.0f)), 0.0f);
+}
+
 float ClampCanvasZoom(float zoom) { return std::clamp(zoom, 0.15f, 5.0f); }
 
 const std::array<ContactSheetCardSize, 4>& ContactSheetCardSizes() {

@@ -50,6 +50,27 @@ ContactSheetCardRects ContactSheetCardRectsAt(const ContactSheetGridGeometry& ge
 // gives the widest card (the first such count), cards at least 48 wide.
 ContactSheetLayoutFit FitContactSheetLayout(float width, float height, int32_t count, float gap, float label_h);
 
+// The in-viewer layout's own zoom and pan over the fitted block. (fx, fy) is
+// the fitted block's offset from the canvas origin; points are relative to it.
+struct ContactSheetLayoutZoom {
+    float zoom = 1.0f;  // 1: the fit
+    float x = 0.0f, y = 0.0f;  // the block's offset once moved
+    bool moved = false;
+
+    // Zooms to `target` (kept in [1, 8]) keeping (px, py) still; at 1 the fit returns.
+    void ZoomAbout(float fx, float fy, float target, float px, float py);
+    void ZoomByWheel(float fx, float fy, float wheel, float px, float py);
+    // Moves the zoomed block; the fit itself does not pan.
+    void PanBy(float fx, float fy, float dx, float dy);
+    float OffsetX(float fx) const { return moved ? x : fx; }
+    float OffsetY(float fy) const { return moved ? y : fy; }
+    // The wheel scrolls a fitted block taller than the view unless Ctrl asks to zoom.
+    bool WheelScrolls(bool content_taller, bool ctrl_down) const { return !moved && content_taller && !ctrl_down; }
+};
+
+// The layout's vertical scroll kept between 0 and what the block overhangs the view.
+float ClampLayoutScroll(float scroll, const ContactSheetLayoutFit& fit, float view_h);
+
 // Clamps the zoom of the window's canvas to [0.15, 5].
 float ClampCanvasZoom(float zoom);
 // The card widths offered by the bar and the context menu.

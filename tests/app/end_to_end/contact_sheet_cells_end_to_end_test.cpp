@@ -2,7 +2,7 @@
 // grows with the frame and an image sequence with a hole and a damaged file,
 // shown as cards in place of the picture. A paused card shows the playhead's
 // own frame, the file after the hole is marked missing and the damaged one
-// unreadable; playing, the movie card keeps changing its picture; in the free
+// unreadable, and frames the player holds in RAM are taken from there; playing, the movie card keeps changing its picture; in the free
 // mode the card under the pointer scrubs; a card's quick grade brightens
 // its picture and its decision pill's popup sets its decision.
 #include <gtest/gtest.h>
@@ -127,6 +127,24 @@ TEST_F(ContactSheetCellsEndToEnd, PausedCardsShowTheirFrameAndMarkHolesAndDamage
     ExpectChipBesideOrUnderThePill(*player, "UNREADABLE f1005");
     AskOk(*player, {{"cmd", "seek"}, {"frame", 60}});
     ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["cards"][1]["badge"].is_null(); }, 10s)) << Sheet(*player).dump();
+
+    // Once the player holds the whole movie in RAM, the card's new frames
+    // come from there instead of its own decoder, and show the same picture.
+    json memory;
+    ASSERT_TRUE(WaitFor([&] {
+        memory = AskOk(*player, {{"cmd", "ram-info"}});
+        return !memory["items"].empty() && memory["items"][0].value("cached_frames", 0) >= 96;
+    }, 60s)) << memory.dump();
+    const int64_t from_ram = CellOf(AskSheet(*player, json::object()), 0).value("from_ram", int64_t{0});
+    AskOk(*player, {{"cmd", "seek"}, {"frame", 85}});
+    movie = WaitForCell(*player, 0, [&](const json& c) {
+        return c["drawn"] == 85 && c["state"] == "exact" && c.value("from_ram", int64_t{0}) > from_ram;
+    });
+    EXPECT_GT(movie.value("from_ram", int64_t{0}), from_ram) << movie.dump();
+    ASSERT_EQ(movie["drawn"], 85) << movie.dump();
+    testsupport::WaitForDrawnFrames(*player, 3);
+    const int grey85 = GreyOf(Sheet(*player)["cards"][0]["picture"]);
+    EXPECT_NEAR(grey85 - grey60, 2 * 25, 8) << grey60 << " " << grey85;
     Quit(*player);
 }
 

@@ -5,6 +5,7 @@
 // playlist its order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "tests/app/end_to_end/contact_sheet_fixture.h"
@@ -65,6 +66,34 @@ TEST_F(ContactSheetEndToEnd, CardsInTheViewerArePickedDecidedAndGiveThePictureBa
     ASSERT_TRUE(ClickRect(sheet["selection_bar"]["items"]["deselect_all"]));
     EXPECT_TRUE(WaitFor([&] { return Sheet(*player).value("selected", -1) == 0; }, 10s));
 
+    // The layout's own zoom: twice about the middle, a wheel notch back, then the fit again.
+    const auto width_of = [](const json& rect) { return rect[2].get<double>() - rect[0].get<double>(); };
+    const double fitted = width_of(sheet["cards"][0]["picture"]);
+    EXPECT_FALSE(sheet.value("layout_moved", true));
+    EXPECT_EQ(AskSheet(*player, {{"zoom", 2}})["status"], "ok");
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet.value("layout_moved", false) && sheet["cards"].size() == 2;
+    }, 10s)) << sheet.dump();
+    EXPECT_DOUBLE_EQ(sheet["layout_zoom"].get<double>(), 2.0);
+    EXPECT_NEAR(width_of(sheet["cards"][0]["picture"]), 2 * fitted, 2.0) << sheet.dump();
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window);
+    const json& region = sheet["layout"]["rect"];
+    const int mx = window->x + static_cast<int>((region[0].get<double>() + region[2].get<double>()) / 2);
+    const int my = window->y + static_cast<int>((region[1].get<double>() + region[3].get<double>()) / 2);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(mx), std::to_string(my), "click", "5"}), 0);
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return std::abs(sheet.value("layout_zoom", 0.0) - 1.76) < 0.01;
+    }, 10s)) << sheet.dump();
+    EXPECT_EQ(AskSheet(*player, {{"zoom", 1}})["status"], "ok");
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return !sheet.value("layout_moved", true) && sheet["cards"].size() == 2;
+    }, 10s)) << sheet.dump();
+    EXPECT_NEAR(width_of(sheet["cards"][0]["picture"]), fitted, 1.0);
+
     // The layout's key gives the picture back.
     EXPECT_EQ(AskSheet(*player, {{"press_key", "layout"}})["status"], "ok");
     EXPECT_TRUE(WaitFor([&] { return AskOk(*player, {{"cmd", "view"}}).value("layout", "") == "picture"; }, 10s));
@@ -120,6 +149,24 @@ TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
                saved["playlist"][0].value("path", "") == Media("sh020_v002.mp4") &&
                saved["playlist"][1].value("path", "") == Media("sh010_v001.mp4");
     }, 30s)) << saved.dump();
+
+    // Order > "Playback Order" puts the first row's card in the first cell
+    // of the grid's first line, the second row's beside it.
+    sheet = Sheet(*player);
+    ASSERT_TRUE(sheet["bar"].is_object()) << sheet.dump();
+    const double before_x = sheet["cards"][0]["cell"][0].get<double>();
+    const json& order = sheet["bar"]["controls"]["order"];
+    ASSERT_TRUE(ClickRect(order));
+    testsupport::WaitForDrawnFrames(*player, 3);
+    const int ox = window->x + static_cast<int>((order[0].get<double>() + order[2].get<double>()) / 2);
+    const int oy = window->y + static_cast<int>((order[1].get<double>() + order[3].get<double>()) / 2);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(ox + 30), std::to_string(oy + 16), "click", "1"}), 0);
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["cards"].size() == 2 && sheet["cards"][0]["cell"][0].get<double>() < before_x;
+    }, 10s)) << sheet.dump();
+    EXPECT_EQ(sheet["cards"][0]["cell"][1], sheet["cards"][1]["cell"][1]) << sheet.dump();
+    EXPECT_EQ(sheet["cards"][0]["cell"][2], sheet["cards"][1]["cell"][0]) << sheet.dump();
 
     // The bar over the cards: Multi-Play off by its check box.
     sheet = Sheet(*player);

@@ -137,21 +137,32 @@ TEST(ContactSheetCellRules, NearestScalingSamplesPixelCentres) {
     std::vector<uint8_t> rgb;
     for (uint8_t y = 0; y < 2; ++y)
         for (uint8_t x = 0; x < 4; ++x) rgb.insert(rgb.end(), {static_cast<uint8_t>(x * 51), static_cast<uint8_t>(y * 255), 0});
-    const std::vector<float> half = ScaleCellPicture(rgb.data(), rgb.size(), 4, 2, 3, false, 2, 1);
+    const std::vector<float> half = ScaleCellPicture(rgb.data(), rgb.size(), 4, 2, 3, CellSamples::k8Bit, 2, 1);
     ASSERT_EQ(half.size(), 8u);
     EXPECT_FLOAT_EQ(half[0], 51.0f / 255.0f);  // column 1 of 0..1
     EXPECT_FLOAT_EQ(half[4], 153.0f / 255.0f);  // column 3 of 2..3
     EXPECT_FLOAT_EQ(half[1], 1.0f);  // row 1
     EXPECT_FLOAT_EQ(half[3], 1.0f);  // alpha for three channels
-    EXPECT_TRUE(ScaleCellPicture(rgb.data(), rgb.size() - 1, 4, 2, 3, false, 2, 1).empty());
+    EXPECT_TRUE(ScaleCellPicture(rgb.data(), rgb.size() - 1, 4, 2, 3, CellSamples::k8Bit, 2, 1).empty());
 
     const float rgba[4] = {0.25f, 0.5f, 2.0f, 0.5f};
     std::vector<uint8_t> bytes(sizeof(rgba));
     std::memcpy(bytes.data(), rgba, sizeof(rgba));
-    const std::vector<float> wide = ScaleCellPicture(bytes.data(), bytes.size(), 1, 1, 4, true, 3, 2);
+    const std::vector<float> wide = ScaleCellPicture(bytes.data(), bytes.size(), 1, 1, 4, CellSamples::kFloat, 3, 2);
     ASSERT_EQ(wide.size(), 24u);
     EXPECT_FLOAT_EQ(wide[22], 2.0f);  // floats are copied, not clamped
     EXPECT_FLOAT_EQ(wide[23], 0.5f);
+
+    // Half floats (a frame the player cached) are widened: 1.5 and 0.25.
+    const uint16_t halves[3] = {0x3E00, 0x3400, 0x0000};
+    std::vector<uint8_t> half_bytes(sizeof(halves));
+    std::memcpy(half_bytes.data(), halves, sizeof(halves));
+    const std::vector<float> widened = ScaleCellPicture(half_bytes.data(), half_bytes.size(), 1, 1, 3, CellSamples::kHalf, 1, 1);
+    ASSERT_EQ(widened.size(), 4u);
+    EXPECT_FLOAT_EQ(widened[0], 1.5f);
+    EXPECT_FLOAT_EQ(widened[1], 0.25f);
+    EXPECT_FLOAT_EQ(widened[3], 1.0f);
+    EXPECT_TRUE(ScaleCellPicture(half_bytes.data(), half_bytes.size() - 1, 1, 1, 3, CellSamples::kHalf, 1, 1).empty());
 }
 
 }  // namespace

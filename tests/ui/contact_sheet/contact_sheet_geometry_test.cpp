@@ -68,6 +68,45 @@ TEST(ContactSheetGeometry, FitPicksTheWidestCardAndCentresTheBlock) {
     EXPECT_EQ(crowd.rows, 125);
 }
 
+TEST(ContactSheetGeometry, LayoutZoomKeepsThePointStillAndFallsBackToTheFit) {
+    ContactSheetLayoutZoom zoom;
+    zoom.PanBy(100, 50, 30, 30);  // the fit does not pan
+    EXPECT_FALSE(zoom.moved);
+    // Doubling about (300, 200) from the fitted offset (100, 50).
+    zoom.ZoomAbout(100, 50, 2.0f, 300, 200);
+    EXPECT_TRUE(zoom.moved);
+    EXPECT_FLOAT_EQ(zoom.zoom, 2.0f);
+    EXPECT_FLOAT_EQ(zoom.x, 300 - (300 - 100) * 2.0f);
+    EXPECT_FLOAT_EQ(zoom.y, 200 - (200 - 50) * 2.0f);
+    // Once moved, the fitted offset no longer counts.
+    zoom.PanBy(999, 999, 10, -5);
+    EXPECT_FLOAT_EQ(zoom.OffsetX(999), -100 + 10);
+    EXPECT_FLOAT_EQ(zoom.OffsetY(999), -100 - 5);
+    zoom.ZoomAbout(0, 0, 50.0f, 0, 0);
+    EXPECT_FLOAT_EQ(zoom.zoom, 8.0f);
+    zoom.ZoomAbout(0, 0, 1.00005f, 0, 0);
+    EXPECT_FALSE(zoom.moved);
+    EXPECT_FLOAT_EQ(zoom.zoom, 1.0f);
+    EXPECT_FLOAT_EQ(zoom.OffsetX(100), 100);
+    // One wheel notch zooms by 12 %.
+    zoom.ZoomByWheel(0, 0, 1.0f, 0, 0);
+    EXPECT_FLOAT_EQ(zoom.zoom, 1.12f);
+}
+
+TEST(ContactSheetGeometry, WheelScrollsOnlyAFittedBlockTallerThanTheView) {
+    ContactSheetLayoutZoom zoom;
+    EXPECT_TRUE(zoom.WheelScrolls(true, false));
+    EXPECT_FALSE(zoom.WheelScrolls(true, true));
+    EXPECT_FALSE(zoom.WheelScrolls(false, false));
+    zoom.ZoomAbout(0, 0, 2.0f, 0, 0);
+    EXPECT_FALSE(zoom.WheelScrolls(true, false));
+    ContactSheetLayoutFit fit;
+    fit.total_h = 1000;
+    EXPECT_FLOAT_EQ(ClampLayoutScroll(900, fit, 600), 400);
+    EXPECT_FLOAT_EQ(ClampLayoutScroll(-20, fit, 600), 0);
+    EXPECT_FLOAT_EQ(ClampLayoutScroll(50, fit, 1200), 0);  // a block that fits never scrolls
+}
+
 }  // namespace
 
 TEST(ContactSheetGeometry, DisplayModesAndControlNames) {
