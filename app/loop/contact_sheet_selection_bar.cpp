@@ -48,8 +48,8 @@ DrawnBar& Drawn() {
     return drawn;
 }
 
-float Scale() { return UiScale() > 0.0f ? UiScale() : 1.0f; }
-float Px(float pixels) { return std::round(pixels * Scale()); }
+float BarScale() { return UiScale() > 0.0f ? UiScale() : 1.0f; }
+float Px(float pixels) { return std::round(pixels * BarScale()); }
 
 float TextWidth(const char* text, float size) {
     return std::round(ImGui::GetFont()->CalcTextSizeA(size, 100000.0f, 0.0f, text).x);
@@ -62,7 +62,7 @@ std::string CountText(size_t picked) {
 SelectionBarLayoutResult LayoutFor(float width, size_t picked) {
     SelectionBarModel model;
     model.width = width;
-    model.scale = Scale();
+    model.scale = BarScale();
     const std::string text = CountText(std::max<size_t>(picked, 1));
     model.item_widths[kText] = TextWidth(text.c_str(), Px(13));
     for (size_t i = 0; i < kChips.size(); ++i)
