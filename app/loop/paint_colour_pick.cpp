@@ -1,5 +1,6 @@
 #include "app/loop/paint_colour_pick.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <GLFW/glfw3.h>
@@ -60,6 +61,44 @@ std::optional<std::array<float, 3>> RenderedColourAt(GLFWwindow* window, float x
     return std::array<float, 3>{rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f};
 }
 
+namespace {
+
+bool& ViewportPickHeld() {
+    static bool held = false;  // main thread
+    return held;
+}
+
+void GiveBackDrawingTool(int32_t& tool) {
+    PaintToolsTable& table = PaintToolsEntries();
+    // Without a drawing tool yet, the brush takes the colour as its own.
+    if (table.settings_tool < 0) table.entries[0] = LivePaint();
+    tool = table.settings_tool >= 0 ? table.settings_tool : 0;
+}
+
+}  // namespace
+
+void RunViewportColourPicker(int32_t& tool, bool pressed, bool down, const ShownColourSample& sample) {
+    bool& held = ViewportPickHeld();
+    if (tool != kToolColorPicker) {
+        held = false;
+        return;
+    }
+    if (pressed) held = true;
+    if (!held) return;
+    if (!down) {
+        held = false;
+        GiveBackDrawingTool(tool);
+        return;
+    }
+    float rgb[3] = {0.0f, 0.0f, 0.0f};
+    if (!sample || !sample(rgb)) return;
+    LivePaintSettings& live = LivePaint();
+    for (int channel = 0; channel < 3; ++channel)
+        live.color[static_cast<size_t>(channel)] = std::isfinite(rgb[channel]) ? std::clamp(rgb[channel], 0.0f, 1.0f) : 0.0f;
+    live.color[3] = live.opacity;
+    live.has_color = true;
+}
+
 void RunColourPicker(int32_t& tool, bool hovered) {
     ColourAsk& ask = Ask();
     if (ask.read) {
@@ -68,10 +107,7 @@ void RunColourPicker(int32_t& tool, bool hovered) {
         LivePaintSettings& live = LivePaint();
         live.color = {(*ask.colour)[0], (*ask.colour)[1], (*ask.colour)[2], 1.0f};
         live.has_color = true;
-        PaintToolsTable& table = PaintToolsEntries();
-        // Without a drawing tool yet, the brush takes the colour as its own.
-        if (table.settings_tool < 0) table.entries[0] = live;
-        tool = table.settings_tool >= 0 ? table.settings_tool : 0;
+        GiveBackDrawingTool(tool);
         return;
     }
     if (tool != kToolColorPicker || !hovered || !ImGui::IsMouseClicked(0) || ImGui::IsAnyItemHovered()) return;
