@@ -47,7 +47,18 @@ TEST(TrackBFillBudgetEndToEnd, BsFillWaitsAtTheRamSoftLimit) {
     // Another row on A: the big clip's frames stay in RAM, off screen.
     AskOk(*player, {{"cmd", "playlist-add"}, {"path", small.string()}});
     AskOk(*player, {{"cmd", "playlist-play"}, {"index", 1}});
+    // B goes on once the row switch has ended: the switch lets go of a B set before it.
+    json status;
+    const auto switched = [&] {
+        status = AskOk(*player, {{"cmd", "status"}});
+        const json& playback = status["playback"];
+        return playback.value("currentPlaylistIdx", -1) == 1 && !playback.value("transitioning", true) &&
+               !playback.value("viewport_hidden", true);
+    };
+    ASSERT_TRUE(testsupport::WaitFor(switched, 30s)) << status["playback"].dump();
     AskOk(*player, {{"cmd", "set-track-b"}, {"path", compared.string()}});
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return AskOk(*player, {{"cmd", "status"}})["track_b"].value("path", "") == compared.string(); }, 30s));
     AskOk(*player, {{"cmd", "set-ab-mode"}, {"value", true}});
     AskOk(*player, {{"cmd", "set-ab-view"}, {"value", "b"}});
     const auto b_waits = [&] {
@@ -58,6 +69,9 @@ TEST(TrackBFillBudgetEndToEnd, BsFillWaitsAtTheRamSoftLimit) {
     };
     EXPECT_TRUE(testsupport::WaitFor(b_waits, 30s)) << ram.dump() << player->Log();
     EXPECT_LT(ram["track_b"].value("cached_frames", 0), 96) << "B's clip was read whole past the soft limit";
+    // The clips on screen hold little: B waits on its own budget, not on the
+    // rule that stops every fill once the clips on screen fill RAM.
+    EXPECT_EQ(player->Log().find("compared.avi: the RAM soft limit stops the fill"), std::string::npos);
 
     player->Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player->WaitForExit(30s), std::optional<int>(0)) << player->Log();
