@@ -37,6 +37,16 @@ struct TriedFrame {
     bool operator==(const TriedFrame&) const = default;
 };
 
+struct KeptRecord {
+    int64_t count = 0;
+    int32_t row = -1, layer = 0, frame = -1, width = 0, height = 0;
+};
+
+KeptRecord& Kept() {
+    static KeptRecord kept;  // main thread
+    return kept;
+}
+
 TriedFrame& LastTried() {
     static TriedFrame tried;  // main thread
     return tried;
@@ -61,6 +71,8 @@ bool KeepDrawnFramePicture(PlaylistManager& playlist, int32_t row, int32_t layer
     const int64_t all_rows = static_cast<int64_t>(playlist.SumRowHeldBytes());
     if (all_rows - old_bytes + new_bytes > kKeptThumbnailBytesLimit) return false;
     KeepTimelineThumbnailPicture(item, layer, frame, small.rgba, small.width, small.height);
+    KeptRecord& kept = Kept();
+    kept = {kept.count + 1, row, layer, frame, small.width, small.height};
     return true;
 }
 
@@ -86,4 +98,13 @@ void KeepPictureOfDrawnFrame(const PlayerLoop& loop) {
     const int32_t row = CurrentRowOnScreen();
     if (row < 0 || loop.state.shown_frame_a != loop.state.current_frame) return;
     KeepDrawnFramePicture(Playlist(), row, loop.facts.layer_a, loop.state.current_frame, loop.shown.choice.picture_a);
+}
+
+nlohmann::json DrawnFramePicturesJson() {
+    const KeptRecord& kept = Kept();
+    nlohmann::json last = nullptr;
+    if (kept.count > 0)
+        last = {{"row", kept.row}, {"layer", kept.layer}, {"frame", kept.frame}, {"width", kept.width},
+                {"height", kept.height}};
+    return {{"kept", kept.count}, {"last", std::move(last)}};
 }

@@ -4,6 +4,8 @@
 // saved with the row's thumbnail cache) after the clip has left RAM.
 #include <cstdint>
 
+#include <nlohmann/json.hpp>
+
 #include "model/frame_data.h"
 
 class PlaylistManager;
@@ -24,3 +26,7 @@ void KeepShownDrawnFramePicture(const PlayerLoop& loop);
 // After a drawing gesture's release on the frame A shows: the row's picture
 // of it is made again from A's picture.
 void KeepPictureOfDrawnFrame(const PlayerLoop& loop);
+
+// For "status": how many pictures were kept, and the last one's row, layer,
+// frame and size.
+nlohmann::json DrawnFramePicturesJson();

@@ -1015,5 +1015,5 @@ json AnnotationsSnapshotJson(const PlayerLoop& loop) {
     const json last_flush = flush.count > 0 ? json{{"reason", flush.reason}, {"frame", flush.frame}, {"count", flush.count}}
                                             : json();
     return {{"a", track_json(0)}, {"b", std::move(b)}, {"clips_off_the_rows", 0}, {"last_flush", last_flush},
-            {"text_caret", TextEditCaret()}};
+            {"text_caret", TextEditCaret()}, {"drawn_frame_pictures", DrawnFramePicturesJson()}};
 }

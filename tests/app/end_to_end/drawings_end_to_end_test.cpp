@@ -739,7 +739,7 @@ TEST_F(DrawingsEndToEnd, ATakenToolEndsTheLineUnderWay) {
     Quit(*player);
 }
 
-TEST_F(DrawingsEndToEnd, TheColourPickerTakesTheShownColourAndGivesBackTheBrush) {
+TEST_F(DrawingsEndToEnd, TheColourPickerTakesTheShownColourAndTheLineKeepsItsFramesPicture) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
@@ -760,6 +760,15 @@ TEST_F(DrawingsEndToEnd, TheColourPickerTakesTheShownColourAndGivesBackTheBrush)
     ASSERT_TRUE(WaitFor([&] { return (saved = SavedStrokes(autosave)).size() == 1; }, 30s)) << player->Log();
     for (int channel = 0; channel < 3; ++channel)
         EXPECT_NEAR(saved[0]["color"][channel].get<double>(), kGrey / 255.0, 0.06) << saved[0]["color"].dump();
+    // The drawn frame keeps a small picture with its row.
+    json kept;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            kept = Status(*player)["annotations"]["drawn_frame_pictures"];
+            return kept.value("kept", 0) >= 1;
+        },
+        20s));
+    EXPECT_EQ(kept["last"], (json{{"row", 0}, {"layer", 0}, {"frame", 0}, {"width", 160}, {"height", 120}}));
     Quit(*player);
 }
 
