@@ -6,9 +6,13 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include "app/frame/scopes_capture.h"
+#include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
 #include "model/frame_data.h"
+#include "review/annotations/paint_canvas.h"
 #include "review/annotations/paint_settings.h"
+#include "review/annotations/stroke_geometry.h"
 
 namespace {
 
@@ -97,6 +101,19 @@ void RunViewportColourPicker(int32_t& tool, bool pressed, bool down, const Shown
         live.color[static_cast<size_t>(channel)] = std::isfinite(rgb[channel]) ? std::clamp(rgb[channel], 0.0f, 1.0f) : 0.0f;
     live.color[3] = live.opacity;
     live.has_color = true;
+}
+
+void RunViewerColourPicker(PlayerLoop& loop, const PaintCanvasContext& context) {
+    const PictureMapping& m = context.mapping;
+    const ImVec2 pointer = ImGui::GetIO().MousePos;
+    const bool over_picture = pointer.x >= m.x && pointer.y >= m.y && pointer.x < m.x + m.w && pointer.y < m.y + m.h;
+    const bool pressed = context.hovered && over_picture && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+                         !ImGui::IsAnyItemHovered();
+    const auto sample = [&loop, &m, pointer](float rgb[3]) {
+        const PixelPoint p = PictureFractionOfPoint(pointer.x, pointer.y, m.x, m.y, m.w, m.h, m.flip_x, m.flip_y);
+        return SamplePixelAt(loop.state, loop.shown.choice.picture_a, loop.shown.choice.picture_b, p.x, p.y, rgb);
+    };
+    RunViewportColourPicker(loop.state.paint_tool, pressed, ImGui::IsMouseDown(ImGuiMouseButton_Left), sample);
 }
 
 void RunColourPicker(int32_t& tool, bool hovered) {

@@ -16,7 +16,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/automation/command_dispatch.h"
-#include "app/frame/scopes_capture.h"
 #include "app/loop/automation_pointer.h"
 #include "app/loop/drawn_frame_picture.h"
 #include "app/loop/paint_bar_report.h"
@@ -170,19 +169,6 @@ bool PointerOverPicture(const PictureMapping& mapping) {
     const ImVec2 pointer = ImGui::GetIO().MousePos;
     return pointer.x >= mapping.x && pointer.y >= mapping.y && pointer.x < mapping.x + mapping.w &&
            pointer.y < mapping.y + mapping.h;
-}
-
-bool PressOnPicture(const PaintCanvasContext& context) {
-    return context.hovered && PointerOverPicture(context.mapping) && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
-           !ImGui::IsAnyItemHovered();
-}
-
-// The colour the viewer shows under the pointer, from the side of the compare it lies on.
-bool ShownColourUnderPointer(const PlayerLoop& loop, const PaintCanvasContext& context, float rgb[3]) {
-    const PictureMapping& m = context.mapping;
-    const ImVec2 pointer = ImGui::GetIO().MousePos;
-    const PixelPoint p = PictureFractionOfPoint(pointer.x, pointer.y, m.x, m.y, m.w, m.h, m.flip_x, m.flip_y);
-    return SamplePixelAt(loop.state, loop.shown.choice.picture_a, loop.shown.choice.picture_b, p.x, p.y, rgb);
 }
 
 PaintCanvasContext CanvasContextOf(const PlayerLoop& loop, const ShownDrawings& shown) {
@@ -730,8 +716,7 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     const bool selecting = loop.state.paint_tool < 0 && loop.keys.selection_mode && LocalSeatMayPaint(loop.session);
     if (!divider_has_pointer) {
         if (selecting) RunSelectTool(context);
-        RunViewportColourPicker(loop.state.paint_tool, PressOnPicture(context), ImGui::IsMouseDown(ImGuiMouseButton_Left),
-                                [&loop, &context](float rgb[3]) { return ShownColourUnderPointer(loop, context, rgb); });
+        RunViewerColourPicker(loop, context);
         const bool was_painting = PaintGestureUnderWay();
         RunPaintCanvasInput(context);
         if (was_painting && !PaintGestureUnderWay() && ImGui::IsMouseReleased(ImGuiMouseButton_Left))
