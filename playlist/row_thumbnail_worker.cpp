@@ -120,11 +120,15 @@ FloatThumbnail ThumbnailFromRamCache(const RAMCache& cache, const std::string& p
                                      int32_t channels) {
     if (frame < 0) return {};
     const FrameDataPtr found = cache.Get(FrameID(path, frame, 0));
-    if (!found || found->kind != kFrameKindCpuPixels || !IsUsableFrame(*found)) return {};
+    return found ? ThumbnailFromFrame(*found, channels) : FloatThumbnail{};
+}
+
+FloatThumbnail ThumbnailFromFrame(const FrameData& frame, int32_t channels) {
+    if (frame.kind != kFrameKindCpuPixels || !IsUsableFrame(frame)) return {};
     // The shared buffer stays alive while it is read, whatever the cache does.
-    const PixelBuffer pixels = found->pixels;
-    if (channels < 1) channels = found->has_alpha ? 4 : 3;
-    return SampleDown(pixels->data(), pixels->size(), found->width, found->height, channels, found->gl_type);
+    const PixelBuffer pixels = frame.pixels;
+    if (channels < 1) channels = frame.has_alpha ? 4 : 3;
+    return SampleDown(pixels->data(), pixels->size(), frame.width, frame.height, channels, frame.gl_type);
 }
 
 FloatThumbnail ThumbnailFromDecodedBytes(const std::vector<uint8_t>& bytes, int32_t width, int32_t height,

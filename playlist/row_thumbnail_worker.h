@@ -32,6 +32,7 @@
 
 class PlaylistManager;
 class RAMCache;
+struct FrameData;
 struct PlaylistItem;
 
 inline constexpr int32_t kRowThumbnailWidth = 160;
@@ -63,6 +64,9 @@ bool IsMovieThumbnailPath(const std::string& path);
 // the cache has no usable CPU picture of it. `channels` 0 takes the frame's own.
 FloatThumbnail ThumbnailFromRamCache(const RAMCache& cache, const std::string& path, int32_t frame,
                                      int32_t channels);
+// A CPU picture, 160 wide; empty for a frame without usable CPU pixels.
+// `channels` 0 takes the frame's own.
+FloatThumbnail ThumbnailFromFrame(const FrameData& frame, int32_t channels);
 // A decoded 8-bit picture of `bytes_per_pixel` (3 or 4) bytes a pixel, 160 wide.
 FloatThumbnail ThumbnailFromDecodedBytes(const std::vector<uint8_t>& bytes, int32_t width, int32_t height,
                                          int32_t bytes_per_pixel);

@@ -34,6 +34,8 @@ constexpr auto kSequenceHeadStart = 800ms;
 constexpr float kFullScaleFloor = 0.999f;
 constexpr auto kDecodeBusyPause = 40ms;
 constexpr auto kBetweenSequencePictures = 1ms;
+constexpr auto kGradeRetryPause = 40ms;
+constexpr auto kGradeRetryLimit = 30s;
 
 std::mutex& InstalledGeneratorMutex() {
     static std::mutex mutex;
@@ -165,7 +167,7 @@ void StripPreGenerator::AskTrackBFrame(std::string path, int32_t frame, bool mov
 void StripPreGenerator::MakeOneFrame(const Job& job) {
     if (!Pause() || !Wanted(job)) return;
     FloatThumbnail picture = job.movie ? ReadMovieThumbnail(job.path, job.frame) : ReadPictureThumbnail(job.path, job.frame);
-    if (!picture.empty()) Publish(job, job.frame, std::move(picture));
+    if (!picture.empty()) PublishWhenGraded(job, job.frame, std::move(picture));
 }
 
 bool StripPreGenerator::RunOneJob() {
@@ -255,7 +257,7 @@ bool StripPreGenerator::Pause() {
     return false;
 }
 
-void StripPreGenerator::Publish(const Job& job, int32_t frame, FloatThumbnail picture) {
+bool StripPreGenerator::TryPublish(const Job& job, int32_t frame, FloatThumbnail picture) {
     const bool track_b = job.track_b_generation > 0;
     // Track B has no row: its clip is graded with the row that stands for it.
     const PlaylistItem item = !track_b ? playlist_.ItemColorStateAt(static_cast<uint64_t>(job.row))
@@ -272,16 +274,36 @@ void StripPreGenerator::Publish(const Job& job, int32_t frame, FloatThumbnail pi
     out.kept_height = out.height = picture.height;
     if (!hooks_.grade ||
         !hooks_.grade(std::move(picture.rgba), out.width, out.height, item, !track_b, out.pixels))
-        return;
+        return false;
     size_t count = 0;
     {
         std::lock_guard lock(mutex_);
-        if (track_b && job.track_b_generation != track_b_generation_) return;  // B moved on meanwhile
+        if (track_b && job.track_b_generation != track_b_generation_) return true;  // B moved on meanwhile
         std::deque<StripPicture>& queue = track_b ? track_b_pictures_ : pictures_;
         queue.push_back(std::move(out));
         count = queue.size();
     }
     if (count % 8 == 1) RequestMainLoopWake(WakeReason::Thumbnail);
+    return true;
+}
+
+// The picture already read is graded again rather than read again: a clip
+// whose colour waits on its file's metadata costs no reads meanwhile.
+bool StripPreGenerator::PublishWhenGraded(const Job& job, int32_t frame, FloatThumbnail picture) {
+    const auto give_up_at = std::chrono::steady_clock::now() + kGradeRetryLimit;
+    while (!TryPublish(job, frame, picture)) {
+        if (std::chrono::steady_clock::now() >= give_up_at) {
+            WriteDebugLog("[Thumbs] pre-generation stopped at frame " + std::to_string(frame) +
+                          ": the colour was not ready after 30 s: " + job.path);
+            return false;
+        }
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait_for(lock, kGradeRetryPause, [this] { return stopping_.load(); });
+        }
+        if (stopping_ || !Wanted(job)) return false;
+    }
+    return true;
 }
 
 // Both makers answer false only when the job was called off; a clip that
@@ -303,7 +325,7 @@ bool StripPreGenerator::PreGenerateMovieThumbnails(const Job& job) {
         const size_t area = static_cast<size_t>(width) * static_cast<size_t>(height);
         FloatThumbnail picture = ThumbnailFromDecodedBytes(bytes, width, height, bytes.size() >= area * 4 ? 4 : 3);
         if (picture.empty()) continue;
-        Publish(job, frame, std::move(picture));
+        if (!PublishWhenGraded(job, frame, std::move(picture))) return false;
         ++made;
         std::this_thread::sleep_for(kAfterMovieFrame);
     }
@@ -333,7 +355,7 @@ bool StripPreGenerator::PreGenerateSequenceThumbnails(const Job& job) {
             SequencePicture(job, files[static_cast<size_t>(index)], index, alpha_may_matter, cached, at_reduced_tier);
         (cached ? from_ram : from_disk) += 1;
         reduced += at_reduced_tier ? 1 : 0;
-        if (!picture.empty()) Publish(job, index, std::move(picture));
+        if (!picture.empty() && !PublishWhenGraded(job, index, std::move(picture))) return false;
         std::unique_lock lock(mutex_);
         wake_.wait_for(lock, DecodeBusy() ? kDecodeBusyPause : kBetweenSequencePictures,
                        [this] { return stopping_.load(); });

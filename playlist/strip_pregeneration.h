@@ -107,7 +107,11 @@ private:
     void Work(const std::atomic<bool>& running);
     bool Wanted(const Job& job) const;
     bool Pause();  // waits while playing or while results are untaken; false when stopping
-    void Publish(const Job& job, int32_t frame, FloatThumbnail picture);
+    // False when the grade was held back (the clip's colour is not settled yet).
+    bool TryPublish(const Job& job, int32_t frame, FloatThumbnail picture);
+    // Tries the grade again every 40 ms; false when the job was called off
+    // meanwhile or the colour stayed unsettled for 30 s.
+    bool PublishWhenGraded(const Job& job, int32_t frame, FloatThumbnail picture);
     bool PreGenerateMovieThumbnails(const Job& job);
     bool PreGenerateSequenceThumbnails(const Job& job);
     FloatThumbnail SequencePicture(const Job& job, const std::string& file, int32_t index, bool& alpha_may_matter,

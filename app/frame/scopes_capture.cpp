@@ -71,8 +71,8 @@ void ScheduleScopesReadback(float x0, float y0, float x1, float y1, bool viewer_
     list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }
 
-bool ReadDisplayedPixel(const MainLoopState& state, const FrameDataPtr& frame_a, const FrameDataPtr& frame_b,
-                        float u, float v, float rgb[3]) {
+bool SamplePixelAt(const MainLoopState& state, const FrameDataPtr& frame_a, const FrameDataPtr& frame_b, float u,
+                   float v, float rgb[3]) {
     const ViewerDrawState& shown = MainViewerDrawState().AsShown(MainViewerViewSwitches().show_before);
     bool side_b = false;
     if (state.ab_compare_on) {
@@ -97,8 +97,8 @@ bool ReadDisplayedPixel(const MainLoopState& state, const FrameDataPtr& frame_a,
     return true;
 }
 
-void UpdateScopesProbe(const MainLoopState& state, bool mouse_over_viewer, const FrameDataPtr& frame_a,
-                       const FrameDataPtr& frame_b) {
+void PublishPointerSample(const MainLoopState& state, bool mouse_over_viewer, const FrameDataPtr& frame_a,
+                          const FrameDataPtr& frame_b) {
     ViewerProbeState& probe = ViewerProbe();
     probe.valid = false;
     const PictureRect& p = state.picture_rect;
@@ -123,7 +123,7 @@ void UpdateScopesProbe(const MainLoopState& state, bool mouse_over_viewer, const
     if (viewer.flip_horizontal) u = 1.0f - u;
     if (viewer.flip_vertical) v = 1.0f - v;
     float rgb[3];
-    if (!ReadDisplayedPixel(state, frame_a, frame_b, u, v, rgb)) return;
+    if (!SamplePixelAt(state, frame_a, frame_b, u, v, rgb)) return;
     ++probe.reads;
     probe.valid = true;
     probe.frame = ImGui::GetFrameCount();

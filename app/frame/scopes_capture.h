@@ -23,12 +23,12 @@ bool FramebufferRectOf(const FramebufferCut& cut, int32_t rect[4]);
 void ScheduleScopesReadback(float x0, float y0, float x1, float y1, bool viewer_visible);
 
 // After the viewer is drawn: the visible columns and the pixel under the pointer.
-void UpdateScopesProbe(const MainLoopState& state, bool mouse_over_viewer, const FrameDataPtr& frame_a,
-                       const FrameDataPtr& frame_b);
+void PublishPointerSample(const MainLoopState& state, bool mouse_over_viewer, const FrameDataPtr& frame_a,
+                          const FrameDataPtr& frame_b);
 
 // The colour the viewer shows for a point of the picture (u, v in 0..1 of the
 // displayed picture, after the flips): the side of an A/B wipe, the grade and
 // CDL as shown, non-finite values black as the viewer draws them, and the
-// channel view.
-bool ReadDisplayedPixel(const MainLoopState& state, const FrameDataPtr& frame_a, const FrameDataPtr& frame_b,
-                        float u, float v, float rgb[3]);
+// channel view. Also the paint tools' colour picker.
+bool SamplePixelAt(const MainLoopState& state, const FrameDataPtr& frame_a, const FrameDataPtr& frame_b, float u,
+                   float v, float rgb[3]);

@@ -160,5 +160,5 @@ void DrawViewportPicture(MainLoopState& state, const DisplayedFramesState& shown
     state.picture_rect = {item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height};
     DrawFramingGuides(item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height);
     DrawAbPictureLabels(state, item.x, item.y, picture.on_screen_size.width, picture.on_screen_size.height);
-    UpdateScopesProbe(state, picture.picture_hovered, shown.choice.picture_a, shown.choice.picture_b);
+    PublishPointerSample(state, picture.picture_hovered, shown.choice.picture_a, shown.choice.picture_b);
 }

@@ -1,13 +1,18 @@
 #include "app/loop/paint_colour_pick.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include "app/frame/scopes_capture.h"
+#include "app/loop/player_loop.h"
 #include "foundation/main_loop_wake.h"
 #include "model/frame_data.h"
+#include "review/annotations/paint_canvas.h"
 #include "review/annotations/paint_settings.h"
+#include "review/annotations/stroke_geometry.h"
 
 namespace {
 
@@ -60,6 +65,57 @@ std::optional<std::array<float, 3>> RenderedColourAt(GLFWwindow* window, float x
     return std::array<float, 3>{rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f};
 }
 
+namespace {
+
+bool& ViewportPickHeld() {
+    static bool held = false;  // main thread
+    return held;
+}
+
+void GiveBackDrawingTool(int32_t& tool) {
+    PaintToolsTable& table = PaintToolsEntries();
+    // Without a drawing tool yet, the brush takes the colour as its own.
+    if (table.settings_tool < 0) table.entries[0] = LivePaint();
+    tool = table.settings_tool >= 0 ? table.settings_tool : 0;
+}
+
+}  // namespace
+
+void RunViewportColourPicker(int32_t& tool, bool pressed, bool down, const ShownColourSample& sample) {
+    bool& held = ViewportPickHeld();
+    if (tool != kToolColorPicker) {
+        held = false;
+        return;
+    }
+    if (pressed) held = true;
+    if (!held) return;
+    if (!down) {
+        held = false;
+        GiveBackDrawingTool(tool);
+        return;
+    }
+    float rgb[3] = {0.0f, 0.0f, 0.0f};
+    if (!sample || !sample(rgb)) return;
+    LivePaintSettings& live = LivePaint();
+    for (int channel = 0; channel < 3; ++channel)
+        live.color[static_cast<size_t>(channel)] = std::isfinite(rgb[channel]) ? std::clamp(rgb[channel], 0.0f, 1.0f) : 0.0f;
+    live.color[3] = live.opacity;
+    live.has_color = true;
+}
+
+void RunViewerColourPicker(PlayerLoop& loop, const PaintCanvasContext& context) {
+    const PictureMapping& m = context.mapping;
+    const ImVec2 pointer = ImGui::GetIO().MousePos;
+    const bool over_picture = pointer.x >= m.x && pointer.y >= m.y && pointer.x < m.x + m.w && pointer.y < m.y + m.h;
+    const bool pressed = context.hovered && over_picture && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+                         !ImGui::IsAnyItemHovered();
+    const auto sample = [&loop, &m, pointer](float rgb[3]) {
+        const PixelPoint p = PictureFractionOfPoint(pointer.x, pointer.y, m.x, m.y, m.w, m.h, m.flip_x, m.flip_y);
+        return SamplePixelAt(loop.state, loop.shown.choice.picture_a, loop.shown.choice.picture_b, p.x, p.y, rgb);
+    };
+    RunViewportColourPicker(loop.state.paint_tool, pressed, ImGui::IsMouseDown(ImGuiMouseButton_Left), sample);
+}
+
 void RunColourPicker(int32_t& tool, bool hovered) {
     ColourAsk& ask = Ask();
     if (ask.read) {
@@ -68,10 +124,7 @@ void RunColourPicker(int32_t& tool, bool hovered) {
         LivePaintSettings& live = LivePaint();
         live.color = {(*ask.colour)[0], (*ask.colour)[1], (*ask.colour)[2], 1.0f};
         live.has_color = true;
-        PaintToolsTable& table = PaintToolsEntries();
-        // Without a drawing tool yet, the brush takes the colour as its own.
-        if (table.settings_tool < 0) table.entries[0] = live;
-        tool = table.settings_tool >= 0 ? table.settings_tool : 0;
+        GiveBackDrawingTool(tool);
         return;
     }
     if (tool != kToolColorPicker || !hovered || !ImGui::IsMouseClicked(0) || ImGui::IsAnyItemHovered()) return;

@@ -17,6 +17,7 @@
 
 #include "app/automation/command_dispatch.h"
 #include "app/loop/automation_pointer.h"
+#include "app/loop/drawn_frame_picture.h"
 #include "app/loop/paint_bar_report.h"
 #include "app/loop/paint_colour_pick.h"
 #include "app/loop/paint_escape.h"
@@ -536,7 +537,7 @@ int32_t& PenWindowsMarked() {
     return marked;
 }
 
-void ReadTabletPen(const PlayerLoop& loop) {
+void UpdatePenInput(const PlayerLoop& loop) {
     int32_t& marked = PenWindowsMarked();
     const uintptr_t window = loop.window ? NativeWindowOf(loop.window) : 0;
     const int32_t now = MarkPenWindows({window});
@@ -702,7 +703,7 @@ void ConnectPaintLayer(PlayerLoop& loop) {
 bool RunPaintCanvas(PlayerLoop& loop) {
     TakeSavedPaintTools(loop.state.paint_tool);
     const bool tool_taken = OnPaintToolChanged(loop.state.paint_tool, LocalSeatMayPaint(loop.session), loop.keys.selection_mode);
-    ReadTabletPen(loop);
+    UpdatePenInput(loop);
     FollowPenEraserEnd(loop);
     NoteTrackBClipPath(loop.facts.key_path_b);
     const bool busy = PaintGestureUnderWay() || SelectGestureUnderWay();
@@ -715,8 +716,11 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     const bool selecting = loop.state.paint_tool < 0 && loop.keys.selection_mode && LocalSeatMayPaint(loop.session);
     if (!divider_has_pointer) {
         if (selecting) RunSelectTool(context);
-        RunColourPicker(loop.state.paint_tool, context.hovered && PointerOverPicture(context.mapping));
+        RunViewerColourPicker(loop, context);
+        const bool was_painting = PaintGestureUnderWay();
         RunPaintCanvasInput(context);
+        if (was_painting && !PaintGestureUnderWay() && ImGui::IsMouseReleased(ImGuiMouseButton_Left))
+            KeepPictureOfDrawnFrame(loop);
     }
     if (!selecting) LetGoOfSelection("tool changed");
     DrawShownTracks(loop, context);
@@ -996,5 +1000,5 @@ json AnnotationsSnapshotJson(const PlayerLoop& loop) {
     const json last_flush = flush.count > 0 ? json{{"reason", flush.reason}, {"frame", flush.frame}, {"count", flush.count}}
                                             : json();
     return {{"a", track_json(0)}, {"b", std::move(b)}, {"clips_off_the_rows", 0}, {"last_flush", last_flush},
-            {"text_caret", TextEditCaret()}};
+            {"text_caret", TextEditCaret()}, {"drawn_frame_pictures", DrawnFramePicturesJson()}};
 }

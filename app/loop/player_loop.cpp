@@ -29,6 +29,7 @@
 #include "media/decode/track_decode_status.h"
 #include "app/loop/dictation_step.h"
 #include "app/loop/decision_keys.h"
+#include "app/loop/drawn_frame_picture.h"
 
 #include "app/loop/gpu_upkeep.h"
 #include "app/loop/essential_panels.h"
@@ -1349,6 +1350,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     UpdateDisplayedFrames(state, loop.shown, DisplayedClipsOf(loop.facts), *loop.owner.ram_cache, gate,
                           loop.upload_hooks);
     UpdateSeekTimingOfTurn(loop);
+    KeepShownDrawnFramePicture(loop);
     if (awaited_picture && !state.awaiting_first_picture)
         LogViewportShown(loop.media, SecondsSinceStart(), "decoded frame in cache");
     NoteShotWaitFrame(state, loop.clock, false, loop.shown.choice.frame_a, loop.shown.choice.picture_a != nullptr);

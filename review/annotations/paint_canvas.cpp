@@ -349,7 +349,7 @@ void RunStrokeGesture(const PaintCanvasContext& context) {
             DragStroke(context, *frame);
         } else {
             gesture.drawing = false;
-            if (!frame->strokes.empty()) ResetCaptureState(gesture.capture);
+            if (context.tool == kStrokeBrush && !frame->strokes.empty()) EndStrokeEdit();
             CommitFrameDrawings(context.track, context.frame, true);
         }
         return;
@@ -368,6 +368,8 @@ int32_t EditedTextDrawing(const DrawingsMap* drawings, int32_t frame) {
 }
 
 int32_t TextEditCaret() { return Gesture().text_index >= 0 ? Gesture().caret : -1; }
+
+void EndStrokeEdit() { ResetCaptureState(Gesture().capture); }
 
 bool PaintGestureUnderWay() { return Gesture().drawing || Gesture().erasing || Gesture().text_index >= 0; }
 
@@ -399,7 +401,7 @@ void FlushPaintEdits(const PaintCanvasContext& context, const std::string& reaso
     const int32_t frame = PaintGestureFrame();
     if (gesture.drawing) {
         gesture.drawing = false;
-        ResetCaptureState(gesture.capture);
+        EndStrokeEdit();
         CommitFrameDrawings(context.track, gesture.frame, true);
     }
     if (gesture.erasing) {

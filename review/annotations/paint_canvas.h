@@ -34,6 +34,9 @@ struct PaintCanvasContext {
 void RunPaintCanvasInput(const PaintCanvasContext& context);
 // True while a drawing or a text box is under way.
 bool PaintGestureUnderWay();
+// Ends the brush line's edit: its smoothing samples are let go, so the next
+// line starts from nothing of this one.
+void EndStrokeEdit();
 // The frame of the drawing or text box under way.
 int32_t PaintGestureFrame();
 // Ends a text box edit: an empty box is dropped with its undo step, a typed

@@ -146,7 +146,7 @@ TEST(ScopesCapture, NonFinitePixelsReadAsTheViewerDrawsThem) {
                                                            reinterpret_cast<const uint8_t*>(pixel) + sizeof pixel);
     MainLoopState state;
     float rgb[3] = {-1, -1, -1};
-    ASSERT_TRUE(ReadDisplayedPixel(state, frame, nullptr, 0.5f, 0.5f, rgb));
+    ASSERT_TRUE(SamplePixelAt(state, frame, nullptr, 0.5f, 0.5f, rgb));
     EXPECT_EQ(rgb[0], 0.0f);
     EXPECT_EQ(rgb[1], 0.0f);
     EXPECT_EQ(rgb[2], 0.0f);

@@ -350,6 +350,30 @@ TEST_F(StripPreGeneratorTest, AJobWhoseRowNowShowsAnotherClipStopsAndIsMadeAgain
     EXPECT_TRUE(strips.QueueNextRow());  // the row's new clip gets its own strip
 }
 
+TEST_F(StripPreGeneratorTest, APictureWhoseColourIsNotReadyIsGradedAgainNotDropped) {
+    const std::filesystem::path sequence = GreenMiddleSequence(dir_.Path());
+    AddRow(sequence.string(), 3, false);
+    RowThumbnailHooks hooks = PlainHooks(playing_);
+    std::vector<std::chrono::steady_clock::time_point> tries;
+    const auto plain = hooks.grade;
+    // The colour settles on the third try of the first picture.
+    hooks.grade = [&](std::vector<float> pixels, int32_t& w, int32_t& h, const PlaylistItem& item, bool of_row,
+                      std::vector<uint8_t>& out) {
+        tries.push_back(std::chrono::steady_clock::now());
+        return tries.size() >= 3 && plain(std::move(pixels), w, h, item, of_row, out);
+    };
+    StripPreGenerator strips(playlist_, hooks);
+    ASSERT_TRUE(strips.QueueNextRow());
+    EXPECT_TRUE(strips.RunOneJob());
+    EXPECT_EQ(strips.StripsMade(), 1u);
+    std::vector<int32_t> frames;
+    while (std::optional<StripPicture> picture = strips.TakePicture()) frames.push_back(picture->frame);
+    EXPECT_EQ(frames, (std::vector<int32_t>{0, 1, 2})) << "the held-back picture is filed, not lost";
+    ASSERT_GE(tries.size(), 3u);
+    EXPECT_GE(tries[1] - tries[0], 39ms) << "a held-back grade waits before its next try";
+    EXPECT_GE(tries[2] - tries[1], 39ms);
+}
+
 TEST_F(StripPreGeneratorTest, AnAskedFrameGoesAheadOfTheStripsAndIsReadAlone) {
     const std::filesystem::path sequence = GreenMiddleSequence(dir_.Path());
     AddRow(sequence.string(), 3, false);

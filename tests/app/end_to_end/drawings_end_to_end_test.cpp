@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -739,7 +740,7 @@ TEST_F(DrawingsEndToEnd, ATakenToolEndsTheLineUnderWay) {
     Quit(*player);
 }
 
-TEST_F(DrawingsEndToEnd, TheColourPickerTakesTheShownColourAndGivesBackTheBrush) {
+TEST_F(DrawingsEndToEnd, TheColourPickerTakesTheShownColourAndTheLineKeepsItsFramesPicture) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
@@ -760,6 +761,15 @@ TEST_F(DrawingsEndToEnd, TheColourPickerTakesTheShownColourAndGivesBackTheBrush)
     ASSERT_TRUE(WaitFor([&] { return (saved = SavedStrokes(autosave)).size() == 1; }, 30s)) << player->Log();
     for (int channel = 0; channel < 3; ++channel)
         EXPECT_NEAR(saved[0]["color"][channel].get<double>(), kGrey / 255.0, 0.06) << saved[0]["color"].dump();
+    // The drawn frame keeps a small picture with its row.
+    json kept;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            kept = Status(*player)["annotations"]["drawn_frame_pictures"];
+            return kept.value("kept", 0) >= 1;
+        },
+        20s));
+    EXPECT_EQ(kept["last"], (json{{"row", 0}, {"layer", 0}, {"frame", 0}, {"width", 160}, {"height", 120}}));
     Quit(*player);
 }
 
@@ -1428,6 +1438,52 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOw
 
 // Track B's clip is a playlist row: a line drawn from B's side belongs to
 // that row, as its notes do, and not to the clip on track A.
+// The colour picker reads the track under the pointer, every frame while
+// held: on B's side of the wipe B's picture, on A's side A's.
+TEST_F(DrawingSelectionPenAndViewEndToEnd, ThePickerTakesTheColourOfTheWipesSideUnderThePointer) {
+    const std::filesystem::path red = dir_ / "red.mp4";
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=red:s=320x240:r=24", "-frames:v", "12", "-pix_fmt", "yuv420p",
+                                       red.string()}),
+              0);
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-track-b"}, {"path", red.string()}});
+    ASSERT_TRUE(WaitFor([&] { return Status(*player)["track_b"].value("path", "") == red.string(); }, 30s));
+    AskOk(*player, {{"cmd", "set-ab-mode"}, {"value", true}});
+    AskOk(*player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    AskOk(*player, {{"cmd", "set-wipe"}, {"position", 0.5}, {"angle", 0}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    const std::string brush = Status(*player)["paint_bar"].value("tool", "");
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "pipette"}});
+    json colour;
+    const auto picked = [&](const std::function<bool(double, double, double)>& holds) {
+        return WaitFor(
+            [&] {
+                colour = Status(*player)["paint_bar"]["color"];
+                return holds(colour[0].get<double>(), colour[1].get<double>(), colour[2].get<double>());
+            },
+            20s);
+    };
+    PointerTo(*player, At(0.75, 0.5));
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    EXPECT_TRUE(picked([](double r, double g, double b) { return r > 0.8 && g < 0.2 && b < 0.2; }))
+        << "B's red on B's side: " << colour.dump();
+    const auto a_side = At(0.25, 0.5);
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(a_side[0]), std::to_string(a_side[1])}));
+    EXPECT_TRUE(picked([](double r, double g, double b) {
+        return std::abs(r - 0.5) < 0.06 && std::abs(g - 0.5) < 0.06 && std::abs(b - 0.5) < 0.06;
+    })) << "A's grey once the held pointer crossed the divider: " << colour.dump();
+    EXPECT_NE(Status(*player)["paint_bar"].value("tool", ""), brush) << "the picker stays while held";
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_bar"].value("tool", "") == brush; }, 20s))
+        << "the release gives the brush back";
+    EXPECT_TRUE(FrameStrokes(*player, "a").empty() && FrameStrokes(*player, "b").empty()) << "the pick draws nothing";
+    Quit(*player);
+}
+
 TEST_F(DrawingSelectionPenAndViewEndToEnd, DrawingsOnTrackBGoToTheRowOfItsClip) {
     auto player = Start();
     CompareCopyInWipe(*player, "grey_row_b.mp4", true);
