@@ -293,6 +293,22 @@ void StartHostJoin(PlayerLoop& loop, OnlineReview& client) {
     w.join_started = glfwGetTime();
 }
 
+// The session's refusal of this seat's sign-in, when that is what went wrong.
+std::string SessionAuthErrorText(const SessionState& session) {
+    static constexpr std::string_view kRefused = "Could not authenticate with the session: ";
+    return session.error_text.starts_with(kRefused) ? session.error_text : std::string();
+}
+
+// Why the host's join failed, first match first; empty while it may still succeed.
+std::string JoinFailureReason(const SessionState& session, const SyncClient* link, double started) {
+    if (std::string refused = SessionAuthErrorText(session); !refused.empty()) return refused;
+    const std::string closed = link != nullptr && !link->IsConnected() ? link->CloseReason() : "";
+    if (!closed.empty()) return "the relay closed the connection (" + SanitizeUtf8(closed) + ")";
+    if (session.session_active && glfwGetTime() - started > 20.0) return "the connection did not open within 20 s";
+    if (!session.session_active) return "the session ended";
+    return "";
+}
+
 void FollowHostJoin(PlayerLoop& loop, OnlineReview& client) {
     OnlineWindowState& w = Window();
     if (w.joining_session_id.empty()) return;
@@ -307,12 +323,7 @@ void FollowHostJoin(PlayerLoop& loop, OnlineReview& client) {
         client.JoinDone(true, "");
         return;
     }
-    std::string reason;
-    const std::string closed = link != nullptr && !link->IsConnected() ? link->CloseReason() : "";
-    if (!closed.empty()) reason = "the relay closed the connection (" + SanitizeUtf8(closed) + ")";
-    else if (session.session_active && glfwGetTime() - w.join_started > 20.0)
-        reason = "the connection did not open within 20 s";
-    else if (!session.session_active) reason = "the session ended";
+    const std::string reason = JoinFailureReason(session, link, w.join_started);
     if (reason.empty()) return;
     WriteDebugLog("[Online review] not joined " + w.joining_session_id + ": " + reason);
     w.joining_session_id.clear();
