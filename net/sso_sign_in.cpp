@@ -204,8 +204,8 @@ std::string GoogleAuthorizationUrl(const GoogleEndpoints& endpoints, const std::
 }
 
 GoogleSignInResult ExchangeGoogleCode(const GoogleEndpoints& endpoints, const std::string& client_id,
-                                        const std::string& client_secret, const std::string& code,
-                                        const std::string& redirect_uri, const std::string& verifier) {
+                                      const std::string& client_secret, const std::string& code,
+                                      const std::string& redirect_uri, const std::string& verifier) {
     GoogleSignInResult result;
     std::string form = FormField("grant_type", "authorization_code") + "&" + FormField("code", code) + "&" +
                        FormField("client_id", client_id) + "&" + FormField("redirect_uri", redirect_uri) + "&" +

@@ -87,8 +87,8 @@ struct GoogleSignInResult {
     std::vector<SsoContact> contacts;
 };
 GoogleSignInResult ExchangeGoogleCode(const GoogleEndpoints& endpoints, const std::string& client_id,
-                                        const std::string& client_secret, const std::string& code,
-                                        const std::string& redirect_uri, const std::string& verifier);
+                                      const std::string& client_secret, const std::string& code,
+                                      const std::string& redirect_uri, const std::string& verifier);
 
 // The first page of contacts, or nothing (FetchSsoContacts's request).
 std::optional<std::vector<SsoContact>> FetchSsoContacts(const GoogleEndpoints& endpoints,

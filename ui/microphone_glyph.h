@@ -7,4 +7,4 @@ struct ImDrawList;
 
 // Centred on (x, y), `size` tall; lines of `thickness` in the packed colour.
 void DrawMicrophoneIcon(ImDrawList* draw, float x, float y, float size, uint32_t colour, bool struck,
-                         float thickness);
+                        float thickness);

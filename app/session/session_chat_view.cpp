@@ -653,7 +653,7 @@ bool ChatTakesDrop(float x, float y) {
 }
 
 ChatMessage MakeLocalChatMessage(const SessionState& session, const std::string& text, const std::string& reply_name,
-                               const std::string& reply_text) {
+                                 const std::string& reply_text) {
     ChatMessage entry;
     entry.time_of_day = ChatTimeOfDay();
     std::string sender = session.local.name;
@@ -677,8 +677,8 @@ bool SendChatMessage(SessionState& session, const std::string& text, const std::
     if (trimmed.empty() || !session.session_active) return false;
     ChatMessage entry = MakeLocalChatMessage(session, trimmed, reply_name, reply_text);
     SendChatBody(WriteChatMessage(EnvelopeOfSeat(session), entry.sender_name, entry.text, entry.is_host,
-                                entry.parent_sender_name, entry.parent_text),
-               "chat message");
+                                  entry.parent_sender_name, entry.parent_text),
+                 "chat message");
     AppendChatMessage(session.chat, std::move(entry));
     return true;
 }

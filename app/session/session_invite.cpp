@@ -321,7 +321,7 @@ void DrawSendRow(InviteForm& form, InviteModalOutput& out, const std::string& fu
 }
 
 InviteModalOutput DrawInviteModal(const SessionState& session, InviteForm& form, const std::vector<JoinRoute>& routes,
-                             float scale) {
+                                  float scale) {
     InviteModalOutput out;
     const float s = scale > 0.0f ? scale : 1.0f;
     const ImGuiViewport* main = ImGui::GetMainViewport();

@@ -320,7 +320,7 @@ std::string AppearAsEmailLine(const CreateSessionForm& form) {
 }
 
 CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form, const std::string& route_summary,
-                                      const std::string& notice, float scale) {
+                                             const std::string& notice, float scale) {
     CreateSessionModalOutput out;
     const float s = scale > 0.0f ? scale : 1.0f;
     if (!BeginSessionModal(kCreateModal, Px(540, s))) return out;

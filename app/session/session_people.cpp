@@ -196,7 +196,7 @@ void DrawPeopleRow(const ParticipantRow& row, bool hosting, bool local_hand_rais
 }
 
 SessionPeopleOutput DrawSessionPeople(const std::vector<ParticipantRow>& rows, bool hosting, bool local_hand_raised,
-                               int paint_rule, float s, std::string& menu_target) {
+                                      int paint_rule, float s, std::string& menu_target) {
     SessionPeopleOutput out;
     ImGui::SetNextWindowSize(ImVec2(Px(400, s), 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(Px(12, s), Px(12, s)));

@@ -202,7 +202,7 @@ void DrawRow(const ParticipantsPanelModel& model, const RowFacts& facts, float s
         }
     }
     DrawMicrophoneIcon(draw, end.x - Px(10, s) - Px(7, s), middle, Px(14, s), ThemeColorU32(seat.is_muted ? 9 : 19),
-                        seat.is_muted, std::max(1.5f * s, 1.0f));
+                       seat.is_muted, std::max(1.5f * s, 1.0f));
     float right = end.x - Px(34, s);
     if (model.hosting && !facts.local && !seat.is_driver)
         right = GiveControlButton(drawn, right, middle, s, out) - Px(8, s);

@@ -170,7 +170,7 @@ TEST(GoogleSignIn, ExchangesTheCodeWithPkceAndReadsTheAccountAndItsContacts) {
     // A verifier that is not the one of the challenge is refused as Google refuses it.
     const std::string other_code = CodeFromProvider(google, url);
     const GoogleSignInResult refused = ExchangeGoogleCode(endpoints, testsupport::kFakeGoogleClientId, "", other_code,
-                                                            redirect, MakePkceVerifier());
+                                                          redirect, MakePkceVerifier());
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message, "Google refused the sign-in (invalid_grant). Sign in again.");
 
