@@ -103,12 +103,15 @@ std::int64_t ParseContentRangeStart(std::string_view headerValue) {
     return value;
 }
 
-std::string PercentEncode(std::string_view text) {
+namespace {
+
+template <typename Kept>
+std::string PercentEncodeExcept(std::string_view text, const Kept& kept) {
     constexpr std::string_view kHexDigits = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size() * 3);
     for (const char c : text) {
-        if (IsKeptInPercentEncoding(c)) {
+        if (kept(c)) {
             out.push_back(c);
             continue;
         }
@@ -119,6 +122,17 @@ std::string PercentEncode(std::string_view text) {
     }
     return out;
 }
+
+bool IsUnreserved(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+}  // namespace
+
+std::string PercentEncode(std::string_view text) { return PercentEncodeExcept(text, IsKeptInPercentEncoding); }
+
+std::string PercentEncodeUnreserved(std::string_view text) { return PercentEncodeExcept(text, IsUnreserved); }
 
 namespace {
 
@@ -168,7 +182,7 @@ std::string SchemeOf(std::string_view url) {
     return {};
 }
 
-std::string SanitizeWebUrl(std::string_view url) {
+std::string SafeHrefLink(std::string_view url) {
     const std::size_t colon = url.find(':');
     if (colon == std::string_view::npos || colon == 0) return {};
     const std::string scheme = ToLowerAscii(url.substr(0, colon));
@@ -212,7 +226,7 @@ std::string StripTrailingSeparators(std::string_view path) {
 
 std::string PartPathFor(std::string_view path) { return StripTrailingSeparators(path) + ".part"; }
 
-std::vector<std::string> SplitAddressList(std::string_view text) {
+std::vector<std::string> SplitRecipientList(std::string_view text) {
     std::vector<std::string> entries, lowered;
     std::string piece;
     const auto take = [&] {

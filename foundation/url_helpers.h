@@ -26,6 +26,9 @@ std::int64_t ParseContentRangeStart(std::string_view headerValue);
 // Every byte except A-Z, a-z, 0-9 and "-./:@_~" as "%XX" (upper-case hex), for
 // the subject and body of a "mailto:" address.
 std::string PercentEncode(std::string_view text);
+// Every byte except A-Z, a-z, 0-9 and "-._~" as "%XX" (upper-case hex): a
+// query or form value, a file name in an address.
+std::string PercentEncodeUnreserved(std::string_view text);
 
 // A form-encoded key or value ("+" is a space, "%XX" a byte) decoded into
 // `out`; false when a "%" is not followed by two hexadecimal digits.
@@ -46,7 +49,7 @@ std::string SchemeOf(std::string_view url);
 // The link unchanged when it may stand in an HTML page: a ws, wss, http or
 // https scheme followed by "//" and more, no byte at or below a space, no DEL
 // and none of " ' < > \ `; else an empty text.
-std::string SanitizeWebUrl(std::string_view url);
+std::string SafeHrefLink(std::string_view url);
 
 // Every "%" and two hexadecimal digits as that byte; any other "%" and "+"
 // stay as they are.
@@ -63,7 +66,7 @@ std::string PartPathFor(std::string_view path);
 // The entries of an address list split at blanks, control characters, ","
 // and ";", in order, without empty entries and without later entries equal to
 // an earlier one in lower case (the first spelling kept).
-std::vector<std::string> SplitAddressList(std::string_view text);
+std::vector<std::string> SplitRecipientList(std::string_view text);
 
 // The authority of a URL: the text after "://" up to the next "/" (or the
 // end), user information and port included; empty for a URL of 2 bytes or

@@ -48,7 +48,7 @@ std::string SettingOr(const char* name, const char* fallback) {
     return value;
 }
 
-std::string FormField(const std::string& name, const std::string& value) { return name + "=" + PercentEncode(value); }
+std::string FormField(const std::string& name, const std::string& value) { return name + "=" + PercentEncodeUnreserved(value); }
 
 std::string BearerHeader(const std::string& token) { return "Authorization: Bearer " + token + "\r\n"; }
 
@@ -78,15 +78,15 @@ std::string SafeProviderWord(const std::string& text) {
     return word.empty() ? "error" : word;
 }
 
-std::string SsoHistoryText(const SsoSignIn& sign_in, const std::optional<std::string>& key) {
+std::string SsoHistoryText(const SsoSession& sign_in, const std::optional<std::string>& key) {
     auto line = [&](const std::string& value) { return (key ? ProtectSsoData(*key, value) : std::string()) + "\n"; };
     return std::string(sign_in.signed_in ? "1" : "0") + "\n" + line(sign_in.email) + line(sign_in.display_name) +
            line(sign_in.provider) + line(sign_in.identity_label) + line(sign_in.access_token) +
            line(sign_in.client_id) + line(sign_in.client_secret);
 }
 
-SsoSignIn ParseSsoHistory(const std::string& text, const std::optional<std::string>& key) {
-    SsoSignIn sign_in;
+SsoSession ParseSsoHistory(const std::string& text, const std::optional<std::string>& key) {
+    SsoSession sign_in;
     std::istringstream in(text);
     const std::string first = NextLine(in);
     auto next = [&] { return UnprotectSsoData(key, NextLine(in)); };
@@ -105,13 +105,13 @@ SsoSignIn ParseSsoHistory(const std::string& text, const std::optional<std::stri
     return sign_in;
 }
 
-bool WriteSsoHistoryFile(const std::string& profile_folder, const SsoSignIn& sign_in,
+bool WriteSsoHistoryFile(const std::string& profile_folder, const SsoSession& sign_in,
                          const std::optional<std::string>& key) {
     return ReplaceFileDurably(HistoryPath(profile_folder), SsoHistoryText(sign_in, key), FileAccess::OwnerOnly)
         .Succeeded();
 }
 
-std::optional<SsoSignIn> ReadSsoHistoryFile(const std::string& profile_folder, const std::optional<std::string>& key) {
+std::optional<SsoSession> ReadSsoHistoryFile(const std::string& profile_folder, const std::optional<std::string>& key) {
     const int fd = ::open(HistoryPath(profile_folder).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat facts {};
@@ -203,9 +203,9 @@ std::string GoogleAuthorizationUrl(const GoogleEndpoints& endpoints, const std::
     return url;
 }
 
-GoogleSignInResult CompleteGoogleSignIn(const GoogleEndpoints& endpoints, const std::string& client_id,
-                                        const std::string& client_secret, const std::string& code,
-                                        const std::string& redirect_uri, const std::string& verifier) {
+GoogleSignInResult ExchangeGoogleCode(const GoogleEndpoints& endpoints, const std::string& client_id,
+                                      const std::string& client_secret, const std::string& code,
+                                      const std::string& redirect_uri, const std::string& verifier) {
     GoogleSignInResult result;
     std::string form = FormField("grant_type", "authorization_code") + "&" + FormField("code", code) + "&" +
                        FormField("client_id", client_id) + "&" + FormField("redirect_uri", redirect_uri) + "&" +

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-struct SsoSignIn {
+struct SsoSession {
     bool signed_in = false;
     std::string email;
     std::string display_name;
@@ -19,7 +19,7 @@ struct SsoSignIn {
     std::string access_token;
     std::string client_id;
     std::string client_secret;
-    bool operator==(const SsoSignIn&) const = default;
+    bool operator==(const SsoSession&) const = default;
 };
 
 struct SsoContact {
@@ -46,13 +46,13 @@ inline constexpr const char* kSsoHistoryFileName = "sso_history.txt";
 
 // The eight lines of "sso_history.txt"; lines 2 to 8 protected with `key`,
 // empty when there is no key.
-std::string SsoHistoryText(const SsoSignIn& sign_in, const std::optional<std::string>& key);
-SsoSignIn ParseSsoHistory(const std::string& text, const std::optional<std::string>& key);
+std::string SsoHistoryText(const SsoSession& sign_in, const std::optional<std::string>& key);
+SsoSession ParseSsoHistory(const std::string& text, const std::optional<std::string>& key);
 // Written owner-only: a 0600 ".tmp", flushed to disk, renamed over the file.
-bool WriteSsoHistoryFile(const std::string& profile_folder, const SsoSignIn& sign_in,
+bool WriteSsoHistoryFile(const std::string& profile_folder, const SsoSession& sign_in,
                          const std::optional<std::string>& key);
 // Nothing when the file is missing, is not a regular file of this user, or cannot be read.
-std::optional<SsoSignIn> ReadSsoHistoryFile(const std::string& profile_folder, const std::optional<std::string>& key);
+std::optional<SsoSession> ReadSsoHistoryFile(const std::string& profile_folder, const std::optional<std::string>& key);
 
 // The contacts of a People API "connections" answer; nothing when the answer
 // is not usable or has no "connections" (the list then stays as it was).
@@ -83,12 +83,12 @@ std::string GoogleAuthorizationUrl(const GoogleEndpoints& endpoints, const std::
 struct GoogleSignInResult {
     bool ok = false;
     std::string message;
-    SsoSignIn sign_in;
+    SsoSession sign_in;
     std::vector<SsoContact> contacts;
 };
-GoogleSignInResult CompleteGoogleSignIn(const GoogleEndpoints& endpoints, const std::string& client_id,
-                                        const std::string& client_secret, const std::string& code,
-                                        const std::string& redirect_uri, const std::string& verifier);
+GoogleSignInResult ExchangeGoogleCode(const GoogleEndpoints& endpoints, const std::string& client_id,
+                                      const std::string& client_secret, const std::string& code,
+                                      const std::string& redirect_uri, const std::string& verifier);
 
 // The first page of contacts, or nothing (FetchSsoContacts's request).
 std::optional<std::vector<SsoContact>> FetchSsoContacts(const GoogleEndpoints& endpoints,

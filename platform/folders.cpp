@@ -45,3 +45,9 @@ std::string ExecutableFolder() {
     const size_t cut = path.find_last_of('/');
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
+
+std::vector<std::string> CompanionFolders() {
+    const std::string folder = ExecutableFolder();
+    if (folder.empty()) return {};
+    return {folder + "/companion"};
+}

@@ -3,6 +3,7 @@
 // the user's application-data folder and the folder of the running program.
 #include <functional>
 #include <string>
+#include <vector>
 
 // Answers the value of one environment variable, or null when it is unset.
 // An empty reader stands for the process environment; a set reader replaces it
@@ -29,3 +30,6 @@ std::string UserCacheDir(const EnvironmentReader& reader);
 std::string ExecutableFolder();
 // The running program's own file (/proc/self/exe); empty when unreadable.
 std::string ExecutablePath();
+// Where the companion programs are looked for, in order: "companion" in the
+// running program's folder (none when that folder cannot be read).
+std::vector<std::string> CompanionFolders();

@@ -226,6 +226,9 @@ public:
     bool RelinkKeptNotes(const std::string& old_path, const std::string& new_path);
     // Moves whenever the set or order of rows changes; read without the lock.
     std::atomic<int64_t> generation{0};
+    // Which playlist the rows are: a new one begins whenever every row goes
+    // at once (a playlist opened in place of this one, Clear Playlist).
+    std::atomic<uint64_t> document{1};
     // Code that changes rows outside the manager's own operations moves it
     // through BumpPlaylistGeneration, below.
     uint8_t paths_relative = 0;

@@ -53,6 +53,7 @@ void PlaylistManager::erase(uint64_t index) {
 void PlaylistManager::clear() {
     std::lock_guard lock(RowMutex);
     generation.fetch_add(1);
+    document.fetch_add(1);
     framing_guides_word = 0x3C00;
 
     bool kept_any = false;

@@ -44,7 +44,7 @@ std::string MailHeaderValue(const std::string& text) {
 }
 
 std::string InvitationHtmlBody(const std::string& host_name, const std::string& session_name, const std::string& link) {
-    const std::string href = HtmlEscape(SanitizeWebUrl(link));
+    const std::string href = HtmlEscape(SafeHrefLink(link));
     std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
                        "<style>.button:hover{background:#A4C0FF !important;}</style></head>"

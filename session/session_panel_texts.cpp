@@ -148,6 +148,8 @@ std::string BadgeCountText(int count) {
     return count >= 10 ? "9+" : std::to_string(count);
 }
 
+std::string MaskedPasswordText() { return "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022"; }
+
 const char* JoinPolicyLabel(JoinPolicy policy) {
     switch (policy) {
         case JoinPolicy::AnyoneWithLink: return "Anyone with the link";
@@ -192,7 +194,7 @@ bool LooksLikeInviteAddress(const std::string& entry) {
 
 std::vector<std::string> ValidInvitationRecipients(const std::string& text) {
     std::vector<std::string> kept;
-    for (const std::string& entry : SplitAddressList(text))
+    for (const std::string& entry : SplitRecipientList(text))
         if (LooksLikeInviteAddress(entry)) kept.push_back(entry);
     return kept;
 }

@@ -35,6 +35,8 @@ std::string SessionBarButtonTip(SessionBarButton button, bool muted, bool hand_r
 std::string HandsUpText(int count);
 std::string PeopleInRoomText(int count);
 std::string OverflowCountText(int count);
+// A password as the session windows show it: ten bullets, whatever its length.
+std::string MaskedPasswordText();
 std::string BadgeCountText(int count);
 
 // Who can join a new session.

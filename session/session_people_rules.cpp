@@ -64,6 +64,10 @@ std::string PeopleFooterHint(bool hosting, bool any_decider) {
 
 std::string SessionDisplayName(const std::string& name) { return DeciderLabel(name); }
 
+std::string ParticipantLabel(const std::string& name, bool local) {
+    return SessionDisplayName(name) + (local ? " (you)" : "");
+}
+
 std::string RoleLabel(int32_t bits) {
     static const std::pair<int32_t, const char*> kRoles[] = {{1, "Pilot"}, {2, "Decider"}, {4, "Notes"}};
     std::string label;
@@ -72,7 +76,7 @@ std::string RoleLabel(int32_t bits) {
     return label.empty() ? "Viewer" : label;
 }
 
-std::string SeatRoleText(const std::string& base, int32_t bits, bool host_own_seat) {
+std::string ParticipantRoleLabel(const std::string& base, int32_t bits, bool host_own_seat) {
     if (host_own_seat || bits == 1) return base;
     const int32_t others = bits & ~1;
     if (base == "Guest" && (bits & 2) != 0) return RoleLabel(others);

@@ -26,6 +26,8 @@ struct ParticipantChange {
 
 // The name a seat is shown by: its own, or "Guest" when it gave none.
 std::string SessionDisplayName(const std::string& name);
+// The seat as a list names it: its display name, with " (you)" for this seat.
+std::string ParticipantLabel(const std::string& name, bool local);
 // "Pilot", "Decider", "Notes" for the role bits 1, 2, 4 set, joined by ", ";
 // "Viewer" for none.
 std::string RoleLabel(int32_t bits);
@@ -33,7 +35,7 @@ std::string RoleLabel(int32_t bits);
 // in control", "Host", "Guest") alone for the host's own seat or a pilot with
 // no other role; a guest who decides reads as its roles; else the base and
 // its roles after " · ".
-std::string SeatRoleText(const std::string& base, int32_t bits, bool host_own_seat);
+std::string ParticipantRoleLabel(const std::string& base, int32_t bits, bool host_own_seat);
 
 // "Give Control", "Raise Hand", …; empty for a value outside the table.
 const char* ParticipantChangeLabel(ParticipantChangeKind kind);

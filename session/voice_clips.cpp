@@ -111,6 +111,29 @@ std::string BuildVoiceClipMessage(const std::string& session_id, const std::stri
     return JsonText(message);
 }
 
+namespace {
+
+std::string TextField(const nlohmann::json& message, const char* key) {
+    const auto it = message.find(key);
+    return it != message.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+VoiceClipMessage ReadVoiceClipMessage(const nlohmann::json& message) {
+    VoiceClipMessage clip;
+    if (!message.is_object()) return clip;
+    clip.type = TextField(message, "type");
+    clip.session_id = TextField(message, "session_id");
+    clip.sender_id = TextField(message, "sender_id");
+    const auto audio = message.find("audio_data_hex");
+    clip.has_audio = audio != message.end() && audio->is_string();
+    if (clip.has_audio) clip.audio_data_hex = audio->get<std::string>();
+    const auto timestamp = message.find("timestamp");
+    if (timestamp != message.end() && timestamp->is_number()) clip.timestamp = timestamp->get<double>();
+    return clip;
+}
+
 std::vector<uint8_t> MakeTestTone(double seconds, double frequency, double rate) {
     if (!(seconds > 0.0) || !(frequency > 0.0) || !(rate > 0.0)) return {};
     std::vector<uint8_t> tone(static_cast<std::size_t>(seconds * rate));

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 inline constexpr int32_t kVoiceRate = 8000;
 inline constexpr std::size_t kVoiceClipBytes = 800;
 inline constexpr std::size_t kVoiceQueueClips = 20;   // 2 s waiting to be sent
@@ -55,6 +57,15 @@ bool DecodeVoiceHex(const std::string& hex, std::vector<uint8_t>& bytes);
 // The compact "chat_audio" text of one clip.
 std::string BuildVoiceClipMessage(const std::string& session_id, const std::string& sender_id, double timestamp,
                                   const uint8_t* bytes, std::size_t count);
+
+// The fields of a received "chat_audio"; texts absent or of another kind
+// read as empty, the timestamp as 0.
+struct VoiceClipMessage {
+    std::string type, session_id, sender_id, audio_data_hex;
+    double timestamp = 0.0;
+    bool has_audio = false;  // "audio_data_hex" is a text
+};
+VoiceClipMessage ReadVoiceClipMessage(const nlohmann::json& message);
 
 // A sine tone as voice samples: seconds x rate of them (none unless all three
 // are positive), 128 + the truncated 90 x sin, within 0..255.

@@ -102,7 +102,7 @@ std::string InitialsOf(std::string_view name) {
     return collected == 0 ? "ME" : initials;
 }
 
-std::string WordInitialsOf(std::string_view name) {
+std::string ChatInitials(std::string_view name) {
     std::string firsts;
     int words = 0;
     bool in_word = false;

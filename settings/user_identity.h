@@ -15,7 +15,7 @@ std::string InitialsOf(std::string_view name);
 
 // The chat's avatar text: the initials of the first character of each of the
 // first two words of the name ("Mira Okafor" gives "MO").
-std::string WordInitialsOf(std::string_view name);
+std::string ChatInitials(std::string_view name);
 
 // No explicit name for the local user under his own system name (or none);
 // else the name without control, direction and replacement characters, cut

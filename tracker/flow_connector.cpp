@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/url_helpers.h"
 #include "net/http_url.h"
 #include "tracker/connector_calls.h"
 #include "tracker/kitsu_connector.h"  // MakeBearerGetRequest
@@ -229,19 +230,7 @@ bool IsFlowFieldName(const std::string& text) {
     });
 }
 
-std::string FlowPercentEncode(const std::string& text) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : text) {
-        if (c < 128 && (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~')) out += static_cast<char>(c);
-        else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
+std::string FlowPercentEncode(const std::string& text) { return PercentEncodeUnreserved(text); }
 
 std::string FlowSiteRoot(std::string url) {
     const auto trim = [&url] {

@@ -3,7 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-void DrawMicrophoneGlyph(ImDrawList* draw, float x, float y, float s, uint32_t colour, bool struck, float thickness) {
+void DrawMicrophoneIcon(ImDrawList* draw, float x, float y, float s, uint32_t colour, bool struck, float thickness) {
     // The capsule, the holder under it, the stem.
     draw->AddRect(ImVec2(x - 0.26f * s, y - 0.44f * s), ImVec2(x + 0.26f * s, y + 0.02f * s), colour, 0.26f * s, 0,
                   thickness);

@@ -6,5 +6,5 @@
 struct ImDrawList;
 
 // Centred on (x, y), `size` tall; lines of `thickness` in the packed colour.
-void DrawMicrophoneGlyph(ImDrawList* draw, float x, float y, float size, uint32_t colour, bool struck,
-                         float thickness);
+void DrawMicrophoneIcon(ImDrawList* draw, float x, float y, float size, uint32_t colour, bool struck,
+                        float thickness);

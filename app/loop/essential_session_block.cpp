@@ -16,7 +16,7 @@ InspectorPersonRow PersonRowOf(const Participant& seat, bool local, bool hosting
     InspectorPersonRow row;
     row.initials = seat.initials;
     row.name = seat.name;
-    row.label = SessionDisplayName(seat.name) + (local ? " (you)" : "");
+    row.label = ParticipantLabel(seat.name, local);
     row.colour = seat.colour;
     row.pilot = seat.is_driver;
     row.you = local;

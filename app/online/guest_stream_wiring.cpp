@@ -38,11 +38,13 @@ void ConfigureOnce(StreamCompanion& companion) {
     if (companion.Configured()) return;
     // The build and the package put the companion in "companion/" beside the
     // player, with its own ffmpeg when one is bundled, else the system's.
-    const std::string folder = ExecutableFolder() + "/companion";
-    std::string program = folder + "/dovrane-stream";
-    std::string ffmpeg;
-    if (!IsFile(program)) program.clear();
-    else ffmpeg = IsFile(folder + "/ffmpeg") ? folder + "/ffmpeg" : FindProgramOnPath("ffmpeg");
+    std::string program, ffmpeg;
+    for (const std::string& folder : CompanionFolders()) {
+        if (!IsFile(folder + "/dovrane-stream")) continue;
+        program = folder + "/dovrane-stream";
+        ffmpeg = IsFile(folder + "/ffmpeg") ? folder + "/ffmpeg" : FindProgramOnPath("ffmpeg");
+        break;
+    }
     companion.Configure(program, ffmpeg, ProfileFolder() + "/stream", WriteDebugLog);
     WriteDebugLog(program.empty()
                       ? "[Stream] no dovrane-stream companion next to the player: this version cannot stream to web "
@@ -103,7 +105,7 @@ std::string StreamRefusalReason(const SessionState& session) {
     return "not hosting or piloting a review session";
 }
 
-std::string StreamCompanionNotice(const SessionState& session) {
+std::string GuestPictureBanner(const SessionState& session) {
     if (!RelaySession(session) || !HostOfSession(session)) return "";
     const StreamCompanionSnapshot companion = TheStreamCompanion().Snapshot();
     if (companion.state == StreamCompanionState::NotBundled)
@@ -174,9 +176,11 @@ void StreamStatusJson(const SessionState& session, json& reply) {
     reply["companion_launched_pid"] = c.launched_pid;
 }
 
+StreamStateText StreamMenuTexts(const SessionState& session) { return StreamCompanion::StateText(RecordOf(session)); }
+
 json StreamMenuJson(const SessionState& session) {
-    const StreamStateText text = StreamCompanion::StateText(RecordOf(session));
-    return {{"state_word", text.word}, {"detail", text.text}, {"host_banner", StreamCompanionNotice(session)}};
+    const StreamStateText text = StreamMenuTexts(session);
+    return {{"state_word", text.word}, {"detail", text.text}, {"host_banner", GuestPictureBanner(session)}};
 }
 
 json StreamEnableReply(const SessionState& session, const json& request) {

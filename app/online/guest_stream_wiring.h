@@ -7,6 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "online/stream/stream_companion.h"
+
 struct PlayerLoop;
 struct SessionState;
 
@@ -14,12 +16,14 @@ struct SessionState;
 bool LocalSeatMayStream(const SessionState& session);
 std::string StreamRefusalReason(const SessionState& session);
 // A warning for the host of a relay session whose guests cannot get the picture.
-std::string StreamCompanionNotice(const SessionState& session);
+std::string GuestPictureBanner(const SessionState& session);
 
 // Finds the companion on the first call, then tells the launcher what is wanted.
 void TickStreamCompanion(const SessionState& session);
 
 void StreamStatusJson(const SessionState& session, nlohmann::json& reply);
+// The stream item's state word and its one-line text.
+StreamStateText StreamMenuTexts(const SessionState& session);
 nlohmann::json StreamMenuJson(const SessionState& session);
 // "stream-enable": the reply (status, reason, full status) after the change.
 nlohmann::json StreamEnableReply(const SessionState& session, const nlohmann::json& request);

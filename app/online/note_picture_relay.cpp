@@ -218,10 +218,16 @@ void TakeNoteRelayResults() {
 
 void NoteImagesLog(const std::string& text) { NoteRelayLog(State(), text); }
 
-void NoteRelayFetchGuestImages(const SessionState& session, const GuestNotes::Incoming& note) {
+void NoteRelayFetchGuestImages(const SessionState& session, PlaylistManager& playlist, int32_t row,
+                               const GuestNotes::Incoming& note) {
     NoteRelayTarget target;
     if (note.attachments.empty() || !NoteRelayReady(session, &target)) return;
     SessionNoteImageState& state = SessionNoteImageStateFor(session.local.session_id);
+    {
+        std::lock_guard lock(playlist.RowMutex);
+        if (row >= 0 && static_cast<uint64_t>(row) < playlist.size())
+            RememberGuestImageIds(playlist.at(static_cast<uint64_t>(row)).guest_notes, state.guest_picture_ids);
+    }
     std::map<std::string, int32_t> seen;
     for (const NoteImage& image : note.attachments) {
         const int32_t n = seen[image.sha256]++;
@@ -234,15 +240,18 @@ void NoteRelayFetchGuestImages(const SessionState& session, const GuestNotes::In
 
 void ApplyDownloadedNoteImages(PlaylistManager& playlist) {
     SessionNoteImageState& state = State();
-    if (state.downloaded.empty()) return;
+    if (state.downloaded.empty() && state.guest_picture_ids.empty()) return;
     const auto stamp = static_cast<int64_t>(PlaylistUnsavedChanges().change_count) + playlist.generation.load();
     if (stamp == state.playlist_mark) return;
     bool changed = false;
     {
         std::lock_guard lock(playlist.RowMutex);
         state.playlist_mark = stamp;
-        for (uint64_t row = 0; row < playlist.size(); ++row)
-            FillGuestNoteImagePaths(playlist.at(row).guest_notes, state.downloaded, changed);
+        for (uint64_t row = 0; row < playlist.size(); ++row) {
+            std::vector<GuestNote>& notes = playlist.at(row).guest_notes;
+            RestoreGuestImageIds(notes, state.guest_picture_ids, changed);
+            FillGuestNoteImagePaths(notes, state.downloaded, changed);
+        }
     }
     if (changed) ++PlaylistUnsavedChanges().row_change_count;  // the note cards draw the pictures now
 }

@@ -30,6 +30,10 @@ struct SessionNoteImageState {
     bool download_cap_logged = false;
     // Note-takers' pictures fetched in this session, by FetchedPictureKey.
     std::map<std::string, std::string> downloaded;
+    // Relay ids of the note-takers' pictures, by FetchedPictureKey (at most
+    // kMostGuestPictureIds): ids are never written to files, so rows read
+    // again get them back from here.
+    std::map<std::string, std::string> guest_picture_ids;
     int64_t playlist_mark = -1;  // the playlist's change count at the last pass; -1: a pass is due
 };
 
@@ -61,9 +65,12 @@ void NoteImagesLog(const std::string& text);
 // A note-taker's note was placed: its pictures are fetched from the relay
 // into the attachment store, each once a session, while this player hosts
 // the online review and the relay keeps pictures.
-void NoteRelayFetchGuestImages(const SessionState& session, const GuestNotes::Incoming& note);
-// The fetched pictures given to the guest notes that name them, when the
-// playlist or the fetched set changed since the last pass (each frame).
+// `row` is where the note was placed; its pictures' relay ids are remembered.
+void NoteRelayFetchGuestImages(const SessionState& session, PlaylistManager& playlist, int32_t row,
+                               const GuestNotes::Incoming& note);
+// The fetched pictures and the remembered relay ids given to the guest notes
+// that name them, when the playlist or the fetched set changed since the
+// last pass (each frame).
 void ApplyDownloadedNoteImages(PlaylistManager& playlist);
 // {"features", "uploaded", "uploads_asked", "downloads_asked"}.
 nlohmann::json NoteRelayStateJson();

@@ -41,7 +41,7 @@ constexpr int kLabelColour = 8;
 constexpr int kErrorColour = 42;
 constexpr int kNoticeColour = 45;
 
-struct PeopleRow {
+struct OnlineReviewPerson {
     std::string label, role_label;
 };
 
@@ -95,31 +95,29 @@ bool Outline(const char* label, ImVec2 size, bool enabled, ItemRect* rect) {
 }
 
 void Body(const std::string& text) { DrawSmallColoredText(text.c_str(), kBodyColour); }
-void Caption(const char* text) { DrawSmallColoredText(text, kLabelColour); }
+void DrawSmallLabel(const char* text) { DrawSmallColoredText(text, kLabelColour); }
 
 // The role line's first words: who steers, the host itself, or a guest.
 std::string SeatRoleBase(const Participant& seat, bool local, bool hosting) {
     return seat.is_driver ? "Pilot \u00b7 in control" : (local && hosting ? "Host" : "Guest");
 }
 
-std::vector<PeopleRow> PeopleOf(const SessionState& session) {
-    std::vector<PeopleRow> rows;
+std::vector<OnlineReviewPerson> OnlineReviewPeopleList(const SessionState& session) {
+    std::vector<OnlineReviewPerson> rows;
     const bool host = LocalSeatHosts(session);
     for (const Participant& p : session.participants) {
         const bool local = p.sender_id == session.local.sender_id;
         const std::string word =
-            SeatRoleText(SeatRoleBase(p, local, host), ParticipantRoleBits(session, p), local && host);
-        std::string label = SessionDisplayName(p.name);
-        if (local) label += " (you)";
-        rows.push_back({label, word});
+            ParticipantRoleLabel(SeatRoleBase(p, local, host), ParticipantRoles(session, p), local && host);
+        rows.push_back({ParticipantLabel(p.name, local), word});
     }
     return rows;
 }
 
-struct DrawInput {
+struct OnlineReviewWindowModel {
     float s = 1.0f;
     OnlineReviewView view;
-    std::vector<PeopleRow> people;
+    std::vector<OnlineReviewPerson> people;
     bool hosts_review = false;
     std::vector<std::string> allowed_emails;
     OnlineReviewPlacement place;
@@ -129,7 +127,7 @@ struct DrawInput {
 void DrawSignedOut(OnlineReviewWindowOutput& out, float s, bool enabled) {
     Body("Sign in to Dovrane Review with your e-mail address: we send you a 6-digit code. Guests never need an "
          "account.");
-    Caption("E-mail");
+    DrawSmallLabel("E-mail");
     ImGui::SetNextItemWidth(-FLT_MIN);
     ImGui::InputText("##online_email", Window().email, sizeof Window().email);
     out.send_code = Primary("Send Code##online", s, enabled, nullptr);
@@ -137,7 +135,7 @@ void DrawSignedOut(OnlineReviewWindowOutput& out, float s, bool enabled) {
 
 void DrawCodeSent(OnlineReviewWindowOutput& out, const OnlineReviewView& view, float s, bool enabled) {
     Body(CodeOnItsWayText(view.email));
-    Caption("Code");
+    DrawSmallLabel("Code");
     ImGui::SetNextItemWidth(Scaled(140, s));
     const bool entered = ImGui::InputText("##online_code", Window().code, sizeof Window().code,
                                           ImGuiInputTextFlags_EnterReturnsTrue);
@@ -167,7 +165,7 @@ void DrawSignedIn(OnlineReviewWindowOutput& out, const OnlineReviewView& view, f
     out.sign_out = Outline("Sign Out##online", {0, Scaled(34, s)}, enabled, &out.sign_out_rect);
 }
 
-void DrawLinkPart(OnlineReviewWindowOutput& out, const DrawInput& in, int role, bool enabled) {
+void DrawLinkPart(OnlineReviewWindowOutput& out, const OnlineReviewWindowModel& in, int role, bool enabled) {
     const OnlineReviewView& view = in.view;
     const float s = in.s;
     if (role == 1 && view.notes_link.empty()) {
@@ -192,10 +190,10 @@ void DrawLinkPart(OnlineReviewWindowOutput& out, const DrawInput& in, int role, 
     }
 }
 
-void DrawLive(OnlineReviewWindowOutput& out, const DrawInput& in, bool enabled) {
+void DrawLive(OnlineReviewWindowOutput& out, const OnlineReviewWindowModel& in, bool enabled) {
     const float s = in.s;
     ImGui::TextUnformatted(in.view.session_name.empty() ? "Online review" : in.view.session_name.c_str());
-    Caption("Invite as");
+    DrawSmallLabel("Invite as");
     static const char* const kRoles[] = {"Viewer", "Notes", "Decider"};
     int32_t& role = Window().invite_role;
     const int shown = role >= 0 && role <= 2 ? role : 0;
@@ -230,13 +228,13 @@ void DrawLive(OnlineReviewWindowOutput& out, const DrawInput& in, bool enabled) 
     }
     DrawLinkPart(out, in, shown, enabled);
     ImGui::Dummy({0, Scaled(4, s)});
-    Caption(("In the review (" + std::to_string(in.people.size()) + ")").c_str());
-    for (const PeopleRow& row : in.people) ImGui::Text("%s \u2014 %s", row.label.c_str(), row.role_label.c_str());
+    DrawSmallLabel(("In the review (" + std::to_string(in.people.size()) + ")").c_str());
+    for (const OnlineReviewPerson& row : in.people) ImGui::Text("%s \u2014 %s", row.label.c_str(), row.role_label.c_str());
     ImGui::Dummy({0, Scaled(4, s)});
     out.end = Outline("End Online Review##online", SizedButton("End Online Review", s), enabled, &out.end_rect);
 }
 
-void DrawOnlineReviewWindow(OnlineReviewWindowOutput& out, const DrawInput& in, bool& open) {
+void DrawOnlineReviewWindow(OnlineReviewWindowOutput& out, const OnlineReviewWindowModel& in, bool& open) {
     out = OnlineReviewWindowOutput{};
     const float s = in.s;
     const float x = std::round(in.place.x), y = std::round(in.place.y), width = std::round(in.place.width);
@@ -295,6 +293,22 @@ void StartHostJoin(PlayerLoop& loop, OnlineReview& client) {
     w.join_started = glfwGetTime();
 }
 
+// The session's refusal of this seat's sign-in, when that is what went wrong.
+std::string SessionAuthErrorText(const SessionState& session) {
+    static constexpr std::string_view kRefused = "Could not authenticate with the session: ";
+    return session.error_text.starts_with(kRefused) ? session.error_text : std::string();
+}
+
+// Why the host's join failed, first match first; empty while it may still succeed.
+std::string JoinFailureReason(const SessionState& session, const SyncClient* link, double started) {
+    if (std::string refused = SessionAuthErrorText(session); !refused.empty()) return refused;
+    const std::string closed = link != nullptr && !link->IsConnected() ? link->CloseReason() : "";
+    if (!closed.empty()) return "the relay closed the connection (" + SanitizeUtf8(closed) + ")";
+    if (session.session_active && glfwGetTime() - started > 20.0) return "the connection did not open within 20 s";
+    if (!session.session_active) return "the session ended";
+    return "";
+}
+
 void FollowHostJoin(PlayerLoop& loop, OnlineReview& client) {
     OnlineWindowState& w = Window();
     if (w.joining_session_id.empty()) return;
@@ -309,12 +323,7 @@ void FollowHostJoin(PlayerLoop& loop, OnlineReview& client) {
         client.JoinDone(true, "");
         return;
     }
-    std::string reason;
-    const std::string closed = link != nullptr && !link->IsConnected() ? link->CloseReason() : "";
-    if (!closed.empty()) reason = "the relay closed the connection (" + SanitizeUtf8(closed) + ")";
-    else if (session.session_active && glfwGetTime() - w.join_started > 20.0)
-        reason = "the connection did not open within 20 s";
-    else if (!session.session_active) reason = "the session ended";
+    const std::string reason = JoinFailureReason(session, link, w.join_started);
     if (reason.empty()) return;
     WriteDebugLog("[Online review] not joined " + w.joining_session_id + ": " + reason);
     w.joining_session_id.clear();
@@ -339,9 +348,8 @@ void Act(PlayerLoop& loop, OnlineReview& client, const OnlineReviewWindowOutput&
         std::memset(w.code, 0, sizeof w.code);
     }
     if (out.start) {
-        if (InReviewSession(loop.session))
-            client.SetError(6, "A review session is open in this player. End it or leave it first (End session, at "
-                               "the top), then start the online review.");
+        const std::string refusal = LocalSessionRefusal(loop.session);
+        if (!refusal.empty()) client.SetError(6, refusal);
         else client.Start(w.review_name);
     }
     if (out.sign_out) client.SignOut();
@@ -351,14 +359,14 @@ void Act(PlayerLoop& loop, OnlineReview& client, const OnlineReviewWindowOutput&
     if (out.copy_notes_link) ImGui::SetClipboardText(view.notes_link.c_str());
     if (out.make_decider_link) InviteDecider(loop, client, w.decider_email);
     if (out.remove_index >= 0 && static_cast<size_t>(out.remove_index) < allowed.size()) {
-        WithdrawDecisionsForEmail(loop.session, loop.session_hooks, allowed[static_cast<size_t>(out.remove_index)],
-                                  [&loop] { SaveSessionConfig(loop.state.current_frame); });
+        WithdrawDeciderEmail(loop.session, loop.session_hooks, allowed[static_cast<size_t>(out.remove_index)],
+                             [&loop] { SaveSessionConfig(loop.state.current_frame); });
     }
     if (out.copy_decider_link) ImGui::SetClipboardText(view.decider_link.c_str());
     if (out.end && client.End()) LeaveSyncSession(loop.session);
 }
 
-PlainRect ViewerRect() {
+PlainRect ViewerAreaRect() {
     ImGuiWindow* viewer = ImGui::FindWindowByName("Viewport");
     if (viewer == nullptr || !viewer->WasActive) return {};
     const ImRect inner = viewer->InnerRect;
@@ -378,6 +386,12 @@ void OpenOnlineReviewWindow(const std::string& review_name) {
         const std::string email = client.Snapshot().email;
         std::snprintf(w.email, sizeof w.email, "%s", email.c_str());
     }
+}
+
+std::string LocalSessionRefusal(const SessionState& session) {
+    if (!InReviewSession(session)) return "";
+    return "A review session is open in this player. End it or leave it first (End session, at the top), then start "
+           "the online review.";
 }
 
 bool OnlineReviewIsLive() {
@@ -466,7 +480,7 @@ void TickOnlineReviewWindow(PlayerLoop& loop) {
         w.place_next = true;
         return;
     }
-    DrawInput in;
+    OnlineReviewWindowModel in;
     in.s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
     in.view = client->Snapshot();
     in.hosts_review = HostsOnlineReview(loop.session);
@@ -477,13 +491,13 @@ void TickOnlineReviewWindow(PlayerLoop& loop) {
     // The session strip runs across the top of the work area.
     const float strip = std::round(42.0f * in.s);
     const PlainRect bar{work.x0, work.y0, work.x1, work.y0 + strip};
-    in.place = PlaceOnlineReviewWindow(work, ViewerRect(), Scaled(420, in.s), Scaled(300, in.s), Scaled(8, in.s), bar);
+    in.place = PlaceOnlineReviewWindow(work, ViewerAreaRect(), Scaled(420, in.s), Scaled(300, in.s), Scaled(8, in.s), bar);
     const bool overlap = in.place.overlaps_viewer != 0;
     if (w.place_next) in.collapse_request = 1;
     else if (overlap != w.last_overlap) in.collapse_request = static_cast<int16_t>(1 | (overlap ? 0x100 : 0));
     w.place_next = false;
     w.last_overlap = overlap;
-    if (in.view.phase == Phase::live && loop.session.session_active) in.people = PeopleOf(loop.session);
+    if (in.view.phase == Phase::live && loop.session.session_active) in.people = OnlineReviewPeopleList(loop.session);
     OnlineReviewWindowOutput out;
     DrawOnlineReviewWindow(out, in, w.open);
     Act(loop, *client, out, in.view, in.allowed_emails);
@@ -512,10 +526,10 @@ json OnlineReviewStateJson(const SessionState& session) {
         const bool host = LocalSeatHosts(session);
         for (const Participant& p : session.participants) {
             const bool local = p.sender_id == session.local.sender_id;
-            const int32_t bits = ParticipantRoleBits(session, p);
-            people.push_back({{"name", SessionDisplayName(p.name) + (local ? " (you)" : "")},
+            const int32_t bits = ParticipantRoles(session, p);
+            people.push_back({{"name", ParticipantLabel(p.name, local)},
                               {"notes_taker", (bits & kRoleNotes) != 0},
-                              {"role", SeatRoleText(SeatRoleBase(p, local, host), bits, local && host)},
+                              {"role", ParticipantRoleLabel(SeatRoleBase(p, local, host), bits, local && host)},
                               {"roles", RoleWords(bits)}});
         }
     }

@@ -38,6 +38,9 @@ struct PlainRect {
 // Opens the window (the New review session modal's online-review entry):
 // builds the client, reads the kept sign-in, names the review to start.
 void OpenOnlineReviewWindow(const std::string& review_name);
+// Why an online review cannot start now: a review session is open in this
+// player; empty when it may.
+std::string LocalSessionRefusal(const SessionState& session);
 // "Invite people" while the review is live opens this window instead:
 // `if (OnlineReviewIsLive()) ShowOnlineReviewWindow(); else <the modal>`.
 bool OnlineReviewIsLive();

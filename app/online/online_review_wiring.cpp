@@ -63,7 +63,7 @@ void ConnectOnlineReview(PlayerLoop& loop) {
                         } else if (action == "start") {
                             // What the window's Start does: refused while a local session is open.
                             OpenOnlineReviewWindow(ReviewNameOf(r));
-                            accepted = !loop.session.session_active && client.Start(ReviewNameOf(r));
+                            accepted = LocalSessionRefusal(loop.session).empty() && client.Start(ReviewNameOf(r));
                         } else if (action == "end" && client.End()) {
                             LeaveSyncSession(loop.session);
                             accepted = true;

@@ -65,6 +65,11 @@ ReviewNotePlan TakeNotesToSend(const SessionState& session, ReviewNoteSync& sync
     sync.sent.relay_id_of = [&session](const NoteAttachment& picture) { return NoteRelayIdOf(session, picture); };
     PlaylistManager& playlist = Playlist();
     std::lock_guard<std::recursive_mutex> lock(playlist.RowMutex);
+    if (const double settled = sync.SettlePlaylist(playlist.document.load(), now); settled >= 0.0) {
+        ReviewNotePlan wait;
+        wait.next_pass = settled;
+        return wait;
+    }
     return NotesToSend(sync, playlist.rows(), changed, all, now, kCheckEverySeconds);
 }
 
@@ -147,6 +152,10 @@ void SendReviewNotes(PlayerLoop& loop, double now) {
     }
     ApplyDownloadedNoteImages(Playlist());
     sender.active = true;
+    // A driver looking around on its own sends nothing; the journal keeps
+    // the rows it changed meanwhile for when it snaps back.
+    if (LocalSeatDrives(true, loop.session.participants, loop.session.local.sender_id) && !loop.session.sync_locked)
+        return;
     const std::size_t uploaded = SessionNoteImageStateFor(loop.session.local.session_id).uploaded.size();
     if (uploaded != sender.uploaded_seen) {
         sender.uploaded_seen = uploaded;

@@ -32,13 +32,13 @@ bool RoundPickButton(const char* id, float side, const char* tooltip, session_ui
     return clicked;
 }
 
-bool StoreIfShorter(char* draft, std::size_t size, const std::string& text) {
+}  // namespace
+
+bool ReplaceChatInputIfFits(char* draft, std::size_t size, const std::string& text) {
     if (text.size() + 1 > size) return false;
     std::memcpy(draft, text.c_str(), text.size() + 1);
     return true;
 }
-
-}  // namespace
 
 bool ChatEmojiButton(const std::string& code, const char* id_prefix, float side) {
     const TextureInfo picture = session_ui::ChatEmojiTexture(code);
@@ -105,9 +105,9 @@ std::vector<std::string> PlaylistShotNames() {
 }
 
 bool AppendToChatInput(char* draft, std::size_t size, const std::string& text) {
-    return StoreIfShorter(draft, size, std::string(draft, strnlen(draft, size)) + text);
+    return ReplaceChatInputIfFits(draft, size, std::string(draft, strnlen(draft, size)) + text);
 }
 
 bool CiteShotInChatInput(char* draft, std::size_t size, const std::string& shot_name) {
-    return StoreIfShorter(draft, size, AppendWithSpace(std::string(draft, strnlen(draft, size)), MentionText(shot_name)));
+    return ReplaceChatInputIfFits(draft, size, AppendWithSpace(std::string(draft, strnlen(draft, size)), MentionText(shot_name)));
 }

@@ -17,6 +17,9 @@ struct ComposerPicks {
     std::string insert_text, cite_shot;  // chosen this frame
 };
 
+// The draft becomes `text` when it fits with its end byte; else it stays.
+bool ReplaceChatInputIfFits(char* draft, std::size_t size, const std::string& text);
+
 // The emoji and cite buttons, `side` across, from the cursor on one line.
 void DrawComposerPickButtons(float side, float scale, ComposerPicks& picks);
 // Their pop-ups, while open.

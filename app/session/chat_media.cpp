@@ -47,7 +47,7 @@ std::string PartName(const std::string& target) {
     return target + suffix;
 }
 
-std::string ReactionsLine(const ChatEntry& entry) {
+std::string ReactionsLine(const ChatMessage& entry) {
     std::string line = "  Reactions: ";
     for (const ChatReaction& reaction : entry.reactions)
         line += reaction.emoji_name + " (" + std::to_string(reaction.sender_ids.size()) + ") ";
@@ -185,7 +185,7 @@ std::string ChatHistoryText(const std::string& session_id) {
     return "=== Dovrane Review Chat History ===\nSession ID: " + session_id + "\n\n";
 }
 
-std::string ChatExportLine(const ChatEntry& entry) {
+std::string ChatExportLine(const ChatMessage& entry) {
     std::string line = "[" + entry.time_of_day + "] " + entry.sender_name + ": " + entry.text + "\n";
     if (!entry.reactions.empty()) line += ReactionsLine(entry) + "\n";
     return line;
@@ -205,13 +205,13 @@ void CopyCitedFileForExport(const std::string& cited, const std::string& folder)
 }
 
 ChatExportResult WriteChatExport(const std::string& path, const std::string& session_id,
-                                 const std::deque<ChatEntry>& history) {
+                                 const std::deque<ChatMessage>& history) {
     try {
         std::ofstream out(path, std::ios::trunc);
         if (!out) return {false, "Failed to open file for export"};
         const std::string folder = fs::path(path).parent_path().string();
         out << ChatHistoryText(session_id);
-        for (const ChatEntry& entry : history) {
+        for (const ChatMessage& entry : history) {
             out << ChatExportLine(entry);
             for (const std::string& cited : CitedFileNames(entry.text))
                 CopyCitedFileForExport(cited, folder.empty() ? "." : folder);

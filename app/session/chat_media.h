@@ -56,7 +56,7 @@ ChatMediaCopy CopyToChatMedia(const std::string& path, const std::string& folder
 // The export's first three lines.
 std::string ChatHistoryText(const std::string& session_id);
 // A message's line, then its reactions line when it has reactions.
-std::string ChatExportLine(const ChatEntry& entry);
+std::string ChatExportLine(const ChatMessage& entry);
 // Copies a cited file found in the chat media folder (never by its name
 // alone) into `folder`; a failed copy goes to the debug log.
 void CopyCitedFileForExport(const std::string& cited, const std::string& folder);
@@ -67,4 +67,4 @@ struct ChatExportResult {
     std::string notice;
 };
 ChatExportResult WriteChatExport(const std::string& path, const std::string& session_id,
-                                 const std::deque<ChatEntry>& history);
+                                 const std::deque<ChatMessage>& history);

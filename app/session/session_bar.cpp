@@ -57,7 +57,7 @@ struct SessionBarOutput {
     std::vector<ParticipantChange> changes;  // from the raised-hand notice and confirmation
 };
 
-struct BarState {
+struct SessionBarSnapshot {
     bool bar_drawn = false;
     int bar_frame = -100;
     SessionSummary summary;
@@ -67,8 +67,8 @@ struct BarState {
     size_t chat_read = 0;
 };
 
-BarState& Bar() {
-    static BarState state;
+SessionBarSnapshot& Bar() {
+    static SessionBarSnapshot state;
     return state;
 }
 
@@ -82,7 +82,7 @@ std::string StreamSizeText() {
 
 // The summary's facts as this frame has them.
 SessionSummary SummaryOfThisFrame(const SessionState& session, float scale) {
-    BarState& ui = Bar();
+    SessionBarSnapshot& ui = Bar();
     const SessionLinks& links = CurrentSessionLinks();
     SessionSummaryFacts facts;
     facts.scale = scale;
@@ -100,12 +100,12 @@ SessionSummary SummaryOfThisFrame(const SessionState& session, float scale) {
                                  links.joined_host);
     facts.elapsed = FormatHms(glfwGetTime() - ui.session_started);
     facts.stream_size = StreamSizeText();
-    facts.banner = StreamCompanionNotice(session);
+    facts.banner = GuestPictureBanner(session);
     facts.local_sender_id = session.local.sender_id;
     facts.participants = &session.participants;
     facts.raised_hand_queue = &session.raised_hands.ids;
     facts.chat_senders.reserve(session.chat.history.size());
-    for (const ChatEntry& entry : session.chat.history) facts.chat_senders.push_back(&entry.sender_id);
+    for (const ChatMessage& entry : session.chat.history) facts.chat_senders.push_back(&entry.sender_id);
     return BuildSessionPanelModel(facts, ui.chat_read);
 }
 
@@ -116,6 +116,15 @@ void DrawAvatarDisc(ImDrawList* draw, ImVec2 centre, float diameter, float scale
     const ImVec2 size = ImGui::CalcTextSize(row.initials.c_str());
     draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), ThemeColorU32(74), row.initials.c_str());
     if (row.hand_up) DrawHandBadge(draw, ImVec2(centre.x + 0.36f * diameter, centre.y + 0.36f * diameter), scale);
+}
+
+// The "+N" disc after the avatars that did not fit.
+void DrawOverflowDisc(ImDrawList* draw, ImVec2 centre, float diameter, float scale, int hidden, ImU32 ring) {
+    draw->AddCircleFilled(centre, diameter / 2, ring);
+    draw->AddCircleFilled(centre, diameter / 2 - Px(2, scale), ThemeColorU32(2));
+    const std::string more = OverflowCountText(hidden);
+    const ImVec2 text = ImGui::CalcTextSize(more.c_str());
+    draw->AddText(ImVec2(centre.x - text.x / 2, centre.y - text.y / 2), ThemeColorU32(8), more.c_str());
 }
 
 // An invisible button over a rectangle of the bar; true when clicked.
@@ -213,14 +222,9 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
                 badge_clicked = true;
         }
         if (badge_clicked) out.open_people = false;
-        if (out.avatars_hidden > 0) {
-            const ImVec2 centre(x + disc / 2 + step * static_cast<float>(out.avatars_shown), middle);
-            draw->AddCircleFilled(centre, disc / 2, ThemeColorU32(63));
-            draw->AddCircleFilled(centre, disc / 2 - Px(2, s), ThemeColorU32(2));
-            const std::string more = OverflowCountText(out.avatars_hidden);
-            const ImVec2 text = ImGui::CalcTextSize(more.c_str());
-            draw->AddText(ImVec2(centre.x - text.x / 2, centre.y - text.y / 2), ThemeColorU32(8), more.c_str());
-        }
+        if (out.avatars_hidden > 0)
+            DrawOverflowDisc(draw, ImVec2(x + disc / 2 + step * static_cast<float>(out.avatars_shown), middle), disc, s,
+                             out.avatars_hidden, ThemeColorU32(63));
         x += width + Px(8, s);
     }
     const std::string room = PeopleInRoomText(people);
@@ -302,7 +306,7 @@ SessionBarOutput DrawSessionBar(const SessionSummary& summary, ImVec2 origin, Im
                           : on                                ? ThemeColorU32(7)
                                                               : ThemeColorU32(8);
         if (icon && button == SessionBarButton::Microphone)
-            DrawMicrophoneGlyph(draw, (rect.x1 + rect.x2) / 2, middle, Px(18, s), ink, summary.muted, std::max(1.5f * s, 1.0f));
+            DrawMicrophoneIcon(draw, (rect.x1 + rect.x2) / 2, middle, Px(18, s), ink, summary.muted, std::max(1.5f * s, 1.0f));
         else
             draw->AddText(ImVec2((rect.x1 + rect.x2 - text.x) / 2, middle - text.y / 2), ink, shown);
         if (button == SessionBarButton::Chat && summary.unread > 0) {
@@ -333,10 +337,10 @@ void SnapBackToPilot(PlayerLoop& loop) {
 // guest of an online session, sends it.
 void DrawStreamToGuestsItem(const SessionState& session, bool hosts) {
     const bool online_guest = SessionThroughRelay(session) && !hosts;
-    const bool pilot = LocalSeatDrives(session.session_active, session.participants, session.local.sender_id);
-    const bool enabled = hosts || (pilot && !online_guest);
+    const bool enabled = LocalSeatMayStream(session);
     const bool on = RemoteGuestStreamOn();
-    if (ImGui::MenuItem("Stream to Remote Guests", on ? "on" : "off", on, enabled)) SetRemoteGuestStream(!on, 1920, 1080);
+    if (ImGui::MenuItem("Stream to Remote Guests", StreamMenuTexts(session).word.c_str(), on, enabled))
+        SetRemoteGuestStream(!on, 1920, 1080);
     if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
     if (enabled) ImGui::SetTooltip("Send what the Viewport shows to the web guests\n(through the dovrane-stream companion)");
     else if (online_guest) ImGui::SetTooltip("Only the host's player sends the picture to web guests.");
@@ -345,7 +349,7 @@ void DrawStreamToGuestsItem(const SessionState& session, bool hosts) {
 
 void DrawActiveSessionDropdown(PlayerLoop& loop) {
     if (!ImGui::BeginPopup(kDropdownPopup)) return;
-    BarState& ui = Bar();
+    SessionBarSnapshot& ui = Bar();
     SessionState& session = loop.session;
     ImGui::Text("Session ID: %s", session.local.session_id.c_str());
     if (session.runs_session_server) {
@@ -359,7 +363,7 @@ void DrawActiveSessionDropdown(PlayerLoop& loop) {
     }
     if (!session.local.password.empty()) {
         // The password itself is never shown: only copied.
-        ImGui::TextUnformatted("Password: \u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
+        ImGui::TextUnformatted(("Password: " + MaskedPasswordText()).c_str());
         ImGui::SameLine();
         if (ImGui::SmallButton("copy##dropdown_password")) ImGui::SetClipboardText(session.local.password.c_str());
         ImGui::TextDisabled("Send it through another channel than the link.");
@@ -381,7 +385,7 @@ void DrawActiveSessionDropdown(PlayerLoop& loop) {
         ImGui::EndMenu();
     }
     DrawStreamToGuestsItem(session, hosts);
-    const SsoSignIn& account = sso_ui::CurrentSignIn();
+    const SsoSession& account = sso_ui::CurrentSignIn();
     if (account.signed_in) {
         if (ImGui::MenuItem(("[-] Sign Out (" + account.email + ")").c_str())) sso_ui::SignOut(loop);
     } else if (ImGui::MenuItem("[*] Sign in via SSO...")) {
@@ -409,7 +413,7 @@ void ApplyBarButtons(PlayerLoop& loop, const SessionBarOutput& out) {
 }
 
 json BarReport() {
-    const BarState& ui = Bar();
+    const SessionBarSnapshot& ui = Bar();
     if (!session_ui::DrawnRecently(ui.bar_drawn, ui.bar_frame)) return nullptr;
     const SessionSummary& summary = ui.summary;
     const SessionBarOutput& out = ui.bar;
@@ -447,8 +451,8 @@ json BarReport() {
 
 namespace session_ui {
 
-void ShowBar(PlayerLoop& loop, float x, float y, float width, float height) {
-    BarState& ui = Bar();
+void ShowSessionBar(PlayerLoop& loop, float x, float y, float width, float height) {
+    SessionBarSnapshot& ui = Bar();
     ui.bar_drawn = false;
     if (!loop.session.session_active) return ForgetBar();
     if (ui.session_started < 0.0) ui.session_started = glfwGetTime();
@@ -470,10 +474,10 @@ void ForgetBar() {
     Bar().session_started = -1.0;
 }
 
-json BarStateJson() { return BarReport(); }
+json SessionBarStateJson() { return BarReport(); }
 
 SessionSummary SessionSummaryNow(const SessionState& session, float scale) {
-    BarState& ui = Bar();
+    SessionBarSnapshot& ui = Bar();
     // The running time counts from the first frame any view showed the session.
     if (session.session_active && ui.session_started < 0.0) ui.session_started = glfwGetTime();
     return SummaryOfThisFrame(session, scale);

@@ -27,7 +27,7 @@ void RemoveFirst(std::vector<std::string>& list, const std::string& value) {
 
 }  // namespace
 
-void AppendChatMessage(SessionChat& chat, ChatEntry entry) {
+void AppendChatMessage(ChatHistory& chat, ChatMessage entry) {
     chat.history.push_back(std::move(entry));
     ++chat.appended;
     while (chat.history.size() > kChatHistoryLimit) chat.history.pop_front();
@@ -42,10 +42,10 @@ std::string ChatPreview(const std::string& text) {
     return CutAtCharacter(text, kPreviewBytes) + "...";
 }
 
-bool ApplyChatReaction(SessionChat& chat, int64_t message_idx, const std::string& sender_id,
-                       const std::string& emoji_name, bool is_add) {
-    if (message_idx < 0 || message_idx >= static_cast<int64_t>(chat.history.size())) return false;
-    std::vector<ChatReaction>& reactions = chat.history[static_cast<std::size_t>(message_idx)].reactions;
+namespace {
+
+void ApplyReaction(std::vector<ChatReaction>& reactions, const std::string& sender_id, const std::string& emoji_name,
+                   bool is_add) {
     if (is_add) {
         for (ChatReaction& other : reactions)
             if (other.emoji_name != emoji_name) RemoveFirst(other.sender_ids, sender_id);
@@ -62,7 +62,31 @@ bool ApplyChatReaction(SessionChat& chat, int64_t message_idx, const std::string
         reactions.push_back({emoji_name, {sender_id}});
     }
     std::erase_if(reactions, [](const ChatReaction& r) { return r.sender_ids.empty(); });
+}
+
+}  // namespace
+
+bool ApplyChatReaction(ChatHistory& chat, int64_t message_idx, const std::string& sender_id,
+                       const std::string& emoji_name, bool is_add) {
+    if (message_idx < 0 || message_idx >= static_cast<int64_t>(chat.history.size())) return false;
+    ApplyReaction(chat.history[static_cast<std::size_t>(message_idx)].reactions, sender_id, emoji_name, is_add);
     return true;
+}
+
+std::vector<ChatReactionChange> ToggleChatReaction(std::vector<ChatReaction>& reactions, const std::string& emoji_name,
+                                                   const std::string& sender_id) {
+    std::vector<ChatReactionChange> changes;
+    const auto same = std::find_if(reactions.begin(), reactions.end(),
+                                   [&](const ChatReaction& r) { return r.emoji_name == emoji_name; });
+    if (same != reactions.end() && ReactionHasSender(*same, sender_id)) {
+        changes.push_back({emoji_name, false});
+    } else {
+        for (const ChatReaction& other : reactions)
+            if (ReactionHasSender(other, sender_id)) changes.push_back({other.emoji_name, false});
+        changes.push_back({emoji_name, true});
+    }
+    for (const ChatReactionChange& change : changes) ApplyReaction(reactions, sender_id, change.emoji_name, change.is_add);
+    return changes;
 }
 
 bool ReactionHasSender(const ChatReaction& reaction, const std::string& sender_id) {
@@ -71,7 +95,7 @@ bool ReactionHasSender(const ChatReaction& reaction, const std::string& sender_i
 
 bool AcceptChatDrawing(bool known, std::size_t pictures) { return known || pictures < kChatPictureLimit; }
 
-bool StoreChatPictureDrawing(SessionChat& chat, const std::string& image_name, std::vector<Stroke> strokes) {
+bool StoreChatPictureDrawing(ChatHistory& chat, const std::string& image_name, std::vector<Stroke> strokes) {
     const bool known = chat.picture_drawings.count(image_name) != 0;
     if (!AcceptChatDrawing(known, chat.picture_drawings.size())) return false;
     chat.picture_drawings[image_name] = std::move(strokes);

@@ -15,7 +15,7 @@ struct ChatReaction {
     std::vector<std::string> sender_ids;  // who gave it, in order
 };
 
-struct ChatEntry {
+struct ChatMessage {
     std::string time_of_day;  // "%H:%M:%S", local time
     std::string sender_name;
     std::string sender_id;
@@ -38,14 +38,14 @@ inline constexpr std::size_t kChatReactionSenders = 256;
 // A chat picture's strokes, by picture name.
 using ChatImageDrawings = std::map<std::string, std::vector<Stroke>>;
 
-struct SessionChat {
-    std::deque<ChatEntry> history;  // oldest first
+struct ChatHistory {
+    std::deque<ChatMessage> history;  // oldest first
     uint64_t appended = 0;          // messages ever appended (the view scrolls down on a new one)
     ChatImageDrawings picture_drawings;
 };
 
 // Appends, keeping the newest kChatHistoryLimit entries.
-void AppendChatMessage(SessionChat& chat, ChatEntry entry);
+void AppendChatMessage(ChatHistory& chat, ChatMessage entry);
 
 // Valid UTF-8 of at most `limit` bytes, cut before a character it would split.
 std::string BoundedUtf8(const std::string& text, std::size_t limit);
@@ -56,16 +56,27 @@ std::string ChatPreview(const std::string& text);
 
 // One reaction added or taken back; false (nothing changed) when the index
 // names no entry. Adding moves the sender away from the entry's other emoji.
-bool ApplyChatReaction(SessionChat& chat, int64_t message_idx, const std::string& sender_id,
+bool ApplyChatReaction(ChatHistory& chat, int64_t message_idx, const std::string& sender_id,
                        const std::string& emoji_name, bool is_add);
 
 bool ReactionHasSender(const ChatReaction& reaction, const std::string& sender_id);
+
+// What one reaction click changes, as sent to peers.
+struct ChatReactionChange {
+    std::string emoji_name;
+    bool is_add = false;
+};
+// A click on `emoji_name` by `sender_id`: takes its reaction back when it has
+// one, else adds it and takes back its reaction with any other emoji. Applied
+// to `reactions`; answers the changes in the order to send them.
+std::vector<ChatReactionChange> ToggleChatReaction(std::vector<ChatReaction>& reactions, const std::string& emoji_name,
+                                                   const std::string& sender_id);
 
 // A picture's drawings are kept when it already has some or fewer than
 // kChatPictureLimit pictures have: a peer cannot grow the map without end.
 bool AcceptChatDrawing(bool known, std::size_t pictures);
 // Stores a chat picture's strokes unless it would be a name beyond the limit.
-bool StoreChatPictureDrawing(SessionChat& chat, const std::string& image_name, std::vector<Stroke> strokes);
+bool StoreChatPictureDrawing(ChatHistory& chat, const std::string& image_name, std::vector<Stroke> strokes);
 
 // The local time of day as "%H:%M:%S".
 std::string ChatTimeOfDay();

@@ -83,7 +83,7 @@ struct ChatViewState {
 
 // Lines the kept heights up with the history (old messages drop off its front)
 // and forgets them when the list's width changed.
-void AlignHeights(ChatViewState& view, const SessionChat& chat, float width) {
+void AlignHeights(ChatViewState& view, const ChatHistory& chat, float width) {
     const std::uint64_t first = chat.appended - chat.history.size();
     if (width != view.heights_width) {
         view.heights.clear();
@@ -124,7 +124,7 @@ SessionEnvelope EnvelopeOfSeat(const SessionState& session) {
     return {session.local.session_id, session.local.sender_id, ImGui::GetTime()};
 }
 
-void SendToRoom(const json& message, const char* what) {
+void SendChatBody(const json& message, const char* what) {
     SyncClient* client = CurrentSessionClient();
     if (client == nullptr || !client->IsConnected()) return;
     try {
@@ -135,7 +135,7 @@ void SendToRoom(const json& message, const char* what) {
 }
 
 // A reply, another sender or another minute starts a new group of bubbles.
-bool StartsMessageGroup(const ChatEntry& before, const ChatEntry& entry) {
+bool StartsMessageGroup(const ChatMessage& before, const ChatMessage& entry) {
     return entry.sender_id != before.sender_id || !entry.parent_sender_name.empty() ||
            entry.time_of_day.substr(0, 5) != before.time_of_day.substr(0, 5);
 }
@@ -175,7 +175,7 @@ void DrawMessagePicture(const SessionState& session, const std::string& name, co
 }
 
 // An emoji's picture as a button (its bracketed name when it has no picture).
-DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, int index, bool group, float s,
+DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, int index, bool group, float s,
                          ChatViewState& view, ChatViewOutput& out) {
     DrawnMessage drawn;
     ImGui::PushID(index);
@@ -196,7 +196,7 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatEntry& entry, in
             const ImVec4 c(entry.colour[0], entry.colour[1], entry.colour[2], entry.colour[3]);
             const ImVec2 centre(left + avatar / 2, top + avatar / 2);
             draw->AddCircleFilled(centre, avatar / 2, ImGui::ColorConvertFloat4ToU32(c));
-            const std::string initials = WordInitialsOf(entry.sender_name);
+            const std::string initials = ChatInitials(entry.sender_name);
             const ImVec2 size = ImGui::CalcTextSize(initials.c_str());
             draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), PaletteSlotU32(74), initials.c_str());
             ImGui::SetCursorScreenPos(ImVec2(left + avatar + Px(8, s), top));
@@ -510,7 +510,7 @@ void DrawHeading(float s, ChatViewOutput& out) {
 
 // Draws the messages in view and steps over the others by their kept height.
 void DrawMessages(const SessionState& session, float s, ChatViewState& view, ChatViewOutput& out) {
-    const std::deque<ChatEntry>& history = session.chat.history;
+    const std::deque<ChatMessage>& history = session.chat.history;
     AlignHeights(view, session.chat, ImGui::GetContentRegionAvail().x);
     const float top = ImGui::GetScrollY(), bottom = top + ImGui::GetWindowHeight();
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
@@ -535,7 +535,7 @@ ChatViewOutput DrawChatView(const SessionState& session, ChatDraft& draft, ChatV
     DrawHeading(s, out);
     const float composer = ImGui::GetFrameHeightWithSpacing() + Px(14, s) + (draft.reply_name.empty() ? 0.0f : Px(34, s)) +
                            PendingRowHeight(draft, s);
-    const std::deque<ChatEntry>& history = session.chat.history;
+    const std::deque<ChatMessage>& history = session.chat.history;
     ImGui::BeginChild("##chat_messages", ImVec2(0, -composer), false);
     if (history.empty()) {
         out.empty = true;
@@ -569,7 +569,7 @@ void TakeFinishedCopies(ChatDraft& draft) {
         } else if (IsChatImageExtension(copy.name)) {
             draft.pending = copy.name;
         } else {
-            CopyWholeTextToBuffer(AppendWithSpace(draft.text, FileCitationText(copy.name)), draft.text, sizeof draft.text);
+            ReplaceChatInputIfFits(draft.text, sizeof draft.text, AppendWithSpace(draft.text, FileCitationText(copy.name)));
         }
     }
 }
@@ -602,6 +602,13 @@ void ApplyChatOutput(SessionState& session, const ChatViewOutput& out) {
     ui.frame = ImGui::GetFrameCount();
 }
 
+// One frame of the chat where it stands (its window or the media panel's
+// tab): drawn from the history and the draft, then what it asks is done.
+void DrawChatSkinned(SessionState& session, ChatUi& ui, ChatViewState& view, float scale) {
+    KeepDropArea(ui);
+    ApplyChatOutput(session, DrawChatView(session, ui.draft, view, scale));
+}
+
 }  // namespace
 
 namespace session_ui {
@@ -622,10 +629,7 @@ void DrawChatWindow(PlayerLoop& loop) {
     ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
     bool open = true;
     if (ImGui::Begin(kChatWindow, &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
-        if (loop.session.session_active) {
-            KeepDropArea(ui);
-            ApplyChatOutput(loop.session, DrawChatView(loop.session, ui.draft, ui.window_view, s));
-        }
+        if (loop.session.session_active) DrawChatSkinned(loop.session, ui, ui.window_view, s);
         else
             ImGui::TextWrapped("Messages with the people of a review session: start or join one from Sessions at the top.");
     }
@@ -639,8 +643,7 @@ void DrawChatHost(PlayerLoop& loop) {
         ImGui::TextWrapped("Messages with the people of a review session: start or join one from Sessions at the top.");
         return;
     }
-    KeepDropArea(ui);
-    ApplyChatOutput(loop.session, DrawChatView(loop.session, ui.draft, ui.tab_view, loop.state.ui_scale));
+    DrawChatSkinned(loop.session, ui, ui.tab_view, loop.state.ui_scale);
 }
 
 bool ChatTakesDrop(float x, float y) {
@@ -649,9 +652,9 @@ bool ChatTakesDrop(float x, float y) {
            y >= ui.drop_area.y1 && y < ui.drop_area.y2;
 }
 
-ChatEntry MakeLocalChatMessage(const SessionState& session, const std::string& text, const std::string& reply_name,
-                               const std::string& reply_text) {
-    ChatEntry entry;
+ChatMessage MakeLocalChatMessage(const SessionState& session, const std::string& text, const std::string& reply_name,
+                                 const std::string& reply_text) {
+    ChatMessage entry;
     entry.time_of_day = ChatTimeOfDay();
     std::string sender = session.local.name;
     if (sender.empty()) sender = OsUserName();
@@ -672,23 +675,20 @@ bool SendChatMessage(SessionState& session, const std::string& text, const std::
     trimmed.erase(0, trimmed.find_first_not_of(" \t\r\n"));
     trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);
     if (trimmed.empty() || !session.session_active) return false;
-    ChatEntry entry = MakeLocalChatMessage(session, trimmed, reply_name, reply_text);
-    SendToRoom(WriteChatMessage(EnvelopeOfSeat(session), entry.sender_name, entry.text, entry.is_host,
-                                entry.parent_sender_name, entry.parent_text),
-               "chat message");
+    ChatMessage entry = MakeLocalChatMessage(session, trimmed, reply_name, reply_text);
+    SendChatBody(WriteChatMessage(EnvelopeOfSeat(session), entry.sender_name, entry.text, entry.is_host,
+                                  entry.parent_sender_name, entry.parent_text),
+                 "chat message");
     AppendChatMessage(session.chat, std::move(entry));
     return true;
 }
 
 void SendChatReaction(SessionState& session, int message_index, const std::string& emoji) {
     if (message_index < 0 || static_cast<std::size_t>(message_index) >= session.chat.history.size()) return;
-    const ChatEntry& entry = session.chat.history[static_cast<std::size_t>(message_index)];
-    bool mine = false;
-    for (const ChatReaction& reaction : entry.reactions)
-        if (reaction.emoji_name == emoji)
-            mine = ReactionHasSender(reaction, session.local.sender_id);
-    ApplyChatReaction(session.chat, message_index, session.local.sender_id, emoji, !mine);
-    SendToRoom(WriteChatReactionMessage(EnvelopeOfSeat(session), message_index, emoji, !mine), "chat reaction");
+    ChatMessage& entry = session.chat.history[static_cast<std::size_t>(message_index)];
+    for (const ChatReactionChange& change : ToggleChatReaction(entry.reactions, emoji, session.local.sender_id))
+        SendChatBody(WriteChatReactionMessage(EnvelopeOfSeat(session), message_index, change.emoji_name, change.is_add),
+                     "chat reaction");
 }
 
 namespace {

@@ -33,8 +33,8 @@ bool ChatTakesDrop(float x, float y);
 // The record of a chat line written at this seat: the time of day, the
 // session name (else the system's user name, else "User"), this seat's id,
 // host flag and colour, and the message replied to (empty for none).
-ChatEntry MakeLocalChatMessage(const SessionState& session, const std::string& text, const std::string& reply_name,
-                               const std::string& reply_text);
+ChatMessage MakeLocalChatMessage(const SessionState& session, const std::string& text, const std::string& reply_name,
+                                 const std::string& reply_text);
 // Sends one chat message (a reply when `reply_name` is set) and keeps it in
 // this seat's history; false when there is nothing to send.
 bool SendChatMessage(SessionState& session, const std::string& text, const std::string& reply_name,

@@ -68,8 +68,8 @@ void SetParticipantDecisionAllowed(const SessionState& session, const SessionSte
                   AllowedCountText(policy) + " allowed)");
 }
 
-void WithdrawDecisionsForEmail(const SessionState& session, const SessionStepHooks& hooks, const std::string& email,
-                               const std::function<void()>& remembered_changed) {
+void WithdrawDeciderEmail(const SessionState& session, const SessionStepHooks& hooks, const std::string& email,
+                          const std::function<void()>& remembered_changed) {
     if (!HostsOnlineReview(session) || NormalizeEmailAddress(email).empty()) return;
     SessionPolicy& policy = CurrentSessionPolicy(session);
     if (policy.SetSeatDecision("", email, false) != SeatDecisionResult::Changed) return;

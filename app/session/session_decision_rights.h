@@ -36,8 +36,8 @@ void SetParticipantDecisionAllowed(const SessionState& session, const SessionSte
 // review window): the policy is sent, the address is forgotten in every
 // playlist's memory (so the next review does not give the right back) and
 // the change is logged. `remembered_changed` as above.
-void WithdrawDecisionsForEmail(const SessionState& session, const SessionStepHooks& hooks, const std::string& email,
-                               const std::function<void()>& remembered_changed);
+void WithdrawDeciderEmail(const SessionState& session, const SessionStepHooks& hooks, const std::string& email,
+                          const std::function<void()>& remembered_changed);
 
 // Each turn of the session step: seats whose address the playlist's last
 // review let decide get that right back, told in the viewer.

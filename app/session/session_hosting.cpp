@@ -298,6 +298,11 @@ std::vector<ReachEntry> BuildLocalReachList(const std::string& session_id) {
     return BuildReachList(network ? ListLocalIPv4Addresses() : std::vector<std::string>{}, kSessionPort, session_id);
 }
 
+std::string FirstReachLink(const std::string& session_id) {
+    const std::vector<ReachEntry> reach = BuildLocalReachList(session_id);
+    return reach.empty() ? std::string() : reach.front().link;
+}
+
 const std::vector<ReachEntry>& CachedReachList(const SessionState& session) {
     static ReachListCache cache;
     return cache.Get(session.runs_session_server, session.local.session_id, glfwGetTime(), BuildLocalReachList);

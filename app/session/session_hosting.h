@@ -80,6 +80,8 @@ nlohmann::json SessionLinksJson(const SessionState& session);
 // This computer's reach list on the session port: the adapters' addresses
 // while listening on the network, else the loopback entry alone.
 std::vector<ReachEntry> BuildLocalReachList(const std::string& session_id);
+// The link of that list's first entry; empty when it has none.
+std::string FirstReachLink(const std::string& session_id);
 // The reach list the session panels show this frame: reading the adapters
 // is slow, so it is rebuilt when hosting starts, every 5 s and when the
 // session id changes; empty while this seat hosts no local session.

@@ -52,7 +52,7 @@ struct InviteForm {
     std::string send_result;
 };
 
-struct InviteOutput {
+struct InviteModalOutput {
     bool open = false;
     int route = -1;
     std::string shown_link;
@@ -75,7 +75,7 @@ struct SendOutcome {
 struct InviteState {
     bool request = false;
     InviteForm form;
-    InviteOutput out;
+    InviteModalOutput out;
     int frame = -100;
     bool was_open = false;
     std::vector<ReachEntry> reach;
@@ -97,25 +97,29 @@ std::string GmailSendUrl() {
     return std::string(base != nullptr && *base != '\0' ? base : "https://gmail.googleapis.com") + kGmailSendPath;
 }
 
-bool UsesGmail(const SsoSignIn& account) {
+bool UsesGmail(const SsoSession& account) {
     return account.signed_in && account.provider == kGoogleProvider && !account.access_token.empty();
 }
 
-// On the worker: every recipient through Gmail; a refused one gets its own
-// mail link (there is no Outlook on this system).
-SendOutcome SendSignedIn(const SsoSignIn& account, const std::vector<std::string>& recipients,
+// One recipient by the first way that works: the account's Gmail, else a
+// mail link of its own (there is no Outlook on this system).
+void SendInvitationEmail(const SsoSession& account, const std::string& recipient, const std::string& subject,
+                         const std::string& html_body, SendOutcome& outcome) {
+    const std::string headers = "Authorization: Bearer " + account.access_token + "\r\nContent-Type: application/json\r\n";
+    if (UsesGmail(account) &&
+        GmailAnswerSent(WinHttpRequest("POST", GmailSendUrl(), headers,
+                                       GmailSendBody(account.email, recipient, subject, html_body))))
+        return;
+    outcome.mail_links.push_back(SingleMailtoText(recipient, subject, html_body));
+}
+
+// On the worker: every recipient in order.
+SendOutcome SendSignedIn(const SsoSession& account, const std::vector<std::string>& recipients,
                          const std::string& session_name, const std::string& link) {
     SendOutcome outcome;
     const std::string body = InvitationHtmlBody(account.display_name, session_name, link);
-    const std::string headers = "Authorization: Bearer " + account.access_token + "\r\nContent-Type: application/json\r\n";
-    for (const std::string& recipient : recipients) {
-        if (recipient.empty()) continue;
-        if (UsesGmail(account) &&
-            GmailAnswerSent(WinHttpRequest("POST", GmailSendUrl(), headers,
-                                           GmailSendBody(account.email, recipient, kInvitationSubject, body))))
-            continue;
-        outcome.mail_links.push_back(SingleMailtoText(recipient, kInvitationSubject, body));
-    }
+    for (const std::string& recipient : recipients)
+        if (!recipient.empty()) SendInvitationEmail(account, recipient, kInvitationSubject, body, outcome);
     return outcome;
 }
 
@@ -135,7 +139,7 @@ void LogMailLinkFallback(const SendOutcome& outcome) {
 
 std::future<SendOutcome> StartSending(const std::vector<std::string>& recipients, const std::string& session_name,
                                       const std::string& link, bool host_start) {
-    const SsoSignIn account = sso_ui::CurrentSignIn();
+    const SsoSession account = sso_ui::CurrentSignIn();
     if (!account.signed_in) {
         return std::async(std::launch::async, [recipients, session_name, link, host_start] {
             SendOutcome outcome;
@@ -199,7 +203,7 @@ Rect TextBox(const char* id, const std::string& text, float width, float height,
 
 bool RecentlyCopied(double at, double now) { return at >= 0.0 && now - at >= 0.0 && now - at < kCopiedSeconds; }
 
-void DrawRouteChoice(InviteForm& form, InviteOutput& out, const std::vector<JoinRoute>& routes, float s) {
+void DrawRouteChoice(InviteForm& form, InviteModalOutput& out, const std::vector<JoinRoute>& routes, float s) {
     ImGui::TextDisabled("Where they join from");
     if (routes.empty()) {
         ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorWithAlpha(9, 1.0f)),
@@ -223,12 +227,12 @@ void DrawRouteChoice(InviteForm& form, InviteOutput& out, const std::vector<Join
     out.shown_link = RedactSecrets(chosen.link);
 }
 
-void DrawPasswordRow(InviteForm& form, InviteOutput& out, const std::string& password, double now, float s) {
+void DrawPasswordRow(InviteForm& form, InviteModalOutput& out, const std::string& password, double now, float s) {
     ImGui::TextDisabled("Password");
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     const float show_w = ImGui::CalcTextSize("Hide").x + Px(28, s);
     const float copy_w = ImGui::CalcTextSize("Copied").x + Px(28, s);
-    const std::string shown = form.password_shown ? password : "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022";
+    const std::string shown = form.password_shown ? password : MaskedPasswordText();
     TextBox("##invite_password_box", shown, ImGui::GetContentRegionAvail().x - show_w - copy_w - 2 * spacing, Px(38, s), s,
             ThemeColorU32(8));
     ImGui::SameLine();
@@ -267,7 +271,7 @@ std::size_t TypedEntryStart(std::string_view text) {
 
 // The signed-in account's contacts that match the address being typed; a
 // pick puts its e-mail in place of what was typed.
-void DrawContactOffers(InviteForm& form, InviteOutput& out) {
+void DrawContactOffers(InviteForm& form, InviteModalOutput& out) {
     if (!sso_ui::CurrentSignIn().signed_in) return;
     std::string text = form.send_to;
     const std::size_t start = TypedEntryStart(text);
@@ -282,7 +286,7 @@ void DrawContactOffers(InviteForm& form, InviteOutput& out) {
     }
 }
 
-void DrawSendRow(InviteForm& form, InviteOutput& out, const std::string& full_link, const std::string& title, float s) {
+void DrawSendRow(InviteForm& form, InviteModalOutput& out, const std::string& full_link, const std::string& title, float s) {
     InviteState& ui = Invite();
     ImGui::TextDisabled("Send the link by e-mail");
     const bool sending = ui.modal_send.valid();
@@ -316,9 +320,9 @@ void DrawSendRow(InviteForm& form, InviteOutput& out, const std::string& full_li
         ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorWithAlpha(9, 1.0f)), "%s", form.send_result.c_str());
 }
 
-InviteOutput DrawInviteModal(const SessionState& session, InviteForm& form, const std::vector<JoinRoute>& routes,
-                             float scale) {
-    InviteOutput out;
+InviteModalOutput DrawInviteModal(const SessionState& session, InviteForm& form, const std::vector<JoinRoute>& routes,
+                                  float scale) {
+    InviteModalOutput out;
     const float s = scale > 0.0f ? scale : 1.0f;
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x / 2, main->WorkPos.y + main->WorkSize.y / 2),
@@ -419,15 +423,15 @@ void DrawInvite(PlayerLoop& loop) {
 void SendSessionInvitations(const SessionState& session, const std::vector<std::string>& recipients,
                             const std::string& session_name) {
     if (recipients.empty()) return;
-    const std::vector<ReachEntry> reach = CurrentReach(session);
-    const std::string link = reach.empty() ? CurrentSessionLinks().session_link : reach.front().link;
+    const std::string first = session.runs_session_server ? FirstReachLink(session.local.session_id) : "";
+    const std::string link = first.empty() ? CurrentSessionLinks().session_link : first;
     Invite().start_sends.push_back(StartSending(recipients, session_name, link, true));
 }
 
-nlohmann::json InviteStateJson() {
+nlohmann::json InviteRouteStateJson() {
     const InviteState& ui = Invite();
     if (!DrawnRecently(ui.out.open, ui.frame)) return nullptr;
-    const InviteOutput& out = ui.out;
+    const InviteModalOutput& out = ui.out;
     json routes = json::array();
     for (size_t k = 0; k < ui.routes.size(); ++k)
         routes.push_back({{"kind", JoinRouteWord(ui.routes[k].kind)},

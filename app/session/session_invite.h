@@ -20,6 +20,6 @@ void DrawInvite(PlayerLoop& loop);
 // The host start's invitations, to the session's first reach link.
 void SendSessionInvitations(const SessionState& session, const std::vector<std::string>& recipients,
                             const std::string& session_name);
-nlohmann::json InviteStateJson();
+nlohmann::json InviteRouteStateJson();
 
 }  // namespace session_ui

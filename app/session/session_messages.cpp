@@ -181,7 +181,7 @@ void ApplyLaser(const json& message, const MainLoopState& state, SessionState& s
 
 void ApplyChat(const json& message, SessionState& session, const SessionStepHooks& hooks) {
     const ChatMessageRecord chat = ReadChatMessage(message);
-    ChatEntry entry;
+    ChatMessage entry;
     entry.time_of_day = ChatTimeOfDay();
     entry.sender_name = BoundedUtf8(chat.sender_name, kChatNameLimitBytes);
     entry.sender_id = chat.sender_id;

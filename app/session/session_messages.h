@@ -104,7 +104,7 @@ struct SessionState {
     std::vector<std::pair<std::string, std::string>> pilot_clips_to_probe;
     bool pilot_path_refusal_logged = false;
     bool pilot_playlist_cut_logged = false;  // the pilot's playlist was longer than a follower takes
-    SessionChat chat;
+    ChatHistory chat;
     // Shared with the viewport's laser drawing and "laser-status".
     std::shared_ptr<SessionLasers> lasers = std::make_shared<SessionLasers>();
     RaisedHands raised_hands;

@@ -89,7 +89,7 @@ struct JoinModalOutput {
     Rect join, cancel, mute_toggle, change, name_field;
 };
 
-struct CreateModalOutput {
+struct CreateSessionModalOutput {
     bool open = false;
     std::vector<JoinPolicy> offered;
     std::string blocker;
@@ -105,7 +105,7 @@ struct ModalState {
     CreateSessionForm create;
     JoinModalOutput join_out;
     int join_frame = -100;
-    CreateModalOutput create_out;
+    CreateSessionModalOutput create_out;
     int create_frame = -100;
     bool create_was_open = false;
     std::vector<ReachEntry> preview;
@@ -117,9 +117,9 @@ ModalState& Modals() {
     return state;
 }
 
-void FieldLabel(const char* text) { ImGui::TextColored(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), "%s", text); }
+void DrawFieldLabel(const char* text) { ImGui::TextColored(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), "%s", text); }
 
-void FooterRule(float s) {
+void DrawModalFooterRule(float s) {
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     ImGui::Separator();
     ImGui::Dummy(ImVec2(0, Px(4, s)));
@@ -191,7 +191,7 @@ JoinModalOutput DrawJoinSessionModal(SessionState& session, JoinForm& form, floa
     out.open = true;
     ImGui::TextUnformatted(kJoinModal);
     ImGui::TextDisabled("Paste the link you were sent.");
-    FieldLabel("Session link");
+    DrawFieldLabel("Session link");
     ImGui::SetNextItemWidth(-1);
     // The link is what a joiner has in hand: the field takes the keyboard when the dialog opens.
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
@@ -205,12 +205,12 @@ JoinModalOutput DrawJoinSessionModal(SessionState& session, JoinForm& form, floa
         ImGui::PopStyleColor();
     }
     ImGui::Dummy(ImVec2(0, Px(4, s)));
-    FieldLabel("Your name");
+    DrawFieldLabel("Your name");
     ImGui::SetNextItemWidth(-1);
     ImGui::InputText("##join_name", form.name, sizeof form.name);
     out.name_field = LastItemRect();
     ImGui::Dummy(ImVec2(0, Px(4, s)));
-    FieldLabel("Password");
+    DrawFieldLabel("Password");
     ImGui::SetNextItemWidth(-1);
     ImGui::InputTextWithHint("##join_password", "Given to you separately", form.password, sizeof form.password,
                              ImGuiInputTextFlags_Password);
@@ -226,7 +226,7 @@ JoinModalOutput DrawJoinSessionModal(SessionState& session, JoinForm& form, floa
                         Px(10, s));
     const float knob_x = form.join_muted ? t.x2 - Px(2, s) - Px(8, s) : t.x1 + Px(2, s) + Px(8, s);
     draw->AddCircleFilled(ImVec2(knob_x, (t.y1 + t.y2) / 2), Px(8, s), form.join_muted ? ThemeColorU32(13) : ThemeColorU32(8));
-    FooterRule(s);
+    DrawModalFooterRule(s);
     out.blocker = JoinSessionBlocker(form.link, form.name);
     const float cancel_w = ImGui::CalcTextSize("Cancel").x + Px(32, s);
     const float join_w = ImGui::CalcTextSize("Join").x + Px(40, s);
@@ -258,7 +258,7 @@ const char* NetworkProfileWord(int profile) {
     }
 }
 
-void DrawPolicyChoice(CreateSessionForm& form, CreateModalOutput& out, float s) {
+void DrawPolicyChoice(CreateSessionForm& form, CreateSessionModalOutput& out, float s) {
     out.offered = {JoinPolicy::AnyoneWithLink, JoinPolicy::LinkAndPassword};
     const auto found = std::find(out.offered.begin(), out.offered.end(), form.policy);
     const size_t selected = found == out.offered.end() ? 0 : static_cast<size_t>(found - out.offered.begin());
@@ -271,7 +271,7 @@ void DrawPolicyChoice(CreateSessionForm& form, CreateModalOutput& out, float s) 
     }
 }
 
-void DrawPasswordRow(CreateSessionForm& form, CreateModalOutput& out, float s) {
+void DrawPasswordRow(CreateSessionForm& form, CreateSessionModalOutput& out, float s) {
     const float show_w = ImGui::CalcTextSize("Show").x + Px(24, s);
     const float generate_w = ImGui::CalcTextSize("Generate").x + Px(24, s);
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - show_w - generate_w - 2 * ImGui::GetStyle().ItemSpacing.x);
@@ -295,7 +295,7 @@ void DrawPasswordRow(CreateSessionForm& form, CreateModalOutput& out, float s) {
     ImGui::TextDisabled("Send the password through another channel than the link.");
 }
 
-void DrawInviteInput(CreateSessionForm& form, CreateModalOutput& out, float scale) {
+void DrawInviteInput(CreateSessionForm& form, CreateSessionModalOutput& out, float scale) {
     ImGui::TextDisabled("Invite by e-mail (optional)");
     const int removed = DrawRemovableChips(form.invite_tags, scale, &out.chip_removes);
     if (removed >= 0) form.invite_tags.erase(form.invite_tags.begin() + removed);
@@ -314,24 +314,24 @@ void DrawInviteInput(CreateSessionForm& form, CreateModalOutput& out, float scal
 }
 
 std::string AppearAsEmailLine(const CreateSessionForm& form) {
-    const SsoSignIn& account = sso_ui::CurrentSignIn();
+    const SsoSession& account = sso_ui::CurrentSignIn();
     const bool from_account = account.signed_in && !account.email.empty() && account.email == form.host_email;
     return IdentityEmailLabel(form.host_email, from_account);
 }
 
-CreateModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form, const std::string& route_summary,
-                                      const std::string& notice, float scale) {
-    CreateModalOutput out;
+CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form, const std::string& route_summary,
+                                             const std::string& notice, float scale) {
+    CreateSessionModalOutput out;
     const float s = scale > 0.0f ? scale : 1.0f;
     if (!BeginSessionModal(kCreateModal, Px(540, s))) return out;
     out.open = true;
     ImGui::TextUnformatted(kCreateModal);
     ImGui::TextDisabled("Everyone who joins sees your viewer, frame for frame.");
-    FieldLabel("Session name");
+    DrawFieldLabel("Session name");
     ImGui::SetNextItemWidth(-1);
     ImGui::InputText("##session_name", form.session_name, sizeof form.session_name);
     ImGui::Dummy(ImVec2(0, Px(4, s)));
-    FieldLabel("You appear as");
+    DrawFieldLabel("You appear as");
     ImGui::TextUnformatted(*form.host_name ? form.host_name : "Your name");
     ImGui::SameLine();
     ImGui::TextDisabled("%s", AppearAsEmailLine(form).c_str());
@@ -349,11 +349,11 @@ CreateModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form,
         ImGui::InputTextWithHint("##host_email", "Your e-mail", form.host_email, sizeof form.host_email);
     }
     ImGui::Dummy(ImVec2(0, Px(4, s)));
-    FieldLabel("Who can join");
+    DrawFieldLabel("Who can join");
     DrawPolicyChoice(form, out, s);
     if (form.policy == JoinPolicy::LinkAndPassword) DrawPasswordRow(form, out, s);
     ImGui::Dummy(ImVec2(0, Px(4, s)));
-    FieldLabel("What they review");
+    DrawFieldLabel("What they review");
     const uint64_t rows = Playlist().size();
     ImGui::Text("Current playlist \u00b7 %llu clip%s", static_cast<unsigned long long>(rows), rows == 1 ? "" : "s");
     if (rows == 0) ImGui::TextDisabled("You can load clips later: the guests follow the playlist as it grows.");
@@ -380,7 +380,7 @@ CreateModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form,
         out.notice = LastItemRect();
     }
     out.blocker = StartSessionBlocker(form.policy, form.password);
-    FooterRule(s);
+    DrawModalFooterRule(s);
     ImGui::AlignTextToFramePadding();
     ImGui::TextDisabled("%s", route_summary.c_str());
     const float cancel_w = ImGui::CalcTextSize("Cancel").x + Px(32, s);
@@ -449,7 +449,7 @@ json JoinReport() {
 json NewSessionReport() {
     const ModalState& ui = Modals();
     if (!session_ui::DrawnRecently(ui.create_out.open, ui.create_frame)) return nullptr;
-    const CreateModalOutput& out = ui.create_out;
+    const CreateSessionModalOutput& out = ui.create_out;
     const CreateSessionForm& form = ui.create;
     json choices = json::array();
     for (size_t k = 0; k < out.offered.size(); ++k)

@@ -98,7 +98,7 @@ bool PlaceGuestNote(const SessionState& session, PlaylistManager& playlist, cons
         case GuestNoteOutcome::Added:
         case GuestNoteOutcome::Changed:
         case GuestNoteOutcome::Emptied:
-            NoteRelayFetchGuestImages(session, note);
+            NoteRelayFetchGuestImages(session, playlist, row, note);
             NoteShown(session, SessionNoteTakers(session), note, row);
             break;
         case GuestNoteOutcome::OtherAuthor:

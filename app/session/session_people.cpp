@@ -50,14 +50,14 @@ struct PendingHandConfirm {
     std::string sender_id, name;
 };
 
-struct PeopleRow {
+struct ParticipantRow {
     std::string sender_id, name, initials;
     std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
     bool is_pilot = false, is_local = false, hand_up = false, muted = false;
     int decision_right = -1;
 };
 
-struct PeopleOutput {
+struct SessionPeopleOutput {
     bool open = false;
     std::vector<ParticipantChange> changes;
     std::vector<std::string> row_ids;
@@ -71,7 +71,7 @@ struct PeopleOutput {
 
 struct PeopleState {
     std::string menu_target;
-    PeopleOutput last;
+    SessionPeopleOutput last;
     int frame = -100;
     int paint_rule = -1;
 };
@@ -116,7 +116,7 @@ bool PillChoice(const char* id, const char* label, ImVec2 size, bool primary, Re
     return clicked;
 }
 
-std::vector<PersonMenuItem> DrawPersonMenu(const PeopleRow& row, bool hosting, bool local_hand_raised,
+std::vector<PersonMenuItem> DrawPersonMenu(const ParticipantRow& row, bool hosting, bool local_hand_raised,
                                            std::vector<ParticipantChange>& changes, std::vector<Rect>& rects) {
     ImGui::TextDisabled("%s", row.name.c_str());
     ImGui::Separator();
@@ -133,7 +133,7 @@ std::vector<PersonMenuItem> DrawPersonMenu(const PeopleRow& row, bool hosting, b
     return items;
 }
 
-void DrawPeopleRow(const PeopleRow& row, bool hosting, bool local_hand_raised, float s, PeopleOutput& out,
+void DrawPeopleRow(const ParticipantRow& row, bool hosting, bool local_hand_raised, float s, SessionPeopleOutput& out,
                    std::string& menu_target, PendingHandConfirm& clicked_badge) {
     ImGui::PushID(row.sender_id.c_str());
     const float width = ImGui::GetContentRegionAvail().x;
@@ -195,9 +195,9 @@ void DrawPeopleRow(const PeopleRow& row, bool hosting, bool local_hand_raised, f
     ImGui::PopID();
 }
 
-PeopleOutput DrawSessionPeople(const std::vector<PeopleRow>& rows, bool hosting, bool local_hand_raised,
-                               int paint_rule, float s, std::string& menu_target) {
-    PeopleOutput out;
+SessionPeopleOutput DrawSessionPeople(const std::vector<ParticipantRow>& rows, bool hosting, bool local_hand_raised,
+                                      int paint_rule, float s, std::string& menu_target) {
+    SessionPeopleOutput out;
     ImGui::SetNextWindowSize(ImVec2(Px(400, s), 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(Px(12, s), Px(12, s)));
     const bool open = ImGui::BeginPopup(kPeoplePopup, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
@@ -211,7 +211,7 @@ PeopleOutput DrawSessionPeople(const std::vector<PeopleRow>& rows, bool hosting,
     ImGui::TextUnformatted(PeopleHeaderText(static_cast<int>(rows.size())).c_str());
     ImGui::Separator();
     std::vector<bool> local, pilot;
-    for (const PeopleRow& row : rows) {
+    for (const ParticipantRow& row : rows) {
         local.push_back(row.is_local);
         pilot.push_back(row.is_pilot);
     }
@@ -228,13 +228,13 @@ PeopleOutput DrawSessionPeople(const std::vector<PeopleRow>& rows, bool hosting,
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("Guests draw only while they have control");
     }
     ImGui::Separator();
-    const bool any_decider = std::any_of(rows.begin(), rows.end(), [](const PeopleRow& row) { return row.decision_right > 0; });
+    const bool any_decider = std::any_of(rows.begin(), rows.end(), [](const ParticipantRow& row) { return row.decision_right > 0; });
     ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(ThemeColorU32(9)), "%s", PeopleFooterHint(hosting, any_decider).c_str());
     ImGui::EndPopup();
     return out;
 }
 
-PeopleRow RowOf(const SessionState& session, const Participant& seat) {
+ParticipantRow RowOf(const SessionState& session, const Participant& seat) {
     return {seat.sender_id, seat.name,        seat.initials, seat.colour, seat.is_driver, IsLocalSeat(session, seat),
             seat.hand_raised, seat.is_muted, ParticipantDecisionRight(session, seat)};
 }
@@ -273,16 +273,26 @@ void SetLocalHandRaised(SessionState& session, bool raised) {
     BroadcastLocalPresence(session);
 }
 
+namespace {
+
+// Asks the seat `target_id` to lower its hand; false when the link refused it.
+bool SendHandRequest(SyncClient& client, const SessionState& session, const std::string& target_id) {
+    const SessionEnvelope envelope{session.local.session_id, session.local.sender_id, ImGui::GetTime()};
+    try {
+        client.Send(SessionMessageText(WriteHandRequest(envelope, "lower_hand", target_id)));
+        return true;
+    } catch (const std::exception& error) {
+        WriteDebugLog(std::string("[Session] hand answer not sent: ") + error.what());
+        return false;
+    }
+}
+
+}  // namespace
+
 void AnswerRaisedHandNotNow(SessionState& session, const std::string& sender_id) {
     SyncClient* client = CurrentSessionClient();
     if (client == nullptr || !client->IsConnected() || !session.opening_presence_sent) return;
-    const SessionEnvelope envelope{session.local.session_id, session.local.sender_id, ImGui::GetTime()};
-    try {
-        client->Send(SessionMessageText(WriteHandRequest(envelope, "lower_hand", sender_id)));
-        WriteDebugLog("[Session] raised hand answered: not now");
-    } catch (const std::exception& error) {
-        WriteDebugLog(std::string("[Session] hand answer not sent: ") + error.what());
-    }
+    if (SendHandRequest(*client, session, sender_id)) WriteDebugLog("[Session] raised hand answered: not now");
 }
 
 void ApplyParticipantChanges(SessionState& session, const SessionStepHooks& hooks,
@@ -441,11 +451,11 @@ void ShowSessionPeople(SessionState& session, const SessionStepHooks& hooks, flo
     else
         ImGui::SetNextWindowPos(ImVec2(anchor.x1, anchor.y2 + Px(6, s)), ImGuiCond_Appearing, ImVec2(0, 0));
     const bool hosting = LocalSeatHosts(session);
-    std::vector<PeopleRow> rows;
+    std::vector<ParticipantRow> rows;
     for (const Participant& seat : session.participants) rows.push_back(RowOf(session, seat));
     const int paint_rule = PaintRuleValue(session);
     PeopleState& state = People();
-    PeopleOutput out = DrawSessionPeople(rows, hosting, session.local.hand_raised, paint_rule, s, state.menu_target);
+    SessionPeopleOutput out = DrawSessionPeople(rows, hosting, session.local.hand_raised, paint_rule, s, state.menu_target);
     if (!out.open) return;
     if (out.toggle_paint_rule) SetSessionPaintRule(session, hooks, !DriverOnlyRuleInForce(session));
     ApplyParticipantChanges(session, hooks, out.changes);

@@ -119,7 +119,7 @@ bool LocalSeatMayDecide(const SessionState& session) {
            received.policy.MayDecide(session.local.sender_id, received.invite_email);
 }
 
-int32_t ParticipantRoleBits(const SessionState& session, const Participant& seat) {
+int32_t ParticipantRoles(const SessionState& session, const Participant& seat) {
     const bool host_view = SessionThroughRelay(session) && !session.local.host_token.empty();
     int32_t bits = seat.is_driver ? kRolePilot : 0;
     if (!session.local.sender_id.empty() && seat.sender_id == session.local.sender_id)

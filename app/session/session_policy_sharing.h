@@ -52,7 +52,7 @@ struct Participant;
 // A seat's role bits (1 pilot, 2 decider, 4 notes) as this player sees them:
 // only the host of an online review knows who decides, and its own seat
 // holds every right.
-int32_t ParticipantRoleBits(const SessionState& session, const Participant& seat);
+int32_t ParticipantRoles(const SessionState& session, const Participant& seat);
 // Whether the host of an online review lets the seat decide: 1 or 0; -1 when
 // the question does not arise (this player does not host one, or the seat is
 // this one).

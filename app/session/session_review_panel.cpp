@@ -197,7 +197,7 @@ void ApplySkinnedOutput(PlayerLoop& loop, const ParticipantsPanelOutput& out) {
     ApplyDistribPanelOutput(out.distrib);
 }
 
-void DrawSkinnedPanel(PlayerLoop& loop, PanelSeen& seen) {
+void ShowParticipantsPanel(PlayerLoop& loop, PanelSeen& seen) {
     ParticipantsPanelOutput out = DrawParticipantsPanel(SkinnedModel(loop), SkinnedState());
     ApplySkinnedOutput(loop, out);
     seen.host = out.host_rect;
@@ -257,7 +257,7 @@ void DrawReviewSessionPanel(PlayerLoop& loop) {
     seen = PanelSeen{};
     const float scale = loop.state.ui_scale;
     if (ActiveThemeId() != kThemeClassic) {
-        DrawSkinnedPanel(loop, seen);
+        ShowParticipantsPanel(loop, seen);
     } else {
         DrawClassicPanel(loop, seen, scale);
     }

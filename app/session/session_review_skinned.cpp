@@ -131,7 +131,7 @@ void DrawMissingClips(const ParticipantsPanelModel& model, float v, float s, Par
     ImGui::PopStyleColor();
 }
 
-void DrawDivider(float s) {
+void DrawDividerLine(float s) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetWindowWidth();
     const float x0 = ImGui::GetWindowPos().x;
@@ -201,8 +201,8 @@ void DrawRow(const ParticipantsPanelModel& model, const RowFacts& facts, float s
             if (RaisedHandBadge(seat.sender_id, seat.name, badge, s, false)) clicked_badge = {seat.sender_id, seat.name};
         }
     }
-    DrawMicrophoneGlyph(draw, end.x - Px(10, s) - Px(7, s), middle, Px(14, s), ThemeColorU32(seat.is_muted ? 9 : 19),
-                        seat.is_muted, std::max(1.5f * s, 1.0f));
+    DrawMicrophoneIcon(draw, end.x - Px(10, s) - Px(7, s), middle, Px(14, s), ThemeColorU32(seat.is_muted ? 9 : 19),
+                       seat.is_muted, std::max(1.5f * s, 1.0f));
     float right = end.x - Px(34, s);
     if (model.hosting && !facts.local && !seat.is_driver)
         right = GiveControlButton(drawn, right, middle, s, out) - Px(8, s);
@@ -267,7 +267,7 @@ void DrawParticipantsList(const ParticipantsPanelModel& model, float s, Particip
 }
 
 void DrawFooter(const ParticipantsPanelModel& model, float s, ParticipantsPanelOutput& out) {
-    DrawDivider(s);
+    DrawDividerLine(s);
     ImGui::Dummy(ImVec2(0.0f, Px(14, s) - ImGui::GetStyle().ItemSpacing.y * 2));
     out.leave_label = model.hosting ? "End Session" : "Leave";
     const float button_w = IconLabelButtonWidth(out.leave_label.c_str(), s, Brand(), 12.0f, 12.0f);
@@ -315,7 +315,7 @@ ParticipantsPanelOutput DrawParticipantsPanel(const ParticipantsPanelModel& mode
     DrawSendToGuests(model.distrib, out.distrib, v, s);
     ImGui::Unindent(Px(14, s));
     ImGui::Dummy(ImVec2(0.0f, Px(14, s) - ImGui::GetStyle().ItemSpacing.y * 2));
-    DrawDivider(s);
+    DrawDividerLine(s);
     DrawParticipantsList(model, s, state, out);
     DrawFooter(model, s, out);
     if (out.menu_target.empty()) state.menu_target.clear();

@@ -47,7 +47,7 @@ constexpr const char* kSignInModal = "Sign in to your studio account";
 // detached thread may finish after the loop has ended.
 struct Handover {
     std::mutex mutex;
-    std::optional<SsoSignIn> loaded;
+    std::optional<SsoSession> loaded;
     std::optional<std::vector<SsoContact>> contacts;
     std::optional<GoogleSignInResult> finished;
     // The browser's start, tagged with the sign-in it belongs to.
@@ -60,14 +60,14 @@ Handover& Handed() {
     return *handover;
 }
 
-enum class Phase { Ready, Waiting, Exchanging };
+enum class SsoSignInState { Choose, WaitingForBrowser, Exchanging };
 
-struct SignInUi {
+struct SsoSignInForm {
     bool profile_load_started = false;
-    SsoSignIn sign_in;
+    SsoSession sign_in;
     std::vector<SsoContact> contacts;
     bool request_open = false;
-    Phase phase = Phase::Ready;
+    SsoSignInState phase = SsoSignInState::Choose;
     char client_id[256] = {};
     char client_secret[256] = {};
     std::string verifier, redirect_uri, message;
@@ -93,8 +93,8 @@ NameCopy& PublishedName() {
     return *copy;
 }
 
-SignInUi& Ui() {
-    static SignInUi ui;
+SsoSignInForm& Ui() {
+    static SsoSignInForm ui;
     return ui;
 }
 
@@ -116,13 +116,13 @@ uint16_t ListenerPort() {
 // The history goes out on a thread of its own: the keyring may ask the user
 // first. Only a sign-in may make the history's key; a sign-out never does.
 void WriteSsoHistory() {
-    const SsoSignIn& sign_in = Ui().sign_in;
+    const SsoSession& sign_in = Ui().sign_in;
     std::thread([sign_in, create_key = sign_in.signed_in, folder = ProfileFolder()] {
         SetCurrentThreadName("qj-sso-history");
         CredentialStore store = CredentialStore::Open(folder);
         const std::optional<std::string> key = SsoDataKey(store, create_key);
         // Without a key nothing of the sign-in is written: it lasts for this run.
-        const SsoSignIn kept = key ? sign_in : SsoSignIn{};
+        const SsoSession kept = key ? sign_in : SsoSession{};
         if (!key && sign_in.signed_in)
             WriteDebugLog("[SSO] signed in for this run only: no desktop keyring keeps the sign-in");
         if (!WriteSsoHistoryFile(folder, kept, key)) WriteDebugLog("[SSO] Warning: the sign-in history could not be written");
@@ -133,7 +133,7 @@ void LoadProfileThread(std::string folder) {
     SetCurrentThreadName("qj-sso-profile");
     CredentialStore store = CredentialStore::Open(folder);
     const std::optional<std::string> key = SsoDataKey(store, false);
-    const SsoSignIn sign_in = ReadSsoHistoryFile(folder, key).value_or(SsoSignIn{});
+    const SsoSession sign_in = ReadSsoHistoryFile(folder, key).value_or(SsoSession{});
     const std::string address = PrimaryLocalAddress();  // the name lookup may take a while: not on the main thread
     {
         std::lock_guard lock(Handed().mutex);
@@ -152,7 +152,7 @@ void ExchangeThread(GoogleEndpoints endpoints, std::string client_id, std::strin
                     std::string redirect_uri, std::string verifier) {
     SetCurrentThreadName("qj-sso-sign-in");
     GoogleSignInResult result =
-        CompleteGoogleSignIn(endpoints, client_id, client_secret, code, redirect_uri, verifier);
+        ExchangeGoogleCode(endpoints, client_id, client_secret, code, redirect_uri, verifier);
     {
         std::lock_guard lock(Handed().mutex);
         Handed().finished = std::move(result);
@@ -174,7 +174,7 @@ void BrowserThread(int launch, std::string url) {
     RequestMainLoopWake(WakeReason::Session);
 }
 
-void BeginSignIn(SignInUi& ui) {
+void BeginSignIn(SsoSignInForm& ui) {
     ui.message.clear();
     const std::string client_id = TrimSpaces(ui.client_id);
     if (client_id.empty()) {
@@ -196,24 +196,24 @@ void BeginSignIn(SignInUi& ui) {
     const std::string url = GoogleAuthorizationUrl(GoogleEndpointsFromSettings(), client_id, ui.redirect_uri, state,
                                                    PkceChallenge(ui.verifier), ui.sign_in.email);
     std::thread(BrowserThread, ++ui.browser_launch, url).detach();
-    ui.phase = Phase::Waiting;
+    ui.phase = SsoSignInState::WaitingForBrowser;
 }
 
 // A browser that did not start gives the sign-in up, unless it belonged to
 // one given up already.
-void ApplyBrowserStart(SignInUi& ui, const std::pair<int, DesktopLaunch>& browser) {
-    if (browser.first != ui.browser_launch || browser.second.started || ui.phase != Phase::Waiting) return;
+void ApplyBrowserStart(SsoSignInForm& ui, const std::pair<int, DesktopLaunch>& browser) {
+    if (browser.first != ui.browser_launch || browser.second.started || ui.phase != SsoSignInState::WaitingForBrowser) return;
     TheSsoLoopbackListener().Stop();
     ui.message = "The browser did not open: " + browser.second.error;
-    ui.phase = Phase::Ready;
+    ui.phase = SsoSignInState::Choose;
 }
 
 // The listener's news, once per frame while the browser has the sign-in.
-void FollowListener(SignInUi& ui) {
+void FollowListener(SsoSignInForm& ui) {
     SsoLoopbackListener& listener = TheSsoLoopbackListener();
     std::string code;
     if (listener.TakeCode(code)) {
-        ui.phase = Phase::Exchanging;
+        ui.phase = SsoSignInState::Exchanging;
         std::thread(ExchangeThread, GoogleEndpointsFromSettings(), TrimSpaces(ui.client_id), std::string(ui.client_secret),
                     std::move(code), ui.redirect_uri, ui.verifier)
             .detach();
@@ -224,11 +224,11 @@ void FollowListener(SignInUi& ui) {
     else if (status == SsoListenerStatus::ClosedWithoutAnswer)
         ui.message = "No answer from the browser within 5 minutes. Sign in again.";
     else if (status == SsoListenerStatus::Listening) return;
-    ui.phase = Phase::Ready;
+    ui.phase = SsoSignInState::Choose;
 }
 
-void ApplyFinished(PlayerLoop& loop, SignInUi& ui, GoogleSignInResult& result) {
-    ui.phase = Phase::Ready;
+void ApplyFinished(PlayerLoop& loop, SsoSignInForm& ui, GoogleSignInResult& result) {
+    ui.phase = SsoSignInState::Choose;
     if (!result.ok) {
         ui.message = result.message;
         WriteDebugLog("[SSO] sign-in failed: " + result.message);
@@ -246,28 +246,28 @@ void DisabledWrapped(const std::string& text) {
     ImGui::PopStyleColor();
 }
 
-const char* PhaseWord(Phase phase) {
+const char* PhaseWord(SsoSignInState phase) {
     switch (phase) {
-        case Phase::Ready: return "ready";
-        case Phase::Waiting: return "waiting";
-        case Phase::Exchanging: return "exchanging";
+        case SsoSignInState::Choose: return "ready";
+        case SsoSignInState::WaitingForBrowser: return "waiting";
+        case SsoSignInState::Exchanging: return "exchanging";
     }
     return "?";
 }
 
-void DrawWaitingLine(SignInUi& ui, float s) {
-    ImGui::TextWrapped("%s", ui.phase == Phase::Exchanging ? "Exchanging OAuth2 code for tokens..."
+void DrawWaitingLine(SsoSignInForm& ui, float s) {
+    ImGui::TextWrapped("%s", ui.phase == SsoSignInState::Exchanging ? "Exchanging OAuth2 code for tokens..."
                                                            : "Waiting for the browser: finish signing in there.");
-    if (ui.phase == Phase::Waiting) {
+    if (ui.phase == SsoSignInState::WaitingForBrowser) {
         if (OutlineButton("Cancel Sign In", ImVec2(ImGui::CalcTextSize("Cancel Sign In").x + Px(32, s), Px(32, s)))) {
             TheSsoLoopbackListener().Stop();
-            ui.phase = Phase::Ready;
+            ui.phase = SsoSignInState::Choose;
         }
         ui.cancel = LastItemRect();
     }
 }
 
-void DrawWelcome(const SignInUi& ui) {
+void DrawWelcome(const SsoSignInForm& ui) {
     ImGui::PushStyleColor(ImGuiCol_Text, ThemeStyleColorU32(kThemeGreen, 1.0f));
     ImGui::TextUnformatted("Signed in via SSO.");
     ImGui::PopStyleColor();
@@ -277,7 +277,7 @@ void DrawWelcome(const SignInUi& ui) {
 }
 
 // The two kinds of server; the choice stays put while either sign-in runs.
-void DrawProviderChoice(SignInUi& ui) {
+void DrawProviderChoice(SsoSignInForm& ui) {
     ImGui::TextUnformatted("Choose SSO Identity Server / Provider:");
     ImGui::BeginDisabled(sso_ui::EnterpriseSignInBusy());
     ImGui::RadioButton("Google Workspace (OAuth2)", &ui.provider, 0);
@@ -289,7 +289,7 @@ void DrawProviderChoice(SignInUi& ui) {
     ImGui::Separator();
 }
 
-void DrawSignInBody(PlayerLoop& loop, SignInUi& ui, float s) {
+void DrawSignInBody(PlayerLoop& loop, SsoSignInForm& ui, float s) {
     if (ui.welcome_since >= 0.0) {
         DrawWelcome(ui);
         return;
@@ -298,8 +298,8 @@ void DrawSignInBody(PlayerLoop& loop, SignInUi& ui, float s) {
         sso_ui::DrawEnterpriseCodeStep(s);
         return;
     }
-    if (!ui.sign_in.signed_in && ui.phase == Phase::Ready) DrawProviderChoice(ui);
-    if (!ui.sign_in.signed_in && ui.phase == Phase::Ready && ui.provider == 1) {
+    if (!ui.sign_in.signed_in && ui.phase == SsoSignInState::Choose) DrawProviderChoice(ui);
+    if (!ui.sign_in.signed_in && ui.phase == SsoSignInState::Choose && ui.provider == 1) {
         sso_ui::DrawEnterprisePart(s);
         return;
     }
@@ -314,7 +314,7 @@ void DrawSignInBody(PlayerLoop& loop, SignInUi& ui, float s) {
         if (OutlineButton("Sign Out", ImVec2(ImGui::CalcTextSize("Sign Out").x + Px(32, s), Px(32, s))))
             sso_ui::SignOut(loop);
         ui.sign_out = LastItemRect();
-    } else if (ui.phase != Phase::Ready) {
+    } else if (ui.phase != SsoSignInState::Choose) {
         DrawWaitingLine(ui, s);
     } else {
         ImGui::TextDisabled("Client ID");
@@ -338,7 +338,7 @@ void DrawSignInBody(PlayerLoop& loop, SignInUi& ui, float s) {
 namespace sso_ui {
 
 void StartSsoProfileLoad(PlayerLoop& loop) {
-    SignInUi& ui = Ui();
+    SsoSignInForm& ui = Ui();
     if (ui.profile_load_started) return;
     ui.profile_load_started = true;
     InstallIdentityHooks(loop);
@@ -347,8 +347,8 @@ void StartSsoProfileLoad(PlayerLoop& loop) {
 }
 
 void PumpSignIn(PlayerLoop& loop) {
-    SignInUi& ui = Ui();
-    std::optional<SsoSignIn> loaded;
+    SsoSignInForm& ui = Ui();
+    std::optional<SsoSession> loaded;
     std::optional<std::vector<SsoContact>> contacts;
     std::optional<GoogleSignInResult> finished;
     std::optional<std::pair<int, DesktopLaunch>> browser;
@@ -373,14 +373,14 @@ void PumpSignIn(PlayerLoop& loop) {
     if (contacts && ui.sign_in.signed_in) ui.contacts = std::move(*contacts);
     if (finished) ApplyFinished(loop, ui, *finished);
     PumpEnterpriseSignIn(loop);
-    if (ui.phase == Phase::Waiting) FollowListener(ui);
+    if (ui.phase == SsoSignInState::WaitingForBrowser) FollowListener(ui);
 }
 
 void RequestSignIn() { Ui().request_open = true; }
 void CloseSignInModal() { Ui().close_requested = true; }
 
-void AdoptSignIn(PlayerLoop& loop, SsoSignIn sign_in, std::vector<SsoContact> contacts) {
-    SignInUi& ui = Ui();
+void AdoptSignIn(PlayerLoop& loop, SsoSession sign_in, std::vector<SsoContact> contacts) {
+    SsoSignInForm& ui = Ui();
     ui.sign_in = std::move(sign_in);
     ui.contacts = std::move(contacts);
     WriteSsoHistory();
@@ -389,7 +389,7 @@ void AdoptSignIn(PlayerLoop& loop, SsoSignIn sign_in, std::vector<SsoContact> co
 }
 
 void SignOut(PlayerLoop& loop) {
-    SignInUi& ui = Ui();
+    SsoSignInForm& ui = Ui();
     ui.sign_in.signed_in = false;
     ui.sign_in.access_token.clear();
     ui.sign_in.display_name.clear();
@@ -400,7 +400,7 @@ void SignOut(PlayerLoop& loop) {
 }
 
 void DrawSignInModal(PlayerLoop& loop) {
-    SignInUi& ui = Ui();
+    SsoSignInForm& ui = Ui();
     if (ui.request_open) {
         ImGui::OpenPopup(kSignInModal);
         ui.close_requested = false;
@@ -432,8 +432,8 @@ void DrawSignInModal(PlayerLoop& loop) {
     if (close || ui.close_requested || welcomed) {
         // Closing while the browser has the sign-in, or while the code is
         // asked for, gives it up.
-        if (ui.phase == Phase::Waiting) TheSsoLoopbackListener().Stop();
-        ui.phase = ui.phase == Phase::Exchanging ? Phase::Exchanging : Phase::Ready;
+        if (ui.phase == SsoSignInState::WaitingForBrowser) TheSsoLoopbackListener().Stop();
+        ui.phase = ui.phase == SsoSignInState::Exchanging ? SsoSignInState::Exchanging : SsoSignInState::Choose;
         CancelEnterpriseSignIn();
         ui.close_requested = false;
         ui.welcome_since = -1.0;
@@ -442,11 +442,11 @@ void DrawSignInModal(PlayerLoop& loop) {
     ImGui::EndPopup();
 }
 
-const SsoSignIn& CurrentSignIn() { return Ui().sign_in; }
+const SsoSession& CurrentSignIn() { return Ui().sign_in; }
 std::vector<SsoContact> SsoContacts() { return Ui().contacts; }
 
 std::optional<UserIdentity> SignedInAccount() {
-    const SsoSignIn& sign_in = Ui().sign_in;
+    const SsoSession& sign_in = Ui().sign_in;
     if (!sign_in.signed_in) return std::nullopt;
     return UserIdentity{sign_in.display_name, sign_in.email};
 }
@@ -507,7 +507,7 @@ void InstallIdentityHooks(PlayerLoop& loop) {
 
 json IdentityStateJson(const PlayerLoop& loop) {
     const UserIdentity& typed = InterfaceState().typed_identity;
-    const SsoSignIn& sign_in = Ui().sign_in;
+    const SsoSession& sign_in = Ui().sign_in;
     return {{"profile_name", typed.name},
             {"profile_email", typed.email},
             {"name", loop.session.local.name},
@@ -521,7 +521,7 @@ json IdentityStateJson(const PlayerLoop& loop) {
 }
 
 json SignInStateJson() {
-    const SignInUi& ui = Ui();
+    const SsoSignInForm& ui = Ui();
     if (!session_ui::DrawnRecently(ui.open, ui.frame)) return nullptr;
     return {{"frame", ui.frame},
             {"phase", PhaseWord(ui.phase)},

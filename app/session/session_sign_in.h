@@ -26,11 +26,11 @@ void RequestSignIn();
 void CloseSignInModal();
 // A sign-in the provider confirmed: the seat takes its identity, the history
 // keeps it, and an open modal greets the account before it closes.
-void AdoptSignIn(PlayerLoop& loop, SsoSignIn sign_in, std::vector<SsoContact> contacts);
+void AdoptSignIn(PlayerLoop& loop, SsoSession sign_in, std::vector<SsoContact> contacts);
 void SignOut(PlayerLoop& loop);
 void DrawSignInModal(PlayerLoop& loop);
 
-const SsoSignIn& CurrentSignIn();
+const SsoSession& CurrentSignIn();
 std::vector<SsoContact> SsoContacts();
 // The account's name and e-mail while signed in.
 std::optional<UserIdentity> SignedInAccount();

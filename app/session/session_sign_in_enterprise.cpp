@@ -129,7 +129,7 @@ void ApplyResult(PlayerLoop& loop, EnterpriseUi& ui, EnterpriseSignInResult& res
         WriteDebugLog("[SSO] enterprise sign-in failed: " + result.message);
         return;
     }
-    SsoSignIn sign_in = sso_ui::CurrentSignIn();
+    SsoSession sign_in = sso_ui::CurrentSignIn();
     sign_in.signed_in = true;
     sign_in.email = ui.user_of_attempt;
     sign_in.display_name = EnterpriseAccountName(ui.user_of_attempt);

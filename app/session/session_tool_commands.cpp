@@ -62,7 +62,7 @@ std::string IpcChatSend(IpcRequest& request, PlayerLoop& loop) {
 }
 
 std::string IpcChatLog(IpcRequest& request, PlayerLoop& loop) {
-    const std::deque<ChatEntry>& history = loop.session.chat.history;
+    const std::deque<ChatMessage>& history = loop.session.chat.history;
     std::optional<int64_t> last;
     if (std::string refusal = ReadWholeInRange(request.Json(), "last", INT32_MIN, INT32_MAX, last); !refusal.empty())
         return CommandRefusal("chat-log", refusal);
@@ -70,7 +70,7 @@ std::string IpcChatLog(IpcRequest& request, PlayerLoop& loop) {
     if (last && *last >= 1 && static_cast<size_t>(*last) < history.size()) first = history.size() - *last;
     json messages = json::array();
     for (size_t i = first; i < history.size(); ++i) {
-        const ChatEntry& entry = history[i];
+        const ChatMessage& entry = history[i];
         json reactions = json::array();
         for (const ChatReaction& reaction : entry.reactions)
             reactions.push_back({{"emoji", reaction.emoji_name}, {"count", reaction.sender_ids.size()},

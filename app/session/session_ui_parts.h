@@ -46,9 +46,9 @@ nlohmann::json JoinStateJson();
 
 // The session bar over the rectangle given, with its dropdown; only while a
 // session is active.
-void ShowBar(PlayerLoop& loop, float x, float y, float width, float height);
+void ShowSessionBar(PlayerLoop& loop, float x, float y, float width, float height);
 void ForgetBar();  // not drawn in this frame
-nlohmann::json BarStateJson();
+nlohmann::json SessionBarStateJson();
 // The session's summary as the bar would draw it now (other views of the
 // session, such as the Essential inspector, draw from it too).
 SessionSummary SessionSummaryNow(const SessionState& session, float scale);

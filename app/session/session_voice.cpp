@@ -80,7 +80,7 @@ void OnRecorded(uint8_t* bytes, int32_t count) {
     voice.cutter.Append(bytes, static_cast<std::size_t>(count));
 }
 
-void OnPlayback(uint8_t* bytes, int32_t count) {
+void VoiceOutputCallback(uint8_t* bytes, int32_t count) {
     NameThisThreadOnce("qj-voice-out");
     VoiceDevice& voice = Voice();
     std::size_t copied = 0;
@@ -91,10 +91,10 @@ void OnPlayback(uint8_t* bytes, int32_t count) {
     voice.bytes_played += copied;
 }
 
-bool OpenOutput(VoiceDevice& voice) {
+bool OpenVoicePlayback(VoiceDevice& voice) {
     if (voice.output) return true;
     std::string error;
-    voice.output = OpenVoiceOutputDevice(OnPlayback, error);
+    voice.output = OpenVoiceOutputDevice(VoiceOutputCallback, error);
     if (!voice.output) {
         voice.last_error = "no playback device could be opened";
         WriteDebugLog("[Voice] playback unavailable: " + voice.last_error + " (" + error + ")");
@@ -109,7 +109,7 @@ bool OpenOutput(VoiceDevice& voice) {
     return true;
 }
 
-void OpenMicrophone(VoiceDevice& voice) {
+void OpenVoiceCapture(VoiceDevice& voice) {
     if (voice.microphone) return;
     std::string error;
     voice.microphone = OpenVoiceMicrophone(OnRecorded, error);
@@ -133,6 +133,17 @@ void SetRunning(VoiceDevice& voice, bool on) {
     }
 }
 
+// Only a clip the link took counts as sent; a failing send loses that clip,
+// never the session.
+bool SendVoiceClip(SyncClient& client, const SessionState& session, const uint8_t* bytes, std::size_t length) {
+    try {
+        return client.Send(
+            BuildVoiceClipMessage(session.local.session_id, session.local.sender_id, ImGui::GetTime(), bytes, length));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void SendCapturedVoice(VoiceDevice& voice, const SessionState& session) {
     SetRunning(voice, !session.local.muted);
     SyncClient* client = CurrentSessionClient();
@@ -143,13 +154,7 @@ void SendCapturedVoice(VoiceDevice& voice, const SessionState& session) {
             if (!voice.cutter.TakeClip(clip)) return;
         }
         if (session.local.muted || !session.session_active || client == nullptr || !client->IsConnected()) continue;
-        // Only a clip the link took counts as sent; a failing send loses that clip, never the session.
-        try {
-            if (client->Send(BuildVoiceClipMessage(session.local.session_id, session.local.sender_id, ImGui::GetTime(),
-                                                   clip.data(), clip.size())))
-                ++voice.clips_sent;
-        } catch (const std::exception&) {
-        }
+        if (SendVoiceClip(*client, session, clip.data(), clip.size())) ++voice.clips_sent;
     }
 }
 
@@ -188,22 +193,18 @@ void RunVoiceStep(SessionState& session, bool link_live) {
     // A device that failed is not tried again every frame: once per link.
     if (!voice.tried_this_link) {
         voice.tried_this_link = true;
-        OpenOutput(voice);
-        OpenMicrophone(voice);
+        OpenVoicePlayback(voice);
+        OpenVoiceCapture(voice);
     }
     SendCapturedVoice(voice, session);
 }
 
 void ReceiveVoiceClip(const SessionState& session, const json& message, double now) {
     VoiceDevice& voice = Voice();
-    const std::string sender = message.value("sender_id", "");
-    const json* hex = message.contains("audio_data_hex") && message["audio_data_hex"].is_string()
-                          ? &message["audio_data_hex"]
-                          : nullptr;
-    if (hex == nullptr) return;
-    const std::string& text = hex->get_ref<const std::string&>();
-    if (!AcceptVoiceChunk(voice, session, sender, text.size(), now)) return;
-    if (AppendSessionAudioHex(text)) ++voice.clips_received;
+    const VoiceClipMessage clip = ReadVoiceClipMessage(message);
+    if (!clip.has_audio) return;
+    if (!AcceptVoiceChunk(voice, session, clip.sender_id, clip.audio_data_hex.size(), now)) return;
+    if (AppendSessionAudioHex(clip.audio_data_hex)) ++voice.clips_received;
 }
 
 bool AppendSessionAudioHex(const std::string& hex) {
@@ -240,7 +241,7 @@ json VoiceStateJson() {
 
 bool PlayVoiceTestTone(double& seconds, std::string& error) {
     VoiceDevice& voice = Voice();
-    if (!OpenOutput(voice)) {
+    if (!OpenVoicePlayback(voice)) {
         error = "the voice playback device is not running";  // why is in the log and "session-status"
         return false;
     }

@@ -100,7 +100,7 @@ void DrawSessionsDropdown(const SessionState& session, float bar_height, bool re
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             ImGui::SetTooltip("Host or pilot a review session first");
         ImGui::Separator();
-        const SsoSignIn& account = sso_ui::CurrentSignIn();
+        const SsoSession& account = sso_ui::CurrentSignIn();
         const std::string account_item =
             account.signed_in ? "Studio Account: " + account.email + "..." : std::string("Sign In with Google Workspace...");
         if (ImGui::MenuItem(account_item.c_str())) sso_ui::RequestSignIn();
@@ -144,7 +144,7 @@ void DrawReviewSessionBarCopy(PlayerLoop& loop) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
     if (loop.session.session_active) {
-        session_ui::ShowBar(loop, at.x, at.y, width, bar_height);
+        session_ui::ShowSessionBar(loop, at.x, at.y, width, bar_height);
         ImGui::Dummy(ImVec2(width, bar_height));
         return;
     }
@@ -184,7 +184,7 @@ void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
     ui.strip_frame = ImGui::GetFrameCount();
     ui.sessions_button = ui.menu_create = ui.menu_join = ui.menu_sign_in = Rect{};
     if (in_session) {
-        session_ui::ShowBar(loop, at.x, at.y, size.x, size.y);
+        session_ui::ShowSessionBar(loop, at.x, at.y, size.x, size.y);
     } else {
         session_ui::ForgetBar();
         DrawSessionsDropdown(loop.session, bar_height);
@@ -197,10 +197,10 @@ void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
 }
 
 json SessionUiSnapshotJson(const PlayerLoop& loop) {
-    return {{"bar", session_ui::BarStateJson()},
+    return {{"bar", session_ui::SessionBarStateJson()},
             {"create", session_ui::NewSessionStateJson()},
             {"join", session_ui::JoinStateJson()},
-            {"invite", session_ui::InviteStateJson()},
+            {"invite", session_ui::InviteRouteStateJson()},
             {"people", SessionPeopleStateJson(loop.session)},
             {"chat", session_ui::ChatStateJson()},
             {"picture_viewer", ChatPictureViewerJson(loop.session)},

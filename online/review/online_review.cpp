@@ -362,7 +362,7 @@ CredentialStore* OnlineReview::PlainFileStore() {
     return plain_file_store_.get();
 }
 
-bool OnlineReview::EraseLegacySignIn(std::string* error) {
+bool OnlineReview::ErasePlainFileSignIn(std::string* error) {
     CredentialStore* store = PlainFileStore();
     if (store == nullptr) return true;
     std::string why;
@@ -521,7 +521,7 @@ void OnlineReview::KeepSignInJob(const SignInToken& token) {
     job_lock.unlock();
 
     if (done && stored) {
-        EraseLegacySignIn(nullptr);
+        ErasePlainFileSignIn(nullptr);
         Log(std::string("sign-in kept in the ") + CredentialBackendName(store->Backend()));
         SetKeepNotice("");
     } else if (done) {
@@ -616,7 +616,7 @@ void OnlineReview::AskSignInToStart(const std::string& review_name) {
         pending_review_name_ = review_name;
     }
     EraseSystemSignIn(nullptr);
-    EraseLegacySignIn(nullptr);
+    ErasePlainFileSignIn(nullptr);
     if (IsPlausibleEmail(email)) {
         AskCode(email, true);
         return;
@@ -688,7 +688,7 @@ void OnlineReview::SignOutJob() {
     keep.reset();
     std::string error;
     bool clean = EraseSystemSignIn(&error);
-    clean = EraseLegacySignIn(clean ? &error : nullptr) && clean;
+    clean = ErasePlainFileSignIn(clean ? &error : nullptr) && clean;
     Log(clean ? "signed out" : "signed out; the kept sign-in could not be removed");
     std::lock_guard lock(mu_);
     sign_in_ = SignInToken{};

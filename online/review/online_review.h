@@ -126,7 +126,7 @@ private:
 
     std::shared_ptr<CredentialStore> KeptSignInStore();
     CredentialStore* PlainFileStore();
-    bool EraseLegacySignIn(std::string* error);
+    bool ErasePlainFileSignIn(std::string* error);
     void SetKeepNotice(const std::string& text);
     bool EraseSystemSignIn(std::string* error);
 

@@ -27,8 +27,7 @@ std::string CompanionCredentialsJson(const CompanionCredentials& credentials) {
     return JsonText(object);
 }
 
-bool WriteCompanionCredentials(const std::string& path, const CompanionCredentials& credentials,
-                               std::string& error) {
+bool WriteOwnerOnlyFile(const std::string& path, const CompanionCredentials& credentials, std::string& error) {
     const PrivateFolderCheck folder = EnsurePrivateFolder(std::filesystem::path(path).parent_path().string());
     if (!folder.usable) {
         error = "cannot create the credentials file (" + folder.problem + ")";

@@ -16,8 +16,7 @@ std::string CompanionCredentialsPath(const std::string& stream_folder, uint32_t 
 std::string CompanionCredentialsJson(const CompanionCredentials& credentials);
 // Makes the stream folder (0700, checked), removes an old file at the path and
 // creates the new one exclusively with mode 0600. False with the reason.
-bool WriteCompanionCredentials(const std::string& path, const CompanionCredentials& credentials,
-                               std::string& error);
+bool WriteOwnerOnlyFile(const std::string& path, const CompanionCredentials& credentials, std::string& error);
 // True when no file is left at the path.
 bool RemoveFileQuietly(const std::string& path);
 // Whether `file_name` is a credentials file of a player that no longer runs

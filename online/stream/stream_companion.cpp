@@ -394,7 +394,7 @@ bool StreamCompanion::Launch(const StreamCompanionConfig& config, const Companio
         return false;
     }
     const std::string credentials_file = CompanionCredentialsPath(stream_folder_, config.player_pid);
-    if (!WriteCompanionCredentials(credentials_file, credentials, error)) return false;
+    if (!WriteOwnerOnlyFile(credentials_file, credentials, error)) return false;
     StreamCompanionConfig full = config;
     full.ffmpeg_path = ffmpeg_path_;
     full.credentials_file = credentials_file;

@@ -128,20 +128,50 @@ std::string FetchedPictureKey(const std::string& note_id, const std::string& sha
     return note_id + "/" + sha256 + "/" + std::to_string(n);
 }
 
-void FillGuestNoteImagePaths(std::vector<GuestNote>& notes, const std::map<std::string, std::string>& downloaded,
-                             bool& changed) {
-    for (GuestNote& note : notes) {
+namespace {
+
+// Every guest picture with a digest, with its FetchedPictureKey.
+template <typename Notes, typename Visit>
+void ForEachKeyedPicture(Notes& notes, const Visit& visit) {
+    for (auto& note : notes) {
         std::map<std::string, int32_t> seen;
-        for (NoteAttachment& picture : note.attachments) {
+        for (auto& picture : note.attachments) {
             if (!IsAttachmentDigest(picture.sha256)) continue;
-            const int32_t n = seen[picture.sha256]++;
-            if (!picture.local_path.empty()) continue;
-            const auto fetched = downloaded.find(FetchedPictureKey(note.note_id, picture.sha256, n));
-            if (fetched == downloaded.end()) continue;
-            picture.local_path = fetched->second;
-            changed = true;
+            visit(FetchedPictureKey(note.note_id, picture.sha256, seen[picture.sha256]++), picture);
         }
     }
+}
+
+}  // namespace
+
+void FillGuestNoteImagePaths(std::vector<GuestNote>& notes, const std::map<std::string, std::string>& downloaded,
+                             bool& changed) {
+    ForEachKeyedPicture(notes, [&](const std::string& key, NoteAttachment& picture) {
+        if (!picture.local_path.empty()) return;
+        const auto fetched = downloaded.find(key);
+        if (fetched == downloaded.end()) return;
+        picture.local_path = fetched->second;
+        changed = true;
+    });
+}
+
+void RememberGuestImageIds(const std::vector<GuestNote>& notes, std::map<std::string, std::string>& ids) {
+    ForEachKeyedPicture(notes, [&](const std::string& key, const NoteAttachment& picture) {
+        if (!IsRelayAttachmentId(picture.relay_id)) return;
+        if (const auto known = ids.find(key); known != ids.end()) known->second = picture.relay_id;
+        else if (ids.size() < kMostGuestPictureIds) ids.emplace(key, picture.relay_id);
+    });
+}
+
+void RestoreGuestImageIds(std::vector<GuestNote>& notes, const std::map<std::string, std::string>& ids,
+                          bool& changed) {
+    ForEachKeyedPicture(notes, [&](const std::string& key, NoteAttachment& picture) {
+        if (IsRelayAttachmentId(picture.relay_id)) return;
+        const auto known = ids.find(key);
+        if (known == ids.end()) return;
+        picture.relay_id = known->second;
+        changed = true;
+    });
 }
 
 UploadAnswer ReadNoteImageUploadReply(int32_t status, const std::string& body, const NoteAttachment& attachment) {

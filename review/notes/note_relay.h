@@ -3,6 +3,7 @@
 // message carries in place of bytes, a guest note's pictures built from them,
 // the relay's answer to an upload, and the download of a referenced picture
 // into the profile's store. The relay's access token never reaches a log line.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -33,6 +34,13 @@ std::string FetchedPictureKey(const std::string& note_id, const std::string& sha
 // file yet takes the fetched file of its key; `changed` is set when one did.
 void FillGuestNoteImagePaths(std::vector<GuestNote>& notes, const std::map<std::string, std::string>& downloaded,
                              bool& changed);
+// Each guest picture's relay id, by the same key, so that a row read again
+// without them gets them back; a new key only while fewer than 4096 are kept.
+inline constexpr std::size_t kMostGuestPictureIds = 4096;
+void RememberGuestImageIds(const std::vector<GuestNote>& notes, std::map<std::string, std::string>& ids);
+// Each guest picture with no relay id takes the remembered one of its key.
+void RestoreGuestImageIds(std::vector<GuestNote>& notes, const std::map<std::string, std::string>& ids,
+                          bool& changed);
 
 struct UploadAnswer {
     std::string id;

@@ -99,6 +99,38 @@ void ForgetSentNote(ReviewNoteSync& sync, const SessionNote& note) {
     map.erase(note.note_id);
 }
 
+void ReviewNoteSync::FlushPending() {
+    std::deque<WaitingNote> built = std::move(waiting);
+    waiting.clear();
+    for (const WaitingNote& held : built) ForgetSentNote(*this, held.note);
+}
+
+double ReviewNoteSync::SettlePlaylist(uint64_t playlist, double now) {
+    if (accepted_playlist == 0 || playlist == accepted_playlist) {
+        accepted_playlist = playlist;
+        candidate_playlist = 0;
+        return -1.0;
+    }
+    if (candidate_playlist != playlist) {
+        candidate_playlist = playlist;
+        candidate_since = now;
+    }
+    FlushPending();
+    row_levels.clear();
+    row_queue.clear();
+    due_rows.clear();
+    drawn_frames.clear();
+    drawn_row = -1;
+    next_full_pass = -1.0;
+    full_pass_pending = true;
+    if (now >= candidate_since && now - candidate_since < kPlaylistSettleSeconds)
+        return candidate_since + kPlaylistSettleSeconds;
+    accepted_playlist = playlist;
+    candidate_playlist = 0;
+    check_removed = true;
+    return -1.0;
+}
+
 ReviewNotePlan NotesToSend(ReviewNoteSync& sync, const std::vector<PlaylistItem>& rows,
                            const std::vector<uint64_t>& changed_rows, bool all_changed, double now,
                            double check_every) {

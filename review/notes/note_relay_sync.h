@@ -22,6 +22,10 @@ inline constexpr std::size_t kMostRemovalsPerPass = 64;
 // A row the journal names is looked at this long after its first change, so
 // a note being typed goes out once its burst of edits settles, not per key.
 inline constexpr double kNoteSettleSeconds = 0.8;
+// A playlist opened in place of the mirrored one is mirrored once it has
+// stayed the current one this long, so a quick second open sends nothing of
+// the first.
+inline constexpr double kPlaylistSettleSeconds = 0.25;
 
 // A note message built but held back until the byte budget has room.
 struct WaitingNote {
@@ -45,6 +49,22 @@ struct ReviewNoteSync {
     bool online_host = false;
     std::vector<std::pair<int32_t, int32_t>> drawn_frames;  // (track, frame)
     int32_t drawn_row = -1;
+    // The playlist whose rows are mirrored (PlaylistManager::document; 0
+    // before the first pass) and the one that replaced it, since when.
+    uint64_t accepted_playlist = 0;
+    uint64_t candidate_playlist = 0;
+    double candidate_since = -1.0;
+
+    // Drops the notes built but not sent: one with content is forgotten as
+    // sent, so that nothing of it goes out unless a later pass builds it
+    // again; a withdrawal joins the withdrawals still to send.
+    void FlushPending();
+    // Whether the rows of `playlist` may be mirrored now. The first pass takes
+    // the playlist as it is; another one waits kPlaylistSettleSeconds, while
+    // everything planned for the old rows is dropped, then gets a full pass
+    // and the withdrawal of the notes it no longer holds. Answers -1 when
+    // the rows may be looked at, else when to ask again.
+    double SettlePlaylist(uint64_t playlist, double now);
 };
 
 // What one pass hands out: the notes to send now and when the next pass is

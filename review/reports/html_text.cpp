@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "foundation/url_helpers.h"
+
 std::string HtmlEscape(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
@@ -18,18 +20,4 @@ std::string HtmlEscape(std::string_view text) {
     return out;
 }
 
-std::string PercentEncodeFileName(std::string_view name) {
-    std::string out;
-    for (char c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~';
-        if (plain) {
-            out += c;
-        } else {
-            char code[4];
-            std::snprintf(code, sizeof code, "%%%02X", static_cast<unsigned char>(c));
-            out += code;
-        }
-    }
-    return out;
-}
+std::string PercentEncodeFileName(std::string_view name) { return PercentEncodeUnreserved(name); }

@@ -119,8 +119,8 @@ TEST_F(ChatMediaFiles, ANameResolvesInTheChatMediaFolderFirstAndItselfOnlyWhenAl
     EXPECT_EQ(ResolveChatMediaPath("../chat_media/loose.png", false), "") << "only a bare name is looked up";
 }
 
-ChatEntry Message(const std::string& time, const std::string& name, const std::string& text) {
-    ChatEntry entry;
+ChatMessage Message(const std::string& time, const std::string& name, const std::string& text) {
+    ChatMessage entry;
     entry.time_of_day = time;
     entry.sender_name = name;
     entry.text = text;
@@ -130,7 +130,7 @@ ChatEntry Message(const std::string& time, const std::string& name, const std::s
 TEST_F(ChatMediaFiles, TheExportWritesTheLinesAndCopiesTheCitedFilesThatExist) {
     WriteWholeFile(dir_ / "board.png", "pixels");
     ASSERT_EQ(CopyToChatMedia((dir_ / "board.png").string(), ChatMediaFolder()).name, "board.png");
-    std::deque<ChatEntry> history{Message("10:01:02", "Ana", "see [File: board.png]"),
+    std::deque<ChatMessage> history{Message("10:01:02", "Ana", "see [File: board.png]"),
                                   Message("10:01:09", "Ben", "and [File: gone.pdf]")};
     history[0].reactions = {{":like:", {"s1", "s2"}}, {":fire:", {"s3"}}};
     fs::create_directories(dir_ / "out");

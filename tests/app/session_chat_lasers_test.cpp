@@ -160,3 +160,21 @@ TEST(LaserSize, ScalesOnlyWithUsableHeights) {
 }
 
 }  // namespace
+
+TEST(ChatReactionToggle, AClickTakesBackOrMovesTheSendersReaction) {
+    std::vector<ChatReaction> reactions = {{"thumbs_up", {"me", "ann"}}, {"heart", {"ann"}}};
+    const auto changes = [](const std::vector<ChatReactionChange>& list) {
+        std::vector<std::string> out;
+        for (const ChatReactionChange& change : list) out.push_back((change.is_add ? "+" : "-") + change.emoji_name);
+        return out;
+    };
+    EXPECT_EQ(changes(ToggleChatReaction(reactions, "heart", "me")), (std::vector<std::string>{"-thumbs_up", "+heart"}))
+        << "peers that know no move rule still end as this seat does";
+    EXPECT_EQ(reactions[0].sender_ids, std::vector<std::string>{"ann"});
+    EXPECT_EQ(reactions[1].sender_ids, (std::vector<std::string>{"ann", "me"}));
+    EXPECT_EQ(changes(ToggleChatReaction(reactions, "heart", "me")), std::vector<std::string>{"-heart"});
+    EXPECT_EQ(changes(ToggleChatReaction(reactions, "fire", "me")), std::vector<std::string>{"+fire"});
+    ASSERT_EQ(reactions.size(), 3u);
+    EXPECT_EQ(changes(ToggleChatReaction(reactions, "fire", "me")), std::vector<std::string>{"-fire"});
+    EXPECT_EQ(reactions.size(), 2u) << "an emoji nobody keeps goes";
+}

@@ -141,9 +141,9 @@ TEST(UrlHelpers, PartNames) {
 }
 
 TEST(UrlHelpers, AddressListsSplitAndDropRepeats) {
-    EXPECT_EQ(SplitAddressList("Ann@Studio.example;ann@studio.example,ben@x  cy@y\t\n"),
+    EXPECT_EQ(SplitRecipientList("Ann@Studio.example;ann@studio.example,ben@x  cy@y\t\n"),
               (std::vector<std::string>{"Ann@Studio.example", "ben@x", "cy@y"}));
-    EXPECT_TRUE(SplitAddressList(" ,; ").empty());
+    EXPECT_TRUE(SplitRecipientList(" ,; ").empty());
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ using testsupport::TempDir;
 
 const std::string kKey(32, '\x5a');
 
-SsoSignIn GoogleAccount() {
+SsoSession GoogleAccount() {
     return {true, "mira@studio.example", "Mira Okafor", kGoogleProvider, kGoogleIdentityLabel, "ya29.secret-token",
             "studio-client", "client-secret"};
 }
@@ -72,7 +72,7 @@ TEST(SsoProtection, WithoutAKeyringThereIsNoKeyAndNothingIsProtected) {
 
 TEST(SsoHistory, KeepsTheSignInProtectedInAnOwnerOnlyFile) {
     TempDir folder;
-    const SsoSignIn account = GoogleAccount();
+    const SsoSession account = GoogleAccount();
     ASSERT_TRUE(WriteSsoHistoryFile(folder.Path().string(), account, kKey));
     const std::filesystem::path path = folder / kSsoHistoryFileName;
     struct stat facts {};
@@ -91,12 +91,12 @@ TEST(SsoHistory, KeepsTheSignInProtectedInAnOwnerOnlyFile) {
 
 TEST(SsoHistory, ReadsOlderFilesSignedOutFilesAndRefusesLinks) {
     // Written before the protected form, with CR LF lines.
-    const SsoSignIn legacy = ParseSsoHistory(
+    const SsoSession legacy = ParseSsoHistory(
         "1\r\nann@studio.example\r\nAnn\r\nGoogle API\r\nGoogle Workspace\r\ntok\r\ncid\r\n\r\n", std::nullopt);
-    EXPECT_EQ(legacy, (SsoSignIn{true, "ann@studio.example", "Ann", "Google API", "Google Workspace", "tok", "cid", ""}));
+    EXPECT_EQ(legacy, (SsoSession{true, "ann@studio.example", "Ann", "Google API", "Google Workspace", "tok", "cid", ""}));
     // Signed out: only the e-mail of line 2 is read.
-    const SsoSignIn out = ParseSsoHistory("0\n" + ProtectSsoData(kKey, "ann@studio.example") + "\nAnn\nGoogle API\n", kKey);
-    EXPECT_EQ(out, (SsoSignIn{false, "ann@studio.example", "", "", "", "", "", ""}));
+    const SsoSession out = ParseSsoHistory("0\n" + ProtectSsoData(kKey, "ann@studio.example") + "\nAnn\nGoogle API\n", kKey);
+    EXPECT_EQ(out, (SsoSession{false, "ann@studio.example", "", "", "", "", "", ""}));
 
     TempDir folder;
     testsupport::WriteWholeFile(folder / "elsewhere.txt", "1\nann@x\nAnn\n");
@@ -169,13 +169,13 @@ TEST(GoogleSignIn, ExchangesTheCodeWithPkceAndReadsTheAccountAndItsContacts) {
 
     // A verifier that is not the one of the challenge is refused as Google refuses it.
     const std::string other_code = CodeFromProvider(google, url);
-    const GoogleSignInResult refused = CompleteGoogleSignIn(endpoints, testsupport::kFakeGoogleClientId, "", other_code,
-                                                            redirect, MakePkceVerifier());
+    const GoogleSignInResult refused = ExchangeGoogleCode(endpoints, testsupport::kFakeGoogleClientId, "", other_code,
+                                                          redirect, MakePkceVerifier());
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message, "Google refused the sign-in (invalid_grant). Sign in again.");
 
     const GoogleSignInResult result =
-        CompleteGoogleSignIn(endpoints, testsupport::kFakeGoogleClientId, "", code, redirect, verifier);
+        ExchangeGoogleCode(endpoints, testsupport::kFakeGoogleClientId, "", code, redirect, verifier);
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(result.sign_in.email, "mira@studio.example");
     EXPECT_EQ(result.sign_in.display_name, "Mira Okafor");
@@ -186,7 +186,7 @@ TEST(GoogleSignIn, ExchangesTheCodeWithPkceAndReadsTheAccountAndItsContacts) {
 
     // A code is good once.
     const GoogleSignInResult again =
-        CompleteGoogleSignIn(endpoints, testsupport::kFakeGoogleClientId, "", code, redirect, verifier);
+        ExchangeGoogleCode(endpoints, testsupport::kFakeGoogleClientId, "", code, redirect, verifier);
     EXPECT_EQ(again.message, "Google refused the sign-in (invalid_grant). Sign in again.");
     EXPECT_EQ(FetchSsoContacts(endpoints, "ya29.revoked"), std::nullopt) << "a refused token leaves the list";
 }

@@ -21,7 +21,7 @@ TEST(CompanionCredentialsFile, PlayerWritesOwnerOnlyAndTheCompanionReadsIt) {
     EXPECT_EQ(fs::path(path).filename(), "companion-credentials-4242.json");
     testsupport::WriteWholeFile(dir / "old", "x");
     std::string error;
-    ASSERT_TRUE(WriteCompanionCredentials(path, {"jwt.a.b", "tok\"en\\\x01\xff"}, error)) << error;
+    ASSERT_TRUE(WriteOwnerOnlyFile(path, {"jwt.a.b", "tok\"en\\\x01\xff"}, error)) << error;
     EXPECT_EQ(testsupport::ReadWholeFile(path),
               "{\"host_jwt\":\"jwt.a.b\",\"host_token\":\"tok\\\"en\\\\\\u0001\xef\xbf\xbd\"}");
     struct stat st {};
@@ -29,7 +29,7 @@ TEST(CompanionCredentialsFile, PlayerWritesOwnerOnlyAndTheCompanionReadsIt) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    ASSERT_TRUE(WriteCompanionCredentials(path, {"jwt2", "token2"}, error)) << "a relaunch replaces the file: " << error;
+    ASSERT_TRUE(WriteOwnerOnlyFile(path, {"jwt2", "token2"}, error)) << "a relaunch replaces the file: " << error;
 
     setenv("DOVRANE_STREAM_HOST_JWT", "from-env", 1);
     HostCredentials loaded;

@@ -25,9 +25,9 @@ TEST(Invitations, TheHtmlBodyEscapesWhatPeopleTyped) {
 TEST(Invitations, LinksAreCheckedBeforeTheyBecomeButtons) {
     for (const char* bad : {"javascript:alert(1)", "ws://a\"b", "https://x/<", "file:///etc", "ws://a`b", "wss://a\\b",
                             "mailto:ann@x", "https:/x", "http://", "ws://a'b", "ws://a b"})
-        EXPECT_EQ(SanitizeWebUrl(bad), "") << bad;
-    EXPECT_EQ(SanitizeWebUrl("wss://relay/s/SESS-1"), "wss://relay/s/SESS-1");
-    EXPECT_EQ(SanitizeWebUrl("WSS://relay/s/\xC3\xA9"), "WSS://relay/s/\xC3\xA9");
+        EXPECT_EQ(SafeHrefLink(bad), "") << bad;
+    EXPECT_EQ(SafeHrefLink("wss://relay/s/SESS-1"), "wss://relay/s/SESS-1");
+    EXPECT_EQ(SafeHrefLink("WSS://relay/s/\xC3\xA9"), "WSS://relay/s/\xC3\xA9");
 }
 
 TEST(Invitations, OneMailLinkCarriesEveryRecipient) {

@@ -29,7 +29,7 @@ TEST(SessionPeopleRules, AnOnlineReviewSeatReadsAsItsRoles) {
         {pilot, 7, true, pilot},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SeatRoleText(c.base, c.bits, c.host_own_seat), c.text) << c.base << " " << c.bits;
+        EXPECT_EQ(ParticipantRoleLabel(c.base, c.bits, c.host_own_seat), c.text) << c.base << " " << c.bits;
     EXPECT_EQ(RoleLabel(7), "Pilot, Decider, Notes");
     EXPECT_EQ(RoleLabel(8), "Viewer") << "a bit without a role";
 }
@@ -69,6 +69,8 @@ TEST(PeopleTexts, RolesHeadersAndHints) {
     EXPECT_EQ(SessionDisplayName(""), "Guest") << "a seat that gave no name";
     EXPECT_EQ(SessionDisplayName(" "), " ") << "a given name is shown as given";
     EXPECT_EQ(SessionDisplayName("Ann"), "Ann");
+    EXPECT_EQ(ParticipantLabel("", true), "Guest (you)");
+    EXPECT_EQ(ParticipantLabel("Ann", false), "Ann");
     EXPECT_EQ(RaisesAHandText("Ann"), "Ann raises a hand");
     EXPECT_EQ(GiveControlQuestion("Ann"), "Give control to Ann?");
     EXPECT_EQ(ReplyingToLabel("Ann", "ok"), "Replying to @Ann: \"ok\"");

@@ -68,6 +68,17 @@ TEST(VoiceClips, AClipTravelsAsLowerCaseHexadecimal) {
     ASSERT_TRUE(DecodeVoiceHex(message["audio_data_hex"], back));
     EXPECT_EQ(back, clip);
     for (const char* bad : {"abc", "zz", "0g"}) EXPECT_FALSE(DecodeVoiceHex(bad, back)) << bad;
+
+    const VoiceClipMessage read = ReadVoiceClipMessage(message);
+    EXPECT_EQ(read.type, "chat_audio");
+    EXPECT_EQ(read.session_id, "SESS-A");
+    EXPECT_EQ(read.sender_id, "ann#1");
+    EXPECT_DOUBLE_EQ(read.timestamp, 2.5);
+    EXPECT_EQ(read.audio_data_hex, "007f80ff");
+    // A peer's message of the wrong kinds reads as nothing rather than throwing.
+    const VoiceClipMessage odd = ReadVoiceClipMessage(nlohmann::json{{"sender_id", 7}, {"audio_data_hex", 1}});
+    EXPECT_FALSE(odd.has_audio);
+    EXPECT_EQ(odd.sender_id, "");
 }
 
 TEST(VoiceClips, TheTestToneIsATruncatedSineAroundSilence) {

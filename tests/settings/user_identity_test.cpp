@@ -28,10 +28,10 @@ TEST(UserIdentityTexts, InitialsAreTheFirstTwoVisibleCharactersUpperCased) {
 }
 
 TEST(UserIdentityTexts, ChatAvatarsTakeEachWordsFirstCharacter) {
-    EXPECT_EQ(WordInitialsOf("Mira Okafor"), "MO");
-    EXPECT_EQ(WordInitialsOf("  \xC3\xA9lise  du Pont"), "\xC3\x89" "D");  // a two-byte letter stays whole
-    EXPECT_EQ(WordInitialsOf("ana"), "A");
-    EXPECT_EQ(WordInitialsOf(""), "ME");
+    EXPECT_EQ(ChatInitials("Mira Okafor"), "MO");
+    EXPECT_EQ(ChatInitials("  \xC3\xA9lise  du Pont"), "\xC3\x89" "D");  // a two-byte letter stays whole
+    EXPECT_EQ(ChatInitials("ana"), "A");
+    EXPECT_EQ(ChatInitials(""), "ME");
 }
 
 TEST(UserIdentityTexts, AuthorStampsNameOnlyOthersThanTheSystemUser) {

@@ -19,8 +19,8 @@ struct GlyphList {
 
 TEST(MicrophoneGlyph, TheStruckGlyphIsThePlainOnePlusOneDiagonal) {
     GlyphList plain, struck, line;
-    DrawMicrophoneGlyph(&plain.list, 50, 50, 20, 0xFFFFFFFF, false, 1.5f);
-    DrawMicrophoneGlyph(&struck.list, 50, 50, 20, 0xFFFFFFFF, true, 1.5f);
+    DrawMicrophoneIcon(&plain.list, 50, 50, 20, 0xFFFFFFFF, false, 1.5f);
+    DrawMicrophoneIcon(&struck.list, 50, 50, 20, 0xFFFFFFFF, true, 1.5f);
     line.list.AddLine(ImVec2(42, 42), ImVec2(58, 58), 0xFFFFFFFF, 1.5f);
     ASSERT_GT(plain.list.VtxBuffer.Size, 0);
     EXPECT_EQ(struck.list.VtxBuffer.Size, plain.list.VtxBuffer.Size + line.list.VtxBuffer.Size);

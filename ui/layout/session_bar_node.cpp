@@ -9,15 +9,15 @@ nlohmann::json RectToJson(const PanelRect& r) { return {r.x, r.y, r.x + r.w, r.y
 
 nlohmann::json RectOrNullToJson(const PanelRect& r) { return r.w > 0.0f ? RectToJson(r) : nlohmann::json(nullptr); }
 
-TopSessionBarNodeState& TopSessionBarNode() {
-    static TopSessionBarNodeState state;
+TopBarDockFit& TopSessionBarNode() {
+    static TopBarDockFit state;
     return state;
 }
 
 void RequestSessionBarRefit() { TopSessionBarNode().forced = true; }
 
 void RecordSessionBarNode(const PanelRect& bar, const PanelRect& shown, float bar_height) {
-    TopSessionBarNodeState& state = TopSessionBarNode();
+    TopBarDockFit& state = TopSessionBarNode();
     state.docked = false;
     state.header_px = 0.0f;
     state.bar_px = bar_height;
@@ -35,7 +35,7 @@ void RecordSessionBarNode(const PanelRect& bar, const PanelRect& shown, float ba
 }
 
 nlohmann::json SessionBarNodeSnapshot() {
-    const TopSessionBarNodeState& state = TopSessionBarNode();
+    const TopBarDockFit& state = TopSessionBarNode();
     const float bar_bottom = state.bar.y + state.bar.h;
     const float shown_bottom = state.shown.y + state.shown.h;
     return {{"docked", state.docked},

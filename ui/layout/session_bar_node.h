@@ -9,7 +9,7 @@
 
 #include "ui/layout/factory_layout.h"
 
-struct TopSessionBarNodeState {
+struct TopBarDockFit {
     bool docked = false;
     bool due = false;
     bool forced = false;
@@ -25,7 +25,7 @@ struct TopSessionBarNodeState {
     bool drawn = false;
 };
 
-TopSessionBarNodeState& TopSessionBarNode();
+TopBarDockFit& TopSessionBarNode();
 
 // Asks the next drawing of the bar to fit its band to the bar again.
 void RequestSessionBarRefit();

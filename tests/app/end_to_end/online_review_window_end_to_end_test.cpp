@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -244,6 +246,21 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
     for (const char* secret : {"host-secret", "relay-token-1", "#t=guest", "jwt.host", "123456"})
         EXPECT_EQ(status.find(secret), std::string::npos) << secret;
     EXPECT_EQ(Report(player).dump().find("ann@example.com"), std::string::npos) << "the address is masked";
+
+    // Cleared, the playlist is a new one: once it has settled the page loses
+    // the shot's notes.
+    testsupport::AskOk(player, {{"cmd", "playlist-clear"}});
+    const auto withdrawn = [&] {
+        std::istringstream lines(ReadAll(room_log_));
+        for (std::string line; std::getline(lines, line);) {
+            const json seen = json::parse(line, nullptr, false);
+            if (seen.is_object() && seen.value("type", "") == "review_note" &&
+                seen.value("item_id", "") == "sh010.png" && seen.value("text", "?").empty())
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(testsupport::WaitFor(withdrawn, 20s)) << ReadAll(room_log_);
 
     ASSERT_TRUE(testsupport::ScriptedClickRect(player, Report(player)["rects"]["end"]));
     ASSERT_TRUE(WaitPhase(player, "signed_in")) << Report(player);

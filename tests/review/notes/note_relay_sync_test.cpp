@@ -91,3 +91,43 @@ TEST(ReviewNoteSync, PublishedDrawnFramesAreHandedOutOnce) {
     EXPECT_EQ(pass.drawn_row, 2);
     EXPECT_TRUE(NotesToSend(sync, {}, {}, false, 0.1, 0.0).drawn_frames.empty());
 }
+
+TEST(ReviewNoteSync, APlaylistOpenedInPlaceIsMirroredOnlyOnceItSettles) {
+    ReviewNoteSync sync;
+    const std::vector<PlaylistItem> first = {Row("/a/one.mov", "grain"), Row("/a/two.mov", "sky")};
+    ASSERT_DOUBLE_EQ(sync.SettlePlaylist(1, 0.0), -1.0) << "the first pass takes the playlist as it is";
+    ASSERT_EQ(Ids(NotesToSend(sync, first, {}, false, 0.0, 0.0)), (std::vector<std::string>{"one.mov", "two.mov"}));
+    // "two.mov" was built but the byte budget held it back.
+    sync.waiting.push_back({SessionNote{}, "held"});
+    sync.waiting.back().note.note_id = "two.mov";
+    sync.waiting.back().note.text = "sky";
+    MarkNotesRowDirty(sync, 0, kNotesRowCheck);
+
+    EXPECT_DOUBLE_EQ(sync.SettlePlaylist(2, 1.0), 1.0 + kPlaylistSettleSeconds);
+    EXPECT_TRUE(sync.waiting.empty()) << "nothing of the old rows still goes out";
+    EXPECT_EQ(sync.sent.row_notes_sent.count("two.mov"), 0u) << "the unsent note is not counted as sent";
+    EXPECT_DOUBLE_EQ(sync.SettlePlaylist(3, 1.1), 1.1 + kPlaylistSettleSeconds) << "a second open waits anew";
+    EXPECT_GE(sync.SettlePlaylist(3, 1.3), 0.0);
+    EXPECT_DOUBLE_EQ(sync.SettlePlaylist(3, 1.35), -1.0);
+
+    const std::vector<PlaylistItem> third = {Row("/b/ten.mov", "wire")};
+    EXPECT_EQ(Ids(NotesToSend(sync, third, {}, false, 1.35, 0.0)), (std::vector<std::string>{"one.mov -", "ten.mov"}))
+        << "the old notes are withdrawn and the new rows sent in full";
+    EXPECT_DOUBLE_EQ(sync.SettlePlaylist(3, 2.0), -1.0);
+}
+
+TEST(ReviewNoteSync, FlushPendingForgetsNotesAndKeepsWithdrawals) {
+    ReviewNoteSync sync;
+    sync.sent.row_notes_sent["one.mov"] = {};
+    WaitingNote note{SessionNote{}, "one"};
+    note.note.note_id = "one.mov";
+    note.note.text = "grain";
+    WaitingNote withdrawal{SessionNote{}, "gone"};
+    withdrawal.note.note_id = "two.mov";
+    sync.waiting = {note, withdrawal};
+    sync.FlushPending();
+    EXPECT_TRUE(sync.waiting.empty());
+    EXPECT_EQ(sync.sent.row_notes_sent.count("one.mov"), 0u);
+    ASSERT_EQ(sync.removals.size(), 1u);
+    EXPECT_EQ(sync.removals.front().note_id, "two.mov");
+}

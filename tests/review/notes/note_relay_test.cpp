@@ -176,3 +176,37 @@ TEST(NoteRelayMessages, FetchedPicturesReachTheNotesThatNameThem) {
     FillGuestNoteImagePaths(notes, downloaded, changed);
     EXPECT_FALSE(changed);
 }
+
+TEST(NoteRelayMessages, RememberedGuestPictureIdsComeBackToRowsReadAgain) {
+    const std::string sha(64, 'c');
+    const auto id = [](char c) { return "att-" + std::string(32, c); };
+    const auto picture = [&](const std::string& relay_id) {
+        NoteAttachment attachment;
+        attachment.sha256 = sha;
+        attachment.relay_id = relay_id;
+        return attachment;
+    };
+    std::vector<GuestNote> notes(1);
+    notes[0].note_id = "note-0001";
+    notes[0].attachments = {picture(id('1')), picture(id('2')), picture("not-an-id")};
+    std::map<std::string, std::string> ids = {{FetchedPictureKey("note-0001", sha, 0), id('0')}};
+    RememberGuestImageIds(notes, ids);
+    EXPECT_EQ(ids, (std::map<std::string, std::string>{{FetchedPictureKey("note-0001", sha, 0), id('1')},
+                                                       {FetchedPictureKey("note-0001", sha, 1), id('2')}}))
+        << "a known key takes the newer id; a field that holds no id is not remembered";
+
+    // The row read again from its file: the ids are gone, one picture kept its own.
+    std::vector<GuestNote> read_again = notes;
+    read_again[0].attachments = {picture(""), picture(id('9')), picture("")};
+    bool changed = false;
+    RestoreGuestImageIds(read_again, ids, changed);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(read_again[0].attachments[0].relay_id, id('1'));
+    EXPECT_EQ(read_again[0].attachments[1].relay_id, id('9')) << "an id in place stays";
+    EXPECT_EQ(read_again[0].attachments[2].relay_id, "") << "nothing remembered for the third";
+
+    std::map<std::string, std::string> full;
+    for (std::size_t k = 0; k < kMostGuestPictureIds; ++k) full.emplace("key-" + std::to_string(k), id('5'));
+    RememberGuestImageIds(notes, full);
+    EXPECT_EQ(full.size(), kMostGuestPictureIds) << "no new key once 4096 are kept";
+}
