@@ -403,8 +403,17 @@ TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
     const auto one_line = [&] { return Status().value("/timeline_ui/one_line"_json_pointer, json::object()); };
     ASSERT_TRUE(WaitFor([&] { return one_line()["toggle"].is_array(); }, 20s)) << one_line().dump();
     EXPECT_FALSE(one_line().value("drawn", true));
+    // The toggle is clicked where it stands once the layout holds: a fold,
+    // a view or a level switch moves it a frame or more after the change.
     const auto click_toggle = [&] {
-        const auto [x, y] = HandleCentreOf(one_line()["toggle"]);
+        json toggle;
+        ASSERT_TRUE(WaitFor([&] {
+            const json before = one_line()["toggle"];
+            if (!testsupport::WaitForDrawnFrames(*player_, 2)) return false;
+            toggle = one_line()["toggle"];
+            return toggle.is_array() && toggle == before;
+        }, 10s)) << one_line().dump();
+        const auto [x, y] = HandleCentreOf(toggle);
         ASSERT_TRUE(MoveTo(x, y));
         ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 1));
@@ -494,19 +503,34 @@ TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
     // opens full and its split grows back; at Complete again the one line
     // returns and the split shrinks to it.
     const auto split = [&] { return Status().value("/density_ui/timeline_content_px"_json_pointer, 0.0); };
-    const double full_split = split();
+    const auto panel_h = [&] { return one_line().value("panel_h", 0.0); };
+    // A height is read once it holds over two drawn frames: the split follows
+    // a fold or a level switch a frame or more after the form changes.
+    const auto settled = [&](const auto& height, double& value) {
+        return WaitFor([&] {
+            const double before = height();
+            if (!testsupport::WaitForDrawnFrames(*player_, 2)) return false;
+            value = height();
+            return value > 0.0 && std::abs(value - before) < 0.5;
+        }, 20s);
+    };
+    double full_split = 0.0;
+    ASSERT_TRUE(settled(split, full_split)) << split();
     click_toggle();
-    ASSERT_TRUE(WaitFor([&] { return one_line().value("drawn", false); }, 10s)) << one_line().dump();
-    const double folded_split = one_line().value("panel_h", 0.0);
+    ASSERT_TRUE(WaitFor([&] {
+        return one_line().value("drawn", false) && panel_h() < one_line().value("full_min_px", 0.0) - 0.5;
+    }, 10s)) << one_line().dump();
+    double folded_split = 0.0;
+    ASSERT_TRUE(settled(panel_h, folded_split)) << one_line().dump();
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     EXPECT_TRUE(WaitFor([&] {
-        return !one_line()["levels"].value("essential", true) && one_line().value("panel_h", 0.0) > folded_split + 50.0;
-    }, 20s)) << one_line().dump();
+        return !one_line()["levels"].value("essential", true) && panel_h() > folded_split + 50.0;
+    }, 20s)) << one_line().dump() << " folded at " << folded_split;
     EXPECT_TRUE(one_line()["levels"].value("complete", false)) << one_line().dump();
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "complete"}});
     EXPECT_TRUE(WaitFor([&] {
-        return one_line().value("drawn", false) && std::abs(one_line().value("panel_h", 0.0) - folded_split) <= 1.0;
-    }, 20s)) << one_line().dump();
+        return one_line().value("drawn", false) && std::abs(panel_h() - folded_split) <= 1.0;
+    }, 20s)) << one_line().dump() << " folded at " << folded_split;
     click_toggle();
     EXPECT_TRUE(WaitFor([&] { return !one_line().value("drawn", true) && std::abs(split() - full_split) <= 1.0; }, 10s))
         << one_line().dump() << " split " << split() << " was " << full_split;
@@ -795,6 +819,42 @@ TEST_F(TimelineEndToEnd, GuidesDarkenTheBandsAndComeBackWithTheSession) {
         return guides.value("mask", "") == "2.39";
     }, 30s)) << guides.dump();
     EXPECT_TRUE(guides.value("safe_areas", false));
+}
+
+// The Essential level's View menu holds the guides: its "16:9" sets the mask,
+// and choosing it again turns the mask off.
+TEST_F(TimelineEndToEnd, TheEssentialViewMenusGuidesSetTheMaskAndTakeItOff) {
+    Start(true);
+    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    const auto toolbar = [&] { return Status().value("/ui_level_ui/essential/toolbar"_json_pointer, json::object()); };
+    ASSERT_TRUE(WaitFor([&] { return toolbar()["view"].is_array(); }, 30s)) << toolbar().dump();
+    const auto guide_item = [&](const char* name) {
+        return Status().value(json::json_pointer("/viewport/guides_menu/" + std::string(name)), json());
+    };
+    const auto move_onto = [&](const json& item) {
+        return MoveTo(item["x"].get<double>() + item["w"].get<double>() / 2.0,
+                      item["y"].get<double>() + item["h"].get<double>() / 2.0) &&
+               testsupport::WaitForDrawnFrames(*player_, 2);
+    };
+    for (const char* expected : {"16:9", "none"}) {
+        // The View button is pressed again only when its menu did not open in 5 s.
+        ASSERT_TRUE(WaitFor([&] {
+            const auto [x, y] = HandleCentreOf(toolbar()["view"]);
+            if (!MoveTo(x, y) || !testsupport::WaitForDrawnFrames(*player_, 2) || !TimelineXdotool({"click", "1"}))
+                return false;
+            return WaitFor([&] { return guide_item("Guides").is_object(); }, 5s);
+        }, 30s)) << toolbar().dump();
+        ASSERT_TRUE(move_onto(guide_item("Guides")));
+        ASSERT_TRUE(WaitFor([&] { return guide_item("16:9").is_object(); }, 10s)) << Status()["viewport"].dump();
+        ASSERT_TRUE(move_onto(guide_item("16:9")));
+        ASSERT_TRUE(TimelineXdotool({"click", "1"}));
+        json guides;
+        EXPECT_TRUE(WaitFor([&] {
+            guides = AskOk(*player_, {{"cmd", "get-guides"}})["guides"];
+            return guides.value("mask", "") == expected;
+        }, 10s)) << guides.dump();
+        ASSERT_TRUE(WaitFor([&] { return guide_item("Guides").is_null(); }, 10s)) << "the menu closes";
+    }
 }
 
 }  // namespace
