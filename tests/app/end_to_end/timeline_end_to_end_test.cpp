@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -771,6 +772,14 @@ TEST_F(TimelineEndToEnd, TopEdgeDragsTheSplitWithTheViewer) {
         << " least " << least() << " shown " << shown();
 }
 
+// With DOVRANE_KEEP_SCREENS set, the screen as <folder>/<name>.png.
+void KeepScreen(const std::filesystem::path& folder, const std::string& name) {
+    const char* keep = std::getenv("DOVRANE_KEEP_SCREENS");
+    testsupport::Rgb8Picture screen;
+    if (keep != nullptr && testsupport::GrabScreen(folder, screen))
+        testsupport::RunProgram({"oiiotool", (folder / "screen.ppm").string(), "-o", std::string(keep) + "/" + name + ".png"});
+}
+
 int MeanGreen(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1) {
     long sum = 0, count = 0;
     for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)
@@ -821,6 +830,55 @@ TEST_F(TimelineEndToEnd, GuidesDarkenTheBandsAndComeBackWithTheSession) {
     EXPECT_TRUE(guides.value("safe_areas", false));
 }
 
+// In full screen the bottom timeline's top edge keeps the height it is
+// dragged to, and dragged down under the thumbnails' floor it folds to one
+// line.
+TEST_F(TimelineEndToEnd, TheFullScreenTimelinesEdgeGrowsItAndFoldsIt) {
+    Start(true);
+    const auto edge = [&] { return Status().value("/timeline_ui/one_line/fullscreen_edge"_json_pointer, json::object()); };
+    const auto reveal = [&] { return Status()["viewport"].value("timeline_reveal", 0.0); };
+    // Pinned, the timeline stays in while the pointer leaves its edge.
+    ASSERT_TRUE(WaitFor([&] { return reveal() == 1.0; }, 20s));
+    ASSERT_TRUE(testsupport::TypeKeys("t"));
+    ASSERT_TRUE(WaitFor([&] { return Status()["viewport"].value("timeline_reveal", 0.0) == 1.0; }, 20s));
+    AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", true}});
+    json grip;
+    const auto settled_grip = [&] {
+        return WaitFor([&] {
+            const json before = edge()["rect"];
+            if (!testsupport::WaitForDrawnFrames(*player_, 2)) return false;
+            grip = edge()["rect"];
+            return Status()["viewport"].value("fullscreen", false) && reveal() == 1.0 && grip.is_array() &&
+                   grip == before;
+        }, 20s);
+    };
+    ASSERT_TRUE(settled_grip()) << edge().dump() << " reveal " << reveal();
+    const double top = grip[1].get<double>();
+    // From the middle of the grip where it stands now.
+    const auto drag = [&](double to_y) {
+        const double x = (grip[0].get<double>() + grip[2].get<double>()) / 2.0;
+        const double y = (grip[1].get<double>() + grip[3].get<double>()) / 2.0;
+        ASSERT_TRUE(MoveTo(x, y));
+        ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
+        ASSERT_TRUE(WaitFor([&] { return edge().value("dragging", false); }, 10s)) << edge().dump();
+        for (int step = 1; step <= 4; ++step) ASSERT_TRUE(MoveTo(x, y + (to_y - y) * step / 4.0));
+        ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
+        ASSERT_TRUE(WaitFor([&] { return !edge().value("dragging", true); }, 10s)) << edge().dump();
+    };
+    drag((grip[1].get<double>() + grip[3].get<double>()) / 2.0 - 80.0);
+    EXPECT_GT(edge().value("stored", 0.0), 0.0) << edge().dump();
+    ASSERT_TRUE(settled_grip()) << edge().dump();
+    EXPECT_NEAR(grip[1].get<double>(), top - 80.0, 3.0) << edge().dump();
+    KeepScreen(dir_.Path(), "full_screen_timeline_taller");
+    EXPECT_FALSE(Status()["timeline_ui"]["one_line"].value("drawn", true));
+    const auto window = Status()["window"]["size"];
+    drag(window[1].get<double>() - 4.0);
+    EXPECT_TRUE(WaitFor([&] { return Status()["timeline_ui"]["one_line"].value("drawn", false); }, 10s))
+        << Status()["timeline_ui"]["one_line"].dump();
+    KeepScreen(dir_.Path(), "full_screen_one_line");
+    AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", false}});
+}
+
 // The Essential level's View menu holds the guides: its "16:9" sets the mask,
 // and choosing it again turns the mask off.
 TEST_F(TimelineEndToEnd, TheEssentialViewMenusGuidesSetTheMaskAndTakeItOff) {
@@ -837,6 +895,7 @@ TEST_F(TimelineEndToEnd, TheEssentialViewMenusGuidesSetTheMaskAndTakeItOff) {
                testsupport::WaitForDrawnFrames(*player_, 2);
     };
     for (const char* expected : {"16:9", "none"}) {
+        const bool guides_on = std::string(expected) == "none";
         // The View button is pressed again only when its menu did not open in 5 s.
         ASSERT_TRUE(WaitFor([&] {
             const auto [x, y] = HandleCentreOf(toolbar()["view"]);
@@ -847,6 +906,7 @@ TEST_F(TimelineEndToEnd, TheEssentialViewMenusGuidesSetTheMaskAndTakeItOff) {
         ASSERT_TRUE(move_onto(guide_item("Guides")));
         ASSERT_TRUE(WaitFor([&] { return guide_item("16:9").is_object(); }, 10s)) << Status()["viewport"].dump();
         ASSERT_TRUE(move_onto(guide_item("16:9")));
+        KeepScreen(dir_.Path(), std::string("guides_menu_") + (guides_on ? "on" : "off"));
         ASSERT_TRUE(TimelineXdotool({"click", "1"}));
         json guides;
         EXPECT_TRUE(WaitFor([&] {
