@@ -839,8 +839,9 @@ TEST_F(TimelineEndToEnd, TheFullScreenTimelinesEdgeGrowsItAndFoldsIt) {
     const auto reveal = [&] { return Status()["viewport"].value("timeline_reveal", 0.0); };
     // Pinned, the timeline stays in while the pointer leaves its edge.
     ASSERT_TRUE(WaitFor([&] { return reveal() == 1.0; }, 20s));
-    ASSERT_TRUE(testsupport::TypeKeys("t"));
-    ASSERT_TRUE(WaitFor([&] { return Status()["viewport"].value("timeline_reveal", 0.0) == 1.0; }, 20s));
+    // The key is pressed again only when 10 s passed without its effect.
+    const auto pinned = [&] { return player_->Log().find("[Panels] timeline pinned") != std::string::npos; };
+    ASSERT_TRUE(WaitFor([&] { return testsupport::TypeKeys("t") && WaitFor(pinned, 10s); }, 30s)) << player_->Log();
     AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", true}});
     json grip;
     const auto settled_grip = [&] {
