@@ -216,6 +216,24 @@ protected:
             << R"j({"regex":"^([A-Za-z0-9]+)\\.([a-z0-9]+)\\.([a-z]+)\\.v([0-9]+)","groups":{"shot":2,"sequence":1,"department":3,"version":4}})j";
     }
 
+    // The pipeline script, connected to the started player, with a matrix
+    // where sh010's anim has a v004 ("c1") that is not here; it answers the
+    // first request for it.
+    std::jthread StartPipelineKnowingV004() {
+        const json request = {
+            {"cmd", "build-matrix"},
+            {"sequence", "SQ"},
+            {"shots",
+             {{{"name", "sh010"},
+               {"departments", {{"anim", {{{"version", "v004"}, {"version_id", "c1"}, {"available", false}}}}}}}}}};
+        std::ofstream(dir_ / "request.json") << request.dump();
+        std::ofstream(dir_ / "pipeline.py") << kPipelineScript;
+        return std::jthread([this] {
+            testsupport::RunProgram(
+                {"python3", (dir_ / "pipeline.py").string(), std::to_string(port_), dir_.Path().string()});
+        });
+    }
+
     // Clicks the board's tab once the first ticks (which keep the Timeline tab
     // chosen) are over, and waits for its `cells` cells; `status` is the last answer.
     bool OpenVersionBoard(PlayerProcess& player, std::size_t cells, json& status) {
@@ -348,19 +366,9 @@ TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
 // its answer, while B still shows what it showed, plays the fetched file on B.
 TEST_F(VersionsEndToEnd, AVersionAskedForTrackBPlaysOnTrackBWhenItArrives) {
     UseStudioNamingRules();
-    const json request = {
-        {"cmd", "build-matrix"},
-        {"sequence", "SQ"},
-        {"shots",
-         {{{"name", "sh010"},
-           {"departments", {{"anim", {{{"version", "v004"}, {"version_id", "c1"}, {"available", false}}}}}}}}}};
-    std::ofstream(dir_ / "request.json") << request.dump();
     PlayerProcess player(dir_.Path(), {Media("SQ.sh010.anim.v003.mp4"), "--ipc-port", std::to_string(port_)});
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
-    std::ofstream(dir_ / "pipeline.py") << kPipelineScript;
-    std::jthread pipeline([&] {
-        testsupport::RunProgram({"python3", (dir_ / "pipeline.py").string(), std::to_string(port_), dir_.Path().string()});
-    });
+    std::jthread pipeline = StartPipelineKnowingV004();
     ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "matrix.json"); }, 90s))
         << player.Log();
     AskOk(player, {{"cmd", "set-track-b"}, {"path", Media("SQ.sh010.anim.v003.mp4")}});
@@ -404,19 +412,9 @@ void ClickRectWhenDrawn(PlayerProcess& player, const json& rect) {
 // the pipeline for it for B, and its answer plays the fetched file on B.
 TEST_F(VersionsEndToEnd, BsLabelMenuAsksThePipelineForAVersionThatIsNotHere) {
     UseStudioNamingRules();
-    const json request = {
-        {"cmd", "build-matrix"},
-        {"sequence", "SQ"},
-        {"shots",
-         {{{"name", "sh010"},
-           {"departments", {{"anim", {{{"version", "v004"}, {"version_id", "c1"}, {"available", false}}}}}}}}}};
-    std::ofstream(dir_ / "request.json") << request.dump();
     PlayerProcess player(dir_.Path(), {Media("SQ.sh010.anim.v003.mp4"), "--ipc-port", std::to_string(port_)});
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
-    std::ofstream(dir_ / "pipeline.py") << kPipelineScript;
-    std::jthread pipeline([&] {
-        testsupport::RunProgram({"python3", (dir_ / "pipeline.py").string(), std::to_string(port_), dir_.Path().string()});
-    });
+    std::jthread pipeline = StartPipelineKnowingV004();
     ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "matrix.json"); }, 90s))
         << player.Log();
     AskOk(player, {{"cmd", "pause"}});
