@@ -234,6 +234,21 @@ protected:
         });
     }
 
+    // The script heard the request for B, answered it, and B plays the fetched file.
+    void ExpectTheFetchedVersionOnB(PlayerProcess& player, std::jthread& pipeline) {
+        const bool ready = testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "ready.json"); }, 60s);
+        EXPECT_TRUE(ready) << player.Log();
+        if (!ready) return;
+        pipeline.join();
+        EXPECT_EQ(ReadJsonFile(dir_ / "asked.json")[0].value("track", ""), "B");
+        EXPECT_EQ(ReadJsonFile(dir_ / "ready.json")["ready"],
+                  json::parse(R"({"cmd":"media-ready","status":"ok","played":true,"track":"B"})"));
+        const std::string fetched = (dir_ / "fetched_sh020_anim_v001.mp4").string();
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] { return AskOk(player, {{"cmd", "status"}}).value("/track_b/path"_json_pointer, "") == fetched; }, 30s))
+            << player.Log();
+    }
+
     // Clicks the board's tab once the first ticks (which keep the Timeline tab
     // chosen) are over, and waits for its `cells` cells; `status` is the last answer.
     bool OpenVersionBoard(PlayerProcess& player, std::size_t cells, json& status) {
@@ -383,16 +398,7 @@ TEST_F(VersionsEndToEnd, AVersionAskedForTrackBPlaysOnTrackBWhenItArrives) {
     const json stepped = AskOk(player, {{"cmd", "cycle-b"}, {"direction", "next"}});
     EXPECT_TRUE(stepped.value("requested", false)) << stepped.dump();
 
-    ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "ready.json"); }, 60s))
-        << player.Log();
-    pipeline.join();
-    EXPECT_EQ(ReadJsonFile(dir_ / "asked.json")[0].value("track", ""), "B");
-    EXPECT_EQ(ReadJsonFile(dir_ / "ready.json")["ready"],
-              json::parse(R"({"cmd":"media-ready","status":"ok","played":true,"track":"B"})"));
-    const std::string fetched = (dir_ / "fetched_sh020_anim_v001.mp4").string();
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return AskOk(player, {{"cmd", "status"}}).value("/track_b/path"_json_pointer, "") == fetched; }, 30s))
-        << player.Log();
+    ExpectTheFetchedVersionOnB(player, pipeline);
     EXPECT_EQ(AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"], 0) << "track A stays";
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
@@ -450,16 +456,7 @@ TEST_F(VersionsEndToEnd, BsLabelMenuAsksThePipelineForAVersionThatIsNotHere) {
     EXPECT_NE(entry.value("label", "").find("v004"), std::string::npos) << entry.dump();
     ClickRectWhenDrawn(player, entry["rect"]);
 
-    ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "ready.json"); }, 60s))
-        << player.Log();
-    pipeline.join();
-    EXPECT_EQ(ReadJsonFile(dir_ / "asked.json")[0].value("track", ""), "B");
-    EXPECT_EQ(ReadJsonFile(dir_ / "ready.json")["ready"],
-              json::parse(R"({"cmd":"media-ready","status":"ok","played":true,"track":"B"})"));
-    const std::string fetched = (dir_ / "fetched_sh020_anim_v001.mp4").string();
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return AskOk(player, {{"cmd", "status"}}).value("/track_b/path"_json_pointer, "") == fetched; }, 30s))
-        << player.Log();
+    ExpectTheFetchedVersionOnB(player, pipeline);
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }
