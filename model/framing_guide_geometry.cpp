@@ -5,15 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/json_members.h"
+
 namespace {
 
 GuideBox Inset(const GuideBox& box, float share) {
     const float dx = (box[2] - box[0]) * share, dy = (box[3] - box[1]) * share;
     return {box[0] + dx, box[1] + dy, box[2] - dx, box[3] - dy};
-}
-
-nlohmann::json BoxJson(const GuideBox& box) {
-    return {{"h", box[3] - box[1]}, {"w", box[2] - box[0]}, {"x", box[0]}, {"y", box[1]}};
 }
 
 // The mask's frame inside the picture, centred, keeping its height when the
@@ -69,14 +67,14 @@ FramingGuideGeometry ComputeFramingGuides(const FramingGuides& guides, const Gui
 
 nlohmann::json FramingGuideRectsJson(const FramingGuideGeometry& geometry) {
     nlohmann::json bands = nlohmann::json::array();
-    for (int32_t i = 0; i < geometry.band_count; ++i) bands.push_back(BoxJson(geometry.bands[static_cast<std::size_t>(i)]));
+    for (int32_t i = 0; i < geometry.band_count; ++i) bands.push_back(RectJsonObject(geometry.bands[static_cast<std::size_t>(i)]));
     nlohmann::json rects = {{"band_alpha", geometry.band_alpha},
                             {"bands", bands},
-                            {"frame", BoxJson(geometry.frame)},
-                            {"picture", BoxJson(geometry.picture)}};
+                            {"frame", RectJsonObject(geometry.frame)},
+                            {"picture", RectJsonObject(geometry.picture)}};
     if (geometry.safe_areas) {
-        rects["action_safe"] = BoxJson(geometry.action_safe);
-        rects["title_safe"] = BoxJson(geometry.title_safe);
+        rects["action_safe"] = RectJsonObject(geometry.action_safe);
+        rects["title_safe"] = RectJsonObject(geometry.title_safe);
     }
     if (geometry.centre_cross)
         rects["cross"] = {{"arm", geometry.cross_arm}, {"x", geometry.cross_x}, {"y", geometry.cross_y}};

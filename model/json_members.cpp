@@ -15,3 +15,7 @@ bool JsonBoolOr(const nlohmann::json& object, const char* key, bool fallback) {
     const auto found = object.find(key);
     return found != object.end() && found->is_boolean() ? found->get<bool>() : fallback;
 }
+
+nlohmann::json RectJsonObject(const std::array<float, 4>& corners) {
+    return {{"x", corners[0]}, {"y", corners[1]}, {"w", corners[2] - corners[0]}, {"h", corners[3] - corners[1]}};
+}

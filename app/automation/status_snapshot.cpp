@@ -1,4 +1,5 @@
 #include "foundation/build_version.h"
+#include "app/loop/framing_guides_view.h"
 #include "app/loop/steps_report.h"
 #include "app/automation/edit_command.h"
 #include "app/automation/status_snapshot.h"
@@ -228,6 +229,7 @@ void WriteViewportStatus(json& answer, const MainLoopState& state, const StatusF
     viewport["edge_tabs"] = EdgeTabsJson();
     viewport["picture_rect"] = SizedRectangle(state.picture_rect);
     viewport["ab_labels"] = AbLabelsJson();
+    viewport["guides_menu"] = GuidesMenuJson();
     viewport["info_line"] = ViewerInfoText();
     viewport["info_line_state"] = ViewerInfoLineJson();
     viewport["info_bar"] = InfoBarJson();

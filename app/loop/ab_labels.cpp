@@ -122,9 +122,33 @@ void ApplyEntry(MainLoopState& state, const AbVersionMenuEntry& entry) {
     }
 }
 
+// Where each entry of a label's open version menu was drawn, for the
+// automation's interface report.
+struct VersionMenuRecord {
+    nlohmann::json entries = nlohmann::json::array();
+    int64_t frame = -1;
+};
+
+VersionMenuRecord& VersionMenuDrawn(int32_t track) {
+    static VersionMenuRecord records[2];  // main thread
+    return records[track == 1 ? 1 : 0];
+}
+
+const char* VersionActionWord(AbVersionAction action) {
+    switch (action) {
+        case AbVersionAction::kOpenOnA: return "open_on_a";
+        case AbVersionAction::kCompareRowOnB: return "compare_row_on_b";
+        case AbVersionAction::kAskPipelineForB: return "ask_pipeline_for_b";
+        default: return "none";
+    }
+}
+
 void DrawVersionMenu(MainLoopState& state, int32_t track, const std::vector<AbVersionMenuEntry>& entries) {
     const char* popup = track == 1 ? "##ab_label_versions_b" : "##ab_label_versions_a";
     if (!ImGui::BeginPopup(popup)) return;
+    VersionMenuRecord& record = VersionMenuDrawn(track);
+    record.entries = nlohmann::json::array();
+    record.frame = ImGui::GetFrameCount();
     const std::string b = TrackBSourcePath();
     const AbVersionMenuEntry* picked = nullptr;
     if (entries.empty()) ImGui::TextDisabled("No other version of this shot here");
@@ -135,6 +159,11 @@ void DrawVersionMenu(MainLoopState& state, int32_t track, const std::vector<AbVe
                              entry.action == AbVersionAction::kCompareRowOnB || (ask && AbLabelEventSender());
         if (ImGui::MenuItem(entry.label.c_str(), nullptr, ticked, enabled || ticked) && !ticked && enabled)
             picked = &entry;
+        const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+        record.entries.push_back({{"label", entry.label},
+                                  {"action", VersionActionWord(entry.action)},
+                                  {"enabled", enabled},
+                                  {"rect", nlohmann::json::array({min.x, min.y, max.x, max.y})}});
         if (ask && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             ImGui::SetTooltip("%s", enabled ? "Not in the playlist: asks the pipeline for it for B"
                                             : "Not on this computer: ask the pipeline for it on the Version Board");
@@ -302,6 +331,15 @@ void DrawAbPictureLabels(MainLoopState& state, float x, float y, float w, float 
     if (spots.b.placed) DrawAbLabels(state, 1, b, x + spots.b.x, y + spots.b.y, opacity);
 }
 
+namespace {
+
+bool MenuOpenNow(int32_t track, int64_t now) {
+    const int64_t frame = VersionMenuDrawn(track).frame;
+    return frame >= 0 && now - frame < 4;
+}
+
+}  // namespace
+
 nlohmann::json AbLabelsJson() {
     nlohmann::json labels = nlohmann::json::array();
     const int64_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
@@ -313,7 +351,8 @@ nlohmann::json AbLabelsJson() {
                           {"opacity", drawn.opacity},
                           {"shown", drawn.shown},
                           {"interactive", drawn.interactive},
-                          {"rect", nlohmann::json::array({drawn.x0, drawn.y0, drawn.x1, drawn.y1})}});
+                          {"rect", nlohmann::json::array({drawn.x0, drawn.y0, drawn.x1, drawn.y1})},
+                          {"menu", MenuOpenNow(track, now) ? VersionMenuDrawn(track).entries : nlohmann::json()}});
     }
     return labels;
 }

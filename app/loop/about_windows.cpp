@@ -22,6 +22,7 @@
 #include "maintenance/notices_find.h"
 #include "maintenance/system_info.h"
 #include "maintenance/whats_new.h"
+#include "model/json_members.h"
 #include "platform/folders.h"
 #include "settings/session_config.h"
 #include "ui/fonts.h"
@@ -419,7 +420,7 @@ std::string NoticesViewerJson() {
     const NoticesState& n = NoticesRun();
     const bool drawn = n.open && n.frame >= ImGui::GetFrameCount() - 1;
     nlohmann::json rect = nullptr;
-    if (drawn) rect = {{"x", n.window.x0}, {"y", n.window.y0}, {"w", n.window.x1 - n.window.x0}, {"h", n.window.y1 - n.window.y0}};
+    if (drawn) rect = RectJsonObject({n.window.x0, n.window.y0, n.window.x1, n.window.y1});
     const std::string selected = n.selected >= 0 ? n.lookup.files[static_cast<size_t>(n.selected)] : "";
     return nlohmann::json{{"title", "Third-Party Notices"},
                           {"open", n.open},

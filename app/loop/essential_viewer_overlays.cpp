@@ -9,6 +9,7 @@
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/essential_panels.h"
 #include "app/loop/compare_menu.h"
+#include "app/loop/framing_guides_view.h"
 #include "app/loop/essential_panels_state.h"
 #include "app/loop/player_loop.h"
 #include "playback/playlist_access.h"
@@ -83,6 +84,7 @@ void DrawViewMenu() {
     if (ImGui::MenuItem("Fullscreen"))
         PressCommand(kCommandToggleFullscreen);
     if (ImGui::MenuItem("Presentation Mode")) PressCommand(kCommandTogglePresentation);
+    DrawGuidesMenu();
 }
 
 // The clip on screen's layers (a movie has none) and the one track A shows.

@@ -3,6 +3,8 @@
 // bands, the safe areas and the centre cross), the View menu's "Guides"
 // items that set them, and the one place a change is stored. Main thread,
 // except ApplyFramingGuides and CurrentFramingGuides, which lock the playlist.
+#include <nlohmann/json_fwd.hpp>
+
 #include "model/framing_guides.h"
 
 // The guides the playlist holds now.
@@ -19,3 +21,12 @@ void DrawFramingGuides(float x, float y, float w, float h);
 // "Off", "Safe Areas (Title 90 % / Action 93 %)", "Center Cross", one item per
 // mask and "Mask Opacity", acting at once.
 void DrawGuidesMenuItems();
+
+// A separator and the "Guides" submenu holding the items: the Essential
+// level's View menu.
+void DrawGuidesMenu();
+
+// Where the guide items were drawn in the last two frames, by name ("Guides",
+// "Off", "Safe Areas", "Center Cross", the mask names), as {"x", "y", "w",
+// "h"}; null while no guides menu is open.
+nlohmann::json GuidesMenuJson();

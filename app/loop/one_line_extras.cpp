@@ -9,21 +9,31 @@
 #include "foundation/main_loop_wake.h"
 #include "playback/playlist_access.h"
 #include "playback/timeline_one_line_extras.h"
+#include "playback/toolbar_controls.h"
 #include "playlist/playlist_manager.h"
 #include "review/annotations/paint_bar.h"
 #include "review/reports/row_decision.h"
 #include "settings/interface_state_level.h"
+#include "ui/media_panel/playlist_row_interaction.h"
+#include "ui/shortcut_label.h"
 
 namespace {
 
 constexpr int32_t kOneLineWake = 7;
-
-const char* OneLineDecisionWord(int32_t button) {
-    static const char* const kWords[] = {"Not Approved", "Pending", "Approved"};
-    return button >= 0 && button < 3 ? kWords[button] : "";
-}
+constexpr int32_t kCommandPaintTools = 9;  // "Toggle Paint Tools"
 
 }  // namespace
+
+std::string OneLineExtrasTooltip(int32_t index) {
+    if (index < 0) return "Paint Bar" + ShortcutSuffix(kCommandPaintTools);
+    const int32_t decision = DecisionOfOneLineButton(index);
+    if (decision < 0) return {};
+    return DecisionName(decision) + ShortcutSuffix(MarkThenNextCommandOf(decision));
+}
+
+bool DrawCurrentRowStatusPill(PlayerLoop& loop) {
+    return DrawTrackerStatusPill(CurrentRowIndex(), true, loop.media_panel.window.row_hooks);
+}
 
 int32_t DecisionOfOneLineButton(int32_t button) {
     static constexpr int32_t kDecisions[] = {2, 0, 1};
@@ -54,6 +64,7 @@ void FillOneLineExtras(PlayerLoop& loop, TimelineOneLineExtras& extras) {
         extras.current_row_exists = row >= 0 && static_cast<uint64_t>(row) < Playlist().size();
         extras.current_decision = extras.current_row_exists ? Playlist().at(static_cast<uint64_t>(row)).status : -1;
     }
-    extras.tooltip = [](int32_t index) -> std::string { return index < 0 ? "Paint Bar" : OneLineDecisionWord(index); };
+    extras.tooltip = OneLineExtrasTooltip;
+    if (extras.decision_control_shown) extras.draw_status_pill = [&loop] { return DrawCurrentRowStatusPill(loop); };
     extras.decide = [](int32_t button) { DecideFromOneLine(Playlist(), CurrentRowIndex(), button); };
 }

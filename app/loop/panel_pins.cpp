@@ -11,32 +11,10 @@
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
 #include "ui/layout/docked_headers.h"
+#include "ui/layout/title_bar_button.h"
 #include "ui/theme_style.h"
 
 namespace {
-
-// A docked panel whose header row is its own tab bar: the squares of that
-// row's height at its right end, 2 px × scale apart, as the chrome report
-// gives them.
-ImRect HeaderButtonRect(const ImGuiWindow& window, int32_t position) {
-    const float s = UiScale();
-    const PanelRect header = DockedWindowHeaderRect(&window, ImGui::GetFontSize(), s);
-    const float h = header.h, x1 = header.x + header.w - static_cast<float>(position - 1) * (h + std::round(2.0f * s));
-    return ImRect(ImVec2(x1 - h, header.y), ImVec2(x1, header.y + h));
-}
-
-ImRect TitleButtonRect(const ImGuiWindow& window, const ImGuiStyle& style, float side, int32_t position) {
-    if (IsDockedWindowWithOwnHeader(&window)) return HeaderButtonRect(window, position);
-    const bool titled = (window.Flags & ImGuiWindowFlags_NoTitleBar) == 0;
-    const ImRect row = titled ? window.TitleBarRect()
-                              : ImRect(window.Pos, ImVec2(window.Pos.x + window.Size.x,
-                                                          window.Pos.y + style.WindowPadding.y * 2.0f + side));
-    const float x = row.Max.x - style.FramePadding.x - side * static_cast<float>(position) -
-                    style.ItemInnerSpacing.x * static_cast<float>(position - 1);
-    const float y = titled ? row.Min.y + (row.GetHeight() - side) * 0.5f : row.Min.y + style.WindowPadding.y;
-    return ImRect(ImVec2(x, y), ImVec2(x + side, y + side));
-}
-
 
 bool* PinOf(PanelSlot slot) {
     LivePreferences& preferences = Preferences();
@@ -107,7 +85,8 @@ void ShowPinnedPanel(FullScreenPanels& panels, PinnedPanel panel) {
 float TitleButtonsRoom(int32_t buttons) {
     const ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window == nullptr || buttons <= 0 || !IsDockedWindowWithOwnHeader(window)) return 0.0f;
-    const float leftmost = HeaderButtonRect(*window, buttons).Min.x - std::round(2.0f * UiScale());
+    const float leftmost =
+        TitleButtonRect(*window, ImGui::GetStyle(), ImGui::GetFrameHeight(), buttons).Min.x - std::round(2.0f * UiScale());
     return std::max(0.0f, window->WorkRect.Max.x - leftmost);
 }
 
@@ -132,31 +111,17 @@ std::array<bool, 3> PanelPins() {
     return {preferences.timeline_pinned, preferences.left_panel_pinned, preferences.right_panel_pinned};
 }
 
-bool DrawTitleIconButton(const char* id, int32_t position, TitleIcon icon, const char* tooltip, bool lit) {
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
-    if (window == nullptr || window->SkipItems) return false;
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const ImRect box = TitleButtonRect(*window, style, ImGui::GetFrameHeight(), position);
-    // The title bar lies outside the content's clipping.
-    ImGui::PushClipRect(window->Rect().Min, window->Rect().Max, false);
-    const ImGuiID item = window->GetID(id);
-    bool hovered = false, held = false;
-    const bool pressed = ImGui::ItemAdd(box, item) && ImGui::ButtonBehavior(box, item, &hovered, &held);
-    if (hovered || held)
-        window->DrawList->AddRectFilled(box.Min, box.Max, ImGui::GetColorU32(held ? ImGuiCol_ButtonActive : ImGuiCol_ButtonHovered),
-                                        style.FrameRounding);
-    if (icon == TitleIcon::Pin) DrawPinGlyph(*window->DrawList, box, lit, hovered);
-    else DrawCopyGlyph(*window->DrawList, box, hovered);
-    ImGui::PopClipRect();
-    if (hovered) ImGui::SetTooltip("%s", tooltip);
-    return pressed;
-}
-
 bool DrawPanelPinButton(PanelSlot slot, int32_t playhead) {
     bool* pin = PinOf(slot);
     if (pin == nullptr) return false;
-    const bool copy = DrawTitleIconButton(CopyId(slot), 1, TitleIcon::Copy, "New Window: open a copy of this panel");
-    if (DrawTitleIconButton(PinId(slot), 2, TitleIcon::Pin, "Keep window open", *pin)) SetPin(slot, !*pin, playhead);
+    const TitleBarIcon copy_icon = [](ImDrawList& draw, const ImRect& box, bool hovered) {
+        DrawCopyGlyph(draw, box, hovered);
+    };
+    const TitleBarIcon pin_icon = [pinned = *pin](ImDrawList& draw, const ImRect& box, bool hovered) {
+        DrawPinGlyph(draw, box, pinned, hovered);
+    };
+    const bool copy = TitleBarIconButton(CopyId(slot), copy_icon, 1, false, "New Window: open a copy of this panel");
+    if (TitleBarIconButton(PinId(slot), pin_icon, 2, *pin, "Keep window open")) SetPin(slot, !*pin, playhead);
     return copy;
 }
 

@@ -25,12 +25,6 @@ void InstallPanelPinEffect(FullScreenPanels& panels);
 // The timeline, media and inspector pins, in slide order.
 std::array<bool, 3> PanelPins();
 
-enum class TitleIcon { Pin, Copy };
-
-// A small icon button `position`-th from the right end of the current
-// window's top row, with its tooltip; `lit` fills the pin. True when clicked.
-bool DrawTitleIconButton(const char* id, int32_t position, TitleIcon icon, const char* tooltip, bool lit = false);
-
 // Draws the pin button of `slot`'s panel second from the right end of the
 // current window's top row (its title bar when it has one), beside the
 // copy-window button; a click on the pin flips it and saves the settings at

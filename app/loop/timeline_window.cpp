@@ -17,6 +17,7 @@
 #include "app/loop/panel_pins.h"
 #include "app/loop/review_notes_tab.h"
 #include "app/loop/timeline_track_rows.h"
+#include "ui/timeline/fullscreen_timeline_edge.h"
 #include "ui/timeline/timeline_top_edge.h"
 #include "app/loop/track_thumbnail_strip.h"
 #include "app/loop/recipe_tab_panel.h"
@@ -200,6 +201,9 @@ float TimelineHeight(float ui_scale, bool two_tracks) {
                                                : 0.0f;
     const float room = ImGui::GetMainViewport()->WorkSize.y;
     const float split = SplitHeightDecided(heights, standard + band, room, s);
+    // Full screen has no split: its bottom timeline keeps the height its
+    // own edge was dragged to.
+    if (TimelineFullScreen()) return FullscreenTimelineHeight(s, OneLineWindowHeight(s), split);
     // Folded, the window holds the one line whatever the split's height.
     return TimelineFoldedNow() ? OneLineWindowHeight(s) : split;
 }
@@ -293,9 +297,11 @@ void DrawTimelineWindow(MainLoopState& state, PlayerContext& context, float heig
     if (reveal < 1.0f || enlarged || PanelsAutoHideActive()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     // Folded, the grip lies on the scrub row and must come first to win the press.
     const bool folded = TimelineFoldedNow();
-    if (shown && reveal >= 1.0f && folded) DrawTimelineTopEdge(state.ui_scale, true);
+    const bool full_screen_edge = TimelineFullScreen() && UsesThemedStyle();
+    if (shown && full_screen_edge && reveal > 0.9f) DragFullscreenTimelineEdge(height, state.ui_scale);
+    if (shown && !full_screen_edge && reveal >= 1.0f && folded) DrawTimelineTopEdge(state.ui_scale, true);
     if (shown && !DrawEssentialDockedPanel(2, context)) DrawTimelineContent(context);
-    if (shown && reveal >= 1.0f && !folded) DrawTimelineTopEdge(state.ui_scale);
+    if (shown && !full_screen_edge && reveal >= 1.0f && !folded) DrawTimelineTopEdge(state.ui_scale);
     NoteTimelineStripPress(shown);
     const bool copy = DrawPanelPinButton(kPanelTimeline, state.current_frame);
     DrawOneLineToggle(state.ui_scale);

@@ -6,6 +6,7 @@
 #include "app/loop/one_line_extras.h"
 #include "foundation/main_loop_wake.h"
 #include "playlist/playlist_manager.h"
+#include "ui/shortcut_label.h"
 
 namespace {
 
@@ -40,6 +41,27 @@ TEST(OneLineDecisions, ButtonsSetTheirDecisionOnceAndAlwaysWakeTheLoop) {
         EXPECT_EQ(playlist.at(0).x_tracking.studio_status, c.tracker_text_after) << c.button;
         EXPECT_NE(TakeMainLoopWakeWord() & 0x80u, 0u) << "the loop is woken for button " << c.button;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Each button's tooltip names its decision with the key that marks it, and
+// the paint button's names the paint bar with its key.
+TEST(OneLineDecisions, TooltipsNameTheDecisionAndItsKey) {
+    struct Case {
+        int32_t index;
+        const char* starts;
+        int32_t command;
+    };
+    const Case cases[] = {{-1, "Paint Bar [", 9}, {0, "Not Approved [", 91}, {1, "Pending [", 92}, {2, "Approved [", 93}};
+    for (const Case& c : cases) {
+        const std::string tip = OneLineExtrasTooltip(c.index);
+        EXPECT_EQ(tip.rfind(c.starts, 0), 0u) << tip;
+        EXPECT_NE(tip.find(ShortcutLabelForCommand(c.command) + "]"), std::string::npos) << tip;
+    }
+    EXPECT_EQ(OneLineExtrasTooltip(3), "");
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ void FillOneLine(const TimelineOneLineExtras& extras, ToolbarOneLineModel& model
     model.decision_control_enabled = extras.current_row_exists;
     model.decision_values = extras.decision_values;
     model.current_decision = extras.current_decision;
+    model.decision_menu = extras.draw_status_pill;
 }
 
 // The record of the toolbar being drawn: the version board's own window keeps

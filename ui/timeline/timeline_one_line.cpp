@@ -20,9 +20,11 @@
 #include "settings/interface_state_level.h"
 #include "settings/preference_store.h"
 #include "ui/interface_helpers.h"
+#include "ui/layout/title_bar_button.h"
 #include "ui/theme_colour_alpha.h"
 #include "ui/theme_palette.h"
 #include "ui/theme_style.h"
+#include "ui/timeline/fullscreen_timeline_edge.h"
 #include "ui/timeline/one_line_auto.h"
 #include "ui/timeline/playback_toolbar.h"
 #include "ui/timeline/timeline_panel.h"
@@ -332,6 +334,10 @@ float DecideTimelineForm(const TimelineFormInput& in) {
     return outcome.request;
 }
 
+TimelineFormHeights LastTimelineFormHeights() { return State().heights; }
+
+float LastOneLineWindowHeight() { return State().one_line_height; }
+
 bool IsFullscreenOneLine() {
     return TimelineFullScreen() && OneLineTimelineActive(InterfaceLevel(), UsesThemedStyle(), true);
 }
@@ -415,27 +421,17 @@ void PressOneLineToggle(int32_t level, bool folded) {
 void DrawOneLineToggle(float scale) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window == nullptr || window->SkipItems || !UsesThemedStyle()) return;
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float side = ImGui::GetFrameHeight();
-    // Slots 1 to 3 hold the copy and pin buttons and the panel menu's chip.
-    const float x = window->Pos.x + window->Size.x - style.FramePadding.x - side * 4.0f - style.ItemInnerSpacing.x * 3.0f;
-    const float y = window->Pos.y + style.WindowPadding.y;
-    const ImRect box(ImVec2(x, y), ImVec2(x + side, y + side));
     const int32_t level = InterfaceLevel();
     const bool folded = OneLineChosen(level);
-    ImGui::PushClipRect(window->Rect().Min, window->Rect().Max, false);
-    const ImGuiID id = window->GetID("##TimelineOneLine");
-    bool hovered = false, held = false;
-    const bool pressed = ImGui::ItemAdd(box, id) && ImGui::ButtonBehavior(box, id, &hovered, &held);
-    if (hovered || held)
-        window->DrawList->AddRectFilled(box.Min, box.Max,
-                                        ImGui::GetColorU32(held ? ImGuiCol_ButtonActive : ImGuiCol_ButtonHovered),
-                                        style.FrameRounding);
-    DrawOneLineChevron(window->DrawList, box, folded, hovered, scale);
-    ImGui::PopClipRect();
-    if (hovered)
-        ImGui::SetTooltip("%s", folded ? "Full timeline: the thumbnails, the tabs and every group back"
-                                       : "One-line timeline: the playback buttons and the scrub only");
+    const TitleBarIcon chevron = [folded, scale](ImDrawList& draw, const ImRect& box, bool hovered) {
+        DrawOneLineChevron(&draw, box, folded, hovered, scale);
+    };
+    // Slots 1 to 3 hold the copy and pin buttons and the panel menu's chip.
+    ImRect box;
+    const bool pressed = TitleBarIconButton("##TimelineOneLine", chevron, 4, false,
+                                            folded ? "Full timeline: the thumbnails, the tabs and every group back"
+                                                   : "One-line timeline: the playback buttons and the scrub only",
+                                            &box);
     OneLineState& state = State();
     state.toggle[0] = box.Min.x, state.toggle[1] = box.Min.y, state.toggle[2] = box.Max.x, state.toggle[3] = box.Max.y;
     state.toggle_frame = ImGui::GetFrameCount();
@@ -456,5 +452,6 @@ nlohmann::json OneLineJson() {
             {"marks", Scrub().marks},
             {"menu", OneLineMenuJson()},
             {"panel_h", state.panel_height},
+            {"fullscreen_edge", FullscreenTimelineEdgeJson()},
             {"levels", {{"essential", OneLineChosen(0)}, {"complete", OneLineChosen(1)}}}};
 }

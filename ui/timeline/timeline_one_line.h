@@ -53,6 +53,10 @@ struct TimelineFormInput {
 // frame) and returns the height the split is to take (0: leave it). Later
 // calls in the same interface frame change nothing and return 0.
 float DecideTimelineForm(const TimelineFormInput& in);
+// What the last decision was given: the level's heights and the folded
+// window's height.
+TimelineFormHeights LastTimelineFormHeights();
+float LastOneLineWindowHeight();
 // The full-screen timeline is folded now (the rule above at the current
 // level and look, while the timeline is in full screen).
 bool IsFullscreenOneLine();

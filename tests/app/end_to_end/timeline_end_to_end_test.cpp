@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -403,8 +404,17 @@ TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
     const auto one_line = [&] { return Status().value("/timeline_ui/one_line"_json_pointer, json::object()); };
     ASSERT_TRUE(WaitFor([&] { return one_line()["toggle"].is_array(); }, 20s)) << one_line().dump();
     EXPECT_FALSE(one_line().value("drawn", true));
+    // The toggle is clicked where it stands once the layout holds: a fold,
+    // a view or a level switch moves it a frame or more after the change.
     const auto click_toggle = [&] {
-        const auto [x, y] = HandleCentreOf(one_line()["toggle"]);
+        json toggle;
+        ASSERT_TRUE(WaitFor([&] {
+            const json before = one_line()["toggle"];
+            if (!testsupport::WaitForDrawnFrames(*player_, 2)) return false;
+            toggle = one_line()["toggle"];
+            return toggle.is_array() && toggle == before;
+        }, 10s)) << one_line().dump();
+        const auto [x, y] = HandleCentreOf(toggle);
         ASSERT_TRUE(MoveTo(x, y));
         ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 1));
@@ -494,19 +504,34 @@ TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
     // opens full and its split grows back; at Complete again the one line
     // returns and the split shrinks to it.
     const auto split = [&] { return Status().value("/density_ui/timeline_content_px"_json_pointer, 0.0); };
-    const double full_split = split();
+    const auto panel_h = [&] { return one_line().value("panel_h", 0.0); };
+    // A height is read once it holds over two drawn frames: the split follows
+    // a fold or a level switch a frame or more after the form changes.
+    const auto settled = [&](const auto& height, double& value) {
+        return WaitFor([&] {
+            const double before = height();
+            if (!testsupport::WaitForDrawnFrames(*player_, 2)) return false;
+            value = height();
+            return value > 0.0 && std::abs(value - before) < 0.5;
+        }, 20s);
+    };
+    double full_split = 0.0;
+    ASSERT_TRUE(settled(split, full_split)) << split();
     click_toggle();
-    ASSERT_TRUE(WaitFor([&] { return one_line().value("drawn", false); }, 10s)) << one_line().dump();
-    const double folded_split = one_line().value("panel_h", 0.0);
+    ASSERT_TRUE(WaitFor([&] {
+        return one_line().value("drawn", false) && panel_h() < one_line().value("full_min_px", 0.0) - 0.5;
+    }, 10s)) << one_line().dump();
+    double folded_split = 0.0;
+    ASSERT_TRUE(settled(panel_h, folded_split)) << one_line().dump();
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
     EXPECT_TRUE(WaitFor([&] {
-        return !one_line()["levels"].value("essential", true) && one_line().value("panel_h", 0.0) > folded_split + 50.0;
-    }, 20s)) << one_line().dump();
+        return !one_line()["levels"].value("essential", true) && panel_h() > folded_split + 50.0;
+    }, 20s)) << one_line().dump() << " folded at " << folded_split;
     EXPECT_TRUE(one_line()["levels"].value("complete", false)) << one_line().dump();
     AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "complete"}});
     EXPECT_TRUE(WaitFor([&] {
-        return one_line().value("drawn", false) && std::abs(one_line().value("panel_h", 0.0) - folded_split) <= 1.0;
-    }, 20s)) << one_line().dump();
+        return one_line().value("drawn", false) && std::abs(panel_h() - folded_split) <= 1.0;
+    }, 20s)) << one_line().dump() << " folded at " << folded_split;
     click_toggle();
     EXPECT_TRUE(WaitFor([&] { return !one_line().value("drawn", true) && std::abs(split() - full_split) <= 1.0; }, 10s))
         << one_line().dump() << " split " << split() << " was " << full_split;
@@ -747,6 +772,14 @@ TEST_F(TimelineEndToEnd, TopEdgeDragsTheSplitWithTheViewer) {
         << " least " << least() << " shown " << shown();
 }
 
+// With DOVRANE_KEEP_SCREENS set, the screen as <folder>/<name>.png.
+void KeepScreen(const std::filesystem::path& folder, const std::string& name) {
+    const char* keep = std::getenv("DOVRANE_KEEP_SCREENS");
+    testsupport::Rgb8Picture screen;
+    if (keep != nullptr && testsupport::GrabScreen(folder, screen))
+        testsupport::RunProgram({"oiiotool", (folder / "screen.ppm").string(), "-o", std::string(keep) + "/" + name + ".png"});
+}
+
 int MeanGreen(const testsupport::Rgb8Picture& screen, int x0, int y0, int x1, int y1) {
     long sum = 0, count = 0;
     for (int y = std::max(y0, 0); y < std::min(y1, screen.height); ++y)
@@ -795,6 +828,94 @@ TEST_F(TimelineEndToEnd, GuidesDarkenTheBandsAndComeBackWithTheSession) {
         return guides.value("mask", "") == "2.39";
     }, 30s)) << guides.dump();
     EXPECT_TRUE(guides.value("safe_areas", false));
+}
+
+// In full screen the bottom timeline's top edge keeps the height it is
+// dragged to, and dragged down under the thumbnails' floor it folds to one
+// line.
+TEST_F(TimelineEndToEnd, TheFullScreenTimelinesEdgeGrowsItAndFoldsIt) {
+    Start(true);
+    const auto edge = [&] { return Status().value("/timeline_ui/one_line/fullscreen_edge"_json_pointer, json::object()); };
+    const auto reveal = [&] { return Status()["viewport"].value("timeline_reveal", 0.0); };
+    // Pinned, the timeline stays in while the pointer leaves its edge.
+    ASSERT_TRUE(WaitFor([&] { return reveal() == 1.0; }, 20s));
+    // The key is pressed again only when 10 s passed without its effect.
+    const auto pinned = [&] { return player_->Log().find("[Panels] timeline pinned") != std::string::npos; };
+    ASSERT_TRUE(WaitFor([&] { return testsupport::TypeKeys("t") && WaitFor(pinned, 10s); }, 30s)) << player_->Log();
+    AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", true}});
+    json grip;
+    const auto settled_grip = [&] {
+        return WaitFor([&] {
+            const json before = edge()["rect"];
+            if (!testsupport::WaitForDrawnFrames(*player_, 2)) return false;
+            grip = edge()["rect"];
+            return Status()["viewport"].value("fullscreen", false) && reveal() == 1.0 && grip.is_array() &&
+                   grip == before;
+        }, 20s);
+    };
+    ASSERT_TRUE(settled_grip()) << edge().dump() << " reveal " << reveal();
+    const double top = grip[1].get<double>();
+    // From the middle of the grip where it stands now.
+    const auto drag = [&](double to_y) {
+        const double x = (grip[0].get<double>() + grip[2].get<double>()) / 2.0;
+        const double y = (grip[1].get<double>() + grip[3].get<double>()) / 2.0;
+        ASSERT_TRUE(MoveTo(x, y));
+        ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
+        ASSERT_TRUE(WaitFor([&] { return edge().value("dragging", false); }, 10s)) << edge().dump();
+        for (int step = 1; step <= 4; ++step) ASSERT_TRUE(MoveTo(x, y + (to_y - y) * step / 4.0));
+        ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
+        ASSERT_TRUE(WaitFor([&] { return !edge().value("dragging", true); }, 10s)) << edge().dump();
+    };
+    drag((grip[1].get<double>() + grip[3].get<double>()) / 2.0 - 80.0);
+    EXPECT_GT(edge().value("stored", 0.0), 0.0) << edge().dump();
+    ASSERT_TRUE(settled_grip()) << edge().dump();
+    EXPECT_NEAR(grip[1].get<double>(), top - 80.0, 3.0) << edge().dump();
+    KeepScreen(dir_.Path(), "full_screen_timeline_taller");
+    EXPECT_FALSE(Status()["timeline_ui"]["one_line"].value("drawn", true));
+    const auto window = Status()["window"]["size"];
+    drag(window[1].get<double>() - 4.0);
+    EXPECT_TRUE(WaitFor([&] { return Status()["timeline_ui"]["one_line"].value("drawn", false); }, 10s))
+        << Status()["timeline_ui"]["one_line"].dump();
+    KeepScreen(dir_.Path(), "full_screen_one_line");
+    AskOk(*player_, {{"cmd", "set-fullscreen"}, {"value", false}});
+}
+
+// The Essential level's View menu holds the guides: its "16:9" sets the mask,
+// and choosing it again turns the mask off.
+TEST_F(TimelineEndToEnd, TheEssentialViewMenusGuidesSetTheMaskAndTakeItOff) {
+    Start(true);
+    AskOk(*player_, {{"cmd", "set-ui-level"}, {"value", "essential"}});
+    const auto toolbar = [&] { return Status().value("/ui_level_ui/essential/toolbar"_json_pointer, json::object()); };
+    ASSERT_TRUE(WaitFor([&] { return toolbar()["view"].is_array(); }, 30s)) << toolbar().dump();
+    const auto guide_item = [&](const char* name) {
+        return Status().value(json::json_pointer("/viewport/guides_menu/" + std::string(name)), json());
+    };
+    const auto move_onto = [&](const json& item) {
+        return MoveTo(item["x"].get<double>() + item["w"].get<double>() / 2.0,
+                      item["y"].get<double>() + item["h"].get<double>() / 2.0) &&
+               testsupport::WaitForDrawnFrames(*player_, 2);
+    };
+    for (const char* expected : {"16:9", "none"}) {
+        const bool guides_on = std::string(expected) == "none";
+        // The View button is pressed again only when its menu did not open in 5 s.
+        ASSERT_TRUE(WaitFor([&] {
+            const auto [x, y] = HandleCentreOf(toolbar()["view"]);
+            if (!MoveTo(x, y) || !testsupport::WaitForDrawnFrames(*player_, 2) || !TimelineXdotool({"click", "1"}))
+                return false;
+            return WaitFor([&] { return guide_item("Guides").is_object(); }, 5s);
+        }, 30s)) << toolbar().dump();
+        ASSERT_TRUE(move_onto(guide_item("Guides")));
+        ASSERT_TRUE(WaitFor([&] { return guide_item("16:9").is_object(); }, 10s)) << Status()["viewport"].dump();
+        ASSERT_TRUE(move_onto(guide_item("16:9")));
+        KeepScreen(dir_.Path(), std::string("guides_menu_") + (guides_on ? "on" : "off"));
+        ASSERT_TRUE(TimelineXdotool({"click", "1"}));
+        json guides;
+        EXPECT_TRUE(WaitFor([&] {
+            guides = AskOk(*player_, {{"cmd", "get-guides"}})["guides"];
+            return guides.value("mask", "") == expected;
+        }, 10s)) << guides.dump();
+        ASSERT_TRUE(WaitFor([&] { return guide_item("Guides").is_null(); }, 10s)) << "the menu closes";
+    }
 }
 
 }  // namespace

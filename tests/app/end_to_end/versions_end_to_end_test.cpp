@@ -216,6 +216,39 @@ protected:
             << R"j({"regex":"^([A-Za-z0-9]+)\\.([a-z0-9]+)\\.([a-z]+)\\.v([0-9]+)","groups":{"shot":2,"sequence":1,"department":3,"version":4}})j";
     }
 
+    // The pipeline script, connected to the started player, with a matrix
+    // where sh010's anim has a v004 ("c1") that is not here; it answers the
+    // first request for it.
+    std::jthread StartPipelineKnowingV004() {
+        const json request = {
+            {"cmd", "build-matrix"},
+            {"sequence", "SQ"},
+            {"shots",
+             {{{"name", "sh010"},
+               {"departments", {{"anim", {{{"version", "v004"}, {"version_id", "c1"}, {"available", false}}}}}}}}}};
+        std::ofstream(dir_ / "request.json") << request.dump();
+        std::ofstream(dir_ / "pipeline.py") << kPipelineScript;
+        return std::jthread([this] {
+            testsupport::RunProgram(
+                {"python3", (dir_ / "pipeline.py").string(), std::to_string(port_), dir_.Path().string()});
+        });
+    }
+
+    // The script heard the request for B, answered it, and B plays the fetched file.
+    void ExpectTheFetchedVersionOnB(PlayerProcess& player, std::jthread& pipeline) {
+        const bool ready = testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "ready.json"); }, 60s);
+        EXPECT_TRUE(ready) << player.Log();
+        if (!ready) return;
+        pipeline.join();
+        EXPECT_EQ(ReadJsonFile(dir_ / "asked.json")[0].value("track", ""), "B");
+        EXPECT_EQ(ReadJsonFile(dir_ / "ready.json")["ready"],
+                  json::parse(R"({"cmd":"media-ready","status":"ok","played":true,"track":"B"})"));
+        const std::string fetched = (dir_ / "fetched_sh020_anim_v001.mp4").string();
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] { return AskOk(player, {{"cmd", "status"}}).value("/track_b/path"_json_pointer, "") == fetched; }, 30s))
+            << player.Log();
+    }
+
     // Clicks the board's tab once the first ticks (which keep the Timeline tab
     // chosen) are over, and waits for its `cells` cells; `status` is the last answer.
     bool OpenVersionBoard(PlayerProcess& player, std::size_t cells, json& status) {
@@ -348,19 +381,9 @@ TEST_F(VersionsEndToEnd, PipelineFillsTheMatrixAndTheBoardPlaysOrAsksByAClick) {
 // its answer, while B still shows what it showed, plays the fetched file on B.
 TEST_F(VersionsEndToEnd, AVersionAskedForTrackBPlaysOnTrackBWhenItArrives) {
     UseStudioNamingRules();
-    const json request = {
-        {"cmd", "build-matrix"},
-        {"sequence", "SQ"},
-        {"shots",
-         {{{"name", "sh010"},
-           {"departments", {{"anim", {{{"version", "v004"}, {"version_id", "c1"}, {"available", false}}}}}}}}}};
-    std::ofstream(dir_ / "request.json") << request.dump();
     PlayerProcess player(dir_.Path(), {Media("SQ.sh010.anim.v003.mp4"), "--ipc-port", std::to_string(port_)});
     ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
-    std::ofstream(dir_ / "pipeline.py") << kPipelineScript;
-    std::jthread pipeline([&] {
-        testsupport::RunProgram({"python3", (dir_ / "pipeline.py").string(), std::to_string(port_), dir_.Path().string()});
-    });
+    std::jthread pipeline = StartPipelineKnowingV004();
     ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "matrix.json"); }, 90s))
         << player.Log();
     AskOk(player, {{"cmd", "set-track-b"}, {"path", Media("SQ.sh010.anim.v003.mp4")}});
@@ -375,17 +398,65 @@ TEST_F(VersionsEndToEnd, AVersionAskedForTrackBPlaysOnTrackBWhenItArrives) {
     const json stepped = AskOk(player, {{"cmd", "cycle-b"}, {"direction", "next"}});
     EXPECT_TRUE(stepped.value("requested", false)) << stepped.dump();
 
-    ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "ready.json"); }, 60s))
-        << player.Log();
-    pipeline.join();
-    EXPECT_EQ(ReadJsonFile(dir_ / "asked.json")[0].value("track", ""), "B");
-    EXPECT_EQ(ReadJsonFile(dir_ / "ready.json")["ready"],
-              json::parse(R"({"cmd":"media-ready","status":"ok","played":true,"track":"B"})"));
-    const std::string fetched = (dir_ / "fetched_sh020_anim_v001.mp4").string();
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return AskOk(player, {{"cmd", "status"}}).value("/track_b/path"_json_pointer, "") == fetched; }, 30s))
-        << player.Log();
+    ExpectTheFetchedVersionOnB(player, pipeline);
     EXPECT_EQ(AskOk(player, {{"cmd", "status"}})["playback"]["currentPlaylistIdx"], 0) << "track A stays";
+    AskOk(player, {{"cmd", "quit"}});
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+// The mouse moved onto the middle of `rect` (window pixels) and clicked there
+// once the player has drawn the pointer's new place.
+void ClickRectWhenDrawn(PlayerProcess& player, const json& rect) {
+    const int x = static_cast<int>((rect[0].get<double>() + rect[2].get<double>()) / 2);
+    const int y = static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2);
+    testsupport::RunProgram({"xdotool", "mousemove", "--window", WindowId(), std::to_string(x), std::to_string(y)});
+    testsupport::WaitForDrawnFrames(player, 2);
+    testsupport::RunProgram({"xdotool", "click", "1"});
+}
+
+// B's label menu offers the shot's version that is not here; choosing it asks
+// the pipeline for it for B, and its answer plays the fetched file on B.
+TEST_F(VersionsEndToEnd, BsLabelMenuAsksThePipelineForAVersionThatIsNotHere) {
+    UseStudioNamingRules();
+    PlayerProcess player(dir_.Path(), {Media("SQ.sh010.anim.v003.mp4"), "--ipc-port", std::to_string(port_)});
+    ASSERT_TRUE(player.Connect(port_, 60s)) << player.Log();
+    std::jthread pipeline = StartPipelineKnowingV004();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(dir_ / "matrix.json"); }, 90s))
+        << player.Log();
+    AskOk(player, {{"cmd", "pause"}});
+    AskOk(player, {{"cmd", "set-track-b"}, {"path", Media("SQ.sh010.anim.v003.mp4")}});
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return AskOk(player, {{"cmd", "status"}}).value("/track_b/version"_json_pointer, "") == "v003"; }, 30s))
+        << player.Log();
+    AskOk(player, {{"cmd", "set-ab-mode"}, {"value", true}});
+    AskOk(player, {{"cmd", "set-ab-view"}, {"value", "wipe"}});
+    AskOk(player, {{"cmd", "set-ab-label-mode"}, {"value", "always"}});
+    const auto label_b = [&] {
+        const json status = AskOk(player, {{"cmd", "status"}});
+        for (const json& label : status["viewport"]["ab_labels"])
+            if (label.value("track", "") == "b") return label;
+        return json::object();
+    };
+    json label;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (label = label_b()).value("interactive", false); }, 30s))
+        << AskOk(player, {{"cmd", "status"}})["viewport"].dump() << "\n" << player.Log();
+    json entry;
+    const auto asking_entry = [&] {
+        const json menu = label_b()["menu"];
+        if (!menu.is_array()) return false;
+        for (const json& item : menu)
+            if (item.value("action", "") == "ask_pipeline_for_b" && item.value("enabled", false)) entry = item;
+        return entry.is_object();
+    };
+    // The label is clicked again only when its menu did not open in 5 s.
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        ClickRectWhenDrawn(player, label_b()["rect"]);
+        return testsupport::WaitFor(asking_entry, 5s);
+    }, 30s)) << label_b().dump();
+    EXPECT_NE(entry.value("label", "").find("v004"), std::string::npos) << entry.dump();
+    ClickRectWhenDrawn(player, entry["rect"]);
+
+    ExpectTheFetchedVersionOnB(player, pipeline);
     AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }

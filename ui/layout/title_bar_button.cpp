@@ -1,0 +1,54 @@
+#include "ui/layout/title_bar_button.h"
+
+#include <cmath>
+
+#include "ui/layout/docked_headers.h"
+#include "ui/theme_style.h"
+
+namespace {
+
+// A docked panel whose header row is its own tab bar: the squares of that
+// row's height at its right end, 2 px × scale apart, as the chrome report
+// gives them.
+ImRect HeaderButtonRect(const ImGuiWindow& window, int32_t slot) {
+    const float s = UiScale();
+    const PanelRect header = DockedWindowHeaderRect(&window, ImGui::GetFontSize(), s);
+    const float h = header.h, x1 = header.x + header.w - static_cast<float>(slot - 1) * (h + std::round(2.0f * s));
+    return ImRect(ImVec2(x1 - h, header.y), ImVec2(x1, header.y + h));
+}
+
+}  // namespace
+
+ImRect TitleButtonRect(const ImGuiWindow& window, const ImGuiStyle& style, float side, int32_t slot) {
+    if (IsDockedWindowWithOwnHeader(&window)) return HeaderButtonRect(window, slot);
+    const bool titled = (window.Flags & ImGuiWindowFlags_NoTitleBar) == 0;
+    const ImRect row = titled ? window.TitleBarRect()
+                              : ImRect(window.Pos, ImVec2(window.Pos.x + window.Size.x,
+                                                          window.Pos.y + style.WindowPadding.y * 2.0f + side));
+    const float x = row.Max.x - style.FramePadding.x - side * static_cast<float>(slot) -
+                    style.ItemInnerSpacing.x * static_cast<float>(slot - 1);
+    const float y = titled ? row.Min.y + (row.GetHeight() - side) * 0.5f : row.Min.y + style.WindowPadding.y;
+    return ImRect(ImVec2(x, y), ImVec2(x + side, y + side));
+}
+
+bool TitleBarIconButton(const char* id, const TitleBarIcon& icon, int32_t slot, bool active, const char* tooltip,
+                        ImRect* box_out) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window == nullptr || window->SkipItems) return false;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImRect box = TitleButtonRect(*window, style, ImGui::GetFrameHeight(), slot);
+    if (box_out != nullptr) *box_out = box;
+    // The title bar lies outside the content's clipping.
+    ImGui::PushClipRect(window->Rect().Min, window->Rect().Max, false);
+    const ImGuiID item = window->GetID(id);
+    bool hovered = false, held = false;
+    const bool pressed = ImGui::ItemAdd(box, item) && ImGui::ButtonBehavior(box, item, &hovered, &held);
+    if (hovered || held || active) {
+        const ImGuiCol fill = held ? ImGuiCol_ButtonActive : hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Header;
+        window->DrawList->AddRectFilled(box.Min, box.Max, ImGui::GetColorU32(fill), style.FrameRounding);
+    }
+    if (icon) icon(*window->DrawList, box, hovered || held);
+    ImGui::PopClipRect();
+    if (hovered) ImGui::SetTooltip("%s", tooltip);
+    return pressed;
+}
