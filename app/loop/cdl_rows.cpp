@@ -34,6 +34,7 @@ struct CdlStamps {
     uint64_t viewer_count = ~uint64_t{0};
     bool change_pending = false;
     std::optional<PilotCdl> pilot;
+    std::string pilot_refusal_logged;
 };
 
 CdlStamps& Stamps() {
@@ -232,8 +233,13 @@ bool PilotCdl::operator==(const PilotCdl& other) const {
     return a_on == other.a_on && b_on == other.b_on && (!a_on || a == other.a) && (!b_on || b == other.b);
 }
 
-void ShowPilotCdl(const PilotCdl& cdl) {
+void StorePilotCdl(const PilotCdl& cdl) {
     CdlStamps& stamps = Stamps();
+    for (const std::string* refusal : {&cdl.a_refusal, &cdl.b_refusal}) {
+        if (refusal->empty() || *refusal == stamps.pilot_refusal_logged) continue;
+        WriteDebugLog("[CDL] the driver's CDL is refused: " + *refusal);
+        stamps.pilot_refusal_logged = *refusal;
+    }
     if (stamps.pilot && *stamps.pilot == cdl) return;
     stamps.pilot = cdl;
     MarkCdlChangePending();

@@ -51,9 +51,12 @@ struct PilotCdl {
     CdlValues a;
     bool b_on = false;
     CdlValues b;
+    // Why a track's CDL in the pilot's message was refused; empty when it was not.
+    std::string a_refusal, b_refusal;
     bool operator==(const PilotCdl& other) const;
 };
-void ShowPilotCdl(const PilotCdl& cdl);
+// A refusal is logged once, until the pilot sends another one.
+void StorePilotCdl(const PilotCdl& cdl);
 void DropPilotCdl();
 bool PilotCdlShown();
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/loop/cache_inspector_tab.h"
 #include "app/loop/panel_pins.h"
@@ -127,6 +128,18 @@ void FillStackModel(ColorPanelModel& m, const MainLoopState& state) {
     m.ocio_input_summary = m.ocio_input_space.empty() ? std::string() : m.ocio_input_space + " \xE2\x86\x92 view";
 }
 
+// The row on screen's name and CDL, read in place: a copy of the row would
+// carry its thumbnails and drawings with it, every frame. Rows change only on
+// the main thread, which draws the panel.
+void FillRowModel(ColorPanelModel& m, int32_t row) {
+    if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
+    const PlaylistItem& item = std::as_const(Playlist()).at(static_cast<uint64_t>(row));
+    m.row_name = item.display_name;
+    m.cdl_note = RefuseCdlMessage(item.cdl);
+    m.shot_cdl_present = item.cdl.present;
+    m.shot_cdl_on = item.cdl.present && item.cdl.on;
+}
+
 ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     const MainLoopState& state = loop.state;
     ColourPanelLive& live = ColourPanel();
@@ -135,9 +148,7 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     m.small_font = UiFontPlain();
     m.has_rows = Playlist().size() > 0;
     m.seat_drives = LocalSeatDrives(loop.session.session_active, loop.session.participants, loop.session.local.sender_id);
-    const int32_t row = CurrentRowOnScreen();
-    if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size())
-        m.row_name = Playlist().CopyItemAt(static_cast<uint64_t>(row)).display_name;
+    FillRowModel(m, CurrentRowOnScreen());
     m.grade = TargetGrade(state);
     m.target = static_cast<int32_t>(TargetOf(state));
     m.b_has_source = TrackBHasSource();
@@ -152,12 +163,6 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     m.auto_refusal = CurrentAutoRefusal(state);
     m.notice = live.notice;
     m.preset_names = ColorPresetNames();
-    if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) {
-        const ShotCdl cdl = Playlist().CopyItemAt(static_cast<uint64_t>(row)).cdl;
-        m.cdl_note = RefuseCdlMessage(cdl);
-        m.shot_cdl_present = cdl.present;
-        m.shot_cdl_on = cdl.present && cdl.on;
-    }
     const ScopesEngine& engine = TheScopesEngine();
     const ScopeResults* results = engine.held_present() ? &engine.held() : nullptr;
     m.scope_index = InterfaceState().scopes.kind;
@@ -582,7 +587,7 @@ json ColorPanelStateJson(const MainLoopState& state) {
             {"inspector_shown", live.inspector_shown},
             {"target", GradingTargetName(TargetOf(state))},
             {"before_after", live.before_after},
-            {"picker", live.picker >= 0 ? json(LevelPickerName(live.picker)) : json(nullptr)},
+            {"picker", PickerToJson(live.picker)},
             {"picker_refusal", CurrentPickerRefusal(state)},
             {"auto_refusal", CurrentAutoRefusal(state)},
             {"notice", live.notice},
