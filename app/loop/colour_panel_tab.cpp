@@ -474,10 +474,26 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom,
     ImGui::End();
 }
 
+// While the grade is cut, the picture says so at its top-right corner.
+void DrawBeforeBadge(const PictureRect& p, float scale) {
+    static constexpr const char* kText = "Before: grade off";
+    const ImVec2 text = ImGui::CalcTextSize(kText);
+    const float right = p.x + p.width - 12.0f * scale, top = p.y + 12.0f * scale;
+    const ImVec2 min(right - text.x - 16.0f * scale, top), max(right, top + text.y + 8.0f * scale);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(min, max, ThemeColorU32(kThemeAccent), 4.0f * scale);
+    list->AddRect(min, max, ThemeColorU32(kThemeBorder), 4.0f * scale, 0, 1.0f);
+    list->AddText(ImVec2(min.x + 8.0f * scale, min.y + 4.0f * scale), ThemeColorU32(kThemeTextOnAccent), kText);
+    ColourPanel().before_badge = {min.x, min.y, max.x, max.y};
+    ColourPanel().before_badge_frame = ImGui::GetFrameCount();
+}
+
 void HandlePickerInViewer(PlayerLoop& loop, bool viewer_hovered) {
     MainViewerViewSwitches().show_before = BeforeApplies();
     ColourPanelLive& live = ColourPanel();
     const PictureRect& p = loop.state.picture_rect;
+    if (MainViewerViewSwitches().show_before && p.width > 1.0f && p.height > 1.0f)
+        DrawBeforeBadge(p, loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f);
     if (live.picker < 0 || p.width <= 1.0f || p.height <= 1.0f || !viewer_hovered) return;
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (!ImGui::IsMouseClicked(ImGuiMouseButton_Left, false)) return;
@@ -606,6 +622,7 @@ json ColorPanelStateJson(const MainLoopState& state) {
             {"rgb_gain", json::array({grade.rgb[0], grade.rgb[1], grade.rgb[2]})},
             {"exposure", grade.exposure},
             {"rects", rects},
+            {"before_badge", live.before_badge_frame >= ImGui::GetFrameCount() - 1 ? RectJson(live.before_badge) : json()},
             {"pipette", pipette}};
     AddStackJson(report, drawn);
     return report;
