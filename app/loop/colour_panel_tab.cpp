@@ -128,14 +128,13 @@ void FillStackModel(ColorPanelModel& m, const MainLoopState& state) {
     m.ocio_input_summary = m.ocio_input_space.empty() ? std::string() : m.ocio_input_space + " \xE2\x86\x92 view";
 }
 
-// The row on screen's name and CDL, read in place: a copy of the row would
+// The row on screen's name and CDL switch, read in place: a copy of the row would
 // carry its thumbnails and drawings with it, every frame. Rows change only on
 // the main thread, which draws the panel.
 void FillRowModel(ColorPanelModel& m, int32_t row) {
     if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
     const PlaylistItem& item = std::as_const(Playlist()).at(static_cast<uint64_t>(row));
     m.row_name = item.display_name;
-    m.cdl_note = RefuseCdlMessage(item.cdl);
     m.shot_cdl_present = item.cdl.present;
     m.shot_cdl_on = item.cdl.present && item.cdl.on;
 }
@@ -149,6 +148,7 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     m.has_rows = Playlist().size() > 0;
     m.seat_drives = LocalSeatDrives(loop.session.session_active, loop.session.participants, loop.session.local.sender_id);
     FillRowModel(m, CurrentRowOnScreen());
+    m.cdl_note = DrawCdlSection();
     m.grade = TargetGrade(state);
     m.target = static_cast<int32_t>(TargetOf(state));
     m.b_has_source = TrackBHasSource();
@@ -607,8 +607,7 @@ json ColorPanelStateJson(const MainLoopState& state) {
             {"picker_refusal", CurrentPickerRefusal(state)},
             {"auto_refusal", CurrentAutoRefusal(state)},
             {"notice", live.notice},
-            {"cdl_note", CurrentRowOnScreen() < 0 ? std::string()
-                                                  : RefuseCdlMessage(Playlist().CopyItemAt(static_cast<uint64_t>(CurrentRowOnScreen())).cdl)},
+            {"cdl_note", DrawCdlSection()},
             {"tooltip", drawn ? live.last_output.tooltip : std::string()},
             {"header_lines", drawn ? live.last_output.header_lines : 0},
             {"grade_copied", live.clipboard.full},

@@ -65,4 +65,21 @@ TEST_F(PilotCdlStore, LogsEachRefusalOnceUntilAnotherComes) {
     EXPECT_EQ(CountOf(log, "[CDL] the driver's CDL is refused: the saturation -1"), 1) << log;
 }
 
+// Following, the panel's line speaks of the pilot's CDL, not of the row here.
+TEST_F(PilotCdlStore, ThePanelLineNamesThePilotsCdlWhileFollowing) {
+    PilotCdl warm;
+    warm.a_on = true;
+    StorePilotCdl(warm);
+    EXPECT_EQ(DrawCdlSection().rfind("CDL of the session's pilot", 0), 0u) << DrawCdlSection();
+    StorePilotCdl(PilotCdl{});
+    EXPECT_EQ(DrawCdlSection(), "") << "the pilot's track A has none";
+}
+
+TEST(CdlDriverNote, IsAddedToALineOnlyWhenTheDriverRefusedTheCdlStage) {
+    const std::string note = "\nNot shown in the viewer: this GPU's driver refused the CDL shader.";
+    EXPECT_EQ(AppendCdlDriverNote("CDL sh010", false), "CDL sh010" + note);
+    EXPECT_EQ(AppendCdlDriverNote("CDL sh010", true), "CDL sh010");
+    EXPECT_EQ(AppendCdlDriverNote("", false), "");
+}
+
 }  // namespace
