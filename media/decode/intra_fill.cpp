@@ -497,7 +497,7 @@ int32_t FillWorker::OffScreenWait(OpenSlotGuard& slot) {
                                           : "waiting: viewer is playing/scrubbing/seeking");
         return 250;
     }
-    if (!TryTakeOffscreenFillSlot(slot)) {
+    if (!TryTakeOpenSlot(slot)) {
         SetState(fill_, index_, "waiting: no free off-screen fill slot");
         return 250;
     }
@@ -527,7 +527,7 @@ void FillWorker::LongGopFill() {
     const bool in_window = ask && ask(fill_.path, entry);
     if (!in_window && !match().is_b) return done("long-GOP: waiting, outside the preload window");
     OpenSlotGuard slot;
-    while (!TryTakeOffscreenFillSlot(slot)) {
+    while (!TryTakeOpenSlot(slot)) {
         SetState(fill_, index_, "long-GOP: waiting, no free off-screen fill slot");
         Pause(fill_, 250);
         if (!KeepRunning(fill_) || on_screen()) return done(kOnScreen);
