@@ -244,6 +244,21 @@ const std::vector<std::string>& HueRangeKeys() {
     return keys;
 }
 
+void SetHueRangeValueByKey(HueRanges& ranges, std::string_view key, float value, bool& matched) {
+    if (matched) return;
+    const std::vector<std::string>& keys = HueRangeKeys();
+    const auto found = std::find(keys.begin(), keys.end(), key);
+    if (found == keys.end()) return;
+    const std::size_t index = static_cast<std::size_t>(found - keys.begin());
+    matched = true;
+    if (index + 1 == keys.size()) {  // the global "lightness", listed last
+        ranges.lightness = ClampHueRangeValue(HueRangeProperty::kLightness, value);
+        return;
+    }
+    const HueRangeProperty property = kRangeProperties[index % kRangeProperties.size()].second;
+    RangeField(ranges.ranges[index / kRangeProperties.size()], property) = ClampHueRangeValue(property, value);
+}
+
 json GradeToJson(const GradingParams& g, bool look_form) {
     json out = {{"exposure", g.exposure},         {"gamma", g.gamma},
                 {"rgb", {g.rgb[0], g.rgb[1], g.rgb[2]}}, {"brightness", g.brightness},

@@ -58,3 +58,7 @@ void WriteHueRangesJson(nlohmann::json& object, const HueRanges& ranges, std::st
 void ReadHueRangesJson(const nlohmann::json& object, HueRanges& ranges, std::string_view suffix);
 // The 19 key names, range by range (hue, saturation, lightness), then "lightness".
 const std::vector<std::string>& HueRangeKeys();
+// Key-by-key setting of hue ranges, as the export's grade options give them:
+// "range_<name>_<property>" or "lightness" stores the clamped value and sets
+// `matched`; nothing happens once `matched` is set or for any other key.
+void SetHueRangeValueByKey(HueRanges& ranges, std::string_view key, float value, bool& matched);

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr const char* kRangeNames[] = {"reds", "yellows", "greens", "cyans", "blues", "magentas"};
-
 std::string WithoutWhiteSpace(std::string_view text, const char* blanks = " \t\n\v\f\r") {
     std::string kept;
     for (char c : text) {
@@ -76,7 +74,7 @@ bool ApplyItem(const std::string& key, const std::string& value, GradingParams& 
         return true;
     }
     bool matched = false;
-    ApplyHueRangeKey(grade.ranges, key, number, matched);
+    SetHueRangeValueByKey(grade.ranges, key, number, matched);
     return matched;
 }
 
@@ -112,27 +110,6 @@ bool ParseStagesOff(const std::string& value, int32_t& mask) {
     }
     mask = bits;
     return true;
-}
-
-void ApplyHueRangeKey(HueRanges& ranges, const std::string& key, float value, bool& matched) {
-    if (matched) return;
-    const HueRangeProperty properties[] = {HueRangeProperty::kHue, HueRangeProperty::kSaturation,
-                                           HueRangeProperty::kLightness};
-    const char* property_names[] = {"hue", "saturation", "lightness"};
-    for (int r = 0; r < HueRanges::kRangeCount; ++r) {
-        for (int p = 0; p < 3; ++p) {
-            if (key != std::string("range_") + kRangeNames[r] + "_" + property_names[p]) continue;
-            HueRange& range = ranges.ranges[static_cast<std::size_t>(r)];
-            float* fields[] = {&range.hue, &range.saturation, &range.lightness};
-            *fields[p] = ClampHueRangeValue(properties[p], value) + 0.0f;
-            matched = true;
-            return;
-        }
-    }
-    if (key == "lightness") {
-        ranges.lightness = ClampHueRangeValue(HueRangeProperty::kLightness, value) + 0.0f;
-        matched = true;
-    }
 }
 
 std::vector<std::string> ParseGradeText(const std::string& text, GradingParams& grade) {

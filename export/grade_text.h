@@ -15,5 +15,3 @@ std::vector<std::string> ParseGradeText(const std::string& text, GradingParams& 
 // "exposure+curves", "levels|gamma", a number, "none" or nothing.
 bool ParseStagesOff(const std::string& value, int32_t& mask);
 
-// Stores a "range_<name>_<property>" or "lightness" value; sets `matched`.
-void ApplyHueRangeKey(HueRanges& ranges, const std::string& key, float value, bool& matched);

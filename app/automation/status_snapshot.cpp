@@ -1,6 +1,7 @@
 #include "foundation/build_version.h"
 #include "app/loop/framing_guides_view.h"
 #include "app/loop/steps_report.h"
+#include "app/loop/cdl_rows.h"
 #include "app/automation/edit_command.h"
 #include "app/automation/status_snapshot.h"
 #include "app/automation/ram_fit_status.h"
@@ -188,6 +189,7 @@ void WriteColourStatus(json& answer, const StatusFigures& figures) {
     colour["channel"] = ChannelOfTrackA(grade.mask);
     colour["channel_b"] = ChannelName(figures.grade_b.mask);
     colour["channels_linked"] = grade.mask == figures.grade_b.mask;
+    AddCdlStateReport(colour);
 }
 
 void WriteAudioStatus(json& answer, const StatusFigures& figures, bool ab_compare_on) {

@@ -263,7 +263,8 @@ MenuColumn DrawPlaybackMenu(const MainMenuFacts& facts) {
 MenuEntry OcioViewSubmenu(const OcioMenuFacts& ocio) {
     MenuEntry submenu;
     submenu.label = "OCIO Display / View";
-    submenu.tooltip = "The display and view every clip is shown with (one for the session).";
+    submenu.tooltip = ocio.following ? "The session's pilot decides the view while you follow."
+                                     : "The display and view every clip is shown with (one for the session).";
     for (size_t i = 0; i < ocio.views.size(); ++i) {
         const auto& [display, view] = ocio.views[i];
         if (submenu.children.empty() || submenu.children.back().label != display) {
@@ -278,13 +279,14 @@ MenuEntry OcioViewSubmenu(const OcioMenuFacts& ocio) {
         entry.checked = ocio.view_in_force == static_cast<int32_t>(i);
         submenu.children.back().children.push_back(std::move(entry));
     }
-    submenu.enabled = !submenu.children.empty();
+    submenu.enabled = !ocio.following && !submenu.children.empty();
     return submenu;
 }
 
 MenuEntry OcioLookSubmenu(const OcioMenuFacts& ocio) {
     MenuEntry submenu;
     submenu.label = "OCIO Look";
+    submenu.enabled = !ocio.following;
     MenuEntry own;
     own.label = "The View's Own Looks";
     own.action = MenuAction::kChooseOcioLook;
@@ -301,6 +303,16 @@ MenuEntry OcioLookSubmenu(const OcioMenuFacts& ocio) {
     return submenu;
 }
 
+}  // namespace
+
+void DrawOcioViewMenus(const OcioMenuFacts& ocio, std::vector<MenuEntry>& entries) {
+    if (!ocio.loaded) return;
+    entries.push_back(OcioViewSubmenu(ocio));
+    if (!ocio.looks.empty()) entries.push_back(OcioLookSubmenu(ocio));
+}
+
+namespace {
+
 // This build's OpenColorIO (2.1) has no built-in configurations, so the ACES
 // 2.0 entry says why it cannot be picked.
 void AddOcioConfigItems(const OcioMenuFacts& ocio, MenuWriter& w, std::vector<MenuEntry>& entries) {
@@ -310,10 +322,7 @@ void AddOcioConfigItems(const OcioMenuFacts& ocio, MenuWriter& w, std::vector<Me
     MenuEntry& aces = w.Later("ACES 2.0 (OCIO Built-in)");
     aces.tooltip = "OCIO's built-in ACES 2.0 studio config: built-in configs need OpenColorIO 2.2 or later (this build has 2.1).";
     w.Checked("Use Built-in Colors", MenuAction::kUseBuiltinColors, !ocio.loaded && !ocio.pending);
-    if (ocio.loaded) {
-        entries.push_back(OcioViewSubmenu(ocio));
-        if (!ocio.looks.empty()) entries.push_back(OcioLookSubmenu(ocio));
-    }
+    DrawOcioViewMenus(ocio, entries);
     if (!ocio.status.empty()) w.Note(ocio.status);
 }
 

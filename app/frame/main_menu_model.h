@@ -101,7 +101,12 @@ struct OcioMenuFacts {
     int32_t view_in_force = -1;  // index into views
     int32_t look_in_force = -1;  // index into looks; -1: the view's own looks
     std::string status;          // the status line; empty for none
+    bool following = false;      // this seat follows a session's pilot, who decides the view
 };
+
+// The Color menu's "OCIO Display / View" and "OCIO Look" submenus, appended to
+// `entries` after the configuration items; nothing without a loaded config.
+void DrawOcioViewMenus(const OcioMenuFacts& ocio, std::vector<MenuEntry>& entries);
 
 // The grade entries of the Color menu.
 struct GradeMenuFacts {

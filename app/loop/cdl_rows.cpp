@@ -20,6 +20,7 @@
 #include "versions/cdl_shot_count_text.h"
 #include "viewer/viewer_draw_state.h"
 #include "viewer/viewer_notice.h"
+#include "viewer/viewer_program.h"
 
 using json = nlohmann::json;
 
@@ -34,6 +35,7 @@ struct CdlStamps {
     uint64_t viewer_count = ~uint64_t{0};
     bool change_pending = false;
     std::optional<PilotCdl> pilot;
+    std::string pilot_refusal_logged;
 };
 
 CdlStamps& Stamps() {
@@ -232,8 +234,13 @@ bool PilotCdl::operator==(const PilotCdl& other) const {
     return a_on == other.a_on && b_on == other.b_on && (!a_on || a == other.a) && (!b_on || b == other.b);
 }
 
-void ShowPilotCdl(const PilotCdl& cdl) {
+void StorePilotCdl(const PilotCdl& cdl) {
     CdlStamps& stamps = Stamps();
+    for (const std::string* refusal : {&cdl.a_refusal, &cdl.b_refusal}) {
+        if (refusal->empty() || *refusal == stamps.pilot_refusal_logged) continue;
+        WriteDebugLog("[CDL] the driver's CDL is refused: " + *refusal);
+        stamps.pilot_refusal_logged = *refusal;
+    }
     if (stamps.pilot && *stamps.pilot == cdl) return;
     stamps.pilot = cdl;
     MarkCdlChangePending();
@@ -247,6 +254,30 @@ void DropPilotCdl() {
 }
 
 bool PilotCdlShown() { return Stamps().pilot.has_value(); }
+
+std::string DrawCdlSection() {
+    const CdlStamps& stamps = Stamps();
+    const int32_t row = CurrentRowOnScreen();
+    std::string text;
+    if (stamps.pilot) text = stamps.pilot->a_on ? "CDL of the session's pilot" : "";
+    else if (row >= 0) text = RefuseCdlMessage(RowCdl(row));
+    return AppendCdlDriverNote(text, ViewerCdlAvailable());
+}
+
+std::string AppendCdlDriverNote(const std::string& text, bool program_has_cdl) {
+    if (text.empty() || program_has_cdl) return text;
+    return text + "\nNot shown in the viewer: this GPU's driver refused the CDL shader.";
+}
+
+void AddCdlStateReport(json& report) {
+    FollowRowCdlOnScreen();
+    const int32_t row = CurrentRowOnScreen();
+    const ShotCdl cdl = RowCdl(row);
+    report["cdl"] = row >= 0 ? CdlStateToJson(cdl) : json();
+    report["cdl_drawn"] = MainViewerDrawState().cdl_a_on;
+    if (const std::string line = row >= 0 ? RefuseCdlMessage(cdl) : std::string(); !line.empty())
+        report["cdl_refused"] = line;
+}
 
 void StopCdlLoads(int32_t deadline_ms) {
     if (!TheCdlLoader().Stop(deadline_ms)) WriteDebugLog("[CDL] the CDL reader was still reading at close; left to end");

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "model/shot_cdl.h"
 
 // Moves whenever a row's stored CDL really changes.
@@ -51,11 +53,25 @@ struct PilotCdl {
     CdlValues a;
     bool b_on = false;
     CdlValues b;
+    // Why a track's CDL in the pilot's message was refused; empty when it was not.
+    std::string a_refusal, b_refusal;
     bool operator==(const PilotCdl& other) const;
 };
-void ShowPilotCdl(const PilotCdl& cdl);
+// A refusal is logged once, until the pilot sends another one.
+void StorePilotCdl(const PilotCdl& cdl);
 void DropPilotCdl();
 bool PilotCdlShown();
+
+// The colour panel's CDL line: "CDL of the session's pilot" while this seat
+// follows a pilot whose track A has a CDL (empty when it has none), else the
+// summary of the row on screen's CDL; with AppendCdlDriverNote's second line.
+std::string DrawCdlSection();
+// A line that is not empty gets a second one when the driver refused the
+// viewer's CDL stage, since the picture then shows no CDL.
+std::string AppendCdlDriverNote(const std::string& text, bool program_has_cdl);
+// "cdl" (the row on screen's CDL, null without a row), "cdl_drawn" (track A
+// draws a CDL) and, when not empty, "cdl_refused" (the row's CDL line).
+void AddCdlStateReport(nlohmann::json& report);
 
 // The Color menu's CDL entries. Targets: the picked rows, else the row on screen.
 void AskCdlFile();

@@ -12,6 +12,7 @@
 #include "media/gpu/gpu_yuv_twins.h"
 #include "colour/grade_hue_ranges.h"
 #include "colour/grade_mirror.h"
+#include "model/grade_param_table.h"
 #include "playlist/playlist_manager.h"
 #include "session/session_participants.h"
 #include "ui/theme.h"
@@ -130,12 +131,25 @@ void DrawHueRangesPanel(PlayerLoop& loop, HueRangesEditorState& state, float wid
         WriteGlobal(target, &GradingParams::saturation, std::clamp(result.saturation, 0.0f, 5.0f));
 }
 
+namespace {
+
+bool SameFrame(const std::weak_ptr<const FrameData>& kept, const FrameDataPtr& frame) {
+    if (!frame || kept.expired()) return false;
+    const std::weak_ptr<const FrameData> now = frame;
+    return !kept.owner_before(now) && !now.owner_before(kept);
+}
+
+}  // namespace
+
 void UpdateCurvesHistogram(const FrameDataPtr& frame, const GradingParams& grade) {
     ColourEditorsLive& live = ColourEditors();
     const double now = ImGui::GetTime();
     if (!live.curves_open || !DrawnLately(live.curves_frame)) return;
     if (live.histogram_time >= 0.0 && now - live.histogram_time < 0.2) return;
     live.histogram_time = now;
+    if (SameFrame(live.histogram_frame, frame) && !GradeDiffers(live.histogram_grade, grade)) return;
+    live.histogram_frame = frame;
+    live.histogram_grade = grade;
     const FrameDataPtr read = !frame ? nullptr
                               : frame->kind == kFrameKindGpuYuv ? GpuYuvCpuTwinOf(frame, false)
                                                                 : CpuPixelsOfGpuFrame(frame);

@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <memory>
 
 #include "colour/curves_histogram.h"
 #include "model/frame_data.h"
@@ -24,6 +25,10 @@ struct ColourEditorsLive {
     int32_t curves_frame = -1000, curves_hover_frame = -1000;
     CurvesHistogram histogram;  // measured while the Curves window shows
     double histogram_time = -1.0;
+    // What the histogram was measured from: a held picture under an unchanged
+    // grade is not measured again.
+    std::weak_ptr<const FrameData> histogram_frame;
+    GradingParams histogram_grade{};
     HueRangesEditorResult hue_drawn;
     int32_t hue_frame = -1000;
 };

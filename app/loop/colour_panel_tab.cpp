@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/loop/cache_inspector_tab.h"
 #include "app/loop/panel_pins.h"
@@ -127,6 +128,17 @@ void FillStackModel(ColorPanelModel& m, const MainLoopState& state) {
     m.ocio_input_summary = m.ocio_input_space.empty() ? std::string() : m.ocio_input_space + " \xE2\x86\x92 view";
 }
 
+// The row on screen's name and CDL switch, read in place: a copy of the row would
+// carry its thumbnails and drawings with it, every frame. Rows change only on
+// the main thread, which draws the panel.
+void FillRowModel(ColorPanelModel& m, int32_t row) {
+    if (row < 0 || static_cast<uint64_t>(row) >= Playlist().size()) return;
+    const PlaylistItem& item = std::as_const(Playlist()).at(static_cast<uint64_t>(row));
+    m.row_name = item.display_name;
+    m.shot_cdl_present = item.cdl.present;
+    m.shot_cdl_on = item.cdl.present && item.cdl.on;
+}
+
 ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     const MainLoopState& state = loop.state;
     ColourPanelLive& live = ColourPanel();
@@ -135,9 +147,8 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     m.small_font = UiFontPlain();
     m.has_rows = Playlist().size() > 0;
     m.seat_drives = LocalSeatDrives(loop.session.session_active, loop.session.participants, loop.session.local.sender_id);
-    const int32_t row = CurrentRowOnScreen();
-    if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size())
-        m.row_name = Playlist().CopyItemAt(static_cast<uint64_t>(row)).display_name;
+    FillRowModel(m, CurrentRowOnScreen());
+    m.cdl_note = DrawCdlSection();
     m.grade = TargetGrade(state);
     m.target = static_cast<int32_t>(TargetOf(state));
     m.b_has_source = TrackBHasSource();
@@ -152,12 +163,6 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     m.auto_refusal = CurrentAutoRefusal(state);
     m.notice = live.notice;
     m.preset_names = ColorPresetNames();
-    if (row >= 0 && static_cast<uint64_t>(row) < Playlist().size()) {
-        const ShotCdl cdl = Playlist().CopyItemAt(static_cast<uint64_t>(row)).cdl;
-        m.cdl_note = RefuseCdlMessage(cdl);
-        m.shot_cdl_present = cdl.present;
-        m.shot_cdl_on = cdl.present && cdl.on;
-    }
     const ScopesEngine& engine = TheScopesEngine();
     const ScopeResults* results = engine.held_present() ? &engine.held() : nullptr;
     m.scope_index = InterfaceState().scopes.kind;
@@ -469,10 +474,26 @@ void DrawInspectorWindow(PlayerLoop& loop, float width, float top, float bottom,
     ImGui::End();
 }
 
+// While the grade is cut, the picture says so at its top-right corner.
+void DrawBeforeBadge(const PictureRect& p, float scale) {
+    static constexpr const char* kText = "Before: grade off";
+    const ImVec2 text = ImGui::CalcTextSize(kText);
+    const float right = p.x + p.width - 12.0f * scale, top = p.y + 12.0f * scale;
+    const ImVec2 min(right - text.x - 16.0f * scale, top), max(right, top + text.y + 8.0f * scale);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(min, max, ThemeColorU32(kThemeAccent), 4.0f * scale);
+    list->AddRect(min, max, ThemeColorU32(kThemeBorder), 4.0f * scale, 0, 1.0f);
+    list->AddText(ImVec2(min.x + 8.0f * scale, min.y + 4.0f * scale), ThemeColorU32(kThemeTextOnAccent), kText);
+    ColourPanel().before_badge = {min.x, min.y, max.x, max.y};
+    ColourPanel().before_badge_frame = ImGui::GetFrameCount();
+}
+
 void HandlePickerInViewer(PlayerLoop& loop, bool viewer_hovered) {
     MainViewerViewSwitches().show_before = BeforeApplies();
     ColourPanelLive& live = ColourPanel();
     const PictureRect& p = loop.state.picture_rect;
+    if (MainViewerViewSwitches().show_before && p.width > 1.0f && p.height > 1.0f)
+        DrawBeforeBadge(p, loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f);
     if (live.picker < 0 || p.width <= 1.0f || p.height <= 1.0f || !viewer_hovered) return;
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (!ImGui::IsMouseClicked(ImGuiMouseButton_Left, false)) return;
@@ -582,12 +603,11 @@ json ColorPanelStateJson(const MainLoopState& state) {
             {"inspector_shown", live.inspector_shown},
             {"target", GradingTargetName(TargetOf(state))},
             {"before_after", live.before_after},
-            {"picker", live.picker >= 0 ? json(LevelPickerName(live.picker)) : json(nullptr)},
+            {"picker", PickerToJson(live.picker)},
             {"picker_refusal", CurrentPickerRefusal(state)},
             {"auto_refusal", CurrentAutoRefusal(state)},
             {"notice", live.notice},
-            {"cdl_note", CurrentRowOnScreen() < 0 ? std::string()
-                                                  : RefuseCdlMessage(Playlist().CopyItemAt(static_cast<uint64_t>(CurrentRowOnScreen())).cdl)},
+            {"cdl_note", DrawCdlSection()},
             {"tooltip", drawn ? live.last_output.tooltip : std::string()},
             {"header_lines", drawn ? live.last_output.header_lines : 0},
             {"grade_copied", live.clipboard.full},
@@ -601,6 +621,7 @@ json ColorPanelStateJson(const MainLoopState& state) {
             {"rgb_gain", json::array({grade.rgb[0], grade.rgb[1], grade.rgb[2]})},
             {"exposure", grade.exposure},
             {"rects", rects},
+            {"before_badge", live.before_badge_frame >= ImGui::GetFrameCount() - 1 ? RectJson(live.before_badge) : json()},
             {"pipette", pipette}};
     AddStackJson(report, drawn);
     return report;

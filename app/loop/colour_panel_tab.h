@@ -41,6 +41,9 @@ struct ColourPanelLive {
     DelayedSettingsSave space_save;  // input and display space edits
     ColorPanelOutput last_output;
     int32_t last_frame = -1000;
+    // The "Before: grade off" badge on the picture and the interface frame it was drawn in.
+    ScopeRect before_badge{};
+    int32_t before_badge_frame = -1000;
     // The pipette's last reading over the picture.
     bool pipette_shown = false;
     std::string pipette_text;

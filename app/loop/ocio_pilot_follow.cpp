@@ -40,6 +40,8 @@ void StopFollowingPilotOcio() {
     MarkOcioViewChangePending();
 }
 
+bool FollowingPilotOcio() { return Follow().following; }
+
 const OcioViewChoice* PilotOcioViewInForce() {
     const PilotFollow& follow = Follow();
     if (!TakenHere(follow) || !follow.keep.view_received || follow.keep.view_match != kPilotSameConfig) return nullptr;

@@ -14,6 +14,8 @@ void FollowPilotOcio(const PilotOcioState& state);
 // Following ended: this seat's own view and input spaces come back.
 void StopFollowingPilotOcio();
 
+// While following, the pilot decides the view, whatever configuration it uses.
+bool FollowingPilotOcio();
 // The pilot's view while it is taken here, else null.
 const OcioViewChoice* PilotOcioViewInForce();
 // The pilot's input space of track A (0) or B (1) while taken; empty otherwise.

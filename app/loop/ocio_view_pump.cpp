@@ -580,6 +580,7 @@ OcioMenuFacts OcioMenuFactsNow() {
     facts.loaded = state.loaded;
     facts.pending = state.pending_request_id != 0;
     facts.status = OcioStatusLine();
+    facts.following = FollowingPilotOcio();
     if (!state.loaded) return facts;
     facts.views = MenuViewPairs(state.listing);
     facts.looks = MenuLooks(state.listing);

@@ -388,6 +388,14 @@ void MirrorGradeEditToTrackB(PlayerLoop& loop) {
     MirrorGradeToTrackB(loop.grade_mirror, facts, viewer.grade_a, viewer.grade_b);
 }
 
+// The grade keys run before the interface's snapshot is taken, so with A+B
+// their change of A reaches B here, by the same rule as the interface's edits.
+void RunKeyboardCommandsOnBothTracks(PlayerLoop& loop, const KeyboardReading& keys) {
+    SnapshotTrackAGrade(loop.grade_mirror, MainViewerDrawState().grade_a);
+    RunKeyboardCommands(loop.state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
+    MirrorGradeEditToTrackB(loop);
+}
+
 void ConnectUpkeep(PlayerLoop& loop) {
     TickUpkeepHooks& hooks = loop.upkeep_hooks;
     hooks.seconds_since_start = SecondsSinceStart;
@@ -1325,7 +1333,7 @@ void RunPlayerTick(PlayerLoop& loop) {
     SessionUpkeepTick(loop);
     TickPlaylistFingerprint(glfwGetTime());
     const KeyboardReading keys = ReadInterfaceKeyboard();
-    RunKeyboardCommands(state, loop.keys, keys, loop.facts.frame_count_a, loop.key_hooks);
+    RunKeyboardCommandsOnBothTracks(loop, keys);
     HandleReviewShortcuts();
     RunPaintKeys(loop, keys);
     if (HandlePaintEscape(loop, keys)) loop.keys.escape_taken = true;

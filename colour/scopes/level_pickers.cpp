@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "colour/grade_cpu.h"
 #include "model/grade_param_table.h"
 
@@ -60,6 +62,11 @@ const char* LevelPickerName(int32_t kind) {
         case kPickerWhite: return "white";
         default: return "";
     }
+}
+
+nlohmann::json PickerToJson(int32_t kind) {
+    const char* name = LevelPickerName(kind);
+    return *name != '\0' ? nlohmann::json(name) : nlohmann::json(nullptr);
 }
 
 bool ApplyLevelPicker(int32_t kind, const float rgb[3], GradingTarget target, GradingParams& grade_a,

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "colour/grade_mirror.h"
 #include "model/grading_params.h"
 
@@ -15,6 +17,9 @@ enum LevelPickerKind : int32_t { kPickerNone = -1, kPickerBlack = 0, kPickerGrey
 
 // "black", "grey", "white", or null (empty) for none.
 const char* LevelPickerName(int32_t kind);
+// The armed picker as the panel's report gives it: its name, or null for none
+// (and any value that is no picker).
+nlohmann::json PickerToJson(int32_t kind);
 
 // Writes the picker's result to the target's grade(s) (both with A+B); the
 // reference grade is B's for B alone, else A's. True when a grade changed;

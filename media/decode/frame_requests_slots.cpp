@@ -36,7 +36,7 @@ void OpenSlotGuard::Release() {
     --Slots().in_use;
 }
 
-bool TryTakeOffscreenFillSlot(OpenSlotGuard& guard) {
+bool TryTakeOpenSlot(OpenSlotGuard& guard) {
     if (guard.holds_) return true;
     std::lock_guard<std::mutex> lock(Slots().mutex);
     if (Slots().in_use >= kMaxOpenSlots) return false;

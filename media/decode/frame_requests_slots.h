@@ -21,13 +21,13 @@ public:
     void Release();
 
 private:
-    friend bool TryTakeOffscreenFillSlot(OpenSlotGuard& guard);
+    friend bool TryTakeOpenSlot(OpenSlotGuard& guard);
     uint8_t holds_ = 0;
 };
 
 // Takes a slot into the guard when fewer than four are in use; true when
 // taken (also when the guard already held one: it keeps that one).
-bool TryTakeOffscreenFillSlot(OpenSlotGuard& guard);
+bool TryTakeOpenSlot(OpenSlotGuard& guard);
 
 // Slots in use now.
 int32_t OpenSlotsInUse();

@@ -502,7 +502,7 @@ int32_t FillWorker::OffScreenWait(OpenSlotGuard& slot) {
                                           : "waiting: viewer is playing/scrubbing/seeking");
         return 250;
     }
-    if (!TryTakeOffscreenFillSlot(slot)) {
+    if (!TryTakeOpenSlot(slot)) {
         SetState(fill_, index_, "waiting: no free off-screen fill slot");
         return 250;
     }

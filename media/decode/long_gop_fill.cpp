@@ -126,7 +126,7 @@ private:
         RAMCache* cache = FilmThreads().ram_cache.load();
         if (cache == nullptr) return;
         OpenSlotGuard slot;
-        if (!TryTakeOffscreenFillSlot(slot)) {
+        if (!TryTakeOpenSlot(slot)) {
             voice_.set_state("long-GOP: waiting, no free off-screen fill slot");
             voice_.pause(100);
             return;

@@ -105,6 +105,23 @@ TEST(MainMenuModelTest, ColorMenuOffersTheConfigsViewsAndLooks) {
     EXPECT_TRUE(looks->children[0].checked);  // the view's own looks
     EXPECT_EQ(looks->children[1].index, 0);
     EXPECT_FALSE(Find(menus, "Color", facts.ocio.status)->enabled);
+    EXPECT_TRUE(views->enabled);
+    EXPECT_TRUE(looks->enabled);
+
+    // A follower sees the pilot's choice but cannot change it.
+    facts.ocio.following = true;
+    menus = BuildMainMenus(facts);
+    EXPECT_FALSE(Find(menus, "Color", "OCIO Display / View")->enabled);
+    EXPECT_EQ(Find(menus, "Color", "OCIO Display / View")->tooltip,
+              "The session's pilot decides the view while you follow.");
+    EXPECT_FALSE(Find(menus, "Color", "OCIO Look")->enabled);
+
+    // No looks in the config: no look submenu.
+    facts.ocio.following = false;
+    facts.ocio.looks.clear();
+    menus = BuildMainMenus(facts);
+    EXPECT_NE(Find(menus, "Color", "OCIO Display / View"), nullptr);
+    EXPECT_EQ(Find(menus, "Color", "OCIO Look"), nullptr);
 }
 
 // The Essential level keeps the whole Playback menu, precache included.

@@ -114,3 +114,30 @@ TEST(GradeJsonTest, HueRangeKeysAndClamps) {
     ReadHueRangesJson(suffixed, back, "_b");
     EXPECT_EQ(back, ranges);
 }
+
+// Every key lands in its own field, clamped; a matched key stops later setters.
+TEST(GradeJsonTest, SetHueRangeValueByKeyStoresEachKeyInItsField) {
+    HueRanges ranges;
+    bool matched = false;
+    SetHueRangeValueByKey(ranges, "range_greens_saturation", 5.0f, matched);
+    EXPECT_TRUE(matched);
+    EXPECT_EQ(ranges.ranges[kHueRangeGreens].saturation, 2.0f);
+    EXPECT_EQ(ranges.ranges[kHueRangeGreens].hue, 0.0f);
+
+    matched = false;
+    SetHueRangeValueByKey(ranges, "range_magentas_hue", -90.0f, matched);
+    EXPECT_EQ(ranges.ranges[kHueRangeMagentas].hue, -90.0f);
+
+    matched = false;
+    SetHueRangeValueByKey(ranges, "lightness", -3.0f, matched);
+    EXPECT_TRUE(matched);
+    EXPECT_EQ(ranges.lightness, -1.0f);
+
+    SetHueRangeValueByKey(ranges, "lightness", 0.5f, matched);
+    EXPECT_EQ(ranges.lightness, -1.0f) << "an earlier key matched";
+
+    matched = false;
+    SetHueRangeValueByKey(ranges, "range_greens", 1.0f, matched);
+    SetHueRangeValueByKey(ranges, "lightness_b", 1.0f, matched);
+    EXPECT_FALSE(matched);
+}

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -90,3 +91,10 @@ TEST(LevelPickers, RefusalsSayWhyNotNow) {
 }
 
 }  // namespace
+
+TEST(LevelPickers, ThePanelReportNamesTheArmedPickerOrNull) {
+    EXPECT_EQ(PickerToJson(kPickerBlack), "black");
+    EXPECT_EQ(PickerToJson(kPickerGrey), "grey");
+    EXPECT_EQ(PickerToJson(kPickerWhite), "white");
+    for (const int32_t other : {int32_t{kPickerNone}, 3, -7}) EXPECT_TRUE(PickerToJson(other).is_null()) << other;
+}

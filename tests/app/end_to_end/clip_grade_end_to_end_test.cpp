@@ -154,6 +154,9 @@ TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
     testsupport::TempDir dir;
     ASSERT_TRUE(MakeFlatPicture(dir / "warm.png", "0.8,0.4,0.2"));
     ASSERT_TRUE(MakeFlatPicture(dir / "cool.png", "0.2,0.4,0.8"));
+    const std::filesystem::path profile = dir / "profile" / "DovraneReview";
+    std::filesystem::create_directories(profile);
+    std::ofstream(profile / "keymap.json") << R"({"49": {"key": 579}})";  // Reset Exposure on F8
     const uint16_t port = testsupport::PickFreeLoopbackPort();
     PlayerProcess player(dir.Path(), {(dir / "warm.png").string(), "--ipc-port", std::to_string(port)});
     ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
@@ -206,6 +209,23 @@ TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
                                                                                      << status["track_b"].dump();
     EXPECT_EQ(status["track_b"]["grade"].value("exposure", -9.0), 0.75) << "only what A changed reaches B";
     menu.Close();
+
+    // A grade key resets both tracks too (F8 held until it did: a short tap
+    // could fall between two interface frames on a loaded machine).
+    testsupport::AskOk(player, {{"cmd", "set-exposure"}, {"value", 0.5}, {"track", "A"}});
+    const auto exposures = [&] {
+        ask();
+        return std::make_pair(status["color"]["grade"].value("exposure", -9.0),
+                              status["track_b"]["grade"].value("exposure", -9.0));
+    };
+    ASSERT_TRUE(WaitFor([&] { return exposures() == std::make_pair(0.5, 0.75); }, 20s)) << status.dump();
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "keydown", "F8"}), 0);
+    const bool reset = WaitFor([&] { return exposures().first == 0.0; }, 20s);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "keyup", "F8"}), 0);
+    ASSERT_TRUE(reset) << status["color"].dump() << "\n" << player.Log();
+    EXPECT_TRUE(WaitFor([&] { return exposures() == std::make_pair(0.0, 0.0); }, 20s))
+        << "B keeps its exposure: " << status["track_b"].dump();
+    EXPECT_EQ(status["track_b"]["grade"].value("white_balance_temp", -9.0), 0.5) << "B keeps the rest";
 
     // Back to track A alone: A's next edit stays A's.
     ASSERT_TRUE(menu.OpenColorMenu());

@@ -255,7 +255,15 @@ TEST_F(ColourPanelEndToEnd, ColourPanelCommandChecksItsKeysAndAnswersTheReport) 
     const std::optional<json> refused = player_->Ask({{"cmd", "color-panel"}, {"levels_auto", true}}, 20s);
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->value("reason", ""), "Turn Before / after off first: Auto reads the picture as graded");
+    // The picture says the grade is cut, at its top-right corner.
+    json badge;
+    ASSERT_TRUE(WaitFor([&] { return (badge = Panel()["before_badge"]).is_array(); }, 20s)) << Panel().dump();
+    const json picture = AskOk(*player_, {{"cmd", "status"}})["viewport"]["picture_rect"];
+    const double right = picture[0].get<double>() + picture[2].get<double>(), top = picture[1].get<double>();
+    EXPECT_NEAR(badge[2].get<double>(), right - 12.0, 1.5) << badge.dump() << picture.dump();
+    EXPECT_NEAR(badge[1].get<double>(), top + 12.0, 1.5) << badge.dump() << picture.dump();
     AskOk(*player_, {{"cmd", "color-panel"}, {"before_after", false}});
+    EXPECT_TRUE(WaitFor([&] { return Panel()["before_badge"].is_null(); }, 20s));
 
     // "set-stage" switches one stage of a track's grade.
     const json off = AskOk(*player_, {{"cmd", "set-stage"}, {"stage", "levels"}, {"on", false}});

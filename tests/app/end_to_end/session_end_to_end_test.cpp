@@ -379,6 +379,11 @@ TEST_F(SessionEndToEnd, AFollowerTakesThePilotsCdlAndViewAndGivesThemBack) {
     EXPECT_EQ(cdl["slope"], json::array({1.25, 1.0, 0.75}));
     EXPECT_EQ(cdl["saturation"], 0.5);
     EXPECT_TRUE(Status(*guest)["look"]["cdl_b"].is_null());
+    // The guest's own row has no CDL: what it draws and what its panel says are the pilot's.
+    const json guest_status = AskOk(*guest, {{"cmd", "status"}});
+    EXPECT_TRUE(guest_status["color"].value("cdl_drawn", false)) << guest_status["color"].dump();
+    EXPECT_TRUE(guest_status["color"]["cdl"].is_null());
+    EXPECT_EQ(guest_status["color_panel"].value("cdl_note", ""), "CDL of the session's pilot");
     ASSERT_TRUE(WaitFor([&] { return ocio(*guest).value("view", "") == "Raw"; }, 30s)) << ocio(*guest).dump();
     EXPECT_TRUE(ocio(*guest).value("following_driver", false));
     EXPECT_FALSE(ocio(*host).value("following_driver", true)) << "the pilot follows nobody";
@@ -416,6 +421,7 @@ TEST_F(SessionEndToEnd, AFollowerTakesThePilotsCdlAndViewAndGivesThemBack) {
     ASSERT_TRUE(WaitFor([&] { return ocio(*guest).value("view", "") == "Video"; }, 30s)) << ocio(*guest).dump();
     EXPECT_FALSE(ocio(*guest).value("following_driver", true));
     EXPECT_TRUE(WaitFor([&] { return Status(*guest)["look"]["cdl_a"].is_null(); }, 30s)) << Status(*guest).dump();
+    EXPECT_EQ(AskOk(*guest, {{"cmd", "status"}})["color_panel"].value("cdl_note", "?"), "");
     AskOk(*guest, {{"cmd", "quit"}});
     AskOk(*host, {{"cmd", "quit"}});
 }

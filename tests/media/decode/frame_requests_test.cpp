@@ -234,15 +234,15 @@ TEST(OpenSlots, AtMostFourAreHeldAndGuardsGiveThemBack) {
     const int32_t before = OpenSlotsInUse();
     ASSERT_EQ(before, 0);
     std::vector<OpenSlotGuard> guards(4);
-    for (OpenSlotGuard& guard : guards) EXPECT_TRUE(TryTakeOffscreenFillSlot(guard));
+    for (OpenSlotGuard& guard : guards) EXPECT_TRUE(TryTakeOpenSlot(guard));
     OpenSlotGuard fifth;
-    EXPECT_FALSE(TryTakeOffscreenFillSlot(fifth));
+    EXPECT_FALSE(TryTakeOpenSlot(fifth));
     EXPECT_FALSE(fifth.HoldsSlot());
 
     OpenSlotGuard moved = std::move(guards[0]);
-    EXPECT_FALSE(TryTakeOffscreenFillSlot(fifth)) << "moving a guard keeps its slot";
+    EXPECT_FALSE(TryTakeOpenSlot(fifth)) << "moving a guard keeps its slot";
     moved.Release();
-    EXPECT_TRUE(TryTakeOffscreenFillSlot(fifth));
+    EXPECT_TRUE(TryTakeOpenSlot(fifth));
     guards.clear();
     fifth.Release();
     EXPECT_EQ(OpenSlotsInUse(), 0);

@@ -189,7 +189,7 @@ TEST_F(LongGopFillRun, TheStartFillsInOrderEightFramesAPassThenTheFillWaitsUntil
 
     // Four other fills hold every slot: this one waits for one.
     std::vector<OpenSlotGuard> others(kMaxOpenSlots);
-    for (OpenSlotGuard& other : others) ASSERT_TRUE(TryTakeOffscreenFillSlot(other));
+    for (OpenSlotGuard& other : others) ASSERT_TRUE(TryTakeOpenSlot(other));
     Start(clip);
     ASSERT_TRUE(Drain([&] { return HasState("long-GOP: waiting, no free off-screen fill slot"); }));
     EXPECT_TRUE(arrived_.empty());
