@@ -7,6 +7,8 @@
 // its picture and its decision pill's popup sets its decision.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 
 #include "tests/app/end_to_end/contact_sheet_fixture.h"
@@ -128,23 +130,33 @@ TEST_F(ContactSheetCellsEndToEnd, PausedCardsShowTheirFrameAndMarkHolesAndDamage
     AskOk(*player, {{"cmd", "seek"}, {"frame", 60}});
     ASSERT_TRUE(WaitFor([&] { return Sheet(*player)["cards"][1]["badge"].is_null(); }, 10s)) << Sheet(*player).dump();
 
-    // Once the player holds the whole movie in RAM, the card's new frames
-    // come from there instead of its own decoder, and show the same picture.
+    // Once the player holds a later frame of the movie in RAM, the card's new
+    // frame comes from there instead of its own decoder, and shows the same
+    // picture. Which frames the player's reads hold depends on its fills, so
+    // the frame is picked from what RAM reports.
+    int target = -1;
     json memory;
     ASSERT_TRUE(WaitFor([&] {
-        memory = AskOk(*player, {{"cmd", "ram-info"}});
-        return !memory["items"].empty() && memory["items"][0].value("cached_frames", 0) >= 96;
+        memory = AskOk(*player, {{"cmd", "ram-info"}, {"frames", true}});
+        if (memory["items"].empty()) return false;
+        for (const json& held : memory["items"][0].value("cached_frame_numbers", json::array())) {
+            const int frame = held.get<int>();
+            if (frame >= 75 && frame <= 95 && (target < 0 || std::abs(frame - 85) < std::abs(target - 85))) target = frame;
+        }
+        return target >= 0;
     }, 60s)) << memory.dump();
     const int64_t from_ram = CellOf(AskSheet(*player, json::object()), 0).value("from_ram", int64_t{0});
-    AskOk(*player, {{"cmd", "seek"}, {"frame", 85}});
+    AskOk(*player, {{"cmd", "seek"}, {"frame", target}});
     movie = WaitForCell(*player, 0, [&](const json& c) {
-        return c["drawn"] == 85 && c["state"] == "exact" && c.value("from_ram", int64_t{0}) > from_ram;
+        return c["drawn"] == target && c["state"] == "exact" && c.value("from_ram", int64_t{0}) > from_ram;
     });
     EXPECT_GT(movie.value("from_ram", int64_t{0}), from_ram) << movie.dump();
-    ASSERT_EQ(movie["drawn"], 85) << movie.dump();
+    ASSERT_EQ(movie["drawn"], target) << movie.dump();
     testsupport::WaitForDrawnFrames(*player, 3);
-    const int grey85 = GreyOf(Sheet(*player)["cards"][0]["picture"]);
-    EXPECT_NEAR(grey85 - grey60, 2 * 25, 8) << grey60 << " " << grey85;
+    const int grey_later = GreyOf(Sheet(*player)["cards"][0]["picture"]);
+    // The grey climbs as fast as it did from frame 10 to 60.
+    EXPECT_NEAR(grey_later - grey60, (grey60 - grey10) * (target - 60) / 50.0, 8)
+        << grey10 << " " << grey60 << " " << grey_later << " at " << target;
     Quit(*player);
 }
 
