@@ -74,7 +74,7 @@ RamThumbnailQuery RamThumbnailQueryFor(const std::string& file, bool alpha_may_m
     RamThumbnailQuery query;
     query.wants_float = name.find(".exr") != std::string::npos || name.find(".kvbx") != std::string::npos ||
                         name.find(".dpx") != std::string::npos;
-    query.is_precise = IsPrecisePicturePath(file);
+    query.is_precise = IsHighDepthPicturePath(file);
     query.is_png_or_jpeg = extension == "png" || extension == "jpg" || extension == "jpeg";
     // Frames decoded without alpha would show a picture with alpha wrongly.
     query.skip_ram = alpha_may_matter && !load_alpha;

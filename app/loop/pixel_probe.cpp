@@ -166,8 +166,6 @@ void ReadAndDraw(ProbeState& probe, const PlayerLoop& loop, const FrameDataPtr& 
     DrawReadout(probe, rgb);
 }
 
-constexpr int32_t kAutomaticTier = 4;
-
 // The original is asked for while the picture is still, reduced by the
 // automatic policy and the playhead's own frame, and the probe rests on it.
 // Dropped, it goes at once: it is held outside the frame cache.
@@ -178,11 +176,12 @@ void UpdateOriginalFrame(ProbeState& probe, const PlayerLoop& loop, const ShownC
     OriginalFrameFacts facts;
     facts.playing = loop.state.playing;
     facts.comparing = loop.state.ab_compare_on;
-    facts.smart_policy = ClipProxyTier(loop.facts.key_path_a) == kAutomaticTier;
+    float measured = 1.0f;
+    facts.smart_policy = MeasuredProxyScaleIfAuto(loop.facts.key_path_a, measured);
     facts.stale = loop.shown.choice.held_a || loop.state.shown_frame_a != loop.state.current_frame;
     facts.has_path = !clip.path.empty();
     facts.frame = clip.frame;
-    facts.scale = loop.shown.shown_scale_a > 0.0f ? loop.shown.shown_scale_a : 1.0f;
+    facts.scale = loop.shown.shown_scale_a > 0.0f ? loop.shown.shown_scale_a : measured;
     facts.probe_reading = probe.active;
     facts.not_readable = record.failed_key == on_screen || probe.refused_key == probe.key;
     facts.request_open = record.state != kOriginalIdle;

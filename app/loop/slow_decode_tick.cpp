@@ -150,8 +150,7 @@ void UpdateSlowDecode(const SlowDecodeTickInputs& in) {
 
     const std::string key = in.screen_path.empty() ? std::string() : ClipPathKey(in.screen_path);
     float fit_scale = 0.0f;
-    const bool automatic = IsEssentialInterface() || ClipProxyTier(in.screen_path) == kRamFitAutoTier;
-    const bool has_fit = automatic && !key.empty() && FindAutoProxyScale(key, fit_scale);
+    const bool has_fit = MeasuredProxyScaleIfAuto(in.screen_path, fit_scale);
     status.managed = has_fit && Preferences().slow_decode_tier == 0;
     status.effective_scale = has_fit ? fit_scale : PlaybackProxyScale().load();
     if (key != eval.judged_key) {

@@ -209,6 +209,12 @@ bool MeasuredProxyScaleOf(const std::string& path, float& scale) {
     return true;
 }
 
+bool MeasuredProxyScaleIfAuto(const std::string& path, float& scale) {
+    if (path.empty()) return false;
+    if (!IsEssentialInterface() && ClipProxyTier(path) != kProxySmartRamFit) return false;
+    return FindAutoProxyScale(ClipPathKey(path), scale);
+}
+
 namespace detail {
 
 void SetClipSizeReadersForTest(ClipSizeReaders readers) { TestReaders().Install(std::move(readers)); }

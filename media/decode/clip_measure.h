@@ -40,6 +40,10 @@ float MeasureClipProxyScale(const std::string& key, const std::string& path, boo
 // none yet (and for an empty path in auto).
 bool MeasuredProxyScaleOf(const std::string& path, float& scale);
 
+// The measured scale as stored (not clamped), only while the automatic
+// policy chooses the clip's scale; false for a fixed tier or no measure yet.
+bool MeasuredProxyScaleIfAuto(const std::string& path, float& scale);
+
 // What a measurement learns of a clip without decoding a frame.
 struct ClipSizeFacts {
     bool opened = false;  // the decoder opened the movie / the header answered

@@ -19,7 +19,7 @@ void PublishDecodeSettings(const LivePreferences& preferences) {
     settings.default_space_display.store(preferences.default_space_display);
 }
 
-bool IsPrecisePicturePath(const std::string& path) {
+bool IsHighDepthPicturePath(const std::string& path) {
     const std::string extension = LowerExtensionOf(path);
     return extension == "exr" || extension == "sxr" || extension == "dpx" || extension == "cin" ||
            extension == "hdr" || extension == "kvbx";
@@ -31,7 +31,7 @@ int32_t DecodeBitDepthWith(const DecodePictureSettings& settings, const std::str
     const int32_t cache_bits = settings.cache_bit_depth.load();
     if (settings.cache_float.load() || cache_bits >= 32) return 32;
     if (cache_bits == 16) return 16;
-    if (IsPrecisePicturePath(path) && !settings.cache_8bit_save_ram.load()) return 16;
+    if (IsHighDepthPicturePath(path) && !settings.cache_8bit_save_ram.load()) return 16;
     return 8;
 }
 

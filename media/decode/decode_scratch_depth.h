@@ -27,7 +27,7 @@ void PublishDecodeSettings(const LivePreferences& preferences);
 
 // True when the extension (after the last '.', lower-cased) is exr, sxr, dpx,
 // cin, hdr or kvbx: pictures that hold more than 8 bits per sample.
-bool IsPrecisePicturePath(const std::string& path);
+bool IsHighDepthPicturePath(const std::string& path);
 
 // 32 when the 32-bit flag is set or the cache depth is 32 or more; 16 for a
 // 16-bit cache; 16 for precise pictures unless 8-bit saving is on; else 8.

@@ -156,6 +156,7 @@ TEST_F(ClipMeasureTest, AFixedTierAnswersAtOnceAndTheEssentialLevelMakesEveryCli
         float measured = 0.0f;
         EXPECT_TRUE(MeasuredProxyScaleOf(path, measured));
         EXPECT_EQ(measured, c.scale);
+        EXPECT_FALSE(MeasuredProxyScaleIfAuto(path, measured)) << "a fixed tier is not the automatic policy's";
     }
     EXPECT_EQ(movie_reads_.load() + LiveClipMeasureCount().load(), 0);  // nothing measured
 
@@ -231,11 +232,14 @@ TEST_F(ClipMeasureTest, AutoAnswersThePlaybackScaleWhileMeasuringThenTheClampedA
     EXPECT_EQ(ProxyScaleFor(copy, false, false), 0.25f);
     ASSERT_TRUE(MeasuredProxyScaleOf(copy, fit));
     EXPECT_EQ(fit, 0.25f);
+    ASSERT_TRUE(MeasuredProxyScaleIfAuto(copy, fit));
+    EXPECT_EQ(fit, 0.5f) << "the probe and the speed tiers read the stored scale, not the clamped one";
     SetClipProxyScaleLimit(ClipPathKey(copy), 1.0f);
 
     // An empty path in auto is the playback scale, and no clip to measure.
     EXPECT_EQ(ProxyScaleFor("", false, false), 0.75f);
     EXPECT_FALSE(MeasuredProxyScaleOf("", fit));
+    EXPECT_FALSE(MeasuredProxyScaleIfAuto("", fit));
 }
 
 TEST_F(ClipMeasureTest, MovieExtensionsAndHintsChooseTheMovieReader) {

@@ -184,8 +184,10 @@ TEST(DecodeBitDepth, FollowsTheCachePreferencesAndThePicture) {
     float_flag.cache_float.store(true);
     EXPECT_EQ(DecodeBitDepthWith(float_flag, "frame.png"), 32);
     EXPECT_EQ(GlTypeOfBitDepth(16), kGlHalfFloat);
-    EXPECT_FALSE(IsPrecisePicturePath("shot."));
-    EXPECT_TRUE(IsPrecisePicturePath("/a/b.KVBX"));
+    for (const char* deep : {"/a/b.KVBX", "plate_0042.EXR", "x.sxr", "scan.cin", "sky.hdr"})
+        EXPECT_TRUE(IsHighDepthPicturePath(deep)) << deep;
+    for (const char* plain : {"shot.", "plate.exr.jpg", "exr", "", "frame.png"})
+        EXPECT_FALSE(IsHighDepthPicturePath(plain)) << plain;
 }
 
 TEST(DecodeBitDepth, FramesFollowTheCacheOnlyWhenTheCacheSetsTheirDepth) {
