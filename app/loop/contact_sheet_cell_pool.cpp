@@ -25,6 +25,7 @@
 #include "media/cache/ram_cache.h"
 #include "media/decode/film_thread_shared.h"
 #include "media/decode/ffmpeg_decoder.h"
+#include "media/decode/sample_rgb_grid.h"
 #include "media/readers/picture_reader.h"
 #include "model/playlist_item.h"
 #include "playlist/row_thumbnail_worker.h"
@@ -229,12 +230,28 @@ bool GradePaneExactly(const ContactSheetCellJob& job, const std::vector<uint8_t>
     return GradeFloatPicture(job, Rgb8ToRgbaFloat(rgb), width, height, result);
 }
 
+// A pane only shows its tier's size: the frame is sampled straight down to it,
+// unless it is that small already or a sampled pixel is not opaque, when the
+// whole frame is kept.
+bool ShrinkPaneRgb(const ContactSheetCellJob& job, const MovieFrame& decoded, std::vector<uint8_t>& rgb, int32_t& width,
+                   int32_t& height) {
+    if (job.target_w < 1 || job.target_h < 1 || job.target_w >= decoded.width || job.target_h >= decoded.height)
+        return false;
+    if (!SampleRgbGrid(decoded.bytes.data(), decoded.width, decoded.height, decoded.channels, job.target_w,
+                       job.target_h, rgb))
+        return false;
+    width = job.target_w;
+    height = job.target_h;
+    return true;
+}
+
 // A Steps pane's frame as 8-bit RGB, at the pane's decode scale.
 bool ReadPaneRgb(WorkerTables& tables, const ContactSheetCellJob& job, int32_t frame, uint64_t budget,
                  std::vector<uint8_t>& rgb, int32_t& width, int32_t& height) {
     if (job.movie) {
         MovieFrame decoded;
         if (!ReadMovieFrame(tables, job, frame, budget, decoded)) return false;
+        if (ShrinkPaneRgb(job, decoded, rgb, width, height)) return true;
         width = decoded.width;
         height = decoded.height;
         const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);

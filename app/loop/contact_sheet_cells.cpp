@@ -296,7 +296,7 @@ json CellJson(const ContactSheetCell& cell, double now) {
             {"late_draws", cell.late_draws},   {"max_late", cell.max_late},
             {"missing_draws", cell.missing_draws}, {"path", cell.path},
             {"ring_frames", ring},             {"source", cell.source},
-            {"state", ContactSheetStateName(cell.state)}, {"tier", cell.tier},
+            {"state", PresentedFrameStateName(cell.state)}, {"tier", cell.tier},
             {"tier_h", cell.tier_h},           {"tier_w", cell.tier_w},
             {"unreadable_draws", cell.unreadable_draws}, {"unreadable_frames", unreadable},
             {"waiting_draws", cell.waiting_draws}, {"wanted", cell.wanted}};

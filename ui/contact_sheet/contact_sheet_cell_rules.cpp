@@ -215,7 +215,7 @@ std::string ContactSheetCardMark(ContactSheetFrameState state, int32_t late_by, 
     }
 }
 
-const char* ContactSheetStateName(int32_t state) {
+const char* PresentedFrameStateName(int32_t state) {
     switch (state) {
     case kCardExact: return "exact";
     case kCardLate: return "late";

@@ -99,7 +99,7 @@ ContactSheetCardVerdict JudgeContactSheetCard(const ContactSheetCardShown& shown
 std::string ContactSheetCardMark(ContactSheetFrameState state, int32_t late_by, int32_t file_frame,
                                  int32_t missing_before, int32_t display_frame);
 // "exact", "late", "missing", "unreadable", "waiting"; anything else "missing".
-const char* ContactSheetStateName(int32_t state);
+const char* PresentedFrameStateName(int32_t state);
 
 enum class CellSamples { k8Bit, kHalf, kFloat };
 

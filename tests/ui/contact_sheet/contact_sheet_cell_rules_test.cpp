@@ -117,7 +117,7 @@ TEST(ContactSheetCellRules, CardVerdictAndMark) {
     EXPECT_EQ(JudgeContactSheetCard({false, false, false, 4, -1, 0, 10}).state, kCardWaiting);
     EXPECT_EQ(JudgeContactSheetCard({false, false, true, 4, -1, 0, 10}).state, kCardMissing);
     EXPECT_EQ(JudgeContactSheetCard({false, true, false, 4, 4, 0, 10}).state, kCardExact);
-    EXPECT_STREQ(ContactSheetStateName(9), "missing");
+    EXPECT_STREQ(PresentedFrameStateName(9), "missing");
 }
 
 TEST(ContactSheetCellRules, HoverFrameAndStride) {
