@@ -21,7 +21,6 @@ namespace {
 
 constexpr const char* kRateCounter = "audio_s_per_s";
 constexpr int32_t kSeconds = 600;  // a ten-minute clip
-constexpr int32_t kFps = 24;
 constexpr const char* kOurs = "audio_ExtractClipAudio";
 constexpr const char* kFfmpeg = "audio_ffmpeg_f32le";
 
@@ -67,7 +66,7 @@ void Ours(benchmark::State& state) {
     for (auto _ : state) {
         samples.clear();
         waveform.clear();
-        if (!ExtractClipAudio(decoder, {&samples, &waveform, int64_t{kSeconds + 10} * kFps})) {
+        if (!ExtractClipAudio(decoder, {&samples, &waveform, int64_t{kSeconds + 10} * 48000})) {
             state.SkipWithError("ExtractClipAudio failed");
             break;
         }
