@@ -1,0 +1,23 @@
+#pragma once
+// What a contact-sheet cell's media says about itself: the input space its
+// metadata points to and its pixel aspect. Pure; any thread.
+#include <cstdint>
+
+#include "colour/clip_metadata.h"
+
+struct ContactSheetCellFacts {
+    bool known = true;
+    int32_t input_space = -1;  // -1: the metadata names no built-in space
+    float pixel_aspect = 0.0f; // 0: absent or not acceptable
+    bool provisional = true;   // a stand-by default that better facts replace
+};
+
+// The facts read from a metadata map: known and not provisional. A
+// "PixelAspectRatio" text is kept only when it reads as a finite number above
+// 0 and at most 16; anything else would stretch the card past recognition.
+ContactSheetCellFacts CellFactsFromMetadata(const ClipMetadata& metadata);
+
+// The pixel aspect a row's cards are drawn with for pixel-aspect choice
+// `choice` (0 automatic, then 1.33, 1.5, 2 and the row's custom value).
+float ContactSheetRowPixelAspect(const ContactSheetCellFacts& facts, int32_t choice, float custom, int32_t width,
+                                 int32_t height);
