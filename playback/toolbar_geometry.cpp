@@ -111,8 +111,6 @@ int32_t CurrentDecisionIndex(const ToolbarOneLineModel& one_line) {
     return -1;
 }
 
-const char* DecisionMenuName(int32_t decision) { return DecisionName(decision); }
-
 std::vector<MoreMenuEntry> MoreMenuEntries(const std::vector<int32_t>& folded, const TimelineToolbarModel& model) {
     std::vector<MoreMenuEntry> entries;
     int32_t previous_group = -1;

@@ -96,6 +96,3 @@ struct MoreMenuEntry {
 
 std::vector<MoreMenuEntry> MoreMenuEntries(const std::vector<int32_t>& folded, const TimelineToolbarModel& model);
 
-// The name of a decision value in the More menu: "Approved" for 1,
-// "Not Approved" for 2, "Pending" otherwise.
-const char* DecisionMenuName(int32_t decision);

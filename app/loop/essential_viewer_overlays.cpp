@@ -27,6 +27,7 @@
 #include "ui/command_triggers.h"
 #include "ui/shortcut_label.h"
 #include "ui/toolkit/layout_helpers.h"
+#include "ui/toolkit/item_rect_trace.h"
 #include "app/loop/row_switch_tracks.h"
 #include "media/decode/track_movie_state.h"
 #include "media/decode/decode_records.h"
@@ -80,11 +81,15 @@ float DrawEssentialContextLineFor(PlayerLoop& loop, ImVec2 position, float width
     return drawn.context_line.line.drawn ? drawn.context_line.line.max_y - drawn.context_line.line.min_y : 0.0f;
 }
 
-void DrawViewMenu() {
-    if (ImGui::MenuItem("Fullscreen"))
-        PressCommand(kCommandToggleFullscreen);
+// The automation finds this menu's items by the rectangles they leave.
+void DrawEssentialViewMenu() {
+    SetItemRectTracing(true);
+    if (ImGui::MenuItem("Fullscreen")) PressCommand(kCommandToggleFullscreen);
+    TraceItemRect("Fullscreen");
     if (ImGui::MenuItem("Presentation Mode")) PressCommand(kCommandTogglePresentation);
+    TraceItemRect("Presentation Mode");
     DrawGuidesMenu();
+    SetItemRectTracing(false);
 }
 
 // The clip on screen's layers (a movie has none) and the one track A shows.
@@ -160,7 +165,7 @@ EssentialToolbarModel ToolbarModelOf(PlayerLoop& loop, ImVec2 viewer_position, I
     model.viewer_y = viewer_position.y;
     model.viewer_w = viewer_size.x;
     model.viewer_h = viewer_size.y;
-    model.view_menu = [] { DrawViewMenu(); };
+    model.view_menu = [] { DrawEssentialViewMenu(); };
     model.compare_menu = [&loop] { DrawCompareMenu(loop); };
     int32_t layer = 0;
     model.layers = ShownLayers(layer);

@@ -17,6 +17,7 @@
 #include "ui/interface_helpers.h"
 #include "ui/theme_palette.h"
 #include "ui/theme_style.h"
+#include "ui/toolkit/item_rect_trace.h"
 
 namespace {
 
@@ -86,27 +87,6 @@ void DrawFramingGuides(float x, float y, float w, float h) {
     draw->PopClipRect();
 }
 
-namespace {
-
-struct GuidesMenuRecord {
-    std::map<std::string, std::array<float, 4>> items;  // name: x0, y0, x1, y1
-    int32_t frame = -1;
-};
-
-GuidesMenuRecord& GuidesMenu() {
-    static GuidesMenuRecord record;  // main thread
-    return record;
-}
-
-void TraceGuideItem(const char* name) {
-    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    GuidesMenuRecord& record = GuidesMenu();
-    record.items[name] = {min.x, min.y, max.x, max.y};
-    record.frame = ImGui::GetFrameCount();
-}
-
-}  // namespace
-
 void DrawGuidesMenuItems() {
     FramingGuides guides = CurrentFramingGuides();
     if (ImGui::MenuItem("Off", nullptr, !AnyGuideOn(guides))) {
@@ -114,16 +94,16 @@ void DrawGuidesMenuItems() {
         guides.safe_areas = false;
         guides.center_cross = false;
     }
-    TraceGuideItem("Off");
+    TraceItemRect("Off");
     if (ImGui::MenuItem("Safe Areas (Title 90 % / Action 93 %)", nullptr, guides.safe_areas))
         guides.safe_areas = !guides.safe_areas;
-    TraceGuideItem("Safe Areas");
+    TraceItemRect("Safe Areas");
     if (ImGui::MenuItem("Center Cross", nullptr, guides.center_cross)) guides.center_cross = !guides.center_cross;
-    TraceGuideItem("Center Cross");
+    TraceItemRect("Center Cross");
     for (uint32_t mask = 1; mask <= kLastFramingMask; ++mask) {
         if (ImGui::MenuItem(kGuideMaskNames[mask - 1], nullptr, guides.mask == mask))
             guides.mask = FramingMaskPicked(guides.mask, mask);
-        TraceGuideItem(kGuideMaskNames[mask - 1]);
+        TraceItemRect(kGuideMaskNames[mask - 1]);
     }
     ImGui::SetNextItemWidth(8.0f * ImGui::GetFontSize());
     int opacity = guides.opacity;
@@ -134,14 +114,14 @@ void DrawGuidesMenuItems() {
 void DrawGuidesMenu() {
     ImGui::Separator();
     const bool open = ImGui::BeginMenu("Guides");
-    TraceGuideItem("Guides");
+    TraceItemRect("Guides");
     if (!open) return;
     DrawGuidesMenuItems();
     ImGui::EndMenu();
 }
 
 nlohmann::json GuidesMenuJson() {
-    const GuidesMenuRecord& record = GuidesMenu();
+    const TracedItemRects& record = ItemRectTrace();
     const int32_t now = ImGui::GetCurrentContext() != nullptr ? ImGui::GetFrameCount() : 0;
     if (record.frame < 0 || now - record.frame > 2) return nullptr;
     nlohmann::json items = nlohmann::json::object();

@@ -26,7 +26,8 @@ void DrawGuidesMenuItems();
 // level's View menu.
 void DrawGuidesMenu();
 
-// Where the guide items were drawn in the last two frames, by name ("Guides",
-// "Off", "Safe Areas", "Center Cross", the mask names), as {"x", "y", "w",
-// "h"}; null while no guides menu is open.
+// Where the Essential View menu's items were last drawn, by name
+// ("Fullscreen", "Presentation Mode", "Guides", "Off", "Safe Areas", "Center
+// Cross", the mask names), as {"x", "y", "w", "h"}; null while that menu has
+// not been drawn in the last two frames.
 nlohmann::json GuidesMenuJson();

@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "playback/toolbar_controls.h"
 #include "ui/essential/flat_button.h"
 #include "ui/essential/picture_fitted.h"
 #include "ui/media_panel/status_badges.h"
@@ -33,10 +34,6 @@ ShotsMetrics MetricsOf(float scale) {
     const float s = ScaleOrOne(scale);
     return {s, ScaledPixels(8.0f, s), ScaledPixels(76.0f, s), ScaledPixels(64.0f, s), ScaledPixels(36.0f, s),
             ScaledPixels(6.0f, s)};
-}
-
-const char* DecisionName(int32_t decision) {
-    return decision == 1 ? "Approved" : decision == 2 ? "Not Approved" : "Pending";
 }
 
 void DrawFilters(const EssentialShotsModel& model, EssentialShotsOutput& out, const ShotsMetrics& m) {

@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "playback/toolbar_controls.h"
 #include "playlist/move_playlist_row.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_unsaved_changes.h"
@@ -19,11 +20,7 @@ namespace {
 constexpr int kDropLineSlot = 145;
 constexpr const char* kReorderNeedsAllRows =
     "Reordering needs every shot shown: clear the search and set the filter to All.";
-constexpr const char* kDecisionNames[3] = {"Pending", "Approved", "Not Approved"};
 
-const char* DecisionName(int32_t decision) {
-    return decision >= 0 && decision <= 2 ? kDecisionNames[decision] : "Pending";
-}
 
 bool IsPicked(PlaylistRowInteractionHooks& hooks, int32_t row) {
     return hooks.is_row_picked && hooks.is_row_picked(row);
@@ -187,7 +184,7 @@ RowStatusPillOutput RunRowStatusPill(const PlaylistRowInteractionArgs& args, Pla
     state.frame_popup_row = args.row;
     if (!DrawTrackerStatusPill(args.row, false, hooks)) {
         for (int32_t decision = 0; decision <= 2; ++decision) {
-            if (ImGui::Selectable(kDecisionNames[decision], args.decision == decision) && decision != args.decision) {
+            if (ImGui::Selectable(DecisionName(decision), args.decision == decision) && decision != args.decision) {
                 out.chosen_decision = decision;
                 if (hooks.set_decision) hooks.set_decision(args.row, decision);
             }

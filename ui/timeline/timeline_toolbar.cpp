@@ -11,6 +11,7 @@
 
 #include "playback/counter_text_layout.h"
 #include "playback/status_icon_shape.h"
+#include "playback/toolbar_controls.h"
 #include "playback/toolbar_geometry.h"
 #include "playback/toolbar_measures.h"
 #include "ui/toolkit/selection_controls.h"
@@ -257,7 +258,7 @@ void DrawDecisionItems(const ControlFrame& f) {
         const int32_t value = extras.decision_values[static_cast<size_t>(i)];
         const bool checked = enabled && value == extras.current_decision;
         ImGui::PushID(i);
-        if (ImGui::MenuItem(DecisionMenuName(value), nullptr, checked, enabled)) f.out.decision_chosen = i;
+        if (ImGui::MenuItem(DecisionName(value), nullptr, checked, enabled)) f.out.decision_chosen = i;
         ImGui::PopID();
     }
 }
