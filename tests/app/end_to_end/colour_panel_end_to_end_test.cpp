@@ -123,9 +123,18 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
         panel = status["color_panel"];
         scopes = status["scopes"];
         return panel["rects"].contains("scope_box") && scopes.value("worker", false) && scopes.value("results", 0) > 0 &&
-               panel.value("auto_refusal", "x").empty();
+               panel.value("auto_why", "x").empty();
     }, 30s)) << panel.dump() << scopes.dump();
     EXPECT_FALSE(scopes.value("open", true));  // the Scopes window stays closed
+    // The open block reports its four tabs as drawn (they may wrap, so each one only has its own place).
+    EXPECT_FALSE(panel.value("scope_folded", true));
+    const json tabs = panel["scope_tabs"];
+    ASSERT_EQ(tabs.size(), 4u) << tabs.dump();
+    for (size_t k = 0; k < 4; ++k) {
+        ASSERT_TRUE(tabs[k].is_array()) << tabs.dump();
+        for (size_t j = 0; j < k; ++j) EXPECT_NE(tabs[k], tabs[j]) << tabs.dump();
+    }
+    EXPECT_GE(panel.value("options_lines", 0), 1);
     const json box = panel["rects"]["scope_box"];
     testsupport::Rgb8Picture screen;
     ASSERT_TRUE(testsupport::GrabScreen(Dir(), screen));
