@@ -90,6 +90,8 @@ bool HistogramMeasured() {
     return engine.held_present() && engine.held().samples > 0 && (engine.held().mask & kScopeHistogramBit) != 0;
 }
 
+}  // namespace
+
 std::string CurrentPickerRefusal(const MainLoopState& state) {
     return PickerRefusal({Playlist().size() > 0, TargetOf(state), TrackBHasSource()});
 }
@@ -97,6 +99,8 @@ std::string CurrentPickerRefusal(const MainLoopState& state) {
 std::string CurrentAutoRefusal(const MainLoopState& state) {
     return AutoLevelsRefusal({TargetOf(state), BeforeApplies(), state.ab_compare_on, state.ab_view, HistogramMeasured()});
 }
+
+namespace {
 
 float ClipPercent(const ScopeResults& results, bool white) {
     if (results.clip.total == 0) return 0.0f;
