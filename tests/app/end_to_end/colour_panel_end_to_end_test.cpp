@@ -368,13 +368,16 @@ TEST_F(ColourPanelEndToEnd, CdlFileGivesTheShotItsCorrectionInOpenColorIOsColour
     const std::string folder = (Dir() / "cdl_export").string() + "/";
     AskOk(*player_, {{"cmd", "export"}, {"output", folder}, {"format", "png"}, {"color", "viewer"}});
     std::filesystem::path written;
+    std::array<int, 3> exported{-1, -1, -1};
+    // Waits until the file reads whole: a finished state can be an earlier export's.
     ASSERT_TRUE(WaitFor([&] {
         std::error_code ignored;
         for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
             if (entry.path().extension() == ".png") written = entry.path();
-        return !written.empty() && AskOk(*player_, {{"cmd", "export-status"}})["state"] == "done";
+        if (written.empty() || AskOk(*player_, {{"cmd", "export-status"}})["state"] != "done") return false;
+        exported = testsupport::OiiotoolFirstPixel(written, {}, Dir());
+        return exported[0] >= 0;
     }, 60s)) << player_->Log();
-    const std::array<int, 3> exported = testsupport::OiiotoolFirstPixel(written, {}, Dir());
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(exported[c], expected[c], 2) << "channel " << c << " of " << written.string();
     AskOk(*player_, {{"cmd", "set-cdl"}, {"clear", true}});
