@@ -1,5 +1,6 @@
 #include "app/frame/grade_menu_items.h"
 #include "app/frame/colour_space_menu.h"
+#include "app/frame/levels_menu.h"
 
 #include <imgui.h>
 
@@ -54,6 +55,9 @@ GradeMenuFacts GradeMenuFactsOf(const MainLoopState& state, bool track_b_has_sou
     const MainLoopState* live = &state;
     facts.draw_white_balance = [live] {
         if (DrawWhiteBalanceMenu(ShownGrade(*live)) && TargetOf(*live) != GradingTarget::kB) MarkTrackAGradeEdited();
+    };
+    facts.draw_levels = [live] {
+        if (DrawLevelsMenu(ShownGrade(*live), *live) && TargetOf(*live) != GradingTarget::kB) MarkTrackAGradeEdited();
     };
     facts.draw_color_space = [live] { DrawColourSpaceMenuBody(*live); };
     return facts;

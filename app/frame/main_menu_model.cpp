@@ -424,8 +424,12 @@ MenuColumn ColorMenu(const MainMenuFacts& facts) {
     w.Checked("Apply CDL", MenuAction::kToggleRowCdl, facts.grade.row_cdl_on).enabled = facts.grade.row_cdl_present;
     w.Item("Remove CDL", MenuAction::kRemoveCdl).enabled = facts.grade.target_rows_have_cdl;
     w.Separator();
-    for (const char* label : {"Basic Adjustments", "Brightness & Contrast", "Levels", "Hue & Saturation"})
-        w.Later(label);
+    for (const char* label : {"Basic Adjustments", "Brightness & Contrast"}) w.Later(label);
+    MenuEntry& levels = w.Later("Levels");
+    levels.enabled = static_cast<bool>(facts.grade.draw_levels);
+    if (levels.enabled) levels.tooltip.clear();
+    levels.draw_body = facts.grade.draw_levels;
+    w.Later("Hue & Saturation");
     MenuEntry& spaces = w.Later("Color Space");
     spaces.enabled = static_cast<bool>(facts.grade.draw_color_space);
     if (spaces.enabled) spaces.tooltip.clear();

@@ -122,6 +122,8 @@ struct GradeMenuFacts {
     bool curves_open = false, hue_ranges_open = false;  // the two editor windows
     // The white-balance and offset fields; null: not offered.
     std::function<void()> draw_white_balance;
+    // The Levels submenu's fields and picker row; null: not offered.
+    std::function<void()> draw_levels;
     // The Color Space submenu's input and display controls; null: not offered.
     std::function<void()> draw_color_space;
 };

@@ -90,6 +90,8 @@ bool HistogramMeasured() {
     return engine.held_present() && engine.held().samples > 0 && (engine.held().mask & kScopeHistogramBit) != 0;
 }
 
+}  // namespace
+
 std::string CurrentPickerRefusal(const MainLoopState& state) {
     return PickerRefusal({Playlist().size() > 0, TargetOf(state), TrackBHasSource()});
 }
@@ -97,6 +99,8 @@ std::string CurrentPickerRefusal(const MainLoopState& state) {
 std::string CurrentAutoRefusal(const MainLoopState& state) {
     return AutoLevelsRefusal({TargetOf(state), BeforeApplies(), state.ab_compare_on, state.ab_view, HistogramMeasured()});
 }
+
+namespace {
 
 float ClipPercent(const ScopeResults& results, bool white) {
     if (results.clip.total == 0) return 0.0f;
@@ -585,6 +589,21 @@ void AddStackJson(json& report, bool drawn) {
     report["highlight_clipping"] = MainViewerViewSwitches().show_clipping;
 }
 
+// Rectangles that belong together (tabs, handles) as one ordered array.
+json RectArray(const ColorPanelOutput& out, bool drawn, std::initializer_list<const char*> names) {
+    json list = json::array();
+    for (const char* name : names) list.push_back(drawn ? RectOrNull(out, name) : json());
+    return list;
+}
+
+void AddGroupedRectsJson(json& report, bool drawn) {
+    const ColorPanelOutput& out = ColourPanel().last_output;
+    report["scope_tabs"] = RectArray(out, drawn, {"scope_tab_histogram", "scope_tab_parade", "scope_tab_waveform",
+                                                  "scope_tab_vectorscope"});
+    report["levels_handles"] = RectArray(out, drawn, {"handle_black", "handle_grey", "handle_white"});
+    report["scope_folded"] = ScopesBlockFolded(LoadColorPanelScopes(), InterfaceState().scopes.open);
+}
+
 }  // namespace
 
 json ColorPanelStateJson(const MainLoopState& state) {
@@ -604,12 +623,12 @@ json ColorPanelStateJson(const MainLoopState& state) {
             {"target", GradingTargetName(TargetOf(state))},
             {"before_after", live.before_after},
             {"picker", PickerToJson(live.picker)},
-            {"picker_refusal", CurrentPickerRefusal(state)},
-            {"auto_refusal", CurrentAutoRefusal(state)},
+            {"pick_why", CurrentPickerRefusal(state)},
+            {"auto_why", CurrentAutoRefusal(state)},
             {"notice", live.notice},
             {"cdl_note", DrawCdlSection()},
             {"tooltip", drawn ? live.last_output.tooltip : std::string()},
-            {"header_lines", drawn ? live.last_output.header_lines : 0},
+            {"options_lines", drawn ? live.last_output.header_lines : 0},
             {"grade_copied", live.clipboard.full},
             {"presets", ColorPresetNames()},
             {"presets_folder", ColorPresetsFolder()},
@@ -624,5 +643,6 @@ json ColorPanelStateJson(const MainLoopState& state) {
             {"before_badge", live.before_badge_frame >= ImGui::GetFrameCount() - 1 ? RectJson(live.before_badge) : json()},
             {"pipette", pipette}};
     AddStackJson(report, drawn);
+    AddGroupedRectsJson(report, drawn);
     return report;
 }

@@ -77,6 +77,9 @@ void ShowPipetteReadout(PlayerLoop& loop, bool viewer_hovered);
 // Once a frame: saves the settings when a space edit's quiet time is over.
 void TickColourPanelSave(const MainLoopState& state);
 
+// Why a picker, or Auto, cannot be used now; empty when it can.
+std::string CurrentPickerRefusal(const MainLoopState& state);
+std::string CurrentAutoRefusal(const MainLoopState& state);
 // Runs auto levels on the target's grade(s); the message becomes the notice.
 bool RunAutoLevels(const MainLoopState& state);
 // Arms picker `kind` (0 to 2), or disarms with -1; false with the refusal.

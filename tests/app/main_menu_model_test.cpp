@@ -232,11 +232,13 @@ TEST(MainMenuModelTest, EditTrackAndStagesFollowTheGradeFacts) {
     EXPECT_EQ(stages[4].index, 4);
     EXPECT_FALSE(Find(menus, "Color", "White Balance & Offset")->enabled) << "no fields to draw";
     EXPECT_FALSE(Find(menus, "Color", "Color Space")->enabled) << "no controls to draw";
+    EXPECT_FALSE(Find(menus, "Color", "Levels")->enabled) << "no fields to draw";
 
     facts.grade.track_b_has_source = true;
     facts.grade.target = 2;
     facts.grade.draw_white_balance = [] {};
     facts.grade.draw_color_space = [] {};
+    facts.grade.draw_levels = [] {};
     menus = BuildMainMenus(facts);
     tracks = children(menus, "Edit Track");
     EXPECT_TRUE(tracks[2].enabled && tracks[2].checked);
@@ -245,6 +247,7 @@ TEST(MainMenuModelTest, EditTrackAndStagesFollowTheGradeFacts) {
     EXPECT_TRUE(Find(menus, "Color", "White Balance & Offset")->enabled);
     EXPECT_TRUE(Find(menus, "Color", "Color Space")->enabled);
     EXPECT_TRUE(static_cast<bool>(Find(menus, "Color", "Color Space")->draw_body));
+    EXPECT_TRUE(static_cast<bool>(Find(menus, "Color", "Levels")->draw_body));
 }
 
 TEST(MainMenuModelTest, RecentListsBecomeItemsOrADisabledNotice) {

@@ -123,9 +123,18 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
         panel = status["color_panel"];
         scopes = status["scopes"];
         return panel["rects"].contains("scope_box") && scopes.value("worker", false) && scopes.value("results", 0) > 0 &&
-               panel.value("auto_refusal", "x").empty();
+               panel.value("auto_why", "x").empty();
     }, 30s)) << panel.dump() << scopes.dump();
     EXPECT_FALSE(scopes.value("open", true));  // the Scopes window stays closed
+    // The open block reports its four tabs as drawn (they may wrap, so each one only has its own place).
+    EXPECT_FALSE(panel.value("scope_folded", true));
+    const json tabs = panel["scope_tabs"];
+    ASSERT_EQ(tabs.size(), 4u) << tabs.dump();
+    for (size_t k = 0; k < 4; ++k) {
+        ASSERT_TRUE(tabs[k].is_array()) << tabs.dump();
+        for (size_t j = 0; j < k; ++j) EXPECT_NE(tabs[k], tabs[j]) << tabs.dump();
+    }
+    EXPECT_GE(panel.value("options_lines", 0), 1);
     const json box = panel["rects"]["scope_box"];
     testsupport::Rgb8Picture screen;
     ASSERT_TRUE(testsupport::GrabScreen(Dir(), screen));
@@ -359,13 +368,16 @@ TEST_F(ColourPanelEndToEnd, CdlFileGivesTheShotItsCorrectionInOpenColorIOsColour
     const std::string folder = (Dir() / "cdl_export").string() + "/";
     AskOk(*player_, {{"cmd", "export"}, {"output", folder}, {"format", "png"}, {"color", "viewer"}});
     std::filesystem::path written;
+    std::array<int, 3> exported{-1, -1, -1};
+    // Waits until the file reads whole: a finished state can be an earlier export's.
     ASSERT_TRUE(WaitFor([&] {
         std::error_code ignored;
         for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
             if (entry.path().extension() == ".png") written = entry.path();
-        return !written.empty() && AskOk(*player_, {{"cmd", "export-status"}})["state"] == "done";
+        if (written.empty() || AskOk(*player_, {{"cmd", "export-status"}})["state"] != "done") return false;
+        exported = testsupport::OiiotoolFirstPixel(written, {}, Dir());
+        return exported[0] >= 0;
     }, 60s)) << player_->Log();
-    const std::array<int, 3> exported = testsupport::OiiotoolFirstPixel(written, {}, Dir());
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(exported[c], expected[c], 2) << "channel " << c << " of " << written.string();
     AskOk(*player_, {{"cmd", "set-cdl"}, {"clear", true}});
