@@ -8,6 +8,7 @@
 
 #include "app/session/chat_emoji.h"
 #include "app/session/chat_media.h"
+#include "app/session/session_chat.h"
 #include "playlist/playlist_manager.h"
 #include "session/session_people_rules.h"
 #include "ui/theme_colour_lookup.h"
@@ -110,4 +111,9 @@ bool AppendToChatInput(char* draft, std::size_t size, const std::string& text) {
 
 bool CiteShotInChatInput(char* draft, std::size_t size, const std::string& shot_name) {
     return ReplaceChatInputIfFits(draft, size, AppendWithSpace(std::string(draft, strnlen(draft, size)), MentionText(shot_name)));
+}
+
+void SetChatInputText(char* draft, std::size_t size, const std::string& text) {
+    if (size == 0) return;
+    ReplaceChatInputIfFits(draft, size, BoundedUtf8(text, size - 1));
 }

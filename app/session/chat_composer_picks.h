@@ -30,3 +30,5 @@ std::vector<std::string> PlaylistShotNames();
 // citation); false, the draft unchanged, when it would reach `size` bytes.
 bool AppendToChatInput(char* draft, std::size_t size, const std::string& text);
 bool CiteShotInChatInput(char* draft, std::size_t size, const std::string& shot_name);
+// The draft becomes `text`, cut before the character that would reach `size`.
+void SetChatInputText(char* draft, std::size_t size, const std::string& text);

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr std::size_t kPreviewBytes = 30;
+constexpr std::size_t kReplyExcerptBytes = 20;
 
 bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
@@ -37,10 +38,18 @@ std::string BoundedUtf8(const std::string& text, std::size_t limit) {
     return CutAtCharacter(SanitizeUtf8(text), limit);
 }
 
-std::string ChatPreview(const std::string& text) {
-    if (text.size() <= kPreviewBytes) return text;
-    return CutAtCharacter(text, kPreviewBytes) + "...";
+namespace {
+
+std::string CutWithEllipsis(const std::string& text, std::size_t limit) {
+    if (text.size() <= limit) return text;
+    return CutAtCharacter(text, limit) + "...";
 }
+
+}  // namespace
+
+std::string ChatPreview(const std::string& text) { return CutWithEllipsis(text, kPreviewBytes); }
+
+std::string ChatReplyExcerpt(const std::string& text) { return CutWithEllipsis(text, kReplyExcerptBytes); }
 
 namespace {
 

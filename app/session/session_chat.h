@@ -53,6 +53,8 @@ std::string BoundedUtf8(const std::string& text, std::size_t limit);
 // The text of a chat toast: the first 30 bytes and "..." when longer, never
 // splitting a character.
 std::string ChatPreview(const std::string& text);
+// What a reply quotes of its message: the first 20 bytes the same way.
+std::string ChatReplyExcerpt(const std::string& text);
 
 // One reaction added or taken back; false (nothing changed) when the index
 // names no entry. Adding moves the sender away from the entry's other emoji.

@@ -341,7 +341,8 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, 
                 if (clicked) {
                     ChatDraft& draft = Chat().draft;
                     draft.reply_name = entry.sender_name;
-                    draft.reply_text = entry.text;
+                    draft.reply_text = ChatReplyExcerpt(entry.text);
+                    SetChatInputText(draft.text, sizeof draft.text, "@" + entry.sender_name + " ");
                     view.focus_input = true;
                 }
             }

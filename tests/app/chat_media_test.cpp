@@ -10,6 +10,7 @@
 
 #include "app/session/chat_composer_picks.h"
 #include "app/session/chat_media.h"
+#include "app/session/session_chat.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -60,6 +61,19 @@ TEST(ChatCitations, PickedEmojiAndShotsJoinTheDraftOnlyWhenTheyFit) {
     EXPECT_STREQ(draft, "see @a.mov :ok:");
     EXPECT_FALSE(CiteShotInChatInput(draft, sizeof draft, "b"));
     EXPECT_STREQ(draft, "see @a.mov :ok:");
+}
+
+// A reply's draft replaces what was typed, cut before a character that would
+// not fit; its quote keeps 20 bytes without splitting a character.
+TEST(ChatCitations, ReplyReplacesTheDraftAndQuotesTwentyBytes) {
+    char draft[8] = "typed";
+    SetChatInputText(draft, sizeof draft, "@Ann ");
+    EXPECT_STREQ(draft, "@Ann ");
+    SetChatInputText(draft, sizeof draft, "@Ann\xC3\xA9\xC3\xA9");
+    EXPECT_STREQ(draft, "@Ann\xC3\xA9") << "7 bytes fit; the second two-byte character does not";
+    EXPECT_EQ(ChatReplyExcerpt("12345678901234567890"), "12345678901234567890");
+    EXPECT_EQ(ChatReplyExcerpt("123456789012345678901"), "12345678901234567890...");
+    EXPECT_EQ(ChatReplyExcerpt("1234567890123456789\xC3\xA9"), "1234567890123456789...");
 }
 
 class ChatMediaFiles : public ::testing::Test {

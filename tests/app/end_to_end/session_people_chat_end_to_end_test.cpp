@@ -61,10 +61,11 @@ void Hover(const Seat& seat, const json& rect) {
 
 // Types into the chat's input of a seat and sends it with Enter. With no
 // window manager the keyboard stays with the window mapped last: the host's.
-void SendFromChat(const Seat& seat, const std::string& text) {
+// Types `text` after what the draft already holds (`held`) and sends it.
+void SendFromChat(const Seat& seat, const std::string& text, const std::string& held = "") {
     RealClick(seat, Ui(seat)["chat"]["rects"]["input"], "1");
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "30", text}), 0);
-    const bool typed = WaitFor([&] { return Ui(seat)["chat"].value("draft", "") == text; }, 20s);
+    const bool typed = WaitFor([&] { return Ui(seat)["chat"].value("draft", "") == held + text; }, 20s);
     ASSERT_TRUE(typed) << Ui(seat)["chat"].dump();
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Return"}), 0);
     ASSERT_TRUE(WaitFor([&] { return Ui(seat)["chat"].value("draft", "x").empty(); }, 20s));
@@ -270,12 +271,13 @@ TEST_F(SessionPeopleEndToEnd, SeatsChatWithAReplyAndAReaction) {
     ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"])["messages"][0]["reply"].is_array(); }, 20s));
     Click(host_, chat["messages"][0]["reply"]);
     ASSERT_TRUE(WaitFor([&] { return Ui(host_)["chat"].value("replying_to", "") == "Viewer"; }, 20s));
-    SendFromChat(host_, "Agreed, lifting it");
+    ASSERT_EQ(Ui(host_)["chat"].value("draft", ""), "@Viewer ") << "a reply starts by naming whom it answers";
+    SendFromChat(host_, "Agreed, lifting it", "@Viewer ");
     ASSERT_TRUE(WaitFor([&] { return ChatLog(guest_).size() == 2; }, 30s)) << guest_.player->Log();
     const json reply = ChatLog(guest_)[1];
-    EXPECT_EQ(reply["text"], "Agreed, lifting it");
+    EXPECT_EQ(reply["text"], "@Viewer Agreed, lifting it");
     EXPECT_EQ(reply["parent_sender_name"], "Viewer");
-    EXPECT_EQ(reply["parent_text"], "Shot 12 looks dark :-)");
+    EXPECT_EQ(reply["parent_text"], "Shot 12 looks dark :...") << "a reply quotes the first 20 bytes";
     EXPECT_TRUE(reply.value("is_host", false));
 
     // The composer's pickers: "@" cites a shot of the playlist, the smiley adds an emoji.
