@@ -21,25 +21,7 @@ namespace {
 
 float AutomaticPixelAspect(const ContactSheetCellFacts& facts, int32_t width, int32_t height) {
     if (facts.known && facts.pixel_aspect > 0.0f) return facts.pixel_aspect;
-    // Anamorphic HD and UHD pictures that carry no ratio of their own.
-    if (width == 1440 && height == 1080) return 1.33f;
-    if (width == 2880 && height == 2160) return 2.0f;
-    return 1.0f;
-}
-
-float ChosenPixelAspect(int32_t choice, float custom) {
-    switch (choice) {
-        case 2:
-            return 1.33f;
-        case 3:
-            return 1.5f;
-        case 4:
-            return 2.0f;
-        case 5:
-            return custom;
-        default:
-            return 1.0f;
-    }
+    return PixelAspectGuessOfSize(width, height);
 }
 
 }  // namespace
@@ -47,6 +29,6 @@ float ChosenPixelAspect(int32_t choice, float custom) {
 float ContactSheetRowPixelAspect(const ContactSheetCellFacts& facts, int32_t choice, float custom, int32_t width,
                                  int32_t height) {
     if (choice == 0) return AutomaticPixelAspect(facts, width, height);
-    const float aspect = ChosenPixelAspect(choice, custom);
+    const float aspect = PixelAspectOfChoice(choice, custom);
     return std::isfinite(aspect) && aspect > 0.0f ? aspect : 1.0f;
 }

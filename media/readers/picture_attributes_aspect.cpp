@@ -68,30 +68,27 @@ std::optional<float> LeadingFloatOf(const std::string& text) {
 }
 
 float EffectivePixelAspect(float width, float height) {
-    switch (PixelAspectMode()) {
-        case 0:
-            break;
-        case 1:
-            return 1.0f;
-        case 2:
-            return 1.33f;
-        case 3:
-            return 1.5f;
-        case 4:
-            return 2.0f;
-        case 5:
-            return CustomPixelAspect();
-        default:
-            return 1.0f;
-    }
+    if (PixelAspectMode() != 0) return PixelAspectOfChoice(PixelAspectMode(), CustomPixelAspect());
     if (const std::optional<std::string> text = CurrentFrameMetadataValue("PixelAspectRatio")) {
         const std::optional<float> aspect = LeadingFloatOf(*text);
         if (aspect && *aspect > 0.0f) return *aspect;
     }
-    const long w = std::lround(width);
-    const long h = std::lround(height);
-    if (w == 1440 && h == 1080) return 1.33f;
-    if (w == 2880 && h == 2160) return 2.0f;
+    return PixelAspectGuessOfSize(std::lround(width), std::lround(height));
+}
+
+float PixelAspectOfChoice(int32_t choice, float custom) {
+    switch (choice) {
+        case 2: return 1.33f;
+        case 3: return 1.5f;
+        case 4: return 2.0f;
+        case 5: return custom;
+        default: return 1.0f;
+    }
+}
+
+float PixelAspectGuessOfSize(long width, long height) {
+    if (width == 1440 && height == 1080) return 1.33f;
+    if (width == 2880 && height == 2160) return 2.0f;
     return 1.0f;
 }
 
