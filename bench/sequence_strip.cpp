@@ -22,6 +22,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/strip_pregeneration.h"
 #include "playlist/thumbnail_grade.h"
+#include "tests/playlist/plain_thumbnail_hooks.h"
 
 namespace {
 
@@ -63,17 +64,10 @@ bool Make(std::string& folder, std::string& error) {
     return true;
 }
 
+// Never playing: the bench measures the worker at full speed.
 RowThumbnailHooks Hooks() {
-    RowThumbnailHooks hooks;
-    hooks.playing = [] { return false; };
-    hooks.grade = [](std::vector<float> pixels, int32_t& width, int32_t& height, const PlaylistItem& item, bool,
-                     std::vector<uint8_t>& out) {
-        ThumbnailColourState colour;
-        colour.ready = true;
-        colour.grade = item.grading;
-        return GradeThumbnailPixels(std::move(pixels), width, height, colour, item, nullptr, out);
-    };
-    return hooks;
+    static const std::atomic<bool> playing{false};
+    return PlainHooks(playing);
 }
 
 double OursSeconds(const std::string& first, int32_t& pictures) {
