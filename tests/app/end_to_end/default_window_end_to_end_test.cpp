@@ -159,10 +159,17 @@ TEST_F(DefaultWindowEndToEnd, EmptyTrackBSaysSoAndTheSessionsMenuHangsUnderItsBu
         const testsupport::Box side = BoxOfRect(card["side"]), box = BoxOfRect(card["box"]);
         EXPECT_GE(box.x, side.x);
         EXPECT_LE(box.x + box.w, side.x + side.w);
-        ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
         const testsupport::Box read{window->x + box.x - 8, window->y + box.y - 8, box.w + 16, box.h + 16};
-        const std::string text = testsupport::ReadScreenText(dir_.Path(), read);
-        EXPECT_NE(text.find("Track B is empty"), std::string::npos) << text;
+        // One reading can miss a line of the wrapped card; read again on later frames.
+        std::string text;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                if (!testsupport::WaitForDrawnFrames(player, 3)) return false;
+                text = testsupport::ReadScreenText(dir_.Path(), read);
+                return text.find("Track B is empty") != std::string::npos;
+            },
+            20s))
+            << text;
         KeepScreen(dir_.Path(), std::string("track_b_empty_") + view);
     }
     AskOk(player, {{"cmd", "toggle-ab"}});
