@@ -210,10 +210,12 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
         const json rows = Ask(player, {{"cmd", "status"}})["note_attachments"]["rows"];
         for (const json& row : rows)
             if (row.value("row", -1) == 0) guest_images = row["guest_images"];
-        return guest_images.size() == 1 && guest_images[0].value("sha256", "") == kept["sha256"];
+        // Listed first, then fetched: wait until the download is over and kept on disk.
+        return guest_images.size() == 1 && guest_images[0].value("sha256", "") == kept["sha256"] &&
+               guest_images[0].value("tile", "") != "downloading" &&
+               HasFileNamed(dir_.Path() / "player", kept["sha256"].get<std::string>().substr(0, 16));
     }, 30s)) << guest_images << ReadAll(dir_.Path() / "seat.out") << player.Log();
     EXPECT_EQ(guest_images[0]["relay_id"], kept["attachment_id"]);
-    EXPECT_NE(guest_images[0]["tile"], "downloading");
     size_t fetches = 0;
     for (const auto& seen : relay_.Requests())
         fetches += seen.method == "GET" &&
