@@ -1,19 +1,11 @@
 #include "viewer/cache_precision_notice.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "colour/grade_curve_lut.h"
+#include "foundation/paths.h"
 #include "colour/grade_hue_ranges.h"
 #include "model/grading_params.h"
-
-bool IsKvbxPath(const std::string& path) {
-    const std::string::size_type dot = path.find_last_of('.');
-    if (dot == std::string::npos || path.size() - dot != 5) return false;
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == "kvbx";
-}
 
 bool GradeBandsIn8Bit(const GradingParams& g) {
     const auto any_not = [](const std::array<float, 3>& v, float neutral) {
@@ -27,6 +19,6 @@ bool GradeBandsIn8Bit(const GradingParams& g) {
 bool PrecisionWarningDue(const CachePrecisionFacts& f) {
     const bool eight_bit = f.cache_bit_depth != 16 && f.cache_bit_depth <= 31 && !f.cache_float;
     // A ".kvbx" picture keeps its own precision unless 8-bit saving is on.
-    const bool kvbx_kept_precise = IsKvbxPath(f.clip_path) && !f.save_ram;
+    const bool kvbx_kept_precise = HasKvbxExtension(f.clip_path) && !f.save_ram;
     return eight_bit && !kvbx_kept_precise && f.graded && f.follows_precision;
 }

@@ -6,9 +6,6 @@
 
 struct GradingParams;
 
-// True when the extension, case aside, is ".kvbx".
-bool IsKvbxPath(const std::string& path);
-
 // The grade changes the picture in a way an 8-bit cache can band: exposure,
 // gamma, a gain, brightness, contrast, white balance, an offset, the curves
 // or the hue ranges. Levels, hue and saturation alone do not count.

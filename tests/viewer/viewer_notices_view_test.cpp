@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "foundation/paths.h"
+
 #include "model/grading_params.h"
 #include "viewer/cache_precision_notice.h"
 #include "viewer/viewer_notice.h"
@@ -211,9 +213,9 @@ TEST(PrecisionWarning, OnlyTonalChangesCountAsGraded) {
 }
 
 TEST(PrecisionWarning, KvbxPathsByExtensionOnly) {
-    EXPECT_TRUE(IsKvbxPath("/a/shot.kvbx"));
-    EXPECT_TRUE(IsKvbxPath("SHOT.KvBx"));
-    EXPECT_FALSE(IsKvbxPath("/a/shot.kvbx.mov"));
-    EXPECT_FALSE(IsKvbxPath("/a.kvbx/shot"));
-    EXPECT_FALSE(IsKvbxPath("kvbx"));
+    EXPECT_TRUE(HasKvbxExtension("/a/shot.kvbx"));
+    EXPECT_TRUE(HasKvbxExtension("SHOT.KvBx"));
+    EXPECT_FALSE(HasKvbxExtension("/a/shot.kvbx.mov"));
+    EXPECT_FALSE(HasKvbxExtension("/a.kvbx/shot"));
+    EXPECT_FALSE(HasKvbxExtension("kvbx"));
 }
