@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "foundation/paths.h"
-
 #include "model/grading_params.h"
 #include "viewer/cache_precision_notice.h"
 #include "viewer/viewer_notice.h"
