@@ -362,7 +362,10 @@ TEST_F(DrawingsEndToEnd, ThePaintBarsGripMovesItAndADoubleClickBringsItBack) {
     const int mx = window->x + static_cast<int>((moved_grip[0].get<double>() + moved_grip[2].get<double>()) / 2);
     const int my = window->y + static_cast<int>((moved_grip[1].get<double>() + moved_grip[3].get<double>()) / 2);
     PointerTo(*player, {mx, my});
-    ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "60", "1"}));
+    // Two clicks a drawn frame apart: on a slow machine two quick ones can fall into one frame and read as one.
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    Status(*player);
+    ASSERT_TRUE(Xdotool({"click", "1"}));
     EXPECT_TRUE(WaitFor([&] {
         bar = Status(*player)["paint_bar"];
         return !bar["place"].value("moved", true) && bar["place"]["at"] == home;
