@@ -47,7 +47,6 @@ bool IsSharedLocation(const std::string& path, const FileSystemTypeReader& file_
 // Ticks of 100 ns to whole seconds, truncated toward zero.
 int64_t SecondsFromTicks(int64_t ticks);
 
-// The file's last write time is at least `seconds` before now; false when it
-// cannot be read. A link's own time counts, never its target's: the age of a
-// link planted in the store must not hang on a file outside it.
+// The file's last write time (following links) is at least `seconds` before
+// now; false when it cannot be read.
 bool IsOlderThan(const std::string& path, int64_t seconds);
