@@ -1,12 +1,17 @@
 // The preload scheduler's tick (ScheduleFrameRequests) as the main loop runs
-// it while playing a long A/B compare of two image sequences with three
-// layers, in a playlist of 1,000 rows with the next shot planned. The playhead
-// advances one frame a tick, so every tick has new frames to ask for; the
-// RAM cache holds the frames behind the playhead (those ticks look up and
-// skip), the decoders take the requests through counting hooks.
+// it over a long A/B compare of two image sequences with three layers, in a
+// playlist of 1,000 rows with the next shot planned. Requests go through the
+// guarded request path into real queues and in-flight sets; between ticks a
+// drain takes them the way the decode workers do (now, near, background
+// queue in turn, a fixed number a tick) and stores each frame in the RAM
+// cache and forgets its key, as the main loop's intake does. Only the tick
+// itself is timed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,19 +23,38 @@
 #include "bench/bench_media.h"
 #include "media/cache/ram_cache.h"
 #include "media/decode/frame_requests.h"
+#include "media/decode/frame_requests_guarded.h"
 
 namespace {
 
 constexpr int32_t kFrames = 1000;
 constexpr int32_t kRows = 1000;
+constexpr int32_t kTicks = kFrames * 5;
+constexpr uint64_t kCacheLimit = uint64_t{16} << 30;
+// A 1080p half-float RGBA picture, and a 320x180 8-bit RGBA proxy: 1,000 rows
+// of such proxies never fill the cache, so a paused tick walks all the rows.
+constexpr int64_t kFullFrameBytes = 1920LL * 1080 * 4 * 2;
+constexpr int64_t kProxyFrameBytes = 320LL * 180 * 4;
+// Eight decode workers, each finishing about one 1080p frame a 60 Hz tick;
+// a smaller picture takes time in proportion to its bytes.
+constexpr int64_t kFullFramesPerTick = 8;
+
+int32_t DecodesPerTick(int64_t frame_bytes) {
+    return static_cast<int32_t>(std::max<int64_t>(1, kFullFramesPerTick * kFullFrameBytes / frame_bytes));
+}
+
 constexpr const char* kTick = "preload_tick_playing_ab";
 constexpr const char* kPausedTick = "preload_tick_paused";
+constexpr const char* kPausedProxyTick = "preload_tick_paused_proxies";
 
-FrameDataPtr CachedFrame(const std::string& path, int32_t frame, int32_t layer) {
+// The cache counts a frame by its byte size; the pixels stay small so the
+// bench does not need the RAM it simulates.
+FrameDataPtr DecodedFrame(const FrameID& key, int64_t bytes) {
     FrameDataPtr data = MakeFrameData();
-    data->id = FrameID(path, frame, layer);
+    data->id = key;
     data->pixels = std::make_shared<std::vector<uint8_t>>(64, 0);
-    data->byte_size = 64;
+    data->byte_size = bytes;
+    data->scale = 1.0f;
     data->filled = true;
     data->state = kFrameStateReady;
     return data;
@@ -40,13 +64,17 @@ struct Scene {
     MainLoopState state;
     ClipFacts facts;
     DecodeAheadInputs inputs;
-    RAMCache cache{uint64_t{1} << 30, nullptr};
+    RAMCache cache{kCacheLimit, nullptr};
     FrameRequestQueues queues;
+    FrameRequestContext context;
     DecodeAheadHooks hooks;
     std::vector<PreloadRowFacts> rows;
+    SettledPreloadRows settled;
+    int64_t frame_bytes;
     int64_t asked = 0;
+    int64_t decoded = 0;
 
-    explicit Scene(bool playing) {
+    Scene(bool playing, int64_t bytes) : frame_bytes(bytes) {
         TrackSource a;
         a.first_file = "/shots/a/a.0001.exr";
         a.sequence_count = kFrames;
@@ -62,12 +90,22 @@ struct Scene {
         EstablishTrackFacts(a, b, state.ab_compare_on, "", facts);
         inputs.current_row = 0;
         inputs.lead_frames = 12;
+        if (!std::getenv("NO_SETTLED")) inputs.settled_rows = &settled;
         inputs.layers_of_a = {"beauty", "diffuse", "specular"};
         for (int32_t row = 0; row < kRows; ++row)
             rows.push_back({"/shots/r" + std::to_string(row) + "/r.0001.exr", 48, false, 24});
-        hooks.schedule = [this](int32_t, bool, const std::string&, int32_t) {
+
+        context.frame_count_a = &facts.frame_count_a;
+        context.frame_count_b = &facts.frame_count_b;
+        context.media_key_a = &facts.key_path_a;
+        context.media_key_b = &facts.key_path_b;
+        context.ram_cache = &cache;
+        context.queues = &queues;
+        context.proxy_scale_for = [](const std::string&) { return 1.0f; };
+        const auto through = ScheduleThrough(context);
+        hooks.schedule = [this, through](int32_t frame, bool trackB, const std::string& path, int32_t priority) {
             ++asked;
-            return true;
+            return through(frame, trackB, path, priority);
         };
         hooks.rows = [this] { return rows; };
         hooks.next_shot = [](PreloadRowFacts& row, int32_t& planned) {
@@ -80,23 +118,52 @@ struct Scene {
         hooks.proxy_scale_for = [](const std::string&) { return 1.0f; };
     }
 
-    void Tick(int32_t frame) {
+    double TimedTick(int32_t frame) {
         state.current_frame = frame;
+        const auto start = std::chrono::steady_clock::now();
         ScheduleFrameRequests(state, facts, inputs, cache, queues, hooks);
-        // What the decoders would have read by the next tick.
-        cache.Put(FrameID(facts.key_path_a, frame, 0), CachedFrame(facts.key_path_a, frame, 0));
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // What the decode workers and the main loop's intake do before the next tick.
+    void Decode() {
+        FrameID request;
+        for (int32_t taken = 0; taken < DecodesPerTick(frame_bytes);) {
+            bool any = false;
+            for (RequestQueue queue : {RequestQueue::Now, RequestQueue::Near, RequestQueue::Background}) {
+                if (queues.TryTake(queue, request)) {
+                    any = true;
+                    break;
+                }
+            }
+            if (!any) return;
+            if (!cache.HasFrameAtScale(request, 1.0f)) {
+                cache.Put(request, DecodedFrame(request, frame_bytes));
+                ++taken;
+                ++decoded;
+            }
+            queues.Forget(request);
+        }
     }
 };
 
-void Run(benchmark::State& bench, bool playing) {
-    Scene scene(playing);
+void Run(benchmark::State& bench, bool playing, int64_t frame_bytes) {
+    Scene scene(playing, frame_bytes);
     int32_t frame = 0;
+    double worst = 0.0;
     for (auto _ : bench) {
-        scene.Tick(frame);
+        const double seconds = scene.TimedTick(frame);
+        bench.SetIterationTime(seconds);
+        worst = std::max(worst, seconds);
+        scene.Decode();
         if (playing) frame = (frame + 1) % kFrames;
     }
-    bench.counters["asked_per_tick"] =
-        benchmark::Counter(static_cast<double>(scene.asked), benchmark::Counter::kAvgIterations);
+    using benchmark::Counter;
+    bench.counters["asked_per_tick"] = Counter(static_cast<double>(scene.asked), Counter::kAvgIterations);
+    bench.counters["decoded_per_tick"] = Counter(static_cast<double>(scene.decoded), Counter::kAvgIterations);
+    bench.counters["worst_ms"] = worst * 1e3;
+    bench.counters["cache_full"] = static_cast<double>(scene.cache.UsedBytes()) /
+                                   static_cast<double>(scene.cache.EffectiveLimit());
 }
 
 class TimeCollector : public benchmark::ConsoleReporter {
@@ -123,12 +190,21 @@ private:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RegisterBenchmark(kTick, [](benchmark::State& s) { Run(s, true); })->Iterations(kFrames * 5);
-    benchmark::RegisterBenchmark(kPausedTick, [](benchmark::State& s) { Run(s, false); })->Iterations(kFrames * 5);
+    benchmark::RegisterBenchmark(kTick, [](benchmark::State& s) { Run(s, true, kFullFrameBytes); })
+        ->Iterations(kTicks)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark(kPausedTick, [](benchmark::State& s) { Run(s, false, kFullFrameBytes); })
+        ->Iterations(kTicks)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark(kPausedProxyTick, [](benchmark::State& s) { Run(s, false, kProxyFrameBytes); })
+        ->Iterations(kTicks)
+        ->UseManualTime();
     TimeCollector times(benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&times);
-    std::printf("\nPreload scheduler tick, 1,000-frame A/B sequences, 3 layers, %d rows\n", kRows);
-    for (const char* name : {kTick, kPausedTick}) {
+    std::printf("\nPreload scheduler tick, 1,000-frame A/B sequences, 3 layers, %d rows; decodes a tick: %d of 1080p, "
+                "%d of proxies\n",
+                kRows, DecodesPerTick(kFullFrameBytes), DecodesPerTick(kProxyFrameBytes));
+    for (const char* name : {kTick, kPausedTick, kPausedProxyTick}) {
         const double ms = times.Milliseconds(name);
         std::printf("  %-28s %.4f ms a tick (goal < 0.2 ms: %s)\n", name, ms, ms >= 0.0 && ms < 0.2 ? "met" : "NOT MET");
     }

@@ -104,10 +104,15 @@ double OiiotoolSeconds(const std::string& folder) {
                                          folder + "/out/thumb.#.png"},
                                         text, true) != 0)
         return -1.0;
-    const std::regex total("Total time: *([0-9.]+)s");
+    // Past a minute oiiotool writes the time as "2m 45.72s" (and hours as "1h ").
+    const std::regex total("Total time: *(?:([0-9]+)h *)?(?:([0-9]+)m *)?([0-9.]+)s");
     double seconds = -1.0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), total); it != std::sregex_iterator(); ++it)
-        seconds = (seconds < 0.0 ? 0.0 : seconds) + std::stod((*it)[1].str());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), total); it != std::sregex_iterator(); ++it) {
+        const std::smatch& found = *it;
+        const double hours = found[1].matched ? std::stod(found[1].str()) : 0.0;
+        const double minutes = found[2].matched ? std::stod(found[2].str()) : 0.0;
+        seconds = (seconds < 0.0 ? 0.0 : seconds) + hours * 3600.0 + minutes * 60.0 + std::stod(found[3].str());
+    }
     return seconds;
 }
 

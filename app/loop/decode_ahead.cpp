@@ -183,11 +183,36 @@ private:
         }
     }
 
+    enum class RowFrame { Cached, InFlight, Posted };
+
     // Queues a row's frame in the background unless cached or in flight.
-    bool RequestRowFrame(const std::string& path, int32_t frame, float scale) {
+    RowFrame RequestRowFrame(const std::string& path, int32_t frame, float scale) {
         const FrameID key(path, frame, 0);
-        if (cache_.HasFrameAtScale(key, scale)) return false;
-        return requests_.InsertAndPost(key, false, true, kBackgroundPriority);
+        if (cache_.HasFrameAtScale(key, scale)) return RowFrame::Cached;
+        return requests_.InsertAndPost(key, false, true, kBackgroundPriority) ? RowFrame::Posted : RowFrame::InFlight;
+    }
+
+    // Drops what the last walks learnt once the cache may have lost a frame.
+    void RefreshSettledRows(int32_t row_count) {
+        SettledPreloadRows* settled = inputs_.settled_rows;
+        if (!settled) return;
+        const uint64_t removals = cache_.RemovalCount();
+        if (settled->cache != &cache_ || settled->removal_count != removals) {
+            settled->rows.clear();
+            settled->cache = &cache_;
+            settled->removal_count = removals;
+        }
+        settled->rows.resize(static_cast<size_t>(row_count));
+    }
+
+    bool IsSettled(int32_t index, const std::string& path, int32_t frames, float scale) const {
+        if (!inputs_.settled_rows) return false;
+        const SettledPreloadRows::Row& row = inputs_.settled_rows->rows[static_cast<size_t>(index)];
+        return row.settled && row.frames == frames && row.scale == scale && row.path == path;
+    }
+
+    void MarkSettled(int32_t index, const std::string& path, int32_t frames, float scale) {
+        if (inputs_.settled_rows) inputs_.settled_rows->rows[static_cast<size_t>(index)] = {path, frames, scale, true};
     }
 
     float ScaleOf(const std::string& path) const {
@@ -200,6 +225,7 @@ private:
         const int32_t row_count = static_cast<int32_t>(rows.size());
         if (row_count < 2) return;
         const int32_t start = inputs_.current_row >= 0 && inputs_.current_row < row_count ? inputs_.current_row : -1;
+        RefreshSettledRows(row_count);
         int32_t requested = 0;
         for (int32_t step = 1; step <= row_count && requested < kNextRowRequests; ++step) {
             const int32_t index = WrapInto(static_cast<int64_t>(start) + step, row_count);
@@ -215,11 +241,17 @@ private:
             const int32_t frames =
                 row.preload_frames >= 1 ? std::min(row.frame_count, row.preload_frames) : row.frame_count;
             const float scale = ScaleOf(row.path);
+            // Every frame of a settled row would be found cached and skipped.
+            if (IsSettled(index, row.path, frames, scale)) continue;
+            bool all_cached = true;
             for (int32_t frame : RowPreloadOrder(frames)) {
                 if (requested >= kNextRowRequests) return;
                 if (!Below(cache_, kOtherRowsShare)) return;
-                if (RequestRowFrame(row.path, frame, scale)) ++requested;
+                const RowFrame state = RequestRowFrame(row.path, frame, scale);
+                if (state == RowFrame::Posted) ++requested;
+                all_cached = all_cached && state == RowFrame::Cached;
             }
+            if (all_cached) MarkSettled(index, row.path, frames, scale);
         }
     }
 
@@ -232,7 +264,7 @@ private:
         const float scale = ScaleOf(row.path);
         int32_t requested = 0;
         for (int32_t frame = 0; frame < planned && requested < kNextShotRequests; ++frame) {
-            if (RequestRowFrame(row.path, frame, scale)) ++requested;
+            if (RequestRowFrame(row.path, frame, scale) == RowFrame::Posted) ++requested;
         }
     }
 

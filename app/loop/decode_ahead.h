@@ -76,6 +76,23 @@ struct DecodeAheadHooks {
     std::function<bool(PreloadRowFacts& row, int32_t& planned_frames)> next_shot;
 };
 
+// Playlist rows whose planned frames were all in the RAM cache at the row's
+// scale when last walked, kept by the caller from tick to tick so a paused
+// tick does not look every one of their frames up again. Trusted only while
+// the same cache has lost no frame since (RAMCache::RemovalCount); a row is
+// matched by what its walk depends on: path, frames planned and scale.
+struct SettledPreloadRows {
+    struct Row {
+        std::string path;
+        int32_t frames = 0;
+        float scale = 0.0f;
+        bool settled = false;
+    };
+    const RAMCache* cache = nullptr;
+    uint64_t removal_count = 0;
+    std::vector<Row> rows;
+};
+
 struct DecodeAheadInputs {
     int32_t track_b_offset = 0;
     bool a_is_movie = false;
@@ -86,6 +103,7 @@ struct DecodeAheadInputs {
     // how long its frames waited lately; the window ahead never falls short of it.
     int32_t lead_frames = 0;
     std::vector<std::string> layers_of_a;    // empty for a movie
+    SettledPreloadRows* settled_rows = nullptr;  // optional
 };
 
 // Runs after the clock and the uploads (and after publishing to the film

@@ -817,6 +817,7 @@ void RequestDecodeAhead(PlayerLoop& loop) {
     inputs.a_is_movie = TrackMovies().movie_a.load();
     inputs.b_is_movie = TrackMovies().movie_b.load();
     inputs.current_row = CurrentRowOnScreen();
+    inputs.settled_rows = &loop.settled_preload_rows;
     if (!inputs.a_is_movie) {
         if (const std::shared_ptr<ClipLatencyRing> ring = FindClipLatencyRing(loop.facts.key_path_a))
             inputs.lead_frames = ClipLatencyLeadFrames(ClipLatencySamples(*ring), loop.owner.outlets.fps.load());

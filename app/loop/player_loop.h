@@ -69,6 +69,7 @@ struct PlayerLoop {
     ClockStepHooks clock_hooks;
     TextureUploadHooks upload_hooks;
     DecodeAheadHooks ahead_hooks;
+    SettledPreloadRows settled_preload_rows;
     FrameEndHooks frame_end_hooks;
     PlaybackToolbarActionHooks toolbar_hooks;
     PlayerMediaPanel media_panel;

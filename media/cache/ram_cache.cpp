@@ -87,7 +87,7 @@ void RAMCache::Put(FrameID key, FrameDataPtr frame) {
 
 void RAMCache::InsertLocked(const FrameID& key, FrameDataPtr frame) {
     const uint64_t bytes = BytesOf(frame);
-    frames_.insert_or_assign(key, std::move(frame));
+    if (!frames_.insert_or_assign(key, std::move(frame)).second) ++removal_count_;
     ++change_count_;
     used_bytes_ += bytes;
 }
@@ -97,6 +97,7 @@ FrameDataPtr RAMCache::TakeEntryLocked(FrameMap::iterator it) {
     SubtractUsed(BytesOf(frame));
     frames_.erase(it);
     ++change_count_;
+    ++removal_count_;
     return frame;
 }
 

@@ -154,6 +154,10 @@ public:
 
     // Generations observers compare.
     uint64_t ChangeCount() const;
+    // Moves only when a frame that a look-up found may no longer be found as
+    // it was: a held frame leaves or is replaced, staged frames are dropped or
+    // promoted, an alias changes. Frames that only arrive leave it alone.
+    uint64_t RemovalCount() const;
     uint64_t ScaleChangeCount() const;
     int32_t ContextGeneration() const;
     uint64_t SwitchCount(ScreenSlot slot) const;
@@ -363,6 +367,7 @@ private:
     FrameMap frames_;
     mutable std::mutex mutex_;
     uint64_t change_count_ = 1;
+    uint64_t removal_count_ = 0;
 
     mutable std::vector<ListMemoEntry> list_memo_;
     mutable uint64_t list_memo_change_count_ = 0;

@@ -24,6 +24,7 @@ void RAMCache::SetAlias(const std::string& path, const std::string& target) {
     if (changed) {
         ++context_generation_;
         ++change_count_;
+        ++removal_count_;
     }
 }
 

@@ -224,6 +224,7 @@ void RAMCache::ReleasePixels(FrameDataPtr frame) {
 }
 
 void RAMCache::DropStaging(ScreenClip& slot) {
+    if (!slot.staging.empty()) ++removal_count_;
     for (auto& [id, frame] : slot.staging) {
         SubtractUsed(BytesOf(frame));
         ReleasePixels(std::move(frame));

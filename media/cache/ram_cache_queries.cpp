@@ -242,6 +242,11 @@ uint64_t RAMCache::ChangeCount() const {
     return change_count_;
 }
 
+uint64_t RAMCache::RemovalCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return removal_count_;
+}
+
 uint64_t RAMCache::ScaleChangeCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return scale_change_count_;

@@ -11,6 +11,7 @@ void RAMCache::Clear() {
     for (auto& [id, frame] : frames_) GiveBackToPool(std::move(frame));
     frames_.clear();
     ++change_count_;
+    ++removal_count_;
     for (ScreenClip& slot : slots_) {
         DropStaging(slot);
         if (slot.current_scale != 0.0f) {
@@ -36,6 +37,7 @@ void RAMCache::EraseClip(const std::string& path) {
     if (aliases_.erase(key) != 0) {
         ++context_generation_;
         ++change_count_;
+        ++removal_count_;
     }
     for (ScreenClip& slot : slots_) {
         if (slot.path.empty() || slot.path != key) continue;

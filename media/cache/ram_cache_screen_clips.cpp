@@ -290,6 +290,7 @@ void RAMCache::PromoteStagingIfReady(ScreenSlot slot_id) {
 
 void RAMCache::PromoteStaging(ScreenSlot slot_id, bool adopt) {
     ScreenClip& slot = Slot(slot_id);
+    if (!slot.staging.empty()) ++removal_count_;
     for (auto& [key, frame] : slot.staging) {
         if (const auto held = frames_.find(key); held != frames_.end()) {
             FrameDataPtr old = std::move(held->second);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,99 @@ TEST_F(AheadFixture, NextShotGetsAtMostFourFramesATick) {
     const std::string next = FrameID("/shots/n/n.0001.exr").path;
     EXPECT_TRUE(queues.IsInFlight(FrameID(next, 3, 0), false));
     EXPECT_FALSE(queues.IsInFlight(FrameID(next, 4, 0), false));
+}
+
+// The paused walk of the following rows over a run of ticks, each tick's
+// posts then decoded into the cache at their row's scale, with or without the
+// settled rows kept between ticks.
+struct RowWalk {
+    MainLoopState state;
+    ClipFacts facts;
+    DecodeAheadInputs inputs;
+    RAMCache cache{kCacheLimit, nullptr};
+    FrameRequestQueues queues;
+    DecodeAheadHooks hooks;
+    SettledPreloadRows settled;
+    std::vector<PreloadRowFacts> rows{{"/shots/a/a.0001.exr", 20, false, 0},
+                                      {"/shots/b/b.0001.exr", 8, false, 4},
+                                      {"/shots/m.mov", 100, true, 0},
+                                      {"/shots/c/c.0001.exr", 4, false, 0}};
+    std::map<std::string, float> scales;
+
+    explicit RowWalk(bool keep_settled) {
+        TrackSource a;
+        a.first_file = rows[0].path;
+        a.sequence_count = 20;
+        EstablishTrackFacts(a, TrackSource{}, false, "", facts);
+        inputs.current_row = 0;
+        if (keep_settled) inputs.settled_rows = &settled;
+        hooks.schedule = [](int32_t, bool, const std::string&, int32_t) { return true; };
+        hooks.rows = [this] { return rows; };
+        hooks.proxy_scale_for = [this](const std::string& path) {
+            const auto found = scales.find(path);
+            return found == scales.end() ? 1.0f : found->second;
+        };
+    }
+
+    // The keys one tick posts ("path frame").
+    std::vector<std::string> Tick() {
+        ScheduleFrameRequests(state, facts, inputs, cache, queues, hooks);
+        std::vector<std::string> posted;
+        FrameID key;
+        while (queues.TryTake(RequestQueue::Background, key)) posted.push_back(key.path + " " + std::to_string(key.frame));
+        for (const std::string& text : posted) pending.push_back(text);
+        return posted;
+    }
+
+    void Decode() {
+        for (const std::string& text : pending) {
+            const size_t space = text.rfind(' ');
+            const std::string path = text.substr(0, space);
+            const FrameID key(path, std::stoi(text.substr(space + 1)), 0);
+            FrameDataPtr frame = FakeFrame(path, key.frame, 0, 100);
+            frame->scale = hooks.proxy_scale_for(path);
+            cache.Put(key, frame);
+            queues.Forget(key);
+        }
+        pending.clear();
+    }
+
+    std::vector<std::string> pending;
+};
+
+TEST(SettledPreloadRowsTest, APausedWalkPostsWhatItWouldWithoutThemAndAgainWhenTheCacheLosesFrames) {
+    const auto run = [](bool keep_settled) {
+        RowWalk walk(keep_settled);
+        std::vector<std::vector<std::string>> ticks;
+        const auto tick = [&] { ticks.push_back(walk.Tick()); };
+        tick();  // b's first four frames, all of c
+        walk.Decode();
+        tick();  // nothing left: both rows settle
+        tick();
+        walk.cache.EraseClip("/shots/c/c.0001.exr");
+        tick();  // c again
+        walk.Decode();
+        tick();
+        walk.scales["/shots/c/c.0001.exr"] = 0.5f;
+        tick();  // c at its new scale
+        walk.Decode();
+        walk.rows[1].preload_frames = 8;
+        tick();  // the rest of b
+        tick();  // in flight: nothing
+        walk.Decode();
+        tick();
+        tick();
+        if (keep_settled) {
+            EXPECT_TRUE(walk.settled.rows[1].settled);
+            EXPECT_TRUE(walk.settled.rows[3].settled);
+        }
+        return ticks;
+    };
+    const std::vector<std::vector<std::string>> with_settled = run(true);
+    EXPECT_EQ(with_settled, run(false));
+    const std::vector<size_t> want = {8, 0, 0, 4, 0, 4, 4, 0, 0, 0};
+    ASSERT_EQ(with_settled.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(with_settled[i].size(), want[i]) << "tick " << i;
 }
 
 TEST(AbRequestModeTest, FollowsCompareViewAndTrackBFrames) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "media/cache/ram_cache.h"
@@ -219,4 +220,30 @@ TEST_F(RamCacheTest, FindForRequestIgnoresPlaceholdersReachedThroughAnAlias) {
     EXPECT_NE(cache.FindForRequest(FrameID("/track_b/a.mov", 5, 0)), nullptr);
     EXPECT_NE(cache.FindForRequest(row_frame), nullptr);  // the exact key answers even a placeholder
     EXPECT_EQ(cache.CountPlaceholders("/rows/a.mov", 0), 1u);
+}
+
+TEST_F(RamCacheTest, RemovalCountMovesOnlyWhenAFrameFoundBeforeMayBeGone) {
+    RAMCache cache(3 * kFrameBytes, nullptr);
+    struct Step {
+        const char* name;
+        std::function<void()> action;
+        bool moves;
+    };
+    const Step steps[] = {
+        {"a new frame arrives", [&] { PutFrame(cache, "/shots/a.mov", 0); }, false},
+        {"the same frame again is dropped", [&] { PutFrame(cache, "/shots/a.mov", 0); }, false},
+        {"a second frame arrives", [&] { PutFrame(cache, "/shots/a.mov", 1); }, false},
+        {"a frame at another scale replaces the held one", [&] { PutFrame(cache, "/shots/a.mov", 0, 0.5f); }, true},
+        {"a third frame fits", [&] { PutFrame(cache, "/shots/a.mov", 2); }, false},
+        {"a fourth evicts one", [&] { PutFrame(cache, "/shots/a.mov", 3); }, true},
+        {"a new alias", [&] { cache.SetAlias("/track_b/a.mov", "/shots/a.mov"); }, true},
+        {"the same alias again", [&] { cache.SetAlias("/track_b/a.mov", "/shots/a.mov"); }, false},
+        {"a clip erased", [&] { cache.EraseClip("/shots/a.mov"); }, true},
+        {"emptied", [&] { cache.Clear(); }, true},
+    };
+    for (const Step& step : steps) {
+        const uint64_t before = cache.RemovalCount();
+        step.action();
+        EXPECT_EQ(cache.RemovalCount() != before, step.moves) << step.name;
+    }
 }
