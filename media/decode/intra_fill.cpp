@@ -43,6 +43,9 @@ constexpr size_t kLatencySamples = 16;
 // two more waiting; further fills queue until one ends.
 constexpr size_t kFillWorkers = 8;
 constexpr auto kCloseWait = std::chrono::milliseconds(150);
+// An off-screen fill that ended with its frames in RAM is not queued again
+// this soon, so fills that take turns do not reopen their decoders for nothing.
+constexpr auto kRestAfterDone = std::chrono::seconds(5);
 
 enum Exit : int32_t { kLeftScreen = 2, kEnded = 3, kNoNewTier = 4, kInRam = 5, kSoftLimit = 6 };
 
@@ -90,6 +93,7 @@ using FillStatusMap = std::map<std::string, std::string>;
 struct FillRegistry {
     std::mutex mutex;
     FillStatusMap states;  // never pruned: a finished fill's last text stays
+    std::map<std::string, std::chrono::steady_clock::time_point> rests;  // path -> no off-screen fill before
     int32_t camera_raw_decoding = 0;  // at most 1: one camera-raw fill decodes at a time
     // Each fill is one job, keyed by its path. While fills wait in the queue,
     // fills whose work is done end so the waiting paths get their turn.
@@ -343,7 +347,10 @@ int32_t FillWorker::Pass() {
             for (const auto& [number, entry] : fill_.claims.entries) in_flight = in_flight || entry.in_flight;
         }
         if (index_ != 0 && !in_flight) return kInRam;
-        if (!on_screen_ && !in_flight && FillsWaiting()) return kInRam;
+        if (!on_screen_ && !in_flight && FillsWaiting() && !cache->IsRankedClip(fill_.path)) {
+            SetState(fill_, index_, FillStateText(kFillComplete, 0));
+            return kInRam;
+        }
         soft_limit_logged_ = false;
         scratch_ = {};
         // Frames the cache refused against the playback now are not missing for good.
@@ -622,6 +629,20 @@ void FillWorker::StartIntraFillHelpers() {
     }
 }
 
+bool IsDoneState(const std::string& state) {
+    return state == FillStateText(kFillComplete, 0) ||
+           (state.rfind("long-GOP: first ", 0) == 0 && state.find(" frames in memory") != std::string::npos);
+}
+
+// Under the registry's mutex.
+bool RestsAfterDone(FillRegistry& registry, const std::string& path) {
+    const auto rest = registry.rests.find(path);
+    if (rest == registry.rests.end()) return false;
+    if (std::chrono::steady_clock::now() < rest->second) return true;
+    registry.rests.erase(rest);
+    return false;
+}
+
 void RunLeader(const std::string& path, const std::atomic<bool>& stop_asked) {
     IntraFillRecord fill;
     fill.stop_asked = &stop_asked;
@@ -634,7 +655,9 @@ void RunLeader(const std::string& path, const std::atomic<bool>& stop_asked) {
     FillRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
     const auto state = registry.states.find(path);
-    if (state != registry.states.end() && state->second.rfind("skipped", 0) != 0 && state->second != "open failed")
+    if (state == registry.states.end()) return;
+    if (IsDoneState(state->second)) registry.rests[path] = std::chrono::steady_clock::now() + kRestAfterDone;
+    if (state->second.rfind("skipped", 0) != 0 && state->second != "open failed")
         state->second = "thread exited: " + state->second;
 }
 
@@ -782,6 +805,7 @@ void StartIntraFill(const std::string& path, bool on_screen) {
     FillRegistry& registry = Registry();
     // Held across the post so the job's first state comes after "queued".
     std::lock_guard lock(registry.mutex);
+    if (!on_screen && RestsAfterDone(registry, path)) return;
     const KeyedJobPool::Posted posted = registry.pool.Post(
         path, [path](const std::atomic<bool>& stop_asked) { RunLeader(path, stop_asked); }, on_screen);
     if (posted == KeyedJobPool::Posted::kQueued) registry.states[path] = "waiting: queued for a fill worker";
