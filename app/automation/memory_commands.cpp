@@ -32,6 +32,7 @@
 #include "media/cache/ram_fit_state.h"
 #include "media/gpu/gpu_beta_status.h"
 #include "app/loop/smart_status.h"
+#include "app/loop/vram_ring_wiring.h"
 #include "media/gpu/vram_budget.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
@@ -239,6 +240,7 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
                    {"sequence_decodes_skipped", static_cast<double>(DecodeCounters().frames_already_cached.load())},
                    {"vram_ring_manual_gb", Preferences().vram_ring_manual_gb}};
     answer["memory"]["disk_spills_skipped_queue_full"] = disk.spills_skipped_queue_full;
+    answer["memory"]["vram_ring_used_bytes"] = TheVramRing().vram_bytes();
     AddViewerSmartParts(answer["memory"]["smart"]);
     const VramBudgetFigures vram = ReadVramBudgetFigures();
     const TopProcessSample biggest = RamScanTopProcess();
