@@ -20,6 +20,7 @@
 #include "media/cache/fill_status_texts.h"
 #include "media/decode/decode_workers.h"
 #include "media/decode/film_thread_shared.h"
+#include "media/decode/frame_requests_slots.h"
 #include "media/decode/track_movie_state.h"
 #include "model/frame_id.h"
 #include "playback/clip_file_list.h"
@@ -234,8 +235,7 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
                    {"disk_read_gbps", disk.read_gbps},
                    {"memory", MemoryStatusJson()},
                    {"scrubbing_tracks", loop.clock.was_scrubbing},
-                   // The paused fill runs in the main loop: no fill of this build has a thread of its own.
-                   {"bg_fills_running", 0},
+                   {"bg_fills_running", OpenSlotsInUse()},
                    {"sequence_decodes", static_cast<double>(DecodeCounters().frames_decoded.load())},
                    {"sequence_decodes_skipped", static_cast<double>(DecodeCounters().frames_already_cached.load())},
                    {"vram_ring_manual_gb", Preferences().vram_ring_manual_gb}};

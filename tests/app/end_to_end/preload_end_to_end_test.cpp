@@ -448,8 +448,10 @@ TEST_F(PreloadEndToEnd, MoreMovieRowsThanFillWorkersTakeTurns) {
     const std::string held_text = "long-GOP: first 48 frames in memory";
     std::map<std::string, std::string> states;
     int made_room = 0;
+    int most_slots = 0;
     const auto every_start_held = [&] {
         const json ram = AskOk(*player_, {{"cmd", "ram-info"}});
+        most_slots = std::max(most_slots, ram.value("bg_fills_running", -1));
         int held = 0;
         for (const json& item : ram["items"]) {
             const std::string path = item.value("path", "");
@@ -465,4 +467,7 @@ TEST_F(PreloadEndToEnd, MoreMovieRowsThanFillWorkersTakeTurns) {
     const bool held = testsupport::WaitFor(every_start_held, 60s);
     AskOk(*player_, {{"cmd", "precache-playlist"}, {"value", false}});
     ASSERT_TRUE(held) << json(states).dump(1);
+    // The report counts the fills decoding off screen, never more than their slots.
+    EXPECT_GT(most_slots, 0);
+    EXPECT_LE(most_slots, 4);
 }
