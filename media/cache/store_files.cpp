@@ -228,7 +228,7 @@ int64_t SecondsFromTicks(int64_t ticks) { return ticks / 10000000; }
 
 bool IsOlderThan(const std::string& path, int64_t seconds) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return false;
+    if (::lstat(path.c_str(), &info) != 0) return false;
     const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
