@@ -213,8 +213,6 @@ void WaitForOnlineReviewAtClose(std::chrono::steady_clock::time_point close_star
 }
 
 void EndOfRun(const PlayerRunSteps& steps) {
-    // This build has no cache fill threads: none can still run.
-    WriteDebugLog("[Close] 0 fills still running after 0 ms");
     // The last line of the run: the log stays held until the process is gone.
     WriteDebugLog("[Close] the process ends");
     FlushDebugLogThen(steps.end_process);

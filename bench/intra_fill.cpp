@@ -71,7 +71,7 @@ void Ours(benchmark::State& state) {
         FilmThreads().movies->SetMovie(0, true, copy);
         const uint64_t before = IntraFillFrames();
         state.ResumeTiming();
-        StartIntraFill(copy);
+        StartIntraFill(copy, true);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (IntraFillFrames() - before < static_cast<uint64_t>(kFrames) && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -20,6 +20,7 @@
 #include "media/cache/fill_status_texts.h"
 #include "media/decode/decode_workers.h"
 #include "media/decode/film_thread_shared.h"
+#include "media/decode/frame_requests_slots.h"
 #include "media/decode/track_movie_state.h"
 #include "model/frame_id.h"
 #include "playback/clip_file_list.h"
@@ -32,6 +33,7 @@
 #include "media/cache/ram_fit_state.h"
 #include "media/gpu/gpu_beta_status.h"
 #include "app/loop/smart_status.h"
+#include "app/loop/vram_ring_wiring.h"
 #include "media/gpu/vram_budget.h"
 #include "playlist/playlist_manager.h"
 #include "settings/preference_store.h"
@@ -233,12 +235,12 @@ std::string IpcRamInfo(IpcRequest& request, PlayerLoop& loop) {
                    {"disk_read_gbps", disk.read_gbps},
                    {"memory", MemoryStatusJson()},
                    {"scrubbing_tracks", loop.clock.was_scrubbing},
-                   // The paused fill runs in the main loop: no fill of this build has a thread of its own.
-                   {"bg_fills_running", 0},
+                   {"bg_fills_running", OpenSlotsInUse()},
                    {"sequence_decodes", static_cast<double>(DecodeCounters().frames_decoded.load())},
                    {"sequence_decodes_skipped", static_cast<double>(DecodeCounters().frames_already_cached.load())},
                    {"vram_ring_manual_gb", Preferences().vram_ring_manual_gb}};
     answer["memory"]["disk_spills_skipped_queue_full"] = disk.spills_skipped_queue_full;
+    answer["memory"]["vram_ring_used_bytes"] = TheVramRing().vram_bytes();
     AddViewerSmartParts(answer["memory"]["smart"]);
     const VramBudgetFigures vram = ReadVramBudgetFigures();
     const TopProcessSample biggest = RamScanTopProcess();

@@ -131,6 +131,7 @@ void GatherTrackB(const PlayerLoop& loop, StatusFigures& figures) {
 nlohmann::json MemoryJson(const PlayerLoop& loop) {
     nlohmann::json memory = MemoryStatusJson();
     memory["ram_limit_gb"] = Preferences().ram_limit_gb;
+    memory["vram_ring_used_bytes"] = TheVramRing().vram_bytes();
     memory["disk_spills_skipped_queue_full"] =
         loop.owner.disk_cache ? ReadDiskCacheFigures(*loop.owner.disk_cache).spills_skipped_queue_full : 0;
     AddViewerSmartParts(memory["smart"]);

@@ -177,7 +177,7 @@ void InstallFilmThreadHooks(PlaylistManager& playlist) {
         std::lock_guard lock(shown.lock);
         shown.track_b = std::move(peaks);
     };
-    film.start_intra_fill = StartIntraFill;
+    film.start_intra_fill = [](const std::string& path) { StartIntraFill(path, true); };
     film.preload_window_entry = FindPreloadPlanEntry;
     SetFilmThreadHooks(std::move(film));
 }

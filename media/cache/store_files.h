@@ -47,6 +47,6 @@ bool IsSharedLocation(const std::string& path, const FileSystemTypeReader& file_
 // Ticks of 100 ns to whole seconds, truncated toward zero.
 int64_t SecondsFromTicks(int64_t ticks);
 
-// The entry's own last write time (a link is not followed) is at least `seconds` before
-// now; false when it cannot be read.
+// The entry's own last write time (a link's own, never its target's) is at
+// least `seconds` before now; false when it cannot be read.
 bool IsOlderThan(const std::string& path, int64_t seconds);

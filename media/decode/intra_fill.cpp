@@ -4,17 +4,15 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <memory>
 #include <new>
 #include <mutex>
-#include <set>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "foundation/debug_log.h"
+#include "foundation/keyed_job_pool.h"
 #include "foundation/paths.h"
 #include "foundation/thread_names.h"
 #include "media/cache/fill_status_texts.h"
@@ -41,8 +39,13 @@ constexpr int32_t kMissesBeforeEnd = 25;
 constexpr int32_t kPlaybackLead = 2;  // frames past the playhead the film thread is reading
 constexpr std::chrono::seconds kHelperRestart{2};
 constexpr size_t kLatencySamples = 16;
-// Fill threads alive at once; the preload pass asks again for the paths refused meanwhile.
-constexpr size_t kMostRunningFills = 32;
+// Fill workers: the four off-screen slots decoding, the clips of A and B, and
+// two more waiting; further fills queue until one ends.
+constexpr size_t kFillWorkers = 8;
+constexpr auto kCloseWait = std::chrono::milliseconds(150);
+// An off-screen fill that ended with its frames in RAM is not queued again
+// this soon, so fills that take turns do not reopen their decoders for nothing.
+constexpr auto kRestAfterDone = std::chrono::seconds(5);
 
 enum Exit : int32_t { kLeftScreen = 2, kEnded = 3, kNoNewTier = 4, kInRam = 5, kSoftLimit = 6 };
 
@@ -53,7 +56,7 @@ int64_t NowMs() {
 
 // One running fill, shared by its workers.
 struct IntraFillRecord final : FillRetryState {
-    bool StopRequested() const override { return stop.load(); }
+    bool StopRequested() const override { return stop.load() || (stop_asked != nullptr && stop_asked->load()); }
     void RequestStop() override { stop.store(true); }
     void JoinExtraWorkers() override {
         std::vector<std::thread> started;
@@ -73,6 +76,7 @@ struct IntraFillRecord final : FillRetryState {
     std::mutex mutex;
     FillClaims claims;
     std::atomic<bool> stop{false};
+    const std::atomic<bool>* stop_asked = nullptr;  // the fill job's own stop request (the close)
     // The picture under the playhead is in RAM, or a moment passed: helpers may join.
     std::atomic<bool> ready{false};
     std::vector<std::thread> helpers;
@@ -88,14 +92,14 @@ using FillStatusMap = std::map<std::string, std::string>;
 
 struct FillRegistry {
     std::mutex mutex;
-    std::condition_variable ended;  // a fill's path left `running`
-    std::set<std::string> running;
-    std::vector<std::thread> leaders;  // joined once ended, or at program end
     FillStatusMap states;  // never pruned: a finished fill's last text stays
+    std::map<std::string, std::chrono::steady_clock::time_point> rests;  // path -> no off-screen fill before
     int32_t camera_raw_decoding = 0;  // at most 1: one camera-raw fill decodes at a time
-    // A start was refused because every fill thread was taken: fills whose
-    // work is done end, so the waiting paths get their turn.
-    std::atomic<bool> starts_waiting{false};
+    // Each fill is one job, keyed by its path. While fills wait in the queue,
+    // fills whose work is done end so the waiting paths get their turn.
+    KeyedJobPool pool{kFillWorkers, [](std::function<void()> body) {
+                          return StartNamedThread("qj-video-cache", std::move(body));
+                      }};
 };
 
 FillRegistry& Registry() {
@@ -113,8 +117,13 @@ void SetState(const IntraFillRecord& fill, int32_t worker, const std::string& te
 
 bool KeepRunning(const IntraFillRecord& fill) {
     const std::atomic<bool>* run = FilmThreads().run_flag;
-    return !fill.stop.load() && (run == nullptr || run->load());
+    return !fill.StopRequested() && (run == nullptr || run->load());
 }
+
+bool FillsWaiting() { return Registry().pool.HasWaiting(); }
+// The fill of a clip on screen waits for a worker: an off-screen fill that
+// would only wait gives its worker up (the preload pass asks for it again).
+bool OnScreenFillWaiting() { return Registry().pool.HasFirstWaiting(); }
 
 // Sleeps, waking early when the fill or the program stops.
 void Pause(const IntraFillRecord& fill, int32_t ms) {
@@ -254,7 +263,7 @@ int32_t FillWorker::Pass() {
         if (!decoded_before) scratch_ = {};
         if (!match.is_a && !match.is_b) {
             const int32_t wait = ListedRowWait();
-            if (wait < 0) return kEnded;
+            if (wait < 0 || (wait > 0 && OnScreenFillWaiting())) return kEnded;
             if (wait > 0) {
                 Rest(wait);
                 return 0;
@@ -268,6 +277,7 @@ int32_t FillWorker::Pass() {
     }
     if (!match.on_screen) {
         const int32_t wait = OffScreenWait(slot_);
+        if (wait > 0 && OnScreenFillWaiting()) return kEnded;
         if (wait > 0) {
             Rest(wait);
             return 0;
@@ -337,7 +347,10 @@ int32_t FillWorker::Pass() {
             for (const auto& [number, entry] : fill_.claims.entries) in_flight = in_flight || entry.in_flight;
         }
         if (index_ != 0 && !in_flight) return kInRam;
-        if (!on_screen_ && !in_flight && Registry().starts_waiting.load()) return kInRam;
+        if (!on_screen_ && !in_flight && FillsWaiting() && !cache->IsRankedClip(fill_.path)) {
+            SetState(fill_, index_, FillStateText(kFillComplete, 0));
+            return kInRam;
+        }
         soft_limit_logged_ = false;
         scratch_ = {};
         // Frames the cache refused against the playback now are not missing for good.
@@ -474,7 +487,7 @@ int32_t FillWorker::ListedRowWait() {
         Pause(fill_, 40);
         return 0;
     }
-    if (++misses_ > kMissesBeforeEnd) return -1;
+    if (++misses_ > kMissesBeforeEnd || FillsWaiting()) return -1;
     SetState(fill_, index_, "waiting: outside the preload window");
     return 200;
 }
@@ -516,7 +529,7 @@ void FillWorker::LongGopFill() {
     const LongGopFillVoice voice{[this] { return KeepRunning(fill_); },
                                  [this](const std::string& text) { SetState(fill_, index_, text); },
                                  [this](int32_t ms) { Pause(fill_, ms); },
-                                 [] { return Registry().starts_waiting.load(); }};
+                                 FillsWaiting, OnScreenFillWaiting};
     ::LongGopFill(decoder_, fill_.path, scale_, voice);
 }
 
@@ -616,8 +629,23 @@ void FillWorker::StartIntraFillHelpers() {
     }
 }
 
-void RunLeader(const std::string& path) {
+bool IsDoneState(const std::string& state) {
+    return state == FillStateText(kFillComplete, 0) ||
+           (state.rfind("long-GOP: first ", 0) == 0 && state.find(" frames in memory") != std::string::npos);
+}
+
+// Under the registry's mutex.
+bool RestsAfterDone(FillRegistry& registry, const std::string& path) {
+    const auto rest = registry.rests.find(path);
+    if (rest == registry.rests.end()) return false;
+    if (std::chrono::steady_clock::now() < rest->second) return true;
+    registry.rests.erase(rest);
+    return false;
+}
+
+void RunLeader(const std::string& path, const std::atomic<bool>& stop_asked) {
     IntraFillRecord fill;
+    fill.stop_asked = &stop_asked;
     fill.path = path;
     fill.file_name = FileNameOf(path);
     fill.workers = IntraFillWorkerBudget(static_cast<int32_t>(std::thread::hardware_concurrency()));
@@ -627,11 +655,10 @@ void RunLeader(const std::string& path) {
     FillRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
     const auto state = registry.states.find(path);
-    if (state != registry.states.end() && state->second.rfind("skipped", 0) != 0 && state->second != "open failed")
+    if (state == registry.states.end()) return;
+    if (IsDoneState(state->second)) registry.rests[path] = std::chrono::steady_clock::now() + kRestAfterDone;
+    if (state->second.rfind("skipped", 0) != 0 && state->second != "open failed")
         state->second = "thread exited: " + state->second;
-    registry.running.erase(path);
-    registry.starts_waiting.store(false);
-    registry.ended.notify_all();
 }
 
 }  // namespace
@@ -773,55 +800,28 @@ std::string IntraFillEventText(const std::string& file_name, int32_t worker, int
            (started ? " started for " : " stopped for ") + file_name + ": " + text;
 }
 
-void StartIntraFill(const std::string& path) {
+void StartIntraFill(const std::string& path, bool on_screen) {
     if (path.empty()) return;
     FillRegistry& registry = Registry();
-    std::vector<std::thread> ended;
-    {
-        std::lock_guard lock(registry.mutex);
-        if (registry.running.count(path) != 0) return;
-        if (registry.running.size() >= kMostRunningFills) {
-            registry.starts_waiting.store(true);
-            return;
-        }
-        registry.running.insert(path);
-        // Leaders whose fills ended are joined here rather than left detached.
-        if (registry.running.size() == 1) ended.swap(registry.leaders);
-    }
-    for (std::thread& leader : ended)
-        if (leader.joinable()) leader.join();
-    std::thread leader;
-    try {
-        leader = StartNamedThread("qj-video-cache", RunLeader, path);
-    } catch (const std::system_error& error) {
-        WriteDebugLog("[IntraFill] could not start the fill of " + FileNameOf(path) + ": " + error.what());
-        std::lock_guard lock(registry.mutex);
-        registry.running.erase(path);
-        registry.ended.notify_all();
-        return;
-    }
+    // Held across the post so the job's first state comes after "queued".
     std::lock_guard lock(registry.mutex);
-    registry.leaders.push_back(std::move(leader));
+    if (!on_screen && RestsAfterDone(registry, path)) return;
+    const KeyedJobPool::Posted posted = registry.pool.Post(
+        path, [path](const std::atomic<bool>& stop_asked) { RunLeader(path, stop_asked); }, on_screen);
+    if (posted == KeyedJobPool::Posted::kQueued) registry.states[path] = "waiting: queued for a fill worker";
+    if (posted == KeyedJobPool::Posted::kRefused)
+        WriteDebugLog("[IntraFill] could not start the fill of " + FileNameOf(path) + ": no fill worker");
 }
 
 void StopIntraFills() {
-    constexpr auto kCloseWait = std::chrono::milliseconds(150);
     FillRegistry& registry = Registry();
     const auto begun = std::chrono::steady_clock::now();
-    std::vector<std::thread> leaders;
-    size_t still_running = 0;
-    {
-        std::unique_lock lock(registry.mutex);
-        registry.ended.wait_for(lock, kCloseWait, [&] { return registry.running.empty(); });
-        still_running = registry.running.size();
-        leaders.swap(registry.leaders);
-    }
+    const size_t still_running = registry.pool.Stop(kCloseWait);
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
     WriteDebugLog(CloseFillWaitText(static_cast<int32_t>(still_running), waited.count()));
-    // A leader still decoding holds the cache and the frame pool the close
-    // frees next; with the run flag clear it stops after its current frame.
-    for (std::thread& leader : leaders)
-        if (leader.joinable()) leader.join();
+    // A fill still decoding holds the cache and the frame pool the close
+    // frees next; asked to stop, it ends after its current frame.
+    registry.pool.JoinWorkers();
 }
 
 std::string CloseFillWaitText(int32_t count, int64_t elapsed_ms) {

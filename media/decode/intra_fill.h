@@ -5,10 +5,10 @@
 // its frames into the RAM cache ahead of the playhead (the whole clip, coarse
 // to fine, while paused). One fill runs per path; the workers share a claim
 // table so no two decode one frame, and each writes why it waits into the
-// fill-state table that "status" reports. Off screen, a movie fills only
-// while the preload window holds its row, with at most four such fills
-// decoding at once, from its start (the frames the window wants, else two
-// seconds) before the rest. A movie that is not intra-only has only its start
+// fill-state table that "status" reports. Fills are jobs of a fixed set of
+// workers over a queue. Off screen, a movie fills only while the preload
+// window holds its row, with at most four such fills decoding at once, from
+// its start (the frames the window wants, else two seconds) before the rest. A movie that is not intra-only has only its start
 // read, in order, while it is off screen; its film thread reads the rest.
 #include <climits>
 #include <cstdint>
@@ -119,11 +119,15 @@ std::string IntraFillEventText(const std::string& file_name, int32_t worker, int
 bool TryTakeCameraRawTurn();
 void GiveBackCameraRawTurn();
 
-// Starts the fill of the movie when none runs for it. A thread that cannot
-// start leaves nothing behind, so a later call may try again. Any thread.
-void StartIntraFill(const std::string& path);
-// Waits up to 150 ms for the fills to end (they end once the film threads'
-// run flag is cleared), logs how many still ran, then joins them. Program
+// Queues the fill of the movie unless one is queued or running for it. A
+// fixed number of "qj-video-cache" workers run the fills; the fill of a clip
+// `on_screen` goes before the waiting ones, and off-screen fills that only
+// wait give their workers up to it. A fill no worker can take leaves nothing
+// behind, so a later call may try again. Any thread.
+void StartIntraFill(const std::string& path, bool on_screen);
+// Refuses new fills, drops the queued ones, waits up to 150 ms for the
+// running ones to end (they end once asked, or once the film threads' run
+// flag is cleared), logs how many still ran, then joins the workers. Program
 // end, after the film threads stopped.
 void StopIntraFills();
 // "[Close] N fills still running after M ms".

@@ -88,6 +88,7 @@ private:
             film.Track(kFilmTrackA).seek_requested.load() || film.Track(kFilmTrackB).seek_requested.load();
         facts.preload_on = film.preferences.preload_all_to_ram.load();
         facts.others_waiting = voice_.others_waiting && voice_.others_waiting();
+        facts.on_screen_fill_waiting = voice_.on_screen_fill_waiting && voice_.on_screen_fill_waiting();
         RAMCache* cache = film.ram_cache.load();
         facts.has_cache = cache != nullptr;
         if (cache == nullptr) return facts;
@@ -243,10 +244,12 @@ private:
 
 }  // namespace
 
-LongGopPassStep DecideLongGopPass(const LongGopPassFacts& facts, int32_t& misses) {
+namespace {
+
+LongGopPassStep DecideListedPass(const LongGopPassFacts& facts, int32_t& misses) {
     if (!facts.running) return End();
     if (!facts.listed) {
-        if (++misses > kLongGopMissesBeforeEnd) return End();
+        if (++misses > kLongGopMissesBeforeEnd || facts.others_waiting) return End();
         return Wait("", 200);
     }
     misses = 0;
@@ -273,6 +276,15 @@ LongGopPassStep DecideLongGopPass(const LongGopPassFacts& facts, int32_t& misses
     LongGopPassStep step;
     step.kind = LongGopPassStep::kFill;
     step.frame = facts.first_missing;
+    return step;
+}
+
+}  // namespace
+
+LongGopPassStep DecideLongGopPass(const LongGopPassFacts& facts, int32_t& misses) {
+    LongGopPassStep step = DecideListedPass(facts, misses);
+    // Waiting holds a fill worker the clip on screen needs; the preload pass asks for this fill again.
+    if (step.kind == LongGopPassStep::kWait && facts.on_screen_fill_waiting) step.kind = LongGopPassStep::kEnd;
     return step;
 }
 

@@ -35,7 +35,8 @@ struct LongGopPassFacts {
     int32_t target = 0;           // frames from the start the fill holds
     int32_t first_missing = -1;   // the first of those not in RAM at the fill's scale; -1 none
     bool reserved_over_budget = false;  // the cache refused that frame against the playback
-    bool others_waiting = false;  // other fills wait for a thread: a fill with nothing to do ends
+    bool others_waiting = false;  // other fills wait for a worker: a fill with nothing to do ends
+    bool on_screen_fill_waiting = false;  // the fill of a clip on screen waits: a waiting fill ends
 };
 
 // What the pass does: end the fill, wait with a status, or fill from a frame.
@@ -49,7 +50,9 @@ struct LongGopPassStep {
 };
 
 // The pass's decision. `misses` counts the passes in a row that did not find
-// the path in the playlist; the fill ends once it passes 25.
+// the path in the playlist; the fill ends once it passes 25, or at once when
+// other fills wait for a worker. A fill that would wait ends instead while
+// the fill of a clip on screen waits for a worker.
 LongGopPassStep DecideLongGopPass(const LongGopPassFacts& facts, int32_t& misses);
 
 // How the fill speaks and waits, given by the fill that hands over to it.
@@ -58,11 +61,12 @@ struct LongGopFillVoice {
     std::function<void(const std::string&)> set_state;
     std::function<void(int32_t ms)> pause;  // ends early when the fill stops
     std::function<bool()> others_waiting;   // unset: none
+    std::function<bool()> on_screen_fill_waiting;  // unset: none
 };
 
 // Runs the fill of `path` until it ends: the path left the playlist, the
-// program stops, the RAM cache is gone, or its start is held while other
-// fills wait for a thread. `decoder` is the fill's, already
+// program stops, the RAM cache is gone, its start is held while other fills
+// wait for a worker, or it waits while an on-screen clip's fill does. `decoder` is the fill's, already
 // opened at `scale`; its frame count and rate are read, then it is closed and
 // reopened (with two codec threads) only while frames are wanted.
 void LongGopFill(FFmpegDecoder& decoder, const std::string& path, float scale, const LongGopFillVoice& voice);

@@ -53,7 +53,7 @@ FrameDataPtr VideoFillFrameOf(const FrameID& key, std::vector<uint8_t>& bytes, i
 
 void StartVideoCacheFill(const std::string& path) {
     if (path.empty() || ReadFileIdentity(path).type != FileEntryType::RegularFile) return;
-    StartIntraFill(path);
+    StartIntraFill(path, false);
 }
 
 uint64_t MovieFillFrames() { return FilledSinceStart().load(); }

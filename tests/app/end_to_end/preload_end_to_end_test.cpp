@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -422,4 +424,50 @@ TEST_F(PreloadEndToEnd, AnIntraOnlyMovieOnScreenIsFilledIntoRamByItsOwnWorkers) 
         if (path == movie.string()) EXPECT_EQ(item["fill_state"], "complete at this proxy scale") << item.dump();
         if (path.find("red.mp4") != std::string::npos) EXPECT_EQ(item["fill_state"], "no fill thread") << item.dump();
     }
+}
+
+// More movie rows than fill workers: the fills take turns on the workers.
+// A fill whose start is held gives its worker up to a queued one (the
+// cache report shows it exited), and every row's start ends up in RAM.
+// Last of the suite: it leaves a fill behind for every row of the player.
+TEST_F(PreloadEndToEnd, MoreMovieRowsThanFillWorkersTakeTurns) {
+    const std::filesystem::path here = Dir() / "here_before_many.mp4";
+    ASSERT_TRUE(MakeSolidMovie(here, "yellow"));
+    const std::filesystem::path first = Dir() / "many_0.mp4";
+    ASSERT_TRUE(MakeSolidMovie(first, "teal"));
+    std::vector<std::string> rows;
+    AskOk(*player_, {{"cmd", "open"}, {"path", here.string()}});
+    for (int i = 0; i < 11; ++i) {
+        const std::filesystem::path row = Dir() / ("many_" + std::to_string(i) + ".mp4");
+        if (i > 0) std::filesystem::copy_file(first, row, std::filesystem::copy_options::overwrite_existing);
+        rows.push_back(row.string());
+        AskOk(*player_, {{"cmd", "playlist-add"}, {"path", row.string()}});
+    }
+    // The whole playlist in the preload window: every row asks for a fill.
+    AskOk(*player_, {{"cmd", "precache-playlist"}, {"value", true}});
+    const std::string held_text = "long-GOP: first 48 frames in memory";
+    std::map<std::string, std::string> states;
+    int made_room = 0;
+    int most_slots = 0;
+    const auto every_start_held = [&] {
+        const json ram = AskOk(*player_, {{"cmd", "ram-info"}});
+        most_slots = std::max(most_slots, ram.value("bg_fills_running", -1));
+        int held = 0;
+        for (const json& item : ram["items"]) {
+            const std::string path = item.value("path", "");
+            if (std::find(rows.begin(), rows.end(), path) == rows.end()) continue;
+            const std::string state = item.value("fill_state", "");
+            states[path] = state;
+            held += (state == held_text || state == "thread exited: " + held_text) &&
+                    item.value("cached_frames", 0) >= 48;
+            made_room += state == "thread exited: " + held_text;
+        }
+        return held == static_cast<int>(rows.size()) && made_room > 0;
+    };
+    const bool held = testsupport::WaitFor(every_start_held, 60s);
+    AskOk(*player_, {{"cmd", "precache-playlist"}, {"value", false}});
+    ASSERT_TRUE(held) << json(states).dump(1);
+    // The report counts the fills decoding off screen, never more than their slots.
+    EXPECT_GT(most_slots, 0);
+    EXPECT_LE(most_slots, 4);
 }

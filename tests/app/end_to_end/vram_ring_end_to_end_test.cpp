@@ -33,6 +33,10 @@ TEST(VramRingEndToEnd, ALoopedClipFillsTheRingAndScrubsFromIt) {
     EXPECT_GT(status["vram_ring_used_bytes"].get<uint64_t>(), 0u);
     EXPECT_LE(status["vram_ring_used_bytes"].get<uint64_t>(), status["vram_ring_budget_bytes"].get<uint64_t>());
     EXPECT_EQ(status["vram_ring_failed_uploads"], 0);
+    // The memory record counts the ring's bytes as the ring's own figures do.
+    EXPECT_EQ(status["memory"]["vram_ring_used_bytes"], status["vram_ring_used_bytes"]);
+    EXPECT_EQ(testsupport::AskOk(player, {{"cmd", "ram-info"}})["memory"]["vram_ring_used_bytes"],
+              status["vram_ring_used_bytes"]);
 
     const uint64_t shown_before = status["vram_ring_frames_shown"].get<uint64_t>();
     for (const int32_t frame : {30, 5, 41}) testsupport::AskOk(player, {{"cmd", "seek"}, {"frame", frame}});

@@ -188,7 +188,10 @@ TEST(CompressionCacheIndex, OldLeftoversOfWritesGoYoungOnesStay) {
     WriteWholeFile(cache.root / "tmp" / "scratch", "x");
     Age(cache.root / "index.json.old.tmp", "2 hours ago");
     Age(cache.root / "tmp" / "scratch", "2 hours ago");
-    fs::create_symlink("/etc/passwd", cache.root / "tmp" / "planted");
+    // The link is old, what it points at is young: the link's own age counts.
+    const fs::path outside = cache.root.parent_path() / "young_outside";
+    WriteWholeFile(outside, "x");
+    fs::create_symlink(outside, cache.root / "tmp" / "planted");
     Age(cache.root / "tmp" / "planted", "2 hours ago");
     StoreUnderTest reopened;
     reopened.root = cache.root;
@@ -197,6 +200,7 @@ TEST(CompressionCacheIndex, OldLeftoversOfWritesGoYoungOnesStay) {
     EXPECT_TRUE(fs::exists(cache.root / "index.json.new.tmp"));
     EXPECT_FALSE(fs::exists(cache.root / "tmp" / "scratch"));
     EXPECT_TRUE(fs::is_symlink(cache.root / "tmp" / "planted"));
+    EXPECT_TRUE(fs::exists(outside));
     EXPECT_TRUE(reopened.Logged("a link inside the store is never followed nor removed")) << reopened.Log();
 }
 

@@ -79,6 +79,26 @@ TEST(LongGopFillPasses, EachPassWaitsForItsReasonOrFills) {
          LongGopPassStep::kEnd, "long-GOP: first 48 frames in memory", 0, false},
         {"others wait, frames still missing", [](LongGopPassFacts& f) { f.others_waiting = true; },
          LongGopPassStep::kFill, "", 0, false},
+        {"gone from the playlist while others wait",
+         [](LongGopPassFacts& f) {
+             f.listed = false;
+             f.others_waiting = true;
+         },
+         LongGopPassStep::kEnd, "", 0, false},
+        {"playing while an on-screen clip's fill waits",
+         [](LongGopPassFacts& f) {
+             f.playing = true;
+             f.on_screen_fill_waiting = true;
+         },
+         LongGopPassStep::kEnd, "long-GOP: waiting, viewer is playing/scrubbing/seeking", 250, false},
+        {"on A while an on-screen clip's fill waits",
+         [](LongGopPassFacts& f) {
+             f.screen.is_a = true;
+             f.on_screen_fill_waiting = true;
+         },
+         LongGopPassStep::kEnd, "long-GOP: on screen, filled by its playback", 200, true},
+        {"filling while an on-screen clip's fill waits", [](LongGopPassFacts& f) { f.on_screen_fill_waiting = true; },
+         LongGopPassStep::kFill, "", 0, false},
     };
     for (const Case& c : cases) {
         LongGopPassFacts facts = Neighbour();

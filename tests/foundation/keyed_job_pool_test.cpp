@@ -1,0 +1,137 @@
+#include "foundation/keyed_job_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::thread PlainThread(std::function<void()> body) { return std::thread(std::move(body)); }
+
+// Holds jobs until opened; jobs note their keys in the order they ran.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    int32_t inside = 0;
+    int32_t most_inside = 0;
+    std::vector<std::string> ran;
+
+    KeyedJobPool::Job Held(const std::string& key) {
+        return [this, key](const std::atomic<bool>&) {
+            std::unique_lock lock(mutex);
+            ran.push_back(key);
+            most_inside = std::max(most_inside, ++inside);
+            changed.notify_all();
+            changed.wait(lock, [this] { return open; });
+            --inside;
+            changed.notify_all();
+        };
+    }
+    bool WaitFor(const std::function<bool()>& done) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 10s, done);
+    }
+    void Open() {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+};
+
+TEST(KeyedJobPool, NoMoreThanItsWorkersRunAndAKeyRunsOnce) {
+    Gate gate;
+    KeyedJobPool pool(3, PlainThread);
+    for (int32_t i = 0; i < 20; ++i)
+        EXPECT_EQ(pool.Post("clip" + std::to_string(i), gate.Held("clip" + std::to_string(i))),
+                  KeyedJobPool::Posted::kQueued);
+    ASSERT_TRUE(gate.WaitFor([&] { return gate.inside == 3; }));
+    EXPECT_EQ(pool.Post("clip0", gate.Held("again")), KeyedJobPool::Posted::kAlreadyThere);   // running
+    EXPECT_EQ(pool.Post("clip19", gate.Held("again")), KeyedJobPool::Posted::kAlreadyThere);  // queued
+    EXPECT_TRUE(pool.HasWaiting());
+    gate.Open();
+    ASSERT_TRUE(gate.WaitFor([&] { return gate.ran.size() == 20 && gate.inside == 0; }));
+    EXPECT_EQ(gate.most_inside, 3);
+    EXPECT_EQ(pool.Workers(), 3u);
+    EXPECT_FALSE(pool.HasWaiting());
+    for (const std::string& key : gate.ran) EXPECT_NE(key, "again");
+    // An ended job's key may be asked for again.
+    EXPECT_EQ(pool.Post("clip0", [](const std::atomic<bool>&) {}), KeyedJobPool::Posted::kQueued);
+    EXPECT_EQ(pool.Stop(10s), 0u);
+}
+
+TEST(KeyedJobPool, AJobPostedFirstGoesBeforeTheWaitingOnes) {
+    Gate gate;
+    KeyedJobPool pool(1, PlainThread);
+    pool.Post("busy", gate.Held("busy"));
+    ASSERT_TRUE(gate.WaitFor([&] { return gate.inside == 1; }));
+    pool.Post("a", gate.Held("a"));
+    pool.Post("b", gate.Held("b"));
+    EXPECT_FALSE(pool.HasFirstWaiting());
+    pool.Post("on screen", gate.Held("on screen"), true);
+    EXPECT_TRUE(pool.HasFirstWaiting());
+    gate.Open();
+    ASSERT_TRUE(gate.WaitFor([&] { return gate.ran.size() == 4; }));
+    EXPECT_EQ(gate.ran, (std::vector<std::string>{"busy", "on screen", "a", "b"}));
+    EXPECT_FALSE(pool.HasFirstWaiting());
+}
+
+TEST(KeyedJobPool, StopWaitsWithinItsBoundAndTheJoinWaitsForTheWorkers) {
+    KeyedJobPool pool(2, PlainThread);
+    std::atomic<int32_t> running{0};
+    std::atomic<bool> slow_ended{false}, queued_ran{false};
+    pool.Post("heeds the stop", [&](const std::atomic<bool>& stop) {
+        ++running;
+        while (!stop.load()) std::this_thread::sleep_for(1ms);
+    });
+    pool.Post("finishes its frame", [&](const std::atomic<bool>& stop) {
+        ++running;
+        while (!stop.load()) std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(1s);
+        slow_ended = true;
+    });
+    pool.Post("queued", [&](const std::atomic<bool>&) { queued_ran = true; });
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (running < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(running, 2);
+    EXPECT_EQ(pool.Stop(50ms), 1u);  // the slow one was still at its frame
+    pool.JoinWorkers();
+    EXPECT_TRUE(slow_ended);  // joined, not left behind
+    EXPECT_FALSE(queued_ran);
+    EXPECT_EQ(pool.Workers(), 0u);
+    EXPECT_EQ(pool.Post("late", [](const std::atomic<bool>&) {}), KeyedJobPool::Posted::kStopped);
+}
+
+TEST(KeyedJobPool, AJobNoWorkerCanTakeIsTakenBackOut) {
+    int32_t starts_left = 0;
+    KeyedJobPool pool(2, [&](std::function<void()> body) {
+        if (starts_left-- <= 0) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(body));
+    });
+    EXPECT_EQ(pool.Post("clip", [](const std::atomic<bool>&) {}), KeyedJobPool::Posted::kRefused);
+    EXPECT_FALSE(pool.Holds("clip"));
+    EXPECT_FALSE(pool.HasWaiting());
+    // With one worker alive a second that cannot start leaves the job queued for it.
+    starts_left = 1;
+    Gate gate;
+    EXPECT_EQ(pool.Post("clip", gate.Held("clip")), KeyedJobPool::Posted::kQueued);
+    ASSERT_TRUE(gate.WaitFor([&] { return gate.inside == 1; }));
+    EXPECT_EQ(pool.Post("next", gate.Held("next")), KeyedJobPool::Posted::kQueued);
+    EXPECT_EQ(pool.Workers(), 1u);
+    gate.Open();
+    ASSERT_TRUE(gate.WaitFor([&] { return gate.ran.size() == 2; }));
+    EXPECT_EQ(pool.Stop(10s), 0u);
+}
+
+}  // namespace
