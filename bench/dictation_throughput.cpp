@@ -60,7 +60,7 @@ void BM_PhraseThroughService(benchmark::State& state) {
             service->TakePhrases(phrases);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        service->Stop();
+        service->StopWorker();
     }
 }
 BENCHMARK(BM_PhraseThroughService)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
