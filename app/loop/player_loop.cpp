@@ -2,6 +2,7 @@
 #include "app/loop/active_layer.h"
 #include "app/loop/one_line_drawing_toggle.h"
 #include "app/loop/one_line_extras.h"
+#include "app/loop/thumbnail_pregeneration_start.h"
 #include "media/cache/playing_or_switching.h"
 #include "playback/ab_view.h"
 #include "review/annotations/paint_bar.h"
@@ -589,6 +590,7 @@ void ConnectMediaSwitch(PlayerLoop& loop) {
     };
     hooks.load_incoming_on_track_a = [&loop](const IncomingMedia& media, int32_t row) {
         PutMediaOnTrackA(media);
+        StartTrackAThumbnails(media, row);
         ShowRowLook(row);
         StartSegmentsOfIncoming(loop, media, row);
         LoadClipSound(row, media.movie, media.movie_path);
