@@ -28,6 +28,7 @@
 #include "viewer/toast_overlay.h"
 
 #include "app/loop/floating_paint_tools.h"
+#include "media/decode/decode_workers_tracks.h"
 #include "media/decode/track_decode_status.h"
 #include "app/loop/dictation_step.h"
 #include "app/loop/decision_keys.h"
@@ -744,6 +745,9 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     const TrackSource b = ReadTrackSource(1, &FilmThreads());
     const TickRow row{CurrentRowOnScreen(), CurrentRowMediaPath()};
     EstablishTrackFacts(a, b, loop.state.ab_compare_on, row.path, loop.facts);
+    // Frame requests ask for the layer each track shows.
+    DecodeTracks().a.current_layer.store(loop.facts.layer_a);
+    DecodeTracks().b.current_layer.store(loop.facts.layer_b);
     PublishShownTrackBClip(b.is_movie ? b.movie_path : b.first_file);
     SyncRowInOutPoints(loop.state, loop.facts, Playlist(), row.index);
     WarmClipHooks warm;
