@@ -194,6 +194,12 @@ TEST_F(TimelineThumbnailsEndToEnd, ASequenceOnTrackBFillsItsCellsFrameByFrame) {
     EXPECT_EQ(strip_b.value("placeholders", -1), 0);
     // Track A's movie cells asked too, on top of the strip made ahead.
     EXPECT_GT(StripA().value("requested", 0), 0) << StripA().dump();
+    // "ram-info" counts B's sequence by its files and says how its fill goes.
+    const json track_b = AskOk(*player_, {{"cmd", "ram-info"}})["track_b"];
+    EXPECT_EQ(track_b.value("kind", ""), "sequence") << track_b.dump();
+    EXPECT_EQ(track_b.value("duration", 0), 48) << track_b.dump();
+    EXPECT_EQ(track_b.value("layer", -1), 0);
+    EXPECT_FALSE(track_b.value("fill_state", "").empty()) << track_b.dump();
 
     // Each clip's strip is started once per track and layer: B's sequence
     // put on again after a movie, and A's row shown by the main loop and
