@@ -35,8 +35,8 @@ struct TrackBLoadingHooks {
     // Makes `input_space` the built-in input space of track 0's or 1's grade
     // (the main loop owns both grades).
     std::function<void(int track, int32_t input_space)> set_grade_input_space;
-    // Starts the detached "qj-thumb-b" thread that makes the timeline
-    // thumbnails of B's movie (StartTrackBMovieThumbnails).
+    // Starts the timeline strip of what B shows now: its movie, or with an
+    // empty path the sequence of B's file list (a new strip generation).
     std::function<void(const std::string& movie_path)> start_movie_thumbnails;
 };
 

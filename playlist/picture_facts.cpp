@@ -85,6 +85,15 @@ PictureSize PictureSizeOf(const std::string& path) {
     return size;
 }
 
+bool ReadPictureSizeFromHeader(const std::string& path, int32_t& width, int32_t& height) {
+    width = height = 0;
+    const PictureSize size = PictureSizeOf(path);
+    if (size.width <= 0 || size.height <= 0) return false;
+    width = size.width;
+    height = size.height;
+    return true;
+}
+
 int32_t PictureQuarterTurnsOf(const std::string& path) {
     switch (PictureSizeOf(path).orientation) {
         case 6: return 1;

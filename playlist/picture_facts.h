@@ -38,6 +38,11 @@ struct PictureSize {
 // Never fails.
 PictureSize PictureSizeOf(const std::string& path);
 
+// PictureSizeOf for callers that want the plain pair: width and height are
+// set to 0 first and take the displayed size only when both are positive.
+// False for anything PictureSizeOf cannot read (a missing file gives 0 x 0).
+bool ReadPictureSizeFromHeader(const std::string& path, int32_t& width, int32_t& height);
+
 // Clockwise quarter turns that show the picture upright: orientation 6 gives
 // 1, 3 gives 2, 8 gives 3; every other value (mirrored ones too) gives 0.
 int32_t PictureQuarterTurnsOf(const std::string& path);

@@ -164,11 +164,11 @@ FloatThumbnail ReadPictureThumbnail(const std::string& path, int32_t index) {
     return ReadPictureFileThumbnail(file, kPictureThumbnailScale);
 }
 
-FloatThumbnail ReadPictureFileThumbnail(const std::string& file, float scale, bool* has_alpha) {
+FloatThumbnail ReadPictureFileThumbnail(const std::string& file, float scale, bool* has_alpha, int32_t layer) {
     if (!IsRegularFile(file)) return {};
     std::vector<uint8_t> bytes;
     constexpr int32_t kFloatSamples = 32;
-    const DecodeResult result = DecodeImage(file, bytes, 0, scale, kFloatSamples, true, false, nullptr);
+    const DecodeResult result = DecodeImage(file, bytes, layer, scale, kFloatSamples, true, false, nullptr);
     if (!result.ok || result.compressed_format != 0) return {};
     if (has_alpha != nullptr) *has_alpha = result.has_alpha;
     const int32_t channels = result.channels == 3 ? 3 : 4;

@@ -76,8 +76,10 @@ FloatThumbnail ReadMovieThumbnail(const std::string& path, int32_t frame);
 // the middle one; empty when it cannot be read.
 FloatThumbnail ReadPictureThumbnail(const std::string& path, int32_t index);
 // One picture file (a regular file only) read at `scale`, 160 wide;
-// `has_alpha`, when given, tells whether the file holds alpha.
-FloatThumbnail ReadPictureFileThumbnail(const std::string& file, float scale, bool* has_alpha = nullptr);
+// `has_alpha`, when given, tells whether the file holds alpha; `layer` picks
+// the layer of a multi-layer picture.
+FloatThumbnail ReadPictureFileThumbnail(const std::string& file, float scale, bool* has_alpha = nullptr,
+                                        int32_t layer = 0);
 
 struct RowThumbnailHooks {
     // True while playback runs: files are left alone then.

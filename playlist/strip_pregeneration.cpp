@@ -75,7 +75,9 @@ std::vector<int32_t> SequenceStripFrames(int32_t files) {
 }
 
 StripPreGenerator::StripPreGenerator(PlaylistManager& playlist, RowThumbnailHooks hooks, RAMCache* cache)
-    : playlist_(playlist), hooks_(std::move(hooks)), cache_(cache) {}
+    : playlist_(playlist), hooks_(std::move(hooks)), cache_(cache) {
+    slots_.maximum = kStripWorkers;
+}
 
 StripPreGenerator::~StripPreGenerator() { Stop(); }
 
@@ -96,6 +98,8 @@ void StripPreGenerator::Stop() {
         if (worker.joinable()) worker.join();
     workers_.clear();
     std::lock_guard lock(mutex_);
+    for (const Job& job : jobs_)
+        if (!job.key.empty()) ReleasePreGenerationKey(job.key);
     jobs_.clear();
     frame_asks_.clear();
     in_hand_.clear();
@@ -130,15 +134,90 @@ bool StripPreGenerator::QueueNextRow() {
             rows.push_back({static_cast<int32_t>(index), item.path, item.is_video});
         }
     }
-    std::lock_guard lock(mutex_);
-    for (Job& job : rows) {
-        if (job.path.empty() || made_.count(job.path) != 0 || in_hand_.count(job.path) != 0) continue;
-        in_hand_.insert(job.path);
-        jobs_.push_back(std::move(job));
-        wake_.notify_all();
-        return true;
+    for (Job& row : rows) {
+        if (row.path.empty()) continue;
+        const std::string key = ThumbnailPreGenerationKey(row.path, 0, 0);
+        {
+            std::lock_guard lock(mutex_);
+            if (made_.count(key) != 0 || in_hand_.count(key) != 0) continue;
+        }
+        if (PreGenerationKeyHeld(key)) continue;
+        if (row.movie) {
+            if (StartMovie(row.row, 0, row.path, false)) return true;
+            continue;
+        }
+        auto files = std::make_shared<const std::vector<std::string>>(ListSequenceFiles(row.path));
+        if (StartSequence(row.row, 0, files, false)) return true;
+        // Nothing to read: given up, so it is not listed again every round.
+        std::lock_guard lock(mutex_);
+        if (files->empty()) made_.insert(key);
     }
     return false;
+}
+
+bool StripPreGenerator::ClaimAndLog(const Job& job, int32_t track, const std::string& base) {
+    if (!ClaimPreGenerationKey(job.key)) return false;
+    WriteDebugLog(std::string("[Thumbs] pre-generation started for track ") + (track == 1 ? "B" : "A") + " layer " +
+                  std::to_string(job.layer) + ": " + base);
+    return true;
+}
+
+// A refused queue (the pool stopping, or the row already in hand) gives the
+// key back, so a later start is not shut out by a strip never made.
+bool StripPreGenerator::QueueStrip(Job job, bool current) {
+    {
+        std::lock_guard lock(mutex_);
+        const bool row_job = job.track_b_generation == 0;
+        if (!stopping_ && (!row_job || in_hand_.insert(job.key).second)) {
+            current ? jobs_.push_front(std::move(job)) : jobs_.push_back(std::move(job));
+            wake_.notify_all();
+            return true;
+        }
+    }
+    if (!job.movie) ReleasePreGenerationKey(job.key);
+    return false;
+}
+
+bool StripPreGenerator::StartSequence(int32_t row, int32_t layer, SharedFileList files, bool current) {
+    if (!files || files->empty()) return false;
+    Job job{row, {}, false};
+    {
+        std::lock_guard rows_lock(playlist_.RowMutex);
+        if (row < 0 || static_cast<uint64_t>(row) >= playlist_.size()) return false;
+        job.path = playlist_.rows()[static_cast<size_t>(row)].path;
+    }
+    job.layer = layer;
+    job.key = ThumbnailPreGenerationKey(job.path, 0, layer);
+    job.files = std::move(files);
+    const std::string base = job.path;
+    return ClaimAndLog(job, 0, base) && QueueStrip(std::move(job), current);
+}
+
+bool StripPreGenerator::StartTrackBSequence(int32_t layer, SharedFileList files, PlaylistItem item) {
+    if (!files || files->empty()) return false;
+    Job job{-1, files->front(), false};
+    job.layer = layer;
+    job.key = ThumbnailPreGenerationKey(job.path, 1, layer);
+    job.files = std::move(files);
+    job.item = std::make_shared<const PlaylistItem>(std::move(item));
+    {
+        std::lock_guard lock(mutex_);
+        job.track_b_generation = track_b_generation_;
+    }
+    if (job.track_b_generation <= 0) return false;  // no clip was put on B through the pool
+    const std::string base = job.path;
+    return ClaimAndLog(job, 1, base) && QueueStrip(std::move(job), true);
+}
+
+bool StripPreGenerator::StartMovie(int32_t row, int32_t layer, std::string path, bool current) {
+    {
+        std::lock_guard rows_lock(playlist_.RowMutex);
+        if (row < 0 || static_cast<uint64_t>(row) >= playlist_.size()) return false;
+    }
+    Job job{row, std::move(path), true};
+    job.layer = layer;
+    job.key = ThumbnailPreGenerationKey(job.path, 0, layer);
+    return QueueStrip(std::move(job), current);
 }
 
 void StripPreGenerator::AskFrame(int32_t row, std::string path, int32_t frame, bool movie) {
@@ -190,14 +269,34 @@ bool StripPreGenerator::RunOneJob() {
         jobs_.pop_front();
     }
     const bool track_b = job.track_b_generation > 0;
-    WriteDebugLog(std::string("[Thumbs] pre-generation started for track ") + (track_b ? "B" : "A") +
-                  " layer 0: " + job.path);
-    const bool completed = job.movie ? PreGenerateMovieThumbnails(job) : PreGenerateSequenceThumbnails(job);  // false: called off
+    bool completed = true;
+    if (job.movie && track_b) {
+        WriteDebugLog("[Thumbs] pre-generation started for track B layer 0: " + job.path);
+        completed = RunStrip(job);
+    } else if (!job.movie || ClaimAndLog(job, 0, job.path)) {
+        completed = RunStrip(job);  // false: called off, and the key goes back for a later start
+        if (!completed) ReleasePreGenerationKey(job.key);
+    }
     if (track_b) return true;
     std::lock_guard lock(mutex_);
-    in_hand_.erase(job.path);
-    if (completed) made_.insert(job.path);
+    in_hand_.erase(job.key);
+    if (completed) made_.insert(job.key);
     return true;
+}
+
+// The job holds one of the pool's slots while it reads.
+bool StripPreGenerator::RunStrip(const Job& job) {
+    {
+        std::lock_guard lock(slots_.mutex);
+        ++slots_.count;
+    }
+    if (!job.movie)
+        WriteDebugLog("[Thumbs] pre-generation running (" + std::to_string(PreGenerationSlotsInUse(slots_)) + "/" +
+                      std::to_string(slots_.maximum) + "): " + job.key);
+    const bool completed = job.movie ? PreGenerateMovieThumbnails(job) : PreGenerateSequenceThumbnails(job);
+    std::lock_guard lock(slots_.mutex);
+    --slots_.count;
+    return completed;
 }
 
 int64_t StripPreGenerator::MakeTrackBStrip(const std::string& movie_path, PlaylistItem item) {
@@ -207,8 +306,11 @@ int64_t StripPreGenerator::MakeTrackBStrip(const std::string& movie_path, Playli
         generation = ++track_b_generation_;
         track_b_pictures_.clear();
         // Only the newest of B's clips waits; an older one still queued is dropped.
-        jobs_.erase(std::remove_if(jobs_.begin(), jobs_.end(), [](const Job& job) { return job.track_b_generation > 0; }),
-                    jobs_.end());
+        const auto older = std::stable_partition(jobs_.begin(), jobs_.end(),
+                                                 [](const Job& job) { return job.track_b_generation == 0; });
+        for (auto job = older; job != jobs_.end(); ++job)
+            if (!job->key.empty()) ReleasePreGenerationKey(job->key);
+        jobs_.erase(older, jobs_.end());
         if (!movie_path.empty())
             jobs_.push_front({-1, movie_path, true, generation, -1, std::make_shared<const PlaylistItem>(std::move(item))});
     }
@@ -266,6 +368,7 @@ bool StripPreGenerator::TryPublish(const Job& job, int32_t frame, FloatThumbnail
     StripPicture out;
     out.row = job.row;
     out.path = job.path;
+    out.layer = job.layer;
     out.frame = frame;
     out.generation = job.track_b_generation;
     out.exact = !job.movie;
@@ -335,8 +438,8 @@ bool StripPreGenerator::PreGenerateMovieThumbnails(const Job& job) {
 }
 
 bool StripPreGenerator::PreGenerateSequenceThumbnails(const Job& job) {
-    const std::vector<std::string> files = ListSequenceFiles(job.path);
-    if (files.empty()) return true;
+    if (!job.files || job.files->empty()) return true;
+    const std::vector<std::string>& files = *job.files;
     {
         std::unique_lock lock(mutex_);
         wake_.wait_for(lock, sequence_head_start_, [this] { return stopping_.load(); });
@@ -374,14 +477,14 @@ FloatThumbnail StripPreGenerator::SequencePicture(const Job& job, const std::str
         RamThumbnailQuery query = RamThumbnailQueryFor(file, alpha_may_matter, DecodeSettings().load_alpha.load());
         FloatThumbnail picture;
         float scale = 1.0f;
-        if (ThumbnailFromRamFrame(*cache_, FrameID(job.path, index, 0), query, picture, scale) == kRamThumbnailServed) {
+        if (ThumbnailFromRamFrame(*cache_, FrameID(job.path, index, job.layer), query, picture, scale) == kRamThumbnailServed) {
             from_ram = true;
             reduced = query.wants_float && scale < kFullScaleFloor;
             return picture;
         }
     }
     bool has_alpha = true;
-    FloatThumbnail picture = ReadPictureFileThumbnail(file, kSequenceStripScale, &has_alpha);
+    FloatThumbnail picture = ReadPictureFileThumbnail(file, kSequenceStripScale, &has_alpha, job.layer);
     if (!picture.empty()) alpha_may_matter = has_alpha;
     return picture;
 }
@@ -411,6 +514,13 @@ size_t StripPreGenerator::JobsInHand() const {
 void SetStripPreGenerator(StripPreGenerator* generator) {
     std::lock_guard lock(InstalledGeneratorMutex());
     InstalledGenerator() = generator;
+}
+
+bool WithStripPreGenerator(const std::function<void(StripPreGenerator&)>& use) {
+    std::lock_guard lock(InstalledGeneratorMutex());
+    if (InstalledGenerator() == nullptr) return false;
+    use(*InstalledGenerator());
+    return true;
 }
 
 void StartTrackBMovieStrip(const std::string& movie_path, PlaylistItem item) {

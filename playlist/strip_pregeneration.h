@@ -4,7 +4,8 @@
 // hands it to a fixed pool of two workers ("qj-pregen-job"). A movie gets
 // about a hundred pictures spread over it (every third frame when short, and
 // its last), an image sequence one picture for every 200th of its files.
-// One job per clip and layer at a time; a job stops when its row no longer
+// Each clip and layer is made once (its key stays in the started set while
+// making or made; a job called off gives it back); a job stops when its row no longer
 // shows the clip, pauses while playback runs, and reads only regular files
 // under the movie decoder's deadline. Finished pictures wait, bounded, for
 // the main loop (which files them as the rows' timeline thumbnails).
@@ -26,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "media/readers/sequence_watcher.h"
+#include "playlist/pregeneration_keys.h"
 #include "playlist/row_thumbnail_worker.h"
 
 class PlaylistManager;
@@ -69,8 +72,22 @@ public:
     void Start(const std::atomic<bool>& running);
     void Stop();  // ends the jobs and joins every thread
 
-    // Queues the first row whose strip is not made or making; false when none (the scheduler's step).
+    // Queues the first row whose strip is not made or making, through the
+    // starters below at layer 0; false when none (the scheduler's step).
     bool QueueNextRow();
+    // A picture sequence's strip of row `row` at `layer`, read from `files`:
+    // nothing unless the row exists and the list holds files, or when the
+    // key of the row's path and layer was started before; otherwise claims
+    // the key, logs the start and queues the job (`current`: ahead of the
+    // rows the scheduler walks). True when queued.
+    bool StartSequence(int32_t row, int32_t layer, SharedFileList files, bool current);
+    // The same for track B's sequence, keyed by its first file and graded
+    // with `item`; its pictures belong to B's strip generation of now.
+    bool StartTrackBSequence(int32_t layer, SharedFileList files, PlaylistItem item);
+    // A movie row's strip: queued when the row exists; the job claims its key
+    // (and logs the start) when it runs, and does nothing when it was taken.
+    bool StartMovie(int32_t row, int32_t layer, std::string path, bool current);
+    int32_t SlotsInUse() const { return PreGenerationSlotsInUse(slots_); }
     // Runs one queued job on the calling thread (the pool's step, and tests); false when none waits.
     bool RunOneJob();
     std::optional<StripPicture> TakePicture();
@@ -102,7 +119,13 @@ private:
         int64_t track_b_generation = 0;  // above 0 for track B's strip
         int32_t frame = -1;              // 0 or more: this picture alone
         std::shared_ptr<const PlaylistItem> item;  // track B's colours; null for a row
+        int32_t layer = 0;
+        std::string key;       // the started set's key; empty for track B's movie
+        SharedFileList files;  // a sequence's frame files
     };
+    bool QueueStrip(Job job, bool current);
+    bool ClaimAndLog(const Job& job, int32_t track, const std::string& base);
+    bool RunStrip(const Job& job);
     void Schedule(const std::atomic<bool>& running);
     void Work(const std::atomic<bool>& running);
     bool Wanted(const Job& job) const;
@@ -128,8 +151,9 @@ private:
     std::condition_variable wake_;
     std::deque<Job> jobs_;
     std::deque<Job> frame_asks_;
-    std::set<std::string> in_hand_;  // paths queued or running
-    std::set<std::string> made_;     // paths whose strip is complete
+    std::set<std::string> in_hand_;  // keys of rows queued or running
+    std::set<std::string> made_;     // keys of rows whose strip is complete or given up
+    PreGenerationSlots slots_;       // the pool's busy workers
     std::deque<StripPicture> pictures_;
     std::deque<StripPicture> track_b_pictures_;
     int64_t track_b_generation_ = 0;
@@ -145,6 +169,9 @@ std::optional<StripPicture> TakeStripPicture();
 bool AskRowFrameThumbnail(int32_t row, const std::string& path, int32_t frame, bool movie);
 // AskTrackBFrame of the installed pre-generator; false when there is none.
 bool AskTrackBFrameThumbnail(const std::string& path, int32_t frame, bool movie, PlaylistItem item);
+// Runs `use` on the installed pre-generator, which stays installed meanwhile;
+// false when there is none.
+bool WithStripPreGenerator(const std::function<void(StripPreGenerator&)>& use);
 // Track B's movie strip through the installed pre-generator.
 void StartTrackBMovieStrip(const std::string& movie_path, PlaylistItem item);
 int64_t TrackBStripGeneration();

@@ -31,6 +31,8 @@
 #include "media/cache/memory_budget_command.h"
 #include "media/cache/ram_cache.h"
 #include "media/cache/ram_fit_state.h"
+#include "media/cache/ram_fit_track_b.h"
+#include "media/cache/proxy_fit.h"
 #include "media/gpu/gpu_beta_status.h"
 #include "app/loop/smart_status.h"
 #include "app/loop/vram_ring_wiring.h"
@@ -184,24 +186,39 @@ json RamInfoItems(const RAMCache& cache, bool with_frames, RamInfoRows& rows) {
     return items;
 }
 
+// Track B's movie fill: its intra fill's text, "no fill thread" when none ran.
+std::string TrackBMovieFillState(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return IntraFillStateOf(path);
+}
+
 // Track B's clip in the cache: {"present": false} when B is empty.
 json TrackBRamStatus(const PlayerLoop& loop, const RAMCache& cache, bool with_frames) {
     const std::string movie = TrackMovies().MoviePath(1);
-    const std::string path = movie.empty() ? TrackClipFiles(1).FirstPath() : movie;
+    const bool is_movie = !movie.empty();
+    const std::string path = is_movie ? movie : TrackClipFiles(1).FirstPath();
     if (path.empty()) return {{"present", false}};
     const std::string clip_id = FrameID(loop.facts.key_path_b.empty() ? path : loop.facts.key_path_b).path;
-    const int32_t layer = movie.empty() ? loop.facts.layer_b : 0;
+    const int32_t layer = is_movie ? 0 : loop.facts.layer_b;
     const std::vector<int32_t> frames = cache.CachedFrameList(clip_id, layer);
+    const int64_t duration = is_movie ? int64_t{FilmThreads().Track(kFilmTrackB).total_frames.load()}
+                                      : static_cast<int64_t>(TrackClipFiles(1).Count());
+    const std::optional<std::string> shared_from = cache.AliasTarget(clip_id);
     json status = {{"present", true},
-                   {"kind", movie.empty() ? "sequence" : "video"},
+                   {"kind", is_movie ? "video" : "sequence"},
                    {"path", path},
                    {"clip_id", clip_id},
+                   {"duration", duration},
                    {"layer", layer},
                    {"cached_frames", frames.size()},
                    {"placeholder_frames", cache.CountPlaceholders(clip_id, layer)},
                    {"cached_bytes", cache.BytesOfClip(clip_id)},
+                   {"fit_share_bytes", MeasuredFiguresOfRow(path, is_movie ? -1.0f : PlaybackProxyScale().load())},
+                   {"fit_budget_bytes", RamFitBudget(cache.Limit(), RamFitSystemCap().load())},
                    {"shown", loop.state.ab_compare_on && loop.state.ab_view != 0},
-                   {"fill_state", RowFillState(path, true, 1)}};
+                   {"fill_state", is_movie ? TrackBMovieFillState(path) : TrackFillStateText(1)},
+                   {"shared_from", shared_from ? json(*shared_from) : json(nullptr)},
+                   {"shared_frames", cache.CountFramesSharedThroughAlias(clip_id, layer)}};
     if (with_frames) status["cached_frame_numbers"] = frames;
     return status;
 }

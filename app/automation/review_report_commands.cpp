@@ -96,8 +96,9 @@ ReviewDirJob ReviewJobOfPlaylist(PlaylistManager& playlist) {
     job.render = RendererFor(std::move(colours));
     job.frame_size = [](const PlaylistItem& row) -> std::array<int32_t, 2> {
         if (row.is_video) return {0, 0};  // a movie's size is learnt only by opening it: the estimate's ceiling
-        const PictureSize size = PictureSizeOf(row.path);
-        return {size.width, size.height};
+        std::array<int32_t, 2> size{0, 0};
+        ReadPictureSizeFromHeader(row.path, size[0], size[1]);
+        return size;
     };
     return job;
 }

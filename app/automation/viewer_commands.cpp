@@ -9,6 +9,7 @@
 #include "app/automation/channel_command.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
+#include "app/loop/active_layer.h"
 #include "app/loop/cache_tables.h"
 #include "app/loop/view_segments.h"
 #include "app/loop/playback_toolbar_actions.h"
@@ -229,7 +230,7 @@ std::string IpcSetLayer(IpcRequest& request, MainLoopState&, PlayerServices&, Co
     if (std::string refusal = ReadWholeInRange(body, "layer_idx", 0, IpcLayerCountOfTrack(track_idx) - 1, layer);
         !refusal.empty())
         return CommandRefusal("set-layer", refusal + " (the layers of track " + (track_idx == 1 ? "B" : "A") + ")");
-    (track_idx == 1 ? TrackLoads().active_layer_b : TrackLoads().active_layer_a).store(static_cast<int32_t>(*layer));
+    SelectTrackLayer(track_idx, static_cast<int32_t>(*layer));
     return json{{"status", "ok"}, {"cmd", "set-layer"}, {"track_idx", track_idx}, {"layer_idx", *layer}}.dump();
 }
 

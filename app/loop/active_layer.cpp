@@ -4,8 +4,10 @@
 
 #include "app/loop/main_loop_state.h"
 #include "app/loop/row_switch_tracks.h"
+#include "app/loop/thumbnail_pregeneration_start.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/frame_requests.h"
+#include "playback/clip_file_list.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 
@@ -64,4 +66,7 @@ void SelectTrackLayer(int32_t track, int32_t layer) {
     FrameRequestQueues& requests = FrameRequests();
     requests.Drain(true);
     requests.ClearInFlight(track == 1);
+    // A sequence's strip is made again at the layer now shown (a movie's list is empty).
+    const SharedFileList files = TrackClipFiles(track == 1 ? 1 : 0).Get();
+    if (!files->empty()) StartSequenceThumbnailPreGeneration(track == 1 ? 1 : 0, CurrentRowIndex(), layer, files);
 }

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "app/loop/main_loop_state.h"
+#include "app/loop/row_switch_tracks.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "media/cache/ram_cache.h"
@@ -44,6 +45,8 @@ TrackSource ReadTrackSource(int track, const FilmThreadShared* film) {
         source.movie_path = movies.MoviePath(track);
         if (film != nullptr) source.movie_frame_count = film->tracks[track == 0 ? 0 : 1].total_frames.load();
     }
+    const TrackLoadState& loads = TrackLoads();
+    source.layer = track == 0 ? loads.active_layer_a.load() : loads.active_layer_b.load();
     const SharedFileList files = TrackClipFiles(track).Get();
     source.sequence_count = static_cast<int32_t>(files->size());
     if (!files->empty()) source.first_file = files->front();

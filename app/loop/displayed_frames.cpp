@@ -100,7 +100,7 @@ void UploadTrackA(MainLoopState& state, DisplayedFramesState& shown, const Textu
 
     TrackTexture& track = shown.track_a;
     if (!NeedsTrackAUpload(state.shown_frame_a, frame, track.placeholder, picture.placeholder) &&
-        !track.forced_reupload)
+        !LayerOnTextureChanged(track, picture.id.layer) && !track.forced_reupload)
         return;
     if (const uint32_t held = hooks.ring_texture ? hooks.ring_texture(picture) : 0; held != 0) {
         shown.ring_texture_a = held;
@@ -109,6 +109,7 @@ void UploadTrackA(MainLoopState& state, DisplayedFramesState& shown, const Textu
         state.shown_frame_a = frame;
         track.forced_reupload = false;
         track.placeholder = false;
+        track.layer = picture.id.layer;
         shown.last_good_scale_a = picture.scale;
         shown.has_picture_a = true;
         return;
@@ -119,6 +120,7 @@ void UploadTrackA(MainLoopState& state, DisplayedFramesState& shown, const Textu
         state.shown_frame_a = failed_late ? -1 : frame;
         track.forced_reupload = false;
         track.placeholder = picture.placeholder;
+        track.layer = picture.id.layer;
         shown.last_good_scale_a = picture.scale;
         shown.has_picture_a = true;
         return;
@@ -141,7 +143,7 @@ void UploadTrackB(MainLoopState& state, DisplayedFramesState& shown, const Textu
     const bool path_changed = shown.shown_path_b != picture.id.path;
     if (!NeedsTrackBUpload(state.shown_frame_b, frame, track.placeholder, picture.placeholder, shown.shown_path_b,
                            picture.id.path) &&
-        !track.forced_reupload)
+        !LayerOnTextureChanged(track, picture.id.layer) && !track.forced_reupload)
         return;
 
     const bool same_clip_gpu_kind = picture.kind != kFrameKindCpuPixels && !path_changed;
@@ -156,6 +158,7 @@ void UploadTrackB(MainLoopState& state, DisplayedFramesState& shown, const Textu
     shown.shown_height_b = picture.height;
     if (!failed) {
         track.placeholder = picture.placeholder;
+        track.layer = picture.id.layer;
         shown.last_good_frame_b = frame;
         shown.has_picture_b = true;
         NoteTrackBFrameShown(picture.id.path);
@@ -176,6 +179,10 @@ void UploadTrackB(MainLoopState& state, DisplayedFramesState& shown, const Textu
 
 bool NeedsTrackAUpload(int32_t uploaded_frame, int32_t wanted_frame, bool uploaded_placeholder, bool new_placeholder) {
     return uploaded_frame != wanted_frame || (uploaded_placeholder && !new_placeholder);
+}
+
+bool LayerOnTextureChanged(const TrackTexture& track, int32_t picture_layer) {
+    return track.layer >= 0 && track.layer != picture_layer;
 }
 
 bool NeedsTrackBUpload(int32_t uploaded_frame, int32_t wanted_frame, bool uploaded_placeholder, bool new_placeholder,

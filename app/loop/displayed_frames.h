@@ -59,12 +59,15 @@ struct TrackTexture {
     int32_t gl_format = 0;
     bool forced_reupload = false;  // set when the upload settings change
     bool placeholder = false;      // the picture on it stands for a failed decode
+    int32_t layer = -1;            // the picture's layer, -1 before the first
 };
 
 // Whether a track's texture must take the new picture: another frame is
 // wanted, or a real picture arrives for the placeholder on it. B also
-// uploads when the clip changes under the same frame number.
+// uploads when the clip changes under the same frame number; both when the
+// layer shown changes (`LayerOnTextureChanged`).
 bool NeedsTrackAUpload(int32_t uploaded_frame, int32_t wanted_frame, bool uploaded_placeholder, bool new_placeholder);
+bool LayerOnTextureChanged(const TrackTexture& track, int32_t picture_layer);
 bool NeedsTrackBUpload(int32_t uploaded_frame, int32_t wanted_frame, bool uploaded_placeholder, bool new_placeholder,
                        const std::string& uploaded_key, const std::string& new_key);
 

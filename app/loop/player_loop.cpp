@@ -2,8 +2,10 @@
 #include "app/loop/active_layer.h"
 #include "app/loop/one_line_drawing_toggle.h"
 #include "app/loop/one_line_extras.h"
+#include "app/loop/thumbnail_pregeneration_start.h"
 #include "media/cache/playing_or_switching.h"
 #include "playback/ab_view.h"
+#include "review/annotations/paint_bar.h"
 #include "review/annotations/wipe_divider.h"
 #include "viewer/viewer_draw_state.h"
 #include "ui/timeline/timeline_one_line.h"
@@ -26,6 +28,7 @@
 #include "viewer/toast_overlay.h"
 
 #include "app/loop/floating_paint_tools.h"
+#include "media/decode/decode_workers_tracks.h"
 #include "media/decode/track_decode_status.h"
 #include "app/loop/dictation_step.h"
 #include "app/loop/decision_keys.h"
@@ -588,6 +591,7 @@ void ConnectMediaSwitch(PlayerLoop& loop) {
     };
     hooks.load_incoming_on_track_a = [&loop](const IncomingMedia& media, int32_t row) {
         PutMediaOnTrackA(media);
+        StartTrackAThumbnails(media, row);
         ShowRowLook(row);
         StartSegmentsOfIncoming(loop, media, row);
         LoadClipSound(row, media.movie, media.movie_path);
@@ -741,6 +745,9 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     const TrackSource b = ReadTrackSource(1, &FilmThreads());
     const TickRow row{CurrentRowOnScreen(), CurrentRowMediaPath()};
     EstablishTrackFacts(a, b, loop.state.ab_compare_on, row.path, loop.facts);
+    // Frame requests ask for the layer each track shows.
+    DecodeTracks().a.current_layer.store(loop.facts.layer_a);
+    DecodeTracks().b.current_layer.store(loop.facts.layer_b);
     PublishShownTrackBClip(b.is_movie ? b.movie_path : b.first_file);
     SyncRowInOutPoints(loop.state, loop.facts, Playlist(), row.index);
     WarmClipHooks warm;
@@ -919,6 +926,10 @@ void ConnectToolbar(PlayerLoop& loop) {
     ConnectWatermarkButton(hooks);
     // Folded to one line, the button is the one-line drawing toggle with its remembered tools.
     hooks.toggle_paint_bar = [&loop] { TimelineFoldedNow() ? ToggleOneLineDrawing(loop) : TogglePaintBar(loop); };
+    // The viewer always has a paint bar: without the link the button is lit never and clicks do nothing.
+    hooks.paint_bar_linked = [] { return true; };
+    hooks.paint_bar_shown = [&loop] { return PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode); };
+    hooks.paint_bar_tooltip = OneLineExtrasTooltip;
     hooks.watermark_popover = [&loop](float left, float top) {
         ShowWatermarkPopover(left, top, loop.state.ui_scale, loop.state.current_frame);
     };

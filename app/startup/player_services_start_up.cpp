@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "app/loop/about_windows.h"
-#include "app/loop/track_b_item.h"
+#include "app/loop/thumbnail_pregeneration_start.h"
 #include "app/startup/bounded_join.h"
 #include "app/startup/crash_report_offer.h"
 #include "app/startup/update_check_start.h"
@@ -116,9 +116,7 @@ void StartRowThumbnails(PlayerServicesOwner& owner) {
     owner.regrade->Start(RunningFlag());
     SetThumbnailRegradeWorker(owner.regrade.get());
     TrackBLoadingHooks track_b;
-    track_b.start_movie_thumbnails = [](const std::string& movie) {
-        StartTrackBMovieStrip(movie, TrackBAsPlaylistItem(movie));
-    };
+    track_b.start_movie_thumbnails = StartTrackBThumbnails;
     SetTrackBLoadingHooks(std::move(track_b));
 }
 

@@ -111,6 +111,33 @@ TEST_F(DisplayedFrames, MinusOneForcesAFetchAndUploadOfTheSameFrame) {
     EXPECT_EQ(state_.shown_frame_a, 3);
 }
 
+// A layer switch keeps the frame number: the new layer's picture replaces the
+// old one once decoded, on both tracks, and is uploaded once.
+TEST_F(DisplayedFrames, AnotherLayerOfTheSameFrameIsUploadedOnceItIsDecoded) {
+    const auto cache_layer = [this](const std::string& path, int32_t layer) {
+        FrameDataPtr picture = Picture(path, 3, 4, 2, kGlUnsignedByte);
+        picture->id = FrameID(path, 3, layer);
+        cache_.Put(picture->id, picture);
+    };
+    cache_layer(kClipA, 0);
+    cache_layer(kClipB, 0);
+    state_.current_frame = 3;
+    state_.ab_compare_on = true;
+    Tick();
+    ASSERT_EQ(uploads_, (std::vector<int32_t>{3, 3}));
+    clips_.layer_a = 2;
+    clips_.layer_b = 1;
+    Tick();  // not decoded yet: the old pictures stay
+    EXPECT_EQ(uploads_.size(), 2u);
+    cache_layer(kClipA, 2);
+    cache_layer(kClipB, 1);
+    Tick();
+    Tick();
+    EXPECT_EQ(uploads_, (std::vector<int32_t>{3, 3, 3, 3}));
+    EXPECT_EQ(shown_.track_a.layer, 2);
+    EXPECT_EQ(shown_.track_b.layer, 1);
+}
+
 TEST_F(DisplayedFrames, TheWantedFrameIsClampedToTheClip) {
     Cache(kClipA, 99);
     state_.current_frame = 500;

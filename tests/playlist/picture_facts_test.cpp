@@ -55,7 +55,15 @@ TEST(PictureSizeOf, WhatCannotBeReadIsUnknownAndNeverOpened) {
     for (const std::string name : {"own.KVBX", "junk.jpg", "missing.jpg", "pipe.jpg", ""}) {
         EXPECT_EQ(PictureSizeOf((dir / name).string()), unknown) << name;
         EXPECT_EQ(PictureQuarterTurnsOf((dir / name).string()), 0) << name;
+        int32_t width = 7, height = 7;  // a caller's stale values are cleared
+        EXPECT_FALSE(ReadPictureSizeFromHeader((dir / name).string(), width, height)) << name;
+        EXPECT_EQ(width, 0) << name;
+        EXPECT_EQ(height, 0) << name;
     }
+    int32_t width = 0, height = 0;
+    EXPECT_TRUE(ReadPictureSizeFromHeader((dir / "real.jpg").string(), width, height));
+    EXPECT_EQ(width, 4) << "the displayed size: orientation 6 turns the 8 x 4 picture";
+    EXPECT_EQ(height, 8);
     // A failed open leaves no error text behind for the next reader on this thread.
     EXPECT_FALSE(OIIO::has_error());
 }

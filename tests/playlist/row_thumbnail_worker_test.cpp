@@ -343,6 +343,7 @@ TEST_F(StripPreGeneratorTest, AJobWhoseRowNowShowsAnotherClipStopsAndIsMadeAgain
     {
         std::lock_guard lock(playlist_.RowMutex);
         playlist_.at(0).path = (dir_.Path() / "other.mov").string();
+        playlist_.at(0).is_video = true;
     }
     EXPECT_TRUE(strips.RunOneJob());
     EXPECT_EQ(strips.StripsMade(), 0u);

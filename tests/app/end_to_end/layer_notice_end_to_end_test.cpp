@@ -5,6 +5,7 @@
 // and what their buttons change.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 
@@ -155,6 +156,49 @@ TEST(LayerNoticeEndToEnd, APickedLayerComesBackWhenTheSequenceIsShownAgain) {
     EXPECT_TRUE(testsupport::WaitFor(
         [&] { return player.Log().find("[Session] the chosen layer is back: 1") != std::string::npos; }, 20s))
         << player.Log();
+    player.Ask({{"cmd", "quit"}}, 20s);
+    EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
+}
+
+// The picture at the middle of the viewer's picture, as the screen shows it.
+std::array<int, 3> ShownMiddle(testsupport::PlayerProcess& player, const std::filesystem::path& folder) {
+    const json rect = testsupport::AskOk(player, {{"cmd", "status"}})["viewport"]["picture_rect"];
+    testsupport::Rgb8Picture screen;
+    if (!rect.is_array() || rect.size() < 4 || !testsupport::GrabScreen(folder, screen)) return {-1, -1, -1};
+    const int x = static_cast<int>(rect[0].get<double>() + rect[2].get<double>() / 2);
+    const int y = static_cast<int>(rect[1].get<double>() + rect[3].get<double>() / 2);
+    if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return {-1, -1, -1};
+    const unsigned char* at = &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
+    return {at[0], at[1], at[2]};
+}
+
+// A layer picked on a still picture replaces the one on screen without the
+// playhead moving: the reddish main layer gives way to the green "diffuse",
+// and back.
+TEST(LayerNoticeEndToEnd, APickedLayerReplacesThePictureOnScreen) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    testsupport::TempDir dir;
+    const std::string layered = (dir / "layered.exr").string(), plain = (dir / "plain.exr").string();
+    ASSERT_TRUE(MakeLayeredAndPlainExr(layered, plain));
+    const uint16_t port = testsupport::PickFreeLoopbackPort();
+    testsupport::PlayerProcess player(dir / "home", {"--ipc-port", std::to_string(port)});
+    ASSERT_TRUE(player.Connect(port, 60s)) << player.Log();
+    // The layer list comes with the clip's record, made while it first decodes.
+    testsupport::AskOk(player, {{"cmd", "open"}, {"path", layered}});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(player, 3));
+    testsupport::AskOk(player, {{"cmd", "open"}, {"path", plain}});
+    testsupport::AskOk(player, {{"cmd", "open"}, {"path", layered}});
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return testsupport::AskOk(player, {{"cmd", "layer-info"}}).value("layer_count", 0) == 2; }, 30s));
+    std::array<int, 3> shown{};
+    const auto reddish = [&] { return (shown = ShownMiddle(player, dir.Path()))[0] > shown[1] + 40; };
+    const auto greenish = [&] { return (shown = ShownMiddle(player, dir.Path()))[1] > shown[0] + 40; };
+    ASSERT_TRUE(testsupport::WaitFor(reddish, 30s)) << shown[0] << " " << shown[1] << " " << shown[2];
+
+    testsupport::AskOk(player, {{"cmd", "set-layer"}, {"layer_idx", 1}});
+    EXPECT_TRUE(testsupport::WaitFor(greenish, 20s)) << shown[0] << " " << shown[1] << " " << shown[2] << player.Log();
+    testsupport::AskOk(player, {{"cmd", "set-layer"}, {"layer_idx", 0}});
+    EXPECT_TRUE(testsupport::WaitFor(reddish, 20s)) << shown[0] << " " << shown[1] << " " << shown[2];
     player.Ask({{"cmd", "quit"}}, 20s);
     EXPECT_EQ(player.WaitForExit(30s), std::optional<int>(0)) << player.Log();
 }

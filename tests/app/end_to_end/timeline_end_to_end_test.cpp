@@ -406,22 +406,45 @@ TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
     EXPECT_FALSE(one_line().value("drawn", true));
     // The toggle is clicked where it stands once the layout holds: a fold,
     // a view or a level switch moves it a frame or more after the change.
-    const auto click_toggle = [&] {
-        json toggle;
+    const auto click_where = [&](const std::function<json()>& rect_now) {
+        json rect;
         ASSERT_TRUE(WaitFor([&] {
-            const json before = one_line()["toggle"];
+            const json before = rect_now();
             if (!testsupport::WaitForDrawnFrames(*player_, 2)) return false;
-            toggle = one_line()["toggle"];
-            return toggle.is_array() && toggle == before;
+            rect = rect_now();
+            return rect.is_array() && rect == before;
         }, 10s)) << one_line().dump();
-        const auto [x, y] = HandleCentreOf(toggle);
+        const auto [x, y] = HandleCentreOf(rect);
         ASSERT_TRUE(MoveTo(x, y));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 1));  // hovered before the press
         ASSERT_TRUE(TimelineXdotool({"mousedown", "1"}));
         ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 1));
         ASSERT_TRUE(TimelineXdotool({"mouseup", "1"}));
     };
+    const auto click_toggle = [&] { click_where([&] { return one_line()["toggle"]; }); };
     click_toggle();
     ASSERT_TRUE(WaitFor([&] { return one_line().value("drawn", false); }, 10s)) << one_line().dump();
+    // Folded, the paint button turns drawing on with the drawing tool used
+    // last (the brush the first time) and off again back to the tool held
+    // before it.
+    const auto tool = [&] { return Status().value("/paint_bar/tool"_json_pointer, std::string("?")); };
+    const auto expect_tool = [&](const std::string& wanted, const char* after) {
+        std::string seen;
+        EXPECT_TRUE(WaitFor([&] { return (seen = tool()) == wanted; }, 10s)) << after << " left " << seen;
+    };
+    const auto press_paint = [&](const std::string& wanted) {
+        click_where([&] { return Status().value("/timeline_ui/toolbar/items/paint_bar"_json_pointer, json()); });
+        expect_tool(wanted, "the paint button");
+    };
+    AskOk(*player_, {{"cmd", "set-tool"}, {"tool", "laser"}});
+    expect_tool("Laser", "set-tool");
+    press_paint("Draw");
+    AskOk(*player_, {{"cmd", "set-tool"}, {"tool", "arrow"}});
+    expect_tool("Arrow", "set-tool");
+    press_paint("Laser");
+    press_paint("Arrow");
+    press_paint("Laser");
+    AskOk(*player_, {{"cmd", "set-tool"}, {"tool", "none"}});
     EXPECT_TRUE(one_line()["levels"].value("complete", false));
     EXPECT_TRUE(WaitFor([&] { return Strip().is_null(); }, 10s)) << "the full timeline's strip is still drawn";
     // The scrub row: the clip's first and last numbers at its ends; a press

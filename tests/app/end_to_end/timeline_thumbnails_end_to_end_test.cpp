@@ -194,6 +194,34 @@ TEST_F(TimelineThumbnailsEndToEnd, ASequenceOnTrackBFillsItsCellsFrameByFrame) {
     EXPECT_EQ(strip_b.value("placeholders", -1), 0);
     // Track A's movie cells asked too, on top of the strip made ahead.
     EXPECT_GT(StripA().value("requested", 0), 0) << StripA().dump();
+    // "ram-info" counts B's sequence by its files and says how its fill goes.
+    const json track_b = AskOk(*player_, {{"cmd", "ram-info"}})["track_b"];
+    EXPECT_EQ(track_b.value("kind", ""), "sequence") << track_b.dump();
+    EXPECT_EQ(track_b.value("duration", 0), 48) << track_b.dump();
+    EXPECT_EQ(track_b.value("layer", -1), 0);
+    EXPECT_FALSE(track_b.value("fill_state", "").empty()) << track_b.dump();
+
+    // Each clip's strip is started once per track and layer: B's sequence
+    // put on again after a movie, and A's row shown by the main loop and
+    // walked by the scheduler, each log one start.
+    const std::string first = (folder / "shot.0001.png").string();
+    const auto logged = [&](const std::string& text) { return player_->Log().find(text) != std::string::npos; };
+    const auto count = [&](const std::string& text) {
+        const std::string log = player_->Log();
+        size_t found = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+        return found;
+    };
+    ASSERT_TRUE(WaitFor([&] { return logged(" from disk: " + first + "\n"); }, 40s)) << "B's strip read to its end";
+    const std::string movie_on_b = "[Thumbs] pre-generation started for track B layer 0: " + Media("pattern.mp4") + "\n";
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", Media("pattern.mp4")}});
+    ASSERT_TRUE(WaitFor([&] { return logged(movie_on_b); }, 40s)) << player_->Log();
+    // The load answers once the starters ran; the ticks drawn after it flush the log.
+    AskOk(*player_, {{"cmd", "set-track-b"}, {"path", first}});
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 3));
+    EXPECT_EQ(count("[Thumbs] pre-generation started for track B layer 0: " + first + "\n"), 1u) << player_->Log();
+    EXPECT_EQ(count("[Thumbs] pre-generation started for track A layer 0: " + Media("pattern.mp4") + "\n"), 1u)
+        << player_->Log();
 }
 
 }  // namespace

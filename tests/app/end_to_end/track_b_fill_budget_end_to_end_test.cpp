@@ -68,7 +68,14 @@ TEST(TrackBFillBudgetEndToEnd, BsFillWaitsAtTheRamSoftLimit) {
                b.value("fill_state", "").find("waiting: RAM soft limit reached") != std::string::npos;
     };
     EXPECT_TRUE(testsupport::WaitFor(b_waits, 30s)) << ram.dump() << player->Log();
-    EXPECT_LT(ram["track_b"].value("cached_frames", 0), 96) << "B's clip was read whole past the soft limit";
+    const json& b = ram["track_b"];
+    EXPECT_LT(b.value("cached_frames", 0), 96) << "B's clip was read whole past the soft limit";
+    EXPECT_EQ(b.value("duration", 0), 96) << b.dump();
+    EXPECT_EQ(b.value("kind", ""), "video");
+    EXPECT_TRUE(b["shared_from"].is_null()) << "null, not an empty text, with no redirection";
+    EXPECT_EQ(b.value("shared_frames", -1), 0);
+    EXPECT_GT(b.value("fit_budget_bytes", 0.0), 0.0) << b.dump();
+    EXPECT_TRUE(b.contains("fit_share_bytes")) << b.dump();
     // The clips on screen hold little: B waits on its own budget, not on the
     // rule that stops every fill once the clips on screen fill RAM.
     EXPECT_EQ(player->Log().find("compared.avi: the RAM soft limit stops the fill"), std::string::npos);

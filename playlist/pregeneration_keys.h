@@ -1,0 +1,30 @@
+#pragma once
+// Which clips' timeline strips have been started: one key per clip, track and
+// layer, held for the life of the process once its strip is made or while it
+// is being made, so a clip shown again is not read again. A strip called off
+// before its end gives its key back, so a later start makes it anew.
+// Safe from any thread.
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+// The clip's base path, then "_trackB_layer_" for track B (track 1) or
+// "_layer_" for track A, then the layer in decimal.
+std::string ThumbnailPreGenerationKey(const std::string& base_path, int32_t track, int32_t layer);
+
+// Inserts the key; false (and nothing changes) when it is already there.
+bool ClaimPreGenerationKey(const std::string& key);
+void ReleasePreGenerationKey(const std::string& key);
+bool PreGenerationKeyHeld(const std::string& key);
+// Empties the set (a test's fresh start).
+void ForgetPreGenerationKeys();
+
+// The strip pool's busy workers out of `maximum`.
+struct PreGenerationSlots {
+    mutable std::mutex mutex;
+    int32_t count = 0;
+    int32_t maximum = 0;
+};
+
+// The slots' current count, read under their mutex.
+int32_t PreGenerationSlotsInUse(const PreGenerationSlots& slots);

@@ -1,0 +1,161 @@
+// Starting a clip's timeline strip: once per clip, track and layer; a strip
+// called off gives its key back; the pool reports its busy workers.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model/playlist_item.h"
+#include "playlist/playlist_manager.h"
+#include "playlist/pregeneration_keys.h"
+#include "playlist/strip_pregeneration.h"
+#include "tests/playlist/plain_thumbnail_hooks.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ThumbnailPreGenerationKey, TrackAndLayerMakeTheKey) {
+    struct Case {
+        const char* base;
+        int32_t track, layer;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"D:/shots/sh010.0001.exr", 0, 2, "D:/shots/sh010.0001.exr_layer_2"},
+        {"/s/a.0001.exr", 1, 0, "/s/a.0001.exr_trackB_layer_0"},
+        {"/s/a.0001.exr", 0, 0, "/s/a.0001.exr_layer_0"},
+        {"/m/clip.mov", 0, 11, "/m/clip.mov_layer_11"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ThumbnailPreGenerationKey(c.base, c.track, c.layer), c.key) << c.key;
+}
+
+class StripStarters : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int number = 1; number <= 3; ++number) {
+            const std::string name = (dir_ / ("shot.000" + std::to_string(number) + ".exr")).string();
+            ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0,1,0", "32x16", "3", "-d",
+                                               "half", "-o", name}),
+                      0);
+            files_.push_back(name);
+        }
+        PlaylistItem row = PlaylistItemForPath(files_.front());
+        row.duration = 3;
+        row.input_space_resolved = true;
+        playlist_.AppendRowAsIs(row);
+    }
+
+    SharedFileList Files() const { return std::make_shared<const std::vector<std::string>>(files_); }
+    std::string KeyA(int32_t layer) const { return ThumbnailPreGenerationKey(files_.front(), 0, layer); }
+
+    testsupport::TempDir dir_;
+    std::vector<std::string> files_;
+    PlaylistManager playlist_;
+    std::atomic<bool> playing_{false};
+};
+
+TEST_F(StripStarters, EachKeyStartsOnceAndLogsOnce) {
+    StripPreGenerator strips(playlist_, PlainHooks(playing_));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(strips.StartSequence(0, 0, Files(), true));
+    EXPECT_FALSE(strips.StartSequence(0, 0, Files(), true)) << "the same row and layer again";
+    EXPECT_TRUE(strips.StartSequence(0, 1, Files(), false)) << "another layer is another key";
+    EXPECT_FALSE(strips.QueueNextRow()) << "the scheduler finds the row's layer 0 started";
+    strips.MakeTrackBStrip("", PlaylistItem());
+    EXPECT_TRUE(strips.StartTrackBSequence(0, Files(), PlaylistItem())) << "the same files on B have B's key";
+    EXPECT_FALSE(strips.StartTrackBSequence(0, Files(), PlaylistItem()));
+    const std::string log = testing::internal::GetCapturedStdout();
+
+    const auto count = [&log](const std::string& line) {
+        size_t found = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++found;
+        return found;
+    };
+    const std::string base = ": " + files_.front() + "\n";
+    EXPECT_EQ(count("[Thumbs] pre-generation started for track A layer 0" + base), 1u) << log;
+    EXPECT_EQ(count("[Thumbs] pre-generation started for track A layer 1" + base), 1u) << log;
+    EXPECT_EQ(count("[Thumbs] pre-generation started for track B layer 0" + base), 1u) << log;
+    EXPECT_TRUE(PreGenerationKeyHeld(ThumbnailPreGenerationKey(files_.front(), 1, 0)));
+}
+
+TEST_F(StripStarters, WhatCannotStartClaimsNoKey) {
+    StripPreGenerator strips(playlist_, PlainHooks(playing_));
+    EXPECT_FALSE(strips.StartSequence(0, 0, nullptr, false));
+    EXPECT_FALSE(strips.StartSequence(0, 0, std::make_shared<const std::vector<std::string>>(), false));
+    EXPECT_FALSE(strips.StartSequence(1, 0, Files(), false)) << "no such row";
+    EXPECT_FALSE(strips.StartSequence(-1, 0, Files(), false));
+    EXPECT_FALSE(strips.StartMovie(-1, 0, "/m/clip.mov", false));
+    EXPECT_FALSE(strips.StartMovie(1, 0, "/m/clip.mov", false));
+    EXPECT_FALSE(strips.StartTrackBSequence(0, Files(), PlaylistItem())) << "no clip was put on B yet";
+    EXPECT_FALSE(PreGenerationKeyHeld(KeyA(0)));
+    EXPECT_FALSE(PreGenerationKeyHeld(ThumbnailPreGenerationKey(files_.front(), 1, 0)));
+    EXPECT_EQ(strips.JobsInHand(), 0u);
+}
+
+TEST_F(StripStarters, AMadeStripKeepsItsKeyAndOneCalledOffGivesItBack) {
+    StripPreGenerator strips(playlist_, PlainHooks(playing_));
+    ASSERT_TRUE(strips.StartSequence(0, 0, Files(), false));
+    ASSERT_TRUE(strips.RunOneJob());
+    EXPECT_TRUE(PreGenerationKeyHeld(KeyA(0)));
+    EXPECT_FALSE(strips.StartSequence(0, 0, Files(), false)) << "made once for the process";
+
+    // The row moves on to another clip before layer 1's strip is read.
+    ASSERT_TRUE(strips.StartSequence(0, 1, Files(), false));
+    {
+        std::lock_guard lock(playlist_.RowMutex);
+        playlist_.at(0).path = (dir_ / "other.mov").string();
+    }
+    ASSERT_TRUE(strips.RunOneJob());
+    EXPECT_FALSE(PreGenerationKeyHeld(KeyA(1)));
+
+    // An older clip of B still queued is dropped with its key.
+    strips.MakeTrackBStrip("", PlaylistItem());
+    ASSERT_TRUE(strips.StartTrackBSequence(3, Files(), PlaylistItem()));
+    strips.MakeTrackBStrip("", PlaylistItem());
+    EXPECT_FALSE(PreGenerationKeyHeld(ThumbnailPreGenerationKey(files_.front(), 1, 3)));
+    EXPECT_FALSE(strips.RunOneJob());
+}
+
+TEST_F(StripStarters, ARunningStripHoldsOneSlotOfThePool) {
+    RowThumbnailHooks hooks = PlainHooks(playing_);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool grading = false, go_on = false;
+    const auto plain = hooks.grade;
+    hooks.grade = [&](std::vector<float> pixels, int32_t& w, int32_t& h, const PlaylistItem& item, bool of_row,
+                      std::vector<uint8_t>& out) {
+        std::unique_lock lock(mutex);
+        grading = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return go_on; });
+        return plain(std::move(pixels), w, h, item, of_row, out);
+    };
+    StripPreGenerator strips(playlist_, hooks);
+    EXPECT_EQ(strips.SlotsInUse(), 0);
+    ASSERT_TRUE(strips.StartSequence(0, 0, Files(), false));
+    std::thread job([&] { strips.RunOneJob(); });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 20s, [&] { return grading; }));
+    }
+    EXPECT_EQ(strips.SlotsInUse(), 1);
+    {
+        std::lock_guard lock(mutex);
+        go_on = true;
+    }
+    changed.notify_all();
+    job.join();
+    EXPECT_EQ(strips.SlotsInUse(), 0);
+}
+
+}  // namespace
