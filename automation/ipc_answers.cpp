@@ -33,7 +33,7 @@ std::string IpcUnknownCommandAnswer(std::string_view command) {
     return IpcErrorAnswer(command, "unknown command: " + CutForAnswer(command, kCommandLimit));
 }
 
-std::string IpcFailureAnswer(std::string_view command, std::string_view text) {
+std::string CommandFailureReply(std::string_view command, std::string_view text) {
     return IpcErrorAnswer(command,
                           CutForAnswer(command, kCommandLimit) + " failed: " + CutForAnswer(text, kFailureTextLimit));
 }

@@ -19,7 +19,7 @@ std::string IpcErrorAnswer(std::string_view command, std::string_view reason);
 std::string IpcUnknownCommandAnswer(std::string_view command);
 
 // The error answer "<cut command> failed: <text cut to 240 bytes>".
-std::string IpcFailureAnswer(std::string_view command, std::string_view text);
+std::string CommandFailureReply(std::string_view command, std::string_view text);
 
 // True when the line is one strict JSON object with a non-empty "cmd" string;
 // fills the request and the command. Otherwise false and `refusal` holds the

@@ -140,7 +140,7 @@ std::function<void(const std::string&)> IpcRequest::AnswerLater() {
 
 void IpcRequest::Fail(std::string_view text) {
     if (Answered()) return;
-    sink_.Send(accepted_ ? IpcFailureAnswer(command_, text) : refusal_);
+    sink_.Send(accepted_ ? CommandFailureReply(command_, text) : refusal_);
 }
 
 void RegisterCommand(CommandTable& table, std::string name, CommandHandler handler) {

@@ -25,7 +25,7 @@ TEST(IpcErrorAnswer, WritesKeysInOrderLeavesOutAnEmptyCommandAndMendsBadBytes) {
     const std::string longCommand(100, 'c');
     EXPECT_EQ(IpcUnknownCommandAnswer(longCommand),
               IpcErrorAnswer(longCommand, "unknown command: " + std::string(61, 'c') + "..."));
-    EXPECT_EQ(IpcFailureAnswer("seek", std::string(300, 'e')),
+    EXPECT_EQ(CommandFailureReply("seek", std::string(300, 'e')),
               IpcErrorAnswer("seek", "seek failed: " + std::string(237, 'e') + "..."));
 }
 
