@@ -1,10 +1,12 @@
 #include "app/loop/active_layer.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "app/loop/main_loop_state.h"
 #include "app/loop/row_switch_tracks.h"
 #include "app/loop/thumbnail_pregeneration_start.h"
+#include "foundation/debug_log.h"
 #include "media/decode/decode_records.h"
 #include "media/decode/frame_requests.h"
 #include "playback/clip_file_list.h"
@@ -59,10 +61,22 @@ bool ShownPictureHasLayers() {
     return !path.empty() && ClipRecords().Get(path, record) && record.multi_layer;
 }
 
+namespace {
+
+std::atomic<double>& LayerSwitchStart() {
+    static std::atomic<double> start{0.0};
+    return start;
+}
+
+}  // namespace
+
+double TakeLayerSwitchStart() { return LayerSwitchStart().exchange(0.0); }
+
 void SelectTrackLayer(int32_t track, int32_t layer) {
     if (layer < 0) return;
     std::atomic<int32_t>& active = track == 1 ? TrackLoads().active_layer_b : TrackLoads().active_layer_a;
     if (active.exchange(layer) == layer) return;
+    if (track != 1) LayerSwitchStart().store(SecondsSinceStart());
     FrameRequestQueues& requests = FrameRequests();
     requests.Drain(true);
     requests.ClearInFlight(track == 1);

@@ -28,3 +28,8 @@ std::string ShownRowPath();
 // requests still queued or under way, which ask for the old layer's pictures.
 // A negative layer changes nothing.
 void SelectTrackLayer(int32_t track, int32_t layer);
+
+// When track A's layer last changed (seconds since start), taken once: the
+// main loop starts the switch clock with it, so the first picture of the new
+// layer to arrive is reported as a fresh decode. 0 when nothing is waiting.
+double TakeLayerSwitchStart();

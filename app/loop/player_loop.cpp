@@ -630,6 +630,9 @@ void ConnectClock(PlayerLoop& loop) {
     ClockStepHooks& hooks = loop.clock_hooks;
     hooks.log_switch_shown = [&loop](const std::string& how) { LogViewportShown(loop.media, SecondsSinceStart(), how); };
     loop.intake_hooks.log_switch_shown = [&loop](const char* how) {
+        // A picture of A's key path arrived: after a layer change that is the new layer's.
+        if (const double layer_start = TakeLayerSwitchStart(); layer_start > 0.0 && loop.media.switch_start_time <= 0.0)
+            loop.media.switch_start_time = layer_start;
         LogViewportShown(loop.media, SecondsSinceStart(), how);
     };
     loop.intake_hooks.keeps_track_b_preload = IsStepsPreloadKey;

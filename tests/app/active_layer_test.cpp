@@ -52,4 +52,24 @@ TEST(SelectTrackLayer, AChangeDropsTheOldLayersRequestsAndTheSameLayerKeepsThem)
     requests.Drain(true);
 }
 
+// The main loop reports the first picture of a new layer on A, once.
+TEST(SelectTrackLayer, OnlyARealChangeOfTrackAsLayerStartsTheFreshDecodeClock) {
+    TrackLoadState& loads = TrackLoads();
+    const int32_t before_a = loads.active_layer_a.load();
+    const int32_t before_b = loads.active_layer_b.load();
+    SelectTrackLayer(0, 1);
+    SelectTrackLayer(1, 1);
+    TakeLayerSwitchStart();
+    SelectTrackLayer(0, 1);
+    EXPECT_EQ(TakeLayerSwitchStart(), 0.0) << "the layer already shown";
+    SelectTrackLayer(1, 3);
+    EXPECT_EQ(TakeLayerSwitchStart(), 0.0) << "track B's pictures are not the switch's";
+    SelectTrackLayer(0, 3);
+    EXPECT_GT(TakeLayerSwitchStart(), 0.0);
+    EXPECT_EQ(TakeLayerSwitchStart(), 0.0) << "taken once";
+    loads.active_layer_a.store(before_a);
+    loads.active_layer_b.store(before_b);
+    FrameRequests().Drain(true);
+}
+
 }  // namespace

@@ -195,8 +195,17 @@ TEST(LayerNoticeEndToEnd, APickedLayerReplacesThePictureOnScreen) {
     const auto greenish = [&] { return (shown = ShownMiddle(player, dir.Path()))[1] > shown[0] + 40; };
     ASSERT_TRUE(testsupport::WaitFor(reddish, 30s)) << shown[0] << " " << shown[1] << " " << shown[2];
 
+    const auto fresh_reports = [&] {
+        const std::string log = player.Log(), line = "via fresh decode of the active clip";
+        size_t count = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+        return count;
+    };
+    const size_t reported = fresh_reports();
     testsupport::AskOk(player, {{"cmd", "set-layer"}, {"layer_idx", 1}});
     EXPECT_TRUE(testsupport::WaitFor(greenish, 20s)) << shown[0] << " " << shown[1] << " " << shown[2] << player.Log();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return fresh_reports() > reported; }, 10s))
+        << "the new layer's first picture is reported" << player.Log();
     testsupport::AskOk(player, {{"cmd", "set-layer"}, {"layer_idx", 0}});
     EXPECT_TRUE(testsupport::WaitFor(reddish, 20s)) << shown[0] << " " << shown[1] << " " << shown[2];
     player.Ask({{"cmd", "quit"}}, 20s);
