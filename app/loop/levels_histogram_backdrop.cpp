@@ -1,0 +1,54 @@
+#include "app/loop/levels_histogram_backdrop.h"
+
+#include <vector>
+
+#include "playback/playlist_access.h"
+#include "colour/scopes/levels_histogram.h"
+#include "ui/colour_panel/grade_histogram.h"
+#include "ui/theme_colour_lookup.h"
+
+namespace {
+
+constexpr int kHistogramStyleSlot = 365;
+constexpr float kBarOpacity = 0.55f;
+constexpr float kHeadroomPx = 2.0f;
+
+// The remap runs a bisection through the grade for every input bin; while
+// neither the measurement nor the grade moves (playback of a held picture,
+// an idle panel) the last one is kept.
+struct RemapMemo {
+    std::vector<uint32_t> counts;
+    GradingParams grade;
+    int32_t bins = -1;
+    std::vector<float> levels;
+};
+
+const std::vector<float>& RemapOnce(const std::vector<uint32_t>& counts, const GradingParams& grade, int32_t bins) {
+    static RemapMemo memo;
+    if (memo.bins != bins || !(memo.grade == grade) || memo.counts != counts) {
+        memo.levels = RemapLumaHistogramToLevels(counts, grade, bins);
+        memo.counts = counts;
+        memo.grade = grade;
+        memo.bins = bins;
+    }
+    return memo.levels;
+}
+
+LevelsHistogramCache& TheLevelsHistogramCache() {
+    static LevelsHistogramCache cache;
+    return cache;
+}
+
+}  // namespace
+
+void DrawLevelsHistogram(ImDrawList* list, const ScopeRect& box, const ScopeResults* results,
+                         const GradingParams& reference, int32_t frame) {
+    if (results == nullptr || results->samples == 0 || results->histogram.luma.empty()) return;
+    const std::vector<uint32_t>& luma = results->histogram.luma;
+    const int32_t bins = results->histogram.bins > 0 ? results->histogram.bins : static_cast<int32_t>(luma.size());
+    float lo = 0.0f, hi = 1.0f;
+    LevelsRefreshRange(reference, lo, hi);
+    const std::vector<float>& kept =
+        TheLevelsHistogramCache().Update(CurrentRowOnScreen(), frame, RemapOnce(luma, reference, bins), lo, hi);
+    DrawGradeHistogram(list, box, kept, ThemeStyleColorU32(kHistogramStyleSlot, kBarOpacity), kHeadroomPx);
+}
