@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <future>
 #include <memory>
 
 #include "colour/curves_histogram.h"
@@ -29,6 +30,11 @@ struct ColourEditorsLive {
     // grade is not measured again.
     std::weak_ptr<const FrameData> histogram_frame;
     GradingParams histogram_grade{};
+    // The measurement runs off the interface thread, one at a time; its
+    // result replaces `histogram` on the first frame after it is done. The
+    // worker's future is only waited on at exit, when it is destroyed.
+    std::future<CurvesHistogram> histogram_build;
+    std::future<void> histogram_worker;
     HueRangesEditorResult hue_drawn;
     int32_t hue_frame = -1000;
 };
@@ -42,7 +48,8 @@ void DrawCurvesPanel(PlayerLoop& loop, CurvesEditorState& state, float width, fl
 void DrawHueRangesPanel(PlayerLoop& loop, HueRangesEditorState& state, float width, bool show_global_hue_saturation,
                         bool in_window);
 // Measures `frame` for the curves at most every 0.2 s while the Curves
-// window is shown; `grade` gives the values as they enter the curves.
+// window is shown, on a worker; `grade` gives the values as they enter the
+// curves. A finished measurement is taken in on the next call.
 void UpdateCurvesHistogram(const FrameDataPtr& frame, const GradingParams& grade);
 // Once a frame: the two floating windows while they are open.
 void DrawColourEditorWindows(PlayerLoop& loop);

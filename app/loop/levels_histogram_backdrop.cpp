@@ -13,25 +13,24 @@ constexpr int kHistogramStyleSlot = 365;
 constexpr float kBarOpacity = 0.55f;
 constexpr float kHeadroomPx = 2.0f;
 
-// The remap runs a bisection through the grade for every input bin; while
-// neither the measurement nor the grade moves (playback of a held picture,
-// an idle panel) the last one is kept.
-struct RemapMemo {
-    std::vector<uint32_t> counts;
+// The Levels value of each display bin's edge takes a bisection through the
+// grade: they are kept while the grade stands, so a playing picture only
+// spreads its new counts.
+struct EdgesMemo {
     GradingParams grade;
-    int32_t bins = -1;
-    std::vector<float> levels;
+    std::vector<double> edges;
+    bool held = false;
 };
 
-const std::vector<float>& RemapOnce(const std::vector<uint32_t>& counts, const GradingParams& grade, int32_t bins) {
-    static RemapMemo memo;
-    if (memo.bins != bins || !(memo.grade == grade) || memo.counts != counts) {
-        memo.levels = RemapLumaHistogramToLevels(counts, grade, bins);
-        memo.counts = counts;
+std::vector<float> RemapThroughKeptEdges(const std::vector<uint32_t>& counts, const GradingParams& grade,
+                                         int32_t bins) {
+    static EdgesMemo memo;
+    if (!memo.held || !(memo.grade == grade) || memo.edges.size() != counts.size()) {
+        memo.edges = LevelsAxisEdges(grade, counts.size());
         memo.grade = grade;
-        memo.bins = bins;
+        memo.held = true;
     }
-    return memo.levels;
+    return SpreadOverLevels(counts, memo.edges, bins);
 }
 
 LevelsHistogramCache& TheLevelsHistogramCache() {
@@ -49,6 +48,6 @@ void DrawLevelsHistogram(ImDrawList* list, const ScopeRect& box, const ScopeResu
     float lo = 0.0f, hi = 1.0f;
     LevelsRefreshRange(reference, lo, hi);
     const std::vector<float>& kept =
-        TheLevelsHistogramCache().Update(CurrentRowOnScreen(), frame, RemapOnce(luma, reference, bins), lo, hi);
+        TheLevelsHistogramCache().Update(CurrentRowOnScreen(), frame, RemapThroughKeptEdges(luma, reference, bins), lo, hi);
     DrawGradeHistogram(list, box, kept, ThemeStyleColorU32(kHistogramStyleSlot, kBarOpacity), kHeadroomPx);
 }

@@ -45,16 +45,21 @@ float DisplayLumaToLevel(const GradingParams& grade, float y) {
     return (lo + hi) * 0.5f;
 }
 
-std::vector<float> RemapLumaHistogramToLevels(const std::vector<uint32_t>& counts, const GradingParams& grade,
-                                              int32_t bins) {
-    if (bins <= 0 || counts.empty()) return {};
+std::vector<double> LevelsAxisEdges(const GradingParams& grade, size_t display_bins) {
+    std::vector<double> edges(display_bins, 1.0);
+    for (size_t j = 0; j + 1 < display_bins; ++j)
+        edges[j] = DisplayLumaToLevel(grade, static_cast<float>(j + 1) / static_cast<float>(display_bins));
+    return edges;
+}
+
+std::vector<float> SpreadOverLevels(const std::vector<uint32_t>& counts, const std::vector<double>& edges,
+                                    int32_t bins) {
+    if (bins <= 0 || counts.empty() || edges.size() != counts.size()) return {};
     std::vector<float> out(static_cast<size_t>(bins), 0.0f);
-    const size_t n_in = counts.size();
     const double n = static_cast<double>(bins);
     double lower = 0.0;
-    for (size_t j = 0; j < n_in; ++j) {
-        const double upper =
-            j + 1 == n_in ? 1.0 : DisplayLumaToLevel(grade, static_cast<float>(j + 1) / static_cast<float>(n_in));
+    for (size_t j = 0; j < counts.size(); ++j) {
+        const double upper = edges[j];
         if (counts[j] != 0) {
             const double start = n * std::min(lower, upper);
             SpreadCount(counts[j], start, std::max(n * upper, start), out);
@@ -62,6 +67,12 @@ std::vector<float> RemapLumaHistogramToLevels(const std::vector<uint32_t>& count
         lower = upper;
     }
     return out;
+}
+
+std::vector<float> RemapLumaHistogramToLevels(const std::vector<uint32_t>& counts, const GradingParams& grade,
+                                              int32_t bins) {
+    if (bins <= 0 || counts.empty()) return {};
+    return SpreadOverLevels(counts, LevelsAxisEdges(grade, counts.size()), bins);
 }
 
 const std::vector<float>& LevelsHistogramCache::Update(int32_t row, int32_t frame, const std::vector<float>& histogram,

@@ -21,6 +21,13 @@ float DisplayLumaToLevel(const GradingParams& grade, float y);
 std::vector<float> RemapLumaHistogramToLevels(const std::vector<uint32_t>& counts, const GradingParams& grade,
                                               int32_t bins);
 
+// The two halves of the remap, for a caller that keeps the edges while only
+// the counts change (a playing picture under a still grade): the Levels value
+// of each display bin's upper edge (1 for the last), then the spreading.
+std::vector<double> LevelsAxisEdges(const GradingParams& grade, size_t display_bins);
+std::vector<float> SpreadOverLevels(const std::vector<uint32_t>& counts, const std::vector<double>& edges,
+                                    int32_t bins);
+
 // The Levels histogram of the row and frame on screen. While the levels are
 // dragged only the bins inside the input range are refreshed, so the picture
 // outside it does not jump with the handles.

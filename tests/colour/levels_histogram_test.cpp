@@ -62,6 +62,26 @@ TEST(LevelsHistogramRemap, NarrowSpansKeepTheirCountWideOnesShareIt) {
     EXPECT_EQ(std::count(one.begin(), one.end(), 7.0f), 1);
 }
 
+// The player keeps the axis edges while the grade stands and spreads each
+// frame's new counts over them: that must equal remapping each frame whole.
+TEST(LevelsHistogramRemap, KeptEdgesSpreadNewCountsAsTheWholeRemapDoes) {
+    GradingParams grade;
+    grade.in_black = 0.15f;
+    grade.in_white = 0.8f;
+    grade.gamma = 1.4f;
+    const std::vector<double> edges = LevelsAxisEdges(grade, 64);
+    ASSERT_EQ(edges.size(), 64u);
+    EXPECT_EQ(edges.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(edges.begin(), edges.end()));
+    for (const uint32_t seed : {1u, 7u, 40u}) {
+        std::vector<uint32_t> counts(64);
+        for (size_t i = 0; i < counts.size(); ++i) counts[i] = (static_cast<uint32_t>(i) * seed * 2654435761u) % 97u;
+        EXPECT_EQ(SpreadOverLevels(counts, edges, 128), RemapLumaHistogramToLevels(counts, grade, 128)) << seed;
+    }
+    EXPECT_TRUE(SpreadOverLevels(std::vector<uint32_t>(32, 1), edges, 128).empty())
+        << "edges of another bin count are refused, not read past";
+}
+
 TEST(LevelsHistogramCache, OnlyTheInputRangeRefreshesWhileRowAndFrameStay) {
     LevelsHistogramCache cache;
     const std::vector<float> first(8, 1.0f), second(8, 5.0f);
