@@ -26,12 +26,6 @@ namespace {
 
 using nlohmann::json;
 
-struct ColorPanelRequest {
-    std::optional<int32_t> target, picker;
-    std::optional<bool> before_after, levels_auto, curves_window, hue_ranges_window;
-    std::optional<std::string> preset_save, preset_apply;
-};
-
 bool Absent(const json& body, const char* key) { return !body.contains(key) || body[key].is_null(); }
 
 std::string ReadBoolKey(const json& body, const char* key, std::optional<bool>& out) {
@@ -43,7 +37,7 @@ std::string ReadBoolKey(const json& body, const char* key, std::optional<bool>& 
 
 std::string Text(const json& value) { return value.is_string() ? value.get<std::string>() : std::string(); }
 
-std::string ReadColorPanelRequest(const json& body, ColorPanelRequest& out) {
+std::string ReadColorPanelKeys(const json& body, ColorPanelRequest& out) {
     if (!Absent(body, "target")) {
         const std::string t = Text(body["target"]);
         if (t == "A") out.target = 0;
@@ -60,7 +54,9 @@ std::string ReadColorPanelRequest(const json& body, ColorPanelRequest& out) {
         else if (p == "none") out.picker = kPickerNone;
         else return "'picker' must be black, grey, white or none";
     }
-    if (std::string refusal = ReadBoolKey(body, "levels_auto", out.levels_auto); !refusal.empty()) return refusal;
+    std::optional<bool> levels_auto;
+    if (std::string refusal = ReadBoolKey(body, "levels_auto", levels_auto); !refusal.empty()) return refusal;
+    out.levels_auto = levels_auto.value_or(false);
     if (std::string refusal = ReadBoolKey(body, "curves_window", out.curves_window); !refusal.empty()) return refusal;
     if (std::string refusal = ReadBoolKey(body, "hue_ranges_window", out.hue_ranges_window); !refusal.empty())
         return refusal;
@@ -73,14 +69,25 @@ std::string ReadColorPanelRequest(const json& body, ColorPanelRequest& out) {
     return {};
 }
 
+}  // namespace
+
+ColorPanelRequest ParseColorPanelRequest(const json& body) {
+    ColorPanelRequest asked;
+    asked.refusal = ReadColorPanelKeys(body, asked);
+    if (!asked.refusal.empty()) return ColorPanelRequest{false, asked.refusal};
+    asked.valid = true;
+    return asked;
+}
+
+namespace {
+
 json ColorPanelErrorReply(const std::string& reason) {
     return {{"status", "error"}, {"cmd", "color-panel"}, {"reason", reason}};
 }
 
 std::string HandleColorPanelCommand(const json& body, MainLoopState& state) {
-    ColorPanelRequest asked;
-    if (std::string refusal = ReadColorPanelRequest(body, asked); !refusal.empty())
-        return JsonText(ColorPanelErrorReply(refusal));
+    const ColorPanelRequest asked = ParseColorPanelRequest(body);
+    if (!asked.valid) return JsonText(ColorPanelErrorReply(asked.refusal));
     if (asked.target && *asked.target > 0 && !TrackBHasSource()) return JsonText(ColorPanelErrorReply("load a clip on track B first"));
     const int32_t preset = asked.preset_apply ? FindColorPresetIndex(*asked.preset_apply) : -1;
     if (asked.preset_apply && preset < 0) return JsonText(ColorPanelErrorReply("no preset named '" + *asked.preset_apply + "'"));
@@ -92,7 +99,7 @@ std::string HandleColorPanelCommand(const json& body, MainLoopState& state) {
     if (asked.preset_save && !SaveCurrentGradeAsPreset(state, *asked.preset_save, ColourPanel().notice))
         return JsonText(ColorPanelErrorReply(ColourPanel().notice));
     if (asked.preset_apply) ApplyColorPresetByName(state, preset, ColourPanel().notice);
-    if (asked.levels_auto.value_or(false) && !RunAutoLevels(state)) return JsonText(ColorPanelErrorReply(ColourPanel().notice));
+    if (asked.levels_auto && !RunAutoLevels(state)) return JsonText(ColorPanelErrorReply(ColourPanel().notice));
     MarkTrackAGradeEdited();
     json answer = ColorPanelStateJson(state);
     answer["status"] = "ok";

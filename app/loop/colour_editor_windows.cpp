@@ -75,7 +75,7 @@ ColourEditorsLive& ColourEditors() {
     return live;
 }
 
-void SetTargetCurves(GradingParams& a, GradingParams& b, int32_t target, const GradeCurves& curves) {
+void CopyCurvesToTarget(GradingParams& a, GradingParams& b, int32_t target, const GradeCurves& curves) {
     if (target == 0 || target == 2) a.curves = curves;
     if (target == 1 || target == 2) b.curves = curves;
 }
@@ -101,7 +101,7 @@ void DrawCurvesPanel(PlayerLoop& loop, CurvesEditorState& state, float width, fl
         if (result.hovered) live.curves_hover_frame = live.curves_frame;
     }
     if (!result.changed) return;
-    SetTargetCurves(draw.grade_a, draw.grade_b, target, copy);
+    CopyCurvesToTarget(draw.grade_a, draw.grade_b, target, copy);
     if (target != 1) MarkTrackAGradeEdited();
 }
 

@@ -40,8 +40,8 @@ struct ColourEditorsLive {
 };
 ColourEditorsLive& ColourEditors();
 
-// Copies `curves` into A's grade (target 0), B's (1) or both (2).
-void SetTargetCurves(GradingParams& a, GradingParams& b, int32_t target, const GradeCurves& curves);
+// Copies `curves` into A's grade (target 0), B's (1) or both (2); any other target copies nothing.
+void CopyCurvesToTarget(GradingParams& a, GradingParams& b, int32_t target, const GradeCurves& curves);
 
 // The editors at the cursor; `in_window` for the floating windows' editors.
 void DrawCurvesPanel(PlayerLoop& loop, CurvesEditorState& state, float width, float height, bool in_window);
