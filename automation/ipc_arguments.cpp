@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/name_checks.h"
+#include "model/grading_params.h"
 
 namespace {
 
@@ -141,11 +142,8 @@ int ParseIpcTrackArg(const json& request) {
 }
 
 int GradeStageIndex(std::string_view name) {
-    static constexpr std::array<std::string_view, 10> kStages = {
-        "input_space", "white_balance",  "rgb_gain", "exposure", "levels",
-        "brightness_contrast", "hue_saturation", "curves", "gamma", "display_lut"};
-    for (std::size_t i = 0; i < kStages.size(); ++i) {
-        if (kStages[i] == name) return static_cast<int>(i);
+    for (std::size_t i = 0; i < kGradeStageNames.size(); ++i) {
+        if (kGradeStageNames[i] == name) return static_cast<int>(i);
     }
     return -1;
 }

@@ -19,26 +19,25 @@ std::string LowerAscii(std::string_view text) {
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-// The value of the first key of `keys` that the metadata holds.
-const std::string* FirstPresent(const std::map<std::string, std::string>& metadata,
-                                std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        const auto found = metadata.find(key);
-        if (found != metadata.end()) return &found->second;
-    }
-    return nullptr;
-}
-
 // The numbers of the first present key; empty when none is present or it does not parse.
 std::vector<float> NumbersOf(const std::map<std::string, std::string>& metadata,
                              std::initializer_list<const char*> keys) {
     std::vector<float> numbers;
-    const std::string* value = FirstPresent(metadata, keys);
-    if (value == nullptr || !ParseFloatList(*value, numbers)) return {};
+    const std::optional<std::string> value = FirstPresentAttribute(metadata, keys);
+    if (!value || !ParseFloatList(*value, numbers)) return {};
     return numbers;
 }
 
 }  // namespace
+
+std::optional<std::string> FirstPresentAttribute(const std::map<std::string, std::string>& attributes,
+                                                 std::initializer_list<const char*> aliases) {
+    for (const char* alias : aliases) {
+        const auto found = attributes.find(alias);
+        if (found != attributes.end() && !found->second.empty()) return found->second;
+    }
+    return std::nullopt;
+}
 
 bool ContainsWord(std::string_view text, std::string_view word) {
     if (word.empty()) return false;
@@ -139,7 +138,7 @@ bool CameraFromMetadata(const std::map<std::string, std::string>& metadata, Kvor
     }
     const std::vector<float> aspect = NumbersOf(metadata, {"PixelAspectRatio"});
     if (!aspect.empty() && aspect[0] > 0) camera.pixelAspect = aspect[0];
-    if (const std::string* name = FirstPresent(metadata, {"cameraName", "camera.name", "camera"})) camera.name = *name;
+    if (const auto name = FirstPresentAttribute(metadata, {"cameraName", "camera.name", "camera"})) camera.name = *name;
     return found;
 }
 

@@ -3,7 +3,9 @@
 // renderer wrote: these rules turn them into the codec's vocabulary (layer
 // kinds, visible layers, a camera record).
 #include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,11 @@ std::vector<int32_t> VisibleLayerIndices(const std::vector<KvbxLayerRecord>& lay
 // Numbers separated by white space, commas, semicolons, parentheses or
 // brackets; false at the first word that is not wholly a number, or when none.
 bool ParseFloatList(std::string_view text, std::vector<float>& out);
+
+// The value of the first alias, in order, that the attributes hold with a
+// non-empty value (the name compared exactly); none when no alias has one.
+std::optional<std::string> FirstPresentAttribute(const std::map<std::string, std::string>& attributes,
+                                                 std::initializer_list<const char*> aliases);
 
 // Fills `camera` from a picture's metadata; true when a world-to-camera
 // matrix, a focal length or an aperture was found.

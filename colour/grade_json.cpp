@@ -208,28 +208,34 @@ float ClampHueRangeValue(HueRangeProperty property, float value) {
     return clamped == 0.0f ? 0.0f : clamped;  // no negative zero
 }
 
+void WriteHueRangeKey(json& object, const std::string& key, HueRangeProperty property, float value) {
+    if (!object.is_object()) object = json::object();
+    if (value != NeutralOf(property)) object[key] = value;  // a NaN is written too
+    else object.erase(key);
+}
+
+void ReadHueRangeKey(const json& object, const std::string& key, HueRangeProperty property, float& value) {
+    if (!object.is_object()) return;
+    const auto it = object.find(key);
+    if (it != object.end() && it->is_number()) value = ClampHueRangeValue(property, it->get<float>());
+}
+
 void WriteHueRangesJson(json& object, const HueRanges& ranges, std::string_view suffix) {
+    if (!object.is_object()) object = json::object();
     for (int r = 0; r < HueRanges::kRangeCount; ++r) {
         HueRange range = ranges.ranges[r];
-        for (const auto& [name, property] : kRangeProperties) {
-            const float value = RangeField(range, property);
-            if (value != NeutralOf(property)) object[RangeKey(kHueRangeNames[r], name, suffix)] = value;
-        }
+        for (const auto& [name, property] : kRangeProperties)
+            WriteHueRangeKey(object, RangeKey(kHueRangeNames[r], name, suffix), property, RangeField(range, property));
     }
-    if (ranges.lightness != 0.0f) object["lightness" + std::string(suffix)] = ranges.lightness;
+    WriteHueRangeKey(object, "lightness" + std::string(suffix), HueRangeProperty::kLightness, ranges.lightness);
 }
 
 void ReadHueRangesJson(const json& object, HueRanges& ranges, std::string_view suffix) {
     for (int r = 0; r < HueRanges::kRangeCount; ++r) {
-        for (const auto& [name, property] : kRangeProperties) {
-            auto it = object.find(RangeKey(kHueRangeNames[r], name, suffix));
-            if (it != object.end() && it->is_number())
-                RangeField(ranges.ranges[r], property) = ClampHueRangeValue(property, it->get<float>());
-        }
+        for (const auto& [name, property] : kRangeProperties)
+            ReadHueRangeKey(object, RangeKey(kHueRangeNames[r], name, suffix), property, RangeField(ranges.ranges[r], property));
     }
-    auto it = object.find("lightness" + std::string(suffix));
-    if (it != object.end() && it->is_number())
-        ranges.lightness = ClampHueRangeValue(HueRangeProperty::kLightness, it->get<float>());
+    ReadHueRangeKey(object, "lightness" + std::string(suffix), HueRangeProperty::kLightness, ranges.lightness);
 }
 
 const std::vector<std::string>& HueRangeKeys() {

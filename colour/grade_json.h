@@ -51,9 +51,15 @@ nlohmann::json CurvesToJsonByChannel(const GradeCurves& curves);
 bool IsStoredIdentityCurve(const GradeCurve& curve);
 
 // Hue ranges under "range_<name>_<property>" + suffix and "lightness" + suffix;
-// only values that are not neutral are written.
+// only values that are not neutral are written, and the key of a neutral one
+// is removed, so writing over an earlier grade leaves none of its ranges.
+// A target that is not an object becomes an empty one first.
 enum class HueRangeProperty { kHue, kSaturation, kLightness };
 float ClampHueRangeValue(HueRangeProperty property, float value);
+// One key: written unless neutral (then removed); read when it holds a
+// number (clamped), else `value` is kept.
+void WriteHueRangeKey(nlohmann::json& object, const std::string& key, HueRangeProperty property, float value);
+void ReadHueRangeKey(const nlohmann::json& object, const std::string& key, HueRangeProperty property, float& value);
 void WriteHueRangesJson(nlohmann::json& object, const HueRanges& ranges, std::string_view suffix);
 void ReadHueRangesJson(const nlohmann::json& object, HueRanges& ranges, std::string_view suffix);
 // The 19 key names, range by range (hue, saturation, lightness), then "lightness".

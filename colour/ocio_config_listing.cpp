@@ -8,10 +8,6 @@ namespace {
 constexpr int32_t kLinearAcescgTwin = 0;
 constexpr int32_t kAces2065Twin = 2;
 
-std::string Counted(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 std::string LowerAscii(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -62,11 +58,15 @@ bool OcioConfigListing::HasLook(const std::string& look) const {
     return false;
 }
 
+std::string CountWithNoun(uint64_t count, const std::string& singular, const std::string& plural) {
+    return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
 std::string OcioConfigCountsText(const OcioConfigListing& listing) {
-    std::string text = Counted(listing.colour_spaces.size(), "color space", "color spaces") + ", " +
-                       Counted(listing.displays.size(), "display", "displays") + ", " +
-                       Counted(static_cast<std::size_t>(listing.ViewCount()), "view", "views");
-    if (!listing.looks.empty()) text += ", " + Counted(listing.looks.size(), "look", "looks");
+    std::string text = CountWithNoun(listing.colour_spaces.size(), "color space", "color spaces") + ", " +
+                       CountWithNoun(listing.displays.size(), "display", "displays") + ", " +
+                       CountWithNoun(static_cast<std::size_t>(listing.ViewCount()), "view", "views");
+    if (!listing.looks.empty()) text += ", " + CountWithNoun(listing.looks.size(), "look", "looks");
     return text;
 }
 

@@ -41,6 +41,10 @@ struct OcioConfigListing {
     bool HasLook(const std::string& look) const;
 };
 
+// "1 view", "0 views", "12 views": the count, a blank, the singular for
+// exactly one and the plural otherwise.
+std::string CountWithNoun(uint64_t count, const std::string& singular, const std::string& plural);
+
 // "3 color spaces, 1 display, 2 views" and ", 1 look" when it has looks.
 std::string OcioConfigCountsText(const OcioConfigListing& listing);
 

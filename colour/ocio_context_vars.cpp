@@ -22,11 +22,15 @@ bool IsVariableName(const std::string& name) {
     return std::all_of(name.begin(), name.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
 }
 
-void AddOcioContextVar(OcioContextVars& vars, const std::string& name, const std::string& value, bool report_empty,
-                       std::string* error) {
-    const std::string problem = CheckPathPartText(value);
+}  // namespace
+
+std::string OcioContextValueProblem(std::string_view value) { return CheckPathPartText(value); }
+
+void AddOcioContextVariable(const std::string& name, const std::string& value, bool explicit_variable,
+                            std::string* error, OcioContextVars& vars) {
+    const std::string problem = OcioContextValueProblem(value);
     if (!problem.empty()) {
-        if (report_empty || !value.empty()) Report(error, "context variable " + name + " " + problem);
+        if (explicit_variable || !value.empty()) Report(error, "context variable " + name + " " + problem);
         return;
     }
     for (auto& [known, kept] : vars)
@@ -41,18 +45,16 @@ void AddOcioContextVar(OcioContextVars& vars, const std::string& name, const std
     vars.emplace_back(name, value);
 }
 
-}  // namespace
-
 OcioContextVars MakeOcioContextVars(const std::string& shot_name, const std::string& shot_id, const std::string& task,
                                     const nlohmann::json& context, std::string* error) {
     OcioContextVars vars;
-    AddOcioContextVar(vars, "SHOT", shot_name.empty() ? shot_id : shot_name, false, error);
-    AddOcioContextVar(vars, "TASK", task, false, error);
+    AddOcioContextVariable("SHOT", shot_name.empty() ? shot_id : shot_name, false, error, vars);
+    AddOcioContextVariable("TASK", task, false, error, vars);
     if (context.is_object()) {
         for (const auto& [key, value] : context.items()) {
             if (!IsVariableName(key)) Report(error, "a context variable's name is not a name");
             else if (!value.is_string()) Report(error, "context variable " + key + " is not a string");
-            else AddOcioContextVar(vars, key, value.get<std::string>(), true, error);
+            else AddOcioContextVariable(key, value.get<std::string>(), true, error, vars);
         }
     } else if (!context.is_null()) {
         Report(error, "ocio_context is not an object");

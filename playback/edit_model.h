@@ -54,6 +54,9 @@ struct EditTimeline {
     // The counter and the total timecode the edit band shows (playback/edit_band_texts.h).
     EditBandTexts CounterText(int32_t shown, int64_t edit_frame, const EditCounterRow& row) const;
 };
+// The playlist laid on the timeline, shot by shot, as the timeline's seeking reads it.
+using TimelineModel = EditTimeline;
+using TimelineSegment = EditShot;
 
 // True when both rates are above 0 and differ by 0.001 or more: only then is
 // a clip's frame count converted to the film's rate.

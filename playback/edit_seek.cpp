@@ -27,7 +27,7 @@ bool EditPositionToRowFrame(const EditTimeline& model, int64_t position, int32_t
     return true;
 }
 
-EditSeekOutcome SeekTimelineFrame(const EditSeekTarget& target, EditSeekThrottle& throttle, const EditTimeline& model,
+EditSeekOutcome SeekTimelineFrame(const EditSeekTarget& target, EditSeekThrottle& throttle, const TimelineModel& model,
                                  int64_t position, bool final, double now) {
     int32_t row = -1;
     int32_t frame = 0;

@@ -38,5 +38,5 @@ bool EditPositionToRowFrame(const EditTimeline& model, int64_t position, int32_t
 
 // Seeks and, unless ignored or dropped, wakes the main loop. `now` is the
 // time in seconds on a steady clock.
-EditSeekOutcome SeekTimelineFrame(const EditSeekTarget& target, EditSeekThrottle& throttle, const EditTimeline& model,
+EditSeekOutcome SeekTimelineFrame(const EditSeekTarget& target, EditSeekThrottle& throttle, const TimelineModel& model,
                                  int64_t position, bool final, double now);

@@ -69,7 +69,7 @@ int32_t FindOrAddMediaRow(const std::string& path) {
 }
 
 int32_t FindSequenceRowForFrame(const std::string& path, const std::vector<std::string>& row_paths, bool detect) {
-    if (!detect || !IsStillImageExtension(LowerCaseExtensionOf(path))) return -1;
+    if (!detect || !IsPictureExtension(LowerCaseExtensionOf(path))) return -1;
     const std::string slashed = NormalizePathKey(path);
     const std::size_t slash = slashed.find_last_of('/');
     if (!FrameDigitsOfName(slash == std::string::npos ? slashed : slashed.substr(slash + 1))) return -1;

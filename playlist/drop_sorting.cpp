@@ -72,9 +72,9 @@ bool IsExistingFolder(const std::string& path) {
 
 }  // namespace
 
-bool IsStillImageExtension(std::string_view extension) {
-    static constexpr std::array<std::string_view, 12> kStill = {"exr", "kvbx", "jpg", "jpeg", "png", "dpx",
-                                                                "tiff", "tif", "cr2", "raw", "dng", "nef"};
+bool IsPictureExtension(std::string_view extension) {
+    static constexpr std::array<std::string_view, 13> kStill = {"exr", "kvbx", "jpg", "jpeg", "png", "dpx", "tiff",
+                                                                "tif", "cr2", "arw", "raw", "dng", "nef"};
     return std::find(kStill.begin(), kStill.end(), extension) != kStill.end();
 }
 
@@ -89,7 +89,7 @@ bool IsColourConfigPath(std::string_view path) {
 
 DroppedFileKind ClassifyDroppedFile(const std::string& path) {
     const std::string extension = FileExtensionNoDot(path);
-    if (IsVideoExtension(extension) || IsStillImageExtension(extension)) return DroppedFileKind::Media;
+    if (IsVideoExtension(extension) || IsPictureExtension(extension)) return DroppedFileKind::Media;
     if (IsPlaylistFileExtension(extension)) return DroppedFileKind::Playlist;
     return DroppedFileKind::Other;
 }
@@ -120,7 +120,7 @@ SortedDrop SortDroppedPaths(const std::vector<std::string>& paths, const DropSor
     }
 
     const auto grouped = [&](const std::vector<std::string>& list, const SequenceGroupAcceptor& acceptor) {
-        return GroupFilesIntoSequences(list, IsStillImageExtension, true, options.auto_detect_sequence, acceptor);
+        return GroupFilesIntoSequences(list, IsPictureExtension, true, options.auto_detect_sequence, acceptor);
     };
     if (sorted.folder_drop) {
         sorted.import_paths = grouped(sorted.import_paths, options.folder_acceptor);

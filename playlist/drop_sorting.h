@@ -11,9 +11,10 @@
 
 #include "playlist/sequence_grouping.h"
 
-// "exr", "kvbx", "jpg", "jpeg", "png", "dpx", "tiff", "tif", "cr2", "raw",
-// "dng", "nef": lower case, without the dot, compared exactly.
-bool IsStillImageExtension(std::string_view extension);
+// "exr", "kvbx", "jpg", "jpeg", "png", "dpx", "tiff", "tif", and the camera
+// raws "cr2", "arw", "raw", "dng", "nef": lower case, without the dot,
+// compared exactly.
+bool IsPictureExtension(std::string_view extension);
 // "qjl", "json", "otio", "edl", "csv" (lower case, without the dot).
 bool IsPlaylistFileExtension(std::string_view extension);
 // Ends with ".ocio" or ".ocioz", ASCII case ignored.

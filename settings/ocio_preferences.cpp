@@ -13,13 +13,10 @@ constexpr std::size_t kLongestPath = 4096;
 constexpr std::size_t kLongestBuiltinName = 256;
 constexpr std::string_view kBuiltinPrefix = "ocio://";
 
-// The text of `key`; false with `error` set when it is missing or not a text.
-bool ReadText(const nlohmann::json& object, const char* key, std::string& text, std::string& error) {
+// The text of `key`; false when it is missing or not a text.
+bool ReadText(const nlohmann::json& object, const char* key, std::string& text) {
     const auto found = object.find(key);
-    if (found == object.end() || !found->is_string()) {
-        error = std::string("ocio_config has no ") + key;
-        return false;
-    }
+    if (found == object.end() || !found->is_string()) return false;
     text = found->get<std::string>();
     return true;
 }
@@ -69,30 +66,27 @@ std::string CheckOcioConfigChoice(const OcioConfigChoice& choice) {
     return "unknown config source";
 }
 
+OcioConfigChoice RefuseOcioConfigChoice(std::string* error, const std::string& refusal) {
+    if (error != nullptr) *error = refusal;
+    return {};
+}
+
 OcioConfigChoice OcioConfigChoiceFromJson(const nlohmann::json& value, std::string& error) {
+    error.clear();
     if (value.is_null()) return {};
-    if (!value.is_object()) {
-        error = "ocio_config is not an object";
-        return {};
-    }
+    if (!value.is_object()) return RefuseOcioConfigChoice(&error, "ocio_config is not an object");
     const auto source = value.find("source");
-    if (source == value.end() || !source->is_string()) {
-        error = "ocio_config has no source";
-        return {};
-    }
+    if (source == value.end() || !source->is_string()) return RefuseOcioConfigChoice(&error, "ocio_config has no source");
     OcioConfigChoice choice;
     choice.source = source->get<std::string>();
-    bool read = false;
-    if (choice.source == "file") read = ReadText(value, "path", choice.path, error);
-    else if (choice.source == "builtin") read = ReadText(value, "name", choice.name, error);
-    else error = "ocio_config has an unknown source";
-    if (!read) return {};
+    const bool file = choice.source == "file";
+    if (!file && choice.source != "builtin") return RefuseOcioConfigChoice(&error, "ocio_config has an unknown source");
+    const char* key = file ? "path" : "name";
+    if (!ReadText(value, key, file ? choice.path : choice.name))
+        return RefuseOcioConfigChoice(&error, std::string("ocio_config has no ") + key);
     std::string problem = CheckOcioConfigChoice(choice);
-    if (problem.empty() && choice.source == "file") problem = PathTextProblem(choice.path);
-    if (!problem.empty()) {
-        error = "ocio_config: " + problem;
-        return {};
-    }
+    if (problem.empty() && file) problem = PathTextProblem(choice.path);
+    if (!problem.empty()) return RefuseOcioConfigChoice(&error, "ocio_config: " + problem);
     return choice;
 }
 

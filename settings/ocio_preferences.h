@@ -29,8 +29,12 @@ bool IsOcioConfigFileName(std::string_view path);
 // source". Pure; any thread.
 std::string CheckOcioConfigChoice(const OcioConfigChoice& choice);
 
+// The empty choice, with `refusal` as the reader's error text when there is
+// one (whatever it held before).
+OcioConfigChoice RefuseOcioConfigChoice(std::string* error, const std::string& refusal);
+
 // Reads the `ocio_config` value: null is no configuration, without a problem.
-// On a refusal the result is empty and `error` says why: "ocio_config is not
+// `error` is emptied first. On a refusal the result is empty and `error` says why: "ocio_config is not
 // an object", "ocio_config has no source", "ocio_config has an unknown source",
 // "ocio_config has no " + the missing key, or "ocio_config: " + what is wrong
 // with that key's text or with the choice (CheckOcioConfigChoice).

@@ -94,6 +94,17 @@ std::string PlaylistDecisionKey(const std::string& path) {
     return key;
 }
 
+PlaylistRoles& KeyedAddressLists::Touch(const std::string& key) {
+    const auto found = std::find_if(begin(), end(), [&](const PlaylistRoles& entry) { return entry.key == key; });
+    if (found != end()) {
+        std::rotate(found, found + 1, end());
+    } else {
+        if (size() >= kMostPlaylists) erase(begin());
+        push_back(PlaylistRoles{key, {}});
+    }
+    return back();
+}
+
 int32_t RememberedRoles(const RoleMemoryList& list, const std::string& key, const std::string& email) {
     const std::string normal = NormalizeEmailAddress(email);
     if (normal.empty()) return 0;
@@ -116,16 +127,10 @@ bool SetRememberedRoles(RoleMemoryList& list, const std::string& key, const std:
         if (entry->people.empty()) list.erase(entry);
         return true;
     }
-    PlaylistRoles touched{key, {}};
-    if (entry != list.end()) {
-        touched = std::move(*entry);
-        list.erase(entry);
-    }
-    if (list.size() >= kMostPlaylists) list.erase(list.begin());
+    PlaylistRoles& touched = list.Touch(key);
     std::erase_if(touched.people, [&](const PersonRoles& person) { return person.email == normal; });
     if (touched.people.size() >= kMostPeople) touched.people.erase(touched.people.begin());
     touched.people.push_back({normal, roles});
-    list.push_back(std::move(touched));
     return true;
 }
 

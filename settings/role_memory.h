@@ -26,7 +26,14 @@ struct PlaylistRoles {
     bool operator==(const PlaylistRoles&) const = default;
 };
 
-using RoleMemoryList = std::vector<PlaylistRoles>;
+// Per-key address lists, least recently used first, at most 64 keys.
+struct KeyedAddressLists : std::vector<PlaylistRoles> {
+    using std::vector<PlaylistRoles>::vector;
+    // The entry of `key` moved to the end with its people, or a new empty one
+    // appended there (the least recently used key dropped when 64 are held).
+    PlaylistRoles& Touch(const std::string& key);
+};
+using RoleMemoryList = KeyedAddressLists;
 
 struct UnpublishedReview {
     int32_t count = 0;  // 0: nothing to remind

@@ -19,6 +19,7 @@
 #include "colour/ocio_config_loader.h"
 #include "foundation/debug_log.h"
 #include "foundation/name_checks.h"
+#include "foundation/paths.h"
 #include "model/cdl_values_json.h"
 #include "model/shot_cdl.h"
 #include "playback/playlist_access.h"
@@ -133,7 +134,7 @@ bool SetTrackInputColorSpace(int32_t track, int32_t position, bool save) {
 
 namespace {
 
-std::string IpcSetColorspace(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string HandleSetColorspaceIpc(IpcRequest& request, MainLoopState& state) {
     const json& body = request.Json();
     const auto value = body.find("value");
     if (value == body.end()) return {};
@@ -168,7 +169,7 @@ std::string FirstViewOf(const OcioConfigListing& listing, const std::string& dis
     return {};
 }
 
-std::string IpcSetOcioView(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+std::string HandleSetOcioViewIpc(IpcRequest& request, MainLoopState& state) {
     const OcioConfigState& ocio = TheOcioConfigState();
     if (!ocio.loaded) return CommandRefusal("set-ocio-view", "no OCIO config in use");
     const json& body = request.Json();
@@ -198,7 +199,7 @@ std::string IpcSetOcioView(IpcRequest& request, MainLoopState& state, PlayerServ
     return CommandOk("set-ocio-view", {{"display", choice.display}, {"view", choice.view}, {"look", choice.look}});
 }
 
-enum class CdlKind { Numbers, File, Clear, OnOnly };
+enum class CdlKind : int32_t { Numbers = 0, File = 1, Clear = 2, OnOnly = 3 };
 
 struct CdlRowRequest {
     CdlKind kind = CdlKind::OnOnly;
@@ -233,7 +234,9 @@ std::string CheckCdlFile(const json& file, CdlRowRequest& out) {
     return {};
 }
 
-std::string CheckSetCdlRequest(const json& body, CdlRowRequest& out) {
+// Checks the "set-cdl" arguments in their order and fills the request; the
+// first refusal, else empty.
+std::string HandleCdlIpc(const json& body, CdlRowRequest& out) {
     if (!body.is_object()) return "not an object";
     if (const auto row = body.find("row"); row != body.end()) {
         if (!row->is_number_integer() || row->get<int64_t>() < 0 || row->get<int64_t>() > kLargestCdlRow)
@@ -270,33 +273,33 @@ std::string CheckSetCdlRequest(const json& body, CdlRowRequest& out) {
     return "give slope / offset / power / saturation, file, clear or on";
 }
 
-json CdlAnswer(int32_t row, const ShotCdl& cdl) {
+json ReplySetCdlDone(int32_t row, const ShotCdl& cdl) {
     return {{"status", "ok"}, {"cmd", "set-cdl"}, {"row", row}, {"cdl", CdlStateToJson(cdl)}};
 }
 
-json CdlRowRefusal(const std::string& reason, int32_t row) {
+json ReplySetCdlError(const std::string& reason, int32_t row) {
     json answer = {{"status", "error"}, {"cmd", "set-cdl"}, {"reason", reason}};
     if (row >= 0) answer["row"] = row;
     return answer;
 }
 
-json CdlPending(int32_t row, const std::string& path) {
+json ReplySetCdlPending(int32_t row, const std::string& path) {
     return {{"status", "ok"},
             {"cmd", "set-cdl"},
             {"row", row},
             {"pending", true},
-            {"file", std::filesystem::path(path).filename().string()}};
+            {"file", FileNameOf(path)}};
 }
 
-std::string IpcSetCdl(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string HandleSetCdlIpc(IpcRequest& request) {
     CdlRowRequest asked;
-    if (std::string refusal = CheckSetCdlRequest(request.Json(), asked); !refusal.empty())
+    if (std::string refusal = HandleCdlIpc(request.Json(), asked); !refusal.empty())
         return CommandRefusal("set-cdl", refusal);
     const int32_t row = asked.row >= 0 ? asked.row : CurrentRowOnScreen();
     PlaylistManager& playlist = Playlist();
     std::unique_lock<std::recursive_mutex> lock(playlist.RowMutex);
     if (row < 0 || static_cast<uint64_t>(row) >= playlist.size())
-        return JsonText(CdlRowRefusal("no such row", asked.row));
+        return JsonText(ReplySetCdlError("no such row", asked.row));
     ShotCdl cdl = playlist.at(static_cast<uint64_t>(row)).cdl;
     switch (asked.kind) {
         case CdlKind::Numbers:
@@ -309,7 +312,7 @@ std::string IpcSetCdl(IpcRequest& request, MainLoopState&, PlayerServices&, Comm
             break;
         case CdlKind::Clear: cdl = ShotCdl{}; break;
         case CdlKind::OnOnly:
-            if (!cdl.present) return JsonText(CdlRowRefusal("the row has no CDL", row));
+            if (!cdl.present) return JsonText(ReplySetCdlError("the row has no CDL", row));
             cdl.on = asked.on;
             break;
         case CdlKind::File: {
@@ -317,22 +320,31 @@ std::string IpcSetCdl(IpcRequest& request, MainLoopState&, PlayerServices&, Comm
             // A script names the file it means: a relative path would depend on
             // the player's working folder.
             if (!std::filesystem::path(asked.file).is_absolute())
-                return JsonText(CdlRowRefusal("file must be an absolute path", row));
+                return JsonText(ReplySetCdlError("file must be an absolute path", row));
             CdlLoadAsk ask{asked.file, {row}, asked.id, true, asked.on_given, asked.on};
-            if (!QueueCdlFileLoad(ask)) return JsonText(CdlRowRefusal("busy: files are still being read", row));
-            return JsonText(CdlPending(row, asked.file));
+            if (!QueueCdlFileLoad(ask)) return JsonText(ReplySetCdlError("busy: files are still being read", row));
+            return JsonText(ReplySetCdlPending(row, asked.file));
         }
     }
     lock.unlock();
     SetRowGrade(row, cdl);
-    return JsonText(CdlAnswer(row, cdl));
+    return JsonText(ReplySetCdlDone(row, cdl));
+}
+
+// The three colour-space commands take the whole request and answer a text,
+// sent when it is not empty.
+std::string HandleColorSpaceIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    const std::string& command = request.Command();
+    if (command == "set-colorspace") return HandleSetColorspaceIpc(request, state);
+    if (command == "set-ocio-view") return HandleSetOcioViewIpc(request, state);
+    if (command == "set-cdl") return HandleSetCdlIpc(request);
+    return {};
 }
 
 }  // namespace
 
 void RegisterColourCommands(CommandTable& table) {
-    RegisterCommand(table, "set-colorspace", IpcSetColorspace);
-    RegisterCommand(table, "set-ocio-view", IpcSetOcioView);
-    RegisterCommand(table, "set-cdl", IpcSetCdl);
+    for (const char* command : {"set-colorspace", "set-ocio-view", "set-cdl"})
+        RegisterCommand(table, command, HandleColorSpaceIpc);
     RegisterColourPanelCommand(table);
 }

@@ -15,6 +15,7 @@
 #include "app/loop/colour_presets_live.h"
 #include "app/loop/view_segments.h"
 #include "app/loop/main_loop_state.h"
+#include "colour/grade_json.h"
 #include "colour/scopes/level_pickers.h"
 #include "foundation/json_text.h"
 #include "automation/ipc_arguments.h"
@@ -24,12 +25,6 @@
 namespace {
 
 using nlohmann::json;
-
-struct ColourPanelRequest {
-    std::optional<int32_t> target, picker;
-    std::optional<bool> before_after, levels_auto, curves_window, hue_ranges_window;
-    std::optional<std::string> preset_save, preset_apply;
-};
 
 bool Absent(const json& body, const char* key) { return !body.contains(key) || body[key].is_null(); }
 
@@ -42,7 +37,7 @@ std::string ReadBoolKey(const json& body, const char* key, std::optional<bool>& 
 
 std::string Text(const json& value) { return value.is_string() ? value.get<std::string>() : std::string(); }
 
-std::string ReadColorPanelRequest(const json& body, ColourPanelRequest& out) {
+std::string ReadColorPanelKeys(const json& body, ColorPanelRequest& out) {
     if (!Absent(body, "target")) {
         const std::string t = Text(body["target"]);
         if (t == "A") out.target = 0;
@@ -59,7 +54,9 @@ std::string ReadColorPanelRequest(const json& body, ColourPanelRequest& out) {
         else if (p == "none") out.picker = kPickerNone;
         else return "'picker' must be black, grey, white or none";
     }
-    if (std::string refusal = ReadBoolKey(body, "levels_auto", out.levels_auto); !refusal.empty()) return refusal;
+    std::optional<bool> levels_auto;
+    if (std::string refusal = ReadBoolKey(body, "levels_auto", levels_auto); !refusal.empty()) return refusal;
+    out.levels_auto = levels_auto.value_or(false);
     if (std::string refusal = ReadBoolKey(body, "curves_window", out.curves_window); !refusal.empty()) return refusal;
     if (std::string refusal = ReadBoolKey(body, "hue_ranges_window", out.hue_ranges_window); !refusal.empty())
         return refusal;
@@ -72,14 +69,25 @@ std::string ReadColorPanelRequest(const json& body, ColourPanelRequest& out) {
     return {};
 }
 
+}  // namespace
+
+ColorPanelRequest ParseColorPanelRequest(const json& body) {
+    ColorPanelRequest asked;
+    asked.refusal = ReadColorPanelKeys(body, asked);
+    if (!asked.refusal.empty()) return ColorPanelRequest{false, asked.refusal};
+    asked.valid = true;
+    return asked;
+}
+
+namespace {
+
 json ColorPanelErrorReply(const std::string& reason) {
     return {{"status", "error"}, {"cmd", "color-panel"}, {"reason", reason}};
 }
 
-std::string HandleColorPanelCommand(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
-    ColourPanelRequest asked;
-    if (std::string refusal = ReadColorPanelRequest(request.Json(), asked); !refusal.empty())
-        return JsonText(ColorPanelErrorReply(refusal));
+std::string HandleColorPanelCommand(const json& body, MainLoopState& state) {
+    const ColorPanelRequest asked = ParseColorPanelRequest(body);
+    if (!asked.valid) return JsonText(ColorPanelErrorReply(asked.refusal));
     if (asked.target && *asked.target > 0 && !TrackBHasSource()) return JsonText(ColorPanelErrorReply("load a clip on track B first"));
     const int32_t preset = asked.preset_apply ? FindColorPresetIndex(*asked.preset_apply) : -1;
     if (asked.preset_apply && preset < 0) return JsonText(ColorPanelErrorReply("no preset named '" + *asked.preset_apply + "'"));
@@ -91,7 +99,7 @@ std::string HandleColorPanelCommand(IpcRequest& request, MainLoopState& state, P
     if (asked.preset_save && !SaveCurrentGradeAsPreset(state, *asked.preset_save, ColourPanel().notice))
         return JsonText(ColorPanelErrorReply(ColourPanel().notice));
     if (asked.preset_apply) ApplyColorPresetByName(state, preset, ColourPanel().notice);
-    if (asked.levels_auto.value_or(false) && !RunAutoLevels(state)) return JsonText(ColorPanelErrorReply(ColourPanel().notice));
+    if (asked.levels_auto && !RunAutoLevels(state)) return JsonText(ColorPanelErrorReply(ColourPanel().notice));
     MarkTrackAGradeEdited();
     json answer = ColorPanelStateJson(state);
     answer["status"] = "ok";
@@ -99,37 +107,56 @@ std::string HandleColorPanelCommand(IpcRequest& request, MainLoopState& state, P
     return JsonText(answer);
 }
 
-json StagesOffJson(int32_t stages_off) {
-    json names = json::array();
-    for (int32_t k = 0; k < kGradeStageCount; ++k)
-        if ((stages_off & (1 << k)) != 0) names.push_back(std::string(kGradeStageNames[static_cast<size_t>(k)]));
-    return names;
+constexpr const char* kColorPanelKeys[] = {"target",       "before_after",  "picker",        "levels_auto",
+                                           "preset_save",  "preset_apply",  "curves_window", "hue_ranges_window"};
+
+// The panel sees only its own keys of the request.
+std::string HandleColorPanelIpc(IpcRequest& request, MainLoopState& state, PlayerServices&, CommandHooks&) {
+    const json& whole = request.Json();
+    json body = json::object();
+    for (const char* key : kColorPanelKeys)
+        if (whole.is_object() && whole.contains(key)) body[key] = whole[key];
+    return HandleColorPanelCommand(body, state);
 }
 
-std::string HandleSetStage(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
-    const json& body = request.Json();
-    const int32_t track = GradeTrackOf(body);
-    if (track < 0) return CommandRefusal("set-stage", "unknown track (A or B)");
-    const int stage = body.contains("stage") && body["stage"].is_string() ? GradeStageIndex(body["stage"].get<std::string>()) : -1;
-    if (stage < 0) {
+struct SetStageRequest {
+    int32_t track = 0;
+    int32_t stage = -1;
+    bool on = true;
+};
+
+// Track, then stage, then "on" (required); the first refusal, else empty.
+std::string ParseSetStageRequest(const json& body, SetStageRequest& out) {
+    out.track = GradeTrackOf(body);
+    if (out.track < 0) return "unknown track (A or B)";
+    out.stage = body.contains("stage") && body["stage"].is_string() ? GradeStageIndex(body["stage"].get<std::string>()) : -1;
+    if (out.stage < 0) {
         std::string names;
         for (const std::string_view name : kGradeStageNames) names += (names.empty() ? "" : ", ") + std::string(name);
-        return CommandRefusal("set-stage", "'stage' must be one of " + names);
+        return "'stage' must be one of " + names;
     }
-    if (!body.contains("on") || !body["on"].is_boolean()) return CommandRefusal("set-stage", "'on' must be true or false");
+    if (!body.contains("on") || !body["on"].is_boolean()) return "'on' must be true or false";
+    out.on = body["on"].get<bool>();
+    return {};
+}
+
+std::string HandleSetStageIpc(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    SetStageRequest asked;
+    if (std::string refusal = ParseSetStageRequest(request.Json(), asked); !refusal.empty())
+        return CommandRefusal("set-stage", refusal);
     ViewerDrawState& draw = MainViewerDrawState();
-    GradingParams& grade = track == 1 ? draw.grade_b : draw.grade_a;
-    if (body["on"].get<bool>()) grade.stages_off &= ~(1 << stage);
-    else grade.stages_off |= 1 << stage;
-    if (track == 0) MarkTrackAGradeEdited();
-    return JsonText(json{{"status", "ok"}, {"cmd", "set-stage"}, {"track", track == 1 ? "B" : "A"},
-                         {"stages_off", StagesOffJson(grade.stages_off)}});
+    GradingParams& grade = asked.track == 1 ? draw.grade_b : draw.grade_a;
+    if (asked.on) grade.stages_off &= ~(1 << asked.stage);
+    else grade.stages_off |= 1 << asked.stage;
+    if (asked.track == 0) MarkTrackAGradeEdited();
+    return JsonText(json{{"status", "ok"}, {"cmd", "set-stage"}, {"track", asked.track == 1 ? "B" : "A"},
+                         {"stages_off", StagesOffToJson(grade.stages_off)}});
 }
 
 }  // namespace
 
 void RegisterColourPanelCommand(CommandTable& table) {
-    RegisterCommand(table, "color-panel", HandleColorPanelCommand);
-    RegisterCommand(table, "set-stage", HandleSetStage);
+    RegisterCommand(table, "color-panel", HandleColorPanelIpc);
+    RegisterCommand(table, "set-stage", HandleSetStageIpc);
     RegisterGradeEditCommands(table);
 }

@@ -4,6 +4,28 @@
 // succeeds carries the colour panel's state report. "set-stage" switches one
 // stage of a track's grade on or off; "set-curve" and "set-hue-range" are
 // registered with them.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
 struct CommandTable;
+
+// What a "color-panel" request asks, read whole before anything changes.
+struct ColorPanelRequest {
+    bool valid = false;
+    std::string refusal;  // the first problem, in the order the keys are read
+    std::optional<int32_t> target;  // 0 A, 1 B, 2 A+B
+    std::optional<bool> before_after;
+    std::optional<int32_t> picker;  // a picker code; none disarms it
+    bool levels_auto = false;
+    std::optional<std::string> preset_save, preset_apply;
+    std::optional<bool> curves_window, hue_ranges_window;
+};
+
+// Reads the panel's keys of `body` (a null value counts as absent): a valid
+// request, or the refusal and nothing else.
+ColorPanelRequest ParseColorPanelRequest(const nlohmann::json& body);
 
 void RegisterColourPanelCommand(CommandTable& table);

@@ -55,35 +55,48 @@ int32_t CurveChannelOf(const json& body) {
     return -1;
 }
 
-std::string HandleSetCurve(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
-    static constexpr const char* kCmd = "set-curve";
-    const json& body = request.Json();
-    const int32_t track = GradeTrackOf(body);
-    if (track < 0) return CommandRefusal(kCmd, "unknown track (A or B)");
-    const int32_t channel = CurveChannelOf(body);
-    if (channel < 0) return CommandRefusal(kCmd, "'channel' must be master, r, g or b");
+struct SetCurveRequest {
+    int32_t track = 0;
+    int32_t channel = -1;
+    bool reset = false;
+    GradeCurve curve;  // the new curve unless reset
+};
+
+// Track, channel, reset, then the points; the first refusal, else empty.
+std::string ParseSetCurveRequest(const json& body, SetCurveRequest& out) {
+    out.track = GradeTrackOf(body);
+    if (out.track < 0) return "unknown track (A or B)";
+    out.channel = CurveChannelOf(body);
+    if (out.channel < 0) return "'channel' must be master, r, g or b";
     std::optional<bool> reset_asked;
-    if (!ReadBoolean(body, "reset", reset_asked).empty()) return CommandRefusal(kCmd, "'reset' must be true or false");
-    const bool reset = reset_asked.value_or(false);
+    if (!ReadBoolean(body, "reset", reset_asked).empty()) return "'reset' must be true or false";
+    out.reset = reset_asked.value_or(false);
     const bool points_given = !Missing(body, "points");
-    if (reset && points_given) return CommandRefusal(kCmd, "give 'points' or 'reset', not both");
-    GradeCurve curve;
-    if (points_given && !CurveFromJson(body["points"], curve))
-        return CommandRefusal(kCmd, "'points' must be 2 to 16 [x, y] pairs in 0..1, from x = 0 to x = 1");
-    if (!points_given && !reset)
-        return CommandRefusal(kCmd, "'points' ([[x, y], ...], ACEScct 0..1) or 'reset': true is needed");
-    GradingParams& grade = TrackGrade(track);
-    GradeCurve& target = grade.curves.channels[static_cast<size_t>(channel)];
-    if (reset) ResetCurve(target);
-    else target = curve;
-    if (track == 0) MarkTrackAGradeEdited();
+    if (out.reset && points_given) return "give 'points' or 'reset', not both";
+    if (points_given && !CurveFromJson(body["points"], out.curve))
+        return "'points' must be 2 to 16 [x, y] pairs in 0..1, from x = 0 to x = 1";
+    if (!points_given && !out.reset) return "'points' ([[x, y], ...], ACEScct 0..1) or 'reset': true is needed";
+    return {};
+}
+
+std::string HandleSetCurveIpc(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+    static constexpr const char* kCmd = "set-curve";
+    SetCurveRequest asked;
+    if (std::string refusal = ParseSetCurveRequest(request.Json(), asked); !refusal.empty())
+        return CommandRefusal(kCmd, refusal);
+    GradingParams& grade = TrackGrade(asked.track);
+    GradeCurve& target = grade.curves.channels[static_cast<size_t>(asked.channel)];
+    if (asked.reset) ResetCurve(target);
+    else target = asked.curve;
+    if (asked.track == 0) MarkTrackAGradeEdited();
     static constexpr const char* kChannelNames[4] = {"master", "r", "g", "b"};
-    return CommandOk(kCmd, {{"track", TrackName(track)},
-                            {"channel", kChannelNames[channel]},
+    return CommandOk(kCmd, {{"track", TrackName(asked.track)},
+                            {"channel", kChannelNames[asked.channel]},
                             {"curves", CurvesToJsonByChannel(grade.curves)}});
 }
 
 struct HueRangeRequest {
+    int32_t track = 0;
     int32_t range = 0;  // 0..5, -1 global, -2 all
     bool reset = false;
     std::array<std::optional<double>, 3> values;  // hue, saturation, lightness
@@ -97,7 +110,11 @@ int32_t HueRangeIndexOf(const json& body) {
     return -3;
 }
 
-std::string ReadHueRangeRequest(const json& body, HueRangeRequest& out) {
+// Track, range, reset, then the values and how they go together; the first
+// refusal, else empty.
+std::string ParseSetHueRangeRequest(const json& body, HueRangeRequest& out) {
+    out.track = GradeTrackOf(body);
+    if (out.track < 0) return "unknown track (A or B)";
     out.range = HueRangeIndexOf(body);
     if (out.range < -2) return "'range' must be reds, yellows, greens, cyans, blues, magentas, global or all";
     std::optional<bool> reset;
@@ -143,17 +160,15 @@ void ApplyHueRangeRequest(const HueRangeRequest& asked, HueRanges& ranges) {
     if (asked.values[2]) range.lightness = ClampRangeLightness(static_cast<float>(*asked.values[2]));
 }
 
-std::string HandleSetHueRange(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
+std::string HandleSetHueRangeIpc(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
     static constexpr const char* kCmd = "set-hue-range";
-    const json& body = request.Json();
-    const int32_t track = GradeTrackOf(body);
-    if (track < 0) return CommandRefusal(kCmd, "unknown track (A or B)");
     HueRangeRequest asked;
-    if (std::string refusal = ReadHueRangeRequest(body, asked); !refusal.empty()) return CommandRefusal(kCmd, refusal);
-    GradingParams& grade = TrackGrade(track);
+    if (std::string refusal = ParseSetHueRangeRequest(request.Json(), asked); !refusal.empty())
+        return CommandRefusal(kCmd, refusal);
+    GradingParams& grade = TrackGrade(asked.track);
     ApplyHueRangeRequest(asked, grade.ranges);
-    if (track == 0) MarkTrackAGradeEdited();
-    return CommandOk(kCmd, {{"track", TrackName(track)},
+    if (asked.track == 0) MarkTrackAGradeEdited();
+    return CommandOk(kCmd, {{"track", TrackName(asked.track)},
                             {"range", HueRangeName(asked.range)},
                             {"hue_ranges", HueRangesToStateJson(grade.ranges)}});
 }
@@ -161,6 +176,6 @@ std::string HandleSetHueRange(IpcRequest& request, MainLoopState&, PlayerService
 }  // namespace
 
 void RegisterGradeEditCommands(CommandTable& table) {
-    RegisterCommand(table, "set-curve", HandleSetCurve);
-    RegisterCommand(table, "set-hue-range", HandleSetHueRange);
+    RegisterCommand(table, "set-curve", HandleSetCurveIpc);
+    RegisterCommand(table, "set-hue-range", HandleSetHueRangeIpc);
 }

@@ -152,7 +152,7 @@ json RedrawObject(const MainLoopState& state, const StatusFigures& figures) {
     const json ui_ms = InterfaceBuildTimesJson();
     return {{"animation", wait.animation_name},
             {"fps", RedrawsInLastSecond(state, figures.now)},
-            {"frames", wait.total_frames},
+            {"frames", RedrawCount(wait)},
             {"last_wake", WakeReasonName(wait.last_wake)},
             {"safety_s", kLongestWaitSeconds},
             {"skipped_frames", SkippedFramesTotal()},

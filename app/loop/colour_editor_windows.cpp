@@ -1,5 +1,8 @@
 #include "app/loop/colour_editor_windows.h"
 
+#include <chrono>
+#include <system_error>
+
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
@@ -12,6 +15,7 @@
 #include "media/gpu/gpu_yuv_twins.h"
 #include "colour/grade_hue_ranges.h"
 #include "colour/grade_mirror.h"
+#include "foundation/main_loop_wake.h"
 #include "model/grade_param_table.h"
 #include "playlist/playlist_manager.h"
 #include "session/session_participants.h"
@@ -71,7 +75,7 @@ ColourEditorsLive& ColourEditors() {
     return live;
 }
 
-void SetTargetCurves(GradingParams& a, GradingParams& b, int32_t target, const GradeCurves& curves) {
+void CopyCurvesToTarget(GradingParams& a, GradingParams& b, int32_t target, const GradeCurves& curves) {
     if (target == 0 || target == 2) a.curves = curves;
     if (target == 1 || target == 2) b.curves = curves;
 }
@@ -97,7 +101,7 @@ void DrawCurvesPanel(PlayerLoop& loop, CurvesEditorState& state, float width, fl
         if (result.hovered) live.curves_hover_frame = live.curves_frame;
     }
     if (!result.changed) return;
-    SetTargetCurves(draw.grade_a, draw.grade_b, target, copy);
+    CopyCurvesToTarget(draw.grade_a, draw.grade_b, target, copy);
     if (target != 1) MarkTrackAGradeEdited();
 }
 
@@ -141,8 +145,43 @@ bool SameFrame(const std::weak_ptr<const FrameData>& kept, const FrameDataPtr& f
 
 }  // namespace
 
+namespace {
+
+CurvesHistogram MeasureCurves(const FrameDataPtr& read, const GradingParams& grade) {
+    CurvesHistogram histogram;
+    const size_t bytes = read->byte_size > 0 ? static_cast<size_t>(read->byte_size) : read->pixels->size();
+    const size_t per_channel =
+        static_cast<size_t>(read->width) * static_cast<size_t>(read->height) * static_cast<size_t>(CurvesSampleBytes(read->gl_type));
+    BuildCurvesHistogram(read->pixels->data(), std::min(bytes, read->pixels->size()), read->width, read->height,
+                         read->gl_type, static_cast<int32_t>(bytes / per_channel), grade, 128, histogram);
+    return histogram;
+}
+
+// The result is handed over before the loop is woken, so an idle loop that
+// wakes finds it ready.
+void StartCurvesMeasurement(ColourEditorsLive& live, const FrameDataPtr& read, const GradingParams& grade) {
+    std::promise<CurvesHistogram> promise;
+    std::future<CurvesHistogram> result = promise.get_future();
+    live.histogram_worker = std::async(std::launch::async, [promise = std::move(promise), read, grade]() mutable {
+        promise.set_value(MeasureCurves(read, grade));
+        RequestMainLoopWake(WakeReason::Other);
+    });
+    live.histogram_build = std::move(result);
+}
+
+// A finished measurement becomes the histogram; true while one still runs.
+bool MeasurementRunning(ColourEditorsLive& live) {
+    if (!live.histogram_build.valid()) return false;
+    if (live.histogram_build.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+    live.histogram = live.histogram_build.get();
+    return false;
+}
+
+}  // namespace
+
 void UpdateCurvesHistogram(const FrameDataPtr& frame, const GradingParams& grade) {
     ColourEditorsLive& live = ColourEditors();
+    if (MeasurementRunning(live)) return;
     const double now = ImGui::GetTime();
     if (!live.curves_open || !DrawnLately(live.curves_frame)) return;
     if (live.histogram_time >= 0.0 && now - live.histogram_time < 0.2) return;
@@ -150,16 +189,19 @@ void UpdateCurvesHistogram(const FrameDataPtr& frame, const GradingParams& grade
     if (SameFrame(live.histogram_frame, frame) && !GradeDiffers(live.histogram_grade, grade)) return;
     live.histogram_frame = frame;
     live.histogram_grade = grade;
+    // Reading a GPU frame's pixels back needs this thread's context; the counting does not.
     const FrameDataPtr read = !frame ? nullptr
                               : frame->kind == kFrameKindGpuYuv ? GpuYuvCpuTwinOf(frame, false)
                                                                 : CpuPixelsOfGpuFrame(frame);
-    live.histogram = CurvesHistogram{};
-    if (!read || !read->pixels || read->width <= 0 || read->height <= 0 || read->kind != kFrameKindCpuPixels) return;
-    const size_t bytes = read->byte_size > 0 ? static_cast<size_t>(read->byte_size) : read->pixels->size();
-    const size_t per_channel =
-        static_cast<size_t>(read->width) * static_cast<size_t>(read->height) * static_cast<size_t>(CurvesSampleBytes(read->gl_type));
-    BuildCurvesHistogram(read->pixels->data(), std::min(bytes, read->pixels->size()), read->width, read->height,
-                         read->gl_type, static_cast<int32_t>(bytes / per_channel), grade, 128, live.histogram);
+    if (!read || !read->pixels || read->width <= 0 || read->height <= 0 || read->kind != kFrameKindCpuPixels) {
+        live.histogram = CurvesHistogram{};
+        return;
+    }
+    try {
+        StartCurvesMeasurement(live, read, grade);
+    } catch (const std::system_error&) {
+        live.histogram = MeasureCurves(read, grade);  // no thread to be had: measure here
+    }
 }
 
 void DrawColourEditorWindows(PlayerLoop& loop) {

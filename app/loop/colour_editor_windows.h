@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <future>
 #include <memory>
 
 #include "colour/curves_histogram.h"
@@ -29,20 +30,26 @@ struct ColourEditorsLive {
     // grade is not measured again.
     std::weak_ptr<const FrameData> histogram_frame;
     GradingParams histogram_grade{};
+    // The measurement runs off the interface thread, one at a time; its
+    // result replaces `histogram` on the first frame after it is done. The
+    // worker's future is only waited on at exit, when it is destroyed.
+    std::future<CurvesHistogram> histogram_build;
+    std::future<void> histogram_worker;
     HueRangesEditorResult hue_drawn;
     int32_t hue_frame = -1000;
 };
 ColourEditorsLive& ColourEditors();
 
-// Copies `curves` into A's grade (target 0), B's (1) or both (2).
-void SetTargetCurves(GradingParams& a, GradingParams& b, int32_t target, const GradeCurves& curves);
+// Copies `curves` into A's grade (target 0), B's (1) or both (2); any other target copies nothing.
+void CopyCurvesToTarget(GradingParams& a, GradingParams& b, int32_t target, const GradeCurves& curves);
 
 // The editors at the cursor; `in_window` for the floating windows' editors.
 void DrawCurvesPanel(PlayerLoop& loop, CurvesEditorState& state, float width, float height, bool in_window);
 void DrawHueRangesPanel(PlayerLoop& loop, HueRangesEditorState& state, float width, bool show_global_hue_saturation,
                         bool in_window);
 // Measures `frame` for the curves at most every 0.2 s while the Curves
-// window is shown; `grade` gives the values as they enter the curves.
+// window is shown, on a worker; `grade` gives the values as they enter the
+// curves. A finished measurement is taken in on the next call.
 void UpdateCurvesHistogram(const FrameDataPtr& frame, const GradingParams& grade);
 // Once a frame: the two floating windows while they are open.
 void DrawColourEditorWindows(PlayerLoop& loop);

@@ -31,7 +31,7 @@
 #include "colour/grade_stage_texts.h"
 #include "colour/ocio_config_loader.h"
 #include "viewer/viewer_cube_lut.h"
-#include "ui/colour_panel/grade_histogram.h"
+#include "app/loop/levels_histogram_backdrop.h"
 #include "colour/colour_presets.h"
 #include "colour/grade_mirror.h"
 #include "colour/scopes/auto_levels.h"
@@ -187,11 +187,11 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
         UpdateProbeHost(kProbeHostPanel, list, box, kind, results, scale);
     };
     m.scope_ui = true;
-    // The Levels band shows the luma the scopes measured on the picture.
     if (results != nullptr && results->samples > 0 && !results->histogram.luma.empty()) {
-        const float headroom = 2.0f;
-        m.draw_levels_histogram = [results, headroom](ImDrawList* list, const ScopeRect& box) {
-            DrawGradeHistogram(list, box, results->histogram.luma, ThemeColor(kThemeSecondaryText, 140), headroom);
+        const GradingParams* reference = &TargetGrade(state);
+        const int32_t frame = state.current_frame;
+        m.draw_levels_histogram = [results, reference, frame](ImDrawList* list, const ScopeRect& box) {
+            DrawLevelsHistogram(list, box, results, *reference, frame);
         };
     }
     PlayerLoop* host = &loop;

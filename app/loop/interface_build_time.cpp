@@ -73,12 +73,15 @@ double MaxUiBuildMs() {
     return *std::max_element(t.recent.begin(), t.recent.end());
 }
 
+double UiTimeTotal() { return BuildTimes().total_ms; }
+
+uint64_t UiTimeCount() { return BuildTimes().count; }
+
 nlohmann::json InterfaceBuildTimesJson() {
-    const UiBuildTimes& t = BuildTimes();
-    return {{"count", t.count},
-            {"last", t.last_ms},
+    return {{"count", UiTimeCount()},
+            {"last", LastUiBuildMs()},
             {"recent_max", MaxUiBuildMs()},
-            {"total", t.total_ms}};
+            {"total", UiTimeTotal()}};
 }
 
 double DecayingPeak(double held, double value) { return std::max(held * 0.9, std::max(value, 0.0)); }

@@ -3,6 +3,8 @@
 // frame has begun to the moment before it is rendered: the count, the last,
 // the longest of the last 240 frames and the total, in milliseconds. Main
 // thread.
+#include <cstdint>
+
 #include <nlohmann/json_fwd.hpp>
 
 // Once, after the interface context is made (it must be current): hooks the
@@ -16,6 +18,10 @@ void StopUiBuildTimer(double now);
 // The last frame's build time and the longest of the last 240, in ms.
 double LastUiBuildMs();
 double MaxUiBuildMs();
+// Every build time since the start, never capped by the ring: their sum in
+// ms and their number.
+double UiTimeTotal();
+uint64_t UiTimeCount();
 // {"count", "last", "recent_max", "total"}.
 nlohmann::json InterfaceBuildTimesJson();
 

@@ -86,6 +86,9 @@ void WaitForNextFrame(FrameWaitState& state, const MainLoopWaitHooks& hooks);
 void EndTickBookkeeping(FrameWaitState& state, double now, bool playing, double next_frame_due, double clip_rate,
                         double refresh_rate, bool busy);
 
+// The redraws noted since the start, never capped (the ring keeps the last 512).
+inline uint64_t RedrawCount(const FrameWaitState& state) { return state.total_frames; }
+
 // Before the interface frame starts: queued input keeps the loop polling for
 // a second after it.
 void NoteInputTime(FrameWaitState& state, double now, bool has_queued_input);

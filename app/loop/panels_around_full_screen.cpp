@@ -16,6 +16,7 @@
 #include "app/loop/timeline_window.h"
 #include "foundation/debug_log.h"
 #include "foundation/main_loop_wake.h"
+#include "review/annotations/paint_settings.h"
 #include "settings/preference_store.h"
 #include "ui/layout/factory_layout.h"
 #include "ui/layout/full_screen.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr int32_t kCommandToggleTimeline = 6;
 constexpr int32_t kCommandToggleMediaPanel = 7;
 constexpr int32_t kCommandToggleInspector = 8;
-constexpr int32_t kLaserPointerTool = 4;
 constexpr float kBarShownAbove = 0.1f;  // a bar this far out counts as shown
 
 // A panel is in use while one of its widgets is held.
@@ -87,7 +87,7 @@ AutoHideInput AutoHideInputOf(const PlayerLoop& loop, double now) {
                       sides && ColourPanel().inspector_shown && !panels.choices.inspector_closed};
     in.step = std::min(io.DeltaTime, kLongestSlideStep);
     in.button_down = io.MouseDown[ImGuiMouseButton_Left];
-    in.pointer_tool_free = loop.state.paint_tool < 0 || loop.state.paint_tool == kLaserPointerTool;
+    in.pointer_tool_free = !IsPaintTool(loop.state.paint_tool);
     in.just_entered = now - panels.entered_at < kQuietAfterFullScreenEntry;
     in.now = now;
     in.edges = EdgeInputOf(loop, in);

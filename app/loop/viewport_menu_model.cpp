@@ -1,5 +1,6 @@
 #include "app/loop/viewport_menu_model.h"
 
+#include "review/annotations/paint_settings.h"
 #include "ui/shell/playback_toolbar.h"
 #include "ui/toolkit/not_built.h"
 
@@ -17,7 +18,6 @@ constexpr int32_t kViewportMenuCompare = 32;
 constexpr int32_t kViewportMenuLuminance = 65;
 constexpr int32_t kViewportMenuFit = 66;
 constexpr int32_t kViewportMenuZoomOne = 77;
-constexpr int32_t kViewportMenuLaserTool = 4;
 
 class ViewportMenuWriter {
 public:
@@ -198,8 +198,8 @@ std::vector<MenuEntry> BuildViewportMenu(const ViewportMenuFacts& facts) {
 namespace {
 
 ModeBanner ToolBanner(int32_t tool) {
-    if (tool >= 0 && tool != kViewportMenuLaserTool) return {"PAINT MODE ACTIVE [Press Escape to exit]", true};
-    if (tool == kViewportMenuLaserTool) return {"LASER MODE ACTIVE [Press Escape to exit]", true};
+    if (IsPaintTool(tool)) return {"PAINT MODE ACTIVE [Press Escape to exit]", true};
+    if (tool == kToolLaser) return {"LASER MODE ACTIVE [Press Escape to exit]", true};
     return {};
 }
 

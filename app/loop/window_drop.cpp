@@ -43,7 +43,7 @@ std::string MediaRefusalOf(const std::string& path) {
     // The content decides over the name: a movie saved as ".exr" is a movie.
     if (probe.content_kind != FileKind::Unknown) return {};
     const std::string extension = LowerCaseExtensionOf(path);
-    if (IsVideoExtension(extension) || IsStillImageExtension(extension) ||
+    if (IsVideoExtension(extension) || IsPictureExtension(extension) ||
         FileKindFromExtension(extension) != FileKind::Unknown)
         return {};
     return std::string(UnsupportedFormatText());

@@ -3,33 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "colour/grade_cpu.h"
+#include "colour/scopes/levels_histogram.h"
 #include "model/grade_param_table.h"
 
 namespace {
 
-constexpr int kLevelsStage = 4;
-
 constexpr const char* kOneLevel = "Auto: the picture has one level, nothing to stretch";
 
-float DisplayedLuma(const GradingParams& grade, float input) {
-    const GradeRgb out = ApplyColorGradingToPixel({input, input, input}, grade, kLevelsStage, kLastGradeStage);
-    return ScopeLuma(out[0], out[1], out[2]);
-}
-
 }  // namespace
-
-float InputLevelForDisplayed(const GradingParams& grade, float displayed) {
-    if (displayed <= DisplayedLuma(grade, 0.0f)) return 0.0f;
-    if (displayed >= DisplayedLuma(grade, 1.0f)) return 1.0f;
-    float lo = 0.0f, hi = 1.0f;
-    for (int i = 0; i < 40; ++i) {
-        const float mid = (lo + hi) * 0.5f;
-        if (DisplayedLuma(grade, mid) < displayed) lo = mid;
-        else hi = mid;
-    }
-    return (lo + hi) * 0.5f;
-}
 
 bool ApplyAutoLevels(const ScopeResults* results, AutoLevelsTarget target, GradingParams& grade_a,
                      GradingParams& grade_b, std::string& message) {
@@ -64,8 +45,8 @@ bool ApplyAutoLevels(const ScopeResults* results, AutoLevelsTarget target, Gradi
         return false;
     }
     const GradingParams& reference = target == AutoLevelsTarget::kB ? grade_b : grade_a;
-    float black = InputLevelForDisplayed(reference, static_cast<float>(low) / static_cast<float>(n));
-    float white = InputLevelForDisplayed(reference, static_cast<float>(high + 1) / static_cast<float>(n));
+    float black = DisplayLumaToLevel(reference, static_cast<float>(low) / static_cast<float>(n));
+    float white = DisplayLumaToLevel(reference, static_cast<float>(high + 1) / static_cast<float>(n));
     if (!(white - black > 0.01f)) {
         message = kOneLevel;
         return false;

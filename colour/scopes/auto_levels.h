@@ -9,11 +9,6 @@
 #include "colour/scopes/scope_compute.h"
 #include "model/grading_params.h"
 
-// The input level of the levels stage whose luma after the stages "levels"
-// to "display_lut" of `grade` equals `displayed`: 0 at or below the graded
-// black, 1 at or above the graded white, else found by 40 halvings.
-float InputLevelForDisplayed(const GradingParams& grade, float displayed);
-
 enum class AutoLevelsTarget { kA, kB, kBoth };
 
 // Changes the target's grade(s) from held results (null: none held); false,

@@ -74,7 +74,7 @@ struct IntraFillRecord final : FillRetryState {
     std::string file_name;
     int32_t workers = 1;
     std::mutex mutex;
-    FillClaims claims;
+    FillRunTable runs;
     std::atomic<bool> stop{false};
     const std::atomic<bool>* stop_asked = nullptr;  // the fill job's own stop request (the close)
     // The picture under the playhead is in RAM, or a moment passed: helpers may join.
@@ -341,11 +341,7 @@ int32_t FillWorker::Pass() {
         frame = PickFrame(*cache);
     }
     if (frame < 0) {
-        bool in_flight = false;
-        {
-            std::lock_guard lock(fill_.mutex);
-            for (const auto& [number, entry] : fill_.claims.entries) in_flight = in_flight || entry.in_flight;
-        }
+        const bool in_flight = FillRunGoing(fill_.runs, scale_);
         if (index_ != 0 && !in_flight) return kInRam;
         if (!on_screen_ && !in_flight && FillsWaiting() && !cache->IsRankedClip(fill_.path)) {
             SetState(fill_, index_, FillStateText(kFillComplete, 0));
@@ -390,18 +386,13 @@ int32_t FillWorker::Pass() {
 // outcome of the decode with its memory retry.
 int32_t FillWorker::ClaimAndDecode(RAMCache& cache, int32_t frame) {
     const int64_t claimed_ms = NowMs();
-    {
-        std::lock_guard lock(fill_.mutex);
-        if (!fill_.claims.TryClaim(frame, scale_, claimed_ms)) return -1;
-    }
+    const float scale = scale_;  // the run ends at the scale it was claimed at
+    if (!ClaimFillRun(fill_.runs, frame, scale, claimed_ms)) return -1;
     SetState(fill_, index_, "decoding frame " + std::to_string(frame));
     const int32_t outcome = tally_.DecodeFillFrameWithRetry(
         frame, [&] { return Decode(cache, frame, claimed_ms); },
         [&] { HandleFrameMemoryRefusal("[IntraFill]", frame, fill_.path, fill_.frame_bytes.load()); });
-    {
-        std::lock_guard lock(fill_.mutex);
-        fill_.claims.Release(frame, NowMs());
-    }
+    FinishFillRun(fill_.runs, frame, scale, NowMs());
     return outcome;
 }
 
@@ -409,10 +400,7 @@ int32_t FillWorker::ClaimAndDecode(RAMCache& cache, int32_t frame) {
 FrameSettled FillWorker::SettledIn(RAMCache& cache, bool refusals) const {
     const int64_t now = NowMs();
     return [this, &cache, now, refusals](int32_t frame) {
-        {
-            std::lock_guard lock(fill_.mutex);
-            if (fill_.claims.IsHeld(frame, scale_, now)) return true;
-        }
+        if (FillRunHeld(fill_.runs, frame, scale_, now)) return true;
         const FrameID key(fill_.path, frame, 0);
         // A frame the cache refused against the playback now is not asked for again.
         return cache.HasFrameAtScale(key, scale_) || (refusals && cache.ReservedOverBudget(key, scale_));
@@ -684,25 +672,42 @@ int32_t FillRefusalTally::DecodeFillFrameWithRetry(int32_t frame, const std::fun
     }
 }
 
-bool FillClaims::TryClaim(int32_t frame, float scale, int64_t now_ms) {
-    for (auto it = entries.begin(); it != entries.end();)
-        it = !it->second.in_flight && now_ms >= it->second.hold_until_ms ? entries.erase(it) : std::next(it);
-    if (IsHeld(frame, scale, now_ms)) return false;
-    entries[frame] = Entry{scale, true, 0};
+namespace {
+
+bool HeldUnlocked(const FillRunTable& table, int32_t first, float scale, int64_t now_ms) {
+    const auto it = table.runs.find(first);
+    return it != table.runs.end() && it->second.scale == scale && (it->second.running || now_ms < it->second.retry_ms);
+}
+
+}  // namespace
+
+bool ClaimFillRun(FillRunTable& table, int32_t first, float scale, int64_t now_ms) {
+    std::lock_guard lock(table.mutex);
+    if (HeldUnlocked(table, first, scale, now_ms)) return false;
+    for (auto it = table.runs.begin(); it != table.runs.end();)
+        it = !it->second.running && now_ms >= it->second.retry_ms ? table.runs.erase(it) : std::next(it);
+    table.runs[first] = FillRunTable::Run{scale, true, 0};
     return true;
 }
 
-void FillClaims::Release(int32_t frame, int64_t now_ms) {
-    const auto it = entries.find(frame);
-    if (it == entries.end()) return;
-    it->second.in_flight = false;
-    it->second.hold_until_ms = now_ms + kHoldMs;
+void FinishFillRun(FillRunTable& table, int32_t first, float scale, int64_t end_ms) {
+    std::lock_guard lock(table.mutex);
+    const auto it = table.runs.find(first);
+    if (it == table.runs.end() || it->second.scale != scale) return;
+    it->second.running = false;
+    it->second.retry_ms = end_ms + FillRunTable::kRetryAfterMs;
 }
 
-bool FillClaims::IsHeld(int32_t frame, float scale, int64_t now_ms) const {
-    const auto it = entries.find(frame);
-    if (it == entries.end()) return false;
-    return (it->second.in_flight && it->second.scale == scale) || now_ms < it->second.hold_until_ms;
+bool FillRunHeld(const FillRunTable& table, int32_t first, float scale, int64_t now_ms) {
+    std::lock_guard lock(table.mutex);
+    return HeldUnlocked(table, first, scale, now_ms);
+}
+
+bool FillRunGoing(const FillRunTable& table, float scale) {
+    std::lock_guard lock(table.mutex);
+    for (const auto& [first, run] : table.runs)
+        if (run.running && run.scale == scale) return true;
+    return false;
 }
 
 int32_t NextFrameAlongPlayback(int32_t count, int32_t playhead, bool reverse, bool wrap, int32_t start_offset,

@@ -4,35 +4,45 @@
 // track A several "qj-video-cache" workers, each with its own decoder, read
 // its frames into the RAM cache ahead of the playhead (the whole clip, coarse
 // to fine, while paused). One fill runs per path; the workers share a claim
-// table so no two decode one frame, and each writes why it waits into the
+// run table so no two decode one frame, and each writes why it waits into the
 // fill-state table that "status" reports. Fills are jobs of a fixed set of
 // workers over a queue. Off screen, a movie fills only while the preload
 // window holds its row, with at most four such fills decoding at once, from
-// its start (the frames the window wants, else two seconds) before the rest. A movie that is not intra-only has only its start
-// read, in order, while it is off screen; its film thread reads the rest.
+// its start (the frames the window wants, else two seconds) before the rest.
+// A movie that is not intra-only has only its start read, in order, while it
+// is off screen; its film thread reads the rest.
 #include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
-// Frames the workers of one fill are decoding, or tried a moment ago.
-struct FillClaims {
-    struct Entry {
+// The decode runs of one fill's workers, by the frame each starts at: a run
+// going at a scale is not started twice, and an ended one is left alone for
+// five seconds at that scale (a new scale takes it over at once). Its own
+// mutex serialises the workers.
+struct FillRunTable {
+    struct Run {
         float scale = 1.0f;
-        bool in_flight = false;
-        int64_t hold_until_ms = 0;
+        bool running = false;
+        int64_t retry_ms = 0;  // 0 while running
     };
-    // A tried frame is left alone this long, failed or not.
-    static constexpr int64_t kHoldMs = 5000;
-    std::map<int32_t, Entry> entries;
-
-    // False when the frame is held; otherwise claims it (dropping stale entries first).
-    bool TryClaim(int32_t frame, float scale, int64_t now_ms);
-    void Release(int32_t frame, int64_t now_ms);
-    bool IsHeld(int32_t frame, float scale, int64_t now_ms) const;
+    static constexpr int64_t kRetryAfterMs = 5000;
+    mutable std::mutex mutex;
+    std::map<int32_t, Run> runs;
 };
+
+// False, nothing changed, while the run at `first` goes or waits at this
+// scale; otherwise drops the idle runs that are due and claims this one.
+bool ClaimFillRun(FillRunTable& table, int32_t first, float scale, int64_t now_ms);
+// The run at `first` ends, when it is still the one at this scale.
+void FinishFillRun(FillRunTable& table, int32_t first, float scale, int64_t end_ms);
+// True while the run at `first` goes or waits at this scale: the fill skips it.
+bool FillRunHeld(const FillRunTable& table, int32_t first, float scale, int64_t now_ms);
+// True while any run at this scale goes.
+bool FillRunGoing(const FillRunTable& table, float scale);
 
 // Memory refusals of one worker's decodes: a refused frame is tried once
 // more, and skipped after its second refusal in a row.

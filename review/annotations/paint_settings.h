@@ -14,6 +14,10 @@ inline constexpr int32_t kToolLaser = 4;
 inline constexpr int32_t kToolEraser = 5;
 inline constexpr int32_t kToolColorPicker = 6;
 
+// A tool that works on the picture's drawings: any code but none (-1) and the
+// laser pointer, which only points.
+inline constexpr bool IsPaintTool(int32_t tool) { return tool != -1 && tool != kToolLaser; }
+
 struct ToolSettings {
     std::array<float, 4> color{1.0f, 1.0f, 1.0f, 1.0f};
     bool has_color = false;  // false: the tool draws with the default colour

@@ -19,6 +19,8 @@ struct PictureMapping {
     bool flip_y = false;
     int32_t rotation = 0;  // the view's quarter turns clockwise, 0..3; w and h are the turned picture's
 };
+// The plate a drawing's fractions refer to: where the picture lies, flipped or not.
+using PlateRect = PictureMapping;
 
 struct PixelPoint {
     float x = 0.0f;

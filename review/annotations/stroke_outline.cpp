@@ -145,7 +145,7 @@ void AppendOutlinePoint(const PictureMapping& mapping, std::vector<StrokePoint>&
     out.push_back({u, v, 1.0f});
 }
 
-std::vector<StrokePoint> PolygonToStrokePoints(const std::vector<PixelPoint>& corners, const PictureMapping& mapping) {
+std::vector<StrokePoint> PolygonToStrokePoints(const std::vector<PixelPoint>& corners, const PlateRect& mapping) {
     std::vector<StrokePoint> out;
     const size_t n = corners.size();
     if (n < 2) return out;

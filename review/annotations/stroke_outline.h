@@ -34,4 +34,4 @@ void AppendOutlinePoint(const PictureMapping& mapping, std::vector<StrokePoint>&
 // pressure 1, with sharp corners: it starts and ends in the middle of the
 // first edge, and each corner is framed by points 0.2 % of the way to its
 // neighbours. Fewer than two corners give nothing.
-std::vector<StrokePoint> PolygonToStrokePoints(const std::vector<PixelPoint>& corners, const PictureMapping& mapping);
+std::vector<StrokePoint> PolygonToStrokePoints(const std::vector<PixelPoint>& corners, const PlateRect& mapping);

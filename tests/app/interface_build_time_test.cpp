@@ -35,6 +35,18 @@ TEST(UiBuildTimes, AStopWithoutAStartAddsNoFrame) {
     EXPECT_EQ(InterfaceBuildTimesJson()["count"].get<uint64_t>(), before + 1);
 }
 
+TEST(UiBuildTimes, TheTotalsKeepEveryFrameBeyondTheRing) {
+    const uint64_t count = UiTimeCount();
+    const double total = UiTimeTotal();
+    for (int frame = 0; frame < 300; ++frame) {
+        StartUiBuildTimer(20.0);
+        StopUiBuildTimer(20.002);
+    }
+    EXPECT_EQ(UiTimeCount(), count + 300);
+    EXPECT_NEAR(UiTimeTotal(), total + 600.0, 1e-6);
+    EXPECT_EQ(InterfaceBuildTimesJson()["count"].get<uint64_t>(), UiTimeCount());
+}
+
 namespace {
 double g_frame_timer_seconds = 0.0;
 double FrameTimerSeconds() { return g_frame_timer_seconds; }

@@ -249,7 +249,7 @@ TEST_F(MainLoopWaitTest, FrameTimeRingKeepsTheLast512) {
     }
     EXPECT_EQ(state.ring_count, FrameWaitState::kRingSize);
     EXPECT_EQ(state.ring_position, 3);
-    EXPECT_EQ(state.total_frames, static_cast<uint64_t>(frames));
+    EXPECT_EQ(RedrawCount(state), static_cast<uint64_t>(frames));
     EXPECT_EQ(state.frame_times[2], frames - 1.0);
     EXPECT_EQ(state.frame_times[3], 3.0) << "the oldest kept frame is next to be overwritten";
 }

@@ -68,6 +68,16 @@ TEST(KvorPasses, CamerasComeFromTheFirstKeyPresent) {
     EXPECT_EQ(other.valid, 0);
     EXPECT_EQ(other.horizontalAperture, 2.0f);
     EXPECT_EQ(other.farClip, 100.0f);
+
+    // A key written with no value is passed over, not taken as the camera's.
+    kvor::KvorCamera emptied;
+    EXPECT_TRUE(kvor::CameraFromMetadata({{"worldToCamera", ""},
+                                          {"cameraTransform", "1 0 0 0 0 1 0 0 0 0 1 0 9 8 7 1"}},
+                                         emptied));
+    EXPECT_EQ(emptied.valid, 1);
+    EXPECT_EQ(emptied.matrix[12], 9.0f);
+    EXPECT_EQ(kvor::FirstPresentAttribute({{"Focal", "35"}, {"focal", ""}}, {"focal", "focalLength"}), std::nullopt)
+        << "names are compared exactly and an empty value qualifies none";
 }
 
 }  // namespace

@@ -113,6 +113,14 @@ TEST(GradeJsonTest, HueRangeKeysAndClamps) {
     HueRanges back;
     ReadHueRangesJson(suffixed, back, "_b");
     EXPECT_EQ(back, ranges);
+
+    // Writing a neutral grade over the object takes the earlier range out.
+    suffixed["other"] = 1;
+    WriteHueRangesJson(suffixed, HueRanges{}, "_b");
+    EXPECT_EQ(suffixed, (json{{"other", 1}}));
+    json not_object = json::array({1});
+    WriteHueRangesJson(not_object, ranges, "");
+    EXPECT_EQ(not_object, (json{{"range_cyans_lightness", 0.5f}}));
 }
 
 // Every key lands in its own field, clamped; a matched key stops later setters.

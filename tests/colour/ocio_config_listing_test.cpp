@@ -72,6 +72,8 @@ TEST(OcioViewChoiceResolve, CountsTextTakesTheSingularForOne) {
     listing.looks = {"l"};
     listing.displays[0].views.clear();
     EXPECT_EQ(OcioConfigCountsText(listing), "3 color spaces, 1 display, 0 views, 1 look");
+    EXPECT_EQ(CountWithNoun(12, "view", "views"), "12 views");
+    EXPECT_EQ(CountWithNoun(1ull << 40, "look", "looks"), "1099511627776 looks");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // reach the configuration, the first problem is reported, the rest is kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "colour/ocio_context_vars.h"
@@ -53,6 +55,13 @@ TEST(OcioContextVars, AtMostSixteen) {
     ASSERT_EQ(vars.size(), 16u);
     EXPECT_EQ(vars.back(), (std::pair<std::string, std::string>{"V23", "x"}));
     EXPECT_EQ(error, "more than 16 context variables");
+
+    OcioContextVars full = vars;
+    std::string later;
+    AddOcioContextVariable("SHOT", "sh2", true, &later, full);
+    EXPECT_EQ(later, "") << "a known name is replaced in a full list";
+    EXPECT_EQ(std::find(full.begin(), full.end(), std::pair<std::string, std::string>{"SHOT", "sh2"}) - full.begin(),
+              std::find(vars.begin(), vars.end(), std::pair<std::string, std::string>{"SHOT", "sh"}) - vars.begin());
 }
 
 }  // namespace

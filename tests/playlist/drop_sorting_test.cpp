@@ -26,10 +26,12 @@ protected:
 };
 
 TEST(DropKinds, ExtensionsAndColourConfigs) {
-    EXPECT_TRUE(IsStillImageExtension("exr"));
-    EXPECT_TRUE(IsStillImageExtension("nef"));
-    EXPECT_FALSE(IsStillImageExtension("EXR"));
-    EXPECT_FALSE(IsStillImageExtension("gif"));
+    EXPECT_TRUE(IsPictureExtension("exr"));
+    EXPECT_TRUE(IsPictureExtension("nef"));
+    EXPECT_TRUE(IsPictureExtension("arw"));
+    EXPECT_TRUE(IsPictureExtension("raw"));
+    EXPECT_FALSE(IsPictureExtension("EXR"));
+    EXPECT_FALSE(IsPictureExtension("gif"));
     EXPECT_TRUE(IsColourConfigPath("/c/Studio.OCIOZ"));
     EXPECT_TRUE(IsColourConfigPath("/c/config.ocio"));
     EXPECT_FALSE(IsColourConfigPath("/c/config.ocio.txt"));

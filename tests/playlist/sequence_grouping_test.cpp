@@ -8,7 +8,7 @@ namespace {
 using Paths = std::vector<std::string>;
 
 Paths Group(const Paths& in, bool enabled = true, const SequenceGroupAcceptor& acceptor = {}) {
-    return GroupFilesIntoSequences(in, IsStillImageExtension, true, enabled, acceptor);
+    return GroupFilesIntoSequences(in, IsPictureExtension, true, enabled, acceptor);
 }
 
 TEST(GroupFilesIntoSequences, SequenceStandsOnceAtItsFirstMemberUnderItsFirstFrame) {

@@ -127,12 +127,13 @@ TEST(OcioPreferences, RefusalsSayWhatIsWrong) {
          "ocio_config: the built-in config name is too long"},
     };
     for (const Case& c : cases) {
-        std::string error;
+        std::string error = "an earlier problem";  // the refusal replaces it
         EXPECT_TRUE(OcioConfigChoiceFromJson(c.value, error).Empty()) << c.value.dump();
         EXPECT_EQ(error, c.error) << c.value.dump();
     }
 
-    std::string error;
+    EXPECT_TRUE(RefuseOcioConfigChoice(nullptr, "no text to write to").Empty());
+    std::string error = "left from an earlier read";
     const OcioConfigChoice file = OcioConfigChoiceFromJson({{"source", "file"}, {"path", "/c/s.OCIOZ"}}, error);
     EXPECT_TRUE(error.empty());
     EXPECT_EQ(OcioConfigChoiceFromJson(OcioConfigChoiceToJson(file), error), file);

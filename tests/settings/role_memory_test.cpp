@@ -129,6 +129,22 @@ TEST(RoleMemoryTest, RolesAreSetMovedAndDropped) {
     EXPECT_EQ(RememberedRoles(full, "k63", "a@b.c"), 0) << "the oldest person made room";
 }
 
+TEST(RoleMemoryTest, TouchMovesAKeyLastWithItsPeopleOrMakesRoomForANewOne) {
+    KeyedAddressLists lists;
+    for (const char* key : {"a", "b", "c"}) lists.Touch(key);
+    lists[1].people.push_back({"x@y.z", kRoleDecider});
+    PlaylistRoles& b = lists.Touch("b");
+    EXPECT_EQ(b.people, (std::vector<PersonRoles>{{"x@y.z", kRoleDecider}}));
+    EXPECT_EQ(&b, &lists.back());
+    EXPECT_EQ(lists.front().key, "a");
+    EXPECT_EQ(lists[1].key, "c") << "the others keep their order";
+    for (int i = 0; i < 61; ++i) lists.Touch("k" + std::to_string(i));
+    ASSERT_EQ(lists.size(), 64u);
+    EXPECT_TRUE(lists.Touch("new").people.empty());
+    EXPECT_EQ(lists.size(), 64u);
+    EXPECT_EQ(lists.front().key, "c") << "the least recently used key went";
+}
+
 TEST(RoleMemoryTest, DecisionsAllowedPerPlaylistAndWithdrawnEverywhere) {
     RoleMemoryList list;
     const std::string key = PlaylistDecisionKey("/shows/a.qjl");

@@ -18,3 +18,5 @@ uint32_t HistogramScaleMaximum(const std::vector<uint32_t>& bins);
 // empty bins draw nothing.
 void DrawGradeHistogram(ImDrawList* list, const ScopeRect& box, const std::vector<uint32_t>& bins, uint32_t colour,
                         float headroom);
+void DrawGradeHistogram(ImDrawList* list, const ScopeRect& box, const std::vector<float>& bins, uint32_t colour,
+                        float headroom);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <imgui.h>
 
+#include "ui/inspector/resource_meter.h"
 #include "ui/preferences/cache_settings_rows.h"
+#include "ui/theme_colour_lookup.h"
 #include "ui/toolkit/caption_text.h"
 
 namespace {
@@ -74,10 +77,27 @@ void DrawSettingsRows(ClassicCacheModel& model, float scale, ClassicCacheOutput&
         out.flush = true;
 }
 
+// One history per meter, kept across frames by this tab.
+struct MeterHistories {
+    std::vector<float> ram, vram, disk;
+};
+
+MeterHistories& Histories() {
+    static MeterHistories histories;
+    return histories;
+}
+
+void Meter(const char* label, double value, double limit, const char* unit, std::vector<float>& history, int slot) {
+    const ThemeColour base = ThemeStyleColor(slot);
+    const float colour[4] = {base.r, base.g, base.b, base.a};
+    DrawResourceMeter(label, static_cast<float>(value), static_cast<float>(limit), unit, history, colour);
+}
+
 void DrawMeters(const ClassicCacheModel& model) {
     ImGui::Text("Performance: %.1f FPS (UI)", model.interface_fps);
-    ImGui::Text("Player RAM: %.2f GB / %d GB", model.ram_used_gb, model.values.ram_limit_gb);
-    ImGui::Text("VRAM Ring (Instant Scrub Cache): %.0f MB / %.0f MB", model.vram_used_mb, model.vram_budget_mb);
+    Meter("Player RAM", model.ram_used_gb, model.values.ram_limit_gb, "GB", Histories().ram, 205);
+    ImGui::Spacing();
+    Meter("VRAM Ring (Instant Scrub Cache)", model.vram_used_mb, model.vram_budget_mb, "MB", Histories().vram, 206);
 }
 
 void DrawDiskCache(ClassicCacheModel& model, float scale, ClassicCacheOutput& out) {
@@ -92,7 +112,7 @@ void DrawDiskCache(ClassicCacheModel& model, float scale, ClassicCacheOutput& ou
             "When disabled (persistent mode), cached frames are preserved across sessions.");
     ImGui::SetNextItemWidth(std::round(180.0f * scale));
     ImGui::SliderInt("Disk Quota (GB)", &v.disk_cache_max_gb, 5, 250, "%d GB");
-    ImGui::Text("NVMe Scratch Disk: %.2f GB / %d GB", model.disk_used_gb, v.disk_cache_max_gb);
+    Meter("NVMe Scratch Disk", model.disk_used_gb, v.disk_cache_max_gb, "GB", Histories().disk, 207);
     if (ImGui::Button("Clear Disk Cache Now", ImVec2(std::round(180.0f * scale), std::round(26.0f * scale))))
         out.clear_disk_now = true;
     if (model.seconds_since_disk_cleared >= 0.0 && model.seconds_since_disk_cleared < 3.0) {

@@ -64,10 +64,11 @@ std::optional<PanelCopyName> ParsePanelCopyTitle(const std::string& title) {
     return std::nullopt;
 }
 
-int32_t OpenCopyCount(PanelKind kind) {
-    const auto& copies = OpenPanelCopies();
+int32_t CountViewCopies(const std::vector<PanelCopy>& copies, PanelKind kind) {
     return static_cast<int32_t>(std::count_if(copies.begin(), copies.end(), [kind](const PanelCopy& c) { return c.kind == kind; }));
 }
+
+int32_t OpenCopyCount(PanelKind kind) { return CountViewCopies(OpenPanelCopies(), kind); }
 
 PanelRect PlacePanelCopyWindow(const PanelKindInfo& row, const std::optional<PanelRect>& original,
                                const PanelRect& work_in, float scale, int32_t copy_index) {

@@ -35,7 +35,8 @@ struct PanelCopyName {
 // ("Console (Copy 05)" is not a copy title: the number must print back alike).
 std::optional<PanelCopyName> ParsePanelCopyTitle(const std::string& title);
 
-// The number of open copies of `kind`.
+// The number of copies of `kind` in `copies`, and of the open ones.
+int32_t CountViewCopies(const std::vector<PanelCopy>& copies, PanelKind kind);
 int32_t OpenCopyCount(PanelKind kind);
 
 // Where a new copy goes: cascaded from the original's rectangle when

@@ -106,9 +106,10 @@ ScrubBarState& Scrub() {
     return state;
 }
 
-LabelBox DrawLabelText(ImDrawList* draw, ImFont* font, float size, ImVec2 at, const std::string& text) {
+// Draws the text on whole pixels and gives the rectangle it took.
+LabelBox DrawTextWithRect(ImDrawList* draw, ImFont* font, float size, ImVec2 at, const std::string& text) {
     const ImVec2 place(std::round(at.x), std::round(at.y));
-    draw->AddText(font, size, place, ThemeColorU32(kThemeDimText), text.c_str());
+    draw->AddText(font, size, place, ThemeColorU32(kThemeSecondaryText), text.c_str());
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
     return {text, place.x, place.y, place.x + extent.x, place.y + extent.y, true};
 }
@@ -246,8 +247,8 @@ SessionUiRect DrawTimelineOneLineScrubFor(PlayerContext& context, const ImRect& 
                         scrub.marks, row.Min.y, row.Max.y, s);
     if (labels) {
         const float y = std::round((row.GetHeight() - size) / 2.0f) + row.Min.y;
-        scrub.first = DrawLabelText(draw, font, size, ImVec2(row.Min.x, y), first);
-        scrub.last = DrawLabelText(draw, font, size, ImVec2(last_x, y), last);
+        scrub.first = DrawTextWithRect(draw, font, size, ImVec2(row.Min.x, y), first);
+        scrub.last = DrawTextWithRect(draw, font, size, ImVec2(last_x, y), last);
     }
     DrawCurrentBadge(draw, font, size, bar, playhead_x, row.Min.y, row.Max.y, current, s);
     return DrawnUiRect(bar.Min.x, bar.Min.y, bar.Max.x, bar.Max.y);

@@ -50,6 +50,25 @@ protected:
 
     static bool Shown() { return Panel().value("inspector_shown", false); }
 
+    // Where the Levels band's bars stand, as fractions of its width: the
+    // columns whose bottom row stands out from the band's background.
+    static std::vector<double> LevelsBarPlaces(const testsupport::Rgb8Picture& screen, const json& band) {
+        const int x0 = band[0].get<int>(), x1 = band[2].get<int>(), y = band[3].get<int>() - 3;
+        if (x1 - x0 < 10 || y < 0 || y >= screen.height || x0 < 0 || x1 > screen.width) return {};
+        std::vector<int> light;
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = &screen.pixels[(static_cast<size_t>(y) * screen.width + x) * 3];
+            light.push_back(p[0] + p[1] + p[2]);
+        }
+        std::vector<int> sorted = light;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const int background = sorted[sorted.size() / 2];
+        std::vector<double> places;
+        for (size_t i = 0; i < light.size(); ++i)
+            if (std::abs(light[i] - background) > 60) places.push_back(static_cast<double>(i) / (x1 - x0));
+        return places;
+    }
+
     // Opens the inspector with its key, F1, as a user would. A press a busy
     // frame missed is made again, but only once the first has had time to
     // land, so a slow press never toggles the panel back.
@@ -174,6 +193,27 @@ TEST_F(ColourPanelEndToEnd, ScopeBlockAutoLevelsPickerAndPipetteWorkOnThePicture
     EXPECT_LE(panel["levels"].value("in_black", 1.0), 0.034);
     EXPECT_TRUE(panel["levels"].value("stage_on", false));
     EXPECT_EQ(panel.value("notice", "").rfind("Auto: Input Black ", 0), 0u) << panel.dump();
+    // The Levels band shows the picture on the Levels input axis, through the
+    // grade: the light grey, now shown as white, fills the band from its
+    // level, 0.604 under Input White, to the end; nothing stands between the greys.
+    std::vector<double> bars;
+    ASSERT_TRUE(WaitFor([&] {
+        const json band = Panel()["rects"]["levels_histogram"];
+        if (!band.is_array()) return false;
+        if (band[1].get<int>() < picture[1].get<int>() + 60) {  // scrolled above the panel's top
+            testsupport::RunProgram({"xdotool", "mousemove", std::to_string(box_x), std::to_string(band[3].get<int>())});
+            testsupport::RunProgram({"xdotool", "click", "4"});
+            testsupport::WaitForDrawnFrames(*player_, 2);
+            return false;
+        }
+        testsupport::Rgb8Picture shown;
+        bars = testsupport::GrabScreen(Dir(), shown) ? LevelsBarPlaces(shown, band) : std::vector<double>{};
+        return bars.size() >= 2 && bars.back() > 0.3;
+    }, 20s)) << Panel().dump();
+    const auto light = std::find_if(bars.begin(), bars.end(), [](double place) { return place > 0.3; });
+    EXPECT_NEAR(*light, 0.604, 0.03);
+    EXPECT_LT(bars.front(), 0.06);
+    EXPECT_TRUE(std::none_of(bars.begin(), bars.end(), [](double place) { return place > 0.08 && place < 0.57; }));
 
     // The black picker takes the dark half's level as Input Black.
     AskOk(*player_, {{"cmd", "color-panel"}, {"picker", "none"}});

@@ -98,16 +98,35 @@ TEST(IntraFillPickers, OffScreenFillsTheStartTheWindowWants) {
     EXPECT_EQ(LongGopFrameTarget(-1, 0, 24.0), 48) << "an unknown count does not cap";
 }
 
-TEST(IntraFillClaims, ATriedFrameIsLeftAloneForFiveSeconds) {
-    FillClaims claims;
-    ASSERT_TRUE(claims.TryClaim(7, 0.5f, 1000));
-    EXPECT_FALSE(claims.TryClaim(7, 0.5f, 1001)) << "in flight";
-    EXPECT_TRUE(claims.IsHeld(7, 0.5f, 1001));
-    claims.Release(7, 2000);
-    EXPECT_TRUE(claims.IsHeld(7, 1.0f, 6999)) << "held after the try, whatever the scale";
-    EXPECT_FALSE(claims.TryClaim(7, 0.5f, 6999));
-    EXPECT_TRUE(claims.TryClaim(7, 0.5f, 7000));
-    EXPECT_TRUE(claims.TryClaim(8, 0.5f, 7000)) << "another frame";
+TEST(FillRunTable, ARunIsClaimedOnceAtItsScaleAndLeftAloneFiveSecondsAfter) {
+    FillRunTable table;
+    ASSERT_TRUE(ClaimFillRun(table, 7, 0.5f, 1000));
+    EXPECT_FALSE(ClaimFillRun(table, 7, 0.5f, 1001)) << "running";
+    EXPECT_TRUE(FillRunHeld(table, 7, 0.5f, 1001));
+    EXPECT_TRUE(FillRunGoing(table, 0.5f));
+    EXPECT_FALSE(FillRunGoing(table, 0.25f));
+    FinishFillRun(table, 7, 0.5f, 2000);
+    EXPECT_FALSE(FillRunGoing(table, 0.5f));
+    EXPECT_FALSE(ClaimFillRun(table, 7, 0.5f, 6999)) << "waiting for its retry time";
+    EXPECT_TRUE(ClaimFillRun(table, 7, 0.5f, 7000));
+    EXPECT_TRUE(ClaimFillRun(table, 7, 0.25f, 7001)) << "a new scale takes a running record over";
+    FinishFillRun(table, 7, 0.5f, 7002);
+    EXPECT_TRUE(table.runs.at(7).running) << "the end of the old scale's run leaves the new one going";
+}
+
+TEST(FillRunTable, AClaimDropsOnlyIdleRunsThatAreDue) {
+    FillRunTable table;
+    ASSERT_TRUE(ClaimFillRun(table, 1, 1.0f, 0));
+    ASSERT_TRUE(ClaimFillRun(table, 2, 1.0f, 0));
+    ASSERT_TRUE(ClaimFillRun(table, 3, 1.0f, 0));
+    FinishFillRun(table, 1, 1.0f, 0);     // due at 5000
+    FinishFillRun(table, 2, 1.0f, 4000);  // due at 9000
+    EXPECT_FALSE(ClaimFillRun(table, 3, 1.0f, 6000)) << "a refused claim changes nothing";
+    EXPECT_EQ(table.runs.size(), 3u);
+    ASSERT_TRUE(ClaimFillRun(table, 4, 1.0f, 6000));
+    EXPECT_EQ(table.runs.count(1), 0u) << "idle and due";
+    EXPECT_EQ(table.runs.count(2), 1u) << "still waiting";
+    EXPECT_EQ(table.runs.count(3), 1u) << "running";
 }
 
 TEST(IntraFillRefusals, ARefusedFrameIsTriedOnceMoreThenSkipped) {

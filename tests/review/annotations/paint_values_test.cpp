@@ -55,3 +55,15 @@ TEST(PaintValues, ToolEntriesWithoutAColourTakeTheDefault) {
 }
 
 }  // namespace
+
+// The paint banner and the pointer's handling over the viewer follow this:
+// the laser pointer and no tool leave the picture's drawings alone.
+TEST(PaintValues, EveryToolButNoneAndTheLaserPaints) {
+    struct Case {
+        int32_t tool;
+        bool paints;
+    };
+    for (const Case& c : {Case{-1, false}, Case{kToolLaser, false}, Case{0, true}, Case{3, true},
+                          Case{kToolEraser, true}, Case{kToolColorPicker, true}})
+        EXPECT_EQ(IsPaintTool(c.tool), c.paints) << c.tool;
+}
