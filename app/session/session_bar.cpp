@@ -87,14 +87,13 @@ SessionSummary SummaryOfThisFrame(const SessionState& session, float scale) {
     SessionSummaryFacts facts;
     facts.scale = scale;
     facts.hosts = LocalSeatHosts(session);
-    facts.hosts_locally = session.runs_session_server;
+    const std::string stored_name = StoredSessionName(session, facts.hosts_locally);
     facts.synced = session.sync_locked;
     facts.muted = session.local.muted;
     facts.hand_raised = session.local.hand_raised;
     facts.chat_open = session_ui::ChatWindowOpen();
     facts.session_id = session.local.session_id;
-    // The room this player started is the one session it has a title for.
-    if (session.runs_session_server) facts.listed_title = &links.session_title;
+    facts.listed_title = &stored_name;
     const std::vector<ReachEntry>& reach = CachedReachList(session);
     facts.route = SessionRouteOf(session.runs_session_server, reach, links.joined_url.rfind("wss://", 0) == 0,
                                  links.joined_host);
@@ -482,6 +481,8 @@ SessionSummary SessionSummaryNow(const SessionState& session, float scale) {
     if (session.session_active && ui.session_started < 0.0) ui.session_started = glfwGetTime();
     return SummaryOfThisFrame(session, scale);
 }
+
+double SessionStartedAt() { return Bar().session_started; }
 
 std::string SessionElapsedText() {
     const double started = Bar().session_started;

@@ -52,6 +52,8 @@ nlohmann::json SessionBarStateJson();
 // The session's summary as the bar would draw it now (other views of the
 // session, such as the Essential inspector, draw from it too).
 SessionSummary SessionSummaryNow(const SessionState& session, float scale);
+// When the session was first shown in this run (the window clock's seconds), -1 outside one.
+double SessionStartedAt();
 // "00:12:04": how long the session has run.
 std::string SessionElapsedText();
 
