@@ -65,6 +65,7 @@ struct SessionBarSnapshot {
     double session_started = -1.0;
     std::string status_choice = "Waiting";  // kept for the run, shown only in the dropdown
     size_t chat_read = 0;
+    Rect stream_item;  // the dropdown's "Stream to Remote Guests" while it is open
 };
 
 SessionBarSnapshot& Bar() {
@@ -340,6 +341,7 @@ void DrawStreamToGuestsItem(const SessionState& session, bool hosts) {
     const bool on = RemoteGuestStreamOn();
     if (ImGui::MenuItem("Stream to Remote Guests", StreamMenuTexts(session).word.c_str(), on, enabled))
         SetRemoteGuestStream(!on, 1920, 1080);
+    Bar().stream_item = LastItemRect();
     if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
     if (enabled) ImGui::SetTooltip("Send what the Viewport shows to the web guests\n(through the dovrane-stream companion)");
     else if (online_guest) ImGui::SetTooltip("Only the host's player sends the picture to web guests.");
@@ -435,6 +437,7 @@ json BarReport() {
             {"hands_rect", RectJson(out.hands)},
             {"mic_muted", summary.muted},
             {"name_rect", RectJson(out.name)},
+            {"stream_item", RectJson(ui.stream_item)},
             {"raised_hand", RaisedHandUiJson()},
             {"role", summary.hosts ? "host" : "guest"},
             {"room", PeopleInRoomText(static_cast<int>(summary.rows.size()))},
@@ -453,6 +456,7 @@ namespace session_ui {
 void ShowSessionBar(PlayerLoop& loop, float x, float y, float width, float height) {
     SessionBarSnapshot& ui = Bar();
     ui.bar_drawn = false;
+    ui.stream_item = Rect{};
     if (!loop.session.session_active) return ForgetBar();
     if (ui.session_started < 0.0) ui.session_started = glfwGetTime();
     ui.summary = SummaryOfThisFrame(loop.session, loop.state.ui_scale);

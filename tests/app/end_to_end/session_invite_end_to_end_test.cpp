@@ -12,6 +12,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/private_network.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/fakes/fake_google_site.h"
 #include "tests/fakes/fake_kitsu_site.h"
 #include "tests/support/run_program.h"
@@ -134,6 +135,41 @@ TEST_F(SessionInviteEndToEnd, WithoutAnAccountTheAddressesGoToTheMailProgramAsOn
     EXPECT_EQ(std::count(mail.begin(), mail.end(), '\n'), 1) << "one link for all";
     Click(Ui()["invite"]["rects"]["done"]);
     ASSERT_TRUE(WaitFor([&] { return Ui()["invite"].is_null(); }, 20s));
+}
+
+// The host's session dropdown: the bar names the session as it was created,
+// the dropdown's stream item is readable on screen, and "status" says a
+// session popup is open until Escape closes it.
+TEST_F(SessionInviteEndToEnd, TheSessionDropdownShowsTheStreamItemWhileItsPopupIsOpen) {
+    AskOk(*player_, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"name", "Dailies"}});
+    json bar;
+    ASSERT_TRUE(WaitFor([&] { return (bar = Ui()["bar"]).is_object(); }, 30s)) << player_->Log();
+    EXPECT_EQ(bar["title"], "Dailies") << "the host of a local session sees the name it gave";
+    EXPECT_FALSE(Ui().value("popup_open", true));
+    json item;
+    ASSERT_TRUE(WaitFor([&] {
+        if ((item = Ui()["bar"]["stream_item"]).is_array()) return true;
+        testsupport::ScriptedClickRect(*player_, Ui()["bar"]["name_rect"]);
+        return (item = Ui()["bar"]["stream_item"]).is_array();
+    }, 30s));
+    EXPECT_TRUE(Ui().value("popup_open", false));
+    // The item's rectangle is in window pixels; the display may hold the window anywhere.
+    const std::optional<testsupport::Box> window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const testsupport::Box row{window->x + static_cast<int>(item[0].get<double>()),
+                               window->y + static_cast<int>(item[1].get<double>()),
+                               static_cast<int>(item[2].get<double>() - item[0].get<double>()),
+                               static_cast<int>(item[3].get<double>() - item[1].get<double>())};
+    std::string text;
+    EXPECT_TRUE(WaitFor([&] {
+        text = testsupport::ReadScreenText(dir_.Path(), row);
+        return text.find("Stream to Remote Guests") != std::string::npos;
+    }, 20s)) << text;
+    if (const char* keep = std::getenv("DOVRANE_TEST_KEEP_SCREEN"))
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", std::getenv("DISPLAY"),
+                                 "-frames:v", "1", keep});
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Escape"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return !Ui().value("popup_open", true) && Ui()["bar"]["stream_item"].is_null(); }, 20s));
 }
 
 // The New review session dialog collects addresses as chips: typed ones
