@@ -39,11 +39,9 @@ bool ReplaceChatInputIfFits(char* draft, std::size_t size, const std::string& te
     return true;
 }
 
-bool ChatEmojiButton(const std::string& code, const char* id_prefix, float side) {
-    const TextureInfo picture = session_ui::ChatEmojiTexture(code);
-    if (picture.texture == 0) return ImGui::SmallButton(("[" + session_ui::EmojiLabel(code) + "]" + id_prefix + code).c_str());
-    ImGui::PushID((id_prefix + code).c_str());
-    const bool clicked = ImGui::ImageButton(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture.texture)),
+bool ChatEmojiButton(const session_ui::ChatEmoji& emoji, const char* id_prefix, float side) {
+    ImGui::PushID((id_prefix + emoji.code).c_str());
+    const bool clicked = ImGui::ImageButton(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(emoji.texture.texture)),
                                             ImVec2(side, side), ImVec2(0, 0), ImVec2(1, 1), 0, ImVec4(0, 0, 0, 0));
     ImGui::PopID();
     return clicked;
@@ -70,14 +68,15 @@ void DrawComposerPickPopups(const std::vector<std::string>& shot_names, float sc
         ImGui::TextUnformatted("Select Emoji:");
         ImGui::Separator();
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 6));
-        const std::vector<std::string>& codes = ChatEmojiCodes();
-        for (size_t k = 0; k < codes.size(); ++k) {
-            if (k % 4 != 0) ImGui::SameLine();
-            const bool chosen = ChatEmojiButton(codes[k], "##sel_emoji_", 24.0f);
-            picks.emoji.push_back({codes[k], session_ui::LastItemRect()});
-            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", codes[k].c_str());
+        size_t shown = 0;
+        for (const session_ui::ChatEmoji& emoji : session_ui::ChatEmojiCatalogue()) {
+            if (emoji.texture.texture == 0) continue;
+            if (shown++ % 4 != 0) ImGui::SameLine();
+            const bool chosen = ChatEmojiButton(emoji, "##sel_emoji_", 24.0f);
+            picks.emoji.push_back({emoji.code, session_ui::LastItemRect()});
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", emoji.code.c_str());
             if (chosen) {
-                picks.insert_text = codes[k];
+                picks.insert_text = emoji.code;
                 ImGui::CloseCurrentPopup();
             }
         }

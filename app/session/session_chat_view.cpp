@@ -356,10 +356,13 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, 
     if (ImGui::BeginPopup(popup.c_str())) {
         view.popup = index;
         out.picker.clear();
-        for (size_t k = 0; k < ChatEmojiCodes().size(); ++k) {
-            const std::string& code = ChatEmojiCodes()[k];
-            if (k > 0) ImGui::SameLine();
-            const bool chosen = ChatEmojiButton(code, "##picker_emoji_", Px(22, s));
+        bool first = true;
+        for (const session_ui::ChatEmoji& emoji : session_ui::ChatEmojiCatalogue()) {
+            if (emoji.texture.texture == 0) continue;
+            const std::string& code = emoji.code;
+            if (!first) ImGui::SameLine();
+            first = false;
+            const bool chosen = ChatEmojiButton(emoji, "##picker_emoji_", Px(22, s));
             out.picker.push_back({code, LastItemRect()});
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", code.c_str());
             if (chosen) {
