@@ -66,17 +66,21 @@ protected:
     json Strip() { return AskOk(*player_, {{"cmd", "status"}})["session_bar_node"]; }
     void Click(const json& rect) { ASSERT_TRUE(testsupport::ScriptedClickRect(*player_, rect)) << rect.dump(); }
 
-    void SignIn() {
-        // The menu opens on a click the strip has seen: clicked again until it shows.
+    // The menu opens on a click the strip has seen: clicked again until it shows.
+    void ChooseFromSessionsMenu(const char* which) {
         json item;
         ASSERT_TRUE(WaitFor([&] {
             const json button = Strip()["sessions_button"];
             if (!button.is_array()) return false;
-            if ((item = Strip()["menu"]["sign_in"]).is_array()) return true;
+            if ((item = Strip()["menu"][which]).is_array()) return true;
             testsupport::ScriptedClickRect(*player_, button);
-            return (item = Strip()["menu"]["sign_in"]).is_array();
-        }, 30s));
+            return (item = Strip()["menu"][which]).is_array();
+        }, 30s)) << Strip().dump();
         Click(item);
+    }
+
+    void SignIn() {
+        ChooseFromSessionsMenu("sign_in");
         ASSERT_TRUE(WaitFor([&] { return Ui()["sign_in"].is_object(); }, 20s)) << player_->Log();
         Click(Ui()["sign_in"]["rects"]["start"]);
         ASSERT_TRUE(WaitFor([&] { return AskOk(*player_, {{"cmd", "status"}})["identity"].value("signed_in", false); }, 30s))
@@ -234,6 +238,45 @@ TEST_F(SessionInviteEndToEnd, SignedInEachAddressGetsItsMailThroughGmail) {
     EXPECT_TRUE(testsupport::ReadWholeFile(MailLinks()).empty()) << "nothing fell back to a mail link";
     const std::string log = player_->Log();
     EXPECT_EQ(log.find(google_->Tokens()[0].get<std::string>()), std::string::npos) << "the token is never logged";
+}
+
+TEST_F(SessionInviteEndToEnd, SignedInTheSessionDialogsNameTheSeatAfterTheAccountUntilChanged) {
+    // Signed out the name is the user's own, with no button to take an account's.
+    ChooseFromSessionsMenu("join");
+    json join;
+    ASSERT_TRUE(WaitFor([&] { return (join = Ui()["join"]).is_object(); }, 20s)) << player_->Log();
+    EXPECT_FALSE(join.value("name_from_account", true));
+    EXPECT_TRUE(join["rects"]["change"].is_null()) << join.dump();
+    Click(join["rects"]["cancel"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui()["join"].is_null(); }, 20s));
+
+    SignIn();
+    ChooseFromSessionsMenu("create");
+    json create;
+    ASSERT_TRUE(WaitFor([&] { return (create = Ui()["create"]).is_object(); }, 20s)) << player_->Log();
+    EXPECT_EQ(create["appear_as"]["name"], "Mira Okafor");
+    EXPECT_EQ(create["appear_as"]["email_line"], "mira@studio.example \u00b7 from your studio account");
+    // Editing the identity leaves the account: the line no longer claims it.
+    Click(create["rects"]["change"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui()["create"].value("editing_identity", false); }, 20s));
+    EXPECT_FALSE(Ui()["create"].value("identity_from_account", true));
+    EXPECT_EQ(Ui()["create"]["appear_as"]["email_line"], "mira@studio.example");
+    Click(Ui()["create"]["rects"]["change"]);  // "Done": the fields fold away and Cancel is back on the screen
+    ASSERT_TRUE(WaitFor([&] { return !Ui()["create"].value("editing_identity", true); }, 20s));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+    Click(Ui()["create"]["rects"]["cancel"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui()["create"].is_null(); }, 20s)) << Ui()["create"].dump();
+
+    ChooseFromSessionsMenu("join");
+    ASSERT_TRUE(WaitFor([&] { return (join = Ui()["join"]).is_object(); }, 20s)) << player_->Log();
+    EXPECT_TRUE(join.value("name_from_account", false));
+    ASSERT_TRUE(join["rects"]["change"].is_array()) << join.dump();
+    EXPECT_LT(join["rects"]["name_field"][2].get<double>(), join["rects"]["change"][0].get<double>())
+        << "the name field leaves room for the button beside it";
+    Click(join["rects"]["change"]);
+    ASSERT_TRUE(WaitFor([&] { return !Ui()["join"].value("name_from_account", true); }, 20s)) << Ui()["join"].dump();
+    Click(Ui()["join"]["rects"]["change"]);  // now "Use My SSO Identity"
+    ASSERT_TRUE(WaitFor([&] { return Ui()["join"].value("name_from_account", false); }, 20s)) << Ui()["join"].dump();
 }
 
 }  // namespace session_invite_end_to_end
