@@ -331,7 +331,7 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, 
             const bool clicked = session_ui::RoundIconButton(k == 0 ? "##react" : "##reply", b, PaletteSlotU32(2),
                                                              PaletteSlotU32(4), icon, PaletteSlotU32(8));
             const Rect rect = LastItemRect();
-            if (ImGui::IsItemHovered()) ImGui::SetTooltip(k == 0 ? "Add reaction" : "Reply");
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip(k == 0 ? "Add reaction" : "Reply in thread");
             if (k == 0) {
                 drawn.react = rect;
                 if (clicked) {
@@ -401,6 +401,12 @@ TextureInfo PendingTexture(const ChatDraft& draft) {
     return draft.pending.empty() ? TextureInfo{} : session_ui::ChatImageTexture(draft.pending, true);
 }
 
+// The lines the draft holds beyond the first, at most three.
+float ChatInputExtraHeight(const ChatDraft& draft) {
+    const long breaks = std::count(draft.text, draft.text + std::strlen(draft.text), '\n');
+    return static_cast<float>(std::min(breaks, 3L)) * ImGui::GetTextLineHeight();
+}
+
 float PendingRowHeight(const ChatDraft& draft, float s) {
     const ImVec2 size = PendingThumbnail(PendingTexture(draft), s);
     return size.y > 0 ? size.y + Px(14, s) + 2 * ImGui::GetStyle().ItemSpacing.y : 0.0f;
@@ -465,17 +471,30 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
     const float send_w = Px(60, s), attach_w = ImGui::GetFrameHeight();
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     const float picks_w = 2 * attach_w + Px(4, s) + spacing;
-    ImGui::SetNextItemWidth(std::max(Px(60, s), ImGui::GetContentRegionAvail().x - send_w - attach_w - picks_w - 2 * spacing));
     if (view.focus_input) {
         ImGui::SetKeyboardFocusHere();
         view.focus_input = false;
     }
-    if (ImGui::InputTextWithHint("##ChatInput", "Message the room", draft.text, sizeof draft.text,
-                                 ImGuiInputTextFlags_EnterReturnsTrue)) {
+    const float field_w = std::max(Px(60, s), ImGui::GetContentRegionAvail().x - send_w - attach_w - picks_w - 2 * spacing);
+    // Enter sends; Ctrl+Enter breaks the line, the field growing up to four lines.
+    if (ImGui::InputTextMultiline("##ChatInput", draft.text, sizeof draft.text,
+                                  ImVec2(field_w, ImGui::GetFrameHeight() + ChatInputExtraHeight(draft)),
+                                  ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CtrlEnterForNewLine)) {
         out.send = true;
         view.focus_input = true;  // keep typing after Enter
     }
     out.input = LastItemRect();
+    if (*draft.text == '\0' && !ImGui::IsItemActive()) {
+        // A narrow chat keeps the hint's first words rather than a cut sentence.
+        const char* full = "Write here... (Enter sends, Ctrl+Enter: new line)";
+        const ImVec2 pad = ImGui::GetStyle().FramePadding;
+        const bool fits = ImGui::CalcTextSize(full).x <= out.input.x2 - out.input.x1 - 2 * pad.x;
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw->PushClipRect(ImVec2(out.input.x1, out.input.y1), ImVec2(out.input.x2 - pad.x, out.input.y2), true);
+        draw->AddText(ImVec2(out.input.x1 + pad.x, out.input.y1 + pad.y), ImGui::GetColorU32(ImGuiCol_TextDisabled),
+                      fits ? full : "Write here...");
+        draw->PopClipRect();
+    }
     ImGui::SameLine();
     DrawComposerPickButtons(attach_w, s, out.picks);
     ImGui::SameLine();
@@ -540,8 +559,8 @@ ChatViewOutput DrawChatView(const SessionState& session, ChatDraft& draft, ChatV
     out.open = true;
     const float s = scale > 0.0f ? scale : 1.0f;
     DrawHeading(s, out);
-    const float composer = ImGui::GetFrameHeightWithSpacing() + Px(14, s) + (draft.reply_name.empty() ? 0.0f : Px(34, s)) +
-                           PendingRowHeight(draft, s);
+    const float composer = ImGui::GetFrameHeightWithSpacing() + ChatInputExtraHeight(draft) + Px(14, s) +
+                           (draft.reply_name.empty() ? 0.0f : Px(34, s)) + PendingRowHeight(draft, s);
     const std::deque<ChatMessage>& history = session.chat.history;
     ImGui::BeginChild("##chat_messages", ImVec2(0, -composer), false);
     if (history.empty()) {
