@@ -133,7 +133,7 @@ void DrawStripModals(PlayerLoop& loop) {
 bool SessionPopupOpen() {
     // A popup's id is its name hashed over the id of the window that opened it.
     static const char* const kNames[] = {"New review session", "Join a session", "Invite people",
-                                         "Sign in to your studio account", kSessionsPopup,
+                                         "Sign In with SSO", kSessionsPopup,
                                          "ActiveSessionDropdownPopup", kPeoplePopup};
     if (ImGui::GetCurrentContext() == nullptr) return false;
     for (const ImGuiPopupData& popup : ImGui::GetCurrentContext()->OpenPopupStack)

@@ -82,6 +82,7 @@ protected:
     void SignIn() {
         ChooseFromSessionsMenu("sign_in");
         ASSERT_TRUE(WaitFor([&] { return Ui()["sign_in"].is_object(); }, 20s)) << player_->Log();
+        EXPECT_TRUE(Ui().value("popup_open", false)) << "the sign-in window counts among the session popups";
         Click(Ui()["sign_in"]["rects"]["start"]);
         ASSERT_TRUE(WaitFor([&] { return AskOk(*player_, {{"cmd", "status"}})["identity"].value("signed_in", false); }, 30s))
             << Ui().dump() << player_->Log();
