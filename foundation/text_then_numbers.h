@@ -1,6 +1,6 @@
 #pragma once
-// A record of two numbers and a text ordered by the text first, so that a
-// set of them keeps the entries of one file together.
+// Records of a text and numbers ordered by the text first, so that a set of
+// them keeps the entries of one file together.
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -18,3 +18,16 @@ inline bool LessByTextThenNumbers(const ThumbRequestKey& x, const ThumbRequestKe
 }
 
 inline bool operator<(const ThumbRequestKey& x, const ThumbRequestKey& y) { return LessByTextThenNumbers(x, y); }
+
+// A media key and a frame number.
+struct TextAndNumber {
+    std::string text;
+    int32_t number = 0;
+};
+
+// By text (byte order), then the number.
+inline bool LessByTextThenNumber(const TextAndNumber& x, const TextAndNumber& y) {
+    return std::tie(x.text, x.number) < std::tie(y.text, y.number);
+}
+
+inline bool operator<(const TextAndNumber& x, const TextAndNumber& y) { return LessByTextThenNumber(x, y); }

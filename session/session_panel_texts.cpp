@@ -1,4 +1,5 @@
 #include "session/session_panel_texts.h"
+#include "foundation/redaction.h"
 #include "foundation/url_helpers.h"
 
 #include <algorithm>
@@ -261,4 +262,9 @@ bool AddInviteTag(std::vector<std::string>& tags, const std::string& address) {
         if (Lowered(tag) == lowered) return false;
     tags.push_back(address);
     return true;
+}
+
+std::string KeepUnredactedAddress(const std::string& edited, const std::string& stored) {
+    if (!stored.empty() && edited == RedactSecrets(stored)) return stored;
+    return edited;
 }

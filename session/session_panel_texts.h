@@ -70,3 +70,8 @@ std::vector<JoinRoute> DrawJoinRouteChoices(bool hosts_local_session, const std:
 // The Online route alone for a guest who joined over wss:// or https://.
 std::vector<JoinRoute> InviteRoutes(bool hosts_local_session, const std::string& joined_address,
                                     const std::vector<ReachEntry>& reach);
+
+// The join address to keep after the visible (redacted) field was edited:
+// the stored one while the field still shows exactly its redacted form, so
+// the secret in it survives edits that change nothing; else the new text.
+std::string KeepUnredactedAddress(const std::string& edited, const std::string& stored);

@@ -9,15 +9,6 @@ namespace {
 
 constexpr const char* kDot = " \u00b7 ";
 
-void AppendTextRun(std::vector<ChatTextSegment>& segments, const std::string& text) {
-    if (text.empty()) return;
-    if (!segments.empty() && !segments.back().is_emoji) {
-        segments.back().text += text;
-        return;
-    }
-    segments.push_back({false, text});
-}
-
 void ReplaceEverywhere(std::string& text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -131,6 +122,15 @@ std::vector<int> OrderIndicesByMasks(const std::vector<bool>& first, const std::
     return order;
 }
 
+void AppendTextSegment(std::vector<ChatTextSegment>& segments, const std::string& text) {
+    if (text.empty()) return;
+    if (!segments.empty() && !segments.back().is_emoji) {
+        segments.back().text += text;
+        return;
+    }
+    segments.push_back({false, text});
+}
+
 const std::vector<std::string>& ChatEmojiCodes() {
     static const std::vector<std::string> codes{":smile:", ":laugh:", ":like:", ":dislike:",
                                                 ":heart:", ":fire:",  ":clap:", ":idea:"};
@@ -150,13 +150,13 @@ std::vector<ChatTextSegment> ChatTextSegments(const std::string& text, const std
         const std::size_t open = rest.find(':', at);
         const std::size_t close = open == std::string::npos ? std::string::npos : rest.find(':', open + 1);
         if (close == std::string::npos) break;
-        AppendTextRun(segments, rest.substr(at, open - at));
+        AppendTextSegment(segments, rest.substr(at, open - at));
         const std::string token = rest.substr(open, close - open + 1);
         if (std::find(usable.begin(), usable.end(), token) != usable.end()) segments.push_back({true, token});
-        else AppendTextRun(segments, token);
+        else AppendTextSegment(segments, token);
         at = close + 1;
     }
-    AppendTextRun(segments, rest.substr(at));
+    AppendTextSegment(segments, rest.substr(at));
     return segments;
 }
 

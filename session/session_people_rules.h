@@ -77,6 +77,8 @@ struct ChatTextSegment {
     bool is_emoji = false;
     std::string text;  // the emoji code, or a run of plain text
 };
+// Adds text to the last run when that is text, else starts a run; empty text adds nothing.
+void AppendTextSegment(std::vector<ChatTextSegment>& segments, const std::string& text);
 // Emoticons become emoji codes, then colon-framed usable codes become emoji
 // segments; everything else stays text.
 std::vector<ChatTextSegment> ChatTextSegments(const std::string& text, const std::vector<std::string>& usable);

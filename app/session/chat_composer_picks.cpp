@@ -22,14 +22,12 @@ constexpr const char* kEmojiPopup = "EmojiSelectorPopup";
 constexpr const char* kCitePopup = "CiteMediaPopup";
 
 // A round button with no fill at rest; true when clicked.
-bool RoundPickButton(const char* id, float side, const char* tooltip, session_ui::Rect& rect) {
-    const bool clicked = ImGui::InvisibleButton(id, ImVec2(side, side));
+bool RoundPickButton(const char* id, float side, const char* tooltip, const session_ui::RoundIcon& icon,
+                     session_ui::Rect& rect) {
+    const bool clicked = session_ui::RoundIconButton(id, side, IM_COL32(0, 0, 0, 0), PaletteSlotU32(29), icon,
+                                                     PaletteSlotU32(9));
     rect = LastItemRect();
-    if (ImGui::IsItemHovered()) {
-        ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2((rect.x1 + rect.x2) / 2, (rect.y1 + rect.y2) / 2), side / 2,
-                                                    PaletteSlotU32(29));
-        ImGui::SetTooltip("%s", tooltip);
-    }
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tooltip);
     return clicked;
 }
 
@@ -41,27 +39,27 @@ bool ReplaceChatInputIfFits(char* draft, std::size_t size, const std::string& te
     return true;
 }
 
-bool ChatEmojiButton(const std::string& code, const char* id_prefix, float side) {
-    const TextureInfo picture = session_ui::ChatEmojiTexture(code);
-    if (picture.texture == 0) return ImGui::SmallButton(("[" + session_ui::EmojiLabel(code) + "]" + id_prefix + code).c_str());
-    ImGui::PushID((id_prefix + code).c_str());
-    const bool clicked = ImGui::ImageButton(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture.texture)),
+bool ChatEmojiButton(const session_ui::ChatEmoji& emoji, const char* id_prefix, float side) {
+    ImGui::PushID((id_prefix + emoji.code).c_str());
+    const bool clicked = ImGui::ImageButton(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(emoji.texture.texture)),
                                             ImVec2(side, side), ImVec2(0, 0), ImVec2(1, 1), 0, ImVec4(0, 0, 0, 0));
     ImGui::PopID();
     return clicked;
 }
 
 void DrawComposerPickButtons(float side, float scale, ComposerPicks& picks) {
-    if (RoundPickButton("##EmojiPopupBtn", side, "Emoji", picks.emoji_button)) ImGui::OpenPopup(kEmojiPopup);
-    const session_ui::Rect& e = picks.emoji_button;
-    const float icon = side * 0.6f;
-    session_ui::DrawEmoji(ImGui::GetWindowDrawList(), ChatEmojiCodes().front(),
-                          ImVec2((e.x1 + e.x2 - icon) / 2, (e.y1 + e.y2 - icon) / 2), icon, PaletteSlotU32(9));
+    const auto smiley = [](ImDrawList* draw, ImVec2 centre, float diameter, ImU32 ink) {
+        const float icon = diameter * 0.6f;
+        session_ui::DrawEmoji(draw, ChatEmojiCodes().front(), ImVec2(centre.x - icon / 2, centre.y - icon / 2), icon, ink);
+    };
+    if (RoundPickButton("##EmojiPopupBtn", side, "Emoji", smiley, picks.emoji_button)) ImGui::OpenPopup(kEmojiPopup);
     ImGui::SameLine(0.0f, Px(4, scale));
-    if (RoundPickButton("##CiteBtn", side, "Cite a shot of the playlist", picks.cite_button)) ImGui::OpenPopup(kCitePopup);
-    const session_ui::Rect& c = picks.cite_button;
-    const ImVec2 at = ImGui::CalcTextSize("@");
-    ImGui::GetWindowDrawList()->AddText(ImVec2((c.x1 + c.x2 - at.x) / 2, (c.y1 + c.y2 - at.y) / 2), PaletteSlotU32(9), "@");
+    const auto at_sign = [](ImDrawList* draw, ImVec2 centre, float, ImU32 ink) {
+        const ImVec2 size = ImGui::CalcTextSize("@");
+        draw->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), ink, "@");
+    };
+    if (RoundPickButton("##CiteBtn", side, "Cite a shot of the playlist", at_sign, picks.cite_button))
+        ImGui::OpenPopup(kCitePopup);
 }
 
 void DrawComposerPickPopups(const std::vector<std::string>& shot_names, float scale, ComposerPicks& picks) {
@@ -70,14 +68,15 @@ void DrawComposerPickPopups(const std::vector<std::string>& shot_names, float sc
         ImGui::TextUnformatted("Select Emoji:");
         ImGui::Separator();
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 6));
-        const std::vector<std::string>& codes = ChatEmojiCodes();
-        for (size_t k = 0; k < codes.size(); ++k) {
-            if (k % 4 != 0) ImGui::SameLine();
-            const bool chosen = ChatEmojiButton(codes[k], "##sel_emoji_", 24.0f);
-            picks.emoji.push_back({codes[k], session_ui::LastItemRect()});
-            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", codes[k].c_str());
+        size_t shown = 0;
+        for (const session_ui::ChatEmoji& emoji : session_ui::ChatEmojiCatalogue()) {
+            if (emoji.texture.texture == 0) continue;
+            if (shown++ % 4 != 0) ImGui::SameLine();
+            const bool chosen = ChatEmojiButton(emoji, "##sel_emoji_", 24.0f);
+            picks.emoji.push_back({emoji.code, session_ui::LastItemRect()});
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", emoji.code.c_str());
             if (chosen) {
-                picks.insert_text = codes[k];
+                picks.insert_text = emoji.code;
                 ImGui::CloseCurrentPopup();
             }
         }

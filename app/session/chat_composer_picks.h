@@ -6,10 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/session/chat_emoji.h"
 #include "app/session/session_ui_parts.h"
 
-// An emoji as a picture button (its bracketed name when no picture loaded).
-bool ChatEmojiButton(const std::string& code, const char* id_prefix, float side);
+// An emoji as a picture button; the id is the prefix and the code.
+bool ChatEmojiButton(const session_ui::ChatEmoji& emoji, const char* id_prefix, float side);
 
 struct ComposerPicks {
     session_ui::Rect emoji_button, cite_button;

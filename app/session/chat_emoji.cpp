@@ -85,6 +85,12 @@ TextureInfo ChatEmojiTexture(const std::string& code) {
     return found;
 }
 
+std::vector<ChatEmoji> ChatEmojiCatalogue() {
+    std::vector<ChatEmoji> catalogue;
+    for (const std::string& code : ChatEmojiCodes()) catalogue.push_back({code, ChatEmojiTexture(code)});
+    return catalogue;
+}
+
 std::string EmojiLabel(const std::string& code) {
     return code.size() > 2 && code.front() == ':' && code.back() == ':' ? code.substr(1, code.size() - 2) : code;
 }

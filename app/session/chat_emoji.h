@@ -15,6 +15,14 @@ namespace session_ui {
 
 // The picture of an emoji code (the last catalogue entry of that code), zeros when none loaded.
 TextureInfo ChatEmojiTexture(const std::string& code);
+
+// An emoji of the catalogue with its picture (zeros when it did not load).
+struct ChatEmoji {
+    std::string code;  // ":like:"
+    TextureInfo texture;
+};
+// The eight in catalogue order. The pickers skip an entry without a picture.
+std::vector<ChatEmoji> ChatEmojiCatalogue();
 // "like" for ":like:".
 std::string EmojiLabel(const std::string& code);
 // An emoji drawn as its picture of `side` at `at`, or its bracketed name when it has none; the width it took.

@@ -65,6 +65,7 @@ struct SessionBarSnapshot {
     double session_started = -1.0;
     std::string status_choice = "Waiting";  // kept for the run, shown only in the dropdown
     size_t chat_read = 0;
+    Rect stream_item;  // the dropdown's "Stream to Remote Guests" while it is open
 };
 
 SessionBarSnapshot& Bar() {
@@ -87,14 +88,13 @@ SessionSummary SummaryOfThisFrame(const SessionState& session, float scale) {
     SessionSummaryFacts facts;
     facts.scale = scale;
     facts.hosts = LocalSeatHosts(session);
-    facts.hosts_locally = session.runs_session_server;
+    const std::string stored_name = StoredSessionName(session, facts.hosts_locally);
     facts.synced = session.sync_locked;
     facts.muted = session.local.muted;
     facts.hand_raised = session.local.hand_raised;
     facts.chat_open = session_ui::ChatWindowOpen();
     facts.session_id = session.local.session_id;
-    // The room this player started is the one session it has a title for.
-    if (session.runs_session_server) facts.listed_title = &links.session_title;
+    facts.listed_title = &stored_name;
     const std::vector<ReachEntry>& reach = CachedReachList(session);
     facts.route = SessionRouteOf(session.runs_session_server, reach, links.joined_url.rfind("wss://", 0) == 0,
                                  links.joined_host);
@@ -341,6 +341,7 @@ void DrawStreamToGuestsItem(const SessionState& session, bool hosts) {
     const bool on = RemoteGuestStreamOn();
     if (ImGui::MenuItem("Stream to Remote Guests", StreamMenuTexts(session).word.c_str(), on, enabled))
         SetRemoteGuestStream(!on, 1920, 1080);
+    Bar().stream_item = LastItemRect();
     if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
     if (enabled) ImGui::SetTooltip("Send what the Viewport shows to the web guests\n(through the dovrane-stream companion)");
     else if (online_guest) ImGui::SetTooltip("Only the host's player sends the picture to web guests.");
@@ -436,6 +437,7 @@ json BarReport() {
             {"hands_rect", RectJson(out.hands)},
             {"mic_muted", summary.muted},
             {"name_rect", RectJson(out.name)},
+            {"stream_item", RectJson(ui.stream_item)},
             {"raised_hand", RaisedHandUiJson()},
             {"role", summary.hosts ? "host" : "guest"},
             {"room", PeopleInRoomText(static_cast<int>(summary.rows.size()))},
@@ -454,6 +456,7 @@ namespace session_ui {
 void ShowSessionBar(PlayerLoop& loop, float x, float y, float width, float height) {
     SessionBarSnapshot& ui = Bar();
     ui.bar_drawn = false;
+    ui.stream_item = Rect{};
     if (!loop.session.session_active) return ForgetBar();
     if (ui.session_started < 0.0) ui.session_started = glfwGetTime();
     ui.summary = SummaryOfThisFrame(loop.session, loop.state.ui_scale);
@@ -482,6 +485,8 @@ SessionSummary SessionSummaryNow(const SessionState& session, float scale) {
     if (session.session_active && ui.session_started < 0.0) ui.session_started = glfwGetTime();
     return SummaryOfThisFrame(session, scale);
 }
+
+double SessionStartedAt() { return Bar().session_started; }
 
 std::string SessionElapsedText() {
     const double started = Bar().session_started;

@@ -30,6 +30,7 @@
 #include "session/session_people_rules.h"
 #include "session/sync_client.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/caption_text.h"
 #include "ui/toolkit/themed_buttons.h"
 #include "settings/user_identity.h"
 
@@ -322,14 +323,15 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, 
         const float x = own ? drawn.bubble.x1 - Px(6, s) - 2 * b - Px(4, s) : drawn.bubble.x2 + Px(6, s);
         for (int k = 0; k < 2; ++k) {
             ImGui::SetCursorScreenPos(ImVec2(x + static_cast<float>(k) * (b + Px(4, s)), y));
-            const bool clicked = ImGui::InvisibleButton(k == 0 ? "##react" : "##reply", ImVec2(b, b));
-            const Rect rect = LastItemRect();
-            draw->AddCircleFilled(ImVec2((rect.x1 + rect.x2) / 2, (rect.y1 + rect.y2) / 2), b / 2,
-                                  ImGui::IsItemHovered() ? PaletteSlotU32(4) : PaletteSlotU32(2));
             const char* glyph = k == 0 ? "+" : "<";
-            const ImVec2 g = ImGui::CalcTextSize(glyph);
-            draw->AddText(ImVec2((rect.x1 + rect.x2 - g.x) / 2, (rect.y1 + rect.y2 - g.y) / 2), PaletteSlotU32(8), glyph);
-            if (ImGui::IsItemHovered()) ImGui::SetTooltip(k == 0 ? "Add reaction" : "Reply");
+            const auto icon = [glyph](ImDrawList* list, ImVec2 centre, float, ImU32 ink) {
+                const ImVec2 g = ImGui::CalcTextSize(glyph);
+                list->AddText(ImVec2(centre.x - g.x / 2, centre.y - g.y / 2), ink, glyph);
+            };
+            const bool clicked = session_ui::RoundIconButton(k == 0 ? "##react" : "##reply", b, PaletteSlotU32(2),
+                                                             PaletteSlotU32(4), icon, PaletteSlotU32(8));
+            const Rect rect = LastItemRect();
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip(k == 0 ? "Add reaction" : "Reply in thread");
             if (k == 0) {
                 drawn.react = rect;
                 if (clicked) {
@@ -354,10 +356,13 @@ DrawnMessage DrawMessage(const SessionState& session, const ChatMessage& entry, 
     if (ImGui::BeginPopup(popup.c_str())) {
         view.popup = index;
         out.picker.clear();
-        for (size_t k = 0; k < ChatEmojiCodes().size(); ++k) {
-            const std::string& code = ChatEmojiCodes()[k];
-            if (k > 0) ImGui::SameLine();
-            const bool chosen = ChatEmojiButton(code, "##picker_emoji_", Px(22, s));
+        bool first = true;
+        for (const session_ui::ChatEmoji& emoji : session_ui::ChatEmojiCatalogue()) {
+            if (emoji.texture.texture == 0) continue;
+            const std::string& code = emoji.code;
+            if (!first) ImGui::SameLine();
+            first = false;
+            const bool chosen = ChatEmojiButton(emoji, "##picker_emoji_", Px(22, s));
             out.picker.push_back({code, LastItemRect()});
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", code.c_str());
             if (chosen) {
@@ -396,6 +401,12 @@ TextureInfo PendingTexture(const ChatDraft& draft) {
     return draft.pending.empty() ? TextureInfo{} : session_ui::ChatImageTexture(draft.pending, true);
 }
 
+// The lines the draft holds beyond the first, at most three.
+float ChatInputExtraHeight(const ChatDraft& draft) {
+    const long breaks = std::count(draft.text, draft.text + std::strlen(draft.text), '\n');
+    return static_cast<float>(std::min(breaks, 3L)) * ImGui::GetTextLineHeight();
+}
+
 float PendingRowHeight(const ChatDraft& draft, float s) {
     const ImVec2 size = PendingThumbnail(PendingTexture(draft), s);
     return size.y > 0 ? size.y + Px(14, s) + 2 * ImGui::GetStyle().ItemSpacing.y : 0.0f;
@@ -413,28 +424,24 @@ void DrawPendingPicture(const ChatDraft& draft, float s, ChatViewOutput& out) {
     ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(picture.texture)), ImVec2(w, h));
     const float b = Px(16, s);
     ImGui::SetCursorScreenPos(ImVec2(at.x + w - b / 2, at.y - b / 2));
-    if (ImGui::InvisibleButton("##remove_pending_btn", ImVec2(b, b))) out.remove_pending = true;
-    const Rect remove = out.remove_pending_button = LastItemRect();
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    const ImVec2 c((remove.x1 + remove.x2) / 2, (remove.y1 + remove.y2) / 2);
-    draw->AddCircleFilled(c, b / 2, ImGui::IsItemHovered() ? PaletteSlotU32(4) : PaletteSlotU32(2));
-    const float arm = 0.22f * b;
-    draw->AddLine(ImVec2(c.x - arm, c.y - arm), ImVec2(c.x + arm, c.y + arm), PaletteSlotU32(7), std::max(s, 1.0f));
-    draw->AddLine(ImVec2(c.x - arm, c.y + arm), ImVec2(c.x + arm, c.y - arm), PaletteSlotU32(7), std::max(s, 1.0f));
+    const auto cross = [s](ImDrawList* draw, ImVec2 c, float diameter, ImU32 ink) {
+        const float arm = 0.22f * diameter;
+        draw->AddLine(ImVec2(c.x - arm, c.y - arm), ImVec2(c.x + arm, c.y + arm), ink, std::max(s, 1.0f));
+        draw->AddLine(ImVec2(c.x - arm, c.y + arm), ImVec2(c.x + arm, c.y - arm), ink, std::max(s, 1.0f));
+    };
+    if (session_ui::RoundIconButton("##remove_pending_btn", b, PaletteSlotU32(2), PaletteSlotU32(4), cross, PaletteSlotU32(7)))
+        out.remove_pending = true;
+    out.remove_pending_button = LastItemRect();
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Remove %s", draft.pending.c_str());
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + h + Px(8, s)));
 }
 
 // A paper clip: an outlined rounded rectangle with a stroke inside.
-void DrawPaperClip(const Rect& button, bool hovered, float s) {
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    const float size = button.y2 - button.y1;
-    const ImVec2 c((button.x1 + button.x2) / 2, (button.y1 + button.y2) / 2);
-    if (hovered) draw->AddCircleFilled(c, size / 2, PaletteSlotU32(4));
+void DrawPaperClip(ImDrawList* draw, ImVec2 c, float size, ImU32 ink, float s) {
     const float w = 0.22f * size, h = 0.42f * size;
     const float line = std::max(s, 1.0f);
-    draw->AddRect(ImVec2(c.x - w / 2, c.y - h / 2), ImVec2(c.x + w / 2, c.y + h / 2), PaletteSlotU32(8), w / 2, 0, line);
-    draw->AddLine(ImVec2(c.x, c.y - h / 4), ImVec2(c.x, c.y + h / 3), PaletteSlotU32(8), line);
+    draw->AddRect(ImVec2(c.x - w / 2, c.y - h / 2), ImVec2(c.x + w / 2, c.y + h / 2), ink, w / 2, 0, line);
+    draw->AddLine(ImVec2(c.x, c.y - h / 4), ImVec2(c.x, c.y + h / 3), ink, line);
 }
 
 void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput& out) {
@@ -464,23 +471,37 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
     const float send_w = Px(60, s), attach_w = ImGui::GetFrameHeight();
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     const float picks_w = 2 * attach_w + Px(4, s) + spacing;
-    ImGui::SetNextItemWidth(std::max(Px(60, s), ImGui::GetContentRegionAvail().x - send_w - attach_w - picks_w - 2 * spacing));
     if (view.focus_input) {
         ImGui::SetKeyboardFocusHere();
         view.focus_input = false;
     }
-    if (ImGui::InputTextWithHint("##ChatInput", "Message the room", draft.text, sizeof draft.text,
-                                 ImGuiInputTextFlags_EnterReturnsTrue)) {
+    const float field_w = std::max(Px(60, s), ImGui::GetContentRegionAvail().x - send_w - attach_w - picks_w - 2 * spacing);
+    // Enter sends; Ctrl+Enter breaks the line, the field growing up to four lines.
+    if (ImGui::InputTextMultiline("##ChatInput", draft.text, sizeof draft.text,
+                                  ImVec2(field_w, ImGui::GetFrameHeight() + ChatInputExtraHeight(draft)),
+                                  ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CtrlEnterForNewLine)) {
         out.send = true;
         view.focus_input = true;  // keep typing after Enter
     }
     out.input = LastItemRect();
+    if (*draft.text == '\0' && !ImGui::IsItemActive()) {
+        // A narrow chat keeps the hint's first words rather than a cut sentence.
+        const char* full = "Write here... (Enter sends, Ctrl+Enter: new line)";
+        const ImVec2 pad = ImGui::GetStyle().FramePadding;
+        const bool fits = ImGui::CalcTextSize(full).x <= out.input.x2 - out.input.x1 - 2 * pad.x;
+        ImDrawList* draw = ImGui::GetWindowDrawList();
+        draw->PushClipRect(ImVec2(out.input.x1, out.input.y1), ImVec2(out.input.x2 - pad.x, out.input.y2), true);
+        draw->AddText(ImVec2(out.input.x1 + pad.x, out.input.y1 + pad.y), ImGui::GetColorU32(ImGuiCol_TextDisabled),
+                      fits ? full : "Write here...");
+        draw->PopClipRect();
+    }
     ImGui::SameLine();
     DrawComposerPickButtons(attach_w, s, out.picks);
     ImGui::SameLine();
-    if (ImGui::InvisibleButton("##AttachBtn", ImVec2(attach_w, attach_w))) out.attach = true;
+    const auto clip = [s](ImDrawList* draw, ImVec2 c, float size, ImU32 ink) { DrawPaperClip(draw, c, size, ink, s); };
+    if (session_ui::RoundIconButton("##AttachBtn", attach_w, IM_COL32(0, 0, 0, 0), PaletteSlotU32(4), clip, PaletteSlotU32(8)))
+        out.attach = true;
     out.attach_button = LastItemRect();
-    DrawPaperClip(out.attach_button, ImGui::IsItemHovered(), s);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Attach a file or an image (or drop it on the chat)");
     ImGui::SameLine();
     if (PrimaryButton("Send##SendBtn", ImVec2(send_w, 0))) out.send = true;
@@ -491,18 +512,22 @@ void DrawComposer(ChatDraft& draft, ChatViewState& view, float s, ChatViewOutput
 // The title, the hint when it fits, and "Export Chat..." at the right.
 void DrawHeading(float s, ChatViewOutput& out) {
     ImGui::AlignTextToFramePadding();
+    PushFontAtPixelSize(nullptr, Px(15, s));
     ImGui::TextUnformatted("Chat");
+    PopFontScaled();
     const float title_end = ImGui::GetItemRectMax().x;
     const char* label = "Export Chat...";
     const float button_w = ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x;
     const float right = ImGui::GetWindowContentRegionMax().x;
     const char* hint = "Hover a message: react \u00b7 reply";
+    PushFontAtPixelSize(nullptr, Px(12, s));
     const float hint_w = ImGui::CalcTextSize(hint).x;
     const float hint_x = right - button_w - Px(8, s) - hint_w;
     if (ImGui::GetWindowPos().x + hint_x > title_end + Px(12, s)) {
         ImGui::SameLine(hint_x);
         ImGui::TextDisabled("%s", hint);
     }
+    PopFontScaled();
     ImGui::SameLine(std::max(right - button_w, ImGui::GetCursorPosX()));
     if (ImGui::Button(label)) out.export_history = true;
     out.export_button = LastItemRect();
@@ -534,8 +559,8 @@ ChatViewOutput DrawChatView(const SessionState& session, ChatDraft& draft, ChatV
     out.open = true;
     const float s = scale > 0.0f ? scale : 1.0f;
     DrawHeading(s, out);
-    const float composer = ImGui::GetFrameHeightWithSpacing() + Px(14, s) + (draft.reply_name.empty() ? 0.0f : Px(34, s)) +
-                           PendingRowHeight(draft, s);
+    const float composer = ImGui::GetFrameHeightWithSpacing() + ChatInputExtraHeight(draft) + Px(14, s) +
+                           (draft.reply_name.empty() ? 0.0f : Px(34, s)) + PendingRowHeight(draft, s);
     const std::deque<ChatMessage>& history = session.chat.history;
     ImGui::BeginChild("##chat_messages", ImVec2(0, -composer), false);
     if (history.empty()) {

@@ -347,3 +347,13 @@ bool GiveControlTo(SessionState& session, const std::string& target, double time
 bool LocalSeatHosts(const SessionState& session) {
     return session.runs_session_server || !session.local.host_token.empty();
 }
+
+std::string StoredSessionName(const SessionState& session, bool& hosts_locally) {
+    hosts_locally = false;
+    for (const SessionListEntry& entry : session.session_list)
+        if (entry.session_id == session.local.session_id) {
+            hosts_locally = session.runs_session_server;
+            return entry.title;
+        }
+    return {};
+}

@@ -89,6 +89,10 @@ const std::vector<ReachEntry>& CachedReachList(const SessionState& session);
 
 // True when this seat hosts the session: it runs the server or holds the host token.
 bool LocalSeatHosts(const SessionState& session);
+// The title the session list keeps for the current session, and in
+// `hosts_locally` whether this player serves it; empty and false when the
+// session is not listed.
+std::string StoredSessionName(const SessionState& session, bool& hosts_locally);
 nlohmann::json ListenStateJson();
 nlohmann::json ServerGuardJson();
 

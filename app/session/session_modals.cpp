@@ -126,6 +126,14 @@ void DrawModalFooterRule(float s) {
 }
 
 // Pops a modal of the given width centred in the main viewport when it appears.
+// A dialog that grows while open (the identity fields, the advanced line)
+// moves up rather than run past the bottom of the window.
+void KeepInsideWorkArea(const ImGuiViewport& main) {
+    const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const float bottom = main.WorkPos.y + main.WorkSize.y;
+    if (pos.y + size.y > bottom) ImGui::SetWindowPos(ImVec2(pos.x, std::max(main.WorkPos.y, bottom - size.y)));
+}
+
 bool BeginSessionModal(const char* name, float width) {
     const ImGuiViewport* main = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(main->WorkPos.x + main->WorkSize.x / 2, main->WorkPos.y + main->WorkSize.y / 2),
@@ -135,6 +143,7 @@ bool BeginSessionModal(const char* name, float width) {
     // A height of 0 fits the content again every frame.
     const bool open = ImGui::BeginPopupModal(name, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
+    if (open) KeepInsideWorkArea(*main);
     return open;
 }
 
@@ -184,6 +193,28 @@ bool JoinFromForm(SessionState& session, JoinForm& form, std::string& error) {
     return true;
 }
 
+bool NameFromAccount(bool use_account_identity) { return use_account_identity && sso_ui::CurrentSignIn().signed_in; }
+
+// The seat's name; while signed in a button beside it switches between the
+// account's name (read-only) and one typed here.
+void DrawJoinNameRow(JoinForm& form, JoinModalOutput& out, float s) {
+    DrawFieldLabel("Your name");
+    const bool signed_in = sso_ui::CurrentSignIn().signed_in;
+    const bool from_account = NameFromAccount(form.use_account_identity);
+    const char* button = form.use_account_identity ? "Change##join_name" : "Use My SSO Identity##join_name";
+    const float button_w = ImGui::CalcTextSize(button, nullptr, true).x + Px(20, s);
+    ImGui::SetNextItemWidth(signed_in ? -(button_w + ImGui::GetStyle().ItemSpacing.x) : -1.0f);
+    if (from_account) ImGui::PushStyleColor(ImGuiCol_Text, ThemeColorU32(64));
+    ImGui::InputText("##join_name", form.name, sizeof form.name, from_account ? ImGuiInputTextFlags_ReadOnly : 0);
+    if (from_account) ImGui::PopStyleColor();
+    out.name_field = LastItemRect();
+    if (!signed_in) return;
+    ImGui::SameLine();
+    if (OutlineButton(button, ImVec2(button_w, ImGui::GetFrameHeight())))
+        form.use_account_identity = !form.use_account_identity;
+    out.change = LastItemRect();
+}
+
 JoinModalOutput DrawJoinSessionModal(SessionState& session, JoinForm& form, float scale) {
     JoinModalOutput out;
     const float s = scale > 0.0f ? scale : 1.0f;
@@ -205,10 +236,7 @@ JoinModalOutput DrawJoinSessionModal(SessionState& session, JoinForm& form, floa
         ImGui::PopStyleColor();
     }
     ImGui::Dummy(ImVec2(0, Px(4, s)));
-    DrawFieldLabel("Your name");
-    ImGui::SetNextItemWidth(-1);
-    ImGui::InputText("##join_name", form.name, sizeof form.name);
-    out.name_field = LastItemRect();
+    DrawJoinNameRow(form, out, s);
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     DrawFieldLabel("Password");
     ImGui::SetNextItemWidth(-1);
@@ -314,9 +342,7 @@ void DrawInviteInput(CreateSessionForm& form, CreateSessionModalOutput& out, flo
 }
 
 std::string AppearAsEmailLine(const CreateSessionForm& form) {
-    const SsoSession& account = sso_ui::CurrentSignIn();
-    const bool from_account = account.signed_in && !account.email.empty() && account.email == form.host_email;
-    return IdentityEmailLabel(form.host_email, from_account);
+    return IdentityEmailLabel(form.host_email, NameFromAccount(form.use_account_identity));
 }
 
 CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm& form, const std::string& route_summary,
@@ -347,6 +373,10 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
         ImGui::InputTextWithHint("##host_name", "Your name", form.host_name, sizeof form.host_name);
         ImGui::SetNextItemWidth(-1);
         ImGui::InputTextWithHint("##host_email", "Your e-mail", form.host_email, sizeof form.host_email);
+        if (sso_ui::CurrentSignIn().signed_in && OutlineButton("Use My SSO Identity##identity", ImVec2(ImGui::CalcTextSize("Use My SSO Identity").x + Px(20, s), 0))) {
+            form.use_account_identity = true;
+            form.editing_identity = false;
+        }
     }
     ImGui::Dummy(ImVec2(0, Px(4, s)));
     DrawFieldLabel("Who can join");
@@ -392,12 +422,25 @@ CreateSessionModalOutput DrawNewSessionModal(PlayerLoop& loop, CreateSessionForm
     return out;
 }
 
+// While signed in, a form that keeps to the account shows its name and e-mail
+// (a value the account lacks leaves the form's own).
+void FillFromAccount(char (&name)[128], char (&email)[128], bool use_account_identity) {
+    const SsoSession& account = sso_ui::CurrentSignIn();
+    if (!account.signed_in || !use_account_identity) return;
+    if (!account.display_name.empty()) CopyToFieldBuffer(name, account.display_name);
+    if (!account.email.empty()) CopyToFieldBuffer(email, account.email);
+}
+
 void PrefillIdentity(const SessionState& session) {
     ModalState& ui = Modals();
+    const SsoSession& account = sso_ui::CurrentSignIn();
+    const std::string& email = account.signed_in && !account.email.empty() ? account.email : session.local.email;
     if (*ui.create.host_name == '\0') CopyToFieldBuffer(ui.create.host_name, session.local.name);
-    if (*ui.create.host_email == '\0') CopyToFieldBuffer(ui.create.host_email, session.local.email);
+    if (*ui.create.host_email == '\0') CopyToFieldBuffer(ui.create.host_email, email);
     if (*ui.join.name == '\0') CopyToFieldBuffer(ui.join.name, session.local.name);
-    if (*ui.join.email == '\0') CopyToFieldBuffer(ui.join.email, session.local.email);
+    if (*ui.join.email == '\0') CopyToFieldBuffer(ui.join.email, email);
+    FillFromAccount(ui.create.host_name, ui.create.host_email, ui.create.use_account_identity);
+    FillFromAccount(ui.join.name, ui.join.email, ui.join.use_account_identity);
 }
 
 void DrawSessionModals(PlayerLoop& loop) {
@@ -436,7 +479,7 @@ json JoinReport() {
             {"insecure_warning", out.insecure},
             {"note", out.note},
             {"join_muted", ui.join.join_muted},
-            {"name_from_account", false},
+            {"name_from_account", NameFromAccount(ui.join.use_account_identity)},
             {"password_typed", *ui.join.password != '\0'},
             {"join_enabled", out.blocker.empty()},
             {"join_blocker", out.blocker},

@@ -10,20 +10,20 @@
 #include "session/session_participants.h"
 #include "viewer/viewer_notice.h"
 
-bool DriverOnlyRuleInForce(const SessionState& session) {
+bool PaintRuleDriverOnly(const SessionState& session) {
     const PaintRule& rule = SessionPaintRule();
     return rule.InForce(session.session_active, session.local.session_id) && rule.driver_only;
 }
 
-int PaintRuleValue(const SessionState& session) {
+int PaintRuleChoice(const SessionState& session) {
     if (!session.session_active || !LocalSeatHosts(session)) return -1;
-    return DriverOnlyRuleInForce(session) ? 1 : 0;
+    return PaintRuleDriverOnly(session) ? 1 : 0;
 }
 
 bool LocalSeatMayPaint(const SessionState& session) {
     if (!session.session_active) return true;
     return LocalSeatDrives(session.session_active, session.participants, session.local.sender_id) ||
-           !DriverOnlyRuleInForce(session);
+           !PaintRuleDriverOnly(session);
 }
 
 bool ToolUsableHere(int tool, const SessionState& session) {
@@ -31,7 +31,7 @@ bool ToolUsableHere(int tool, const SessionState& session) {
     if (!session.session_active) return true;
     if (LocalSeatDrives(session.session_active, session.participants, session.local.sender_id)) return true;
     if (tool == kLaser || tool == kPicker) return true;
-    if (DriverOnlyRuleInForce(session)) return false;
+    if (PaintRuleDriverOnly(session)) return false;
     return tool == kBrush || tool == kArrow || tool == kShape;
 }
 
@@ -46,7 +46,7 @@ void BroadcastPaintRule(const SessionState& session, const SessionStepHooks& hoo
     if (!LocalSeatHosts(session) || !session.session_active || !session.opening_presence_sent || !hooks.send_text) return;
     const double now = hooks.interface_time ? hooks.interface_time() : 0.0;
     const std::string text =
-        MakePaintRuleMessage(session.local.session_id, session.local.sender_id, now, DriverOnlyRuleInForce(session));
+        MakePaintRuleMessage(session.local.session_id, session.local.sender_id, now, PaintRuleDriverOnly(session));
     if (!text.empty() && hooks.send_text(text)) ++ExchangeStats().rule_sent;
 }
 

@@ -8,10 +8,10 @@ struct SessionStepHooks;
 
 // True when a session is active and the rule in force for its id says only
 // the pilot draws.
-bool DriverOnlyRuleInForce(const SessionState& session);
+bool PaintRuleDriverOnly(const SessionState& session);
 // The people list's paint-rule entry: -1 unless a session is on and this
 // seat hosts it; then 1 while only the pilot draws, else 0.
-int PaintRuleValue(const SessionState& session);
+int PaintRuleChoice(const SessionState& session);
 // True outside a session, on the pilot, or while everyone draws.
 bool LocalSeatMayPaint(const SessionState& session);
 // Whether this seat may use `tool` (the paint tool numbers) on the picture:

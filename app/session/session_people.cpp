@@ -453,11 +453,11 @@ void ShowSessionPeople(SessionState& session, const SessionStepHooks& hooks, flo
     const bool hosting = LocalSeatHosts(session);
     std::vector<ParticipantRow> rows;
     for (const Participant& seat : session.participants) rows.push_back(RowOf(session, seat));
-    const int paint_rule = PaintRuleValue(session);
+    const int paint_rule = PaintRuleChoice(session);
     PeopleState& state = People();
     SessionPeopleOutput out = DrawSessionPeople(rows, hosting, session.local.hand_raised, paint_rule, s, state.menu_target);
     if (!out.open) return;
-    if (out.toggle_paint_rule) SetSessionPaintRule(session, hooks, !DriverOnlyRuleInForce(session));
+    if (out.toggle_paint_rule) SetSessionPaintRule(session, hooks, !PaintRuleDriverOnly(session));
     ApplyParticipantChanges(session, hooks, out.changes);
     state.last = std::move(out);
     state.frame = ImGui::GetFrameCount();

@@ -293,7 +293,7 @@ std::string ApplyPaintProposal(const json& message, SessionState& session, const
     ReadProposal proposal;
     std::string error;
     if (!ReadPaintProposalMessage(message, proposal, error)) return error;
-    if (DriverOnlyRuleInForce(session)) return "driver_only";
+    if (PaintRuleDriverOnly(session)) return "driver_only";
     if (hooks.playlist == nullptr) return "shot";
     PaintPermissionLists& exchange = PaintExchange();
     // The seat is who the session knows, not who the message says drew it.
@@ -452,7 +452,7 @@ json PaintProposalsStateJson(const SessionState& session, uint64_t proposals_sen
     return {{"may_paint", LocalSeatMayPaint(session)},
             {"sent", proposals_sent},
             {"rule",
-             {{"driver_only", DriverOnlyRuleInForce(session)},
+             {{"driver_only", PaintRuleDriverOnly(session)},
               {"known", rule_known},
               {"sent", stats.rule_sent},
               {"heard", stats.rule_heard},

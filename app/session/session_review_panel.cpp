@@ -14,8 +14,10 @@
 #include "app/session/session_people.h"
 #include "app/session/session_review_skinned.h"
 #include "app/session/session_ui_parts.h"
-#include "playlist/kept_notes.h"
+#include "foundation/redaction.h"
 #include "playlist/playlist_manager.h"
+#include "session/session_activity.h"
+#include "session/session_panel_texts.h"
 #include "settings/interface_state_appearance.h"
 #include "ui/theme.h"
 #include "ui/theme_colour_lookup.h"
@@ -41,10 +43,21 @@ ParticipantsPanelState& SkinnedState() {
     return state;
 }
 
-// The address typed into the skinned panel's join field.
-std::array<char, 2048>& JoinAddress() {
+// The address typed into the skinned panel's join field, kept whole; the
+// field shows it redacted.
+std::string& StoredJoinAddress() {
+    static std::string address;
+    return address;
+}
+
+std::array<char, 2048>& JoinAddressField() {
     static std::array<char, 2048> buffer{};
     return buffer;
+}
+
+void FillJoinAddressField() {
+    const std::string shown = RedactSecrets(StoredJoinAddress()).substr(0, JoinAddressField().size() - 1);
+    std::memcpy(JoinAddressField().data(), shown.c_str(), shown.size() + 1);
 }
 
 PanelSeen& Seen() {
@@ -143,16 +156,31 @@ void DrawPeople(const SessionState& session, float scale) {
 
 void DrawClassicPanel(PlayerLoop& loop, PanelSeen& seen, float scale);
 
-// The notes and drawn frames of the playlist under review.
-void CountNotesAndDrawings(int& notes, int& drawings) {
-    notes = drawings = 0;
+// Every row's note and stroke counts, keyed by its media.
+SessionActivitySnapshot TakeSessionActivitySnapshot() {
+    SessionActivitySnapshot snapshot;
     const PlaylistManager& playlist = Playlist();
     for (uint64_t k = 0; k < playlist.size(); ++k) {
         const PlaylistItem item = playlist.CopyItemAt(k);
-        const NotesDrawings counts = NotesDrawingsPair(item.notes, item.annotations);
-        notes += counts.notes;
-        drawings += counts.drawings;
+        if (!item.notes.empty()) snapshot.notes[item.path] = item.notes;
+        for (const auto& [frame, drawn] : item.annotations) {
+            if (drawn.strokes.empty()) continue;
+            int32_t& count = snapshot.strokes[{item.path, frame}];
+            count = std::max(count, static_cast<int32_t>(drawn.strokes.size()));
+        }
     }
+    return snapshot;
+}
+
+// The notes and drawings made since this seat hosted or joined the session.
+void CountSessionActivity(const SessionState& session, int& notes, int& drawings) {
+    static SessionActivityCounter counter;
+    const std::string key = SessionActivityKey(session.local.session_id, session_ui::SessionStartedAt());
+    const SessionActivitySnapshot now = TakeSessionActivitySnapshot();
+    if (counter.valid && counter.key == key) counter.Update(key, now);
+    else counter.Restart(key, now);
+    notes = static_cast<int>(counter.changed_notes.size());
+    drawings = static_cast<int>(counter.new_drawings.size());
 }
 
 ParticipantsPanelModel SkinnedModel(PlayerLoop& loop) {
@@ -163,8 +191,9 @@ ParticipantsPanelModel SkinnedModel(PlayerLoop& loop) {
     model.hosting = session.session_active && LocalSeatHosts(session);
     model.scale = loop.state.ui_scale;
     model.distrib = BuildDistribPanelModel(session);
-    model.join_buffer = JoinAddress().data();
-    model.join_buffer_size = JoinAddress().size();
+    FillJoinAddressField();
+    model.join_buffer = JoinAddressField().data();
+    model.join_buffer_size = JoinAddressField().size();
     if (!model.connected) {
         model.join_error = session.error_text;
         return model;
@@ -177,19 +206,23 @@ ParticipantsPanelModel SkinnedModel(PlayerLoop& loop) {
     model.notice = session.error_text;
     model.copy_link_enabled = !CurrentSessionLinks().session_link.empty();
     model.missing_clips = session.missing_clips;
-    CountNotesAndDrawings(model.notes, model.drawings);
+    CountSessionActivity(session, model.notes, model.drawings);
     return model;
 }
 
 void ApplySkinnedOutput(PlayerLoop& loop, const ParticipantsPanelOutput& out) {
     SessionState& session = loop.session;
+    if (out.join_address_edited) {
+        const std::string edited(JoinAddressField().data(), strnlen(JoinAddressField().data(), JoinAddressField().size()));
+        StoredJoinAddress() = KeepUnredactedAddress(edited, StoredJoinAddress());
+    }
     if (out.invite) session_ui::RequestInvite();
     if (out.copy_link) ImGui::SetClipboardText(CurrentSessionLinks().session_link.c_str());
     if (out.disconnect || out.leave) LeaveSyncSession(session);
     if (out.host) session_ui::RequestNewSession();
     if (out.join) {
         // The join dialog asks for the password and the name a seat needs.
-        const std::string address(JoinAddress().data(), strnlen(JoinAddress().data(), JoinAddress().size()));
+        const std::string& address = StoredJoinAddress();
         if (address.empty()) session_ui::RequestJoin();
         else session_ui::RequestJoinAt(address);
     }

@@ -1,5 +1,6 @@
 #include "app/session/session_sign_in.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -41,7 +42,7 @@ using session_ui::Px;
 using session_ui::Rect;
 using session_ui::RectJson;
 
-constexpr const char* kSignInModal = "Sign in to your studio account";
+constexpr const char* kSignInModal = "Sign In with SSO";
 
 // What the sign-in threads hand to the main thread. Never destroyed: a
 // detached thread may finish after the loop has ended.
@@ -256,15 +257,19 @@ const char* PhaseWord(SsoSignInState phase) {
 }
 
 void DrawWaitingLine(SsoSignInForm& ui, float s) {
-    ImGui::TextWrapped("%s", ui.phase == SsoSignInState::Exchanging ? "Exchanging OAuth2 code for tokens..."
-                                                           : "Waiting for the browser: finish signing in there.");
-    if (ui.phase == SsoSignInState::WaitingForBrowser) {
-        if (OutlineButton("Cancel Sign In", ImVec2(ImGui::CalcTextSize("Cancel Sign In").x + Px(32, s), Px(32, s)))) {
-            TheSsoLoopbackListener().Stop();
-            ui.phase = SsoSignInState::Choose;
-        }
-        ui.cancel = LastItemRect();
+    if (ui.phase == SsoSignInState::Exchanging) {
+        ImGui::TextWrapped("Exchanging OAuth2 code for tokens...");
+        return;
     }
+    ImGui::TextWrapped("Waiting for authentication in browser...");
+    // A sweep every five seconds: the wait has no measure of its own.
+    const double sweep = 0.2 * ImGui::GetTime();
+    ImGui::ProgressBar(static_cast<float>(sweep - std::floor(sweep)), ImVec2(Px(300, s), Px(20, s)), "");
+    if (OutlineButton("Cancel Sign In", ImVec2(ImGui::CalcTextSize("Cancel Sign In").x + Px(32, s), Px(32, s)))) {
+        TheSsoLoopbackListener().Stop();
+        ui.phase = SsoSignInState::Choose;
+    }
+    ui.cancel = LastItemRect();
 }
 
 void DrawWelcome(const SsoSignInForm& ui) {
@@ -420,7 +425,7 @@ void DrawSignInModal(PlayerLoop& loop) {
         return;
     }
     ui.frame = ImGui::GetFrameCount();
-    ImGui::TextUnformatted(kSignInModal);
+    ImGui::TextUnformatted("Single Sign-On (SSO) Authentication");
     ImGui::Separator();
     DrawSignInBody(loop, ui, s);
     ImGui::Dummy(ImVec2(0, Px(6, s)));

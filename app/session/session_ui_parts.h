@@ -4,7 +4,10 @@
 // and the entry points of the session bar and the session modals, which the
 // strip across the top of the viewer draws. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include <imgui.h>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -28,6 +31,12 @@ Rect LastItemRect();
 nlohmann::json RectJson(const Rect& rect);
 // A length at the interface scale (0 or less counts as 1), in whole pixels.
 float Px(float length, float scale);
+// Draws an icon centred at a point, `diameter` across, in `ink`.
+using RoundIcon = std::function<void(ImDrawList* draw, ImVec2 centre, float diameter, ImU32 ink)>;
+// An invisible square button `diameter` across: a disc in `fill` (in
+// `hovered_fill` while hovered; a fully transparent colour draws no disc),
+// then the icon in `ink`. True when clicked.
+bool RoundIconButton(const char* id, float diameter, ImU32 fill, ImU32 hovered_fill, const RoundIcon& icon, ImU32 ink);
 // Drawn in the current or the previous interface frame.
 bool DrawnRecently(bool open, int frame);
 
@@ -52,6 +61,8 @@ nlohmann::json SessionBarStateJson();
 // The session's summary as the bar would draw it now (other views of the
 // session, such as the Essential inspector, draw from it too).
 SessionSummary SessionSummaryNow(const SessionState& session, float scale);
+// When the session was first shown in this run (the window clock's seconds), -1 outside one.
+double SessionStartedAt();
 // "00:12:04": how long the session has run.
 std::string SessionElapsedText();
 

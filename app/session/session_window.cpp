@@ -109,6 +109,13 @@ void DrawSessionsDropdown(const SessionState& session, float bar_height, bool re
     }
 }
 
+// The popups of the strip, the bar and the session modals; set each frame
+// once they are drawn.
+bool& SessionPopupOpenFlag() {
+    static bool open = false;
+    return open;
+}
+
 void PumpSessionSignIn(PlayerLoop& loop) {
     // The kept sign-in names the seat before anything is shown of it.
     sso_ui::StartSsoProfileLoad(loop);
@@ -118,11 +125,27 @@ void PumpSessionSignIn(PlayerLoop& loop) {
 void DrawStripModals(PlayerLoop& loop) {
     session_ui::DrawModals(loop);
     sso_ui::DrawSignInModal(loop);
+    SessionPopupOpenFlag() = SessionPopupOpen();
 }
 
 }  // namespace
 
+bool SessionPopupOpen() {
+    // A popup's id is its name hashed over the id of the window that opened it.
+    static const char* const kNames[] = {"New review session", "Join a session", "Invite people",
+                                         "Sign In with SSO", kSessionsPopup,
+                                         "ActiveSessionDropdownPopup", kPeoplePopup};
+    if (ImGui::GetCurrentContext() == nullptr) return false;
+    for (const ImGuiPopupData& popup : ImGui::GetCurrentContext()->OpenPopupStack)
+        for (const char* name : kNames)
+            if (popup.PopupId == ImHashStr(name, 0, popup.OpenParentId)) return true;
+    return false;
+}
+
+bool SessionPopupOpenThisFrame() { return SessionPopupOpenFlag(); }
+
 void DrawSessionWindowsWithoutBar(PlayerLoop& loop) {
+    SessionPopupOpenFlag() = false;
     PumpSessionSignIn(loop);
     session_ui::ForgetBar();
     TopSessionBarNode().drawn = false;
@@ -155,6 +178,7 @@ void DrawReviewSessionBarCopy(PlayerLoop& loop) {
 
 void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
     StripState& ui = Strip();
+    SessionPopupOpenFlag() = false;
     PumpSessionSignIn(loop);
     const float s = loop.state.ui_scale > 0.0f ? loop.state.ui_scale : 1.0f;
     const float bar_height = Px(42, s);
@@ -197,7 +221,8 @@ void DrawTopSessionBar(PlayerLoop& loop, float left_column_width) {
 }
 
 json SessionUiSnapshotJson(const PlayerLoop& loop) {
-    return {{"bar", session_ui::SessionBarStateJson()},
+    return {{"popup_open", SessionPopupOpenThisFrame()},
+            {"bar", session_ui::SessionBarStateJson()},
             {"create", session_ui::NewSessionStateJson()},
             {"join", session_ui::JoinStateJson()},
             {"invite", session_ui::InviteRouteStateJson()},

@@ -15,6 +15,13 @@ void DrawSessionWindowsWithoutBar(PlayerLoop& loop);
 // The strip's content inside the current window (a copy of "Review Session").
 void DrawReviewSessionBarCopy(PlayerLoop& loop);
 
+// True while a popup of the session strip, its bar or the session modals
+// is open (the sessions menu, the session's dropdown, the people list, New
+// review session, Join a session, Invite people, the sign-in).
+bool SessionPopupOpen();
+// Its value as this frame's strip left it.
+bool SessionPopupOpenThisFrame();
+
 // The "session_ui" object of the automation snapshot: "bar", "create",
 // "join", "invite", "people" and "chat", each null while not drawn in this
 // or the previous interface frame.

@@ -190,20 +190,20 @@ TEST_F(PaintExchangeTest, ADepartedSeatLeavesTheTablesAndANewSessionEmptiesThemK
     EXPECT_EQ(PaintExchange().budget.seats.size(), 0u);
     EXPECT_EQ(PaintExchange().proposal_rates.size(), 0u);
     EXPECT_EQ(ExchangeStats().received, 3u) << "counters are kept";
-    EXPECT_FALSE(DriverOnlyRuleInForce(session_));
+    EXPECT_FALSE(PaintRuleDriverOnly(session_));
 }
 
 TEST_F(PaintExchangeTest, AGuestHearsTheHostsRuleOnceAndNoOtherSeats) {
     session_.local.sender_id = "guest";
     const json rule = json::parse(MakePaintRuleMessage("s1", "host", 1.0, true));
     Apply(rule);
-    EXPECT_TRUE(DriverOnlyRuleInForce(session_));
+    EXPECT_TRUE(PaintRuleDriverOnly(session_));
     EXPECT_EQ(CurrentViewerNotice().text, "Only the pilot draws (host's choice)");
     DismissViewerNotice();
     Apply(rule);
     EXPECT_TRUE(CurrentViewerNotice().text.empty()) << "the same rule again shows nothing";
     Apply(json::parse(MakePaintRuleMessage("s1", "pilot", 1.0, false)));
-    EXPECT_TRUE(DriverOnlyRuleInForce(session_)) << "only the seat whose rule was taken changes it";
+    EXPECT_TRUE(PaintRuleDriverOnly(session_)) << "only the seat whose rule was taken changes it";
     EXPECT_EQ(ExchangeStats().rule_heard, 2u);
     EXPECT_EQ(ExchangeStats().rule_ignored, 1u);
     const json report = PaintProposalsStateJson(session_, 0, 0, json::array());
@@ -212,7 +212,7 @@ TEST_F(PaintExchangeTest, AGuestHearsTheHostsRuleOnceAndNoOtherSeats) {
 
     session_.local.session_id = "s2";
     DrawingExchangeUpkeep(session_, hooks_);
-    EXPECT_FALSE(DriverOnlyRuleInForce(session_)) << "a new session draws until its host says otherwise";
+    EXPECT_FALSE(PaintRuleDriverOnly(session_)) << "a new session draws until its host says otherwise";
 }
 
 TEST_F(PaintExchangeTest, TheHostSendsItsRuleOnlyWhenItChanges) {
@@ -224,7 +224,7 @@ TEST_F(PaintExchangeTest, TheHostSendsItsRuleOnlyWhenItChanges) {
     EXPECT_EQ(sent_[0]["type"], "paint_rule");
     EXPECT_EQ(sent_[0]["driver_only"], true);
     Apply(json::parse(MakePaintRuleMessage("s1", "other", 1.0, false)));
-    EXPECT_TRUE(DriverOnlyRuleInForce(session_)) << "the host ignores rules it hears";
+    EXPECT_TRUE(PaintRuleDriverOnly(session_)) << "the host ignores rules it hears";
     EXPECT_EQ(ExchangeStats().rule_sent, 1u);
 }
 

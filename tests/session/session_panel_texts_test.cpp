@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/redaction.h"
+
 namespace session_panel_texts_test {
 
 TEST(SessionPanelTexts, RoutesOfJoinedHostsAndTheSubtitle) {
@@ -136,6 +138,17 @@ TEST(SessionPanelTexts, ReachSummaryAndTheCachedList) {
     cache.Get(true, "SESS-NEW", 6.0, CountingBuild);
     EXPECT_EQ(cache.Builds(), 3u) << "five seconds after the last timed read, whatever the id did";
     EXPECT_TRUE(cache.Get(false, "SESS-NEW", 7.0, CountingBuild).empty());
+}
+
+TEST(SessionPanelTexts, EditingTheRedactedJoinFieldKeepsTheStoredSecret) {
+    const std::string stored = "wss://relay.example/join?token=abc123secret";
+    const std::string shown = RedactSecrets(stored);
+    ASSERT_NE(shown, stored);
+    EXPECT_EQ(KeepUnredactedAddress(shown, stored), stored) << "the field as shown keeps the secret";
+    EXPECT_EQ(KeepUnredactedAddress("ws://10.0.0.5:9000/SESS-B", stored), "ws://10.0.0.5:9000/SESS-B");
+    EXPECT_EQ(KeepUnredactedAddress(shown + "x", stored), shown + "x") << "any real edit replaces it";
+    EXPECT_EQ(KeepUnredactedAddress("", ""), "");
+    EXPECT_EQ(KeepUnredactedAddress("ws://a", ""), "ws://a");
 }
 
 }  // namespace session_panel_texts_test

@@ -64,10 +64,15 @@ void PopHintStyle() {
 }  // namespace
 
 void PushFontScaled(ImFont* font, float factor) {
+    const float global = ImGui::GetIO().FontGlobalScale > 0.0f ? ImGui::GetIO().FontGlobalScale : 1.0f;
+    PushFontAtPixelSize(font, UnscaledFontSize() * factor * global);
+}
+
+void PushFontAtPixelSize(ImFont* font, float pixels) {
     ImFont* face = FontOrCurrent(font);
-    const float target = UnscaledFontSize() * factor;
+    const float global = ImGui::GetIO().FontGlobalScale > 0.0f ? ImGui::GetIO().FontGlobalScale : 1.0f;
     g_scaled_pushes.push_back({face, face->Scale});
-    if (face->FontSize > 0.0f) face->Scale = target / face->FontSize;
+    if (face->FontSize > 0.0f) face->Scale = pixels / (face->FontSize * global);
     ImGui::PushFont(face);
 }
 

@@ -13,6 +13,9 @@
 // scale. Every push is matched by PopFontScaled, which also restores the
 // face's own scale (the interface library has no sized font push).
 void PushFontScaled(ImFont* font, float factor);
+// Pushes `font` (the current font when null) so that it renders `pixels`
+// high whatever the global font scale; popped by PopFontScaled.
+void PushFontAtPixelSize(ImFont* font, float pixels);
 void PopFontScaled();
 
 // The face captions are drawn in: the monospaced interface face once one is

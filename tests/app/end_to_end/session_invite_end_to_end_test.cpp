@@ -12,6 +12,7 @@
 #include "tests/app/end_to_end/player_process.h"
 #include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/private_network.h"
+#include "tests/app/end_to_end/screen_pictures.h"
 #include "tests/fakes/fake_google_site.h"
 #include "tests/fakes/fake_kitsu_site.h"
 #include "tests/support/run_program.h"
@@ -65,18 +66,23 @@ protected:
     json Strip() { return AskOk(*player_, {{"cmd", "status"}})["session_bar_node"]; }
     void Click(const json& rect) { ASSERT_TRUE(testsupport::ScriptedClickRect(*player_, rect)) << rect.dump(); }
 
-    void SignIn() {
-        // The menu opens on a click the strip has seen: clicked again until it shows.
+    // The menu opens on a click the strip has seen: clicked again until it shows.
+    void ChooseFromSessionsMenu(const char* which) {
         json item;
         ASSERT_TRUE(WaitFor([&] {
             const json button = Strip()["sessions_button"];
             if (!button.is_array()) return false;
-            if ((item = Strip()["menu"]["sign_in"]).is_array()) return true;
+            if ((item = Strip()["menu"][which]).is_array()) return true;
             testsupport::ScriptedClickRect(*player_, button);
-            return (item = Strip()["menu"]["sign_in"]).is_array();
-        }, 30s));
+            return (item = Strip()["menu"][which]).is_array();
+        }, 30s)) << Strip().dump();
         Click(item);
+    }
+
+    void SignIn() {
+        ChooseFromSessionsMenu("sign_in");
         ASSERT_TRUE(WaitFor([&] { return Ui()["sign_in"].is_object(); }, 20s)) << player_->Log();
+        EXPECT_TRUE(Ui().value("popup_open", false)) << "the sign-in window counts among the session popups";
         Click(Ui()["sign_in"]["rects"]["start"]);
         ASSERT_TRUE(WaitFor([&] { return AskOk(*player_, {{"cmd", "status"}})["identity"].value("signed_in", false); }, 30s))
             << Ui().dump() << player_->Log();
@@ -134,6 +140,41 @@ TEST_F(SessionInviteEndToEnd, WithoutAnAccountTheAddressesGoToTheMailProgramAsOn
     EXPECT_EQ(std::count(mail.begin(), mail.end(), '\n'), 1) << "one link for all";
     Click(Ui()["invite"]["rects"]["done"]);
     ASSERT_TRUE(WaitFor([&] { return Ui()["invite"].is_null(); }, 20s));
+}
+
+// The host's session dropdown: the bar names the session as it was created,
+// the dropdown's stream item is readable on screen, and "status" says a
+// session popup is open until Escape closes it.
+TEST_F(SessionInviteEndToEnd, TheSessionDropdownShowsTheStreamItemWhileItsPopupIsOpen) {
+    AskOk(*player_, {{"cmd", "session-create"}, {"reach", "this_computer"}, {"name", "Dailies"}});
+    json bar;
+    ASSERT_TRUE(WaitFor([&] { return (bar = Ui()["bar"]).is_object(); }, 30s)) << player_->Log();
+    EXPECT_EQ(bar["title"], "Dailies") << "the host of a local session sees the name it gave";
+    EXPECT_FALSE(Ui().value("popup_open", true));
+    json item;
+    ASSERT_TRUE(WaitFor([&] {
+        if ((item = Ui()["bar"]["stream_item"]).is_array()) return true;
+        testsupport::ScriptedClickRect(*player_, Ui()["bar"]["name_rect"]);
+        return (item = Ui()["bar"]["stream_item"]).is_array();
+    }, 30s));
+    EXPECT_TRUE(Ui().value("popup_open", false));
+    // The item's rectangle is in window pixels; the display may hold the window anywhere.
+    const std::optional<testsupport::Box> window = testsupport::WindowBox();
+    ASSERT_TRUE(window.has_value());
+    const testsupport::Box row{window->x + static_cast<int>(item[0].get<double>()),
+                               window->y + static_cast<int>(item[1].get<double>()),
+                               static_cast<int>(item[2].get<double>() - item[0].get<double>()),
+                               static_cast<int>(item[3].get<double>() - item[1].get<double>())};
+    std::string text;
+    EXPECT_TRUE(WaitFor([&] {
+        text = testsupport::ReadScreenText(dir_.Path(), row);
+        return text.find("Stream to Remote Guests") != std::string::npos;
+    }, 20s)) << text;
+    if (const char* keep = std::getenv("DOVRANE_TEST_KEEP_SCREEN"))
+        testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-i", std::getenv("DISPLAY"),
+                                 "-frames:v", "1", keep});
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Escape"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return !Ui().value("popup_open", true) && Ui()["bar"]["stream_item"].is_null(); }, 20s));
 }
 
 // The New review session dialog collects addresses as chips: typed ones
@@ -198,6 +239,45 @@ TEST_F(SessionInviteEndToEnd, SignedInEachAddressGetsItsMailThroughGmail) {
     EXPECT_TRUE(testsupport::ReadWholeFile(MailLinks()).empty()) << "nothing fell back to a mail link";
     const std::string log = player_->Log();
     EXPECT_EQ(log.find(google_->Tokens()[0].get<std::string>()), std::string::npos) << "the token is never logged";
+}
+
+TEST_F(SessionInviteEndToEnd, SignedInTheSessionDialogsNameTheSeatAfterTheAccountUntilChanged) {
+    // Signed out the name is the user's own, with no button to take an account's.
+    ChooseFromSessionsMenu("join");
+    json join;
+    ASSERT_TRUE(WaitFor([&] { return (join = Ui()["join"]).is_object(); }, 20s)) << player_->Log();
+    EXPECT_FALSE(join.value("name_from_account", true));
+    EXPECT_TRUE(join["rects"]["change"].is_null()) << join.dump();
+    Click(join["rects"]["cancel"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui()["join"].is_null(); }, 20s));
+
+    SignIn();
+    ChooseFromSessionsMenu("create");
+    json create;
+    ASSERT_TRUE(WaitFor([&] { return (create = Ui()["create"]).is_object(); }, 20s)) << player_->Log();
+    EXPECT_EQ(create["appear_as"]["name"], "Mira Okafor");
+    EXPECT_EQ(create["appear_as"]["email_line"], "mira@studio.example \u00b7 from your studio account");
+    // Editing the identity leaves the account: the line no longer claims it.
+    Click(create["rects"]["change"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui()["create"].value("editing_identity", false); }, 20s));
+    EXPECT_FALSE(Ui()["create"].value("identity_from_account", true));
+    EXPECT_EQ(Ui()["create"]["appear_as"]["email_line"], "mira@studio.example");
+    Click(Ui()["create"]["rects"]["change"]);  // "Done": the fields fold away and Cancel is back on the screen
+    ASSERT_TRUE(WaitFor([&] { return !Ui()["create"].value("editing_identity", true); }, 20s));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player_, 2));
+    Click(Ui()["create"]["rects"]["cancel"]);
+    ASSERT_TRUE(WaitFor([&] { return Ui()["create"].is_null(); }, 20s)) << Ui()["create"].dump();
+
+    ChooseFromSessionsMenu("join");
+    ASSERT_TRUE(WaitFor([&] { return (join = Ui()["join"]).is_object(); }, 20s)) << player_->Log();
+    EXPECT_TRUE(join.value("name_from_account", false));
+    ASSERT_TRUE(join["rects"]["change"].is_array()) << join.dump();
+    EXPECT_LT(join["rects"]["name_field"][2].get<double>(), join["rects"]["change"][0].get<double>())
+        << "the name field leaves room for the button beside it";
+    Click(join["rects"]["change"]);
+    ASSERT_TRUE(WaitFor([&] { return !Ui()["join"].value("name_from_account", true); }, 20s)) << Ui()["join"].dump();
+    Click(Ui()["join"]["rects"]["change"]);  // now "Use My SSO Identity"
+    ASSERT_TRUE(WaitFor([&] { return Ui()["join"].value("name_from_account", false); }, 20s)) << Ui()["join"].dump();
 }
 
 }  // namespace session_invite_end_to_end

@@ -280,6 +280,23 @@ TEST_F(SessionPeopleEndToEnd, SeatsChatWithAReplyAndAReaction) {
     EXPECT_EQ(reply["parent_text"], "Shot 12 looks dark :...") << "a reply quotes the first 20 bytes";
     EXPECT_TRUE(reply.value("is_host", false));
 
+    // Ctrl+Enter breaks the line, the input growing with it; Enter sends both lines.
+    const json one_line = Ui(host_)["chat"]["rects"]["input"];
+    RealClick(host_, one_line, "1");
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "30", "Two"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"]).value("draft", "") == "Two"; }, 20s)) << chat.dump();
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "ctrl+Return"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"]).value("draft", "") == "Two\n"; }, 20s)) << chat.dump();
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "30", "lines"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"]).value("draft", "") == "Two\nlines"; }, 20s)) << chat.dump();
+    ASSERT_TRUE(WaitFor([&] {
+        const json input = Ui(host_)["chat"]["rects"]["input"];
+        return input[3].get<double>() - input[1].get<double>() > one_line[3].get<double>() - one_line[1].get<double>();
+    }, 20s)) << Ui(host_)["chat"].dump();
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "key", "Return"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return ChatLog(guest_).size() == 3; }, 30s)) << guest_.player->Log();
+    EXPECT_EQ(ChatLog(guest_)[2]["text"], "Two\nlines");
+
     // The composer's pickers: "@" cites a shot of the playlist, the smiley adds an emoji.
     Click(host_, Ui(host_)["chat"]["rects"]["cite"]);
     ASSERT_TRUE(WaitFor([&] { return (chat = Ui(host_)["chat"])["cite_choices"].size() == 1; }, 20s)) << chat.dump();
@@ -293,8 +310,8 @@ TEST_F(SessionPeopleEndToEnd, SeatsChatWithAReplyAndAReaction) {
     ASSERT_TRUE(WaitFor([&] { return Ui(host_)["chat"].value("draft", "") == "@clip.mp4 :like:"; }, 20s))
         << Ui(host_)["chat"].dump();
     Click(host_, Ui(host_)["chat"]["rects"]["send"]);
-    ASSERT_TRUE(WaitFor([&] { return ChatLog(guest_).size() == 3; }, 30s)) << guest_.player->Log();
-    EXPECT_EQ(ChatLog(guest_)[2]["text"], "@clip.mp4 :like:");
+    ASSERT_TRUE(WaitFor([&] { return ChatLog(guest_).size() == 4; }, 30s)) << guest_.player->Log();
+    EXPECT_EQ(ChatLog(guest_)[3]["text"], "@clip.mp4 :like:");
 }
 
 }  // namespace session_people_end_to_end

@@ -186,6 +186,21 @@ TEST(FontPushTest, ScaledPushIsRelativeAndRestored) {
     });
 }
 
+TEST(FontPushTest, PixelSizePushIgnoresTheGlobalScale) {
+    testsupport::HeadlessFrames frames;
+    frames.Io().FontGlobalScale = 1.5f;
+    frames.Step(ImVec2(-1, -1), false, [&] {
+        const float base = ImGui::GetFontSize();
+        PushFontAtPixelSize(nullptr, 15.0f);
+        EXPECT_FLOAT_EQ(ImGui::GetFontSize(), 15.0f);
+        PushFontScaled(nullptr, 2.0f);  // nested: relative to the unscaled size of the 15 px face
+        EXPECT_FLOAT_EQ(ImGui::GetFontSize(), 30.0f);
+        PopFontScaled();
+        PopFontScaled();
+        EXPECT_FLOAT_EQ(ImGui::GetFontSize(), base);
+    });
+}
+
 TEST(FitItemsInRowTest, KeepsTheLastPlaceForTheMarker) {
     const std::vector<int32_t> five = {4, 1, 0, 2, 3};
     const FitRow cut = FitItemsInRow(five, 100, 24, 4);  // 3 places
