@@ -27,7 +27,9 @@
 #include "session/session_codes.h"
 #include "session/session_panel_texts.h"
 #include "session/session_reach.h"
+#include "ui/microphone_glyph.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/toolkit/cards.h"
 #include "ui/toolkit/not_built.h"
 #include "ui/toolkit/removable_chips.h"
 #include "ui/toolkit/themed_buttons.h"
@@ -243,9 +245,17 @@ JoinModalOutput DrawJoinSessionModal(SessionState& session, JoinForm& form, floa
     ImGui::InputTextWithHint("##join_password", "Given to you separately", form.password, sizeof form.password,
                              ImGuiInputTextFlags_Password);
     ImGui::Dummy(ImVec2(0, Px(4, s)));
+    BeginCard("join_muted", s);
+    const float icon = Px(16, s);
+    ImGui::Dummy(ImVec2(icon, ImGui::GetFrameHeight()));
+    const Rect icon_box = LastItemRect();
+    DrawMicrophoneIcon(ImGui::GetWindowDrawList(), (icon_box.x1 + icon_box.x2) / 2, (icon_box.y1 + icon_box.y2) / 2,
+                       icon, ThemeColorU32(8), form.join_muted, std::max(1.0f, 1.5f * s));
+    ImGui::SameLine(0, Px(10, s));
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Join with microphone muted");
-    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - Px(34, s));
+    // SameLine counts from the card's indent: the switch ends 12 px inside the card's right edge.
+    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - Px(34, s) - Px(12, s) - std::round(12.0f * s));
     if (ImGui::InvisibleButton("##join_muted_switch", ImVec2(Px(34, s), Px(20, s)))) form.join_muted = !form.join_muted;
     out.mute_toggle = LastItemRect();
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -254,6 +264,7 @@ JoinModalOutput DrawJoinSessionModal(SessionState& session, JoinForm& form, floa
                         Px(10, s));
     const float knob_x = form.join_muted ? t.x2 - Px(2, s) - Px(8, s) : t.x1 + Px(2, s) + Px(8, s);
     draw->AddCircleFilled(ImVec2(knob_x, (t.y1 + t.y2) / 2), Px(8, s), form.join_muted ? ThemeColorU32(13) : ThemeColorU32(8));
+    EndCard(s);
     DrawModalFooterRule(s);
     out.blocker = JoinSessionBlocker(form.link, form.name);
     const float cancel_w = ImGui::CalcTextSize("Cancel").x + Px(32, s);
