@@ -88,7 +88,7 @@ std::string HandleColorPanelCommand(IpcRequest& request, MainLoopState& state, P
     if (asked.picker) ColourPanel().picker = *asked.picker;
     if (asked.curves_window) ColourEditors().curves_open = *asked.curves_window;
     if (asked.hue_ranges_window) ColourEditors().hue_ranges_open = *asked.hue_ranges_window;
-    if (asked.preset_save && !SaveCurrentGradeAsPreset(state, *asked.preset_save, ColourPanel().notice))
+    if (asked.preset_save && !SaveGradeAsPreset(state, *asked.preset_save, ColourPanel().notice))
         return JsonText(ColorPanelErrorReply(ColourPanel().notice));
     if (asked.preset_apply) ApplyColorPresetByName(state, preset, ColourPanel().notice);
     if (asked.levels_auto.value_or(false) && !RunAutoLevels(state)) return JsonText(ColorPanelErrorReply(ColourPanel().notice));

@@ -7,6 +7,7 @@
 #include "app/loop/colour_editor_windows.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/colour_presets_live.h"
+#include "app/loop/grade_target.h"
 #include "app/loop/view_segments.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -18,16 +19,6 @@
 namespace {
 
 constexpr float kFieldWidth = 150.0f;
-
-GradingTarget TargetOf(const MainLoopState& state) {
-    return GradingTargetOf(state.edit_target, state.edit_both_tracks);
-}
-
-// The one grade a control shows: B's when B alone is edited, else A's.
-GradingParams& ShownGrade(const MainLoopState& state) {
-    ViewerDrawState& draw = MainViewerDrawState();
-    return TargetOf(state) == GradingTarget::kB ? draw.grade_b : draw.grade_a;
-}
 
 bool DrawParamField(GradingParams& grade, int32_t id) {
     const GradeParamSpec& spec = GradeParamTable()[static_cast<size_t>(id)];
@@ -44,9 +35,9 @@ bool DrawParamField(GradingParams& grade, int32_t id) {
 
 GradeMenuFacts GradeMenuFactsOf(const MainLoopState& state, bool track_b_has_source) {
     GradeMenuFacts facts;
-    facts.target = static_cast<int32_t>(TargetOf(state));
+    facts.target = static_cast<int32_t>(GradeTargetOf(state));
     facts.track_b_has_source = track_b_has_source;
-    facts.stages_off = ShownGrade(state).stages_off;
+    facts.stages_off = ReferenceGrade(state).stages_off;
     facts.has_rows = Playlist().size() > 0;
     facts.grade_copied = ColourPanel().clipboard.full;
     facts.preset_names = ColorPresetNames();
@@ -54,10 +45,10 @@ GradeMenuFacts GradeMenuFactsOf(const MainLoopState& state, bool track_b_has_sou
     facts.hue_ranges_open = ColourEditors().hue_ranges_open;
     const MainLoopState* live = &state;
     facts.draw_white_balance = [live] {
-        if (DrawWhiteBalanceMenu(ShownGrade(*live)) && TargetOf(*live) != GradingTarget::kB) MarkTrackAGradeEdited();
+        if (DrawWhiteBalanceMenu(ReferenceGrade(*live)) && GradeTargetOf(*live) != GradingTarget::kB) MarkTrackAGradeEdited();
     };
     facts.draw_levels = [live] {
-        if (DrawLevelsMenu(ShownGrade(*live), *live) && TargetOf(*live) != GradingTarget::kB) MarkTrackAGradeEdited();
+        if (DrawLevelsMenu(ReferenceGrade(*live), *live) && GradeTargetOf(*live) != GradingTarget::kB) MarkTrackAGradeEdited();
     };
     facts.draw_color_space = [live] { DrawColourSpaceMenuBody(*live); };
     return facts;
@@ -73,7 +64,7 @@ void FlipGradeStage(const MainLoopState& state, int32_t stage) {
     if (stage < 0 || stage >= kGradeStageCount) return;
     const int32_t bit = 1 << stage;
     ViewerDrawState& draw = MainViewerDrawState();
-    const GradingTarget target = TargetOf(state);
+    const GradingTarget target = GradeTargetOf(state);
     if (target == GradingTarget::kB) {
         draw.grade_b.stages_off ^= bit;
         return;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/colour_panel_tab.h"
+#include "app/loop/grade_target.h"
 #include "app/loop/view_segments.h"
 #include "app/loop/main_loop_state.h"
 #include "colour/colour_presets.h"
@@ -38,18 +39,10 @@ PresetsLive& Presets() {
     return live;
 }
 
-void LoadColorPresets() {
-    Presets().list = ReadColorPresetsFolder(ColorPresetsFolder());
-    Presets().loaded = true;
-}
-
+// Every user of the list reads the folder on its first need.
 const std::vector<ColorPreset>& PresetList() {
-    if (!Presets().loaded) LoadColorPresets();
+    if (!Presets().loaded) ReloadColorPresets();
     return Presets().list;
-}
-
-GradingTarget PresetTargetOf(const MainLoopState& state) {
-    return GradingTargetOf(state.edit_target, state.edit_both_tracks);
 }
 
 void SetNotice(const std::string& message) { ColourPanel().notice = message; }
@@ -70,11 +63,16 @@ void FinishImport(const ImportRead& read) {
         if (SaveColorPresetFile(folder, preset, failure)) ++saved;
         else error = failure;
     }
-    LoadColorPresets();
+    ReloadColorPresets();
     SetNotice(saved > 0 ? "Presets imported: " + std::to_string(saved) : "No preset imported: " + error);
 }
 
 }  // namespace
+
+void ReloadColorPresets() {
+    Presets().list = ReadColorPresetsFolder(ColorPresetsFolder());
+    Presets().loaded = true;
+}
 
 std::vector<std::string> ColorPresetNames() {
     std::vector<std::string> names;
@@ -97,7 +95,7 @@ bool ApplyColorPresetByName(const MainLoopState& state, int32_t index, std::stri
         return false;
     }
     const ColorPreset& preset = list[static_cast<size_t>(index)];
-    const GradingTarget target = PresetTargetOf(state);
+    const GradingTarget target = GradeTargetOf(state);
     ViewerDrawState& draw = MainViewerDrawState();
     if (target != GradingTarget::kB) {
         ApplyGradeLook(preset.grade, draw.grade_a);
@@ -108,18 +106,17 @@ bool ApplyColorPresetByName(const MainLoopState& state, int32_t index, std::stri
     return true;
 }
 
-bool SaveCurrentGradeAsPreset(const MainLoopState& state, const std::string& name, std::string& message) {
-    ViewerDrawState& draw = MainViewerDrawState();
+bool SaveGradeAsPreset(const MainLoopState& state, const std::string& name, std::string& status) {
     ColorPreset preset;
     preset.name = CleanPresetName(name);
-    ApplyGradeLook(PresetTargetOf(state) == GradingTarget::kB ? draw.grade_b : draw.grade_a, preset.grade);
+    ApplyGradeLook(ReferenceGrade(state), preset.grade);
     std::string error;
     if (!SaveColorPresetFile(ColorPresetsFolder(), preset, error)) {
-        message = "Preset not saved: " + error;
+        status = "Preset not saved: " + error;
         return false;
     }
-    LoadColorPresets();
-    message = "Preset saved: " + preset.name;
+    ReloadColorPresets();
+    status = "Preset saved: " + preset.name;
     return true;
 }
 
@@ -211,7 +208,7 @@ void DrawColorPresetWindows(const MainLoopState& state) {
     const bool cancel = ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGuiKey_Escape);
     if (save) {
         std::string message;
-        SaveCurrentGradeAsPreset(state, clean, message);
+        SaveGradeAsPreset(state, clean, message);
         SetNotice(message);
     }
     if (save || cancel) ImGui::CloseCurrentPopup();

@@ -10,6 +10,8 @@
 
 struct MainLoopState;
 
+// Reads the presets folder again and replaces the list.
+void ReloadColorPresets();
 // The names of the presets in list order (the list is read when needed).
 std::vector<std::string> ColorPresetNames();
 // The index of the preset whose name is the cleaned `name`, or -1.
@@ -18,8 +20,9 @@ int32_t FindColorPresetIndex(const std::string& name);
 // mask and spaces); the message says what happened.
 bool ApplyColorPresetByName(const MainLoopState& state, int32_t index, std::string& message);
 // Saves the target's grade (B's when B alone is graded, else A's) as preset
-// `name`, replacing a preset of the same file name.
-bool SaveCurrentGradeAsPreset(const MainLoopState& state, const std::string& name, std::string& message);
+// `name`, replacing a preset of the same file name, then reads the folder
+// again; `status` says what happened.
+bool SaveGradeAsPreset(const MainLoopState& state, const std::string& name, std::string& status);
 // Suggests a name from the row on screen and asks the save dialog to open.
 void OpenSavePresetDialog();
 void ExportColorPresetsFromDialog();
