@@ -1,6 +1,7 @@
 #include "app/frame/grade_menu_items.h"
 #include "app/frame/colour_space_menu.h"
 #include "app/frame/levels_menu.h"
+#include "app/frame/adjustment_menus.h"
 
 #include <imgui.h>
 
@@ -18,17 +19,10 @@
 
 namespace {
 
-constexpr float kFieldWidth = 150.0f;
-
-bool DrawParamField(GradingParams& grade, int32_t id) {
-    const GradeParamSpec& spec = GradeParamTable()[static_cast<size_t>(id)];
-    float value = grade.ValueAt(id);
-    ImGui::SetNextItemWidth(kFieldWidth);
-    if (!ImGui::DragFloat(spec.label, &value, spec.drag_speed, spec.min, spec.max, spec.format,
-                          ImGuiSliderFlags_AlwaysClamp))
-        return false;
-    const float before = grade.ValueAt(id);
-    return grade.SetValueAt(id, value) != before;
+// The menu's fields write the shown grade alone (A's with A+B); an edit of
+// A's is marked so that the frame keeps it.
+void WriteShownGrade(const MainLoopState& state, bool (*draw)(GradingParams&)) {
+    if (draw(ReferenceGrade(state)) && !GradeTargetIsB(state)) MarkTrackAGradeEdited();
 }
 
 }  // namespace
@@ -44,12 +38,13 @@ GradeMenuFacts GradeMenuFactsOf(const MainLoopState& state, bool track_b_has_sou
     facts.curves_open = ColourEditors().curves_open;
     facts.hue_ranges_open = ColourEditors().hue_ranges_open;
     const MainLoopState* live = &state;
-    facts.draw_white_balance = [live] {
-        if (DrawWhiteBalanceMenu(ReferenceGrade(*live)) && GradeTargetOf(*live) != GradingTarget::kB) MarkTrackAGradeEdited();
-    };
+    facts.draw_white_balance = [live] { WriteShownGrade(*live, DrawWhiteBalanceMenu); };
+    facts.draw_basic_adjustments = [live] { WriteShownGrade(*live, DrawBasicAdjustmentsMenu); };
+    facts.draw_brightness_contrast = [live] { WriteShownGrade(*live, DrawBrightnessContrastMenu); };
     facts.draw_levels = [live] {
-        if (DrawLevelsMenu(ReferenceGrade(*live), *live) && GradeTargetOf(*live) != GradingTarget::kB) MarkTrackAGradeEdited();
+        if (DrawLevelsMenu(ReferenceGrade(*live), *live) && !GradeTargetIsB(*live)) MarkTrackAGradeEdited();
     };
+    facts.draw_hue_saturation = [live] { WriteShownGrade(*live, DrawHueSaturationMenu); };
     facts.draw_color_space = [live] { DrawColourSpaceMenuBody(*live); };
     return facts;
 }
@@ -78,7 +73,7 @@ void FlipGradeStage(const MainLoopState& state, int32_t stage) {
 bool DrawWhiteBalanceMenu(GradingParams& grade) {
     bool changed = false;
     for (const int32_t id : {kParamWbTemp, kParamWbTint, kParamOffsetR, kParamOffsetG, kParamOffsetB})
-        changed |= DrawParamField(grade, id);
+        changed |= DrawMenuGradeField(grade, id, GradeParamTable()[static_cast<size_t>(id)].format);
     if (ImGui::Button("Reset White Balance & Offset")) {
         for (const int32_t id : {kParamWbTemp, kParamWbTint, kParamOffsetR, kParamOffsetG, kParamOffsetB}) {
             const float before = grade.ValueAt(id);

@@ -379,6 +379,15 @@ MenuEntry GradePresetsSubmenu(const GradeMenuFacts& grade) {
     return submenu;
 }
 
+// A submenu whose body draws its own controls; without a body it stays as a
+// disabled entry that says it is not offered.
+void BodySubmenu(MenuWriter& w, const char* label, const std::function<void()>& body) {
+    MenuEntry& entry = w.Later(label);
+    entry.enabled = static_cast<bool>(body);
+    if (entry.enabled) entry.tooltip.clear();
+    entry.draw_body = body;
+}
+
 // The grade entries close the Color menu; they act on the live grades of
 // the tracks, by the edit track's rule.
 void AddGradeItems(const GradeMenuFacts& grade, MenuWriter& w, std::vector<MenuEntry>& entries) {
@@ -386,10 +395,7 @@ void AddGradeItems(const GradeMenuFacts& grade, MenuWriter& w, std::vector<MenuE
     entries.push_back(EditTrackSubmenu(grade));
     w.Checked("Before / After", MenuAction::kToggleBeforeAfter, grade.before_after).tooltip =
         "Cut the whole grade on screen, without losing it (Complete)";
-    MenuEntry& balance = w.Later("White Balance & Offset");
-    balance.enabled = static_cast<bool>(grade.draw_white_balance);
-    if (balance.enabled) balance.tooltip.clear();
-    balance.draw_body = grade.draw_white_balance;
+    BodySubmenu(w, "White Balance & Offset", grade.draw_white_balance);
     entries.push_back(StagesSubmenu(grade));
     entries.push_back(GradePresetsSubmenu(grade));
     w.Checked("Curves...", MenuAction::kToggleCurvesWindow, grade.curves_open).tooltip =
@@ -424,16 +430,11 @@ MenuColumn ColorMenu(const MainMenuFacts& facts) {
     w.Checked("Apply CDL", MenuAction::kToggleRowCdl, facts.grade.row_cdl_on).enabled = facts.grade.row_cdl_present;
     w.Item("Remove CDL", MenuAction::kRemoveCdl).enabled = facts.grade.target_rows_have_cdl;
     w.Separator();
-    for (const char* label : {"Basic Adjustments", "Brightness & Contrast"}) w.Later(label);
-    MenuEntry& levels = w.Later("Levels");
-    levels.enabled = static_cast<bool>(facts.grade.draw_levels);
-    if (levels.enabled) levels.tooltip.clear();
-    levels.draw_body = facts.grade.draw_levels;
-    w.Later("Hue & Saturation");
-    MenuEntry& spaces = w.Later("Color Space");
-    spaces.enabled = static_cast<bool>(facts.grade.draw_color_space);
-    if (spaces.enabled) spaces.tooltip.clear();
-    spaces.draw_body = facts.grade.draw_color_space;
+    BodySubmenu(w, "Basic Adjustments", facts.grade.draw_basic_adjustments);
+    BodySubmenu(w, "Brightness & Contrast", facts.grade.draw_brightness_contrast);
+    BodySubmenu(w, "Levels", facts.grade.draw_levels);
+    BodySubmenu(w, "Hue & Saturation", facts.grade.draw_hue_saturation);
+    BodySubmenu(w, "Color Space", facts.grade.draw_color_space);
     w.Separator();
     w.Checked("Scopes", MenuAction::kToggleScopes, facts.scopes_open);
     AddGradeItems(facts.grade, w, menu.entries);

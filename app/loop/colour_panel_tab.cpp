@@ -1,6 +1,7 @@
 #include "app/loop/shown_picture_space.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/grade_target.h"
+#include "app/frame/levels_menu.h"
 #include "app/loop/panels_around_full_screen.h"
 
 #include "app/loop/metadata_panel.h"
@@ -197,6 +198,8 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     m.draw_hue_ranges_editor = [host](float width) {
         DrawHueRangesPanel(*host, ColourEditors().hue_tab, width, false, false);
     };
+    const MainLoopState* live_state = &state;
+    m.draw_picker_row = [live_state](std::array<ScopeRect, 4>& rects) { DrawLevelPickers(*live_state, &rects); };
     FillStackModel(m, state);
     const ColorPanelScopesState block = LoadColorPanelScopes();
     m.scopes_folded = ScopesBlockFolded(block, InterfaceState().scopes.open);
