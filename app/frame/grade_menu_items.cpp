@@ -34,6 +34,7 @@ GradeMenuFacts GradeMenuFactsOf(const MainLoopState& state, bool track_b_has_sou
     facts.stages_off = ReferenceGrade(state).stages_off;
     facts.has_rows = Playlist().size() > 0;
     facts.grade_copied = ColourPanel().clipboard.full;
+    facts.presets_loading = !ColorPresetsReady();
     facts.preset_names = ColorPresetNames();
     facts.curves_open = ColourEditors().curves_open;
     facts.hue_ranges_open = ColourEditors().hue_ranges_open;

@@ -364,8 +364,12 @@ MenuEntry GradePresetsSubmenu(const GradeMenuFacts& grade) {
     w.Item("Copy Grade", MenuAction::kCopyGrade).enabled = grade.has_rows;
     w.Item("Paste Grade", MenuAction::kPasteGrade).enabled = grade.has_rows && grade.grade_copied;
     w.Separator();
-    if (grade.preset_names.empty()) w.Note("No presets yet");
-    for (size_t i = 0; i < grade.preset_names.size(); ++i) {
+    // While the folder is read or written every preset entry waits, so no
+    // click acts on a list about to change.
+    const bool ready = !grade.presets_loading;
+    if (!ready) w.Note("Loading presets\u2026");
+    else if (grade.preset_names.empty()) w.Note("No presets yet");
+    for (size_t i = 0; ready && i < grade.preset_names.size(); ++i) {
         // An id of its own, so a preset may be named like any other entry.
         MenuEntry& item = w.Item(grade.preset_names[i] + "###color_preset_" + std::to_string(i),
                                  MenuAction::kApplyColorPreset);
@@ -373,9 +377,9 @@ MenuEntry GradePresetsSubmenu(const GradeMenuFacts& grade) {
         item.enabled = grade.has_rows;
     }
     w.Separator();
-    w.Item("Save as Preset...", MenuAction::kSaveColorPreset).enabled = grade.has_rows;
-    w.Item("Import Presets...", MenuAction::kImportColorPresets);
-    w.Item("Export Presets...", MenuAction::kExportColorPresets).enabled = !grade.preset_names.empty();
+    w.Item("Save as Preset...", MenuAction::kSaveColorPreset).enabled = ready && grade.has_rows;
+    w.Item("Import Presets...", MenuAction::kImportColorPresets).enabled = ready;
+    w.Item("Export Presets...", MenuAction::kExportColorPresets).enabled = ready && !grade.preset_names.empty();
     return submenu;
 }
 

@@ -119,6 +119,7 @@ struct GradeMenuFacts {
     bool has_rows = false;
     bool grade_copied = false;
     std::vector<std::string> preset_names;  // the colour presets, in list order
+    bool presets_loading = false;           // the presets folder is being read or written
     bool curves_open = false, hue_ranges_open = false;  // the two editor windows
     // The white-balance and offset fields; null: not offered.
     std::function<void()> draw_white_balance;

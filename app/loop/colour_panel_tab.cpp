@@ -162,6 +162,7 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     m.picker_refusal = CurrentPickerRefusal(state);
     m.auto_refusal = CurrentAutoRefusal(state);
     m.notice = live.notice;
+    m.presets_loading = !ColorPresetsReady();
     m.preset_names = ColorPresetNames();
     const ScopesEngine& engine = TheScopesEngine();
     const ScopeResults* results = engine.held_present() ? &engine.held() : nullptr;

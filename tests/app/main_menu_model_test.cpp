@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "app/frame/full_screen_test_step.h"
 #include "ui/shell/playback_toolbar.h"
 
@@ -432,3 +434,36 @@ TEST(MainMenuModelTest, PlayItemsKeepOrTurnTheDirection) {
         EXPECT_EQ(next.reverse, c.next.reverse) << c.reverse_item << c.playing << c.reverse;
     }
 }
+
+namespace {
+
+// The Grade & Presets entries a click acts on (a preset's entry as "apply"),
+// and the notes shown.
+std::pair<std::vector<std::string>, std::vector<std::string>> PresetEntries(const MainMenuFacts& facts) {
+    std::pair<std::vector<std::string>, std::vector<std::string>> seen;
+    const std::vector<MenuColumn> menus = BuildMainMenus(facts);
+    for (const MenuEntry& entry : Find(menus, "Color", "Grade & Presets")->children) {
+        if (entry.separator) continue;
+        if (!entry.enabled) seen.second.push_back(entry.label);
+        else seen.first.push_back(entry.action == MenuAction::kApplyColorPreset ? "apply" : entry.label);
+    }
+    return seen;
+}
+
+TEST(MainMenuModelTest, GradePresetsWaitWhileThePresetsLoad) {
+    MainMenuFacts facts;
+    facts.grade.has_rows = true;
+    facts.grade.preset_names = {"Warm"};
+    facts.grade.presets_loading = true;
+    auto [acting, quiet] = PresetEntries(facts);
+    EXPECT_EQ(acting, std::vector<std::string>{"Copy Grade"});
+    EXPECT_EQ(quiet.front(), "Paste Grade");
+    EXPECT_EQ(quiet[1], "Loading presets\u2026");
+
+    facts.grade.presets_loading = false;
+    std::tie(acting, quiet) = PresetEntries(facts);
+    EXPECT_EQ(acting, (std::vector<std::string>{"Copy Grade", "apply", "Save as Preset...", "Import Presets...",
+                                                "Export Presets..."}));
+}
+
+}  // namespace

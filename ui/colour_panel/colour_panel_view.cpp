@@ -34,17 +34,19 @@ constexpr const char* kTargetLabels[3] = {"A", "B", "A+B"};
 // The title, the target box, Before / After, Reset Grade and the menu button.
 void DrawPresetsMenu(ColorPanelOutput& out, const ColorPanelModel& m) {
     if (!ImGui::BeginMenu("Presets")) return;
-    if (m.preset_names.empty()) ImGui::MenuItem("No presets yet", nullptr, false, false);
-    for (size_t i = 0; i < m.preset_names.size(); ++i) {
+    const bool ready = !m.presets_loading;
+    if (!ready) ImGui::MenuItem("Loading presets\u2026", nullptr, false, false);
+    else if (m.preset_names.empty()) ImGui::MenuItem("No presets yet", nullptr, false, false);
+    for (size_t i = 0; ready && i < m.preset_names.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
         if (ImGui::MenuItem(m.preset_names[i].c_str(), nullptr, false, m.has_rows && m.seat_drives))
             out.apply_preset = static_cast<int32_t>(i);
         ImGui::PopID();
     }
     ImGui::Separator();
-    if (ImGui::MenuItem("Save as Preset...", nullptr, false, m.has_rows)) out.save_preset = true;
-    if (ImGui::MenuItem("Import Presets...")) out.import_presets = true;
-    if (ImGui::MenuItem("Export Presets...", nullptr, false, !m.preset_names.empty())) out.export_presets = true;
+    if (ImGui::MenuItem("Save as Preset...", nullptr, false, ready && m.has_rows)) out.save_preset = true;
+    if (ImGui::MenuItem("Import Presets...", nullptr, false, ready)) out.import_presets = true;
+    if (ImGui::MenuItem("Export Presets...", nullptr, false, ready && !m.preset_names.empty())) out.export_presets = true;
     ImGui::EndMenu();
 }
 

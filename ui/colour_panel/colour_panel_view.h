@@ -35,6 +35,7 @@ struct ColorPanelModel {
     bool before_shown = false;
     bool grade_copied = false;
     std::vector<std::string> preset_names;  // the colour presets, in list order
+    bool presets_loading = false;           // the presets folder is being read or written
     int32_t channel_a = 0, channel_b = 0;
     int32_t picker = -1;  // -1 none, 0 black, 1 grey, 2 white
     int32_t par_index = 0;    // pixel aspect: 0 Auto, 1 square, 2 1.33, 3 1.5, 4 2.0, 5 custom
