@@ -1,5 +1,6 @@
 #include "foundation/build_version.h"
 #include "app/loop/cdl_rows.h"
+#include "app/loop/colour_presets_live.h"
 #include "app/start_up.h"
 #include "app/loop/dictation_step.h"
 #include "dictation/dictation_control.h"
@@ -247,6 +248,7 @@ void RunCloseStep(CloseStep step, int32_t current_frame, std::chrono::steady_clo
             TheViewportShmWriter().Shutdown();
             ScopesShutdown(TheScopesEngine());
             StopCdlLoads(2000);
+            StopColorPresetWork(2000);
             // The check reads the RAM cache, which the services' stop frees.
             TechnicalCheckInstance().Stop();
             TimedCloseStep("[Close] tracker stopped in ", StopTrackerWork);

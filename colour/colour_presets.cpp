@@ -116,7 +116,7 @@ std::string PresetFileName(const std::string& name) {
     return file + ".json";
 }
 
-std::string PresetFilePath(const std::string& folder, const std::string& name) {
+std::string ColorPresetFilePath(const std::string& folder, const std::string& name) {
     const std::string file = PresetFileName(name);
     if (file.find_first_of("/\\:") != std::string::npos || file.find("..") != std::string::npos) return {};
     const std::filesystem::path joined = std::filesystem::path(folder) / file;
@@ -281,7 +281,7 @@ bool SaveColorPresetFile(const std::string& folder, const ColorPreset& preset, s
         error = "a preset needs a name";
         return false;
     }
-    const std::string path = PresetFilePath(folder, clean.name);
+    const std::string path = ColorPresetFilePath(folder, clean.name);
     if (path.empty()) {
         error = "not a name a file can have";
         return false;

@@ -21,7 +21,7 @@ std::string CleanPresetName(const std::string& text);
 // The preset's file name inside the folder, never empty; ends in ".json".
 std::string PresetFileName(const std::string& name);
 // folder + "/" + file name, or empty when the name cannot give a file there.
-std::string PresetFilePath(const std::string& folder, const std::string& name);
+std::string ColorPresetFilePath(const std::string& folder, const std::string& name);
 // A clean name not in `existing`: base, base 2 ... base 999 (else base).
 std::string UniquePresetName(const std::vector<std::string>& existing, const std::string& wanted);
 

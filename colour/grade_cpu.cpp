@@ -114,7 +114,10 @@ GradeRgb CdlWith(const GradeRgb& v, const CdlValues& cdl, bool skip_unit_steps, 
         const float luma = gc::kLumaWeights[0] * c[0] + gc::kLumaWeights[1] * c[1] + gc::kLumaWeights[2] * c[2];
         for (float& x : c) x = luma + (x - luma) * saturation;
     }
-    for (float& x : c) x = x <= gc::kCctCodeBreak ? (x - gc::kCctIntercept) / gc::kCctSlope : exp2(x * 17.52f - 9.72f);
+    for (float& x : c) {
+        x = x <= gc::kCctCodeBreak ? (x - gc::kCctIntercept) / gc::kCctSlope : exp2(x * 17.52f - 9.72f);
+        if (!std::isfinite(x)) x = 0.0f;  // accepted extremes overflow the curve; the viewer does the same
+    }
     return c;
 }
 

@@ -1,41 +1,64 @@
 #include "model/shot_cdl.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/name_checks.h"
+#include "foundation/paths.h"
 #include "foundation/text.h"
+#include "foundation/utf8_prefix.h"
 #include "model/cdl_values_json.h"
 
 namespace {
 
-bool HasControlCharacter(const std::string& text) {
+bool HasControlCharacter(std::string_view text) {
     for (unsigned char c : text) {
         if (c < 32 || c == 127) return true;
     }
     return false;
 }
 
-// Reads an optional text member; the error names the key and what was wrong.
-bool ReadCheckedText(const nlohmann::json& object, const char* key, std::string& out,
-                     std::string& error) {
+// An optional text member; "<key> is not a string" when it is not one.
+bool ReadTextMember(const nlohmann::json& object, const char* key, std::string& out, std::string& error) {
     const auto found = object.find(key);
     if (found == object.end()) return true;
     if (!found->is_string()) {
         error = std::string(key) + " is not a string";
         return false;
     }
-    const auto& text = found->get_ref<const std::string&>();
-    // Well-formed UTF-8 is exactly what the sanitiser gives back unchanged.
-    if (SanitizeUtf8(text) != text) {
-        error = std::string(key) + " is not UTF-8";
+    out = found->get<std::string>();
+    return true;
+}
+
+// The id becomes part of texts and lookups: a short, clean text.
+std::string CheckCdlId(const std::string& id) { return CheckShortText(id); }
+
+// The source names a file: only its name is kept. Its first 128 bytes are
+// checked as a short text (so a cut through a character fails as not UTF-8),
+// the whole as clean UTF-8; a long name is not refused but kept to 255 bytes.
+std::string CheckAndCutCdlSource(std::string& source) {
+    source = FileNameOf(source);
+    if (!IsValidUtf8(source)) return "is not UTF-8";
+    const std::string_view head = std::string_view(source).substr(0, kShortTextLimitBytes);
+    if (std::string error = CheckShortText(head); !error.empty()) return error;
+    if (HasControlCharacter(source)) return "has a control character";
+    source = CutUtf8Prefix(source, kCdlSourceLimitBytes);
+    return {};
+}
+
+bool ReadCheckedTexts(const nlohmann::json& object, ShotCdl& read, std::string& error) {
+    if (!ReadTextMember(object, "id", read.id, error) || !ReadTextMember(object, "source", read.source, error))
+        return false;
+    if (std::string why = CheckCdlId(read.id); !why.empty()) {
+        error = "id " + why;
         return false;
     }
-    if (HasControlCharacter(text)) {
-        error = std::string(key) + " has a control character";
+    if (std::string why = CheckAndCutCdlSource(read.source); !why.empty()) {
+        error = "source " + why;
         return false;
     }
-    out = text;
     return true;
 }
 
@@ -43,7 +66,7 @@ bool ReadCheckedText(const nlohmann::json& object, const char* key, std::string&
 
 bool ShotCdl::operator==(const ShotCdl& other) const {
     if (present != other.present) return false;
-    if (key != other.key) return false;
+    if (refusal != other.refusal) return false;
     if (!present) return true;
     return on == other.on && values == other.values && id == other.id && source == other.source;
 }
@@ -62,10 +85,7 @@ std::string ReadShotCdlJson(const nlohmann::json& value, ShotCdl& target) {
     ShotCdl read;
     std::string error = CdlValuesFromJson(value, read.values);
     if (!error.empty()) return error;
-    if (!ReadCheckedText(value, "id", read.id, error) ||
-        !ReadCheckedText(value, "source", read.source, error)) {
-        return error;
-    }
+    if (!ReadCheckedTexts(value, read, error)) return error;
     if (const auto found = value.find("on"); found != value.end()) {
         if (!found->is_boolean()) return "on is not true or false";
         read.on = found->get<bool>();
@@ -76,7 +96,7 @@ std::string ReadShotCdlJson(const nlohmann::json& value, ShotCdl& target) {
 }
 
 std::string RefuseCdlMessage(const ShotCdl& cdl) {
-    if (!cdl.present) return {};
+    if (!cdl.present) return cdl.refusal.empty() ? std::string() : "CDL refused: " + cdl.refusal;
     const auto triple = [](const std::array<double, 3>& v, int precision) {
         char text[96];
         std::snprintf(text, sizeof text, "%.*f %.*f %.*f", precision, v[0], precision, v[1], precision, v[2]);

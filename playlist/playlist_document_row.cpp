@@ -135,6 +135,7 @@ void ReadRowCdlJson(const json& element, PlaylistItem& row, std::vector<std::str
         return;
     }
     row.cdl = ShotCdl{};
+    row.cdl.refusal = refusal;
     row.cdl.extra = *found;
     warnings.push_back(SanitizeUtf8(row.path) + ": cdl " + refusal + ", left out");
 }

@@ -107,6 +107,7 @@ void ReadCdl(const nlohmann::json& entry, PlaylistItem& row) {
     row.cdl = ShotCdl{};
     const std::string refusal = ReadShotCdlJson(*found, row.cdl);
     if (refusal.empty()) return;
+    row.cdl.refusal = refusal;
     row.cdl.extra = *found;
     WriteDebugLog("[Session] The CDL of " + SanitizeUtf8(row.path) + " does not read (" + refusal +
                   "); it is kept as saved and not applied.");

@@ -195,8 +195,14 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
         uniform vec3 CdlPowerB;
         uniform float CdlSatB;
 
+        float FiniteOrZero(float x)
+        {
+            return isnan(x) || isinf(x) ? 0.0 : x;
+        }
+
         // ASC CDL in ACEScct without clamping (the no-clamp style of the
-        // OpenColorIO CDL between its ACEScct conversions).
+        // OpenColorIO CDL between its ACEScct conversions). Accepted extremes
+        // overflow the curve: such a channel becomes 0, as on the processor.
         vec3 ApplyCdl(vec3 lin, vec3 slope, vec3 offset, vec3 power, float sat)
         {
             vec3 c = mix((log2(max(lin, 1e-30)) + 9.72) / 17.52, lin * kCctSlope + kCctIntercept,
@@ -205,8 +211,9 @@ const std::string_view kViewerFragmentTemplate = R"glsl(#version 130
             c = mix(c, pow(max(c, 1e-30), power), greaterThan(c, vec3(0.0)));
             float l = dot(c, kLumaWeights);
             c = l + sat * (c - l);
-            return mix(exp2(17.52 * c - 9.72), (c - kCctIntercept) / kCctSlope,
-                       lessThanEqual(c, vec3(kCctCodeBreak)));
+            c = mix(exp2(17.52 * c - 9.72), (c - kCctIntercept) / kCctSlope,
+                    lessThanEqual(c, vec3(kCctCodeBreak)));
+            return vec3(FiniteOrZero(c.r), FiniteOrZero(c.g), FiniteOrZero(c.b));
         }
 #endif
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -81,6 +82,16 @@ ColorPanelRequest ParseColorPanelRequest(const json& body) {
 
 namespace {
 
+constexpr std::chrono::milliseconds kScriptPresetsWait{3000};
+
+// The answer tells the save's outcome, so the script waits for the write.
+bool SavePresetForScript(const MainLoopState& state, const std::string& name) {
+    if (!SaveGradeAsPreset(state, name, ColourPanel().notice)) return false;
+    if (WaitForColorPresets(kScriptPresetsWait)) return LastColorPresetWorkOk();
+    ColourPanel().notice = "the preset is still being written";
+    return false;
+}
+
 json ColorPanelErrorReply(const std::string& reason) {
     return {{"status", "error"}, {"cmd", "color-panel"}, {"reason", reason}};
 }
@@ -89,6 +100,10 @@ std::string HandleColorPanelCommand(const json& body, MainLoopState& state) {
     const ColorPanelRequest asked = ParseColorPanelRequest(body);
     if (!asked.valid) return JsonText(ColorPanelErrorReply(asked.refusal));
     if (asked.target && *asked.target > 0 && !TrackBHasSource()) return JsonText(ColorPanelErrorReply("load a clip on track B first"));
+    // A script asks once: it waits a moment for the presets folder's read
+    // rather than act on a list that is not whole.
+    if ((asked.preset_apply || asked.preset_save) && !WaitForColorPresets(kScriptPresetsWait))
+        return JsonText(ColorPanelErrorReply("the presets are still loading"));
     const int32_t preset = asked.preset_apply ? FindColorPresetIndex(*asked.preset_apply) : -1;
     if (asked.preset_apply && preset < 0) return JsonText(ColorPanelErrorReply("no preset named '" + *asked.preset_apply + "'"));
     if (asked.target) ChooseEditTrack(state, *asked.target, TrackBHasSource());
@@ -96,7 +111,7 @@ std::string HandleColorPanelCommand(const json& body, MainLoopState& state) {
     if (asked.picker) ColourPanel().picker = *asked.picker;
     if (asked.curves_window) ColourEditors().curves_open = *asked.curves_window;
     if (asked.hue_ranges_window) ColourEditors().hue_ranges_open = *asked.hue_ranges_window;
-    if (asked.preset_save && !SaveCurrentGradeAsPreset(state, *asked.preset_save, ColourPanel().notice))
+    if (asked.preset_save && !SavePresetForScript(state, *asked.preset_save))
         return JsonText(ColorPanelErrorReply(ColourPanel().notice));
     if (asked.preset_apply) ApplyColorPresetByName(state, preset, ColourPanel().notice);
     if (asked.levels_auto && !RunAutoLevels(state)) return JsonText(ColorPanelErrorReply(ColourPanel().notice));

@@ -9,6 +9,7 @@
 #include "app/automation/channel_command.h"
 #include "app/automation/command_dispatch.h"
 #include "app/automation/command_readers.h"
+#include "app/automation/white_balance_command.h"
 #include "app/loop/active_layer.h"
 #include "app/loop/cache_tables.h"
 #include "app/loop/view_segments.h"
@@ -55,51 +56,6 @@ std::string IpcSetGradeNumber(IpcRequest& request, float GradingParams::*field) 
     IpcGradeOfTrack(track).*field = static_cast<float>(*value);
     IpcNoteGradeChanged(track);
     return json{{"status", "ok"}, {"cmd", command}}.dump();
-}
-
-json IpcWhiteBalanceAnswer(const std::string& command, int track) {
-    const GradingParams& grade = IpcGradeOfTrack(track);
-    return {{"track", track == 1 ? "B" : "A"},
-            {"temp", grade.white_balance_temp},
-            {"tint", grade.white_balance_tint},
-            {"offset", {grade.offset[0], grade.offset[1], grade.offset[2]}}};
-}
-
-std::string IpcSetWhiteBalance(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
-    const json& body = request.Json();
-    const int track = ParseIpcTrackArg(body);
-    if (track < 0) return CommandRefusal("set-white-balance", "unknown track (A or B)");
-    std::optional<double> temp;
-    std::optional<double> tint;
-    for (const auto& [key, out] : {std::pair<const char*, std::optional<double>*>{"temp", &temp}, {"tint", &tint}}) {
-        if (!ReadFiniteNumber(body, key, *out).empty())
-            return CommandRefusal("set-white-balance", std::string(key) + " must be a number");
-    }
-    if (!temp && !tint) return CommandRefusal("set-white-balance", "give temp, tint or both (numbers, -1 to 1)");
-    GradingParams& grade = IpcGradeOfTrack(track);
-    if (temp) grade.white_balance_temp = static_cast<float>(std::clamp(*temp, -1.0, 1.0));
-    if (tint) grade.white_balance_tint = static_cast<float>(std::clamp(*tint, -1.0, 1.0));
-    IpcNoteGradeChanged(track);
-    return CommandOk("set-white-balance", IpcWhiteBalanceAnswer("set-white-balance", track));
-}
-
-std::string IpcSetOffset(IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
-    const json& body = request.Json();
-    const int track = ParseIpcTrackArg(body);
-    if (track < 0) return CommandRefusal("set-offset", "unknown track (A or B)");
-    const auto value = body.find("value");
-    const std::string shape = "value must be [r, g, b], three numbers";
-    if (value == body.end() || !value->is_array() || value->size() != 3) return CommandRefusal("set-offset", shape);
-    std::array<float, 3> offset{};
-    for (size_t i = 0; i < 3; ++i) {
-        const json& part = (*value)[i];
-        if (!part.is_number() || part.is_boolean() || !std::isfinite(part.get<double>()))
-            return CommandRefusal("set-offset", shape);
-        offset[i] = static_cast<float>(std::clamp(part.get<double>(), -1.0, 1.0));
-    }
-    IpcGradeOfTrack(track).offset = offset;
-    IpcNoteGradeChanged(track);
-    return CommandOk("set-offset", IpcWhiteBalanceAnswer("set-offset", track));
 }
 
 std::string IpcSetFps(IpcRequest& request, PlayerLoop& loop) {
@@ -295,8 +251,7 @@ void RegisterViewerCommands(CommandTable& table, PlayerLoop& loop) {
     RegisterCommand(table, "set-gamma", [](IpcRequest& request, MainLoopState&, PlayerServices&, CommandHooks&) {
         return IpcSetGradeNumber(request, &GradingParams::gamma);
     });
-    RegisterCommand(table, "set-white-balance", IpcSetWhiteBalance);
-    RegisterCommand(table, "set-offset", IpcSetOffset);
+    RegisterWhiteBalanceCommands(table);
     RegisterCommand(table, "set-layer", IpcSetLayer);
     RegisterCommand(table, "layer-info", IpcLayerInfo);
     RegisterCommand(table, "set-proxy", IpcSetProxy);

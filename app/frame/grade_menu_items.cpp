@@ -1,12 +1,14 @@
 #include "app/frame/grade_menu_items.h"
 #include "app/frame/colour_space_menu.h"
 #include "app/frame/levels_menu.h"
+#include "app/frame/adjustment_menus.h"
 
 #include <imgui.h>
 
 #include "app/loop/colour_editor_windows.h"
 #include "app/loop/colour_panel_tab.h"
 #include "app/loop/colour_presets_live.h"
+#include "app/loop/grade_target.h"
 #include "app/loop/view_segments.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
@@ -17,48 +19,33 @@
 
 namespace {
 
-constexpr float kFieldWidth = 150.0f;
-
-GradingTarget TargetOf(const MainLoopState& state) {
-    return GradingTargetOf(state.edit_target, state.edit_both_tracks);
-}
-
-// The one grade a control shows: B's when B alone is edited, else A's.
-GradingParams& ShownGrade(const MainLoopState& state) {
-    ViewerDrawState& draw = MainViewerDrawState();
-    return TargetOf(state) == GradingTarget::kB ? draw.grade_b : draw.grade_a;
-}
-
-bool DrawParamField(GradingParams& grade, int32_t id) {
-    const GradeParamSpec& spec = GradeParamTable()[static_cast<size_t>(id)];
-    float value = grade.ValueAt(id);
-    ImGui::SetNextItemWidth(kFieldWidth);
-    if (!ImGui::DragFloat(spec.label, &value, spec.drag_speed, spec.min, spec.max, spec.format,
-                          ImGuiSliderFlags_AlwaysClamp))
-        return false;
-    const float before = grade.ValueAt(id);
-    return grade.SetValueAt(id, value) != before;
+// The menu's fields write the shown grade alone (A's with A+B); an edit of
+// A's is marked so that the frame keeps it.
+void WriteShownGrade(const MainLoopState& state, bool (*draw)(GradingParams&)) {
+    if (draw(ReferenceGrade(state)) && !GradeTargetIsB(state)) MarkTrackAGradeEdited();
 }
 
 }  // namespace
 
 GradeMenuFacts GradeMenuFactsOf(const MainLoopState& state, bool track_b_has_source) {
     GradeMenuFacts facts;
-    facts.target = static_cast<int32_t>(TargetOf(state));
+    facts.target = static_cast<int32_t>(GradeTargetOf(state));
     facts.track_b_has_source = track_b_has_source;
-    facts.stages_off = ShownGrade(state).stages_off;
+    facts.stages_off = ReferenceGrade(state).stages_off;
     facts.has_rows = Playlist().size() > 0;
     facts.grade_copied = ColourPanel().clipboard.full;
+    facts.presets_loading = !ColorPresetsReady();
     facts.preset_names = ColorPresetNames();
     facts.curves_open = ColourEditors().curves_open;
     facts.hue_ranges_open = ColourEditors().hue_ranges_open;
     const MainLoopState* live = &state;
-    facts.draw_white_balance = [live] {
-        if (DrawWhiteBalanceMenu(ShownGrade(*live)) && TargetOf(*live) != GradingTarget::kB) MarkTrackAGradeEdited();
-    };
+    facts.draw_white_balance = [live] { WriteShownGrade(*live, DrawWhiteBalanceMenu); };
+    facts.draw_basic_adjustments = [live] { WriteShownGrade(*live, DrawBasicAdjustmentsMenu); };
+    facts.draw_brightness_contrast = [live] { WriteShownGrade(*live, DrawBrightnessContrastMenu); };
     facts.draw_levels = [live] {
-        if (DrawLevelsMenu(ShownGrade(*live), *live) && TargetOf(*live) != GradingTarget::kB) MarkTrackAGradeEdited();
+        if (DrawLevelsMenu(ReferenceGrade(*live), *live) && !GradeTargetIsB(*live)) MarkTrackAGradeEdited();
     };
+    facts.draw_hue_saturation = [live] { WriteShownGrade(*live, DrawHueSaturationMenu); };
     facts.draw_color_space = [live] { DrawColourSpaceMenuBody(*live); };
     return facts;
 }
@@ -73,7 +60,7 @@ void FlipGradeStage(const MainLoopState& state, int32_t stage) {
     if (stage < 0 || stage >= kGradeStageCount) return;
     const int32_t bit = 1 << stage;
     ViewerDrawState& draw = MainViewerDrawState();
-    const GradingTarget target = TargetOf(state);
+    const GradingTarget target = GradeTargetOf(state);
     if (target == GradingTarget::kB) {
         draw.grade_b.stages_off ^= bit;
         return;
@@ -87,7 +74,7 @@ void FlipGradeStage(const MainLoopState& state, int32_t stage) {
 bool DrawWhiteBalanceMenu(GradingParams& grade) {
     bool changed = false;
     for (const int32_t id : {kParamWbTemp, kParamWbTint, kParamOffsetR, kParamOffsetG, kParamOffsetB})
-        changed |= DrawParamField(grade, id);
+        changed |= DrawMenuGradeField(grade, id, GradeParamTable()[static_cast<size_t>(id)].format);
     if (ImGui::Button("Reset White Balance & Offset")) {
         for (const int32_t id : {kParamWbTemp, kParamWbTint, kParamOffsetR, kParamOffsetG, kParamOffsetB}) {
             const float before = grade.ValueAt(id);

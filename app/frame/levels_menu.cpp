@@ -1,4 +1,5 @@
 #include "app/frame/levels_menu.h"
+#include "app/frame/adjustment_menus.h"
 
 #include <imgui.h>
 
@@ -11,22 +12,32 @@
 
 namespace {
 
-constexpr float kLevelsFieldWidth = 150.0f;
 constexpr int32_t kLevelsParams[5] = {kParamInBlack, kParamInWhite, kParamInGamma, kParamOutBlack, kParamOutWhite};
-
-bool DrawLevelsField(GradingParams& grade, int32_t id) {
-    const GradeParamSpec& spec = GradeParamTable()[static_cast<size_t>(id)];
-    float value = grade.ValueAt(id);
-    ImGui::SetNextItemWidth(kLevelsFieldWidth);
-    const char* label = id == kParamInGamma ? "Midtones (Gamma)##Lev" : spec.label;
-    if (!ImGui::DragFloat(label, &value, spec.drag_speed, spec.min, spec.max, "%.3f", ImGuiSliderFlags_AlwaysClamp))
-        return false;
-    const float before = grade.ValueAt(id);
-    return grade.SetValueAt(id, value) != before;
-}
 
 void LevelsHoverText(const std::string& text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text.c_str());
+}
+
+ScopeRect LastItemScopeRect() {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    return {min.x, min.y, max.x, max.y};
+}
+
+// Keeps the next item on the row while it fits the column, so that a
+// narrow panel wraps the row instead of cutting its last items off. A menu
+// sizes itself to its rows, so there the row always stays whole.
+void SameLineIfFits(float width, bool wrap) {
+    if (!wrap) {
+        ImGui::SameLine();
+        return;
+    }
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right) ImGui::SameLine();
+}
+
+float CheckboxWidth(const char* label) {
+    return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(label).x;
 }
 
 }  // namespace
@@ -41,12 +52,12 @@ std::string LevelPickerHint(int kind, const std::string& refusal) {
     }
 }
 
-void DrawLevelPickers(const MainLoopState& state) {
+void DrawLevelPickers(const MainLoopState& state, std::array<ScopeRect, 4>* rects) {
     static const char* const kLabels[3] = {"Black picker", "Gray picker", "White picker"};
     const std::string refusal = CurrentPickerRefusal(state);
     const int32_t armed = ColourPanel().picker;
     for (int kind = 0; kind < 3; ++kind) {
-        if (kind > 0) ImGui::SameLine();
+        if (kind > 0) SameLineIfFits(CheckboxWidth(kLabels[kind]), rects != nullptr);
         bool ticked = armed == kind;
         ImGui::BeginDisabled(!refusal.empty());
         if (ImGui::Checkbox(kLabels[kind], &ticked)) {
@@ -55,17 +66,20 @@ void DrawLevelPickers(const MainLoopState& state) {
         }
         ImGui::EndDisabled();
         LevelsHoverText(LevelPickerHint(kind, refusal));
+        if (rects) (*rects)[static_cast<size_t>(kind)] = LastItemScopeRect();
     }
     const std::string auto_refusal = CurrentAutoRefusal(state);
+    SameLineIfFits(ImGui::CalcTextSize("Auto Levels").x + 2.0f * ImGui::GetStyle().FramePadding.x, rects != nullptr);
     ImGui::BeginDisabled(!auto_refusal.empty());
     if (ImGui::Button("Auto Levels")) RunAutoLevels(state);
     ImGui::EndDisabled();
     LevelsHoverText(LevelPickerHint(-1, auto_refusal));
+    if (rects) (*rects)[3] = LastItemScopeRect();
 }
 
 bool DrawLevelsMenu(GradingParams& grade, const MainLoopState& state) {
     bool changed = false;
-    for (const int32_t id : kLevelsParams) changed |= DrawLevelsField(grade, id);
+    for (const int32_t id : kLevelsParams) changed |= DrawMenuGradeField(grade, id, "%.3f", id == kParamInGamma ? "Midtones (Gamma)##Lev" : nullptr);
     if (ImGui::Button("Reset Levels")) {
         for (const int32_t id : kLevelsParams) {
             const float before = grade.ValueAt(id);

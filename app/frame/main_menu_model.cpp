@@ -364,8 +364,12 @@ MenuEntry GradePresetsSubmenu(const GradeMenuFacts& grade) {
     w.Item("Copy Grade", MenuAction::kCopyGrade).enabled = grade.has_rows;
     w.Item("Paste Grade", MenuAction::kPasteGrade).enabled = grade.has_rows && grade.grade_copied;
     w.Separator();
-    if (grade.preset_names.empty()) w.Note("No presets yet");
-    for (size_t i = 0; i < grade.preset_names.size(); ++i) {
+    // While the folder is read or written every preset entry waits, so no
+    // click acts on a list about to change.
+    const bool ready = !grade.presets_loading;
+    if (!ready) w.Note("Loading presets\u2026");
+    else if (grade.preset_names.empty()) w.Note("No presets yet");
+    for (size_t i = 0; ready && i < grade.preset_names.size(); ++i) {
         // An id of its own, so a preset may be named like any other entry.
         MenuEntry& item = w.Item(grade.preset_names[i] + "###color_preset_" + std::to_string(i),
                                  MenuAction::kApplyColorPreset);
@@ -373,10 +377,19 @@ MenuEntry GradePresetsSubmenu(const GradeMenuFacts& grade) {
         item.enabled = grade.has_rows;
     }
     w.Separator();
-    w.Item("Save as Preset...", MenuAction::kSaveColorPreset).enabled = grade.has_rows;
-    w.Item("Import Presets...", MenuAction::kImportColorPresets);
-    w.Item("Export Presets...", MenuAction::kExportColorPresets).enabled = !grade.preset_names.empty();
+    w.Item("Save as Preset...", MenuAction::kSaveColorPreset).enabled = ready && grade.has_rows;
+    w.Item("Import Presets...", MenuAction::kImportColorPresets).enabled = ready;
+    w.Item("Export Presets...", MenuAction::kExportColorPresets).enabled = ready && !grade.preset_names.empty();
     return submenu;
+}
+
+// A submenu whose body draws its own controls; without a body it stays as a
+// disabled entry that says it is not offered.
+void BodySubmenu(MenuWriter& w, const char* label, const std::function<void()>& body) {
+    MenuEntry& entry = w.Later(label);
+    entry.enabled = static_cast<bool>(body);
+    if (entry.enabled) entry.tooltip.clear();
+    entry.draw_body = body;
 }
 
 // The grade entries close the Color menu; they act on the live grades of
@@ -386,10 +399,7 @@ void AddGradeItems(const GradeMenuFacts& grade, MenuWriter& w, std::vector<MenuE
     entries.push_back(EditTrackSubmenu(grade));
     w.Checked("Before / After", MenuAction::kToggleBeforeAfter, grade.before_after).tooltip =
         "Cut the whole grade on screen, without losing it (Complete)";
-    MenuEntry& balance = w.Later("White Balance & Offset");
-    balance.enabled = static_cast<bool>(grade.draw_white_balance);
-    if (balance.enabled) balance.tooltip.clear();
-    balance.draw_body = grade.draw_white_balance;
+    BodySubmenu(w, "White Balance & Offset", grade.draw_white_balance);
     entries.push_back(StagesSubmenu(grade));
     entries.push_back(GradePresetsSubmenu(grade));
     w.Checked("Curves...", MenuAction::kToggleCurvesWindow, grade.curves_open).tooltip =
@@ -424,16 +434,11 @@ MenuColumn ColorMenu(const MainMenuFacts& facts) {
     w.Checked("Apply CDL", MenuAction::kToggleRowCdl, facts.grade.row_cdl_on).enabled = facts.grade.row_cdl_present;
     w.Item("Remove CDL", MenuAction::kRemoveCdl).enabled = facts.grade.target_rows_have_cdl;
     w.Separator();
-    for (const char* label : {"Basic Adjustments", "Brightness & Contrast"}) w.Later(label);
-    MenuEntry& levels = w.Later("Levels");
-    levels.enabled = static_cast<bool>(facts.grade.draw_levels);
-    if (levels.enabled) levels.tooltip.clear();
-    levels.draw_body = facts.grade.draw_levels;
-    w.Later("Hue & Saturation");
-    MenuEntry& spaces = w.Later("Color Space");
-    spaces.enabled = static_cast<bool>(facts.grade.draw_color_space);
-    if (spaces.enabled) spaces.tooltip.clear();
-    spaces.draw_body = facts.grade.draw_color_space;
+    BodySubmenu(w, "Basic Adjustments", facts.grade.draw_basic_adjustments);
+    BodySubmenu(w, "Brightness & Contrast", facts.grade.draw_brightness_contrast);
+    BodySubmenu(w, "Levels", facts.grade.draw_levels);
+    BodySubmenu(w, "Hue & Saturation", facts.grade.draw_hue_saturation);
+    BodySubmenu(w, "Color Space", facts.grade.draw_color_space);
     w.Separator();
     w.Checked("Scopes", MenuAction::kToggleScopes, facts.scopes_open);
     AddGradeItems(facts.grade, w, menu.entries);

@@ -119,11 +119,18 @@ struct GradeMenuFacts {
     bool has_rows = false;
     bool grade_copied = false;
     std::vector<std::string> preset_names;  // the colour presets, in list order
+    bool presets_loading = false;           // the presets folder is being read or written
     bool curves_open = false, hue_ranges_open = false;  // the two editor windows
     // The white-balance and offset fields; null: not offered.
     std::function<void()> draw_white_balance;
+    // Exposure, gamma and the RGB multiplier; null: not offered.
+    std::function<void()> draw_basic_adjustments;
+    // Brightness and contrast; null: not offered.
+    std::function<void()> draw_brightness_contrast;
     // The Levels submenu's fields and picker row; null: not offered.
     std::function<void()> draw_levels;
+    // Hue and saturation; null: not offered.
+    std::function<void()> draw_hue_saturation;
     // The Color Space submenu's input and display controls; null: not offered.
     std::function<void()> draw_color_space;
 };

@@ -275,8 +275,7 @@ void AddCdlStateReport(json& report) {
     const ShotCdl cdl = RowCdl(row);
     report["cdl"] = row >= 0 ? CdlStateToJson(cdl) : json();
     report["cdl_drawn"] = MainViewerDrawState().cdl_a_on;
-    if (const std::string line = row >= 0 ? RefuseCdlMessage(cdl) : std::string(); !line.empty())
-        report["cdl_refused"] = line;
+    if (row >= 0 && !cdl.refusal.empty()) report["cdl_refused"] = cdl.refusal;
 }
 
 void StopCdlLoads(int32_t deadline_ms) {

@@ -70,7 +70,8 @@ std::string DrawCdlSection();
 // viewer's CDL stage, since the picture then shows no CDL.
 std::string AppendCdlDriverNote(const std::string& text, bool program_has_cdl);
 // "cdl" (the row on screen's CDL, null without a row), "cdl_drawn" (track A
-// draws a CDL) and, when not empty, "cdl_refused" (the row's CDL line).
+// draws a CDL) and, when not empty, "cdl_refused" (why the row's stored CDL
+// was refused when the row was read).
 void AddCdlStateReport(nlohmann::json& report);
 
 // The Color menu's CDL entries. Targets: the picked rows, else the row on screen.

@@ -1,5 +1,7 @@
 #include "app/loop/shown_picture_space.h"
 #include "app/loop/colour_panel_tab.h"
+#include "app/loop/grade_target.h"
+#include "app/frame/levels_menu.h"
 #include "app/loop/panels_around_full_screen.h"
 
 #include "app/loop/metadata_panel.h"
@@ -65,12 +67,6 @@ constexpr int32_t kResetAllGradingCommand = 48;
 constexpr int32_t kClassicThemeId = 0;
 constexpr int32_t kColourPickerTool = 6;
 
-GradingTarget TargetOf(const MainLoopState& state) { return GradingTargetOf(state.edit_target, state.edit_both_tracks); }
-
-GradingParams& TargetGrade(const MainLoopState& state) {
-    ViewerDrawState& draw = MainViewerDrawState();
-    return TargetOf(state) == GradingTarget::kB ? draw.grade_b : draw.grade_a;
-}
 
 // Runs `change` on A's and/or B's live grade by the target's write rule, A first.
 template <typename Change>
@@ -93,11 +89,11 @@ bool HistogramMeasured() {
 }  // namespace
 
 std::string CurrentPickerRefusal(const MainLoopState& state) {
-    return PickerRefusal({Playlist().size() > 0, TargetOf(state), TrackBHasSource()});
+    return PickerRefusal({Playlist().size() > 0, GradeTargetOf(state), TrackBHasSource()});
 }
 
 std::string CurrentAutoRefusal(const MainLoopState& state) {
-    return AutoLevelsRefusal({TargetOf(state), BeforeApplies(), state.ab_compare_on, state.ab_view, HistogramMeasured()});
+    return AutoLevelsRefusal({GradeTargetOf(state), BeforeApplies(), state.ab_compare_on, state.ab_view, HistogramMeasured()});
 }
 
 namespace {
@@ -128,7 +124,7 @@ void FillStackModel(ColorPanelModel& m, const MainLoopState& state) {
     m.ocio_loaded = ocio.loaded;
     if (!m.ocio_loaded) return;
     m.ocio_spaces = ocio.listing.colour_spaces;
-    m.ocio_input_space = TrackInputColorSpace(TargetOf(state) == GradingTarget::kB ? 1 : 0);
+    m.ocio_input_space = TrackInputColorSpace(GradeTargetOf(state) == GradingTarget::kB ? 1 : 0);
     m.ocio_input_summary = m.ocio_input_space.empty() ? std::string() : m.ocio_input_space + " \xE2\x86\x92 view";
 }
 
@@ -153,8 +149,8 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     m.seat_drives = LocalSeatDrives(loop.session.session_active, loop.session.participants, loop.session.local.sender_id);
     FillRowModel(m, CurrentRowOnScreen());
     m.cdl_note = DrawCdlSection();
-    m.grade = TargetGrade(state);
-    m.target = static_cast<int32_t>(TargetOf(state));
+    m.grade = ReferenceGrade(state);
+    m.target = static_cast<int32_t>(GradeTargetOf(state));
     m.b_has_source = TrackBHasSource();
     m.before_shown = live.before_after;
     m.grade_copied = live.clipboard.full;
@@ -166,6 +162,7 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     m.picker_refusal = CurrentPickerRefusal(state);
     m.auto_refusal = CurrentAutoRefusal(state);
     m.notice = live.notice;
+    m.presets_loading = !ColorPresetsReady();
     m.preset_names = ColorPresetNames();
     const ScopesEngine& engine = TheScopesEngine();
     const ScopeResults* results = engine.held_present() ? &engine.held() : nullptr;
@@ -202,6 +199,8 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     m.draw_hue_ranges_editor = [host](float width) {
         DrawHueRangesPanel(*host, ColourEditors().hue_tab, width, false, false);
     };
+    const MainLoopState* live_state = &state;
+    m.draw_picker_row = [live_state](std::array<ScopeRect, 4>& rects) { DrawLevelPickers(*live_state, &rects); };
     FillStackModel(m, state);
     const ColorPanelScopesState block = LoadColorPanelScopes();
     m.scopes_folded = ScopesBlockFolded(block, InterfaceState().scopes.open);
@@ -259,13 +258,13 @@ void ApplyChannel(const ColorPanelOutput& out, const MainLoopState& state) {
 // A configuration space picked in the panel goes to each track the grade
 // edits: A's row on screen, and B's clip when B shows one.
 void ChooseConfigSpaceForTargets(const MainLoopState& state, int32_t position) {
-    const GradingTarget target = TargetOf(state);
+    const GradingTarget target = GradeTargetOf(state);
     if (target != GradingTarget::kB) SetTrackInputColorSpace(0, position, true);
     if (target != GradingTarget::kA && TrackBHasSource()) SetTrackInputColorSpace(1, position, true);
 }
 
 void ApplyStages(const ColorPanelOutput& out, MainLoopState& state) {
-    const GradingTarget target = TargetOf(state);
+    const GradingTarget target = GradeTargetOf(state);
     ViewerDrawState& draw = MainViewerDrawState();
     if (!out.edits.empty()) {
         WriteTargets(target, [&](GradingParams& grade) { ApplyGradeParamEdits(grade, out.edits); });
@@ -324,11 +323,11 @@ json RectJson(const ScopeRect& r) {
 
 }  // namespace
 
-void CopyGradeOfTarget(const MainLoopState& state) { CopyGrade(TargetGrade(state), ColourPanel().clipboard); }
+void CopyGradeOfTarget(const MainLoopState& state) { CopyGrade(ReferenceGrade(state), ColourPanel().clipboard); }
 
 void PasteGradeToTargets(const MainLoopState& state) {
     if (!ColourPanel().clipboard.full) return;
-    WriteTargets(TargetOf(state), [](GradingParams& grade) { PasteGrade(ColourPanel().clipboard, grade); });
+    WriteTargets(GradeTargetOf(state), [](GradingParams& grade) { PasteGrade(ColourPanel().clipboard, grade); });
 }
 
 ColourPanelLive& ColourPanel() {
@@ -360,7 +359,7 @@ bool RunAutoLevels(const MainLoopState& state) {
         live.notice = refusal;
         return false;
     }
-    const GradingTarget target = TargetOf(state);
+    const GradingTarget target = GradeTargetOf(state);
     ViewerDrawState& draw = MainViewerDrawState();
     const AutoLevelsTarget which = target == GradingTarget::kB      ? AutoLevelsTarget::kB
                                    : target == GradingTarget::kBoth ? AutoLevelsTarget::kBoth
@@ -394,7 +393,7 @@ void DrawColorPanelView(PlayerLoop& loop, float panel_height) {
 bool DrawColorPanelTab(PlayerLoop& loop) {
     if (ActiveThemeId() == kClassicThemeId) return false;
     MainLoopState& state = loop.state;
-    if (!TrackBHasSource() && TargetOf(state) != GradingTarget::kA) ChooseEditTrack(state, 0, false);
+    if (!TrackBHasSource() && GradeTargetOf(state) != GradingTarget::kA) ChooseEditTrack(state, 0, false);
     ScopesEngine& engine = TheScopesEngine();
     engine.TakeResults();
     if (Playlist().size() == 0) engine.ClearHeldResults();
@@ -506,7 +505,7 @@ void HandlePickerInViewer(PlayerLoop& loop, bool viewer_hovered) {
     const ViewerDrawState& draw = MainViewerDrawState();
     if (draw.flip_horizontal) u = 1.0f - u;
     if (draw.flip_vertical) v = 1.0f - v;
-    const GradingTarget target = TargetOf(loop.state);
+    const GradingTarget target = GradeTargetOf(loop.state);
     const FrameDataPtr& frame = target == GradingTarget::kB ? loop.shown.choice.picture_b : loop.shown.choice.picture_a;
     float rgb[3];
     if (ReadFramePixel(frame, u, v, rgb, PixelReadMode::kGradePicker)) {
@@ -609,7 +608,7 @@ void AddGroupedRectsJson(json& report, bool drawn) {
 json ColorPanelStateJson(const MainLoopState& state) {
     const ColourPanelLive& live = ColourPanel();
     const bool drawn = live.last_frame >= ImGui::GetFrameCount() - 1;
-    const GradingParams& grade = TargetGrade(state);
+    const GradingParams& grade = ReferenceGrade(state);
     json rects = json::object();
     if (drawn)
         for (const auto& [name, rect] : live.last_output.rectangles) rects[name] = RectJson(rect);
@@ -620,7 +619,7 @@ json ColorPanelStateJson(const MainLoopState& state) {
                     {"preview", live.pipette_scale > 0.0f && live.pipette_scale < 0.999999f}};
     json report = {{"drawn", drawn},
             {"inspector_shown", live.inspector_shown},
-            {"target", GradingTargetName(TargetOf(state))},
+            {"target", GradingTargetName(GradeTargetOf(state))},
             {"before_after", live.before_after},
             {"picker", PickerToJson(live.picker)},
             {"pick_why", CurrentPickerRefusal(state)},

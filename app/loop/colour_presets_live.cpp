@@ -7,8 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/colour_panel_tab.h"
+#include "app/loop/grade_target.h"
 #include "app/loop/view_segments.h"
 #include "app/loop/main_loop_state.h"
+#include "foundation/debug_log.h"
+#include "foundation/main_loop_wake.h"
+#include "colour/colour_preset_worker.h"
 #include "colour/colour_presets.h"
 #include "colour/grade_mirror.h"
 #include "model/grade_param_table.h"
@@ -26,8 +30,9 @@ constexpr int kWarningStyleColour = 45;
 constexpr int kQuietStyleColour = 9;
 
 struct PresetsLive {
-    bool loaded = false;
+    bool asked = false;  // the first read of the folder was queued
     std::vector<ColorPreset> list;
+    bool last_ok = true;
     char name[kPresetNameBuffer] = {};
     bool open_request = false;
     bool dialog_open = false;
@@ -38,21 +43,26 @@ PresetsLive& Presets() {
     return live;
 }
 
-void LoadColorPresets() {
-    Presets().list = ReadColorPresetsFolder(ColorPresetsFolder());
-    Presets().loaded = true;
+void SetNotice(const std::string& message) { ColourPanel().notice = message; }
+
+// The worker's finished jobs replace the list and say what they did.
+void TakeFinishedPresetWork() {
+    for (PresetWorkDone& done : TheColorPresetWorker().TakeDone()) {
+        if (done.list_read) Presets().list = std::move(done.list);
+        if (!done.message.empty()) SetNotice(done.message);
+        Presets().last_ok = done.ok;
+    }
 }
 
+void QueuePresetWork(PresetWork work) {
+    if (!TheColorPresetWorker().Queue(std::move(work))) SetNotice("Presets are closed");
+}
+
+// The list as last read; empty while the first read runs.
 const std::vector<ColorPreset>& PresetList() {
-    if (!Presets().loaded) LoadColorPresets();
+    ColorPresetsReady();
     return Presets().list;
 }
-
-GradingTarget PresetTargetOf(const MainLoopState& state) {
-    return GradingTargetOf(state.edit_target, state.edit_both_tracks);
-}
-
-void SetNotice(const std::string& message) { ColourPanel().notice = message; }
 
 // What the import's dialog thread read, handed to the completion.
 struct ImportRead {
@@ -60,21 +70,39 @@ struct ImportRead {
     std::string error;
 };
 
-void FinishImport(const ImportRead& read) {
-    std::string error = read.error;
-    int32_t saved = 0;
-    const std::string folder = ColorPresetsFolder();
-    // Never over a kept preset: each takes a free name and a free file.
-    for (const ColorPreset& preset : NameImportedPresets(PresetList(), read.presets)) {
-        std::string failure;
-        if (SaveColorPresetFile(folder, preset, failure)) ++saved;
-        else error = failure;
-    }
-    LoadColorPresets();
-    SetNotice(saved > 0 ? "Presets imported: " + std::to_string(saved) : "No preset imported: " + error);
+}  // namespace
+
+ColorPresetWorker& TheColorPresetWorker() {
+    // Outlives a job left to end at close.
+    static ColorPresetWorker* worker = new ColorPresetWorker([] { RequestMainLoopWake(WakeReason::Other); });
+    return *worker;
 }
 
-}  // namespace
+void ReloadColorPresets() {
+    Presets().asked = true;
+    QueuePresetWork(ReadPresetsFolderWork(ColorPresetsFolder()));
+}
+
+bool ColorPresetsReady() {
+    if (!Presets().asked) ReloadColorPresets();
+    // Idle first: every job that ended before is then among the results taken.
+    const bool idle = TheColorPresetWorker().Idle();
+    TakeFinishedPresetWork();
+    return idle;
+}
+
+bool WaitForColorPresets(std::chrono::milliseconds wait) {
+    if (!Presets().asked) ReloadColorPresets();
+    TheColorPresetWorker().WaitIdle(wait);
+    return ColorPresetsReady();
+}
+
+bool LastColorPresetWorkOk() { return Presets().last_ok; }
+
+void StopColorPresetWork(int32_t deadline_ms) {
+    if (!TheColorPresetWorker().Stop(deadline_ms))
+        WriteDebugLog("[Presets] the presets folder was still being read or written at close; left to end");
+}
 
 std::vector<std::string> ColorPresetNames() {
     std::vector<std::string> names;
@@ -91,13 +119,17 @@ int32_t FindColorPresetIndex(const std::string& name) {
 }
 
 bool ApplyColorPresetByName(const MainLoopState& state, int32_t index, std::string& message) {
-    const std::vector<ColorPreset>& list = PresetList();
+    if (!ColorPresetsReady()) {
+        message = kPresetsLoadingRefusal;
+        return false;
+    }
+    const std::vector<ColorPreset>& list = Presets().list;
     if (index < 0 || static_cast<size_t>(index) >= list.size()) {
         message = "No such preset";
         return false;
     }
     const ColorPreset& preset = list[static_cast<size_t>(index)];
-    const GradingTarget target = PresetTargetOf(state);
+    const GradingTarget target = GradeTargetOf(state);
     ViewerDrawState& draw = MainViewerDrawState();
     if (target != GradingTarget::kB) {
         ApplyGradeLook(preset.grade, draw.grade_a);
@@ -108,18 +140,18 @@ bool ApplyColorPresetByName(const MainLoopState& state, int32_t index, std::stri
     return true;
 }
 
-bool SaveCurrentGradeAsPreset(const MainLoopState& state, const std::string& name, std::string& message) {
-    ViewerDrawState& draw = MainViewerDrawState();
-    ColorPreset preset;
-    preset.name = CleanPresetName(name);
-    ApplyGradeLook(PresetTargetOf(state) == GradingTarget::kB ? draw.grade_b : draw.grade_a, preset.grade);
-    std::string error;
-    if (!SaveColorPresetFile(ColorPresetsFolder(), preset, error)) {
-        message = "Preset not saved: " + error;
+bool SaveGradeAsPreset(const MainLoopState& state, const std::string& name, std::string& status) {
+    // The name was checked against the list the user saw; while that list
+    // is still being read nothing is written, so no unseen preset is replaced.
+    if (!ColorPresetsReady()) {
+        status = kPresetsLoadingRefusal;
         return false;
     }
-    LoadColorPresets();
-    message = "Preset saved: " + preset.name;
+    ColorPreset preset;
+    preset.name = CleanPresetName(name);
+    ApplyGradeLook(ReferenceGrade(state), preset.grade);
+    status = "Saving preset: " + preset.name;
+    QueuePresetWork(SavePresetWork(ColorPresetsFolder(), std::move(preset)));
     return true;
 }
 
@@ -143,12 +175,8 @@ void ExportColorPresetsFromDialog() {
                           "color_presets.json"};
     StartDialogOffRenderThread("Export color presets", MakeDialogWork(std::move(request)), [](const DialogPaths& paths) {
         if (paths.empty()) return;
-        const std::vector<ColorPreset>& list = PresetList();
-        std::string error;
-        if (WriteJsonFileAtomically(paths.front(), WriteColorPresetBundle(list), error))
-            SetNotice("Presets exported: " + std::to_string(list.size()));
-        else
-            SetNotice("Presets not exported: " + error);
+        if (!ColorPresetsReady()) return SetNotice(kPresetsLoadingRefusal);
+        QueuePresetWork(ExportPresetsWork(paths.front(), Presets().list));
     });
 }
 
@@ -164,7 +192,8 @@ void ImportColorPresetsFromDialog() {
         return paths;
     };
     StartDialogOffRenderThread("Import color presets", std::move(work), [read](const DialogPaths& paths) {
-        if (!paths.empty()) FinishImport(*read);
+        // Named and written on the presets' worker, against the folder as it is then.
+        if (!paths.empty()) QueuePresetWork(ImportPresetsWork(ColorPresetsFolder(), read->presets, read->error));
     });
 }
 
@@ -172,6 +201,7 @@ bool SavePresetDialogOpen() { return Presets().dialog_open; }
 
 void DrawColorPresetWindows(const MainLoopState& state) {
     PresetsLive& live = Presets();
+    const bool ready = ColorPresetsReady();
     const float scale = state.ui_scale > 0.0f ? state.ui_scale : 1.0f;
     const char* const id = "Save preset##color_preset";
     bool focus = false;
@@ -191,7 +221,10 @@ void DrawColorPresetWindows(const MainLoopState& state) {
     const std::string clean = CleanPresetName(live.name);
     const ThemeColour warn = ThemeStyleColor(kWarningStyleColour);
     const ImVec4 warn_colour(warn.r, warn.g, warn.b, warn.a);
-    if (!clean.empty() && FindColorPresetIndex(clean) >= 0) {
+    if (!ready) {
+        // The warnings below need the whole list; Save waits for it.
+        ImGui::TextUnformatted("Loading presets\u2026");
+    } else if (!clean.empty() && FindColorPresetIndex(clean) >= 0) {
         ImGui::TextColored(warn_colour, "A preset has this name: Save replaces it.");
     } else if (const std::string other = clean.empty() ? std::string() : PresetSharingFile(PresetList(), clean);
                !other.empty()) {
@@ -204,14 +237,14 @@ void DrawColorPresetWindows(const MainLoopState& state) {
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextColored(ImVec4(quiet.r, quiet.g, quiet.b, quiet.a), "Kept in %s", ColorPresetsFolder().c_str());
     ImGui::PopTextWrapPos();
-    ImGui::BeginDisabled(clean.empty());
-    const bool save = ImGui::Button("Save") || (entered && !clean.empty());
+    ImGui::BeginDisabled(clean.empty() || !ready);
+    const bool save = ImGui::Button("Save") || (entered && !clean.empty() && ready);
     ImGui::EndDisabled();
     ImGui::SameLine();
     const bool cancel = ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGuiKey_Escape);
     if (save) {
         std::string message;
-        SaveCurrentGradeAsPreset(state, clean, message);
+        SaveGradeAsPreset(state, clean, message);
         SetNotice(message);
     }
     if (save || cancel) ImGui::CloseCurrentPopup();

@@ -1,14 +1,8 @@
 #include "colour/cdl/cdl_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <locale>
 #include <sstream>
 #include <unordered_set>
@@ -29,7 +23,7 @@ std::vector<const XmlElement*> ChildrenNamed(const XmlElement& element, const ch
     return found;
 }
 
-bool FailCorrection(const XmlElement& element, const std::string& id, const std::string& what, std::string& error) {
+bool FailColorCorrection(const XmlElement& element, const std::string& id, const std::string& what, std::string& error) {
     error = LineText(element.line) + "ColorCorrection" + (id.empty() ? "" : " " + Quoted(id)) + ": " + what;
     return false;
 }
@@ -126,8 +120,6 @@ bool ReadCollection(const XmlElement& root, CdlDocument& document, std::string& 
     return true;
 }
 
-std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-
 }  // namespace
 
 bool ParseSimpleXml(const std::string& text, XmlElement& root, std::string& error) {
@@ -183,21 +175,21 @@ bool ReadColorCorrection(const XmlElement& element, CdlCorrection& correction, s
     for (const auto& [name, value] : element.attributes) {
         if (name != "id") continue;
         if (const std::string bad = CheckShortText(value); !bad.empty())
-            return FailCorrection(element, {}, "its id " + bad, error);
+            return FailColorCorrection(element, {}, "its id " + bad, error);
         correction.id = value;
         break;
     }
     std::string what;
     const std::vector<const XmlElement*> sops = ChildrenNamed(element, "SOPNode");
-    if (sops.size() > 1) return FailCorrection(element, correction.id, "two SOPNode", error);
+    if (sops.size() > 1) return FailColorCorrection(element, correction.id, "two SOPNode", error);
     if (sops.size() == 1 && (!ReadSopTriple(*sops.front(), "Slope", correction.values.slope, what) ||
                              !ReadSopTriple(*sops.front(), "Offset", correction.values.offset, what) ||
                              !ReadSopTriple(*sops.front(), "Power", correction.values.power, what)))
-        return FailCorrection(element, correction.id, what, error);
+        return FailColorCorrection(element, correction.id, what, error);
     if (!ReadSaturation(element, correction.values.saturation, what))
-        return FailCorrection(element, correction.id, what, error);
+        return FailColorCorrection(element, correction.id, what, error);
     if (const std::string range = ValidateCdlValues(correction.values); !range.empty())
-        return FailCorrection(element, correction.id, range, error);
+        return FailColorCorrection(element, correction.id, range, error);
     return true;
 }
 
@@ -227,48 +219,6 @@ bool ReadCdlDocument(const std::string& text, CdlDocument& document, std::string
     if (!read) return false;
     if (document.corrections.empty()) {
         error = "the file has no ColorCorrection";
-        return false;
-    }
-    return true;
-}
-
-bool ReadCdlFile(const std::string& path, CdlDocument& document, std::string& error) {
-    const std::string name = FileNameOf(path);
-    // Opened without blocking and checked on the descriptor itself, so a FIFO,
-    // a device or a file swapped in after a name check is never read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        error = name + (errno == ENOENT ? " cannot be read" : " cannot be opened");
-        return false;
-    }
-    struct stat info {};
-    std::string text;
-    bool ok = ::fstat(fd, &info) == 0;
-    if (ok && !S_ISREG(info.st_mode)) {
-        error = name + " is not a file";
-        ok = false;
-    } else if (ok && static_cast<uint64_t>(info.st_size) > kCdlFileLimitBytes) {
-        error = name + " is larger than 4 MiB";
-        ok = false;
-    } else if (!ok) {
-        error = name + " cannot be read";
-    }
-    if (ok) {
-        text.resize(static_cast<size_t>(info.st_size));
-        size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        text.resize(got);
-    }
-    ::close(fd);
-    if (!ok) return false;
-    std::string reason;
-    if (!ReadCdlDocument(text, document, reason)) {
-        error = name + ": " + reason;
         return false;
     }
     return true;

@@ -35,11 +35,6 @@ bool ReadCdlDocument(const std::string& text, CdlDocument& document, std::string
 bool ReadColorCorrection(const XmlElement& element, CdlCorrection& correction, std::string& error);
 bool ParseCdlNumbers(const std::string& text, size_t expected, std::vector<double>& numbers, std::string& error);
 
-// Reads the file at `path`: a regular file of at most 4 MiB, opened without
-// blocking so that a FIFO or a device is refused, never waited on. Errors
-// start with the file's name.
-bool ReadCdlFile(const std::string& path, CdlDocument& document, std::string& error);
-
 // The first correction whose id equals `id` exactly; -1 when none does.
 int32_t FindCorrectionIndex(const std::vector<CdlCorrection>& corrections, const std::string& id);
 // For each row key, the index of its correction or -1: the requested id for

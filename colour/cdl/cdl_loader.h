@@ -34,6 +34,10 @@ struct CdlLoadResult {
     CdlDocument document;
 };
 
+// Reads the file a request names: a regular file of at most 4 MiB, never
+// waited on. Errors start with the file's name. Any thread.
+CdlLoadResult ReadCdlFileText(const CdlLoadRequest& request);
+
 class CdlLoader {
 public:
     // `wake` runs on the reader thread after each result.

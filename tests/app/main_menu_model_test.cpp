@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "app/frame/full_screen_test_step.h"
 #include "ui/shell/playback_toolbar.h"
 
@@ -232,13 +234,18 @@ TEST(MainMenuModelTest, EditTrackAndStagesFollowTheGradeFacts) {
     EXPECT_EQ(stages[4].index, 4);
     EXPECT_FALSE(Find(menus, "Color", "White Balance & Offset")->enabled) << "no fields to draw";
     EXPECT_FALSE(Find(menus, "Color", "Color Space")->enabled) << "no controls to draw";
-    EXPECT_FALSE(Find(menus, "Color", "Levels")->enabled) << "no fields to draw";
+    for (const char* label : {"Basic Adjustments", "Brightness & Contrast", "Levels", "Hue & Saturation"})
+        EXPECT_FALSE(Find(menus, "Color", label)->enabled) << label << ": no fields to draw";
 
     facts.grade.track_b_has_source = true;
     facts.grade.target = 2;
     facts.grade.draw_white_balance = [] {};
     facts.grade.draw_color_space = [] {};
-    facts.grade.draw_levels = [] {};
+    int32_t drawn = -1;
+    facts.grade.draw_basic_adjustments = [&drawn] { drawn = 0; };
+    facts.grade.draw_brightness_contrast = [&drawn] { drawn = 1; };
+    facts.grade.draw_levels = [&drawn] { drawn = 2; };
+    facts.grade.draw_hue_saturation = [&drawn] { drawn = 3; };
     menus = BuildMainMenus(facts);
     tracks = children(menus, "Edit Track");
     EXPECT_TRUE(tracks[2].enabled && tracks[2].checked);
@@ -247,7 +254,15 @@ TEST(MainMenuModelTest, EditTrackAndStagesFollowTheGradeFacts) {
     EXPECT_TRUE(Find(menus, "Color", "White Balance & Offset")->enabled);
     EXPECT_TRUE(Find(menus, "Color", "Color Space")->enabled);
     EXPECT_TRUE(static_cast<bool>(Find(menus, "Color", "Color Space")->draw_body));
-    EXPECT_TRUE(static_cast<bool>(Find(menus, "Color", "Levels")->draw_body));
+    // Each adjustment submenu draws its own body, in menu order.
+    const char* const adjustments[4] = {"Basic Adjustments", "Brightness & Contrast", "Levels", "Hue & Saturation"};
+    for (int32_t i = 0; i < 4; ++i) {
+        const MenuEntry* entry = Find(menus, "Color", adjustments[i]);
+        ASSERT_TRUE(entry->enabled && entry->draw_body) << adjustments[i];
+        EXPECT_TRUE(entry->tooltip.empty()) << adjustments[i];
+        entry->draw_body();
+        EXPECT_EQ(drawn, i) << adjustments[i];
+    }
 }
 
 TEST(MainMenuModelTest, RecentListsBecomeItemsOrADisabledNotice) {
@@ -419,3 +434,36 @@ TEST(MainMenuModelTest, PlayItemsKeepOrTurnTheDirection) {
         EXPECT_EQ(next.reverse, c.next.reverse) << c.reverse_item << c.playing << c.reverse;
     }
 }
+
+namespace {
+
+// The Grade & Presets entries a click acts on (a preset's entry as "apply"),
+// and the notes shown.
+std::pair<std::vector<std::string>, std::vector<std::string>> PresetEntries(const MainMenuFacts& facts) {
+    std::pair<std::vector<std::string>, std::vector<std::string>> seen;
+    const std::vector<MenuColumn> menus = BuildMainMenus(facts);
+    for (const MenuEntry& entry : Find(menus, "Color", "Grade & Presets")->children) {
+        if (entry.separator) continue;
+        if (!entry.enabled) seen.second.push_back(entry.label);
+        else seen.first.push_back(entry.action == MenuAction::kApplyColorPreset ? "apply" : entry.label);
+    }
+    return seen;
+}
+
+TEST(MainMenuModelTest, GradePresetsWaitWhileThePresetsLoad) {
+    MainMenuFacts facts;
+    facts.grade.has_rows = true;
+    facts.grade.preset_names = {"Warm"};
+    facts.grade.presets_loading = true;
+    auto [acting, quiet] = PresetEntries(facts);
+    EXPECT_EQ(acting, std::vector<std::string>{"Copy Grade"});
+    EXPECT_EQ(quiet.front(), "Paste Grade");
+    EXPECT_EQ(quiet[1], "Loading presets\u2026");
+
+    facts.grade.presets_loading = false;
+    std::tie(acting, quiet) = PresetEntries(facts);
+    EXPECT_EQ(acting, (std::vector<std::string>{"Copy Grade", "apply", "Save as Preset...", "Import Presets...",
+                                                "Export Presets..."}));
+}
+
+}  // namespace

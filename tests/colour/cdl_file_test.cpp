@@ -2,6 +2,7 @@
 // broken files (a FIFO is refused at once, never waited on), and the numbers
 // read, checked against OpenColorIO's own reader of the same file.
 #include "colour/cdl/cdl_file.h"
+#include "colour/cdl/cdl_loader.h"
 
 #include "colour/grade_cpu.h"
 
@@ -120,6 +121,11 @@ TEST(CdlDocuments, RowsFindTheirCorrection) {
 
 class CdlFiles : public ::testing::Test {
 protected:
+    static CdlLoadResult Read(const std::filesystem::path& path) {
+        CdlLoadRequest request;
+        request.path = path.string();
+        return ReadCdlFileText(request);
+    }
     std::filesystem::path Write(const std::string& name, const std::string& text) {
         std::ofstream(dir_.Path() / name, std::ios::binary) << text;
         return dir_.Path() / name;
@@ -128,24 +134,20 @@ protected:
 };
 
 TEST_F(CdlFiles, HostileOrMissingFilesAreRefusedAtOnce) {
-    CdlDocument document;
-    std::string error;
     const std::filesystem::path fifo = dir_.Path() / "looks.ccc";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(ReadCdlFile(fifo.string(), document, error));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(error, "looks.ccc is not a file");
-    EXPECT_FALSE(ReadCdlFile(dir_.Path().string(), document, error));
-    EXPECT_EQ(error, dir_.Path().filename().string() + " is not a file");
-    EXPECT_FALSE(ReadCdlFile((dir_.Path() / "gone.cc").string(), document, error));
-    EXPECT_EQ(error, "gone.cc cannot be read");
     const std::filesystem::path huge = Write("huge.ccc", Collection(std::string(4 * 1024 * 1024, ' ')));
-    EXPECT_FALSE(ReadCdlFile(huge.string(), document, error));
-    EXPECT_EQ(error, "huge.ccc is larger than 4 MiB");
     const std::filesystem::path broken = Write("broken.cc", "<ColorCorrection>");
-    EXPECT_FALSE(ReadCdlFile(broken.string(), document, error));
-    EXPECT_EQ(error.rfind("broken.cc: line 1: ", 0), 0u) << error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Read(fifo).error, "looks.ccc is not a file");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(Read(dir_.Path()).error, dir_.Path().filename().string() + " is not a file");
+    EXPECT_EQ(Read(dir_.Path() / "gone.cc").error, "gone.cc cannot be read");
+    EXPECT_EQ(Read(huge).error, "huge.ccc is larger than 4 MiB");
+    const CdlLoadResult bad = Read(broken);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.file_name, "broken.cc");
+    EXPECT_EQ(bad.error.rfind("broken.cc: line 1: ", 0), 0u) << bad.error;
 }
 
 // OpenColorIO reads the same file and applies the correction between the
@@ -169,9 +171,9 @@ TEST_F(CdlFiles, CorrectionsGiveOpenColorIOsColoursThroughAcesCct) {
         "looks.ccc", Collection(Correction("shot_010", "1.2 1.0 0.8") + "\n" +
                                 Correction("shot_020", "0.9, 1.1, 1.05",
                                            "<Offset>-0.03 0.02 0.01</Offset><Power>1.1 0.95 1.0</Power>")));
-    CdlDocument document;
-    std::string error;
-    ASSERT_TRUE(ReadCdlFile(path.string(), document, error)) << error;
+    const CdlLoadResult read = Read(path);
+    ASSERT_TRUE(read.ok) << read.error;
+    const CdlDocument& document = read.document;
     ASSERT_EQ(document.corrections.size(), 2u);
     const GradeRgb inputs[] = {{0.02f, 0.05f, 0.1f}, {0.18f, 0.18f, 0.18f}, {0.5f, 0.3f, 0.2f}, {0.9f, 0.7f, 0.8f}};
     for (const CdlCorrection& c : document.corrections) {

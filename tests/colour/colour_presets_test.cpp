@@ -25,7 +25,7 @@ TEST(ColourPresetNames, CleanNamesFileNamesAndUniqueNames) {
         {"caf\xC3\xA9", "caf__.json"},
     };
     for (const auto& [name, file] : files) EXPECT_EQ(PresetFileName(name), file) << name;
-    EXPECT_EQ(PresetFilePath("/p/color_presets", "Look:A/B"), "/p/color_presets/Look_A_B.json");
+    EXPECT_EQ(ColorPresetFilePath("/p/color_presets", "Look:A/B"), "/p/color_presets/Look_A_B.json");
 
     EXPECT_EQ(UniquePresetName({"Shot10", "Shot10 2"}, "Shot10"), "Shot10 3");
     EXPECT_EQ(UniquePresetName({}, "  "), "Preset");

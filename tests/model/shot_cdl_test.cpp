@@ -17,8 +17,8 @@ ShotCdl PresentCdl() {
     cdl.values.slope = {1.1, 1.0, 0.9};
     cdl.values.saturation = 0.9;
     cdl.id = "sh010_grade";
-    cdl.source = "/show/cdl/sh010.cc";
-    cdl.key = "reason";
+    cdl.source = "sh010.cc";
+    cdl.refusal = "reason";
     cdl.extra = json{{"raw", 1}};
     return cdl;
 }
@@ -28,7 +28,7 @@ TEST(ShotCdl, DefaultIsAbsentOnIdentityAndWritesNull) {
     EXPECT_FALSE(cdl.present);
     EXPECT_TRUE(cdl.on);
     EXPECT_EQ(cdl.values, CdlValues{});
-    EXPECT_TRUE(cdl.id.empty() && cdl.source.empty() && cdl.key.empty());
+    EXPECT_TRUE(cdl.id.empty() && cdl.source.empty() && cdl.refusal.empty());
     EXPECT_TRUE(cdl.extra->is_null());
     EXPECT_TRUE(CdlStateToJson(cdl).is_null());
 }
@@ -42,7 +42,7 @@ TEST(ShotCdl, PresentAndOnWritesOnlyTheValuesAndNonEmptyTexts) {
 
     const json full = CdlStateToJson(PresentCdl());
     EXPECT_EQ(full["id"], "sh010_grade");
-    EXPECT_EQ(full["source"], "/show/cdl/sh010.cc");
+    EXPECT_EQ(full["source"], "sh010.cc");
     EXPECT_FALSE(full.contains("on"));
     EXPECT_FALSE(full.contains("key"));
     EXPECT_FALSE(full.contains("raw"));
@@ -52,7 +52,7 @@ TEST(ShotCdl, RoundTripsThroughItsJsonForm) {
     for (bool on : {true, false}) {
         ShotCdl cdl = PresentCdl();
         cdl.on = on;
-        cdl.key.clear();  // neither JSON form carries it
+        cdl.refusal.clear();  // neither JSON form carries it
         const json written = CdlStateToJson(cdl);
         EXPECT_EQ(written.contains("on"), !on);
 
@@ -107,8 +107,8 @@ TEST(ShotCdl, Equality) {
     b.source = "elsewhere";
     b.on = false;
     EXPECT_EQ(a, b) << "absent records ignore values, texts and on";
-    b.key = "k";
-    EXPECT_NE(a, b) << "the key counts even when absent";
+    b.refusal = "k";
+    EXPECT_NE(a, b) << "the refusal counts even when absent";
 
     ShotCdl c = PresentCdl();
     ShotCdl d = PresentCdl();
@@ -125,7 +125,7 @@ TEST(ShotCdl, Equality) {
         {"values", [](ShotCdl& x) { x.values.offset[2] = 0.001; }},
         {"id", [](ShotCdl& x) { x.id += "x"; }},
         {"source", [](ShotCdl& x) { x.source += "x"; }},
-        {"key", [](ShotCdl& x) { x.key += "x"; }},
+        {"refusal", [](ShotCdl& x) { x.refusal += "x"; }},
         {"NaN", [](ShotCdl& x) { x.values.saturation = std::numeric_limits<double>::quiet_NaN(); }},
     };
     for (const Change& change : changes) {
@@ -177,7 +177,7 @@ TEST(ShotCdl, CopyMoveAndSelfAssignment) {
     moved = std::move(copy);
     EXPECT_EQ(moved, original);
     EXPECT_TRUE(copy.extra->is_null());
-    EXPECT_TRUE(copy.id.empty() && copy.source.empty() && copy.key.empty());
+    EXPECT_TRUE(copy.id.empty() && copy.source.empty() && copy.refusal.empty());
     EXPECT_TRUE(copy.present);
     EXPECT_EQ(copy.values, original.values);
 
@@ -193,7 +193,46 @@ TEST(ShotCdl, NonUtf8SourceStillSerialises) {
     EXPECT_NO_THROW(text = CdlStateToJson(cdl).dump());
     ShotCdl read;
     EXPECT_EQ(ReadShotCdlJson(json::parse(text), read), "");
-    EXPECT_EQ(read.source, "/show/\xEF\xBF\xBDt\xEF\xBF\xBD.cc");
+    EXPECT_EQ(read.source, "\xEF\xBF\xBDt\xEF\xBF\xBD.cc");
+}
+
+// The id is a short text; the source keeps only its file name, checked on its
+// first 128 bytes, and is cut to 255 bytes between characters.
+TEST(ShotCdl, IdAndSourceLimits) {
+    const std::string e_acute = "\xC3\xA9";
+    struct Case {
+        const char* what;
+        json input;
+        std::string error, id, source;
+    };
+    const Case cases[] = {
+        {"128-byte id", json{{"id", std::string(128, 'i')}}, "", std::string(128, 'i'), ""},
+        {"129-byte id", json{{"id", std::string(129, 'i')}}, "id is longer than 128 bytes", "", ""},
+        {"full path", json{{"source", "/show/cdl/sh010.cc"}}, "", "", "sh010.cc"},
+        {"Windows path", json{{"source", "C:\\grades\\sh020.ccc"}}, "", "", "sh020.ccc"},
+        {"200-byte name", json{{"source", std::string(200, 's')}}, "", "", std::string(200, 's')},
+        {"300-byte name", json{{"source", std::string(300, 's')}}, "", "", std::string(255, 's')},
+        {"cut falls in a character", json{{"source", std::string(254, 's') + e_acute + "x"}}, "", "",
+         std::string(254, 's')},
+        {"128th byte inside a character", json{{"source", std::string(127, 's') + e_acute}}, "source is not UTF-8",
+         "", ""},
+        {"control past 128 bytes", json{{"source", std::string(150, 's') + "\x01"}},
+         "source has a control character", "", ""},
+    };
+    for (const Case& c : cases) {
+        ShotCdl read;
+        EXPECT_EQ(ReadShotCdlJson(c.input, read), c.error) << c.what;
+        if (!c.error.empty()) continue;
+        EXPECT_EQ(read.id, c.id) << c.what;
+        EXPECT_EQ(read.source, c.source) << c.what;
+    }
+}
+
+TEST(ShotCdl, SummaryOfARefusedCdlNamesTheReason) {
+    ShotCdl refused;
+    refused.refusal = "the red slope 150 is not between 0 and 100";
+    EXPECT_EQ(RefuseCdlMessage(refused), "CDL refused: the red slope 150 is not between 0 and 100");
+    EXPECT_EQ(RefuseCdlMessage(ShotCdl{}), "");
 }
 
 }  // namespace

@@ -236,6 +236,7 @@ TEST(PlaylistDocumentRoundTripTest, UnknownKeysSurvive) {
     ASSERT_TRUE(parsed.ok()) << parsed.message;
     ASSERT_EQ(parsed.document.warnings.size(), 1u);  // the refused CDL
     EXPECT_NE(parsed.document.warnings[0].find(", left out"), std::string::npos);
+    EXPECT_EQ(parsed.document.rows[0].item.cdl.refusal, "slope is not a list of three numbers");
 
     const json original = json::parse(text);
     const json written = WritePlaylistDocumentJson(parsed.document);

@@ -315,6 +315,7 @@ TEST(ReadItemStateJson, KeysFollowTheirRules) {
     ReadItemStateJson({{"cdl", bad_cdl}}, row, ItemStateReaders{});
     EXPECT_FALSE(row.cdl.present);
     EXPECT_EQ(row.cdl.extra, bad_cdl);
+    EXPECT_EQ(row.cdl.refusal, "the red slope 500 is not between 0 and 100");
     EXPECT_EQ(WriteItemStateJson(row)["cdl"], bad_cdl);
 
     const std::string long_note(20000, 'n');

@@ -94,6 +94,14 @@ const TwinCase kCases[] = {
          s.cdl_a.power = {1.1, 0.9, 1.0};
          s.cdl_a.saturation = 0.8;
      }},
+    // Past the float range in ACEScct: both roads give 0 for what overflows.
+    {"CDL at its accepted extremes", [](GradingParams&, ViewerDrawState& s) {
+         s.cdl_a_on = true;
+         s.cdl_a.slope = {100.0, 1.0, 100.0};
+         s.cdl_a.offset = {100.0, 0.0, -100.0};
+         s.cdl_a.power = {100.0, 1.0, 1.0};
+         s.cdl_a.saturation = 100.0;
+     }},
     {"gamma and midtones of 0", [](GradingParams& g, ViewerDrawState&) {
          g.gamma = 0.0f;
          g.in_gamma = -1.0f;

@@ -73,7 +73,8 @@ void SectionTitle(const char* title) {
 
 void DrawWrapped(const std::string& text, float right) {
     ImGui::PushStyleColor(ImGuiCol_Text, Slot(kThemeSecondaryText));
-    ImGui::PushTextWrapPos(right);
+    // The wrap position is in the window's own space, not the screen's.
+    ImGui::PushTextWrapPos(right - ImGui::GetWindowPos().x + ImGui::GetScrollX());
     ImGui::TextUnformatted(text.c_str());
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();

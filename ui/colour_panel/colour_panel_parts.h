@@ -32,7 +32,7 @@ void Rule(float x0, float x1, float y);
 // wheel step; its rectangle kept under the parameter's key.
 void ParamDrag(ColorPanelOutput& out, int32_t id, float width, const char* label = nullptr);
 void SectionTitle(const char* title);
-// A text in the secondary colour, wrapped at `right`.
+// A text in the secondary colour, wrapped at the screen position `right`.
 void DrawWrapped(const std::string& text, float right);
 
 }  // namespace colour_panel

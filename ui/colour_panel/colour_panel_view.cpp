@@ -34,17 +34,19 @@ constexpr const char* kTargetLabels[3] = {"A", "B", "A+B"};
 // The title, the target box, Before / After, Reset Grade and the menu button.
 void DrawPresetsMenu(ColorPanelOutput& out, const ColorPanelModel& m) {
     if (!ImGui::BeginMenu("Presets")) return;
-    if (m.preset_names.empty()) ImGui::MenuItem("No presets yet", nullptr, false, false);
-    for (size_t i = 0; i < m.preset_names.size(); ++i) {
+    const bool ready = !m.presets_loading;
+    if (!ready) ImGui::MenuItem("Loading presets\u2026", nullptr, false, false);
+    else if (m.preset_names.empty()) ImGui::MenuItem("No presets yet", nullptr, false, false);
+    for (size_t i = 0; ready && i < m.preset_names.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
         if (ImGui::MenuItem(m.preset_names[i].c_str(), nullptr, false, m.has_rows && m.seat_drives))
             out.apply_preset = static_cast<int32_t>(i);
         ImGui::PopID();
     }
     ImGui::Separator();
-    if (ImGui::MenuItem("Save as Preset...", nullptr, false, m.has_rows)) out.save_preset = true;
-    if (ImGui::MenuItem("Import Presets...")) out.import_presets = true;
-    if (ImGui::MenuItem("Export Presets...", nullptr, false, !m.preset_names.empty())) out.export_presets = true;
+    if (ImGui::MenuItem("Save as Preset...", nullptr, false, ready && m.has_rows)) out.save_preset = true;
+    if (ImGui::MenuItem("Import Presets...", nullptr, false, ready)) out.import_presets = true;
+    if (ImGui::MenuItem("Export Presets...", nullptr, false, ready && !m.preset_names.empty())) out.export_presets = true;
     ImGui::EndMenu();
 }
 
@@ -340,6 +342,18 @@ void DrawScopeBox(ColorPanelOutput& out, const ColorPanelModel& m, float left, f
     ImGui::SetCursorScreenPos(ImVec2(left, y + size + z.Px(18)));
 }
 
+// The pickers and Auto stay in reach under the picture's measure, whether
+// or not the Levels stage is open.
+void DrawPickerRow(ColorPanelOutput& out, const ColorPanelModel& m, float left, const Sizes& z) {
+    if (!m.draw_picker_row) return;
+    ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
+    std::array<ScopeRect, 4> rects{};
+    m.draw_picker_row(rects);
+    static constexpr const char* kNames[4] = {"picker_row_black", "picker_row_grey", "picker_row_white", "picker_row_auto"};
+    for (size_t i = 0; i < rects.size(); ++i) Keep(out, kNames[i], rects[i]);
+    ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetItemRectMax().y + z.Px(8)));
+}
+
 // The last message of a picker, Auto or a preset, above the stack.
 void DrawNotice(ColorPanelOutput& out, const ColorPanelModel& m, float left, float width, const Sizes& z) {
     if (m.notice.empty()) return;
@@ -401,6 +415,7 @@ void DrawColorPanel(ColorPanelOutput& out, const ColorPanelModel& model) {
     DrawChannelRow(out, model, left, width, z);
     DrawScopeTabs(out, model, left, width, z);
     DrawScopeBox(out, model, left, width, z);
+    DrawPickerRow(out, model, left, z);
     DrawNotice(out, model, left, width, z);
     DrawPipelineStack(out, model, left, width);
     ImGui::PopID();

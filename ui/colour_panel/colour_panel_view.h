@@ -35,6 +35,7 @@ struct ColorPanelModel {
     bool before_shown = false;
     bool grade_copied = false;
     std::vector<std::string> preset_names;  // the colour presets, in list order
+    bool presets_loading = false;           // the presets folder is being read or written
     int32_t channel_a = 0, channel_b = 0;
     int32_t picker = -1;  // -1 none, 0 black, 1 grey, 2 white
     int32_t par_index = 0;    // pixel aspect: 0 Auto, 1 square, 2 1.33, 3 1.5, 4 2.0, 5 custom
@@ -58,6 +59,10 @@ struct ColorPanelModel {
     std::function<void(float)> draw_curves_editor, draw_hue_ranges_editor;
     // The Levels band's histogram, drawn into the given box; null: the box stays empty.
     std::function<void(ImDrawList*, const ScopeRect&)> draw_levels_histogram;
+    // The compact picker row under the scope, drawn at the cursor; it fills
+    // the rectangles of its black, grey and white pickers and of Auto. Null:
+    // no row.
+    std::function<void(std::array<ScopeRect, 4>&)> draw_picker_row;
     // The pipeline stack.
     uint32_t stages_open_default = 24;  // Exposure and Levels open before the user touches them
     uint32_t sections_folded = 0;       // bit k: section k folded

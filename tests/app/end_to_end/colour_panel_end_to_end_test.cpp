@@ -423,6 +423,30 @@ TEST_F(ColourPanelEndToEnd, CdlFileGivesTheShotItsCorrectionInOpenColorIOsColour
     AskOk(*player_, {{"cmd", "set-cdl"}, {"clear", true}});
 }
 
+// A playlist row whose stored CDL does not read has no CDL: the panel's CDL
+// line and the state report say why.
+TEST_F(ColourPanelEndToEnd, ARowsRefusedCdlIsNamedInThePanel) {
+    const std::filesystem::path still = Dir() / "refused.png";
+    ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.5,0.5,0.5", "64x64", "3", "-d",
+                                       "uint8", "-o", still.string()}),
+              0);
+    const std::filesystem::path list = Dir() / "refused.qjl";
+    testsupport::WriteWholeFile(
+        list, json{{"current_idx", 0},
+                   {"playlist", {{{"path", still.string()}, {"cdl", {{"slope", {150, 1, 1}}, {"id", "sh010"}}}}}}}
+                  .dump());
+    AskOk(*player_, {{"cmd", "load-playlist"}, {"path", list.string()}});
+    const std::string why = "the red slope 150 is not between 0 and 100";
+    json colour;
+    EXPECT_TRUE(WaitFor([&] {
+        colour = Status()["color"];
+        return colour.value("cdl_refused", "") == why;
+    }, 30s)) << colour.dump();
+    EXPECT_TRUE(colour["cdl"].is_null()) << colour.dump();
+    EXPECT_FALSE(colour.value("cdl_drawn", true));
+    EXPECT_EQ(Panel().value("cdl_note", ""), "CDL refused: " + why);
+}
+
 // The screen code of sRGB grey `code` after `stops` of exposure in linear
 // light, by OpenColorIO's processor.
 constexpr const char* kOcioExposedCode = R"py(

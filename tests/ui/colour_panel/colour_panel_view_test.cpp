@@ -4,6 +4,7 @@
 // clip figures read an em dash without results.
 #include "ui/colour_panel/colour_panel_view.h"
 #include "ui/colour_panel/grade_histogram.h"
+#include "ui/colour_panel/colour_panel_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,27 @@ TEST(ColourPanelFigures, ClipFiguresReadADashWithoutResults) {
     EXPECT_EQ(ClipFigureText(false, 12.0f), "\xE2\x80\x94");
     EXPECT_EQ(ClipFigureText(true, 0.04f), "0.0 %");
     EXPECT_EQ(ClipFigureText(true, 50.0f), "50.0 %");
+}
+
+// The panel stands right of the viewer: a note wraps at its right edge on
+// screen, not at that many pixels from the panel's own left.
+TEST(ColourPanelParts, AWrappedNoteEndsAtTheGivenScreenEdge) {
+    testsupport::HeadlessFrames frames(ImVec2(1600.0f, 400.0f));
+    const std::string note = "CDL refused: the red slope 150 is not between 0 and 100, and more words to wrap";
+    ImVec2 min, max;
+    const auto begin = [] {
+        ImGui::SetNextWindowPos(ImVec2(1000.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(400.0f, 400.0f));
+        return ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration);
+    };
+    for (int frame = 0; frame < 2; ++frame)
+        frames.Step(ImVec2(-100, -100), false, [&] {
+            colour_panel::DrawWrapped(note, ImGui::GetCursorScreenPos().x + 200.0f);
+            min = ImGui::GetItemRectMin();
+            max = ImGui::GetItemRectMax();
+        }, begin);
+    EXPECT_LE(max.x, min.x + 200.0f + 1.0f);
+    EXPECT_GT(max.y - min.y, 1.5f * ImGui::GetFontSize()) << "the note takes more than one line";
 }
 
 class ColourPanelView : public ::testing::Test {

@@ -1,0 +1,27 @@
+#pragma once
+// "set-white-balance" and "set-offset": two grade values of one track,
+// read whole before any is written, so a refusal changes nothing.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+struct CommandTable;
+
+struct WhiteBalanceOffsetRequest {
+    int32_t track = 0;  // 0 A, 1 B
+    bool temp_given = false;
+    float temp = 0.0f;
+    bool tint_given = false;
+    float tint = 0.0f;
+    bool offset_given = false;
+    std::array<float, 3> offset{};
+};
+
+// Reads the request of `command`; every value is clamped to -1..1. False
+// with `refusal` set for a bad member or a command that is neither.
+bool ParseWhiteBalanceOrOffset(const std::string& command, const nlohmann::json& body, WhiteBalanceOffsetRequest& out,
+                               std::string& refusal);
+
+void RegisterWhiteBalanceCommands(CommandTable& table);
