@@ -3,7 +3,7 @@
 // through the same stages the viewer draws with (input conversion, grade,
 // CDL, display conversion, channel view), into 8-bit RGBA: the "screenshot"
 // command, thumbnails. The built-in sRGB curves come from tables
-// (srgb_transfer_table.h), within a ten-thousandth of a byte's step. Any thread.
+// (srgb_transfer_table.h), within a two-hundredth of a byte's step. Any thread.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
