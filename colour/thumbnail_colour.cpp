@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "colour/grade_cpu.h"
+#include "colour/srgb_transfer_table.h"
 
 namespace {
 
@@ -25,6 +26,26 @@ void EachPixel(float* rgba, std::size_t count, Convert convert) {
         const GradeRgb out = convert(GradeRgb{p[0], p[1], p[2]});
         std::copy(out.begin(), out.end(), p);
     }
+}
+
+GradeRgb EachChannelFromTable(const GradeRgb& v, float (*transfer)(float)) {
+    return {transfer(v[0]), transfer(v[1]), transfer(v[2])};
+}
+
+// The built-in conversions, with the sRGB curves read from tables: the result
+// ends as bytes, where the tables' error never shows.
+GradeRgb ToLinearForBytes(const GradeRgb& c, int32_t input_space) {
+    if (input_space == kInputSrgb)
+        return MultiplyRows(grade_constants::kSrgbToAp1, EachChannelFromTable(c, SrgbDecodeFromTable));
+    return ToLinearAcescgCpu(c, input_space);
+}
+
+GradeRgb FromLinearForBytes(const GradeRgb& c, int32_t display_space) {
+    if (display_space == kDisplaySrgb)
+        return EachChannelFromTable(MultiplyRows(grade_constants::kAp1ToSrgb, c), SrgbEncodeFromTable);
+    if (display_space == kDisplayP3)
+        return EachChannelFromTable(MultiplyRows(grade_constants::kAp1ToDciP3, c), SrgbEncodeFromTable);
+    return FromLinearAcescgCpu(c, display_space);
 }
 
 }  // namespace
@@ -57,7 +78,7 @@ std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t wid
     SanitizePixels(rgba, count);
     if (StageOn(grade, kInputStage)) {
         if (colour.twin && colour.twin->HasInput()) colour.twin->ApplyInput(rgba, count);
-        else EachPixel(rgba, count, [&](const GradeRgb& c) { return ToLinearAcescgCpu(c, grade.input_space); });
+        else EachPixel(rgba, count, [&](const GradeRgb& c) { return ToLinearForBytes(c, grade.input_space); });
     }
     EachPixel(rgba, count, [&](const GradeRgb& c) {
         const GradeRgb graded = ApplyColorGradingToPixel(c, grade, kFirstGradingStage, kLastGradingStage);
@@ -66,7 +87,7 @@ std::vector<uint8_t> ApplyThumbnailColour(std::vector<float> pixels, int32_t wid
     });
     if (StageOn(grade, kDisplayStage)) {
         if (colour.twin) colour.twin->ApplyOutput(rgba, count);
-        else EachPixel(rgba, count, [&](const GradeRgb& c) { return FromLinearAcescgCpu(c, grade.display_space); });
+        else EachPixel(rgba, count, [&](const GradeRgb& c) { return FromLinearForBytes(c, grade.display_space); });
     }
     // A conversion can itself make a value that is not a number.
     SanitizePixels(rgba, count);

@@ -2,7 +2,8 @@
 // The CPU road of the viewer's colours: float RGBA pixels of a decoded frame
 // through the same stages the viewer draws with (input conversion, grade,
 // CDL, display conversion, channel view), into 8-bit RGBA: the "screenshot"
-// command, thumbnails. Any thread.
+// command, thumbnails. The built-in sRGB curves come from tables
+// (srgb_transfer_table.h), within a two-hundredth of a byte's step. Any thread.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

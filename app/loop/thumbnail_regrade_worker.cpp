@@ -1,5 +1,6 @@
 #include "app/loop/thumbnail_regrade_worker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,10 @@ namespace {
 
 // Short, so a grade drag refreshes the thumbnails while it goes on.
 constexpr auto kEmptyPollPause = std::chrono::milliseconds(8);
+
+// Enough for a strip of 200 within a frame or two on a busy machine; few
+// enough to leave the decode threads their cores.
+constexpr unsigned kMostRegradeThreads = 4;
 
 std::mutex& InstalledWorkerMutex() {
     static std::mutex mutex;
@@ -38,15 +43,24 @@ ThumbnailRegradeWorker::ThumbnailRegradeWorker(const ThumbnailGenerations& gener
 
 ThumbnailRegradeWorker::~ThumbnailRegradeWorker() { Stop(); }
 
+int ThumbnailRegradeWorker::ThreadCount() {
+    const unsigned cpus = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cpus, 1u, kMostRegradeThreads));
+}
+
 void ThumbnailRegradeWorker::Start(const std::atomic<bool>& running) {
-    if (thread_.joinable()) return;
+    if (!threads_.empty()) return;
     stopping_ = false;
-    thread_ = StartNamedThread("qj-thumb-regrad", [this, &running] { Work(running); });
+    for (int i = 0; i < ThreadCount(); ++i)
+        threads_.push_back(StartNamedThread("qj-thumb-regrad", [this, &running] { Work(running); }));
 }
 
 void ThumbnailRegradeWorker::Stop() {
     stopping_ = true;
-    if (thread_.joinable()) thread_.join();
+    for (std::thread& thread : threads_) {
+        if (thread.joinable()) thread.join();
+    }
+    threads_.clear();
 }
 
 void ThumbnailRegradeWorker::Work(const std::atomic<bool>& running) {

@@ -2,11 +2,15 @@
 // The re-grade thumbnail worker ("qj-thumb-regrad"): when a grade changes the
 // main loop hands it the kept ungraded pictures of the thumbnails on show, and
 // it grades them again with the new settings, so strips and cards follow the
-// grade without decoding anything. Jobs and results travel through lock-free
-// queues; a job whose generation is no longer its target's is dropped unread.
+// grade without decoding anything. A few threads share the work, one job (one
+// thumbnail) at a time each, so a whole strip comes back within a frame or
+// two. Jobs and results travel through lock-free queues; a job whose
+// generation is no longer its target's is dropped unread, and the main loop
+// drops a result whose generation went stale while it was graded.
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -27,8 +31,10 @@ public:
     ThumbnailRegradeWorker(const ThumbnailRegradeWorker&) = delete;
     ThumbnailRegradeWorker& operator=(const ThumbnailRegradeWorker&) = delete;
 
+    // Starts `ThreadCount()` threads, all named "qj-thumb-regrad".
     void Start(const std::atomic<bool>& running);
-    void Stop();  // joins the thread; jobs still waiting are dropped
+    void Stop();  // joins the threads; jobs still waiting are dropped
+    static int ThreadCount();
 
     void Queue(ThumbnailRegradeJob job);
     // Takes one job and grades it on the calling thread (the thread's step,
@@ -49,7 +55,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<uint64_t> graded_{0};
     std::atomic<uint64_t> dropped_{0};
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 // The process's generation counters of the three re-grade targets.

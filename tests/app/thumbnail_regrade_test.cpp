@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +82,49 @@ TEST(ThumbnailRegradeWorker, ItsThreadGradesUntilStopped) {
     worker.Stop();
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->pixels.front(), 25);
+}
+
+TEST(ThumbnailRegradeWorker, ItsThreadsShareAStripAndEachThumbnailComesBackOnce) {
+    ThumbnailGenerations generations;
+    const int threads = ThumbnailRegradeWorker::ThreadCount();
+    std::atomic<int> in_grade{0}, most_at_once{0};
+    // Each grade waits (bounded) for the other threads to be grading too, so
+    // the widest overlap shows how many threads share the work.
+    ThumbnailRegradeWorker worker(generations, [&](std::vector<float> pixels, int32_t& width, int32_t& height,
+                                                   const PlaylistItem& item, std::vector<uint8_t>& out) {
+        const int now = ++in_grade;
+        int seen = most_at_once.load();
+        while (now > seen && !most_at_once.compare_exchange_weak(seen, now)) {}
+        for (int i = 0; i < 200 && most_at_once.load() < threads; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        --in_grade;
+        return MarkGrade(std::move(pixels), width, height, item, out);
+    });
+    constexpr int kJobs = 40;
+    for (int key = 0; key < kJobs; ++key) {
+        ThumbnailRegradeJob job = Job(kRegradeCurrentRow, 0, 0.5f);
+        job.key_first = key;
+        worker.Queue(std::move(job));
+    }
+    std::atomic<bool> running{true};
+    worker.Start(running);
+    std::vector<int> returned(kJobs, 0);
+    for (int polls = 0, back = 0; back < kJobs && polls < 2000; ++polls) {
+        if (std::optional<ThumbnailRegradeResult> result = worker.TakeResult()) {
+            ASSERT_GE(result->key_first, 0);
+            ASSERT_LT(result->key_first, kJobs);
+            ++returned[static_cast<size_t>(result->key_first)];
+            ++back;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    worker.Stop();
+    EXPECT_EQ(returned, std::vector<int>(kJobs, 1));
+    EXPECT_EQ(worker.Graded(), static_cast<uint64_t>(kJobs));
+    EXPECT_GT(threads, 1) << "a strip graded on one thread misses its time on screen";
+    EXPECT_EQ(most_at_once.load(), threads);
+    EXPECT_FALSE(worker.TakeResult()) << "nothing graded after the stop";
 }
 
 TEST(TrackBGradeChanged, TheFirstGradeIsKeptAndOnlyARealChangeAsksForTheStrip) {
