@@ -22,6 +22,7 @@
 #include "media/decode/clip_measure.h"
 #include "media/decode/clip_measure_tables.h"
 #include "media/decode/decode_records.h"
+#include "colour/input_space_guess.h"
 #include "foundation/paths.h"
 #include "settings/preference_store.h"
 #include "media/readers/image_sequence.h"
@@ -163,6 +164,25 @@ void TakeNewSettings(ContactSheetCell& cell, uint64_t signature, float old_tier,
     cell.gaps.clear();
 }
 
+// A row whose input space is not settled yet (not chosen by hand, not yet
+// resolved) still gets graded pictures once its cell knows the media's facts:
+// their space, else the kind's default. -3 leaves it waiting, the pass-through
+// space (-2) shows the pixels untouched. False when the row's own grade holds.
+bool SettleInputSpaceFromFacts(const ContactSheetCell& cell, const PlaylistItem& row, PlaylistItem& settled) {
+    if (row.color_space_user_set || row.input_space_resolved || !cell.facts.known) return false;
+    const int32_t source = cell.facts.input_space == -1 ? cell.default_input_space : cell.facts.input_space;
+    if (source == -3) return false;
+    settled = row;
+    settled.input_space_resolved = true;
+    if (source == kIdPassInputSpace) {
+        settled.grading.input_space = 0;
+        settled.grading.display_space = 0;
+    } else if (source >= 0) {
+        settled.grading.input_space = source;
+    }
+    return true;
+}
+
 ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& ask,
                           const std::function<std::shared_ptr<const PlaylistItem>()>& snapshot) {
     if (row.path.empty() || row.duration <= 0) return nullptr;
@@ -178,8 +198,12 @@ ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& as
     RefreshContactSheetCellFacts(cell, row, now);
     const float old_tier = cell.tier;
     ChooseTier(cell, ask);
-    const uint64_t signature = SettingsSignature(row, cell);
-    if (signature != cell.signature || !cell.item) TakeNewSettings(cell, signature, old_tier, snapshot());
+    PlaylistItem settled;
+    const bool from_facts = SettleInputSpaceFromFacts(cell, row, settled);
+    const uint64_t signature = SettingsSignature(from_facts ? settled : row, cell);
+    if (signature != cell.signature || !cell.item)
+        TakeNewSettings(cell, signature, old_tier,
+                        from_facts ? std::make_shared<const PlaylistItem>(SnapshotItemForRender(settled)) : snapshot());
     cell.wanted = ask.frame;
     cell.scrubbing = ask.scrubbing;
     ContactSheetWantRequest want;

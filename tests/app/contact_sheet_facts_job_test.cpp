@@ -114,4 +114,39 @@ TEST(ContactSheetFactsRefresh, RecordsAreReadAgainOnlyAfterASecondAndTheSizeGues
     preferences.default_space_display = display;
 }
 
+TEST(ContactSheetFactsRefresh, AnUnsettledRowIsGradedInTheSpaceItsFactsTell) {
+    auto row_of = [](const std::string& path) {
+        StoreMeasuredClipSize(ClipPathKey(path), {64, 32});
+        PlaylistItem row;
+        row.path = path;
+        row.duration = 10;
+        row.grading.input_space = 0;
+        return row;
+    };
+    ContactSheetCellAsk ask;
+    ask.card_w = 64;
+    ask.card_h = 32;
+    PlaylistItem unknown = row_of("/shots/settle_case/unknown.1001.exr");
+    const ContactSheetCell* cell = RequestContactSheetCell(unknown, ask);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->item->input_space_resolved) << "waits while nothing is known";
+
+    // Facts that name no space: an EXR takes the scene-linear default.
+    PlaylistItem plate = row_of("/shots/settle_case/plate.1001.exr");
+    DecodeOptions record;
+    record.metadata = {{"compression", "zip"}};
+    ClipRecords().Put(plate.path, record);
+    ask.index = 1;
+    cell = RequestContactSheetCell(plate, ask);
+    EXPECT_TRUE(cell->item->input_space_resolved);
+    EXPECT_EQ(cell->item->grading.input_space, Preferences().default_space_scene_linear);
+
+    // A space chosen by hand holds over the facts.
+    plate.color_space_user_set = true;
+    plate.grading.input_space = 2;
+    cell = RequestContactSheetCell(plate, ask);
+    EXPECT_EQ(cell->item->grading.input_space, 2);
+    DropContactSheetCells();
+}
+
 }  // namespace
