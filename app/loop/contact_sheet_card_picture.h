@@ -12,6 +12,11 @@
 #include "ui/contact_sheet/contact_sheet_geometry.h"
 
 struct ImDrawList;
+struct PlaylistItem;
+
+// Without aligned start frames, clips line up by frame number: the first
+// number of the clip on screen minus the row's own (0 when aligned).
+int32_t ContactSheetFrameOffset(const PlaylistItem& row);
 
 struct CardPictureContext {
     ImDrawList* draw = nullptr;
