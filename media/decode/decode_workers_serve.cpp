@@ -353,17 +353,18 @@ DecodeWorkerEnvironment ResolveDecodeEnvironment(const DecodeWorkerEnvironment& 
 
 namespace {
 
-// While its track plays the sequence, the files after this frame are read
-// ahead as far as a film thread reads ahead in a movie.
-void ReadAheadOfSequence(const DecodeWorkerEnvironment& environment, const std::string& file_key, int32_t frame,
-                         bool track_b_key) {
+// While its track plays the sequence, the files after the playhead are read
+// ahead as far as a film thread reads ahead in a movie. The playhead, not the
+// frame asked for: the preload asks for frames far ahead too.
+void ReadAheadOfSequence(const DecodeWorkerEnvironment& environment, const std::string& file_key, bool track_b_key) {
     const int track = track_b_key ? 1 : 0;
     ReadAheadHints& hints = PlaybackReadAheadHints();
     if (!hints.playback_running.load() || hints.tracks[track].code.load() != kReadAheadSequencePlay) return;
     std::vector<std::string> files;
     if (!environment.sequence_files->Find(file_key, files)) return;
     FilmThreadShared& film = FilmThreads();
-    ReadSequenceAhead(track, files, frame, film.preferences.video_lookahead_frames.load(), film.reverse.load());
+    ReadSequenceAhead(track, files, film.Track(track).dynamic_target.load(),
+                      film.preferences.video_lookahead_frames.load(), film.reverse.load());
 }
 
 }  // namespace
@@ -402,7 +403,7 @@ void ServeFrameRequest(const DecodeWorkerEnvironment& environment, DecodeWorkerS
 
     DecodeJob job{request, *file, file_key, track_b_key, false, scale, 8, from};
     job.current = IsCurrentClip(environment, hooks, request, track_b_key, file_key);
-    if (job.current) ReadAheadOfSequence(environment, file_key, request.frame, track_b_key);
+    if (job.current) ReadAheadOfSequence(environment, file_key, track_b_key);
     job.bits = DecodeBitDepthWith(*environment.settings, *file);
     frame->source_signature = ClipFileStamp(*file);
     if (!ServeWithoutDecoding(environment, hooks, job, frame)) DecodeInto(environment, hooks, state, job, *frame);

@@ -50,6 +50,7 @@ void SetPlaybackReadAheadHints(int64_t frames_a, int64_t frames_b, bool ab_mode)
 void StopPlaybackReadAhead();
 
 // Decode workers, after a frame of the clip on screen of `track` was asked:
-// hands the files ahead of it to the kernel while that track's code asks for it.
+// hands the files ahead of the playhead `frame` to the kernel while that
+// track's code asks for it.
 void ReadSequenceAhead(int track, const std::vector<std::string>& files, int64_t frame, int32_t look_ahead,
                        bool reverse);
