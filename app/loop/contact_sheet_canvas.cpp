@@ -31,6 +31,7 @@
 #include "review/reports/row_decision.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
+#include "ui/contact_sheet/contact_sheet_card_drag.h"
 #include "ui/contact_sheet/contact_sheet_card_footer.h"
 #include "ui/contact_sheet/contact_sheet_geometry.h"
 #include "ui/contact_sheet/contact_sheet_order.h"
@@ -112,9 +113,10 @@ const char* BadgeText(int32_t status) {
     return "PENDING";
 }
 
-// A click on a card: alone it picks the card, with Ctrl it adds or removes
-// it, with Shift it extends from the anchor.
-void PickCard(ContactSheetCanvasState& state, int32_t index) {
+// A press on a card: alone it picks the card (or, in a larger pick, waits
+// for the release so that a drag takes every picked card), with Ctrl it adds
+// or removes it, with Shift it extends from the anchor.
+void PressOnCard(ContactSheetCanvasState& state, int32_t index) {
     const ImGuiIO& io = ImGui::GetIO();
     if (io.KeyShift && state.selection_anchor >= 0) {
         state.selection.clear();
@@ -122,12 +124,21 @@ void PickCard(ContactSheetCanvasState& state, int32_t index) {
             state.selection.insert(i);
         return;
     }
-    if (io.KeyCtrl) {
-        if (!state.selection.erase(index)) state.selection.insert(index);
-    } else {
-        state.selection = {index};
-    }
-    state.selection_anchor = index;
+    CardPicks picks{state.selection, state.selection_anchor, state.pending_deselect, state.pending_select_only};
+    PressCard(picks, index, io.KeyCtrl);
+    state.selection = std::move(picks.selection);
+    state.selection_anchor = picks.anchor;
+    state.pending_deselect = picks.pending_deselect;
+    state.pending_select_only = picks.pending_select_only;
+}
+
+void ReleaseOnCard(ContactSheetCanvasState& state, int32_t index) {
+    CardPicks picks{state.selection, state.selection_anchor, state.pending_deselect, state.pending_select_only};
+    ReleaseCard(picks, index);
+    state.selection = std::move(picks.selection);
+    state.selection_anchor = picks.anchor;
+    state.pending_deselect = picks.pending_deselect;
+    state.pending_select_only = picks.pending_select_only;
 }
 
 // The label band: the name.
@@ -164,19 +175,55 @@ void DrawCardFooter(ImDrawList* draw, const ContactSheetCardRects& rects, const 
     drawn.mark = mark;
 }
 
-void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, const ContactSheetCardRow& row) {
+// The paths of the cards a drag of card `index` moves: every picked card
+// when it is picked, else itself.
+std::vector<std::string> MovedPaths(const ContactSheetCanvasState& state, int32_t index,
+                                    const std::vector<ContactSheetCardRow>& rows) {
+    if (state.selection.count(index) == 0) return {rows[static_cast<size_t>(index)].path};
+    std::vector<std::string> paths;
+    for (const int32_t picked : state.selection)
+        if (picked >= 0 && picked < static_cast<int32_t>(rows.size())) paths.push_back(rows[static_cast<size_t>(picked)].path);
+    return paths;
+}
+
+void StartCardDrag(ContactSheetCanvasState& state, int32_t index, const std::vector<ContactSheetCardRow>& rows) {
+    ContactSheetCardPositions& positions = Preferences().contact_sheet_positions;
+    Preferences().contact_sheet_reflow_grid = false;  // a card put by hand stays where it is put
+    state.pending_deselect = state.pending_select_only = -1;
+    state.dragged_path = rows[static_cast<size_t>(index)].path;
+    state.drag_origins.clear();
+    if (state.selection.count(index) == 0) {
+        state.selection = {index};
+        state.selection_anchor = index;
+    }
+    for (const std::string& path : MovedPaths(state, index, rows)) state.drag_origins[path] = positions[path];
+}
+
+// A card dragged in the window host moves with the pointer, with every picked
+// card when it is picked; letting go snaps them into cells, a card in the way
+// taking the dragged card's first cell, and writes the positions.
+void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, int32_t index,
+              const std::vector<ContactSheetCardRow>& rows) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
+    const std::string& path = rows[static_cast<size_t>(index)].path;
     const ImGuiIO& io = ImGui::GetIO();
-    if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !io.KeyAlt) {
-        state.dragged_path = row.path;
-        ContactSheetPoint& point = Preferences().contact_sheet_positions[row.path];
-        point.x += io.MouseDelta.x / grid.zoom;
-        point.y += io.MouseDelta.y / grid.zoom;
+    if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 2.0f) && !io.KeyAlt) {
+        if (state.dragged_path != path) StartCardDrag(state, index, rows);
+        const float z = grid.zoom > 0.0f ? grid.zoom : 1.0f;
+        for (const std::string& moved : MovedPaths(state, index, rows)) {
+            ContactSheetPoint& point = Preferences().contact_sheet_positions[moved];
+            point.x += io.MouseDelta.x / z;
+            point.y += io.MouseDelta.y / z;
+        }
     }
-    if (ImGui::IsItemDeactivated() && state.dragged_path == row.path) {
-        state.dragged_path.clear();
-        SaveSessionConfig(loop.state.current_frame);
-    }
+    if (!ImGui::IsItemDeactivated()) return;
+    ReleaseOnCard(state, index);
+    if (state.dragged_path != path) return;
+    state.dragged_path.clear();
+    const CardSnapGrid snap{grid.ColumnStep(), grid.RowStep(), grid.gap * 0.5f, grid.top};
+    DropCards(Preferences().contact_sheet_positions, MovedPaths(state, index, rows), state.drag_origins, snap);
+    state.drag_origins.clear();
+    SaveSessionConfig(loop.state.current_frame);
 }
 
 CardPictureShown DrawCardPicture(PlayerLoop& loop, ImDrawList* draw, const ContactSheetCardRects& rects,
@@ -202,8 +249,11 @@ CardPictureShown DrawCardPicture(PlayerLoop& loop, ImDrawList* draw, const Conta
 }
 
 void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t index,
-                           const ContactSheetCardRow& row, bool labels, ImVec2 point, bool viewer_host, bool hovered, int32_t rows) {
+                          const std::vector<ContactSheetCardRow>& all_rows, bool labels, ImVec2 point, bool viewer_host,
+                          bool hovered) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
+    const ContactSheetCardRow& row = all_rows[static_cast<size_t>(index)];
+    const auto rows = static_cast<int32_t>(all_rows.size());
     ContactSheetGridGeometry card_grid = grid;
     card_grid.aspect = row.aspect;
     const ContactSheetCardRects rects = ContactSheetCardRectsAt(card_grid, point.x, point.y);
@@ -234,10 +284,14 @@ void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
     ImGui::SetCursorScreenPos(ImVec2(rects.ground.x0, rects.ground.y0));
     ImGui::InvisibleButton("card", ImVec2(std::max(1.0f, rects.ground.x1 - rects.ground.x0),
                                           std::max(1.0f, rects.ground.y1 - rects.ground.y0)));
-    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) PickCard(state, index);
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) PressOnCard(state, index);
     if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) RowLoader(loop, false)(index);
-    if (ImGui::IsItemClicked(ImGuiMouseButton_Right) && !state.selection.count(index)) PickCard(state, index);
-    if (!viewer_host) DragCard(loop, grid, row);
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Right) && !state.selection.count(index)) {
+        PressOnCard(state, index);
+        ReleaseOnCard(state, index);
+    }
+    if (!viewer_host) DragCard(loop, grid, index, all_rows);
+    else if (ImGui::IsItemDeactivated()) ReleaseOnCard(state, index);
     ImGui::PopID();
     Drawn().cards.push_back(std::move(drawn));
 }
@@ -521,8 +575,7 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     const ContactSheetCanvasView view{grid.origin_x, grid.origin_y, grid.zoom, grid.scroll_x, grid.scroll_y};
     ContactSheetPaintInput(view, {cards_origin.x, cards_origin.y, cards_origin.x + cards_size.x, cards_origin.y + cards_size.y});
     for (int32_t i = 0; i < count_drawn; ++i)
-        DrawContactSheetCard(loop, draw, grid, i, rows[static_cast<size_t>(i)], show_labels,
-                             points[static_cast<size_t>(i)], viewer_host, hovered, count);
+        DrawContactSheetCard(loop, draw, grid, i, rows, show_labels, points[static_cast<size_t>(i)], viewer_host, hovered);
     if (storyboard) DrawContactSheetStoryboard(loop, grid);
     DrawContactSheetPaintOver(view);
     draw->PopClipRect();

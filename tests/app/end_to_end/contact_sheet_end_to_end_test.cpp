@@ -168,6 +168,26 @@ TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
     EXPECT_EQ(sheet["cards"][0]["cell"][1], sheet["cards"][1]["cell"][1]) << sheet.dump();
     EXPECT_EQ(sheet["cards"][0]["cell"][2], sheet["cards"][1]["cell"][0]) << sheet.dump();
 
+    // Dropped on the second card, the first takes its cell and the second the first's.
+    const json before = sheet["cards"];
+    const json picture = before[0]["picture"];
+    const int px = window->x + static_cast<int>((picture[0].get<double>() + picture[2].get<double>()) / 2);
+    const int py = window->y + static_cast<int>((picture[1].get<double>() + picture[3].get<double>()) / 2);
+    const int cell = static_cast<int>(sheet["grid"]["col_w"].get<double>());
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "mousedown", "1"}), 0);
+    for (int moved = 10; moved <= cell; moved += 10) {
+        testsupport::WaitForDrawnFrames(*player, 1);
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(px + moved), std::to_string(py)});
+    }
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(px + cell), std::to_string(py)});
+    testsupport::WaitForDrawnFrames(*player, 3);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mouseup", "1"}), 0);
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["cards"].size() == 2 && sheet["cards"][0]["cell"] == before[1]["cell"] &&
+               sheet["cards"][1]["cell"] == before[0]["cell"];
+    }, 10s)) << before.dump() << sheet.dump();
+
     // The bar over the cards: Multi-Play off by its check box.
     sheet = Sheet(*player);
     ASSERT_TRUE(sheet["bar"].is_object()) << sheet.dump();
