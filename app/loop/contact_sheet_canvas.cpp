@@ -175,6 +175,14 @@ void DrawCardFooter(ImDrawList* draw, const ContactSheetCardRects& rects, const 
     drawn.mark = mark;
 }
 
+// A double click loads the card's row and stops on the frame the card shows.
+void LoadCardAtItsFrame(PlayerLoop& loop, int32_t index, int32_t frame) {
+    RowLoader(loop, false)(index);
+    loop.state.playing = false;
+    loop.state.current_frame = std::max(frame, 0);
+    if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(loop.state.current_frame);
+}
+
 // The paths of the cards a drag of card `index` moves: every picked card
 // when it is picked, else itself.
 std::vector<std::string> MovedPaths(const ContactSheetCanvasState& state, int32_t index,
@@ -285,7 +293,7 @@ void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
     ImGui::InvisibleButton("card", ImVec2(std::max(1.0f, rects.ground.x1 - rects.ground.x0),
                                           std::max(1.0f, rects.ground.y1 - rects.ground.y0)));
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) PressOnCard(state, index);
-    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) RowLoader(loop, false)(index);
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) LoadCardAtItsFrame(loop, index, shown.frame);
     if (ImGui::IsItemClicked(ImGuiMouseButton_Right) && !state.selection.count(index)) {
         PressOnCard(state, index);
         ReleaseOnCard(state, index);

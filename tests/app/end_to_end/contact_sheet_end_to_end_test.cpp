@@ -193,6 +193,29 @@ TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
     ASSERT_TRUE(sheet["bar"].is_object()) << sheet.dump();
     ASSERT_TRUE(ClickRect(sheet["bar"]["controls"]["multi_play"]));
     EXPECT_TRUE(WaitFor([&] { return Sheet(*player).value("multi_play", true) == false; }, 10s)) << Sheet(*player).dump();
+
+    // Without Multi-Play the other card shows the frame under the pointer; a
+    // double click loads its row and stops on that frame.
+    const auto playback = [&] { return AskOk(*player, {{"cmd", "status"}}).value("playback", json::object()); };
+    const int other = 1 - playback().value("currentPlaylistIdx", 0);
+    sheet = Sheet(*player);
+    const json slot = sheet["cards"][other]["picture"];
+    const int hx = window->x + static_cast<int>(slot[0].get<double>() + 0.75 * (slot[2].get<double>() - slot[0].get<double>()));
+    const int hy = window->y + static_cast<int>((slot[1].get<double>() + slot[3].get<double>()) / 2);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(hx), std::to_string(hy)}), 0);
+    int hovered = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        hovered = sheet["cards"][other].value("frame", 0);
+        return sheet["cards"][other].value("scrubbing", false) && hovered > 24;
+    }, 10s)) << sheet.dump();
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}), 0);
+    json shown;
+    EXPECT_TRUE(WaitFor([&] {
+        shown = playback();
+        return shown.value("currentPlaylistIdx", -1) == other && shown.value("currentFrame", -1) == hovered &&
+               shown.value("state", "") == "paused";
+    }, 10s)) << hovered << " " << shown.dump();
     Quit(*player);
 }
 
