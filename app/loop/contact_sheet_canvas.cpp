@@ -33,6 +33,7 @@
 #include "settings/session_config.h"
 #include "ui/contact_sheet/contact_sheet_card_drag.h"
 #include "ui/contact_sheet/contact_sheet_card_footer.h"
+#include "ui/contact_sheet/contact_sheet_cell_rules.h"
 #include "ui/contact_sheet/contact_sheet_geometry.h"
 #include "ui/contact_sheet/contact_sheet_order.h"
 #include "ui/shortcut_label.h"
@@ -235,7 +236,8 @@ void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, int32_t in
 }
 
 CardPictureShown DrawCardPicture(PlayerLoop& loop, ImDrawList* draw, const ContactSheetCardRects& rects,
-                                 int32_t index, const ContactSheetCardRow& row, bool hovered, int32_t rows) {
+                                 int32_t index, const ContactSheetCardRow& row, bool hovered, int32_t rows,
+                                 float scrub_fraction) {
     const MainLoopState& s = loop.state;
     CardPictureContext context;
     context.draw = draw;
@@ -252,13 +254,14 @@ CardPictureShown DrawCardPicture(PlayerLoop& loop, ImDrawList* draw, const Conta
     context.out_point = s.out_point;
     context.sheet_rate = ShownClipFps();
     context.rows = rows;
+    context.scrub_fraction = scrub_fraction;
     context.poster = row.texture;
     return DrawContactSheetCardPicture(context);
 }
 
 void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t index,
                           const std::vector<ContactSheetCardRow>& all_rows, bool labels, ImVec2 point, bool viewer_host,
-                          bool hovered) {
+                          bool hovered, float scrub_fraction) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     const ContactSheetCardRow& row = all_rows[static_cast<size_t>(index)];
     const auto rows = static_cast<int32_t>(all_rows.size());
@@ -275,7 +278,7 @@ void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
     const float grow = std::round(8 * z), radius = std::round(10 * z);
     const ContactSheetRect box{rects.slot.x0 - grow, rects.slot.y0 - grow, rects.slot.x1 + grow, rects.label_band.y1};
     if (!bare) draw->AddRectFilled(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), ThemeColorU32(ground), radius);
-    const CardPictureShown shown = DrawCardPicture(loop, draw, rects, index, row, hovered, rows);
+    const CardPictureShown shown = DrawCardPicture(loop, draw, rects, index, row, hovered, rows, scrub_fraction);
     DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
     DrawCardFooter(draw, rects, row, grid.zoom, labels, bare, shown.mark, drawn);
     // Only the current and the picked cards are outlined.
@@ -302,6 +305,26 @@ void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
     else if (ImGui::IsItemDeactivated()) ReleaseOnCard(state, index);
     ImGui::PopID();
     Drawn().cards.push_back(std::move(drawn));
+}
+
+// With Multi-Play the pointer over a card's picture gives every card the
+// frame at the same fraction of its length; the fraction, -1 when the
+// pointer is over no card.
+float ScrubEveryCard(const ContactSheetGridGeometry& grid, const std::vector<ContactSheetCardRow>& rows,
+                     const std::vector<ImVec2>& points) {
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    for (size_t k = 0; k < rows.size() && k < points.size(); ++k) {
+        ContactSheetGridGeometry card_grid = grid;
+        card_grid.aspect = rows[k].aspect;
+        const ContactSheetRect slot = ContactSheetCardRectsAt(card_grid, points[k].x, points[k].y).slot;
+        if (!slot.Contains(mouse.x, mouse.y) || slot.x1 <= slot.x0) continue;
+        const float fraction = std::clamp((mouse.x - slot.x0) / (slot.x1 - slot.x0), 0.0f, 1.0f);
+        std::map<std::string, int32_t>& frames = TheContactSheetCanvas().scrub_frames;
+        for (const ContactSheetCardRow& row : rows)
+            if (row.frames > 0) frames[row.path] = ScrubFrameIndex(fraction, row.frames);
+        return fraction;
+    }
+    return -1.0f;
 }
 
 void DrawGridLines(ImDrawList* draw, const ContactSheetGridGeometry& g, int32_t rows) {
@@ -582,8 +605,10 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     // A drawing tool takes the pointer from the cards.
     const ContactSheetCanvasView view{grid.origin_x, grid.origin_y, grid.zoom, grid.scroll_x, grid.scroll_y};
     ContactSheetPaintInput(view, {cards_origin.x, cards_origin.y, cards_origin.x + cards_size.x, cards_origin.y + cards_size.y});
+    const float scrub = state.multi_play && hovered && !storyboard ? ScrubEveryCard(grid, rows, points) : -1.0f;
     for (int32_t i = 0; i < count_drawn; ++i)
-        DrawContactSheetCard(loop, draw, grid, i, rows, show_labels, points[static_cast<size_t>(i)], viewer_host, hovered);
+        DrawContactSheetCard(loop, draw, grid, i, rows, show_labels, points[static_cast<size_t>(i)], viewer_host, hovered,
+                             scrub);
     if (storyboard) DrawContactSheetStoryboard(loop, grid);
     DrawContactSheetPaintOver(view);
     draw->PopClipRect();

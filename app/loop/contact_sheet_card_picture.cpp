@@ -85,6 +85,14 @@ AskedRow AskCell(const CardPictureContext& c, CardPictureShown& out) {
     if (c.synced) {
         out.frame = ContactSheetCellFrameFor(c.playhead, row.duration, ask.timing);
         ask.playing = c.playing;
+        if (!c.playing && c.scrub_fraction >= 0.0f) {
+            // Paused, the pointer over any card scrubs every card together.
+            out.scrubbing = true;
+            const auto& kept = TheContactSheetCanvas().scrub_frames;
+            const auto found = kept.find(c.path);
+            if (found != kept.end() && row.duration > 0) out.frame = std::clamp(found->second, 0, row.duration - 1);
+            out.frame = SnapToStripStride(out.frame, row.duration, row.is_video);
+        }
     } else {
         out.frame = FreeFrame(c, row.duration, out.scrubbing);
         if (out.scrubbing) out.frame = SnapToStripStride(out.frame, row.duration, row.is_video);

@@ -45,6 +45,7 @@ std::vector<ContactSheetCardRow> ReadContactSheetCardRows() {
         row.status = item.status;
         row.saved_settings = item.has_saved_settings;
         row.texture = item.thumb_texture;
+        row.frames = item.duration;
         if (item.thumb_width > 0 && item.thumb_height > 0) {
             // The cell of the row found the pixel aspect from its media's facts and size.
             float pixel = ContactSheetRowPixelAspectAt(static_cast<int32_t>(i));

@@ -88,6 +88,8 @@ protected:
                                  {{"path", Media("seq.1001.png")}, {"is_video", false}}}}};
         testsupport::WriteWholeFile(dir_ / "cells.qjl", document.dump());
         AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir_ / "cells.qjl").string()}});
+        // The pointer away from the cards: over one, paused cards would scrub.
+        testsupport::RunProgram({"xdotool", "mousemove", "0", "0"});
         EXPECT_EQ(AskSheet(player, {{"layout_view", true}})["status"], "ok");
     }
 };

@@ -188,6 +188,21 @@ TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
                sheet["cards"][1]["cell"] == before[0]["cell"];
     }, 10s)) << before.dump() << sheet.dump();
 
+    // Paused with Multi-Play, the pointer over one card scrubs both together.
+    {
+        sheet = Sheet(*player);
+        const json over = sheet["cards"][0]["picture"];
+        const int sx = window->x + static_cast<int>(over[0].get<double>() + 0.75 * (over[2].get<double>() - over[0].get<double>()));
+        const int sy = window->y + static_cast<int>((over[1].get<double>() + over[3].get<double>()) / 2);
+        ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(sx), std::to_string(sy)}), 0);
+        EXPECT_TRUE(WaitFor([&] {
+            sheet = Sheet(*player);
+            const json& cards = sheet["cards"];
+            return cards.size() == 2 && cards[0].value("scrubbing", false) && cards[1].value("scrubbing", false) &&
+                   cards[0].value("frame", 0) > 24 && cards[0]["frame"] == cards[1]["frame"];
+        }, 10s)) << sheet.dump();
+    }
+
     // The bar over the cards: Multi-Play off by its check box.
     sheet = Sheet(*player);
     ASSERT_TRUE(sheet["bar"].is_object()) << sheet.dump();
