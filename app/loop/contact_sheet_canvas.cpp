@@ -115,18 +115,12 @@ const char* BadgeText(int32_t status) {
 }
 
 // A press on a card: alone it picks the card (or, in a larger pick, waits
-// for the release so that a drag takes every picked card), with Ctrl it adds
-// or removes it, with Shift it extends from the anchor.
+// for the release so that a drag takes every picked card); with Ctrl or Shift
+// it adds the card, or takes it out at the release.
 void PressOnCard(ContactSheetCanvasState& state, int32_t index) {
     const ImGuiIO& io = ImGui::GetIO();
-    if (io.KeyShift && state.selection_anchor >= 0) {
-        state.selection.clear();
-        for (int32_t i = std::min(index, state.selection_anchor); i <= std::max(index, state.selection_anchor); ++i)
-            state.selection.insert(i);
-        return;
-    }
     CardPicks picks{state.selection, state.selection_anchor, state.pending_deselect, state.pending_select_only};
-    PressCard(picks, index, io.KeyCtrl);
+    PressCard(picks, index, io.KeyCtrl || io.KeyShift);
     state.selection = std::move(picks.selection);
     state.selection_anchor = picks.anchor;
     state.pending_deselect = picks.pending_deselect;
