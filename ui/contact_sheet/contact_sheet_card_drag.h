@@ -31,6 +31,7 @@ ContactSheetPoint SnapCardPoint(const CardSnapGrid& grid, ContactSheetPoint poin
 
 // Drops the `moved` cards: each takes its snapped point, and a card not being
 // moved that sits there (within 1 unit) goes to where the moved card started
-// its drag, so that dropping a card on another swaps them.
+// its drag, so that dropping a card on another swaps them; when another moved
+// card lands on that start, to a cell the moved cards left instead.
 void DropCards(ContactSheetCardPositions& positions, const std::vector<std::string>& moved,
                const std::map<std::string, ContactSheetPoint>& origins, const CardSnapGrid& grid);

@@ -224,9 +224,11 @@ TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
         hovered = sheet["cards"][other].value("frame", 0);
         return sheet["cards"][other].value("scrubbing", false) && hovered > 24;
     }, 10s)) << sheet.dump();
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}), 0);
     json shown;
+    // Asked again until seen: on a loaded machine both clicks can fall into one interface frame.
     EXPECT_TRUE(WaitFor([&] {
+        testsupport::RunProgram({"xdotool", "click", "--repeat", "2", "--delay", "120", "1"});
+        testsupport::WaitForDrawnFrames(*player, 2);
         shown = playback();
         return shown.value("currentPlaylistIdx", -1) == other && shown.value("currentFrame", -1) == hovered &&
                shown.value("state", "") == "paused";

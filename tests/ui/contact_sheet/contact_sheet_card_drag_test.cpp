@@ -62,6 +62,16 @@ TEST(DropCards, CardsMovedTogetherSnapAndTheCardTheyLandOnTakesAFreedCell) {
     EXPECT_FLOAT_EQ(positions["c"].y, 24);
 }
 
+TEST(DropCards, AGroupMovedAlongItsLineLeavesNoTwoCardsInOneCell) {
+    // a and b move one cell right: b lands on c, whose cell b's start is taken by a.
+    ContactSheetCardPositions positions{{"a", {260, 20}}, {"b", {503, 30}}, {"c", {500, 24}}};
+    DropCards(positions, {"a", "b"}, {{"a", {12, 24}}, {"b", {256, 24}}}, kGrid);
+    EXPECT_FLOAT_EQ(positions["a"].x, 256);
+    EXPECT_FLOAT_EQ(positions["b"].x, 500);
+    EXPECT_FLOAT_EQ(positions["c"].x, 12);  // the cell the group left
+    EXPECT_FLOAT_EQ(positions["c"].y, 24);
+}
+
 TEST(DropCards, OnAFreeCellOnlyTheDroppedCardMoves) {
     ContactSheetCardPositions positions{{"a", {740, 240}}, {"b", {256, 24}}};
     DropCards(positions, {"a"}, {{"a", {12, 24}}}, kGrid);
