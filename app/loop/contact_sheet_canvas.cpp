@@ -31,7 +31,9 @@
 #include "review/reports/row_decision.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
+#include "ui/contact_sheet/contact_sheet_card_drag.h"
 #include "ui/contact_sheet/contact_sheet_card_footer.h"
+#include "ui/contact_sheet/contact_sheet_cell_rules.h"
 #include "ui/contact_sheet/contact_sheet_geometry.h"
 #include "ui/contact_sheet/contact_sheet_order.h"
 #include "ui/shortcut_label.h"
@@ -112,22 +114,26 @@ const char* BadgeText(int32_t status) {
     return "PENDING";
 }
 
-// A click on a card: alone it picks the card, with Ctrl it adds or removes
-// it, with Shift it extends from the anchor.
-void PickCard(ContactSheetCanvasState& state, int32_t index) {
+// A press on a card: alone it picks the card (or, in a larger pick, waits
+// for the release so that a drag takes every picked card); with Ctrl or Shift
+// it adds the card, or takes it out at the release.
+void PressOnCard(ContactSheetCanvasState& state, int32_t index) {
     const ImGuiIO& io = ImGui::GetIO();
-    if (io.KeyShift && state.selection_anchor >= 0) {
-        state.selection.clear();
-        for (int32_t i = std::min(index, state.selection_anchor); i <= std::max(index, state.selection_anchor); ++i)
-            state.selection.insert(i);
-        return;
-    }
-    if (io.KeyCtrl) {
-        if (!state.selection.erase(index)) state.selection.insert(index);
-    } else {
-        state.selection = {index};
-    }
-    state.selection_anchor = index;
+    CardPicks picks{state.selection, state.selection_anchor, state.pending_deselect, state.pending_select_only};
+    PressCard(picks, index, io.KeyCtrl || io.KeyShift);
+    state.selection = std::move(picks.selection);
+    state.selection_anchor = picks.anchor;
+    state.pending_deselect = picks.pending_deselect;
+    state.pending_select_only = picks.pending_select_only;
+}
+
+void ReleaseOnCard(ContactSheetCanvasState& state, int32_t index) {
+    CardPicks picks{state.selection, state.selection_anchor, state.pending_deselect, state.pending_select_only};
+    ReleaseCard(picks, index);
+    state.selection = std::move(picks.selection);
+    state.selection_anchor = picks.anchor;
+    state.pending_deselect = picks.pending_deselect;
+    state.pending_select_only = picks.pending_select_only;
 }
 
 // The label band: the name.
@@ -164,23 +170,68 @@ void DrawCardFooter(ImDrawList* draw, const ContactSheetCardRects& rects, const 
     drawn.mark = mark;
 }
 
-void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, const ContactSheetCardRow& row) {
+// A double click loads the card's row and stops on the frame the card shows.
+void LoadCardAtItsFrame(PlayerLoop& loop, int32_t index, int32_t frame) {
+    RowLoader(loop, false)(index);
+    loop.state.playing = false;
+    loop.state.current_frame = std::max(frame, 0);
+    if (loop.command_hooks.seek_track_a) loop.command_hooks.seek_track_a(loop.state.current_frame);
+}
+
+// The paths of the cards a drag of card `index` moves: every picked card
+// when it is picked, else itself.
+std::vector<std::string> MovedPaths(const ContactSheetCanvasState& state, int32_t index,
+                                    const std::vector<ContactSheetCardRow>& rows) {
+    if (state.selection.count(index) == 0) return {rows[static_cast<size_t>(index)].path};
+    std::vector<std::string> paths;
+    for (const int32_t picked : state.selection)
+        if (picked >= 0 && picked < static_cast<int32_t>(rows.size())) paths.push_back(rows[static_cast<size_t>(picked)].path);
+    return paths;
+}
+
+void StartCardDrag(ContactSheetCanvasState& state, int32_t index, const std::vector<ContactSheetCardRow>& rows) {
+    ContactSheetCardPositions& positions = Preferences().contact_sheet_positions;
+    Preferences().contact_sheet_reflow_grid = false;  // a card put by hand stays where it is put
+    state.pending_deselect = state.pending_select_only = -1;
+    state.dragged_path = rows[static_cast<size_t>(index)].path;
+    state.drag_origins.clear();
+    if (state.selection.count(index) == 0) {
+        state.selection = {index};
+        state.selection_anchor = index;
+    }
+    for (const std::string& path : MovedPaths(state, index, rows)) state.drag_origins[path] = positions[path];
+}
+
+// A card dragged in the window host moves with the pointer, with every picked
+// card when it is picked; letting go snaps them into cells, a card in the way
+// taking the dragged card's first cell, and writes the positions.
+void DragCard(PlayerLoop& loop, const ContactSheetGridGeometry& grid, int32_t index,
+              const std::vector<ContactSheetCardRow>& rows) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
+    const std::string& path = rows[static_cast<size_t>(index)].path;
     const ImGuiIO& io = ImGui::GetIO();
-    if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !io.KeyAlt) {
-        state.dragged_path = row.path;
-        ContactSheetPoint& point = Preferences().contact_sheet_positions[row.path];
-        point.x += io.MouseDelta.x / grid.zoom;
-        point.y += io.MouseDelta.y / grid.zoom;
+    if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 2.0f) && !io.KeyAlt) {
+        if (state.dragged_path != path) StartCardDrag(state, index, rows);
+        const float z = grid.zoom > 0.0f ? grid.zoom : 1.0f;
+        for (const std::string& moved : MovedPaths(state, index, rows)) {
+            ContactSheetPoint& point = Preferences().contact_sheet_positions[moved];
+            point.x += io.MouseDelta.x / z;
+            point.y += io.MouseDelta.y / z;
+        }
     }
-    if (ImGui::IsItemDeactivated() && state.dragged_path == row.path) {
-        state.dragged_path.clear();
-        SaveSessionConfig(loop.state.current_frame);
-    }
+    if (!ImGui::IsItemDeactivated()) return;
+    ReleaseOnCard(state, index);
+    if (state.dragged_path != path) return;
+    state.dragged_path.clear();
+    const CardSnapGrid snap{grid.ColumnStep(), grid.RowStep(), grid.gap * 0.5f, grid.top};
+    DropCards(Preferences().contact_sheet_positions, MovedPaths(state, index, rows), state.drag_origins, snap);
+    state.drag_origins.clear();
+    SaveSessionConfig(loop.state.current_frame);
 }
 
 CardPictureShown DrawCardPicture(PlayerLoop& loop, ImDrawList* draw, const ContactSheetCardRects& rects,
-                                 int32_t index, const ContactSheetCardRow& row, bool hovered, int32_t rows) {
+                                 int32_t index, const ContactSheetCardRow& row, bool hovered, int32_t rows,
+                                 float scrub_fraction) {
     const MainLoopState& s = loop.state;
     CardPictureContext context;
     context.draw = draw;
@@ -197,13 +248,17 @@ CardPictureShown DrawCardPicture(PlayerLoop& loop, ImDrawList* draw, const Conta
     context.out_point = s.out_point;
     context.sheet_rate = ShownClipFps();
     context.rows = rows;
+    context.scrub_fraction = scrub_fraction;
     context.poster = row.texture;
     return DrawContactSheetCardPicture(context);
 }
 
 void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheetGridGeometry& grid, int32_t index,
-                           const ContactSheetCardRow& row, bool labels, ImVec2 point, bool viewer_host, bool hovered, int32_t rows) {
+                          const std::vector<ContactSheetCardRow>& all_rows, bool labels, ImVec2 point, bool viewer_host,
+                          bool hovered, float scrub_fraction) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
+    const ContactSheetCardRow& row = all_rows[static_cast<size_t>(index)];
+    const auto rows = static_cast<int32_t>(all_rows.size());
     ContactSheetGridGeometry card_grid = grid;
     card_grid.aspect = row.aspect;
     const ContactSheetCardRects rects = ContactSheetCardRectsAt(card_grid, point.x, point.y);
@@ -217,7 +272,7 @@ void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
     const float grow = std::round(8 * z), radius = std::round(10 * z);
     const ContactSheetRect box{rects.slot.x0 - grow, rects.slot.y0 - grow, rects.slot.x1 + grow, rects.label_band.y1};
     if (!bare) draw->AddRectFilled(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), ThemeColorU32(ground), radius);
-    const CardPictureShown shown = DrawCardPicture(loop, draw, rects, index, row, hovered, rows);
+    const CardPictureShown shown = DrawCardPicture(loop, draw, rects, index, row, hovered, rows, scrub_fraction);
     DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
     DrawCardFooter(draw, rects, row, grid.zoom, labels, bare, shown.mark, drawn);
     // Only the current and the picked cards are outlined.
@@ -234,12 +289,36 @@ void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
     ImGui::SetCursorScreenPos(ImVec2(rects.ground.x0, rects.ground.y0));
     ImGui::InvisibleButton("card", ImVec2(std::max(1.0f, rects.ground.x1 - rects.ground.x0),
                                           std::max(1.0f, rects.ground.y1 - rects.ground.y0)));
-    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) PickCard(state, index);
-    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) RowLoader(loop, false)(index);
-    if (ImGui::IsItemClicked(ImGuiMouseButton_Right) && !state.selection.count(index)) PickCard(state, index);
-    if (!viewer_host) DragCard(loop, grid, row);
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) PressOnCard(state, index);
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) LoadCardAtItsFrame(loop, index, shown.frame);
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Right) && !state.selection.count(index)) {
+        PressOnCard(state, index);
+        ReleaseOnCard(state, index);
+    }
+    if (!viewer_host) DragCard(loop, grid, index, all_rows);
+    else if (ImGui::IsItemDeactivated()) ReleaseOnCard(state, index);
     ImGui::PopID();
     Drawn().cards.push_back(std::move(drawn));
+}
+
+// With Multi-Play the pointer over a card's picture gives every card the
+// frame at the same fraction of its length; the fraction, -1 when the
+// pointer is over no card.
+float ScrubEveryCard(const ContactSheetGridGeometry& grid, const std::vector<ContactSheetCardRow>& rows,
+                     const std::vector<ImVec2>& points) {
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    for (size_t k = 0; k < rows.size() && k < points.size(); ++k) {
+        ContactSheetGridGeometry card_grid = grid;
+        card_grid.aspect = rows[k].aspect;
+        const ContactSheetRect slot = ContactSheetCardRectsAt(card_grid, points[k].x, points[k].y).slot;
+        if (!slot.Contains(mouse.x, mouse.y) || slot.x1 <= slot.x0) continue;
+        const float fraction = std::clamp((mouse.x - slot.x0) / (slot.x1 - slot.x0), 0.0f, 1.0f);
+        std::map<std::string, int32_t>& frames = TheContactSheetCanvas().scrub_frames;
+        for (const ContactSheetCardRow& row : rows)
+            if (row.frames > 0) frames[row.path] = ScrubFrameIndex(fraction, row.frames);
+        return fraction;
+    }
+    return -1.0f;
 }
 
 void DrawGridLines(ImDrawList* draw, const ContactSheetGridGeometry& g, int32_t rows) {
@@ -520,9 +599,10 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     // A drawing tool takes the pointer from the cards.
     const ContactSheetCanvasView view{grid.origin_x, grid.origin_y, grid.zoom, grid.scroll_x, grid.scroll_y};
     ContactSheetPaintInput(view, {cards_origin.x, cards_origin.y, cards_origin.x + cards_size.x, cards_origin.y + cards_size.y});
+    const float scrub = state.multi_play && hovered && !storyboard ? ScrubEveryCard(grid, rows, points) : -1.0f;
     for (int32_t i = 0; i < count_drawn; ++i)
-        DrawContactSheetCard(loop, draw, grid, i, rows[static_cast<size_t>(i)], show_labels,
-                             points[static_cast<size_t>(i)], viewer_host, hovered, count);
+        DrawContactSheetCard(loop, draw, grid, i, rows, show_labels, points[static_cast<size_t>(i)], viewer_host, hovered,
+                             scrub);
     if (storyboard) DrawContactSheetStoryboard(loop, grid);
     DrawContactSheetPaintOver(view);
     draw->PopClipRect();

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "settings/contact_sheet_preferences.h"
 #include "ui/contact_sheet/contact_sheet_geometry.h"
 
 struct PlayerLoop;
@@ -27,6 +28,8 @@ struct ContactSheetCanvasState {
     bool pictures_only = false;  // in the viewer: no label band
     bool multi_play = true;
     std::string dragged_path;  // the card being dragged in the window host
+    std::map<std::string, ContactSheetPoint> drag_origins;  // where the dragged cards started
+    int32_t pending_deselect = -1, pending_select_only = -1;  // click actions held until the release
     std::map<std::string, int32_t> scrub_frames;  // path -> the frame last hovered in the free mode
     int32_t slices = 3;            // storyboard slices per clip; not saved
     bool paint_bar_open = false;   // not saved

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <mutex>
 
 #include "app/loop/contact_sheet_canvas.h"
@@ -12,6 +13,8 @@
 #include "playback/fps_preset.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
+#include "playlist/playlist_manager_clip_list_hooks.h"
+#include "playlist/row_frame_numbering.h"
 #include "settings/preference_store.h"
 #include "ui/theme_colour_lookup.h"
 
@@ -55,6 +58,7 @@ ContactSheetClipTiming TimingOf(const PlaylistItem& row, double sheet_rate) {
     timing.sheet_rate = sheet_rate;
     timing.clip_rate = FpsPresetValue(row.target_fps_idx, row.custom_fps);
     timing.aligned = Preferences().align_start_frames;
+    timing.offset = ContactSheetFrameOffset(row);
     return timing;
 }
 
@@ -81,6 +85,14 @@ AskedRow AskCell(const CardPictureContext& c, CardPictureShown& out) {
     if (c.synced) {
         out.frame = ContactSheetCellFrameFor(c.playhead, row.duration, ask.timing);
         ask.playing = c.playing;
+        if (!c.playing && c.scrub_fraction >= 0.0f) {
+            // Paused, the pointer over any card scrubs every card together.
+            out.scrubbing = true;
+            const auto& kept = TheContactSheetCanvas().scrub_frames;
+            const auto found = kept.find(c.path);
+            if (found != kept.end() && row.duration > 0) out.frame = std::clamp(found->second, 0, row.duration - 1);
+            out.frame = SnapToStripStride(out.frame, row.duration, row.is_video);
+        }
     } else {
         out.frame = FreeFrame(c, row.duration, out.scrubbing);
         if (out.scrubbing) out.frame = SnapToStripStride(out.frame, row.duration, row.is_video);
@@ -121,6 +133,19 @@ const ContactSheetCellSlot* PickSlot(const ContactSheetCell& cell, const CardPic
 }
 
 }  // namespace
+
+int32_t ContactSheetFrameOffset(const PlaylistItem& row) {
+    if (Preferences().align_start_frames) return 0;
+    const RowFrameNumbering current = CachedCurrentRowFrameNumbering();
+    RowFrameNumbering own;
+    own.start_frame = row.start_frame;
+    own.single_picture = row.single_frame;
+    own.first_number_text = row.frame_number_text;
+    own.default_start = current.default_start;
+    const int64_t offset =
+        int64_t{RowFrameNumbering::FirstFrameNumber(current)} - RowFrameNumbering::FirstFrameNumber(own);
+    return static_cast<int32_t>(std::clamp<int64_t>(offset, INT32_MIN, INT32_MAX));
+}
 
 CardPictureShown DrawContactSheetCardPicture(const CardPictureContext& c) {
     CardPictureShown out;

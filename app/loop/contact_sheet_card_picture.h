@@ -12,6 +12,11 @@
 #include "ui/contact_sheet/contact_sheet_geometry.h"
 
 struct ImDrawList;
+struct PlaylistItem;
+
+// Without aligned start frames, clips line up by frame number: the first
+// number of the clip on screen minus the row's own (0 when aligned).
+int32_t ContactSheetFrameOffset(const PlaylistItem& row);
 
 struct CardPictureContext {
     ImDrawList* draw = nullptr;
@@ -27,6 +32,7 @@ struct CardPictureContext {
     int32_t in_point = 0, out_point = -1;
     double sheet_rate = 0.0;
     int32_t rows = 1;
+    float scrub_fraction = -1.0f;  // where the pointer is over a card with Multi-Play, -1 when nobody scrubs
     uint32_t poster = 0;  // the row's thumbnail, shown while the ring is empty in the free mode
 };
 

@@ -8,9 +8,7 @@
 #include <set>
 
 #include "app/loop/contact_sheet_canvas.h"
-#include "app/loop/contact_sheet_cell_facts.h"
 #include "app/loop/contact_sheet_cells.h"
-#include "media/decode/decode_records.h"
 #include "model/playlist_item.h"
 #include "playback/playlist_access.h"
 #include "playlist/move_playlist_row.h"
@@ -32,25 +30,6 @@ std::vector<ContactSheetPlacedCard> PlacedCards(const std::vector<ContactSheetCa
     return cards;
 }
 
-// The facts of a row's media from the decoders' records, read again only when
-// the records changed: a card must not copy metadata maps every frame.
-ContactSheetCellFacts RowFacts(const std::string& path) {
-    static std::map<std::string, ContactSheetCellFacts> facts;
-    static int64_t seen_changes = -1;
-    const int64_t changes = ClipRecords().ChangeCount();
-    if (changes != seen_changes) {
-        facts.clear();
-        seen_changes = changes;
-    }
-    auto found = facts.find(path);
-    if (found != facts.end()) return found->second;
-    ContactSheetCellFacts read;
-    DecodeOptions record;
-    if (ClipRecords().Get(path, record) && !record.metadata.empty()) read = CellFactsFromMetadata(record.metadata);
-    facts.emplace(path, read);
-    return read;
-}
-
 }  // namespace
 
 std::vector<ContactSheetCardRow> ReadContactSheetCardRows() {
@@ -66,8 +45,10 @@ std::vector<ContactSheetCardRow> ReadContactSheetCardRows() {
         row.status = item.status;
         row.saved_settings = item.has_saved_settings;
         row.texture = item.thumb_texture;
+        row.frames = item.duration;
         if (item.thumb_width > 0 && item.thumb_height > 0) {
-            float pixel = ContactSheetRowPixelAspect(RowFacts(item.path), item.par_idx, item.custom_par, 0, 0);
+            // The cell of the row found the pixel aspect from its media's facts and size.
+            float pixel = ContactSheetRowPixelAspectAt(static_cast<int32_t>(i));
             if (!(pixel > 0.0f && pixel < 1000000.0f)) pixel = 1.0f;
             row.aspect = pixel * static_cast<float>(item.thumb_width) / static_cast<float>(item.thumb_height);
         }

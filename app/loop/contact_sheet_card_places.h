@@ -19,6 +19,7 @@ struct ContactSheetCardRow {
     bool saved_settings = false;
     uint32_t texture = 0;
     float aspect = 16.0f / 9.0f;
+    int32_t frames = 0;
 };
 std::vector<ContactSheetCardRow> ReadContactSheetCardRows();
 

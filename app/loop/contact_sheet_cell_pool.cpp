@@ -18,6 +18,7 @@
 #include <concurrentqueue/concurrentqueue.h>
 #include <nlohmann/json.hpp>
 
+#include "app/loop/contact_sheet_facts_read.h"
 #include "app/loop/ocio_view_pump.h"
 #include "foundation/main_loop_wake.h"
 #include "foundation/thread_names.h"
@@ -293,9 +294,24 @@ void RunPaneJob(WorkerTables& tables, const ContactSheetCellJob& job, int32_t fr
     }
 }
 
+// A movie's facts come from its open decoder (opened now when needed, so the
+// pictures that follow read on from it); a picture's from its header.
+ContactSheetCellFacts FactsOf(WorkerTables& tables, const ContactSheetCellJob& job, uint64_t budget) {
+    if (!job.movie) return PictureCellFacts(ListingFor(tables, job).files, job.path);
+    const OpenDecoder* open = DecoderFor(tables, job, budget);
+    return open != nullptr ? CellFactsFromMetadata(open->decoder->metadata)
+                           : ContactSheetCellFacts{};
+}
+
 void RunJob(WorkerTables& tables, const ContactSheetCellJob& job, int32_t frame, uint64_t budget,
             ContactSheetCellResult& result) {
     ContactSheetProduced& produced = ContactSheetProducedCounters();
+    if (job.facts_only) {
+        result.facts_only = true;
+        result.not_graded = true;
+        result.facts = FactsOf(tables, job, budget);
+        return;
+    }
     if (job.steps_pane) {
         RunPaneJob(tables, job, frame, budget, result);
     } else {

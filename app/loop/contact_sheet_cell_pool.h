@@ -15,6 +15,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/loop/contact_sheet_cell_facts.h"
 #include "versions/steps_grade_table.h"
 
 struct PlaylistItem;
@@ -30,6 +31,7 @@ struct ContactSheetCellJob {
     std::shared_ptr<const PlaylistItem> item;
     std::vector<int32_t> frames;  // most wanted first
     bool steps_pane = false;
+    bool facts_only = false;  // the media's facts, no picture
 };
 
 struct ContactSheetCellResult {
@@ -43,6 +45,8 @@ struct ContactSheetCellResult {
     bool from_cache = false;
     int32_t file_frame = -1;
     int32_t missing_before = 0;
+    bool facts_only = false;
+    ContactSheetCellFacts facts;  // a picture result carries the stand-by default
 };
 
 // Starts the workers once (processors and memory decide how many); later

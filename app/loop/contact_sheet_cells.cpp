@@ -21,6 +21,10 @@
 #include "media/cache/proxy_fit.h"
 #include "media/decode/clip_measure.h"
 #include "media/decode/clip_measure_tables.h"
+#include "media/decode/decode_records.h"
+#include "colour/input_space_guess.h"
+#include "foundation/paths.h"
+#include "settings/preference_store.h"
 #include "media/readers/image_sequence.h"
 #include "model/playlist_item.h"
 
@@ -93,6 +97,7 @@ uint64_t SettingsSignature(const PlaylistItem& row, const ContactSheetCell& cell
     fnv.Value(row.par_idx);
     fnv.Value(row.custom_par);
     fnv.Value(row.color_space_user_set);
+    fnv.Value(cell.pixel_aspect);
     return fnv.hash;
 }
 
@@ -109,20 +114,26 @@ void DropTextures(ContactSheetCell& cell) {
     }
 }
 
-// The picture size, measured in the background the first time it is asked.
+// The picture size from the table of probed sizes; a clip not in it yet is
+// measured in the background, asked again at most once a second.
 void LookUpSize(ContactSheetCell& cell, double now) {
+    if (cell.size_try >= 0.0 && now - cell.size_try <= 1.0) return;
+    cell.size_try = now;
     MeasuredClipSize size;
     if (FindMeasuredClipSize(ClipPathKey(cell.path), size) && size.width > 0 && size.height > 0) {
         cell.width = size.width;
         cell.height = size.height;
         return;
     }
-    static std::map<std::string, double> asked;
-    double& last = asked[cell.path];
-    if (last > 0.0 && now - last < 1.0) return;
-    last = now;
     StartClipMeasure(cell.path, cell.movie);
 }
+
+std::vector<float>& RowPixelAspects() {
+    static std::vector<float> aspects;
+    return aspects;
+}
+
+constexpr int32_t kMostAspectRows = 1048575;
 
 void ChooseTier(ContactSheetCell& cell, const ContactSheetCellAsk& ask) {
     if (ask.steps_pane) {
@@ -153,6 +164,25 @@ void TakeNewSettings(ContactSheetCell& cell, uint64_t signature, float old_tier,
     cell.gaps.clear();
 }
 
+// A row whose input space is not settled yet (not chosen by hand, not yet
+// resolved) still gets graded pictures once its cell knows the media's facts:
+// their space, else the kind's default. -3 leaves it waiting, the pass-through
+// space (-2) shows the pixels untouched. False when the row's own grade holds.
+bool SettleInputSpaceFromFacts(const ContactSheetCell& cell, const PlaylistItem& row, PlaylistItem& settled) {
+    if (row.color_space_user_set || row.input_space_resolved || !cell.facts.known) return false;
+    const int32_t source = cell.facts.input_space == -1 ? cell.default_input_space : cell.facts.input_space;
+    if (source == -3) return false;
+    settled = row;
+    settled.input_space_resolved = true;
+    if (source == kIdPassInputSpace) {
+        settled.grading.input_space = 0;
+        settled.grading.display_space = 0;
+    } else if (source >= 0) {
+        settled.grading.input_space = source;
+    }
+    return true;
+}
+
 ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& ask,
                           const std::function<std::shared_ptr<const PlaylistItem>()>& snapshot) {
     if (row.path.empty() || row.duration <= 0) return nullptr;
@@ -165,11 +195,15 @@ ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& as
     cell.movie = row.is_video;
     cell.duration = row.duration;
     cell.label = ContactSheetRowLabel(row);
-    if (!ask.steps_pane && (cell.width < 1 || cell.height < 1)) LookUpSize(cell, now);
+    RefreshContactSheetCellFacts(cell, row, now);
     const float old_tier = cell.tier;
     ChooseTier(cell, ask);
-    const uint64_t signature = SettingsSignature(row, cell);
-    if (signature != cell.signature || !cell.item) TakeNewSettings(cell, signature, old_tier, snapshot());
+    PlaylistItem settled;
+    const bool from_facts = SettleInputSpaceFromFacts(cell, row, settled);
+    const uint64_t signature = SettingsSignature(from_facts ? settled : row, cell);
+    if (signature != cell.signature || !cell.item)
+        TakeNewSettings(cell, signature, old_tier,
+                        from_facts ? std::make_shared<const PlaylistItem>(SnapshotItemForRender(settled)) : snapshot());
     cell.wanted = ask.frame;
     cell.scrubbing = ask.scrubbing;
     ContactSheetWantRequest want;
@@ -244,6 +278,7 @@ void FileResult(const ContactSheetCellResult& result, double now) {
     auto found = ContactSheetCellCache().find(result.key);
     if (found == ContactSheetCellCache().end()) return;
     ContactSheetCell& cell = found->second;
+    if (result.facts_only && (!cell.facts.known || cell.facts.provisional)) cell.facts = result.facts;
     if (result.generation != cell.generation || result.not_graded) return;
     if (result.unreadable) {
         cell.unreadable[result.frame] = {result.file_frame, now};
@@ -268,7 +303,9 @@ ContactSheetCellJob JobOf(const std::string& key, const ContactSheetCell& cell, 
     job.generation = cell.generation;
     job.item = cell.item;
     job.steps_pane = key.rfind("steps:", 0) == 0;
+    job.facts_only = !cell.facts.known;
     for (const int32_t frame : cell.wanted_frames) {
+        if (job.facts_only && !job.frames.empty()) break;
         const bool held = std::any_of(cell.ring.begin(), cell.ring.end(),
                                       [frame](const ContactSheetCellSlot& slot) { return slot.frame == frame; });
         const auto bad = cell.unreadable.find(frame);
@@ -316,6 +353,38 @@ const ContactSheetCell* RequestContactSheetCell(const std::shared_ptr<const Play
                                                 const ContactSheetCellAsk& ask) {
     if (!row) return nullptr;
     return Request(*row, ask, [&row] { return row; });
+}
+
+void RefreshContactSheetCellFacts(ContactSheetCell& cell, const PlaylistItem& row, double now) {
+    const int64_t changes = ClipRecords().ChangeCount();
+    if ((!cell.facts.known || cell.facts.provisional) && changes != cell.facts_changes &&
+        (cell.facts_try < 0.0 || now - cell.facts_try > 1.0)) {
+        cell.facts_changes = changes;
+        cell.facts_try = now;
+        DecodeOptions record;
+        if (ClipRecords().Get(cell.path, record) && !record.metadata.empty())
+            cell.facts = CellFactsFromMetadata(record.metadata);
+    }
+    const LivePreferences& preferences = Preferences();
+    if (preferences.default_space_scene_linear != cell.linear_default_seen ||
+        preferences.default_space_display != cell.display_default_seen) {
+        cell.linear_default_seen = preferences.default_space_scene_linear;
+        cell.display_default_seen = preferences.default_space_display;
+        cell.default_input_space = PickByLinearExtension(cell.path, cell.linear_default_seen, cell.display_default_seen);
+    }
+    if (cell.width < 1 || cell.height < 1) LookUpSize(cell, now);
+    cell.pixel_aspect = ContactSheetRowPixelAspect(cell.facts, row.par_idx, row.custom_par, cell.width, cell.height);
+    if (cell.index < 0 || cell.index > kMostAspectRows) return;
+    std::vector<float>& aspects = RowPixelAspects();
+    const auto at = static_cast<size_t>(cell.index);
+    if (aspects.size() <= at) aspects.resize(at + 1, 1.0f);
+    aspects[at] = cell.pixel_aspect;
+}
+
+float ContactSheetRowPixelAspectAt(int32_t index) {
+    const std::vector<float>& aspects = RowPixelAspects();
+    if (index < 0 || static_cast<size_t>(index) >= aspects.size()) return 1.0f;
+    return aspects[static_cast<size_t>(index)];
 }
 
 const ContactSheetCell* FindContactSheetCell(const std::string& key) {

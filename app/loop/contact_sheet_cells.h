@@ -16,6 +16,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "app/loop/contact_sheet_cell_facts.h"
 #include "app/loop/contact_sheet_cell_pool.h"
 #include "ui/contact_sheet/contact_sheet_cell_rules.h"
 
@@ -44,6 +45,13 @@ struct ContactSheetCell {
     int32_t index = -1;
     std::string label;
     int32_t width = 0, height = 0;  // the media's size; 0 until measured
+    ContactSheetCellFacts facts{false, -1, 0.0f, false};  // unknown until a facts job or the records tell
+    int64_t facts_changes = -1;  // the clip records' change count the facts were last looked up at
+    double facts_try = -1.0;
+    int32_t linear_default_seen = -1000, display_default_seen = -1000;
+    int32_t default_input_space = -1;  // the path's kind's default space
+    double size_try = -1.0;
+    float pixel_aspect = 1.0f;
     float item_tier = 1.0f;
     float tier = 0.0f;
     int32_t tier_w = 0, tier_h = 0;
@@ -105,6 +113,13 @@ const ContactSheetCell* RequestContactSheetCell(const PlaylistItem& row, const C
 const ContactSheetCell* RequestContactSheetCell(const std::shared_ptr<const PlaylistItem>& row,
                                                 const ContactSheetCellAsk& ask);
 const ContactSheetCell* FindContactSheetCell(const std::string& key);
+// Main thread, on every request: the cell's facts from the clip records (at
+// most once a second while they are missing or provisional and the records
+// changed), its kind's default input space, its probed picture size and the
+// row's pixel aspect, which also goes into the list the cards read.
+void RefreshContactSheetCellFacts(ContactSheetCell& cell, const PlaylistItem& row, double now);
+// The pixel aspect the cell of row `index` last found; 1 for a row without one.
+float ContactSheetRowPixelAspectAt(int32_t index);
 // The ring slot of `frame`, else the latest before it in play order; null for none.
 const ContactSheetCellSlot* NearestRingSlot(const ContactSheetCell& cell, int32_t frame);
 // The ring slot nearest to `frame` either side (while scrubbing); null for none.

@@ -24,6 +24,7 @@
 #include "app/loop/export_windows.h"
 #include "app/loop/finish_review_flow.h"
 #include "app/loop/player_loop.h"
+#include "media/decode/read_ahead_hints.h"
 #include "app/loop/pixel_probe.h"
 #include "viewer/toast_overlay.h"
 
@@ -773,6 +774,10 @@ TickRow TakeClipFacts(PlayerLoop& loop) {
     CountDrainedFrames(drained.stored);
     KeepVramRing(loop);
     StepTickClock(loop.state.playing, glfwGetTime(), loop.facts, nullptr);
+    if (loop.state.playing)
+        SetPlaybackReadAheadHints(loop.facts.frame_count_a, loop.facts.frame_count_b, loop.state.ab_compare_on);
+    else
+        StopPlaybackReadAhead();
     return row;
 }
 

@@ -21,6 +21,8 @@
 #include "media/decode/decode_scratch_depth.h"
 #include "media/decode/decode_workers_hooks.h"
 #include "media/decode/decode_workers_tracks.h"
+#include "media/decode/film_thread_shared.h"
+#include "media/decode/read_ahead_hints.h"
 #include "media/decode/frame_latency_record.h"
 #include "media/decode/frame_ready_queue.h"
 #include "media/decode/kvbx_gpu_frame.h"
@@ -349,6 +351,24 @@ DecodeWorkerEnvironment ResolveDecodeEnvironment(const DecodeWorkerEnvironment& 
     return resolved;
 }
 
+namespace {
+
+// While its track plays the sequence, the files after the playhead are read
+// ahead as far as a film thread reads ahead in a movie. The playhead, not the
+// frame asked for: the preload asks for frames far ahead too.
+void ReadAheadOfSequence(const DecodeWorkerEnvironment& environment, const std::string& file_key, bool track_b_key) {
+    const int track = track_b_key ? 1 : 0;
+    ReadAheadHints& hints = PlaybackReadAheadHints();
+    if (!hints.playback_running.load() || hints.tracks[track].code.load() != kReadAheadSequencePlay) return;
+    std::vector<std::string> files;
+    if (!environment.sequence_files->Find(file_key, files)) return;
+    FilmThreadShared& film = FilmThreads();
+    ReadSequenceAhead(track, files, film.Track(track).dynamic_target.load(),
+                      film.preferences.video_lookahead_frames.load(), film.reverse.load());
+}
+
+}  // namespace
+
 void ServeFrameRequest(const DecodeWorkerEnvironment& environment, DecodeWorkerState& state, const FrameID& request,
                        RequestQueue from) {
     const std::shared_ptr<const DecodeWorkerHooks> hooks_holder =
@@ -383,6 +403,7 @@ void ServeFrameRequest(const DecodeWorkerEnvironment& environment, DecodeWorkerS
 
     DecodeJob job{request, *file, file_key, track_b_key, false, scale, 8, from};
     job.current = IsCurrentClip(environment, hooks, request, track_b_key, file_key);
+    if (job.current) ReadAheadOfSequence(environment, file_key, track_b_key);
     job.bits = DecodeBitDepthWith(*environment.settings, *file);
     frame->source_signature = ClipFileStamp(*file);
     if (!ServeWithoutDecoding(environment, hooks, job, frame)) DecodeInto(environment, hooks, state, job, *frame);

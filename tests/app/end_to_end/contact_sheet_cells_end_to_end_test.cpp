@@ -4,10 +4,13 @@
 // own frame, the file after the hole is marked missing and the damaged one
 // unreadable, and frames the player holds in RAM are taken from there; playing, the movie card keeps changing its picture; in the free
 // mode the card under the pointer scrubs; a card's quick grade brightens
-// its picture and its decision pill's popup sets its decision.
+// its picture and its decision pill's popup sets its decision. A clip of
+// anamorphic HD size that names no pixel aspect gets the anamorphic card.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include <string>
 
@@ -85,6 +88,8 @@ protected:
                                  {{"path", Media("seq.1001.png")}, {"is_video", false}}}}};
         testsupport::WriteWholeFile(dir_ / "cells.qjl", document.dump());
         AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir_ / "cells.qjl").string()}});
+        // The pointer away from the cards: over one, paused cards would scrub.
+        testsupport::RunProgram({"xdotool", "mousemove", "0", "0"});
         EXPECT_EQ(AskSheet(player, {{"layout_view", true}})["status"], "ok");
     }
 };
@@ -302,6 +307,36 @@ TEST_F(ContactSheetCellsEndToEnd, ACardsBadgeSetsItsDecision) {
         saved = ReadJsonOr(Autosave());
         return saved.is_object() && saved["playlist"].size() == 2 && saved["playlist"][1].value("status", 0) == 1;
     }, 30s)) << saved.dump();
+    Quit(*player);
+}
+
+TEST_F(ContactSheetCellsEndToEnd, AnAnamorphicSizedClipsCardTakesTheGuessedAspect) {
+    // Anamorphic UHD with no sample aspect: the automatic choice guesses 2
+    // (a sheet's default 16:9 card would not tell an anamorphic HD guess apart).
+    ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "color=c=gray:s=2880x2160:r=24:d=1,setsar=0", "-c:v", "libx264", "-preset",
+                                       "ultrafast", "-pix_fmt", "yuv420p", Media("anamorphic.mp4")}),
+              0);
+    std::filesystem::copy_file(Media("anamorphic.mp4"), Media("square.mp4"));
+    const json document = {{"current_idx", 0},
+                           {"playlist",
+                            {{{"path", Media("anamorphic.mp4")}, {"is_video", true}},
+                             {{"path", Media("square.mp4")}, {"is_video", true}, {"has_saved_settings", true}, {"par_idx", 1}}}}};
+    testsupport::WriteWholeFile(dir_ / "anamorphic.qjl", document.dump());
+    auto player = Start();
+    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "anamorphic.qjl").string()}});
+    EXPECT_EQ(AskSheet(*player, {{"layout_view", true}})["status"], "ok");
+    auto aspect_of = [](const json& card) {
+        const json& r = card["picture"];
+        return (r[2].get<double>() - r[0].get<double>()) / (r[3].get<double>() - r[1].get<double>());
+    };
+    json sheet;
+    EXPECT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        // The same picture with the square choice keeps its stored shape.
+        return sheet["cards"].size() == 2 && std::abs(aspect_of(sheet["cards"][0]) - 2.0 * 4 / 3) < 0.03 &&
+               std::abs(aspect_of(sheet["cards"][1]) - 4.0 / 3) < 0.03;
+    }, 30s)) << sheet.dump() << player->Log();
     Quit(*player);
 }
 

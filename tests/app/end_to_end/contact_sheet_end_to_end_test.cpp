@@ -168,11 +168,71 @@ TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
     EXPECT_EQ(sheet["cards"][0]["cell"][1], sheet["cards"][1]["cell"][1]) << sheet.dump();
     EXPECT_EQ(sheet["cards"][0]["cell"][2], sheet["cards"][1]["cell"][0]) << sheet.dump();
 
+    // Dropped on the second card, the first takes its cell and the second the first's.
+    const json before = sheet["cards"];
+    const json picture = before[0]["picture"];
+    const int px = window->x + static_cast<int>((picture[0].get<double>() + picture[2].get<double>()) / 2);
+    const int py = window->y + static_cast<int>((picture[1].get<double>() + picture[3].get<double>()) / 2);
+    const int cell = static_cast<int>(sheet["grid"]["col_w"].get<double>());
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "mousedown", "1"}), 0);
+    for (int moved = 10; moved <= cell; moved += 10) {
+        testsupport::WaitForDrawnFrames(*player, 1);
+        testsupport::RunProgram({"xdotool", "mousemove", std::to_string(px + moved), std::to_string(py)});
+    }
+    testsupport::RunProgram({"xdotool", "mousemove", std::to_string(px + cell), std::to_string(py)});
+    testsupport::WaitForDrawnFrames(*player, 3);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mouseup", "1"}), 0);
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        return sheet["cards"].size() == 2 && sheet["cards"][0]["cell"] == before[1]["cell"] &&
+               sheet["cards"][1]["cell"] == before[0]["cell"];
+    }, 10s)) << before.dump() << sheet.dump();
+
+    // Paused with Multi-Play, the pointer over one card scrubs both together.
+    {
+        sheet = Sheet(*player);
+        const json over = sheet["cards"][0]["picture"];
+        const int sx = window->x + static_cast<int>(over[0].get<double>() + 0.75 * (over[2].get<double>() - over[0].get<double>()));
+        const int sy = window->y + static_cast<int>((over[1].get<double>() + over[3].get<double>()) / 2);
+        ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(sx), std::to_string(sy)}), 0);
+        EXPECT_TRUE(WaitFor([&] {
+            sheet = Sheet(*player);
+            const json& cards = sheet["cards"];
+            return cards.size() == 2 && cards[0].value("scrubbing", false) && cards[1].value("scrubbing", false) &&
+                   cards[0].value("frame", 0) > 24 && cards[0]["frame"] == cards[1]["frame"];
+        }, 10s)) << sheet.dump();
+    }
+
     // The bar over the cards: Multi-Play off by its check box.
     sheet = Sheet(*player);
     ASSERT_TRUE(sheet["bar"].is_object()) << sheet.dump();
     ASSERT_TRUE(ClickRect(sheet["bar"]["controls"]["multi_play"]));
     EXPECT_TRUE(WaitFor([&] { return Sheet(*player).value("multi_play", true) == false; }, 10s)) << Sheet(*player).dump();
+
+    // Without Multi-Play the other card shows the frame under the pointer; a
+    // double click loads its row and stops on that frame.
+    const auto playback = [&] { return AskOk(*player, {{"cmd", "status"}}).value("playback", json::object()); };
+    const int other = 1 - playback().value("currentPlaylistIdx", 0);
+    sheet = Sheet(*player);
+    const json slot = sheet["cards"][other]["picture"];
+    const int hx = window->x + static_cast<int>(slot[0].get<double>() + 0.75 * (slot[2].get<double>() - slot[0].get<double>()));
+    const int hy = window->y + static_cast<int>((slot[1].get<double>() + slot[3].get<double>()) / 2);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(hx), std::to_string(hy)}), 0);
+    int hovered = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(*player);
+        hovered = sheet["cards"][other].value("frame", 0);
+        return sheet["cards"][other].value("scrubbing", false) && hovered > 24;
+    }, 10s)) << sheet.dump();
+    json shown;
+    // Asked again until seen: on a loaded machine both clicks can fall into one interface frame.
+    EXPECT_TRUE(WaitFor([&] {
+        testsupport::RunProgram({"xdotool", "click", "--repeat", "2", "--delay", "120", "1"});
+        testsupport::WaitForDrawnFrames(*player, 2);
+        shown = playback();
+        return shown.value("currentPlaylistIdx", -1) == other && shown.value("currentFrame", -1) == hovered &&
+               shown.value("state", "") == "paused";
+    }, 10s)) << hovered << " " << shown.dump();
     Quit(*player);
 }
 
