@@ -185,7 +185,7 @@ ColorPanelModel ModelOf(PlayerLoop& loop, float panel_height) {
     };
     m.scope_ui = true;
     if (results != nullptr && results->samples > 0 && !results->histogram.luma.empty()) {
-        const GradingParams* reference = &TargetGrade(state);
+        const GradingParams* reference = &ReferenceGrade(state);
         const int32_t frame = state.current_frame;
         m.draw_levels_histogram = [results, reference, frame](ImDrawList* list, const ScopeRect& box) {
             DrawLevelsHistogram(list, box, results, *reference, frame);
