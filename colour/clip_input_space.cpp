@@ -1,19 +1,40 @@
 #include "colour/clip_input_space.h"
 
-std::string ResolveClipInputSpace(const OcioConfigListing& listing, const OcioHandlePtr& handle,
-                                  const ClipColourFacts& clip) {
-    const auto listed = [&](const std::string& name) {
-        const int32_t index = FindConfigColorSpace(listing, name);
-        return index < 0 ? std::string() : listing.colour_spaces[static_cast<std::size_t>(index)];
+namespace {
+
+InputSpaceSource KeptSource(const ClipColourFacts& clip) {
+    if (clip.kept_source != InputSpaceSource::None) return clip.kept_source;
+    return clip.hand_set ? InputSpaceSource::Chosen : InputSpaceSource::File;
+}
+
+int32_t BuiltinTwinIndex(const OcioConfigListing& listing, int32_t builtin) {
+    const std::string name = ConfigSpaceOfBuiltin(listing, builtin);
+    return name.empty() ? -1 : FindConfigColorSpace(listing, name);
+}
+
+}  // namespace
+
+InputSpaceStatus ResolveClipInputStatus(const OcioConfigListing& listing, const OcioHandlePtr& handle,
+                                        const ClipColourFacts& clip) {
+    InputSpaceStatus status;
+    const auto settle = [&](int32_t index, InputSpaceSource source) {
+        FillResolvedInputSpace(listing, clip.builtin, index, source, status);
+        return status;
     };
     if (!clip.kept_name.empty() && clip.kept_for == clip.builtin) {
-        const std::string kept = listed(clip.kept_name);
-        if (!kept.empty()) return kept;
+        const int32_t kept = FindConfigColorSpace(listing, clip.kept_name);
+        if (kept >= 0) return settle(kept, KeptSource(clip));
     }
     if (!clip.hand_set) {
         const OcioFileRuleMatch rules = OcioFileRuleSpace(handle, clip.path);
-        const std::string ruled = rules.only_default ? std::string() : listed(rules.space);
-        if (!ruled.empty()) return ruled;
+        const int32_t ruled = rules.only_default ? -1 : FindConfigColorSpace(listing, rules.space);
+        if (ruled >= 0) return settle(ruled, InputSpaceSource::FileRule);
     }
-    return ConfigSpaceOfBuiltin(listing, clip.builtin);
+    const int32_t twin = BuiltinTwinIndex(listing, clip.builtin);
+    return twin >= 0 ? settle(twin, InputSpaceSource::Builtin) : status;
+}
+
+std::string ResolveClipInputSpace(const OcioConfigListing& listing, const OcioHandlePtr& handle,
+                                  const ClipColourFacts& clip) {
+    return ResolveClipInputStatus(listing, handle, clip).name;
 }

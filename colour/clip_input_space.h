@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "colour/input_space_notes.h"
 #include "colour/ocio_config_open.h"
 
 struct ClipColourFacts {
@@ -16,8 +17,14 @@ struct ClipColourFacts {
     bool hand_set = false;
     int32_t builtin = -1;   // the clip's built-in input space
     std::string path;
+    // Where the kept name came from; None reads as chosen or file by `hand_set`.
+    InputSpaceSource kept_source = InputSpaceSource::None;
 };
 
+// The space settled on, with its provenance and built-in twin; a status
+// without a name when none applies.
+InputSpaceStatus ResolveClipInputStatus(const OcioConfigListing& listing, const OcioHandlePtr& handle,
+                                        const ClipColourFacts& clip);
 // The space as the listing writes it.
 std::string ResolveClipInputSpace(const OcioConfigListing& listing, const OcioHandlePtr& handle,
                                   const ClipColourFacts& clip);

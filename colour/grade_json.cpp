@@ -52,6 +52,12 @@ std::vector<CurvePoint> FinitePointsClamped(std::vector<CurvePoint> points) {
     return points;
 }
 
+// A JSON number as a curve coordinate. Clamped while still a double: a value
+// beyond float range would otherwise turn infinite and be dropped, not clamped.
+float CurveCoordinate(const json& number) {
+    return static_cast<float>(std::clamp(number.get<double>(), 0.0, 1.0));
+}
+
 // Reads a whole decimal number; false when anything is left over.
 bool ParseWholeFloat(std::string_view text, float& out) {
     if (text.empty()) return false;
@@ -128,7 +134,7 @@ json CurveToJson(const GradeCurve& curve) {
     return pairs;
 }
 
-bool NormaliseCurvePoints(std::vector<CurvePoint> points, GradeCurve& curve) {
+bool CurveFromPoints(std::vector<CurvePoint> points, GradeCurve& curve) {
     curve = GradeCurve{};
     points = FinitePointsClamped(std::move(points));
     if (points.size() < 2 || points.front().x != 0.0f || points.back().x != 1.0f) return false;
@@ -144,15 +150,15 @@ bool NormaliseCurvePoints(std::vector<CurvePoint> points, GradeCurve& curve) {
     return true;
 }
 
-bool CurveFromJson(const json& value, GradeCurve& curve) {
+bool ReadCurvePointsJson(const json& value, GradeCurve& curve) {
     curve = GradeCurve{};
     if (!value.is_array() || value.size() < 2 || value.size() > kMostCurvePairs) return false;
     std::vector<CurvePoint> points;
     for (const json& pair : value) {
         if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number() || !pair[1].is_number()) return false;
-        points.push_back({static_cast<float>(pair[0].get<double>()), static_cast<float>(pair[1].get<double>())});
+        points.push_back({CurveCoordinate(pair[0]), CurveCoordinate(pair[1])});
     }
-    return NormaliseCurvePoints(std::move(points), curve);
+    return CurveFromPoints(std::move(points), curve);
 }
 
 bool CurveFromText(std::string_view text, GradeCurve& curve) {
@@ -170,7 +176,7 @@ bool CurveFromText(std::string_view text, GradeCurve& curve) {
         points.push_back(point);
         start = end + 1;
     }
-    return NormaliseCurvePoints(std::move(points), curve);
+    return CurveFromPoints(std::move(points), curve);
 }
 
 void CurvesToJson(json& object, const GradeCurves& curves, std::string_view suffix) {
@@ -186,7 +192,7 @@ GradeCurves CurvesFromJson(const json& object, std::string_view suffix) {
     GradeCurves curves;
     for (int channel = 0; channel < GradeCurves::kCurveCount; ++channel) {
         auto it = object.find(kCurveKeys[channel] + std::string(suffix));
-        if (it != object.end()) CurveFromJson(*it, curves.channels[channel]);
+        if (it != object.end()) ReadCurvePointsJson(*it, curves.channels[channel]);
     }
     return curves;
 }

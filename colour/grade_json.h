@@ -37,11 +37,12 @@ void CurvesToJson(nlohmann::json& object, const GradeCurves& curves, std::string
 GradeCurves CurvesFromJson(const nlohmann::json& object, std::string_view suffix);
 nlohmann::json CurveToJson(const GradeCurve& curve);
 // False (and the identity) for any shape but 2 to 64 pairs of two numbers
-// that normalise into a curve.
-bool CurveFromJson(const nlohmann::json& value, GradeCurve& curve);
-// Finite points clamped to 0..1, sorted by x, ends at x 0 and 1, inner points
-// at least 0.01 apart, at most 16 kept; false leaves the identity.
-bool NormaliseCurvePoints(std::vector<CurvePoint> points, GradeCurve& curve);
+// that CurveFromPoints makes into a curve.
+bool ReadCurvePointsJson(const nlohmann::json& value, GradeCurve& curve);
+// Finite points clamped to 0..1, sorted by x keeping the order of equal x,
+// ends at x 0 and 1, inner points at least 0.01 past the last kept and at most
+// 0.99, at most 16 kept, unused slots zero; false leaves the identity.
+bool CurveFromPoints(std::vector<CurvePoint> points, GradeCurve& curve);
 // "x:y;x:y…" as used by export options; false leaves the identity.
 bool CurveFromText(std::string_view text, GradeCurve& curve);
 // {"master", "r", "g", "b"}: every curve's points, identity or not.

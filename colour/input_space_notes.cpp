@@ -17,6 +17,14 @@ ColorSpaceValue Refused(std::string error) { return {0, -1, std::move(error)}; }
 
 }  // namespace
 
+void FillResolvedInputSpace(const OcioConfigListing& listing, int32_t asked_builtin, int32_t index,
+                            InputSpaceSource source, InputSpaceStatus& status) {
+    status.name = listing.colour_spaces[static_cast<std::size_t>(index)];
+    status.source = source;
+    status.builtin_twin = ResolveColorSpaceAt(listing, static_cast<std::size_t>(index));
+    status.shown = status.builtin_twin != -1 && status.builtin_twin == asked_builtin;
+}
+
 std::string InputSpaceNoteText(const InputSpaceStatus& status, int32_t builtin_index) {
     std::string note;
     if (!status.unknown_name.empty()) note = "\"" + FirstLineClipped(status.unknown_name) + "\" is not in this OCIO config";

@@ -22,6 +22,12 @@ struct InputSpaceStatus {
     bool operator==(const InputSpaceStatus&) const = default;
 };
 
+// Settles `status` on the configuration's colour space at `index` (one of the
+// listing's): its name, where it came from, its built-in twin (-1 for none),
+// and whether that twin is the built-in input space the grade asks for.
+void FillResolvedInputSpace(const OcioConfigListing& listing, int32_t asked_builtin, int32_t index,
+                            InputSpaceSource source, InputSpaceStatus& status);
+
 // The note: the unknown name "is not in this OCIO config", and how a name not
 // yet shown is shown meanwhile. Empty when there is nothing to say.
 std::string InputSpaceNoteText(const InputSpaceStatus& status, int32_t builtin_index);

@@ -14,6 +14,8 @@ std::string LowerAscii(std::string text) {
     return text;
 }
 
+}  // namespace
+
 // The built-in colour space that the listing's space at `i` stands for: the
 // one resolved when the configuration was opened when every space was, else
 // found now; -1 for a position outside the list or an unusable name.
@@ -23,8 +25,6 @@ int32_t ResolveColorSpaceAt(const OcioConfigListing& listing, std::size_t i) {
     static const std::vector<std::string> kNone;
     return BuiltinTwinOfOcioSpace(listing.colour_spaces[i], i < listing.aliases.size() ? listing.aliases[i] : kNone);
 }
-
-}  // namespace
 
 int32_t OcioConfigListing::ViewCount() const {
     std::size_t count = 0;

@@ -55,6 +55,10 @@ OcioViewChoice ValidOcioViewChoice(const OcioConfigListing& listing, const OcioV
 // "display / view" and " + look"; empty without a display.
 std::string OcioViewChoiceText(const OcioViewChoice& choice);
 
+// The built-in input space the listing's colour space at `i` stands for; -1
+// for none, a position outside the list or an unusable name.
+int32_t ResolveColorSpaceAt(const OcioConfigListing& listing, std::size_t i);
+
 // The index of the colour space named (or aliased) `name`, ASCII case folded; -1.
 int32_t FindConfigColorSpace(const OcioConfigListing& listing, const std::string& name);
 

@@ -73,7 +73,7 @@ std::string ParseSetCurveRequest(const json& body, SetCurveRequest& out) {
     out.reset = reset_asked.value_or(false);
     const bool points_given = !Missing(body, "points");
     if (out.reset && points_given) return "give 'points' or 'reset', not both";
-    if (points_given && !CurveFromJson(body["points"], out.curve))
+    if (points_given && !ReadCurvePointsJson(body["points"], out.curve))
         return "'points' must be 2 to 16 [x, y] pairs in 0..1, from x = 0 to x = 1";
     if (!points_given && !out.reset) return "'points' ([[x, y], ...], ACEScct 0..1) or 'reset': true is needed";
     return {};

@@ -174,7 +174,7 @@ bool ApplyFlags(const QuickFlags& flags, PlaylistItem& row) {
 
 }  // namespace
 
-void RefreshGradedRowPictures(int32_t index) {
+void RequestRowThumbnailsAgain(int32_t index) {
     PlaylistManager& playlist = Playlist();
     std::string path;
     {
@@ -194,7 +194,7 @@ void CarryRowGradeChange(int32_t index, const GradingParams& grading) {
         viewer.grade_a.mask = mask;
         MarkTrackAGradeEdited();
     }
-    RefreshGradedRowPictures(index);
+    RequestRowThumbnailsAgain(index);
     UnsavedChanges& changes = PlaylistUnsavedChanges();
     changes.MarkItem(static_cast<uint64_t>(index));
     changes.dirty = 1;

@@ -14,9 +14,11 @@ struct GradingParams;
 // screen, the row's card and thumbnails are graded again and the playlist
 // counts the row as changed. The caller saves the configuration.
 void CarryRowGradeChange(int32_t index, const GradingParams& grading);
-// The row's pictures made again with its new grade: its thumbnails are
-// re-graded and the storyboard's unanswered requests of its media are asked again.
-void RefreshGradedRowPictures(int32_t index);
+// The row's pictures made again with its new grade: the storyboard's
+// unanswered requests of its media are asked again, and its card and strip
+// thumbnails are re-graded from their kept pixels by the frame end's regrade
+// pass rather than decoded a second time. A row outside the playlist is left.
+void RequestRowThumbnailsAgain(int32_t index);
 // The row whose window is open, -1 for none.
 int32_t& QuickGradeRow();
 // Draws the window while its row is a row of the playlist.

@@ -199,7 +199,7 @@ std::string TrackBSpace(const OcioConfigState& state, const std::string& path, i
     const bool same_clip = keep.path == path;
     return ResolveClipInputSpace(state.listing, state.handle,
                                  {same_clip ? keep.choice.name : std::string(), keep.choice.builtin,
-                                  same_clip && keep.hand_set, builtin, path});
+                                  same_clip && keep.hand_set, builtin, path, keep.choice.source});
 }
 
 // The pilot's input space of the track while this seat takes it, else `own`.

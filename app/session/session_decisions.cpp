@@ -285,4 +285,6 @@ void FlushQueuedDecisions(const SessionState& session, double now) {
     }
 }
 
-GuestDecisionCounts GuestDecisionFigures() { return {GuestBook().queue.size(), GuestBook().not_delivered}; }
+uint64_t QueuedDecisionCount() { return GuestBook().queue.size(); }
+
+uint64_t UndeliveredDecisionCount() { return GuestBook().not_delivered; }

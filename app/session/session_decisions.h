@@ -32,8 +32,7 @@ OrderedRowTexts& DecisionStatesToSend();
 // this seat is no longer a guest of a relay session.
 void FlushQueuedDecisions(const SessionState& session, double now);
 
-struct GuestDecisionCounts {
-    std::size_t waiting = 0;
-    uint64_t not_delivered = 0;
-};
-GuestDecisionCounts GuestDecisionFigures();
+// The guest's decisions queued for sending (FlushQueuedDecisions empties it),
+// and how many were given up without the host's answer.
+uint64_t QueuedDecisionCount();
+uint64_t UndeliveredDecisionCount();

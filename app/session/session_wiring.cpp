@@ -262,9 +262,8 @@ json SessionStatusJson(const PlayerLoop& loop) {
     // A guest of an online review whose host's policy allows it; its
     // requests wait for the host's answer or were given up.
     status["guest_decides"] = LocalSeatMayDecide(session);
-    const GuestDecisionCounts decisions = GuestDecisionFigures();
-    status["decisions_waiting"] = decisions.waiting;
-    status["decisions_not_delivered"] = decisions.not_delivered;
+    status["decisions_waiting"] = QueuedDecisionCount();
+    status["decisions_not_delivered"] = UndeliveredDecisionCount();
     // The host of an online review: its note-takers in the room, and the notes
     // kept aside until their shot is in the playlist.
     status["note_takers"] = PresentNoteTakerIds(session);

@@ -1,17 +1,22 @@
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/loop/contact_sheet_quick_grade.h"
 #include "app/loop/thumbnail_regrade_pass.h"
 #include "app/loop/thumbnail_regrade_worker.h"
 #include "app/loop/thumbnail_strip_store.h"
 #include "app/loop/thumbnail_strips.h"
 #include "model/playlist_item.h"
+#include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 
 namespace {
@@ -275,6 +280,24 @@ TEST_F(RegradePassTest, TrackBsGradeChangeReGradesItsKeptStripWithBsGrade) {
     StoreStripTexture(strip, 0, 3, 31);
     Run(2.5, false, true);
     EXPECT_EQ(refilled, (std::vector<uint32_t>{31}));
+}
+
+// The quick grade window's call: rows of the playlist go to the regrade
+// pass, which grades their kept pixels again; nothing else is asked.
+TEST(RowThumbnailsAgain, OnlyRowsOfThePlaylistGoToTheRegradePass) {
+    Playlist().clear();
+    PlaylistItem row;
+    row.path = "/shots/a.exr";
+    Playlist().AppendRowAsIs(row);
+    RegradeSchedule& schedule = ShownRegradeLoop().schedule;
+    auto pending = [&] {
+        std::lock_guard lock(schedule.pending_mutex);
+        return std::exchange(schedule.pending_rows, {});
+    };
+    pending();
+    for (const int32_t index : {0, 1, -1}) RequestRowThumbnailsAgain(index);
+    EXPECT_EQ(pending(), (std::set<int32_t>{0}));
+    Playlist().clear();
 }
 
 }  // namespace

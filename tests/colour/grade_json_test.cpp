@@ -94,8 +94,45 @@ TEST(GradeJsonTest, CurvePointsAreNormalised) {
     std::vector<CurvePoint> many;
     for (int i = 0; i <= 20; ++i) many.push_back({i / 20.0f, 0.5f});
     GradeCurve curve;
-    EXPECT_FALSE(NormaliseCurvePoints(many, curve));  // 21 points kept: more than 16
+    EXPECT_FALSE(CurveFromPoints(many, curve));  // 21 points kept: more than 16
     EXPECT_TRUE(IsStoredIdentityCurve(curve));
+}
+
+TEST(GradeJsonTest, CurvePointsFromJson) {
+    auto many = [](int count) {
+        json pairs = json::array({{0, 0}});
+        for (int i = 2; i < count; ++i) pairs.push_back({0.5, 0.5});
+        pairs.push_back({1, 1});
+        return pairs;
+    };
+    struct Case {
+        json points;
+        bool ok;
+        int count;
+    };
+    const Case cases[] = {
+        {many(64), true, 3},                                // 64 elements, close inner points fall away
+        {many(65), false, 2},                               // more than 64 elements
+        {json::array({{0, 0}}), false, 2},                  // one element
+        {json::array({{0, 0}, {1, 1, 1}}), false, 2},       // not a pair
+        {json::array({{0, 0}, {"1", 1}}), false, 2},        // not a number
+        {json::array({{-1e300, 0}, {1e300, 2}}), true, 2},  // clamped, not dropped
+        {json::object(), false, 2},
+    };
+    for (const Case& c : cases) {
+        GradeCurve curve;
+        EXPECT_EQ(ReadCurvePointsJson(c.points, curve), c.ok) << c.points.dump();
+        EXPECT_EQ(curve.count, c.count) << c.points.dump();
+    }
+
+    // Equal x keep their order: the first (0, y) given is the one kept.
+    GradeCurve curve;
+    ASSERT_TRUE(ReadCurvePointsJson(json::array({{1, 1}, {0, 0.3}, {0, 0.7}, {0.5, 0.4}}), curve));
+    ASSERT_EQ(curve.count, 3);
+    EXPECT_EQ(curve.points[0].x, 0.0f);
+    EXPECT_EQ(curve.points[0].y, 0.3f);
+    EXPECT_EQ(curve.points[1].y, 0.4f);
+    for (int i = 3; i < GradeCurve::kMaxPoints; ++i) EXPECT_EQ(curve.points[i].x + curve.points[i].y, 0.0f) << i;
 }
 
 TEST(GradeJsonTest, HueRangeKeysAndClamps) {
