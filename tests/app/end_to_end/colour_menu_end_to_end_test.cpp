@@ -39,10 +39,7 @@ protected:
     // Left half dark grey, right half light grey, shown on track A.
     static void OpenGreys() {
         const std::filesystem::path still = Dir() / "greys.png";
-        ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--pattern", "constant:color=0.2,0.2,0.2", "320x240", "3",
-                                           "--fill:color=0.8,0.8,0.8", "160x240+160+0", "-d", "uint8", "-o",
-                                           still.string()}),
-                  0);
+        ASSERT_TRUE(testsupport::WriteGreysStill(still));
         AskOk(*player_, {{"cmd", "open"}, {"path", still.string()}});
         ASSERT_TRUE(WaitFor([] { return Status()["viewport"].value("frame_a", -1) >= 0; }, 30s));
     }

@@ -85,6 +85,11 @@ int CountPixelsNear(const Rgb8Picture& picture, const std::array<int, 3>& colour
     return near;
 }
 
+bool WriteGreysStill(const std::filesystem::path& path) {
+    return RunProgram({"oiiotool", "--pattern", "constant:color=0.2,0.2,0.2", "320x240", "3",
+                       "--fill:color=0.8,0.8,0.8", "160x240+160+0", "-d", "uint8", "-o", path.string()}) == 0;
+}
+
 std::array<int, 3> OiiotoolFirstPixel(const std::filesystem::path& picture, const std::vector<std::string>& operations,
                                       const std::filesystem::path& folder) {
     const std::filesystem::path out = folder / "reference.ppm";

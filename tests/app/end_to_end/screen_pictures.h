@@ -40,6 +40,10 @@ int CountBrightPixelsIn(const Rgb8Picture& picture, int x0, int y0, int x1, int 
 std::array<int, 3> OiiotoolFirstPixel(const std::filesystem::path& picture, const std::vector<std::string>& operations,
                                       const std::filesystem::path& folder);
 
+// A 320x240 8-bit still, its left half dark grey (0.2) and its right half
+// light grey (0.8): nothing in it reaches black or white. True when written.
+bool WriteGreysStill(const std::filesystem::path& path);
+
 // The words tesseract reads in the display's rectangle (display pixels),
 // each with the centre of its box in display pixels; read at twice the size.
 struct ScreenWord {
