@@ -202,7 +202,8 @@ TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
     };
     ASSERT_TRUE(menu.OpenColorMenu());
     ASSERT_TRUE(menu.Hover("Balance", kBelowTheBar));
-    const auto temp = menu.Find("Temp", kBelowTheBar);
+    // "WB Temp" heads the submenu; OCR reads its "WB" more surely than its "Temp".
+    const auto temp = menu.Find("WB", kBelowTheBar);
     ASSERT_TRUE(temp.has_value());
     ASSERT_TRUE(TypeIntoFieldLeftOf(*temp, "0.5"));
     EXPECT_TRUE(WaitFor([&] { return temps() == std::make_pair(0.5, 0.5); }, 20s)) << status["color"].dump()
@@ -238,7 +239,7 @@ TEST(ClipGradeEndToEnd, TracksAPlusBMirrorTheEditsOfTrackAToTrackB) {
     menu.Close();
     ASSERT_TRUE(menu.OpenColorMenu());
     ASSERT_TRUE(menu.Hover("Balance", kBelowTheBar));
-    const auto temp_again = menu.Find("Temp", kBelowTheBar);
+    const auto temp_again = menu.Find("WB", kBelowTheBar);
     ASSERT_TRUE(temp_again.has_value());
     ASSERT_TRUE(TypeIntoFieldLeftOf(*temp_again, "-0.25"));
     EXPECT_TRUE(WaitFor([&] { return temps() == std::make_pair(-0.25, 0.5); }, 20s)) << status["color"].dump()
