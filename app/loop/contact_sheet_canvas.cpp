@@ -321,17 +321,17 @@ float ScrubEveryCard(const ContactSheetGridGeometry& grid, const std::vector<Con
     return -1.0f;
 }
 
-void DrawGridLines(ImDrawList* draw, const ContactSheetGridGeometry& g, int32_t rows) {
+void DrawGridLines(ImDrawList* draw, const ContactSheetGridGeometry& g) {
     const uint32_t colour = ThemeColorU32(kGridLineColour);
-    const float z = g.zoom;
-    for (int32_t k = 0; k <= g.columns; ++k) {
-        const float x = std::round(g.ColumnStep() * static_cast<float>(k) * z + g.scroll_x + g.origin_x);
+    const ContactSheetLineRange lines = g.VisibleLineRange();
+    for (int32_t k = lines.first_column; k <= lines.last_column; ++k) {
+        const float x = g.ColumnLineX(k);
         if (x < g.origin_x || x > g.origin_x + g.width) continue;
         draw->AddLine(ImVec2(x, g.origin_y), ImVec2(x, g.origin_y + g.height), colour);
         Drawn().lines_x.push_back(x);
     }
-    for (int32_t l = 0; l <= rows; ++l) {
-        const float y = std::round((g.top - g.gap * 0.5f + g.RowStep() * static_cast<float>(l)) * z + g.scroll_y + g.origin_y);
+    for (int32_t l = lines.first_row; l <= lines.last_row; ++l) {
+        const float y = g.RowLineY(l);
         if (y < g.origin_y || y > g.origin_y + g.height) continue;
         draw->AddLine(ImVec2(g.origin_x, y), ImVec2(g.origin_x + g.width, y), colour);
         Drawn().lines_y.push_back(y);
@@ -585,7 +585,7 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     PublishGridSnapshot(grid);
     RunCanvasAction(loop, bar_action);
     if (!(settings.storyboard && count > 0 && !viewer_host))
-        DrawGridLines(draw, grid, (count + grid.columns - 1) / grid.columns);
+        DrawGridLines(draw, grid);
     // The storyboard takes the window host's cards' place while it is on.
     const bool storyboard = !viewer_host && settings.storyboard && count > 0;
     if (storyboard) count_drawn = 0;

@@ -78,8 +78,9 @@ std::vector<ImVec2> WindowCardPoints(const ContactSheetGridGeometry& grid, const
             // The cell under the grid of the last frame: a new card size or
             // label band keeps every card in its cell.
             const ContactSheetGridGeometry& cells = previous ? *previous : grid;
-            const float column = std::max(0.0f, std::round((found->second.x - cells.gap * 0.5f) / cells.ColumnStep()));
-            const float line = std::max(0.0f, std::round((found->second.y - cells.top) / cells.RowStep()));
+            const ContactSheetGridCell cell = cells.CellAt(found->second.x, found->second.y);
+            const auto column = static_cast<float>(std::max(0, cell.column));
+            const auto line = static_cast<float>(std::max(0, cell.row));
             found->second = {column * grid.ColumnStep() + grid.gap * 0.5f, line * grid.RowStep() + grid.top};
         }
         points.push_back(ImVec2(found->second.x, found->second.y));
