@@ -270,7 +270,8 @@ void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
     const float z = grid.zoom > 0.0f ? grid.zoom : 1.0f;
     // The card: the slot grown to the sides and top, down to the label row's end.
     const float grow = std::round(8 * z), radius = std::round(10 * z);
-    const ContactSheetRect box{rects.slot.x0 - grow, rects.slot.y0 - grow, rects.slot.x1 + grow, rects.label_band.y1};
+    const ContactSheetRect box{rects.slot.x0 - grow, rects.slot.y0 - grow, rects.slot.x1 + grow,
+                               rects.slot.y1 + CardLabelBandHeight(z, labels)};
     if (!bare) draw->AddRectFilled(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), ThemeColorU32(ground), radius);
     const CardPictureShown shown = DrawCardPicture(loop, draw, rects, index, row, hovered, rows, scrub_fraction);
     DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
