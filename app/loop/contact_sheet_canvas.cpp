@@ -270,7 +270,8 @@ void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
     const float z = grid.zoom > 0.0f ? grid.zoom : 1.0f;
     // The card: the slot grown to the sides and top, down to the label row's end.
     const float grow = std::round(8 * z), radius = std::round(10 * z);
-    const ContactSheetRect box{rects.slot.x0 - grow, rects.slot.y0 - grow, rects.slot.x1 + grow, rects.label_band.y1};
+    const ContactSheetRect box{rects.slot.x0 - grow, rects.slot.y0 - grow, rects.slot.x1 + grow,
+                               rects.slot.y1 + CardLabelBandHeight(z, labels)};
     if (!bare) draw->AddRectFilled(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), ThemeColorU32(ground), radius);
     const CardPictureShown shown = DrawCardPicture(loop, draw, rects, index, row, hovered, rows, scrub_fraction);
     DrawnCard drawn{index, rects, {}, BadgeText(row.status), shown.frame, shown.scrubbing};
@@ -321,17 +322,17 @@ float ScrubEveryCard(const ContactSheetGridGeometry& grid, const std::vector<Con
     return -1.0f;
 }
 
-void DrawGridLines(ImDrawList* draw, const ContactSheetGridGeometry& g, int32_t rows) {
+void DrawGridLines(ImDrawList* draw, const ContactSheetGridGeometry& g) {
     const uint32_t colour = ThemeColorU32(kGridLineColour);
-    const float z = g.zoom;
-    for (int32_t k = 0; k <= g.columns; ++k) {
-        const float x = std::round(g.ColumnStep() * static_cast<float>(k) * z + g.scroll_x + g.origin_x);
+    const ContactSheetLineRange lines = g.VisibleLineRange();
+    for (int32_t k = lines.first_column; k <= lines.last_column; ++k) {
+        const float x = g.ColumnLineX(k);
         if (x < g.origin_x || x > g.origin_x + g.width) continue;
         draw->AddLine(ImVec2(x, g.origin_y), ImVec2(x, g.origin_y + g.height), colour);
         Drawn().lines_x.push_back(x);
     }
-    for (int32_t l = 0; l <= rows; ++l) {
-        const float y = std::round((g.top - g.gap * 0.5f + g.RowStep() * static_cast<float>(l)) * z + g.scroll_y + g.origin_y);
+    for (int32_t l = lines.first_row; l <= lines.last_row; ++l) {
+        const float y = g.RowLineY(l);
         if (y < g.origin_y || y > g.origin_y + g.height) continue;
         draw->AddLine(ImVec2(g.origin_x, y), ImVec2(g.origin_x + g.width, y), colour);
         Drawn().lines_y.push_back(y);
@@ -585,7 +586,7 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     PublishGridSnapshot(grid);
     RunCanvasAction(loop, bar_action);
     if (!(settings.storyboard && count > 0 && !viewer_host))
-        DrawGridLines(draw, grid, (count + grid.columns - 1) / grid.columns);
+        DrawGridLines(draw, grid);
     // The storyboard takes the window host's cards' place while it is on.
     const bool storyboard = !viewer_host && settings.storyboard && count > 0;
     if (storyboard) count_drawn = 0;

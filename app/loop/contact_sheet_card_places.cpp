@@ -63,7 +63,7 @@ std::vector<ImVec2> WindowCardPoints(const ContactSheetGridGeometry& grid, const
     ContactSheetCardPositions& positions = Preferences().contact_sheet_positions;
     const bool dragging = !TheContactSheetCanvas().dragged_path.empty();
     const bool reflow = Preferences().contact_sheet_reflow_grid && !dragging;
-    static std::optional<ContactSheetGridGeometry> previous;
+    static std::optional<ContactSheetGridGeometry> previous_grid;  // the last frame's, while no card was dragged
     std::vector<ImVec2> points;
     points.reserve(rows.size());
     for (size_t k = 0; k < rows.size(); ++k) {
@@ -77,14 +77,15 @@ std::vector<ImVec2> WindowCardPoints(const ContactSheetGridGeometry& grid, const
         if (!dragging) {
             // The cell under the grid of the last frame: a new card size or
             // label band keeps every card in its cell.
-            const ContactSheetGridGeometry& cells = previous ? *previous : grid;
-            const float column = std::max(0.0f, std::round((found->second.x - cells.gap * 0.5f) / cells.ColumnStep()));
-            const float line = std::max(0.0f, std::round((found->second.y - cells.top) / cells.RowStep()));
+            const ContactSheetGridGeometry& cells = previous_grid ? *previous_grid : grid;
+            const ContactSheetGridCell cell = cells.CellAt(found->second.x, found->second.y);
+            const auto column = static_cast<float>(std::max(0, cell.column));
+            const auto line = static_cast<float>(std::max(0, cell.row));
             found->second = {column * grid.ColumnStep() + grid.gap * 0.5f, line * grid.RowStep() + grid.top};
         }
         points.push_back(ImVec2(found->second.x, found->second.y));
     }
-    if (!dragging) previous = grid;
+    if (!dragging) previous_grid = grid;
     if (positions.size() > kContactSheetPositionLimit) {
         std::set<std::string> live;
         for (const ContactSheetCardRow& row : rows) live.insert(row.path);

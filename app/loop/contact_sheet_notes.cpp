@@ -30,6 +30,7 @@ struct NoteEditing {
 };
 
 struct DrawnNote {
+    std::string text;  // as drawn: the edit buffer while the note is edited
     ContactSheetRect box;
     std::array<float, 4> ink{}, outline{};
     float outline_px = 1.0f;
@@ -49,6 +50,14 @@ NoteEditing& Editing() {
 DrawnNotes& DrawnNoteList() {
     static DrawnNotes drawn;
     return drawn;
+}
+
+// Files what the note report tells of note `index` as it was drawn this frame.
+void RecordContactSheetNoteState(size_t index, const std::string& text, const ContactSheetRect& box, const NoteOutline& outline,
+                                 const std::array<float, 4>& ink, bool editing) {
+    std::vector<DrawnNote>& notes = DrawnNoteList().notes;
+    if (index >= notes.size()) return;
+    notes[index] = {text, box, ink, outline.colour, outline.width, editing};
 }
 
 uint32_t NoteColourU32(const std::array<float, 4>& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c[0], c[1], c[2], c[3])); }
@@ -144,18 +153,15 @@ void DrawContactSheetTextNotes(const ContactSheetCanvasView& view, ImDrawList* d
         const ContactSheetNote& note = notes[i];
         const bool edited = static_cast<int32_t>(i) == editing.index;
         const ImVec2 at(view.origin_x + view.scroll_x + view.zoom * note.x, view.origin_y + view.scroll_y + view.zoom * note.y);
-        DrawnNote& out = drawn.notes[i];
-        out.ink = ContactSheetNoteInk({sheet.r, sheet.g, sheet.b, sheet.a}, note.colour);
-        const NoteOutline outline = ContactSheetNoteOutline(out.ink, size);
-        out.outline = outline.colour;
-        out.outline_px = outline.width;
-        out.editing = edited;
+        const std::array<float, 4> ink = ContactSheetNoteInk({sheet.r, sheet.g, sheet.b, sheet.a}, note.colour);
+        const NoteOutline outline = ContactSheetNoteOutline(ink, size);
         ImVec2 caret;
         const std::string text = edited ? std::string(note.edit.data()) : note.text;
-        out.box = DrawOutlinedNoteText(draw, size, at, text, out.ink, outline, edited ? editing.caret : 0, caret);
+        const ContactSheetRect box = DrawOutlinedNoteText(draw, size, at, text, ink, outline, edited ? editing.caret : 0, caret);
+        RecordContactSheetNoteState(i, text, box, outline, ink, edited);
         if (!edited) continue;
         const float grow = std::round(size * 0.2f);
-        draw->AddRect(ImVec2(out.box.x0 - grow, out.box.y0 - grow), ImVec2(out.box.x1 + grow, out.box.y1 + grow),
+        draw->AddRect(ImVec2(box.x0 - grow, box.y0 - grow), ImVec2(box.x1 + grow, box.y1 + grow),
                       ThemeColorU32(kEditFrameColour), 4.0f, 0, 1.5f);
         draw->AddLine(caret, ImVec2(caret.x, caret.y + size), ThemeColorU32(kCaretColour), 2.0f);
     }
@@ -212,7 +218,7 @@ json ContactSheetNotesJson() {
     const std::vector<ContactSheetNote>& notes = TheContactSheetDrawings().notes;
     for (size_t i = 0; i < drawn.notes.size() && i < notes.size(); ++i) {
         const DrawnNote& note = drawn.notes[i];
-        list.push_back({{"index", i}, {"text", notes[i].text}, {"box", NoteRectJson(note.box)}, {"ink", note.ink},
+        list.push_back({{"index", i}, {"text", note.text}, {"box", NoteRectJson(note.box)}, {"ink", note.ink},
                         {"outline", note.outline}, {"outline_px", note.outline_px}, {"editing", note.editing},
                         {"typing", note.editing && Editing().typing}});
     }

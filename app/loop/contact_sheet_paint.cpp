@@ -391,9 +391,12 @@ void DrawContactSheetPaintOver(const ContactSheetCanvasView& view) {
 }
 
 void DrawContactSheetPaintBar(const ContactSheetRect& canvas) {
+    if (TheContactSheetCanvas().paint_bar_open) DrawSkinnedContactSheetPaintBar(canvas);
+}
+
+void DrawSkinnedContactSheetPaintBar(const ContactSheetRect& canvas) {
     DrawnPaintBar& bar = Bar();
     bool& open = TheContactSheetCanvas().paint_bar_open;
-    if (!open) return;
     const float s = Scale();
     const float side = std::round(32 * s);
     const float pad = std::round(6 * s);

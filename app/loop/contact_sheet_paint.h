@@ -25,6 +25,8 @@ void ContactSheetPaintInput(const ContactSheetCanvasView& view, const ContactShe
 void DrawContactSheetPaintOver(const ContactSheetCanvasView& view);
 // The paint bar at the bottom of the canvas, while it is open.
 void DrawContactSheetPaintBar(const ContactSheetRect& canvas);
+// The bar of thirteen controls itself: tools, colour, size and opacity, history, close.
+void DrawSkinnedContactSheetPaintBar(const ContactSheetRect& canvas);
 
 // A note at canvas point (x, y), in the paint colour, edited at once.
 void AddTextNoteAt(float x, float y);

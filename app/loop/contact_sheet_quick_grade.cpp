@@ -135,7 +135,8 @@ bool QuickToggle(const char* id, const char* text, float s, ImVec4& rect) {
     return clicked;
 }
 
-QuickFlags DrawQuickRows(PlaylistItem& row, float s) {
+// The themed window's content: the heading, the eleven rows and the three toggles.
+QuickFlags DrawSkinnedQuickGradeRows(PlaylistItem& row, float s) {
     QuickFlags flags;
     const std::string name = row.path.substr(row.path.find_last_of('/') + 1);
     ImGui::TextUnformatted(name.c_str());
@@ -226,7 +227,7 @@ void DrawQuickColorGrade(int32_t playhead) {
             std::lock_guard lock(playlist.RowMutex);
             if (static_cast<uint64_t>(index) < playlist.size()) {
                 PlaylistItem& row = playlist.at(static_cast<uint64_t>(index));
-                changed = ApplyFlags(DrawQuickRows(row, s), row);
+                changed = ApplyFlags(DrawSkinnedQuickGradeRows(row, s), row);
                 if (changed) after.grading = row.grading;
             }
         }

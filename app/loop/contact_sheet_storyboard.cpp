@@ -27,6 +27,7 @@
 #include "ui/contact_sheet/contact_sheet_storyboard_rules.h"
 #include "ui/media_panel/status_badges.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/theme_palette.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ constexpr int kSliceText = 278;
 constexpr int kPlaceText = 277;
 constexpr int kPanelFill = 269, kCurrentPanelFill = 270;
 constexpr int kPanelBorder = 271, kCurrentBorder = 272;
-constexpr int kTitleText = 275, kFramesText = 276;
+constexpr int kTonedPanelText = 275, kLabelPanelText = 278;
+constexpr int kCanvasColour = 259;
 constexpr int kApprovedText = 383, kNotApprovedText = 384, kPendingText = 385;
 
 // What the storyboard reads of a row, copied under the playlist lock.
@@ -72,8 +74,8 @@ DrawnStoryboard& DrawnStory() {
 
 // Frames asked of the thumbnail maker and not answered yet.
 std::set<ThumbRequestKey>& PendingThumbs() {
-    static std::set<ThumbRequestKey> pending;
-    return pending;
+    static std::set<ThumbRequestKey> pending_thumbs;
+    return pending_thumbs;
 }
 
 std::vector<StoryRow> ReadStoryRows() {
@@ -158,6 +160,18 @@ void DrawActiveClipSlices(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
     }
 }
 
+StoryboardRgba PaletteRgba(int slot) {
+    const ThemeColour& c = CurrentThemePalette().style[slot];
+    return {c.r, c.g, c.b, c.a};
+}
+
+// The title panels' texts: the background-toned or the label text colour, whichever
+// reads on the panel as it lies over the canvas.
+StoryboardRgba PanelInk(int panel_slot) {
+    const StoryboardRgba toned = PaletteRgba(kTonedPanelText), label = PaletteRgba(kLabelPanelText);
+    return StoryboardPanelInk(PaletteRgba(panel_slot), PaletteRgba(kCanvasColour), toned, label);
+}
+
 int StatusText(int32_t status) {
     if (status == kStatusApproved) return kApprovedText;
     if (status == kStatusNotApproved) return kNotApprovedText;
@@ -171,18 +185,19 @@ void DrawTitlePanel(PlayerLoop& loop, ImDrawList* draw, const StoryRow& row, int
     draw->AddRectFilled(p0, p1, ThemeColorU32(current ? kCurrentPanelFill : kPanelFill), 4.0f);
     draw->AddRect(p0, p1, ThemeColorU32(current ? kCurrentBorder : kPanelBorder), 4.0f, 0, current ? 2.0f : 1.0f);
     ImFont* font = ImGui::GetFont();
+    const StoryboardRgba ink = PanelInk(current ? kCurrentPanelFill : kPanelFill);
+    const uint32_t title_ink = ImGui::ColorConvertFloat4ToU32(ImVec4(ink[0], ink[1], ink[2], ink[3]));
+    const uint32_t frames_ink = ImGui::ColorConvertFloat4ToU32(ImVec4(ink[0], ink[1], ink[2], ink[3] * 0.8f));
     char title[512];
     std::snprintf(title, sizeof(title), "#%02d %s", j + 1, row.name.c_str());
     draw->PushClipRect(p0, p1, true);
-    draw->AddText(font, 12.0f * std::clamp(z, 0.7f, 1.2f), ImVec2(p0.x + 8 * z, p0.y + 6 * z), ThemeColorU32(kTitleText), title);
+    draw->AddText(font, 12.0f * std::clamp(z, 0.7f, 1.2f), ImVec2(p0.x + 8 * z, p0.y + 6 * z), title_ink, title);
     const float small = 11.0f * std::clamp(z, 0.7f, 1.1f);
     const std::string frames = "Frames: " + std::to_string(row.frames);
-    draw->AddText(font, small, ImVec2(p0.x + 8 * z, p0.y + 24 * z), ThemeColorU32(kFramesText), frames.c_str());
+    draw->AddText(font, small, ImVec2(p0.x + 8 * z, p0.y + 24 * z), frames_ink, frames.c_str());
     const uint32_t colour = ThemeColorU32(StatusText(row.status));
-    const ImVec2 at(p0.x + 8 * z, p0.y + 40 * z);
-    DrawStatusIcon(draw, at, small, colour, row.status);
     const std::string decision = DecisionBracketLabel(row.status);
-    draw->AddText(font, small, ImVec2(at.x + small + 4, at.y), colour, decision.c_str());
+    DrawStatusIconText(draw, font, small, ImVec2(p0.x + 8 * z, p0.y + 40 * z), colour, decision.c_str(), row.status);
     draw->PopClipRect();
     if (SliceButton("##hdr_btn", 100000 + j, p0, p1)) RowLoader(loop, false)(j);
     DrawnStory().headers.push_back({j, {p0.x, p0.y, p1.x, p1.y}});

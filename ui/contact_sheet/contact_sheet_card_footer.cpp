@@ -6,6 +6,11 @@
 
 #include "ui/contact_sheet/contact_sheet_cell_rules.h"
 
+float CardLabelBandHeight(float z, bool labels) {
+    const float margin = std::round(8 * z);
+    return labels ? margin + std::round(12 * z) + margin : margin;
+}
+
 CardFooterLayout LayoutCardFooter(const CardFooterSizes& s) {
     const float z = s.zoom > 0.0f ? s.zoom : 1.0f;
     const float b = std::round(6 * z);

@@ -19,6 +19,10 @@ struct CardFooterSizes {
 
 CardFooterLayout LayoutCardFooter(const CardFooterSizes& sizes);
 
+// How far a card reaches below its picture slot at zoom z: a margin, and
+// with labels the label row and a margin under it.
+float CardLabelBandHeight(float z, bool labels);
+
 // The frame state a mark text stands for: "LATE…" late, "MISSING…" missing,
 // "UNREADABLE…" unreadable, anything else exact.
 int CardStateCode(const std::string& mark);

@@ -36,6 +36,28 @@ int32_t ContactSheetColumnsFor(float width, float card_w, float gap) {
     return columns < 2 ? 1 : columns;
 }
 
+ContactSheetGridCell ContactSheetGridGeometry::CellAt(float x, float y) const {
+    return {static_cast<int32_t>(std::round((x - gap * 0.5f) / ColumnStep())),
+            static_cast<int32_t>(std::round((y - top) / RowStep()))};
+}
+
+float ContactSheetGridGeometry::ColumnLineX(int32_t k) const {
+    return RoundPx(ColumnStep() * static_cast<float>(k) * zoom + scroll_x + origin_x);
+}
+
+float ContactSheetGridGeometry::RowLineY(int32_t l) const {
+    return RoundPx((top - gap * 0.5f + RowStep() * static_cast<float>(l)) * zoom + scroll_y + origin_y);
+}
+
+ContactSheetLineRange ContactSheetGridGeometry::VisibleLineRange() const {
+    const float z = zoom > 0.0f ? zoom : 1.0f;
+    const float c = ColumnStep(), r = RowStep(), first_row_top = top - gap * 0.5f;
+    if (!(c > 0.0f) || !(r > 0.0f)) return {};
+    return {static_cast<int32_t>(std::floor(-scroll_x / z / c)), static_cast<int32_t>(std::ceil((width - scroll_x) / z / c)),
+            static_cast<int32_t>(std::floor((-scroll_y / z - first_row_top) / r)),
+            static_cast<int32_t>(std::ceil(((height - scroll_y) / z - first_row_top) / r))};
+}
+
 ContactSheetCardRects ContactSheetCardRectsAt(const ContactSheetGridGeometry& g, float x, float y) {
     const float z = g.zoom > 0.0f ? g.zoom : 1.0f;
     const float sx = g.scroll_x + g.origin_x;
@@ -45,8 +67,9 @@ ContactSheetCardRects ContactSheetCardRectsAt(const ContactSheetGridGeometry& g,
     const float h = g.card_w * 0.5625f;
     const float margin_left = g.gap * 0.5f;
     ContactSheetCardRects rects;
-    const float col = std::round((x - margin_left) / c);
-    const float row = std::round((y - g.top) / r);
+    const ContactSheetGridCell at = g.CellAt(x, y);
+    const auto col = static_cast<float>(at.column);
+    const auto row = static_cast<float>(at.row);
     const bool on_cell = std::fabs(col * c + margin_left - x) < 0.001f && std::fabs(row * r + g.top - y) < 0.001f;
     if (on_cell) {
         rects.cell = {RoundPx(sx + col * c * z), RoundPx(sy + (row * r + g.top - margin_left) * z),

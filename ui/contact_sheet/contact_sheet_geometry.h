@@ -11,6 +11,15 @@ struct ContactSheetRect {
     bool Contains(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
 };
 
+struct ContactSheetGridCell {
+    int32_t column = 0, row = 0;
+};
+
+// The grid lines that fall within the canvas region, first to last inclusive.
+struct ContactSheetLineRange {
+    int32_t first_column = 0, last_column = 0, first_row = 0, last_row = 0;
+};
+
 struct ContactSheetGridGeometry {
     float origin_x = 0.0f, origin_y = 0.0f, width = 0.0f, height = 0.0f;  // canvas region, pixels
     float zoom = 1.0f, scroll_x = 0.0f, scroll_y = 0.0f;
@@ -26,6 +35,14 @@ struct ContactSheetGridGeometry {
     // The card point (slot's top-left corner) of index k laid out in reading order.
     float SlotX(int32_t k) const { return static_cast<float>(k % columns) * ColumnStep() + gap * 0.5f; }
     float SlotY(int32_t k) const { return static_cast<float>(k / columns) * RowStep() + top; }
+    // The cell whose card point is nearest to the canvas point (x, y), halves away from zero.
+    ContactSheetGridCell CellAt(float x, float y) const;
+    // Screen x of vertical grid line k (the left edge of column k).
+    float ColumnLineX(int32_t k) const;
+    // Screen y of horizontal grid line l (the top edge of cell row l).
+    float RowLineY(int32_t l) const;
+    // The vertical and horizontal lines that the canvas region shows at this zoom and scroll.
+    ContactSheetLineRange VisibleLineRange() const;
 };
 
 struct ContactSheetCardRects {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ui/contact_sheet/contact_sheet_drawings.h"
+
 int32_t StoryboardSliceCount(int32_t slices_per_clip) { return std::max(2, slices_per_clip); }
 
 int32_t StoryboardSliceFrame(int32_t m, int32_t n, int32_t frames) {
@@ -24,4 +26,26 @@ std::string StoryboardSlicePlaceLabel(int32_t m, int32_t n, int32_t frame) {
     char text[64];
     std::snprintf(text, sizeof(text), "%s  F:%d", place, frame);
     return text;
+}
+
+namespace {
+
+StoryboardRgba Over(const StoryboardRgba& top, const StoryboardRgba& under) {
+    const float a = std::clamp(top[3], 0.0f, 1.0f);
+    return {top[0] * a + under[0] * (1 - a), top[1] * a + under[1] * (1 - a), top[2] * a + under[2] * (1 - a), 1.0f};
+}
+
+float LuminanceOf(const StoryboardRgba& c) { return RelativeLuminance(c[0], c[1], c[2]); }
+
+float InkContrast(const StoryboardRgba& ink, const StoryboardRgba& ground) {
+    const float a = LuminanceOf(Over(ink, ground)), b = LuminanceOf(ground);
+    return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
+}
+
+}  // namespace
+
+const StoryboardRgba& StoryboardPanelInk(const StoryboardRgba& panel, const StoryboardRgba& canvas, const StoryboardRgba& ink_a,
+                                         const StoryboardRgba& ink_b) {
+    const StoryboardRgba ground = Over(panel, canvas);
+    return InkContrast(ink_a, ground) >= InkContrast(ink_b, ground) ? ink_a : ink_b;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Which frames a storyboard samples from a clip and how a slice is labelled.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -17,3 +18,9 @@ std::string StoryboardSliceTimeLabel(int32_t frame, double fps);
 
 // "In (Head)  F:0", "Mid  F:49", "Out (Tail)  F:99" for the unfolded rows.
 std::string StoryboardSlicePlaceLabel(int32_t m, int32_t n, int32_t frame);
+
+// Of two inks, the one that reads better on a title panel
+// drawn (with its alpha) over the canvas: the higher luminance contrast, the first on a tie.
+using StoryboardRgba = std::array<float, 4>;
+const StoryboardRgba& StoryboardPanelInk(const StoryboardRgba& panel, const StoryboardRgba& canvas, const StoryboardRgba& ink_a,
+                                         const StoryboardRgba& ink_b);

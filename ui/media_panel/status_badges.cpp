@@ -74,6 +74,16 @@ void DrawStatusIcon(ImDrawList* draw_list, ImVec2 position, float size, uint32_t
     }
 }
 
+float DrawStatusIconText(ImDrawList* draw_list, ImFont* font, float size, ImVec2 position, uint32_t colour,
+                         const char* text, int32_t decision) {
+    if (!draw_list || !font || size <= 0.0f) return position.x;
+    const float icon = 0.8f * size;
+    DrawStatusIcon(draw_list, ImVec2(position.x, position.y + (size - icon) / 2.0f), icon, colour, decision);
+    const ImVec2 at(position.x + icon + 0.35f * size, position.y);
+    draw_list->AddText(font, size, at, colour, text);
+    return at.x + font->CalcTextSizeA(size, FLT_MAX, 0.0f, text).x;
+}
+
 StatusBadgeDrawn DrawStatusCaptionBadge(ImDrawList* draw_list, ImVec2 position, int32_t decision, float scale,
                                         ImFont* font) {
     StatusBadgeDrawn drawn;

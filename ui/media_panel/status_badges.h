@@ -47,6 +47,12 @@ ImVec2 CaptionBadgeSize(int32_t decision, float scale, ImFont* font = nullptr);
 // `position`..`position` + (size, size). Nothing for other decisions.
 void DrawStatusIcon(ImDrawList* draw_list, ImVec2 position, float size, uint32_t colour, int32_t decision);
 
+// A text of `size` pixels at `position` led by the decision's icon: the icon
+// 0.8 of the size, centred on the text's height, the text 0.35 of the size
+// after it. Returns the x where the text ends.
+float DrawStatusIconText(ImDrawList* draw_list, ImFont* font, float size, ImVec2 position, uint32_t colour,
+                         const char* text, int32_t decision);
+
 // What DrawStatusCaptionBadge drew.
 struct StatusBadgeDrawn {
     bool drawn = false;

@@ -43,6 +43,16 @@ TEST(CardFooterLayout, NoMarkNoChipAndGradeStaysInsideTheSlot) {
     EXPECT_FLOAT_EQ(layout.grade.y1, 22.0f);
 }
 
+TEST(CardLabelBandHeight, AMarginAloneOrTheLabelRowBetweenTwoMargins) {
+    struct Case {
+        float z;
+        bool labels;
+        float height;
+    };
+    for (const Case& c : {Case{1, true, 28}, Case{1, false, 8}, Case{0.5f, true, 14}, Case{1.3f, true, 36}, Case{1.3f, false, 10}})
+        EXPECT_FLOAT_EQ(CardLabelBandHeight(c.z, c.labels), c.height) << c.z << " " << c.labels;
+}
+
 TEST(CardStateCode, ReadsTheMarksStart) {
     EXPECT_EQ(CardStateCode("LATE +3"), kCardLate);
     EXPECT_EQ(CardStateCode("MISSING f1003-1004"), kCardMissing);

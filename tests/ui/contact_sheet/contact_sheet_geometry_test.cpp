@@ -38,6 +38,57 @@ TEST(ContactSheetGeometry, CardRectsOnACellPointAndOffIt) {
     EXPECT_FLOAT_EQ(off.cell.y0, 50 + 28);
 }
 
+TEST(ContactSheetGeometry, CellAtRoundsToTheNearestCardPointHalvesAwayFromZero) {
+    ContactSheetGridGeometry grid;
+    grid.top = 24;
+    grid.columns = 3;
+    struct Case {
+        float x, y;
+        int32_t column, row;
+    };
+    // Column step 244, row step 207.75; card points at 12 + 244 k, 24 + 207.75 l.
+    for (const Case& c : {Case{grid.SlotX(4), grid.SlotY(4), 1, 1}, Case{12 + 121.9f, 24, 0, 0}, Case{12 + 122, 24, 1, 0},
+                          Case{12 - 122, 24 - 103.875f, -1, -1}, Case{12 - 121.9f, 24 - 103.8f, 0, 0}}) {
+        const ContactSheetGridCell cell = grid.CellAt(c.x, c.y);
+        EXPECT_EQ(cell.column, c.column) << c.x;
+        EXPECT_EQ(cell.row, c.row) << c.y;
+    }
+}
+
+TEST(ContactSheetGeometry, GridLinesCoverTheWholeRegionWhereverItIsScrolled) {
+    struct Case {
+        float zoom, scroll_x, scroll_y;
+    };
+    for (const Case& c : {Case{1, 0, 0}, Case{1, -1500, -900}, Case{0.5f, 700, 300}, Case{2.5f, -333, 41}}) {
+        ContactSheetGridGeometry grid;
+        grid.origin_x = 100;
+        grid.origin_y = 50;
+        grid.width = 1000;
+        grid.height = 500;
+        grid.top = 24;
+        grid.columns = 4;
+        grid.zoom = c.zoom;
+        grid.scroll_x = c.scroll_x;
+        grid.scroll_y = c.scroll_y;
+        const ContactSheetLineRange lines = grid.VisibleLineRange();
+        // The first and last lines lie at or beyond the region's edges, so that
+        // cards moved past the playlist's cells still sit in drawn cells.
+        EXPECT_LE(grid.ColumnLineX(lines.first_column), grid.origin_x + 1) << c.scroll_x;
+        EXPECT_GE(grid.ColumnLineX(lines.last_column), grid.origin_x + grid.width - 1) << c.scroll_x;
+        EXPECT_LE(grid.RowLineY(lines.first_row), grid.origin_y + 1) << c.scroll_y;
+        EXPECT_GE(grid.RowLineY(lines.last_row), grid.origin_y + grid.height - 1) << c.scroll_y;
+        // Neither range runs far past the region: one step beyond each edge at most.
+        EXPECT_GT(grid.ColumnLineX(lines.first_column + 1), grid.origin_x);
+        EXPECT_LT(grid.ColumnLineX(lines.last_column - 1), grid.origin_x + grid.width);
+    }
+    // Lines are the cell boundaries: the card point of a cell lies half a gap inside.
+    ContactSheetGridGeometry grid;
+    grid.top = 24;
+    grid.columns = 4;
+    EXPECT_FLOAT_EQ(grid.ColumnLineX(2), std::round(grid.SlotX(2) - 12));
+    EXPECT_FLOAT_EQ(grid.RowLineY(0), 12);
+}
+
 TEST(ContactSheetGeometry, PictureIsLetterboxedInTheSlot) {
     ContactSheetGridGeometry grid;
     grid.aspect = 1.0f;  // square picture: pillarboxed, centred

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "model/decision_status.h"
+#include "settings/interface_state_appearance.h"
+#include "ui/theme_palette.h"
 
 namespace {
 
@@ -35,6 +37,32 @@ TEST(StoryboardSlices, LabelsTellTimeAndPlace) {
     EXPECT_EQ(DecisionBracketLabel(1), "[ Approved ]");
     EXPECT_EQ(DecisionBracketLabel(2), "[ Not Approved ]");
     EXPECT_EQ(DecisionBracketLabel(7), "[ Pending ]");
+}
+
+}  // namespace
+
+namespace {
+
+StoryboardRgba Slot(int32_t theme, int slot) {
+    const ThemeColour& c = ThemePaletteFor(theme).style[slot];
+    return {c.r, c.g, c.b, c.a};
+}
+
+// The title panels of every theme, current (270) or not (269), over the
+// canvas (259): the text takes the background-toned (275) or the label
+// (278) text colour, whichever reads there. Either one alone is lost on one
+// of the two panels.
+TEST(StoryboardPanelInk, TitlesReadOnEveryPanelOfEveryTheme) {
+    struct Case {
+        int32_t theme;
+        int panel, ink;
+    };
+    for (const Case& c : {Case{kThemeDark, 269, 278}, Case{kThemeDark, 270, 275}, Case{kThemeLight, 269, 278},
+                          Case{kThemeLight, 270, 275}, Case{kThemeNeon, 269, 278}, Case{kThemeNeon, 270, 275}}) {
+        const StoryboardRgba toned = Slot(c.theme, 275), label = Slot(c.theme, 278);
+        const StoryboardRgba& ink = StoryboardPanelInk(Slot(c.theme, c.panel), Slot(c.theme, 259), toned, label);
+        EXPECT_EQ(ink, Slot(c.theme, c.ink)) << c.theme << " " << c.panel;
+    }
 }
 
 }  // namespace
