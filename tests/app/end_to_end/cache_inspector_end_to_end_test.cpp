@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "tests/app/end_to_end/player_process.h"
+#include "tests/app/end_to_end/pointer_clicks.h"
 #include "tests/app/end_to_end/suite_player.h"
 #include "tests/support/run_program.h"
 #include "tests/support/shared_sample.h"
@@ -29,10 +30,13 @@ class CacheInspectorEndToEnd : public testsupport::SuitePlayerTest<CacheInspecto
 protected:
     static json Report() { return Status().value("inspector_cache_ui", json::object()); }
 
+    // The pointer rests on the rectangle before it clicks: a list's rows
+    // answer only a pointer they have seen hover.
     static bool ClickRect(const json& rect) {
         if (!rect.is_array() || rect.size() != 4) return false;
         const int x = (rect[0].get<int>() + rect[2].get<int>()) / 2, y = (rect[1].get<int>() + rect[3].get<int>()) / 2;
-        return testsupport::ClickAt(x, y) && testsupport::WaitForDrawnFrames(*player_, 3);
+        testsupport::HoverAndClick(*player_, x, y);
+        return testsupport::WaitForDrawnFrames(*player_, 1);
     }
 
     // The tab near its left end: in a narrow column the tab bar scrolls, and
@@ -71,6 +75,20 @@ protected:
             if (WaitFor(holds, 5s)) return true;
         }
         return false;
+    }
+
+    // Chooses the tier's segment or, where the column shows a list, opens
+    // the list and chooses its row. A click that shut the list without a
+    // choice (a busy frame) opens it again.
+    static bool ChooseTier(int tier) {
+        const auto chosen = [tier] { return Report().value("clip_tier", -1) == tier; };
+        for (int attempt = 0; attempt < 3 && !chosen(); ++attempt) {
+            if (View().value("tier_combo", false) && !View()["tiers"][tier].is_array() &&
+                !(ClickRect(View()["rects"]["tier"]) && WaitFor([tier] { return View()["tiers"][tier].is_array(); }, 5s)))
+                continue;
+            if (ClickRect(View()["tiers"][tier])) WaitFor(chosen, 5s);
+        }
+        return chosen();
     }
 
     // Wheel notches over the tab until the item lies inside the display.
@@ -134,11 +152,7 @@ TEST_F(CacheInspectorEndToEnd, TabShowsHealthAndChangesTheTierAndTheRamLimit) {
 
     // Choosing "1/2" sets the clip's tier, as "status" reads it.
     ASSERT_TRUE(ScrollIntoView("tier"));
-    if (View().value("tier_combo", false))
-        EXPECT_TRUE(ClickUntil([] { return View()["rects"]["tier"]; }, [] { return View()["tiers"][1].is_array(); }))
-            << Report().dump();
-    EXPECT_TRUE(ClickUntil([] { return View()["tiers"][1]; }, [] { return Report().value("clip_tier", -1) == 1; }))
-        << Report().dump();
+    EXPECT_TRUE(ChooseTier(1)) << Report().dump();
 
     // "-" lowers the RAM limit by one GB, "+" gives it back; the settings file keeps it.
     ASSERT_TRUE(ScrollIntoView("memory_limit_plus")) << View().dump();
