@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -119,13 +120,28 @@ void PressOnWindow(PlayerProcess& player, const json& rect) {
                                window->y + static_cast<int>((rect[1].get<double>() + rect[3].get<double>()) / 2));
 }
 
-void TypeInto(PlayerProcess& player, const json& rect, const std::string& text) {
-    PressOnWindow(player, rect);
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "--", text}), 0);
-    testsupport::WaitForDrawnFrames(player, 2);
+json Enterprise(PlayerProcess& player) { return SessionUi(player)["sign_in"]["enterprise"]; }
+
+// Types into the field until `landed` reads it in the window's report. On a
+// loaded machine the press can fall into a frame that never gave the field
+// the keyboard, and then no key reached it: the field is pressed and the
+// text typed again.
+void TypeInto(PlayerProcess& player, const json& rect, const std::string& text, const std::function<bool()>& landed) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        PressOnWindow(player, rect);
+        ASSERT_EQ(testsupport::RunProgram({"xdotool", "type", "--delay", "40", "--", text}), 0);
+        if (WaitFor(landed, 5s)) return;
+    }
+    FAIL() << "the field never took what was typed: " << Enterprise(player).dump();
 }
 
-json Enterprise(PlayerProcess& player) { return SessionUi(player)["sign_in"]["enterprise"]; }
+std::function<bool()> PasswordTyped(PlayerProcess& player) {
+    return [&player] { return Enterprise(player).value("password_typed", false); };
+}
+
+std::function<bool()> CodeLength(PlayerProcess& player, size_t length) {
+    return [&player, length] { return Enterprise(player).value("code_length", size_t{0}) == length; };
+}
 
 // Keeps a grab of the screen when DOVRANE_KEEP_SCREENS names a folder.
 void KeepScreen(const std::filesystem::path& work, const std::string& name) {
@@ -157,15 +173,16 @@ TEST_F(SignInEndToEnd, AnEnterpriseUserSignsInWithTheirCodeAndTheSeatTakesTheAcc
     ASSERT_TRUE(WaitFor([&] { return Enterprise(*player)["server"] == "Keycloak"; }, 20s));
 
     // A wrong password is refused and the field is emptied.
-    TypeInto(*player, part["rects"]["user"], "elodie@studio.example");
-    TypeInto(*player, part["rects"]["password"], "not it");
+    TypeInto(*player, part["rects"]["user"], "elodie@studio.example",
+             [&] { return Enterprise(*player).value("user", "") == "elodie@studio.example"; });
+    TypeInto(*player, part["rects"]["password"], "not it", PasswordTyped(*player));
     ClickBox(*player, Enterprise(*player)["rects"]["start"]);
     ASSERT_TRUE(WaitFor([&] { return Enterprise(*player)["message"] == "The user name or password was not accepted."; }, 30s))
         << Enterprise(*player).dump() << player->Log();
     EXPECT_FALSE(Enterprise(*player)["password_typed"].get<bool>()) << "wiped after the attempt";
     EXPECT_FALSE(Identity(*player).value("signed_in", true));
 
-    TypeInto(*player, part["rects"]["password"], "battery staple");
+    TypeInto(*player, part["rects"]["password"], "battery staple", PasswordTyped(*player));
     KeepScreen(dir_.Path(), "sign_in_enterprise");
     ClickBox(*player, Enterprise(*player)["rects"]["start"]);
     ASSERT_TRUE(WaitFor([&] { return Enterprise(*player)["step"] == "second_factor"; }, 30s))
@@ -177,13 +194,13 @@ TEST_F(SignInEndToEnd, AnEnterpriseUserSignsInWithTheirCodeAndTheSeatTakesTheAcc
     // Five digits do nothing; the sixth lets the code go.
     const std::string code = oidc.CurrentCode();
     ASSERT_EQ(code.size(), 6u);
-    TypeInto(*player, part["rects"]["code"], code.substr(0, 5));
+    TypeInto(*player, part["rects"]["code"], code.substr(0, 5), CodeLength(*player, 5));
     ClickBox(*player, part["rects"]["verify"]);
     testsupport::WaitForDrawnFrames(*player, 4);
     EXPECT_EQ(Enterprise(*player)["step"], "second_factor");
     EXPECT_EQ(Enterprise(*player)["code_length"], 5);
     KeepScreen(dir_.Path(), "sign_in_enterprise_code");
-    TypeInto(*player, part["rects"]["code"], code.substr(5));
+    TypeInto(*player, part["rects"]["code"], code.substr(5), CodeLength(*player, 6));
     ClickBox(*player, part["rects"]["verify"]);
     ASSERT_TRUE(WaitFor([&] { return Identity(*player).value("signed_in", false); }, 30s))
         << SessionUi(*player).dump() << player->Log();
