@@ -139,6 +139,12 @@ protected:
     }
 };
 
+// The drawing exchange and the online review's decisions, and the session
+// started from the window with its voice: suites of their own beside the
+// session suite, so each stays under a minute.
+class SessionExchangeEndToEnd : public SessionEndToEnd {};
+class SessionFromTheWindowEndToEnd : public SessionEndToEnd {};
+
 TEST_F(SessionEndToEnd, AFollowerKeepsToThePilotLooksAroundAndTakesControl) {
     uint16_t host_port = 0, guest_port = 0;
     const SeatWindow host_window{0}, guest_window{640};
@@ -637,7 +643,7 @@ TEST_F(SessionEndToEnd, ThePilotsLaserReachesTheGuestNamed) {
     }, 30s)) << seen.dump();
 }
 
-TEST_F(SessionEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAsProposals) {
+TEST_F(SessionExchangeEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAsProposals) {
     std::unique_ptr<PlayerProcess> host, guest;
     json created;
     ASSERT_NO_FATAL_FAILURE(StartPausedSession(host, guest, "Pilot", created));
@@ -728,9 +734,6 @@ TEST_F(SessionEndToEnd, ThePilotsDrawingsReachTheGuestAndTheGuestsReachTheHostAs
     AskOk(*host, {{"cmd", "quit"}});
 }
 
-// The drawing exchange and the online review's decisions: a suite of its
-// own beside the session suite, so each stays under a minute.
-class SessionExchangeEndToEnd : public SessionEndToEnd {};
 
 // After the host hands over control, its drawings reach the new pilot as
 // ordinary strokes; a guest's proposal that the pilot refuses is taken back
@@ -1126,7 +1129,7 @@ std::vector<std::string> ButtonIds(const json& bar) {
     return ids;
 }
 
-TEST_F(SessionEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndItsBarShowsTheRoom) {
+TEST_F(SessionFromTheWindowEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndItsBarShowsTheRoom) {
     uint16_t host_port = 0, guest_port = 0;
     const SeatWindow host_window{0}, guest_window{640};
     // One after the other: the typed link must reach the guest's window, mapped last.
@@ -1244,7 +1247,7 @@ TEST_F(SessionEndToEnd, ASessionIsStartedAndJoinedFromTheWindowAndItsBarShowsThe
     AskOk(*host, {{"cmd", "quit"}});
 }
 
-TEST_F(SessionEndToEnd, SeatsHearEachOtherUntilOneMutes) {
+TEST_F(SessionFromTheWindowEndToEnd, SeatsHearEachOtherUntilOneMutes) {
     // The sound library's stand-in driver records silence in real time, as a quiet microphone would.
     const std::vector<std::string> audio{"SDL_AUDIODRIVER=dummy"};
     uint16_t host_port = 0, guest_port = 0;

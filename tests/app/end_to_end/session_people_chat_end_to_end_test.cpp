@@ -241,7 +241,10 @@ TEST_F(SessionPeopleEndToEnd, TheHostsOnlyThePilotDrawsRuleReachesTheGuest) {
     EXPECT_TRUE(WaitFor([&] { return drawing(guest_).value("may_paint", false); }, 30s)) << guest_.player->Log();
 }
 
-TEST_F(SessionPeopleEndToEnd, SeatsChatWithAReplyAndAReaction) {
+// The chat: a suite of its own beside the people's, so each stays under a minute.
+class SessionChatEndToEnd : public SessionPeopleEndToEnd {};
+
+TEST_F(SessionChatEndToEnd, SeatsChatWithAReplyAndAReaction) {
     Click(guest_, BarButton(Ui(guest_)["bar"], "chat"));
     ASSERT_TRUE(WaitFor([&] { return Ui(guest_)["chat"].is_object(); }, 20s)) << Ui(guest_).dump();
     EXPECT_TRUE(Ui(guest_)["chat"].value("empty", false));
