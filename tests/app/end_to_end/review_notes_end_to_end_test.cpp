@@ -254,11 +254,15 @@ TEST_F(ReviewNotesEndToEnd, DeletingAClipsNotesAsksFirstAndSparesAFileNamedAlike
     Quit(*player);
 }
 
+// Pictures in notes and the pipeline tool's earlier notes: a suite of its
+// own beside the notes suite, so each stays under a minute.
+class ReviewNotePicturesEndToEnd : public ReviewNotesEndToEnd {};
+
 // Pictures reach a note from a file through automation and from the folder
 // beside an opened playlist; both end in the profile's store, named by their
 // digest, and show on the shot's card. A file that is no picture is refused
 // with a reason on its row.
-TEST_F(ReviewNotesEndToEnd, NotePicturesAreTakenIntoTheStoreAndShowOnTheirCards) {
+TEST_F(ReviewNotePicturesEndToEnd, NotePicturesAreTakenIntoTheStoreAndShowOnTheirCards) {
     const std::string orange = MakePng(dir_ / "ref.png", "1,0.5,0");
     testsupport::WriteWholeFile(dir_ / "notes.txt", "not a picture");
     std::filesystem::create_directories(dir_ / "beside_attachments");
@@ -339,7 +343,7 @@ TEST_F(ReviewNotesEndToEnd, NotePicturesAreTakenIntoTheStoreAndShowOnTheirCards)
 // hears the player ask for the shot's earlier notes when its section opens,
 // answers (a picture path that is not rooted here is refused with its field
 // named) and sees its cards on the shot's card; closing the section tells it.
-TEST_F(ReviewNotesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes) {
+TEST_F(ReviewNotePicturesEndToEnd, APipelineToolsAnswerFillsTheShotsEarlierNotes) {
     auto player = Start();
     const json added = AskOk(*player, {{"cmd", "playlist-add"},
                                        {"path", Media("sh010_v001.mp4")},
@@ -476,7 +480,7 @@ std::string LongGuestText() {
 
 // A guest's note wraps within the list and shows its picture, which opens
 // large; a picture file dropped on a note's field joins that note.
-TEST_F(ReviewNotesEndToEnd, AGuestsPictureShowsAndOpensAndADroppedPictureJoinsTheNote) {
+TEST_F(ReviewNotePicturesEndToEnd, AGuestsPictureShowsAndOpensAndADroppedPictureJoinsTheNote) {
     const std::string orange = MakePng(dir_ / "ref.png", "1,0.5,0");
     const std::string sha = Sha256Of(orange);
     const json picture = {{"sha256", sha}, {"name", "ref.png"}, {"content_type", "image/png"},
@@ -583,7 +587,7 @@ TEST_F(ReviewNotesEndToEnd, KeptNotesWaitUnderTheFoldAndTheTabExportsTheNotes) {
 
 // A picture copied to the clipboard goes into the note whose editor has the
 // keyboard when the reviewer presses Ctrl+V there.
-TEST_F(ReviewNotesEndToEnd, APictureOnTheClipboardIsPastedIntoTheNote) {
+TEST_F(ReviewNotePicturesEndToEnd, APictureOnTheClipboardIsPastedIntoTheNote) {
     const std::string blue = MakePng(dir_ / "grab.png", "0.1,0.2,0.9");
     ASSERT_EQ(testsupport::RunProgram({"xclip", "-selection", "clipboard", "-t", "image/png", "-i", (dir_ / "grab.png").string()}),
               0);

@@ -397,9 +397,13 @@ TEST_F(ScaleBadgeEndToEnd, ZoomedToFullSizeTheBadgeSaysOriginalAndItsClickForces
     EXPECT_FALSE(Status()["playback"].value("playing", false)) << "the click on the badge is not the picture's";
 }
 
+// The timeline folded, its top edge dragged and grown full screen: a suite
+// of its own beside the timeline suite, so each stays under a minute.
+class TimelineEdgesEndToEnd : public TimelineEndToEnd {};
+
 // The chevron folds the timeline to its scrub bar and playback row, and
 // brings the full timeline back.
-TEST_F(TimelineEndToEnd, TimelineFoldsToOneLineAndBack) {
+TEST_F(TimelineEdgesEndToEnd, TimelineFoldsToOneLineAndBack) {
     Start(true);
     const auto one_line = [&] { return Status().value("/timeline_ui/one_line"_json_pointer, json::object()); };
     ASSERT_TRUE(WaitFor([&] { return one_line()["toggle"].is_array(); }, 20s)) << one_line().dump();
@@ -734,7 +738,7 @@ TEST_F(TimelineEndToEnd, TrackVersionChooserSwitchesTrackAToTheOtherVersion) {
 // The timeline's top edge is the split with the viewer: dragged up, the
 // timeline grows by the pointer's travel and keeps that height in the next
 // run; it never takes the whole window.
-TEST_F(TimelineEndToEnd, TopEdgeDragsTheSplitWithTheViewer) {
+TEST_F(TimelineEdgesEndToEnd, TopEdgeDragsTheSplitWithTheViewer) {
     Start(true);
     const auto edge = [&] { return Status().value("/timeline_ui/top_edge"_json_pointer, json::object()); };
     ASSERT_TRUE(WaitFor([&] { return edge()["rect"].is_array(); }, 20s)) << edge().dump();
@@ -856,7 +860,7 @@ TEST_F(TimelineEndToEnd, GuidesDarkenTheBandsAndComeBackWithTheSession) {
 // In full screen the bottom timeline's top edge keeps the height it is
 // dragged to, and dragged down under the thumbnails' floor it folds to one
 // line.
-TEST_F(TimelineEndToEnd, TheFullScreenTimelinesEdgeGrowsItAndFoldsIt) {
+TEST_F(TimelineEdgesEndToEnd, TheFullScreenTimelinesEdgeGrowsItAndFoldsIt) {
     Start(true);
     const auto edge = [&] { return Status().value("/timeline_ui/one_line/fullscreen_edge"_json_pointer, json::object()); };
     const auto reveal = [&] { return Status()["viewport"].value("timeline_reveal", 0.0); };

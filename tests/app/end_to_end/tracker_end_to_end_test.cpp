@@ -463,9 +463,13 @@ TEST_F(TrackerEndToEnd, PreviewsWaitWhileAReviewSessionIsOpen) {
     Quit(*player);
 }
 
+// What goes to the site with a published note: a suite of its own beside
+// the tracker suite, so each stays under a minute.
+class TrackerPublishEndToEnd : public TrackerEndToEnd {};
+
 // A frame drawn on goes with the note as a picture of that frame, named by
 // the frame number the reviewer sees, and the note names the frame.
-TEST_F(TrackerEndToEnd, ADrawnFrameGoesAsAPictureOfThatFrame) {
+TEST_F(TrackerPublishEndToEnd, ADrawnFrameGoesAsAPictureOfThatFrame) {
     GiveReviewerName();
     auto player = Start();
     ConnectToSite(*player);
@@ -504,7 +508,7 @@ TEST_F(TrackerEndToEnd, ADrawnFrameGoesAsAPictureOfThatFrame) {
 
 // A picture attached to a note goes with the published note under its own
 // name and bytes, copied for the sending only.
-TEST_F(TrackerEndToEnd, ANotesPictureGoesWithThePublishedNote) {
+TEST_F(TrackerPublishEndToEnd, ANotesPictureGoesWithThePublishedNote) {
     GiveReviewerName();
     ASSERT_EQ(testsupport::RunProgram({"oiiotool", "--create", "48x32", "3", "--fill:color=1,0.5,0", "0,0,48,32", "-o",
                                        (dir_ / "ref.png").string()}),
@@ -541,7 +545,7 @@ TEST_F(TrackerEndToEnd, ANotesPictureGoesWithThePublishedNote) {
 
 // File > Publish Notes to Tracker... asks first about the missing preview
 // and fetches it on Download All; then its Publish button sends the note.
-TEST_F(TrackerEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePreview) {
+TEST_F(TrackerPublishEndToEnd, ThePublishStripSendsTheNoteAndDownloadAllFetchesThePreview) {
     GiveReviewerName();
     auto player = Start();
     ConnectToSite(*player);
@@ -665,7 +669,7 @@ TEST_F(TrackerWindowEndToEnd, ThePublishSectionSendsOnlyTheTickedRowAndDryRunsTh
 // automation channel is refused for want of a name, the strip's dialog
 // hands over to the Tracker window's name question, and the typed name
 // signs the note and is kept. The cards say how each row is linked.
-TEST_F(TrackerEndToEnd, TheNotesTabPublishesAfterAskingANewUsersName) {
+TEST_F(TrackerPublishEndToEnd, TheNotesTabPublishesAfterAskingANewUsersName) {
     auto player = Start();  // no name chosen yet
     ConnectToSite(*player);
     json saved = LoadSitePlaylist(*player);
@@ -756,7 +760,7 @@ TEST_F(TrackerEndToEnd, ALinkAtLaunchOpensItsTaskFromTheSite) {
 // At the Essential level the inspector names the connected site in its link
 // pill; Publish opens the publish dialog with the statuses ticked, and its
 // Publish sends the note.
-TEST_F(TrackerEndToEnd, TheEssentialInspectorsPublishSendsTheNoteThroughTheDialog) {
+TEST_F(TrackerPublishEndToEnd, TheEssentialInspectorsPublishSendsTheNoteThroughTheDialog) {
     testsupport::WriteWholeFile(Profile("session_config.json"),
                                 json{{"user_name", "Ana Reviewer"}, {"ui_level", "essential"}}.dump());
     auto player = Start();
