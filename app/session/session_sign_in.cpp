@@ -135,18 +135,25 @@ void LoadProfileThread(std::string folder) {
     CredentialStore store = CredentialStore::Open(folder);
     const std::optional<std::string> key = SsoDataKey(store, false);
     const SsoSession sign_in = ReadSsoHistoryFile(folder, key).value_or(SsoSession{});
-    const std::string address = PrimaryLocalAddress();  // the name lookup may take a while: not on the main thread
     {
         std::lock_guard lock(Handed().mutex);
         Handed().loaded = sign_in;
+    }
+    RequestMainLoopWake(WakeReason::Session);
+    if (sign_in.signed_in && sign_in.provider == kGoogleProvider && !sign_in.access_token.empty())
+        if (std::optional<std::vector<SsoContact>> contacts =
+                FetchSsoContacts(GoogleEndpointsFromSettings(), sign_in.access_token)) {
+            std::lock_guard lock(Handed().mutex);
+            Handed().contacts = std::move(contacts);
+        }
+    // Last: where no name server answers, the name lookup waits out its
+    // timeouts, and the sign-in must not wait with it.
+    const std::string address = PrimaryLocalAddress();
+    {
+        std::lock_guard lock(Handed().mutex);
         Handed().ipv4_address = address;
     }
     RequestMainLoopWake(WakeReason::Session);
-    if (!sign_in.signed_in || sign_in.provider != kGoogleProvider || sign_in.access_token.empty()) return;
-    std::optional<std::vector<SsoContact>> contacts = FetchSsoContacts(GoogleEndpointsFromSettings(), sign_in.access_token);
-    if (!contacts) return;
-    std::lock_guard lock(Handed().mutex);
-    Handed().contacts = std::move(contacts);
 }
 
 void ExchangeThread(GoogleEndpoints endpoints, std::string client_id, std::string client_secret, std::string code,
