@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/threads.h"
-
 namespace {
 
 PresetWorkDone FolderAsRead(const std::string& folder, bool ok, std::string message) {
@@ -53,40 +51,12 @@ PresetWork ExportPresetsWork(const std::string& path, std::vector<ColorPreset> p
     };
 }
 
-ColorPresetWorker::~ColorPresetWorker() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    stopped_ = true;
-    queue_.clear();
-    std::thread thread = std::move(thread_);
-    lock.unlock();
-    if (thread.joinable()) thread.join();
-}
-
 bool ColorPresetWorker::Queue(PresetWork work) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (stopped_) return false;
-    queue_.push_back(std::move(work));
-    if (running_) return true;
-    running_ = true;
-    // The last thread found the queue empty and is ending; it is joined
-    // before the next one starts.
-    std::thread previous = std::move(thread_);
-    lock.unlock();
-    if (previous.joinable()) previous.join();
-    std::thread next([this] { Run(); });
-    lock.lock();
-    thread_ = std::move(next);
-    return true;
-}
-
-bool ColorPresetWorker::Idle() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return !running_;
-}
-
-bool ColorPresetWorker::WaitIdle(std::chrono::milliseconds wait) const {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return idle_.wait_for(lock, wait, [this] { return !running_; });
+    return worker_.Queue([this, work = std::move(work)] {
+        PresetWorkDone done = work();
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_.push_back(std::move(done));
+    });
 }
 
 std::vector<PresetWorkDone> ColorPresetWorker::TakeDone() {
@@ -94,37 +64,4 @@ std::vector<PresetWorkDone> ColorPresetWorker::TakeDone() {
     std::vector<PresetWorkDone> taken;
     taken.swap(done_);
     return taken;
-}
-
-bool ColorPresetWorker::Stop(int32_t deadline_ms) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    stopped_ = true;
-    queue_.clear();
-    if (!idle_.wait_for(lock, std::chrono::milliseconds(deadline_ms), [this] { return !running_; })) return false;
-    std::thread thread = std::move(thread_);
-    lock.unlock();
-    if (thread.joinable()) thread.join();
-    return true;
-}
-
-void ColorPresetWorker::Run() {
-    SetCurrentThreadName("qj-presets");
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!queue_.empty()) {
-        PresetWork work = std::move(queue_.front());
-        queue_.erase(queue_.begin());
-        lock.unlock();
-        PresetWorkDone done = work();
-        lock.lock();
-        done_.push_back(std::move(done));
-        if (queue_.empty()) break;
-        lock.unlock();
-        if (wake_) wake_();
-        lock.lock();
-    }
-    running_ = false;
-    idle_.notify_all();
-    lock.unlock();
-    // Only the wake is touched after the worker is idle: a new thread may start now.
-    if (wake_) wake_();
 }

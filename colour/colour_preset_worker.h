@@ -6,15 +6,14 @@
 // it again, so the list it hands back is the folder as it stands. The
 // thread starts when work is queued and ends when it finds the queue empty.
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "colour/colour_presets.h"
+#include "foundation/serial_job_worker.h"
 
 struct PresetWorkDone {
     bool list_read = false;
@@ -35,32 +34,26 @@ PresetWork ExportPresetsWork(const std::string& path, std::vector<ColorPreset> p
 class ColorPresetWorker {
 public:
     // `wake` runs on the worker after each job.
-    explicit ColorPresetWorker(std::function<void()> wake = nullptr) : wake_(std::move(wake)) {}
+    explicit ColorPresetWorker(std::function<void()> wake = nullptr) : worker_("qj-presets", std::move(wake)) {}
     // Waits for the job that runs, however long it takes.
-    ~ColorPresetWorker();
+    ~ColorPresetWorker() = default;
     ColorPresetWorker(const ColorPresetWorker&) = delete;
     ColorPresetWorker& operator=(const ColorPresetWorker&) = delete;
 
     // False (nothing queued) once the worker was stopped.
     bool Queue(PresetWork work);
     // Nothing queued and nothing running; every result is then waiting in TakeDone.
-    bool Idle() const;
+    bool Idle() const { return worker_.Idle(); }
     // Waits up to `wait` for Idle.
-    bool WaitIdle(std::chrono::milliseconds wait) const;
+    bool WaitIdle(std::chrono::milliseconds wait) const { return worker_.WaitIdle(wait); }
     std::vector<PresetWorkDone> TakeDone();
     // Drops queued work and lets the running job end within `deadline_ms`;
     // true when the thread ended and was joined. A thread still busy then is
     // kept (never detached) and joined by the destructor.
-    bool Stop(int32_t deadline_ms);
+    bool Stop(int32_t deadline_ms) { return worker_.Stop(std::chrono::milliseconds(deadline_ms)); }
 
 private:
-    void Run();
-
-    mutable std::mutex mutex_;
-    mutable std::condition_variable idle_;
-    std::vector<PresetWork> queue_;
+    std::mutex mutex_;
     std::vector<PresetWorkDone> done_;
-    bool running_ = false, stopped_ = false;
-    std::thread thread_;
-    const std::function<void()> wake_;
+    SerialJobWorker worker_;  // last: its thread is joined before done_ goes
 };

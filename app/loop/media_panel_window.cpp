@@ -262,17 +262,6 @@ void ConnectPanelHooks(PlayerLoop& loop, MediaPanelWindowState& panel) {
     ConnectMediaPanelRamFit(hooks, loop);
 }
 
-PlayerContext PanelContext(PlayerLoop& loop) {
-    PlayerContext context;
-    context.current_frame = &loop.state.current_frame;
-    context.playing = &loop.state.playing;
-    SetTickFrames(context, loop);
-    context.shown_frame_a = &loop.state.shown_frame_a;
-    context.shown_frame_b = &loop.state.shown_frame_b;
-    context.load_row = RowLoader(loop, false);
-    return context;
-}
-
 void RunPanelQuestions(MediaPanelWindowState& panel, float scale) {
     RunOpenMediaQuestion(panel.dialogs, scale);
     panel.open_folders_last = RunOpenFoldersConfirm(panel.open_folders, scale, panel.menu_hooks.open_folder);
@@ -321,7 +310,7 @@ nlohmann::json PlaylistUiReport(const PlayerLoop& loop) {
 }
 
 void DrawMediaPanelCopyContent(PlayerLoop& loop) {
-    PlayerContext context = PanelContext(loop);
+    PlayerContext context = TickPlayerContext(loop);
     DrawMediaSessionContent(context, loop.media_panel.window.hooks);
 }
 
@@ -345,7 +334,7 @@ void DrawMediaPanelWindow(PlayerLoop& loop, float column_width, float bottom_str
         if (reveal < 1.0f || enlarged || PanelsAutoHideActive()) ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         if (DrawPanelPinButton(kPanelMedia, loop.state.current_frame)) OpenPanelCopyOf(loop, PanelKind::MediaSession);
         if (shown) {
-            PlayerContext context = PanelContext(loop);
+            PlayerContext context = TickPlayerContext(loop);
             if (!DrawEssentialDockedPanel(0, context)) DrawMediaSessionContent(context, panel.hooks);
         }
         RunPanelMenu(loop, PanelKind::MediaSession);

@@ -1002,15 +1002,9 @@ void ConnectTimelineWindow(PlayerLoop& loop) {
 }
 
 PlayerContext TimelineContextOf(PlayerLoop& loop) {
-    PlayerContext context;
-    context.current_frame = &loop.state.current_frame;
-    context.playing = &loop.state.playing;
-    SetTickFrames(context, loop);
-    context.shown_frame_a = &loop.state.shown_frame_a;
-    context.shown_frame_b = &loop.state.shown_frame_b;
+    PlayerContext context = TickPlayerContext(loop);
     context.ram_cache = loop.owner.ram_cache.get();
     context.pool = loop.owner.pool.get();
-    context.load_row = RowLoader(loop, false);
     context.draw_version_board = VersionBoardDrawer(loop);
     context.draw_contact_sheet = ContactSheetTabDrawer(loop);
     return context;
@@ -1221,6 +1215,17 @@ void SetTickFrames(PlayerContext& context, const PlayerLoop& loop) {
     context.SetFrames(static_cast<int64_t>(std::min<uint64_t>(facts.playable_count, INT32_MAX)), facts.frame_count_a,
                       facts.frame_count_b, facts.key_path_a, facts.key_path_b, facts.layer_a, shown.choice.picture_a,
                       shown.choice.picture_b, shown.shown_width_a, shown.shown_height_a);
+}
+
+PlayerContext TickPlayerContext(PlayerLoop& loop) {
+    PlayerContext context;
+    context.current_frame = &loop.state.current_frame;
+    context.playing = &loop.state.playing;
+    SetTickFrames(context, loop);
+    context.shown_frame_a = &loop.state.shown_frame_a;
+    context.shown_frame_b = &loop.state.shown_frame_b;
+    context.load_row = RowLoader(loop, false);
+    return context;
 }
 
 // The window's full screen, entered and left when the toolbar or a command asks.

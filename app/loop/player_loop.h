@@ -95,6 +95,9 @@ std::function<void(int32_t)> RowLoader(PlayerLoop& loop, bool force);
 struct PlayerContext;
 // Hands the tick's frame counts, clips and pictures on screen to a panel's context.
 void SetTickFrames(PlayerContext& context, const PlayerLoop& loop);
+// A panel's context of this tick: the frame, the playback, the frame counts
+// and pictures on screen, and the row switch.
+PlayerContext TickPlayerContext(PlayerLoop& loop);
 
 // The main window's full screen. Main thread.
 struct FullScreenState;

@@ -295,8 +295,7 @@ void StartHostJoin(PlayerLoop& loop, OnlineReview& client) {
 
 // The session's refusal of this seat's sign-in, when that is what went wrong.
 std::string SessionAuthErrorText(const SessionState& session) {
-    static constexpr std::string_view kRefused = "Could not authenticate with the session: ";
-    return session.error_text.starts_with(kRefused) ? session.error_text : std::string();
+    return IsSessionAuthFailureText(session.error_text) ? session.error_text : std::string();
 }
 
 // Why the host's join failed, first match first; empty while it may still succeed.

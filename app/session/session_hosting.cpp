@@ -1,6 +1,7 @@
 #include "app/session/session_hosting.h"
 
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 #include <GLFW/glfw3.h>
@@ -268,13 +269,23 @@ std::string SessionCloseSentence(const std::string& reason) {
     return "the link closed: " + SanitizeUtf8(reason);
 }
 
+namespace {
+
+constexpr std::string_view kSessionAuthFailure = "Could not authenticate with the session: ";
+
+}  // namespace
+
+std::string SessionAuthFailureText(const std::string& why) { return std::string(kSessionAuthFailure) + why; }
+
+bool IsSessionAuthFailureText(const std::string& text) { return text.starts_with(kSessionAuthFailure); }
+
 bool HandleLinkClosed(SessionState& session, const std::string& reason) {
     WriteDebugLog(reason.empty() ? "[Session] connection closed" : "[Session] connection closed: " + SanitizeUtf8(reason));
     if (reason == "session ended") {
         LeaveSyncSession(session);
         return true;
     }
-    const std::string text = "Could not authenticate with the session: " + SessionCloseSentence(reason);
+    const std::string text = SessionAuthFailureText(SessionCloseSentence(reason));
     session.error_text = text;
     CurrentSessionLinks().link_down_reason = reason.empty() ? "closed" : reason;
     WriteDebugLog("[Session] " + text);

@@ -70,6 +70,12 @@ bool HandleLinkClosed(SessionState& session, const std::string& reason);
 // The sentence shown for a close word of the session server.
 std::string SessionCloseSentence(const std::string& reason);
 
+// "Could not authenticate with the session: " and why: the one text for a
+// seat the session would not take in.
+std::string SessionAuthFailureText(const std::string& why);
+// True for a text SessionAuthFailureText made.
+bool IsSessionAuthFailureText(const std::string& text);
+
 // The seat's name as peers see it (made well-formed; "Guest" for none) with its initials.
 void SetLocalDisplayName(SessionState& session, const std::string& name);
 // Sets the local seat's e-mail when given and its name (kept when none is given).

@@ -326,7 +326,7 @@ void OpenConnection(MainLoopState& state, SessionState& session, SyncClient& cli
         if (hooks.send_state_to_peers) hooks.send_state_to_peers(true, state.current_frame);
     } catch (const std::exception& error) {
         if (!session.opening_presence_sent)
-            session.error_text = std::string("Could not authenticate with the session: ") + error.what();
+            session.error_text = SessionAuthFailureText(error.what());
     }
 }
 

@@ -3,15 +3,15 @@
 // queued and ended when it finds the queue empty, so at most one runs and
 // files are read one at a time in the order asked. Results wait here until
 // the main loop takes them. The lock is never held while a file is read.
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "colour/cdl/cdl_file.h"
+#include "foundation/serial_job_worker.h"
 
 inline constexpr int32_t kCdlLoadsInFlightLimit = 16;
 
@@ -41,16 +41,17 @@ CdlLoadResult ReadCdlFileText(const CdlLoadRequest& request);
 class CdlLoader {
 public:
     // `wake` runs on the reader thread after each result.
-    explicit CdlLoader(std::function<void()> wake = nullptr) : wake_(std::move(wake)) {}
-    ~CdlLoader();
+    explicit CdlLoader(std::function<void()> wake = nullptr) : reader_("qj-cdl", std::move(wake)) {}
+    // Stops without a wait; a reader still busy is left to end on its own.
+    ~CdlLoader() { Stop(0); }
     CdlLoader(const CdlLoader&) = delete;
     CdlLoader& operator=(const CdlLoader&) = delete;
 
-    void SetWake(std::function<void()> wake);
+    void SetWake(std::function<void()> wake) { reader_.SetWake(std::move(wake)); }
     // False (nothing queued) once the loader was stopped.
     bool Queue(CdlLoadRequest request);
     // Queued requests, plus 1 while the reader runs.
-    int32_t Busy() const;
+    int32_t Busy() const { return reader_.Busy(); }
     std::vector<CdlLoadResult> TakeResults();
     bool ResultsReady() const;
     // Lets the reader finish its file within `deadline_ms`; true when it
@@ -58,16 +59,16 @@ public:
     bool Stop(int32_t deadline_ms);
 
 private:
-    void Run();
+    // Shared with the reader's jobs, so a reader left to end writes into
+    // results that are still there.
+    struct Results {
+        std::mutex mutex;
+        std::vector<CdlLoadResult> list;
+        bool ready = false;
+    };
 
-    mutable std::mutex mutex_;
-    std::condition_variable ended_;
-    std::vector<CdlLoadRequest> queue_;
-    std::vector<CdlLoadResult> results_;
-    bool running_ = false, stopped_ = false;
-    bool ready_ = false;
-    std::thread worker_;
-    std::function<void()> wake_;
+    const std::shared_ptr<Results> results_ = std::make_shared<Results>();
+    SerialJobWorker reader_;
 };
 
 // The player's one loader.

@@ -44,6 +44,20 @@ bool AudioRowWanted(int track, const TrackMedia& media) {
                                 TimelinePanelKept().audio_was_present[static_cast<size_t>(track)]);
 }
 
+// Track 0 is A, track 1 is B.
+TimelineTrackRowCall TrackRowCallOf(int track, const TabFrame& frame, const TrackMedia& media) {
+    const bool track_a = track == 0;
+    TimelineTrackRowCall call;
+    call.letter = track_a ? "A" : "B";
+    call.clip_label = TrackRowLabel(track_a, ClipFileFirstPath(track_a ? frame.files_a : frame.files_b),
+                                    media.holds_movie, media.movie_path);
+    call.track_a = track_a;
+    call.flags = &TimelineTracks().tracks[static_cast<size_t>(track)];
+    call.track_index = track;
+    call.audio_row = track_a ? frame.fit.audio_a : frame.fit.audio_b;
+    return call;
+}
+
 void DrawRows(TabFrame& frame, const TrackMedia& media_a, const TrackMedia& media_b, bool ab_mode) {
     const TimelinePanelHooks& hooks = CurrentTimelinePanelHooks();
     TrackRowContext row;
@@ -75,25 +89,8 @@ void DrawRows(TabFrame& frame, const TrackMedia& media_a, const TrackMedia& medi
     frame.rows_bottom = row.running_y;
     if (!frame.fit.fits || !hooks.track_row) return;
 
-    TimelineTrackFlags& flags = TimelineTracks();
-    TimelineTrackRowCall a;
-    a.letter = "A";
-    a.clip_label = TrackRowLabel(true, ClipFileFirstPath(frame.files_a), media_a.holds_movie, media_a.movie_path);
-    a.track_a = true;
-    a.flags = &flags.tracks[0];
-    a.track_index = 0;
-    a.audio_row = frame.fit.audio_a;
-    hooks.track_row(a, row);
-    if (frame.fit.show_b) {
-        TimelineTrackRowCall b;
-        b.letter = "B";
-        b.clip_label = TrackRowLabel(false, ClipFileFirstPath(frame.files_b), media_b.holds_movie, media_b.movie_path);
-        b.track_a = false;
-        b.flags = &flags.tracks[1];
-        b.track_index = 1;
-        b.audio_row = frame.fit.audio_b;
-        hooks.track_row(b, row);
-    }
+    hooks.track_row(TrackRowCallOf(0, frame, media_a), row);
+    if (frame.fit.show_b) hooks.track_row(TrackRowCallOf(1, frame, media_b), row);
     frame.rows_bottom = row.running_y;
 }
 

@@ -257,7 +257,9 @@ TEST_F(SessionEndToEnd, HostileSeatsAreClosedWhileBothPlayersStayResponsive) {
     // A wrong password is refused, and the guest is told why rather than shown a silent session.
     AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", "wrong"}});
     ASSERT_TRUE(WaitFor([&] { return Status(*guest).value("link_down_reason", "") == "auth"; }, 30s)) << guest->Log();
-    EXPECT_NE(Status(*guest).value("error", "").find("password"), std::string::npos);
+    // The link's close word shows at once; the sentence waits for the main loop's next turn.
+    EXPECT_TRUE(WaitFor([&] { return Status(*guest).value("error", "").find("password") != std::string::npos; }, 30s))
+        << Status(*guest).dump();
     AskOk(*guest, {{"cmd", "session-join"}, {"address", link}, {"password", "s3cret-pw"}});
     ASSERT_TRUE(WaitFor([&] { return Status(*host)["participants"].size() == 2; }, 30s)) << host->Log();
 

@@ -1,0 +1,121 @@
+// The serial worker: jobs run one at a time, in the order queued, off the
+// caller's thread; a stop drops pending jobs and waits only as long as it is
+// told; the destructor waits for a running job, and a thread let go ends on
+// its own after the worker is gone.
+#include "foundation/serial_job_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Holds the worker until the gate opens; says when it began.
+SerialJobWorker::Job HeldJob(std::shared_future<void> gate, std::promise<void>& began) {
+    return [gate, &began] {
+        began.set_value();
+        gate.wait();
+    };
+}
+
+TEST(SerialJobWorker, RunsJobsInOrderOffTheCallerAndWakesOnceEachIsCounted) {
+    std::mutex mutex;
+    std::vector<int> order;
+    std::vector<std::thread::id> threads;
+    std::vector<int32_t> busy_at_wake;
+    SerialJobWorker* self = nullptr;
+    SerialJobWorker worker("test-serial", [&] { busy_at_wake.push_back(self->Busy()); });
+    self = &worker;
+    std::promise<void> open, began;
+    ASSERT_TRUE(worker.Queue(HeldJob(open.get_future().share(), began)));
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(worker.Queue([&, i] {
+            std::lock_guard<std::mutex> lock(mutex);
+            order.push_back(i);
+            threads.push_back(std::this_thread::get_id());
+        }));
+    began.get_future().wait();
+    EXPECT_EQ(worker.Busy(), 4);
+    EXPECT_FALSE(worker.WaitIdle(20ms));
+    open.set_value();
+    ASSERT_TRUE(worker.WaitIdle(5s));
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    for (const std::thread::id id : threads) EXPECT_NE(id, std::this_thread::get_id());
+    // The last wake comes once the worker is idle. Stop joins the thread, so
+    // every wake has run by then.
+    ASSERT_TRUE(worker.Stop(5s));
+    EXPECT_EQ(busy_at_wake, (std::vector<int32_t>{4, 3, 2, 0}));
+}
+
+TEST(SerialJobWorker, StartsAgainAfterFindingTheQueueEmpty) {
+    SerialJobWorker worker("test-serial");
+    std::atomic<int> ran{0};
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(worker.Queue([&ran] { ++ran; }));
+        ASSERT_TRUE(worker.WaitIdle(5s));
+    }
+    EXPECT_EQ(ran.load(), 3);
+    EXPECT_EQ(worker.Busy(), 0);
+}
+
+TEST(SerialJobWorker, AStopWithJobsPendingDropsThemAndWaitsOnlyItsDeadline) {
+    SerialJobWorker worker("test-serial");
+    std::promise<void> open, began;
+    std::atomic<bool> later_ran{false};
+    ASSERT_TRUE(worker.Queue(HeldJob(open.get_future().share(), began)));
+    ASSERT_TRUE(worker.Queue([&later_ran] { later_ran = true; }));
+    began.get_future().wait();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(worker.Stop(50ms));  // the held job runs on
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_EQ(worker.Busy(), 1);
+    EXPECT_FALSE(worker.Queue([] {}));
+    open.set_value();
+    EXPECT_TRUE(worker.Stop(5s));
+    EXPECT_FALSE(later_ran.load());
+}
+
+TEST(SerialJobWorker, DestructionWaitsForTheRunningJob) {
+    auto worker = std::make_unique<SerialJobWorker>("test-serial");
+    std::promise<void> open, began;
+    std::atomic<bool> finished{false}, destroyed{false};
+    ASSERT_TRUE(worker->Queue([gate = open.get_future().share(), &began, &finished] {
+        began.set_value();
+        gate.wait();
+        std::this_thread::sleep_for(10ms);
+        finished = true;
+    }));
+    began.get_future().wait();
+    std::thread destroyer([&] {
+        worker.reset();
+        destroyed = true;
+    });
+    std::this_thread::sleep_for(30ms);
+    EXPECT_FALSE(destroyed.load());
+    open.set_value();
+    destroyer.join();
+    EXPECT_TRUE(finished.load());
+}
+
+TEST(SerialJobWorker, AThreadLetGoEndsOnItsOwnAfterTheWorkerIsGone) {
+    auto woken = std::make_shared<std::promise<void>>();
+    auto worker = std::make_unique<SerialJobWorker>("test-serial", [woken] { woken->set_value(); });
+    std::promise<void> open, began;
+    ASSERT_TRUE(worker->Queue(HeldJob(open.get_future().share(), began)));
+    began.get_future().wait();
+    EXPECT_FALSE(worker->Stop(0ms));
+    worker->Detach();
+    worker.reset();  // returns at once: nothing left to join
+    std::future<void> wake = woken->get_future();
+    open.set_value();
+    // The thread finishes its job and wakes with the worker's state it kept.
+    EXPECT_EQ(wake.wait_for(5s), std::future_status::ready);
+}
+
+}  // namespace
