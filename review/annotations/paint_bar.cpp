@@ -389,7 +389,10 @@ void DrawValueControls(const std::function<void()>& beside_swatches = {}) {
     PaintValueItem("Opacity", live.opacity, 0.0f, 1.0f, "%.0f", 4, 100.0f, "100 %");
     ImGui::SameLine();
     PaintValueItem("Softness", live.softness, 0.0f, 1.0f, "%.2f", 5, 1.0f, "0.00");
-    ImGui::SetNextItemWidth(90.0f);
+    // Room for three digits beside the field's two step buttons.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::SetNextItemWidth(ImGui::CalcTextSize("999").x + 2.0f * style.FramePadding.x +
+                            2.0f * (ImGui::GetFrameHeight() + style.ItemInnerSpacing.x));
     ImGui::InputInt("Hold", &PaintTools().hold);
     Note("hold", "settings");
     ImGui::SameLine();
