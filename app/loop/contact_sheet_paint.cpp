@@ -12,6 +12,7 @@
 
 #include "app/loop/contact_sheet_canvas.h"
 #include "app/loop/contact_sheet_notes.h"
+#include "review/annotations/paint_value_slider.h"
 #include "ui/theme_colour_lookup.h"
 #include "ui/theme_palette.h"
 #include "ui/theme_style.h"
@@ -305,17 +306,15 @@ void ColourControl(ContactSheetPaintSettings& paint, float side, float s) {
 void ValueControls(ContactSheetPaintSettings& paint, float side, float s) {
     const float size_w = std::round(6 * s + ImGui::CalcTextSize("Size").x + ImGui::CalcTextSize("100.0").x + 16 * s);
     const float opacity_w = std::round(6 * s + ImGui::CalcTextSize("Opacity").x + ImGui::CalcTextSize("100 %").x + 16 * s);
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                        ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (side - ImGui::GetFontSize()) / 2)));
-    ImGui::SetNextItemWidth(size_w);
-    ImGui::SliderFloat("##CsPaintSize", &paint.size, 1.0f, 60.0f, "Size %.0f");
+    ImVec2 at = ImGui::GetCursorScreenPos();
+    const PaintSliderGeometry size{at.x, at.y, size_w, side, "Size", 3, 1.0f};
+    PaintValueSlider("Size##CsPaint", paint.size, 1.0f, 60.0f, "%.0f", &size);
     Record(7);
     ImGui::SameLine(0, std::round(4 * s));
-    float percent = paint.opacity * 100.0f;
-    ImGui::SetNextItemWidth(opacity_w);
-    if (ImGui::SliderFloat("##CsPaintOpacity", &percent, 10.0f, 100.0f, "Opacity %.0f")) paint.opacity = percent / 100.0f;
+    at = ImGui::GetCursorScreenPos();
+    const PaintSliderGeometry opacity{at.x, at.y, opacity_w, side, "Opacity", 4, 100.0f};
+    PaintValueSlider("Opacity##CsPaint", paint.opacity, 0.1f, 1.0f, "%.0f", &opacity);
     Record(8);
-    ImGui::PopStyleVar();
 }
 
 void HistoryControls(ContactSheetDrawings& drawings, float side, float s) {

@@ -8,8 +8,8 @@
 #include "app/loop/player_loop.h"
 #include "review/annotations/drawing_selection.h"
 #include "review/annotations/overlay_controls.h"
-#include "review/annotations/paint_bar.h"
 #include "review/annotations/paint_canvas.h"
+#include "review/annotations/paint_value_slider.h"
 #include "review/annotations/pen_quick_menu.h"
 #include "review/annotations/stroke_textures.h"
 #include "ui/keyboard_layout.h"
@@ -40,7 +40,9 @@ nlohmann::json LetGoJson(const SelectionLetGo& let_go) {
 
 std::string PaintEscapeTaker(const PaintEscapeFacts& facts) {
     if (facts.pen_menu_frame + 1 >= facts.now) return "pen_menu";
-    if (RecentPaintFrame(facts.typed_frame, facts.now) || RecentPaintFrame(facts.typed_closed_frame, facts.now)) return "field";
+    // The Escape that ended typing, read again as the next frame begins, is the field's too.
+    if (facts.typing || RecentPaintFrame(facts.escape_frame, facts.now) || RecentPaintFrame(facts.typed_closed_frame, facts.now))
+        return "field";
     if (facts.gesture) return "gesture";
     if (facts.selected) return "selection";
     if (facts.select_bar) return "select_bar";
@@ -49,12 +51,13 @@ std::string PaintEscapeTaker(const PaintEscapeFacts& facts) {
 
 bool HandlePaintEscape(PlayerLoop& loop, const KeyboardReading& keys) {
     if (keys.modal_input || !keys.key || !keys.key(kKeyEscape, false)) return false;
-    const TypedPaintValue& typed = LastTypedPaintValue();
+    const TypedValueEdit& typed = TypedValue();
     PaintEscapeFacts facts;
     facts.now = ImGui::GetFrameCount();
     facts.pen_menu_frame = PenQuickMenu().open_frame;
-    facts.typed_frame = typed.typed_frame;
-    facts.typed_closed_frame = typed.closed_frame;
+    facts.typing = TypingPaintValue(typed, facts.now);
+    facts.escape_frame = typed.escape_frame;
+    facts.typed_closed_frame = typed.end_frame;
     facts.gesture = SelectGestureUnderWay();
     facts.selected = !SelectedStrokes().empty();
     facts.select_bar = loop.state.paint_tool < 0 && loop.keys.selection_mode;
@@ -69,9 +72,9 @@ bool HandlePaintEscape(PlayerLoop& loop, const KeyboardReading& keys) {
 const PaintEscapeRecord& LastPaintEscape() { return EscapeRecord(); }
 
 void AddPaintFeatureRecords(nlohmann::json& paint_over, const PlayerLoop& loop, int64_t now) {
-    const TypedPaintValue& typed = LastTypedPaintValue();
-    paint_over["field"] = RecentPaintFrame(typed.typed_frame, now) ? typed.field : "";
-    paint_over["field_closed"] = typed.closed;
+    const TypedValueEdit& typed = TypedValue();
+    paint_over["field"] = TypingPaintValue(typed, now) ? typed.field_name : "";
+    paint_over["field_closed"] = typed.last_end;
     paint_over["escape"] = {{"taken_for", EscapeRecord().taken_for}, {"frame", EscapeRecord().frame}, {"now", now}};
     const bool pressed = loop.picture.picture_hovered && ImGui::IsMouseDown(ImGuiMouseButton_Left);
     paint_over["overlay_controls"] = OverlayControlsJson(now, pressed);

@@ -20,7 +20,8 @@ struct PaintEscapeRecord {
 struct PaintEscapeFacts {
     int64_t now = 0;                 // the interface frame
     int64_t pen_menu_frame = -100;   // the frame the pen's quick menu was last drawn open
-    int64_t typed_frame = -1;        // the frame a paint value was last typed in
+    bool typing = false;             // a paint value's field is open
+    int64_t escape_frame = -100;     // the frame typing last ended with Escape
     int64_t typed_closed_frame = -1; // the frame the last typing ended
     bool gesture = false;            // a select gesture is under way
     bool selected = false;           // drawings are selected

@@ -56,6 +56,7 @@
 #include "review/annotations/paint_canvas.h"
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/paint_tools_config.h"
+#include "review/annotations/paint_value_slider.h"
 #include "review/annotations/pen_input.h"
 #include "review/annotations/pen_quick_menu.h"
 #include "review/annotations/pen_tablet.h"
@@ -729,6 +730,7 @@ bool RunPaintCanvas(PlayerLoop& loop) {
     DrawAuthorUnderPointer(loop, context);
     DrawWipeDivider(loop);
     RunLaserStep(loop, context.draw_list, context.mapping, loop.picture.picture_hovered, divider_has_pointer);
+    SetPaintPictureOnScreen(loop.state.picture_rect.width, loop.state.picture_rect.height);
     if (PaintBarShown(loop.state.paint_tool, loop.keys.selection_mode)) {
         if (InterfaceLevel() == kInterfaceEssential && !PresentationModeOn())
             DrawEssentialPaintRow(PaintBarContextOf(loop, shown));

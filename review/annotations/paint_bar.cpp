@@ -17,11 +17,13 @@
 #include "review/annotations/paint_bar_layout.h"
 #include "review/annotations/paint_settings.h"
 #include "review/annotations/paint_tools_config.h"
+#include "review/annotations/paint_value_slider.h"
 #include "review/annotations/wipe_divider.h"
 #include "settings/interface_state_appearance.h"
 #include "settings/preference_store.h"
 #include "ui/theme.h"
 #include "ui/theme_colour_lookup.h"
+#include "ui/theme_style.h"
 #include "ui/themed_tabs.h"
 #include "ui/toolkit/layout_helpers.h"
 
@@ -354,6 +356,18 @@ void DrawEndButtons(const PaintBarContext& context) {
     ImGui::Dummy(ImVec2(std::max(bar.width - (bar.close_x + bar.close_width), 0.0f), height));
 }
 
+// One of the three value items at the cursor, as wide as its widest value and
+// its label, and recorded as the item named by the label in lower case.
+void PaintValueItem(const char* label, float& value, float min, float max, const char* format, int32_t kind,
+                    float multiplier, const char* widest) {
+    const float s = UiScale() > 0.0f ? UiScale() : 1.0f;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float width = std::round(16.0f * s + ImGui::CalcTextSize(widest).x) + 6.0f * s + ImGui::CalcTextSize(label).x;
+    const PaintSliderGeometry geometry{at.x, at.y, width, ImGui::GetFrameHeight(), label, kind, multiplier};
+    PaintValueSlider(label, value, min, max, format, &geometry);
+    Note(ItemName(label), "settings");
+}
+
 // The swatches, with `beside_swatches` (the history) drawn after them on
 // their line, then the value sliders and the hold.
 void DrawValueControls(const std::function<void()>& beside_swatches = {}) {
@@ -370,21 +384,15 @@ void DrawValueControls(const std::function<void()>& beside_swatches = {}) {
     }
     if (beside_swatches) beside_swatches();
     else ImGui::NewLine();
-    ImGui::SetNextItemWidth(110.0f);
-    ImGui::SliderFloat("Size", &live.size, 1.0f, 100.0f, "%.1f", ImGuiSliderFlags_Logarithmic);
-    WatchTypedPaintValue("size");
-    Note("size", "settings");
+    PaintValueItem("Size", live.size, 1.0f, 100.0f, "%.1f", 3, 1.0f, "100.0");
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(90.0f);
-    ImGui::SliderFloat("Opacity", &live.opacity, 0.0f, 1.0f, "%.2f");
-    WatchTypedPaintValue("opacity");
-    Note("opacity", "settings");
+    PaintValueItem("Opacity", live.opacity, 0.0f, 1.0f, "%.0f", 4, 100.0f, "100 %");
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(90.0f);
-    ImGui::SliderFloat("Softness", &live.softness, 0.0f, 1.0f, "%.2f");
-    WatchTypedPaintValue("softness");
-    Note("softness", "settings");
-    ImGui::SetNextItemWidth(90.0f);
+    PaintValueItem("Softness", live.softness, 0.0f, 1.0f, "%.2f", 5, 1.0f, "0.00");
+    // Room for three digits beside the field's two step buttons.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::SetNextItemWidth(ImGui::CalcTextSize("999").x + 2.0f * style.FramePadding.x +
+                            2.0f * (ImGui::GetFrameHeight() + style.ItemInnerSpacing.x));
     ImGui::InputInt("Hold", &PaintTools().hold);
     Note("hold", "settings");
     ImGui::SameLine();
@@ -392,39 +400,6 @@ void DrawValueControls(const std::function<void()>& beside_swatches = {}) {
 }
 
 }  // namespace
-
-namespace {
-
-TypedPaintValue& TypedValue() {
-    static TypedPaintValue typed;  // main thread
-    return typed;
-}
-
-bool EnterPressed() {
-    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
-           ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
-}
-
-}  // namespace
-
-void WatchTypedPaintValue(const char* name) {
-    TypedPaintValue& typed = TypedValue();
-    const int64_t now = ImGui::GetFrameCount();
-    // A Ctrl+click turns the slider into a text field for an exact number.
-    if (ImGui::TempInputIsActive(ImGui::GetItemID())) {
-        typed.field = name;
-        typed.typed_frame = now;
-        return;
-    }
-    if (typed.field != name || typed.typed_frame + 1 != now) return;
-    typed.closed = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) ? "escape"
-                   : EnterPressed()                                                ? "enter"
-                                                                                   : "left";
-    typed.closed_frame = now;
-    typed.field.clear();
-}
-
-const TypedPaintValue& LastTypedPaintValue() { return TypedValue(); }
 
 const PaintBarReport& LastPaintBarReport() { return Report(); }
 

@@ -96,16 +96,3 @@ struct EssentialPaintRowReport {
 const EssentialPaintRowReport& LastEssentialPaintRow();
 
 const PaintBarReport& LastPaintBarReport();
-
-// A paint value typed into its slider (Ctrl+click): which one is being typed
-// and how the last typing ended ("enter", "escape" or "left": a click
-// elsewhere or Tab). Escape that ends the typing belongs to it alone.
-struct TypedPaintValue {
-    std::string field;          // "size", "opacity" or "softness"; empty when none
-    std::string closed;         // empty before the first end
-    int64_t typed_frame = -1;   // the interface frame last typed in
-    int64_t closed_frame = -1;  // the interface frame of the last end
-};
-// Called right after each paint value slider with the value's name.
-void WatchTypedPaintValue(const char* name);
-const TypedPaintValue& LastTypedPaintValue();

@@ -3,8 +3,8 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "review/annotations/paint_bar.h"
 #include "review/annotations/paint_settings.h"
+#include "review/annotations/paint_value_slider.h"
 
 namespace {
 
@@ -22,12 +22,9 @@ bool MenuOpenRecently(const PenQuickMenuState& menu) { return ImGui::GetFrameCou
 
 void DrawMenuControls(float scale) {
     LivePaintSettings& live = LivePaint();
-    ImGui::SetNextItemWidth(140.0f * scale);
-    ImGui::SliderFloat("Size", &live.size, 1.0f, 100.0f, "%.1f");
-    WatchTypedPaintValue("size");
-    ImGui::SetNextItemWidth(140.0f * scale);
-    ImGui::SliderFloat("Opacity", &live.opacity, 0.0f, 1.0f, "%.2f");
-    WatchTypedPaintValue("opacity");
+    PaintValueSlider("Size", live.size, 1.0f, 100.0f, "%.1f", nullptr);
+    ImGui::SameLine(0.0f, 6.0f * scale);
+    PaintValueSlider("Opacity", live.opacity, 0.0f, 1.0f, "%.2f", nullptr);
     if (ImGui::ColorEdit3("##PenColor", live.color.data(), ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoAlpha))
         live.has_color = true;
     for (const PenSwatch& swatch : kPenSwatches) {

@@ -20,7 +20,7 @@ TEST(PaintEscape, TheFirstFeatureThatWantsItTakesIt) {
     PaintEscapeFacts all;
     all.now = 100;
     all.pen_menu_frame = 99;
-    all.typed_frame = 100;
+    all.typing = true;
     all.gesture = all.selected = all.select_bar = true;
     auto with = [&](auto change) {
         PaintEscapeFacts facts = all;
@@ -31,15 +31,17 @@ TEST(PaintEscape, TheFirstFeatureThatWantsItTakesIt) {
         {"every feature", all, "pen_menu"},
         {"a menu drawn two frames ago", with([](PaintEscapeFacts& f) { f.pen_menu_frame = 98; }), "field"},
         {"typing ended in the last frame",
-         with([](PaintEscapeFacts& f) { f.pen_menu_frame = -100, f.typed_frame = 50, f.typed_closed_frame = 99; }),
+         with([](PaintEscapeFacts& f) { f.pen_menu_frame = -100, f.typing = false, f.typed_closed_frame = 99; }),
          "field"},
+        {"Escape ended typing in the last frame",
+         with([](PaintEscapeFacts& f) { f.pen_menu_frame = -100, f.typing = false, f.escape_frame = 99; }), "field"},
         {"typing ended two frames ago",
-         with([](PaintEscapeFacts& f) { f.pen_menu_frame = -100, f.typed_frame = 50, f.typed_closed_frame = 98; }),
+         with([](PaintEscapeFacts& f) { f.pen_menu_frame = -100, f.typing = false, f.typed_closed_frame = 98; }),
          "gesture"},
-        {"a selection at rest", with([](PaintEscapeFacts& f) { f.pen_menu_frame = -100, f.typed_frame = -1, f.gesture = false; }),
+        {"a selection at rest", with([](PaintEscapeFacts& f) { f.pen_menu_frame = -100, f.typing = false, f.gesture = false; }),
          "selection"},
         {"the select bar alone",
-         with([](PaintEscapeFacts& f) { f.pen_menu_frame = -100, f.typed_frame = -1, f.gesture = f.selected = false; }),
+         with([](PaintEscapeFacts& f) { f.pen_menu_frame = -100, f.typing = false, f.gesture = f.selected = false; }),
          "select_bar"},
         {"nothing of the paint", PaintEscapeFacts{100}, "none"},
     };

@@ -1311,10 +1311,12 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
     Quit(*player);
 }
 
-// A Ctrl+click turns the paint bar's size into a text field: Enter takes the
-// typed number, and the Escape that ends typing belongs to the field, so the
-// brush stays in hand.
-TEST_F(DrawingsEndToEnd, ATypedSizeIsTakenAndItsEscapeKeepsTheBrush) {
+// The paint bar's size, shown as pixels of the picture seen 1080 lines high:
+// a drag moves it a hundredth of its range a pixel, a wheel notch multiplies
+// it by 1.1, and a Ctrl+click or a double-click opens a field for a typed
+// number. Enter takes it (an out-of-range one is shown clamped first), and the
+// Escape that ends typing belongs to the field, so the brush stays in hand.
+TEST_F(DrawingsEndToEnd, TheBarsSizeIsDraggedWheeledAndTyped) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
@@ -1334,27 +1336,68 @@ TEST_F(DrawingsEndToEnd, ATypedSizeIsTakenAndItsEscapeKeepsTheBrush) {
     ASSERT_TRUE(window.has_value());
     const int x = window->x + static_cast<int>((size_rect[0].get<double>() + size_rect[2].get<double>()) / 2);
     const int y = window->y + static_cast<int>((size_rect[1].get<double>() + size_rect[3].get<double>()) / 2);
-    const auto start_typing = [&] {
-        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
-        ASSERT_TRUE(Xdotool({"keydown", "ctrl"}));
-        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
-        ASSERT_TRUE(Xdotool({"click", "1"}));
-        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
-        ASSERT_TRUE(Xdotool({"keyup", "ctrl"}));
-        ASSERT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("field", "") == "size"; }, 20s))
+    const auto shown_size = [&] { return Status(*player)["paint_bar"]["values"]["size_1080p"].get<double>(); };
+    const json values = Status(*player)["paint_bar"]["values"];
+    // The plate sizes 1..100 as shown: one pixel of drag moves a hundredth of that.
+    const double per_plate_unit = values["size_1080p"].get<double>() / values["size"].get<double>();
+    const double per_pixel = 99.0 * per_plate_unit / 100.0;
+
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    const double before_drag = shown_size();
+    ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    for (int step = 1; step <= 4; ++step) {
+        ASSERT_TRUE(Xdotool({"mousemove", std::to_string(x + 5 * step), std::to_string(y)}));
+        ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 1));
+    }
+    ASSERT_TRUE(WaitFor([&] { return std::fabs(shown_size() - (before_drag + 20.0 * per_pixel)) < 1e-2; }, 20s))
+        << shown_size() << " after a drag of 20 pixels from " << before_drag;
+    ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    EXPECT_TRUE(FrameStrokes(*player).empty()) << "the drag on the bar drew nothing";
+
+    const double before_wheel = shown_size();
+    ASSERT_TRUE(Xdotool({"click", "4"}));
+    EXPECT_TRUE(WaitFor([&] { return std::fabs(shown_size() - before_wheel * 1.1) < 1e-2; }, 20s))
+        << shown_size() << " after a notch up from " << before_wheel;
+
+    const auto field_opens = [&] {
+        ASSERT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("field", "") == "Size"; }, 20s))
             << Status(*player)["paint_over"].value("field", "?");
     };
-    start_typing();
+    ASSERT_TRUE(Xdotool({"keydown", "ctrl"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    ASSERT_TRUE(Xdotool({"keyup", "ctrl"}));
+    field_opens();
     if (HasFatalFailure()) return;
     // The field starts with its text selected: the typing replaces it.
     ASSERT_TRUE(Xdotool({"type", "12"}));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
     ASSERT_TRUE(Xdotool({"key", "Return"}));
     EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("field_closed", "") == "enter"; }, 20s));
-    EXPECT_NEAR(Status(*player)["paint_bar"]["values"]["size"].get<double>(), 12.0, 1e-3);
+    EXPECT_NEAR(shown_size(), 12.0, 1e-3);
     EXPECT_EQ(Status(*player)["paint_over"].value("field", "?"), "");
 
-    start_typing();
+    // Too large a number shows clamped to the largest size, and the field stays for a second Enter.
+    ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "60", "1"}));
+    field_opens();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Xdotool({"type", "9000"}));
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    EXPECT_TRUE(WaitFor([&] { return std::fabs(shown_size() - 100.0 * per_plate_unit) < 1e-2; }, 20s)) << shown_size();
+    ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
+    EXPECT_EQ(Status(*player)["paint_over"].value("field", "?"), "Size") << "the clamped number waits for a second Enter";
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    EXPECT_TRUE(WaitFor([&] { return Status(*player)["paint_over"].value("field", "?") == ""; }, 20s));
+    EXPECT_NEAR(Status(*player)["paint_bar"]["values"]["size"].get<double>(), 100.0, 1e-3);
+
+    ASSERT_TRUE(Xdotool({"click", "--repeat", "2", "--delay", "60", "1"}));
+    field_opens();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Xdotool({"type", "40"}));
     ASSERT_TRUE(testsupport::WaitForDrawnFrames(*player, 2));
@@ -1365,7 +1408,7 @@ TEST_F(DrawingsEndToEnd, ATypedSizeIsTakenAndItsEscapeKeepsTheBrush) {
     EXPECT_TRUE(WaitFor([&] { return (over = Status(*player)["paint_over"])["escape"].value("taken_for", "") == "field"; },
                         20s)) << over["escape"].dump();
     EXPECT_EQ(over.value("tool", -1), 0) << "the brush stays in hand";
-    EXPECT_NEAR(Status(*player)["paint_bar"]["values"]["size"].get<double>(), 12.0, 1e-3) << "Escape keeps the old value";
+    EXPECT_NEAR(Status(*player)["paint_bar"]["values"]["size"].get<double>(), 100.0, 1e-3) << "Escape keeps the old value";
     Quit(*player);
 }
 
