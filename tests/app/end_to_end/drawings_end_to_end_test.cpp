@@ -154,6 +154,10 @@ protected:
     std::array<int, 2> corner_{};
 };
 
+// The paint bar itself (its place, grip, colour, value sliders and report):
+// a suite of its own beside the drawing suite, so each stays under a minute.
+class DrawingsPaintBarEndToEnd : public DrawingsEndToEnd {};
+
 // Selecting and moving drawings, the pen, and the drawings under the view's
 // turn, onion skin, proposals and the wipe: a suite of their own, so that
 // neither suite of a player per case takes a minute.
@@ -298,7 +302,7 @@ std::optional<std::array<int, 2>> RedSwatch(const testsupport::Rgb8Picture& scre
 
 // In a narrow window the bar's first row wraps, so every button of it stays
 // inside the viewer (the end of the row was cut off before).
-TEST_F(DrawingsEndToEnd, ThePaintBarWrapsToStayInsideANarrowViewer) {
+TEST_F(DrawingsPaintBarEndToEnd, ThePaintBarWrapsToStayInsideANarrowViewer) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
@@ -327,7 +331,7 @@ TEST_F(DrawingsEndToEnd, ThePaintBarWrapsToStayInsideANarrowViewer) {
 
 // The grip at the bar's left drags the bar; a plain click does not move it,
 // and a double-click sends it back to its place.
-TEST_F(DrawingsEndToEnd, ThePaintBarsGripMovesItAndADoubleClickBringsItBack) {
+TEST_F(DrawingsPaintBarEndToEnd, ThePaintBarsGripMovesItAndADoubleClickBringsItBack) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
@@ -385,7 +389,7 @@ TEST_F(DrawingsEndToEnd, ThePaintBarsGripMovesItAndADoubleClickBringsItBack) {
 
 // At the Essential level the toolbar holds the tools and the bar shrinks to
 // a row under it: the settings only while a drawing tool is in hand.
-TEST_F(DrawingsEndToEnd, TheEssentialLevelShowsTheBarsRowUnderItsToolbar) {
+TEST_F(DrawingsPaintBarEndToEnd, TheEssentialLevelShowsTheBarsRowUnderItsToolbar) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
@@ -439,7 +443,7 @@ TEST_F(DrawingsEndToEnd, TheEssentialLevelShowsTheBarsRowUnderItsToolbar) {
     Quit(*player);
 }
 
-TEST_F(DrawingsEndToEnd, ThePaintBarsColourIsKeptAcrossARestart) {
+TEST_F(DrawingsPaintBarEndToEnd, ThePaintBarsColourIsKeptAcrossARestart) {
     const std::filesystem::path settings = dir_ / "profile" / "DovraneReview" / "session_config.json";
     const std::filesystem::path autosave = dir_ / "profile" / "DovraneReview" / "autosave.qjl";
     auto draw_one = [&](PlayerProcess& player) {
@@ -1195,7 +1199,7 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, TheProposedBannerKeepsOrRemovesThePro
 
 // The status answer tells a script which tool is in hand, what it draws
 // with, and what the eraser and the pen remember.
-TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
+TEST_F(DrawingsPaintBarEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
@@ -1316,7 +1320,7 @@ TEST_F(DrawingsEndToEnd, TheStatusNamesTheToolItsSettingsAndTheEraserMemory) {
 // it by 1.1, and a Ctrl+click or a double-click opens a field for a typed
 // number. Enter takes it (an out-of-range one is shown clamped first), and the
 // Escape that ends typing belongs to the field, so the brush stays in hand.
-TEST_F(DrawingsEndToEnd, TheBarsSizeIsDraggedWheeledAndTyped) {
+TEST_F(DrawingsPaintBarEndToEnd, TheBarsSizeIsDraggedWheeledAndTyped) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
