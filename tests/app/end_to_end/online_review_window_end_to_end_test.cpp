@@ -269,9 +269,16 @@ TEST_F(OnlineReviewWindowRoad, AHostSignsInStartsStreamsAndEndsTheReview) {
     size_t deletes = 0;
     for (const auto& seen : relay_.Requests()) deletes += seen.method == "DELETE" && seen.path == "/api/v1/sessions/SESS-abc123";
     EXPECT_EQ(deletes, 1u);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return Count(player.Log(), "[Stream] stopping dovrane-stream") >= 1; }, 20s))
-        << player.Log();
+    // The end ends the companion: one running then is stopped, one between
+    // two starts is not started again (with no LiveKit server here each
+    // start ends on its own after some seconds, so either may be the case).
     ASSERT_TRUE(testsupport::WaitFor([&] { return launched().get<uint32_t>() == 0; }, 20s));
+    const auto every_start_ended = [&] {
+        const std::string log = player.Log();
+        return Count(log, "[Stream] started dovrane-stream") ==
+               Count(log, "[Stream] stopping dovrane-stream") + Count(log, "[Stream] dovrane-stream exited with code");
+    };
+    ASSERT_TRUE(testsupport::WaitFor(every_start_ended, 20s)) << player.Log();
     EXPECT_FALSE(HasFileNamed(dir_.Path() / "player", "companion-credentials-")) << "removed with its companion";
     testsupport::AskOk(player, {{"cmd", "quit"}});
     EXPECT_EQ(player.WaitForExit(30s), 0);
