@@ -231,15 +231,24 @@ bool GradePaneExactly(const ContactSheetCellJob& job, const std::vector<uint8_t>
     return GradeFloatPicture(job, Rgb8ToRgbaFloat(rgb), width, height, result);
 }
 
+}  // namespace
+
+bool NearestRgb8Downscale(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, int32_t target_w,
+                          int32_t target_h, std::vector<uint8_t>& rgb) {
+    return SampleRgbGrid(pixels, width, height, channels, target_w, target_h, rgb);
+}
+
+namespace {
+
 // A pane only shows its tier's size: the frame is sampled straight down to it,
 // unless it is that small already or a sampled pixel is not opaque, when the
 // whole frame is kept.
-bool ShrinkPaneRgb(const ContactSheetCellJob& job, const MovieFrame& decoded, std::vector<uint8_t>& rgb, int32_t& width,
-                   int32_t& height) {
+bool ShrinkPaneFrame(const ContactSheetCellJob& job, const MovieFrame& decoded, std::vector<uint8_t>& rgb,
+                     int32_t& width, int32_t& height) {
     if (job.target_w < 1 || job.target_h < 1 || job.target_w >= decoded.width || job.target_h >= decoded.height)
         return false;
-    if (!SampleRgbGrid(decoded.bytes.data(), decoded.width, decoded.height, decoded.channels, job.target_w,
-                       job.target_h, rgb))
+    if (!NearestRgb8Downscale(decoded.bytes.data(), decoded.width, decoded.height, decoded.channels, job.target_w,
+                              job.target_h, rgb))
         return false;
     width = job.target_w;
     height = job.target_h;
@@ -252,7 +261,7 @@ bool ReadPaneRgb(WorkerTables& tables, const ContactSheetCellJob& job, int32_t f
     if (job.movie) {
         MovieFrame decoded;
         if (!ReadMovieFrame(tables, job, frame, budget, decoded)) return false;
-        if (ShrinkPaneRgb(job, decoded, rgb, width, height)) return true;
+        if (ShrinkPaneFrame(job, decoded, rgb, width, height)) return true;
         width = decoded.width;
         height = decoded.height;
         const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
