@@ -152,10 +152,19 @@ const SequenceListing& ListingFor(WorkerTables& tables, const ContactSheetCellJo
     return listing;
 }
 
+// The cell's grade as the thumbnail road takes it.
+ThumbnailColourState ColourOfCellGrade(const ContactSheetCellGrade& grade) {
+    ThumbnailColourState colour;
+    colour.ready = grade.resolved;
+    colour.made = grade.made;
+    colour.grade = grade.grade;
+    return colour;
+}
+
 bool GradeFloatPicture(const ContactSheetCellJob& job, std::vector<float> pixels, int32_t width, int32_t height,
                        ContactSheetCellResult& result) {
     int32_t w = width, h = height;
-    if (!GradeThumbnailPixels(std::move(pixels), w, h, ThumbnailColourStateOfItem(*job.item), *job.item,
+    if (!GradeThumbnailPixels(std::move(pixels), w, h, ColourOfCellGrade(job.grade), *job.item,
                               RowOcioTwin(*job.item), result.pixels))
         return false;
     result.width = w;
@@ -461,7 +470,7 @@ StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const 
     std::shared_ptr<StepsGridGrade::Table> table =
         StepsGridGrade::GetStepsGradeTable(StepsGridGrade::TheGradeTables(), job.key, job.generation, twin);
     if (!table) return StepsGridGrade::kCannotServe;
-    const ThumbnailColourState colour = ThumbnailColourStateOfItem(colours_row);
+    const ThumbnailColourState colour = ColourOfCellGrade(job.grade);
     const StepsGridGrade::GradeFunction grade = [&](std::vector<float> pixels, int32_t count,
                                                     std::vector<uint8_t>& graded) {
         return GradeColoursAsRow(std::move(pixels), count, graded, colour, colours_row, twin);

@@ -28,7 +28,8 @@ struct ContactSheetCellJob {
     float proxy_scale = 1.0f;
     int32_t target_w = 0, target_h = 0;  // 0: the decoded size (Steps panes)
     uint64_t generation = 0;
-    std::shared_ptr<const PlaylistItem> item;
+    std::shared_ptr<const PlaylistItem> item;  // flips, pixel aspect, CDL and the space its colour processor reads
+    ContactSheetCellGrade grade;
     std::vector<int32_t> frames;  // most wanted first
     bool steps_pane = false;
     bool facts_only = false;  // the media's facts, no picture

@@ -80,17 +80,18 @@ struct Fnv {
     }
 };
 
-uint64_t SettingsSignature(const PlaylistItem& row, const ContactSheetCell& cell) {
+uint64_t SettingsSignature(const PlaylistItem& row, const ContactSheetCellGrade& grade, const ContactSheetCell& cell) {
     Fnv fnv;
     fnv.Text(row.path);
     fnv.Value(row.duration);
     fnv.Value(cell.tier);
     fnv.Value(cell.tier_w);
     fnv.Value(cell.tier_h);
-    fnv.Value(row.grading);
-    fnv.Value(row.input_space_resolved);
+    fnv.Value(grade.resolved);
+    fnv.Value(grade.made);
+    fnv.Value(grade.grade);
     fnv.Text(row.input_space_name);
-    if (row.cdl.present && row.cdl.on) fnv.Value(row.cdl.values);
+    if (CdlValues::HasEffect(row.cdl)) fnv.Value(row.cdl.values);
     fnv.Value(row.flip_h);
     fnv.Value(row.flip_v);
     fnv.Value(row.rotation);
@@ -164,22 +165,15 @@ void TakeNewSettings(ContactSheetCell& cell, uint64_t signature, float old_tier,
     cell.gaps.clear();
 }
 
-// A row whose input space is not settled yet (not chosen by hand, not yet
-// resolved) still gets graded pictures once its cell knows the media's facts:
-// their space, else the kind's default. -3 leaves it waiting, the pass-through
-// space (-2) shows the pixels untouched. False when the row's own grade holds.
-bool SettleInputSpaceFromFacts(const ContactSheetCell& cell, const PlaylistItem& row, PlaylistItem& settled) {
-    if (row.color_space_user_set || row.input_space_resolved || !cell.facts.known) return false;
-    const int32_t source = cell.facts.input_space == -1 ? cell.default_input_space : cell.facts.input_space;
-    if (source == -3) return false;
+// A row whose input space its cell settled (from the media's facts) goes to
+// the workers with that space, which their colour processor reads. False
+// when the row's own grade holds.
+bool SettledRow(const ContactSheetCellGrade& grade, const PlaylistItem& row, PlaylistItem& settled) {
+    if (!grade.resolved || row.color_space_user_set || row.input_space_resolved) return false;
     settled = row;
     settled.input_space_resolved = true;
-    if (source == kIdPassInputSpace) {
-        settled.grading.input_space = 0;
-        settled.grading.display_space = 0;
-    } else if (source >= 0) {
-        settled.grading.input_space = source;
-    }
+    settled.grading.input_space = grade.grade.input_space;
+    settled.grading.display_space = grade.grade.display_space;
     return true;
 }
 
@@ -198,12 +192,16 @@ ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& as
     RefreshContactSheetCellFacts(cell, row, now);
     const float old_tier = cell.tier;
     ChooseTier(cell, ask);
+    const ContactSheetCellGrade grade = ContactSheetCellGradeOf(row.grading, row.color_space_user_set,
+                                                                row.input_space_resolved, cell.facts, cell.default_input_space);
     PlaylistItem settled;
-    const bool from_facts = SettleInputSpaceFromFacts(cell, row, settled);
-    const uint64_t signature = SettingsSignature(from_facts ? settled : row, cell);
-    if (signature != cell.signature || !cell.item)
+    const bool from_facts = SettledRow(grade, row, settled);
+    const uint64_t signature = SettingsSignature(row, grade, cell);
+    if (signature != cell.signature || !cell.item) {
         TakeNewSettings(cell, signature, old_tier,
                         from_facts ? std::make_shared<const PlaylistItem>(SnapshotItemForRender(settled)) : snapshot());
+        cell.grade = grade;
+    }
     cell.wanted = ask.frame;
     cell.scrubbing = ask.scrubbing;
     ContactSheetWantRequest want;
@@ -302,6 +300,7 @@ ContactSheetCellJob JobOf(const std::string& key, const ContactSheetCell& cell, 
     job.target_h = cell.tier_h;
     job.generation = cell.generation;
     job.item = cell.item;
+    job.grade = cell.grade;
     job.steps_pane = key.rfind("steps:", 0) == 0;
     job.facts_only = !cell.facts.known;
     for (const int32_t frame : cell.wanted_frames) {
@@ -475,8 +474,9 @@ void PumpContactSheetCells() {
         if (cell.ring_requested && now - cell.last_request <= kRingWindow && cell.item &&
             (cell.tier_w > 0 || steps)) {
             ++demand;
+            // A picture graded before the input space is settled would be refused: only the facts are asked for.
             ContactSheetCellJob job = JobOf(it->first, cell, now);
-            if (!job.frames.empty()) jobs.push_back(std::move(job));
+            if (!job.frames.empty() && (job.facts_only || cell.grade.resolved)) jobs.push_back(std::move(job));
         }
         ++it;
     }

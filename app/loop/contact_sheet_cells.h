@@ -58,6 +58,7 @@ struct ContactSheetCell {
     uint64_t signature = 0;
     uint64_t generation = 0;
     std::shared_ptr<const PlaylistItem> item;
+    ContactSheetCellGrade grade;
     std::vector<ContactSheetCellSlot> ring = std::vector<ContactSheetCellSlot>(kContactSheetRingSlots);
     uint64_t uploads = 0;
     std::map<int32_t, ContactSheetUnreadable> unreadable;
