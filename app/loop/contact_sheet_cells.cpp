@@ -386,6 +386,22 @@ float ContactSheetRowPixelAspectAt(int32_t index) {
     return aspects[static_cast<size_t>(index)];
 }
 
+const ContactSheetCell* TouchContactSheetCell(const PlaylistItem& row, int32_t index) {
+    if (row.path.empty()) return nullptr;
+    const double now = SecondsSinceStart();
+    ContactSheetCell& cell = ContactSheetCellCache()[ContactSheetCellKey(row.path, false)];
+    cell.last_request = now;
+    cell.ring_requested = false;
+    cell.index = index;
+    cell.path = row.path;
+    cell.movie = row.is_video;
+    cell.duration = row.duration;
+    cell.label = ContactSheetRowLabel(row);
+    cell.wanted_frames.clear();
+    RefreshContactSheetCellFacts(cell, row, now);
+    return &cell;
+}
+
 const ContactSheetCell* FindContactSheetCell(const std::string& key) {
     const auto found = ContactSheetCellCache().find(key);
     return found == ContactSheetCellCache().end() ? nullptr : &found->second;
@@ -404,9 +420,34 @@ const ContactSheetCellSlot* NearestRingSlot(const ContactSheetCell& cell, int32_
     return slot < 0 ? nullptr : &cell.ring[static_cast<size_t>(slot)];
 }
 
-const ContactSheetCellSlot* NearestRingSlotEitherSide(const ContactSheetCell& cell, int32_t frame) {
+namespace {
+
+// Strip thumbnails are made with the row's own grade: they stand beside the
+// ring pictures only when that grade reads and shows what the cell's does.
+bool StripGradedLikeCell(const ContactSheetCell& cell, const PlaylistItem& row) {
+    return cell.grade.resolved && (row.input_space_resolved || row.color_space_user_set) &&
+           row.grading.input_space == cell.grade.grade.input_space &&
+           row.grading.display_space == cell.grade.grade.display_space;
+}
+
+}  // namespace
+
+ContactSheetCellPicture PickContactSheetCellPicture(const ContactSheetCell& cell, const PlaylistItem& row, int32_t frame) {
+    ContactSheetCellPicture picked;
     const int32_t slot = NearestRingSlotEitherSide(SlotFrames(cell), frame);
-    return slot < 0 ? nullptr : &cell.ring[static_cast<size_t>(slot)];
+    if (slot < 0) return picked;
+    const ContactSheetCellSlot& ring = cell.ring[static_cast<size_t>(slot)];
+    picked = {ring.texture, ring.upload, ring.frame, ring.missing_before, ring.file_frame, "ring"};
+    const auto layer = row.timeline_textures.find(0);
+    if (layer == row.timeline_textures.end() || !StripGradedLikeCell(cell, row)) return picked;
+    for (const auto& [strip_frame, texture] : layer->second) {
+        if (texture == 0) continue;
+        const int64_t distance = std::llabs(int64_t{strip_frame} - frame);
+        const int64_t best = std::llabs(int64_t{picked.frame} - frame);
+        if (distance < best || (distance == best && strip_frame < picked.frame))
+            picked = {texture, 0, strip_frame, 0, -1, "strip"};
+    }
+    return picked;
 }
 
 void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t shown, ContactSheetCardVerdict verdict,
@@ -469,6 +510,13 @@ void PumpContactSheetCells() {
             DropTextures(cell);
             it = ContactSheetCellCache().erase(it);
             continue;
+        }
+        if (!cell.ring_requested && cell.signature != 0) {
+            // Asked for strip pictures only now: a later ring request starts afresh.
+            DropTextures(cell);
+            cell.signature = 0;
+            cell.tier = 0.0f;
+            cell.tier_w = 0;
         }
         const bool steps = it->first.rfind("steps:", 0) == 0;
         if (cell.ring_requested && now - cell.last_request <= kRingWindow && cell.item &&
