@@ -16,6 +16,7 @@
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_clip_list_hooks.h"
 #include "playlist/row_frame_numbering.h"
+#include "playlist/strip_pregeneration.h"
 #include "settings/preference_store.h"
 #include "ui/theme_colour_lookup.h"
 
@@ -39,6 +40,7 @@ struct AskedRow {
     const ContactSheetCell* cell = nullptr;
     ContactSheetCellPicture picture;  // the picture to draw
     bool exact_strip = false;          // outside the synced mode: the strip holds the frame itself
+    bool unmade_strip = false;         // the thumbnail maker could not make that frame
 };
 
 int32_t FreeFrame(const CardPictureContext& c, int32_t count, bool& scrubbing) {
@@ -121,6 +123,7 @@ void AskStrip(const CardPictureContext& c, const PlaylistItem& row, AskedRow& as
     asked.exact_strip = held != strip.end() && held->second != 0;
     const uint32_t texture = out.scrubbing ? strip.Nearest(out.frame, c.poster) : strip.AtFrame(out.frame, c.poster);
     AskSheetThumbnailOnce(c.index, row.path, out.frame, row.is_video, asked.exact_strip);
+    asked.unmade_strip = !asked.exact_strip && RowFrameThumbnailUnmade(row.path, out.frame);
     asked.picture.texture = texture;
     asked.picture.frame = texture != 0 ? out.frame : -1;
     asked.picture.source = asked.exact_strip ? "strip" : (texture != 0 ? "poster" : "none");
@@ -190,7 +193,11 @@ CardPictureShown DrawStripPicture(const CardPictureContext& c, const AskedRow& a
     const bool exact = asked.exact_strip || (texture != 0 && out.frame == middle);
     out.verdict = {exact ? kCardExact : kCardWaiting, 0};
     if (texture != 0) DrawTexture(draw, texture, c.rects);
-    if (!exact && !out.scrubbing && texture == c.poster && out.frame != middle) {
+    if (asked.unmade_strip) {
+        // Its text goes to the footer's chip.
+        out.verdict = {kCardUnreadable, 0};
+        out.mark = "UNREADABLE";
+    } else if (!exact && !out.scrubbing && texture == c.poster && out.frame != middle) {
         draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming));
         DrawWaitingDots(draw, slot, MarkZoom(slot));
     }
