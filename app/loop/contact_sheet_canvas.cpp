@@ -560,6 +560,9 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     const ImVec2 cards_origin(origin.x, origin.y + inset);
     const ImVec2 cards_size(avail.x, avail.y - inset);
     const ImVec2 visible_origin(origin.x, origin.y + bar_h);
+    // The playlist takes the cards' order before this frame reads its rows,
+    // so that no card of this frame is drawn from a row that moved.
+    if (bar_action == kBarApplyOrder) RunCanvasAction(loop, kBarApplyOrder);
 
     const std::vector<ContactSheetCardRow> rows = ReadContactSheetCardRows();
     const auto count = static_cast<int32_t>(rows.size());
@@ -594,7 +597,7 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
         grid.scroll_y = state.scroll_y;
     }
     PublishGridSnapshot(grid);
-    RunCanvasAction(loop, bar_action, status);
+    if (bar_action != kBarApplyOrder) RunCanvasAction(loop, bar_action, status);
     if (!(settings.storyboard && count > 0 && !viewer_host))
         DrawGridLines(draw, grid);
     // The storyboard takes the window host's cards' place while it is on.
