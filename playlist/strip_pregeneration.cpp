@@ -246,7 +246,22 @@ void StripPreGenerator::AskTrackBFrame(std::string path, int32_t frame, bool mov
 void StripPreGenerator::MakeOneFrame(const Job& job) {
     if (!Pause() || !Wanted(job)) return;
     FloatThumbnail picture = job.movie ? ReadMovieThumbnail(job.path, job.frame) : ReadPictureThumbnail(job.path, job.frame);
+    {
+        std::lock_guard lock(mutex_);
+        if (picture.empty()) {
+            // Bounded like the asks themselves: the oldest by path go first.
+            if (unmade_frames_.size() >= kFrameAskLimit) unmade_frames_.erase(unmade_frames_.begin());
+            unmade_frames_.insert({job.path, job.frame});
+        } else {
+            unmade_frames_.erase({job.path, job.frame});
+        }
+    }
     if (!picture.empty()) PublishWhenGraded(job, job.frame, std::move(picture));
+}
+
+bool StripPreGenerator::FrameUnmade(const std::string& path, int32_t frame) const {
+    std::lock_guard lock(mutex_);
+    return unmade_frames_.count({path, frame}) != 0;
 }
 
 bool StripPreGenerator::RunOneJob() {
@@ -548,6 +563,11 @@ bool AskTrackBFrameThumbnail(const std::string& path, int32_t frame, bool movie,
     if (InstalledGenerator() == nullptr) return false;
     InstalledGenerator()->AskTrackBFrame(path, frame, movie, std::move(item));
     return true;
+}
+
+bool RowFrameThumbnailUnmade(const std::string& path, int32_t frame) {
+    std::lock_guard lock(InstalledGeneratorMutex());
+    return InstalledGenerator() != nullptr && InstalledGenerator()->FrameUnmade(path, frame);
 }
 
 bool AskRowFrameThumbnail(int32_t row, const std::string& path, int32_t frame, bool movie) {

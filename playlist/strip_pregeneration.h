@@ -94,6 +94,9 @@ public:
     // Asks for frame `frame` of the row's clip alone (a file index for an
     // image sequence), ahead of the strips; it is filed like a strip picture.
     void AskFrame(int32_t row, std::string path, int32_t frame, bool movie);
+    // True while the last single-frame ask for `frame` of `path` gave no
+    // picture (the clip cannot be read there); a later picture of it clears it.
+    bool FrameUnmade(const std::string& path, int32_t frame) const;
     // The same for a frame of track B's clip (its movie, or the first file of
     // its sequence), filed into B's strip unless B has moved on meanwhile.
     // `item` is the row standing for B, whose colours grade the picture.
@@ -154,6 +157,7 @@ private:
     std::set<std::string> in_hand_;  // keys of rows queued or running
     std::set<std::string> made_;     // keys of rows whose strip is complete or given up
     PreGenerationSlots slots_;       // the pool's busy workers
+    std::set<std::pair<std::string, int32_t>> unmade_frames_;  // single frames that gave no picture
     std::deque<StripPicture> pictures_;
     std::deque<StripPicture> track_b_pictures_;
     int64_t track_b_generation_ = 0;
@@ -167,6 +171,8 @@ void SetStripPreGenerator(StripPreGenerator* generator);
 std::optional<StripPicture> TakeStripPicture();
 // AskFrame of the installed pre-generator; false when there is none.
 bool AskRowFrameThumbnail(int32_t row, const std::string& path, int32_t frame, bool movie);
+// FrameUnmade of the installed pre-generator; false when there is none.
+bool RowFrameThumbnailUnmade(const std::string& path, int32_t frame);
 // AskTrackBFrame of the installed pre-generator; false when there is none.
 bool AskTrackBFrameThumbnail(const std::string& path, int32_t frame, bool movie, PlaylistItem item);
 // Runs `use` on the installed pre-generator, which stays installed meanwhile;

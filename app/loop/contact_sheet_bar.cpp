@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/loop/contact_sheet_auto_match.h"
 #include "app/loop/contact_sheet_canvas.h"
+#include "app/loop/contact_sheet_selection_bar.h"
 #include "app/loop/contact_sheet_storyboard.h"
 #include "settings/preference_store.h"
 #include "settings/session_config.h"
@@ -87,10 +87,10 @@ std::array<float, kContactSheetBarItems> MeasureContactSheetBarItems(float s) {
 // What one frame of the bar asks of the settings and of the canvas.
 struct BarChoice {
     int32_t action = kBarNoAction;
+    int32_t value = 0;  // the slices per clip with action 8
     float card_w = 0.0f;
     int32_t display = -1;  // 0 grid, 1 storyboard of all clips, 2 of the active clip
-    int32_t slices = 0;
-    bool multi_play = false, auto_reflow = false, labels = false, badges = false, paint = false;
+    bool multi_play = false, auto_reflow = false;
 };
 
 int32_t DisplayMode() {
@@ -108,9 +108,14 @@ void DrawContactSheetViewMenu(BarChoice& choice) {
     const ContactSheetSettings& settings = Preferences().contact_sheet;
     if (ImGui::MenuItem("Reset Zoom & Pan (1:1)")) choice.action = kBarResetZoom;
     if (ImGui::MenuItem("Fit All in View")) choice.action = kBarFitAll;
-    if (ImGui::MenuItem("Show Name & Version Labels", nullptr, settings.labels)) choice.labels = true;
-    if (ImGui::MenuItem("Show Approval Status Badges", nullptr, settings.badges)) choice.badges = true;
-    if (settings.storyboard) choice.slices = DrawSlicesPerClipMenu(choice.slices);
+    if (ImGui::MenuItem("Show Name & Version Labels", nullptr, settings.labels)) choice.action = kBarFlipLabels;
+    if (ImGui::MenuItem("Show Approval Status Badges", nullptr, settings.badges)) choice.action = kBarFlipBadges;
+    if (!settings.storyboard) return;
+    const int32_t slices = DrawSlicesPerClipMenu(0);
+    if (slices > 0) {
+        choice.action = kBarSlicesPerClip;
+        choice.value = slices;
+    }
 }
 
 void SizeEntries(BarChoice& choice, bool menu) {
@@ -187,11 +192,11 @@ void DrawItem(const ContactSheetBarPlacement& at, float s, BarChoice& choice) {
     case kBarView: DrawMenuButton("##CsView", "View", "##CsViewMenu", at, s, choice, DrawContactSheetViewMenu); break;
     case kBarMatch:
         if (DrawOptionToggle("##CsMatch", "Match colors...", ImVec2(at.width, at.height), false, s))
-            RequestAutoMatchDialog();
+            choice.action = kBarOpenAutoMatch;
         break;
     case kBarPaint:
         if (DrawOptionToggle("##CsPaint", "Paint", ImVec2(at.width, at.height), TheContactSheetCanvas().paint_bar_open, s))
-            choice.paint = true;
+            choice.action = kBarFlipPaint;
         break;
     default: break;
     }
@@ -231,10 +236,10 @@ void MoreEntry(int32_t item, BarChoice& choice) {
             }
             break;
         case kBarMatch:
-            if (ImGui::MenuItem("Match colors...")) RequestAutoMatchDialog();
+            if (ImGui::MenuItem("Match colors...")) choice.action = kBarOpenAutoMatch;
             break;
         case kBarPaint:
-            if (ImGui::MenuItem("Paint", nullptr, TheContactSheetCanvas().paint_bar_open)) choice.paint = true;
+            if (ImGui::MenuItem("Paint", nullptr, TheContactSheetCanvas().paint_bar_open)) choice.action = kBarFlipPaint;
             break;
         default: break;
         }
@@ -274,39 +279,41 @@ void DrawMoreButton(const ContactSheetBarLayout& layout, const ImVec2& origin, f
     }
 }
 
-// Applies what the bar chose to the settings; true when something saved changed.
-bool ApplyChoice(const BarChoice& choice) {
+// Applies what the bar chose to the settings; true when something saved
+// changed. The settings' action codes count as no action afterwards.
+bool ApplyChoice(BarChoice& choice) {
     ContactSheetSettings& settings = Preferences().contact_sheet;
+    ContactSheetCanvasState& canvas = TheContactSheetCanvas();
     bool save = false;
     if (choice.display >= 0 && choice.display != DisplayMode()) {
         settings.storyboard = choice.display != 0;
         if (settings.storyboard) settings.storyboard_mode = choice.display == 2 ? 1 : 0;
         save = true;
     }
-    // Slices per clip and the paint bar last for the run only.
-    if (choice.slices > 0) TheContactSheetCanvas().slices = choice.slices;
-    if (choice.paint) TheContactSheetCanvas().paint_bar_open = !TheContactSheetCanvas().paint_bar_open;
     if (choice.card_w > 0.0f && choice.card_w != settings.card_w) {
         settings.card_w = choice.card_w;
         save = true;
     }
-    if (choice.multi_play) TheContactSheetCanvas().multi_play = !TheContactSheetCanvas().multi_play;
+    if (choice.multi_play) canvas.multi_play = !canvas.multi_play;
     if (choice.auto_reflow) {
         Preferences().contact_sheet_reflow_grid = !Preferences().contact_sheet_reflow_grid;
         save = true;
     }
-    if (choice.labels) settings.labels = !settings.labels;
-    if (choice.badges) settings.badges = !settings.badges;
-    return save || choice.labels || choice.badges;
+    // Slices per clip and the paint bar last for the run only.
+    switch (choice.action) {
+    case kBarFlipLabels: settings.labels = !settings.labels; save = true; break;
+    case kBarFlipBadges: settings.badges = !settings.badges; save = true; break;
+    case kBarSlicesPerClip: canvas.slices = choice.value; break;
+    case kBarFlipPaint: canvas.paint_bar_open = !canvas.paint_bar_open; break;
+    default: return save;
+    }
+    choice.action = kBarNoAction;
+    return save;
 }
 
-}  // namespace
-
-float ContactSheetBarHeight() { return 2 * std::round(10 * BarScale()) + std::round(36 * BarScale()); }
-
-int32_t DrawContactSheetBar(float origin_x, float origin_y, float width, int32_t playhead) {
+// The bar itself; what it chose, not yet applied.
+BarChoice DrawContactSheetBar(const ImVec2& origin, float width) {
     const float s = BarScale();
-    const ImVec2 origin(origin_x, origin_y);
     const ContactSheetBarLayout layout = LayoutContactSheetBar(MeasureContactSheetBarItems(s), width, s);
     DrawnBar& drawn = BarDrawn();
     drawn = DrawnBar{};
@@ -332,9 +339,28 @@ int32_t DrawContactSheetBar(float origin_x, float origin_y, float width, int32_t
     if (layout.more) DrawMoreButton(layout, origin, s, choice);
     ImGui::PopClipRect();
     ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + layout.bar_h));
-    if (ApplyChoice(choice)) SaveSessionConfig(playhead);
     drawn.frame = ImGui::GetFrameCount();
-    return choice.action;
+    return choice;
+}
+
+}  // namespace
+
+float ContactSheetBarHeight() { return 2 * std::round(10 * BarScale()) + std::round(36 * BarScale()); }
+
+int32_t TakeSelectionBarChoice(const ContactSheetSelectionChoice& chosen, int32_t bar_code, int32_t& status) {
+    if (chosen.deselect_all) {
+        TheContactSheetCanvas().selection.clear();
+        TheContactSheetCanvas().selection_anchor = -1;
+    }
+    return ContactSheetBarsCode(bar_code, chosen, status);
+}
+
+int32_t DrawContactSheetBars(const ImVec2& origin, float width, int32_t& status, int32_t playhead) {
+    BarChoice choice = DrawContactSheetBar(origin, width);
+    const ContactSheetSelectionChoice chosen =
+        DrawContactSheetSelectionBar(ImVec2(origin.x, origin.y + ContactSheetBarHeight()), width);
+    if (ApplyChoice(choice)) SaveSessionConfig(playhead);
+    return TakeSelectionBarChoice(chosen, choice.action, status);
 }
 
 json ContactSheetBarJson() {

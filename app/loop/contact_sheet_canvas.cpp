@@ -305,13 +305,14 @@ void DrawContactSheetCard(PlayerLoop& loop, ImDrawList* draw, const ContactSheet
 // With Multi-Play the pointer over a card's picture gives every card the
 // frame at the same fraction of its length; the fraction, -1 when the
 // pointer is over no card.
-float ScrubEveryCard(const ContactSheetGridGeometry& grid, const std::vector<ContactSheetCardRow>& rows,
-                     const std::vector<ImVec2>& points) {
+float ScrubEveryCard(const ContactSheetGridGeometry& grid, bool viewer_host, const std::vector<ContactSheetCardRow>& rows) {
     const ImVec2 mouse = ImGui::GetIO().MousePos;
-    for (size_t k = 0; k < rows.size() && k < points.size(); ++k) {
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const std::optional<ImVec2> point = ContactSheetCardOrigin(grid, viewer_host, static_cast<int32_t>(k), rows[k]);
+        if (!point) continue;
         ContactSheetGridGeometry card_grid = grid;
         card_grid.aspect = rows[k].aspect;
-        const ContactSheetRect slot = ContactSheetCardRectsAt(card_grid, points[k].x, points[k].y).slot;
+        const ContactSheetRect slot = ContactSheetCardRectsAt(card_grid, point->x, point->y).slot;
         if (!slot.Contains(mouse.x, mouse.y) || slot.x1 <= slot.x0) continue;
         const float fraction = std::clamp((mouse.x - slot.x0) / (slot.x1 - slot.x0), 0.0f, 1.0f);
         std::map<std::string, int32_t>& frames = TheContactSheetCanvas().scrub_frames;
@@ -354,8 +355,8 @@ void CardDisplayEntries(PlayerLoop& loop) {
     if (!(settings == before)) SaveSessionConfig(loop.state.current_frame);
 }
 
-// The commands the bar and the context menu share.
-void RunCanvasAction(PlayerLoop& loop, int32_t action) {
+// The commands the bars and the context menu share; `status` goes with 11.
+void RunCanvasAction(PlayerLoop& loop, int32_t action, int32_t status = -1) {
     ContactSheetCanvasState& state = TheContactSheetCanvas();
     const int32_t frame = loop.state.current_frame;
     switch (action) {
@@ -370,6 +371,8 @@ void RunCanvasAction(PlayerLoop& loop, int32_t action) {
         state.zoom = 0.8f;
         state.scroll_x = state.scroll_y = 20.0f;
         break;
+    case kBarOpenAutoMatch: RequestAutoMatchDialog(); break;
+    case kBarMarkSelected: MarkSelectedDecision(status, frame); break;
     default: break;
     }
 }
@@ -416,7 +419,7 @@ void ContextMenu(PlayerLoop& loop, bool viewer_host, int32_t rows, const Contact
     if (ImGui::MenuItem("Mark Selected as Pending")) MarkSelectedDecision(kStatusPending, loop.state.current_frame);
     if (ImGui::MenuItem("Mark Selected as Not Approved"))
         MarkSelectedDecision(kStatusNotApproved, loop.state.current_frame);
-    if (ImGui::MenuItem("Auto-Match Color to Master...")) RequestAutoMatchDialog();
+    if (ImGui::MenuItem("Auto-Match Color to Master...")) RunCanvasAction(loop, kBarOpenAutoMatch);
     if (ImGui::MenuItem("Select All Clips")) {
         state.selection.clear();
         for (int32_t i = 0; i < rows; ++i) state.selection.insert(i);
@@ -541,15 +544,25 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     const bool hovered = ImGui::IsWindowHovered();
     DrawnCanvas& drawn = Drawn();
     drawn = DrawnCanvas{};
-    // The settings bar tops the window host; the viewer keeps its space for the cards.
-    const float settings_h = viewer_host ? 0.0f : ContactSheetBarHeight();
-    // The bar's action runs once this frame's grid is known: the order commands place cards on it.
-    const int32_t bar_action = viewer_host ? 0 : DrawContactSheetBar(origin.x, origin.y, avail.x, loop.state.current_frame);
+    // The bars top the window host; the viewer keeps only the selection bar.
+    // Their code runs once this frame's grid is known: the order commands place cards on it.
+    int32_t status = -1;
     const float selection_w = viewer_host ? SelectionBarWidthInViewer(origin, avail.x) : avail.x;
-    DrawContactSheetSelectionBar(loop, ImVec2(origin.x, origin.y + settings_h), selection_w);
-    const float bar_h = settings_h + ContactSheetSelectionBarHeight(selection_w);
-    const ImVec2 cards_origin(origin.x, origin.y + bar_h);
-    const ImVec2 cards_size(avail.x, avail.y - bar_h);
+    const int32_t bar_action =
+        viewer_host ? TakeSelectionBarChoice(DrawContactSheetSelectionBar(origin, selection_w), kBarNoAction, status)
+                    : DrawContactSheetBars(origin, avail.x, status, loop.state.current_frame);
+    const float bar_h = (viewer_host ? 0.0f : ContactSheetBarHeight()) + ContactSheetSelectionBarHeight(selection_w);
+    // The window host's canvas starts where the bars outreach the classic
+    // header, which the grid's top keeps room for; a selection bar wrapped
+    // onto more lines pushes it further, so that it never covers a card.
+    const float header = viewer_host ? 0.0f : ContactSheetHeaderHeight(UiScale(), ImGui::GetFontSize());
+    const float inset = viewer_host ? bar_h : std::max(ContactSheetBarInset(UiScale(), ImGui::GetFontSize()), bar_h - header);
+    const ImVec2 cards_origin(origin.x, origin.y + inset);
+    const ImVec2 cards_size(avail.x, avail.y - inset);
+    const ImVec2 visible_origin(origin.x, origin.y + bar_h);
+    // The playlist takes the cards' order before this frame reads its rows,
+    // so that no card of this frame is drawn from a row that moved.
+    if (bar_action == kBarApplyOrder) RunCanvasAction(loop, kBarApplyOrder);
 
     const std::vector<ContactSheetCardRow> rows = ReadContactSheetCardRows();
     const auto count = static_cast<int32_t>(rows.size());
@@ -565,7 +578,7 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     grid.label_h = labels ? 60.0f : 12.0f;
     drawn.viewer_host = viewer_host;
     drawn.region = {origin.x, origin.y, origin.x + avail.x, origin.y + avail.y};
-    draw->PushClipRect(cards_origin, ImVec2(origin.x + avail.x, origin.y + avail.y), true);
+    draw->PushClipRect(visible_origin, ImVec2(origin.x + avail.x, origin.y + avail.y), true);
     if (viewer_host) {
         if (state.pictures_only) grid.label_h = 0.0f;
         drawn.fit = FitContactSheetLayout(cards_size.x, cards_size.y, count, kGap, grid.label_h);
@@ -577,38 +590,34 @@ void DrawContactSheetCanvas(PlayerLoop& loop, bool viewer_host) {
     } else {
         ZoomWindowCanvas(state, cards_origin, cards_size, hovered);
         grid.card_w = settings.card_w;
-        grid.top = kGap;
+        grid.top = header + kGap;
         grid.columns = ContactSheetColumnsFor(cards_size.x, grid.card_w, kGap);
         grid.zoom = state.zoom;
         grid.scroll_x = state.scroll_x;
         grid.scroll_y = state.scroll_y;
     }
     PublishGridSnapshot(grid);
-    RunCanvasAction(loop, bar_action);
+    if (bar_action != kBarApplyOrder) RunCanvasAction(loop, bar_action, status);
     if (!(settings.storyboard && count > 0 && !viewer_host))
         DrawGridLines(draw, grid);
     // The storyboard takes the window host's cards' place while it is on.
     const bool storyboard = !viewer_host && settings.storyboard && count > 0;
     if (storyboard) count_drawn = 0;
     const bool show_labels = labels && !(viewer_host && state.pictures_only);
-    std::vector<ImVec2> points;
-    if (viewer_host) {
-        for (int32_t i = 0; i < count; ++i) points.push_back(ContactSheetSlotPoint(grid, i));
-    } else {
-        points = WindowCardPoints(grid, rows);
-    }
+    if (!viewer_host && !storyboard) UpdateWindowCardPoints(grid, rows);
     // A drawing tool takes the pointer from the cards.
     const ContactSheetCanvasView view{grid.origin_x, grid.origin_y, grid.zoom, grid.scroll_x, grid.scroll_y};
-    ContactSheetPaintInput(view, {cards_origin.x, cards_origin.y, cards_origin.x + cards_size.x, cards_origin.y + cards_size.y});
-    const float scrub = state.multi_play && hovered && !storyboard ? ScrubEveryCard(grid, rows, points) : -1.0f;
-    for (int32_t i = 0; i < count_drawn; ++i)
-        DrawContactSheetCard(loop, draw, grid, i, rows, show_labels, points[static_cast<size_t>(i)], viewer_host, hovered,
-                             scrub);
+    ContactSheetPaintInput(view, {visible_origin.x, visible_origin.y, origin.x + avail.x, origin.y + avail.y});
+    const float scrub = state.multi_play && hovered && !storyboard ? ScrubEveryCard(grid, viewer_host, rows) : -1.0f;
+    for (int32_t i = 0; i < count_drawn; ++i) {
+        const std::optional<ImVec2> point = ContactSheetCardOrigin(grid, viewer_host, i, rows[static_cast<size_t>(i)]);
+        if (point) DrawContactSheetCard(loop, draw, grid, i, rows, show_labels, *point, viewer_host, hovered, scrub);
+    }
     if (storyboard) DrawContactSheetStoryboard(loop, grid);
     DrawContactSheetPaintOver(view);
     draw->PopClipRect();
     if (count == 0) {
-        ImGui::SetCursorScreenPos(ImVec2(cards_origin.x + 12, cards_origin.y + 12));
+        ImGui::SetCursorScreenPos(ImVec2(visible_origin.x + 12, visible_origin.y + 12));
         ImGui::TextDisabled("The playlist is empty: add media to see its shots as cards.");
     }
     for (auto it = state.selection.begin(); it != state.selection.end();)

@@ -9,12 +9,14 @@
 
 #include "app/loop/contact_sheet_canvas.h"
 #include "app/loop/contact_sheet_cells.h"
+#include "app/loop/contact_sheet_storyboard.h"
 #include "model/playlist_item.h"
 #include "playback/fps_preset.h"
 #include "playback/playlist_access.h"
 #include "playlist/playlist_manager.h"
 #include "playlist/playlist_manager_clip_list_hooks.h"
 #include "playlist/row_frame_numbering.h"
+#include "playlist/strip_pregeneration.h"
 #include "settings/preference_store.h"
 #include "ui/theme_colour_lookup.h"
 
@@ -36,6 +38,9 @@ struct AskedRow {
     int32_t count = 0;
     bool movie = true;
     const ContactSheetCell* cell = nullptr;
+    ContactSheetCellPicture picture;  // the picture to draw
+    bool exact_strip = false;          // outside the synced mode: the strip holds the frame itself
+    bool unmade_strip = false;         // the thumbnail maker could not make that frame
 };
 
 int32_t FreeFrame(const CardPictureContext& c, int32_t count, bool& scrubbing) {
@@ -62,6 +67,69 @@ ContactSheetClipTiming TimingOf(const PlaylistItem& row, double sheet_rate) {
     return timing;
 }
 
+ContactSheetCellAsk AskOf(const CardPictureContext& c, const PlaylistItem& row) {
+    ContactSheetCellAsk ask;
+    ask.index = c.index;
+    ask.card_w = static_cast<int32_t>(c.rects.picture.x1 - c.rects.picture.x0);
+    ask.card_h = static_cast<int32_t>(c.rects.picture.y1 - c.rects.picture.y0);
+    ask.cells = std::max(1, c.rows);
+    ask.playhead = c.playhead;
+    ask.first = c.in_point;
+    ask.last = c.out_point;
+    ask.reverse = c.reverse;
+    ask.playing = c.playing;
+    ask.timing = TimingOf(row, c.sheet_rate);
+    return ask;
+}
+
+// The synced mode: the cell's ring beside the playhead, or, paused while the
+// pointer is over any card, every card scrubbing together.
+void AskRing(const CardPictureContext& c, const PlaylistItem& row, AskedRow& asked, CardPictureShown& out) {
+    ContactSheetCellAsk ask = AskOf(c, row);
+    out.frame = ContactSheetCellFrameFor(c.playhead, row.duration, ask.timing);
+    if (!c.playing && c.scrub_fraction >= 0.0f) {
+        out.scrubbing = true;
+        const auto& kept = TheContactSheetCanvas().scrub_frames;
+        const auto found = kept.find(c.path);
+        if (found != kept.end() && row.duration > 0) out.frame = std::clamp(found->second, 0, row.duration - 1);
+        out.frame = SnapToStripStride(out.frame, row.duration, row.is_video);
+    }
+    ask.frame = out.frame;
+    ask.scrubbing = out.scrubbing;
+    asked.cell = RequestContactSheetCell(row, ask);
+    if (asked.cell == nullptr) return;
+    if (out.scrubbing) {
+        asked.picture = PickContactSheetCellPicture(*asked.cell, row, out.frame);
+        return;
+    }
+    // The latest picture before the frame in play order; its gap and file
+    // number only tell of the frame wanted.
+    const ContactSheetCellSlot* slot = NearestRingSlot(*asked.cell, out.frame);
+    if (slot == nullptr) return;
+    const bool wanted = slot->frame == out.frame;
+    asked.picture = {slot->texture, slot->upload, slot->frame, wanted ? slot->missing_before : 0,
+                     wanted ? slot->file_frame : -1, "ring"};
+}
+
+// Outside the synced mode: the row's strip thumbnail of the frame (the
+// nearest one while scrubbing), the poster while it is not made, asked for
+// once; the cell is only touched, for the report.
+void AskStrip(const CardPictureContext& c, const PlaylistItem& row, AskedRow& asked, CardPictureShown& out) {
+    out.frame = SnapToStripStride(FreeFrame(c, row.duration, out.scrubbing), row.duration, row.is_video);
+    const auto layer = row.timeline_textures.find(0);
+    const FrameValueMap empty;
+    const FrameValueMap& strip = layer != row.timeline_textures.end() ? layer->second : empty;
+    const auto held = strip.find(out.frame);
+    asked.exact_strip = held != strip.end() && held->second != 0;
+    const uint32_t texture = out.scrubbing ? strip.Nearest(out.frame, c.poster) : strip.AtFrame(out.frame, c.poster);
+    AskSheetThumbnailOnce(c.index, row.path, out.frame, row.is_video, asked.exact_strip);
+    asked.unmade_strip = !asked.exact_strip && RowFrameThumbnailUnmade(row.path, out.frame);
+    asked.picture.texture = texture;
+    asked.picture.frame = texture != 0 ? out.frame : -1;
+    asked.picture.source = asked.exact_strip ? "strip" : (texture != 0 ? "poster" : "none");
+    asked.cell = TouchContactSheetCell(row, c.index);
+}
+
 AskedRow AskCell(const CardPictureContext& c, CardPictureShown& out) {
     AskedRow asked;
     PlaylistManager& playlist = Playlist();
@@ -72,34 +140,10 @@ AskedRow AskCell(const CardPictureContext& c, CardPictureShown& out) {
     asked.found = true;
     asked.count = row.duration;
     asked.movie = row.is_video;
-    ContactSheetCellAsk ask;
-    ask.index = c.index;
-    ask.card_w = static_cast<int32_t>(c.rects.picture.x1 - c.rects.picture.x0);
-    ask.card_h = static_cast<int32_t>(c.rects.picture.y1 - c.rects.picture.y0);
-    ask.cells = std::max(1, c.rows);
-    ask.playhead = c.playhead;
-    ask.first = c.in_point;
-    ask.last = c.out_point;
-    ask.reverse = c.reverse;
-    ask.timing = TimingOf(row, c.sheet_rate);
-    if (c.synced) {
-        out.frame = ContactSheetCellFrameFor(c.playhead, row.duration, ask.timing);
-        ask.playing = c.playing;
-        if (!c.playing && c.scrub_fraction >= 0.0f) {
-            // Paused, the pointer over any card scrubs every card together.
-            out.scrubbing = true;
-            const auto& kept = TheContactSheetCanvas().scrub_frames;
-            const auto found = kept.find(c.path);
-            if (found != kept.end() && row.duration > 0) out.frame = std::clamp(found->second, 0, row.duration - 1);
-            out.frame = SnapToStripStride(out.frame, row.duration, row.is_video);
-        }
-    } else {
-        out.frame = FreeFrame(c, row.duration, out.scrubbing);
-        if (out.scrubbing) out.frame = SnapToStripStride(out.frame, row.duration, row.is_video);
-    }
-    ask.frame = out.frame;
-    ask.scrubbing = out.scrubbing;
-    asked.cell = RequestContactSheetCell(row, ask);
+    if (c.synced)
+        AskRing(c, row, asked, out);
+    else
+        AskStrip(c, row, asked, out);
     return asked;
 }
 
@@ -126,10 +170,43 @@ void DrawWaitingDots(ImDrawList* draw, const ContactSheetRect& r, float z) {
         draw->AddCircleFilled(ImVec2(centre.x + dx, centre.y), radius, colour, 12);
 }
 
-// The ring picture the card shows: either side of the frame while scrubbing,
-// else the latest one before it in play order.
-const ContactSheetCellSlot* PickSlot(const ContactSheetCell& cell, const CardPictureShown& out) {
-    return out.scrubbing ? NearestRingSlotEitherSide(cell, out.frame) : NearestRingSlot(cell, out.frame);
+void DrawTexture(ImDrawList* draw, uint32_t texture, const ContactSheetCardRects& rects) {
+    draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)), CardMin(rects.picture),
+                   CardMax(rects.picture));
+}
+
+void DrawScrubLine(ImDrawList* draw, const ContactSheetRect& slot, int32_t frame, int32_t count) {
+    const float x = slot.x0 + static_cast<float>(frame) / static_cast<float>(count) * (slot.x1 - slot.x0);
+    draw->AddLine(ImVec2(x, slot.y0), ImVec2(x, slot.y1), ThemeColorU32(kScrubLine), 2.0f);
+}
+
+float MarkZoom(const ContactSheetRect& slot) { return std::max(0.3f, (slot.x1 - slot.x0) / 220.0f); }
+
+// The strip road: exact when the strip holds the frame, or when the poster
+// stands for the row's middle frame; else waiting, dimmed with dots while the
+// poster stands in for another frame.
+CardPictureShown DrawStripPicture(const CardPictureContext& c, const AskedRow& asked, CardPictureShown out) {
+    ImDrawList* draw = c.draw;
+    const ContactSheetRect& slot = c.rects.slot;
+    const uint32_t texture = asked.picture.texture;
+    const int32_t middle = SnapToStripStride(asked.count / 2, asked.count, asked.movie);
+    const bool exact = asked.exact_strip || (texture != 0 && out.frame == middle);
+    out.verdict = {exact ? kCardExact : kCardWaiting, 0};
+    if (texture != 0) DrawTexture(draw, texture, c.rects);
+    if (asked.unmade_strip) {
+        // Its text goes to the footer's chip.
+        out.verdict = {kCardUnreadable, 0};
+        out.mark = "UNREADABLE";
+    } else if (!exact && !out.scrubbing && texture == c.poster && out.frame != middle) {
+        draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming));
+        DrawWaitingDots(draw, slot, MarkZoom(slot));
+    }
+    if (out.scrubbing && asked.count >= 1) DrawScrubLine(draw, slot, out.frame, asked.count);
+    out.shown = exact ? out.frame : -1;
+    if (asked.cell != nullptr)
+        NoteContactSheetCellDraw(ContactSheetCellKey(c.path, false), out.frame, out.shown, out.verdict, texture, 0,
+                                 c.playhead, asked.picture.source);
+    return out;
 }
 
 }  // namespace
@@ -154,50 +231,39 @@ CardPictureShown DrawContactSheetCardPicture(const CardPictureContext& c) {
     const AskedRow asked = AskCell(c, out);
     draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kLetterbox));
     if (!asked.found) return out;
+    if (!c.synced) return DrawStripPicture(c, asked, out);
     const ContactSheetCell* cell = asked.cell;
-    const ContactSheetCellSlot* picked = cell != nullptr ? PickSlot(*cell, out) : nullptr;
-    uint32_t texture = picked != nullptr ? picked->texture : 0;
+    const ContactSheetCellPicture& picked = asked.picture;
+    uint32_t texture = picked.texture;
     const auto bad = cell != nullptr ? cell->unreadable.find(out.frame) : std::map<int32_t, ContactSheetUnreadable>::const_iterator{};
     ContactSheetCardShown facts;
     facts.unreadable = cell != nullptr && bad != cell->unreadable.end();
     facts.shown = texture != 0 && !facts.unreadable;
     facts.stalled = cell != nullptr && cell->stalled;
     facts.wanted = out.frame;
-    facts.shown_frame = picked != nullptr ? picked->frame : -1;
-    facts.missing_before = picked != nullptr && picked->frame == out.frame ? picked->missing_before : 0;
+    facts.shown_frame = picked.frame;
+    facts.missing_before = picked.frame == out.frame ? picked.missing_before : 0;
     facts.count = asked.count;
     out.verdict = JudgeContactSheetCard(facts);
     if (out.scrubbing && out.verdict.state == kCardLate) out.verdict = {kCardExact, 0};
     if (facts.unreadable) texture = 0;
-    // The free mode shows the row's own thumbnail while its ring is empty.
-    const bool poster = texture == 0 && !facts.unreadable && !c.synced && c.poster != 0;
-    if (texture != 0 || poster)
-        draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture != 0 ? texture : c.poster)),
-                       CardMin(c.rects.picture), CardMax(c.rects.picture));
+    if (texture != 0) DrawTexture(draw, texture, c.rects);
     out.shown = facts.shown ? facts.shown_frame : -1;
-    const int32_t file_frame = facts.unreadable ? bad->second.file_frame
-                                                : (picked != nullptr && picked->frame == out.frame ? picked->file_frame : -1);
+    const int32_t file_frame = facts.unreadable ? bad->second.file_frame : (picked.frame == out.frame ? picked.file_frame : -1);
     out.mark = ContactSheetCardMark(out.verdict.state, out.verdict.late_by, file_frame, facts.missing_before, out.frame);
-    const float z = std::max(0.3f, (slot.x1 - slot.x0) / 220.0f);
     // The marks' texts go to the footer's chip; here only what lies over the picture.
     switch (out.verdict.state) {
     case kCardUnreadable: DrawHatching(draw, slot); break;
-    case kCardWaiting:
-        if (!poster) DrawWaitingDots(draw, slot, z);
-        break;
+    case kCardWaiting: DrawWaitingDots(draw, slot, MarkZoom(slot)); break;
     case kCardLate: draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming)); break;
     case kCardMissing:
         if (texture != 0) draw->AddRectFilled(CardMin(slot), CardMax(slot), ThemeColorU32(kDimming));
         break;
     default: break;
     }
-    if (out.scrubbing && asked.count >= 1) {
-        const float x = slot.x0 + static_cast<float>(out.frame) / static_cast<float>(asked.count) * (slot.x1 - slot.x0);
-        draw->AddLine(ImVec2(x, slot.y0), ImVec2(x, slot.y1), ThemeColorU32(kScrubLine), 2.0f);
-    }
+    if (out.scrubbing && asked.count >= 1) DrawScrubLine(draw, slot, out.frame, asked.count);
     if (cell != nullptr)
-        NoteContactSheetCellDraw(ContactSheetCellKey(c.path, false), out.frame, facts.shown_frame, out.verdict,
-                                 texture, texture != 0 && picked != nullptr ? picked->upload : 0, c.playhead,
-                                 texture != 0 ? "ring" : (poster ? "poster" : "none"));
+        NoteContactSheetCellDraw(ContactSheetCellKey(c.path, false), out.frame, facts.shown_frame, out.verdict, texture,
+                                 texture != 0 ? picked.identity : 0, c.playhead, texture != 0 ? picked.source : "none");
     return out;
 }

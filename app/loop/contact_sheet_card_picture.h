@@ -1,8 +1,8 @@
 #pragma once
 // The picture of a contact-sheet card: in the synced mode its clip plays
 // beside the playhead from the cell's ring; in the free mode it shows the
-// frame last hovered (the middle one, or the playhead on the current row) and
-// scrubs under the pointer. When the picture is not the frame wanted it is
+// row's strip thumbnail of the frame last hovered (the middle one, or the
+// playhead on the current row) and scrubs the strip under the pointer. When the picture is not the frame wanted it is
 // dimmed, hatched or replaced by three waiting dots, and `mark` says why
 // ("LATE +n", "MISSING …", "UNREADABLE …") for the card's footer chip.
 #include <cstdint>
@@ -33,7 +33,7 @@ struct CardPictureContext {
     double sheet_rate = 0.0;
     int32_t rows = 1;
     float scrub_fraction = -1.0f;  // where the pointer is over a card with Multi-Play, -1 when nobody scrubs
-    uint32_t poster = 0;  // the row's thumbnail, shown while the ring is empty in the free mode
+    uint32_t poster = 0;  // the row's thumbnail, standing in for a strip picture not made yet
 };
 
 struct CardPictureShown {

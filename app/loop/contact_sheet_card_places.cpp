@@ -59,19 +59,16 @@ std::vector<ContactSheetCardRow> ReadContactSheetCardRows() {
 
 ImVec2 ContactSheetSlotPoint(const ContactSheetGridGeometry& grid, int32_t k) { return ImVec2(grid.SlotX(k), grid.SlotY(k)); }
 
-std::vector<ImVec2> WindowCardPoints(const ContactSheetGridGeometry& grid, const std::vector<ContactSheetCardRow>& rows) {
+void UpdateWindowCardPoints(const ContactSheetGridGeometry& grid, const std::vector<ContactSheetCardRow>& rows) {
     ContactSheetCardPositions& positions = Preferences().contact_sheet_positions;
     const bool dragging = !TheContactSheetCanvas().dragged_path.empty();
     const bool reflow = Preferences().contact_sheet_reflow_grid && !dragging;
     static std::optional<ContactSheetGridGeometry> previous_grid;  // the last frame's, while no card was dragged
-    std::vector<ImVec2> points;
-    points.reserve(rows.size());
     for (size_t k = 0; k < rows.size(); ++k) {
         const ImVec2 slot = ContactSheetSlotPoint(grid, static_cast<int32_t>(k));
         auto found = positions.find(rows[k].path);
         if (reflow || found == positions.end()) {
             positions[rows[k].path] = {slot.x, slot.y};
-            points.push_back(slot);
             continue;
         }
         if (!dragging) {
@@ -83,7 +80,6 @@ std::vector<ImVec2> WindowCardPoints(const ContactSheetGridGeometry& grid, const
             const auto line = static_cast<float>(std::max(0, cell.row));
             found->second = {column * grid.ColumnStep() + grid.gap * 0.5f, line * grid.RowStep() + grid.top};
         }
-        points.push_back(ImVec2(found->second.x, found->second.y));
     }
     if (!dragging) previous_grid = grid;
     if (positions.size() > kContactSheetPositionLimit) {
@@ -91,7 +87,15 @@ std::vector<ImVec2> WindowCardPoints(const ContactSheetGridGeometry& grid, const
         for (const ContactSheetCardRow& row : rows) live.insert(row.path);
         TrimContactSheetPositions(positions, live, kContactSheetPositionLimit);
     }
-    return points;
+}
+
+std::optional<ImVec2> ContactSheetCardOrigin(const ContactSheetGridGeometry& grid, bool viewer_host, int32_t k,
+                                             const ContactSheetCardRow& row) {
+    if (viewer_host) return ContactSheetSlotPoint(grid, k);
+    const ContactSheetCardPositions& positions = Preferences().contact_sheet_positions;
+    const auto found = positions.find(row.path);
+    if (found == positions.end()) return std::nullopt;
+    return ImVec2(found->second.x, found->second.y);
 }
 
 

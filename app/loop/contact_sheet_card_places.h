@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,17 @@ std::vector<ContactSheetCardRow> ReadContactSheetCardRows();
 
 ImVec2 ContactSheetSlotPoint(const ContactSheetGridGeometry& grid, int32_t k);
 
-// The card points of the window host, in row order. With Auto-Reflow every
-// card takes the slot of its row; otherwise a row keeps its free position,
-// snapped into the nearest cell unless a card is being dragged, and a row
-// without one takes its slot, which is kept. Rows of one path share a point.
-std::vector<ImVec2> WindowCardPoints(const ContactSheetGridGeometry& grid, const std::vector<ContactSheetCardRow>& rows);
+// The window host's card points, once a frame before the cards are drawn.
+// With Auto-Reflow every card takes the slot of its row; otherwise a row
+// keeps its free position, snapped into the nearest cell unless a card is
+// being dragged, and a row without one takes its slot, which is kept. Rows
+// of one path share a point.
+void UpdateWindowCardPoints(const ContactSheetGridGeometry& grid, const std::vector<ContactSheetCardRow>& rows);
+// The card point of row `k`: in the viewer its fitted slot, in the window
+// host the row's stored position; none when the window host has none (the
+// row then has no card).
+std::optional<ImVec2> ContactSheetCardOrigin(const ContactSheetGridGeometry& grid, bool viewer_host, int32_t k,
+                                             const ContactSheetCardRow& row);
 
 // "Playback Order": every card into the slot of its playlist position.
 void PlaceCardsInPlaybackOrder(const ContactSheetGridGeometry& grid, const std::vector<ContactSheetCardRow>& rows, int32_t frame);

@@ -32,3 +32,26 @@ float ContactSheetRowPixelAspect(const ContactSheetCellFacts& facts, int32_t cho
     const float aspect = PixelAspectOfChoice(choice, custom);
     return std::isfinite(aspect) && aspect > 0.0f ? aspect : 1.0f;
 }
+
+ContactSheetCellGrade ContactSheetCellGradeOf(const GradingParams& row_grade, bool user_set, bool row_resolved,
+                                              const ContactSheetCellFacts& facts, int32_t default_space) {
+    ContactSheetCellGrade cell;
+    cell.grade = row_grade;
+    cell.grade.mask = kMaskAll;  // a card shows every channel, whatever the viewer isolates
+    if (row_resolved && !user_set) {
+        cell.resolved = true;
+        return cell;
+    }
+    if (!user_set && !facts.known) return cell;
+    const int32_t facts_space = facts.input_space == -1 ? default_space : facts.input_space;
+    const int32_t source = user_set ? row_grade.input_space : facts_space;
+    if (source == -3) return cell;
+    cell.resolved = true;
+    if (source == kIdPassInputSpace) {
+        cell.grade.input_space = 0;
+        cell.grade.display_space = 0;
+    } else if (source >= 0) {
+        cell.grade.input_space = source;
+    }
+    return cell;
+}

@@ -1,9 +1,11 @@
 #pragma once
-// What a contact-sheet cell's media says about itself: the input space its
-// metadata points to and its pixel aspect. Pure; any thread.
+// What a contact-sheet cell's media says about itself (the input space its
+// metadata points to and its pixel aspect) and the grade its pictures are
+// made with. Pure; any thread.
 #include <cstdint>
 
 #include "colour/clip_metadata.h"
+#include "model/grading_params.h"
 
 struct ContactSheetCellFacts {
     bool known = true;
@@ -21,3 +23,19 @@ ContactSheetCellFacts CellFactsFromMetadata(const ClipMetadata& metadata);
 // `choice` (0 automatic, then 1.33, 1.5, 2 and the row's custom value).
 float ContactSheetRowPixelAspect(const ContactSheetCellFacts& facts, int32_t choice, float custom, int32_t width,
                                  int32_t height);
+
+// The grade a cell's pictures are made with: the row's grade on every
+// channel, with the input space settled. Copied whole into the jobs.
+struct ContactSheetCellGrade {
+    bool resolved = false;  // false while the input space is not settled: the pictures wait
+    bool made = true;
+    GradingParams grade;
+};
+
+// The row's grade settled for its cell. A space the user chose stands, and so
+// does one the player already settled for the row (so that the card matches
+// the viewer); otherwise the facts' space, or `default_space` (the path's
+// kind's) when they name none, and nothing while the facts are not known.
+// -3 leaves it unsettled; -2 (pass-through) reads and shows space 0.
+ContactSheetCellGrade ContactSheetCellGradeOf(const GradingParams& row_grade, bool user_set, bool row_resolved,
+                                              const ContactSheetCellFacts& facts, int32_t default_space);

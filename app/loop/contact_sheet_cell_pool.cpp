@@ -152,10 +152,19 @@ const SequenceListing& ListingFor(WorkerTables& tables, const ContactSheetCellJo
     return listing;
 }
 
+// The cell's grade as the thumbnail road takes it.
+ThumbnailColourState ColourOfCellGrade(const ContactSheetCellGrade& grade) {
+    ThumbnailColourState colour;
+    colour.ready = grade.resolved;
+    colour.made = grade.made;
+    colour.grade = grade.grade;
+    return colour;
+}
+
 bool GradeFloatPicture(const ContactSheetCellJob& job, std::vector<float> pixels, int32_t width, int32_t height,
                        ContactSheetCellResult& result) {
     int32_t w = width, h = height;
-    if (!GradeThumbnailPixels(std::move(pixels), w, h, ThumbnailColourStateOfItem(*job.item), *job.item,
+    if (!GradeThumbnailPixels(std::move(pixels), w, h, ColourOfCellGrade(job.grade), *job.item,
                               RowOcioTwin(*job.item), result.pixels))
         return false;
     result.width = w;
@@ -231,15 +240,24 @@ bool GradePaneExactly(const ContactSheetCellJob& job, const std::vector<uint8_t>
     return GradeFloatPicture(job, Rgb8ToRgbaFloat(rgb), width, height, result);
 }
 
+}  // namespace
+
+bool NearestRgb8Downscale(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, int32_t target_w,
+                          int32_t target_h, std::vector<uint8_t>& rgb) {
+    return SampleRgbGrid(pixels, width, height, channels, target_w, target_h, rgb);
+}
+
+namespace {
+
 // A pane only shows its tier's size: the frame is sampled straight down to it,
 // unless it is that small already or a sampled pixel is not opaque, when the
 // whole frame is kept.
-bool ShrinkPaneRgb(const ContactSheetCellJob& job, const MovieFrame& decoded, std::vector<uint8_t>& rgb, int32_t& width,
-                   int32_t& height) {
+bool ShrinkPaneFrame(const ContactSheetCellJob& job, const MovieFrame& decoded, std::vector<uint8_t>& rgb,
+                     int32_t& width, int32_t& height) {
     if (job.target_w < 1 || job.target_h < 1 || job.target_w >= decoded.width || job.target_h >= decoded.height)
         return false;
-    if (!SampleRgbGrid(decoded.bytes.data(), decoded.width, decoded.height, decoded.channels, job.target_w,
-                       job.target_h, rgb))
+    if (!NearestRgb8Downscale(decoded.bytes.data(), decoded.width, decoded.height, decoded.channels, job.target_w,
+                              job.target_h, rgb))
         return false;
     width = job.target_w;
     height = job.target_h;
@@ -252,7 +270,7 @@ bool ReadPaneRgb(WorkerTables& tables, const ContactSheetCellJob& job, int32_t f
     if (job.movie) {
         MovieFrame decoded;
         if (!ReadMovieFrame(tables, job, frame, budget, decoded)) return false;
-        if (ShrinkPaneRgb(job, decoded, rgb, width, height)) return true;
+        if (ShrinkPaneFrame(job, decoded, rgb, width, height)) return true;
         width = decoded.width;
         height = decoded.height;
         const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -452,7 +470,7 @@ StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const 
     std::shared_ptr<StepsGridGrade::Table> table =
         StepsGridGrade::GetStepsGradeTable(StepsGridGrade::TheGradeTables(), job.key, job.generation, twin);
     if (!table) return StepsGridGrade::kCannotServe;
-    const ThumbnailColourState colour = ThumbnailColourStateOfItem(colours_row);
+    const ThumbnailColourState colour = ColourOfCellGrade(job.grade);
     const StepsGridGrade::GradeFunction grade = [&](std::vector<float> pixels, int32_t count,
                                                     std::vector<uint8_t>& graded) {
         return GradeColoursAsRow(std::move(pixels), count, graded, colour, colours_row, twin);

@@ -28,7 +28,8 @@ struct ContactSheetCellJob {
     float proxy_scale = 1.0f;
     int32_t target_w = 0, target_h = 0;  // 0: the decoded size (Steps panes)
     uint64_t generation = 0;
-    std::shared_ptr<const PlaylistItem> item;
+    std::shared_ptr<const PlaylistItem> item;  // flips, pixel aspect, CDL and the space its colour processor reads
+    ContactSheetCellGrade grade;
     std::vector<int32_t> frames;  // most wanted first
     bool steps_pane = false;
     bool facts_only = false;  // the media's facts, no picture
@@ -73,6 +74,13 @@ void ContactSheetPoolJson(nlohmann::json& object);
 // when unknown).
 int32_t ProcessorCountFromAffinity();
 uint64_t ContactSheetMemoryBytes();
+
+// A pane's 8-bit frame (3 or 4 channels) sampled down to target_w x
+// target_h RGB8, each target pixel taking the source pixel nearest to its
+// centre. False, with `rgb` incomplete, for a bad size or channel count and
+// as soon as a sampled pixel is not opaque: that picture goes the float road.
+bool NearestRgb8Downscale(const uint8_t* pixels, int32_t width, int32_t height, int32_t channels, int32_t target_w,
+                          int32_t target_h, std::vector<uint8_t>& rgb);
 
 // The worker's grade of an RGB8 pane picture through the pane's table.
 StepsGridGrade::Result StepsPaneGradeRgb8(const ContactSheetCellJob& job, const std::vector<uint8_t>& rgb, int32_t& width,

@@ -80,17 +80,18 @@ struct Fnv {
     }
 };
 
-uint64_t SettingsSignature(const PlaylistItem& row, const ContactSheetCell& cell) {
+uint64_t SettingsSignature(const PlaylistItem& row, const ContactSheetCellGrade& grade, const ContactSheetCell& cell) {
     Fnv fnv;
     fnv.Text(row.path);
     fnv.Value(row.duration);
     fnv.Value(cell.tier);
     fnv.Value(cell.tier_w);
     fnv.Value(cell.tier_h);
-    fnv.Value(row.grading);
-    fnv.Value(row.input_space_resolved);
+    fnv.Value(grade.resolved);
+    fnv.Value(grade.made);
+    fnv.Value(grade.grade);
     fnv.Text(row.input_space_name);
-    if (row.cdl.present && row.cdl.on) fnv.Value(row.cdl.values);
+    if (CdlValues::HasEffect(row.cdl)) fnv.Value(row.cdl.values);
     fnv.Value(row.flip_h);
     fnv.Value(row.flip_v);
     fnv.Value(row.rotation);
@@ -164,22 +165,15 @@ void TakeNewSettings(ContactSheetCell& cell, uint64_t signature, float old_tier,
     cell.gaps.clear();
 }
 
-// A row whose input space is not settled yet (not chosen by hand, not yet
-// resolved) still gets graded pictures once its cell knows the media's facts:
-// their space, else the kind's default. -3 leaves it waiting, the pass-through
-// space (-2) shows the pixels untouched. False when the row's own grade holds.
-bool SettleInputSpaceFromFacts(const ContactSheetCell& cell, const PlaylistItem& row, PlaylistItem& settled) {
-    if (row.color_space_user_set || row.input_space_resolved || !cell.facts.known) return false;
-    const int32_t source = cell.facts.input_space == -1 ? cell.default_input_space : cell.facts.input_space;
-    if (source == -3) return false;
+// A row whose input space its cell settled (from the media's facts) goes to
+// the workers with that space, which their colour processor reads. False
+// when the row's own grade holds.
+bool SettledRow(const ContactSheetCellGrade& grade, const PlaylistItem& row, PlaylistItem& settled) {
+    if (!grade.resolved || row.color_space_user_set || row.input_space_resolved) return false;
     settled = row;
     settled.input_space_resolved = true;
-    if (source == kIdPassInputSpace) {
-        settled.grading.input_space = 0;
-        settled.grading.display_space = 0;
-    } else if (source >= 0) {
-        settled.grading.input_space = source;
-    }
+    settled.grading.input_space = grade.grade.input_space;
+    settled.grading.display_space = grade.grade.display_space;
     return true;
 }
 
@@ -198,12 +192,16 @@ ContactSheetCell* Request(const PlaylistItem& row, const ContactSheetCellAsk& as
     RefreshContactSheetCellFacts(cell, row, now);
     const float old_tier = cell.tier;
     ChooseTier(cell, ask);
+    const ContactSheetCellGrade grade = ContactSheetCellGradeOf(row.grading, row.color_space_user_set,
+                                                                row.input_space_resolved, cell.facts, cell.default_input_space);
     PlaylistItem settled;
-    const bool from_facts = SettleInputSpaceFromFacts(cell, row, settled);
-    const uint64_t signature = SettingsSignature(from_facts ? settled : row, cell);
-    if (signature != cell.signature || !cell.item)
+    const bool from_facts = SettledRow(grade, row, settled);
+    const uint64_t signature = SettingsSignature(row, grade, cell);
+    if (signature != cell.signature || !cell.item) {
         TakeNewSettings(cell, signature, old_tier,
                         from_facts ? std::make_shared<const PlaylistItem>(SnapshotItemForRender(settled)) : snapshot());
+        cell.grade = grade;
+    }
     cell.wanted = ask.frame;
     cell.scrubbing = ask.scrubbing;
     ContactSheetWantRequest want;
@@ -302,6 +300,7 @@ ContactSheetCellJob JobOf(const std::string& key, const ContactSheetCell& cell, 
     job.target_h = cell.tier_h;
     job.generation = cell.generation;
     job.item = cell.item;
+    job.grade = cell.grade;
     job.steps_pane = key.rfind("steps:", 0) == 0;
     job.facts_only = !cell.facts.known;
     for (const int32_t frame : cell.wanted_frames) {
@@ -387,6 +386,22 @@ float ContactSheetRowPixelAspectAt(int32_t index) {
     return aspects[static_cast<size_t>(index)];
 }
 
+const ContactSheetCell* TouchContactSheetCell(const PlaylistItem& row, int32_t index) {
+    if (row.path.empty()) return nullptr;
+    const double now = SecondsSinceStart();
+    ContactSheetCell& cell = ContactSheetCellCache()[ContactSheetCellKey(row.path, false)];
+    cell.last_request = now;
+    cell.ring_requested = false;
+    cell.index = index;
+    cell.path = row.path;
+    cell.movie = row.is_video;
+    cell.duration = row.duration;
+    cell.label = ContactSheetRowLabel(row);
+    cell.wanted_frames.clear();
+    RefreshContactSheetCellFacts(cell, row, now);
+    return &cell;
+}
+
 const ContactSheetCell* FindContactSheetCell(const std::string& key) {
     const auto found = ContactSheetCellCache().find(key);
     return found == ContactSheetCellCache().end() ? nullptr : &found->second;
@@ -405,9 +420,34 @@ const ContactSheetCellSlot* NearestRingSlot(const ContactSheetCell& cell, int32_
     return slot < 0 ? nullptr : &cell.ring[static_cast<size_t>(slot)];
 }
 
-const ContactSheetCellSlot* NearestRingSlotEitherSide(const ContactSheetCell& cell, int32_t frame) {
+namespace {
+
+// Strip thumbnails are made with the row's own grade: they stand beside the
+// ring pictures only when that grade reads and shows what the cell's does.
+bool StripGradedLikeCell(const ContactSheetCell& cell, const PlaylistItem& row) {
+    return cell.grade.resolved && (row.input_space_resolved || row.color_space_user_set) &&
+           row.grading.input_space == cell.grade.grade.input_space &&
+           row.grading.display_space == cell.grade.grade.display_space;
+}
+
+}  // namespace
+
+ContactSheetCellPicture PickContactSheetCellPicture(const ContactSheetCell& cell, const PlaylistItem& row, int32_t frame) {
+    ContactSheetCellPicture picked;
     const int32_t slot = NearestRingSlotEitherSide(SlotFrames(cell), frame);
-    return slot < 0 ? nullptr : &cell.ring[static_cast<size_t>(slot)];
+    if (slot < 0) return picked;
+    const ContactSheetCellSlot& ring = cell.ring[static_cast<size_t>(slot)];
+    picked = {ring.texture, ring.upload, ring.frame, ring.missing_before, ring.file_frame, "ring"};
+    const auto layer = row.timeline_textures.find(0);
+    if (layer == row.timeline_textures.end() || !StripGradedLikeCell(cell, row)) return picked;
+    for (const auto& [strip_frame, texture] : layer->second) {
+        if (texture == 0) continue;
+        const int64_t distance = std::llabs(int64_t{strip_frame} - frame);
+        const int64_t best = std::llabs(int64_t{picked.frame} - frame);
+        if (distance < best || (distance == best && strip_frame < picked.frame))
+            picked = {texture, 0, strip_frame, 0, -1, "strip"};
+    }
+    return picked;
 }
 
 void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t shown, ContactSheetCardVerdict verdict,
@@ -471,12 +511,20 @@ void PumpContactSheetCells() {
             it = ContactSheetCellCache().erase(it);
             continue;
         }
+        if (!cell.ring_requested && cell.signature != 0) {
+            // Asked for strip pictures only now: a later ring request starts afresh.
+            DropTextures(cell);
+            cell.signature = 0;
+            cell.tier = 0.0f;
+            cell.tier_w = 0;
+        }
         const bool steps = it->first.rfind("steps:", 0) == 0;
         if (cell.ring_requested && now - cell.last_request <= kRingWindow && cell.item &&
             (cell.tier_w > 0 || steps)) {
             ++demand;
+            // A picture graded before the input space is settled would be refused: only the facts are asked for.
             ContactSheetCellJob job = JobOf(it->first, cell, now);
-            if (!job.frames.empty()) jobs.push_back(std::move(job));
+            if (!job.frames.empty() && (job.facts_only || cell.grade.resolved)) jobs.push_back(std::move(job));
         }
         ++it;
     }

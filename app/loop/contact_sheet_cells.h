@@ -58,6 +58,7 @@ struct ContactSheetCell {
     uint64_t signature = 0;
     uint64_t generation = 0;
     std::shared_ptr<const PlaylistItem> item;
+    ContactSheetCellGrade grade;
     std::vector<ContactSheetCellSlot> ring = std::vector<ContactSheetCellSlot>(kContactSheetRingSlots);
     uint64_t uploads = 0;
     std::map<int32_t, ContactSheetUnreadable> unreadable;
@@ -112,6 +113,11 @@ const ContactSheetCell* RequestContactSheetCell(const PlaylistItem& row, const C
 // The same for a row already copied out (the Steps panes keep one per pane).
 const ContactSheetCell* RequestContactSheetCell(const std::shared_ptr<const PlaylistItem>& row,
                                                 const ContactSheetCellAsk& ask);
+// Main thread: the row's cell for a card that shows strip thumbnails (the
+// sheet outside the synced mode), asking for no ring pictures, so that the
+// pump lets its textures go; it still reports its draws. Null for a row
+// without path.
+const ContactSheetCell* TouchContactSheetCell(const PlaylistItem& row, int32_t index);
 const ContactSheetCell* FindContactSheetCell(const std::string& key);
 // Main thread, on every request: the cell's facts from the clip records (at
 // most once a second while they are missing or provisional and the records
@@ -122,8 +128,22 @@ void RefreshContactSheetCellFacts(ContactSheetCell& cell, const PlaylistItem& ro
 float ContactSheetRowPixelAspectAt(int32_t index);
 // The ring slot of `frame`, else the latest before it in play order; null for none.
 const ContactSheetCellSlot* NearestRingSlot(const ContactSheetCell& cell, int32_t frame);
-// The ring slot nearest to `frame` either side (while scrubbing); null for none.
-const ContactSheetCellSlot* NearestRingSlotEitherSide(const ContactSheetCell& cell, int32_t frame);
+// What a card draws of its cell, and where it came from.
+struct ContactSheetCellPicture {
+    uint32_t texture = 0;
+    uint64_t identity = 0;  // the ring slot's upload sequence; 0 for a strip picture
+    int32_t frame = -1;
+    int32_t missing_before = 0;
+    int32_t file_frame = -1;
+    const char* source = "none";  // "ring", "strip" or "none"
+};
+// While scrubbing, under the playlist lock: the ring picture nearest to
+// `frame` either side (the smaller frame on equal distance). The row's strip
+// thumbnails compete once the ring holds a picture, when they are graded as
+// the cell's pictures are (the row's input space settled and the same input
+// and display spaces as the cell's grade): a nearer strip frame, or an
+// equally near smaller one, wins.
+ContactSheetCellPicture PickContactSheetCellPicture(const ContactSheetCell& cell, const PlaylistItem& row, int32_t frame);
 
 // Main thread, once per card draw: state counters, stall time and trace.
 void NoteContactSheetCellDraw(const std::string& key, int32_t wanted, int32_t shown, ContactSheetCardVerdict verdict,

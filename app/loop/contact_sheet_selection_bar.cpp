@@ -8,8 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loop/contact_sheet_canvas.h"
-#include "app/loop/contact_sheet_card_places.h"
-#include "app/loop/player_loop.h"
 #include "model/playlist_item.h"
 #include "playlist/selection_bar_layout.h"
 #include "ui/media_panel/status_badges.h"
@@ -138,8 +136,9 @@ float ContactSheetSelectionBarHeight(float width) {
     return LayoutFor(width, TheContactSheetCanvas().selection.size()).bar_height;
 }
 
-void DrawContactSheetSelectionBar(PlayerLoop& loop, const ImVec2& origin, float width) {
-    ContactSheetCanvasState& state = TheContactSheetCanvas();
+ContactSheetSelectionChoice DrawContactSheetSelectionBar(const ImVec2& origin, float width) {
+    const ContactSheetCanvasState& state = TheContactSheetCanvas();
+    ContactSheetSelectionChoice chosen;
     DrawnBar& bar = Drawn();
     bar = DrawnBar{};
     bar.frame = ImGui::GetFrameCount();
@@ -151,7 +150,7 @@ void DrawContactSheetSelectionBar(PlayerLoop& loop, const ImVec2& origin, float 
     draw->AddRectFilled(Min(bar.rect), Max(bar.rect), ImGui::GetColorU32(ImVec4(tint.x, tint.y, tint.z, tint.w * 0.1f)));
     const float line = std::max(Px(1), 1.0f);
     draw->AddRectFilled(ImVec2(bar.rect.x0, bar.rect.y1 - line), Max(bar.rect), ThemeColorU32(5));
-    if (state.selection.empty()) return;
+    if (state.selection.empty()) return chosen;
     bar.drawn = true;
     bar.lines = layout.line_count;
     for (size_t i = 0; i < layout.items.size(); ++i) {
@@ -160,15 +159,11 @@ void DrawContactSheetSelectionBar(PlayerLoop& loop, const ImVec2& origin, float 
     }
     const std::string text = CountText(state.selection.size());
     CentredText(draw, bar.items[kText], text.c_str(), Px(13), ThemeColorU32(7), 0.0f);
-    const int32_t playhead = loop.state.current_frame;
     for (size_t i = 0; i < kChips.size(); ++i)
-        if (DrawChip(draw, kChips[i], bar.items[kApproved + i])) MarkSelectedDecision(kChips[i].status, playhead);
-    if (DrawApplyOrder(draw, bar.items[kApplyOrder], layout.items[kApplyOrder].clipped))
-        ApplyContactSheetOrderToPlaylist(ReadContactSheetCardRows(), playhead);
-    if (DrawDeselect(draw, bar.items[kDeselectAll])) {
-        state.selection.clear();
-        state.selection_anchor = -1;
-    }
+        if (DrawChip(draw, kChips[i], bar.items[kApproved + i])) chosen.status = kChips[i].status;
+    chosen.apply_order = DrawApplyOrder(draw, bar.items[kApplyOrder], layout.items[kApplyOrder].clipped);
+    chosen.deselect_all = DrawDeselect(draw, bar.items[kDeselectAll]);
+    return chosen;
 }
 
 json ContactSheetSelectionBarJson() {

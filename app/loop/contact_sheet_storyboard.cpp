@@ -103,14 +103,9 @@ std::vector<StoryRow> ReadStoryRows() {
 // The slice's picture: exactly its frame, else the row's poster while the
 // frame is asked for once.
 uint32_t SlicePicture(int32_t index, const StoryRow& row, int32_t frame) {
-    const ThumbRequestKey key{0, frame, row.path};
-    if (row.textures.count(frame) != 0) {
-        PendingThumbs().erase(key);
-        return row.textures.AtFrame(frame, row.poster);
-    }
-    if (!row.path.empty() && PendingThumbs().insert(key).second)
-        AskRowFrameThumbnail(index, row.path, frame, row.is_video);
-    return row.poster;
+    const bool held = row.textures.count(frame) != 0;
+    AskSheetThumbnailOnce(index, row.path, frame, row.is_video, held);
+    return held ? row.textures.AtFrame(frame, row.poster) : row.poster;
 }
 
 void DrawPicture(ImDrawList* draw, uint32_t texture, ImVec2 p0, ImVec2 p1) {
@@ -281,6 +276,15 @@ void DrawStoryboardModesMenu(int32_t playhead) {
         }
     }
     if (settings.storyboard) TheContactSheetCanvas().slices = DrawSlicesPerClipMenu(TheContactSheetCanvas().slices);
+}
+
+void AskSheetThumbnailOnce(int32_t index, const std::string& path, int32_t frame, bool movie, bool held) {
+    const ThumbRequestKey key{0, frame, path};
+    if (held) {
+        PendingThumbs().erase(key);
+        return;
+    }
+    if (!path.empty() && PendingThumbs().insert(key).second) AskRowFrameThumbnail(index, path, frame, movie);
 }
 
 void ForgetStoryboardRequests(const std::string& path) {

@@ -25,6 +25,11 @@ int32_t DrawSlicesPerClipMenu(int32_t chosen);
 // (null when the storyboard was not drawn within two frames).
 nlohmann::json ContactSheetStoryboardJson();
 
+// Asks the thumbnail maker once for frame `frame` of row `index`'s strip
+// (the sheet's pending_thumbs remember what was asked); `held` says the strip
+// has that frame now, which lets a later request of it go out again.
+void AskSheetThumbnailOnce(int32_t index, const std::string& path, int32_t frame, bool movie, bool held);
+
 // Forgets the storyboard's unanswered picture requests of one media path, so
 // that its slices are asked again.
 void ForgetStoryboardRequests(const std::string& path);

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/loop/contact_sheet_cell_pool.h"
 #include "app/loop/contact_sheet_cells.h"
@@ -147,6 +148,37 @@ TEST(ContactSheetFactsRefresh, AnUnsettledRowIsGradedInTheSpaceItsFactsTell) {
     cell = RequestContactSheetCell(plate, ask);
     EXPECT_EQ(cell->item->grading.input_space, 2);
     DropContactSheetCells();
+}
+
+// A Steps pane's 8-bit frame goes down to its tier size by the nearest
+// pixel to each target pixel's centre, and a picture with a sampled pixel
+// that is not opaque is refused whole (it takes the float road instead).
+TEST(NearestRgb8Downscale, SamplesTheCentresAndRefusesATransparentSample) {
+    // 4 x 4 RGBA, each pixel's red its index, every alpha opaque.
+    std::vector<uint8_t> rgba(4 * 4 * 4, 255);
+    for (uint8_t i = 0; i < 16; ++i) rgba[i * 4u] = i;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(NearestRgb8Downscale(rgba.data(), 4, 4, 4, 2, 2, rgb));
+    ASSERT_EQ(rgb.size(), 2u * 2u * 3u);
+    // Pixels (1, 1), (3, 1), (1, 3), (3, 3).
+    EXPECT_EQ((std::vector<uint8_t>{rgb[0], rgb[3], rgb[6], rgb[9]}), (std::vector<uint8_t>{5, 7, 13, 15}));
+
+    struct Case {
+        const char* what;
+        int32_t channels, target_w, alpha_at;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"an unsampled pixel half transparent", 4, 2, 0, true},
+        {"a sampled pixel half transparent", 4, 2, 5, false},
+        {"two channels", 2, 2, -1, false},
+        {"no target width", 4, 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> picture = rgba;
+        if (c.alpha_at >= 0) picture[static_cast<size_t>(c.alpha_at) * 4 + 3] = 128;
+        EXPECT_EQ(NearestRgb8Downscale(picture.data(), 4, 4, c.channels, c.target_w, 2, rgb), c.taken) << c.what;
+    }
 }
 
 }  // namespace

@@ -159,3 +159,26 @@ TEST_F(StripStarters, ARunningStripHoldsOneSlotOfThePool) {
 }
 
 }  // namespace
+
+namespace {
+
+// A single frame the clip cannot give is remembered as unmade, so that a
+// card waiting for it can say so; a picture of it later clears it.
+TEST_F(StripStarters, ASingleFrameThatGivesNoPictureIsRememberedAsUnmade) {
+    const std::string missing = (dir_ / "gone.mov").string();
+    PlaylistItem row = PlaylistItemForPath(missing);
+    row.is_video = true;
+    row.duration = 10;
+    playlist_.AppendRowAsIs(row);
+    StripPreGenerator strips(playlist_, PlainHooks(playing_));
+    strips.AskFrame(1, missing, 4, true);
+    strips.AskFrame(0, files_.front(), 1, false);
+    ASSERT_TRUE(strips.RunOneJob());
+    ASSERT_TRUE(strips.RunOneJob());
+    EXPECT_TRUE(strips.FrameUnmade(missing, 4));
+    EXPECT_FALSE(strips.FrameUnmade(missing, 5)) << "only the frame asked for";
+    EXPECT_FALSE(strips.FrameUnmade(files_.front(), 1)) << "a frame that gave its picture";
+    EXPECT_TRUE(strips.TakePicture().has_value());
+}
+
+}  // namespace

@@ -69,3 +69,21 @@ ContactSheetBarLayout LayoutContactSheetBar(const std::array<float, kContactShee
     last.too_wide = last.needed > available + 0.5f;
     return last;
 }
+
+int32_t ContactSheetBarsCode(int32_t bar_code, const ContactSheetSelectionChoice& chosen, int32_t& status) {
+    if (chosen.status >= 0) {
+        status = chosen.status;
+        return kBarMarkSelected;
+    }
+    if (chosen.apply_order) return kBarApplyOrder;
+    const bool canvas_code = (bar_code >= kBarPlaybackOrder && bar_code <= kBarFitAll) || bar_code == kBarOpenAutoMatch;
+    return canvas_code ? bar_code : kBarNoAction;
+}
+
+float ContactSheetHeaderHeight(float scale, float font_size) { return font_size + 32.0f * scale; }
+
+float ContactSheetBarInset(float scale, float font_size) {
+    const float s = scale > 0.0f ? scale : 1.0f;
+    const float bars = std::round(36 * s) + 2 * std::round(10 * s) + 2 * std::round(8 * s) + std::round(26 * s);
+    return std::max(bars - ContactSheetHeaderHeight(scale, font_size), 0.0f);
+}

@@ -2,10 +2,11 @@
 // grows with the frame and an image sequence with a hole and a damaged file,
 // shown as cards in place of the picture. A paused card shows the playhead's
 // own frame, the file after the hole is marked missing and the damaged one
-// unreadable, and frames the player holds in RAM are taken from there; playing, the movie card keeps changing its picture; in the free
-// mode the card under the pointer scrubs; a card's quick grade brightens
-// its picture and its decision pill's popup sets its decision. A clip of
-// anamorphic HD size that names no pixel aspect gets the anamorphic card.
+// unreadable, and frames the player holds in RAM are taken from there;
+// playing, the movie card keeps changing its picture; in the free mode the
+// card under the pointer scrubs its strip thumbnails; a card's quick grade
+// brightens its picture and its decision pill's popup sets its decision. A
+// clip of anamorphic size that names no pixel aspect gets the guessed card.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,6 +82,11 @@ protected:
         const bool under = chip[1].get<double>() >= pill[3].get<double>();
         EXPECT_TRUE(beside || under) << card.dump();
     }
+    void CheckBadgeSetsItsDecision(PlayerProcess& player);
+    void CheckQuickGradeRegradesItsPicture(PlayerProcess& player);
+    // Anamorphic UHD with no sample aspect gets the guessed card; the same
+    // clip with the square choice keeps its stored shape.
+    void CheckAnamorphicSizedClipsCard(PlayerProcess& player);
     void LoadSheet(PlayerProcess& player) {
         const json document = {{"current_idx", 0},
                                {"playlist",
@@ -215,6 +221,7 @@ TEST_F(ContactSheetCellsEndToEnd, PlayingCardsChangeTheirPictureAndFreeCardsScru
     EXPECT_EQ(sheet["cards"][0]["frame"], 72);
     const json scrubbed = WaitForCell(*player, 0, [](const json& c) { return c["drawn"] == 72; });
     EXPECT_EQ(scrubbed["drawn"], 72) << scrubbed.dump();
+    EXPECT_EQ(scrubbed["source"], "strip") << "a free card shows its strip, not a ring";
     // Away from the card it keeps the frame last hovered.
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(window->x + 2), std::to_string(window->y + 2)});
     ASSERT_TRUE(WaitFor([&] {
@@ -225,64 +232,11 @@ TEST_F(ContactSheetCellsEndToEnd, PlayingCardsChangeTheirPictureAndFreeCardsScru
     Quit(*player);
 }
 
-TEST_F(ContactSheetCellsEndToEnd, QuickGradeOfACardRegradesItsPicture) {
-    auto player = Start();
-    LoadSheet(*player);
-    AskOk(*player, {{"cmd", "seek"}, {"frame", 40}});
-    WaitForCell(*player, 0, [](const json& c) { return c["drawn"] == 40 && c["state"] == "exact"; });
+// The decision pill's popup sets the card's decision, which the autosave keeps.
+void ContactSheetCellsEndToEnd::CheckBadgeSetsItsDecision(PlayerProcess& player) {
     json sheet;
     ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["cards"].size() == 2 && sheet["cards"][0]["grade"].is_array();
-    }, 10s)) << sheet.dump();
-    const int before = GreyOf(sheet["cards"][0]["picture"]);
-    ASSERT_TRUE(ClickRect(sheet["cards"][0]["grade"]));
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
-        return sheet["quick_grade"].is_object();
-    }, 10s)) << sheet.dump();
-    EXPECT_EQ(sheet["quick_grade"]["item"], 0);
-
-    // The wheel over the field: 0.05 a notch, a stop in twenty.
-    const json field = sheet["quick_grade"]["fields"]["exposure"];
-    const auto window = testsupport::WindowBox();
-    ASSERT_TRUE(window);
-    const int fx = window->x + static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2);
-    const int fy = window->y + static_cast<int>((field[1].get<double>() + field[3].get<double>()) / 2);
-    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(fx), std::to_string(fy)}), 0);
-    testsupport::WaitForDrawnFrames(*player, 3);
-    double exposure = 0.0;
-    ASSERT_TRUE(WaitFor([&] {
-        testsupport::RunProgram({"xdotool", "click", "4"});
-        testsupport::WaitForDrawnFrames(*player, 2);
-        exposure = Sheet(*player)["quick_grade"]["values"].value("exposure", 0.0);
-        return exposure >= 0.99;
-    }, 30s)) << Sheet(*player).dump();
-    // The card's ring is made again under the new grade: a stop brighter.
-    int after = -1;
-    EXPECT_TRUE(WaitFor([&] {
-        testsupport::WaitForDrawnFrames(*player, 2);
-        after = GreyOf(Sheet(*player)["cards"][0]["picture"]);
-        return after > before + 20;
-    }, 20s)) << before << " " << after;
-
-    // Copy, Reset, Paste: the grade comes back whole.
-    sheet = Sheet(*player);
-    ASSERT_TRUE(ClickRect(sheet["quick_grade"]["copy"]));
-    testsupport::WaitForDrawnFrames(*player, 3);
-    ASSERT_TRUE(ClickRect(sheet["quick_grade"]["reset"]));
-    EXPECT_TRUE(WaitFor([&] { return Sheet(*player)["quick_grade"]["values"].value("exposure", 1.0) == 0.0; }, 10s));
-    ASSERT_TRUE(ClickRect(sheet["quick_grade"]["paste"]));
-    EXPECT_TRUE(WaitFor([&] { return Sheet(*player)["quick_grade"]["values"].value("exposure", 0.0) == exposure; }, 10s));
-    Quit(*player);
-}
-
-TEST_F(ContactSheetCellsEndToEnd, ACardsBadgeSetsItsDecision) {
-    auto player = Start();
-    LoadSheet(*player);
-    json sheet;
-    ASSERT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
+        sheet = Sheet(player);
         return sheet["cards"].size() == 2 && sheet["cards"][1]["pill"].is_array();
     }, 30s)) << sheet.dump();
     const json badge = sheet["cards"][1]["pill"];
@@ -298,7 +252,7 @@ TEST_F(ContactSheetCellsEndToEnd, ACardsBadgeSetsItsDecision) {
                                        "click", "1"}),
               0);
     EXPECT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
+        sheet = Sheet(player);
         return sheet["cards"].size() == 2 && sheet["cards"][1]["decision"] == "APPROVED" &&
                sheet["cards"][0]["decision"] == "PENDING";
     }, 10s)) << sheet.dump();
@@ -307,10 +261,62 @@ TEST_F(ContactSheetCellsEndToEnd, ACardsBadgeSetsItsDecision) {
         saved = ReadJsonOr(Autosave());
         return saved.is_object() && saved["playlist"].size() == 2 && saved["playlist"][1].value("status", 0) == 1;
     }, 30s)) << saved.dump();
-    Quit(*player);
 }
 
-TEST_F(ContactSheetCellsEndToEnd, AnAnamorphicSizedClipsCardTakesTheGuessedAspect) {
+// A card's quick grade brightens its picture; Reset and Paste set it back and again.
+void ContactSheetCellsEndToEnd::CheckQuickGradeRegradesItsPicture(PlayerProcess& player) {
+    // The pointer off the cards, where the badge's popup left it: over a paused card it would scrub.
+    testsupport::RunProgram({"xdotool", "mousemove", "0", "0"});
+    AskOk(player, {{"cmd", "seek"}, {"frame", 40}});
+    const json at_40 = WaitForCell(player, 0, [](const json& c) { return c["drawn"] == 40 && c["state"] == "exact"; });
+    ASSERT_EQ(at_40.value("drawn", -1), 40) << at_40.dump();
+    json sheet;
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(player);
+        return sheet["cards"].size() == 2 && sheet["cards"][0]["grade"].is_array();
+    }, 10s)) << sheet.dump();
+    const int before = GreyOf(sheet["cards"][0]["picture"]);
+    ASSERT_TRUE(ClickRect(sheet["cards"][0]["grade"]));
+    ASSERT_TRUE(WaitFor([&] {
+        sheet = Sheet(player);
+        return sheet["quick_grade"].is_object();
+    }, 10s)) << sheet.dump();
+    EXPECT_EQ(sheet["quick_grade"]["item"], 0);
+
+    // The wheel over the field: 0.05 a notch, a stop in twenty.
+    const json field = sheet["quick_grade"]["fields"]["exposure"];
+    const auto window = testsupport::WindowBox();
+    ASSERT_TRUE(window);
+    const int fx = window->x + static_cast<int>((field[0].get<double>() + field[2].get<double>()) / 2);
+    const int fy = window->y + static_cast<int>((field[1].get<double>() + field[3].get<double>()) / 2);
+    ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(fx), std::to_string(fy)}), 0);
+    testsupport::WaitForDrawnFrames(player, 3);
+    double exposure = 0.0;
+    ASSERT_TRUE(WaitFor([&] {
+        testsupport::RunProgram({"xdotool", "click", "4"});
+        testsupport::WaitForDrawnFrames(player, 2);
+        exposure = Sheet(player)["quick_grade"]["values"].value("exposure", 0.0);
+        return exposure >= 0.99;
+    }, 30s)) << Sheet(player).dump();
+    // The card's ring is made again under the new grade: a stop brighter.
+    int after = -1;
+    EXPECT_TRUE(WaitFor([&] {
+        testsupport::WaitForDrawnFrames(player, 2);
+        after = GreyOf(Sheet(player)["cards"][0]["picture"]);
+        return after > before + 20;
+    }, 20s)) << before << " " << after;
+
+    // Copy, Reset, Paste: the grade comes back whole.
+    sheet = Sheet(player);
+    ASSERT_TRUE(ClickRect(sheet["quick_grade"]["copy"]));
+    testsupport::WaitForDrawnFrames(player, 3);
+    ASSERT_TRUE(ClickRect(sheet["quick_grade"]["reset"]));
+    EXPECT_TRUE(WaitFor([&] { return Sheet(player)["quick_grade"]["values"].value("exposure", 1.0) == 0.0; }, 10s));
+    ASSERT_TRUE(ClickRect(sheet["quick_grade"]["paste"]));
+    EXPECT_TRUE(WaitFor([&] { return Sheet(player)["quick_grade"]["values"].value("exposure", 0.0) == exposure; }, 10s));
+}
+
+void ContactSheetCellsEndToEnd::CheckAnamorphicSizedClipsCard(PlayerProcess& player) {
     // Anamorphic UHD with no sample aspect: the automatic choice guesses 2
     // (a sheet's default 16:9 card would not tell an anamorphic HD guess apart).
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
@@ -323,20 +329,31 @@ TEST_F(ContactSheetCellsEndToEnd, AnAnamorphicSizedClipsCardTakesTheGuessedAspec
                             {{{"path", Media("anamorphic.mp4")}, {"is_video", true}},
                              {{"path", Media("square.mp4")}, {"is_video", true}, {"has_saved_settings", true}, {"par_idx", 1}}}}};
     testsupport::WriteWholeFile(dir_ / "anamorphic.qjl", document.dump());
-    auto player = Start();
-    AskOk(*player, {{"cmd", "load-playlist"}, {"path", (dir_ / "anamorphic.qjl").string()}});
-    EXPECT_EQ(AskSheet(*player, {{"layout_view", true}})["status"], "ok");
+    AskOk(player, {{"cmd", "load-playlist"}, {"path", (dir_ / "anamorphic.qjl").string()}});
+    EXPECT_EQ(AskSheet(player, {{"layout_view", true}})["status"], "ok");
     auto aspect_of = [](const json& card) {
         const json& r = card["picture"];
         return (r[2].get<double>() - r[0].get<double>()) / (r[3].get<double>() - r[1].get<double>());
     };
     json sheet;
     EXPECT_TRUE(WaitFor([&] {
-        sheet = Sheet(*player);
+        sheet = Sheet(player);
         // The same picture with the square choice keeps its stored shape.
         return sheet["cards"].size() == 2 && std::abs(aspect_of(sheet["cards"][0]) - 2.0 * 4 / 3) < 0.03 &&
                std::abs(aspect_of(sheet["cards"][1]) - 4.0 / 3) < 0.03;
-    }, 30s)) << sheet.dump() << player->Log();
+    }, 30s)) << sheet.dump() << player.Log();
+}
+
+// One player for the cards' decision, quick grade and pixel aspect: the badge
+// first, before the quick grade's window can cover the sequence card's pill.
+TEST_F(ContactSheetCellsEndToEnd, ABadgeSetsItsDecisionAQuickGradeRegradesAndAnAnamorphicClipTakesItsAspect) {
+    auto player = Start();
+    LoadSheet(*player);
+    CheckBadgeSetsItsDecision(*player);
+    if (HasFatalFailure()) return;
+    CheckQuickGradeRegradesItsPicture(*player);
+    if (HasFatalFailure()) return;
+    CheckAnamorphicSizedClipsCard(*player);
     Quit(*player);
 }
 

@@ -174,13 +174,20 @@ TEST_F(ContactSheetEndToEnd, ACardDraggedPastTheNextGivesThePlaylistItsOrder) {
     const int px = window->x + static_cast<int>((picture[0].get<double>() + picture[2].get<double>()) / 2);
     const int py = window->y + static_cast<int>((picture[1].get<double>() + picture[3].get<double>()) / 2);
     const int cell = static_cast<int>(sheet["grid"]["col_w"].get<double>());
+    // On a loaded machine the pointer's events can reach the player frames
+    // late: the press is waited for (it picks the card), and the release
+    // until the card is seen over the second one.
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "mousedown", "1"}), 0);
+    EXPECT_TRUE(WaitFor([&] { return Sheet(*player).value("selected", 0) == 1; }, 10s)) << Sheet(*player).dump();
     for (int moved = 10; moved <= cell; moved += 10) {
         testsupport::WaitForDrawnFrames(*player, 1);
         testsupport::RunProgram({"xdotool", "mousemove", std::to_string(px + moved), std::to_string(py)});
     }
     testsupport::RunProgram({"xdotool", "mousemove", std::to_string(px + cell), std::to_string(py)});
-    testsupport::WaitForDrawnFrames(*player, 3);
+    EXPECT_TRUE(WaitFor([&] {
+        const json cards = Sheet(*player)["cards"];
+        return cards.size() == 2 && cards[0]["picture"][0].get<double>() >= picture[0].get<double>() + cell - 2;
+    }, 10s));
     ASSERT_EQ(testsupport::RunProgram({"xdotool", "mouseup", "1"}), 0);
     ASSERT_TRUE(WaitFor([&] {
         sheet = Sheet(*player);

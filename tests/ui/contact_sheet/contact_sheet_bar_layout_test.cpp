@@ -46,3 +46,49 @@ TEST(ContactSheetBarLayout, NarrowingFoldsItemsInTheirOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bars hand the canvas only what it carries out: a status chosen on the
+// selection bar first, then its "Apply Order to Playlist", then the bar's own
+// canvas commands; the codes of settings the bars apply are no action.
+TEST(ContactSheetBarsCode, TheSelectionBarGoesFirstAndSettingsCodesAreNoAction) {
+    struct Case {
+        int32_t bar;
+        ContactSheetSelectionChoice chosen;
+        int32_t code, status;
+    };
+    const Case cases[] = {
+        {kBarNoAction, {}, kBarNoAction, -1},
+        {kBarTidyUp, {}, kBarTidyUp, -1},
+        {kBarFitAll, {}, kBarFitAll, -1},
+        {kBarOpenAutoMatch, {}, kBarOpenAutoMatch, -1},
+        {kBarFlipLabels, {}, kBarNoAction, -1},
+        {kBarFlipBadges, {}, kBarNoAction, -1},
+        {kBarSlicesPerClip, {}, kBarNoAction, -1},
+        {kBarFlipPaint, {}, kBarNoAction, -1},
+        {kBarResetZoom, {-1, true, false}, kBarApplyOrder, -1},
+        {kBarResetZoom, {2, true, false}, kBarMarkSelected, 2},
+        {kBarNoAction, {0, false, true}, kBarMarkSelected, 0},
+        {kBarPlaybackOrder, {-1, false, true}, kBarPlaybackOrder, -1},
+    };
+    for (const Case& c : cases) {
+        int32_t status = -1;
+        EXPECT_EQ(ContactSheetBarsCode(c.bar, c.chosen, status), c.code) << "bar code " << c.bar;
+        EXPECT_EQ(status, c.status) << "bar code " << c.bar;
+    }
+}
+
+// The classic header is the font and 32 units high; the themed bar (56) and
+// one line of the selection bar (42) reach past it by the rest.
+TEST(ContactSheetBarInset, TheBarsOutreachTheClassicHeaderByTheirDifference) {
+    EXPECT_FLOAT_EQ(ContactSheetHeaderHeight(1.0f, 13.0f), 45.0f);
+    EXPECT_FLOAT_EQ(ContactSheetHeaderHeight(2.0f, 26.0f), 90.0f);
+    EXPECT_FLOAT_EQ(ContactSheetBarInset(1.0f, 13.0f), 98.0f - 45.0f);
+    EXPECT_FLOAT_EQ(ContactSheetBarInset(1.5f, 20.0f), 54.0f + 15.0f + 15.0f + 24.0f + 39.0f - 68.0f);
+    EXPECT_FLOAT_EQ(ContactSheetBarInset(1.0f, 200.0f), 0.0f) << "a header taller than the bars";
+    // No scale: the bars are measured at 1, the header at what it is given.
+    EXPECT_FLOAT_EQ(ContactSheetBarInset(0.0f, 13.0f), 98.0f - 13.0f);
+}
+
+}  // namespace
