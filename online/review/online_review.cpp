@@ -704,7 +704,23 @@ void OnlineReview::SignOutJob() {
 }
 
 void OnlineReview::DeciderLinkJob(const std::string& token, const std::string& session_id, const std::string& email) {
-    const HttpResponse reply = Send(MakeDeciderInviteRequest(token, session_id, email));
+    InviteLinkJob(MakeDeciderInviteRequest(token, session_id, email), session_id, "The Decider's",
+                  [this, &email](const std::string& link) {
+                      view_.decider_link = link;
+                      view_.decider_email = email;
+                      view_.error.clear();
+                      view_.error_kind = 0;
+                  });
+}
+
+void OnlineReview::NotesLinkJob(const std::string& token, const std::string& session_id) {
+    InviteLinkJob(MakeNoteTakerInviteRequest(token, session_id), session_id, "The note-taker's",
+                  [this](const std::string& link) { view_.notes_link = link; });
+}
+
+void OnlineReview::InviteLinkJob(const HttpRequest& request, const std::string& session_id, const char* whose,
+                                 const std::function<void(const std::string&)>& take) {
+    const HttpResponse reply = Send(request);
     const RelayOutcome outcome = ClassifyRelayReply(reply);
     const std::optional<std::string> link =
         outcome.kind == RelayErrorKind::None ? ReadInviteReply(reply.body) : std::nullopt;
@@ -712,30 +728,11 @@ void OnlineReview::DeciderLinkJob(const std::string& token, const std::string& s
     // A review that ended or was replaced meanwhile keeps its own links.
     if (view_.phase != OnlineReviewPhase::live || view_.session_id != session_id) return;
     if (link) {
-        view_.decider_link = *link;
-        view_.decider_email = email;
-        view_.error.clear();
-        view_.error_kind = 0;
+        take(*link);
         return;
     }
     const RelayOutcome failure = FailureOf(outcome);
-    view_.error = "The Decider's link could not be made: " + failure.message;
-    view_.error_kind = KindOf(failure) != 0 ? KindOf(failure) : 6;
-}
-
-void OnlineReview::NotesLinkJob(const std::string& token, const std::string& session_id) {
-    const HttpResponse reply = Send(MakeNoteTakerInviteRequest(token, session_id));
-    const RelayOutcome outcome = ClassifyRelayReply(reply);
-    const std::optional<std::string> link =
-        outcome.kind == RelayErrorKind::None ? ReadInviteReply(reply.body) : std::nullopt;
-    std::lock_guard lock(mu_);
-    if (view_.phase != OnlineReviewPhase::live || view_.session_id != session_id) return;
-    if (link) {
-        view_.notes_link = *link;
-        return;
-    }
-    const RelayOutcome failure = FailureOf(outcome);
-    view_.error = "The note-taker's link could not be made: " + failure.message;
+    view_.error = std::string(whose) + " link could not be made: " + failure.message;
     view_.error_kind = KindOf(failure) != 0 ? KindOf(failure) : 6;
 }
 

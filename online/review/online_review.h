@@ -141,6 +141,10 @@ private:
     void SignOutJob();
     void DeciderLinkJob(const std::string& token, const std::string& session_id, const std::string& email);
     void NotesLinkJob(const std::string& token, const std::string& session_id);
+    // Asks the relay for an invite link; `take` keeps it (under the lock)
+    // while the review it was asked for is still the live one.
+    void InviteLinkJob(const HttpRequest& request, const std::string& session_id, const char* whose,
+                       const std::function<void(const std::string&)>& take);
 
     const std::string relay_base_;
     const std::string credential_target_;
