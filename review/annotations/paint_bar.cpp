@@ -493,15 +493,20 @@ void DrawPaintColorBar(const PaintBarContext& context) {
     PaintBarPlace& place = Place();
     const float bar_width = last.rect.drawn ? last.rect.max_x - last.rect.min_x : 0.0f;
     const float bar_height = last.rect.drawn ? last.rect.max_y - last.rect.min_y : 0.0f;
-    place.home_x = context.left + 8.0f;
-    place.home_y = context.bottom - 8.0f - bar_height;
+    // A bar resting at its corner keeps to it when the window grows or
+    // shrinks under it.
+    const bool rested_home = last.rect.drawn && std::fabs(last.rect.min_x - place.home_x) < 0.5f &&
+                             std::fabs(last.rect.min_y - place.home_y) < 0.5f;
+    const float old_home_x = std::exchange(place.home_x, context.left + 8.0f);
+    const float old_home_y = std::exchange(place.home_y, context.bottom - 8.0f - bar_height);
+    const bool home_moved = std::fabs(old_home_x - place.home_x) >= 0.5f || std::fabs(old_home_y - place.home_y) >= 0.5f;
     const bool went_home = std::exchange(SendHome(), false);
     if (context.place) {
         ImGui::SetNextWindowPos(ImVec2(context.place_x, context.place_y), ImGuiCond_Always);
     } else if (place.moved) {
         UserPaintBarPosition(place, context, bar_width, bar_height, margin);
         ImGui::SetNextWindowPos(ImVec2(place.moved_x, place.moved_y), ImGuiCond_Always);
-    } else if (went_home) {
+    } else if (went_home || (rested_home && home_moved)) {
         ImGui::SetNextWindowPos(ImVec2(place.home_x, place.home_y), ImGuiCond_Always);
     } else if (RowRightEdge() > 0.0f && last.rect.drawn &&
                (last.rect.max_x > RowRightEdge() + 0.5f || last.rect.max_y > context.bottom - 8.0f + 0.5f)) {

@@ -329,6 +329,30 @@ TEST_F(DrawingsPaintBarEndToEnd, ThePaintBarWrapsToStayInsideANarrowViewer) {
     Quit(*player);
 }
 
+// A bar resting at its corner keeps to it when the window grows, instead of
+// staying where the smaller window had its corner.
+TEST_F(DrawingsPaintBarEndToEnd, TheBarAtItsCornerFollowsTheViewerWhenTheWindowGrows) {
+    auto player = Start();
+    AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
+    AwaitPicture(*player);
+    AskOk(*player, {{"cmd", "set-window-size"}, {"width", 900}, {"height", 600}});
+    AskOk(*player, {{"cmd", "set-tool"}, {"tool", "brush"}});
+    json place;
+    const auto at_corner = [&] {
+        place = Status(*player)["paint_bar"]["place"];
+        return place.is_object() && !place.value("moved", true) && place["at"].size() == 2 &&
+               place["default"].size() == 2 && place["default"][1].get<double>() > 0.0 &&
+               std::abs(place["at"][0].get<double>() - place["default"][0].get<double>()) < 1.0 &&
+               std::abs(place["at"][1].get<double>() - place["default"][1].get<double>()) < 1.0;
+    };
+    ASSERT_TRUE(WaitFor(at_corner, 20s)) << place.dump();
+    const double small_corner_y = place["default"][1].get<double>();
+    AskOk(*player, {{"cmd", "set-window-size"}, {"width", 1200}, {"height", 700}});
+    EXPECT_TRUE(WaitFor([&] { return at_corner() && place["default"][1].get<double>() > small_corner_y + 50.0; }, 20s))
+        << place.dump();
+    Quit(*player);
+}
+
 // The grip at the bar's left drags the bar; a plain click does not move it,
 // and a double-click sends it back to its place.
 TEST_F(DrawingsPaintBarEndToEnd, ThePaintBarsGripMovesItAndADoubleClickBringsItBack) {
