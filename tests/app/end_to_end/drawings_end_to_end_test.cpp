@@ -1036,7 +1036,11 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, DrawingsFollowTheViewsQuarterTurn) {
     Quit(*player);
 }
 
-TEST_F(DrawingSelectionPenAndViewEndToEnd, AScriptedPenDrawsWithItsPressure) {
+// The pen and the drawings of a wipe: a suite of their own beside the
+// selection suite, so each stays under a minute.
+class DrawingPenAndWipeEndToEnd : public DrawingSelectionPenAndViewEndToEnd {};
+
+TEST_F(DrawingPenAndWipeEndToEnd, AScriptedPenDrawsWithItsPressure) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
@@ -1445,7 +1449,7 @@ TEST_F(DrawingsPaintBarEndToEnd, TheBarsSizeIsDraggedWheeledAndTyped) {
 // In the A/B wipe each side's drawings show on that side only: a line drawn
 // from A's side stops at the divider, one drawn from B's side goes to track B
 // and shows only beyond it, and moving the divider moves the cut.
-TEST_F(DrawingSelectionPenAndViewEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
+TEST_F(DrawingPenAndWipeEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOwnSide) {
     auto player = Start();
     // B holds a clip of its own, as in a review: an empty B says so on its side,
     // which would count as drawn pixels there.
@@ -1514,7 +1518,7 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, TheWipeShowsEachTracksDrawingsOnItsOw
 // that row, as its notes do, and not to the clip on track A.
 // The colour picker reads the track under the pointer, every frame while
 // held: on B's side of the wipe B's picture, on A's side A's.
-TEST_F(DrawingSelectionPenAndViewEndToEnd, ThePickerTakesTheColourOfTheWipesSideUnderThePointer) {
+TEST_F(DrawingPenAndWipeEndToEnd, ThePickerTakesTheColourOfTheWipesSideUnderThePointer) {
     const std::filesystem::path red = dir_ / "red.mp4";
     ASSERT_EQ(testsupport::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
                                        "color=c=red:s=320x240:r=24", "-frames:v", "12", "-pix_fmt", "yuv420p",
@@ -1558,7 +1562,7 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ThePickerTakesTheColourOfTheWipesSide
     Quit(*player);
 }
 
-TEST_F(DrawingSelectionPenAndViewEndToEnd, DrawingsOnTrackBGoToTheRowOfItsClip) {
+TEST_F(DrawingPenAndWipeEndToEnd, DrawingsOnTrackBGoToTheRowOfItsClip) {
     auto player = Start();
     CompareCopyInWipe(*player, "grey_row_b.mp4", true);
     if (HasFatalFailure()) return;
@@ -1675,7 +1679,7 @@ TEST_F(DrawingsEndToEnd, TheAuthorOfTheDrawingUnderThePointerIsNamed) {
 
 // A pen turned over erases with its eraser end whatever the tool, and the
 // brush is back once it is lifted.
-TEST_F(DrawingSelectionPenAndViewEndToEnd, ThePensEraserEndErasesAndGivesTheBrushBack) {
+TEST_F(DrawingPenAndWipeEndToEnd, ThePensEraserEndErasesAndGivesTheBrushBack) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
@@ -1714,7 +1718,7 @@ TEST_F(DrawingSelectionPenAndViewEndToEnd, ThePensEraserEndErasesAndGivesTheBrus
     Quit(*player);
 }
 
-TEST_F(DrawingSelectionPenAndViewEndToEnd, ThePensBarrelClickOpensItsQuickMenuAndEscapeClosesIt) {
+TEST_F(DrawingPenAndWipeEndToEnd, ThePensBarrelClickOpensItsQuickMenuAndEscapeClosesIt) {
     auto player = Start();
     AskOk(*player, {{"cmd", "open"}, {"path", (dir_ / "grey.mp4").string()}});
     AwaitPicture(*player);
